@@ -1,0 +1,2 @@
+// The common controls library: its controls register their ProgIDs when the library loads.
+#include "platform/com/ComRegistry.h"

@@ -1,0 +1,125 @@
+// The system's dynamic value: Empty, Null, Boolean, numbers, Date, String, Object and Array,
+// with the conversion and operator rules that scripts, record sets and templates rely on.
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class Variant
+{
+public:
+    // Type codes are the platform's VarType numbers.
+    enum Type {
+        Empty = 0,
+        Null = 1,
+        Integer = 2,
+        Long = 3,
+        Single = 4,
+        Double = 5,
+        Currency = 6,
+        Date = 7,
+        String = 8,
+        Object = 9,
+        Error = 10,
+        Boolean = 11,
+        Decimal = 14,
+        Byte = 17,
+        LongLong = 20,
+        Array = 8192,
+    };
+
+    Variant() = default;
+    Variant(bool value);
+    Variant(int value);          // Long
+    Variant(qint64 value);       // LongLong
+    Variant(double value);       // Double
+    Variant(const QString &value);
+    Variant(const char *value);  // UTF-8 text
+    Variant(QObject *object);    // Object, not owned; a null pointer is the object Nothing
+
+    static Variant null();
+    static Variant integer(qint16 value);
+    static Variant byte(quint8 value);
+    static Variant single(float value);
+    static Variant currency(double value);
+    static Variant decimal(double value);
+    static Variant date(const QDateTime &value);
+    static Variant oleDate(double days); // days since 1899-12-30, time as the fraction
+    static Variant ownedObject(std::shared_ptr<QObject> object);
+    static Variant array(QList<Variant> items);
+    // A Variant of the numeric type code given, holding value (used by readers of typed data).
+    static Variant ofType(Type type, double value);
+
+    Type type() const { return m_type; }
+    bool isEmpty() const { return m_type == Empty; }
+    bool isNull() const { return m_type == Null; }
+    bool isString() const { return m_type == String; }
+    bool isObject() const { return m_type == Object; }
+    bool isArray() const { return m_type == Array; }
+    bool isNumericType() const; // a number, a Boolean or a Date
+    bool isNumeric() const;     // a number, or text that reads as one (IsNumeric)
+    bool isNothing() const { return m_type == Object && !m_object; }
+
+    // Conversions with the platform's rules; each raises 13 (type mismatch), 6 (overflow)
+    // or 94 (Null) where the platform does.
+    bool toBool() const;
+    qint16 toInteger() const;   // half to even
+    qint32 toLong() const;      // half to even
+    qint64 toLongLong() const;  // half to even
+    double toDouble() const;
+    QDateTime toDateTime() const;
+    double toOleDate() const;
+    QString cstr() const;       // Null raises 94
+    QString toString() const;   // Null gives empty text
+    QObject *toObject() const;  // raises 424 unless an object
+    const QList<Variant> &arrayItems() const; // raises 13 unless an array
+    QList<Variant> &arrayItemsForWrite();     // copy on write
+
+    // Qt bridge for the meta-object system.
+    QVariant toQVariant() const;
+    static Variant fromQVariant(const QVariant &value);
+
+    // Operators with Null propagation and the platform's coercions.
+    static Variant concat(const Variant &a, const Variant &b);     // &
+    static Variant add(const Variant &a, const Variant &b);        // +
+    static Variant subtract(const Variant &a, const Variant &b);   // -
+    static Variant multiply(const Variant &a, const Variant &b);   // *
+    static Variant divide(const Variant &a, const Variant &b);     // /
+    static Variant intDivide(const Variant &a, const Variant &b);  // '\'
+    static Variant modulo(const Variant &a, const Variant &b);     // Mod
+    static Variant power(const Variant &a, const Variant &b);      // ^
+    static Variant negate(const Variant &a);                       // unary -
+    static Variant logicalNot(const Variant &a);
+    static Variant logicalAnd(const Variant &a, const Variant &b);
+    static Variant logicalOr(const Variant &a, const Variant &b);
+    static Variant logicalXor(const Variant &a, const Variant &b);
+    static Variant logicalEqv(const Variant &a, const Variant &b);
+    static Variant logicalImp(const Variant &a, const Variant &b);
+    // -1, 0 or 1 as a Long, or Null when either side is Null. textCompare ignores case.
+    static Variant compare(const Variant &a, const Variant &b, bool textCompare = false);
+    // True when compare gives 0; Null on either side is unequal.
+    bool equals(const Variant &other) const;
+
+    // Numbers written as text the way the platform writes them (C locale, 15 digits).
+    static QString formatDouble(double value);
+    // Text read as a number; false when it is not one.
+    static bool parseNumber(const QString &text, double &out);
+
+private:
+    Type m_type = Empty;
+    union {
+        bool m_bool;
+        qint64 m_int;
+        double m_double = 0;
+    };
+    QString m_string;
+    std::shared_ptr<QObject> m_object;
+    std::shared_ptr<QList<Variant>> m_array;
+};
+
+Q_DECLARE_METATYPE(Variant)

@@ -1,0 +1,26 @@
+// Small user-interface helpers: the yield hook, the wait cursor and twips.
+#pragma once
+
+#include <functional>
+
+// Lets the message loop run during long work. The program installs processEvents;
+// logic tests leave the default, which does nothing.
+void DoEvents();
+void setYieldHook(std::function<void()> hook);
+
+// Shows the hourglass while alive (when there is a GUI application).
+class WaitCursor
+{
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+
+private:
+    bool m_active = false;
+};
+
+// Positions and sizes are twips in the system's terms: 15 twips per pixel at 96 dpi.
+int twipsToPixels(int twips); // half to even
+int pixelsToTwips(int pixels);

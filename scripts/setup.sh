@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need (only those missing), then
+# configures and builds into ./build. Sourced by run.sh and test.sh.
+set -euo pipefail
+
+KAVO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+KAVO_BUILD="${KAVO_BUILD:-$KAVO_ROOT/build}"
+
+KAVO_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libsqlite3-dev libxml2-dev
+    unixodbc unixodbc-dev odbc-postgresql libsqliteodbc postgresql xvfb xauth nodejs)
+
+kavo_install_missing() {
+    local missing=()
+    for p in "${KAVO_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+kavo_build() {
+    local jobs
+    jobs="$(nproc)"
+    if [ ! -f "$KAVO_BUILD/build.ninja" ]; then
+        cmake -S "$KAVO_ROOT" -B "$KAVO_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    fi
+    cmake --build "$KAVO_BUILD" -j "$jobs" "$@"
+}

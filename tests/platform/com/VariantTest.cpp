@@ -1,0 +1,161 @@
+// Variant conversions and operators.
+#include "platform/com/ComError.h"
+#include "platform/com/Variant.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+long errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const ComError &e) {
+        return e.number();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(Variant, ConvertsToText)
+{
+    struct Case { Variant in; const char *out; };
+    const Case cases[] = {
+        {Variant(), ""},
+        {Variant::null(), ""},
+        {Variant(true), "True"},
+        {Variant(false), "False"},
+        {Variant(42), "42"},
+        {Variant(1.5), "1.5"},
+        {Variant(0.1 + 0.2), "0.3"},
+        {Variant(1e20), "1E+20"},
+        {Variant(0.00001), "1E-05"},
+        {Variant(-2.0), "-2"},
+        {Variant::integer(-7), "-7"},
+        {Variant::oleDate(2.5), "1/1/1900 12:00:00 PM"},
+        {Variant::oleDate(45000), "3/15/2023"},
+        {Variant::oleDate(0.75), "6:00:00 PM"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.out);
+        EXPECT_EQ(c.in.toString(), QString::fromUtf8(c.out));
+    }
+}
+
+TEST(Variant, ConvertsToNumbersWithHalfToEven)
+{
+    struct Case { Variant in; qint32 lng; };
+    const Case cases[] = {
+        {Variant(2.5), 2},   {Variant(3.5), 4},    {Variant(-2.5), -2}, {Variant(0.5), 0},
+        {Variant(1.5), 2},   {Variant("2.5"), 2},  {Variant(" 17 "), 17}, {Variant(true), -1},
+        {Variant(), 0},      {Variant("&HFF"), 255}, {Variant("1e3"), 1000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.in.toString().toStdString());
+        EXPECT_EQ(c.in.toLong(), c.lng);
+    }
+    EXPECT_EQ(Variant(32767.5).toLong(), 32768);
+    EXPECT_EQ(errorOf([] { Variant(32767.5).toInteger(); }), vbErr::Overflow);
+    EXPECT_EQ(errorOf([] { Variant("abc").toLong(); }), vbErr::TypeMismatch);
+    EXPECT_EQ(errorOf([] { Variant::null().toLong(); }), vbErr::InvalidUseOfNull);
+    EXPECT_EQ(errorOf([] { Variant::null().cstr(); }), vbErr::InvalidUseOfNull);
+}
+
+TEST(Variant, ConvertsToBoolean)
+{
+    struct Case { Variant in; bool out; };
+    const Case cases[] = {
+        {Variant("True"), true}, {Variant("false"), false}, {Variant("TRUE"), true}, {Variant("0"), false},
+        {Variant("-1"), true},   {Variant(0), false},       {Variant(2.5), true},    {Variant(), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.in.toString().toStdString());
+        EXPECT_EQ(c.in.toBool(), c.out);
+    }
+    EXPECT_EQ(errorOf([] { Variant("yes").toBool(); }), vbErr::TypeMismatch);
+}
+
+TEST(Variant, PropagatesNullThroughOperators)
+{
+    const Variant n = Variant::null();
+    EXPECT_TRUE(Variant::concat(n, n).isNull());
+    EXPECT_EQ(Variant::concat(n, "a").toString(), "a");
+    EXPECT_EQ(Variant::concat("a", n).type(), Variant::String);
+    EXPECT_TRUE(Variant::add(n, 1).isNull());
+    EXPECT_TRUE(Variant::add("x", n).isNull());
+    EXPECT_TRUE(Variant::multiply(n, 0).isNull());
+    EXPECT_TRUE(Variant::compare(n, n).isNull());
+    EXPECT_FALSE(n.equals(n));
+    // Null And False is False; Null Or True is True; anything else with Null stays Null.
+    EXPECT_EQ(Variant::logicalAnd(n, false).toBool(), false);
+    EXPECT_FALSE(Variant::logicalAnd(n, false).isNull());
+    EXPECT_TRUE(Variant::logicalAnd(n, true).isNull());
+    EXPECT_EQ(Variant::logicalOr(n, true).toBool(), true);
+    EXPECT_TRUE(Variant::logicalNot(n).isNull());
+}
+
+TEST(Variant, AppliesArithmeticCoercions)
+{
+    struct Case { Variant result; Variant::Type type; const char *text; };
+    const Case cases[] = {
+        {Variant::add("1", "2"), Variant::String, "12"},
+        {Variant::add("1", 2), Variant::Double, "3"},
+        {Variant::add(Variant(), Variant()), Variant::Integer, "0"},
+        {Variant::add(Variant(), "a"), Variant::String, "a"},
+        {Variant::add(Variant::integer(32767), Variant::integer(1)), Variant::Long, "32768"},
+        {Variant::add(true, true), Variant::Integer, "-2"},
+        {Variant::concat(1, true), Variant::String, "1True"},
+        {Variant::divide(7, 2), Variant::Double, "3.5"},
+        {Variant::intDivide(7, 2), Variant::Long, "3"},
+        {Variant::intDivide(Variant(7.5), 2), Variant::Long, "4"},
+        {Variant::modulo(7, 3), Variant::Long, "1"},
+        {Variant::power(2, 10), Variant::Double, "1024"},
+        {Variant::negate(Variant()), Variant::Integer, "0"},
+        {Variant::add(Variant::oleDate(1), 1), Variant::Date, "1/1/1900"},
+        {Variant::logicalAnd(12, 10), Variant::Long, "8"},
+        {Variant::logicalNot(0), Variant::Long, "-1"},
+        {Variant::logicalXor(true, false), Variant::Boolean, "True"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.result.type(), c.type);
+        EXPECT_EQ(c.result.toString(), QString::fromUtf8(c.text));
+    }
+    EXPECT_EQ(errorOf([] { Variant::divide(1, 0); }), vbErr::DivisionByZero);
+    EXPECT_EQ(errorOf([] { Variant::add("x", 1); }), vbErr::TypeMismatch);
+}
+
+TEST(Variant, ComparesAsThePlatformDoes)
+{
+    struct Case { Variant a, b; int result; };
+    const Case cases[] = {
+        {Variant(), Variant(""), 0},     {Variant(), Variant(0), 0},  {Variant(2), Variant(10), -1},
+        {Variant("2"), Variant("10"), 1}, {Variant(5), Variant("5"), -1}, {Variant("a"), Variant("B"), 1},
+        {Variant(true), Variant(-1), 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE((c.a.toString() + " ? " + c.b.toString()).toStdString());
+        EXPECT_EQ(Variant::compare(c.a, c.b).toLong(), c.result);
+    }
+    EXPECT_EQ(Variant::compare("a", "B", true).toLong(), -1);
+}
+
+TEST(Variant, ArraysCopyOnWrite)
+{
+    Variant a = Variant::array({1, 2});
+    Variant b = a;
+    b.arrayItemsForWrite()[0] = Variant(9);
+    EXPECT_EQ(a.arrayItems()[0].toLong(), 1);
+    EXPECT_EQ(b.arrayItems()[0].toLong(), 9);
+}
+
+TEST(Variant, BridgesQtValues)
+{
+    EXPECT_EQ(Variant::fromQVariant(QVariant(QStringLiteral("x"))).type(), Variant::String);
+    EXPECT_EQ(Variant::fromQVariant(QVariant(3)).type(), Variant::Long);
+    EXPECT_TRUE(Variant::fromQVariant(QVariant()).isEmpty());
+    const QDateTime when(QDate(2024, 2, 29), QTime(13, 30));
+    EXPECT_EQ(Variant::fromQVariant(QVariant(when)).toDateTime(), when);
+    EXPECT_EQ(Variant::date(when).toString(), "2/29/2024 1:30:00 PM");
+}

@@ -1,6 +1,8 @@
 # Shared build helpers: warnings, one precompiled Qt header reused by every target.
 
 add_compile_options(-Wall -Wextra)
+# Every target sees the same Qt module macros, so the one precompiled header fits them all.
+add_compile_definitions(QT_CORE_LIB QT_GUI_LIB QT_WIDGETS_LIB)
 
 add_library(kavo_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
 target_link_libraries(kavo_pch PUBLIC Qt6::Widgets)

@@ -1,0 +1,48 @@
+// An XML document over libxml2. Loading never reads a DTD, an external entity or anything from
+// the network: a document type declaration is refused. A text that does not parse leaves an empty
+// document and a parse error with the parser's code and reason.
+#pragma once
+
+#include "platform/xml/Node.h"
+#include "platform/xml/ParseError.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+struct _xmlDoc;
+
+namespace xml {
+
+class Document
+{
+public:
+    Document(); // empty
+
+    // Parse a text (any encoding declaration in it is ignored: the text is already Unicode).
+    // Returns false on a parse error, which parseError() then describes.
+    bool loadXml(const QString &text);
+    // Parse a file (its encoding from its byte-order mark or declaration, UTF-8 by default).
+    bool load(const QString &path);
+    const ParseError &parseError() const { return m_error; }
+
+    bool isEmpty() const;
+    Node documentElement() const;
+    // The document node itself: patterns from here start at the root.
+    Node root() const;
+    QList<Node> selectNodes(const QString &pattern) const;
+    Node selectSingleNode(const QString &pattern) const;
+    // The whole document as markup, with its declaration.
+    QString toXml() const;
+
+    // The parsed tree, for the stylesheet processor. Never null.
+    _xmlDoc *handle() const { return m_doc.get(); }
+
+private:
+    bool parse(const QByteArray &bytes, const char *encoding);
+
+    std::shared_ptr<_xmlDoc> m_doc;
+    ParseError m_error;
+};
+
+} // namespace xml

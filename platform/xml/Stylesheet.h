@@ -1,0 +1,35 @@
+// A compiled stylesheet of the working-draft XSL dialect that the template compiler writes:
+// one xsl:template match="/" holding text, xsl:value-of select, xsl:for-each select,
+// xsl:choose, xsl:when test and xsl:otherwise. Compile once, then transform any number of
+// documents; every pattern is compiled once, when the stylesheet is.
+#pragma once
+
+#include "platform/xml/Document.h"
+
+#include <QString>
+#include <memory>
+
+namespace xml {
+
+class Stylesheet
+{
+public:
+    // Compiles a loaded stylesheet document. Raises a ComError when the document did not parse
+    // (the parser's code and reason), when it holds anything but the constructs above (naming the
+    // construct), or when a pattern does not compile (naming the pattern).
+    explicit Stylesheet(const Document &stylesheet);
+
+    // The output text, written as it stands: no escaping, no declaration. A pattern that fails
+    // while it is evaluated raises a ComError naming it.
+    QString transform(const Document &source) const;
+
+private:
+    struct Program;
+    std::shared_ptr<const Program> m_program;
+};
+
+// Source names carried by the errors of this layer.
+inline constexpr const char *kParserSource = "XMLParser";
+inline constexpr const char *kProcessorSource = "XSLProcessor";
+
+} // namespace xml

@@ -1,0 +1,28 @@
+// The compiled form of a stylesheet: a tree of instructions and the distinct patterns they use,
+// each compiled once and referred to by index.
+#pragma once
+
+#include "platform/xml/CompiledPattern.h"
+
+#include <QByteArray>
+#include <vector>
+
+namespace xml {
+
+struct Instruction
+{
+    enum class Kind { Text, ValueOf, ForEach, Choose, When, Otherwise };
+
+    Kind kind = Kind::Text;
+    QByteArray text;  // Text: UTF-8 output
+    int pattern = -1; // ValueOf, ForEach, When: index into StylesheetProgram::patterns
+    std::vector<Instruction> children;
+};
+
+struct StylesheetProgram
+{
+    std::vector<Instruction> body;
+    std::vector<CompiledPattern> patterns;
+};
+
+} // namespace xml

@@ -1,0 +1,47 @@
+// Runs a compiled stylesheet over one document. Patterns that start at the root do not depend on
+// the context node and the document does not change during a run, so each of them is evaluated
+// once per run and its result reused wherever it is read, inside loops too.
+#pragma once
+
+#include "platform/xml/LibXml.h"
+#include "platform/xml/StylesheetProgram.h"
+#include "platform/xml/XPathEvaluator.h"
+
+#include <QByteArray>
+#include <optional>
+#include <vector>
+
+namespace xml {
+
+class StylesheetRunner
+{
+public:
+    StylesheetRunner(const StylesheetProgram &program, xmlDoc *source);
+
+    // The output as UTF-8.
+    QByteArray run();
+
+private:
+    struct RootResult
+    {
+        lib::XPathObjectPtr object;
+        std::optional<QByteArray> value;
+        std::optional<bool> holds;
+    };
+
+    void runBlock(const std::vector<Instruction> &block, xmlNode *context);
+    void runChoose(const Instruction &choose, xmlNode *context);
+    void runForEach(const Instruction &loop, xmlNode *context);
+    // The result of a pattern: the cached one for root patterns, else a fresh one kept in holder.
+    const xmlXPathObject *select(int pattern, xmlNode *context, lib::XPathObjectPtr &holder);
+    QByteArray valueOf(int pattern, xmlNode *context);
+    bool holds(int pattern, xmlNode *context);
+
+    const StylesheetProgram &m_program;
+    xmlDoc *m_source;
+    XPathEvaluator m_evaluator;
+    std::vector<RootResult> m_rootResults;
+    QByteArray m_output;
+};
+
+} // namespace xml

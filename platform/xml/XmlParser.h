@@ -1,0 +1,26 @@
+// Parses bytes into a libxml2 tree with the options this layer always uses: no network, no DTD,
+// no entity loading, no messages on the console. The first error is reported with its code.
+#pragma once
+
+#include "platform/xml/ParseError.h"
+
+#include <QByteArray>
+#include <memory>
+
+struct _xmlDoc;
+
+namespace xml {
+
+class XmlParser
+{
+public:
+    // encoding: a name that overrides any declaration in the bytes, or nullptr to detect it.
+    // Returns the tree, or null with error filled.
+    static std::shared_ptr<_xmlDoc> parse(const QByteArray &bytes, const char *encoding, ParseError &error);
+};
+
+// The reason given when a document carries a document type declaration.
+inline constexpr const char *kDoctypeRefused =
+    "A document type declaration is not allowed: documents are read without DTDs or entities.";
+
+} // namespace xml

@@ -1,0 +1,124 @@
+// Loading documents safely, parse errors, selecting, serialising and reading text.
+#include "platform/xml/Document.h"
+
+#include "platform/com/ComError.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using xml::Document;
+
+TEST(Document, LoadsTextAndSelectsNodes)
+{
+    Document doc;
+    ASSERT_TRUE(doc.loadXml("<Body><Table><TableName>Orders</TableName><Column><ColumnName>Id</ColumnName>"
+                            "</Column><Column><ColumnName>Total</ColumnName></Column></Table></Body>"));
+    EXPECT_FALSE(doc.parseError().failed());
+    EXPECT_EQ(doc.documentElement().nodeName(), "Body");
+    EXPECT_EQ(doc.selectSingleNode("//Table/TableName").text(), "Orders");
+    const auto columns = doc.selectNodes("/Body/Table/Column");
+    ASSERT_EQ(columns.size(), 2);
+    EXPECT_EQ(columns[1].selectSingleNode("ColumnName").text(), "Total");
+    EXPECT_EQ(columns[0].toXml(), "<Column><ColumnName>Id</ColumnName></Column>");
+    EXPECT_TRUE(doc.selectSingleNode("//Missing").isNull());
+    EXPECT_EQ(doc.selectSingleNode("//Missing").text(), "");
+}
+
+TEST(Document, ParseErrorsKeepTheParsersCodeAndReasonAndLeaveAnEmptyDocument)
+{
+    struct Case { const char *text; long code; const char *reasonPart; };
+    const Case cases[] = {
+        {"", 4, "empty"},
+        {"<a><b></a>", 76, "mismatch"},
+        {"<a>", 77, "end"},
+        {"<a>&nbsp;</a>", 26, "nbsp"},
+        {"<a x='1' x='2'/>", 42, "redefined"},
+        {"<x:a/>", 201, "prefix"},
+        {"<a/><b/>", 5, "Extra content"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        Document doc;
+        ASSERT_TRUE(doc.loadXml("<old/>"));
+        EXPECT_FALSE(doc.loadXml(QString::fromUtf8(c.text)));
+        EXPECT_EQ(doc.parseError().errorCode, c.code);
+        EXPECT_TRUE(doc.parseError().reason.contains(QLatin1String(c.reasonPart), Qt::CaseInsensitive))
+            << doc.parseError().reason.toStdString();
+        EXPECT_TRUE(doc.isEmpty());
+        EXPECT_TRUE(doc.selectNodes("//*").isEmpty());
+    }
+}
+
+TEST(Document, RefusesDocumentTypeDeclarationsSoNoEntityIsExpandedOrFetched)
+{
+    QTemporaryDir dir;
+    const QString secret = dir.filePath("secret.txt");
+    QFile file(secret);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("classified");
+    file.close();
+
+    const QString cases[] = {
+        "<!DOCTYPE a [<!ENTITY x SYSTEM 'file://" + secret + "'>]><a>&x;</a>",
+        "<!DOCTYPE a SYSTEM 'http://127.0.0.1:9/a.dtd'><a/>",
+        "<!DOCTYPE a [<!ENTITY a '1234567890'><!ENTITY b '&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;'>"
+        "<!ENTITY c '&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;'><!ENTITY d '&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;'>]><a>&d;</a>",
+    };
+    for (const QString &text : cases) {
+        SCOPED_TRACE(text.toStdString());
+        Document doc;
+        EXPECT_FALSE(doc.loadXml(text));
+        EXPECT_NE(doc.parseError().errorCode, 0);
+        EXPECT_TRUE(doc.parseError().reason.contains("document type declaration"));
+        EXPECT_FALSE(doc.toXml().contains("classified"));
+    }
+}
+
+TEST(Document, TextIgnoresItsEncodingDeclarationAndFilesHonourIt)
+{
+    Document doc;
+    ASSERT_TRUE(doc.loadXml(QString::fromUtf8("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>Zoë ∑</a>")));
+    EXPECT_EQ(doc.documentElement().text(), QString::fromUtf8("Zoë ∑"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("latin.xml");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>Zo\xEB</a>");
+    file.close();
+    ASSERT_TRUE(doc.load(path));
+    EXPECT_EQ(doc.documentElement().text(), QString::fromUtf8("Zoë"));
+
+    EXPECT_FALSE(doc.load(dir.filePath("missing.xml")));
+    EXPECT_NE(doc.parseError().errorCode, 0);
+    EXPECT_TRUE(doc.parseError().reason.contains("missing.xml"));
+    EXPECT_TRUE(doc.isEmpty());
+}
+
+TEST(Document, NodesOutliveTheirDocumentObject)
+{
+    xml::Node table;
+    {
+        Document doc;
+        ASSERT_TRUE(doc.loadXml("<a><b>one</b></a>"));
+        table = doc.selectSingleNode("/a/b");
+        ASSERT_TRUE(doc.loadXml("<c/>"));
+    }
+    EXPECT_EQ(table.text(), "one");
+    EXPECT_EQ(table.nodeName(), "b");
+}
+
+TEST(Document, ABadPatternIsAnErrorNamingIt)
+{
+    Document doc;
+    ASSERT_TRUE(doc.loadXml("<a/>"));
+    try {
+        doc.selectNodes("a[");
+        FAIL() << "no error";
+    } catch (const ComError &e) {
+        EXPECT_TRUE(e.description().contains("\"a[\"")) << e.description().toStdString();
+    }
+    EXPECT_THROW(doc.selectNodes("count(a)"), ComError);
+}

@@ -15,6 +15,7 @@ CompiledPattern::CompiledPattern(const QString &pattern) : m_text(pattern)
 {
     const PatternTranslation translation = PatternTranslator::translate(pattern);
     m_absolute = translation.absolute;
+    const lib::QuietGenericErrors quiet;
     lib::XPathContextPtr context = XPathEvaluator::quietContext(nullptr);
     const QByteArray utf8 = translation.xpath.toUtf8();
     m_expression.reset(xmlXPathCtxtCompile(context.get(), reinterpret_cast<const xmlChar *>(utf8.constData())));

@@ -11,6 +11,20 @@ void ensureInitialised()
     std::call_once(once, [] { xmlInitParser(); });
 }
 
+namespace {
+void dropMessage(void *, const char *, ...) {}
+} // namespace
+
+QuietGenericErrors::QuietGenericErrors() : m_previous(xmlGenericError), m_previousContext(xmlGenericErrorContext)
+{
+    xmlSetGenericErrorFunc(nullptr, dropMessage);
+}
+
+QuietGenericErrors::~QuietGenericErrors()
+{
+    xmlSetGenericErrorFunc(m_previousContext, m_previous);
+}
+
 std::shared_ptr<xmlDoc> shareDoc(xmlDoc *doc)
 {
     return std::shared_ptr<xmlDoc>(doc, FreeDoc());

@@ -36,4 +36,19 @@ QByteArray stringValue(const xmlNode *node);
 // Initialises the library once per process.
 void ensureInitialised();
 
+// While alive, libxml2's console messages on this thread are dropped; the errors themselves are
+// still reported through return values and contexts.
+class QuietGenericErrors
+{
+public:
+    QuietGenericErrors();
+    ~QuietGenericErrors();
+    QuietGenericErrors(const QuietGenericErrors &) = delete;
+    QuietGenericErrors &operator=(const QuietGenericErrors &) = delete;
+
+private:
+    xmlGenericErrorFunc m_previous;
+    void *m_previousContext;
+};
+
 } // namespace xml::lib

@@ -23,6 +23,7 @@ public:
     static QString lastMessage(const xmlXPathContext *context);
 
 private:
+    lib::QuietGenericErrors m_quiet;
     lib::XPathContextPtr m_context;
 };
 

@@ -19,7 +19,7 @@ class Document
 public:
     Document(); // empty
 
-    // Parse a text (any encoding declaration in it is ignored: the text is already Unicode).
+    // Parse a text. The text is already Unicode, so a declared encoding is not applied.
     // Returns false on a parse error, which parseError() then describes.
     bool loadXml(const QString &text);
     // Parse a file (its encoding from its byte-order mark or declaration, UTF-8 by default).

@@ -10,6 +10,19 @@
 
 using xml::Document;
 
+namespace {
+
+QString writeFile(const QTemporaryDir &dir, const char *name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+} // namespace
+
 TEST(Document, LoadsTextAndSelectsNodes)
 {
     Document doc;
@@ -54,11 +67,7 @@ TEST(Document, ParseErrorsKeepTheParsersCodeAndReasonAndLeaveAnEmptyDocument)
 TEST(Document, RefusesDocumentTypeDeclarationsSoNoEntityIsExpandedOrFetched)
 {
     QTemporaryDir dir;
-    const QString secret = dir.filePath("secret.txt");
-    QFile file(secret);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("classified");
-    file.close();
+    const QString secret = writeFile(dir, "secret.txt", "classified");
 
     const QString cases[] = {
         "<!DOCTYPE a [<!ENTITY x SYSTEM 'file://" + secret + "'>]><a>&x;</a>",
@@ -83,12 +92,7 @@ TEST(Document, TextIgnoresItsEncodingDeclarationAndFilesHonourIt)
     EXPECT_EQ(doc.documentElement().text(), QString::fromUtf8("Zoë ∑"));
 
     QTemporaryDir dir;
-    const QString path = dir.filePath("latin.xml");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>Zo\xEB</a>");
-    file.close();
-    ASSERT_TRUE(doc.load(path));
+    ASSERT_TRUE(doc.load(writeFile(dir, "latin.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>Zo\xEB</a>")));
     EXPECT_EQ(doc.documentElement().text(), QString::fromUtf8("Zoë"));
 
     EXPECT_FALSE(doc.load(dir.filePath("missing.xml")));

@@ -1,0 +1,97 @@
+// The shared dialog look.
+#include "generator/core/modMainDialogLook.h"
+
+#include "platform/forms/UiHelpers.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
+
+void applyDialogLook(QDialog &dialog, int clientWidthTwips, int clientHeightTwips)
+{
+    dialog.setAutoFillBackground(true);
+    QPalette palette = dialog.palette();
+    palette.setColor(QPalette::Window, dialogBackground);
+    dialog.setPalette(palette);
+    dialog.setFixedSize(twipsToPixels(clientWidthTwips), twipsToPixels(clientHeightTwips));
+    dialog.setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    dialog.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        dialog.move(area.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
+    }
+}
+
+void placeTwips(QWidget &control, int left, int top, int width, int height)
+{
+    control.setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+QFont verdanaFont(double points, bool bold)
+{
+    QFont font(QStringLiteral("Verdana"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+void useCaptionStyle(QWidget &control)
+{
+    control.setFont(verdanaFont(8.25, true));
+    QPalette palette = control.palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Text, Qt::white);
+    control.setPalette(palette);
+}
+
+QFrame *addSeparator(QWidget &parent, int x1Twips, int x2Twips, int yTwips)
+{
+    auto *line = new QFrame(&parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(twipsToPixels(x1Twips), twipsToPixels(yTwips) - 1, twipsToPixels(x2Twips - x1Twips), 2);
+    return line;
+}
+
+namespace {
+
+// Breaks caption between words so that no line is wider than width pixels in font.
+QString wrapCaption(const QString &caption, const QFont &font, int width)
+{
+    const QFontMetrics metrics(font);
+    QStringList lines;
+    QString line;
+    for (const QString &word : caption.split(QLatin1Char(' '))) {
+        const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && metrics.horizontalAdvance(candidate) > width) {
+            lines.append(line);
+            line = word;
+        } else {
+            line = candidate;
+        }
+    }
+    lines.append(line);
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+QCheckBox *addCheckBox(QWidget &parent, const QString &caption, int left, int top, int width, int height)
+{
+    auto *box = new QCheckBox(&parent);
+    useCaptionStyle(*box);
+    placeTwips(*box, left, top, width, height);
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QStyle *style = box->style();
+    const int indicator = style->pixelMetric(QStyle::PM_IndicatorWidth, &option, box)
+                        + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, box);
+    box->setText(wrapCaption(caption, box->font(), box->width() - indicator - 2));
+    return box;
+}

@@ -1,0 +1,26 @@
+// What a provider tells about one column of a result: the metadata behind a Field.
+#pragma once
+
+#include "platform/ado/AdoEnums.h"
+
+#include <QString>
+
+namespace ado {
+
+struct ColumnInfo
+{
+    QString name;
+    DataTypeEnum type = adVariant;
+    qint64 definedSize = 0;
+    int precision = 255;     // 255 where precision does not apply
+    int numericScale = 255;  // 255 where scale does not apply
+    int attributes = 0;      // FieldAttributeEnum bits
+    bool autoIncrement = false;
+    bool keyColumn = false;
+    int datetimePrecision = -1; // -1 where it does not apply
+    QString baseTableName;
+    QString baseColumnName;
+    QString baseSchemaName;
+};
+
+} // namespace ado

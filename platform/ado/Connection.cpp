@@ -1,0 +1,118 @@
+// Connection: opening a provider session and passing work to it.
+#include "platform/ado/Connection.h"
+
+#include "platform/ado/AdoError.h"
+#include "platform/ado/ConnectionData.h"
+#include "platform/ado/ProviderFactory.h"
+#include "platform/ado/Recordset.h"
+
+namespace ado {
+
+namespace {
+const QString source = QStringLiteral("ADODB.Connection");
+}
+
+Connection::Connection() : m_data(std::make_shared<ConnectionData>()) {}
+
+void Connection::open(const QString &connectionString, const QString &userId, const QString &password)
+{
+    if (m_data->provider)
+        raise(adoErr::ObjectOpen, source);
+    if (!connectionString.isEmpty())
+        m_data->connectionString = connectionString;
+    m_data->provider = openProvider(m_data->connectionString, userId, password, m_data->connectionTimeout,
+                                    m_data->commandTimeout);
+}
+
+void Connection::close()
+{
+    if (!m_data->provider)
+        raise(adoErr::ObjectClosed, source);
+    m_data->provider.reset();
+}
+
+ObjectStateEnum Connection::state() const
+{
+    return m_data->provider ? adStateOpen : adStateClosed;
+}
+
+QString Connection::connectionString() const
+{
+    return m_data->connectionString;
+}
+
+void Connection::setConnectionString(const QString &connectionString)
+{
+    if (m_data->provider)
+        raise(adoErr::ObjectOpen, source);
+    m_data->connectionString = connectionString;
+}
+
+int Connection::connectionTimeout() const
+{
+    return m_data->connectionTimeout;
+}
+
+void Connection::setConnectionTimeout(int seconds)
+{
+    if (m_data->provider)
+        raise(adoErr::ObjectOpen, source);
+    m_data->connectionTimeout = seconds;
+}
+
+int Connection::commandTimeout() const
+{
+    return m_data->commandTimeout;
+}
+
+void Connection::setCommandTimeout(int seconds)
+{
+    m_data->commandTimeout = seconds;
+    if (m_data->provider)
+        m_data->provider->setCommandTimeout(seconds);
+}
+
+ProviderConnection &Connection::provider() const
+{
+    if (!m_data->provider)
+        raise(adoErr::ObjectClosed, source);
+    return *m_data->provider;
+}
+
+qint64 Connection::execute(const QString &sql)
+{
+    QList<Parameter> none;
+    auto rows = provider().run(sql, adCmdText, none);
+    return rows->rowsAffected();
+}
+
+void Connection::beginTrans()
+{
+    provider().beginTrans();
+}
+
+void Connection::commitTrans()
+{
+    provider().commitTrans();
+}
+
+void Connection::rollbackTrans()
+{
+    provider().rollbackTrans();
+}
+
+Recordset Connection::openSchema(SchemaEnum schema, const QList<Variant> &restrictions)
+{
+    return Recordset::fromSource(provider().openSchema(schema, restrictions), *this, adOpenStatic, adLockReadOnly,
+                                 QString());
+}
+
+Variant Connection::property(const QString &name) const
+{
+    Variant value = provider().property(name);
+    if (value.isEmpty())
+        raise(adoErr::ItemNotFound, source);
+    return value;
+}
+
+} // namespace ado

@@ -1,0 +1,133 @@
+// Field: the current row's value of one column and the column's metadata.
+#include "platform/ado/Field.h"
+
+#include "platform/ado/AdoError.h"
+#include "platform/ado/RecordsetData.h"
+#include "platform/ado/RowWriter.h"
+
+namespace ado {
+
+namespace {
+
+const QString source = QStringLiteral("ADODB.Field");
+
+// A value set into a field, brought to the field's kind: yes/no columns take any Boolean
+// spelling, date columns any date the platform reads.
+Variant coerce(const ColumnInfo &column, const Variant &value)
+{
+    if (value.isNull() || value.isEmpty())
+        return Variant::null();
+    switch (column.type) {
+    case adBoolean:
+        return Variant(value.toBool());
+    case adDate:
+    case adDBDate:
+    case adDBTime:
+    case adDBTimeStamp:
+        return value.type() == Variant::Date ? value : Variant::oleDate(value.toOleDate());
+    default:
+        return value;
+    }
+}
+
+bool hasCurrentRow(const RecordsetData &d)
+{
+    return d.open && d.position >= 0 && d.position < d.rows && (d.deleted.empty() || !d.deleted[size_t(d.position)]);
+}
+
+} // namespace
+
+const ColumnInfo &Field::info() const
+{
+    return m_data->columns[m_index];
+}
+
+QString Field::name() const
+{
+    return info().name;
+}
+
+Variant Field::value() const
+{
+    const RecordsetData &d = *m_data;
+    if (d.editMode == adEditAdd || d.editMode == adEditInProgress)
+        return d.edit[size_t(m_index)];
+    if (!hasCurrentRow(d))
+        raise(adoErr::NoCurrentRecord, source);
+    return d.at(d.position, m_index);
+}
+
+Variant Field::originalValue() const
+{
+    const RecordsetData &d = *m_data;
+    if (d.editMode == adEditAdd)
+        return Variant::null();
+    if (!hasCurrentRow(d))
+        raise(adoErr::NoCurrentRecord, source);
+    return d.at(d.position, m_index);
+}
+
+void Field::setValue(const Variant &value)
+{
+    RecordsetData &d = *m_data;
+    if (!d.open)
+        raise(adoErr::ObjectClosed, QStringLiteral("ADODB.Recordset"));
+    RowWriter::checkWritable(d);
+    if (d.editMode == adEditNone) {
+        if (!hasCurrentRow(d))
+            raise(adoErr::NoCurrentRecord, source);
+        const auto first = d.values.begin() + d.position * d.columnCount();
+        d.edit.assign(first, first + d.columnCount());
+        d.changed.assign(size_t(d.columnCount()), 0);
+        d.editMode = adEditInProgress;
+    }
+    d.edit[size_t(m_index)] = coerce(info(), value);
+    d.changed[size_t(m_index)] = 1;
+}
+
+DataTypeEnum Field::type() const
+{
+    return info().type;
+}
+
+qint64 Field::definedSize() const
+{
+    return info().definedSize;
+}
+
+int Field::precision() const
+{
+    return info().precision;
+}
+
+int Field::numericScale() const
+{
+    return info().numericScale;
+}
+
+int Field::attributes() const
+{
+    return info().attributes;
+}
+
+Variant Field::property(const QString &name) const
+{
+    const ColumnInfo &c = info();
+    const QString key = name.toUpper();
+    auto textOrNull = [](const QString &text) { return text.isEmpty() ? Variant::null() : Variant(text); };
+    if (key == QLatin1String("ISAUTOINCREMENT"))
+        return Variant(c.autoIncrement);
+    if (key == QLatin1String("KEYCOLUMN"))
+        return Variant(c.keyColumn);
+    if (key == QLatin1String("DATETIMEPRECISION"))
+        return c.datetimePrecision < 0 ? Variant::null() : Variant(c.datetimePrecision);
+    if (key == QLatin1String("BASETABLENAME"))
+        return textOrNull(c.baseTableName);
+    if (key == QLatin1String("BASECOLUMNNAME"))
+        return textOrNull(c.baseColumnName);
+    if (key == QLatin1String("BASESCHEMANAME"))
+        return textOrNull(c.baseSchemaName);
+    raise(adoErr::ItemNotFound, source);
+}
+
+} // namespace ado

@@ -1,0 +1,52 @@
+// What a provider's session offers the layer: running commands as streams of rows,
+// transactions, schema rowsets, properties and identifier quoting.
+#pragma once
+
+#include "platform/ado/AdoEnums.h"
+#include "platform/ado/ColumnInfo.h"
+#include "platform/ado/Parameter.h"
+#include "platform/com/Variant.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace ado {
+
+// The rows of one result, fetched one at a time.
+class RowSource
+{
+public:
+    virtual ~RowSource() = default;
+    // Empty when the command returned no rows.
+    virtual const QList<ColumnInfo> &columns() const = 0;
+    // Appends the next row's values (one per column) to out; false at the end.
+    virtual bool fetch(std::vector<Variant> &out) = 0;
+    // Rows changed by the command, or -1 when it changes none.
+    virtual qint64 rowsAffected() const { return -1; }
+};
+
+class ProviderConnection
+{
+public:
+    virtual ~ProviderConnection() = default;
+
+    // Runs a command; parameters bind to its markers and output values are written back
+    // once the rows are fetched (or at once when it returns none).
+    virtual std::unique_ptr<RowSource> run(const QString &text, CommandTypeEnum type,
+                                           QList<Parameter> &parameters) = 0;
+    virtual void beginTrans() = 0;
+    virtual void commitTrans() = 0;
+    virtual void rollbackTrans() = 0;
+    virtual std::unique_ptr<RowSource> openSchema(SchemaEnum schema, const QList<Variant> &restrictions) = 0;
+    // A dynamic property, or Empty when the provider has none of that name.
+    virtual Variant property(const QString &name) const = 0;
+    virtual QString quoteIdentifier(const QString &name) const = 0;
+    virtual void setCommandTimeout(int seconds) = 0;
+    // The identity of the row the last INSERT of this session added, or Null.
+    virtual Variant lastInsertIdentity() = 0;
+};
+
+} // namespace ado

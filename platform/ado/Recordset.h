@@ -1,0 +1,78 @@
+// A result of a statement, a table or a schema rowset, walked with a cursor; rows of a
+// one-table result can be added, changed and deleted through it.
+#pragma once
+
+#include "platform/ado/AdoEnums.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Fields.h"
+#include "platform/com/Variant.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace ado {
+
+struct RecordsetData;
+class RowSource;
+struct ColumnInfo;
+
+// A cheap-to-copy handle: copies share the same rows and the same cursor position.
+// Static, keyset and dynamic cursors hold the whole result in memory (no lock stays on the
+// database); a forward-only cursor streams it and knows no record count.
+class Recordset
+{
+public:
+    Recordset();
+
+    // source: a statement, or a bare table name (opened as all of its rows).
+    void open(const QString &source, const Connection &connection,
+              CursorTypeEnum cursorType = adOpenForwardOnly, LockTypeEnum lockType = adLockReadOnly,
+              int options = adCmdUnspecified);
+    void close();
+    ObjectStateEnum state() const;
+    bool isOpen() const { return state() == adStateOpen; }
+
+    bool eof() const;
+    bool bof() const;
+    void moveFirst();
+    void moveNext();
+    void movePrevious();
+    void moveLast();
+    qint64 recordCount() const;      // -1 for a forward-only cursor
+    qint64 absolutePosition() const; // 1-based; -1 (unknown), -2 (BOF), -3 (EOF) otherwise
+    void setAbsolutePosition(qint64 position);
+
+    Fields fields() const;
+    // The current row's value of a field by name (case-insensitive; "table.column" for a
+    // duplicate name of a join) or by 0-based index; raises 3265 for an unknown field and
+    // 3021 without a current row.
+    Variant field(const QString &name) const;
+    Variant field(int index) const;
+    // Sets a value of the row being edited or added.
+    void setField(const QString &name, const Variant &value);
+    void setField(int index, const Variant &value);
+
+    // Writing back (one-table results, lock type other than read-only).
+    void addNew();
+    void update();
+    void cancelUpdate();
+    void deleteRecord();
+    EditModeEnum editMode() const;
+
+    CursorTypeEnum cursorType() const;
+    LockTypeEnum lockType() const;
+    QString source() const;
+    Connection activeConnection() const;
+
+    // For providers and the schema rowsets: a record set over rows a RowSource yields.
+    static Recordset fromSource(std::unique_ptr<RowSource> rows, const Connection &connection,
+                                CursorTypeEnum cursorType, LockTypeEnum lockType, const QString &source);
+
+private:
+    explicit Recordset(std::shared_ptr<RecordsetData> data);
+    RecordsetData &openData() const;
+    std::shared_ptr<RecordsetData> m_data;
+};
+
+} // namespace ado

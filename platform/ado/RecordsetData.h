@@ -1,0 +1,51 @@
+// The state one Recordset handle and its copies share: the columns, the rows held (or the
+// stream of a forward-only cursor), the cursor position and the row being edited.
+#pragma once
+
+#include "platform/ado/ColumnInfo.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/ProviderConnection.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace ado {
+
+struct RecordsetData
+{
+    Connection connection;
+    QString source;
+    CursorTypeEnum cursorType = adOpenForwardOnly;
+    LockTypeEnum lockType = adLockReadOnly;
+    bool open = false;
+
+    QList<ColumnInfo> columns;
+    QHash<QString, int> names; // lower-case name, and "table.column", to index
+
+    // Forward-only and read-only: the rest of the result streams; values hold the current row only.
+    bool forwardStream = false;
+    std::unique_ptr<RowSource> stream;
+    qint64 streamed = 0; // rows fetched from the stream so far
+
+    std::vector<Variant> values; // row after row, one value per column
+    std::vector<char> deleted;   // one flag per row held
+    qint64 rows = 0;             // rows held, deleted ones included
+    qint64 live = 0;             // rows held and not deleted
+    qint64 position = 0;         // current row; -1 before the first, rows after the last
+
+    EditModeEnum editMode = adEditNone;
+    std::vector<Variant> edit;   // the row being edited or added
+    std::vector<char> changed;   // per column: set since the edit began
+
+    int columnCount() const { return int(columns.size()); }
+    Variant &at(qint64 row, int column) { return values[size_t(row * columnCount() + column)]; }
+    const Variant &at(qint64 row, int column) const { return values[size_t(row * columnCount() + column)]; }
+    int indexOf(const QString &name) const { return names.value(name.toLower(), -1); }
+    void indexNames();
+};
+
+} // namespace ado

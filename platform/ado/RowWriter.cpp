@@ -1,0 +1,178 @@
+// Writing record-set rows back to their table with bound values.
+#include "platform/ado/RowWriter.h"
+
+#include "platform/ado/AdoError.h"
+
+namespace ado {
+
+namespace {
+
+const QString source = QStringLiteral("ADODB.Recordset");
+
+// The one table all base columns come from, or empty text when there is none or several.
+QString baseTable(const RecordsetData &d, QString *schema = nullptr)
+{
+    QString table, tableSchema;
+    for (const ColumnInfo &c : d.columns) {
+        if (c.baseTableName.isEmpty())
+            continue;
+        if (table.isEmpty()) {
+            table = c.baseTableName;
+            tableSchema = c.baseSchemaName;
+        } else if (c.baseTableName != table || c.baseSchemaName != tableSchema) {
+            return QString();
+        }
+    }
+    if (schema)
+        *schema = tableSchema;
+    return table;
+}
+
+Parameter bound(const Variant &value)
+{
+    return Parameter(QString(), adVariant, adParamInput, 0, value);
+}
+
+} // namespace
+
+RowWriter::RowWriter(RecordsetData &data) : m_data(data), m_provider(data.connection.provider()) {}
+
+void RowWriter::checkWritable(const RecordsetData &d)
+{
+    if (d.lockType == adLockReadOnly || baseTable(d).isEmpty())
+        raise(adoErr::NotCapable, source,
+              QStringLiteral("Current Recordset does not support updating. This may be a limitation of the "
+                             "provider, or of the selected locktype."));
+}
+
+QString RowWriter::tableName() const
+{
+    QString schema;
+    const QString table = baseTable(m_data, &schema);
+    return schema.isEmpty() ? m_provider.quoteIdentifier(table)
+                            : m_provider.quoteIdentifier(schema) + QLatin1Char('.') + m_provider.quoteIdentifier(table);
+}
+
+QList<int> RowWriter::identityColumns() const
+{
+    QList<int> keys;
+    for (int i = 0; i < m_data.columnCount(); ++i)
+        if (m_data.columns[i].keyColumn && !m_data.columns[i].baseColumnName.isEmpty())
+            keys << i;
+    if (!keys.isEmpty())
+        return keys;
+    // Without a key, a row is found by all the values it was read with.
+    for (int i = 0; i < m_data.columnCount(); ++i)
+        if (!m_data.columns[i].baseColumnName.isEmpty() && !(m_data.columns[i].attributes & adFldLong))
+            keys << i;
+    return keys;
+}
+
+QString RowWriter::where(qint64 row, QList<Parameter> &parameters) const
+{
+    QStringList terms;
+    for (int i : identityColumns()) {
+        const QString column = m_provider.quoteIdentifier(m_data.columns[i].baseColumnName);
+        const Variant &value = m_data.at(row, i);
+        if (value.isNull()) {
+            terms << column + QStringLiteral(" IS NULL");
+        } else {
+            terms << column + QStringLiteral(" = ?");
+            parameters << bound(value);
+        }
+    }
+    return QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+}
+
+std::vector<Variant> RowWriter::insert()
+{
+    QStringList columns, markers;
+    QList<Parameter> parameters;
+    for (int i = 0; i < m_data.columnCount(); ++i) {
+        const ColumnInfo &c = m_data.columns[i];
+        if (!m_data.changed[size_t(i)] || c.baseColumnName.isEmpty())
+            continue;
+        columns << m_provider.quoteIdentifier(c.baseColumnName);
+        markers << QStringLiteral("?");
+        parameters << bound(m_data.edit[size_t(i)]);
+    }
+    const QString sql = columns.isEmpty()
+        ? QStringLiteral("INSERT INTO ") + tableName() + QStringLiteral(" DEFAULT VALUES")
+        : QStringLiteral("INSERT INTO ") + tableName() + QStringLiteral(" (") + columns.join(QLatin1Char(','))
+              + QStringLiteral(") VALUES (") + markers.join(QLatin1Char(',')) + QLatin1Char(')');
+    m_provider.run(sql, adCmdText, parameters);
+
+    std::vector<Variant> row = m_data.edit;
+    for (int i = 0; i < m_data.columnCount(); ++i)
+        if (m_data.columns[i].autoIncrement && row[size_t(i)].isNull())
+            row[size_t(i)] = m_provider.lastInsertIdentity();
+    rereadRow(row);
+    return row;
+}
+
+// Reads the stored values (defaults, computed keys) of a just-added row found by its key.
+void RowWriter::rereadRow(std::vector<Variant> &row)
+{
+    QList<int> keys;
+    for (int i = 0; i < m_data.columnCount(); ++i)
+        if (m_data.columns[i].keyColumn && !m_data.columns[i].baseColumnName.isEmpty())
+            keys << i;
+    if (keys.isEmpty())
+        return;
+    QStringList select, terms;
+    QList<Parameter> parameters;
+    QList<int> read;
+    for (int i = 0; i < m_data.columnCount(); ++i) {
+        if (!m_data.columns[i].baseColumnName.isEmpty()) {
+            select << m_provider.quoteIdentifier(m_data.columns[i].baseColumnName);
+            read << i;
+        }
+    }
+    for (int i : keys) {
+        if (row[size_t(i)].isNull())
+            return;
+        terms << m_provider.quoteIdentifier(m_data.columns[i].baseColumnName) + QStringLiteral(" = ?");
+        parameters << bound(row[size_t(i)]);
+    }
+    auto stored = m_provider.run(QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
+                                     + tableName() + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")),
+                                 adCmdText, parameters);
+    std::vector<Variant> values;
+    if (!stored->fetch(values) || values.size() != size_t(read.size()))
+        return;
+    for (int k = 0; k < read.size(); ++k)
+        row[size_t(read[k])] = values[size_t(k)];
+}
+
+void RowWriter::update(qint64 row)
+{
+    QStringList sets;
+    QList<Parameter> parameters;
+    for (int i = 0; i < m_data.columnCount(); ++i) {
+        const ColumnInfo &c = m_data.columns[i];
+        if (!m_data.changed[size_t(i)] || c.baseColumnName.isEmpty())
+            continue;
+        sets << m_provider.quoteIdentifier(c.baseColumnName) + QStringLiteral(" = ?");
+        parameters << bound(m_data.edit[size_t(i)]);
+    }
+    if (sets.isEmpty())
+        return;
+    const QString sql = QStringLiteral("UPDATE ") + tableName() + QStringLiteral(" SET ") + sets.join(QLatin1Char(','))
+                      + where(row, parameters);
+    if (m_provider.run(sql, adCmdText, parameters)->rowsAffected() == 0)
+        raise(adoErr::RowNotFound, source,
+              QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was "
+                             "last read."));
+}
+
+void RowWriter::remove(qint64 row)
+{
+    QList<Parameter> parameters;
+    const QString sql = QStringLiteral("DELETE FROM ") + tableName() + where(row, parameters);
+    if (m_provider.run(sql, adCmdText, parameters)->rowsAffected() == 0)
+        raise(adoErr::RowNotFound, source,
+              QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was "
+                             "last read."));
+}
+
+} // namespace ado

@@ -1,0 +1,33 @@
+// Writes an added, changed or deleted row of a one-table record set back to its table,
+// finding the stored row by its key columns (or, without a key, by all its values).
+#pragma once
+
+#include "platform/ado/RecordsetData.h"
+
+namespace ado {
+
+class RowWriter
+{
+public:
+    explicit RowWriter(RecordsetData &data);
+
+    // Raises 3251 unless the record set can write (not read-only, one base table).
+    static void checkWritable(const RecordsetData &data);
+
+    // Inserts data.edit; returns the stored row (identity and defaults read back).
+    std::vector<Variant> insert();
+    // Writes the changed values of data.edit to the stored row `row`.
+    void update(qint64 row);
+    void remove(qint64 row);
+
+private:
+    QString tableName() const;
+    QString where(qint64 row, QList<Parameter> &parameters) const;
+    QList<int> identityColumns() const;
+    void rereadRow(std::vector<Variant> &row);
+
+    RecordsetData &m_data;
+    ProviderConnection &m_provider;
+};
+
+} // namespace ado

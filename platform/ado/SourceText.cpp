@@ -1,0 +1,64 @@
+// Bare table names as record-set sources.
+#include "platform/ado/SourceText.h"
+
+#include "platform/ado/ProviderConnection.h"
+
+namespace ado {
+
+QStringList tableNameParts(const QString &text)
+{
+    const QString t = text.trimmed();
+    QStringList parts;
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    while (i < n) {
+        QString part;
+        const QChar c = t[i];
+        if (c == QLatin1Char('[') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            const qsizetype end = t.indexOf(close, i + 1);
+            if (end < 0 || end == i + 1)
+                return {};
+            part = t.mid(i + 1, end - i - 1);
+            i = end + 1;
+        } else {
+            const qsizetype start = i;
+            while (i < n && (t[i].isLetterOrNumber() || t[i] == QLatin1Char('_') || t[i] == QLatin1Char('$')))
+                ++i;
+            if (i == start)
+                return {};
+            part = t.mid(start, i - start);
+        }
+        parts << part;
+        if (i == n)
+            break;
+        if (t[i] != QLatin1Char('.') || i + 1 == n)
+            return {};
+        ++i;
+    }
+    return parts;
+}
+
+bool isBareTableName(const QString &text)
+{
+    const QStringList parts = tableNameParts(text);
+    if (parts.isEmpty())
+        return false;
+    // Statements of one word are not table names.
+    static const QStringList statements = {QStringLiteral("VACUUM"), QStringLiteral("COMMIT"),
+                                           QStringLiteral("ROLLBACK"), QStringLiteral("BEGIN"),
+                                           QStringLiteral("END"), QStringLiteral("ANALYZE"),
+                                           QStringLiteral("REINDEX")};
+    const QString t = text.trimmed();
+    return !(parts.size() == 1 && t == parts.first() && statements.contains(t, Qt::CaseInsensitive));
+}
+
+QString tableStatement(const QString &name, const ProviderConnection &provider)
+{
+    QStringList quoted;
+    for (const QString &part : tableNameParts(name))
+        quoted << provider.quoteIdentifier(part);
+    return QStringLiteral("SELECT * FROM ") + quoted.join(QLatin1Char('.'));
+}
+
+} // namespace ado

@@ -1,0 +1,19 @@
+// Telling a bare table name from a statement, and the statement that reads a whole table.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace ado {
+
+class ProviderConnection;
+
+// The parts of a table name, plain or in [brackets], "double quotes" or `backquotes`,
+// optionally qualified with "."; empty when the text is not just a name.
+QStringList tableNameParts(const QString &text);
+// True when text is a table name rather than a statement.
+bool isBareTableName(const QString &text);
+// "SELECT * FROM " and the name quoted by the provider.
+QString tableStatement(const QString &name, const ProviderConnection &provider);
+
+} // namespace ado

@@ -1,0 +1,220 @@
+// SQLite provider: opening the file, running statements, transactions and properties.
+#include "platform/ado/SqliteConnection.h"
+
+#include "platform/ado/AdoError.h"
+#include "platform/ado/SqliteRowSource.h"
+#include "platform/ado/SqliteSchema.h"
+#include "platform/ado/SqliteSession.h"
+#include "platform/ado/SqliteTypes.h"
+
+#include <QDir>
+
+#include <sqlite3.h>
+
+namespace ado {
+
+namespace {
+
+const QString providerSource = QStringLiteral("SQLite");
+constexpr long NoTransaction = -2147168242;
+
+// Whether a statement is one that changes rows (its count of changes is its result).
+bool changesRows(sqlite3_stmt *statement)
+{
+    const char *p = sqlite3_sql(statement);
+    for (;;) {
+        while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
+            ++p;
+        if (p[0] == '-' && p[1] == '-') {
+            while (*p && *p != '\n')
+                ++p;
+        } else if (p[0] == '/' && p[1] == '*') {
+            const char *end = strstr(p + 2, "*/");
+            p = end ? end + 2 : p + strlen(p);
+        } else {
+            break;
+        }
+    }
+    for (const char *keyword : {"INSERT", "UPDATE", "DELETE", "REPLACE"})
+        if (qstrnicmp(p, keyword, uint(strlen(keyword))) == 0)
+            return true;
+    return qstrnicmp(p, "WITH", 4) == 0 && !sqlite3_stmt_readonly(statement);
+}
+
+} // namespace
+
+SqliteConnection::SqliteConnection(const ConnectionString &parts, int connectionTimeout, int commandTimeout)
+{
+    m_path = parts.value(QStringLiteral("Data Source"));
+    if (m_path.isEmpty())
+        raise(adoErr::ProviderFailed, providerSource, QStringLiteral("No database file is given (Data Source=)."));
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    m_session = std::make_shared<SqliteSession>(db);
+    auto cannotOpen = [&](const QString &reason) {
+        raise(adoErr::ProviderFailed, providerSource,
+              QStringLiteral("Cannot open the database \"%1\": %2").arg(QDir::toNativeSeparators(m_path), reason));
+    };
+    if (rc != SQLITE_OK)
+        cannotOpen(db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)));
+    sqlite3_extended_result_codes(db, 1);
+    // Reading the schema proves the file is a database and that no one holds it locked.
+    m_session->setTimeout(connectionTimeout);
+    const int check = sqlite3_exec(db, "PRAGMA foreign_keys = ON; SELECT count(*) FROM sqlite_schema", nullptr,
+                                   nullptr, nullptr);
+    if (check != SQLITE_OK)
+        cannotOpen(QString::fromUtf8(sqlite3_errmsg(db)));
+    m_session->setTimeout(commandTimeout);
+}
+
+SqliteConnection::~SqliteConnection()
+{
+    if (m_transactionDepth > 0)
+        sqlite3_exec(m_session->db(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+std::unique_ptr<RowSource> SqliteConnection::run(const QString &text, CommandTypeEnum type,
+                                                 QList<Parameter> &parameters)
+{
+    if (type == adCmdStoredProc)
+        raise(adoErr::NotCapable, providerSource);
+    sqlite3 *db = m_session->db();
+    const QByteArray utf8 = text.toUtf8();
+    const char *next = utf8.constData();
+    const char *end = next + utf8.size();
+    qsizetype bound = 0;
+    qint64 affected = -1;
+    for (;;) {
+        sqlite3_stmt *raw = nullptr;
+        const char *tail = nullptr;
+        const int prepared = sqlite3_prepare_v2(db, next, int(end - next), &raw, &tail);
+        if (prepared != SQLITE_OK)
+            m_session->fail(prepared);
+        SqliteStatement statement(raw);
+        next = tail;
+        if (!raw) { // only blanks or comments were left
+            if (next >= end || !*next)
+                break;
+            continue;
+        }
+        const int markers = sqlite3_bind_parameter_count(raw);
+        for (int i = 1; i <= markers; ++i) {
+            const Variant value = bound < parameters.size() ? parameters[bound].value() : Variant::null();
+            ++bound;
+            if (sqliteBind(raw, i, value) != SQLITE_OK)
+                m_session->fail(sqlite3_errcode(db));
+        }
+        const bool counts = changesRows(raw);
+        const int rc = m_session->step(raw);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            m_session->fail(rc);
+        if (counts && rc == SQLITE_DONE)
+            affected = (affected < 0 ? 0 : affected) + sqlite3_changes64(db);
+        // The last statement of the text gives the result.
+        bool last = true;
+        for (const char *p = next; p < end; ++p) {
+            if (!QChar::isSpace(uchar(*p)) && *p != ';') {
+                last = false;
+                break;
+            }
+        }
+        if (last)
+            return std::make_unique<SqliteRowSource>(m_session, std::move(statement), rc == SQLITE_ROW, affected);
+        if (rc == SQLITE_ROW) {
+            int more;
+            while ((more = m_session->step(raw)) == SQLITE_ROW) {
+            }
+            if (more != SQLITE_DONE)
+                m_session->fail(more);
+        }
+    }
+    // Nothing but blanks: an empty result without columns.
+    struct Empty : RowSource
+    {
+        QList<ColumnInfo> none;
+        const QList<ColumnInfo> &columns() const override { return none; }
+        bool fetch(std::vector<Variant> &) override { return false; }
+    };
+    return std::make_unique<Empty>();
+}
+
+void SqliteConnection::exec(const char *sql)
+{
+    const int rc = sqlite3_exec(m_session->db(), sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        m_session->fail(rc);
+}
+
+void SqliteConnection::beginTrans()
+{
+    if (m_transactionDepth == 0)
+        exec("BEGIN");
+    else
+        exec(QByteArray("SAVEPOINT level").append(QByteArray::number(m_transactionDepth)).constData());
+    ++m_transactionDepth;
+}
+
+void SqliteConnection::commitTrans()
+{
+    if (m_transactionDepth == 0)
+        raise(NoTransaction, providerSource, QStringLiteral("No transaction is active."));
+    if (m_transactionDepth == 1)
+        exec("COMMIT");
+    else
+        exec(QByteArray("RELEASE level").append(QByteArray::number(m_transactionDepth - 1)).constData());
+    --m_transactionDepth;
+}
+
+void SqliteConnection::rollbackTrans()
+{
+    if (m_transactionDepth == 0)
+        raise(NoTransaction, providerSource, QStringLiteral("No transaction is active."));
+    if (m_transactionDepth == 1) {
+        exec("ROLLBACK");
+    } else {
+        const QByteArray name = QByteArray("level").append(QByteArray::number(m_transactionDepth - 1));
+        exec(QByteArray("ROLLBACK TO ").append(name).append("; RELEASE ").append(name).constData());
+    }
+    --m_transactionDepth;
+}
+
+std::unique_ptr<RowSource> SqliteConnection::openSchema(SchemaEnum schema, const QList<Variant> &restrictions)
+{
+    return sqliteSchemaRowset(*m_session, schema, restrictions);
+}
+
+Variant SqliteConnection::property(const QString &name) const
+{
+    const QString key = name.toLower();
+    if (key == QLatin1String("dbms name"))
+        return Variant("SQLite");
+    if (key == QLatin1String("dbms version"))
+        return Variant(sqlite3_libversion());
+    if (key == QLatin1String("current catalog"))
+        return Variant("main");
+    if (key == QLatin1String("data source"))
+        return Variant(m_path);
+    if (key == QLatin1String("provider name"))
+        return Variant("SQLite");
+    return Variant();
+}
+
+QString SqliteConnection::quoteIdentifier(const QString &name) const
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+void SqliteConnection::setCommandTimeout(int seconds)
+{
+    m_session->setTimeout(seconds);
+}
+
+Variant SqliteConnection::lastInsertIdentity()
+{
+    const sqlite3_int64 id = sqlite3_last_insert_rowid(m_session->db());
+    if (id >= INT_MIN && id <= INT_MAX)
+        return Variant(int(id));
+    return Variant(qint64(id));
+}
+
+} // namespace ado

@@ -1,0 +1,39 @@
+// The native SQLite provider: "Provider=SQLite;Data Source=FILE".
+#pragma once
+
+#include "platform/ado/ConnectionString.h"
+#include "platform/ado/ProviderConnection.h"
+
+#include <memory>
+
+namespace ado {
+
+class SqliteSession;
+
+class SqliteConnection : public ProviderConnection
+{
+public:
+    // Opens (creating when missing) the file and checks that it is a database it can read,
+    // waiting up to connectionTimeout seconds for a lock.
+    SqliteConnection(const ConnectionString &parts, int connectionTimeout, int commandTimeout);
+    ~SqliteConnection() override;
+
+    std::unique_ptr<RowSource> run(const QString &text, CommandTypeEnum type, QList<Parameter> &parameters) override;
+    void beginTrans() override;
+    void commitTrans() override;
+    void rollbackTrans() override;
+    std::unique_ptr<RowSource> openSchema(SchemaEnum schema, const QList<Variant> &restrictions) override;
+    Variant property(const QString &name) const override;
+    QString quoteIdentifier(const QString &name) const override;
+    void setCommandTimeout(int seconds) override;
+    Variant lastInsertIdentity() override;
+
+private:
+    void exec(const char *sql);
+
+    std::shared_ptr<SqliteSession> m_session;
+    QString m_path;
+    int m_transactionDepth = 0;
+};
+
+} // namespace ado

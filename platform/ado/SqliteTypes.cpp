@@ -1,0 +1,330 @@
+// SQLite declared types, stored values and bound values.
+#include "platform/ado/SqliteTypes.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <limits>
+
+namespace ado {
+
+namespace {
+
+constexpr qint64 longSize = 1073741823; // the defined size of long text and binary columns
+
+SqliteType fixed(DataTypeEnum type, qint64 size, int precision = 255, int scale = 255)
+{
+    SqliteType t;
+    t.type = type;
+    t.isFixed = true;
+    t.size = size;
+    t.precision = precision;
+    t.scale = scale;
+    return t;
+}
+
+SqliteType variable(DataTypeEnum type, qint64 size, bool isFixed = false)
+{
+    SqliteType t;
+    t.type = type;
+    t.size = size;
+    t.isFixed = isFixed;
+    return t;
+}
+
+SqliteType longType(DataTypeEnum type)
+{
+    SqliteType t;
+    t.type = type;
+    t.isLong = true;
+    t.size = longSize;
+    return t;
+}
+
+qint64 daysFromCivil(int y, int m, int d)
+{
+    return QDate(y, m, d).toJulianDay() - QDate(1899, 12, 30).toJulianDay();
+}
+
+int digits(const QChar *p, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        const int c = p[i].unicode() - '0';
+        if (c < 0 || c > 9)
+            return -1;
+        v = v * 10 + c;
+    }
+    return v;
+}
+
+} // namespace
+
+SqliteType sqliteTypeOf(const QString &declared)
+{
+    static const QRegularExpression shape(QStringLiteral("^\\s*([A-Za-z_ ]*?)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\))?\\s*$"));
+    const auto m = shape.match(declared);
+    const QString name = (m.hasMatch() ? m.captured(1) : declared).simplified().toUpper();
+    const bool hasSize = m.hasMatch() && !m.captured(2).isEmpty();
+    const qint64 size = hasSize ? m.captured(2).toLongLong() : 0;
+    const int scale = m.hasMatch() && !m.captured(3).isEmpty() ? m.captured(3).toInt() : 0;
+
+    if (name.isEmpty())
+        return variable(adVariant, 0);
+    if (name == QLatin1String("BOOLEAN") || name == QLatin1String("BOOL") || name == QLatin1String("BIT")
+        || name == QLatin1String("YESNO") || name == QLatin1String("LOGICAL"))
+        return fixed(adBoolean, 2);
+    if (name == QLatin1String("DATE") || name == QLatin1String("DATETIME") || name == QLatin1String("SMALLDATETIME"))
+        return fixed(adDate, 8);
+    if (name == QLatin1String("TIMESTAMP"))
+        return fixed(adDBTimeStamp, 16, 19, 0);
+    if (name == QLatin1String("TIME"))
+        return fixed(adDBTime, 6);
+    if (name == QLatin1String("GUID") || name == QLatin1String("UNIQUEIDENTIFIER") || name == QLatin1String("UUID"))
+        return fixed(adGUID, 16);
+    if (name == QLatin1String("CURRENCY") || name == QLatin1String("MONEY") || name == QLatin1String("SMALLMONEY"))
+        return fixed(adCurrency, 8, 19, 4);
+    if (name == QLatin1String("TINYINT") || name == QLatin1String("BYTE"))
+        return fixed(adUnsignedTinyInt, 1, 3);
+    if (name == QLatin1String("SMALLINT") || name == QLatin1String("INT2") || name == QLatin1String("SHORT"))
+        return fixed(adSmallInt, 2, 5);
+    if (name == QLatin1String("BIGINT") || name == QLatin1String("INT8") || name == QLatin1String("UNSIGNED BIG INT"))
+        return fixed(adBigInt, 8, 19);
+    if (name.contains(QLatin1String("INT")))
+        return fixed(adInteger, 4, 10);
+    if (name == QLatin1String("DECIMAL") || name == QLatin1String("NUMERIC"))
+        return fixed(adNumeric, 19, hasSize ? int(size) : 18, hasSize ? scale : 0);
+    if (name == QLatin1String("SINGLE") || name == QLatin1String("FLOAT4"))
+        return fixed(adSingle, 4, 7);
+    if (name.contains(QLatin1String("REAL")) || name.contains(QLatin1String("FLOA")) || name.contains(QLatin1String("DOUB")))
+        return fixed(adDouble, 8, 15);
+    if (name == QLatin1String("BINARY"))
+        return hasSize ? variable(adBinary, size, true) : longType(adLongVarBinary);
+    if (name == QLatin1String("VARBINARY"))
+        return hasSize ? variable(adVarBinary, size) : longType(adLongVarBinary);
+    if (name.contains(QLatin1String("BLOB")) || name == QLatin1String("IMAGE") || name == QLatin1String("LONGBINARY"))
+        return longType(adLongVarBinary);
+    if (name.contains(QLatin1String("CHAR")) || name.contains(QLatin1String("CLOB")) || name.contains(QLatin1String("TEXT"))
+        || name == QLatin1String("MEMO") || name == QLatin1String("STRING")) {
+        if (!hasSize)
+            return longType(adLongVarWChar);
+        const bool isFixedChar = name == QLatin1String("CHAR") || name == QLatin1String("NCHAR")
+                              || name == QLatin1String("CHARACTER") || name == QLatin1String("NATIVE CHARACTER");
+        return isFixedChar ? variable(adWChar, size, true) : variable(adVarWChar, size);
+    }
+    // SQLite reads any other declared type with numeric affinity.
+    return fixed(adNumeric, 19, 18, 0);
+}
+
+bool parseStoredDate(const QString &text, double &ole)
+{
+    const QChar *p = text.constData();
+    const int n = int(text.size());
+    double days = 0;
+    int pos = 0;
+    bool any = false;
+    if (n >= 10 && p[4] == QLatin1Char('-') && p[7] == QLatin1Char('-')) {
+        const int y = digits(p, 4), mo = digits(p + 5, 2), d = digits(p + 8, 2);
+        if (y < 0 || mo < 1 || mo > 12 || d < 1 || d > 31 || !QDate::isValid(y, mo, d))
+            return false;
+        days = double(daysFromCivil(y, mo, d));
+        pos = 10;
+        any = true;
+        if (pos < n && (p[pos] == QLatin1Char(' ') || p[pos] == QLatin1Char('T')))
+            ++pos;
+    }
+    if (pos < n) {
+        if (n - pos < 5 || p[pos + 2] != QLatin1Char(':'))
+            return false;
+        const int h = digits(p + pos, 2), mi = digits(p + pos + 3, 2);
+        int s = 0, ms = 0;
+        pos += 5;
+        if (pos < n && p[pos] == QLatin1Char(':')) {
+            if (n - pos < 3 || (s = digits(p + pos + 1, 2)) < 0)
+                return false;
+            pos += 3;
+            if (pos < n && p[pos] == QLatin1Char('.')) {
+                ++pos;
+                int scaleMs = 100;
+                while (pos < n && p[pos].isDigit()) {
+                    ms += (p[pos].unicode() - '0') * scaleMs;
+                    scaleMs /= 10;
+                    ++pos;
+                }
+            }
+        }
+        if (h < 0 || h > 23 || mi < 0 || mi > 59 || s > 59)
+            return false;
+        if (pos < n && p[pos] == QLatin1Char('Z'))
+            ++pos;
+        if (pos != n)
+            return false;
+        const double frac = (((h * 60.0 + mi) * 60.0 + s) * 1000.0 + ms) / 86400000.0;
+        days = days >= 0 ? days + frac : days - frac;
+        any = true;
+    }
+    if (!any)
+        return false;
+    ole = days;
+    return true;
+}
+
+namespace {
+
+QString columnText(sqlite3_stmt *statement, int column)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+}
+
+Variant integerVariant(sqlite3_int64 v)
+{
+    if (v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max())
+        return Variant(int(v));
+    return Variant(qint64(v));
+}
+
+Variant bytes(sqlite3_stmt *statement, int column)
+{
+    const auto *data = static_cast<const unsigned char *>(sqlite3_column_blob(statement, column));
+    const int n = sqlite3_column_bytes(statement, column);
+    QList<Variant> items;
+    items.reserve(n);
+    for (int i = 0; i < n; ++i)
+        items.append(Variant::byte(data[i]));
+    return Variant::array(std::move(items));
+}
+
+Variant booleanFromText(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
+        return Variant(true);
+    if (t.isEmpty() || t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0
+        || t.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)
+        return Variant(false);
+    double d;
+    if (Variant::parseNumber(t, d))
+        return Variant(d != 0);
+    return Variant(text);
+}
+
+Variant dateFromNumber(double value, bool isInteger)
+{
+    // SQLite's own conventions: integers are Unix seconds, reals are Julian day numbers.
+    return Variant::oleDate(isInteger ? value / 86400.0 + 25569.0 : value - 2415018.5);
+}
+
+} // namespace
+
+Variant sqliteValue(sqlite3_stmt *statement, int column, DataTypeEnum type)
+{
+    const int storage = sqlite3_column_type(statement, column);
+    if (storage == SQLITE_NULL)
+        return type == adBoolean ? Variant(false) : Variant::null();
+    switch (type) {
+    case adBoolean:
+        if (storage == SQLITE_INTEGER)
+            return Variant(sqlite3_column_int64(statement, column) != 0);
+        if (storage == SQLITE_FLOAT)
+            return Variant(sqlite3_column_double(statement, column) != 0);
+        return booleanFromText(columnText(statement, column));
+    case adDate:
+    case adDBDate:
+    case adDBTime:
+    case adDBTimeStamp:
+        if (storage == SQLITE_INTEGER)
+            return dateFromNumber(double(sqlite3_column_int64(statement, column)), true);
+        if (storage == SQLITE_FLOAT)
+            return dateFromNumber(sqlite3_column_double(statement, column), false);
+        if (storage == SQLITE_TEXT) {
+            const QString text = columnText(statement, column);
+            double ole;
+            if (parseStoredDate(text, ole))
+                return Variant::oleDate(ole);
+            return Variant(text);
+        }
+        break;
+    default:
+        break;
+    }
+    switch (storage) {
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 v = sqlite3_column_int64(statement, column);
+        switch (type) {
+        case adSmallInt:
+            return v >= -32768 && v <= 32767 ? Variant::integer(qint16(v)) : integerVariant(v);
+        case adUnsignedTinyInt:
+            return v >= 0 && v <= 255 ? Variant::byte(quint8(v)) : integerVariant(v);
+        case adBigInt:
+            return Variant(qint64(v));
+        case adCurrency:
+            return Variant::currency(double(v));
+        case adDouble:
+            return Variant(double(v));
+        case adSingle:
+            return Variant::single(float(v));
+        default:
+            return integerVariant(v);
+        }
+    }
+    case SQLITE_FLOAT: {
+        const double v = sqlite3_column_double(statement, column);
+        switch (type) {
+        case adCurrency: return Variant::currency(v);
+        case adSingle: return Variant::single(float(v));
+        case adNumeric: case adDecimal: return Variant::decimal(v);
+        default: return Variant(v);
+        }
+    }
+    case SQLITE_BLOB:
+        if (type == adLongVarBinary || type == adVarBinary || type == adBinary || type == adVariant)
+            return bytes(statement, column);
+        return Variant(columnText(statement, column));
+    default:
+        return Variant(columnText(statement, column));
+    }
+}
+
+int sqliteBind(sqlite3_stmt *statement, int index, const Variant &value)
+{
+    switch (value.type()) {
+    case Variant::Empty:
+    case Variant::Null:
+        return sqlite3_bind_null(statement, index);
+    case Variant::Boolean:
+        return sqlite3_bind_int(statement, index, value.toBool() ? 1 : 0);
+    case Variant::Byte:
+    case Variant::Integer:
+    case Variant::Long:
+    case Variant::LongLong:
+        return sqlite3_bind_int64(statement, index, value.toLongLong());
+    case Variant::Single:
+    case Variant::Double:
+    case Variant::Currency:
+    case Variant::Decimal:
+        return sqlite3_bind_double(statement, index, value.toDouble());
+    case Variant::Date: {
+        const QDateTime dt = value.toDateTime();
+        const QString format = dt.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                                : QStringLiteral("yyyy-MM-dd HH:mm:ss");
+        const QByteArray text = dt.toString(format).toUtf8();
+        return sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
+    case Variant::Array: {
+        QByteArray data;
+        for (const Variant &item : value.arrayItems())
+            data.append(char(item.toLong()));
+        return sqlite3_bind_blob(statement, index, data.constData(), int(data.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        return sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+} // namespace ado

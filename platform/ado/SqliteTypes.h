@@ -1,0 +1,39 @@
+// How the SQLite provider describes and converts values: one mapping from a declared column
+// type to its ADO type (shared by result fields, the columns rowset and the types rowset),
+// and the conversions between stored values and Variants.
+#pragma once
+
+#include "platform/ado/AdoEnums.h"
+#include "platform/com/Variant.h"
+
+#include <QString>
+
+struct sqlite3_stmt;
+
+namespace ado {
+
+struct SqliteType
+{
+    DataTypeEnum type = adVariant;
+    bool isLong = false;
+    bool isFixed = false;
+    qint64 size = 0;      // characters or bytes; the storage size of fixed types
+    int precision = 255;  // 255 where it does not apply
+    int scale = 255;      // 255 where it does not apply
+};
+
+// The ADO description of a declared type ("VARCHAR(40)", "NUMERIC(10,2)", "BOOLEAN" …).
+// A type SQLite would read by affinity alone is described by that affinity.
+SqliteType sqliteTypeOf(const QString &declared);
+
+// The value of column `column` of the statement's current row, read as a field of `type`:
+// yes/no columns give Boolean (never set: False), date columns give Date.
+Variant sqliteValue(sqlite3_stmt *statement, int column, DataTypeEnum type);
+
+// Binds value to marker `index` (1-based); dates as ISO text, Booleans as 1 or 0.
+int sqliteBind(sqlite3_stmt *statement, int index, const Variant &value);
+
+// Reads stored date text ("2024-05-01 13:45:00", "2024-05-01", "13:45") as OLE days.
+bool parseStoredDate(const QString &text, double &ole);
+
+} // namespace ado

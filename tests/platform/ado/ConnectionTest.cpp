@@ -1,0 +1,160 @@
+// Connections: choosing the provider, running statements, transactions, properties and errors.
+#include "platform/ado/Connection.h"
+#include "platform/ado/ConnectionString.h"
+#include "platform/ado/Recordset.h"
+#include "platform/com/ComError.h"
+
+#include "tests/platform/ado/SqliteFixture.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+using namespace ado;
+
+namespace {
+
+long errorNumber(const std::function<void()> &body, QString *description = nullptr)
+{
+    try {
+        body();
+    } catch (const ComError &e) {
+        if (description)
+            *description = e.description();
+        return e.number();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(ConnectionStringTest, KeysIgnoreCaseAndValuesMayBeQuoted)
+{
+    const ConnectionString cs(QStringLiteral(
+        "provider=SQLite; DATA SOURCE = /tmp/a b.db ;Driver={PostgreSQL Unicode};Pwd={x;}}y};Uid='k''v'"));
+    EXPECT_EQ(cs.value(QStringLiteral("Provider")), QStringLiteral("SQLite"));
+    EXPECT_EQ(cs.value(QStringLiteral("Data Source")), QStringLiteral("/tmp/a b.db"));
+    EXPECT_EQ(cs.value(QStringLiteral("driver")), QStringLiteral("PostgreSQL Unicode"));
+    EXPECT_EQ(cs.value(QStringLiteral("PWD")), QStringLiteral("x;}y"));
+    EXPECT_EQ(cs.value(QStringLiteral("uid")), QStringLiteral("k'v"));
+    EXPECT_FALSE(cs.contains(QStringLiteral("Server")));
+    EXPECT_EQ(ConnectionString(cs.toString()).value(QStringLiteral("pwd")), QStringLiteral("x;}y"));
+}
+
+using SqliteConnectionTest = SqliteFixture;
+
+TEST_F(SqliteConnectionTest, StatementsOnOneConnectionSeeEachOther)
+{
+    Connection cn = open();
+    EXPECT_EQ(cn.state(), adStateOpen);
+    EXPECT_EQ(cn.execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT)")), -1);
+    EXPECT_EQ(cn.execute(QStringLiteral("INSERT INTO t (name) VALUES ('a'); INSERT INTO t (name) VALUES ('b')")), 2);
+    EXPECT_EQ(cn.execute(QStringLiteral("UPDATE t SET name = name || 'x'")), 2);
+    EXPECT_EQ(cn.execute(QStringLiteral("UPDATE t SET name = 'none' WHERE id = 99")), 0);
+    EXPECT_EQ(cn.execute(QStringLiteral("SELECT * FROM t")), -1);
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT name FROM t ORDER BY id"), cn);
+    EXPECT_EQ(rs.field("name").toString(), QStringLiteral("ax"));
+    cn.close();
+    EXPECT_EQ(cn.state(), adStateClosed);
+    EXPECT_EQ(errorNumber([&] { cn.execute(QStringLiteral("SELECT 1")); }), 3704);
+}
+
+TEST_F(SqliteConnectionTest, TransactionsCommitAndRollBackNested)
+{
+    Connection cn = open(QStringLiteral("CREATE TABLE t (v INTEGER)"));
+    auto count = [&] {
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT count(*) AS n FROM t"), cn);
+        return rs.field("n").toLong();
+    };
+    cn.beginTrans();
+    cn.execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+    cn.rollbackTrans();
+    EXPECT_EQ(count(), 0);
+
+    cn.beginTrans();
+    cn.execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+    cn.beginTrans();
+    cn.execute(QStringLiteral("INSERT INTO t VALUES (2)"));
+    cn.rollbackTrans();
+    cn.commitTrans();
+    EXPECT_EQ(count(), 1);
+    EXPECT_NE(errorNumber([&] { cn.commitTrans(); }), 0);
+}
+
+TEST_F(SqliteConnectionTest, FailingStatementRaisesTheDatabaseMessage)
+{
+    Connection cn = open(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE)"));
+    QString description;
+    EXPECT_EQ(errorNumber([&] { cn.execute(QStringLiteral("SELECT * FROM missing")); }, &description), -2147217900);
+    EXPECT_EQ(description, QStringLiteral("no such table: missing"));
+    cn.execute(QStringLiteral("INSERT INTO t (name) VALUES ('a')"));
+    EXPECT_EQ(errorNumber([&] { cn.execute(QStringLiteral("INSERT INTO t (name) VALUES ('a')")); }, &description),
+              -2147217873);
+    EXPECT_TRUE(description.contains(QStringLiteral("UNIQUE constraint failed")));
+}
+
+TEST_F(SqliteConnectionTest, UnknownProviderRaises3706)
+{
+    Connection cn;
+    QString description;
+    EXPECT_EQ(errorNumber([&] { cn.open(QStringLiteral("Provider=Nothing.4.0;Data Source=x")); }, &description),
+              3706);
+    EXPECT_EQ(description, QStringLiteral("Provider cannot be found. It may not be properly installed."));
+    EXPECT_EQ(cn.state(), adStateClosed);
+}
+
+TEST_F(SqliteConnectionTest, UnusableFilesRaiseClearErrors)
+{
+    QFile junk(path(QStringLiteral("junk.db")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+
+    struct Case
+    {
+        const char *file;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"junk.db", "file is not a database"},
+        {"no/such/folder/missing.db", "unable to open database file"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        Connection cn;
+        QString description;
+        EXPECT_NE(errorNumber([&] { cn.open(connectionString(QString::fromLatin1(c.file))); }, &description), 0);
+        EXPECT_TRUE(description.contains(QString::fromLatin1(c.reason))) << description.toStdString();
+        EXPECT_TRUE(description.contains(path(QString::fromLatin1(c.file)))) << description.toStdString();
+        EXPECT_EQ(cn.state(), adStateClosed);
+    }
+}
+
+TEST_F(SqliteConnectionTest, LockedDatabaseRaisesAfterTheTimeout)
+{
+    open(QStringLiteral("CREATE TABLE t (v INTEGER)")).close();
+    sqlite3 *holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE; INSERT INTO t VALUES (1)", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    Connection cn;
+    cn.setConnectionTimeout(1);
+    QString description;
+    EXPECT_NE(errorNumber([&] { cn.open(connectionString()); }, &description), 0);
+    EXPECT_TRUE(description.contains(QStringLiteral("database is locked"))) << description.toStdString();
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+}
+
+TEST_F(SqliteConnectionTest, DynamicProperties)
+{
+    Connection cn = open();
+    EXPECT_EQ(cn.property(QStringLiteral("DBMS Name")).toString(), QStringLiteral("SQLite"));
+    EXPECT_EQ(cn.property(QStringLiteral("dbms version")).toString(), QString::fromUtf8(sqlite3_libversion()));
+    EXPECT_EQ(cn.property(QStringLiteral("Data Source")).toString(), path());
+    EXPECT_EQ(cn.property(QStringLiteral("Current Catalog")).toString(), QStringLiteral("main"));
+    EXPECT_EQ(cn.property(QStringLiteral("Provider Name")).toString(), QStringLiteral("SQLite"));
+    EXPECT_EQ(errorNumber([&] { cn.property(QStringLiteral("No Such Property")); }), 3265);
+}

@@ -1,0 +1,242 @@
+// Record sets: cursors, field values and metadata, and writing rows back.
+#include "platform/ado/Recordset.h"
+#include "platform/com/ComError.h"
+
+#include "tests/platform/ado/SqliteFixture.h"
+
+using namespace ado;
+
+namespace {
+
+long errorNumber(const std::function<void()> &body)
+{
+    try {
+        body();
+    } catch (const ComError &e) {
+        return e.number();
+    }
+    return 0;
+}
+
+Recordset openRs(const QString &sql, const Connection &cn, CursorTypeEnum cursor = adOpenStatic,
+                 LockTypeEnum lock = adLockReadOnly)
+{
+    Recordset rs;
+    rs.open(sql, cn, cursor, lock);
+    return rs;
+}
+
+const char *const people = "CREATE TABLE person (id INTEGER PRIMARY KEY, name VARCHAR(40) COLLATE NOCASE NOT NULL,"
+                           " active BOOLEAN, born DATETIME, score DOUBLE);"
+                           "INSERT INTO person (name, active, born, score) VALUES"
+                           " ('Ann', 1, '1990-05-01 13:45:00', 1.5), ('bob', 0, '2000-01-02', NULL),"
+                           " ('Cid', NULL, NULL, 3);";
+
+} // namespace
+
+using RecordsetTest = SqliteFixture;
+
+TEST_F(RecordsetTest, StaticCursorWalksBothWaysAndCounts)
+{
+    Connection cn = open(QString::fromLatin1(people));
+    Recordset rs = openRs(QStringLiteral("SELECT name FROM person ORDER BY id"), cn);
+    EXPECT_EQ(rs.recordCount(), 3);
+    EXPECT_FALSE(rs.bof());
+    EXPECT_EQ(rs.absolutePosition(), 1);
+    QStringList names;
+    for (; !rs.eof(); rs.moveNext())
+        names << rs.field("Name").toString();
+    EXPECT_EQ(names, (QStringList{"Ann", "bob", "Cid"}));
+    EXPECT_EQ(errorNumber([&] { rs.field("name"); }), 3021);
+    EXPECT_EQ(errorNumber([&] { rs.moveNext(); }), 3021);
+    rs.moveLast();
+    EXPECT_EQ(rs.field(0).toString(), QStringLiteral("Cid"));
+    rs.movePrevious();
+    rs.movePrevious();
+    rs.movePrevious();
+    EXPECT_TRUE(rs.bof());
+    rs.moveFirst();
+    EXPECT_EQ(rs.field(0).toString(), QStringLiteral("Ann"));
+    rs.setAbsolutePosition(2);
+    EXPECT_EQ(rs.field(0).toString(), QStringLiteral("bob"));
+}
+
+TEST_F(RecordsetTest, EmptyResultIsAtBothEnds)
+{
+    Connection cn = open(QString::fromLatin1(people));
+    for (CursorTypeEnum cursor : {adOpenForwardOnly, adOpenStatic, adOpenKeyset}) {
+        SCOPED_TRACE(cursor);
+        Recordset rs = openRs(QStringLiteral("SELECT * FROM person WHERE id < 0"), cn, cursor);
+        EXPECT_TRUE(rs.eof());
+        EXPECT_TRUE(rs.bof());
+        // The house idiom for "first value or nothing".
+        EXPECT_EQ(rs.eof() ? QString() : rs.field("name").toString(), QString());
+    }
+}
+
+TEST_F(RecordsetTest, ForwardOnlyStreamsAndRefusesToGoBack)
+{
+    Connection cn = open(QString::fromLatin1(people));
+    Recordset rs = openRs(QStringLiteral("SELECT id FROM person ORDER BY id"), cn, adOpenForwardOnly);
+    EXPECT_EQ(rs.recordCount(), -1);
+    rs.moveFirst(); // still on the first row: allowed
+    qint64 sum = 0;
+    for (; !rs.eof(); rs.moveNext())
+        sum += rs.field("id").toLong();
+    EXPECT_EQ(sum, 6);
+    EXPECT_FALSE(rs.bof());
+    EXPECT_EQ(errorNumber([&] { rs.moveFirst(); }), 3219);
+    EXPECT_EQ(errorNumber([&] { rs.addNew(); }), 3251);
+}
+
+TEST_F(RecordsetTest, ValuesReadAsTheirDeclaredKinds)
+{
+    Connection cn = open(QString::fromLatin1(people));
+    Recordset rs = openRs(QStringLiteral("SELECT * FROM person ORDER BY id"), cn);
+    EXPECT_EQ(rs.field("id").type(), Variant::Long);
+    EXPECT_EQ(rs.field("active").type(), Variant::Boolean);
+    EXPECT_TRUE(rs.field("active").toBool());
+    EXPECT_EQ(rs.field("born").type(), Variant::Date);
+    EXPECT_EQ(rs.field("born").toDateTime(), QDateTime(QDate(1990, 5, 1), QTime(13, 45)));
+    EXPECT_EQ(rs.field("score").type(), Variant::Double);
+    rs.moveNext();
+    EXPECT_FALSE(rs.field("active").toBool());
+    EXPECT_EQ(rs.field("born").toDateTime(), QDateTime(QDate(2000, 1, 2), QTime(0, 0)));
+    EXPECT_TRUE(rs.field("score").isNull());
+    rs.moveNext();
+    // A yes/no value never set reads False; an unset date stays Null.
+    EXPECT_EQ(rs.field("active").type(), Variant::Boolean);
+    EXPECT_FALSE(rs.field("active").toBool());
+    EXPECT_TRUE(rs.field("born").isNull());
+}
+
+TEST_F(RecordsetTest, NamesIgnoreCaseAndJoinDuplicatesAreQualified)
+{
+    Connection cn = open(QString::fromLatin1(people)
+                         + QStringLiteral("CREATE TABLE pet (id INTEGER PRIMARY KEY, owner INTEGER REFERENCES person,"
+                                          " name TEXT); INSERT INTO pet VALUES (7, 1, 'Rex');"));
+    Recordset rs = openRs(QStringLiteral("SELECT person.name, pet.name FROM person JOIN pet ON pet.owner = person.id"), cn);
+    EXPECT_EQ(rs.fields().count(), 2);
+    EXPECT_EQ(rs.field("NAME").toString(), QStringLiteral("Ann"));
+    EXPECT_EQ(rs.field("person.name").toString(), QStringLiteral("Ann"));
+    EXPECT_EQ(rs.field("Pet.Name").toString(), QStringLiteral("Rex"));
+    EXPECT_EQ(errorNumber([&] { rs.field("nope"); }), 3265);
+    EXPECT_EQ(errorNumber([&] { rs.field(2); }), 3265);
+    // Text compared without regard to case where the schema says so.
+    Recordset nocase = openRs(QStringLiteral("SELECT id FROM person WHERE name = 'BOB'"), cn);
+    EXPECT_EQ(nocase.field("id").toLong(), 2);
+}
+
+TEST_F(RecordsetTest, FieldMetadata)
+{
+    Connection cn = open(QString::fromLatin1(people)
+                         + QStringLiteral("CREATE TABLE item (code CHAR(4), amount NUMERIC(10,2), notes TEXT,"
+                                          " qty SMALLINT NOT NULL DEFAULT 0); INSERT INTO item (code) VALUES ('ab');"));
+    Recordset rs = openRs(QStringLiteral("SELECT p.id, p.name, p.active, p.born, i.code, i.amount, i.notes, i.qty,"
+                                         " 1 + 1 AS two FROM person p, item i"),
+                          cn);
+    struct Case
+    {
+        const char *field;
+        DataTypeEnum type;
+        qint64 size;
+        int precision, scale, attributes;
+    };
+    const int nullable = adFldIsNullable | adFldMayBeNull;
+    const Case cases[] = {
+        {"id", adInteger, 4, 10, 255, adFldFixed | adFldKeyColumn},
+        {"name", adVarWChar, 40, 255, 255, adFldUpdatable},
+        {"active", adBoolean, 2, 255, 255, adFldFixed | adFldUpdatable | nullable},
+        {"born", adDate, 8, 255, 255, adFldFixed | adFldUpdatable | nullable},
+        {"code", adWChar, 4, 255, 255, adFldFixed | adFldUpdatable | nullable},
+        {"amount", adNumeric, 19, 10, 2, adFldFixed | adFldUpdatable | nullable},
+        {"notes", adLongVarWChar, 1073741823, 255, 255, adFldLong | adFldUpdatable | nullable},
+        {"qty", adSmallInt, 2, 5, 255, adFldFixed | adFldUpdatable},
+        {"two", adInteger, 4, 10, 255, adFldFixed | nullable},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
+        const Field f = rs.fields().item(QString::fromLatin1(c.field));
+        EXPECT_EQ(f.type(), c.type);
+        EXPECT_EQ(f.definedSize(), c.size);
+        EXPECT_EQ(f.precision(), c.precision);
+        EXPECT_EQ(f.numericScale(), c.scale);
+        EXPECT_EQ(f.attributes(), c.attributes);
+    }
+    const Field id = rs.fields().item(QStringLiteral("id"));
+    EXPECT_TRUE(id.property(QStringLiteral("ISAUTOINCREMENT")).toBool());
+    EXPECT_TRUE(id.property(QStringLiteral("KEYCOLUMN")).toBool());
+    EXPECT_EQ(id.property(QStringLiteral("BASETABLENAME")).toString(), QStringLiteral("person"));
+    EXPECT_EQ(rs.fields().item(QStringLiteral("code")).property(QStringLiteral("BASECOLUMNNAME")).toString(),
+              QStringLiteral("code"));
+    EXPECT_EQ(rs.fields().item(QStringLiteral("born")).property(QStringLiteral("DATETIMEPRECISION")).toLong(), 0);
+    EXPECT_TRUE(rs.fields().item(QStringLiteral("two")).property(QStringLiteral("BASETABLENAME")).isNull());
+    EXPECT_FALSE(rs.fields().item(QStringLiteral("name")).property(QStringLiteral("ISAUTOINCREMENT")).toBool());
+}
+
+TEST_F(RecordsetTest, RoundTripAddChangeDelete)
+{
+    Connection cn = open(QString::fromLatin1(people)
+                         + QStringLiteral("CREATE TABLE note (id INTEGER PRIMARY KEY, body TEXT,"
+                                          " done BOOLEAN DEFAULT 0, stamp DATETIME DEFAULT '2001-02-03 04:05:06')"));
+    Recordset rs = openRs(QStringLiteral("SELECT * FROM note"), cn, adOpenKeyset, adLockOptimistic);
+    rs.addNew();
+    EXPECT_EQ(rs.editMode(), adEditAdd);
+    rs.setField("body", Variant("first"));
+    rs.update();
+    EXPECT_EQ(rs.editMode(), adEditNone);
+    EXPECT_EQ(rs.field("id").toLong(), 1);           // the key the database gave
+    EXPECT_FALSE(rs.field("done").toBool());        // defaults read back
+    EXPECT_EQ(rs.field("stamp").toDateTime(), QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
+    rs.addNew();
+    rs.setField("body", Variant("second"));
+    rs.setField("done", Variant("True"));
+    rs.moveFirst(); // moving saves the new row
+    EXPECT_EQ(rs.recordCount(), 2);
+
+    Recordset again = openRs(QStringLiteral("note"), cn, adOpenKeyset, adLockOptimistic); // a bare table name
+    EXPECT_EQ(again.recordCount(), 2);
+    again.moveLast();
+    EXPECT_EQ(again.field("body").toString(), QStringLiteral("second"));
+    EXPECT_TRUE(again.field("done").toBool());
+    again.setField("done", Variant(0));
+    again.setField("body", Variant("changed"));
+    EXPECT_EQ(again.editMode(), adEditInProgress);
+    again.update();
+    again.moveFirst();
+    again.setField("body", Variant("discarded"));
+    again.cancelUpdate();
+    EXPECT_EQ(again.field("body").toString(), QStringLiteral("first"));
+    again.deleteRecord();
+    again.moveNext();
+    EXPECT_EQ(again.field("body").toString(), QStringLiteral("changed"));
+    EXPECT_EQ(again.recordCount(), 1);
+
+    Recordset check = openRs(QStringLiteral("SELECT body, done FROM note"), cn);
+    EXPECT_EQ(check.recordCount(), 1);
+    EXPECT_EQ(check.field("body").toString(), QStringLiteral("changed"));
+    EXPECT_FALSE(check.field("done").toBool());
+}
+
+TEST_F(RecordsetTest, WritingNeedsAnUpdatableOneTableResult)
+{
+    Connection cn = open(QString::fromLatin1(people));
+    Recordset readOnly = openRs(QStringLiteral("SELECT * FROM person"), cn);
+    EXPECT_EQ(errorNumber([&] { readOnly.setField("name", Variant("x")); }), 3251);
+    Recordset computed = openRs(QStringLiteral("SELECT count(*) AS n FROM person"), cn, adOpenKeyset, adLockOptimistic);
+    EXPECT_EQ(errorNumber([&] { computed.addNew(); }), 3251);
+    // A row changed by someone else since it was read cannot be found again.
+    Recordset rs = openRs(QStringLiteral("SELECT * FROM person WHERE id = 1"), cn, adOpenKeyset, adLockOptimistic);
+    cn.execute(QStringLiteral("DELETE FROM person WHERE id = 1"));
+    rs.setField("name", Variant("gone"));
+    EXPECT_EQ(errorNumber([&] { rs.update(); }), -2147217864);
+}
+
+TEST_F(RecordsetTest, StatementWithoutRowsLeavesRecordsetClosed)
+{
+    Connection cn = open(QString::fromLatin1(people));
+    Recordset rs;
+    rs.open(QStringLiteral("UPDATE person SET score = 0"), cn, adOpenDynamic, adLockOptimistic);
+    EXPECT_EQ(rs.state(), adStateClosed);
+    EXPECT_EQ(errorNumber([&] { rs.eof(); }), 3704);
+}

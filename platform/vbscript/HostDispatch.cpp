@@ -1,0 +1,204 @@
+// Member access on host objects through the meta-object system.
+#include "platform/vbscript/HostDispatch.h"
+
+#include "platform/vbscript/Arrays.h"
+#include "platform/vbscript/ScriptError.h"
+
+#include <QMetaProperty>
+
+#include <vector>
+
+namespace vbs {
+
+namespace {
+
+const QString itemMember = QStringLiteral("Item");
+const QString countMember = QStringLiteral("Count");
+
+Variant fromHost(const QVariant &value)
+{
+    if (value.isValid() && (value.metaType().flags() & QMetaType::PointerToQObject))
+        return Variant(*static_cast<QObject *const *>(value.constData()));
+    return Variant::fromQVariant(value);
+}
+
+// Errors raised by the host keep their number, source and description.
+template <class Body>
+auto hostCall(Body &&body) -> decltype(body())
+{
+    try {
+        return body();
+    } catch (const ScriptError &) {
+        throw;
+    } catch (const ComError &e) {
+        throw ScriptError(e.number(), e.source(), e.description());
+    }
+}
+
+} // namespace
+
+const HostDispatch::Member *HostDispatch::find(const QMetaObject *meta, const QString &name)
+{
+    auto it = m_members.find(meta);
+    if (it == m_members.end()) {
+        QHash<QString, Member> members;
+        for (int i = 0; i < meta->propertyCount(); ++i)
+            members[QString::fromLatin1(meta->property(i).name()).toLower()].property = i;
+        for (int i = 0; i < meta->methodCount(); ++i) {
+            const QMetaMethod m = meta->method(i);
+            // Only what the host declared invokable: slots such as deleteLater stay out of reach.
+            if (m.methodType() != QMetaMethod::Method || m.access() != QMetaMethod::Public)
+                continue;
+            members[QString::fromLatin1(m.name()).toLower()].methods.append(i);
+        }
+        it = m_members.insert(meta, members);
+    }
+    const auto member = it->constFind(name.toLower());
+    return member == it->constEnd() ? nullptr : &*member;
+}
+
+Variant HostDispatch::get(QObject *object, const QString &name, const QList<Variant> &args, const QString &display)
+{
+    const QMetaObject *meta = object->metaObject();
+    const Member *member = find(meta, name);
+    if (member && member->property >= 0) {
+        const Variant value = hostCall([&] { return fromHost(meta->property(member->property).read(object)); });
+        return args.isEmpty() ? value : index(value, args, display);
+    }
+    if (member && !member->methods.isEmpty()) {
+        for (int i : member->methods) {
+            const QMetaMethod m = meta->method(i);
+            if (m.parameterCount() == args.size())
+                return invoke(object, m, args, display);
+        }
+        throw ScriptError::runtime(vbErr::WrongNumberOfArguments, display);
+    }
+    for (const QByteArray &dynamic : object->dynamicPropertyNames()) {
+        if (QString::fromLatin1(dynamic).compare(name, Qt::CaseInsensitive) == 0) {
+            const Variant value = fromHost(object->property(dynamic.constData()));
+            return args.isEmpty() ? value : index(value, args, display);
+        }
+    }
+    throw ScriptError::runtime(vbErr::MemberNotSupported, display);
+}
+
+void HostDispatch::set(QObject *object, const QString &name, const Variant &value, const QString &display)
+{
+    const QMetaObject *meta = object->metaObject();
+    const Member *member = find(meta, name);
+    if (member && member->property >= 0) {
+        const QMetaProperty p = meta->property(member->property);
+        if (!p.isWritable())
+            throw ScriptError::runtime(vbErr::MemberNotSupported, display);
+        const QVariant converted = p.metaType() == QMetaType::fromType<QVariant>() ? value.toQVariant()
+                                                                                  : toParameter(value, p.metaType(), display);
+        if (!hostCall([&] { return p.write(object, converted); }))
+            throw ScriptError::runtime(vbErr::TypeMismatch, display);
+        return;
+    }
+    for (const QByteArray &dynamic : object->dynamicPropertyNames()) {
+        if (QString::fromLatin1(dynamic).compare(name, Qt::CaseInsensitive) == 0) {
+            object->setProperty(dynamic.constData(), value.toQVariant());
+            return;
+        }
+    }
+    throw ScriptError::runtime(vbErr::MemberNotSupported, display);
+}
+
+Variant HostDispatch::defaultValue(QObject *object, const QString &display)
+{
+    const QMetaObject *meta = object->metaObject();
+    const int info = meta->indexOfClassInfo("DefaultProperty");
+    if (info < 0)
+        throw ScriptError::runtime(vbErr::MemberNotSupported, display);
+    return get(object, QString::fromLatin1(meta->classInfo(info).value()), {}, display);
+}
+
+QList<Variant> HostDispatch::elements(QObject *object)
+{
+    const Member *count = find(object->metaObject(), countMember);
+    const Member *item = find(object->metaObject(), itemMember);
+    if (!count || !item)
+        throw ScriptError::runtime(scriptErr::ObjectNotACollection);
+    const qint32 n = get(object, countMember, {}, countMember).toLong();
+    QList<Variant> items;
+    items.reserve(n);
+    for (qint32 i = 1; i <= n; ++i)
+        items.append(get(object, itemMember, {Variant(i)}, itemMember));
+    return items;
+}
+
+Variant HostDispatch::index(const Variant &value, const QList<Variant> &args, const QString &display)
+{
+    if (value.isArray())
+        return arrays::element(value, args);
+    if (value.isObject() && !value.isNothing())
+        return get(value.toObject(), itemMember, args, display);
+    throw ScriptError::runtime(vbErr::WrongNumberOfArguments, display);
+}
+
+Variant HostDispatch::invoke(QObject *object, const QMetaMethod &method, const QList<Variant> &args, const QString &display)
+{
+    const int n = method.parameterCount();
+    std::vector<QVariant> holders(n);
+    std::vector<void *> argv(n + 1, nullptr);
+    for (int i = 0; i < n; ++i) {
+        const QMetaType type = method.parameterMetaType(i);
+        if (type == QMetaType::fromType<QVariant>()) {
+            holders[i] = args[i].toQVariant();
+            argv[i + 1] = &holders[i];
+            continue;
+        }
+        try {
+            holders[i] = toParameter(args[i], type, display);
+        } catch (const ScriptError &) {
+            throw;
+        } catch (const ComError &e) {
+            throw ScriptError::runtime(e.number(), display);
+        }
+        argv[i + 1] = holders[i].data();
+    }
+    const QMetaType returnType = method.returnMetaType();
+    QVariant result;
+    if (returnType == QMetaType::fromType<QVariant>())
+        argv[0] = &result;
+    else if (returnType.isValid() && returnType.id() != QMetaType::Void)
+        argv[0] = (result = QVariant(returnType)).data();
+    hostCall([&] { object->qt_metacall(QMetaObject::InvokeMetaMethod, method.methodIndex(), argv.data()); });
+    return fromHost(result);
+}
+
+QVariant HostDispatch::toParameter(const Variant &value, QMetaType type, const QString &display)
+{
+    if (type == QMetaType::fromType<Variant>())
+        return QVariant::fromValue(value);
+    if (type.flags() & QMetaType::PointerToQObject) {
+        if (!value.isObject())
+            throw ScriptError::runtime(vbErr::TypeMismatch, display);
+        QObject *object = value.toObject();
+        if (object && type.metaObject() && !object->metaObject()->inherits(type.metaObject()))
+            throw ScriptError::runtime(vbErr::TypeMismatch, display);
+        return QVariant(type, &object);
+    }
+    const Variant v = value.isObject() && !value.isNothing() ? defaultValue(value.toObject(), display) : value;
+    switch (type.id()) {
+    case QMetaType::QString: return QVariant(v.cstr());
+    case QMetaType::Bool: return QVariant(v.toBool());
+    case QMetaType::Int: return QVariant(static_cast<int>(v.toLong()));
+    case QMetaType::Short: return QVariant::fromValue(v.toInteger());
+    case QMetaType::LongLong: return QVariant::fromValue(v.toLongLong());
+    case QMetaType::Double: return QVariant(v.toDouble());
+    case QMetaType::Float: return QVariant::fromValue(static_cast<float>(v.toDouble()));
+    case QMetaType::QDateTime: return QVariant(v.toDateTime());
+    case QMetaType::QDate: return QVariant(v.toDateTime().date());
+    default: break;
+    }
+    if (v.isNull())
+        throw ScriptError::runtime(vbErr::InvalidUseOfNull, display);
+    QVariant converted = v.toQVariant();
+    if (!converted.convert(type))
+        throw ScriptError::runtime(vbErr::TypeMismatch, display);
+    return converted;
+}
+
+} // namespace vbs

@@ -1,0 +1,667 @@
+// Tree-walking execution of parsed script code.
+#include "platform/vbscript/Interpreter.h"
+
+#include "platform/vbscript/Arrays.h"
+#include "platform/vbscript/ScriptError.h"
+
+#include <cmath>
+
+namespace vbs {
+
+namespace {
+
+constexpr int maxCallDepth = 400;
+const QString globalModuleKey = QStringLiteral("global");
+const QString errKey = QStringLiteral("err");
+
+// The name of an expression as error texts show it: "CT.Columns".
+QString displayOf(const Expr &e)
+{
+    if (e.kind == Expr::Name)
+        return e.name;
+    if (e.kind == Expr::Member) {
+        const QString left = displayOf(*e.left);
+        return left.isEmpty() ? e.name : left + QLatin1Char('.') + e.name;
+    }
+    return QString();
+}
+
+class CallDepth
+{
+public:
+    explicit CallDepth(int &depth) : m_depth(depth)
+    {
+        if (++m_depth > maxCallDepth) {
+            --m_depth;
+            throw ScriptError::runtime(scriptErr::OutOfStackSpace);
+        }
+    }
+    ~CallDepth() { --m_depth; }
+
+private:
+    int &m_depth;
+};
+
+// A comparison against a literal number or text: a text variable compared with a number literal
+// is read as a number, a number variable compared with a text literal is written as text.
+Variant compareWithLiteral(const Variant &value, const Variant &literal)
+{
+    double number;
+    if (literal.isNumericType() && value.isString() && Variant::parseNumber(value.toString(), number))
+        return Variant::compare(Variant(number), literal);
+    if (literal.isString() && value.isNumericType())
+        return Variant::compare(Variant(value.toString()), literal);
+    return Variant::compare(value, literal);
+}
+
+bool comparisonHolds(Op op, qint32 c)
+{
+    switch (op) {
+    case Op::Equal: return c == 0;
+    case Op::NotEqual: return c != 0;
+    case Op::Less: return c < 0;
+    case Op::Greater: return c > 0;
+    case Op::LessEqual: return c <= 0;
+    case Op::GreaterEqual: return c >= 0;
+    default: return false;
+    }
+}
+
+} // namespace
+
+struct Interpreter::Frame
+{
+    ScriptModule *module = nullptr;
+    const Procedure *proc = nullptr; // null for module-level code
+    bool optionExplicit = false;
+    bool resumeNext = false;
+    std::vector<Variant> storage;
+    std::vector<Variant *> refs; // where each slot lives: its own storage or the caller's variable
+    VariableMap implicitLocals;  // names a procedure assigns without declaring them
+};
+
+Interpreter::Interpreter() = default;
+Interpreter::~Interpreter() = default;
+
+void Interpreter::reset()
+{
+    m_modules.clear();
+    m_objects.clear();
+    m_err.Clear();
+}
+
+void Interpreter::addObject(const QString &name, QObject *object)
+{
+    m_objects.insert(name.toLower(), object);
+}
+
+ScriptModule &Interpreter::module(const QString &name)
+{
+    auto &slot = m_modules[name.toLower()];
+    if (!slot) {
+        slot = std::make_unique<ScriptModule>();
+        slot->name = name;
+    }
+    return *slot;
+}
+
+ScriptModule *Interpreter::findModule(const QString &name)
+{
+    const auto it = m_modules.find(name.toLower());
+    return it == m_modules.end() ? nullptr : it->second.get();
+}
+
+void Interpreter::addProgram(ScriptModule &module, std::shared_ptr<const Program> program)
+{
+    module.programs.push_back(program);
+    for (const auto &proc : program->procedures) {
+        // Code added later replaces a procedure of the same name and keeps its place in the order.
+        const Procedure *old = module.procedures.value(proc->key);
+        if (old)
+            module.order[module.order.indexOf(old)] = proc.get();
+        else
+            module.order.append(proc.get());
+        module.procedures.insert(proc->key, proc.get());
+    }
+    for (const QString &key : program->globals)
+        module.globals.try_emplace(key);
+    for (const QString &key : program->constants)
+        module.constants.insert(key);
+    Frame f;
+    f.module = &module;
+    f.optionExplicit = program->optionExplicit;
+    execBlock(f, program->statements);
+}
+
+Variant Interpreter::run(ScriptModule &module, const Procedure &procedure, const QList<Variant> &args)
+{
+    if (args.size() != static_cast<qsizetype>(procedure.params.size()))
+        throw ScriptError::runtime(vbErr::WrongNumberOfArguments, procedure.name);
+    return invoke(module, procedure, args, std::vector<Variant *>(args.size(), nullptr));
+}
+
+Variant Interpreter::invoke(ScriptModule &module, const Procedure &procedure, QList<Variant> values,
+                            const std::vector<Variant *> &references)
+{
+    CallDepth depth(m_depth);
+    Frame f;
+    f.module = &module;
+    f.proc = &procedure;
+    f.optionExplicit = procedure.optionExplicit;
+    f.storage.resize(procedure.slotCount);
+    f.refs.resize(procedure.slotCount);
+    for (int i = 0; i < procedure.slotCount; ++i)
+        f.refs[i] = &f.storage[i];
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (references[i])
+            f.refs[i] = references[i];
+        else
+            f.storage[i] = std::move(values[i]);
+    }
+    execBlock(f, procedure.body);
+    return procedure.isFunction ? *f.refs[procedure.resultSlot] : Variant();
+}
+
+// ---- statements ------------------------------------------------------------
+
+Interpreter::Flow Interpreter::execBlock(Frame &f, const Block &block)
+{
+    for (const StmtPtr &s : block) {
+        Flow flow;
+        try {
+            flow = exec(f, *s);
+        } catch (ScriptError &e) {
+            if (e.line() == 0)
+                e.setLine(s->line);
+            if (!f.resumeNext)
+                throw;
+            m_err.set(e);
+            continue;
+        } catch (const ComError &e) {
+            // Errors of the value rules arrive without the script's source and line.
+            ScriptError error(e.number(), scriptRuntimeSource, e.description(), s->line);
+            if (!f.resumeNext)
+                throw error;
+            m_err.set(error);
+            continue;
+        }
+        if (flow != Flow::Normal)
+            return flow;
+    }
+    return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::exec(Frame &f, const Stmt &s)
+{
+    switch (s.kind) {
+    case Stmt::Assign: {
+        const auto &a = static_cast<const AssignStmt &>(s);
+        Variant value;
+        if (a.isSet) {
+            value = eval(f, *a.value);
+            if (!value.isObject())
+                throw ScriptError::runtime(vbErr::ObjectRequired, displayOf(*a.value));
+        } else {
+            value = evalValue(f, *a.value);
+        }
+        assign(f, *a.target, value);
+        return Flow::Normal;
+    }
+    case Stmt::Call: {
+        const Expr &call = *static_cast<const CallStmt &>(s).call;
+        if (call.kind == Expr::Name)
+            evalName(f, call, true);
+        else
+            eval(f, call);
+        return Flow::Normal;
+    }
+    case Stmt::Dim:
+        execDim(f, static_cast<const DimStmt &>(s));
+        return Flow::Normal;
+    case Stmt::ReDim:
+        execReDim(f, static_cast<const ReDimStmt &>(s));
+        return Flow::Normal;
+    case Stmt::Const:
+        for (const auto &item : static_cast<const ConstStmt &>(s).items) {
+            const Variant value = evalValue(f, *item.value);
+            *variable(f, *item.target).value = value;
+        }
+        return Flow::Normal;
+    case Stmt::If: {
+        const auto &i = static_cast<const IfStmt &>(s);
+        for (const auto &branch : i.branches) {
+            if (condition(f, *branch.condition))
+                return execBlock(f, branch.body);
+        }
+        return execBlock(f, i.elseBody);
+    }
+    case Stmt::Select:
+        return execSelect(f, static_cast<const SelectStmt &>(s));
+    case Stmt::For:
+        return execFor(f, static_cast<const ForStmt &>(s));
+    case Stmt::ForEach:
+        return execForEach(f, static_cast<const ForEachStmt &>(s));
+    case Stmt::Do:
+        return execDo(f, static_cast<const DoStmt &>(s));
+    case Stmt::Exit:
+        switch (static_cast<const ExitStmt &>(s).target) {
+        case ExitStmt::Do: return Flow::ExitDo;
+        case ExitStmt::For: return Flow::ExitFor;
+        default: return Flow::ExitProcedure;
+        }
+    case Stmt::OnError:
+        f.resumeNext = static_cast<const OnErrorStmt &>(s).resumeNext;
+        m_err.Clear();
+        return Flow::Normal;
+    }
+    return Flow::Normal;
+}
+
+void Interpreter::assign(Frame &f, const Expr &target, const Variant &value)
+{
+    switch (target.kind) {
+    case Expr::Name: {
+        const VariableRef ref = variable(f, target);
+        if (ref.constant)
+            throw ScriptError::runtime(scriptErr::IllegalAssignment, target.name);
+        if (!target.hasParens) {
+            Variant *v = ref.value ? ref.value : createVariable(f, target);
+            *v = value;
+            return;
+        }
+        if (!ref.value) {
+            if (f.optionExplicit)
+                throw ScriptError::runtime(scriptErr::VariableUndefined, target.name);
+            throw ScriptError::runtime(vbErr::TypeMismatch, target.name);
+        }
+        if (!ref.value->isArray())
+            throw ScriptError::runtime(vbErr::TypeMismatch, target.name);
+        arrays::elementForWrite(*ref.value, evalArgs(f, target.args)) = value;
+        return;
+    }
+    case Expr::Member: {
+        QObject *object = objectOf(eval(f, *target.left), displayOf(*target.left));
+        if (!target.args.empty())
+            throw ScriptError::runtime(vbErr::MemberNotSupported, displayOf(target));
+        m_dispatch.set(object, target.name, value, displayOf(target));
+        return;
+    }
+    default:
+        throw ScriptError::runtime(scriptErr::IllegalAssignment);
+    }
+}
+
+// A variable for a name that is not declared: a local in a procedure, a global in module code.
+Variant *Interpreter::createVariable(Frame &f, const Expr &name)
+{
+    if (isNamedEntity(f, name.key))
+        throw ScriptError::runtime(scriptErr::IllegalAssignment, name.name);
+    if (f.optionExplicit)
+        throw ScriptError::runtime(scriptErr::VariableUndefined, name.name);
+    if (f.proc)
+        return &f.implicitLocals[name.key];
+    return &f.module->globals[name.key];
+}
+
+void Interpreter::execDim(Frame &f, const DimStmt &s)
+{
+    for (const auto &item : s.items) {
+        if (!item.isArray)
+            continue;
+        Variant *v = variable(f, *item.target).value;
+        *v = item.bounds.empty() ? Variant::array({}) : arrays::make(QList<int>(item.bounds.begin(), item.bounds.end()));
+    }
+}
+
+void Interpreter::execReDim(Frame &f, const ReDimStmt &s)
+{
+    for (const auto &item : s.items) {
+        QList<int> bounds;
+        for (const ExprPtr &b : item.bounds)
+            bounds.append(evalValue(f, *b).toLong());
+        const VariableRef ref = variable(f, *item.target);
+        Variant *v = ref.value ? ref.value : createVariable(f, *item.target);
+        arrays::resize(*v, bounds, s.preserve);
+    }
+}
+
+Interpreter::Flow Interpreter::execFor(Frame &f, const ForStmt &s)
+{
+    auto number = [&](const Expr &e) {
+        const Variant v = evalValue(f, e);
+        if (v.isNull())
+            throw ScriptError::runtime(vbErr::InvalidUseOfNull);
+        return v.isString() ? Variant(v.toDouble()) : v;
+    };
+    const Variant start = number(*s.from);
+    const Variant end = number(*s.to);
+    const Variant step = s.step ? number(*s.step) : Variant::integer(1);
+    const double last = end.toDouble();
+    const bool down = step.toDouble() < 0;
+    const VariableRef ref = variable(f, *s.variable);
+    if (ref.constant)
+        throw ScriptError::runtime(scriptErr::IllegalAssignment, s.variable->name);
+    Variant *counter = ref.value ? ref.value : createVariable(f, *s.variable);
+    *counter = start;
+    for (;;) {
+        const double current = counter->toDouble();
+        if (down ? current < last : current > last)
+            break;
+        const Flow flow = execBlock(f, s.body);
+        if (flow == Flow::ExitFor)
+            break;
+        if (flow != Flow::Normal)
+            return flow;
+        *counter = Variant::add(*counter, step);
+    }
+    return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::execForEach(Frame &f, const ForEachStmt &s)
+{
+    const Variant group = eval(f, *s.group);
+    QList<Variant> items;
+    if (group.isArray())
+        items = group.arrayItems();
+    else if (group.isObject() && !group.isNothing())
+        items = m_dispatch.elements(group.toObject());
+    else
+        throw ScriptError::runtime(scriptErr::ObjectNotACollection);
+    const VariableRef ref = variable(f, *s.variable);
+    if (ref.constant)
+        throw ScriptError::runtime(scriptErr::IllegalAssignment, s.variable->name);
+    Variant *element = ref.value ? ref.value : createVariable(f, *s.variable);
+    for (const Variant &item : items) {
+        *element = item;
+        const Flow flow = execBlock(f, s.body);
+        if (flow == Flow::ExitFor)
+            break;
+        if (flow != Flow::Normal)
+            return flow;
+    }
+    return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::execDo(Frame &f, const DoStmt &s)
+{
+    auto holds = [&] { return condition(f, *s.condition) != s.until; };
+    for (;;) {
+        if (s.condition && !s.testAtEnd && !holds())
+            break;
+        const Flow flow = execBlock(f, s.body);
+        if (flow == Flow::ExitDo && !s.wend)
+            break;
+        if (flow != Flow::Normal)
+            return flow;
+        if (s.condition && s.testAtEnd && !holds())
+            break;
+    }
+    return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::execSelect(Frame &f, const SelectStmt &s)
+{
+    const Variant selector = evalValue(f, *s.selector);
+    auto holds = [&](Op op, const Expr &e) {
+        const Variant c = compare(selector, *s.selector, evalValue(f, e), e);
+        return !c.isNull() && comparisonHolds(op, c.toLong());
+    };
+    for (const auto &c : s.cases) {
+        for (const auto &test : c.tests) {
+            bool match = false;
+            switch (test.kind) {
+            case SelectStmt::Test::Value: match = holds(Op::Equal, *test.low); break;
+            case SelectStmt::Test::Is: match = holds(test.op, *test.low); break;
+            case SelectStmt::Test::Range:
+                match = holds(Op::GreaterEqual, *test.low) && holds(Op::LessEqual, *test.high);
+                break;
+            }
+            if (match)
+                return execBlock(f, c.body);
+        }
+    }
+    return execBlock(f, s.elseBody);
+}
+
+// ---- names -----------------------------------------------------------------
+
+Interpreter::VariableRef Interpreter::variable(Frame &f, const Expr &name)
+{
+    if (name.slot >= 0)
+        return {f.refs[name.slot], f.proc->constSlots[name.slot]};
+    if (f.proc) {
+        const auto it = f.implicitLocals.find(name.key);
+        if (it != f.implicitLocals.end())
+            return {&it->second, false};
+    }
+    return global(*f.module, name.key);
+}
+
+Interpreter::VariableRef Interpreter::global(ScriptModule &module, const QString &key)
+{
+    const auto it = module.globals.find(key);
+    if (it != module.globals.end())
+        return {&it->second, module.constants.contains(key)};
+    if (ScriptModule *shared = findModule(globalModuleKey); shared && shared != &module)
+        return global(*shared, key);
+    return {};
+}
+
+bool Interpreter::findProcedure(ScriptModule &from, const QString &key, ScriptModule *&module, const Procedure *&procedure)
+{
+    if (const Procedure *p = from.procedures.value(key)) {
+        module = &from;
+        procedure = p;
+        return true;
+    }
+    ScriptModule *shared = findModule(globalModuleKey);
+    return shared && shared != &from && findProcedure(*shared, key, module, procedure);
+}
+
+// True for names that are not variables: procedures, named objects, Err and built-ins.
+bool Interpreter::isNamedEntity(Frame &f, const QString &key)
+{
+    ScriptModule *module;
+    const Procedure *procedure;
+    return findProcedure(*f.module, key, module, procedure) || m_objects.contains(key) || key == errKey
+        || Builtins::constant(key) || Builtins::function(key);
+}
+
+// ---- expressions -----------------------------------------------------------
+
+Variant Interpreter::eval(Frame &f, const Expr &e)
+{
+    switch (e.kind) {
+    case Expr::Literal: return e.value;
+    case Expr::Name: return evalName(f, e, false);
+    case Expr::Member: return evalMember(f, e);
+    case Expr::Index: return index(eval(f, *e.left), evalArgs(f, e.args), displayOf(*e.left));
+    case Expr::Unary: {
+        const Variant v = evalValue(f, *e.left);
+        return e.op == Op::Not ? Variant::logicalNot(v) : Variant::negate(v);
+    }
+    case Expr::Binary: return evalBinary(f, e);
+    }
+    return Variant();
+}
+
+Variant Interpreter::evalValue(Frame &f, const Expr &e)
+{
+    const Variant v = eval(f, e);
+    return v.isObject() ? valueOf(v, displayOf(e)) : v;
+}
+
+// An object used as a value stands for its default property.
+Variant Interpreter::valueOf(const Variant &v, const QString &display)
+{
+    if (!v.isObject())
+        return v;
+    if (v.isNothing())
+        throw ScriptError::runtime(vbErr::ObjectVariableNotSet, display);
+    return m_dispatch.defaultValue(v.toObject(), display);
+}
+
+Variant Interpreter::evalName(Frame &f, const Expr &e, bool asStatement)
+{
+    // Inside a function its own name is its result, unless called with an argument list.
+    if (e.hasParens && f.proc && f.proc->isFunction && e.key == f.proc->key)
+        return callProcedure(f, *f.module, *f.proc, e);
+    if (const VariableRef ref = variable(f, e); ref.value) {
+        if (e.args.empty())
+            return *ref.value;
+        return index(*ref.value, evalArgs(f, e.args), e.name);
+    }
+    ScriptModule *module;
+    const Procedure *procedure;
+    if (findProcedure(*f.module, e.key, module, procedure))
+        return callProcedure(f, *module, *procedure, e);
+    if (const auto it = m_objects.constFind(e.key); it != m_objects.constEnd()) {
+        const Variant object(it->data());
+        return e.args.empty() ? object : index(object, evalArgs(f, e.args), e.name);
+    }
+    if (e.key == errKey) {
+        const Variant object(static_cast<QObject *>(&m_err));
+        return e.args.empty() ? object : index(object, evalArgs(f, e.args), e.name);
+    }
+    if (const Variant *constant = Builtins::constant(e.key)) {
+        if (!e.args.empty())
+            throw ScriptError::runtime(vbErr::TypeMismatch, e.name);
+        return *constant;
+    }
+    if (const Builtin *builtin = Builtins::function(e.key))
+        return callBuiltin(f, *builtin, e);
+    if (f.optionExplicit)
+        throw ScriptError::runtime(scriptErr::VariableUndefined, e.name);
+    if (e.hasParens || asStatement)
+        throw ScriptError::runtime(vbErr::TypeMismatch, e.name);
+    return Variant();
+}
+
+Variant Interpreter::evalMember(Frame &f, const Expr &e)
+{
+    QObject *object = objectOf(eval(f, *e.left), displayOf(*e.left));
+    return m_dispatch.get(object, e.name, evalArgs(f, e.args), displayOf(e));
+}
+
+Variant Interpreter::evalBinary(Frame &f, const Expr &e)
+{
+    if (e.op == Op::Is) {
+        const Variant a = eval(f, *e.left);
+        const Variant b = eval(f, *e.right);
+        if (!a.isObject() || !b.isObject())
+            throw ScriptError::runtime(vbErr::ObjectRequired);
+        return Variant(a.toObject() == b.toObject());
+    }
+    const Variant a = evalValue(f, *e.left);
+    const Variant b = evalValue(f, *e.right);
+    switch (e.op) {
+    case Op::Power: return Variant::power(a, b);
+    case Op::Multiply: return Variant::multiply(a, b);
+    case Op::Divide: return Variant::divide(a, b);
+    case Op::IntDivide: return Variant::intDivide(a, b);
+    case Op::Mod: return Variant::modulo(a, b);
+    case Op::Add: return Variant::add(a, b);
+    case Op::Subtract: return Variant::subtract(a, b);
+    case Op::Concat: return Variant::concat(a, b);
+    case Op::And: return Variant::logicalAnd(a, b);
+    case Op::Or: return Variant::logicalOr(a, b);
+    case Op::Xor: return Variant::logicalXor(a, b);
+    case Op::Eqv: return Variant::logicalEqv(a, b);
+    case Op::Imp: return Variant::logicalImp(a, b);
+    default: {
+        const Variant c = compare(a, *e.left, b, *e.right);
+        return c.isNull() ? c : Variant(comparisonHolds(e.op, c.toLong()));
+    }
+    }
+}
+
+Variant Interpreter::compare(const Variant &a, const Expr &ea, const Variant &b, const Expr &eb)
+{
+    if (a.isNull() || b.isNull())
+        return Variant::null();
+    const bool literalA = ea.kind == Expr::Literal, literalB = eb.kind == Expr::Literal;
+    if (literalB && !literalA)
+        return compareWithLiteral(a, b);
+    if (literalA && !literalB)
+        return Variant(-compareWithLiteral(b, a).toLong());
+    return Variant::compare(a, b);
+}
+
+bool Interpreter::condition(Frame &f, const Expr &e)
+{
+    const Variant v = evalValue(f, e);
+    return !v.isNull() && v.toBool();
+}
+
+QList<Variant> Interpreter::evalArgs(Frame &f, const std::vector<ExprPtr> &args)
+{
+    QList<Variant> values;
+    values.reserve(static_cast<qsizetype>(args.size()));
+    for (const ExprPtr &a : args)
+        values.append(eval(f, *a));
+    return values;
+}
+
+Variant Interpreter::index(const Variant &value, const QList<Variant> &args, const QString &display)
+{
+    if (args.isEmpty())
+        return value;
+    if (value.isArray())
+        return arrays::element(value, args);
+    if (value.isObject())
+        return m_dispatch.get(objectOf(value, display), QStringLiteral("Item"), args, display);
+    throw ScriptError::runtime(vbErr::TypeMismatch, display);
+}
+
+QObject *Interpreter::objectOf(const Variant &value, const QString &display)
+{
+    if (!value.isObject())
+        throw ScriptError::runtime(vbErr::ObjectRequired, display);
+    QObject *object = value.toObject();
+    if (!object)
+        throw ScriptError::runtime(vbErr::ObjectVariableNotSet, display);
+    return object;
+}
+
+Variant Interpreter::callProcedure(Frame &f, ScriptModule &module, const Procedure &procedure, const Expr &call)
+{
+    const size_t n = procedure.params.size();
+    if (call.args.size() != n)
+        throw ScriptError::runtime(vbErr::WrongNumberOfArguments, procedure.name);
+    QList<Variant> values(static_cast<qsizetype>(n));
+    std::vector<Variant *> references(n, nullptr);
+    for (size_t i = 0; i < n; ++i) {
+        const Expr &arg = *call.args[i];
+        // A variable passed to a ByRef parameter is shared with the procedure.
+        if (!procedure.params[i].byVal && arg.kind == Expr::Name && !arg.hasParens && !arg.parenthesized) {
+            const VariableRef ref = variable(f, arg);
+            if (ref.value && !ref.constant) {
+                references[i] = ref.value;
+                continue;
+            }
+        }
+        values[static_cast<qsizetype>(i)] = eval(f, arg);
+    }
+    return invoke(module, procedure, std::move(values), references);
+}
+
+Variant Interpreter::callBuiltin(Frame &f, const Builtin &builtin, const Expr &call)
+{
+    const QString name = QString::fromLatin1(builtin.name);
+    const int n = static_cast<int>(call.args.size());
+    if (n < builtin.minArgs || n > builtin.maxArgs)
+        throw ScriptError::runtime(vbErr::WrongNumberOfArguments, name);
+    QList<Variant> args;
+    args.reserve(n);
+    for (const ExprPtr &a : call.args)
+        args.append(builtin.takesObjects ? eval(f, *a) : evalValue(f, *a));
+    try {
+        return builtin.call(args);
+    } catch (const ScriptError &) {
+        throw;
+    } catch (const ComError &e) {
+        throw ScriptError::runtime(e.number(), name);
+    }
+}
+
+} // namespace vbs

@@ -1,0 +1,81 @@
+// Runs parsed script code: module-level statements, procedures called by name, expressions,
+// the Err object and the named host objects.
+#pragma once
+
+#include "platform/vbscript/Builtins.h"
+#include "platform/vbscript/ErrObject.h"
+#include "platform/vbscript/HostDispatch.h"
+#include "platform/vbscript/ScriptModule.h"
+
+#include <QPointer>
+
+#include <map>
+
+namespace vbs {
+
+class Interpreter
+{
+public:
+    Interpreter();
+    ~Interpreter();
+
+    // Drops every module, variable and named object.
+    void reset();
+    void addObject(const QString &name, QObject *object);
+    // The module of that name, made when missing.
+    ScriptModule &module(const QString &name);
+    ScriptModule *findModule(const QString &name);
+    // Adds a parsed text's procedures to the module and runs its module-level statements.
+    void addProgram(ScriptModule &module, std::shared_ptr<const Program> program);
+    // Runs a procedure with argument values; the result of a Function, Empty for a Sub.
+    Variant run(ScriptModule &module, const Procedure &procedure, const QList<Variant> &args);
+
+private:
+    struct Frame;
+    struct VariableRef
+    {
+        Variant *value = nullptr;
+        bool constant = false;
+    };
+    enum class Flow { Normal, ExitDo, ExitFor, ExitProcedure };
+
+    Variant invoke(ScriptModule &module, const Procedure &procedure, QList<Variant> values,
+                   const std::vector<Variant *> &references);
+    Flow execBlock(Frame &f, const Block &block);
+    Flow exec(Frame &f, const Stmt &s);
+    void assign(Frame &f, const Expr &target, const Variant &value);
+    Variant *createVariable(Frame &f, const Expr &name);
+    Flow execFor(Frame &f, const ForStmt &s);
+    Flow execForEach(Frame &f, const ForEachStmt &s);
+    Flow execDo(Frame &f, const DoStmt &s);
+    Flow execSelect(Frame &f, const SelectStmt &s);
+    void execDim(Frame &f, const DimStmt &s);
+    void execReDim(Frame &f, const ReDimStmt &s);
+
+    Variant eval(Frame &f, const Expr &e);
+    Variant evalValue(Frame &f, const Expr &e);
+    Variant valueOf(const Variant &v, const QString &display);
+    Variant evalName(Frame &f, const Expr &e, bool asStatement);
+    Variant evalMember(Frame &f, const Expr &e);
+    Variant evalBinary(Frame &f, const Expr &e);
+    Variant compare(const Variant &a, const Expr &ea, const Variant &b, const Expr &eb);
+    bool condition(Frame &f, const Expr &e);
+    QList<Variant> evalArgs(Frame &f, const std::vector<ExprPtr> &args);
+    Variant index(const Variant &value, const QList<Variant> &args, const QString &display);
+    QObject *objectOf(const Variant &value, const QString &display);
+    Variant callProcedure(Frame &f, ScriptModule &module, const Procedure &procedure, const Expr &call);
+    Variant callBuiltin(Frame &f, const Builtin &builtin, const Expr &call);
+
+    VariableRef variable(Frame &f, const Expr &name);
+    VariableRef global(ScriptModule &module, const QString &key);
+    bool findProcedure(ScriptModule &from, const QString &key, ScriptModule *&module, const Procedure *&procedure);
+    bool isNamedEntity(Frame &f, const QString &key);
+
+    std::map<QString, std::unique_ptr<ScriptModule>> m_modules; // by lower-case name
+    QHash<QString, QPointer<QObject>> m_objects;                  // by lower-case name
+    ErrObject m_err;
+    HostDispatch m_dispatch;
+    int m_depth = 0;
+};
+
+} // namespace vbs

@@ -254,34 +254,20 @@ TEST(TemplateText, UnknownFileNamesAreRefusedWithTheApplicationError)
     }
 }
 
-// Every template text starts with the header of its record. The classic ASP texts arrive
-// separately; until one is in the tree it is reported and skipped, every other text must be there.
+// Every template text is in the program and starts with the header of its record.
 TEST(TemplateText, EveryTemplateTextStartsWithTheHeaderOfItsRecord)
 {
     TemplateText catalogue;
-    QStringList missing;
     for (int i = 1; i <= catalogue.Count(); ++i) {
         const QString name = catalogue.TemplateFileName(i);
         SCOPED_TRACE(name.toStdString());
-        QString text;
-        try {
-            text = catalogue.GetFileText(name);
-        } catch (const ComError &e) {
-            if (i <= 12) {
-                missing.append(name);
-                continue;
-            }
-            ADD_FAILURE() << e.what();
-            continue;
-        }
+        const QString text = catalogue.GetFileText(name);
         const QString header = expectedHeader(catalogue, i);
         EXPECT_EQ(text.left(header.size()).toStdString(), header.toStdString());
         EXPECT_TRUE(allLinesEndInCrLf(text));
         // The compiler cuts the header at the first closing tag followed by CR LF.
         EXPECT_EQ(text.indexOf("</WizardConfiguration>" + crLf) + 24, header.size());
     }
-    if (!missing.isEmpty())
-        GTEST_SKIP() << "texts not yet in the tree: " << missing.join(", ").toStdString();
 }
 
 TEST(TemplateText, ScriptTextsHaveNoHeaderAndListTheirFunctionsInOrder)

@@ -3,7 +3,6 @@
 #include "platform/com/ComError.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -270,23 +269,13 @@ TEST(TemplateText, EveryTemplateTextStartsWithTheHeaderOfItsRecord)
     }
 }
 
-TEST(TemplateText, ScriptTextsHaveNoHeaderAndListTheirFunctionsInOrder)
+// The functions themselves are run by the script engine in ScriptTextsTest.
+TEST(TemplateText, ScriptTextsHaveNoHeaderButABannerAndNote)
 {
     TemplateText catalogue;
     const QString stars = "'" + QString(74, '*');
-    struct Case { const char *file, *kind, *object, *what; QStringList functions; };
-    const Case cases[] = {
-        {"TableScripts.kvs", "Table", "CT", "Table",
-         {"UCaseTableName", "LCaseTableName", "UCaseCompressedTableName", "LCaseCompressedTableName",
-          "CompressedTableNameNU", "CompressedSpacerNU", "UCaseSQLEncodedTableName", "LCaseSQLEncodedTableName",
-          "DotNetWinFormButtonVPos", "DotNetWinFormHeight", "DotNetWinFormOkTabIndex", "DotNetWinFormCloseTabIndex",
-          "DotNetWinFormDeleteTabIndex"}},
-        {"ColumnScripts.kvs", "Column", "CC", "Column",
-         {"UCaseColumnName", "LCaseColumnName", "UCaseCompressedColumnName", "LCaseCompressedColumnName",
-          "CompressedColumnNameNU", "CompressedSpacerNU", "UCaseSQLEncodedColumnName", "LCaseSQLEncodedColumnName",
-          "CompressedColumnNameNoSpPrefix", "UCaseSQLFieldType", "LCaseDescription", "OptionalVBAVariableType",
-          "DotNetWinFormVPos", "DotNetWinFormLabelTabIndex", "DotNetWinFormItemTabIndex"}},
-    };
+    struct Case { const char *file, *kind, *object; };
+    const Case cases[] = {{"TableScripts.kvs", "Table", "CT"}, {"ColumnScripts.kvs", "Column", "CC"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
         const QString text = catalogue.GetFileText(c.file);
@@ -294,16 +283,8 @@ TEST(TemplateText, ScriptTextsHaveNoHeaderAndListTheirFunctionsInOrder)
         EXPECT_TRUE(text.endsWith("End Function" + crLf));
         const QString banner = QStringList{stars, QString("'* Kavo %1 Scripts File").arg(c.kind), stars, "",
                                            QString("' Note: This module has an intrinsic object %1 that").arg(c.object),
-                                           QString("'       exposes the Current %1 object").arg(c.what), "", "", ""}
+                                           QString("'       exposes the Current %1 object").arg(c.kind), "", "", ""}
                                    .join(crLf);
         EXPECT_TRUE(text.startsWith(banner)) << text.left(banner.size()).toStdString();
-
-        QStringList functions;
-        const QRegularExpression declaration(QStringLiteral("^Function (\\w+)\\(\\)\\r$"),
-                                             QRegularExpression::MultilineOption);
-        for (const auto &match : declaration.globalMatch(text))
-            functions.append(match.captured(1));
-        EXPECT_EQ(functions, c.functions);
-        EXPECT_EQ(text.count("End Function" + crLf), c.functions.size());
     }
 }

@@ -487,8 +487,10 @@ Variant Interpreter::eval(Frame &f, const Expr &e)
 
 Variant Interpreter::evalValue(Frame &f, const Expr &e)
 {
-    const Variant v = eval(f, e);
-    return v.isObject() ? valueOf(v, displayOf(e)) : v;
+    Variant v = eval(f, e);
+    if (v.isObject())
+        return valueOf(v, displayOf(e));
+    return v;
 }
 
 // An object used as a value stands for its default property.

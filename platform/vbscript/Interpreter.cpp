@@ -261,14 +261,13 @@ void Interpreter::assign(Frame &f, const Expr &target, const Variant &value)
 {
     switch (target.kind) {
     case Expr::Name: {
+        if (!target.hasParens) {
+            *writableVariable(f, target) = value;
+            return;
+        }
         const VariableRef ref = variable(f, target);
         if (ref.constant)
             throw ScriptError::runtime(scriptErr::IllegalAssignment, target.name);
-        if (!target.hasParens) {
-            Variant *v = ref.value ? ref.value : createVariable(f, target);
-            *v = value;
-            return;
-        }
         if (!ref.value) {
             if (f.optionExplicit)
                 throw ScriptError::runtime(scriptErr::VariableUndefined, target.name);
@@ -289,6 +288,15 @@ void Interpreter::assign(Frame &f, const Expr &target, const Variant &value)
     default:
         throw ScriptError::runtime(scriptErr::IllegalAssignment);
     }
+}
+
+// The variable a name assigns to, made when the name is not declared; constants refuse.
+Variant *Interpreter::writableVariable(Frame &f, const Expr &name)
+{
+    const VariableRef ref = variable(f, name);
+    if (ref.constant)
+        throw ScriptError::runtime(scriptErr::IllegalAssignment, name.name);
+    return ref.value ? ref.value : createVariable(f, name);
 }
 
 // A variable for a name that is not declared: a local in a procedure, a global in module code.
@@ -319,10 +327,18 @@ void Interpreter::execReDim(Frame &f, const ReDimStmt &s)
         QList<int> bounds;
         for (const ExprPtr &b : item.bounds)
             bounds.append(evalValue(f, *b).toLong());
-        const VariableRef ref = variable(f, *item.target);
-        Variant *v = ref.value ? ref.value : createVariable(f, *item.target);
-        arrays::resize(*v, bounds, s.preserve);
+        arrays::resize(*writableVariable(f, *item.target), bounds, s.preserve);
     }
+}
+
+// Runs a loop's body once: nothing when the loop goes on, else what the loop statement returns
+// (its own Exit ends just the loop).
+std::optional<Interpreter::Flow> Interpreter::loopBody(Frame &f, const Block &body, Flow ownExit)
+{
+    const Flow flow = execBlock(f, body);
+    if (flow == Flow::Normal)
+        return std::nullopt;
+    return flow == ownExit ? Flow::Normal : flow;
 }
 
 Interpreter::Flow Interpreter::execFor(Frame &f, const ForStmt &s)
@@ -338,20 +354,14 @@ Interpreter::Flow Interpreter::execFor(Frame &f, const ForStmt &s)
     const Variant step = s.step ? number(*s.step) : Variant::integer(1);
     const double last = end.toDouble();
     const bool down = step.toDouble() < 0;
-    const VariableRef ref = variable(f, *s.variable);
-    if (ref.constant)
-        throw ScriptError::runtime(scriptErr::IllegalAssignment, s.variable->name);
-    Variant *counter = ref.value ? ref.value : createVariable(f, *s.variable);
+    Variant *counter = writableVariable(f, *s.variable);
     *counter = start;
     for (;;) {
         const double current = counter->toDouble();
         if (down ? current < last : current > last)
             break;
-        const Flow flow = execBlock(f, s.body);
-        if (flow == Flow::ExitFor)
-            break;
-        if (flow != Flow::Normal)
-            return flow;
+        if (const auto end = loopBody(f, s.body, Flow::ExitFor))
+            return *end;
         *counter = Variant::add(*counter, step);
     }
     return Flow::Normal;
@@ -367,17 +377,11 @@ Interpreter::Flow Interpreter::execForEach(Frame &f, const ForEachStmt &s)
         items = m_dispatch.elements(group.toObject());
     else
         throw ScriptError::runtime(scriptErr::ObjectNotACollection);
-    const VariableRef ref = variable(f, *s.variable);
-    if (ref.constant)
-        throw ScriptError::runtime(scriptErr::IllegalAssignment, s.variable->name);
-    Variant *element = ref.value ? ref.value : createVariable(f, *s.variable);
+    Variant *element = writableVariable(f, *s.variable);
     for (const Variant &item : items) {
         *element = item;
-        const Flow flow = execBlock(f, s.body);
-        if (flow == Flow::ExitFor)
-            break;
-        if (flow != Flow::Normal)
-            return flow;
+        if (const auto end = loopBody(f, s.body, Flow::ExitFor))
+            return *end;
     }
     return Flow::Normal;
 }
@@ -388,11 +392,9 @@ Interpreter::Flow Interpreter::execDo(Frame &f, const DoStmt &s)
     for (;;) {
         if (s.condition && !s.testAtEnd && !holds())
             break;
-        const Flow flow = execBlock(f, s.body);
-        if (flow == Flow::ExitDo && !s.wend)
-            break;
-        if (flow != Flow::Normal)
-            return flow;
+        // Exit Do inside While/Wend leaves the Do around it.
+        if (const auto end = loopBody(f, s.body, s.wend ? Flow::Normal : Flow::ExitDo))
+            return *end;
         if (s.condition && s.testAtEnd && !holds())
             break;
     }

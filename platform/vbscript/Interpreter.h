@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <map>
+#include <optional>
 
 namespace vbs {
 
@@ -44,7 +45,9 @@ private:
     Flow execBlock(Frame &f, const Block &block);
     Flow exec(Frame &f, const Stmt &s);
     void assign(Frame &f, const Expr &target, const Variant &value);
+    Variant *writableVariable(Frame &f, const Expr &name);
     Variant *createVariable(Frame &f, const Expr &name);
+    std::optional<Flow> loopBody(Frame &f, const Block &body, Flow ownExit);
     Flow execFor(Frame &f, const ForStmt &s);
     Flow execForEach(Frame &f, const ForEachStmt &s);
     Flow execDo(Frame &f, const DoStmt &s);

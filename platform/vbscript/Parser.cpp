@@ -45,6 +45,35 @@ private:
     int &m_depth;
 };
 
+// Binary operators from the loosest to the tightest; Not and the comparisons stand between
+// And and "&", the unary signs below "*" and "/".
+const std::vector<OperatorTable> &binaryLevels()
+{
+    static const std::vector<OperatorTable> levels = {
+        {{"imp", Op::Imp}},
+        {{"eqv", Op::Eqv}},
+        {{"xor", Op::Xor}},
+        {{"or", Op::Or}},
+        {{"and", Op::And}},
+        {{"&", Op::Concat}},
+        {{"+", Op::Add}, {"-", Op::Subtract}},
+        {{"mod", Op::Mod}},
+        {{"\\", Op::IntDivide}},
+        {{"*", Op::Multiply}, {"/", Op::Divide}},
+    };
+    return levels;
+}
+
+constexpr size_t concatLevel = 5;
+
+const OperatorTable &comparisonOperators()
+{
+    static const OperatorTable ops = {
+        {"=", Op::Equal}, {"<>", Op::NotEqual}, {"<", Op::Less}, {">", Op::Greater},
+        {"<=", Op::LessEqual}, {">=", Op::GreaterEqual}};
+    return ops;
+}
+
 } // namespace
 
 std::unique_ptr<Program> Parser::parse(const QString &text)
@@ -233,7 +262,7 @@ void Parser::procedure()
 
     if (acceptOp("(")) {
         if (!atOp(")")) {
-            for (;;) {
+            commaSeparated([&] {
                 Parameter p;
                 if (acceptKeyword("byval"))
                     p.byVal = true;
@@ -249,9 +278,7 @@ void Parser::procedure()
                 p.key = t.key;
                 declareLocal(t.key, t);
                 proc->params.push_back(p);
-                if (!acceptOp(","))
-                    break;
-            }
+            });
         }
         expectOp(")", scriptErr::ExpectedRParen);
     }
@@ -331,36 +358,49 @@ void Parser::statement(Block &out)
         assignOrCall(out);
 }
 
+void Parser::commaSeparated(const std::function<void()> &item)
+{
+    for (;;) {
+        item();
+        if (!acceptOp(","))
+            break;
+    }
+}
+
+void Parser::nameList(const std::function<void(const Token &)> &each)
+{
+    commaSeparated([&] {
+        const Token t = peek();
+        if (t.kind != Token::Name || isReserved(t))
+            fail(scriptErr::ExpectedIdentifier);
+        next();
+        each(t);
+    });
+}
+
 void Parser::dimStatement(Block &out)
 {
     auto stmt = std::make_unique<DimStmt>(peek().line);
     next(); // Dim, Public or Private
-    for (;;) {
-        const Token t = peek();
-        if (t.kind != Token::Name || isReserved(t))
-            fail(scriptErr::ExpectedIdentifier);
+    nameList([&](const Token &t) {
         DimStmt::Item item;
-        item.target = nameExpr(next());
+        item.target = nameExpr(t);
         declare(t);
         if (acceptOp("(")) {
             item.isArray = true;
             if (!atOp(")")) {
-                for (;;) {
+                commaSeparated([&] {
                     const Token &b = peek();
                     if (b.kind != Token::Literal || !b.value.isNumericType() || b.value.type() == Variant::Double)
                         fail(scriptErr::ExpectedIntegerConstant);
                     item.bounds.push_back(b.value.toLong());
                     next();
-                    if (!acceptOp(","))
-                        break;
-                }
+                });
             }
             expectOp(")", scriptErr::ExpectedRParen);
         }
         stmt->items.push_back(std::move(item));
-        if (!acceptOp(","))
-            break;
-    }
+    });
     out.push_back(std::move(stmt));
 }
 
@@ -369,26 +409,17 @@ void Parser::reDimStatement(Block &out)
     auto stmt = std::make_unique<ReDimStmt>(peek().line);
     next();
     stmt->preserve = acceptKeyword("preserve");
-    for (;;) {
-        const Token t = peek();
-        if (t.kind != Token::Name || isReserved(t))
-            fail(scriptErr::ExpectedIdentifier);
+    nameList([&](const Token &t) {
         ReDimStmt::Item item;
-        item.target = nameExpr(next());
+        item.target = nameExpr(t);
         // ReDim declares a name that is not declared yet.
         if (m_proc ? !m_proc->locals.contains(t.key) : !m_globalNames.contains(t.key))
             declare(t);
         expectOp("(", scriptErr::ExpectedLParen);
-        for (;;) {
-            item.bounds.push_back(expression());
-            if (!acceptOp(","))
-                break;
-        }
+        commaSeparated([&] { item.bounds.push_back(expression()); });
         expectOp(")", scriptErr::ExpectedRParen);
         stmt->items.push_back(std::move(item));
-        if (!acceptOp(","))
-            break;
-    }
+    });
     out.push_back(std::move(stmt));
 }
 
@@ -396,19 +427,14 @@ void Parser::constStatement(Block &out)
 {
     auto stmt = std::make_unique<ConstStmt>(peek().line);
     next();
-    for (;;) {
-        const Token t = peek();
-        if (t.kind != Token::Name || isReserved(t))
-            fail(scriptErr::ExpectedIdentifier);
+    nameList([&](const Token &t) {
         ConstStmt::Item item;
-        item.target = nameExpr(next());
+        item.target = nameExpr(t);
         declare(t, true);
         expectOp("=", scriptErr::ExpectedEquals);
         item.value = expression();
         stmt->items.push_back(std::move(item));
-        if (!acceptOp(","))
-            break;
-    }
+    });
     out.push_back(std::move(stmt));
 }
 
@@ -467,11 +493,7 @@ void Parser::assignOrCall(Block &out)
         target->args.clear();
         target->hasParens = false;
     }
-    for (;;) {
-        target->args.push_back(expression());
-        if (!acceptOp(","))
-            break;
-    }
+    commaSeparated([&] { target->args.push_back(expression()); });
     if (!atStatementEnd())
         fail(scriptErr::ExpectedEndOfStatement);
     stmt->call = std::move(target);
@@ -553,22 +575,14 @@ void Parser::selectStatement(Block &out)
                 break;
             }
             SelectStmt::Case c;
-            for (;;) {
+            commaSeparated([&] {
                 SelectStmt::Test test;
                 if (acceptKeyword("is")) {
-                    static const std::pair<const char *, Op> ops[] = {
-                        {"=", Op::Equal}, {"<>", Op::NotEqual}, {"<", Op::Less}, {">", Op::Greater},
-                        {"<=", Op::LessEqual}, {">=", Op::GreaterEqual}};
-                    bool found = false;
-                    for (const auto &[text, op] : ops) {
-                        if (acceptOp(text)) {
-                            test.op = op;
-                            found = true;
-                            break;
-                        }
-                    }
-                    if (!found)
+                    const Op *op = matchOperator(comparisonOperators());
+                    if (!op)
                         fail(scriptErr::ExpectedExpression);
+                    next();
+                    test.op = *op;
                     test.kind = SelectStmt::Test::Is;
                     test.low = expression();
                 } else {
@@ -579,9 +593,7 @@ void Parser::selectStatement(Block &out)
                     }
                 }
                 c.tests.push_back(std::move(test));
-                if (!acceptOp(","))
-                    break;
-            }
+            });
             if (!atStatementEnd() || atKeyword("else"))
                 fail(scriptErr::ExpectedEndOfStatement);
             c.body = block({"case", "end"});
@@ -736,58 +748,35 @@ ExprPtr Parser::binary(Op op, ExprPtr left, ExprPtr right, const Token &at)
     return e;
 }
 
+const Op *Parser::matchOperator(const OperatorTable &table) const
+{
+    const Token &t = peek();
+    for (const auto &[text, op] : table) {
+        if ((t.kind == Token::Operator && t.text == QLatin1String(text)) || (t.kind == Token::Name && t.key == QLatin1String(text)))
+            return &op;
+    }
+    return nullptr;
+}
+
 ExprPtr Parser::expression()
 {
     DepthGuard guard(m_depth, peek());
-    return imp();
+    return binaryLevel(0);
 }
 
-ExprPtr Parser::imp()
+ExprPtr Parser::binaryLevel(size_t level)
 {
-    ExprPtr e = eqv();
-    while (atKeyword("imp")) {
+    auto operand = [&] {
+        if (level + 1 == concatLevel)
+            return notExpr();
+        if (level + 1 == binaryLevels().size())
+            return unary();
+        return binaryLevel(level + 1);
+    };
+    ExprPtr e = operand();
+    while (const Op *op = matchOperator(binaryLevels()[level])) {
         const Token at = next();
-        e = binary(Op::Imp, std::move(e), eqv(), at);
-    }
-    return e;
-}
-
-ExprPtr Parser::eqv()
-{
-    ExprPtr e = xorExpr();
-    while (atKeyword("eqv")) {
-        const Token at = next();
-        e = binary(Op::Eqv, std::move(e), xorExpr(), at);
-    }
-    return e;
-}
-
-ExprPtr Parser::xorExpr()
-{
-    ExprPtr e = orExpr();
-    while (atKeyword("xor")) {
-        const Token at = next();
-        e = binary(Op::Xor, std::move(e), orExpr(), at);
-    }
-    return e;
-}
-
-ExprPtr Parser::orExpr()
-{
-    ExprPtr e = andExpr();
-    while (atKeyword("or")) {
-        const Token at = next();
-        e = binary(Op::Or, std::move(e), andExpr(), at);
-    }
-    return e;
-}
-
-ExprPtr Parser::andExpr()
-{
-    ExprPtr e = notExpr();
-    while (atKeyword("and")) {
-        const Token at = next();
-        e = binary(Op::And, std::move(e), notExpr(), at);
+        e = binary(*op, std::move(e), operand(), at);
     }
     return e;
 }
@@ -810,79 +799,19 @@ ExprPtr Parser::notExpr()
 
 ExprPtr Parser::comparison()
 {
-    static const std::pair<const char *, Op> ops[] = {
-        {"=", Op::Equal}, {"<>", Op::NotEqual}, {"<", Op::Less}, {">", Op::Greater},
-        {"<=", Op::LessEqual}, {">=", Op::GreaterEqual}};
-    ExprPtr e = concat();
+    ExprPtr e = binaryLevel(concatLevel);
     for (;;) {
         const Token at = peek();
-        if (atKeyword("is")) {
-            next();
-            e = binary(Op::Is, std::move(e), concat(), at);
-            continue;
-        }
-        bool found = false;
-        for (const auto &[text, op] : ops) {
-            if (atOp(text)) {
-                next();
-                e = binary(op, std::move(e), concat(), at);
-                found = true;
-                break;
-            }
-        }
-        if (!found)
+        Op op;
+        if (atKeyword("is"))
+            op = Op::Is;
+        else if (const Op *found = matchOperator(comparisonOperators()))
+            op = *found;
+        else
             return e;
+        next();
+        e = binary(op, std::move(e), binaryLevel(concatLevel), at);
     }
-}
-
-ExprPtr Parser::concat()
-{
-    ExprPtr e = additive();
-    while (atOp("&")) {
-        const Token at = next();
-        e = binary(Op::Concat, std::move(e), additive(), at);
-    }
-    return e;
-}
-
-ExprPtr Parser::additive()
-{
-    ExprPtr e = modulo();
-    while (atOp("+") || atOp("-")) {
-        const Token at = next();
-        e = binary(at.text == QLatin1String("+") ? Op::Add : Op::Subtract, std::move(e), modulo(), at);
-    }
-    return e;
-}
-
-ExprPtr Parser::modulo()
-{
-    ExprPtr e = intDivide();
-    while (atKeyword("mod")) {
-        const Token at = next();
-        e = binary(Op::Mod, std::move(e), intDivide(), at);
-    }
-    return e;
-}
-
-ExprPtr Parser::intDivide()
-{
-    ExprPtr e = multiplicative();
-    while (atOp("\\")) {
-        const Token at = next();
-        e = binary(Op::IntDivide, std::move(e), multiplicative(), at);
-    }
-    return e;
-}
-
-ExprPtr Parser::multiplicative()
-{
-    ExprPtr e = unary();
-    while (atOp("*") || atOp("/")) {
-        const Token at = next();
-        e = binary(at.text == QLatin1String("*") ? Op::Multiply : Op::Divide, std::move(e), unary(), at);
-    }
-    return e;
 }
 
 // Unary minus binds looser than "^" (-2 ^ 2 is -4) and tighter than "*".
@@ -1059,11 +988,7 @@ std::vector<ExprPtr> Parser::argumentList()
     expectOp("(", scriptErr::ExpectedLParen);
     if (acceptOp(")"))
         return args;
-    for (;;) {
-        args.push_back(expression());
-        if (!acceptOp(","))
-            break;
-    }
+    commaSeparated([&] { args.push_back(expression()); });
     expectOp(")", scriptErr::ExpectedRParen);
     return args;
 }

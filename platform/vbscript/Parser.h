@@ -6,7 +6,12 @@
 
 #include <QSet>
 
+#include <functional>
+
 namespace vbs {
+
+// Operators of one precedence level: the spelling (a symbol or a lower-case keyword) and the operator.
+using OperatorTable = std::vector<std::pair<const char *, Op>>;
 
 class Parser
 {
@@ -23,6 +28,8 @@ private:
     int declareLocal(const QString &key, const Token &at, bool isConst = false);
     void declare(const Token &name, bool isConst = false);
 
+    void commaSeparated(const std::function<void()> &item);
+    void nameList(const std::function<void(const Token &)> &each);
     Block block(std::initializer_list<const char *> terminators);
     void statement(Block &out);
     void dimStatement(Block &out);
@@ -41,18 +48,9 @@ private:
     void onErrorStatement(Block &out);
 
     ExprPtr expression();
-    ExprPtr imp();
-    ExprPtr eqv();
-    ExprPtr xorExpr();
-    ExprPtr orExpr();
-    ExprPtr andExpr();
+    ExprPtr binaryLevel(size_t level);
     ExprPtr notExpr();
     ExprPtr comparison();
-    ExprPtr concat();
-    ExprPtr additive();
-    ExprPtr modulo();
-    ExprPtr intDivide();
-    ExprPtr multiplicative();
     ExprPtr unary();
     ExprPtr power();
     ExprPtr powerOperand();
@@ -72,6 +70,7 @@ private:
     bool atOp(const char *op) const;
     bool acceptOp(const char *op);
     void expectOp(const char *op, long errorNumber);
+    const Op *matchOperator(const OperatorTable &table) const;
     bool atStatementEnd() const;
     void expectStatementEnd();
     void skipStatementEnds();

@@ -109,10 +109,17 @@ Recordset Connection::openSchema(SchemaEnum schema, const QList<Variant> &restri
 
 Variant Connection::property(const QString &name) const
 {
-    Variant value = provider().property(name);
+    Variant value = m_data->provider ? m_data->provider->property(name) : Variant();
+    if (value.isEmpty())
+        value = m_data->properties.value(name.toLower());
     if (value.isEmpty())
         raise(adoErr::ItemNotFound, source);
     return value;
+}
+
+void Connection::setProperty(const QString &name, const Variant &value)
+{
+    m_data->properties.insert(name.toLower(), value);
 }
 
 } // namespace ado

@@ -52,6 +52,9 @@ public:
     // The dynamic properties: "DBMS Name", "DBMS Version", "Current Catalog", "Data Source",
     // "Provider Name", and the provider's literals. Unknown names raise 3265.
     Variant property(const QString &name) const;
+    // Sets a dynamic property the caller may set before opening ("Prompt" and the like);
+    // the providers here never prompt, so such settings are kept and read back only.
+    void setProperty(const QString &name, const Variant &value);
 
     // The open provider session; raises 3704 when the connection is closed.
     ProviderConnection &provider() const;

@@ -3,6 +3,7 @@
 
 #include "platform/ado/ProviderConnection.h"
 
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -14,6 +15,7 @@ struct ConnectionData
     QString connectionString;
     int connectionTimeout = 15;
     int commandTimeout = 30;
+    QHash<QString, Variant> properties; // set by the caller, lower-case names
     std::unique_ptr<ProviderConnection> provider;
 };
 

@@ -30,11 +30,6 @@ Variant coerce(const ColumnInfo &column, const Variant &value)
     }
 }
 
-bool hasCurrentRow(const RecordsetData &d)
-{
-    return d.open && d.position >= 0 && d.position < d.rows && (d.deleted.empty() || !d.deleted[size_t(d.position)]);
-}
-
 } // namespace
 
 const ColumnInfo &Field::info() const
@@ -49,12 +44,7 @@ QString Field::name() const
 
 Variant Field::value() const
 {
-    const RecordsetData &d = *m_data;
-    if (d.editMode == adEditAdd || d.editMode == adEditInProgress)
-        return d.edit[size_t(m_index)];
-    if (!hasCurrentRow(d))
-        raise(adoErr::NoCurrentRecord, source);
-    return d.at(d.position, m_index);
+    return m_data->current(m_index);
 }
 
 Variant Field::originalValue() const
@@ -62,7 +52,7 @@ Variant Field::originalValue() const
     const RecordsetData &d = *m_data;
     if (d.editMode == adEditAdd)
         return Variant::null();
-    if (!hasCurrentRow(d))
+    if (!d.hasCurrentRow())
         raise(adoErr::NoCurrentRecord, source);
     return d.at(d.position, m_index);
 }
@@ -74,10 +64,11 @@ void Field::setValue(const Variant &value)
         raise(adoErr::ObjectClosed, QStringLiteral("ADODB.Recordset"));
     RowWriter::checkWritable(d);
     if (d.editMode == adEditNone) {
-        if (!hasCurrentRow(d))
+        if (!d.hasCurrentRow())
             raise(adoErr::NoCurrentRecord, source);
-        const auto first = d.values.begin() + d.position * d.columnCount();
-        d.edit.assign(first, first + d.columnCount());
+        d.edit.clear();
+        for (int i = 0; i < d.columnCount(); ++i)
+            d.edit.push_back(d.at(d.position, i));
         d.changed.assign(size_t(d.columnCount()), 0);
         d.editMode = adEditInProgress;
     }

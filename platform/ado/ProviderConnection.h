@@ -5,6 +5,7 @@
 #include "platform/ado/AdoEnums.h"
 #include "platform/ado/ColumnInfo.h"
 #include "platform/ado/Parameter.h"
+#include "platform/ado/ValueStore.h"
 #include "platform/com/Variant.h"
 
 #include <QList>
@@ -23,7 +24,7 @@ public:
     // Empty when the command returned no rows.
     virtual const QList<ColumnInfo> &columns() const = 0;
     // Appends the next row's values (one per column) to out; false at the end.
-    virtual bool fetch(std::vector<Variant> &out) = 0;
+    virtual bool fetch(ValueStore &out) = 0;
     // Rows changed by the command, or -1 when it changes none.
     virtual qint64 rowsAffected() const { return -1; }
 };

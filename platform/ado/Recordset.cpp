@@ -14,21 +14,6 @@ const QString errorSource = QStringLiteral("ADODB.Recordset");
 
 } // namespace
 
-void RecordsetData::indexNames()
-{
-    // Walking backwards leaves the first of equal names in the index.
-    names.clear();
-    for (int i = int(columns.size()) - 1; i >= 0; --i) {
-        const ColumnInfo &c = columns[i];
-        names.insert(c.name.toLower(), i);
-        if (!c.baseTableName.isEmpty()) {
-            names.insert((c.baseTableName + QLatin1Char('.') + c.name).toLower(), i);
-            if (!c.baseColumnName.isEmpty())
-                names.insert((c.baseTableName + QLatin1Char('.') + c.baseColumnName).toLower(), i);
-        }
-    }
-}
-
 Recordset::Recordset() : m_data(std::make_shared<RecordsetData>()) {}
 
 Recordset::Recordset(std::shared_ptr<RecordsetData> data) : m_data(std::move(data)) {}
@@ -120,7 +105,6 @@ void Recordset::close()
     d.open = false;
     d.stream.reset();
     d.values.clear();
-    d.values.shrink_to_fit();
     d.deleted.clear();
     d.edit.clear();
     d.editMode = adEditNone;
@@ -192,7 +176,7 @@ void Recordset::moveNext()
     if (d.position >= d.rows)
         raise(adoErr::NoCurrentRecord, errorSource);
     if (d.forwardStream) {
-        d.values.clear();
+        d.values.truncate();
         if (d.stream->fetch(d.values)) {
             ++d.streamed;
         } else {
@@ -277,12 +261,19 @@ Fields Recordset::fields() const
 
 Variant Recordset::field(const QString &name) const
 {
-    return Fields(m_data).item(name).value();
+    const RecordsetData &d = openData();
+    const int index = d.indexOf(name);
+    if (index < 0)
+        raise(adoErr::ItemNotFound, QStringLiteral("ADODB.Fields"));
+    return d.current(index);
 }
 
 Variant Recordset::field(int index) const
 {
-    return Fields(m_data).item(index).value();
+    const RecordsetData &d = openData();
+    if (index < 0 || index >= d.columnCount())
+        raise(adoErr::ItemNotFound, QStringLiteral("ADODB.Fields"));
+    return d.current(index);
 }
 
 void Recordset::setField(const QString &name, const Variant &value)
@@ -310,7 +301,8 @@ void Recordset::update()
     RecordsetData &d = openData();
     if (d.editMode == adEditAdd) {
         std::vector<Variant> stored = RowWriter(d).insert();
-        d.values.insert(d.values.end(), std::make_move_iterator(stored.begin()), std::make_move_iterator(stored.end()));
+        for (const Variant &v : stored)
+            d.values.append(v);
         d.deleted.push_back(0);
         d.position = d.rows;
         ++d.rows;
@@ -319,7 +311,7 @@ void Recordset::update()
         RowWriter(d).update(d.position);
         for (int i = 0; i < d.columnCount(); ++i)
             if (d.changed[size_t(i)])
-                d.at(d.position, i) = d.edit[size_t(i)];
+                d.setAt(d.position, i, d.edit[size_t(i)]);
     } else {
         return;
     }

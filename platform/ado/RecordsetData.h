@@ -5,6 +5,7 @@
 #include "platform/ado/ColumnInfo.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/ProviderConnection.h"
+#include "platform/ado/ValueStore.h"
 
 #include <QHash>
 #include <QList>
@@ -24,14 +25,15 @@ struct RecordsetData
     bool open = false;
 
     QList<ColumnInfo> columns;
-    QHash<QString, int> names; // lower-case name, and "table.column", to index
+    QHash<QString, int> exactNames; // names as the provider gave them, to index
+    QHash<QString, int> names;      // lower-case name, and "table.column", to index
 
     // Forward-only and read-only: the rest of the result streams; values hold the current row only.
     bool forwardStream = false;
     std::unique_ptr<RowSource> stream;
     qint64 streamed = 0; // rows fetched from the stream so far
 
-    std::vector<Variant> values; // row after row, one value per column
+    ValueStore values;           // row after row, one value per column
     std::vector<char> deleted;   // one flag per row held
     qint64 rows = 0;             // rows held, deleted ones included
     qint64 live = 0;             // rows held and not deleted
@@ -42,10 +44,14 @@ struct RecordsetData
     std::vector<char> changed;   // per column: set since the edit began
 
     int columnCount() const { return int(columns.size()); }
-    Variant &at(qint64 row, int column) { return values[size_t(row * columnCount() + column)]; }
-    const Variant &at(qint64 row, int column) const { return values[size_t(row * columnCount() + column)]; }
-    int indexOf(const QString &name) const { return names.value(name.toLower(), -1); }
+    Variant at(qint64 row, int column) const { return values.value(size_t(row * columnCount() + column)); }
+    void setAt(qint64 row, int column, const Variant &value) { values.set(size_t(row * columnCount() + column), value); }
+    // The index of a field by name without regard to case, or -1.
+    int indexOf(const QString &name) const;
     void indexNames();
+    bool hasCurrentRow() const;
+    // The current row's value (or the edited one); raises 3021 without a current row.
+    Variant current(int column) const;
 };
 
 } // namespace ado

@@ -73,7 +73,7 @@ QString RowWriter::where(qint64 row, QList<Parameter> &parameters) const
     QStringList terms;
     for (int i : identityColumns()) {
         const QString column = m_provider.quoteIdentifier(m_data.columns[i].baseColumnName);
-        const Variant &value = m_data.at(row, i);
+        const Variant value = m_data.at(row, i);
         if (value.isNull()) {
             terms << column + QStringLiteral(" IS NULL");
         } else {
@@ -137,11 +137,11 @@ void RowWriter::rereadRow(std::vector<Variant> &row)
     auto stored = m_provider.run(QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
                                      + tableName() + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")),
                                  adCmdText, parameters);
-    std::vector<Variant> values;
+    ValueStore values;
     if (!stored->fetch(values) || values.size() != size_t(read.size()))
         return;
     for (int k = 0; k < read.size(); ++k)
-        row[size_t(read[k])] = values[size_t(k)];
+        row[size_t(read[k])] = values.value(size_t(k));
 }
 
 void RowWriter::update(qint64 row)

@@ -133,7 +133,7 @@ std::unique_ptr<RowSource> SqliteConnection::run(const QString &text, CommandTyp
     {
         QList<ColumnInfo> none;
         const QList<ColumnInfo> &columns() const override { return none; }
-        bool fetch(std::vector<Variant> &) override { return false; }
+        bool fetch(ValueStore &) override { return false; }
     };
     return std::make_unique<Empty>();
 }

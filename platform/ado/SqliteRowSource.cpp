@@ -120,14 +120,14 @@ void SqliteRowSource::describe()
     }
 }
 
-bool SqliteRowSource::fetch(std::vector<Variant> &out)
+bool SqliteRowSource::fetch(ValueStore &out)
 {
     if (!m_hasRow)
         return false;
     sqlite3_stmt *st = m_statement.get();
     const int n = int(m_types.size());
     for (int i = 0; i < n; ++i)
-        out.push_back(sqliteValue(st, i, m_types[size_t(i)]));
+        appendSqliteValue(out, st, i, m_types[size_t(i)]);
     const int rc = m_session->step(st);
     if (rc == SQLITE_ROW)
         return true;

@@ -26,7 +26,7 @@ public:
                     qint64 rowsAffected);
 
     const QList<ColumnInfo> &columns() const override { return m_columns; }
-    bool fetch(std::vector<Variant> &out) override;
+    bool fetch(ValueStore &out) override;
     qint64 rowsAffected() const override { return m_rowsAffected; }
 
 private:

@@ -49,11 +49,11 @@ qint64 daysFromCivil(int y, int m, int d)
     return QDate(y, m, d).toJulianDay() - QDate(1899, 12, 30).toJulianDay();
 }
 
-int digits(const QChar *p, int n)
+int digits(const char *p, int n)
 {
     int v = 0;
     for (int i = 0; i < n; ++i) {
-        const int c = p[i].unicode() - '0';
+        const int c = p[i] - '0';
         if (c < 0 || c > 9)
             return -1;
         v = v * 10 + c;
@@ -119,38 +119,36 @@ SqliteType sqliteTypeOf(const QString &declared)
     return fixed(adNumeric, 19, 18, 0);
 }
 
-bool parseStoredDate(const QString &text, double &ole)
+bool parseStoredDate(const char *p, qsizetype n, double &ole)
 {
-    const QChar *p = text.constData();
-    const int n = int(text.size());
     double days = 0;
-    int pos = 0;
+    qsizetype pos = 0;
     bool any = false;
-    if (n >= 10 && p[4] == QLatin1Char('-') && p[7] == QLatin1Char('-')) {
+    if (n >= 10 && p[4] == '-' && p[7] == '-') {
         const int y = digits(p, 4), mo = digits(p + 5, 2), d = digits(p + 8, 2);
         if (y < 0 || mo < 1 || mo > 12 || d < 1 || d > 31 || !QDate::isValid(y, mo, d))
             return false;
         days = double(daysFromCivil(y, mo, d));
         pos = 10;
         any = true;
-        if (pos < n && (p[pos] == QLatin1Char(' ') || p[pos] == QLatin1Char('T')))
+        if (pos < n && (p[pos] == ' ' || p[pos] == 'T'))
             ++pos;
     }
     if (pos < n) {
-        if (n - pos < 5 || p[pos + 2] != QLatin1Char(':'))
+        if (n - pos < 5 || p[pos + 2] != ':')
             return false;
         const int h = digits(p + pos, 2), mi = digits(p + pos + 3, 2);
         int s = 0, ms = 0;
         pos += 5;
-        if (pos < n && p[pos] == QLatin1Char(':')) {
+        if (pos < n && p[pos] == ':') {
             if (n - pos < 3 || (s = digits(p + pos + 1, 2)) < 0)
                 return false;
             pos += 3;
-            if (pos < n && p[pos] == QLatin1Char('.')) {
+            if (pos < n && p[pos] == '.') {
                 ++pos;
                 int scaleMs = 100;
-                while (pos < n && p[pos].isDigit()) {
-                    ms += (p[pos].unicode() - '0') * scaleMs;
+                while (pos < n && p[pos] >= '0' && p[pos] <= '9') {
+                    ms += (p[pos] - '0') * scaleMs;
                     scaleMs /= 10;
                     ++pos;
                 }
@@ -158,7 +156,7 @@ bool parseStoredDate(const QString &text, double &ole)
         }
         if (h < 0 || h > 23 || mi < 0 || mi > 59 || s > 59)
             return false;
-        if (pos < n && p[pos] == QLatin1Char('Z'))
+        if (pos < n && p[pos] == 'Z')
             ++pos;
         if (pos != n)
             return false;
@@ -174,20 +172,20 @@ bool parseStoredDate(const QString &text, double &ole)
 
 namespace {
 
-QString columnText(sqlite3_stmt *statement, int column)
+const char *columnText(sqlite3_stmt *statement, int column, qsizetype &length)
 {
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-    return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+    length = sqlite3_column_bytes(statement, column);
+    return text;
 }
 
-Variant integerVariant(sqlite3_int64 v)
+void appendInteger(ValueStore &out, sqlite3_int64 v)
 {
-    if (v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max())
-        return Variant(int(v));
-    return Variant(qint64(v));
+    const bool fits = v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max();
+    out.appendInteger(v, fits ? Variant::Long : Variant::LongLong);
 }
 
-Variant bytes(sqlite3_stmt *statement, int column)
+void appendBytes(ValueStore &out, sqlite3_stmt *statement, int column)
 {
     const auto *data = static_cast<const unsigned char *>(sqlite3_column_blob(statement, column));
     const int n = sqlite3_column_bytes(statement, column);
@@ -195,57 +193,61 @@ Variant bytes(sqlite3_stmt *statement, int column)
     items.reserve(n);
     for (int i = 0; i < n; ++i)
         items.append(Variant::byte(data[i]));
-    return Variant::array(std::move(items));
+    out.append(Variant::array(std::move(items)));
 }
 
-Variant booleanFromText(const QString &text)
+// Yes/no values stored as text: any Boolean spelling the platform writes.
+void appendBooleanText(ValueStore &out, const char *text, qsizetype n)
 {
-    const QString t = text.trimmed();
-    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
-        return Variant(true);
-    if (t.isEmpty() || t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0
-        || t.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)
-        return Variant(false);
+    const QByteArray t = QByteArray::fromRawData(text, n).trimmed().toLower();
+    if (t == "true" || t == "yes")
+        return out.appendBool(true);
+    if (t.isEmpty() || t == "false" || t == "no")
+        return out.appendBool(false);
     double d;
-    if (Variant::parseNumber(t, d))
-        return Variant(d != 0);
-    return Variant(text);
+    if (Variant::parseNumber(QString::fromLatin1(t), d))
+        return out.appendBool(d != 0);
+    out.appendText(text, n);
 }
 
-Variant dateFromNumber(double value, bool isInteger)
+void appendDateNumber(ValueStore &out, double value, bool isInteger)
 {
     // SQLite's own conventions: integers are Unix seconds, reals are Julian day numbers.
-    return Variant::oleDate(isInteger ? value / 86400.0 + 25569.0 : value - 2415018.5);
+    out.appendNumber(isInteger ? value / 86400.0 + 25569.0 : value - 2415018.5, Variant::Date);
 }
 
 } // namespace
 
-Variant sqliteValue(sqlite3_stmt *statement, int column, DataTypeEnum type)
+void appendSqliteValue(ValueStore &out, sqlite3_stmt *statement, int column, DataTypeEnum type)
 {
     const int storage = sqlite3_column_type(statement, column);
     if (storage == SQLITE_NULL)
-        return type == adBoolean ? Variant(false) : Variant::null();
+        return type == adBoolean ? out.appendBool(false) : out.appendNull();
+    qsizetype n = 0;
     switch (type) {
     case adBoolean:
         if (storage == SQLITE_INTEGER)
-            return Variant(sqlite3_column_int64(statement, column) != 0);
+            return out.appendBool(sqlite3_column_int64(statement, column) != 0);
         if (storage == SQLITE_FLOAT)
-            return Variant(sqlite3_column_double(statement, column) != 0);
-        return booleanFromText(columnText(statement, column));
+            return out.appendBool(sqlite3_column_double(statement, column) != 0);
+        {
+            const char *text = columnText(statement, column, n);
+            return appendBooleanText(out, text, n);
+        }
     case adDate:
     case adDBDate:
     case adDBTime:
     case adDBTimeStamp:
         if (storage == SQLITE_INTEGER)
-            return dateFromNumber(double(sqlite3_column_int64(statement, column)), true);
+            return appendDateNumber(out, double(sqlite3_column_int64(statement, column)), true);
         if (storage == SQLITE_FLOAT)
-            return dateFromNumber(sqlite3_column_double(statement, column), false);
+            return appendDateNumber(out, sqlite3_column_double(statement, column), false);
         if (storage == SQLITE_TEXT) {
-            const QString text = columnText(statement, column);
+            const char *text = columnText(statement, column, n);
             double ole;
-            if (parseStoredDate(text, ole))
-                return Variant::oleDate(ole);
-            return Variant(text);
+            if (parseStoredDate(text, n, ole))
+                return out.appendNumber(ole, Variant::Date);
+            return out.appendText(text, n);
         }
         break;
     default:
@@ -256,37 +258,34 @@ Variant sqliteValue(sqlite3_stmt *statement, int column, DataTypeEnum type)
         const sqlite3_int64 v = sqlite3_column_int64(statement, column);
         switch (type) {
         case adSmallInt:
-            return v >= -32768 && v <= 32767 ? Variant::integer(qint16(v)) : integerVariant(v);
+            return v >= -32768 && v <= 32767 ? out.appendInteger(v, Variant::Integer) : appendInteger(out, v);
         case adUnsignedTinyInt:
-            return v >= 0 && v <= 255 ? Variant::byte(quint8(v)) : integerVariant(v);
-        case adBigInt:
-            return Variant(qint64(v));
-        case adCurrency:
-            return Variant::currency(double(v));
-        case adDouble:
-            return Variant(double(v));
-        case adSingle:
-            return Variant::single(float(v));
-        default:
-            return integerVariant(v);
+            return v >= 0 && v <= 255 ? out.appendInteger(v, Variant::Byte) : appendInteger(out, v);
+        case adBigInt: return out.appendInteger(v, Variant::LongLong);
+        case adCurrency: return out.appendNumber(double(v), Variant::Currency);
+        case adDouble: return out.appendNumber(double(v), Variant::Double);
+        case adSingle: return out.appendNumber(double(v), Variant::Single);
+        default: return appendInteger(out, v);
         }
     }
     case SQLITE_FLOAT: {
         const double v = sqlite3_column_double(statement, column);
         switch (type) {
-        case adCurrency: return Variant::currency(v);
-        case adSingle: return Variant::single(float(v));
-        case adNumeric: case adDecimal: return Variant::decimal(v);
-        default: return Variant(v);
+        case adCurrency: return out.appendNumber(v, Variant::Currency);
+        case adSingle: return out.appendNumber(v, Variant::Single);
+        case adNumeric: case adDecimal: return out.appendNumber(v, Variant::Decimal);
+        default: return out.appendNumber(v, Variant::Double);
         }
     }
     case SQLITE_BLOB:
         if (type == adLongVarBinary || type == adVarBinary || type == adBinary || type == adVariant)
-            return bytes(statement, column);
-        return Variant(columnText(statement, column));
+            return appendBytes(out, statement, column);
+        break;
     default:
-        return Variant(columnText(statement, column));
+        break;
     }
+    const char *text = columnText(statement, column, n);
+    out.appendText(text, n);
 }
 
 int sqliteBind(sqlite3_stmt *statement, int index, const Variant &value)

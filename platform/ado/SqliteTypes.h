@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/ado/AdoEnums.h"
+#include "platform/ado/ValueStore.h"
 #include "platform/com/Variant.h"
 
 #include <QString>
@@ -26,14 +27,14 @@ struct SqliteType
 // A type SQLite would read by affinity alone is described by that affinity.
 SqliteType sqliteTypeOf(const QString &declared);
 
-// The value of column `column` of the statement's current row, read as a field of `type`:
-// yes/no columns give Boolean (never set: False), date columns give Date.
-Variant sqliteValue(sqlite3_stmt *statement, int column, DataTypeEnum type);
+// Appends the value of column `column` of the statement's current row, read as a field of
+// `type`: yes/no columns give Boolean (never set: False), date columns give Date.
+void appendSqliteValue(ValueStore &out, sqlite3_stmt *statement, int column, DataTypeEnum type);
 
 // Binds value to marker `index` (1-based); dates as ISO text, Booleans as 1 or 0.
 int sqliteBind(sqlite3_stmt *statement, int index, const Variant &value);
 
 // Reads stored date text ("2024-05-01 13:45:00", "2024-05-01", "13:45") as OLE days.
-bool parseStoredDate(const QString &text, double &ole);
+bool parseStoredDate(const char *text, qsizetype length, double &ole);
 
 } // namespace ado

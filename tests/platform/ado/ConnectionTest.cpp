@@ -157,4 +157,10 @@ TEST_F(SqliteConnectionTest, DynamicProperties)
     EXPECT_EQ(cn.property(QStringLiteral("Current Catalog")).toString(), QStringLiteral("main"));
     EXPECT_EQ(cn.property(QStringLiteral("Provider Name")).toString(), QStringLiteral("SQLite"));
     EXPECT_EQ(errorNumber([&] { cn.property(QStringLiteral("No Such Property")); }), 3265);
+
+    // A setting made before opening (the login prompt) is kept, though no provider here prompts.
+    Connection other;
+    other.setProperty(QStringLiteral("Prompt"), Variant(2));
+    other.open(connectionString());
+    EXPECT_EQ(other.property(QStringLiteral("prompt")).toLong(), 2);
 }

@@ -1,0 +1,201 @@
+// Compact storage of result values.
+#include "platform/ado/ValueStore.h"
+
+#include <cstring>
+#include <mutex>
+
+namespace ado {
+
+// Blocks of released stores, kept (up to a limit) for the next result: reading one large
+// result after another then reuses memory instead of asking the system for fresh pages.
+class BlockPool
+{
+public:
+    using Cells = std::unique_ptr<ValueStore::Cell[]>;
+    using Text = std::unique_ptr<char[]>;
+
+    static BlockPool &instance()
+    {
+        static BlockPool pool;
+        return pool;
+    }
+    Cells takeCells()
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_cells.empty())
+            return std::make_unique_for_overwrite<ValueStore::Cell[]>(ValueStore::cellsPerBlock);
+        Cells block = std::move(m_cells.back());
+        m_cells.pop_back();
+        return block;
+    }
+    Text takeText()
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_text.empty())
+            return std::make_unique_for_overwrite<char[]>(ValueStore::textBlockSize);
+        Text block = std::move(m_text.back());
+        m_text.pop_back();
+        return block;
+    }
+    void give(std::vector<Cells> &cells, std::vector<ValueStore::TextBlock> &text)
+    {
+        std::lock_guard lock(m_mutex);
+        for (Cells &c : cells)
+            if (m_cells.size() < maxCellBlocks)
+                m_cells.push_back(std::move(c));
+        for (ValueStore::TextBlock &t : text)
+            if (t.capacity == ValueStore::textBlockSize && m_text.size() < maxTextBlocks)
+                m_text.push_back(std::move(t.data));
+        cells.clear();
+        text.clear();
+    }
+
+private:
+    static constexpr size_t maxCellBlocks = 256; // 16 MB
+    static constexpr size_t maxTextBlocks = 64;  // 4 MB
+    std::mutex m_mutex;
+    std::vector<Cells> m_cells;
+    std::vector<Text> m_text;
+};
+
+ValueStore::~ValueStore()
+{
+    clear();
+}
+
+ValueStore::Cell &ValueStore::next()
+{
+    if (m_size == m_cells.size() * cellsPerBlock)
+        m_cells.push_back(BlockPool::instance().takeCells());
+    return cell(m_size++);
+}
+
+ValueStore::Cell ValueStore::textCell(const char *utf8, qsizetype length)
+{
+    const size_t n = size_t(length);
+    while (m_textBlock < m_text.size() && m_textUsed + n > m_text[m_textBlock].capacity) {
+        ++m_textBlock;
+        m_textUsed = 0;
+    }
+    if (m_textBlock == m_text.size()) {
+        if (n <= textBlockSize)
+            m_text.push_back({BlockPool::instance().takeText(), textBlockSize});
+        else
+            m_text.push_back({std::make_unique_for_overwrite<char[]>(n), n});
+        m_textUsed = 0;
+    }
+    char *at = m_text[m_textBlock].data.get() + m_textUsed;
+    if (n)
+        std::memcpy(at, utf8, n);
+    m_textUsed += n;
+    Cell c{Variant::String, quint32(n), {0}};
+    c.text = at;
+    return c;
+}
+
+ValueStore::Cell ValueStore::cellOf(const Variant &value)
+{
+    Cell c{value.type(), 0, {0}};
+    switch (value.type()) {
+    case Variant::Empty:
+    case Variant::Null:
+        break;
+    case Variant::Boolean:
+        c.integer = value.toBool() ? 1 : 0;
+        break;
+    case Variant::Byte:
+    case Variant::Integer:
+    case Variant::Long:
+    case Variant::LongLong:
+        c.integer = value.toLongLong();
+        break;
+    case Variant::Single:
+    case Variant::Double:
+    case Variant::Currency:
+    case Variant::Decimal:
+        c.number = value.toDouble();
+        break;
+    case Variant::Date:
+        c.number = value.toOleDate();
+        break;
+    case Variant::String: {
+        const QByteArray utf8 = value.toString().toUtf8();
+        return textCell(utf8.constData(), utf8.size());
+    }
+    default:
+        c.other = m_others.size();
+        m_others.append(value);
+        break;
+    }
+    return c;
+}
+
+Variant ValueStore::value(size_t i) const
+{
+    const Cell &c = cell(i);
+    switch (c.type) {
+    case Variant::Empty: return Variant();
+    case Variant::Null: return Variant::null();
+    case Variant::Boolean: return Variant(c.integer != 0);
+    case Variant::Byte: return Variant::byte(quint8(c.integer));
+    case Variant::Integer: return Variant::integer(qint16(c.integer));
+    case Variant::Long: return Variant(int(c.integer));
+    case Variant::LongLong: return Variant(qint64(c.integer));
+    case Variant::Single: case Variant::Double: case Variant::Currency: case Variant::Decimal: case Variant::Date:
+        return Variant::ofType(c.type, c.number);
+    case Variant::String: return Variant(QString::fromUtf8(c.text, qsizetype(c.length)));
+    default: return m_others[qsizetype(c.other)];
+    }
+}
+
+bool ValueStore::isNull(size_t i) const
+{
+    return cell(i).type == Variant::Null;
+}
+
+void ValueStore::set(size_t i, const Variant &value)
+{
+    cell(i) = cellOf(value);
+}
+
+void ValueStore::append(const Variant &value)
+{
+    const Cell c = cellOf(value);
+    next() = c;
+}
+
+void ValueStore::appendInteger(qint64 value, Variant::Type type)
+{
+    Cell &c = next();
+    c.type = type;
+    c.integer = value;
+}
+
+void ValueStore::appendNumber(double value, Variant::Type type)
+{
+    Cell &c = next();
+    c.type = type;
+    c.number = value;
+}
+
+void ValueStore::appendText(const char *utf8, qsizetype length)
+{
+    const Cell c = textCell(utf8, length);
+    next() = c;
+}
+
+void ValueStore::truncate()
+{
+    m_size = 0;
+    m_textBlock = 0;
+    m_textUsed = 0;
+    m_others.clear();
+}
+
+void ValueStore::clear()
+{
+    truncate();
+    BlockPool::instance().give(m_cells, m_text);
+}
+
+} // namespace ado

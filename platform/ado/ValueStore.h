@@ -1,0 +1,76 @@
+// The values of a result held in memory, compactly: one 16-byte cell per value in large
+// blocks, text kept as UTF-8 in an arena. A big static result costs a quarter of the
+// memory Variants would, and appending never moves what is held.
+#pragma once
+
+#include "platform/com/Variant.h"
+
+#include <QList>
+
+#include <memory>
+#include <vector>
+
+namespace ado {
+
+class ValueStore
+{
+public:
+    ValueStore() = default;
+    ~ValueStore();
+    ValueStore(const ValueStore &) = delete;
+    ValueStore &operator=(const ValueStore &) = delete;
+
+    size_t size() const { return m_size; }
+    Variant value(size_t i) const;
+    bool isNull(size_t i) const;
+    void set(size_t i, const Variant &value);
+
+    void append(const Variant &value);
+    void appendNull() { next() = Cell{Variant::Null, 0, {0}}; }
+    void appendBool(bool value) { next() = Cell{Variant::Boolean, 0, {value ? 1 : 0}}; }
+    // Integer types (Byte, Integer, Long, LongLong).
+    void appendInteger(qint64 value, Variant::Type type);
+    // Floating types and Date (Single, Double, Currency, Decimal, Date).
+    void appendNumber(double value, Variant::Type type);
+    void appendText(const char *utf8, qsizetype length);
+
+    // Forgets the values but keeps the memory for the next ones (a stream's current row).
+    void truncate();
+    void clear();
+
+private:
+    struct Cell
+    {
+        Variant::Type type;
+        quint32 length; // of text
+        union {
+            qint64 integer;
+            double number;
+            const char *text;
+            qint64 other; // index into m_others
+        };
+    };
+    static constexpr size_t cellsPerBlock = 4096;
+    static constexpr size_t textBlockSize = 65536;
+    friend class BlockPool;
+
+    Cell &cell(size_t i) { return m_cells[i / cellsPerBlock][i % cellsPerBlock]; }
+    const Cell &cell(size_t i) const { return m_cells[i / cellsPerBlock][i % cellsPerBlock]; }
+    Cell &next();
+    Cell textCell(const char *utf8, qsizetype length);
+    Cell cellOf(const Variant &value);
+
+    std::vector<std::unique_ptr<Cell[]>> m_cells;
+    size_t m_size = 0;
+    struct TextBlock
+    {
+        std::unique_ptr<char[]> data;
+        size_t capacity;
+    };
+    std::vector<TextBlock> m_text;
+    size_t m_textBlock = 0; // the block being filled
+    size_t m_textUsed = 0;  // bytes used in it
+    QList<Variant> m_others; // values without a compact form (arrays, objects)
+};
+
+} // namespace ado

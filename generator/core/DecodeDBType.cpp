@@ -1,0 +1,29 @@
+// The SQL Server type names of ADO field type codes.
+#include "generator/core/DecodeDBType.h"
+
+QString modPostProcessing::DecodeDBType(qint32 typeCode, bool fixedLength)
+{
+    switch (typeCode) {
+    case 2: return QStringLiteral("smallint");
+    case 3: return QStringLiteral("int");
+    case 4: return QStringLiteral("real");
+    case 5: return QStringLiteral("float");
+    case 6: return QStringLiteral("money");
+    case 7:
+    case 135: return QStringLiteral("datetime");
+    case 11: return QStringLiteral("bit");
+    case 17: return QStringLiteral("tinyint");
+    case 72: return QStringLiteral("uniqueidentifier");
+    case 128: return fixedLength ? QStringLiteral("binary") : QStringLiteral("varbinary");
+    case 129: return fixedLength ? QStringLiteral("char") : QStringLiteral("varchar");
+    case 130: return fixedLength ? QStringLiteral("nchar") : QStringLiteral("nvarchar");
+    case 131: return QStringLiteral("numeric");
+    case 200: return QStringLiteral("varchar");
+    case 201: return QStringLiteral("text");
+    case 202: return QStringLiteral("nvarchar");
+    case 203: return QStringLiteral("ntext");
+    case 204: return QStringLiteral("varbinary");
+    case 205: return QStringLiteral("image");
+    default: return QStringLiteral("????");
+    }
+}

@@ -1,0 +1,46 @@
+// The repository's tables, indexes and saved query in one definition, and the creation of a
+// fresh repository file from it (tables, the view qryPrimaryKeys and the delivered rows).
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class RepositorySchema
+{
+public:
+    enum class Kind { Text, LongText, Number, YesNo, DateTime };
+
+    struct Column
+    {
+        QString name;
+        Kind kind;
+    };
+
+    struct Table
+    {
+        QString name;
+        QList<Column> columns;
+        QStringList key; // the identifying columns, kept unique; empty for staging tables
+    };
+
+    // Every table of the repository, the staging tables included, in creation order.
+    static const QList<Table> &tables();
+    static const Table *table(const QString &name);
+    // The saved query that lists the primary-key indexes.
+    static QString primaryKeysViewName() { return QStringLiteral("qryPrimaryKeys"); }
+
+    // The statements that create the tables, their unique indexes and the view.
+    static QStringList creationStatements();
+
+    // The connection string of the repository file at path.
+    static QString connectionString(const QString &path);
+
+    // Creates a fresh repository file at path: schema and delivered rows, in one transaction.
+    // Raises an error when a file exists there already (nothing overwrites a repository) or
+    // when it cannot be written; a half-written file is removed again.
+    static void createRepository(const QString &path);
+
+    // True when path names a SQLite file that holds every table and the view of the repository.
+    static bool isRepository(const QString &path);
+};

@@ -1,0 +1,120 @@
+// The shared repository connections and their transactions.
+#include "generator/core/RepositorySession.h"
+
+#include "generator/core/RepositoryTransaction.h"
+#include "platform/com/ComError.h"
+
+#include <map>
+
+struct RepositorySession::Entry
+{
+    ado::Connection connection;
+    int depth = 0;          // open RepositoryTransaction objects
+    bool rollbackOnly = false;
+};
+
+namespace {
+std::map<QString, std::unique_ptr<RepositorySession::Entry>> &entries()
+{
+    static std::map<QString, std::unique_ptr<RepositorySession::Entry>> map;
+    return map;
+}
+} // namespace
+
+RepositorySession::Entry &RepositorySession::entry(const QString &connectionString)
+{
+    auto &slot = entries()[connectionString];
+    if (slot && slot->connection.isOpen())
+        return *slot;
+    auto fresh = std::make_unique<Entry>();
+    try {
+        fresh->connection.open(connectionString);
+    } catch (...) {
+        entries().erase(connectionString);
+        throw;
+    }
+    slot = std::move(fresh);
+    return *slot;
+}
+
+ado::Connection RepositorySession::connection(const QString &connectionString)
+{
+    return entry(connectionString).connection;
+}
+
+ado::Recordset RepositorySession::open(const QString &connectionString, const QString &sql,
+                                       ado::CursorTypeEnum cursorType, ado::LockTypeEnum lockType)
+{
+    ado::Recordset records;
+    records.open(sql, connection(connectionString), cursorType, lockType, ado::adCmdUnspecified);
+    return records;
+}
+
+void RepositorySession::execute(const QString &connectionString, const QString &sql)
+{
+    connection(connectionString).execute(sql);
+}
+
+void RepositorySession::close(const QString &connectionString)
+{
+    auto &map = entries();
+    auto it = map.find(connectionString);
+    if (it == map.end())
+        return;
+    if (it->second->depth > 0)
+        throw ComError(vbErr::Unspecified, QStringLiteral("Kavogen"),
+                       QStringLiteral("The repository cannot be closed while a change is being written"));
+    it->second->connection.close();
+    map.erase(it);
+}
+
+void RepositorySession::closeAll()
+{
+    QStringList keys;
+    for (const auto &[key, value] : entries())
+        keys << key;
+    for (const QString &key : keys)
+        close(key);
+}
+
+RepositoryTransaction::RepositoryTransaction(const QString &connectionString)
+    : m_connectionString(connectionString)
+{
+    auto &e = RepositorySession::entry(connectionString);
+    if (e.depth == 0) {
+        e.connection.beginTrans();
+        e.rollbackOnly = false;
+        m_outermost = true;
+    }
+    ++e.depth;
+}
+
+RepositoryTransaction::~RepositoryTransaction()
+{
+    auto it = entries().find(m_connectionString);
+    if (it == entries().end())
+        return;
+    auto &e = *it->second;
+    --e.depth;
+    if (!m_done)
+        e.rollbackOnly = true;
+    if (m_outermost && !m_done) {
+        try {
+            e.connection.rollbackTrans();
+        } catch (...) {
+            // The change failed already; its error is the one the caller sees.
+        }
+    }
+}
+
+void RepositoryTransaction::commit()
+{
+    auto &e = RepositorySession::entry(m_connectionString);
+    if (m_outermost) {
+        if (e.rollbackOnly)
+            throw ComError(vbErr::Unspecified, QStringLiteral("Kavogen"),
+                           QStringLiteral("A part of the change failed; nothing was written"));
+        e.connection.commitTrans();
+    }
+    m_done = true;
+}

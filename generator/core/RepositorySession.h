@@ -1,0 +1,31 @@
+// The open connections to repository files: one per connection string, opened on first use and
+// shared by every statement, so that each statement sees what the one before it wrote.
+#pragma once
+
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+
+#include <QString>
+
+class RepositorySession
+{
+public:
+    // The shared open connection for the connection string.
+    static ado::Connection connection(const QString &connectionString);
+    // A record set on sql, read in full (the repository keeps no cursor open between calls).
+    static ado::Recordset open(const QString &connectionString, const QString &sql,
+                               ado::CursorTypeEnum cursorType, ado::LockTypeEnum lockType);
+    // Runs a statement that returns no rows.
+    static void execute(const QString &connectionString, const QString &sql);
+    // Closes every shared connection; needed before a repository file is replaced or removed.
+    // Fails with an error while a transaction is open on one of them.
+    static void closeAll();
+    // Closes the shared connection of one connection string, if open.
+    static void close(const QString &connectionString);
+
+    struct Entry; // one shared connection with its transaction depth
+
+private:
+    friend class RepositoryTransaction;
+    static Entry &entry(const QString &connectionString);
+};

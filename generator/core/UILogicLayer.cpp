@@ -1,0 +1,332 @@
+// Shared functions of the windows and the repository code.
+#include "generator/core/UILogicLayer.h"
+
+#include "platform/ado/Connection.h"
+#include "platform/com/ComError.h"
+
+namespace {
+
+bool containsAnyOf(const QString &text, const QString &characters)
+{
+    for (const QChar c : text) {
+        if (characters.contains(c))
+            return true;
+    }
+    return false;
+}
+
+QString replaceEach(QString text, const QString &characters, QChar by)
+{
+    for (QChar &c : text) {
+        if (characters.contains(c))
+            c = by;
+    }
+    return text;
+}
+
+QString withoutBlanks(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c != QLatin1Char(' '))
+            out += c;
+    }
+    return out;
+}
+
+// Mid(text, start, length) with a 0-based start; a negative length gives the empty text.
+QString part(const QString &text, qsizetype start, qsizetype length)
+{
+    if (start < 0 || start >= text.size() || length <= 0)
+        return QString();
+    return text.mid(start, length);
+}
+
+// Where a clause ends: before the first of the keywords found, searched from the start of the
+// whole statement, else at the end of the text.
+qsizetype clauseEnd(const QString &sql, std::initializer_list<const char *> keywords)
+{
+    for (const char *keyword : keywords) {
+        const qsizetype at = sql.indexOf(QLatin1String(keyword));
+        if (at >= 0)
+            return at;
+    }
+    return sql.size();
+}
+
+const QString selectWhere = QStringLiteral(" WHERE ");
+const QString selectGroupBy = QStringLiteral(" GROUP BY ");
+const QString selectHaving = QStringLiteral(" HAVING ");
+const QString selectOrderBy = QStringLiteral(" ORDER BY ");
+
+} // namespace
+
+QString WorkSQLEncode(const Variant &value)
+{
+    return withTrail(QStringLiteral("UILogicLayer.WorkSQLEncode"), [&] {
+        QString text = value.toString();
+        return text.replace(QLatin1Char('\''), QLatin1String("''"));
+    });
+}
+
+QString EncodeParameterValue(const Variant &value)
+{
+    return withTrail(QStringLiteral("UILogicLayer.EncodeParameterValue"), [&] {
+        QString text = value.toString();
+        text.replace(QLatin1Char('<'), QLatin1String("%3C"));
+        text.replace(QLatin1Char('>'), QLatin1String("%3E"));
+        text.replace(QLatin1Char('&'), QLatin1String("%26"));
+        return text;
+    });
+}
+
+QString DecodeParameterValue(const Variant &value)
+{
+    return withTrail(QStringLiteral("UILogicLayer.DecodeParameterValue"), [&] {
+        QString text = value.toString();
+        text.replace(QLatin1String("%3C"), QLatin1String("<"));
+        text.replace(QLatin1String("%3E"), QLatin1String(">"));
+        text.replace(QLatin1String("%26"), QLatin1String("&"));
+        return text;
+    });
+}
+
+QString ProcessGridBoolean(const Variant &value)
+{
+    return withTrail(QStringLiteral("UILogicLayer.ProcessGridBoolean"), [&] {
+        const QString text = value.toString().trimmed().toUpper();
+        static const QStringList truths = {QStringLiteral("ON"), QStringLiteral("TRUE"), QStringLiteral("1"),
+                                           QStringLiteral("-1"), QStringLiteral("YES")};
+        return truths.contains(text) ? QStringLiteral("1") : QStringLiteral("0");
+    });
+}
+
+Variant BlankToNull(const Variant &value)
+{
+    return withTrail(QStringLiteral("UILogicLayer.BlankToNull"), [&] {
+        return value.toString().trimmed().isEmpty() ? Variant::null() : value;
+    });
+}
+
+bool IsValidIdentifier(const QString &text)
+{
+    for (const QChar c : text) {
+        const QChar u = c.toUpper();
+        const ushort code = u.unicode();
+        const bool plain = (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9') || code == '_';
+        if (!plain)
+            return false;
+    }
+    return true;
+}
+
+bool HasNoQuote(const QString &text)
+{
+    return !text.contains(QLatin1Char('\''));
+}
+
+bool HasNoIllegalChars(const QString &text)
+{
+    return !containsAnyOf(text, QStringLiteral("*&<>'\""));
+}
+
+bool HasNoSymbols(const QString &text)
+{
+    return !containsAnyOf(text, QStringLiteral("'!?@#$%^&*()<>,;:}{[]|\\+=~`\""));
+}
+
+bool IsValidFileName(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return false;
+    return !containsAnyOf(text, QStringLiteral("/*?<>|\""));
+}
+
+QString MakeSafeName(const QString &name)
+{
+    return withTrail(QStringLiteral("UILogicLayer.MakeSafeName"), [&] {
+        return replaceEach(withoutBlanks(name), QStringLiteral("-!@#$%^&*()+={}[]|\\/?.,<>`~"), QLatin1Char('_'));
+    });
+}
+
+QString ConvertToCrLf(const QString &text)
+{
+    return withTrail(QStringLiteral("UILogicLayer.ConvertToCrLf"), [&] {
+        QString out = text;
+        out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        out.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+        return out;
+    });
+}
+
+QString ConvertToNewLine(const QString &text)
+{
+    return withTrail(QStringLiteral("UILogicLayer.ConvertToNewLine"), [&] {
+        QString out = text;
+        return out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    });
+}
+
+QString GetBlockText(const QString &text, const QString &blockName)
+{
+    const QString beginMarker = QStringLiteral("Begin ") + blockName;
+    const qsizetype begin = text.indexOf(beginMarker);
+    if (begin < 0)
+        return QString();
+    // The inner text starts after the line end that follows the marker.
+    const qsizetype start = begin + beginMarker.size() + 2;
+    const qsizetype end = text.indexOf(QStringLiteral("End ") + blockName, qMin(start, text.size()));
+    if (end < 0)
+        return QString();
+    // It stops before the line end of the block's last line.
+    return part(text, start, end - 2 - start);
+}
+
+QString GetNamedValue(const QString &text, const QString &key)
+{
+    const QString marker = key + QLatin1Char('=');
+    const qsizetype at = text.indexOf(marker);
+    if (at < 0)
+        return QString();
+    const qsizetype start = at + marker.size();
+    qsizetype end = text.indexOf(QLatin1String("\r\n"), start);
+    if (end < 0)
+        end = text.size();
+    QString value = text.mid(start, end - start);
+    value.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    value.replace(QLatin1String("  "), QLatin1String(" "));
+    value.replace(QLatin1String("  "), QLatin1String(" "));
+    return value;
+}
+
+// The select list starts at the seventh character, after "SELECT".
+QString GetSQLQuery_Select(const QString &sql)
+{
+    if (sql.isEmpty())
+        return QString();
+    const qsizetype end = clauseEnd(sql, {" WHERE ", " GROUP BY ", " ORDER BY "});
+    return part(sql, 6, end - 6).trimmed();
+}
+
+QString GetSQLQuery_SelectList(const QString &sql)
+{
+    if (sql.isEmpty())
+        return QString();
+    const qsizetype end = clauseEnd(sql, {" FROM "});
+    return part(sql, 6, end - 6).trimmed();
+}
+
+QString GetSQLQuery_Where(const QString &sql)
+{
+    const qsizetype at = sql.indexOf(selectWhere);
+    if (at < 0)
+        return QString();
+    const qsizetype start = at + selectWhere.size();
+    const qsizetype end = clauseEnd(sql, {" GROUP BY ", " ORDER BY "});
+    return part(sql, start, end - start);
+}
+
+// The group-by and having results keep the blank that closes their keyword.
+QString GetSQLQuery_GroupBy(const QString &sql)
+{
+    const qsizetype at = sql.indexOf(selectGroupBy);
+    if (at < 0)
+        return QString();
+    const qsizetype start = at + selectGroupBy.size() - 1;
+    const qsizetype end = clauseEnd(sql, {" HAVING ", " ORDER BY "});
+    return part(sql, start, end - start);
+}
+
+QString GetSQLQuery_Having(const QString &sql)
+{
+    const qsizetype at = sql.indexOf(selectHaving);
+    if (at < 0)
+        return QString();
+    const qsizetype start = at + selectHaving.size() - 1;
+    const qsizetype end = clauseEnd(sql, {" ORDER BY "});
+    return part(sql, start, end - start);
+}
+
+QString GetSQLQuery_OrderBy(const QString &sql)
+{
+    const qsizetype at = sql.indexOf(selectOrderBy);
+    if (at < 0)
+        return QString();
+    return sql.mid(at + selectOrderBy.size());
+}
+
+// The expression that the select list renames to columnName with "AS": the text before
+// " AS name" back to the comma or blank that precedes it.
+QString GetSQLQuery_AliasCheck(const QString &sql, const QString &columnName)
+{
+    return withTrail(QStringLiteral("UILogicLayer.GetSQLQuery_AliasCheck"), [&] {
+        const QString list = GetSQLQuery_SelectList(sql);
+        const qsizetype at = columnName.isEmpty() ? 0 : list.indexOf(columnName);
+        if (at < 3)
+            return QString();
+        const QChar a = list.at(at - 3), s = list.at(at - 2), blank = list.at(at - 1);
+        if ((a != QLatin1Char('A') && a != QLatin1Char('a')) || (s != QLatin1Char('S') && s != QLatin1Char('s'))
+            || blank != QLatin1Char(' '))
+            return QString();
+        qsizetype pos = at - 5;
+        if (pos < 0)
+            return QString();
+        QString collected;
+        for (; pos >= 0; --pos) {
+            const QChar c = list.at(pos);
+            if (c == QLatin1Char(',') || c == QLatin1Char(' '))
+                break;
+            collected.prepend(c);
+        }
+        return collected.trimmed();
+    });
+}
+
+bool TestConnection(const QString &connectionString)
+{
+    try {
+        ado::Connection connection;
+        connection.open(connectionString);
+        connection.close();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+QString GetObjectName(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.mid(dot + 1);
+}
+
+QString GetOwnerName(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.left(dot);
+}
+
+QString GetProviderClause(const QString &connectionString)
+{
+    const qsizetype at = connectionString.indexOf(QLatin1String("Provider="));
+    if (at < 0)
+        return connectionString;
+    const qsizetype semicolon = connectionString.indexOf(QLatin1Char(';'), at);
+    if (semicolon < 0)
+        return connectionString;
+    return connectionString.mid(semicolon + 1);
+}
+
+QString GetProviderName(const QString &connectionString)
+{
+    static const QString marker = QStringLiteral("Provider=");
+    const qsizetype at = connectionString.indexOf(marker);
+    if (at < 0)
+        return QString();
+    const qsizetype start = at + marker.size();
+    // A provider clause at the end of the string runs to its end.
+    const qsizetype semicolon = connectionString.indexOf(QLatin1Char(';'), start);
+    return semicolon < 0 ? connectionString.mid(start) : connectionString.mid(start, semicolon - start);
+}

@@ -1,0 +1,47 @@
+// Shared functions of the windows, the data-access class, the schema model, the engine and the
+// extraction: quoting, value encoding, name checks, saved-query readers, SELECT clause splitters
+// and connection-string helpers. None keeps state.
+#pragma once
+
+#include "platform/com/Variant.h"
+
+#include <QString>
+
+// Quoting and value encoding.
+QString WorkSQLEncode(const Variant &value);          // every single quote doubled
+QString EncodeParameterValue(const Variant &value);   // "<" ">" "&" to "%3C" "%3E" "%26"
+QString DecodeParameterValue(const Variant &value);   // and back
+QString ProcessGridBoolean(const Variant &value);     // "1" or "0"
+Variant BlankToNull(const Variant &value);            // Null for a blank value, else the value
+
+// Name checks.
+bool IsValidIdentifier(const QString &text);
+bool HasNoQuote(const QString &text);
+bool HasNoIllegalChars(const QString &text);
+bool HasNoSymbols(const QString &text);
+bool IsValidFileName(const QString &text);
+QString MakeSafeName(const QString &name);
+
+// Line ends.
+QString ConvertToCrLf(const QString &text);
+QString ConvertToNewLine(const QString &text);
+
+// Readers of the saved-query text ("Begin X" … "End X" blocks of "Key=Value" lines).
+QString GetBlockText(const QString &text, const QString &blockName);
+QString GetNamedValue(const QString &text, const QString &key);
+
+// Clauses of a SELECT statement written with upper-case keywords.
+QString GetSQLQuery_Select(const QString &sql);
+QString GetSQLQuery_SelectList(const QString &sql);
+QString GetSQLQuery_Where(const QString &sql);
+QString GetSQLQuery_GroupBy(const QString &sql);
+QString GetSQLQuery_Having(const QString &sql);
+QString GetSQLQuery_OrderBy(const QString &sql);
+QString GetSQLQuery_AliasCheck(const QString &sql, const QString &columnName);
+
+// Connections and qualified names.
+bool TestConnection(const QString &connectionString);
+QString GetObjectName(const QString &name);
+QString GetOwnerName(const QString &name);
+QString GetProviderClause(const QString &connectionString);
+QString GetProviderName(const QString &connectionString);

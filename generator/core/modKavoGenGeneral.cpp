@@ -1,0 +1,117 @@
+// Repository record sets and statements, and the shared name forms.
+#include "generator/core/modKavoGenGeneral.h"
+
+#include "generator/core/RepositorySession.h"
+#include "generator/core/UILogicLayer.h"
+#include "generator/core/modGlobals.h"
+#include "platform/com/ComError.h"
+#include "platform/forms/UiHelpers.h"
+
+#include <QFile>
+
+ado::Recordset KavoGenGetRecordSet(const QString &sql)
+{
+    return withTrail(QStringLiteral("KavoGenGeneral.KavoGenGetRecordSet"), [&] {
+        ado::Recordset records =
+            RepositorySession::open(gInternalConnectionString, sql, ado::adOpenDynamic, ado::adLockOptimistic);
+        DoEvents();
+        return records;
+    });
+}
+
+void KavoGenExecuteSQL(const QString &sql)
+{
+    withTrail(QStringLiteral("KavoGenGeneral.KavoGenExecuteSQL"), [&] {
+        RepositorySession::execute(gInternalConnectionString, sql);
+        DoEvents();
+    });
+}
+
+QString SQLQuote(const Variant &value)
+{
+    QString text = value.toString();
+    return text.replace(QLatin1Char('\''), QLatin1String("''"));
+}
+
+QString SQLEncodeName(const Variant &name)
+{
+    const QString text = name.toString();
+    const auto bracketed = [&] { return QLatin1Char('[') + text + QLatin1Char(']'); };
+    if (text.contains(QLatin1Char(' ')))
+        return bracketed();
+    if (KavoGenIsSQLReservedWord(text))
+        return bracketed();
+    if (!IsValidIdentifier(text))
+        return bracketed();
+    return text;
+}
+
+bool KavoGenIsSQLReservedWord(const QString &word)
+{
+    return withTrail(QStringLiteral("KavoGenGeneral.KavoGenIsSQLReservedWord"), [&] {
+        ado::Recordset records = KavoGenGetRecordSet(QStringLiteral("SELECT * From tblSQLReservedWord")
+                                                     + QStringLiteral(" WHERE tblSQLReservedWord.Word = '")
+                                                     + WorkSQLEncode(word) + QLatin1Char('\''));
+        const bool found = !records.eof();
+        records.close();
+        return found;
+    });
+}
+
+QString KavoGenDeleteSpaces(const QString &name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (const QChar c : name) {
+        if (c == QLatin1Char('-'))
+            out += QLatin1Char('_');
+        else if (c != QLatin1Char(' '))
+            out += c;
+    }
+    return out;
+}
+
+QString KavoGenGetFileContents(const QString &path)
+{
+    return withTrail(QStringLiteral("KavoGenGeneral.KavoGenGetFileContents"), [&] {
+        QFile file(path);
+        if (!file.exists())
+            throw ComError(53, QStringLiteral("Kavogen"), QStringLiteral("File not found"));
+        if (!file.open(QIODevice::ReadOnly))
+            throw ComError(75, QStringLiteral("Kavogen"), QStringLiteral("Path/File access error"));
+        const QByteArray bytes = file.readAll();
+        // The reader reports an empty file as a read past its end; callers rely on that.
+        if (bytes.isEmpty())
+            throw ComError(62, QStringLiteral("Kavogen"), QStringLiteral("Input past end of file"));
+        return QString::fromUtf8(bytes);
+    });
+}
+
+QString ProperCaseName(const Variant &value)
+{
+    if (value.isNull())
+        return QString();
+    const QString text = value.toString();
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const ushort before = i > 0 ? text.at(i - 1).unicode() : 0;
+        const bool afterLetter = (before >= 'A' && before <= 'Z') || (before >= 'a' && before <= 'z');
+        out += afterLetter ? text.at(i).toLower() : text.at(i).toUpper();
+    }
+    return out;
+}
+
+QString MakeXMLName(const QString &name)
+{
+    static const QString replaced = QStringLiteral(".'\"!@#$%^&*()\\/");
+    QString out;
+    out.reserve(name.size());
+    for (const QChar c : name) {
+        if (replaced.contains(c))
+            out += QLatin1Char('_');
+        else if (c != QLatin1Char(' '))
+            out += c;
+    }
+    return out;
+}

@@ -1,0 +1,22 @@
+// Repository record sets and statements for the schema model, the engine, the extraction and
+// the query windows, and the name forms they share (SQL, XML, display and compressed names).
+#pragma once
+
+#include "platform/ado/Recordset.h"
+#include "platform/com/Variant.h"
+
+#include <QString>
+
+// A record set on the repository (gInternalConnectionString), read in full and updatable for
+// one-table statements; each call yields to the message loop once.
+ado::Recordset KavoGenGetRecordSet(const QString &sql);
+// Runs an INSERT, UPDATE or DELETE on the repository; yields once.
+void KavoGenExecuteSQL(const QString &sql);
+
+QString SQLQuote(const Variant &value);            // every single quote doubled
+QString SQLEncodeName(const Variant &name);        // the name, bracketed when SQL needs it
+bool KavoGenIsSQLReservedWord(const QString &word); // a word of tblSQLReservedWord, any case
+QString KavoGenDeleteSpaces(const QString &name);  // blanks removed, "-" to "_"
+QString KavoGenGetFileContents(const QString &path);
+QString ProperCaseName(const Variant &value);      // customer_id -> Customer_Id
+QString MakeXMLName(const QString &name);          // an element-name form of the name

@@ -1,0 +1,80 @@
+// The name forms of the repository functions and the SQL Server type names of ADO type codes.
+#include "generator/core/DecodeDBType.h"
+#include "generator/core/modKavoExtGeneral.h"
+#include "generator/core/modKavoGenGeneral.h"
+#include "platform/com/ComError.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(NameForms, DeleteSpacesProperCaseAndXmlNames)
+{
+    EXPECT_EQ(KavoGenDeleteSpaces("Order - Line Item"), "Order_LineItem");
+    EXPECT_EQ(KavoGenDeleteSpaces("a\tb_c"), "a\tb_c");
+
+    struct Case { Variant in; const char *out; };
+    const Case proper[] = {
+        {Variant("customer_id"), "Customer_Id"},
+        {Variant("ORDER DETAILS"), "Order Details"},
+        {Variant("x2y"), "X2Y"},
+        {Variant(QString::fromUtf8("\xc3\xa9t\xc3\xa9 x")), "\xc3\x89T\xc3\xa9 X"},
+        {Variant::null(), ""},
+        {Variant(), ""},
+    };
+    for (const auto &c : proper) {
+        SCOPED_TRACE(c.out);
+        EXPECT_EQ(ProperCaseName(c.in), QString::fromUtf8(c.out));
+    }
+
+    EXPECT_EQ(MakeXMLName("Sales (2004)/Q1"), "Sales_2004__Q1");
+    EXPECT_EQ(MakeXMLName("a.b'c\"d!e@f#g$h%i^j&k*l\\m"), "a_b_c_d_e_f_g_h_i_j_k_l_m");
+    EXPECT_EQ(MakeXMLName("a:b<c-d_1"), "a:b<c-d_1");
+
+    EXPECT_EQ(SQLQuote(Variant::null()), "");
+    EXPECT_EQ(SQLQuote("O'Brien"), "O''Brien");
+    EXPECT_EQ(KavoExtSQLEncode("''"), "''''");
+}
+
+TEST(NameForms, DecodeDBType)
+{
+    struct Case { int code; bool fixed; const char *name; };
+    const Case cases[] = {
+        {2, false, "smallint"},   {3, true, "int"},          {4, false, "real"},       {5, false, "float"},
+        {6, false, "money"},      {7, false, "datetime"},    {135, true, "datetime"},  {11, false, "bit"},
+        {17, false, "tinyint"},   {72, false, "uniqueidentifier"},
+        {128, true, "binary"},    {128, false, "varbinary"}, {129, true, "char"},      {129, false, "varchar"},
+        {130, true, "nchar"},     {130, false, "nvarchar"},  {131, false, "numeric"},  {200, true, "varchar"},
+        {201, false, "text"},     {202, true, "nvarchar"},   {203, false, "ntext"},    {204, true, "varbinary"},
+        {205, false, "image"},    {0, false, "????"},        {206, false, "????"},     {20, false, "????"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(modPostProcessing::DecodeDBType(c.code, c.fixed), c.name);
+    }
+}
+
+TEST(Files, GetFileContents)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.txt");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("line 1\r\nline \xc3\xa9\n");
+    }
+    EXPECT_EQ(KavoGenGetFileContents(path), QString::fromUtf8("line 1\r\nline \xc3\xa9\n"));
+
+    try {
+        KavoGenGetFileContents(dir.filePath("missing.txt"));
+        FAIL() << "a missing file is an error";
+    } catch (const ComError &e) {
+        EXPECT_EQ(e.number(), 53);
+        EXPECT_TRUE(e.source().endsWith(" KavoGenGeneral.KavoGenGetFileContents"));
+    }
+    {
+        QFile f(dir.filePath("empty.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_THROW(KavoGenGetFileContents(dir.filePath("empty.txt")), ComError);
+}

@@ -1,0 +1,181 @@
+// The shared logic functions: encoding, checks, saved-query readers, clause splitters and
+// connection-string helpers.
+#include "generator/core/UILogicLayer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TextCase
+{
+    const char *in;
+    const char *out;
+};
+
+} // namespace
+
+TEST(Encoding, QuoteDoublingAndParameterValues)
+{
+    EXPECT_EQ(WorkSQLEncode(Variant::null()), "");
+    EXPECT_EQ(WorkSQLEncode(Variant()), "");
+    EXPECT_EQ(WorkSQLEncode("O'Brien"), "O''Brien");
+    EXPECT_EQ(WorkSQLEncode("'"), "''");
+    EXPECT_EQ(WorkSQLEncode(true), "True");
+
+    EXPECT_EQ(EncodeParameterValue("a<b&c>"), "a%3Cb%26c%3E");
+    EXPECT_EQ(DecodeParameterValue("a%3Cb%26c%3E"), "a<b&c>");
+    EXPECT_EQ(DecodeParameterValue(Variant()), "");
+    EXPECT_EQ(EncodeParameterValue(Variant::null()), "");
+    // The per cent sign itself is never encoded, so an encoded-looking text decodes.
+    EXPECT_EQ(DecodeParameterValue(EncodeParameterValue("%3C")), "<");
+}
+
+TEST(Encoding, GridBooleanAndBlankToNull)
+{
+    struct Case { Variant in; const char *out; };
+    const Case cases[] = {
+        {Variant(" yes "), "1"}, {Variant("On"), "1"}, {Variant("true"), "1"}, {Variant("-1"), "1"},
+        {Variant(1), "1"},       {Variant(true), "1"}, {Variant("Y"), "0"},    {Variant("T"), "0"},
+        {Variant("2"), "0"},     {Variant::null(), "0"}, {Variant(), "0"},     {Variant(""), "0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.in.toString().toStdString());
+        EXPECT_EQ(ProcessGridBoolean(c.in), c.out);
+    }
+    EXPECT_TRUE(BlankToNull("   ").isNull());
+    EXPECT_TRUE(BlankToNull(Variant()).isNull());
+    EXPECT_EQ(BlankToNull(" a ").toString(), " a ");
+    const Variant zero = BlankToNull(0);
+    EXPECT_EQ(zero.type(), Variant::Long);
+    EXPECT_EQ(zero.toLong(), 0);
+}
+
+TEST(NameChecks, Validators)
+{
+    EXPECT_TRUE(IsValidIdentifier(""));
+    EXPECT_TRUE(IsValidIdentifier("2nd_Name"));
+    EXPECT_FALSE(IsValidIdentifier("Order Details"));
+    EXPECT_FALSE(IsValidIdentifier(QString::fromUtf8("Stra\xc3\x9f" "e")));
+    EXPECT_FALSE(IsValidIdentifier(QString::fromUtf8("caf\xc3\xa9")));
+
+    EXPECT_TRUE(HasNoQuote("Sales"));
+    EXPECT_FALSE(HasNoQuote("O'Neil"));
+
+    EXPECT_TRUE(HasNoIllegalChars("Sales_2 (old)"));
+    for (const char *bad : {"A&B", "O'Neil", "a*b", "a<b", "a>b", "say \"x\""})
+        EXPECT_FALSE(HasNoIllegalChars(bad)) << bad;
+
+    EXPECT_TRUE(HasNoSymbols("Sales Db-2.0_x/y"));
+    for (const char c : QByteArray("'!?@#$%^&*()<>,;:}{[]|\\+=~`\"")) {
+        const QString text = QStringLiteral("a") + QLatin1Char(c) + QStringLiteral("b");
+        EXPECT_FALSE(HasNoSymbols(text)) << text.toStdString();
+    }
+
+    EXPECT_TRUE(IsValidFileName("Orders.asp"));
+    EXPECT_TRUE(IsValidFileName("C:\\web\\Orders.asp"));
+    EXPECT_FALSE(IsValidFileName("a/b"));
+    EXPECT_FALSE(IsValidFileName("   "));
+    EXPECT_FALSE(IsValidFileName("a|b"));
+}
+
+TEST(NameForms, MakeSafeName)
+{
+    const TextCase cases[] = {
+        {"Order Details", "OrderDetails"},
+        {"a-b!c@d#e$f%g^h&i*j(k)l+m=n{o}p[q]r|s\\t/u?v.w,x<y>z`~", "a_b_c_d_e_f_g_h_i_j_k_l_m_n_o_p_q_r_s_t_u_v_w_x_y_z__"},
+        {"it's:\"x\";", "it's:\"x\";"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(MakeSafeName(c.in), c.out);
+    }
+}
+
+TEST(LineEnds, CrLfAndNewLine)
+{
+    EXPECT_EQ(ConvertToCrLf("a\r\r\nb\nc\rd"), "a\r\n\r\nb\r\nc\r\nd");
+    EXPECT_EQ(ConvertToNewLine("a\r\nb\rc\n"), "a\nb\rc\n");
+}
+
+TEST(SavedQueryText, BlocksAndNamedValues)
+{
+    const QString text = QStringLiteral("Begin EntityItem\r\nx=1\r\nEnd EntityItem\r\n"
+                                        "Begin SQLData\r\nSQLStatement=SELECT\t a  FROM    t\r\n"
+                                        "SQLStatement=second\r\nEnd SQLData\r\n");
+    EXPECT_EQ(GetBlockText(text, "SQLData"), "SQLStatement=SELECT\t a  FROM    t\r\nSQLStatement=second");
+    // The begin marker is found inside a longer block name.
+    EXPECT_EQ(GetBlockText(text, "Entity"), "em\r\nx=1");
+    EXPECT_EQ(GetBlockText("Begin SQLData\r\nx=1\r\n", "SQLData"), "");
+    EXPECT_EQ(GetBlockText("nothing", "SQLData"), "");
+
+    const QString block = GetBlockText(text, "SQLData");
+    EXPECT_EQ(GetNamedValue(block, "SQLStatement"), "SELECT a FROM t");
+    EXPECT_EQ(GetNamedValue("Key=last", "Key"), "last");
+    EXPECT_EQ(GetNamedValue("Key=a", "Missing"), "");
+}
+
+TEST(ClauseSplitters, SelectStatements)
+{
+    struct Case
+    {
+        const char *sql;
+        const char *select, *selectList, *where, *groupBy, *having, *orderBy;
+    };
+    const Case cases[] = {
+        {"SELECT a FROM t WHERE x = 1 ORDER BY a", "a FROM t", "a", "x = 1", "", "", "a"},
+        {"SELECT a FROM t GROUP BY a HAVING COUNT(*) > 1", "a FROM t", "a", "", " a", " COUNT(*) > 1", ""},
+        {"SELECT a FROM t", "a FROM t", "a", "", "", "", ""},
+        {"SELECT a, b FROM t WHERE x = 1 GROUP BY a, b HAVING SUM(c) > 2 ORDER BY b DESC", "a, b FROM t", "a, b",
+         "x = 1", " a, b", " SUM(c) > 2", "b DESC"},
+        {"select a from t where x = 1", "a from t where x = 1", "a from t where x = 1", "", "", "", ""},
+        {"", "", "", "", "", "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(GetSQLQuery_Select(c.sql), c.select);
+        EXPECT_EQ(GetSQLQuery_SelectList(c.sql), c.selectList);
+        EXPECT_EQ(GetSQLQuery_Where(c.sql), c.where);
+        EXPECT_EQ(GetSQLQuery_GroupBy(c.sql), c.groupBy);
+        EXPECT_EQ(GetSQLQuery_Having(c.sql), c.having);
+        EXPECT_EQ(GetSQLQuery_OrderBy(c.sql), c.orderBy);
+    }
+}
+
+TEST(ClauseSplitters, LongStatementsDoNotOverflow)
+{
+    const QString list = QStringLiteral("a, ").repeated(20000) + QStringLiteral("b");
+    const QString sql = QStringLiteral("SELECT ") + list + QStringLiteral(" FROM t WHERE x = 1 ORDER BY b");
+    EXPECT_EQ(GetSQLQuery_SelectList(sql), list);
+    EXPECT_EQ(GetSQLQuery_Where(sql), "x = 1");
+    EXPECT_EQ(GetSQLQuery_OrderBy(sql), "b");
+}
+
+TEST(ClauseSplitters, AliasCheck)
+{
+    const QString sql = QStringLiteral("SELECT a.b AS x, c.d AS y, e  AS z, f as w FROM t");
+    EXPECT_EQ(GetSQLQuery_AliasCheck(sql, "y"), "c.d");
+    EXPECT_EQ(GetSQLQuery_AliasCheck(sql, "x"), "a.b");
+    EXPECT_EQ(GetSQLQuery_AliasCheck(sql, "z"), "");   // two blanks before AS
+    EXPECT_EQ(GetSQLQuery_AliasCheck(sql, "w"), "f");  // lower-case "as"
+    EXPECT_EQ(GetSQLQuery_AliasCheck(sql, "q"), "");   // not in the list
+    EXPECT_EQ(GetSQLQuery_AliasCheck("SELECT a FROM t", "a"), "");
+}
+
+TEST(ConnectionStrings, ProviderAndNames)
+{
+    EXPECT_EQ(GetProviderName("Provider=SQLOLEDB.1;Data Source=s"), "SQLOLEDB.1");
+    EXPECT_EQ(GetProviderClause("Provider=SQLOLEDB.1;Data Source=s"), "Data Source=s");
+    EXPECT_EQ(GetProviderName("Driver={SQLite3};Database=x"), "");
+    EXPECT_EQ(GetProviderClause("Driver={SQLite3};Database=x"), "Driver={SQLite3};Database=x");
+    EXPECT_EQ(GetProviderClause("User=u;Provider=P;Data Source=s"), "Data Source=s");
+    // A provider clause at the end names the provider all the same.
+    EXPECT_EQ(GetProviderName("Data Source=s;Provider=MSDASQL"), "MSDASQL");
+    EXPECT_EQ(GetProviderClause("Provider=MSDASQL"), "Provider=MSDASQL");
+
+    EXPECT_EQ(GetObjectName("dbo.Orders"), "Orders");
+    EXPECT_EQ(GetOwnerName("dbo.Orders"), "dbo");
+    EXPECT_EQ(GetObjectName("srv.dbo.Orders"), "Orders");
+    EXPECT_EQ(GetOwnerName("srv.dbo.Orders"), "srv.dbo");
+    EXPECT_EQ(GetObjectName("Orders"), "Orders");
+    EXPECT_EQ(GetOwnerName("Orders"), "");
+}

@@ -54,6 +54,13 @@ protected:
 
     qint64 countOf(const QString &sql) { return rows(sql).value(0).toLongLong(); }
 
+    // A project made current, as the new-project dialog leaves it.
+    void makeProject(const QString &name)
+    {
+        data.SetNewProject(name);
+        data.SetCurrentProject(name);
+    }
+
     QTemporaryDir dir;
     QString path;
     QString connectionString;

@@ -18,6 +18,9 @@
 
 #include <optional>
 
+// The rows of an editor dialog's grid, as the texts of their cells (the first cell is index 0).
+using GridRows = QList<QStringList>;
+
 class UIDataLayer
 {
 public:
@@ -192,6 +195,132 @@ public:
     // Removes rows whose template, object or definition is gone.
     void SyncInternalDatabase();
 
+    // --- Property, attribute and code-mapping definitions ---
+    // Kind "PROPERTY", "COLUMN", "TABLE" or "CODEMAP"; any other kind raises error 1.
+    Recordset GetAttribute(const QString &AttributeName, const QString &AttributeType);
+    bool CheckAttributeExists(const QString &AttributeName, const QString &AttributeType);
+    // Deletes the definition with its values in every project.
+    void ClearAttribute(const QString &AttributeName, const QString &AttributeType);
+    // Without OldAttributeName a new definition; with it the saved one, renamed (values too, in
+    // every project) when the names differ. A blank description or list is stored as Null.
+    void SetAttribute_Property(const QString &AttributeName, const QString &Description, bool Check,
+                               const QString &List, bool Required,
+                               const std::optional<QString> &OldAttributeName = std::nullopt);
+    void SetAttribute_Table(const QString &AttributeName, const QString &Description, bool Check, const QString &List,
+                            bool Required, const std::optional<QString> &OldAttributeName = std::nullopt);
+    void SetAttribute_Column(const QString &AttributeName, const QString &Description, bool Check, const QString &List,
+                             bool Required, const std::optional<QString> &OldAttributeName = std::nullopt);
+    void SetAttribute_CodeMap(const QString &AttributeName, const QString &Description, bool Check,
+                              const QString &List, const std::optional<QString> &OldAttributeName = std::nullopt);
+    // Kind "COLUMN" (Level "COLUMN" or the table level), "TEMPLATE", "TPAK", "PROPERTY" or
+    // "GLOBALTEMPLATE"; the empty text for any other kind or no definition.
+    QString GetAttributeDescription(const QString &AttributeName, const QString &AttributeType, const QString &Level,
+                                    const QString &TemplateFileName = QString(), const QString &COMName = QString());
+    QString GetPropertyDescription(const QString &Name);
+    Recordset GetAttribute_Property(const QString &Name);
+    bool GetAttribute_Property_SystemGenerated(const QString &Name);
+    bool CheckPropertyExists(const QString &Name);
+    Recordset GetColumnAttributes();
+    Recordset GetAttributes_Column();
+    Recordset GetAttributes_Table();
+    Recordset GetColumnAttributeDetails(const QString &AttributeName);
+    Recordset GetFieldTypes();
+    QString GetMappingDescription(const QString &AttributeName);
+    bool GetAttribute_CodeMap_Check(const QString &AttributeName);
+    bool GetAttribute_CodeMap_SystemGenerated(const QString &AttributeName);
+    QString GetAttribute_CodeMap_List(const QString &AttributeName);
+    bool CheckCodeMappingExists(const QString &AttributeName);
+    void SetCodeMapping(const QString &AttributeName, const QString &Description,
+                        const std::optional<QString> &OldAttributeName = std::nullopt);
+
+    // --- Default values and descriptions ---
+    void SetDefaultAttributesForTable(const QString &Connection, const QString &TableName);
+    void SetDefaultAttributesForTemplate(const QString &TemplateFileName,
+                                         const std::optional<QString> &COMName = std::nullopt);
+    // Adds the missing values of the template's required table attributes and of its required
+    // or flag column attributes for one object, then does the same for the templates its
+    // AttributeReference leads to (each once). Existing values are never changed.
+    void SetDefaultAttributes(const QString &TemplateFileName, const QString &Connection, const QString &TableName,
+                              const std::optional<QString> &COMName = std::nullopt);
+    void SetDefaultGlobalTemplateAttributes(const QString &TemplateFileName,
+                                            const std::optional<QString> &COMName = std::nullopt);
+    // Values of the required properties of a new project: Author and Company from the INI file
+    // "Kavotool.ini" beside the program (section REG), any other the project's name.
+    void SetDefaultProperties();
+    // A "Description" value for every object and column of the project that has no value yet.
+    void SetDefaultDescription();
+    void SetDefaultDescription_Query(const QString &Connection, const QString &QueryName);
+    void SetAttributeErrors(const QString &TemplateFileName, const std::optional<QString> &COMName = std::nullopt);
+    // Where SetDefaultProperties looks for "Kavotool.ini"; the program's folder unless set.
+    void setProgramFolder(const QString &folder) { m_programFolder = folder; }
+
+    // --- Relationships, validators and lookups ---
+    Recordset GetRelationships(const QString &ParentConnection, const QString &ParentObject);
+    Recordset GetRelationship(const QString &ParentConnection, const QString &ParentObject,
+                              const QString &RelationshipName);
+    Recordset GetRelationshipColumns(const QString &ParentConnection, const QString &ParentObject,
+                                     const QString &RelationshipName);
+    Recordset GetValidators(const QString &Connection, const QString &TableName);
+    Recordset GetValidator(const QString &Connection, const QString &TableName, const QString &ValidatorName);
+    Recordset GetValidatorColumns(const QString &Connection, const QString &TableName, const QString &ValidatorName);
+    Recordset GetDropdowns(const QString &Connection, const QString &TableName);
+    Recordset GetDropdownForColumn(const QString &Connection, const QString &TableName, const QString &ColumnName);
+    Recordset GetDropdownLists(const QString &Connection, const QString &TableName, const QString &ColumnName);
+    // Stores the relationship and replaces its rows: link rows (parent column, operator, child
+    // column) and output rows (parent column, child column); rows with an empty first cell are
+    // skipped, the others numbered 1, 2 … per kind.
+    void SetRelationship(const QString &ParentConnection, const QString &ParentObject, const QString &RelationshipName,
+                         const QString &ChildConnection, const QString &ChildObject, const QString &RelationshipType,
+                         const QString &Cardinality, bool SystemGenerated, const GridRows &LinkRows,
+                         const GridRows &OutputRows);
+    // Condition rows: and/or, column, operator, related column or value; ColumnList is the
+    // object's column names joined by tabs.
+    void SetValidator(const QString &Connection, const QString &TableName, const QString &ValidatorName,
+                      const QString &ValidatorErrorText, bool SystemGenerated, const GridRows &ConditionRows,
+                      const QString &ColumnList);
+    // List rows: key, display value.
+    void SetDropDown(const QString &Connection, const QString &TableName, const QString &ColumnName,
+                     const QString &RelatedConnection, const QString &RelatedTable, const QString &RelatedColumn,
+                     const QString &DisplayColumn, const QString &LookupDataSource,
+                     const QString &RelatedParameterColumn, const QString &RelatedParameterValue,
+                     const GridRows &ListRows);
+    // With the flag the header row goes too; without it only the detail rows.
+    void DeleteRelationship(const QString &ParentConnection, const QString &ParentObject,
+                            const QString &RelationshipName, bool DeleteParent);
+    void DeleteValidator(const QString &Connection, const QString &TableName, const QString &ValidatorName,
+                         bool DeleteHeader);
+    void ClearDropDown(const QString &Connection, const QString &TableName, const QString &ColumnName,
+                       bool DeleteHeader);
+
+    // --- Stored-procedure parameters ---
+    Recordset GetProcedureParameters(const QString &Connection, const QString &ProcedureName);
+    // The staged input parameters with the values remembered for them (UserValue).
+    Recordset GetParametersOfProcedure(const QString &Connection, const QString &ProcedureName);
+    void SetParameterUserValue(const QString &Connection, const QString &ProcedureName, const QString &ParameterName,
+                               const QString &UserValue);
+    void SetExistingProcedureReturnColumns(const QString &Connection, const QString &ProcedureName);
+    // True when a staged input parameter has no remembered value.
+    bool CheckMissingParameterValues(const QString &Connection, const QString &ProcedureName);
+
+    // --- Property, attribute and code-mapping values ---
+    Recordset GetPropertiesForProject();
+    QString GetPropertyValue(const QString &Name, qint16 ArrayIndex);
+    void SetPropertyValue(const QString &Name, qint16 ArrayIndex, const QString &Value);
+    // "  - Name" and CR LF for each required property without a value; empty when none lacks one.
+    QString CheckMissingProperties();
+    Recordset GetTableAttributes(const QString &Connection, const QString &TableName);
+    Recordset GetColumnAttributeValues(const QString &Connection, const QString &TableName,
+                                       const QString &AttributeName);
+    void SetTableAttributeValue(const QString &Connection, const QString &TableName, const QString &AttributeName,
+                                const QString &Value);
+    void SetColumnAttributeValue(const QString &Connection, const QString &TableName, const QString &ColumnName,
+                                 const QString &AttributeName, const QString &Value);
+    Recordset GetTableAttributeValues(const QString &Connection, const QString &TableName);
+    Recordset GetFieldTypesForAttribute(const QString &AttributeName);
+    void SetCodeMappingValue(const QString &AttributeName, const QString &FieldType, const QString &Mapping);
+    Recordset GetAttributesForProject();
+    void GetDefaultDescription() {}
+
 private:
     // The statement runners; each adds " UIDataLayer.<runner>" to a failure's source.
     Recordset GetRecordSet(const QString &sql);
@@ -219,9 +348,15 @@ private:
     void checkAttributeChanged(const QString &definitionTable, const QString &valueTable, const QString &owner,
                                const QString &AttributeName, const Variant &Check, const QString &List);
 
+    void setDefaultAttributes(const QString &TemplateFileName, const QString &Connection, const QString &TableName,
+                              const std::optional<QString> &COMName, QStringList &visited);
+    void writeDefinition(const QString &table, const QString &nameColumn, const QString &valueTable,
+                         const QString &AttributeName, const QString &Description, bool Check, const QString &List,
+                         const std::optional<bool> &Required, const std::optional<QString> &OldAttributeName);
 
     QString m_projectName;
     QString m_connectionString;
+    QString m_programFolder;
 };
 
 // The texts the class shows.

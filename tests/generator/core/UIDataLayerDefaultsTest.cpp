@@ -1,0 +1,140 @@
+// Default values of template attributes and of a new project's required properties, and the
+// default descriptions of objects and columns.
+#include "RepositoryFixture.h"
+
+#include <QFile>
+
+class UIDataLayerDefaultsTest : public RepositoryTest
+{
+protected:
+    void SetUp() override
+    {
+        RepositoryTest::SetUp();
+        makeProject("Sales");
+        run("INSERT INTO tblColumn (ProjectName, [Connection], TableName, Sequence, ColumnName) VALUES "
+            "('Sales', 'A', 'dbo.Orders', 1, 'Id'), ('Sales', 'A', 'dbo.Orders', 2, 'Total'), "
+            "('Sales', 'B', 'dbo.Orders', 1, 'Other')");
+        run("INSERT INTO tblTable (ProjectName, [Connection], TableName, TableType) VALUES "
+            "('Sales', 'A', 'dbo.Orders', 'TABLE'), ('Sales', 'B', 'dbo.Orders', 'TABLE')");
+    }
+
+    QStringList tableValues()
+    {
+        return rows("SELECT TemplateFileName || ' ' || [Connection] || ' ' || AttributeName || '=' || IFNULL(Value, "
+                    "'<null>') FROM tblTemplateTableAttributeValue ORDER BY 1");
+    }
+    QStringList columnValues()
+    {
+        return rows("SELECT TemplateFileName || ' ' || ColumnName || ' ' || AttributeName || '=' || IFNULL(Value, "
+                    "'<null>') FROM tblTemplateColumnAttributeValue ORDER BY 1");
+    }
+};
+
+TEST_F(UIDataLayerDefaultsTest, FillsTheDefaultsOfOneObjectOnce)
+{
+    run("INSERT INTO tblTemplate (TemplateFileName, AttributeReference) VALUES ('Page.kvt', ' '), "
+        "('Code.kvt', 'Page.kvt')");
+    // Table attributes: only required ones; a list gives its first entry, a flag "1".
+    data.SetTemplateTableAttribute("Page.kvt", "Level", "", false, "Editable|Display Only|Hidden", true);
+    data.SetTemplateTableAttribute("Page.kvt", "Single", "", false, "One", true);
+    data.SetTemplateTableAttribute("Page.kvt", "Paged", "", true, "", true);
+    data.SetTemplateTableAttribute("Page.kvt", "Title", "", false, "", true);
+    data.SetTemplateTableAttribute("Page.kvt", "Optional", "", false, "A|B", false);
+    // Column attributes: required or flags; a flag that is not required is "0".
+    data.SetTemplateColumnAttribute("Page.kvt", "Show", "", true, "", false);
+    data.SetTemplateColumnAttribute("Page.kvt", "Search", "", true, "", true);
+    data.SetTemplateColumnAttribute("Page.kvt", "Width", "", false, "", false);
+    data.SetTemplateColumnAttribute("Code.kvt", "Mode", "", false, "Text|Hidden", true);
+
+    data.SetDefaultAttributes("Code.kvt", "A", "dbo.Orders");
+    EXPECT_EQ(tableValues(), (QStringList{"Page.kvt A Level=Editable", "Page.kvt A Paged=1", "Page.kvt A Single=One",
+                                          "Page.kvt A Title=<null>"}));
+    EXPECT_EQ(columnValues(),
+              (QStringList{"Code.kvt Id Mode=Text", "Code.kvt Total Mode=Text", "Page.kvt Id Search=1",
+                           "Page.kvt Id Show=0", "Page.kvt Total Search=1", "Page.kvt Total Show=0"}));
+
+    // A second run adds nothing and keeps what the user changed.
+    data.SetTemplateTableAttributeValue("Page.kvt", "A", "dbo.Orders", "Level", "Hidden");
+    data.SetDefaultAttributes("Page.kvt", "A", "dbo.Orders");
+    EXPECT_EQ(tableValues().size(), 4);
+    EXPECT_TRUE(tableValues().contains("Page.kvt A Level=Hidden"));
+    EXPECT_EQ(columnValues().size(), 6);
+
+    // The other connection's object of the same name gets its own values.
+    data.SetDefaultAttributes("Page.kvt", "B", "dbo.Orders");
+    EXPECT_EQ(tableValues().size(), 8);
+    EXPECT_TRUE(columnValues().contains("Page.kvt Other Show=0"));
+}
+
+TEST_F(UIDataLayerDefaultsTest, ReferencesThatLeadBackEnd)
+{
+    run("INSERT INTO tblTemplate (TemplateFileName, AttributeReference) VALUES ('A.kvt', 'B.kvt'), "
+        "('B.kvt', 'a.kvt')");
+    data.SetTemplateTableAttribute("A.kvt", "One", "", true, "", true);
+    data.SetTemplateTableAttribute("B.kvt", "Two", "", true, "", true);
+    data.SetDefaultAttributes("A.kvt", "A", "dbo.Orders");
+    EXPECT_EQ(tableValues(), (QStringList{"A.kvt A One=1", "B.kvt A Two=1"}));
+}
+
+TEST_F(UIDataLayerDefaultsTest, FillsGlobalDefaults)
+{
+    data.SetTemplateTableAttribute("Site.kvt", "Theme", "", false, "Blue|Red", true, Variant(true));
+    data.SetTemplateTableAttribute("Site.kvt", "Menu", "", true, "", true, Variant(true));
+    data.SetTemplateTableAttribute("Site.kvt", "Footer", "", false, "", false, Variant(true));
+    data.SetDefaultGlobalTemplateAttributes("Site.kvt");
+    data.SetDefaultGlobalTemplateAttributes("Site.kvt");
+    EXPECT_EQ(rows("SELECT AttributeName || '=' || Value FROM tblTemplateGlobalAttributeValue ORDER BY 1"),
+              (QStringList{"Menu=1", "Theme=Blue"}));
+}
+
+TEST_F(UIDataLayerDefaultsTest, PropertyDefaultsOfANewProject)
+{
+    run("DELETE FROM tblProperty");
+    data.SetAttribute_Property("Author", "", false, "", true);
+    data.SetAttribute_Property("Company", "", false, "", true);
+    data.SetAttribute_Property("Namespace", "", false, "", true);
+    data.SetAttribute_Property("Client", "", false, "Sql|OleDb", true);
+    data.SetAttribute_Property("Secure", "", true, "", true);
+    data.SetAttribute_Property("Prefix", "", false, "", false);
+    data.setProgramFolder(dir.path());
+
+    // Without the INI file the user's name and company are unknown.
+    data.SetDefaultProperties();
+    EXPECT_EQ(rows("SELECT Name || '=' || IFNULL(Value, '<null>') FROM tblPropertyValue ORDER BY 1"),
+              (QStringList{"Author=<null>", "Client=Sql", "Company=<null>", "Namespace=Sales"}));
+
+    QFile ini(dir.filePath("Kavotool.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Other]\nFirstName=No\n[REG]\nfirstname = Ada\nLastName=Lovelace\nCompanyName=\"Analytical Engines\"\n");
+    ini.close();
+    data.SetDefaultProperties();
+    EXPECT_EQ(data.GetPropertyValue("Author", 0), "Ada Lovelace");
+    EXPECT_EQ(data.GetPropertyValue("Company", 0), "Analytical Engines");
+    EXPECT_EQ(data.CheckMissingProperties(), "  - Secure\r\n");
+}
+
+TEST_F(UIDataLayerDefaultsTest, DescriptionsFromNames)
+{
+    // An object that has any attribute value keeps what it has.
+    data.SetTableAttributeValue("B", "dbo.Orders", "ViewLinkTable", "x");
+    data.SetDefaultDescription();
+    EXPECT_EQ(rows("SELECT [Connection] || ' ' || AttributeName || '=' || Value FROM tblTableAttributeValue ORDER BY 1"),
+              (QStringList{"A Description=Orders", "B ViewLinkTable=x"}));
+    EXPECT_EQ(rows("SELECT [Connection] || ' ' || ColumnName || '=' || Value FROM tblColumnAttributeValue ORDER BY 1"),
+              (QStringList{"A Id=Id", "A Total=Total", "B Other=Other"}));
+    data.SetColumnAttributeValue("A", "dbo.Orders", "Id", "Description", "Key");
+    data.SetDefaultDescription();
+    EXPECT_EQ(countOf("SELECT Count(*) FROM tblColumnAttributeValue"), 3);
+    EXPECT_EQ(rows("SELECT Value FROM tblColumnAttributeValue WHERE ColumnName = 'Id'"), QStringList{"Key"});
+}
+
+TEST_F(UIDataLayerDefaultsTest, DescriptionsOfAStoredQuery)
+{
+    run("INSERT INTO tblColumn (ProjectName, [Connection], TableName, Sequence, ColumnName) VALUES "
+        "('Sales', 'A', 'Big Orders', 1, 'Id'), ('Sales', 'B', 'Big Orders', 1, 'Other')");
+    data.SetDefaultDescription_Query("A", "Big Orders");
+    data.SetDefaultDescription_Query("A", "Big Orders");
+    EXPECT_EQ(rows("SELECT TableName || '=' || Value FROM tblTableAttributeValue"), QStringList{"Big Orders=Big Orders"});
+    EXPECT_EQ(rows("SELECT [Connection] || ' ' || ColumnName || '=' || Value FROM tblColumnAttributeValue"),
+              QStringList{"A Id=Id"});
+}

@@ -27,6 +27,12 @@ void UIDataLayer::ExecuteSQL(const QString &sql)
     withTrail(QStringLiteral("UIDataLayer.ExecuteSQL"), [&] { RepositorySession::execute(m_connectionString, sql); });
 }
 
+void UIDataLayer::setFields(Recordset &records, const Fields &fields)
+{
+    for (const auto &[name, value] : fields)
+        records.setField(name, value);
+}
+
 QString UIDataLayer::project() const
 {
     return WorkSQLEncode(m_projectName);
@@ -56,32 +62,30 @@ QString UIDataLayer::firstText(const QString &sql, const QString &field)
     return value;
 }
 
-void UIDataLayer::storeValue(const QString &sql, const QList<std::pair<QString, Variant>> &keys,
+void UIDataLayer::storeValue(const QString &sql, const Fields &keys,
                              const QString &valueField, const QString &value)
 {
     Recordset records = GetWritableRecordSet(sql);
     if (records.eof() && records.bof())
         records.addNew();
-    for (const auto &[name, key] : keys)
-        records.setField(name, key);
+    setFields(records, keys);
     records.setField(valueField, value.trimmed().isEmpty() ? Variant::null() : Variant(value));
     records.update();
     records.close();
 }
 
-void UIDataLayer::addOnce(const QString &sql, const QList<std::pair<QString, Variant>> &keys)
+void UIDataLayer::addOnce(const QString &sql, const Fields &keys)
 {
     Recordset records = GetWritableRecordSet(sql);
     if (records.eof() && records.bof()) {
         records.addNew();
-        for (const auto &[name, key] : keys)
-            records.setField(name, key);
+        setFields(records, keys);
         records.update();
     }
     records.close();
 }
 
-void UIDataLayer::setSelection(const QString &sql, const QList<std::pair<QString, Variant>> &keys, bool selected)
+void UIDataLayer::setSelection(const QString &sql, const Fields &keys, bool selected)
 {
     if (selected) {
         addOnce(sql, keys);

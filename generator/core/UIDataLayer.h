@@ -327,6 +327,10 @@ private:
     Recordset GetWritableRecordSet(const QString &sql);
     void ExecuteSQL(const QString &sql);
 
+    using Fields = QList<std::pair<QString, Variant>>;
+    // Sets the fields of the row being added or changed.
+    static void setFields(Recordset &records, const Fields &fields);
+
     // The current project, quote-doubled for a SQL literal.
     QString project() const;
     bool exists(const QString &sql);
@@ -335,14 +339,16 @@ private:
     QString firstText(const QString &sql, const QString &field);
     // Adds or updates the row that sql selects: sets the key fields, then valueField to value,
     // or Null when value is blank after trimming.
-    void storeValue(const QString &sql, const QList<std::pair<QString, Variant>> &keys, const QString &valueField,
+    void storeValue(const QString &sql, const Fields &keys, const QString &valueField,
                     const QString &value);
     // Adds the row that sql selects when it is missing; leaves an existing one alone.
-    void addOnce(const QString &sql, const QList<std::pair<QString, Variant>> &keys);
+    void addOnce(const QString &sql, const Fields &keys);
     // Adds (Selected) or removes the row that sql selects.
-    void setSelection(const QString &sql, const QList<std::pair<QString, Variant>> &keys, bool selected);
-    // Writes a template or pack attribute definition found by sql.
-    void storeDefinition(const QString &sql, const QList<std::pair<QString, Variant>> &keys, const QString &AttributeName,
+    void setSelection(const QString &sql, const Fields &keys, bool selected);
+    // Adds or updates the definition of a template attribute in definitionTable (with COMName:
+    // of a pack template).
+    void storeDefinition(const QString &definitionTable, const QString &TemplateFileName,
+                         const std::optional<QString> &COMName, const QString &AttributeName,
                          const QString &Description, const Variant &Check, const QString &List,
                          const Variant &Required);
     void checkAttributeChanged(const QString &definitionTable, const QString &valueTable, const QString &owner,

@@ -3,17 +3,14 @@
 #include "generator/core/UIDataLayer.h"
 
 #include "generator/core/RepositoryTransaction.h"
+#include "generator/core/UIDataLayerSql.h"
 #include "generator/core/UILogicLayer.h"
 #include "platform/com/ComError.h"
 
 using Recordset = UIDataLayer::Recordset;
+using UIDataLayerSql::q;
 
 namespace {
-
-QString q(const QString &value)
-{
-    return WorkSQLEncode(value);
-}
 
 // Cell n (from 1) of a grid row; empty beyond its last cell.
 QString cell(const QStringList &row, int n)
@@ -149,15 +146,15 @@ void UIDataLayer::SetRelationship(const QString &ParentConnection, const QString
         Recordset header = GetWritableRecordSet("SELECT * FROM tblRelationship" + key);
         if (header.eof() && header.bof())
             header.addNew();
-        header.setField(QStringLiteral("ProjectName"), m_projectName);
-        header.setField(QStringLiteral("ParentConnection"), ParentConnection);
-        header.setField(QStringLiteral("ParentObject"), ParentObject);
-        header.setField(QStringLiteral("RelationshipName"), RelationshipName);
-        header.setField(QStringLiteral("ChildConnection"), ChildConnection);
-        header.setField(QStringLiteral("ChildObject"), ChildObject);
-        header.setField(QStringLiteral("RelationshipType"), RelationshipType);
-        header.setField(QStringLiteral("Cardinality"), Cardinality);
-        header.setField(QStringLiteral("SystemGenerated"), SystemGenerated);
+        setFields(header, {{QStringLiteral("ProjectName"), m_projectName},
+                           {QStringLiteral("ParentConnection"), ParentConnection},
+                           {QStringLiteral("ParentObject"), ParentObject},
+                           {QStringLiteral("RelationshipName"), RelationshipName},
+                           {QStringLiteral("ChildConnection"), ChildConnection},
+                           {QStringLiteral("ChildObject"), ChildObject},
+                           {QStringLiteral("RelationshipType"), RelationshipType},
+                           {QStringLiteral("Cardinality"), Cardinality},
+                           {QStringLiteral("SystemGenerated"), SystemGenerated}});
         header.update();
         header.close();
 
@@ -166,15 +163,15 @@ void UIDataLayer::SetRelationship(const QString &ParentConnection, const QString
         const auto addDetail = [&](const QString &kind, int sequence, const QString &parentColumn,
                                    const Variant &linkOperator, const QString &childColumn) {
             details.addNew();
-            details.setField(QStringLiteral("ProjectName"), m_projectName);
-            details.setField(QStringLiteral("ParentConnection"), ParentConnection);
-            details.setField(QStringLiteral("ParentObject"), ParentObject);
-            details.setField(QStringLiteral("RelationshipName"), RelationshipName);
-            details.setField(QStringLiteral("RelationshipType"), kind);
-            details.setField(QStringLiteral("Sequence"), sequence);
-            details.setField(QStringLiteral("ParentObjectColumn"), parentColumn);
-            details.setField(QStringLiteral("LinkOperator"), linkOperator);
-            details.setField(QStringLiteral("ChildObjectColumn"), childColumn);
+            setFields(details, {{QStringLiteral("ProjectName"), m_projectName},
+                                {QStringLiteral("ParentConnection"), ParentConnection},
+                                {QStringLiteral("ParentObject"), ParentObject},
+                                {QStringLiteral("RelationshipName"), RelationshipName},
+                                {QStringLiteral("RelationshipType"), kind},
+                                {QStringLiteral("Sequence"), sequence},
+                                {QStringLiteral("ParentObjectColumn"), parentColumn},
+                                {QStringLiteral("LinkOperator"), linkOperator},
+                                {QStringLiteral("ChildObjectColumn"), childColumn}});
             details.update();
         };
         int sequence = 0;
@@ -203,12 +200,12 @@ void UIDataLayer::SetValidator(const QString &Connection, const QString &TableNa
         Recordset header = GetWritableRecordSet("SELECT * FROM tblValidator" + key);
         if (header.eof() && header.bof())
             header.addNew();
-        header.setField(QStringLiteral("ProjectName"), m_projectName);
-        header.setField(QStringLiteral("Connection"), Connection);
-        header.setField(QStringLiteral("TableName"), TableName);
-        header.setField(QStringLiteral("ValidatorName"), ValidatorName);
-        header.setField(QStringLiteral("ValidatorErrorText"), ValidatorErrorText);
-        header.setField(QStringLiteral("SystemGenerated"), SystemGenerated);
+        setFields(header, {{QStringLiteral("ProjectName"), m_projectName},
+                           {QStringLiteral("Connection"), Connection},
+                           {QStringLiteral("TableName"), TableName},
+                           {QStringLiteral("ValidatorName"), ValidatorName},
+                           {QStringLiteral("ValidatorErrorText"), ValidatorErrorText},
+                           {QStringLiteral("SystemGenerated"), SystemGenerated}});
         header.update();
         header.close();
 
@@ -225,16 +222,16 @@ void UIDataLayer::SetValidator(const QString &Connection, const QString &TableNa
             ++sequence;
             const bool isColumn = columns.contains(compared, Qt::CaseSensitive);
             details.addNew();
-            details.setField(QStringLiteral("ProjectName"), m_projectName);
-            details.setField(QStringLiteral("Connection"), Connection);
-            details.setField(QStringLiteral("TableName"), TableName);
-            details.setField(QStringLiteral("ValidatorName"), ValidatorName);
-            details.setField(QStringLiteral("Sequence"), sequence);
-            details.setField(QStringLiteral("AndOr"), sequence == 1 ? Variant::null() : BlankToNull(andOr));
-            details.setField(QStringLiteral("Column"), column);
-            details.setField(QStringLiteral("LinkOperator"), linkOperator);
-            details.setField(QStringLiteral("RelatedColumn"), isColumn ? Variant(compared) : Variant::null());
-            details.setField(QStringLiteral("ValidationValue"), isColumn ? Variant::null() : Variant(compared));
+            setFields(details, {{QStringLiteral("ProjectName"), m_projectName},
+                                {QStringLiteral("Connection"), Connection},
+                                {QStringLiteral("TableName"), TableName},
+                                {QStringLiteral("ValidatorName"), ValidatorName},
+                                {QStringLiteral("Sequence"), sequence},
+                                {QStringLiteral("AndOr"), sequence == 1 ? Variant::null() : BlankToNull(andOr)},
+                                {QStringLiteral("Column"), column},
+                                {QStringLiteral("LinkOperator"), linkOperator},
+                                {QStringLiteral("RelatedColumn"), isColumn ? Variant(compared) : Variant::null()},
+                                {QStringLiteral("ValidationValue"), isColumn ? Variant::null() : Variant(compared)}});
             details.update();
         }
         details.close();
@@ -254,21 +251,20 @@ void UIDataLayer::SetDropDown(const QString &Connection, const QString &TableNam
         Recordset header = GetWritableRecordSet("SELECT * FROM tblDropdown" + key);
         if (header.eof() && header.bof())
             header.addNew();
-        const std::pair<const char *, QString> fields[] = {
-            {"ProjectName", m_projectName},
-            {"Connection", Connection},
-            {"TableName", TableName},
-            {"ColumnName", ColumnName},
-            {"RelatedConnection", RelatedConnection},
-            {"RelatedTable", RelatedTable},
-            {"RelatedColumn", RelatedColumn},
-            {"DisplayColumn", DisplayColumn},
-            {"LookupDataSource", LookupDataSource},
-            {"RelatedParameterColumn", RelatedParameterColumn},
-            {"RelatedParameterValue", RelatedParameterValue},
-        };
-        for (const auto &[name, value] : fields)
-            header.setField(QLatin1String(name), BlankToNull(value));
+        Fields fields;
+        for (const auto &[name, value] : {std::pair<const char *, QString>{"ProjectName", m_projectName},
+                                          {"Connection", Connection},
+                                          {"TableName", TableName},
+                                          {"ColumnName", ColumnName},
+                                          {"RelatedConnection", RelatedConnection},
+                                          {"RelatedTable", RelatedTable},
+                                          {"RelatedColumn", RelatedColumn},
+                                          {"DisplayColumn", DisplayColumn},
+                                          {"LookupDataSource", LookupDataSource},
+                                          {"RelatedParameterColumn", RelatedParameterColumn},
+                                          {"RelatedParameterValue", RelatedParameterValue}})
+            fields.append({QLatin1String(name), BlankToNull(value)});
+        setFields(header, fields);
         header.update();
         header.close();
 
@@ -279,13 +275,13 @@ void UIDataLayer::SetDropDown(const QString &Connection, const QString &TableNam
             if (cell(row, 1).isEmpty())
                 continue;
             items.addNew();
-            items.setField(QStringLiteral("ProjectName"), m_projectName);
-            items.setField(QStringLiteral("Connection"), Connection);
-            items.setField(QStringLiteral("TableName"), TableName);
-            items.setField(QStringLiteral("ColumnName"), ColumnName);
-            items.setField(QStringLiteral("Sequence"), ++sequence);
-            items.setField(QStringLiteral("ItemKeyValue"), cell(row, 1));
-            items.setField(QStringLiteral("ItemDisplayValue"), cell(row, 2));
+            setFields(items, {{QStringLiteral("ProjectName"), m_projectName},
+                              {QStringLiteral("Connection"), Connection},
+                              {QStringLiteral("TableName"), TableName},
+                              {QStringLiteral("ColumnName"), ColumnName},
+                              {QStringLiteral("Sequence"), ++sequence},
+                              {QStringLiteral("ItemKeyValue"), cell(row, 1)},
+                              {QStringLiteral("ItemDisplayValue"), cell(row, 2)}});
             items.update();
         }
         items.close();

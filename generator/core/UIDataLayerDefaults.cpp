@@ -4,6 +4,7 @@
 #include "generator/core/UIDataLayer.h"
 
 #include "generator/core/RepositoryTransaction.h"
+#include "generator/core/UIDataLayerSql.h"
 #include "generator/core/UILogicLayer.h"
 #include "generator/core/modAPI.h"
 #include "platform/com/ComError.h"
@@ -12,17 +13,14 @@
 #include <QDir>
 
 using Recordset = UIDataLayer::Recordset;
+using UIDataLayerSql::q;
 
 namespace {
 
-QString q(const QString &value)
-{
-    return WorkSQLEncode(value);
-}
-
+// A default as the value writers store it: Null when blank.
 QString literalOrNull(const QString &value)
 {
-    return value.trimmed().isEmpty() ? QStringLiteral("Null") : QLatin1Char('\'') + q(value) + QLatin1Char('\'');
+    return UIDataLayerSql::textOrNull(value.trimmed().isEmpty() ? QString() : value);
 }
 
 // The default of a definition row: the first entry of its list, else for a flag "1" ("0" for a

@@ -3,17 +3,14 @@
 #include "generator/core/UIDataLayer.h"
 
 #include "generator/core/RepositoryTransaction.h"
+#include "generator/core/UIDataLayerSql.h"
 #include "generator/core/UILogicLayer.h"
 #include "platform/com/ComError.h"
 
 using Recordset = UIDataLayer::Recordset;
+using UIDataLayerSql::q;
 
 namespace {
-
-QString q(const QString &value)
-{
-    return WorkSQLEncode(value);
-}
 
 // The definition table, its name column and its value table of a kind; error 1 for other kinds.
 struct Kind
@@ -36,16 +33,6 @@ Kind kindOf(const QString &AttributeType)
                 QStringLiteral("tblExtAttributeMapping")};
     throw ComError(1, QStringLiteral("UIDataLayer"),
                    QStringLiteral("'AttributeType' parameter must be 'PROPERTY','COLUMN','TABLE' or 'CODEMAP'"));
-}
-
-QString sqlFlag(bool value)
-{
-    return value ? QStringLiteral("True") : QStringLiteral("False");
-}
-
-QString textOrNull(const QString &value)
-{
-    return value.isEmpty() ? QStringLiteral("Null") : QLatin1Char('\'') + q(value) + QLatin1Char('\'');
 }
 
 } // namespace
@@ -95,11 +82,11 @@ void UIDataLayer::writeDefinition(const QString &table, const QString &nameColum
         ExecuteSQL("UPDATE " + valueTable + " SET " + nameColumn + " = '" + name + "'" + old);
         ExecuteSQL("UPDATE " + table + " SET " + nameColumn + " = '" + name + "'" + old);
     }
-    ExecuteSQL("UPDATE " + table + " SET Description = " + textOrNull(Description) + where);
-    ExecuteSQL("UPDATE " + table + " SET [Check] = " + sqlFlag(Check) + where);
-    ExecuteSQL("UPDATE " + table + " SET List = " + textOrNull(List) + where);
+    ExecuteSQL("UPDATE " + table + " SET Description = " + UIDataLayerSql::textOrNull(Description) + where);
+    ExecuteSQL("UPDATE " + table + " SET [Check] = " + UIDataLayerSql::flag(Check) + where);
+    ExecuteSQL("UPDATE " + table + " SET List = " + UIDataLayerSql::textOrNull(List) + where);
     if (Required)
-        ExecuteSQL("UPDATE " + table + " SET [Required] = " + sqlFlag(*Required) + where);
+        ExecuteSQL("UPDATE " + table + " SET [Required] = " + UIDataLayerSql::flag(*Required) + where);
     transaction.commit();
 }
 
@@ -153,7 +140,7 @@ void UIDataLayer::SetCodeMapping(const QString &AttributeName, const QString &De
         RepositoryTransaction transaction(m_connectionString);
         if (!OldAttributeName) {
             ExecuteSQL("INSERT INTO tblExtColumnAttribute ([AttributeName],[Description]) VALUES ('" + name + "',"
-                       + textOrNull(Description) + ")");
+                       + UIDataLayerSql::textOrNull(Description) + ")");
         } else if (*OldAttributeName != AttributeName) {
             const QString old = " WHERE AttributeName = '" + q(*OldAttributeName) + "'";
             ExecuteSQL("UPDATE tblExtAttributeMapping SET AttributeName = '" + name + "'" + old);
@@ -163,7 +150,7 @@ void UIDataLayer::SetCodeMapping(const QString &AttributeName, const QString &De
                 ExecuteSQL("UPDATE tblExtColumnAttribute SET Description = '" + q(Description)
                            + "' WHERE AttributeName = '" + name + "'");
         } else {
-            ExecuteSQL("UPDATE tblExtColumnAttribute SET Description = " + textOrNull(Description)
+            ExecuteSQL("UPDATE tblExtColumnAttribute SET Description = " + UIDataLayerSql::textOrNull(Description)
                        + " WHERE AttributeName = '" + name + "'");
         }
         transaction.commit();

@@ -3,17 +3,14 @@
 #include "generator/core/UIDataLayer.h"
 
 #include "generator/core/RepositoryTransaction.h"
+#include "generator/core/UIDataLayerSql.h"
 #include "generator/core/UILogicLayer.h"
 #include "platform/com/ComError.h"
 
 using Recordset = UIDataLayer::Recordset;
+using UIDataLayerSql::q;
 
 namespace {
-
-QString q(const QString &value)
-{
-    return WorkSQLEncode(value);
-}
 
 const QString noPrimaryKey = QStringLiteral("This table has no Primary Key");
 
@@ -63,12 +60,12 @@ void UIDataLayer::LoadError_Save(const QString &Connection, const QString &Table
                                              + " AND ErrorDescription = '" + noPrimaryKey + "'");
     if (records.eof())
         records.addNew();
-    records.setField(QStringLiteral("ProjectName"), m_projectName);
-    records.setField(QStringLiteral("Connection"), Connection);
-    records.setField(QStringLiteral("TableName"), TableName);
-    records.setField(QStringLiteral("ErrorType"), QStringLiteral("Error"));
-    records.setField(QStringLiteral("ErrorDescription"), noPrimaryKey);
-    records.setField(QStringLiteral("Preserve"), false);
+    setFields(records, {{QStringLiteral("ProjectName"), m_projectName},
+                        {QStringLiteral("Connection"), Connection},
+                        {QStringLiteral("TableName"), TableName},
+                        {QStringLiteral("ErrorType"), QStringLiteral("Error")},
+                        {QStringLiteral("ErrorDescription"), noPrimaryKey},
+                        {QStringLiteral("Preserve"), false}});
     records.update();
     records.close();
 }

@@ -2,17 +2,14 @@
 // parameters with the values the user gave them, and the output columns kept across extractions.
 #include "generator/core/UIDataLayer.h"
 
+#include "generator/core/UIDataLayerSql.h"
 #include "generator/core/UILogicLayer.h"
 #include "platform/com/ComError.h"
 
 using Recordset = UIDataLayer::Recordset;
+using UIDataLayerSql::q;
 
 namespace {
-
-QString q(const QString &value)
-{
-    return WorkSQLEncode(value);
-}
 
 const QString inputParameter =
     QStringLiteral("(tblWorkProcedureParameter.ParameterType = 'INPUT' OR tblWorkProcedureParameter.ParameterType = "

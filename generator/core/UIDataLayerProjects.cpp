@@ -3,19 +3,12 @@
 #include "generator/core/UIDataLayer.h"
 
 #include "generator/core/RepositoryTransaction.h"
+#include "generator/core/UIDataLayerSql.h"
 #include "generator/core/UILogicLayer.h"
 #include "platform/com/ComError.h"
 
 using Recordset = UIDataLayer::Recordset;
-
-namespace {
-
-QString q(const QString &value)
-{
-    return WorkSQLEncode(value);
-}
-
-} // namespace
+using UIDataLayerSql::q;
 
 Recordset UIDataLayer::GetProjects()
 {

@@ -2,23 +2,14 @@
 // the values each project gives them.
 #include "generator/core/UIDataLayer.h"
 
+#include "generator/core/UIDataLayerSql.h"
 #include "generator/core/UILogicLayer.h"
 #include "platform/com/ComError.h"
 
 using Recordset = UIDataLayer::Recordset;
+using UIDataLayerSql::q;
 
 namespace {
-
-QString q(const QString &value)
-{
-    return WorkSQLEncode(value);
-}
-
-// A flag of the catalogue ("True"/"False") or a Boolean, as SQL's True or False.
-QString sqlFlag(const Variant &flag)
-{
-    return flag.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-}
 
 // The template's rows of the table-attribute definitions joined with an object's values.
 QString tableAttributesWithValues(bool pack, const QString &project, const QString &Connection,
@@ -85,23 +76,29 @@ QString levelTable(const QString &prefix, const QString &Level, bool pack)
 
 } // namespace
 
-void UIDataLayer::storeDefinition(const QString &sql, const QList<std::pair<QString, Variant>> &keys,
-                                  const QString &AttributeName, const QString &Description, const Variant &Check,
-                                  const QString &List, const Variant &Required)
+void UIDataLayer::storeDefinition(const QString &definitionTable, const QString &TemplateFileName,
+                                  const std::optional<QString> &COMName, const QString &AttributeName,
+                                  const QString &Description, const Variant &Check, const QString &List,
+                                  const Variant &Required)
 {
     // Convert first, so that an invalid flag fails before anything is written.
     const bool check = Check.toBool();
     const bool required = Required.toBool();
-    Recordset records = GetWritableRecordSet(sql);
+    Recordset records = GetWritableRecordSet("SELECT * FROM " + definitionTable + " WHERE TemplateFileName='"
+                                             + q(TemplateFileName) + "'"
+                                             + (COMName ? " AND COMName='" + q(*COMName) + "'" : QString())
+                                             + " AND AttributeName='" + q(AttributeName) + "'");
     if (records.eof() && records.bof())
         records.addNew();
-    for (const auto &[name, key] : keys)
-        records.setField(name, key);
-    records.setField(QStringLiteral("AttributeName"), AttributeName);
-    records.setField(QStringLiteral("Description"), Description);
-    records.setField(QStringLiteral("Check"), check);
-    records.setField(QStringLiteral("List"), List.isEmpty() ? Variant::null() : Variant(List));
-    records.setField(QStringLiteral("Required"), required);
+    Fields fields = {{QStringLiteral("TemplateFileName"), TemplateFileName}};
+    if (COMName)
+        fields.append({QStringLiteral("COMName"), *COMName});
+    fields.append({{QStringLiteral("AttributeName"), AttributeName},
+                   {QStringLiteral("Description"), Description},
+                   {QStringLiteral("Check"), check},
+                   {QStringLiteral("List"), List.isEmpty() ? Variant::null() : Variant(List)},
+                   {QStringLiteral("Required"), required}});
+    setFields(records, fields);
     records.update();
     records.close();
 }
@@ -111,10 +108,8 @@ void UIDataLayer::SetTemplateColumnAttribute(const QString &TemplateFileName, co
                                              const Variant &Required)
 {
     withTrail(QStringLiteral("UIDataLayer.SetTemplateColumnAttribute"), [&] {
-        storeDefinition(QStringLiteral("SELECT * FROM tblTemplateColumnAttribute WHERE TemplateFileName='")
-                            + q(TemplateFileName) + "' AND AttributeName='" + q(AttributeName) + "'",
-                        {{QStringLiteral("TemplateFileName"), TemplateFileName}}, AttributeName, Description, Check,
-                        List, Required);
+        storeDefinition(QStringLiteral("tblTemplateColumnAttribute"), TemplateFileName, std::nullopt, AttributeName,
+                        Description, Check, List, Required);
     });
 }
 
@@ -123,11 +118,8 @@ void UIDataLayer::SetTemplateTableAttribute(const QString &TemplateFileName, con
                                             const Variant &Required, const std::optional<Variant> &Global)
 {
     withTrail(QStringLiteral("UIDataLayer.SetTemplateTableAttribute"), [&] {
-        const QString table = Global ? QStringLiteral("tblTemplateGlobalAttribute") : QStringLiteral("tblTemplateTableAttribute");
-        storeDefinition(QStringLiteral("SELECT * FROM ") + table + " WHERE TemplateFileName='" + q(TemplateFileName)
-                            + "' AND AttributeName='" + q(AttributeName) + "'",
-                        {{QStringLiteral("TemplateFileName"), TemplateFileName}}, AttributeName, Description, Check,
-                        List, Required);
+        storeDefinition(Global ? QStringLiteral("tblTemplateGlobalAttribute") : QStringLiteral("tblTemplateTableAttribute"),
+                        TemplateFileName, std::nullopt, AttributeName, Description, Check, List, Required);
     });
 }
 
@@ -140,7 +132,7 @@ void UIDataLayer::checkAttributeChanged(const QString &definitionTable, const QS
     // An attribute without a stored definition is no change.
     if (!exists(base))
         return;
-    const QString same = base + " and [Check] = " + sqlFlag(Check)
+    const QString same = base + " and [Check] = " + UIDataLayerSql::flag(Check.toBool())
         + (List.isEmpty() ? QStringLiteral(" and (List Is Null or List = '')")
                           : QStringLiteral(" and List = '") + q(List) + "'");
     if (!exists(same))
@@ -357,11 +349,8 @@ void UIDataLayer::SetTPAKColumnAttribute(const QString &TemplateFileName, const 
                                          const Variant &Check, const QString &List, const Variant &Required)
 {
     withTrail(QStringLiteral("UIDataLayer.SetTPAKColumnAttribute"), [&] {
-        storeDefinition(QStringLiteral("SELECT * FROM tblTemplateTPAKColumnAttribute WHERE TemplateFileName='")
-                            + q(TemplateFileName) + "' AND COMName = '" + q(COMName) + "' AND AttributeName='"
-                            + q(AttributeName) + "'",
-                        {{QStringLiteral("TemplateFileName"), TemplateFileName}, {QStringLiteral("COMName"), COMName}},
-                        AttributeName, Description, Check, List, Required);
+        storeDefinition(QStringLiteral("tblTemplateTPAKColumnAttribute"), TemplateFileName, COMName, AttributeName,
+                        Description, Check, List, Required);
     });
 }
 
@@ -370,11 +359,8 @@ void UIDataLayer::SetTPAKTableAttribute(const QString &TemplateFileName, const Q
                                         const Variant &Check, const QString &List, const Variant &Required)
 {
     withTrail(QStringLiteral("UIDataLayer.SetTPAKTableAttribute"), [&] {
-        storeDefinition(QStringLiteral("SELECT * FROM tblTemplateTPAKTableAttribute WHERE TemplateFileName='")
-                            + q(TemplateFileName) + "' AND COMName='" + q(COMName) + "' AND AttributeName='"
-                            + q(AttributeName) + "'",
-                        {{QStringLiteral("TemplateFileName"), TemplateFileName}, {QStringLiteral("COMName"), COMName}},
-                        AttributeName, Description, Check, List, Required);
+        storeDefinition(QStringLiteral("tblTemplateTPAKTableAttribute"), TemplateFileName, COMName, AttributeName,
+                        Description, Check, List, Required);
     });
 }
 

@@ -3,19 +3,16 @@
 #include "generator/core/UIDataLayer.h"
 
 #include "generator/core/RepositoryTransaction.h"
+#include "generator/core/UIDataLayerSql.h"
 #include "generator/core/UILogicLayer.h"
 #include "platform/com/ComError.h"
 #include "platform/com/VbConstants.h"
 #include "platform/forms/MessageBox.h"
 
 using Recordset = UIDataLayer::Recordset;
+using UIDataLayerSql::q;
 
 namespace {
-
-QString q(const QString &value)
-{
-    return WorkSQLEncode(value);
-}
 
 // The five deletions that remove templates, with their selections, table and column attribute
 // definitions and wizard marks, each followed by the condition given.
@@ -126,19 +123,19 @@ void UIDataLayer::SetTemplate(const QString &TemplateFileName, const QString &Te
                                                  + q(TemplateFileName) + "'");
         if (records.eof() && records.bof())
             records.addNew();
-        records.setField(QStringLiteral("TemplateFileName"), TemplateFileName);
-        records.setField(QStringLiteral("TemplateGroup"), TemplateGroup);
-        records.setField(QStringLiteral("TemplateName"), TemplateName);
-        records.setField(QStringLiteral("Description"), Description);
-        records.setField(QStringLiteral("OutputFileName"), OutputFileName);
-        records.setField(QStringLiteral("TemplateType"), TemplateType);
+        Fields fields = {{QStringLiteral("TemplateFileName"), TemplateFileName},
+                         {QStringLiteral("TemplateGroup"), TemplateGroup},
+                         {QStringLiteral("TemplateName"), TemplateName},
+                         {QStringLiteral("Description"), Description},
+                         {QStringLiteral("OutputFileName"), OutputFileName},
+                         {QStringLiteral("TemplateType"), TemplateType}};
         // These three keep their stored value when the argument is blank.
-        if (!Dependencies.trimmed().isEmpty())
-            records.setField(QStringLiteral("Dependencies"), Dependencies);
-        if (!AttributeReference.trimmed().isEmpty())
-            records.setField(QStringLiteral("AttributeReference"), AttributeReference);
-        if (!DeploymentSubDir.trimmed().isEmpty())
-            records.setField(QStringLiteral("DeploymentSubDir"), DeploymentSubDir);
+        for (const auto &[name, value] : {std::pair<const char *, QString>{"Dependencies", Dependencies},
+                                          {"AttributeReference", AttributeReference},
+                                          {"DeploymentSubDir", DeploymentSubDir}})
+            if (!value.trimmed().isEmpty())
+                fields.append({QLatin1String(name), value});
+        setFields(records, fields);
         records.setField(QStringLiteral("LastModified"), Variant::date(LastModified));
         records.update();
         records.close();
@@ -288,20 +285,20 @@ void UIDataLayer::SetTPak(const QString &COMName, const QString &TemplateFileNam
     withTrail(QStringLiteral("UIDataLayer.SetTPak"), [&] {
         Recordset records = GetWritableRecordSet(QStringLiteral("SELECT * FROM tblTemplateTPAK WHERE 1 = 0"));
         records.addNew();
-        records.setField(QStringLiteral("TemplateFileName"), TemplateFileName);
-        records.setField(QStringLiteral("COMName"), COMName);
-        records.setField(QStringLiteral("TemplateGroup"), TemplateGroup);
-        records.setField(QStringLiteral("TemplateName"), TemplateName);
-        if (!Description.isEmpty())
-            records.setField(QStringLiteral("Description"), Description);
-        records.setField(QStringLiteral("OutputFileName"), OutputFileName);
-        records.setField(QStringLiteral("TemplateType"), TemplateType);
-        if (!Dependencies.isEmpty())
-            records.setField(QStringLiteral("Dependencies"), Dependencies);
-        if (!AttributeReference.isEmpty())
-            records.setField(QStringLiteral("AttributeReference"), AttributeReference);
-        if (!DeploymentSubDir.isEmpty())
-            records.setField(QStringLiteral("DeploymentSubDir"), DeploymentSubDir);
+        Fields fields = {{QStringLiteral("TemplateFileName"), TemplateFileName},
+                         {QStringLiteral("COMName"), COMName},
+                         {QStringLiteral("TemplateGroup"), TemplateGroup},
+                         {QStringLiteral("TemplateName"), TemplateName},
+                         {QStringLiteral("OutputFileName"), OutputFileName},
+                         {QStringLiteral("TemplateType"), TemplateType}};
+        // The optional texts are set only when given.
+        for (const auto &[name, value] : {std::pair<const char *, QString>{"Description", Description},
+                                          {"Dependencies", Dependencies},
+                                          {"AttributeReference", AttributeReference},
+                                          {"DeploymentSubDir", DeploymentSubDir}})
+            if (!value.isEmpty())
+                fields.append({QLatin1String(name), value});
+        setFields(records, fields);
         records.update();
         records.close();
     });

@@ -2,6 +2,7 @@
 #include "RepositoryFixture.h"
 
 #include "generator/core/RepositorySeed.h"
+#include "generator/core/UILogicLayer.h"
 #include "platform/ado/Connection.h"
 
 #include <QFile>
@@ -163,4 +164,9 @@ TEST(RepositoryFile, NeverOverwritesAndRecognisesRepositories)
     const QString fresh = dir.filePath("sub.dat");
     RepositorySchema::createRepository(fresh);
     EXPECT_TRUE(RepositorySchema::isRepository(fresh));
+
+    // A connection test opens and closes a connection and reports only whether that worked.
+    EXPECT_TRUE(TestConnection(RepositorySchema::connectionString(fresh)));
+    EXPECT_FALSE(TestConnection("Provider=SQLite;Data Source=" + dir.filePath("no/such/folder/x.db")));
+    EXPECT_FALSE(TestConnection("Driver={No Such Driver};Database=x"));
 }

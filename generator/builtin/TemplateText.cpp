@@ -2,6 +2,7 @@
 #include "generator/builtin/TemplateText.h"
 
 #include "generator/builtin/TemplateCatalogue.h"
+#include "generator/core/UILogicLayer.h"
 #include "platform/com/ComError.h"
 
 #include <QFile>
@@ -21,27 +22,14 @@ const builtin::TemplateRecord &recordAt(int index)
     return records.at(index - 1);
 }
 
-// Every line end becomes CR LF, whatever the line ends of the file in the source checkout.
-QString withCrLf(const QByteArray &bytes)
-{
-    QByteArray out;
-    out.reserve(bytes.size() + bytes.count('\n'));
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes.at(i);
-        if (c == '\n' && (i == 0 || bytes.at(i - 1) != '\r'))
-            out.append('\r');
-        out.append(c);
-    }
-    return QString::fromUtf8(out);
-}
-
 QString resourceText(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ComError(TemplateText::UnknownFileNameError, QStringLiteral("Kavogen"),
                        TemplateText::UnknownFileNameText);
-    return withCrLf(file.readAll());
+    // Line ends become CR LF whatever the line ends of the file in the source checkout.
+    return ConvertToCrLf(QString::fromUtf8(file.readAll()));
 }
 
 } // namespace

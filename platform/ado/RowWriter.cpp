@@ -53,6 +53,28 @@ QString RowWriter::tableName() const
                             : m_provider.quoteIdentifier(schema) + QLatin1Char('.') + m_provider.quoteIdentifier(table);
 }
 
+bool RowWriter::hasKey() const
+{
+    for (const ColumnInfo &c : m_data.columns)
+        if (c.keyColumn && !c.baseColumnName.isEmpty())
+            return true;
+    return false;
+}
+
+void RowWriter::checkSingleMatch(qint64 row) const
+{
+    if (hasKey())
+        return;
+    QList<Parameter> parameters;
+    auto count = m_provider.run(QStringLiteral("SELECT COUNT(*) FROM ") + tableName() + where(row, parameters),
+                                adCmdText, parameters);
+    ValueStore values;
+    if (count->fetch(values) && values.value(0).toLongLong() > 1)
+        raise(adoErr::ProviderFailed, source,
+              QStringLiteral("Key column information is insufficient or incorrect. Too many rows were affected by "
+                             "update."));
+}
+
 QList<int> RowWriter::identityColumns() const
 {
     QList<int> keys;
@@ -63,7 +85,7 @@ QList<int> RowWriter::identityColumns() const
         return keys;
     // Without a key, a row is found by all the values it was read with.
     for (int i = 0; i < m_data.columnCount(); ++i)
-        if (!m_data.columns[i].baseColumnName.isEmpty() && !(m_data.columns[i].attributes & adFldLong))
+        if (!m_data.columns[i].baseColumnName.isEmpty())
             keys << i;
     return keys;
 }
@@ -157,6 +179,7 @@ void RowWriter::update(qint64 row)
     }
     if (sets.isEmpty())
         return;
+    checkSingleMatch(row);
     const QString sql = QStringLiteral("UPDATE ") + tableName() + QStringLiteral(" SET ") + sets.join(QLatin1Char(','))
                       + where(row, parameters);
     if (m_provider.run(sql, adCmdText, parameters)->rowsAffected() == 0)
@@ -167,6 +190,7 @@ void RowWriter::update(qint64 row)
 
 void RowWriter::remove(qint64 row)
 {
+    checkSingleMatch(row);
     QList<Parameter> parameters;
     const QString sql = QStringLiteral("DELETE FROM ") + tableName() + where(row, parameters);
     if (m_provider.run(sql, adCmdText, parameters)->rowsAffected() == 0)

@@ -24,6 +24,9 @@ private:
     QString tableName() const;
     QString where(qint64 row, QList<Parameter> &parameters) const;
     QList<int> identityColumns() const;
+    bool hasKey() const;
+    // Without a key, refuses to change a row that other stored rows equal in every value.
+    void checkSingleMatch(qint64 row) const;
     void rereadRow(std::vector<Variant> &row);
 
     RecordsetData &m_data;

@@ -110,6 +110,78 @@ TEST_F(RecordsetTest, ValuesReadAsTheirDeclaredKinds)
     EXPECT_TRUE(rs.field("born").isNull());
 }
 
+TEST_F(RecordsetTest, YesNoAndDateColumnsReadAndWriteEverySpelling)
+{
+    Connection cn = open(QStringLiteral("CREATE TABLE flags (id INTEGER PRIMARY KEY, yes BOOLEAN, d DATE,"
+                                        " dt DATETIME, ts TIMESTAMP)"));
+    // Stored by statements in any of the spellings.
+    cn.execute(QStringLiteral("INSERT INTO flags (yes) VALUES (TRUE), (FALSE), ('True'), ('False'), (-1), (1),"
+                              " (0), (NULL)"));
+    const bool stored[] = {true, false, true, false, true, true, false, false};
+    Recordset rs = openRs(QStringLiteral("SELECT yes FROM flags ORDER BY id"), cn);
+    for (bool expected : stored) {
+        ASSERT_FALSE(rs.eof());
+        EXPECT_EQ(rs.field("yes").type(), Variant::Boolean);
+        EXPECT_EQ(rs.field("yes").toBool(), expected) << rs.absolutePosition();
+        rs.moveNext();
+    }
+
+    // Written through a record set, every spelling becomes a Boolean and every date a Date.
+    cn.execute(QStringLiteral("DELETE FROM flags"));
+    struct Case
+    {
+        Variant yes, date;
+        bool expectedYes;
+        QDateTime expectedDate;
+    };
+    const QDateTime noon(QDate(2024, 2, 29), QTime(12, 0));
+    const Case cases[] = {
+        {Variant("True"), Variant("2024-02-29 12:00:00"), true, noon},
+        {Variant("False"), Variant::date(noon), false, noon},
+        {Variant(-1), Variant("2/29/2024 12:00:00 PM"), true, noon},
+        {Variant(0), Variant::oleDate(Variant::date(noon).toOleDate()), false, noon},
+        {Variant(true), Variant("2024-02-29"), true, QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+    };
+    Recordset writer = openRs(QStringLiteral("flags"), cn, adOpenKeyset, adLockOptimistic);
+    for (const Case &c : cases) {
+        writer.addNew();
+        writer.setField("yes", c.yes);
+        writer.setField("d", c.date);
+        writer.setField("dt", c.date);
+        writer.setField("ts", c.date);
+        writer.update();
+    }
+    Recordset reread = openRs(QStringLiteral("SELECT yes, d, dt, ts FROM flags ORDER BY id"), cn);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.yes.toString().toStdString());
+        ASSERT_FALSE(reread.eof());
+        EXPECT_EQ(reread.field("yes").toBool(), c.expectedYes);
+        for (const char *column : {"d", "dt", "ts"}) {
+            EXPECT_EQ(reread.field(column).type(), Variant::Date) << column;
+            EXPECT_EQ(reread.field(column).toDateTime(), c.expectedDate) << column;
+        }
+        reread.moveNext();
+    }
+}
+
+TEST_F(RecordsetTest, LongStatementEndsAtTheCommandTimeout)
+{
+    Connection cn = open();
+    cn.setCommandTimeout(1);
+    Recordset rs;
+    QString description;
+    try {
+        rs.open(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n)"
+                               " SELECT count(*) FROM n"),
+                cn);
+    } catch (const ComError &e) {
+        description = e.description();
+    }
+    EXPECT_EQ(description, QStringLiteral("Query timeout expired"));
+    // The connection stays usable.
+    EXPECT_EQ(openRs(QStringLiteral("SELECT 2 AS two"), cn).field("two").toLong(), 2);
+}
+
 TEST_F(RecordsetTest, NamesIgnoreCaseAndJoinDuplicatesAreQualified)
 {
     Connection cn = open(QString::fromLatin1(people)
@@ -230,6 +302,16 @@ TEST_F(RecordsetTest, WritingNeedsAnUpdatableOneTableResult)
     cn.execute(QStringLiteral("DELETE FROM person WHERE id = 1"));
     rs.setField("name", Variant("gone"));
     EXPECT_EQ(errorNumber([&] { rs.update(); }), -2147217864);
+
+    // Without a key a row is found by its values; one of two equal rows cannot be told apart.
+    cn.execute(QStringLiteral("CREATE TABLE twin (v TEXT); INSERT INTO twin VALUES ('a'), ('a'), ('b')"));
+    Recordset twins = openRs(QStringLiteral("SELECT v FROM twin"), cn, adOpenKeyset, adLockOptimistic);
+    EXPECT_EQ(errorNumber([&] { twins.deleteRecord(); }), -2147467259);
+    twins.moveLast();
+    twins.setField("v", Variant("c"));
+    twins.update();
+    Recordset after = openRs(QStringLiteral("SELECT group_concat(v, '') AS vs FROM (SELECT v FROM twin ORDER BY v)"), cn);
+    EXPECT_EQ(after.field("vs").toString(), QStringLiteral("aac"));
 }
 
 TEST_F(RecordsetTest, StatementWithoutRowsLeavesRecordsetClosed)

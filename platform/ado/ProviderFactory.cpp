@@ -3,6 +3,7 @@
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/ConnectionString.h"
+#include "platform/ado/OdbcConnection.h"
 #include "platform/ado/SqliteConnection.h"
 
 namespace ado {
@@ -11,12 +12,13 @@ std::unique_ptr<ProviderConnection> openProvider(const QString &connectionString
                                                  const QString &password, int connectionTimeout,
                                                  int commandTimeout)
 {
-    Q_UNUSED(userId);
-    Q_UNUSED(password);
     const ConnectionString parts(connectionString);
     const QString provider = parts.value(QStringLiteral("Provider")).trimmed();
     if (provider.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0)
         return std::make_unique<SqliteConnection>(parts, connectionTimeout, commandTimeout);
+    // No provider, or the one for ODBC ("MSDASQL", "MSDASQL.1"): the string goes to ODBC.
+    if (provider.isEmpty() || provider.startsWith(QLatin1String("MSDASQL"), Qt::CaseInsensitive))
+        return std::make_unique<OdbcConnection>(parts, userId, password, connectionTimeout, commandTimeout);
     raise(adoErr::ProviderNotFound, QStringLiteral("ADODB.Connection"));
 }
 

@@ -195,6 +195,31 @@ void SchemaTable::append(Row row, Qt::CaseSensitivity names)
     m_rows.push_back(std::move(row));
 }
 
+void SchemaTable::appendLiterals(const QString &quote, const QString &catalogSeparator)
+{
+    struct Literal
+    {
+        const char *name;
+        QString value;
+        int number;
+    };
+    const Literal literals[] = {
+        {"CATALOG_SEPARATOR", catalogSeparator, 3}, {"LIKE_PERCENT", QStringLiteral("%"), 12},
+        {"LIKE_UNDERSCORE", QStringLiteral("_"), 13}, {"QUOTE", quote, 15}, {"QUOTE_PREFIX", quote, 15},
+        {"SCHEMA_SEPARATOR", QStringLiteral("."), 27}, {"QUOTE_SUFFIX", quote, 28},
+    };
+    for (const Literal &l : literals) {
+        if (l.value.isEmpty())
+            continue;
+        auto row = newRow();
+        set(row, "LiteralName", l.name);
+        set(row, "LiteralValue", l.value);
+        set(row, "Literal", l.number);
+        set(row, "Maxlen", int(l.value.size()));
+        append(std::move(row));
+    }
+}
+
 void SchemaTable::sortBy(const QStringList &columns)
 {
     std::vector<int> keys;

@@ -29,6 +29,9 @@ public:
     void set(Row &row, const char *column, const Variant &value) const;
     // Keeps the row when it meets every restriction (names compared with `names` sensitivity).
     void append(Row row, Qt::CaseSensitivity names = Qt::CaseSensitive);
+    // The literals rowset's rows: LIKE wildcards, the identifier quote (none when empty), the
+    // schema separator and, when given, the catalog separator.
+    void appendLiterals(const QString &quote, const QString &catalogSeparator);
     // Orders the rows by the given columns (text without regard to case, numbers by value).
     void sortBy(const QStringList &columns);
     qsizetype rowCount() const { return qsizetype(m_rows.size()); }

@@ -53,6 +53,36 @@ bool isBareTableName(const QString &text)
     return !(parts.size() == 1 && t == parts.first() && statements.contains(t, Qt::CaseInsensitive));
 }
 
+QString firstKeyword(const QString &sql)
+{
+    qsizetype i = 0;
+    const qsizetype n = sql.size();
+    for (;;) {
+        while (i < n && sql[i].isSpace())
+            ++i;
+        if (sql.mid(i, 2) == QLatin1String("--")) {
+            while (i < n && sql[i] != QLatin1Char('\n'))
+                ++i;
+        } else if (sql.mid(i, 2) == QLatin1String("/*")) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else {
+            break;
+        }
+    }
+    const qsizetype start = i;
+    while (i < n && sql[i].isLetter())
+        ++i;
+    return sql.mid(start, i - start).toUpper();
+}
+
+bool changesRows(const QString &sql)
+{
+    static const QStringList keywords = {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
+                                         QStringLiteral("REPLACE"), QStringLiteral("MERGE")};
+    return keywords.contains(firstKeyword(sql));
+}
+
 QString tableStatement(const QString &name, const ProviderConnection &provider)
 {
     QStringList quoted;

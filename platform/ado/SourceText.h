@@ -13,6 +13,10 @@ class ProviderConnection;
 QStringList tableNameParts(const QString &text);
 // True when text is a table name rather than a statement.
 bool isBareTableName(const QString &text);
+// The first word of a statement, upper-cased, after blanks and comments.
+QString firstKeyword(const QString &sql);
+// Whether a statement is one whose result is the count of rows it changed.
+bool changesRows(const QString &sql);
 // "SELECT * FROM " and the name quoted by the provider.
 QString tableStatement(const QString &name, const ProviderConnection &provider);
 

@@ -6,6 +6,7 @@
 #include "platform/ado/SqliteSchema.h"
 #include "platform/ado/SqliteSession.h"
 #include "platform/ado/SqliteTypes.h"
+#include "platform/ado/SourceText.h"
 
 #include <QDir>
 
@@ -21,24 +22,8 @@ constexpr long NoTransaction = -2147168242;
 // Whether a statement is one that changes rows (its count of changes is its result).
 bool changesRows(sqlite3_stmt *statement)
 {
-    const char *p = sqlite3_sql(statement);
-    for (;;) {
-        while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
-            ++p;
-        if (p[0] == '-' && p[1] == '-') {
-            while (*p && *p != '\n')
-                ++p;
-        } else if (p[0] == '/' && p[1] == '*') {
-            const char *end = strstr(p + 2, "*/");
-            p = end ? end + 2 : p + strlen(p);
-        } else {
-            break;
-        }
-    }
-    for (const char *keyword : {"INSERT", "UPDATE", "DELETE", "REPLACE"})
-        if (qstrnicmp(p, keyword, uint(strlen(keyword))) == 0)
-            return true;
-    return qstrnicmp(p, "WITH", 4) == 0 && !sqlite3_stmt_readonly(statement);
+    const QString sql = QString::fromUtf8(sqlite3_sql(statement));
+    return ado::changesRows(sql) || (firstKeyword(sql) == QLatin1String("WITH") && !sqlite3_stmt_readonly(statement));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/ado/SchemaTable.h"
 #include "platform/ado/SqliteSession.h"
 #include "platform/ado/SqliteTypes.h"
+#include "platform/ado/TypeTraits.h"
 
 #include <QHash>
 
@@ -133,38 +134,6 @@ int columnFlags(const SqliteType &type, bool notNull, bool writable)
     return flags;
 }
 
-bool isCharacter(DataTypeEnum type)
-{
-    switch (type) {
-    case adChar: case adVarChar: case adLongVarChar: case adWChar: case adVarWChar: case adLongVarWChar:
-    case adBinary: case adVarBinary: case adLongVarBinary:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isWide(DataTypeEnum type)
-{
-    return type == adWChar || type == adVarWChar || type == adLongVarWChar;
-}
-
-bool isDate(DataTypeEnum type)
-{
-    return type == adDate || type == adDBDate || type == adDBTime || type == adDBTimeStamp;
-}
-
-bool hasPrecision(DataTypeEnum type)
-{
-    switch (type) {
-    case adTinyInt: case adUnsignedTinyInt: case adSmallInt: case adInteger: case adBigInt: case adSingle:
-    case adDouble: case adCurrency: case adNumeric: case adDecimal:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void addColumns(SqliteSession &session, SchemaTable &out)
 {
     for (const TableEntry &t : tables(session, out.restriction(2))) {
@@ -191,16 +160,16 @@ void addColumns(SqliteSession &session, SchemaTable &out)
                   out.set(row, "COLUMN_FLAGS", columnFlags(type, notNull, isTable && !isRowid));
                   out.set(row, "IS_NULLABLE", !notNull);
                   out.set(row, "DATA_TYPE", int(type.type));
-                  if (isCharacter(type.type)) {
+                  if (isCharacterType(type.type)) {
                       out.set(row, "CHARACTER_MAXIMUM_LENGTH", Variant(qint64(type.size)));
                       out.set(row, "CHARACTER_OCTET_LENGTH",
-                              Variant(qint64(isWide(type.type) ? qMin<qint64>(type.size * 2, 2147483647) : type.size)));
+                              Variant(qint64(isWideType(type.type) ? qMin<qint64>(type.size * 2, 2147483647) : type.size)));
                   }
-                  if (hasPrecision(type.type))
+                  if (isNumericType(type.type))
                       out.set(row, "NUMERIC_PRECISION", type.precision);
                   if (type.type == adNumeric || type.type == adDecimal)
                       out.set(row, "NUMERIC_SCALE", type.scale);
-                  if (isDate(type.type))
+                  if (isDateType(type.type))
                       out.set(row, "DATETIME_PRECISION", 0);
                   if (isTable) {
                       const char *collation = nullptr;
@@ -345,27 +314,6 @@ void addForeignKeys(SqliteSession &session, SchemaTable &out)
     }
 }
 
-void addLiterals(SchemaTable &out)
-{
-    struct Literal
-    {
-        const char *name, *value;
-        int number;
-    };
-    const Literal literals[] = {
-        {"LIKE_PERCENT", "%", 12}, {"LIKE_UNDERSCORE", "_", 13}, {"QUOTE", "\"", 15},
-        {"QUOTE_PREFIX", "\"", 15}, {"SCHEMA_SEPARATOR", ".", 27}, {"QUOTE_SUFFIX", "\"", 28},
-    };
-    for (const Literal &l : literals) {
-        auto row = out.newRow();
-        out.set(row, "LiteralName", l.name);
-        out.set(row, "LiteralValue", l.value);
-        out.set(row, "Literal", l.number);
-        out.set(row, "Maxlen", 1);
-        out.append(std::move(row));
-    }
-}
-
 void addProviderTypes(SchemaTable &out)
 {
     struct TypeEntry
@@ -392,7 +340,7 @@ void addProviderTypes(SchemaTable &out)
     QList<int> seen;
     for (const TypeEntry &t : types) {
         const SqliteType type = sqliteTypeOf(QString::fromLatin1(t.declaration));
-        const bool character = isCharacter(type.type);
+        const bool character = isCharacterType(type.type);
         const bool binary = type.type == adBinary || type.type == adVarBinary || type.type == adLongVarBinary;
         auto row = out.newRow();
         out.set(row, "TYPE_NAME", t.name);
@@ -401,7 +349,7 @@ void addProviderTypes(SchemaTable &out)
         if (binary) {
             out.set(row, "LITERAL_PREFIX", "X'");
             out.set(row, "LITERAL_SUFFIX", "'");
-        } else if (character || isDate(type.type) || type.type == adGUID) {
+        } else if (character || isDateType(type.type) || type.type == adGUID) {
             out.set(row, "LITERAL_PREFIX", "'");
             out.set(row, "LITERAL_SUFFIX", "'");
         }
@@ -410,7 +358,7 @@ void addProviderTypes(SchemaTable &out)
         out.set(row, "IS_NULLABLE", true);
         out.set(row, "CASE_SENSITIVE", character && !binary);
         out.set(row, "SEARCHABLE", binary ? 1 : 4);
-        if (hasPrecision(type.type))
+        if (isNumericType(type.type))
             out.set(row, "UNSIGNED_ATTRIBUTE", type.type == adUnsignedTinyInt);
         out.set(row, "FIXED_PREC_SCALE", type.type == adCurrency);
         out.set(row, "AUTO_UNIQUE_VALUE", type.type == adInteger);
@@ -440,7 +388,7 @@ std::unique_ptr<RowSource> sqliteSchemaRowset(SqliteSession &session, SchemaEnum
     case adSchemaPrimaryKeys: addPrimaryKeys(session, *out); break;
     case adSchemaForeignKeys: addForeignKeys(session, *out); break;
     case adSchemaProcedures: case adSchemaProcedureParameters: break; // SQLite has no procedures
-    case adSchemaDBInfoLiterals: addLiterals(*out); break;
+    case adSchemaDBInfoLiterals: out->appendLiterals(QStringLiteral("\""), QString()); break;
     case adSchemaProviderTypes: addProviderTypes(*out); break;
     default: break;
     }

@@ -1,0 +1,34 @@
+// Running an ODBC catalog function and reading its rows.
+#pragma once
+
+#include "platform/ado/OdbcHandle.h"
+#include "platform/com/Variant.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+namespace ado {
+
+class OdbcSession;
+
+struct CatalogResult
+{
+    QStringList columns;              // the result's column names
+    QList<QList<Variant>> rows;       // one list of values per row, in column order
+    // The index of a column by name without regard to case, or -1.
+    int column(const char *name) const
+    {
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            if (columns[i].compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return int(i);
+        return -1;
+    }
+};
+
+// Calls `call` on a new statement and returns its result. A function the driver lacks
+// raises 3251.
+CatalogResult catalogRows(const OdbcSession &session, const std::function<SQLRETURN(SQLHSTMT)> &call);
+
+} // namespace ado

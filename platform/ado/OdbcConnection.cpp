@@ -1,0 +1,186 @@
+// ODBC provider: connecting, running statements and procedures, transactions, properties.
+#include "platform/ado/OdbcConnection.h"
+
+#include "platform/ado/AdoError.h"
+#include "platform/ado/OdbcRowSource.h"
+#include "platform/ado/OdbcSchema.h"
+#include "platform/ado/OdbcSession.h"
+#include "platform/ado/SourceText.h"
+
+namespace ado {
+
+namespace {
+
+const QString providerSource = QStringLiteral("ODBC");
+constexpr long TransactionExists = -2147168227;
+constexpr long NoTransaction = -2147168242;
+
+// The string the driver manager receives: without the keywords only this layer reads.
+QString driverString(ConnectionString parts, QString userId, QString password)
+{
+    // The data-access spellings of the login become the driver's.
+    if (userId.isEmpty())
+        userId = parts.value(QStringLiteral("User ID"));
+    if (password.isEmpty())
+        password = parts.value(QStringLiteral("Password"));
+    for (const char *key : {"Provider", "Persist Security Info", "Extended Properties", "User ID", "Password"})
+        parts.remove(QString::fromLatin1(key));
+    if (!userId.isEmpty() && !parts.contains(QStringLiteral("UID")))
+        parts.set(QStringLiteral("UID"), userId);
+    if (!password.isEmpty() && !parts.contains(QStringLiteral("PWD")))
+        parts.set(QStringLiteral("PWD"), password);
+    return parts.toString();
+}
+
+} // namespace
+
+OdbcConnection::OdbcConnection(const ConnectionString &parts, const QString &userId, const QString &password,
+                               int connectionTimeout, int commandTimeout)
+{
+    OdbcHandle connection(SQL_HANDLE_DBC, odbcEnvironment());
+    if (connectionTimeout > 0) {
+        SQLSetConnectAttr(connection.get(), SQL_ATTR_LOGIN_TIMEOUT,
+                          reinterpret_cast<SQLPOINTER>(SQLULEN(connectionTimeout)), 0);
+        SQLSetConnectAttr(connection.get(), SQL_ATTR_CONNECTION_TIMEOUT,
+                          reinterpret_cast<SQLPOINTER>(SQLULEN(connectionTimeout)), 0);
+    }
+    const QString text = driverString(parts, userId, password);
+    SQLWCHAR out[1024];
+    SQLSMALLINT outLength = 0;
+    connection.check(SQLDriverConnectW(connection.get(), nullptr, const_cast<SQLWCHAR *>(odbcText(text)), SQL_NTS, out,
+                                       SQLSMALLINT(std::size(out)), &outLength, SQL_DRIVER_NOPROMPT));
+    m_session = std::make_shared<OdbcSession>(std::move(connection));
+    m_session->setTimeout(commandTimeout);
+}
+
+OdbcConnection::~OdbcConnection()
+{
+    if (m_inTransaction)
+        SQLEndTran(SQL_HANDLE_DBC, m_session->connection().get(), SQL_ROLLBACK);
+    if (m_session.use_count() == 1)
+        SQLDisconnect(m_session->connection().get());
+}
+
+QString OdbcConnection::callText(const QString &procedure, const QList<Parameter> &parameters) const
+{
+    QStringList parts = tableNameParts(procedure);
+    if (parts.isEmpty())
+        parts << procedure.trimmed();
+    for (QString &p : parts)
+        p = quoteIdentifier(p);
+    const bool returns = !parameters.isEmpty() && parameters.first().direction() == adParamReturnValue;
+    QStringList markers;
+    for (qsizetype i = returns ? 1 : 0; i < parameters.size(); ++i)
+        markers << QStringLiteral("?");
+    return QStringLiteral("{") + (returns ? QStringLiteral("? = ") : QString()) + QStringLiteral("call ")
+         + parts.join(QLatin1Char('.')) + (markers.isEmpty() ? QString() : QLatin1Char('(') + markers.join(QLatin1Char(',')) + QLatin1Char(')'))
+         + QLatin1Char('}');
+}
+
+std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeEnum type, QList<Parameter> &parameters)
+{
+    OdbcHandle statement = m_session->newStatement();
+    auto bound = std::make_unique<OdbcParameters>();
+    bound->bind(statement, parameters);
+    const QString sql = type == adCmdStoredProc ? callText(text, parameters) : text;
+    const SQLRETURN rc = SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS);
+    if (rc != SQL_NO_DATA)
+        statement.check(rc);
+    const bool counts = type != adCmdStoredProc && changesRows(sql);
+    return std::make_unique<OdbcRowSource>(m_session, std::move(statement), std::move(bound),
+                                           parameters.isEmpty() ? nullptr : &parameters, counts);
+}
+
+void OdbcConnection::beginTrans()
+{
+    if (m_inTransaction)
+        raise(TransactionExists, providerSource, QStringLiteral("Cannot start more transactions on this session."));
+    m_session->connection().check(SQLSetConnectAttr(m_session->connection().get(), SQL_ATTR_AUTOCOMMIT,
+                                                    reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0));
+    m_inTransaction = true;
+}
+
+void OdbcConnection::endTransaction(bool commit)
+{
+    if (!m_inTransaction)
+        raise(NoTransaction, providerSource, QStringLiteral("No transaction is active."));
+    m_inTransaction = false;
+    const OdbcHandle &connection = m_session->connection();
+    const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, connection.get(), commit ? SQL_COMMIT : SQL_ROLLBACK);
+    SQLSetConnectAttr(connection.get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    connection.check(rc);
+}
+
+void OdbcConnection::commitTrans()
+{
+    endTransaction(true);
+}
+
+void OdbcConnection::rollbackTrans()
+{
+    endTransaction(false);
+}
+
+std::unique_ptr<RowSource> OdbcConnection::openSchema(SchemaEnum schema, const QList<Variant> &restrictions)
+{
+    return odbcSchemaRowset(*m_session, schema, restrictions);
+}
+
+Variant OdbcConnection::property(const QString &name) const
+{
+    const QString key = name.toLower();
+    if (key == QLatin1String("dbms name"))
+        return Variant(m_session->info(SQL_DBMS_NAME));
+    if (key == QLatin1String("dbms version"))
+        return Variant(m_session->info(SQL_DBMS_VER));
+    if (key == QLatin1String("current catalog"))
+        return Variant(m_session->info(SQL_DATABASE_NAME));
+    if (key == QLatin1String("data source")) {
+        const QString dsn = m_session->info(SQL_DATA_SOURCE_NAME);
+        return Variant(dsn.isEmpty() ? m_session->info(SQL_SERVER_NAME) : dsn);
+    }
+    if (key == QLatin1String("provider name"))
+        return Variant("MSDASQL");
+    if (key == QLatin1String("driver name"))
+        return Variant(m_session->info(SQL_DRIVER_NAME));
+    return Variant();
+}
+
+QString OdbcConnection::quoteIdentifier(const QString &name) const
+{
+    const QString quote = m_session->identifierQuote();
+    if (quote.isEmpty())
+        return name;
+    return quote + QString(name).replace(quote, quote + quote) + quote;
+}
+
+void OdbcConnection::setCommandTimeout(int seconds)
+{
+    m_session->setTimeout(seconds);
+}
+
+Variant OdbcConnection::lastInsertIdentity()
+{
+    const QString dbms = m_session->info(SQL_DBMS_NAME).toLower();
+    QString sql;
+    if (dbms.contains(QLatin1String("postgres")))
+        sql = QStringLiteral("SELECT lastval()");
+    else if (dbms.contains(QLatin1String("sqlite")))
+        sql = QStringLiteral("SELECT last_insert_rowid()");
+    else if (dbms.contains(QLatin1String("sql server")))
+        sql = QStringLiteral("SELECT @@IDENTITY");
+    else if (dbms.contains(QLatin1String("mysql")) || dbms.contains(QLatin1String("mariadb")))
+        sql = QStringLiteral("SELECT LAST_INSERT_ID()");
+    if (sql.isEmpty())
+        return Variant::null();
+    try {
+        QList<Parameter> none;
+        auto rows = run(sql, adCmdText, none);
+        ValueStore values;
+        return rows->fetch(values) ? values.value(0) : Variant::null();
+    } catch (const ComError &) {
+        return Variant::null(); // no identity was made in this session
+    }
+}
+
+} // namespace ado

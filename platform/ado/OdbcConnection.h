@@ -1,0 +1,39 @@
+// The ODBC provider: "Driver={…};…" or "DSN=…;…", optionally after "Provider=MSDASQL;".
+#pragma once
+
+#include "platform/ado/ConnectionString.h"
+#include "platform/ado/ProviderConnection.h"
+
+#include <memory>
+
+namespace ado {
+
+class OdbcSession;
+
+class OdbcConnection : public ProviderConnection
+{
+public:
+    // Connects without prompting, giving up after connectionTimeout seconds.
+    OdbcConnection(const ConnectionString &parts, const QString &userId, const QString &password,
+                   int connectionTimeout, int commandTimeout);
+    ~OdbcConnection() override;
+
+    std::unique_ptr<RowSource> run(const QString &text, CommandTypeEnum type, QList<Parameter> &parameters) override;
+    void beginTrans() override;
+    void commitTrans() override;
+    void rollbackTrans() override;
+    std::unique_ptr<RowSource> openSchema(SchemaEnum schema, const QList<Variant> &restrictions) override;
+    Variant property(const QString &name) const override;
+    QString quoteIdentifier(const QString &name) const override;
+    void setCommandTimeout(int seconds) override;
+    Variant lastInsertIdentity() override;
+
+private:
+    QString callText(const QString &procedure, const QList<Parameter> &parameters) const;
+    void endTransaction(bool commit);
+
+    std::shared_ptr<OdbcSession> m_session;
+    bool m_inTransaction = false;
+};
+
+} // namespace ado

@@ -1,0 +1,253 @@
+// Reading ODBC results.
+#include "platform/ado/OdbcRowSource.h"
+
+#include "platform/ado/OdbcSession.h"
+#include "platform/ado/OdbcTypes.h"
+#include "platform/ado/TypeTraits.h"
+
+#include <QDate>
+#include <QHash>
+
+#include <cmath>
+
+namespace ado {
+
+namespace {
+
+constexpr qint64 longSize = 1073741823;
+
+QString textAttribute(SQLHSTMT statement, int column, SQLUSMALLINT field)
+{
+    SQLWCHAR buffer[256] = {0};
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLColAttributeW(statement, SQLUSMALLINT(column), field, buffer, sizeof buffer, &length, nullptr)))
+        return QString();
+    return fromOdbc(buffer, qMin<qsizetype>(length / qsizetype(sizeof(SQLWCHAR)), 255));
+}
+
+SQLLEN numberAttribute(SQLHSTMT statement, int column, SQLUSMALLINT field, SQLLEN fallback)
+{
+    SQLLEN value = fallback;
+    if (!SQL_SUCCEEDED(SQLColAttributeW(statement, SQLUSMALLINT(column), field, nullptr, 0, nullptr, &value)))
+        return fallback;
+    return value;
+}
+
+double oleDays(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int msec = 0)
+{
+    const double days = year ? double(QDate(year, month, day).toJulianDay() - QDate(1899, 12, 30).toJulianDay()) : 0;
+    const double frac = (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + msec) / 86400000.0;
+    return days >= 0 ? days + frac : days - frac;
+}
+
+} // namespace
+
+OdbcRowSource::OdbcRowSource(std::shared_ptr<OdbcSession> session, OdbcHandle statement,
+                             std::unique_ptr<OdbcParameters> parameters, QList<Parameter> *outputs, bool countsRows)
+    : m_session(std::move(session)), m_statement(std::move(statement)), m_parameters(std::move(parameters)),
+      m_outputs(outputs)
+{
+    SQLHSTMT st = m_statement.get();
+    for (;;) {
+        SQLSMALLINT count = 0;
+        m_statement.check(SQLNumResultCols(st, &count));
+        if (count > 0)
+            break;
+        SQLLEN changed = -1;
+        if (countsRows && SQL_SUCCEEDED(SQLRowCount(st, &changed)) && changed >= 0)
+            m_rowsAffected = (m_rowsAffected < 0 ? 0 : m_rowsAffected) + changed;
+        const SQLRETURN more = SQLMoreResults(st);
+        if (more == SQL_NO_DATA) {
+            if (countsRows && m_rowsAffected < 0)
+                m_rowsAffected = 0;
+            finish();
+            return;
+        }
+        m_statement.check(more);
+    }
+    describe();
+}
+
+void OdbcRowSource::describe()
+{
+    SQLHSTMT st = m_statement.get();
+    SQLSMALLINT count = 0;
+    m_statement.check(SQLNumResultCols(st, &count));
+    QHash<QString, QStringList> keys;
+    for (int i = 1; i <= count; ++i) {
+        SQLWCHAR name[256] = {0};
+        SQLSMALLINT nameLength = 0, sqlType = 0, digits = 0, nullable = SQL_NULLABLE_UNKNOWN;
+        SQLULEN size = 0;
+        m_statement.check(SQLDescribeColW(st, SQLUSMALLINT(i), name, 256, &nameLength, &sqlType, &size, &digits, &nullable));
+        ColumnInfo c;
+        c.name = fromOdbc(name, qMin<qsizetype>(nameLength, 255));
+        const bool isUnsigned = numberAttribute(st, i, SQL_DESC_UNSIGNED, SQL_FALSE) == SQL_TRUE;
+        const OdbcType t = odbcTypeOf(sqlType, isUnsigned);
+        c.type = t.type;
+        if (isCharacterType(t.type))
+            c.definedSize = size > 0 && size < SQLULEN(longSize) ? qint64(size) : longSize;
+        else
+            c.definedSize = fixedSizeOf(t.type) ? fixedSizeOf(t.type) : qint64(size);
+        if (isNumericType(t.type))
+            c.precision = int(qMin<SQLULEN>(size, 255));
+        if (t.type == adNumeric || t.type == adDecimal)
+            c.numericScale = digits;
+        if (isDateType(t.type))
+            c.datetimePrecision = t.type == adDBTimeStamp ? digits : 0;
+        c.autoIncrement = numberAttribute(st, i, SQL_DESC_AUTO_UNIQUE_VALUE, SQL_FALSE) == SQL_TRUE;
+        c.baseTableName = textAttribute(st, i, SQL_DESC_BASE_TABLE_NAME);
+        c.baseColumnName = textAttribute(st, i, SQL_DESC_BASE_COLUMN_NAME);
+        c.baseSchemaName = textAttribute(st, i, SQL_DESC_SCHEMA_NAME);
+        if (c.baseTableName.isEmpty())
+            c.baseColumnName.clear();
+        if (t.isFixed)
+            c.attributes |= adFldFixed;
+        if (t.isLong)
+            c.attributes |= adFldLong;
+        if (nullable != SQL_NO_NULLS)
+            c.attributes |= adFldMayBeNull | (nullable == SQL_NULLABLE ? adFldIsNullable : 0);
+        if (!c.baseTableName.isEmpty() && !c.autoIncrement)
+            c.attributes |= numberAttribute(st, i, SQL_DESC_UPDATABLE, SQL_ATTR_READWRITE_UNKNOWN) == SQL_ATTR_READONLY
+                ? 0 : adFldUpdatable;
+        if (m_session && !c.baseTableName.isEmpty()) {
+            const QString table = c.baseSchemaName + QLatin1Char('\n') + c.baseTableName;
+            auto found = keys.find(table);
+            if (found == keys.end())
+                found = keys.insert(table, m_session->primaryKey(QString(), c.baseSchemaName, c.baseTableName));
+            c.keyColumn = found->contains(c.baseColumnName);
+            if (c.keyColumn)
+                c.attributes |= adFldKeyColumn;
+        }
+        m_columns.append(c);
+        m_sqlTypes.push_back(sqlType);
+    }
+}
+
+bool OdbcRowSource::fetch(ValueStore &out)
+{
+    if (m_done)
+        return false;
+    const SQLRETURN rc = SQLFetch(m_statement.get());
+    if (rc == SQL_NO_DATA) {
+        finish();
+        return false;
+    }
+    m_statement.check(rc);
+    for (int i = 0; i < m_columns.size(); ++i)
+        readCell(out, i);
+    return true;
+}
+
+void OdbcRowSource::readCell(ValueStore &out, int column)
+{
+    SQLHSTMT st = m_statement.get();
+    const SQLUSMALLINT number = SQLUSMALLINT(column + 1);
+    const DataTypeEnum type = m_columns[column].type;
+    SQLLEN indicator = 0;
+    switch (type) {
+    case adTinyInt: case adUnsignedTinyInt: case adSmallInt: case adUnsignedSmallInt: case adInteger:
+    case adUnsignedInt: case adBigInt: case adUnsignedBigInt: {
+        qint64 v = 0;
+        m_statement.check(SQLGetData(st, number, SQL_C_SBIGINT, &v, sizeof v, &indicator));
+        if (indicator == SQL_NULL_DATA)
+            return out.appendNull();
+        const Variant::Type kind = type == adSmallInt && v >= -32768 && v <= 32767 ? Variant::Integer
+            : type == adUnsignedTinyInt && v >= 0 && v <= 255 ? Variant::Byte
+            : (type == adBigInt || type == adUnsignedBigInt || v < INT_MIN || v > INT_MAX) ? Variant::LongLong
+                                                                                            : Variant::Long;
+        return out.appendInteger(v, kind);
+    }
+    case adSingle: case adDouble: {
+        double v = 0;
+        m_statement.check(SQLGetData(st, number, SQL_C_DOUBLE, &v, sizeof v, &indicator));
+        if (indicator == SQL_NULL_DATA)
+            return out.appendNull();
+        return out.appendNumber(v, type == adSingle ? Variant::Single : Variant::Double);
+    }
+    case adBoolean: {
+        unsigned char v = 0;
+        m_statement.check(SQLGetData(st, number, SQL_C_BIT, &v, sizeof v, &indicator));
+        if (indicator == SQL_NULL_DATA)
+            return out.appendNull();
+        return out.appendBool(v != 0);
+    }
+    case adDBDate: case adDBTimeStamp: case adDate: {
+        SQL_TIMESTAMP_STRUCT ts{};
+        m_statement.check(SQLGetData(st, number, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &indicator));
+        if (indicator == SQL_NULL_DATA)
+            return out.appendNull();
+        return out.appendNumber(oleDays(ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second,
+                                        int(ts.fraction / 1000000)),
+                                Variant::Date);
+    }
+    case adDBTime: {
+        SQL_TIME_STRUCT t{};
+        m_statement.check(SQLGetData(st, number, SQL_C_TYPE_TIME, &t, sizeof t, &indicator));
+        if (indicator == SQL_NULL_DATA)
+            return out.appendNull();
+        return out.appendNumber(oleDays(0, 0, 0, t.hour, t.minute, t.second), Variant::Date);
+    }
+    case adBinary: case adVarBinary: case adLongVarBinary: {
+        QList<Variant> bytes;
+        char chunk[8192];
+        for (;;) {
+            const SQLRETURN rc = SQLGetData(st, number, SQL_C_BINARY, chunk, sizeof chunk, &indicator);
+            if (rc == SQL_NO_DATA)
+                break;
+            m_statement.check(rc);
+            if (indicator == SQL_NULL_DATA)
+                return out.appendNull();
+            const SQLLEN got = indicator == SQL_NO_TOTAL || indicator > SQLLEN(sizeof chunk) ? SQLLEN(sizeof chunk) : indicator;
+            for (SQLLEN b = 0; b < got; ++b)
+                bytes.append(Variant::byte(quint8(chunk[b])));
+            if (rc == SQL_SUCCESS)
+                break;
+        }
+        return out.append(Variant::array(bytes));
+    }
+    default:
+        break;
+    }
+    // Text, and numbers of fixed scale read as their text.
+    QString text;
+    if (m_text.empty())
+        m_text.resize(4096);
+    for (;;) {
+        const SQLRETURN rc = SQLGetData(st, number, SQL_C_WCHAR, m_text.data(), SQLLEN(m_text.size() * sizeof(SQLWCHAR)),
+                                        &indicator);
+        if (rc == SQL_NO_DATA)
+            break;
+        m_statement.check(rc);
+        if (indicator == SQL_NULL_DATA)
+            return out.appendNull();
+        const qsizetype capacity = qsizetype(m_text.size()) - 1;
+        const qsizetype got = indicator == SQL_NO_TOTAL || indicator / qsizetype(sizeof(SQLWCHAR)) > capacity
+            ? capacity : indicator / qsizetype(sizeof(SQLWCHAR));
+        text += fromOdbc(m_text.data(), got);
+        if (rc == SQL_SUCCESS)
+            break;
+    }
+    if (type == adNumeric || type == adDecimal || type == adCurrency) {
+        double v;
+        if (Variant::parseNumber(text, v))
+            return out.appendNumber(v, type == adCurrency ? Variant::Currency : Variant::Decimal);
+    }
+    const QByteArray utf8 = text.toUtf8();
+    out.appendText(utf8.constData(), utf8.size());
+}
+
+void OdbcRowSource::finish()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    // Output parameters are complete once every result has been read.
+    SQLHSTMT st = m_statement.get();
+    while (SQL_SUCCEEDED(SQLMoreResults(st))) {
+    }
+    if (m_outputs && m_parameters)
+        m_parameters->readOutputs(*m_outputs);
+    SQLFreeStmt(st, SQL_CLOSE);
+}
+
+} // namespace ado

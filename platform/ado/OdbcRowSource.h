@@ -1,0 +1,46 @@
+// The rows of an executed ODBC statement, read column by column as they are fetched, with
+// the fields' metadata from SQLDescribeCol and SQLColAttribute.
+#pragma once
+
+#include "platform/ado/OdbcHandle.h"
+#include "platform/ado/OdbcParameters.h"
+#include "platform/ado/ProviderConnection.h"
+
+#include <memory>
+#include <vector>
+
+namespace ado {
+
+class OdbcSession;
+
+class OdbcRowSource : public RowSource
+{
+public:
+    // statement has been executed. Moves to its first result with columns (adding up the rows
+    // changed by those before); when `session` is given, key columns are looked up.
+    // `outputs`, when given, receives the output parameters' values once the rows are read,
+    // so it must outlive the reading.
+    OdbcRowSource(std::shared_ptr<OdbcSession> session, OdbcHandle statement,
+                  std::unique_ptr<OdbcParameters> parameters, QList<Parameter> *outputs, bool countsRows);
+
+    const QList<ColumnInfo> &columns() const override { return m_columns; }
+    bool fetch(ValueStore &out) override;
+    qint64 rowsAffected() const override { return m_rowsAffected; }
+
+private:
+    void describe();
+    void readCell(ValueStore &out, int column);
+    void finish();
+
+    std::shared_ptr<OdbcSession> m_session;
+    OdbcHandle m_statement;
+    std::unique_ptr<OdbcParameters> m_parameters;
+    QList<Parameter> *m_outputs;
+    QList<ColumnInfo> m_columns;
+    std::vector<int> m_sqlTypes;
+    qint64 m_rowsAffected = -1;
+    bool m_done = false;
+    std::vector<SQLWCHAR> m_text;
+};
+
+} // namespace ado

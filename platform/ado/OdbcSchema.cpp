@@ -1,0 +1,516 @@
+// ODBC schema rowsets from SQLTables, SQLColumns, SQLStatistics, SQLPrimaryKeys,
+// SQLForeignKeys, SQLProcedures, SQLProcedureColumns, SQLGetTypeInfo and SQLGetInfo.
+// Names given as restrictions go to the driver escaped (or as whole lists when it cannot
+// escape) and every row is then matched exactly, so "order_lines" never finds "orderXlines".
+#include "platform/ado/OdbcSchema.h"
+
+#include "platform/ado/AdoError.h"
+#include "platform/ado/OdbcCatalog.h"
+#include "platform/ado/OdbcRowSource.h"
+#include "platform/ado/OdbcSession.h"
+#include "platform/ado/OdbcTypes.h"
+#include "platform/ado/SchemaTable.h"
+#include "platform/ado/TypeTraits.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace ado {
+
+namespace {
+
+// An ordinary argument: the name itself, or no restriction.
+struct Argument
+{
+    explicit Argument(const QString &text) : value(text) {}
+    SQLWCHAR *get() const { return value.isEmpty() ? nullptr : const_cast<SQLWCHAR *>(odbcText(value)); }
+    SQLSMALLINT length() const { return value.isEmpty() ? 0 : SQLSMALLINT(SQL_NTS); }
+    QString value;
+};
+
+// A pattern argument: the name with its wildcards escaped, or no restriction when the
+// driver has no escape (the rows are matched exactly afterwards either way).
+Argument pattern(const OdbcSession &session, const QString &name)
+{
+    if (name.isEmpty())
+        return Argument(QString());
+    const QString escape = session.info(SQL_SEARCH_PATTERN_ESCAPE);
+    if (escape.isEmpty())
+        return Argument(QString());
+    QString escaped;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || QString(c) == escape)
+            escaped += escape;
+        escaped += c;
+    }
+    return Argument(escaped);
+}
+
+void require(const OdbcSession &session, SQLUSMALLINT function)
+{
+    if (!session.supports(function))
+        raise(adoErr::NotCapable, QStringLiteral("ODBC"));
+}
+
+Variant at(const QList<Variant> &row, int column)
+{
+    return column >= 0 && column < row.size() ? row[column] : Variant::null();
+}
+
+bool isSystemSchema(const Variant &schema)
+{
+    static const QStringList system = {QStringLiteral("pg_catalog"), QStringLiteral("information_schema"),
+                                       QStringLiteral("pg_toast"), QStringLiteral("sys")};
+    return !schema.isNull() && system.contains(schema.toString(), Qt::CaseInsensitive);
+}
+
+struct TableName
+{
+    QString catalog, schema, name;
+};
+
+// The base tables, for the catalog functions that take exactly one table.
+QList<TableName> baseTables(const OdbcSession &session, const QString &catalog, const QString &schema,
+                            const QString &onlyTable)
+{
+    QList<TableName> out;
+    if (!onlyTable.isEmpty()) {
+        out.append({catalog, schema, onlyTable});
+        return out;
+    }
+    require(session, SQL_API_SQLTABLES);
+    const Argument cat(catalog), sch = pattern(session, schema);
+    const QString types = QStringLiteral("TABLE");
+    const auto result = catalogRows(session, [&](SQLHSTMT st) {
+        return SQLTablesW(st, cat.get(), cat.length(), sch.get(), sch.length(), nullptr, 0,
+                          const_cast<SQLWCHAR *>(odbcText(types)), SQL_NTS);
+    });
+    for (const auto &row : result.rows) {
+        if (!schema.isEmpty() && at(row, 1).toString() != schema)
+            continue;
+        if (isSystemSchema(at(row, 1)))
+            continue;
+        out.append({at(row, 0).toString(), at(row, 1).toString(), at(row, 2).toString()});
+    }
+    return out;
+}
+
+QString tableType(const QString &driverType)
+{
+    const QString t = driverType.trimmed().toUpper();
+    if (t == QLatin1String("BASE TABLE"))
+        return QStringLiteral("TABLE");
+    return t;
+}
+
+void addTables(const OdbcSession &session, SchemaTable &out)
+{
+    require(session, SQL_API_SQLTABLES);
+    const Argument cat(out.restriction(0));
+    const Argument sch = pattern(session, out.restriction(1)), table = pattern(session, out.restriction(2));
+    const auto result = catalogRows(session, [&](SQLHSTMT st) {
+        return SQLTablesW(st, cat.get(), cat.length(), sch.get(), sch.length(), table.get(), table.length(), nullptr, 0);
+    });
+    for (const auto &r : result.rows) {
+        auto row = out.newRow();
+        out.set(row, "TABLE_CATALOG", at(r, 0));
+        out.set(row, "TABLE_SCHEMA", at(r, 1));
+        out.set(row, "TABLE_NAME", at(r, 2));
+        out.set(row, "TABLE_TYPE", tableType(at(r, 3).toString()));
+        out.set(row, "DESCRIPTION", at(r, 4));
+        out.append(std::move(row));
+    }
+}
+
+// Columns whose values the data source makes itself, asked of the table's result metadata.
+QStringList autoIncrementColumns(OdbcSession &session, const QString &schema, const QString &table)
+{
+    QStringList names;
+    try {
+        const QString quote = session.identifierQuote();
+        auto quoted = [&](QString name) { return quote + name.replace(quote, quote + quote) + quote; };
+        const QString sql = QStringLiteral("SELECT * FROM ") + (schema.isEmpty() ? QString() : quoted(schema) + QLatin1Char('.'))
+                          + quoted(table) + QStringLiteral(" WHERE 1 = 0");
+        OdbcHandle statement = session.newStatement();
+        statement.check(SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS));
+        OdbcRowSource source(nullptr, std::move(statement), nullptr, nullptr, false);
+        for (const ColumnInfo &c : source.columns())
+            if (c.autoIncrement)
+                names << c.name;
+    } catch (const ComError &) {
+        // Not readable: nothing is known to be made by the data source.
+    }
+    return names;
+}
+
+void addColumns(OdbcSession &session, SchemaTable &out)
+{
+    require(session, SQL_API_SQLCOLUMNS);
+    const Argument cat(out.restriction(0));
+    const Argument sch = pattern(session, out.restriction(1)), table = pattern(session, out.restriction(2)),
+                   column = pattern(session, out.restriction(3));
+    const auto result = catalogRows(session, [&](SQLHSTMT st) {
+        return SQLColumnsW(st, cat.get(), cat.length(), sch.get(), sch.length(), table.get(), table.length(),
+                           column.get(), column.length());
+    });
+    const int driverAutoIncrement = result.column("AUTO_INCREMENT");
+    QHash<QString, QStringList> madeBySource;
+    for (const auto &r : result.rows) {
+        const QString tableName = at(r, 2).toString();
+        if (!out.restriction(2).isEmpty() && tableName != out.restriction(2))
+            continue; // matched exactly before any further work
+        const QString typeName = at(r, 5).toString().toLower();
+        const OdbcType t = odbcTypeOf(int(at(r, 4).toLong()), typeName.contains(QLatin1String("unsigned")));
+        const QString name = at(r, 3).toString();
+        bool autoIncrement = false;
+        if (driverAutoIncrement >= 0) {
+            const Variant v = at(r, driverAutoIncrement);
+            autoIncrement = !v.isNull() && (v.isString() ? v.toString() == QLatin1String("1") || v.toString().compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0
+                                                          : v.toBool());
+        } else if (typeName.contains(QLatin1String("serial")) || typeName.contains(QLatin1String("identity"))
+                   || typeName.contains(QLatin1String("autoincrement"))) {
+            autoIncrement = true;
+        } else if (isNumericType(t.type) && t.type != adSingle && t.type != adDouble) {
+            const QString key = at(r, 1).toString() + QLatin1Char('\n') + tableName;
+            auto found = madeBySource.find(key);
+            if (found == madeBySource.end())
+                found = madeBySource.insert(key, autoIncrementColumns(session, at(r, 1).toString(), tableName));
+            autoIncrement = found->contains(name);
+        }
+        const bool nullable = at(r, 10).isNull() || at(r, 10).toLong() != SQL_NO_NULLS;
+        int flags = autoIncrement ? 0 : adFldUpdatable;
+        if (t.isFixed)
+            flags |= adFldFixed;
+        if (t.isLong)
+            flags |= adFldLong;
+        if (nullable)
+            flags |= adFldIsNullable | adFldMayBeNull;
+
+        auto row = out.newRow();
+        out.set(row, "TABLE_CATALOG", at(r, 0));
+        out.set(row, "TABLE_SCHEMA", at(r, 1));
+        out.set(row, "TABLE_NAME", tableName);
+        out.set(row, "COLUMN_NAME", name);
+        out.set(row, "ORDINAL_POSITION", at(r, 16));
+        out.set(row, "COLUMN_HASDEFAULT", !at(r, 12).isNull());
+        out.set(row, "COLUMN_DEFAULT", at(r, 12));
+        out.set(row, "COLUMN_FLAGS", flags);
+        out.set(row, "IS_NULLABLE", nullable);
+        out.set(row, "DATA_TYPE", int(t.type));
+        if (isCharacterType(t.type)) {
+            out.set(row, "CHARACTER_MAXIMUM_LENGTH", at(r, 6));
+            out.set(row, "CHARACTER_OCTET_LENGTH", at(r, 15));
+        }
+        if (isNumericType(t.type))
+            out.set(row, "NUMERIC_PRECISION", at(r, 6));
+        if (t.type == adNumeric || t.type == adDecimal)
+            out.set(row, "NUMERIC_SCALE", at(r, 8));
+        if (isDateType(t.type))
+            out.set(row, "DATETIME_PRECISION", at(r, 8).isNull() ? Variant(0) : at(r, 8));
+        out.set(row, "DESCRIPTION", at(r, 11));
+        out.append(std::move(row));
+    }
+}
+
+struct PrimaryKey
+{
+    QString name;
+    QStringList columns;
+};
+
+PrimaryKey primaryKeyOf(const OdbcSession &session, const TableName &t)
+{
+    PrimaryKey key;
+    const Argument cat(t.catalog), sch(t.schema), table(t.name);
+    const auto result = catalogRows(session, [&](SQLHSTMT st) {
+        return SQLPrimaryKeysW(st, cat.get(), cat.length(), sch.get(), sch.length(), table.get(), table.length());
+    });
+    QList<std::pair<int, QString>> ordered;
+    for (const auto &r : result.rows) {
+        if (at(r, 2).toString() != t.name)
+            continue;
+        ordered.append({int(at(r, 4).toLong()), at(r, 3).toString()});
+        key.name = at(r, 5).toString();
+    }
+    std::sort(ordered.begin(), ordered.end());
+    for (const auto &c : ordered)
+        key.columns << c.second;
+    return key;
+}
+
+void addIndexes(const OdbcSession &session, SchemaTable &out)
+{
+    require(session, SQL_API_SQLSTATISTICS);
+    const bool keys = session.supports(SQL_API_SQLPRIMARYKEYS);
+    for (const TableName &t : baseTables(session, out.restriction(0), out.restriction(1), out.restriction(4))) {
+        const Argument cat(t.catalog), sch(t.schema), table(t.name);
+        const auto result = catalogRows(session, [&](SQLHSTMT st) {
+            return SQLStatisticsW(st, cat.get(), cat.length(), sch.get(), sch.length(), table.get(), table.length(),
+                                  SQL_INDEX_ALL, SQL_QUICK);
+        });
+        const PrimaryKey pk = keys ? primaryKeyOf(session, t) : PrimaryKey();
+        // The columns of each index in order, to tell the primary key's index by its columns.
+        QHash<QString, QList<std::pair<int, QString>>> columnsOf;
+        for (const auto &r : result.rows)
+            if (at(r, 6).toLong() != SQL_TABLE_STAT && at(r, 2).toString() == t.name)
+                columnsOf[at(r, 5).toString()].append({int(at(r, 7).toLong()), at(r, 8).toString()});
+        for (const auto &r : result.rows) {
+            if (at(r, 6).toLong() == SQL_TABLE_STAT || at(r, 2).toString() != t.name)
+                continue; // statistics rows describe the table, not an index
+            const QString index = at(r, 5).toString();
+            const bool unique = !at(r, 3).isNull() && !at(r, 3).toBool();
+            auto ordered = columnsOf.value(index);
+            std::sort(ordered.begin(), ordered.end());
+            QStringList columns;
+            for (const auto &c : ordered)
+                columns << c.second;
+            const bool primary = !pk.columns.isEmpty()
+                && ((!pk.name.isEmpty() && pk.name == index) || (unique && columns == pk.columns));
+            const int type = int(at(r, 6).toLong());
+            const QString order = at(r, 9).toString();
+            auto row = out.newRow();
+            out.set(row, "TABLE_CATALOG", at(r, 0));
+            out.set(row, "TABLE_SCHEMA", at(r, 1));
+            out.set(row, "TABLE_NAME", t.name);
+            out.set(row, "INDEX_CATALOG", at(r, 0));
+            out.set(row, "INDEX_SCHEMA", at(r, 1));
+            out.set(row, "INDEX_NAME", index);
+            out.set(row, "PRIMARY_KEY", primary);
+            out.set(row, "UNIQUE", unique);
+            out.set(row, "CLUSTERED", type == SQL_INDEX_CLUSTERED);
+            out.set(row, "TYPE", type == SQL_INDEX_HASHED ? 2 : 1);
+            out.set(row, "NULLS", 0);
+            out.set(row, "SORT_BOOKMARKS", false);
+            out.set(row, "AUTO_UPDATE", true);
+            out.set(row, "ORDINAL_POSITION", at(r, 7));
+            out.set(row, "COLUMN_NAME", at(r, 8));
+            out.set(row, "COLLATION", order == QLatin1String("A") ? Variant(1) : order == QLatin1String("D") ? Variant(2) : Variant::null());
+            out.set(row, "CARDINALITY", at(r, 10));
+            out.set(row, "PAGES", at(r, 11));
+            out.set(row, "FILTER_CONDITION", at(r, 12));
+            out.set(row, "INTEGRATED", type == SQL_INDEX_CLUSTERED);
+            out.append(std::move(row));
+        }
+    }
+    out.sortBy({QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME"), QStringLiteral("INDEX_NAME"),
+                QStringLiteral("ORDINAL_POSITION")});
+}
+
+void addPrimaryKeys(const OdbcSession &session, SchemaTable &out)
+{
+    require(session, SQL_API_SQLPRIMARYKEYS);
+    for (const TableName &t : baseTables(session, out.restriction(0), out.restriction(1), out.restriction(2))) {
+        const Argument cat(t.catalog), sch(t.schema), table(t.name);
+        const auto result = catalogRows(session, [&](SQLHSTMT st) {
+            return SQLPrimaryKeysW(st, cat.get(), cat.length(), sch.get(), sch.length(), table.get(), table.length());
+        });
+        for (const auto &r : result.rows) {
+            auto row = out.newRow();
+            out.set(row, "TABLE_CATALOG", at(r, 0));
+            out.set(row, "TABLE_SCHEMA", at(r, 1));
+            out.set(row, "TABLE_NAME", at(r, 2));
+            out.set(row, "COLUMN_NAME", at(r, 3));
+            out.set(row, "ORDINAL", at(r, 4));
+            out.set(row, "PK_NAME", at(r, 5));
+            out.append(std::move(row));
+        }
+    }
+    out.sortBy({QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME"), QStringLiteral("ORDINAL")});
+}
+
+QString ruleText(const Variant &rule)
+{
+    if (rule.isNull())
+        return QString();
+    switch (rule.toLong()) {
+    case SQL_CASCADE: return QStringLiteral("CASCADE");
+    case SQL_SET_NULL: return QStringLiteral("SET NULL");
+    case SQL_SET_DEFAULT: return QStringLiteral("SET DEFAULT");
+    default: return QStringLiteral("NO ACTION");
+    }
+}
+
+void addForeignKeys(const OdbcSession &session, SchemaTable &out)
+{
+    require(session, SQL_API_SQLFOREIGNKEYS);
+    const QString pkTable = out.restriction(2), fkTable = out.restriction(5);
+    auto read = [&](const Argument &pkCat, const Argument &pkSch, const Argument &pkTab, const Argument &fkCat,
+                    const Argument &fkSch, const Argument &fkTab) {
+        const auto result = catalogRows(session, [&](SQLHSTMT st) {
+            return SQLForeignKeysW(st, pkCat.get(), pkCat.length(), pkSch.get(), pkSch.length(), pkTab.get(),
+                                   pkTab.length(), fkCat.get(), fkCat.length(), fkSch.get(), fkSch.length(),
+                                   fkTab.get(), fkTab.length());
+        });
+        for (const auto &r : result.rows) {
+            const Variant deferrability = at(r, 13);
+            auto row = out.newRow();
+            out.set(row, "PK_TABLE_CATALOG", at(r, 0));
+            out.set(row, "PK_TABLE_SCHEMA", at(r, 1));
+            out.set(row, "PK_TABLE_NAME", at(r, 2));
+            out.set(row, "PK_COLUMN_NAME", at(r, 3));
+            out.set(row, "FK_TABLE_CATALOG", at(r, 4));
+            out.set(row, "FK_TABLE_SCHEMA", at(r, 5));
+            out.set(row, "FK_TABLE_NAME", at(r, 6));
+            out.set(row, "FK_COLUMN_NAME", at(r, 7));
+            out.set(row, "ORDINAL", at(r, 8));
+            out.set(row, "UPDATE_RULE", ruleText(at(r, 9)));
+            out.set(row, "DELETE_RULE", ruleText(at(r, 10)));
+            out.set(row, "FK_NAME", at(r, 11));
+            out.set(row, "PK_NAME", at(r, 12));
+            // ODBC counts deferrability from 5, OLE DB from 1.
+            out.set(row, "DEFERRABILITY", deferrability.isNull() ? Variant::null() : Variant(int(deferrability.toLong()) - 4));
+            out.append(std::move(row));
+        }
+    };
+    if (!pkTable.isEmpty() || !fkTable.isEmpty()) {
+        read(Argument(out.restriction(0)), Argument(out.restriction(1)), Argument(pkTable), Argument(out.restriction(3)),
+             Argument(out.restriction(4)), Argument(fkTable));
+    } else {
+        // The driver needs one side: every table in turn as the referencing one.
+        for (const TableName &t : baseTables(session, out.restriction(3), out.restriction(4), QString()))
+            read(Argument(out.restriction(0)), Argument(out.restriction(1)), Argument(QString()), Argument(t.catalog),
+                 Argument(t.schema), Argument(t.name));
+    }
+    out.sortBy({QStringLiteral("FK_TABLE_SCHEMA"), QStringLiteral("FK_TABLE_NAME"), QStringLiteral("FK_NAME"),
+                QStringLiteral("ORDINAL")});
+}
+
+void addProcedures(const OdbcSession &session, SchemaTable &out)
+{
+    require(session, SQL_API_SQLPROCEDURES);
+    const Argument cat(out.restriction(0));
+    const Argument sch = pattern(session, out.restriction(1)), name = pattern(session, out.restriction(2));
+    const auto result = catalogRows(session, [&](SQLHSTMT st) {
+        return SQLProceduresW(st, cat.get(), cat.length(), sch.get(), sch.length(), name.get(), name.length());
+    });
+    for (const auto &r : result.rows) {
+        if (isSystemSchema(at(r, 1)))
+            continue;
+        auto row = out.newRow();
+        out.set(row, "PROCEDURE_CATALOG", at(r, 0));
+        out.set(row, "PROCEDURE_SCHEMA", at(r, 1));
+        out.set(row, "PROCEDURE_NAME", at(r, 2));
+        // ODBC counts procedure types from 0, OLE DB from 1.
+        out.set(row, "PROCEDURE_TYPE", at(r, 7).isNull() ? 1 : int(at(r, 7).toLong()) + 1);
+        out.set(row, "DESCRIPTION", at(r, 6));
+        out.append(std::move(row));
+    }
+}
+
+void addProcedureParameters(const OdbcSession &session, SchemaTable &out)
+{
+    require(session, SQL_API_SQLPROCEDURECOLUMNS);
+    const Argument cat(out.restriction(0));
+    const Argument sch = pattern(session, out.restriction(1)), proc = pattern(session, out.restriction(2)),
+                   param = pattern(session, out.restriction(3));
+    const auto result = catalogRows(session, [&](SQLHSTMT st) {
+        return SQLProcedureColumnsW(st, cat.get(), cat.length(), sch.get(), sch.length(), proc.get(), proc.length(),
+                                    param.get(), param.length());
+    });
+    QHash<QString, QSet<QString>> namesOf; // per procedure, lower-case
+    QHash<QString, int> ordinalOf;
+    for (const auto &r : result.rows) {
+        if (isSystemSchema(at(r, 1)))
+            continue;
+        int direction = 0;
+        switch (at(r, 4).toLong()) {
+        case SQL_PARAM_INPUT: direction = paramTypeInput; break;
+        case SQL_PARAM_INPUT_OUTPUT: direction = paramTypeInputOutput; break;
+        case SQL_PARAM_OUTPUT: direction = paramTypeOutput; break;
+        case SQL_RETURN_VALUE: direction = paramTypeReturnValue; break;
+        default: continue; // result columns and unknown kinds are not parameters
+        }
+        const QString procedure = at(r, 1).toString() + QLatin1Char('.') + at(r, 2).toString();
+        const int ordinal = ++ordinalOf[procedure];
+        // Unnamed parameters get names, and no two parameters of a procedure share one.
+        QString name = at(r, 3).toString();
+        if (name.isEmpty())
+            name = direction == paramTypeReturnValue ? QStringLiteral("RETURN_VALUE") : QStringLiteral("Param%1").arg(ordinal);
+        QSet<QString> &taken = namesOf[procedure];
+        const QString base = name;
+        for (int n = 2; taken.contains(name.toLower()); ++n)
+            name = base + QStringLiteral("_%1").arg(n);
+        taken.insert(name.toLower());
+
+        const OdbcType t = odbcTypeOf(int(at(r, 5).toLong()));
+        auto row = out.newRow();
+        out.set(row, "PROCEDURE_CATALOG", at(r, 0));
+        out.set(row, "PROCEDURE_SCHEMA", at(r, 1));
+        out.set(row, "PROCEDURE_NAME", at(r, 2));
+        out.set(row, "PARAMETER_NAME", name);
+        out.set(row, "ORDINAL_POSITION", ordinal);
+        out.set(row, "PARAMETER_TYPE", direction);
+        out.set(row, "PARAMETER_HASDEFAULT", !at(r, 13).isNull());
+        out.set(row, "PARAMETER_DEFAULT", at(r, 13));
+        out.set(row, "IS_NULLABLE", at(r, 11).isNull() || at(r, 11).toLong() != SQL_NO_NULLS);
+        out.set(row, "DATA_TYPE", int(t.type));
+        if (isCharacterType(t.type)) {
+            out.set(row, "CHARACTER_MAXIMUM_LENGTH", at(r, 7));
+            out.set(row, "CHARACTER_OCTET_LENGTH", at(r, 16));
+        }
+        if (isNumericType(t.type))
+            out.set(row, "NUMERIC_PRECISION", at(r, 7));
+        if (t.type == adNumeric || t.type == adDecimal)
+            out.set(row, "NUMERIC_SCALE", at(r, 9));
+        out.set(row, "DESCRIPTION", at(r, 12));
+        out.set(row, "TYPE_NAME", at(r, 6));
+        out.set(row, "LOCAL_TYPE_NAME", at(r, 6));
+        out.append(std::move(row));
+    }
+}
+
+void addProviderTypes(const OdbcSession &session, SchemaTable &out)
+{
+    require(session, SQL_API_SQLGETTYPEINFO);
+    const auto result = catalogRows(session, [&](SQLHSTMT st) { return SQLGetTypeInfoW(st, SQL_ALL_TYPES); });
+    QSet<int> seen;
+    for (const auto &r : result.rows) {
+        const OdbcType t = odbcTypeOf(int(at(r, 1).toLong()), !at(r, 9).isNull() && at(r, 9).toBool());
+        auto row = out.newRow();
+        out.set(row, "TYPE_NAME", at(r, 0));
+        out.set(row, "DATA_TYPE", int(t.type));
+        out.set(row, "COLUMN_SIZE", at(r, 2));
+        out.set(row, "LITERAL_PREFIX", at(r, 3));
+        out.set(row, "LITERAL_SUFFIX", at(r, 4));
+        out.set(row, "CREATE_PARAMS", at(r, 5));
+        out.set(row, "IS_NULLABLE", at(r, 6).isNull() || at(r, 6).toLong() != SQL_NO_NULLS);
+        out.set(row, "CASE_SENSITIVE", at(r, 7));
+        // ODBC counts searchability from 0, OLE DB from 1.
+        out.set(row, "SEARCHABLE", at(r, 8).isNull() ? Variant::null() : Variant(int(at(r, 8).toLong()) + 1));
+        out.set(row, "UNSIGNED_ATTRIBUTE", at(r, 9));
+        out.set(row, "FIXED_PREC_SCALE", at(r, 10));
+        out.set(row, "AUTO_UNIQUE_VALUE", at(r, 11));
+        out.set(row, "LOCAL_TYPE_NAME", at(r, 12));
+        out.set(row, "MINIMUM_SCALE", at(r, 13));
+        out.set(row, "MAXIMUM_SCALE", at(r, 14));
+        out.set(row, "IS_LONG", t.isLong);
+        out.set(row, "BEST_MATCH", !seen.contains(int(t.type)));
+        out.set(row, "IS_FIXEDLENGTH", t.isFixed);
+        seen.insert(int(t.type));
+        out.append(std::move(row));
+    }
+}
+
+} // namespace
+
+std::unique_ptr<RowSource> odbcSchemaRowset(OdbcSession &session, SchemaEnum schema, const QList<Variant> &restrictions)
+{
+    auto out = SchemaTable::create(schema, restrictions);
+    switch (schema) {
+    case adSchemaTables: addTables(session, *out); break;
+    case adSchemaColumns: addColumns(session, *out); break;
+    case adSchemaIndexes: addIndexes(session, *out); break;
+    case adSchemaPrimaryKeys: addPrimaryKeys(session, *out); break;
+    case adSchemaForeignKeys: addForeignKeys(session, *out); break;
+    case adSchemaProcedures: addProcedures(session, *out); break;
+    case adSchemaProcedureParameters: addProcedureParameters(session, *out); break;
+    case adSchemaDBInfoLiterals:
+        out->appendLiterals(session.identifierQuote(), session.info(SQL_CATALOG_NAME_SEPARATOR));
+        break;
+    case adSchemaProviderTypes: addProviderTypes(session, *out); break;
+    default: break;
+    }
+    return out;
+}
+
+} // namespace ado

@@ -1,0 +1,70 @@
+// The shared ODBC connection and the driver's information.
+#include "platform/ado/OdbcSession.h"
+
+#include "platform/ado/OdbcCatalog.h"
+#include "platform/com/ComError.h"
+
+#include <algorithm>
+
+namespace ado {
+
+OdbcHandle OdbcSession::newStatement() const
+{
+    OdbcHandle statement(SQL_HANDLE_STMT, m_connection.get());
+    if (m_timeout > 0)
+        SQLSetStmtAttr(statement.get(), SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(m_timeout)), 0);
+    return statement;
+}
+
+QString OdbcSession::info(SQLUSMALLINT type) const
+{
+    const auto found = m_info.constFind(type);
+    if (found != m_info.cend())
+        return *found;
+    SQLWCHAR buffer[512] = {0};
+    SQLSMALLINT length = 0;
+    QString value;
+    if (SQL_SUCCEEDED(SQLGetInfoW(m_connection.get(), type, buffer, sizeof buffer, &length)))
+        value = fromOdbc(buffer, qMin<qsizetype>(length / qsizetype(sizeof(SQLWCHAR)), 511));
+    m_info.insert(type, value);
+    return value;
+}
+
+bool OdbcSession::supports(SQLUSMALLINT function) const
+{
+    SQLUSMALLINT supported = SQL_FALSE;
+    return SQL_SUCCEEDED(SQLGetFunctions(m_connection.get(), function, &supported)) && supported == SQL_TRUE;
+}
+
+QString OdbcSession::identifierQuote() const
+{
+    const QString quote = info(SQL_IDENTIFIER_QUOTE_CHAR);
+    return quote.trimmed().isEmpty() ? QString() : quote;
+}
+
+QStringList OdbcSession::primaryKey(const QString &catalog, const QString &schema, const QString &table) const
+{
+    QStringList columns;
+    if (!supports(SQL_API_SQLPRIMARYKEYS))
+        return columns;
+    try {
+        const auto result = catalogRows(*this, [&](SQLHSTMT statement) {
+            return SQLPrimaryKeysW(statement, catalog.isEmpty() ? nullptr : const_cast<SQLWCHAR *>(odbcText(catalog)),
+                                   catalog.isEmpty() ? 0 : SQL_NTS,
+                                   schema.isEmpty() ? nullptr : const_cast<SQLWCHAR *>(odbcText(schema)),
+                                   schema.isEmpty() ? 0 : SQL_NTS, const_cast<SQLWCHAR *>(odbcText(table)), SQL_NTS);
+        });
+        QList<std::pair<int, QString>> ordered;
+        for (const auto &row : result.rows)
+            if (row.size() > 4 && row[2].toString() == table)
+                ordered.append({int(row[4].toLong()), row[3].toString()});
+        std::sort(ordered.begin(), ordered.end());
+        for (const auto &c : ordered)
+            columns << c.second;
+    } catch (const ComError &) {
+        // A driver that cannot say leaves the key unknown.
+    }
+    return columns;
+}
+
+} // namespace ado

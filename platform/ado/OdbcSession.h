@@ -1,0 +1,39 @@
+// One ODBC connection shared by the ODBC provider and the statements it runs (a record set
+// still streaming keeps it open), with what the driver tells about itself.
+#pragma once
+
+#include "platform/ado/OdbcHandle.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <optional>
+
+namespace ado {
+
+class OdbcSession
+{
+public:
+    explicit OdbcSession(OdbcHandle connection) : m_connection(std::move(connection)) {}
+
+    const OdbcHandle &connection() const { return m_connection; }
+    // A new statement with the command timeout set.
+    OdbcHandle newStatement() const;
+    int timeout() const { return m_timeout; }
+    void setTimeout(int seconds) { m_timeout = seconds; }
+
+    // A text the driver reports through SQLGetInfo (cached).
+    QString info(SQLUSMALLINT type) const;
+    bool supports(SQLUSMALLINT function) const;
+    // The identifier quote, or empty text when the driver has none.
+    QString identifierQuote() const;
+    // The primary-key columns of a table in key order (empty when none or not reported).
+    QStringList primaryKey(const QString &catalog, const QString &schema, const QString &table) const;
+
+private:
+    OdbcHandle m_connection;
+    int m_timeout = 30;
+    mutable QHash<int, QString> m_info;
+};
+
+} // namespace ado

@@ -1,0 +1,299 @@
+// The ODBC provider against the test command's PostgreSQL: schema rowsets of a fixture made
+// in a schema of its own, result fields, writing rows back, commands and failures.
+#include "platform/ado/Command.h"
+#include "platform/ado/OdbcDrivers.h"
+#include "platform/ado/Recordset.h"
+#include "platform/com/ComError.h"
+
+#include "tests/support/TestEnvironment.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+using namespace ado;
+
+namespace {
+
+QList<QStringList> rows(Recordset rs, const QStringList &columns)
+{
+    QList<QStringList> out;
+    for (; !rs.eof(); rs.moveNext()) {
+        QStringList row;
+        for (const QString &c : columns) {
+            const Variant v = rs.field(c);
+            row << (v.isNull() ? QStringLiteral("~") : v.toString());
+        }
+        out << row;
+    }
+    return out;
+}
+
+QString failure(const std::function<void()> &body, long *number = nullptr)
+{
+    try {
+        body();
+    } catch (const ComError &e) {
+        if (number)
+            *number = e.number();
+        return e.description();
+    }
+    return QString();
+}
+
+} // namespace
+
+class OdbcPostgresTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        connectionString = postgresOdbcConnectionString();
+        if (connectionString.isEmpty())
+            GTEST_SKIP() << "no PostgreSQL server (KAVO_PG_ODBC is empty)";
+        schema = QStringLiteral("kavo_ado_%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        cn.open(QStringLiteral("Provider=MSDASQL;") + connectionString);
+        cn.execute(QStringLiteral(
+                       "CREATE SCHEMA %1;"
+                       "CREATE TABLE %1.orders (order_id serial primary key, customer varchar(40) not null,"
+                       " placed timestamp, total numeric(10,2));"
+                       "CREATE TABLE %1.order_lines (order_id int not null references %1.orders, line_no int not null,"
+                       " qty smallint, primary key (order_id, line_no));"
+                       "CREATE TABLE %1.\"orderXlines\" (id int);"
+                       "CREATE VIEW %1.order_totals AS SELECT order_id, total FROM %1.orders;"
+                       "CREATE UNIQUE INDEX orders_customer_placed ON %1.orders (customer, placed);"
+                       "CREATE FUNCTION %1.order_count(p_customer varchar, OUT p_count integer, INOUT p_scale integer)"
+                       " AS $$ SELECT count(*)::int * p_scale, p_scale FROM %1.orders WHERE customer = p_customer $$"
+                       " LANGUAGE sql;")
+                       .arg(schema));
+    }
+    void TearDown() override
+    {
+        if (cn.isOpen())
+            cn.execute(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
+    }
+    QList<QStringList> schemaRows(SchemaEnum kind, QList<Variant> restrictions, const QStringList &columns)
+    {
+        return rows(cn.openSchema(kind, restrictions), columns);
+    }
+
+    QString connectionString;
+    QString schema;
+    Connection cn;
+};
+
+TEST_F(OdbcPostgresTest, RowsetsDescribeTheFixtureAndRestrictionsNarrowExactly)
+{
+    const Variant none;
+    const Variant s(schema);
+    struct Case
+    {
+        const char *name;
+        SchemaEnum kind;
+        QList<Variant> restrictions;
+        QStringList columns;
+        QList<QStringList> expected;
+    };
+    const QStringList indexColumns = {"INDEX_NAME", "PRIMARY_KEY", "UNIQUE", "ORDINAL_POSITION", "COLUMN_NAME"};
+    const QStringList fkColumns = {"PK_TABLE_NAME", "PK_COLUMN_NAME", "FK_TABLE_NAME", "FK_COLUMN_NAME", "ORDINAL"};
+    const QList<QStringList> theKey = {{"orders", "order_id", "order_lines", "order_id", "1"}};
+    const Case cases[] = {
+        {"tables of the schema", adSchemaTables, {none, s}, {"TABLE_NAME", "TABLE_TYPE"},
+         {{"orderXlines", "TABLE"}, {"order_lines", "TABLE"}, {"order_totals", "VIEW"}, {"orders", "TABLE"}}},
+        {"a name with a wildcard character matches only itself", adSchemaTables, {none, s, "order_lines"},
+         {"TABLE_NAME"}, {{"order_lines"}}},
+        {"views", adSchemaTables, {none, s, none, "VIEW"}, {"TABLE_NAME"}, {{"order_totals"}}},
+        {"columns", adSchemaColumns, {none, s, "orders"},
+         {"COLUMN_NAME", "ORDINAL_POSITION", "DATA_TYPE", "COLUMN_FLAGS", "IS_NULLABLE", "CHARACTER_MAXIMUM_LENGTH",
+          "NUMERIC_PRECISION", "NUMERIC_SCALE"},
+         {{"order_id", "1", "3", "16", "False", "~", "10", "~"},
+          {"customer", "2", "202", "4", "False", "40", "~", "~"},
+          {"placed", "3", "135", "116", "True", "~", "~", "~"},
+          {"total", "4", "131", "116", "True", "~", "10", "2"}}},
+        {"one column", adSchemaColumns, {none, s, "order_lines", "qty"}, {"COLUMN_NAME", "DATA_TYPE"}, {{"qty", "2"}}},
+        {"indexes", adSchemaIndexes, {none, s, none, none, "orders"}, indexColumns,
+         {{"orders_customer_placed", "False", "True", "1", "customer"},
+          {"orders_customer_placed", "False", "True", "2", "placed"},
+          {"orders_pkey", "True", "True", "1", "order_id"}}},
+        {"an index by name", adSchemaIndexes, {none, s, "orders_pkey", none, "orders"}, {"INDEX_NAME"},
+         {{"orders_pkey"}}},
+        {"primary key", adSchemaPrimaryKeys, {none, s, "order_lines"}, {"COLUMN_NAME", "ORDINAL", "PK_NAME"},
+         {{"order_id", "1", "order_lines_pkey"}, {"line_no", "2", "order_lines_pkey"}}},
+        {"foreign keys by referenced table", adSchemaForeignKeys, {none, s, "orders"}, fkColumns, theKey},
+        {"foreign keys by referencing table", adSchemaForeignKeys, {none, none, none, none, s, "order_lines"},
+         fkColumns, theKey},
+        {"no foreign keys from orders", adSchemaForeignKeys, {none, none, none, none, s, "orders"}, fkColumns, {}},
+        {"procedures", adSchemaProcedures, {none, s}, {"PROCEDURE_NAME", "PROCEDURE_TYPE"}, {{"order_count", "3"}}},
+        {"procedure parameters", adSchemaProcedureParameters, {none, s, "order_count"},
+         {"PARAMETER_NAME", "ORDINAL_POSITION", "PARAMETER_TYPE", "DATA_TYPE"},
+         {{"p_customer", "1", "1", "202"}, {"p_count", "2", "3", "3"}, {"p_scale", "3", "2", "3"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(schemaRows(c.kind, c.restrictions, c.columns), c.expected);
+    }
+    const auto literals = schemaRows(adSchemaDBInfoLiterals, {}, {"LiteralName", "LiteralValue"});
+    EXPECT_TRUE(literals.contains(QStringList({"QUOTE", "\""})));
+    const auto numerics = schemaRows(adSchemaProviderTypes, {Variant(131)}, {"TYPE_NAME", "IS_LONG"});
+    EXPECT_TRUE(numerics.contains(QStringList({"numeric", "False"})));
+    EXPECT_FALSE(numerics.contains(QStringList({"text", "False"})));
+}
+
+TEST_F(OdbcPostgresTest, ResultFieldsCarryTheDriversDescription)
+{
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT o.*, 1 AS one FROM %1.orders o").arg(schema), cn);
+    struct Case
+    {
+        const char *field;
+        DataTypeEnum type;
+        qint64 size;
+        int precision, scale;
+        bool autoIncrement, key;
+    };
+    const Case cases[] = {
+        {"order_id", adInteger, 4, 10, 255, true, true},
+        {"customer", adVarWChar, 40, 255, 255, false, false},
+        {"placed", adDBTimeStamp, 16, 255, 255, false, false},
+        {"total", adNumeric, 19, 10, 2, false, false},
+        {"one", adInteger, 4, 10, 255, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
+        const Field f = rs.fields().item(QString::fromLatin1(c.field));
+        EXPECT_EQ(f.type(), c.type);
+        EXPECT_EQ(f.definedSize(), c.size);
+        EXPECT_EQ(f.precision(), c.precision);
+        EXPECT_EQ(f.numericScale(), c.scale);
+        EXPECT_EQ(f.property(QStringLiteral("ISAUTOINCREMENT")).toBool(), c.autoIncrement);
+        EXPECT_EQ(f.property(QStringLiteral("KEYCOLUMN")).toBool(), c.key);
+    }
+    EXPECT_EQ(rs.fields().item(QStringLiteral("customer")).property(QStringLiteral("BASETABLENAME")).toString(),
+              QStringLiteral("orders"));
+    EXPECT_EQ(rs.fields().item(QStringLiteral("customer")).attributes() & adFldIsNullable, 0);
+    EXPECT_NE(rs.fields().item(QStringLiteral("placed")).attributes() & adFldIsNullable, 0);
+}
+
+TEST_F(OdbcPostgresTest, RowsRoundTripThroughARecordset)
+{
+    const QString table = schema + QStringLiteral(".orders");
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT * FROM ") + table, cn, adOpenKeyset, adLockOptimistic);
+    rs.addNew();
+    rs.setField("customer", Variant("O'Brien; DROP TABLE x"));
+    rs.setField("placed", Variant::date(QDateTime(QDate(2024, 3, 1), QTime(9, 30))));
+    rs.setField("total", Variant(12.5));
+    rs.update();
+    EXPECT_EQ(rs.field("order_id").toLong(), 1); // the serial key read back
+
+    Recordset again;
+    again.open(table, cn, adOpenKeyset, adLockOptimistic);
+    ASSERT_EQ(again.recordCount(), 1);
+    EXPECT_EQ(again.field("customer").toString(), QStringLiteral("O'Brien; DROP TABLE x"));
+    EXPECT_EQ(again.field("placed").toDateTime(), QDateTime(QDate(2024, 3, 1), QTime(9, 30)));
+    EXPECT_DOUBLE_EQ(again.field("total").toDouble(), 12.5);
+    again.setField("total", Variant(20));
+    again.update();
+    Recordset check;
+    check.open(QStringLiteral("SELECT total FROM ") + table, cn);
+    EXPECT_DOUBLE_EQ(check.field("total").toDouble(), 20.0);
+    again.deleteRecord();
+    Recordset empty;
+    empty.open(QStringLiteral("SELECT count(*) AS n FROM ") + table, cn);
+    EXPECT_EQ(empty.field("n").toLong(), 0);
+}
+
+TEST_F(OdbcPostgresTest, CommandsBindParametersAndCallProcedures)
+{
+    cn.execute(QStringLiteral("INSERT INTO %1.orders (customer) VALUES ('Ann'), ('Ann'), ('Bob')").arg(schema));
+    EXPECT_EQ(cn.execute(QStringLiteral("UPDATE %1.orders SET total = 1 WHERE customer = 'Ann'").arg(schema)), 2);
+    EXPECT_EQ(cn.execute(QStringLiteral("UPDATE %1.orders SET total = 1 WHERE customer = 'Nobody'").arg(schema)), 0);
+
+    Command select;
+    select.setActiveConnection(cn);
+    select.setCommandText(QStringLiteral("SELECT count(*) AS n FROM %1.orders WHERE customer = ?").arg(schema));
+    select.appendParameter(Parameter(QStringLiteral("customer"), adVarWChar, adParamInput, 40, Variant("Ann' OR '1'='1")));
+    EXPECT_EQ(select.execute().field("n").toLong(), 0);
+    select.parameter(QStringLiteral("customer")).setValue(Variant("Ann"));
+    EXPECT_EQ(select.execute().field("n").toLong(), 2);
+
+    Command call;
+    call.setActiveConnection(cn);
+    call.setCommandText(schema + QStringLiteral(".order_count"));
+    call.setCommandType(adCmdStoredProc);
+    call.appendParameter(Parameter(QStringLiteral("p_customer"), adVarWChar, adParamInput, 40, Variant("Ann")));
+    call.appendParameter(Parameter(QStringLiteral("p_count"), adInteger, adParamOutput));
+    call.appendParameter(Parameter(QStringLiteral("p_scale"), adInteger, adParamInputOutput, 0, Variant(3)));
+    call.execute();
+    EXPECT_EQ(call.parameter(QStringLiteral("p_count")).value().toLong(), 6);
+    EXPECT_EQ(call.parameter(QStringLiteral("p_scale")).value().toLong(), 3);
+}
+
+TEST_F(OdbcPostgresTest, TransactionsCommitAndRollBack)
+{
+    const QString count = QStringLiteral("SELECT count(*) AS n FROM %1.orders").arg(schema);
+    auto rowsNow = [&] {
+        Recordset rs;
+        rs.open(count, cn);
+        return rs.field("n").toLong();
+    };
+    cn.beginTrans();
+    cn.execute(QStringLiteral("INSERT INTO %1.orders (customer) VALUES ('a')").arg(schema));
+    EXPECT_NE(failure([&] { cn.beginTrans(); }), QString());
+    cn.rollbackTrans();
+    EXPECT_EQ(rowsNow(), 0);
+    cn.beginTrans();
+    cn.execute(QStringLiteral("INSERT INTO %1.orders (customer) VALUES ('a')").arg(schema));
+    cn.commitTrans();
+    EXPECT_EQ(rowsNow(), 1);
+}
+
+TEST_F(OdbcPostgresTest, FailuresEndWithTheDriversMessageWithinTheTimeout)
+{
+    QString port = connectionString.section(QStringLiteral("Port="), 1).section(QLatin1Char(';'), 0, 0);
+    struct Case
+    {
+        const char *name;
+        QString connection;
+        QString statement;
+        QString message;
+    };
+    const QString server = QStringLiteral("Driver={PostgreSQL Unicode};Server=127.0.0.1;Database=kavotest;");
+    const Case cases[] = {
+        {"unknown user", server + QStringLiteral("Port=%1;Uid=nosuchuser;Pwd=x;").arg(port), QString(),
+         QStringLiteral("nosuchuser")},
+        {"unknown driver", QStringLiteral("Driver={No Such Driver};Server=127.0.0.1;"), QString(),
+         QStringLiteral("No Such Driver")},
+        {"unreachable server", server + QStringLiteral("Port=1;Uid=kavo;"), QString(), QStringLiteral("[08001]")},
+        {"server process stopped during a query", connectionString,
+         QStringLiteral("SELECT pg_sleep(0.2), pg_terminate_backend(pg_backend_pid())"), QStringLiteral("[57P01]")},
+        {"query longer than the timeout", connectionString, QStringLiteral("SELECT pg_sleep(30)"),
+         QStringLiteral("[57014]")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QElapsedTimer clock;
+        clock.start();
+        Connection other;
+        other.setConnectionTimeout(3);
+        const QString message = failure([&] {
+            other.open(c.connection);
+            other.setCommandTimeout(1);
+            Recordset rs;
+            rs.open(c.statement, other);
+        });
+        EXPECT_TRUE(message.contains(c.message)) << message.toStdString();
+        EXPECT_LT(clock.elapsed(), 20000);
+    }
+}
+
+TEST(OdbcDriversTest, InstalledDriversAreListed)
+{
+    QStringList names;
+    for (const OdbcDriver &d : odbcDrivers())
+        names << d.name;
+    EXPECT_TRUE(names.contains(QStringLiteral("SQLite3"))) << names.join(QLatin1Char(',')).toStdString();
+    for (const OdbcDataSource &s : odbcDataSources())
+        EXPECT_FALSE(s.name.isEmpty());
+}

@@ -1,0 +1,131 @@
+// The ODBC provider over the SQLite ODBC driver: reading a file the native provider wrote,
+// and the two providers describing the same file with the same rowset columns and kinds
+// of values.
+#include "platform/ado/Recordset.h"
+#include "platform/com/ComError.h"
+
+#include "tests/platform/ado/SqliteFixture.h"
+
+#include <QSet>
+
+using namespace ado;
+
+namespace {
+
+const char *const fixture =
+    "CREATE TABLE orders (order_id integer primary key, customer varchar(40) not null, placed timestamp,"
+    " total numeric(10,2));"
+    "CREATE TABLE order_lines (order_id int not null references orders (order_id), line_no int not null,"
+    " qty smallint, primary key (order_id, line_no));"
+    "CREATE VIEW order_totals AS SELECT order_id, total FROM orders;"
+    "CREATE UNIQUE INDEX orders_customer_placed ON orders (customer, placed);"
+    "INSERT INTO orders VALUES (1, 'Ann', '2024-03-01 09:30:00', 12.5), (2, 'Bob', NULL, NULL);";
+
+enum class Kind { Text, Number, YesNo, Date, Other };
+
+Kind kindOf(const Variant &v)
+{
+    switch (v.type()) {
+    case Variant::String: return Kind::Text;
+    case Variant::Boolean: return Kind::YesNo;
+    case Variant::Date: return Kind::Date;
+    default: return v.isNumericType() ? Kind::Number : Kind::Other;
+    }
+}
+
+// Per column of a rowset, the kinds of its values that are not Null.
+QHash<QString, QSet<int>> kinds(Recordset rs)
+{
+    QHash<QString, QSet<int>> out;
+    const QStringList names = rs.fields().names();
+    for (const QString &n : names)
+        out[n];
+    for (; !rs.eof(); rs.moveNext())
+        for (int i = 0; i < names.size(); ++i)
+            if (!rs.field(i).isNull())
+                out[names[i]].insert(int(kindOf(rs.field(i))));
+    return out;
+}
+
+} // namespace
+
+class OdbcSqliteTest : public SqliteFixture
+{
+protected:
+    void SetUp() override
+    {
+        native = open(QString::fromLatin1(fixture));
+        odbc.open(QStringLiteral("Driver={SQLite3};Database=") + path() + QLatin1Char(';'));
+    }
+    Connection native, odbc;
+};
+
+TEST_F(OdbcSqliteTest, ReadsWhatTheNativeProviderWrote)
+{
+    EXPECT_EQ(odbc.property(QStringLiteral("DBMS Name")).toString(), QStringLiteral("SQLite"));
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT order_id, customer, placed, total FROM orders ORDER BY order_id"), odbc);
+    EXPECT_EQ(rs.field("customer").toString(), QStringLiteral("Ann"));
+    EXPECT_EQ(rs.field("placed").toDateTime(), QDateTime(QDate(2024, 3, 1), QTime(9, 30)));
+    EXPECT_DOUBLE_EQ(rs.field("total").toDouble(), 12.5);
+    rs.moveNext();
+    EXPECT_TRUE(rs.field("placed").isNull());
+    EXPECT_TRUE(rs.field("total").isNull());
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    // A statement the driver refuses keeps the driver's state and message.
+    QString message;
+    try {
+        odbc.execute(QStringLiteral("SELECT * FROM no_such_table"));
+    } catch (const ComError &e) {
+        message = e.description();
+    }
+    EXPECT_TRUE(message.startsWith(QLatin1Char('['))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("no_such_table"))) << message.toStdString();
+}
+
+TEST_F(OdbcSqliteTest, BothProvidersDescribeTheFileAlike)
+{
+    const Variant none;
+    struct Case
+    {
+        const char *name;
+        SchemaEnum kind;
+        QList<Variant> restrictions;
+    };
+    const Case cases[] = {
+        {"tables", adSchemaTables, {}},
+        {"columns", adSchemaColumns, {none, none, "orders"}},
+        {"indexes", adSchemaIndexes, {none, none, none, none, "orders"}},
+        {"primary keys", adSchemaPrimaryKeys, {none, none, "order_lines"}},
+        {"foreign keys", adSchemaForeignKeys, {none, none, "orders"}},
+        {"literals", adSchemaDBInfoLiterals, {}},
+        {"types", adSchemaProviderTypes, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Recordset mine = native.openSchema(c.kind, c.restrictions);
+        const Recordset theirs = odbc.openSchema(c.kind, c.restrictions);
+        EXPECT_EQ(mine.fields().names(), theirs.fields().names());
+        EXPECT_EQ(mine.recordCount() > 0, theirs.recordCount() > 0);
+        const auto a = kinds(mine), b = kinds(theirs);
+        for (auto it = a.cbegin(); it != a.cend(); ++it) {
+            const QSet<int> other = b.value(it.key());
+            if (!it->isEmpty() && !other.isEmpty()) {
+                EXPECT_EQ(*it, other) << it.key().toStdString();
+            }
+        }
+    }
+    // The objects they name are the same.
+    auto names = [](Recordset rs, const char *column) {
+        QStringList out;
+        for (; !rs.eof(); rs.moveNext())
+            out << rs.field(column).toString();
+        out.sort();
+        return out;
+    };
+    EXPECT_EQ(names(native.openSchema(adSchemaTables, {none, none, none, "TABLE"}), "TABLE_NAME"),
+              names(odbc.openSchema(adSchemaTables, {none, none, none, "TABLE"}), "TABLE_NAME"));
+    EXPECT_EQ(names(native.openSchema(adSchemaColumns, {none, none, "orders"}), "COLUMN_NAME"),
+              names(odbc.openSchema(adSchemaColumns, {none, none, "orders"}), "COLUMN_NAME"));
+}

@@ -6,7 +6,27 @@
 #include "platform/ado/OdbcConnection.h"
 #include "platform/ado/SqliteConnection.h"
 
+#include <QHash>
+
 namespace ado {
+
+namespace {
+
+QHash<QString, ProviderOpener> &registered()
+{
+    static QHash<QString, ProviderOpener> openers;
+    return openers;
+}
+
+} // namespace
+
+void registerProvider(const QString &name, ProviderOpener opener)
+{
+    if (opener)
+        registered().insert(name.toLower(), std::move(opener));
+    else
+        registered().remove(name.toLower());
+}
 
 std::unique_ptr<ProviderConnection> openProvider(const QString &connectionString, const QString &userId,
                                                  const QString &password, int connectionTimeout,
@@ -14,6 +34,8 @@ std::unique_ptr<ProviderConnection> openProvider(const QString &connectionString
 {
     const ConnectionString parts(connectionString);
     const QString provider = parts.value(QStringLiteral("Provider")).trimmed();
+    if (const auto found = registered().constFind(provider.toLower()); found != registered().constEnd())
+        return (*found)(connectionString);
     if (provider.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0)
         return std::make_unique<SqliteConnection>(parts, connectionTimeout, commandTimeout);
     // No provider, or the one for ODBC ("MSDASQL", "MSDASQL.1"): the string goes to ODBC.

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace ado {
@@ -13,5 +14,12 @@ namespace ado {
 std::unique_ptr<ProviderConnection> openProvider(const QString &connectionString, const QString &userId,
                                                  const QString &password, int connectionTimeout,
                                                  int commandTimeout);
+
+// Opens a session of a provider registered by name, for the whole connection string.
+using ProviderOpener = std::function<std::unique_ptr<ProviderConnection>(const QString &connectionString)>;
+// Registers a provider under the name its Provider= keyword gives (compared without regard to
+// case); it takes precedence over the layer's own. An empty opener removes the registration.
+// Tests use it to stand in for databases that cannot run here.
+void registerProvider(const QString &name, ProviderOpener opener);
 
 } // namespace ado

@@ -1,0 +1,429 @@
+// The extraction run: connections, the table and procedure passes, and the replacement.
+#include "generator/extract/Extractor.h"
+
+#include "generator/core/RepositoryTransaction.h"
+#include "generator/core/UIDataLayer.h"
+#include "generator/core/UILogicLayer.h"
+#include "generator/core/modGlobals.h"
+#include "generator/core/modKavoExtGeneral.h"
+#include "generator/core/modKavoGenGeneral.h"
+#include "generator/extract/ProcedurePrompts.h"
+#include "generator/extract/ProcedureText.h"
+#include "generator/extract/RowsetValues.h"
+#include "generator/extract/modADOProcedures.h"
+#include "generator/extract/modADOTables.h"
+#include "generator/extract/modHierarchy.h"
+#include "generator/extract/modKavoExtGeneral.h"
+#include "platform/ado/Recordset.h"
+#include "platform/com/ComError.h"
+#include "platform/com/VbConstants.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/UiHelpers.h"
+
+#include <QSet>
+
+namespace {
+
+const QString cancelledText = QStringLiteral("Extraction Cancelled");
+
+// A setting holds "1" to switch its rule on; it is compared as a number.
+bool settingIsOn(const QString &value)
+{
+    double n = 0;
+    return Variant::parseNumber(value.trimmed(), n) && n == 1;
+}
+
+qint16 percentOf(qint64 done, qint64 count)
+{
+    return count <= 0 ? 0 : Variant(double(done) / double(count) * 90.0).toInteger();
+}
+
+UIDataLayer dataLayerFor(const QString &project)
+{
+    UIDataLayer data;
+    data.setConnectionString(gInternalConnectionString);
+    data.setProjectName(project);
+    return data;
+}
+
+QString failureText(const ComError &e)
+{
+    return QStringLiteral("The extractor failed to analyse your database.") + vbCrLf + vbCrLf
+           + QStringLiteral("Please check that your database is fully operational and that your connection string is "
+                            "correct.")
+           + vbCrLf + vbCrLf + QStringLiteral("(Make sure you select 'Allow Saving Password' when specifying a")
+           + vbCrLf + QStringLiteral("datalink if your database requires password access)") + vbCrLf + vbCrLf + vbCrLf
+           + QStringLiteral("Error Number: ") + QString::number(e.number()) + vbCrLf
+           + QStringLiteral("Error Source: ") + e.source() + vbCrLf + QStringLiteral("Error Description: ")
+           + e.description();
+}
+
+QString retryText(const QString &procedure)
+{
+    return QStringLiteral("The Kavo was unable to extract any output fields from the stored procedure: '") + procedure
+           + QStringLiteral("' based on the given parameters.") + vbCrLf + vbCrLf
+           + QStringLiteral("Possible reasons for the problem are:") + vbCrLf
+           + QStringLiteral(" - Only stored procedures that return a SELECT statement can have their output extracted.")
+           + vbCrLf + QStringLiteral(" - You entered invalid parameter values.") + vbCrLf + vbCrLf
+           + QStringLiteral("Do you want to retry entering the parameters?");
+}
+
+Variant restrictionOf(const QString &value)
+{
+    return value.isEmpty() ? Variant() : Variant(value);
+}
+
+// The selected-objects list as (connection, type, name) triples, trimmed; a trailing TAB
+// adds no object.
+QList<QStringList> selectedObjects(const QString &selectedTables)
+{
+    QStringList fields = selectedTables.split(QLatin1Char('\t'));
+    while (!fields.isEmpty() && fields.size() % 3 != 0 && fields.last().trimmed().isEmpty())
+        fields.removeLast();
+    if (fields.size() % 3 != 0)
+        throw ComError(vbErr::InvalidProcedureCall, QStringLiteral("Extractor"),
+                       QStringLiteral("The list of objects to extract is incomplete: each object needs its "
+                                      "connection, its type and its name."));
+    QList<QStringList> objects;
+    QSet<QString> seen;
+    for (qsizetype i = 0; i + 2 < fields.size(); i += 3) {
+        const QStringList object = {fields[i].trimmed(), fields[i + 1].trimmed(), fields[i + 2].trimmed()};
+        // The same object named twice is read once.
+        if (!seen.contains((object[0] + QChar(0) + object[2]).toLower())) {
+            seen.insert((object[0] + QChar(0) + object[2]).toLower());
+            objects << object;
+        }
+    }
+    return objects;
+}
+
+} // namespace
+
+Extractor::Extractor(QObject *parent) : QObject(parent) {}
+
+Extractor::~Extractor() = default;
+
+void Extractor::setPercentageComplete(qint16 value)
+{
+    if (value != m_percentage) {
+        emit PercentageChanged(value);
+        DoEvents();
+    }
+    m_percentage = value;
+}
+
+void Extractor::setCurrentStatus(const QString &status)
+{
+    if (status != m_status) {
+        emit StatusChanged(status);
+        DoEvents();
+    }
+    m_status = status;
+}
+
+void Extractor::check()
+{
+    DoEvents();
+    if (m_cancel)
+        throw ComError(ExtractionCancelled, QStringLiteral("Extractor"), cancelledText);
+}
+
+void Extractor::beginStaging()
+{
+    if (!m_staging)
+        m_staging = std::make_unique<RepositoryTransaction>(gInternalConnectionString);
+}
+
+void Extractor::commitStaging()
+{
+    if (m_staging) {
+        m_staging->commit();
+        m_staging.reset();
+    }
+}
+
+bool Extractor::ExtractSchema(const Variant &databasePath, const Variant &projectName, const QString &selectedTables)
+{
+    m_databasePath = databasePath.toString();
+    m_project = projectName.toString();
+    try {
+        withTrail(QStringLiteral("Extractor.ExtractSchema"), [&] { run(selectedTables); });
+        return true;
+    } catch (const ComError &e) {
+        m_staging.reset();
+        if (m_connection.isOpen())
+            m_connection.close();
+        if (e.number() == ExtractionCancelled)
+            throw;
+        MsgBox(failureText(e), vb::Exclamation);
+        return false;
+    }
+}
+
+void Extractor::run(const QString &selectedTables)
+{
+    m_yesToAll = false;
+    m_noToAll = false;
+    const bool selected = !selectedTables.isEmpty();
+    const QList<QStringList> objects = selected ? selectedObjects(selectedTables) : QList<QStringList>();
+
+    setCurrentStatus(QStringLiteral("Initializing extractor"));
+    LoadSelectedProject();
+    beginStaging();
+    KavoExtClearAllWorkTables();
+    check();
+
+    if (selected) {
+        QString lastConnection;
+        const qint64 count = objects.size();
+        for (qint64 i = 0; i < count; ++i) {
+            const QString &connectionName = objects[i][0];
+            if (i == 0 || connectionName != lastConnection) {
+                openConnection(connectionStringOf(connectionName));
+                lastConnection = connectionName;
+                DoEvents();
+            }
+            setPercentageComplete(percentOf(i, count));
+            DoEvents();
+            if (objects[i][1] == QLatin1String("TABLE"))
+                ProcessADOTablesOS(m_connection, connectionName, objects[i][2]);
+            else
+                ProcessADOProceduresOS(m_connection, connectionName, objects[i][2]);
+            check();
+        }
+    } else {
+        ado::Recordset connections = dataLayerFor(m_project).GetConnections();
+        for (; !connections.eof(); connections.moveNext()) {
+            const QString connectionName = rowset::text(connections, QStringLiteral("Connection")).trimmed();
+            openConnection(rowset::text(connections, QStringLiteral("ConnectionString")));
+            DoEvents();
+            ProcessADOTablesOS(m_connection, connectionName, QString());
+            ProcessADOProceduresOS(m_connection, connectionName, QString());
+        }
+        connections.close();
+    }
+
+    if (m_connection.isOpen())
+        m_connection.close();
+    check();
+    modHierarchy::CreateHierarchies(m_project);
+    check();
+    KavoExtFlagPKFields();
+    check();
+    commitStaging();
+    replaceSchema(objects);
+}
+
+void Extractor::replaceSchema(const QList<QStringList> &objects)
+{
+    // From here on the run is not cancelled: the old schema goes and the new one comes in one
+    // transaction, with the schema errors of the old one.
+    RepositoryTransaction replacement(gInternalConnectionString);
+    setCurrentStatus(QStringLiteral("Clearing existing schema"));
+    setPercentageComplete(93);
+    KavoGenExecuteSQL(QStringLiteral("DELETE FROM tblSchemaError WHERE ProjectName = '") + KavoExtSQLEncode(m_project)
+                      + QLatin1Char('\''));
+    if (objects.isEmpty())
+        KavoExtClearProjectFromMainTables(m_project, false, false, false, QString(), QString());
+    for (const QStringList &object : objects)
+        KavoExtClearProjectFromMainTables(m_project, false, false, false, object[0], object[2]);
+    DoEvents();
+
+    setCurrentStatus(QStringLiteral("Copying new schema in to database"));
+    setPercentageComplete(95);
+    KavoExtMergeWorkTables();
+    DoEvents();
+
+    setCurrentStatus(QStringLiteral("Clearing all work tables"));
+    setPercentageComplete(100);
+    KavoExtClearAllWorkTables();
+    modHierarchy::CreateRelationships(m_project);
+    replacement.commit();
+    DoEvents();
+}
+
+void Extractor::LoadSelectedProject()
+{
+    withTrail(QStringLiteral("Extractor.LoadSelectedProject"), [&] {
+        ado::Recordset project = KavoGenGetRecordSet(QStringLiteral("SELECT * From tblProject Where ProjectName = '")
+                                                     + KavoExtSQLEncode(m_project) + QLatin1Char('\''));
+        if (!project.eof())
+            m_projectDescription = rowset::text(project, QStringLiteral("ProjectDescription"));
+        project.close();
+    });
+}
+
+QString Extractor::connectionStringOf(const QString &connectionName)
+{
+    ado::Recordset details = dataLayerFor(m_project).GetConnectionDetails(connectionName);
+    if (details.eof()) {
+        details.close();
+        throw ComError(vbErr::InvalidProcedureCall, QStringLiteral("Extractor"),
+                       QStringLiteral("The project '") + m_project + QStringLiteral("' has no connection named '")
+                           + connectionName + QStringLiteral("'."));
+    }
+    const QString connectionString = rowset::text(details, QStringLiteral("ConnectionString"));
+    details.close();
+    return connectionString;
+}
+
+void Extractor::openConnection(const QString &connectionString)
+{
+    if (m_connection.isOpen())
+        m_connection.close();
+    m_connection.setConnectionString(connectionString);
+    m_connection.setConnectionTimeout(10);
+    m_connection.open(QString(), QString(), QString());
+}
+
+void Extractor::ProcessADOTablesOS(ado::Connection &connection, const QString &connectionName,
+                                   const QString &objectName)
+{
+    withTrail(QStringLiteral("Extractor.ProcessADOTablesOS"), [&] {
+        const bool allObjects = objectName.isEmpty();
+        const QString owner = allObjects ? QString() : GetOwnerName(objectName);
+        const QString name = allObjects ? QString() : GetObjectName(objectName);
+        ado::Recordset tables = connection.openSchema(
+            ado::adSchemaTables, owner.isEmpty() && name.isEmpty()
+                                     ? QList<Variant>()
+                                     : QList<Variant>{Variant(), restrictionOf(owner), Variant(name)});
+        check();
+        const qint64 count = allObjects ? tables.recordCount() : 0;
+        check();
+        const bool oracle = connection.connectionString().contains(QLatin1String("MSDAORA"), Qt::CaseInsensitive);
+        qint64 k = 0;
+        for (; !tables.eof(); tables.moveNext()) {
+            ++k;
+            const QString schema = rowset::text(tables, QStringLiteral("TABLE_SCHEMA"));
+            const QString table = rowset::text(tables, QStringLiteral("TABLE_NAME"));
+            const QString type = rowset::text(tables, QStringLiteral("TABLE_TYPE"));
+            const QString qualified = modADO::qualifiedName(schema, table);
+            setCurrentStatus(QStringLiteral("Processing '") + qualified + QStringLiteral("' ") + type.toLower());
+            if (allObjects)
+                setPercentageComplete(percentOf(k, count));
+            if (type != QLatin1String("TABLE") && type != QLatin1String("VIEW"))
+                continue;
+            if (schema == QLatin1String("MDSYS")
+                || (schema == QLatin1String("SCOTT") && table.startsWith(QLatin1String("SM"))))
+                continue;
+            KavoGenExecuteSQL(QStringLiteral("INSERT INTO tblWorkTable (ProjectName, [Connection], TableName, TableType)"
+                                             " Values ('")
+                              + SQLQuote(m_project) + QStringLiteral("', '") + SQLQuote(connectionName)
+                              + QStringLiteral("', '") + SQLQuote(qualified) + QStringLiteral("','") + type
+                              + QStringLiteral("')"));
+            modADO::ProcessColumnOS(connection, m_project, connectionName, schema, table);
+            modADO::ProcessPrimaryKeyColumnsOS(connection, m_project, connectionName, schema, table);
+            modADO::ProcessForeignKeyColumnsOS(connection, m_project, connectionName, schema, table);
+            if (!modADO::ProcessIndexColumnsOS(connection, m_project, connectionName, schema, table)) {
+                modADO::ProcessPrimaryKeyIndexColumnsOS(connection, m_project, connectionName, schema, table);
+                CreateVirtualPK(m_databasePath, m_project, connectionName, qualified, true);
+            }
+            check();
+            if (oracle)
+                CreateOracleSequence(m_databasePath, m_project, connectionName, qualified, true);
+            check();
+        }
+    });
+}
+
+void Extractor::ProcessADOProceduresOS(ado::Connection &connection, const QString &connectionName,
+                                       const QString &objectName)
+{
+    try {
+        withTrail(QStringLiteral("Extractor.ProcessADOProceduresOS"), [&] {
+            const bool allObjects = objectName.isEmpty();
+            const QString owner = allObjects ? QString() : GetOwnerName(objectName);
+            const QString name = allObjects ? QString() : GetObjectName(objectName).section(QLatin1Char(';'), 0, 0);
+            ado::Recordset procedures;
+            try {
+                procedures = connection.openSchema(
+                    ado::adSchemaProcedures, owner.isEmpty() && name.isEmpty()
+                                                 ? QList<Variant>()
+                                                 : QList<Variant>{Variant(), restrictionOf(owner), Variant(name)});
+            } catch (const ComError &e) {
+                // A database that knows no stored procedures has none to extract.
+                if (e.number() == 3251)
+                    return;
+                throw;
+            }
+            check();
+            const qint64 count = allObjects ? procedures.recordCount() : 0;
+            check();
+            qint64 k = 0;
+            for (; !procedures.eof(); procedures.moveNext()) {
+                ++k;
+                QString definition = rowset::text(procedures, QStringLiteral("PROCEDURE_DEFINITION"));
+                const QString schema = rowset::text(procedures, QStringLiteral("PROCEDURE_SCHEMA"));
+                const QString procedure = rowset::text(procedures, QStringLiteral("PROCEDURE_NAME"));
+                if (definition.isEmpty())
+                    definition = ProcedureText::CheckProcedureText(connection, procedure);
+                const QString qualified = modADO::qualifiedName(schema, procedure).section(QLatin1Char(';'), 0, 0);
+                setCurrentStatus(QStringLiteral("Processing '") + qualified + QStringLiteral("' Procedure"));
+                if (allObjects)
+                    setPercentageComplete(percentOf(k, count));
+                const bool skipped = procedure.startsWith(QLatin1String("~sq"))
+                                     || (schema == QLatin1String("dbo") && procedure.startsWith(QLatin1String("dt_")));
+                if (!skipped) {
+                    KavoGenExecuteSQL(
+                        QStringLiteral("INSERT INTO tblWorkTable (ProjectName, [Connection], TableName, TableType)"
+                                       " Values ('")
+                        + SQLQuote(m_project) + QStringLiteral("', '") + SQLQuote(connectionName) + QStringLiteral("', '")
+                        + SQLQuote(qualified) + QStringLiteral("','PROCEDURE')"));
+                    modADO::ProcessProcedureParameterOS(connection, m_project, connectionName, schema, procedure);
+                    if (!extractProcedureColumns(connection, connectionName, qualified, definition))
+                        return;
+                }
+                check();
+            }
+        });
+    } catch (const ComError &e) {
+        if (e.number() != vbErr::Unspecified)
+            throw;
+    }
+}
+
+bool Extractor::extractProcedureColumns(ado::Connection &connection, const QString &connectionName,
+                                        const QString &procedureName, QString definition)
+{
+    UIDataLayer data = dataLayerFor(m_project);
+    if (settingIsOn(gStoredProcNoUpdate) && (definition == QLatin1String("WARNING") || definition.isEmpty()))
+        definition = QStringLiteral("NOGO");
+    if (settingIsOn(gStoredProcNoAsk) && !data.CheckMissingParameterValues(connectionName, procedureName))
+        definition = QStringLiteral("NOGO");
+    if (definition == QLatin1String("NOGO") || !settingIsOn(gExtractStoredProcs))
+        return true;
+
+    // The user's answers and the values the user stores must outlive whatever comes later.
+    commitStaging();
+    bool runIt = false;
+    if (m_yesToAll) {
+        runIt = true;
+    } else if (!m_noToAll) {
+        DoEvents();
+        const StoredProcedureAnswer answer = procedurePrompts().askToRun(procedureName);
+        if (answer.ReturnCode == vb::Cancel) {
+            beginStaging();
+            return false;
+        }
+        if (answer.ReturnCode == vb::Yes && answer.ApplyToAll)
+            m_yesToAll = true;
+        if (answer.ReturnCode == vb::No && answer.ApplyToAll)
+            m_noToAll = true;
+        runIt = answer.ReturnCode == vb::Yes;
+    }
+    if (runIt) {
+        for (;;) {
+            if (procedurePrompts().enterParameters(connectionName, procedureName,
+                                                   definition == QLatin1String("WARNING")))
+                break;
+            if (modADO::ProcessProcedureColumnsOS(connection, m_project, connectionName, procedureName))
+                break;
+            if (MsgBox(retryText(procedureName), vb::YesNo | vb::Question) != vb::Yes)
+                break;
+        }
+    } else {
+        data.SetExistingProcedureReturnColumns(connectionName, procedureName);
+    }
+    beginStaging();
+    return true;
+}

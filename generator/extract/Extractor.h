@@ -1,0 +1,102 @@
+// Reads the schema behind a project's database connections into the repository: stages
+// every object's columns, indexes, keys and procedure parameters (and, when the settings and
+// the user allow, a procedure's result columns), derives hierarchies and primary-key flags,
+// then replaces the connection's schema rows in one transaction and rebuilds the
+// system-generated relationships. Also keeps virtual primary keys and sequence columns in
+// step with the column attributes, and removes an object's or a project's schema.
+//
+// Progress and status are raised as the signals PercentageChanged and StatusChanged, each
+// only when the value changes, followed by one yield to the message loop; Cancel stops the
+// run at its next check point (before the replacement begins), raising the error
+// ExtractionCancelled. ExtractSchema clears the project's schema errors together with the
+// replacement, so a cancelled or failed run leaves them as they were: callers do not clear
+// them beforehand.
+#pragma once
+
+#include "platform/ado/Connection.h"
+#include "platform/com/Variant.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class RepositoryTransaction;
+
+class Extractor : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr long ExtractionCancelled = -2147220480;
+
+    explicit Extractor(QObject *parent = nullptr);
+    ~Extractor() override;
+
+    QString Project() const { return m_project; }
+    QString ProjectDescription() const { return m_projectDescription; }
+    void setPercentageComplete(qint16 value);
+    qint16 PercentageComplete() const { return m_percentage; }
+    void setCurrentStatus(const QString &status);
+    QString CurrentStatus() const { return m_status; }
+    QString ErrorDescription() const { return QString(); }
+
+    // Removes the project's schema (stored queries excepted), its attribute values, lookups
+    // and project row.
+    void DeleteProject(const Variant &projectName);
+    // Extracts the objects of selectedTables (TAB-separated connection, type, name triples;
+    // empty: every object of every connection of the project). True when the run reached its
+    // end; false when it failed and the failure message was shown. A cancelled run raises
+    // ExtractionCancelled and leaves the repository's schema as it was.
+    bool ExtractSchema(const Variant &databasePath, const Variant &projectName, const QString &selectedTables);
+    // Rebuilds the table's "_KAVO_VIRTUAL_PK" index from its columns whose attribute
+    // VirtualPrimaryKey is "1" (in the staging tables when fromExtraction is true).
+    void CreateVirtualPK(const Variant &databasePath, const Variant &projectName, const QString &connectionName,
+                         const Variant &tableName, const Variant &fromExtraction = Variant());
+    // Marks as auto-increment exactly the table's columns whose attribute OracleSequence is
+    // not empty (in the staging tables when fromExtraction is true).
+    void CreateOracleSequence(const Variant &databasePath, const Variant &projectName, const QString &connectionName,
+                              const Variant &tableName, const Variant &fromExtraction = Variant());
+    // Removes one object's schema rows, the hierarchies it is the parent of and its table
+    // selections, in the given connection (in every connection when connectionName is empty).
+    void ClearTableSchema(const Variant &databasePath, const Variant &projectName, const QString &connectionName,
+                          const Variant &tableName);
+    // Replaces the project's rows with those of another repository file.
+    void ImportAllTables(const Variant &first, const Variant &otherDatabasePath, const Variant &projectName);
+    void Cancel() { m_cancel = true; }
+
+signals:
+    void StatusChanged(const QString &status);
+    void PercentageChanged(qint16 percentage);
+
+private:
+    void run(const QString &selectedTables);
+    void LoadSelectedProject();
+    void openConnection(const QString &connectionString);
+    QString connectionStringOf(const QString &connectionName);
+    void ProcessADOTablesOS(ado::Connection &connection, const QString &connectionName, const QString &objectName);
+    void ProcessADOProceduresOS(ado::Connection &connection, const QString &connectionName,
+                                const QString &objectName);
+    // Decides whether the staged procedure is run and stages its result columns (or keeps
+    // the ones stored); false when the user cancelled the procedures of this connection.
+    bool extractProcedureColumns(ado::Connection &connection, const QString &connectionName,
+                                 const QString &procedureName, QString definition);
+    void replaceSchema(const QList<QStringList> &objects);
+    void check();
+    // Staging writes are batched in one repository transaction, committed before any question
+    // to the user so that the values the user stores are kept whatever happens later.
+    void beginStaging();
+    void commitStaging();
+
+    QString m_project;
+    QString m_projectDescription;
+    QString m_databasePath;
+    qint16 m_percentage = 0;
+    QString m_status;
+    bool m_cancel = false;
+    bool m_yesToAll = false;
+    bool m_noToAll = false;
+    ado::Connection m_connection;
+    std::unique_ptr<RepositoryTransaction> m_staging;
+};

@@ -1,0 +1,201 @@
+// Stored-procedure parameter and result-column readers.
+#include "generator/extract/modADOProcedures.h"
+
+#include "generator/core/UIDataLayer.h"
+#include "generator/core/UILogicLayer.h"
+#include "generator/core/modGlobals.h"
+#include "generator/extract/RowsetValues.h"
+#include "generator/extract/StagingRows.h"
+#include "generator/extract/modADOTables.h"
+#include "generator/extract/modADOTypes.h"
+#include "platform/ado/AdoError.h"
+#include "platform/ado/Command.h"
+#include "platform/ado/Field.h"
+#include "platform/ado/ProviderConnection.h"
+#include "platform/ado/Recordset.h"
+#include "platform/com/ComError.h"
+#include "platform/forms/UiHelpers.h"
+
+#include <vector>
+
+namespace modADO {
+
+namespace {
+
+QString directionText(qint32 parameterType, const QString &previous)
+{
+    switch (parameterType) {
+    case 1: return QStringLiteral("INPUT");
+    case 2: return QStringLiteral("INPUTOUTPUT");
+    case 3: return QStringLiteral("OUTPUT");
+    case 4: return QStringLiteral("RETURNVALUE");
+    default: return previous;
+    }
+}
+
+QString cutAtSemicolon(const QString &name)
+{
+    const qsizetype at = name.indexOf(QLatin1Char(';'));
+    return at < 0 ? name : name.left(at);
+}
+
+// The procedure's name as the user database spells a quoted, owner-qualified name.
+QString procedureCommandText(const ado::Connection &connection, const QString &procedureName)
+{
+    const QString owner = GetOwnerName(procedureName);
+    const QString object = GetObjectName(procedureName);
+    const ado::ProviderConnection &provider = connection.provider();
+    return owner.isEmpty() ? provider.quoteIdentifier(object)
+                           : provider.quoteIdentifier(owner) + QLatin1Char('.') + provider.quoteIdentifier(object);
+}
+
+struct ResultColumn
+{
+    bool autoIncrement;
+    QString name;
+    QString type;
+    qint32 definedSize;
+    quint8 numericScale;
+    quint8 precision;
+};
+
+// The procedure's result fields, read while the procedure's work is still uncommitted.
+std::vector<ResultColumn> runForColumns(ado::Connection &connection, const QString &projectName,
+                                        const QString &connectionName, const QString &procedureName)
+{
+    ado::Command command;
+    command.setActiveConnection(connection);
+    command.setCommandText(procedureCommandText(connection, procedureName));
+    command.setCommandType(ado::adCmdStoredProc);
+
+    UIDataLayer data;
+    data.setConnectionString(gInternalConnectionString);
+    data.setProjectName(projectName);
+    ado::Recordset parameters = data.GetParametersOfProcedure(connectionName, procedureName);
+    for (; !parameters.eof(); parameters.moveNext()) {
+        ado::Parameter parameter;
+        parameter.setName(rowset::text(parameters, QStringLiteral("ColumnName")));
+        parameter.setValue(parameters.field(QStringLiteral("UserValue")));
+        parameter.setType(ado::DataTypeEnum(DecodeDBType(rowset::text(parameters, QStringLiteral("Type"))).toInt()));
+        const Variant size = parameters.field(QStringLiteral("DefinedSize"));
+        if (!rowset::text(size).isEmpty())
+            parameter.setSize(size.toLong());
+        command.appendParameter(parameter);
+    }
+    parameters.close();
+
+    ado::Recordset result = command.execute();
+    if (!result.isOpen())
+        throw ComError(3704, QStringLiteral("ADODB.Recordset"),
+                       QStringLiteral("The procedure returned no rows to read its columns from."));
+    std::vector<ResultColumn> columns;
+    const ado::Fields fields = result.fields();
+    for (int i = 0; i < fields.count(); ++i) {
+        const ado::Field field = fields.item(i);
+        const bool autoIncrement = rowset::flag(field.property(QStringLiteral("ISAUTOINCREMENT")));
+        field.property(QStringLiteral("KEYCOLUMN")); // a field without it cannot be described
+        const qint32 typeNumber = field.type();
+        const qint32 definedSize = qint32(qMin<qint64>(field.definedSize(), 2147483647));
+        QString name = DecodeDBType(typeNumber, true);
+        name = refineTypeName(name,
+                              {Variant(typeNumber), Variant(definedSize),
+                               field.property(QStringLiteral("DATETIMEPRECISION")), Variant(field.precision()),
+                               Variant::null()},
+                              LongTypeRule | SmallDateTimeRule | SmallMoneyRule);
+        columns.push_back({autoIncrement, field.name(), name, definedSize, quint8(field.numericScale()),
+                           quint8(field.precision())});
+    }
+    result.close();
+    return columns;
+}
+
+} // namespace
+
+void ProcessProcedureParameterOS(ado::Connection &connection, const QString &projectName,
+                                 const QString &connectionName, const QString &owner,
+                                 const QString &procedureName)
+{
+    try {
+        withTrail(QStringLiteral("ADO.ProcessProcedureParameterOS"), [&] {
+            ado::Recordset parameters = connection.openSchema(
+                ado::adSchemaProcedureParameters,
+                {Variant(), owner.isEmpty() ? Variant() : Variant(owner), Variant(procedureName), Variant()});
+            const QString qualified = qualifiedName(owner, cutAtSemicolon(procedureName));
+            StagingRows staging(QStringLiteral("tblWorkProcedureParameter"));
+            qint32 counter = 0;
+            QString direction;
+            for (; !parameters.eof(); parameters.moveNext()) {
+                if (counter == 2147483647)
+                    throw ComError::standard(vbErr::Overflow);
+                ++counter;
+                const QString name = rowset::text(parameters, QStringLiteral("PARAMETER_NAME"));
+                direction = directionText(rowset::leadingNumber(parameters, QStringLiteral("PARAMETER_TYPE")), direction);
+                const Variant dataType = parameters.field(QStringLiteral("DATA_TYPE"));
+                const Variant length = parameters.field(QStringLiteral("CHARACTER_MAXIMUM_LENGTH"));
+                const Variant precision = parameters.field(QStringLiteral("NUMERIC_PRECISION"));
+                const QString type = refineTypeName(DecodeDBType(rowset::leadingNumber(dataType), false),
+                                                    {dataType, length, Variant::null(), precision, Variant::null()},
+                                                    LongTypeRule | SmallMoneyRule);
+                staging.add({{"ProjectName", projectName},
+                             {"Connection", connectionName},
+                             {"TableName", qualified},
+                             {"Sequence", counter},
+                             {"AutoIncrement", false},
+                             {"ColumnName", name},
+                             {"ParameterType", direction},
+                             {"Type", type},
+                             {"NativeType", type},
+                             {"Fixed", false},
+                             {"AllowNull", rowset::flag(parameters, QStringLiteral("IS_NULLABLE"))},
+                             {"DefinedSize", length},
+                             {"NumericScale", parameters.field(QStringLiteral("NUMERIC_SCALE"))},
+                             {"Precision", precision}});
+            }
+        });
+    } catch (const ComError &e) {
+        if (e.number() != ado::adoErr::NotCapable)
+            throw;
+    }
+    DoEvents();
+}
+
+bool ProcessProcedureColumnsOS(ado::Connection &connection, const QString &projectName,
+                               const QString &connectionName, const QString &procedureName)
+{
+    try {
+        std::vector<ResultColumn> columns;
+        connection.beginTrans();
+        try {
+            columns = runForColumns(connection, projectName, connectionName, procedureName);
+        } catch (...) {
+            connection.rollbackTrans();
+            throw;
+        }
+        connection.rollbackTrans();
+
+        StagingRows staging(QStringLiteral("tblWorkColumn"));
+        qint32 counter = 0;
+        for (const ResultColumn &c : columns)
+            staging.add({{"ProjectName", projectName},
+                         {"Connection", connectionName},
+                         {"TableName", procedureName},
+                         {"Sequence", ++counter},
+                         {"AutoIncrement", c.autoIncrement},
+                         {"ColumnName", c.name},
+                         {"Type", c.type},
+                         {"NativeType", c.type},
+                         {"Fixed", true},
+                         {"AllowNull", false},
+                         {"DefinedSize", c.definedSize},
+                         {"NumericScale", int(c.numericScale)},
+                         {"Precision", int(c.precision)}});
+        DoEvents();
+        return true;
+    } catch (const ComError &) {
+        return false;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+} // namespace modADO

@@ -1,0 +1,25 @@
+// The stored-procedure readers: a procedure's parameters from the procedure-parameters
+// rowset, and its result columns learnt by running it with the values the user stored.
+#pragma once
+
+#include "platform/ado/Connection.h"
+
+#include <QString>
+
+namespace modADO {
+
+// Stages the parameters into tblWorkProcedureParameter under the owner-qualified name cut
+// before any ";" suffix. procedureName is the name as the procedures rowset gave it. A
+// provider without a procedure-parameters rowset stages none.
+void ProcessProcedureParameterOS(ado::Connection &connection, const QString &projectName,
+                                 const QString &connectionName, const QString &owner,
+                                 const QString &procedureName);
+
+// Runs the procedure (owner-qualified, without ";" suffix) with the stored parameter values,
+// inside a transaction of the user database that is always rolled back, and stages the
+// fields of its result as the procedure's columns in tblWorkColumn. True when it ran and
+// its columns were staged; false, with nothing staged, when anything failed.
+bool ProcessProcedureColumnsOS(ado::Connection &connection, const QString &projectName,
+                               const QString &connectionName, const QString &procedureName);
+
+} // namespace modADO

@@ -1,0 +1,203 @@
+// Hierarchies and system-generated relationships.
+#include "generator/extract/modHierarchy.h"
+
+#include "generator/core/modKavoExtGeneral.h"
+#include "generator/core/modKavoGenGeneral.h"
+#include "generator/extract/RowsetValues.h"
+#include "generator/extract/StagingRows.h"
+#include "platform/com/ComError.h"
+
+namespace modHierarchy {
+
+namespace {
+
+QString enc(const QString &value)
+{
+    return QLatin1Char('\'') + KavoExtSQLEncode(value) + QLatin1Char('\'');
+}
+
+// The conditions that identify one relationship.
+QString relationshipConditions(const QString &projectName, const QString &parentConnection,
+                               const QString &parentObject, const QString &relationshipName)
+{
+    return QStringLiteral(" WHERE ProjectName = ") + enc(projectName) + QStringLiteral(" AND   ParentConnection = ")
+           + enc(parentConnection) + QStringLiteral(" AND   ParentObject = ") + enc(parentObject)
+           + QStringLiteral(" AND   RelationshipName = ") + enc(relationshipName);
+}
+
+} // namespace
+
+QStringList LoadFieldList(const QString &connection, const QString &tableName)
+{
+    return withTrail(QStringLiteral("Hierarchy.LoadFieldList"), [&] {
+        ado::Recordset rows = KavoGenGetRecordSet(
+            QStringLiteral("SELECT tblWorkIndexColumn.[Connection], tblWorkIndexColumn.TableName,"
+                           " tblWorkIndexColumn.IndexName, tblWorkIndexColumn.Sequence, tblWorkIndexColumn.ColumnName"
+                           " FROM tblWorkIndex INNER JOIN tblWorkIndexColumn"
+                           " ON (tblWorkIndex.IndexName = tblWorkIndexColumn.IndexName)"
+                           " AND (tblWorkIndex.TableName = tblWorkIndexColumn.TableName)"
+                           " AND (tblWorkIndex.[Connection] = tblWorkIndexColumn.[Connection])"
+                           " WHERE tblWorkIndexColumn.TableName = ")
+            + enc(tableName) + QStringLiteral(" AND tblWorkIndexColumn.[Connection] = ") + enc(connection)
+            + QStringLiteral(" AND tblWorkIndex.PrimaryKey = True ORDER BY tblWorkIndexColumn.Sequence"));
+        QStringList names;
+        for (; !rows.eof(); rows.moveNext())
+            names << rowset::text(rows, QStringLiteral("ColumnName"));
+        rows.close();
+        return names;
+    });
+}
+
+bool KeyStructuresMatch(const QStringList &parentKeyFields, const QStringList &childKeyFields)
+{
+    if (parentKeyFields.isEmpty() || childKeyFields.size() < parentKeyFields.size())
+        return false;
+    for (qsizetype i = 0; i < parentKeyFields.size(); ++i)
+        if (childKeyFields[i] != parentKeyFields[i])
+            return false;
+    return true;
+}
+
+QString GenerateKeyFieldList(const QStringList &parentKeyFields)
+{
+    return parentKeyFields.join(QStringLiteral(", "));
+}
+
+void CreateHierarchies(const QString &projectName)
+{
+    withTrail(QStringLiteral("Hierarchy.CreateHierarchies"), [&] {
+        ado::Recordset keys = KavoGenGetRecordSet(
+            QStringLiteral("SELECT tblWorkKey.TableName, tblWorkKey.[Connection], tblWorkKey.KeyName,"
+                           " tblWorkKey.RelatedTable From tblWorkKey Where tblWorkKey.Type = 'Foreign'"
+                           " ORDER BY tblWorkKey.TableName, tblWorkKey.KeyName, tblWorkKey.RelatedTable"));
+        for (; !keys.eof(); keys.moveNext()) {
+            const QString connection = rowset::text(keys, QStringLiteral("Connection"));
+            const QString table = rowset::text(keys, QStringLiteral("TableName"));
+            const QString related = rowset::text(keys, QStringLiteral("RelatedTable"));
+            const QStringList child = LoadFieldList(connection, table);
+            const QStringList parent = LoadFieldList(connection, related);
+            if (KeyStructuresMatch(parent, child))
+                CreateHierarchyRecord(projectName, connection, related, table, GenerateKeyFieldList(parent));
+        }
+        keys.close();
+    });
+}
+
+void CreateHierarchyRecord(const QString &projectName, const QString &parentConnection, const QString &parentObject,
+                           const QString &childObject, const QString &keyFields)
+{
+    withTrail(QStringLiteral("Hierarchy.CreateHierarchyRecord"), [&] {
+        if (projectName.isEmpty() || parentConnection.isEmpty() || parentObject.isEmpty() || childObject.isEmpty()
+            || keyFields.isEmpty())
+            return;
+        ado::Recordset row = KavoGenGetRecordSet(
+            QStringLiteral("SELECT ProjectName, ParentConnection, ParentObject, ChildConnection, ChildObject, KeyFields"
+                           " From tblWorkHierarchy WHERE tblWorkHierarchy.ParentObject = ")
+            + enc(parentObject) + QStringLiteral(" AND tblWorkHierarchy.ParentConnection = ") + enc(parentConnection)
+            + QStringLiteral(" AND tblWorkHierarchy.ChildObject = ") + enc(childObject));
+        if (row.eof()) {
+            row.addNew();
+            row.setField(QStringLiteral("ProjectName"), projectName);
+            row.setField(QStringLiteral("ParentConnection"), parentConnection);
+            row.setField(QStringLiteral("ParentObject"), parentObject);
+            row.setField(QStringLiteral("ChildConnection"), parentConnection);
+            row.setField(QStringLiteral("ChildObject"), childObject);
+        }
+        row.setField(QStringLiteral("KeyFields"), keyFields);
+        row.update();
+        row.close();
+    });
+}
+
+void CreateRelationships(const QString &projectName)
+{
+    withTrail(QStringLiteral("Hierarchy.CreateRelationships"), [&] {
+        // The column rows of the relationships about to go would be left without their
+        // relationship; they go with it.
+        KavoGenExecuteSQL(QStringLiteral("DELETE FROM tblRelationshipColumn WHERE ProjectName = ") + enc(projectName)
+                          + QStringLiteral(" AND Exists (SELECT 1 FROM tblRelationship r WHERE r.SystemGenerated = True"
+                                           " AND r.ProjectName = tblRelationshipColumn.ProjectName"
+                                           " AND r.ParentConnection = tblRelationshipColumn.ParentConnection"
+                                           " AND r.ParentObject = tblRelationshipColumn.ParentObject"
+                                           " AND r.RelationshipName = tblRelationshipColumn.RelationshipName)"));
+        KavoGenExecuteSQL(QStringLiteral("DELETE FROM tblRelationship WHERE ProjectName = ") + enc(projectName)
+                          + QStringLiteral(" AND   SystemGenerated = True"));
+        ado::Recordset rows = KavoGenGetRecordSet(
+            QStringLiteral("SELECT tblKey.ProjectName, tblKey.[Connection], tblKey.TableName, tblKey.KeyName,"
+                           " tblKey.RelatedTable, tblKey.Type, tblKeyColumn.Sequence, tblKeyColumn.ColumnName,"
+                           " tblKeyColumn.RelatedColumn FROM tblKey INNER JOIN tblKeyColumn"
+                           " ON  tblKey.KeyName = tblKeyColumn.KeyName AND tblKey.TableName = tblKeyColumn.TableName"
+                           " AND tblKey.[Connection] = tblKeyColumn.[Connection]"
+                           " AND tblKey.ProjectName = tblKeyColumn.ProjectName WHERE tblKey.ProjectName = ")
+            + enc(projectName)
+            + QStringLiteral(" AND   tblKey.Type = 'Foreign' ORDER BY tblKey.ProjectName, tblKey.[Connection],"
+                             " tblKey.TableName, tblKey.KeyName, tblKeyColumn.Sequence"));
+        QString lastKey;
+        bool first = true;
+        for (; !rows.eof(); rows.moveNext()) {
+            const QString connection = rowset::text(rows, QStringLiteral("Connection"));
+            const QString table = rowset::text(rows, QStringLiteral("TableName"));
+            const QString keyName = rowset::text(rows, QStringLiteral("KeyName"));
+            const QString name = keyName.left(50);
+            const QString key = connection + QChar(0) + table + QChar(0) + keyName;
+            if (first || key != lastKey)
+                CreateRelationshipRecord(projectName, connection, table, name, connection,
+                                         rowset::text(rows, QStringLiteral("RelatedTable")),
+                                         QStringLiteral("Parent-Child"), QStringLiteral("[1..*]"), true);
+            first = false;
+            lastKey = key;
+            CreateRelationshipColumnRecord(projectName, connection, table, name, QStringLiteral("LINK"),
+                                           rowset::leadingNumber(rows, QStringLiteral("Sequence")),
+                                           rowset::text(rows, QStringLiteral("ColumnName")), QStringLiteral("="),
+                                           rowset::text(rows, QStringLiteral("RelatedColumn")));
+        }
+        rows.close();
+    });
+}
+
+void CreateRelationshipRecord(const QString &projectName, const QString &parentConnection,
+                              const QString &parentObject, const QString &relationshipName,
+                              const QString &childConnection, const QString &childObject,
+                              const QString &relationshipType, const QString &cardinality, bool systemGenerated)
+{
+    withTrail(QStringLiteral("Hierarchy.CreateRelationshipRecord"), [&] {
+        const QString conditions = relationshipConditions(projectName, parentConnection, parentObject, relationshipName);
+        ado::Recordset row = KavoGenGetRecordSet(QStringLiteral("SELECT  * FROM tblRelationship") + conditions);
+        if (row.eof())
+            row.addNew();
+        row.setField(QStringLiteral("ProjectName"), projectName);
+        row.setField(QStringLiteral("ParentConnection"), parentConnection);
+        row.setField(QStringLiteral("ParentObject"), parentObject);
+        row.setField(QStringLiteral("RelationshipName"), relationshipName);
+        row.setField(QStringLiteral("ChildConnection"), childConnection);
+        row.setField(QStringLiteral("ChildObject"), childObject);
+        row.setField(QStringLiteral("RelationshipType"), relationshipType);
+        row.setField(QStringLiteral("Cardinality"), cardinality);
+        row.setField(QStringLiteral("SystemGenerated"), systemGenerated);
+        row.update();
+        row.close();
+        KavoGenExecuteSQL(QStringLiteral("Delete FROM tblRelationshipColumn") + conditions);
+    });
+}
+
+void CreateRelationshipColumnRecord(const QString &projectName, const QString &parentConnection,
+                                    const QString &parentObject, const QString &relationshipName,
+                                    const QString &relationshipType, qint32 sequence,
+                                    const QString &parentObjectColumn, const QString &linkOperator,
+                                    const QString &childObjectColumn)
+{
+    withTrail(QStringLiteral("Hierarchy.CreateRelationshipColumnRecord"), [&] {
+        StagingRows(QStringLiteral("tblRelationshipColumn"))
+            .add({{"ProjectName", projectName},
+                  {"ParentConnection", parentConnection},
+                  {"ParentObject", parentObject},
+                  {"RelationshipName", relationshipName},
+                  {"RelationshipType", relationshipType},
+                  {"Sequence", sequence},
+                  {"ParentObjectColumn", parentObjectColumn},
+                  {"LinkOperator", linkOperator},
+                  {"ChildObjectColumn", childObjectColumn}});
+    });
+}
+
+} // namespace modHierarchy

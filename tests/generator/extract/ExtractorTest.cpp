@@ -1,0 +1,216 @@
+// Extraction runs over real SQLite databases: what lands in the repository, re-extraction,
+// stored queries, selected objects, progress, cancel and failures.
+#include "tests/generator/extract/ExtractionFixture.h"
+
+#include "generator/core/RepositorySession.h"
+
+namespace {
+
+const QStringList salesSchema = {
+    QStringLiteral("CREATE TABLE orders (order_id INTEGER PRIMARY KEY, customer VARCHAR(40) NOT NULL,"
+                   " total NUMERIC(10,2), placed DATETIME)"),
+    QStringLiteral("CREATE TABLE order_lines (order_id INTEGER NOT NULL REFERENCES orders(order_id),"
+                   " line_no INTEGER NOT NULL, product VARCHAR(30), qty INTEGER, PRIMARY KEY (order_id, line_no))"),
+    QStringLiteral("CREATE INDEX ix_lines_product ON order_lines(product)"),
+    QStringLiteral("CREATE VIEW big_orders AS SELECT order_id, total FROM orders WHERE total > 100"),
+};
+
+} // namespace
+
+class ExtractorSqlite : public ExtractionTest
+{
+protected:
+    void SetUp() override
+    {
+        ExtractionTest::SetUp();
+        addConnection(QStringLiteral("Shop"), sqliteDatabase(QStringLiteral("shop.db"), salesSchema));
+    }
+
+    // Every schema row of the project, table by table, in a stable order.
+    QStringList schemaRows()
+    {
+        QStringList out;
+        for (const char *t : {"tblTable", "tblColumn", "tblIndex", "tblIndexColumn", "tblKey", "tblKeyColumn",
+                              "tblHierarchy", "tblProcedureParameter", "tblRelationship", "tblRelationshipColumn"})
+            for (const QString &row : rows(QStringLiteral("SELECT * FROM ") + QLatin1String(t)
+                                           + QStringLiteral(" ORDER BY 1, 2, 3, 4, 5")))
+                out << QLatin1String(t) + QLatin1Char(':') + row;
+        return out;
+    }
+};
+
+TEST_F(ExtractorSqlite, StoresTablesColumnsIndexesKeysAndRelationshipsOfTheDatabase)
+{
+    ASSERT_TRUE(extract()) << messages.lastPrompt().toStdString();
+    EXPECT_TRUE(messages.messages().isEmpty());
+
+    EXPECT_EQ(rows("SELECT TableName, TableType FROM tblTable ORDER BY TableName"),
+              QStringList({"big_orders|VIEW", "order_lines|TABLE", "orders|TABLE"}));
+    EXPECT_EQ(rows("SELECT ColumnName, Sequence, Type, AllowNull, [AutoIncrement], PrimaryKeyField FROM tblColumn"
+                   " WHERE TableName = 'orders' ORDER BY Sequence"),
+              QStringList({"order_id|1|int|False|True|True", "customer|2|nvarchar|False|False|False",
+                           "total|3|numeric|True|False|False", "placed|4|datetime|True|False|False"}));
+    EXPECT_EQ(rows("SELECT DefinedSize FROM tblColumn WHERE TableName = 'orders' AND ColumnName = 'customer'"),
+              QStringList({"40"}));
+    EXPECT_EQ(rows("SELECT Precision, NumericScale FROM tblColumn WHERE TableName = 'orders' AND ColumnName = 'total'"),
+              QStringList({"10|2"}));
+    EXPECT_EQ(rows("SELECT ColumnName, PrimaryKeyField FROM tblColumn WHERE TableName = 'order_lines' ORDER BY Sequence"),
+              QStringList({"order_id|True", "line_no|True", "product|False", "qty|False"}));
+    EXPECT_EQ(rows("SELECT ColumnName FROM tblColumn WHERE TableName = 'big_orders' ORDER BY Sequence"),
+              QStringList({"order_id", "total"}));
+
+    EXPECT_EQ(rows("SELECT TableName, IndexName, PrimaryKey, [Unique] FROM tblIndex ORDER BY TableName, IndexName"),
+              QStringList({"order_lines|ix_lines_product|False|False", "order_lines|PrimaryKey|True|True",
+                           "orders|PrimaryKey|True|True"}));
+    EXPECT_EQ(rows("SELECT TableName, IndexName, Sequence, ColumnName FROM tblIndexColumn"
+                   " ORDER BY TableName, IndexName, Sequence"),
+              QStringList({"order_lines|ix_lines_product|1|product", "order_lines|PrimaryKey|1|order_id",
+                           "order_lines|PrimaryKey|2|line_no", "orders|PrimaryKey|1|order_id"}));
+
+    // The foreign key of order_lines is stored under the table it refers to.
+    EXPECT_EQ(rows("SELECT TableName, KeyName, RelatedTable, Type FROM tblKey ORDER BY TableName, Type"),
+              QStringList({"order_lines|PrimaryKey||Primary", "orders|FK_order_lines_orders|order_lines|Foreign",
+                           "orders|PrimaryKey||Primary"}));
+    EXPECT_EQ(rows("SELECT KeyName, Sequence, ColumnName, RelatedTable, RelatedColumn FROM tblKeyColumn"
+                   " WHERE TableName = 'orders' AND KeyName LIKE 'FK%'"),
+              QStringList({"FK_order_lines_orders|1|order_id|order_lines|order_id"}));
+
+    EXPECT_EQ(rows("SELECT ParentConnection, ParentObject, RelationshipName, ChildObject, RelationshipType,"
+                   " Cardinality, SystemGenerated FROM tblRelationship"),
+              QStringList({"Shop|orders|FK_order_lines_orders|order_lines|Parent-Child|[1..*]|True"}));
+    EXPECT_EQ(rows("SELECT RelationshipType, Sequence, ParentObjectColumn, LinkOperator, ChildObjectColumn"
+                   " FROM tblRelationshipColumn"),
+              QStringList({"LINK|1|order_id|=|order_id"}));
+    // orders' key is shorter than order_lines': no hierarchy.
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM tblHierarchy"), 0);
+
+    for (const char *t : {"tblWorkTable", "tblWorkColumn", "tblWorkIndex", "tblWorkIndexColumn", "tblWorkKey",
+                          "tblWorkKeyColumn", "tblWorkHierarchy", "tblWorkProcedureParameter"})
+        EXPECT_EQ(countOf(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t)), 0) << t;
+}
+
+TEST_F(ExtractorSqlite, ReExtractingKeepsTheSameRowsAndTheUsersAnnotationsAndDropsRemovedColumns)
+{
+    ASSERT_TRUE(extract());
+    run("INSERT INTO tblRelationship (ProjectName, ParentConnection, ParentObject, RelationshipName, ChildConnection,"
+        " ChildObject, RelationshipType, Cardinality, SystemGenerated)"
+        " VALUES ('Sales', 'Shop', 'orders', 'Mine', 'Shop', 'big_orders', 'Lookup', '[1..1]', False)");
+    run("INSERT INTO tblColumnAttributeValue (ProjectName, [Connection], TableName, ColumnName, AttributeName, Value)"
+        " VALUES ('Sales', 'Shop', 'orders', 'customer', 'Description', 'Who ordered')");
+    const QStringList before = schemaRows();
+
+    ASSERT_TRUE(extract());
+    EXPECT_EQ(schemaRows(), before);
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM tblColumnAttributeValue WHERE Value = 'Who ordered'"), 1);
+
+    ado::Connection shop;
+    shop.open(QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("shop.db")));
+    shop.execute(QStringLiteral("ALTER TABLE orders DROP COLUMN placed"));
+    shop.close();
+    ASSERT_TRUE(extract());
+    EXPECT_EQ(rows("SELECT ColumnName FROM tblColumn WHERE TableName = 'orders' ORDER BY Sequence"),
+              QStringList({"order_id", "customer", "total"}));
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM tblRelationship WHERE RelationshipName = 'Mine'"), 1);
+}
+
+TEST_F(ExtractorSqlite, StoredQueriesKeepTheirRowsAndColumns)
+{
+    run("INSERT INTO tblTable (ProjectName, [Connection], TableName, TableType, RootObject, QueryText)"
+        " VALUES ('Sales', 'Shop', 'qryRecent', 'QUERY', False, 'text')");
+    run("INSERT INTO tblColumn (ProjectName, [Connection], TableName, Sequence, ColumnName, Type)"
+        " VALUES ('Sales', 'Shop', 'qryRecent', 1, 'order_id', 'int')");
+    ASSERT_TRUE(extract());
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM tblTable WHERE TableName = 'qryRecent'"), 1);
+    EXPECT_EQ(rows("SELECT ColumnName FROM tblColumn WHERE TableName = 'qryRecent'"), QStringList({"order_id"}));
+}
+
+TEST_F(ExtractorSqlite, SelectedObjectsAreReplacedAloneWithProgressPerObject)
+{
+    ASSERT_TRUE(extract());
+    run("DELETE FROM tblColumn WHERE TableName = 'orders'");
+    run("DELETE FROM tblColumn WHERE TableName = 'order_lines' AND ColumnName = 'qty'");
+
+    events.clear();
+    ASSERT_TRUE(extract("Shop\tTABLE\torders\t"));
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM tblColumn WHERE TableName = 'orders'"), 4);
+    // order_lines was not selected: its row stays as it was.
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM tblColumn WHERE TableName = 'order_lines'"), 3);
+    QStringList percentages;
+    for (const QString &e : events)
+        if (e.startsWith(QLatin1Char('%')))
+            percentages << e;
+    EXPECT_EQ(percentages, QStringList({"%93", "%95", "%100"}));
+
+    events.clear();
+    ASSERT_TRUE(extract("Shop\tTABLE\torders\tShop\tTABLE\torder_lines\tShop\tTABLE\tbig_orders\tShop\tTABLE\torders"));
+    percentages.clear();
+    for (const QString &e : events)
+        if (e.startsWith(QLatin1Char('%')))
+            percentages << e;
+    // The repeated object is read once: three objects.
+    EXPECT_EQ(percentages, QStringList({"%30", "%60", "%93", "%95", "%100"}));
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM tblColumn WHERE TableName = 'order_lines'"), 4);
+    EXPECT_TRUE(events.contains(QStringLiteral("Processing 'orders' table")));
+    EXPECT_TRUE(events.contains(QStringLiteral("Clearing existing schema")));
+}
+
+TEST_F(ExtractorSqlite, CancellingBeforeTheReplacementLeavesSchemaAndSchemaErrorsAsTheyWere)
+{
+    ASSERT_TRUE(extract());
+    run("INSERT INTO tblSchemaError (ProjectName, [Connection], TableName, ErrorType, ErrorDescription, Preserve)"
+        " VALUES ('Sales', 'Shop', 'orders', 'Warning', 'Check this', True)");
+    const QStringList before = schemaRows();
+
+    ado::Connection shop;
+    shop.open(QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("shop.db")));
+    shop.execute(QStringLiteral("CREATE TABLE extra (id INTEGER PRIMARY KEY)"));
+    shop.close();
+
+    Extractor extractor;
+    QObject::connect(&extractor, &Extractor::StatusChanged, [&](const QString &s) {
+        if (s == QLatin1String("Processing 'order_lines' table"))
+            extractor.Cancel();
+    });
+    try {
+        extractor.ExtractSchema(path, project, QString());
+        FAIL() << "the run was not cancelled";
+    } catch (const ComError &e) {
+        EXPECT_EQ(e.number(), Extractor::ExtractionCancelled);
+        EXPECT_EQ(e.description(), "Extraction Cancelled");
+        EXPECT_TRUE(e.source().contains(QLatin1String("Extractor.ExtractSchema")));
+    }
+    EXPECT_EQ(schemaRows(), before);
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM tblSchemaError WHERE ErrorDescription = 'Check this'"), 1);
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_F(ExtractorSqlite, AConnectionThatCannotBeReadFailsWithTheMessageAndKeepsTheSchema)
+{
+    ASSERT_TRUE(extract());
+    const QStringList before = schemaRows();
+    addConnection(QStringLiteral("Zulu"), QStringLiteral("Provider=NoSuchProvider;Data Source=x"));
+    EXPECT_FALSE(extract());
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.lastPrompt().startsWith(QLatin1String("The extractor failed to analyse your database.\r\n\r\n")));
+    EXPECT_TRUE(messages.lastPrompt().contains(QLatin1String("\r\n\r\n\r\nError Number: 3706\r\nError Source: ")));
+    EXPECT_EQ(messages.messages().first().style, vb::Exclamation);
+    EXPECT_EQ(schemaRows(), before);
+}
+
+TEST_F(ExtractorSqlite, ASelectionNamingAnUnknownConnectionFailsAndReadsNothing)
+{
+    EXPECT_FALSE(extract("Nowhere\tTABLE\torders"));
+    EXPECT_TRUE(messages.lastPrompt().contains(QLatin1String("The project 'Sales' has no connection named 'Nowhere'.")));
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM tblTable"), 0);
+}
+
+TEST_F(ExtractorSqlite, ObjectsOfOneNameInTwoConnectionsKeepTheirOwnKeysAndFlags)
+{
+    addConnection(QStringLiteral("Archive"),
+                  sqliteDatabase(QStringLiteral("archive.db"),
+                                 {QStringLiteral("CREATE TABLE orders (order_id INTEGER, customer VARCHAR(40) PRIMARY KEY)")}));
+    ASSERT_TRUE(extract());
+    EXPECT_EQ(rows("SELECT [Connection], ColumnName FROM tblColumn WHERE TableName = 'orders' AND PrimaryKeyField = True"
+                   " ORDER BY 1"),
+              QStringList({"Archive|customer", "Shop|order_id"}));
+}

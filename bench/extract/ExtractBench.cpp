@@ -63,7 +63,7 @@ void ExtractGeneratedDatabase(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(ExtractGeneratedDatabase)->Arg(100)->Arg(500)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(ExtractGeneratedDatabase)->Arg(100)->Arg(250)->Arg(500)->Unit(benchmark::kSecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {

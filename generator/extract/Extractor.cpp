@@ -291,6 +291,28 @@ void Extractor::ProcessADOTablesOS(ado::Connection &connection, const QString &c
         const qint64 count = allObjects ? tables.recordCount() : 0;
         check();
         const bool oracle = connection.connectionString().contains(QLatin1String("MSDAORA"), Qt::CaseInsensitive);
+        // The pass only reads: one read transaction gives it one consistent view of the
+        // database and spares the database a lock per catalog query. A provider without
+        // transactions reads without one.
+        struct ReadTransaction
+        {
+            ado::Connection &connection;
+            bool open = false;
+            ~ReadTransaction()
+            {
+                try {
+                    if (open)
+                        connection.rollbackTrans();
+                } catch (const ComError &) {
+                    // Nothing was written; the session ends with the connection.
+                }
+            }
+        } reading{connection};
+        try {
+            connection.beginTrans();
+            reading.open = true;
+        } catch (const ComError &) {
+        }
         qint64 k = 0;
         for (; !tables.eof(); tables.moveNext()) {
             ++k;

@@ -8,6 +8,7 @@
 // one name in two connections of a project never mix.
 #pragma once
 
+#include "platform/ado/ColumnInfo.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/Variant.h"
 
@@ -321,11 +322,25 @@ public:
     Recordset GetAttributesForProject();
     void GetDefaultDescription() {}
 
+    // --- Stored queries ---
+    // The saved-query text of a stored query of the connection; "" when there is none.
+    QString GetTableQuery(const QString &Connection, const QString &TableName);
+    // True when the statement's result has a field without a name or two fields of one name
+    // (compared exactly). A blank statement gives False without connecting.
+    bool CheckHasDuplicates(const QString &Connection, const QString &QueryText);
+    // Stores a saved-query text as a "QUERY" object of the connection, then replaces the query's
+    // column rows with the fields of its statement's result (all or, on failure, none) and
+    // redisplays the main window's tables page. A text without a statement keeps the old rows.
+    void SetTableQuery(const QString &Connection, const QString &TableName, const QString &QueryText);
+
 private:
     // The statement runners; each adds " UIDataLayer.<runner>" to a failure's source.
     Recordset GetRecordSet(const QString &sql);
     Recordset GetWritableRecordSet(const QString &sql);
     void ExecuteSQL(const QString &sql);
+    // The fields of a statement's result on the connection's own database; the statement runs
+    // in a transaction that is always rolled back, so it changes nothing there.
+    QList<ado::ColumnInfo> describeQuery(const QString &Connection, const QString &statement);
 
     using Fields = QList<std::pair<QString, Variant>>;
     // Sets the fields of the row being added or changed.

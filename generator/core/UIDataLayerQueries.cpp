@@ -1,0 +1,177 @@
+// Stored queries: the designer's saved-query text kept as a "QUERY" object of a connection, and
+// the query's column rows taken from the fields of its statement's result on the user's database.
+#include "generator/core/UIDataLayer.h"
+
+#include "generator/core/DecodeDBType.h"
+#include "generator/core/MainWindowServices.h"
+#include "generator/core/RepositoryTransaction.h"
+#include "generator/core/UIDataLayerSql.h"
+#include "generator/core/UILogicLayer.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Field.h"
+#include "platform/com/ComError.h"
+
+#include <QSet>
+
+#include <limits>
+
+using Recordset = UIDataLayer::Recordset;
+using UIDataLayerSql::q;
+
+namespace {
+
+// How long opening the user's database may take before the store gives up.
+constexpr int userDatabaseTimeoutSeconds = 10;
+
+// Rolls the user's database back and closes it, whatever happened in between.
+class ReadOnlyRun
+{
+public:
+    explicit ReadOnlyRun(ado::Connection connection) : m_connection(std::move(connection)) {}
+    ReadOnlyRun(const ReadOnlyRun &) = delete;
+    ReadOnlyRun &operator=(const ReadOnlyRun &) = delete;
+    ~ReadOnlyRun()
+    {
+        try {
+            if (m_inTransaction)
+                m_connection.rollbackTrans();
+        } catch (...) {
+            // The statement ended the transaction itself; closing discards what is left.
+        }
+        try {
+            m_connection.close();
+        } catch (...) {
+        }
+    }
+    void begin()
+    {
+        m_connection.beginTrans();
+        m_inTransaction = true;
+    }
+    // Rolls back now, so that a failing rollback is reported rather than passed over.
+    void finish()
+    {
+        m_inTransaction = false;
+        m_connection.rollbackTrans();
+    }
+
+private:
+    ado::Connection m_connection;
+    bool m_inTransaction = false;
+};
+
+} // namespace
+
+QString UIDataLayer::GetTableQuery(const QString &Connection, const QString &TableName)
+{
+    return withTrail(QStringLiteral("UIDataLayer.GetTableQuery"), [&] {
+        return firstText(QStringLiteral("SELECT * FROM tblTable") + " WHERE ProjectName = '" + project() + "'"
+                             + " AND [Connection] = '" + q(Connection) + "'" + " AND TableName = '" + q(TableName)
+                             + "'",
+                         QStringLiteral("QueryText"));
+    });
+}
+
+QList<ado::ColumnInfo> UIDataLayer::describeQuery(const QString &Connection, const QString &statement)
+{
+    Recordset details = GetConnectionDetails(Connection);
+    const QString connectionString = details.field(QStringLiteral("ConnectionString")).toString();
+    details.close();
+
+    ado::Connection database;
+    database.setConnectionString(connectionString);
+    database.setConnectionTimeout(userDatabaseTimeoutSeconds);
+    database.open(connectionString, QString(), QString());
+    ReadOnlyRun run(database);
+    run.begin();
+
+    // Only the fields are wanted: a forward-only cursor does not read the whole result.
+    Recordset records;
+    records.open(statement, database, ado::adOpenForwardOnly, ado::adLockReadOnly);
+    QList<ado::ColumnInfo> columns;
+    const ado::Fields fields = records.fields();
+    columns.reserve(fields.count());
+    for (int i = 0; i < fields.count(); ++i)
+        columns.append(fields.item(i).info());
+    records.close();
+    run.finish();
+    return columns;
+}
+
+bool UIDataLayer::CheckHasDuplicates(const QString &Connection, const QString &QueryText)
+{
+    if (QueryText.trimmed().isEmpty())
+        return false;
+    QSet<QString> seen;
+    for (const ado::ColumnInfo &column : describeQuery(Connection, QueryText)) {
+        if (column.name.isEmpty() || seen.contains(column.name))
+            return true;
+        seen.insert(column.name);
+    }
+    return false;
+}
+
+void UIDataLayer::SetTableQuery(const QString &Connection, const QString &TableName, const QString &QueryText)
+{
+    withTrail(QStringLiteral("UIDataLayer.SetTableQuery"), [&] {
+        const QString object = " AND [Connection] = '" + q(Connection) + "'" + " AND TableName = '" + q(TableName)
+                               + "'";
+        // The text is kept first, so that the design survives a database that cannot be reached.
+        Recordset table =
+            GetWritableRecordSet(QStringLiteral("SELECT * FROM tblTable") + " WHERE ProjectName = '" + project()
+                                 + "'" + object);
+        if (table.eof() && table.bof()) {
+            table.addNew();
+            setFields(table, {{QStringLiteral("ProjectName"), m_projectName},
+                              {QStringLiteral("Connection"), Connection},
+                              {QStringLiteral("TableName"), TableName},
+                              {QStringLiteral("RootObject"), false},
+                              {QStringLiteral("TableType"), QStringLiteral("QUERY")}});
+        }
+        table.setField(QStringLiteral("QueryText"), QueryText.trimmed().isEmpty() ? Variant::null() : Variant(QueryText));
+        table.update();
+        table.close();
+
+        const QString statement =
+            GetNamedValue(GetBlockText(QueryText, QStringLiteral("SQLData")), QStringLiteral("SQLStatement"));
+        if (statement.trimmed().isEmpty())
+            return;
+
+        // The statement runs before any column row goes: a failing one leaves the old rows.
+        const QList<ado::ColumnInfo> fields = describeQuery(Connection, statement);
+
+        RepositoryTransaction transaction(m_connectionString);
+        ExecuteSQL(QStringLiteral("Delete From tblColumn") + " Where ProjectName = '" + project() + "'" + object);
+        Recordset columns = GetWritableRecordSet(QStringLiteral("SELECT * FROM tblColumn WHERE ProjectName='")
+                                                 + project() + "'" + object);
+        qint16 sequence = 0;
+        for (const ado::ColumnInfo &field : fields) {
+            const bool fixed = (field.attributes & ado::adFldFixed) != 0;
+            const QString source = GetSQLQuery_AliasCheck(statement, field.name);
+            columns.addNew();
+            setFields(columns,
+                      {{QStringLiteral("ProjectName"), m_projectName},
+                       {QStringLiteral("Connection"), Connection},
+                       {QStringLiteral("TableName"), TableName},
+                       {QStringLiteral("Sequence"), Variant::integer(++sequence)},
+                       {QStringLiteral("ColumnName"), field.name},
+                       {QStringLiteral("SQLColumnFullName"), source.isEmpty() ? field.name : source},
+                       {QStringLiteral("Fixed"), fixed},
+                       {QStringLiteral("AllowNull"), (field.attributes & ado::adFldIsNullable) != 0},
+                       {QStringLiteral("Type"), modPostProcessing::DecodeDBType(field.type, fixed)},
+                       {QStringLiteral("AutoIncrement"), false},
+                       {QStringLiteral("DefinedSize"),
+                        Variant(int(qMin<qint64>(field.definedSize, std::numeric_limits<qint32>::max())))},
+                       {QStringLiteral("NumericScale"), Variant::byte(quint8(field.numericScale))},
+                       {QStringLiteral("Precision"), Variant::byte(quint8(field.precision))},
+                       {QStringLiteral("PrimaryKeyField"), false},
+                       {QStringLiteral("Decimal"), false}});
+            columns.update();
+        }
+        columns.close();
+        transaction.commit();
+
+        if (MainWindowServices *window = mainWindow())
+            window->PageDisplay_Tables();
+    });
+}

@@ -1,0 +1,194 @@
+// The output passes: loop frames and remove tags, white-space markers, empty lines. Each
+// one-pass form is checked against a literal transcription of its rule on generated texts.
+#include "generator/engine/OutputPasses.h"
+
+#include "generator/engine/OutputMarkers.h"
+#include "platform/com/VbConstants.h"
+#include "tests/generator/engine/QStringPrinter.h"
+
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+using namespace OutputPasses;
+
+namespace {
+
+const QString &LS = OutputMarkers::loopStart;
+const QString &LE = OutputMarkers::loopEnd;
+const QString &before = OutputMarkers::whiteSpaceBefore;
+const QString &after = OutputMarkers::whiteSpaceAfter;
+const QString &held = OutputMarkers::blankHold;
+const QString &crlf = vbCrLf;
+
+// The frame rule read literally: take the first frame at or after start, process the frames
+// that begin inside it first, then replace every copy of it in the whole text.
+QString literalLoopMarkers(QString text, qsizetype start)
+{
+    while (true) {
+        const qsizetype s = text.indexOf(LS, start);
+        if (s < 0)
+            return text;
+        const qsizetype e = text.indexOf(LE, s);
+        const QString segment = text.mid(s, e + LE.size() - s);
+        if (segment.indexOf(LS, LS.size()) >= 0)
+            text = literalLoopMarkers(text, s + 10);
+        text.replace(segment, ProcessRemoveFirstLast(segment));
+    }
+}
+
+// The white-space rules read literally: one character deleted at a time.
+QString literalWhiteSpaceBefore(QString text)
+{
+    qsizetype p = 0;
+    qsizetype at;
+    while ((at = text.indexOf(before, p)) >= 0) {
+        while (at > 0 && text.at(at - 1).unicode() <= 32) {
+            text.remove(at - 1, 1);
+            --at;
+        }
+        p = at + before.size();
+    }
+    return text.remove(before);
+}
+
+QString literalWhiteSpaceAfter(QString text)
+{
+    qsizetype p = 0;
+    qsizetype at;
+    while ((at = text.indexOf(after, p)) >= 0) {
+        const qsizetype next = at + after.size();
+        while (next < text.size() && (text.at(next).unicode() <= 32 || text.at(next) == QLatin1Char('`')))
+            text.remove(next, 1);
+        p = next;
+    }
+    return text.remove(after);
+}
+
+QString literalHoldBlanks(QString text)
+{
+    text.replace(QLatin1Char('`'), QLatin1Char(' '));
+    qsizetype length;
+    do {
+        length = text.size();
+        text.replace(crlf + crlf, crlf);
+    } while (text.size() != length);
+    do {
+        length = text.size();
+        text.replace(crlf + held + crlf, crlf + crlf);
+    } while (text.size() != length);
+    return text.remove(held);
+}
+
+QString pick(QRandomGenerator &random, const QStringList &tokens)
+{
+    return tokens.at(random.bounded(static_cast<int>(tokens.size())));
+}
+
+// The output of nested loops: frames whose iterations repeat, with remove tags and text.
+QString generatedFrame(QRandomGenerator &random, int depth)
+{
+    static const QStringList tokens = {QStringLiteral("a"), QStringLiteral(", "), QStringLiteral(" AND "), QStringLiteral("\r\n"),
+                                       QStringLiteral("{$RemoveLast(\", \")}"), QStringLiteral("{$RemoveFirst(\" AND \")}"),
+                                       QStringLiteral("{$RemoveLast(\"a\")}"), QStringLiteral("b")};
+    QString text = LS + QStringLiteral("depth%1.%2 ").arg(depth).arg(random.bounded(2));
+    const int iterations = random.bounded(4);
+    for (int i = 0; i < iterations; ++i) {
+        const int parts = random.bounded(5);
+        for (int k = 0; k < parts; ++k)
+            text += depth < 3 && random.bounded(4) == 0 ? generatedFrame(random, depth + 1) : pick(random, tokens);
+    }
+    return text + LE;
+}
+
+} // namespace
+
+TEST(OutputPasses, RemoveTagsActOnTheWholeOutputOfTheirLoop)
+{
+    struct Case { const char *text, *result; };
+    const Case cases[] = {
+        {"{$LoopStart}A, {$RemoveLast(\", \")}B, {$RemoveLast(\", \")}C, {$RemoveLast(\", \")}{$LoopEnd}", "A, B, C"},
+        {"{$LoopStart}{$RemoveFirst(\",\")}, A{$RemoveFirst(\",\")}, B{$RemoveFirst(\",\")}, C{$LoopEnd}", " A, B, C"},
+        {"{$LoopStart}a;b;{$RemoveLast(\"|\")}{$RemoveLast(\";\")}{$LoopEnd}", "a;b"},
+        {"{$LoopStart}x,y,{$RemoveLast(\",\")}{$RemoveFirst(\",\")}{$LoopEnd}", "xy"},
+        {"{$LoopStart}strSQL += \",\";\r\n{$RemoveFirst(\"strSQL += \",\";\")}x{$LoopEnd}", "\r\nx"},
+        {"{$LoopStart}{$LoopEnd}", ""},
+        {"x{$RemoveFirst(\",\")}y, {$RemoveLast(\",\")}", "x{$RemoveFirst(\",\")}y, {$RemoveLast(\",\")}"},
+        {"{$LoopStart}T1({$LoopStart}a,{$RemoveLast(\",\")}b,{$RemoveLast(\",\")}{$LoopEnd}); {$RemoveLast(\"; \")}"
+         "T2({$LoopStart}c,{$RemoveLast(\",\")}{$LoopEnd}); {$RemoveLast(\"; \")}{$LoopEnd}",
+         "T1(a,b); T2(c)"},
+        {"a{$LoopEnd}b", "a{$LoopEnd}b"},
+        {"a{$LoopStart}b{$LoopStart}c,{$RemoveLast(\",\")}{$LoopEnd}", "a{$LoopStart}bc"},
+        {"{$LoopStart}a,{$RemoveLast(\",\"{$LoopEnd}", "a,{$RemoveLast(\",\""},
+        {"{$LoopStart}a{$RemoveLast(,)}{$LoopEnd}", "a"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ProcessLoopMarkers(QString::fromUtf8(c.text)), QString::fromUtf8(c.result));
+    }
+}
+
+TEST(OutputPasses, LoopFramesInOnePassMatchTheFrameRule)
+{
+    QRandomGenerator random(1234);
+    for (int i = 0; i < 3000; ++i) {
+        QString text = QStringLiteral("head ");
+        for (int k = random.bounded(3); k >= 0; --k)
+            text += generatedFrame(random, 0) + QStringLiteral(" mid ");
+        SCOPED_TRACE(text.toStdString());
+        ASSERT_EQ(ProcessLoopMarkers(text), literalLoopMarkers(text, 0));
+    }
+}
+
+TEST(OutputPasses, WhiteSpaceMarkersEatWhiteSpaceBesideThem)
+{
+    struct Case { const char *text, *result; };
+    const Case cases[] = {
+        {"a \r\n\t{$DeleteWhiteSpaceBefore}b", "ab"},
+        {"{$DeleteWhiteSpaceBefore} x", " x"},
+        {"x \r\n{$DeleteWhiteSpaceBefore}", "x"},
+        {"a {$DeleteWhiteSpaceBefore} {$DeleteWhiteSpaceBefore}b", "ab"},
+        {"a{$DeleteWhiteSpaceAfter} \r\n``b", "ab"},
+        {"{$DeleteWhiteSpaceAfter}\r\n  x", "x"},
+        {"x {$DeleteWhiteSpaceAfter}", "x "},
+        {"a{$DeleteWhiteSpaceAfter}{$DeleteWhiteSpaceAfter}  b", "ab"},
+        {"a{$DeleteWhiteSpaceAfter}, b", "a, b"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(DeleteWhiteSpaceAfter(DeleteWhiteSpaceBefore(QString::fromUtf8(c.text))), QString::fromUtf8(c.result));
+    }
+}
+
+TEST(OutputPasses, EmptyLinesCollapseWhileHeldBlankLinesReturn)
+{
+    struct Case { const char *text, *result; };
+    const Case cases[] = {
+        {"a\r\n\r\n\r\nb", "a\r\nb"},
+        {"a\r\n{BlankHold}\r\nb", "a\r\n\r\nb"},
+        {"a\r\n{BlankHold}\r\n\r\n\r\n{BlankHold}\r\nb", "a\r\n\r\n\r\nb"},
+        {"a\r\n{BlankHold}\r\n\r\nb", "a\r\n\r\nb"},
+        {"`Name``\r\n", " Name  \r\n"},
+        {"x{BlankHold}y\r\r\n\n", "xy\r\r\n\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(HoldBlanks(QString::fromUtf8(c.text)), QString::fromUtf8(c.result));
+    }
+}
+
+TEST(OutputPasses, WhiteSpaceAndBlankLinePassesMatchTheirRulesCharacterByCharacter)
+{
+    const QStringList tokens = {QStringLiteral("a"), QStringLiteral(" "), QStringLiteral("\t"), crlf, QStringLiteral("\r"),
+                                QStringLiteral("\n"), QStringLiteral("`"), before, after, held, QStringLiteral("x,")};
+    QRandomGenerator random(42);
+    for (int i = 0; i < 5000; ++i) {
+        QString text;
+        for (int k = random.bounded(20); k >= 0; --k)
+            text += pick(random, tokens);
+        SCOPED_TRACE(text.toStdString());
+        ASSERT_EQ(DeleteWhiteSpaceBefore(text), literalWhiteSpaceBefore(text));
+        ASSERT_EQ(DeleteWhiteSpaceAfter(text), literalWhiteSpaceAfter(text));
+        ASSERT_EQ(HoldBlanks(text), literalHoldBlanks(text));
+    }
+}

@@ -126,6 +126,22 @@ void BM_GlobalTemplateOverProjectDocument(benchmark::State &state)
 }
 BENCHMARK(BM_GlobalTemplateOverProjectDocument)->Arg(125)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
+// The same without parsing the document (the XML layer's share): compiling, the transform and
+// the output passes.
+void BM_GlobalTemplateOverParsedDocument(benchmark::State &state)
+{
+    XSLProcess process;
+    process.setXMLSourceText(globalDocument(int(state.range(0))));
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        compile(process, QStringLiteral("GLOBAL"), globalTemplate);
+        bytes += process.ApplyXSLStyleSheet().size();
+    }
+    state.SetComplexityN(state.range(0));
+    state.counters["outputMB"] = double(bytes) / double(state.iterations()) / 1e6;
+}
+BENCHMARK(BM_GlobalTemplateOverParsedDocument)->Arg(125)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
 } // namespace
 
 int main(int argc, char **argv)

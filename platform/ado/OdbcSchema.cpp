@@ -95,6 +95,22 @@ QList<TableName> baseTables(const OdbcSession &session, const QString &catalog, 
     return out;
 }
 
+// DATA_TYPE, and the length, precision and scale where the type has them, from the
+// catalog's COLUMN_SIZE, CHAR_OCTET_LENGTH and DECIMAL_DIGITS.
+void setTypeFacets(const SchemaTable &out, SchemaTable::Row &row, DataTypeEnum type, const Variant &size,
+                   const Variant &octets, const Variant &digits)
+{
+    out.set(row, "DATA_TYPE", int(type));
+    if (isCharacterType(type)) {
+        out.set(row, "CHARACTER_MAXIMUM_LENGTH", size);
+        out.set(row, "CHARACTER_OCTET_LENGTH", octets);
+    }
+    if (isNumericType(type))
+        out.set(row, "NUMERIC_PRECISION", size);
+    if (type == adNumeric || type == adDecimal)
+        out.set(row, "NUMERIC_SCALE", digits);
+}
+
 QString tableType(const QString &driverType)
 {
     const QString t = driverType.trimmed().toUpper();
@@ -196,15 +212,7 @@ void addColumns(OdbcSession &session, SchemaTable &out)
         out.set(row, "COLUMN_DEFAULT", at(r, 12));
         out.set(row, "COLUMN_FLAGS", flags);
         out.set(row, "IS_NULLABLE", nullable);
-        out.set(row, "DATA_TYPE", int(t.type));
-        if (isCharacterType(t.type)) {
-            out.set(row, "CHARACTER_MAXIMUM_LENGTH", at(r, 6));
-            out.set(row, "CHARACTER_OCTET_LENGTH", at(r, 15));
-        }
-        if (isNumericType(t.type))
-            out.set(row, "NUMERIC_PRECISION", at(r, 6));
-        if (t.type == adNumeric || t.type == adDecimal)
-            out.set(row, "NUMERIC_SCALE", at(r, 8));
+        setTypeFacets(out, row, t.type, at(r, 6), at(r, 15), at(r, 8));
         if (isDateType(t.type))
             out.set(row, "DATETIME_PRECISION", at(r, 8).isNull() ? Variant(0) : at(r, 8));
         out.set(row, "DESCRIPTION", at(r, 11));
@@ -443,15 +451,7 @@ void addProcedureParameters(const OdbcSession &session, SchemaTable &out)
         out.set(row, "PARAMETER_HASDEFAULT", !at(r, 13).isNull());
         out.set(row, "PARAMETER_DEFAULT", at(r, 13));
         out.set(row, "IS_NULLABLE", at(r, 11).isNull() || at(r, 11).toLong() != SQL_NO_NULLS);
-        out.set(row, "DATA_TYPE", int(t.type));
-        if (isCharacterType(t.type)) {
-            out.set(row, "CHARACTER_MAXIMUM_LENGTH", at(r, 7));
-            out.set(row, "CHARACTER_OCTET_LENGTH", at(r, 16));
-        }
-        if (isNumericType(t.type))
-            out.set(row, "NUMERIC_PRECISION", at(r, 7));
-        if (t.type == adNumeric || t.type == adDecimal)
-            out.set(row, "NUMERIC_SCALE", at(r, 9));
+        setTypeFacets(out, row, t.type, at(r, 7), at(r, 16), at(r, 9));
         out.set(row, "DESCRIPTION", at(r, 12));
         out.set(row, "TYPE_NAME", at(r, 6));
         out.set(row, "LOCAL_TYPE_NAME", at(r, 6));

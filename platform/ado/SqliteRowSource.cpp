@@ -85,8 +85,7 @@ void SqliteRowSource::describe()
             c.attributes |= adFldFixed;
         if (t.isLong)
             c.attributes |= adFldLong;
-        if (c.type == adDate || c.type == adDBTimeStamp || c.type == adDBTime)
-            c.datetimePrecision = 0;
+        c.datetimePrecision = t.datetimePrecision;
         bool notNull = false;
         if (table && origin) {
             c.baseTableName = QString::fromUtf8(table);

@@ -169,8 +169,8 @@ void addColumns(SqliteSession &session, SchemaTable &out)
                       out.set(row, "NUMERIC_PRECISION", type.precision);
                   if (type.type == adNumeric || type.type == adDecimal)
                       out.set(row, "NUMERIC_SCALE", type.scale);
-                  if (isDateType(type.type))
-                      out.set(row, "DATETIME_PRECISION", 0);
+                  if (type.datetimePrecision >= 0)
+                      out.set(row, "DATETIME_PRECISION", type.datetimePrecision);
                   if (isTable) {
                       const char *collation = nullptr;
                       const QByteArray table = t.name.toUtf8(), column = name.toUtf8();

@@ -26,6 +26,12 @@ SqliteType fixed(DataTypeEnum type, qint64 size, int precision = 255, int scale 
     return t;
 }
 
+SqliteType dated(SqliteType type, int digits)
+{
+    type.datetimePrecision = digits;
+    return type;
+}
+
 SqliteType variable(DataTypeEnum type, qint64 size, bool isFixed = false)
 {
     SqliteType t;
@@ -77,12 +83,13 @@ SqliteType sqliteTypeOf(const QString &declared)
     if (name == QLatin1String("BOOLEAN") || name == QLatin1String("BOOL") || name == QLatin1String("BIT")
         || name == QLatin1String("YESNO") || name == QLatin1String("LOGICAL"))
         return fixed(adBoolean, 2);
+    // Dates are stored as text to the second; a timestamp keeps milliseconds.
     if (name == QLatin1String("DATE") || name == QLatin1String("DATETIME") || name == QLatin1String("SMALLDATETIME"))
-        return fixed(adDate, 8);
+        return dated(fixed(adDate, 8), 0);
     if (name == QLatin1String("TIMESTAMP"))
-        return fixed(adDBTimeStamp, 16, 19, 0);
+        return dated(fixed(adDBTimeStamp, 16), 3);
     if (name == QLatin1String("TIME"))
-        return fixed(adDBTime, 6);
+        return dated(fixed(adDBTime, 6), 0);
     if (name == QLatin1String("GUID") || name == QLatin1String("UNIQUEIDENTIFIER") || name == QLatin1String("UUID"))
         return fixed(adGUID, 16);
     if (name == QLatin1String("CURRENCY") || name == QLatin1String("MONEY") || name == QLatin1String("SMALLMONEY"))

@@ -21,6 +21,7 @@ struct SqliteType
     qint64 size = 0;      // characters or bytes; the storage size of fixed types
     int precision = 255;  // 255 where it does not apply
     int scale = 255;      // 255 where it does not apply
+    int datetimePrecision = -1; // digits of a second kept; -1 for types other than dates
 };
 
 // The ADO description of a declared type ("VARCHAR(40)", "NUMERIC(10,2)", "BOOLEAN" …).

@@ -3,21 +3,10 @@
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 
+#include "tests/platform/ado/AdoTestHelpers.h"
 #include "tests/platform/ado/SqliteFixture.h"
 
 using namespace ado;
-
-namespace {
-long errorNumber(const std::function<void()> &body)
-{
-    try {
-        body();
-    } catch (const ComError &e) {
-        return e.number();
-    }
-    return 0;
-}
-} // namespace
 
 using CommandTest = SqliteFixture;
 

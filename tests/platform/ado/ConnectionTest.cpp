@@ -4,6 +4,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 
+#include "tests/platform/ado/AdoTestHelpers.h"
 #include "tests/platform/ado/SqliteFixture.h"
 
 #include <QFile>
@@ -11,22 +12,6 @@
 #include <sqlite3.h>
 
 using namespace ado;
-
-namespace {
-
-long errorNumber(const std::function<void()> &body, QString *description = nullptr)
-{
-    try {
-        body();
-    } catch (const ComError &e) {
-        if (description)
-            *description = e.description();
-        return e.number();
-    }
-    return 0;
-}
-
-} // namespace
 
 TEST(ConnectionStringTest, KeysIgnoreCaseAndValuesMayBeQuoted)
 {

@@ -5,6 +5,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 
+#include "tests/platform/ado/AdoTestHelpers.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QElapsedTimer>
@@ -16,30 +17,11 @@ using namespace ado;
 
 namespace {
 
-QList<QStringList> rows(Recordset rs, const QStringList &columns)
+QString failure(const std::function<void()> &body)
 {
-    QList<QStringList> out;
-    for (; !rs.eof(); rs.moveNext()) {
-        QStringList row;
-        for (const QString &c : columns) {
-            const Variant v = rs.field(c);
-            row << (v.isNull() ? QStringLiteral("~") : v.toString());
-        }
-        out << row;
-    }
-    return out;
-}
-
-QString failure(const std::function<void()> &body, long *number = nullptr)
-{
-    try {
-        body();
-    } catch (const ComError &e) {
-        if (number)
-            *number = e.number();
-        return e.description();
-    }
-    return QString();
+    QString description;
+    errorNumber(body, &description);
+    return description;
 }
 
 } // namespace
@@ -75,7 +57,7 @@ protected:
     }
     QList<QStringList> schemaRows(SchemaEnum kind, QList<Variant> restrictions, const QStringList &columns)
     {
-        return rows(cn.openSchema(kind, restrictions), columns);
+        return rowsAsText(cn.openSchema(kind, restrictions), columns);
     }
 
     QString connectionString;

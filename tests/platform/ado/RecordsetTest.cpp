@@ -2,21 +2,12 @@
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 
+#include "tests/platform/ado/AdoTestHelpers.h"
 #include "tests/platform/ado/SqliteFixture.h"
 
 using namespace ado;
 
 namespace {
-
-long errorNumber(const std::function<void()> &body)
-{
-    try {
-        body();
-    } catch (const ComError &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 Recordset openRs(const QString &sql, const Connection &cn, CursorTypeEnum cursor = adOpenStatic,
                  LockTypeEnum lock = adLockReadOnly)
@@ -152,6 +143,9 @@ TEST_F(RecordsetTest, YesNoAndDateColumnsReadAndWriteEverySpelling)
         writer.update();
     }
     Recordset reread = openRs(QStringLiteral("SELECT yes, d, dt, ts FROM flags ORDER BY id"), cn);
+    // Dates are kept to the second, timestamps to the millisecond.
+    EXPECT_EQ(reread.fields().item(QStringLiteral("dt")).property(QStringLiteral("DATETIMEPRECISION")).toLong(), 0);
+    EXPECT_EQ(reread.fields().item(QStringLiteral("ts")).property(QStringLiteral("DATETIMEPRECISION")).toLong(), 3);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.yes.toString().toStdString());
         ASSERT_FALSE(reread.eof());

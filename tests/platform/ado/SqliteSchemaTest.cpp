@@ -2,6 +2,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 
+#include "tests/platform/ado/AdoTestHelpers.h"
 #include "tests/platform/ado/SqliteFixture.h"
 
 using namespace ado;
@@ -19,30 +20,7 @@ const char *const fixture =
     "CREATE TABLE order_lines_x (id INTEGER);"
     "CREATE VIEW v_customer AS SELECT customer_id, name FROM customer;";
 
-// The rowset's rows as text, one list per row, of the columns asked for ("~" for Null).
-QList<QStringList> rows(Recordset rs, const QStringList &columns)
-{
-    QList<QStringList> out;
-    for (; !rs.eof(); rs.moveNext()) {
-        QStringList row;
-        for (const QString &c : columns) {
-            const Variant v = rs.field(c);
-            row << (v.isNull() ? QStringLiteral("~") : v.toString());
-        }
-        out << row;
-    }
-    return out;
-}
 
-long errorNumber(const std::function<void()> &body)
-{
-    try {
-        body();
-    } catch (const ComError &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 } // namespace
 
@@ -52,7 +30,7 @@ protected:
     void SetUp() override { cn = open(QString::fromLatin1(fixture)); }
     QList<QStringList> schema(SchemaEnum kind, const QList<Variant> &restrictions, const QStringList &columns)
     {
-        return rows(cn.openSchema(kind, restrictions), columns);
+        return rowsAsText(cn.openSchema(kind, restrictions), columns);
     }
     Connection cn;
 };

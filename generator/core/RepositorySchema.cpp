@@ -5,6 +5,7 @@
 
 #include "generator/core/RepositorySeed.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/ConnectionString.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 
@@ -335,7 +336,11 @@ QStringList RepositorySchema::creationStatements()
 
 QString RepositorySchema::connectionString(const QString &path)
 {
-    return QStringLiteral("Provider=SQLite;Data Source=") + path;
+    // Written by the parser's own writer, so that a path holding ";" or braces stays one value.
+    ado::ConnectionString text;
+    text.set(QStringLiteral("Provider"), QStringLiteral("SQLite"));
+    text.set(QStringLiteral("Data Source"), path);
+    return text.toString();
 }
 
 void RepositorySchema::createRepository(const QString &path)

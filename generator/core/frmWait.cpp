@@ -12,5 +12,6 @@ frmWait::frmWait(QWidget *parent) : QDialog(parent)
     lblStatus = new QLabel(QStringLiteral("Reloading Templates................."), this);
     useCaptionStyle(*lblStatus);
     lblStatus->setFont(verdanaFont(9.75, true));
+    lblStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     placeTwips(*lblStatus, 105, 165, 4725, 345);
 }

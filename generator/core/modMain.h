@@ -1,10 +1,75 @@
-// Start-up of the program.
+// Start-up of the program and the keeper of its settings: the single running copy, the eight
+// settings, the repository file, the repository data-access object and the main window.
 #pragma once
 
+#include "platform/com/VbConstants.h"
+
 #include <QString>
+
+#include <functional>
+#include <memory>
+
+class MainWindowServices;
+class QLockFile;
 
 inline const QString ProgramTitle = QStringLiteral("Kavogen");
 inline const QString ProgramProductLine = QStringLiteral("Kavogen database code generator");
 inline const QString ProgramVersion = QStringLiteral("1.0.0");
 
-int Main(int argc, char *argv[]);
+// Settings keys, in the order they are read.
+inline const QString InternalDBPathKey = QStringLiteral("InternalDBPath");
+inline const QString TemplateDirKey = QStringLiteral("TemplateDir");
+inline const QString ScriptDirKey = QStringLiteral("ScriptDir");
+inline const QString ExtractStoredProcsKey = QStringLiteral("ExtractStoredProcs");
+inline const QString StoredProcNoUpdateKey = QStringLiteral("StoredProcNoUpdate");
+inline const QString StoredProcNoAskKey = QStringLiteral("StoredProcNoAsk");
+inline const QString GenRecycleKey = QStringLiteral("GenRecycle");
+inline const QString GenOverwriteAskKey = QStringLiteral("GenOverwriteAsk");
+
+inline const QString RepositoryFileName = QStringLiteral("KavoTool.dat");
+
+inline const QString AlreadyRunningMessage =
+    QStringLiteral("You already have a copy of the Kavo running please close it before loading a new one");
+inline const QString CannotAccessRepositoryMessage =
+    QStringLiteral("The Kavo is unable to access it's internal database.") + vbCrLf + vbCrLf
+    + QStringLiteral("You may not have the Microsoft Access database drivers required by Kavo installed on your machine.")
+    + vbCrLf + vbCrLf
+    + QStringLiteral("If you are using a Windows 98 or NT operating system you may need to run the the "
+                     "'Jet40Sp3_Comp.exe' file located in the 'Setup' directory under your Kavo Installation directory.");
+inline const QString RepositoryNotFoundMessage = QStringLiteral(
+    "The Kavo can't find it's internal database file (KavoTool.dat). Please browse to your access database path.");
+inline const QString SelectRepositoryCaption = QStringLiteral("Select your Kavo Internal Database File:");
+inline const QString NotARepositoryMessage =
+    QStringLiteral("The file you have selected is not a valid Kavo Internal Database.");
+inline const QString ChooseAnotherRepositoryQuestion =
+    NotARepositoryMessage + vbCrLf + vbCrLf + QStringLiteral("Do you wish to choose another?");
+
+// The program's help file, set at start-up; the help commands open it.
+extern QString gHelpFile;
+
+// The folder of the running program. Tests may point it elsewhere (empty text restores it).
+QString ProgramFolder();
+void setProgramFolder(const QString &folder);
+
+// The lock that keeps a second copy from starting, in the user's runtime folder.
+QString instanceLockPath();
+
+using MainWindowFactory = std::function<std::unique_ptr<MainWindowServices>()>;
+
+// The start-up sequence: takes instanceLock (refusing a second copy), reads the settings, checks
+// the repository, creates gUIDataLayer, then creates and shows the main window. Returns the
+// shown window, or nullptr when the program is to end (its message has been shown).
+std::unique_ptr<MainWindowServices> Main(QLockFile &instanceLock, const MainWindowFactory &createMainWindow);
+
+// The program: the application object, Main and the message loop. Returns the exit code.
+int runProgram(int argc, char *argv[], const MainWindowFactory &createMainWindow);
+
+// Reads the eight settings into the module state, writing the folder defaults back and asking
+// for the repository file when none is found at the stored path.
+void LoadSettings();
+// Asks the user to browse until a file opens as the repository; stores and returns its path.
+// Ends the program (EndProgram) when the user gives up.
+QString LocateInternalDatabase();
+QString BuildInternalConnectionString(const QString &path);
+// True when connectionString opens a repository; nothing is reported on failure.
+bool CanOpenDatabase(const QString &connectionString);

@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QFrame>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
@@ -45,9 +46,10 @@ void useCaptionStyle(QWidget &control)
 {
     control.setFont(verdanaFont(8.25, true));
     QPalette palette = control.palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    palette.setColor(QPalette::Text, Qt::white);
+    palette.setColor(QPalette::WindowText, Qt::white); // captions; a check box's tick keeps its own colour
     control.setPalette(palette);
+    if (auto *label = qobject_cast<QLabel *>(&control))
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 QFrame *addSeparator(QWidget &parent, int x1Twips, int x2Twips, int yTwips)

@@ -1,0 +1,129 @@
+// The new-project dialog.
+#include "generator/core/frmNewProject.h"
+
+#include "generator/core/MainWindowServices.h"
+#include "generator/core/UIDataLayer.h"
+#include "generator/core/UILogicLayer.h"
+#include "generator/core/frmEasterEgg.h"
+#include "generator/core/modGlobals.h"
+#include "generator/core/modMainDialogLook.h"
+#include "generator/core/modMainHandlerGuard.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/Seams.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+frmNewProject::frmNewProject(QWidget *parent) : QDialog(parent)
+{
+    buildControls();
+    connectHandlers();
+}
+
+void frmNewProject::buildControls()
+{
+    setWindowTitle(QStringLiteral("Add a new project....."));
+    applyDialogLook(*this, 5430, 2595);
+
+    Label1 = new QLabel(QStringLiteral("Enter a name for the project:"), this);
+    useCaptionStyle(*Label1);
+    placeTwips(*Label1, 165, 90, 4185, 240);
+
+    txtProjectName = new QLineEdit(this);
+    txtProjectName->setMaxLength(30);
+    placeTwips(*txtProjectName, 165, 315, 5115, 360);
+
+    Label2 = new QLabel(QStringLiteral("Enter a description of the project:"), this);
+    useCaptionStyle(*Label2);
+    placeTwips(*Label2, 165, 810, 4035, 270);
+
+    txtDescription = new QPlainTextEdit(this);
+    txtDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtDescription->setTabChangesFocus(true);
+    placeTwips(*txtDescription, 165, 1080, 5100, 885);
+
+    btnOK = new QPushButton(QStringLiteral("&OK"), this);
+    btnOK->setDefault(true);
+    placeTwips(*btnOK, 2820, 2115, 1125, 360);
+
+    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    btnCancel->setAutoDefault(false);
+    placeTwips(*btnCancel, 4185, 2100, 1095, 360);
+
+    setTabOrder(txtProjectName, txtDescription);
+    setTabOrder(txtDescription, btnOK);
+    setTabOrder(btnOK, btnCancel);
+}
+
+void frmNewProject::connectHandlers()
+{
+    connect(btnOK, &QPushButton::clicked, this, &frmNewProject::btnOK_Click);
+    connect(btnCancel, &QPushButton::clicked, this, &frmNewProject::btnCancel_Click);
+}
+
+QStringList frmNewProject::defaultDeploymentFolders(const QString &projectName)
+{
+    const QString home = QDir::homePath();
+    return {home + QStringLiteral("/Kavogen/Build/") + projectName,
+            home + QStringLiteral("/public_html/") + projectName,
+            home + QLatin1Char('/') + projectName,
+            home + QStringLiteral("/tmp")};
+}
+
+void frmNewProject::btnOK_Click()
+{
+    guardHandler(QStringLiteral("btnOK_Click"), QStringLiteral("frmNewProject"), [&] {
+        const QString name = txtProjectName->text();
+        const QString description = txtDescription->toPlainText();
+        if (name.trimmed().isEmpty()) {
+            MsgBox(BlankProjectNameMessage, vb::Information);
+            return;
+        }
+        if (seams::clock().now().date().month() == 4 && name == HiddenProjectPhrase) {
+            frmEasterEgg picture(this);
+            seams::runModal(picture);
+            txtProjectName->clear();
+            return;
+        }
+        if (!HasNoIllegalChars(name)) {
+            MsgBox(SymbolsInProjectNameMessage, vb::Information);
+            return;
+        }
+        if (!HasNoIllegalChars(description)) {
+            MsgBox(SymbolsInDescriptionMessage, vb::Information);
+            return;
+        }
+        if (gUIDataLayer->CheckProjectExists(name)) {
+            MsgBox(DuplicateProjectMessage, vb::Information);
+            return;
+        }
+        createProject(name);
+        accept();
+    });
+}
+
+void frmNewProject::createProject(const QString &name)
+{
+    gUIDataLayer->SetNewProject(name);
+    gUIDataLayer->SetCurrentProject(name);
+    gUIDataLayer->SetProjectDetails(txtDescription->toPlainText());
+    const QStringList folders = defaultDeploymentFolders(name);
+    for (int index = 1; index <= folders.size(); ++index)
+        gUIDataLayer->SetProjectDeployment(folders.at(index - 1), index);
+    gUIDataLayer->SetProjectDeployment_Selected(1);
+    if (MainWindowServices *window = mainWindow())
+        window->setCurrentProject(name);
+}
+
+void frmNewProject::btnCancel_Click()
+{
+    guardHandler(QStringLiteral("btnCancel_Click"), QStringLiteral("frmNewProject"), [&] { QDialog::reject(); });
+}
+
+void frmNewProject::reject()
+{
+    btnCancel_Click();
+}

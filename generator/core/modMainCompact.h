@@ -1,0 +1,12 @@
+// Compaction of the repository file when the program exits.
+#pragma once
+
+#include <QString>
+
+inline const QString CompactionFileName = QStringLiteral("KavoTemp.dat");
+
+// Writes a compacted copy of the repository at path (opened with connectionString) to
+// KavoTemp.dat in the same folder, then puts it in the repository's place in one step. A leftover
+// KavoTemp.dat is removed first, never reused. Reports nothing: when any step fails the
+// repository file stays exactly as it was.
+void CompactAccessDB(const QString &path, const QString &connectionString);

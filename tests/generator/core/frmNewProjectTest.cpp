@@ -1,0 +1,185 @@
+// The new-project dialog: the refusals in their order, the project it creates (four folders,
+// folder 1 selected, current, shown by the main window) and the hidden April picture.
+#include "generator/core/frmNewProject.h"
+
+#include "generator/core/frmEasterEgg.h"
+#include "tests/generator/core/StartupFixture.h"
+#include "tests/support/TestSeams.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class NewProject : public StartupFixture
+{
+protected:
+    void SetUp() override
+    {
+        StartupFixture::SetUp();
+        startOn(makeRepository());
+    }
+
+    // Fills the dialog and presses OK; returns the messages shown.
+    QStringList submit(frmNewProject &dialog, const QString &name, const QString &description = QString())
+    {
+        ScriptedMessages messages;
+        dialog.txtProjectName->setText(name);
+        dialog.txtDescription->setPlainText(description);
+        dialog.btnOK->click();
+        QStringList prompts;
+        for (const RecordedMessage &m : messages.messages())
+            prompts << m.prompt;
+        return prompts;
+    }
+
+    // The stored row of a project, or an empty map when there is none.
+    QVariantMap projectRow(const QString &name)
+    {
+        ado::Connection connection;
+        connection.open(gInternalConnectionString);
+        ado::Recordset rs;
+        rs.open("SELECT * FROM tblProject WHERE ProjectName = '" + QString(name).replace("'", "''") + "'", connection,
+                ado::adOpenStatic, ado::adLockReadOnly);
+        QVariantMap row;
+        if (!rs.eof())
+            for (const char *column : {"ProjectName", "ProjectDescription", "DeploymentDir1", "DeploymentDir2",
+                                       "DeploymentDir3", "DeploymentDir4", "SelectedDeploymentDir"})
+                row[column] = rs.field(column).isNull() ? QVariant() : QVariant(rs.field(column).toString());
+        return row;
+    }
+
+    QStringList windowLog;
+};
+
+} // namespace
+
+TEST_F(NewProject, RefusesBadInputWithTheMessageOfTheFirstCheckThatFails)
+{
+    gUIDataLayer->SetNewProject("Shop");
+    struct Case { const char *name; QString project; QString description; QString message; };
+    const QString symbolsInName = "Please remove any symbol characters from your project name";
+    const QString symbolsInDescription = "Please remove any symbol characters from your project description";
+    const Case cases[] = {
+        {"empty name", "", "", "You must enter a project name"},
+        {"blank name", "   ", "fine", "You must enter a project name"},
+        {"single quote", "Bob's", "", symbolsInName},
+        {"double quote", "The \"One\"", "", symbolsInName},
+        {"star", "A*B", "", symbolsInName},
+        {"ampersand", "R&D", "", symbolsInName},
+        {"angle brackets", "<x>", "", symbolsInName},
+        {"name checked before description", "A&B", "it's", symbolsInName},
+        {"quote in description", "Fine", "it's mine", symbolsInDescription},
+        {"ampersand in description", "Fine", "salt & pepper", symbolsInDescription},
+        {"existing name", "Shop", "", "You already have a project with that name, please choose another"},
+        {"existing name in other case", "SHOP", "", "You already have a project with that name, please choose another"},
+    };
+    RecordingMainWindow window(windowLog);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        frmNewProject dialog;
+        dialog.show();
+        EXPECT_EQ(submit(dialog, c.project, c.description), QStringList{c.message});
+        EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open with its input";
+        EXPECT_EQ(dialog.txtProjectName->text(), c.project);
+    }
+    EXPECT_TRUE(projectRow("Fine").isEmpty());
+    EXPECT_TRUE(windowLog.isEmpty());
+}
+
+TEST_F(NewProject, NameBoxTakesAtMostThirtyCharacters)
+{
+    frmNewProject dialog;
+    dialog.show();
+    dialog.txtProjectName->setFocus();
+    QTest::keyClicks(dialog.txtProjectName, QString(31, 'n'));
+    EXPECT_EQ(dialog.txtProjectName->text(), QString(30, 'n'));
+}
+
+TEST_F(NewProject, CreatesTheProjectWithItsFoldersAndMakesItCurrent)
+{
+    RecordingMainWindow window(windowLog);
+    frmNewProject dialog;
+    dialog.show();
+    EXPECT_TRUE(submit(dialog, " Web Shop ", "Orders and stock").isEmpty());
+    EXPECT_FALSE(dialog.isVisible());
+
+    const QVariantMap row = projectRow(" Web Shop ");
+    ASSERT_FALSE(row.isEmpty()) << "the name is stored as typed";
+    EXPECT_EQ(row["ProjectDescription"].toString(), "Orders and stock");
+    const QString home = QDir::homePath();
+    EXPECT_EQ(row["DeploymentDir1"].toString(), home + "/Kavogen/Build/ Web Shop");
+    EXPECT_EQ(row["DeploymentDir2"].toString(), home + "/public_html/ Web Shop");
+    EXPECT_EQ(row["DeploymentDir3"].toString(), home + "/ Web Shop");
+    EXPECT_EQ(row["DeploymentDir4"].toString(), home + "/tmp");
+    EXPECT_EQ(row["SelectedDeploymentDir"].toString(), "1");
+    EXPECT_EQ(gUIDataLayer->GetCurrentProject(), " Web Shop ");
+    EXPECT_EQ(windowLog, QStringList{"CurrentProject  Web Shop "});
+}
+
+TEST_F(NewProject, AnEmptyDescriptionIsStoredAsNull)
+{
+    frmNewProject dialog;
+    EXPECT_TRUE(submit(dialog, "Quiet", "").isEmpty());
+    const QVariantMap row = projectRow("Quiet");
+    ASSERT_FALSE(row.isEmpty());
+    EXPECT_FALSE(row["ProjectDescription"].isValid());
+}
+
+TEST_F(NewProject, TheHiddenNameShowsThePictureInAprilAndIsAnOrdinaryNameOtherwise)
+{
+    int pictures = 0;
+    ScriptedModal modal([&](QDialog &shown) {
+        pictures += qobject_cast<frmEasterEgg *>(&shown) != nullptr;
+        return int(QDialog::Accepted);
+    });
+    {
+        FixedClock may(QDateTime(QDate(2024, 5, 1), QTime(9, 0)));
+        frmNewProject dialog;
+        EXPECT_TRUE(submit(dialog, "quokkabrightmoonfizz").isEmpty());
+        EXPECT_EQ(pictures, 0);
+        EXPECT_FALSE(projectRow("quokkabrightmoonfizz").isEmpty());
+    }
+    FixedClock april(QDateTime(QDate(2024, 4, 17), QTime(9, 0)));
+    frmNewProject dialog;
+    dialog.show();
+    EXPECT_TRUE(submit(dialog, "quokkabrightmoonfizz").isEmpty()) << "the picture comes before the duplicate check";
+    EXPECT_EQ(pictures, 1);
+    EXPECT_TRUE(dialog.txtProjectName->text().isEmpty());
+    EXPECT_TRUE(dialog.isVisible());
+
+    EXPECT_EQ(submit(dialog, "QuokkaBrightMoonFizz"),
+              QStringList{"You already have a project with that name, please choose another"})
+        << "the phrase is compared with case";
+    EXPECT_EQ(pictures, 1);
+}
+
+TEST_F(NewProject, CancelCreatesNothing)
+{
+    for (bool escape : {false, true}) {
+        frmNewProject dialog;
+        dialog.show();
+        dialog.txtProjectName->setText("Never");
+        if (escape)
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        else
+            dialog.btnCancel->click();
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    EXPECT_TRUE(projectRow("Never").isEmpty());
+}
+
+TEST_F(NewProject, ARepositoryFailureShowsTheErrorBoxAndKeepsTheDialogOpen)
+{
+    gUIDataLayer->setConnectionString(BuildInternalConnectionString(writeFile("broken.dat", "not a database")));
+    frmNewProject dialog;
+    dialog.show();
+    const QStringList prompts = submit(dialog, "Anything");
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts.first().startsWith("An Error Has Occurred:"));
+    EXPECT_TRUE(prompts.first().contains("Function: btnOK_Click\r\nModule: frmNewProject"));
+    EXPECT_TRUE(dialog.isVisible());
+}

@@ -1,0 +1,105 @@
+// Compacting the repository on exit: a repository shrinks after many deletes; a leftover
+// KavoTemp.dat is thrown away; whenever compaction fails the repository is byte-identical.
+#include "generator/core/modMainCompact.h"
+
+#include "generator/core/RepositorySchema.h"
+#include "generator/core/RepositorySession.h"
+#include "generator/core/RepositoryTransaction.h"
+#include "generator/core/modMain.h"
+#include "platform/ado/Connection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A repository that grew by many rows that were deleted again.
+QString makeGrownRepository(const QTemporaryDir &folder)
+{
+    const QString path = folder.filePath("KavoTool.dat");
+    RepositorySchema::createRepository(path);
+    ado::Connection connection;
+    connection.open(BuildInternalConnectionString(path));
+    connection.execute("CREATE TABLE Scratch (Id INTEGER PRIMARY KEY, Body TEXT)");
+    connection.beginTrans();
+    for (int i = 0; i < 3000; ++i)
+        connection.execute(QString("INSERT INTO Scratch (Body) VALUES ('%1')").arg(QString(400, QChar('a' + i % 26))));
+    connection.commitTrans();
+    connection.execute("DELETE FROM Scratch");
+    connection.close();
+    return path;
+}
+
+} // namespace
+
+TEST(CompactAccessDB, ShrinksARepositoryAfterManyDeletes)
+{
+    QTemporaryDir folder;
+    const QString path = makeGrownRepository(folder);
+    const qint64 before = QFileInfo(path).size();
+    QFile leftover(folder.filePath("KavoTemp.dat"));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.write("stale copy from an earlier run");
+    leftover.close();
+
+    CompactAccessDB(path, BuildInternalConnectionString(path));
+
+    const qint64 after = QFileInfo(path).size();
+    EXPECT_LT(after * 2, before) << before << " -> " << after;
+    EXPECT_TRUE(RepositorySchema::isRepository(path));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath("KavoTemp.dat")));
+}
+
+TEST(CompactAccessDB, LeavesTheRepositoryByteIdenticalWhenCompactionFails)
+{
+    struct Case { const char *name; std::function<QString(const QTemporaryDir &, const QString &)> sabotage; };
+    const Case cases[] = {
+        {"KavoTemp.dat is a folder that cannot be removed",
+         [](const QTemporaryDir &folder, const QString &path) {
+             QDir(folder.path()).mkpath("KavoTemp.dat/inside");
+             return BuildInternalConnectionString(path);
+         }},
+        {"connection string names no database",
+         [](const QTemporaryDir &, const QString &) { return QString("Provider=SQLite;Data Source="); }},
+        {"connection string names another file that is no repository",
+         [](const QTemporaryDir &folder, const QString &) {
+             return BuildInternalConnectionString(folder.filePath("other.db"));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString path = makeGrownRepository(folder);
+        const QByteArray before = contents(path);
+        const QString connectionString = c.sabotage(folder, path);
+
+        CompactAccessDB(path, connectionString);
+
+        EXPECT_EQ(contents(path), before);
+        EXPECT_FALSE(QFileInfo(folder.filePath("KavoTemp.dat")).isFile());
+    }
+}
+
+TEST(CompactAccessDB, LeavesTheRepositoryAloneWhileATransactionIsOpen)
+{
+    QTemporaryDir folder;
+    const QString path = makeGrownRepository(folder);
+    const QString connectionString = BuildInternalConnectionString(path);
+    const QByteArray before = contents(path);
+    {
+        RepositoryTransaction open(connectionString);
+        CompactAccessDB(path, connectionString);
+    }
+    EXPECT_EQ(contents(path), before);
+    RepositorySession::closeAll();
+}

@@ -1,0 +1,223 @@
+// Start-up: the single running copy, the settings a fresh user gets, finding the repository
+// file (the browse loop) and refusing files that are not a repository.
+#include "tests/generator/core/StartupFixture.h"
+
+#include "generator/core/MainWindowServices.h"
+#include "platform/forms/Settings.h"
+#include "platform/ado/ConnectionString.h"
+#include "tests/support/TestSeams.h"
+
+#include <QDir>
+#include <QLockFile>
+
+namespace {
+
+class Startup : public StartupFixture
+{
+protected:
+    // Runs start-up with a recording main window; true when the window was shown.
+    bool start()
+    {
+        QLockFile lock(instanceLockPath());
+        window = Main(lock, [this] { return std::make_unique<RecordingMainWindow>(windowLog); });
+        return window != nullptr;
+    }
+
+    QStringList windowLog;
+    std::unique_ptr<MainWindowServices> window;
+
+    void TearDown() override
+    {
+        window.reset();
+        StartupFixture::TearDown();
+    }
+};
+
+const QStringList folderKeys = {"InternalDBPath", "TemplateDir", "ScriptDir"};
+const QStringList switchKeys = {"ExtractStoredProcs", "StoredProcNoUpdate", "StoredProcNoAsk", "GenRecycle",
+                                "GenOverwriteAsk"};
+
+} // namespace
+
+TEST_F(Startup, FreshUserGetsProgramFolderDefaultsAndNoSwitchKeys)
+{
+    const QString repository = makeRepository();
+    ScriptedMessages messages;
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    EXPECT_EQ(windowLog, QStringList{"Show"});
+
+    EXPECT_EQ(GetSetting("InternalDBPath"), repository);
+    EXPECT_EQ(GetSetting("TemplateDir"), inProgramFolder("Templates"));
+    EXPECT_EQ(GetSetting("ScriptDir"), inProgramFolder("Scripts"));
+    for (const QString &key : switchKeys)
+        EXPECT_FALSE(HasSetting(key)) << key.toStdString();
+
+    EXPECT_EQ(gInternalDBPath, repository);
+    EXPECT_EQ(gInternalConnectionString, BuildInternalConnectionString(repository));
+    EXPECT_EQ(gTemplateDir, inProgramFolder("Templates"));
+    EXPECT_EQ(gScriptDir, inProgramFolder("Scripts"));
+    EXPECT_EQ((QStringList{gExtractStoredProcs, gStoredProcNoUpdate, gStoredProcNoAsk, gGenRecycle, gGenOverwriteAsk}),
+              (QStringList{"1", "1", "0", "0", "1"}));
+    EXPECT_EQ(gHelpFile, inProgramFolder("KavoTool.chm"));
+    ASSERT_NE(gUIDataLayer, nullptr);
+    EXPECT_EQ(gUIDataLayer->ConnectionString(), gInternalConnectionString);
+}
+
+TEST_F(Startup, StoredSettingsAreReadAsTheyStand)
+{
+    const QString repository = makeRepository("Elsewhere.dat");
+    SaveSetting("InternalDBPath", repository);
+    SaveSetting("TemplateDir", "/opt/templates");
+    SaveSetting("ScriptDir", "");
+    SaveSetting("ExtractStoredProcs", "0");
+    SaveSetting("GenRecycle", "1");
+    SaveSetting("StoredProcNoAsk", "");
+    ScriptedMessages messages;
+    ASSERT_TRUE(start());
+    EXPECT_EQ(gInternalDBPath, repository);
+    EXPECT_EQ(gTemplateDir, "/opt/templates");
+    EXPECT_EQ(gScriptDir, inProgramFolder("Scripts"));
+    EXPECT_EQ(GetSetting("ScriptDir"), inProgramFolder("Scripts"));
+    EXPECT_EQ(gExtractStoredProcs, "0");
+    EXPECT_EQ(gGenRecycle, "1");
+    EXPECT_EQ(gStoredProcNoAsk, "0");
+}
+
+TEST_F(Startup, SecondCopyShowsOnlyTheSingleInstanceMessage)
+{
+    makeRepository();
+    QLockFile firstCopy(instanceLockPath());
+    ASSERT_TRUE(firstCopy.tryLock(0));
+    ScriptedMessages messages;
+    EXPECT_FALSE(start());
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.lastPrompt(),
+              "You already have a copy of the Kavo running please close it before loading a new one");
+    EXPECT_EQ(messages.messages().first().style, vb::Information);
+    for (const QString &key : folderKeys + switchKeys)
+        EXPECT_FALSE(HasSetting(key)) << key.toStdString();
+    EXPECT_TRUE(windowLog.isEmpty());
+    EXPECT_EQ(gUIDataLayer, nullptr);
+
+    firstCopy.unlock();
+    EXPECT_TRUE(start()) << "the lock goes with the first copy";
+}
+
+TEST_F(Startup, MissingRepositoryIsBrowsedForUntilAFileOpensAsTheRepository)
+{
+    const QString repository = makeRepository("Chosen.dat");
+    const QString text = writeFile("notes.txt", "just some text\n");
+    const QString foreign = makeForeignDatabase("other.db");
+    SaveSetting("InternalDBPath", inProgramFolder("gone/KavoTool.dat"));
+
+    ScriptedMessages messages;
+    ScriptedPicker picker;
+    for (const QString &answer : {QString(), QString("   "), text, foreign, repository})
+        picker.answer(answer);
+    ASSERT_TRUE(start());
+
+    const QString question = "The file you have selected is not a valid Kavo Internal Database.\r\n\r\n"
+                             "Do you wish to choose another?";
+    QStringList prompts;
+    for (const RecordedMessage &m : messages.messages())
+        prompts << m.prompt;
+    EXPECT_EQ(prompts, (QStringList{"The Kavo can't find it's internal database file (KavoTool.dat). "
+                                    "Please browse to your access database path.",
+                                    question, question, question, question}));
+    EXPECT_EQ(messages.messages().at(1).style, vb::YesNo | vb::Information);
+    EXPECT_EQ(picker.captions().size(), 5);
+    EXPECT_EQ(picker.captions().first(), "Select your Kavo Internal Database File:");
+    EXPECT_EQ(GetSetting("InternalDBPath"), repository);
+    EXPECT_EQ(gInternalDBPath, repository);
+    EXPECT_FALSE(QFileInfo::exists(inProgramFolder("gone/KavoTool.dat"))) << "testing a path must not create it";
+}
+
+TEST_F(Startup, AnythingButARegularFileAtTheStoredPathStartsTheBrowseLoop)
+{
+    const QString repository = makeRepository("Chosen.dat");
+    QDir(programFolder.path()).mkdir("AFolder");
+    struct Case { const char *name; QString stored; };
+    const Case cases[] = {{"missing file", inProgramFolder("missing.dat")}, {"a folder", inProgramFolder("AFolder")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearSettings();
+        SaveSetting("InternalDBPath", c.stored);
+        ScriptedMessages messages;
+        ScriptedPicker picker;
+        picker.answer(repository);
+        LoadSettings();
+        EXPECT_EQ(picker.captions().size(), 1);
+        EXPECT_EQ(gInternalDBPath, repository);
+    }
+}
+
+TEST_F(Startup, GivingUpTheBrowseLoopEndsTheProgramKeepingTheDefaultPath)
+{
+    const QString text = writeFile("notes.txt", "not a database");
+    ScriptedMessages messages;
+    ScriptedPicker picker;
+    picker.answer(text);
+    messages.answer(vb::OK);
+    messages.answer(vb::No);
+    EXPECT_FALSE(start());
+    EXPECT_EQ(messages.messages().size(), 2);
+    EXPECT_EQ(programQuits, 1);
+    EXPECT_TRUE(windowLog.isEmpty());
+    EXPECT_EQ(GetSetting("InternalDBPath"), inProgramFolder("KavoTool.dat"));
+    EXPECT_FALSE(HasSetting("TemplateDir"));
+    EXPECT_EQ(gUIDataLayer, nullptr);
+}
+
+TEST_F(Startup, AFileThatIsNoRepositoryAtTheStoredPathEndsWithTheAccessMessage)
+{
+    struct Case { const char *name; std::function<QString()> make; };
+    const Case cases[] = {
+        {"text file", [&] { return writeFile("KavoTool.dat", "hello"); }},
+        {"empty file", [&] { return writeFile("KavoTool.dat", ""); }},
+        {"database without the repository's tables", [&] {
+             QFile::remove(inProgramFolder("KavoTool.dat"));
+             return makeForeignDatabase("KavoTool.dat");
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearSettings();
+        const QString path = c.make();
+        const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        ScriptedMessages messages;
+        EXPECT_FALSE(start());
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_TRUE(messages.lastPrompt().startsWith("The Kavo is unable to access it's internal database.\r\n\r\n"));
+        EXPECT_EQ(messages.messages().first().style, vb::Exclamation);
+        EXPECT_TRUE(windowLog.isEmpty());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before) << "a refused file is left as it was";
+    }
+}
+
+TEST_F(Startup, AnErrorDuringStartUpShowsTheErrorBoxAndEndsStartUp)
+{
+    makeRepository();
+    ScriptedMessages messages;
+    QLockFile lock(instanceLockPath());
+    auto shown = Main(lock, []() -> std::unique_ptr<MainWindowServices> {
+        throw ComError(91, "frmNew", "Object variable or With block variable not set");
+    });
+    EXPECT_EQ(shown, nullptr);
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.lastPrompt().contains("Function: Main\r\nModule: Main\r\nError Number: 91"));
+}
+
+TEST_F(Startup, ARepositoryIsFoundWhateverCharactersItsPathHolds)
+{
+    const QString odd = makeRepository("odd;name {x}.dat");
+    const QString text = BuildInternalConnectionString(odd);
+    EXPECT_TRUE(text.startsWith("Provider=SQLite;")) << text.toStdString();
+    EXPECT_EQ(ado::ConnectionString(text).value("Data Source"), odd);
+    EXPECT_TRUE(CanOpenDatabase(text));
+    EXPECT_FALSE(CanOpenDatabase(BuildInternalConnectionString(inProgramFolder("missing;x.dat"))));
+    EXPECT_FALSE(QFileInfo::exists(inProgramFolder("missing;x.dat")));
+    EXPECT_FALSE(CanOpenDatabase(QString()));
+}

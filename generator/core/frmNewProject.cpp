@@ -116,6 +116,7 @@ void frmNewProject::createProject(const QString &name)
     gUIDataLayer->SetProjectDeployment_Selected(1);
     if (MainWindowServices *window = mainWindow())
         window->setCurrentProject(name);
+    gUIDataLayer->SetDefaultProperties();
 }
 
 void frmNewProject::btnCancel_Click()

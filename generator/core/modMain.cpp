@@ -89,6 +89,7 @@ std::unique_ptr<MainWindowServices> Main(QLockFile &instanceLock, const MainWind
             }
             gUIDataLayer = std::make_unique<UIDataLayer>();
             gUIDataLayer->setConnectionString(gInternalConnectionString);
+            gUIDataLayer->setProgramFolder(ProgramFolder());
             std::unique_ptr<MainWindowServices> window = createMainWindow();
             window->Show();
             shown = std::move(window);

@@ -1,16 +1,19 @@
 // The main window's first form: project selector, tables page and the shell commands.
 #include "generator/ui/frmNew.h"
 
+#include "generator/builtin/LoadBuiltInTemplates.h"
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/frmAbout.h"
 #include "generator/core/frmNewProject.h"
 #include "generator/core/frmSettings.h"
+#include "generator/core/frmWait.h"
 #include "generator/core/modGlobals.h"
 #include "generator/core/modMain.h"
 #include "generator/core/modMainCompact.h"
 #include "generator/core/modMainHandlerGuard.h"
 #include "generator/core/modMainWindowHelpers.h"
 #include "platform/forms/Seams.h"
+#include "platform/forms/UiHelpers.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -48,6 +51,8 @@ void frmNew::buildControls()
     setCentralWidget(central);
 
     cmdProject = new QComboBox(central);
+    cmdProject->setEditable(true); // a drop-down combo: its text can name a project not in the list
+    cmdProject->setInsertPolicy(QComboBox::NoInsert);
     cmdProject->setMinimumWidth(220);
     btnNewProject = new QPushButton(QStringLiteral("New Project..."), central);
     auto *left = new QVBoxLayout;
@@ -107,6 +112,14 @@ void frmNew::Show()
 void frmNew::Form_Load()
 {
     guardHandler(QStringLiteral("Form_Load"), Module, [&] {
+        if (gUIDataLayer->CountTemplates() == 0) {
+            // A fresh repository: fill it from the built-in catalogue first.
+            frmWait wait(this);
+            wait.show();
+            QCoreApplication::processEvents();
+            WaitCursor busy;
+            LoadBuiltInTemplates();
+        }
         reloadProjects();
         CurrentProjectName = gUIDataLayer->GetCurrentProject();
         if (!CurrentProjectName.isEmpty() && cmdProject->findText(CurrentProjectName) >= 0) {
@@ -155,7 +168,8 @@ void frmNew::PageDisplay_Tables()
 {
     guardHandler(QStringLiteral("PageDisplay_Tables"), Module, [&] {
         tvwTables->clear();
-        const QString filter = txtTableNameFilter->text();
+        const QString filter = gUIDataLayer->GetPropertyValue(QStringLiteral("_TableNameFilter"), 0);
+        txtTableNameFilter->setText(filter);
         const QString connection = lblTableConnection->text();
         struct Group { const char *type; const char *caption; const char *prefix; };
         const Group groups[] = {{"TABLE", "Tables", "tbl-"},

@@ -106,6 +106,7 @@ protected:
         gGenOverwriteAsk = QStringLiteral("1");
         gUIDataLayer = std::make_unique<UIDataLayer>();
         gUIDataLayer->setConnectionString(gInternalConnectionString);
+        gUIDataLayer->setProgramFolder(programFolder.path());
     }
 
     QTemporaryDir programFolder;

@@ -101,6 +101,7 @@ TEST_F(NewProject, NameBoxTakesAtMostThirtyCharacters)
 
 TEST_F(NewProject, CreatesTheProjectWithItsFoldersAndMakesItCurrent)
 {
+    writeFile("Kavotool.ini", "[REG]\r\nFirstName=Ada\r\nLastName=Quill\r\nCompanyName=Quill Ltd\r\n");
     RecordingMainWindow window(windowLog);
     frmNewProject dialog;
     dialog.show();
@@ -118,6 +119,7 @@ TEST_F(NewProject, CreatesTheProjectWithItsFoldersAndMakesItCurrent)
     EXPECT_EQ(row["SelectedDeploymentDir"].toString(), "1");
     EXPECT_EQ(gUIDataLayer->GetCurrentProject(), " Web Shop ");
     EXPECT_EQ(windowLog, QStringList{"CurrentProject  Web Shop "});
+    EXPECT_EQ(gUIDataLayer->GetPropertyValue("Author", 0), "Ada Quill") << "the required properties get their defaults";
 }
 
 TEST_F(NewProject, AnEmptyDescriptionIsStoredAsNull)

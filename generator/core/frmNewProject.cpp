@@ -28,17 +28,13 @@ void frmNewProject::buildControls()
     setWindowTitle(QStringLiteral("Add a new project....."));
     applyDialogLook(*this, 5430, 2595);
 
-    Label1 = new QLabel(QStringLiteral("Enter a name for the project:"), this);
-    useCaptionStyle(*Label1);
-    placeTwips(*Label1, 165, 90, 4185, 240);
+    Label1 = addLabel(*this, QStringLiteral("Enter a name for the project:"), 165, 90, 4185, 240);
 
     txtProjectName = new QLineEdit(this);
     txtProjectName->setMaxLength(30);
     placeTwips(*txtProjectName, 165, 315, 5115, 360);
 
-    Label2 = new QLabel(QStringLiteral("Enter a description of the project:"), this);
-    useCaptionStyle(*Label2);
-    placeTwips(*Label2, 165, 810, 4035, 270);
+    Label2 = addLabel(*this, QStringLiteral("Enter a description of the project:"), 165, 810, 4035, 270);
 
     txtDescription = new QPlainTextEdit(this);
     txtDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -33,9 +33,7 @@ void frmSelectFileTag::buildControls()
     setWindowTitle(QStringLiteral("Kavo"));
     applyDialogLook(*this, 5535, 5145);
 
-    Label1 = new QLabel(QStringLiteral("Select one of the following tags:"), this);
-    useCaptionStyle(*Label1);
-    placeTwips(*Label1, 105, 255, 3780, 330);
+    Label1 = addLabel(*this, QStringLiteral("Select one of the following tags:"), 105, 255, 3780, 330);
 
     lstFileTags = new QListWidget(this);
     lstFileTags->setFont(verdanaFont(8.25, false));

@@ -49,12 +49,6 @@ void frmSettings::buildControls()
     setWindowTitle(QStringLiteral("Kavo Settings"));
     applyDialogLook(*this, 7185, 5370);
 
-    auto label = [this](const QString &caption, int left, int top, int width, int height) {
-        auto *l = new QLabel(caption, this);
-        useCaptionStyle(*l);
-        placeTwips(*l, left, top, width, height);
-        return l;
-    };
     auto textBox = [this](int left, int top, int width, int height) {
         auto *t = new QLineEdit(this);
         placeTwips(*t, left, top, width, height);
@@ -68,13 +62,13 @@ void frmSettings::buildControls()
     };
 
     Line2 = addSeparator(*this, 120, 6960, 240);
-    Label1 = label(QStringLiteral("Kavo Database Location:"), 135, 345, 2655, 255);
+    Label1 = addLabel(*this, QStringLiteral("Kavo Database Location:"), 135, 345, 2655, 255);
     txtDBDir = textBox(120, 585, 5775, 285);
     btnBrowseDB = button(QStringLiteral("Browse..."), 5985, 585, 975, 300);
-    Label2 = label(QStringLiteral("Template Directory:"), 120, 1035, 2175, 255);
+    Label2 = addLabel(*this, QStringLiteral("Template Directory:"), 120, 1035, 2175, 255);
     txtTemplateDir = textBox(135, 1245, 5760, 300);
     btnBrowseTemplate = button(QStringLiteral("Browse..."), 6000, 1245, 975, 300);
-    Label3 = label(QStringLiteral("Scripts Directory:"), 135, 1755, 1935, 375);
+    Label3 = addLabel(*this, QStringLiteral("Scripts Directory:"), 135, 1755, 1935, 375);
     txtScriptDir = textBox(120, 1980, 5775, 300);
     btnbtnBrowseScript = button(QStringLiteral("Browse..."), 6000, 1980, 975, 300);
     Line1 = addSeparator(*this, 120, 6960, 2535);

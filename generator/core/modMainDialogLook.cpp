@@ -52,6 +52,14 @@ void useCaptionStyle(QWidget &control)
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
+QLabel *addLabel(QWidget &parent, const QString &caption, int left, int top, int width, int height)
+{
+    auto *label = new QLabel(caption, &parent);
+    useCaptionStyle(*label);
+    placeTwips(*label, left, top, width, height);
+    return label;
+}
+
 QFrame *addSeparator(QWidget &parent, int x1Twips, int x2Twips, int yTwips)
 {
     auto *line = new QFrame(&parent);

@@ -8,6 +8,7 @@
 class QCheckBox;
 class QDialog;
 class QFrame;
+class QLabel;
 class QWidget;
 
 inline const QColor dialogBackground(131, 149, 169);
@@ -20,6 +21,8 @@ void placeTwips(QWidget &control, int left, int top, int width, int height);
 QFont verdanaFont(double points, bool bold);
 // White bold Verdana 8.25 pt, the caption style of labels and check boxes on the shared background.
 void useCaptionStyle(QWidget &control);
+// A label in the caption style at a twips position.
+QLabel *addLabel(QWidget &parent, const QString &caption, int left, int top, int width, int height);
 // A horizontal separator from (x1, y) to (x2, y), in twips.
 QFrame *addSeparator(QWidget &parent, int x1Twips, int x2Twips, int yTwips);
 // A check box in the caption style at a twips position whose caption wraps onto further lines

@@ -1,0 +1,207 @@
+// A column: its values, name forms, loads and the attribute values scripts ask for.
+#include "generator/schema/Column.h"
+
+#include "generator/core/UILogicLayer.h"
+#include "generator/core/modKavoGenGeneral.h"
+#include "generator/schema/DocumentLines.h"
+#include "generator/schema/FirstFieldText.h"
+#include "generator/schema/Table.h"
+#include "platform/com/ComError.h"
+
+namespace {
+const QString graveAccent = QStringLiteral("`");
+
+// The row's field as text; a Null field gives the empty text.
+Variant textOf(const ado::Recordset &row, const char *field)
+{
+    return Variant(row.field(QString::fromLatin1(field)).toString());
+}
+} // namespace
+
+Table *Column::Parent() const
+{
+    return m_parent;
+}
+
+void Column::setParentTable(Table *table)
+{
+    m_parent = table;
+}
+
+QString Column::CompressedColumnName() const
+{
+    return KavoGenDeleteSpaces(m_columnName.toString());
+}
+
+QString Column::SQLEncodedColumnName() const
+{
+    return SQLEncodeName(m_columnName);
+}
+
+QString Column::FieldDelimiter() const
+{
+    static const QStringList delimited = {QStringLiteral("varchar"), QStringLiteral("char"), QStringLiteral("nchar"),
+                                          QStringLiteral("nvarchar"), QStringLiteral("text"), QStringLiteral("ntext")};
+    return delimited.contains(m_columnType.toString()) ? QStringLiteral("'") : QString();
+}
+
+QString Column::SafeColumnName() const
+{
+    return MakeSafeName(m_columnName.toString());
+}
+
+QString Column::PKParameterDirection() const
+{
+    return m_primaryKeyField.toBool() ? QStringLiteral("In") + graveAccent : QStringLiteral("Out");
+}
+
+QString Column::PKParameterType() const
+{
+    return m_primaryKeyField.toBool() ? QStringLiteral("ByVal") : QStringLiteral("ByRef");
+}
+
+QString Column::SPSaveParameterDirection() const
+{
+    return m_autoIncrement.toBool() ? QStringLiteral("Out") : QStringLiteral("In") + graveAccent;
+}
+
+QString Column::SPSaveParameterType() const
+{
+    return m_autoIncrement.toBool() ? QStringLiteral("ByRef") : QStringLiteral("ByVal");
+}
+
+QString Column::SPCSharpSaveParameterType() const
+{
+    return m_autoIncrement.toBool() ? QStringLiteral("ref") + graveAccent : QString();
+}
+
+QString Column::CompressedFiller25() const
+{
+    return doc::filler25(CompressedColumnName());
+}
+
+void Column::setValuesFromRow(const ado::Recordset &row, bool parameter)
+{
+    m_connection = row.field(QStringLiteral("Connection"));
+    m_tableName = row.field(QStringLiteral("TableName"));
+    m_sequence = row.field(QStringLiteral("Sequence"));
+    m_columnName = row.field(QStringLiteral("ColumnName"));
+    m_parameterType = parameter ? row.field(QStringLiteral("ParameterType")) : Variant(QString());
+    m_columnType = row.field(QStringLiteral("Type"));
+    m_fixed = row.field(QStringLiteral("Fixed"));
+    m_allowNull = row.field(QStringLiteral("AllowNull"));
+    m_autoIncrement = row.field(QStringLiteral("AutoIncrement"));
+    m_definedSize = row.field(QStringLiteral("DefinedSize"));
+    m_numericScale = row.field(QStringLiteral("NumericScale"));
+    m_precision = row.field(QStringLiteral("Precision"));
+    // Parameter rows may lack the key flag and the query expression: a parameter has neither.
+    const bool keyFields = !parameter || row.fields().contains(QStringLiteral("PrimaryKeyField"));
+    m_primaryKeyField = keyFields ? row.field(QStringLiteral("PrimaryKeyField")) : Variant(false);
+    m_sqlColumnFullName = keyFields ? textOf(row, "SQLColumnFullName") : Variant(QString());
+}
+
+void Column::Load(const QString &ProjectName, const Variant &, const Variant &, const Variant &)
+{
+    withTrail(QStringLiteral("Column.Load"), [&] {
+        LoadLookup(ProjectName);
+        m_dontLoadLookupList = false;
+        m_projectName = ProjectName;
+    });
+}
+
+void Column::LoadSingleCol(const QString &ProjectName, const Variant &Connection, const Variant &TableName,
+                           const Variant &ColumnName)
+{
+    withTrail(QStringLiteral("Column.LoadSingleCol"), [&] {
+        ado::Recordset rows = KavoGenGetRecordSet(
+            QStringLiteral("SELECT * FROM tblColumn WHERE TableName = '") + SQLQuote(TableName)
+            + QStringLiteral("' And [Connection] = '") + SQLQuote(Connection) + QStringLiteral("' And ProjectName = '")
+            + SQLQuote(ProjectName) + QStringLiteral("' And tblColumn.ColumnName = '") + SQLQuote(ColumnName)
+            + QStringLiteral("' ORDER BY Sequence;"));
+        for (; !rows.eof(); rows.moveNext())
+            setValuesFromRow(rows, false);
+        rows.close();
+        m_dontLoadLookupList = false;
+        LoadLookup(ProjectName);
+        m_projectName = ProjectName;
+    });
+}
+
+Column::Lookup Column::readLookup(const QString &ProjectName) const
+{
+    ado::Recordset rows = KavoGenGetRecordSet(
+        QStringLiteral("SELECT RelatedTable, RelatedColumn, DisplayColumn, LookupDataSource,RelatedParameterColumn,"
+                       "RelatedParameterValue, tblConnection.[Connection], tblConnection.ConnectionString, "
+                       "tblConnection.ConnectionType From tblDropdown INNER JOIN tblConnection ON "
+                       "(tblDropdown.RelatedConnection = tblConnection.[Connection] AND tblDropdown.ProjectName = "
+                       "tblConnection.ProjectName) WHERE tblDropdown.ProjectName = '")
+        + SQLQuote(ProjectName) + QStringLiteral("' AND tblDropdown.[Connection] = '") + SQLQuote(m_connection)
+        + QStringLiteral("' AND tblDropdown.TableName = '") + SQLQuote(m_tableName)
+        + QStringLiteral("' AND tblDropdown.ColumnName = '") + SQLQuote(m_columnName) + QStringLiteral("'"));
+    Lookup lookup;
+    if (rows.eof()) {
+        for (Variant *value : {&lookup.dataSource, &lookup.relatedTable, &lookup.sqlEncodedRelatedTable,
+                               &lookup.relatedColumn, &lookup.sqlEncodedRelatedColumn, &lookup.displayColumn,
+                               &lookup.sqlEncodedDisplayColumn, &lookup.connectionName, &lookup.connectionString,
+                               &lookup.connectionType, &lookup.parameterColumn, &lookup.parameterValue})
+            *value = QString();
+        return lookup;
+    }
+    lookup.dataSource = textOf(rows, "LookupDataSource");
+    lookup.relatedTable = textOf(rows, "RelatedTable");
+    lookup.sqlEncodedRelatedTable = doc::sqlEncodedQualifiedName(lookup.relatedTable.toString());
+    lookup.relatedColumn = textOf(rows, "RelatedColumn");
+    lookup.sqlEncodedRelatedColumn = SQLEncodeName(lookup.relatedColumn);
+    lookup.displayColumn = textOf(rows, "DisplayColumn");
+    lookup.sqlEncodedDisplayColumn = SQLEncodeName(lookup.displayColumn);
+    lookup.connectionName = textOf(rows, "Connection");
+    lookup.connectionString = textOf(rows, "ConnectionString");
+    lookup.connectionType = textOf(rows, "ConnectionType");
+    lookup.parameterColumn = SQLEncodeName(textOf(rows, "RelatedParameterColumn"));
+    lookup.parameterValue = textOf(rows, "RelatedParameterValue");
+    rows.close();
+    return lookup;
+}
+
+void Column::LoadLookup(const QString &ProjectName)
+{
+    m_lookup = readLookup(ProjectName);
+}
+
+QString Column::MappedFieldAttribute(const Variant &AttributeName)
+{
+    return withTrail(QStringLiteral("Column.MappedFieldAttribute"), [&] {
+        const QString mapping = firstFieldText(
+            QStringLiteral("SELECT AttributeName, FieldType, Mapping From tblExtAttributeMapping WHERE FieldType = '")
+                + SQLQuote(m_columnType) + QStringLiteral("' And AttributeName = '") + SQLQuote(AttributeName)
+                + QStringLiteral("'"),
+            QStringLiteral("Mapping"));
+        return ExpandValueMacros(m_projectName, mapping);
+    });
+}
+
+QString Column::AttributeValue(const Variant &AttributeName)
+{
+    return withTrail(QStringLiteral("Column.AttributeValue"), [&] {
+        return firstFieldText(
+            QStringLiteral("SELECT AttributeName, Value From tblColumnAttributeValue Where ProjectName = '")
+            + SQLQuote(m_projectName) + QStringLiteral("' And [Connection] = '") + SQLQuote(m_connection)
+            + QStringLiteral("' And TableName = '") + SQLQuote(m_tableName) + QStringLiteral("' And ColumnName = '")
+            + SQLQuote(m_columnName) + QStringLiteral("' And AttributeName = '") + SQLQuote(AttributeName)
+            + QStringLiteral("'"),
+            QStringLiteral("Value"));
+    });
+}
+
+QString Column::TemplateAttributeValue(const Variant &AttributeName, const Variant &TemplateFileName)
+{
+    return withTrail(QStringLiteral("Column.TemplateAttributeValue"), [&] {
+        return firstFieldText(
+            QStringLiteral("SELECT * From tblTemplateColumnAttributeValue Where ProjectName = '")
+            + SQLQuote(m_projectName) + QStringLiteral("' And [Connection] = '") + SQLQuote(m_connection)
+            + QStringLiteral("' And TableName = '") + SQLQuote(m_tableName) + QStringLiteral("' And ColumnName = '")
+            + SQLQuote(m_columnName) + QStringLiteral("' And TemplateFileName = '") + SQLQuote(TemplateFileName)
+            + QStringLiteral("' And AttributeName = '") + SQLQuote(AttributeName) + QStringLiteral("'"),
+            QStringLiteral("Value"));
+    });
+}

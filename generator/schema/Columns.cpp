@@ -1,0 +1,102 @@
+// Loading and rendering a column collection.
+#include "generator/schema/Columns.h"
+
+#include "generator/core/modKavoGenGeneral.h"
+#include "generator/schema/Table.h"
+#include "generator/schema/frmScriptor.h"
+#include "platform/com/ComError.h"
+
+Table *Columns::Parent() const
+{
+    return m_parent;
+}
+
+void Columns::setParentTable(Table *table)
+{
+    m_parent = table;
+}
+
+void Columns::Load(const QString &ProjectName, const Variant &Connection, const Variant &TableName,
+                   const Variant &Kind)
+{
+    withTrail(QStringLiteral("Columns.Load"), [&] {
+        m_items.Clear();
+        const QString kind = Kind.toString().toUpper();
+        const QString where = QStringLiteral(" WHERE TableName = '") + SQLQuote(TableName)
+                              + QStringLiteral("' And [Connection] = '") + SQLQuote(Connection)
+                              + QStringLiteral("' And ProjectName = '") + SQLQuote(ProjectName)
+                              + QStringLiteral("' ORDER BY Sequence;");
+        QString sql;
+        if (kind == QLatin1String("PKCOLUMN")) {
+            sql = QStringLiteral(
+                      "SELECT tblIndex.ProjectName, tblIndex.[Connection], tblIndex.TableName, tblIndexColumn.Sequence, "
+                      "tblIndexColumn.ColumnName, tblColumn.Type, tblColumn.Fixed, tblColumn.AllowNull, "
+                      "tblColumn.[AutoIncrement], tblColumn.DefinedSize, tblColumn.NumericScale, tblColumn.Precision, "
+                      "tblColumn.PrimaryKeyField, tblColumn.SQLColumnFullName"
+                      " FROM (tblIndex INNER JOIN tblIndexColumn"
+                      " ON (tblIndex.IndexName = tblIndexColumn.IndexName)"
+                      " AND (tblIndex.[Connection] = tblIndexColumn.[Connection])"
+                      " AND (tblIndex.TableName = tblIndexColumn.TableName)"
+                      " AND (tblIndex.ProjectName = tblIndexColumn.ProjectName))"
+                      " INNER JOIN tblColumn ON (tblIndexColumn.ColumnName = tblColumn.ColumnName)"
+                      " AND (tblIndexColumn.[Connection] = tblColumn.[Connection])"
+                      " AND (tblIndexColumn.TableName = tblColumn.TableName)"
+                      " AND (tblIndexColumn.ProjectName = tblColumn.ProjectName)"
+                      " Where tblIndex.ProjectName = '")
+                  + SQLQuote(ProjectName) + QStringLiteral("' And tblIndex.TableName = '") + SQLQuote(TableName)
+                  + QStringLiteral("' And tblIndex.[Connection] = '") + SQLQuote(Connection)
+                  + QStringLiteral("' And tblIndex.PrimaryKey = True ORDER BY tblIndexColumn.Sequence;");
+        } else if (kind == QLatin1String("PROCEDURECOLUMN")) {
+            sql = QStringLiteral("SELECT * FROM tblProcedureParameter") + where;
+        } else {
+            sql = QStringLiteral("SELECT * FROM tblColumn") + where;
+        }
+        const bool parameters = kind == QLatin1String("PROCEDURECOLUMN");
+        ado::Recordset rows = KavoGenGetRecordSet(sql);
+        for (; !rows.eof(); rows.moveNext()) {
+            auto column = std::make_shared<Column>();
+            column->setParentTable(m_parent);
+            column->setValuesFromRow(rows, parameters);
+            column->Load(ProjectName, column->Connection(), column->TableName(), column->Sequence());
+            const QString key = column->ColumnName().toString();
+            m_items.Add(std::move(column), key);
+        }
+        rows.close();
+    });
+}
+
+Column *Columns::Item(const Variant &Index)
+{
+    return withTrail(QStringLiteral("Columns.Item"), [&] { return m_items.Item(Index).get(); });
+}
+
+int Columns::Count()
+{
+    return m_items.Count();
+}
+
+QString Columns::RenderXML(const QString &ProjectName)
+{
+    return withTrail(QStringLiteral("Columns.RenderXML"), [&] { return render(ProjectName, m_items.Count()); });
+}
+
+QString Columns::RenderPartialXML(const QString &ProjectName)
+{
+    return withTrail(QStringLiteral("Columns.RenderPartialXML"), [&] {
+        const int count = m_items.Count();
+        return render(ProjectName, count > 1 ? count - 1 : count);
+    });
+}
+
+QString Columns::render(const QString &ProjectName, int count)
+{
+    QString out;
+    int done = 0;
+    for (const auto &column : m_items) {
+        if (done++ == count)
+            break;
+        frmScriptor::instance().setCurrentColumn(column);
+        out += column->RenderXML(ProjectName);
+    }
+    return out;
+}

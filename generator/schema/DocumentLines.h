@@ -1,0 +1,31 @@
+// The pieces the schema elements of the project document are made of: value lines and runs
+// (every value passed through EncodeParameterValue), block tags alone on their line, and the
+// grave-accent filler and spacer that the output passes turn into blanks.
+#pragma once
+
+#include "platform/com/Variant.h"
+
+#include <QString>
+
+namespace doc {
+
+// "<element>value</element>" with the value encoded; a Null or Empty value gives no text.
+QString valueRun(const QString &element, const Variant &value);
+// The same, ended by CR LF.
+QString valueLine(const QString &element, const Variant &value);
+// "<element>" or "</element>" alone, ended by CR LF.
+QString startLine(const QString &element);
+QString endLine(const QString &element);
+
+// Grave accents that pad a compressed name to 25 columns; empty for 25 characters or more.
+QString filler25(const QString &compressedName);
+// One grave accent per character of the compressed name.
+QString spacer(const QString &compressedName);
+// The element name of a template's attribute: the template file name's element form, "--a--"
+// and the attribute name (templates write it as "Template." and the attribute name).
+QString templateAttributeElement(const QString &templateFileName, const QString &attributeName);
+// The owner part and the object part each SQL-encoded, joined by "."; just the object part
+// encoded when the name has no owner.
+QString sqlEncodedQualifiedName(const QString &storedName);
+
+} // namespace doc

@@ -1,0 +1,46 @@
+// Loading and rendering the hierarchy links of a parent object.
+#include "generator/schema/Hierarchys.h"
+
+#include "generator/core/modKavoGenGeneral.h"
+#include "platform/com/ComError.h"
+
+void Hierarchys::Load(const QString &ProjectName, const Variant &ParentConnection, const Variant &ParentObject)
+{
+    withTrail(QStringLiteral("Hierarchys.Load"), [&] {
+        m_items.Clear();
+        ado::Recordset rows = KavoGenGetRecordSet(
+            QStringLiteral("SELECT * FROM tblHierarchy WHERE ParentObject = '") + SQLQuote(ParentObject)
+            + QStringLiteral("' And ParentConnection = '") + SQLQuote(ParentConnection)
+            + QStringLiteral("' And ProjectName = '") + SQLQuote(ProjectName) + QStringLiteral("'"));
+        for (; !rows.eof(); rows.moveNext()) {
+            const QString key = m_items.nextKey();
+            auto link = std::make_shared<Hierarchy>();
+            link->setParentObject(rows.field(QStringLiteral("ParentObject")));
+            link->setChildObject(rows.field(QStringLiteral("ChildObject")));
+            link->setKeyFields(rows.field(QStringLiteral("KeyFields")));
+            link->Load(ProjectName, link->ParentObject(), link->ChildObject());
+            m_items.Add(std::move(link), key);
+        }
+        rows.close();
+    });
+}
+
+Hierarchy *Hierarchys::Item(const Variant &Index)
+{
+    return withTrail(QStringLiteral("Hierarchys.Item"), [&] { return m_items.Item(Index); });
+}
+
+int Hierarchys::Count()
+{
+    return m_items.Count();
+}
+
+QString Hierarchys::RenderXML(const QString &ProjectName)
+{
+    return withTrail(QStringLiteral("Hierarchys.RenderXML"), [&] {
+        QString out;
+        for (const auto &link : m_items)
+            out += link->RenderXML(ProjectName);
+        return out;
+    });
+}

@@ -1,0 +1,158 @@
+// One database object of a project connection (table, view, stored procedure or stored query)
+// with its columns, keys, indexes, hierarchies and parameters, its name forms and query
+// clauses, and its Table element of the project document. The table scripts see the table
+// being rendered as "CT" and call these members by name.
+//
+// Create tables with std::make_shared: the script host keeps the table it last exposed alive.
+#pragma once
+
+#include "generator/schema/Columns.h"
+#include "generator/schema/Hierarchys.h"
+#include "generator/schema/Indexs.h"
+#include "generator/schema/Keys.h"
+#include "platform/com/Variant.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class Table : public QObject, public std::enable_shared_from_this<Table>
+{
+    Q_OBJECT
+    Q_PROPERTY(QObject *Columns READ columnsObject)
+    Q_PROPERTY(QObject *PKColumns READ pkColumnsObject)
+    Q_PROPERTY(QObject *Indexs READ indexsObject)
+    Q_PROPERTY(QObject *Keys READ keysObject)
+    Q_PROPERTY(QObject *Hierarchys READ hierarchysObject)
+    Q_PROPERTY(QObject *ProcedureParameters READ procedureParametersObject)
+    Q_PROPERTY(Variant Connection READ Connection WRITE setConnection)
+    Q_PROPERTY(QString TableName READ TableName WRITE setTableName)
+    Q_PROPERTY(QString QualifiedTableName READ QualifiedTableName)
+    Q_PROPERTY(QString TableOwner READ TableOwner)
+    Q_PROPERTY(Variant RootObject READ RootObject WRITE setRootObject)
+    Q_PROPERTY(Variant QueryText READ QueryText WRITE setQueryText)
+    Q_PROPERTY(Variant ConnectionString READ ConnectionString WRITE setConnectionString)
+    Q_PROPERTY(QString ConnectionString_NoProvider READ ConnectionString_NoProvider)
+    Q_PROPERTY(QString ConnectionProviderName READ ConnectionProviderName)
+    Q_PROPERTY(Variant ConnectionName READ ConnectionName WRITE setConnectionName)
+    Q_PROPERTY(Variant ConnectionType READ ConnectionType WRITE setConnectionType)
+    Q_PROPERTY(Variant IsChildTable READ IsChildTable WRITE setIsChildTable)
+    Q_PROPERTY(QString CompressedTableName READ CompressedTableName)
+    Q_PROPERTY(QString SQLEncodedTableName READ SQLEncodedTableName)
+    Q_PROPERTY(QString SQLEncodedQualifiedTableName READ SQLEncodedQualifiedTableName)
+    Q_PROPERTY(QString SQLQueryText READ SQLQueryText)
+    Q_PROPERTY(QString SQLQuery_Select READ SQLQuery_Select)
+    Q_PROPERTY(QString SQLQuery_Where READ SQLQuery_Where)
+    Q_PROPERTY(QString SQLQuery_GroupBy READ SQLQuery_GroupBy)
+    Q_PROPERTY(QString SQLQuery_Having READ SQLQuery_Having)
+    Q_PROPERTY(QString SQLQuery_OrderBy READ SQLQuery_OrderBy)
+    Q_PROPERTY(QString SafeTableName READ SafeTableName)
+    Q_PROPERTY(Variant TableType READ TableType)
+    Q_PROPERTY(QString CompressedFiller25 READ CompressedFiller25)
+    Q_PROPERTY(QString CompressedSpacer READ CompressedSpacer)
+
+public:
+    // The collections, each created empty on first access.
+    ::Columns &Columns();
+    ::Columns &PKColumns();
+    ::Indexs &Indexs();
+    ::Keys &Keys();
+    ::Hierarchys &Hierarchys();
+    ::Columns &ProcedureParameters();
+
+    Variant Connection() const { return m_connection; }
+    void setConnection(const Variant &value) { m_connection = value; }
+    // The object name: the stored name after its last "."; writing sets the stored name.
+    QString TableName() const;
+    void setTableName(const QString &storedName) { m_storedName = storedName; }
+    // The stored, possibly owner-qualified, name, and its owner part ("" without one).
+    QString QualifiedTableName() const { return m_storedName.toString(); }
+    QString TableOwner() const;
+    Variant RootObject() const { return m_rootObject; }
+    void setRootObject(const Variant &value) { m_rootObject = value; }
+    Variant QueryText() const { return m_queryText; }
+    void setQueryText(const Variant &value) { m_queryText = value; }
+    Variant ConnectionString() const { return m_connectionString; }
+    void setConnectionString(const Variant &value) { m_connectionString = value; }
+    QString ConnectionString_NoProvider() const;
+    QString ConnectionProviderName() const;
+    Variant ConnectionName() const { return m_connectionName; }
+    void setConnectionName(const Variant &value) { m_connectionName = value; }
+    Variant ConnectionType() const { return m_connectionType; }
+    void setConnectionType(const Variant &value) { m_connectionType = value; }
+    // True on the related tables a relationship block renders: they render no relationships.
+    Variant IsChildTable() const { return m_isChildTable; }
+    void setIsChildTable(const Variant &value) { m_isChildTable = value; }
+    // True makes the element stop after the table-level and attribute lines.
+    void setBasicDetails(bool value) { m_basicDetails = value; }
+
+    QString CompressedTableName() const;
+    QString SQLEncodedTableName() const;
+    // The whole stored name SQL-encoded as one name (the element encodes owner and name apart).
+    QString SQLEncodedQualifiedTableName() const;
+    // The statement of a stored query and its clauses; "" for other objects.
+    QString SQLQueryText() const;
+    QString SQLQuery_Select() const;
+    QString SQLQuery_Where() const;
+    QString SQLQuery_GroupBy() const;
+    QString SQLQuery_Having() const;
+    QString SQLQuery_OrderBy() const;
+    QString SafeTableName() const;
+    Variant TableType() const { return m_tableType; }
+    QString CompressedFiller25() const;
+    QString CompressedSpacer() const;
+
+    // Loads the object's row, its collections, and the default attribute values that every
+    // selected template requires of it.
+    Q_INVOKABLE void Load(const QString &ProjectName, const Variant &Connection, const Variant &TableName);
+    // The Table element; with NoTableTags (any value) without its start and end lines.
+    Q_INVOKABLE QString RenderXML(const QString &ProjectName);
+    Q_INVOKABLE QString RenderXML(const QString &ProjectName, const Variant &NoTableTags);
+    // The stored value of a table attribute or a template's table attribute; "" when none.
+    Q_INVOKABLE QString AttributeValue(const Variant &AttributeName);
+    Q_INVOKABLE QString TemplateAttributeValue(const Variant &AttributeName, const Variant &TemplateFileName);
+
+    // The stored name that marks the pseudo-table of global templates.
+    static const QString GlobalTableName;
+
+private:
+    QObject *columnsObject() { return &Columns(); }
+    QObject *pkColumnsObject() { return &PKColumns(); }
+    QObject *indexsObject() { return &Indexs(); }
+    QObject *keysObject() { return &Keys(); }
+    QObject *hierarchysObject() { return &Hierarchys(); }
+    QObject *procedureParametersObject() { return &ProcedureParameters(); }
+
+    QString render(const QString &ProjectName, bool withTags);
+    QString tableValueLines();
+    QString attributeLines(const QString &ProjectName);
+    QString relationshipBlocks(const QString &ProjectName);
+    QString relationshipColumnBlocks(const QString &ProjectName, const ado::Recordset &relationship,
+                                     const QString &type);
+    QString validatorBlocks(const QString &ProjectName);
+    // A Column element between "<wrapper>" and "</wrapper>" and a line end, for one column of
+    // any object; the column is the script host's current column while it renders.
+    QString singleColumn(const QString &ProjectName, const QString &wrapper, const Variant &connection,
+                         const Variant &tableName, const Variant &columnName);
+    // This table as the script host's current table (kept alive by the host).
+    std::shared_ptr<Table> sharedSelf();
+
+    std::unique_ptr<::Columns> m_columns;
+    std::unique_ptr<::Columns> m_pkColumns;
+    std::unique_ptr<::Indexs> m_indexs;
+    std::unique_ptr<::Keys> m_keys;
+    std::unique_ptr<::Hierarchys> m_hierarchys;
+    std::unique_ptr<::Columns> m_procedureParameters;
+    Variant m_connection;
+    Variant m_storedName;
+    Variant m_rootObject;
+    Variant m_tableType;
+    Variant m_queryText;
+    Variant m_connectionName;
+    Variant m_connectionString;
+    Variant m_connectionType;
+    Variant m_isChildTable;
+    QString m_projectName;
+    bool m_basicDetails = false;
+};

@@ -1,0 +1,36 @@
+// Loading the selected objects of a project.
+#include "generator/schema/Tables.h"
+
+#include "generator/core/modKavoGenGeneral.h"
+#include "platform/com/ComError.h"
+
+void Tables::Load(const QString &ProjectName)
+{
+    withTrail(QStringLiteral("Tables.Load"), [&] {
+        m_items.Clear();
+        ado::Recordset rows = KavoGenGetRecordSet(QStringLiteral("SELECT * FROM tblTable Where ProjectName = '")
+                                                  + SQLQuote(ProjectName)
+                                                  + QStringLiteral("' And Selected ORDER BY TableName"));
+        for (; !rows.eof(); rows.moveNext()) {
+            const QString key = m_items.nextKey();
+            auto table = std::make_shared<Table>();
+            table->setConnection(rows.field(QStringLiteral("Connection")));
+            table->setTableName(rows.field(QStringLiteral("TableName")).toString());
+            table->setRootObject(rows.field(QStringLiteral("RootObject")));
+            table->setQueryText(rows.field(QStringLiteral("QueryText")));
+            table->Load(ProjectName, table->Connection(), table->QualifiedTableName());
+            m_items.Add(std::move(table), key);
+        }
+        rows.close();
+    });
+}
+
+Table *Tables::Item(const Variant &Index)
+{
+    return withTrail(QStringLiteral("Tables.Item"), [&] { return m_items.Item(Index); });
+}
+
+int Tables::Count()
+{
+    return withTrail(QStringLiteral("Tables.Count"), [&] { return m_items.Count(); });
+}

@@ -1,0 +1,228 @@
+// Columns and their collections: the three kinds of load, single columns, the derived forms,
+// value macros, lookups and the attribute and mapping lookups the column scripts use.
+#include "SchemaFixture.h"
+
+#include "generator/schema/Columns.h"
+#include "generator/schema/Table.h"
+
+#include "tests/support/TestSeams.h"
+
+class ColumnModel : public SchemaTest
+{
+protected:
+    void SetUp() override
+    {
+        SchemaTest::SetUp();
+        useScripts(QString(), QString());
+        addTable(QStringLiteral("Orders"));
+    }
+
+    std::shared_ptr<Column> single(const QString &name, const QString &table = QStringLiteral("Orders"))
+    {
+        auto column = std::make_shared<Column>();
+        column->LoadSingleCol(QStringLiteral("Sales"), QStringLiteral("Main"), table, name);
+        return column;
+    }
+
+    // The part of the column's element between the type facts and the lookup block.
+    QString attributeRuns(const QString &name)
+    {
+        const QString text = single(name)->RenderXML(QStringLiteral("Sales"));
+        const QString from = QStringLiteral("</SQLNonAliasedColumnName>\r\n");
+        const qsizetype start = text.indexOf(from) + from.size();
+        return text.mid(start, text.indexOf(QStringLiteral("<LookupDataSource>")) - start);
+    }
+};
+
+TEST_F(ColumnModel, KindChoosesColumnsKeyColumnsOrParameters)
+{
+    addColumn(QStringLiteral("Orders"), 1, {QStringLiteral("OrderID")});
+    addColumn(QStringLiteral("Orders"), 2, {QStringLiteral("Line")});
+    addColumn(QStringLiteral("Orders"), 3, {QStringLiteral("Note"), QStringLiteral("ntext"), 0, true});
+    addPrimaryKey(QStringLiteral("Orders"), {QStringLiteral("Line"), QStringLiteral("OrderID")});
+    struct Case
+    {
+        const char *kind;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"COLUMN", {"OrderID", "Line", "Note"}},
+        {"PROCEDURE", {"OrderID", "Line", "Note"}},
+        {"pkcolumn", {"Line", "OrderID"}},
+        {"PROCEDURECOLUMN", {}},
+    };
+    Columns columns;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        columns.Load(QStringLiteral("Sales"), QStringLiteral("Main"), QStringLiteral("Orders"), QString::fromLatin1(c.kind));
+        QStringList names;
+        for (const auto &column : columns)
+            names << column->ColumnName().toString();
+        EXPECT_EQ(names, c.names);
+    }
+    columns.Load(QStringLiteral("Sales"), QStringLiteral("Main"), QStringLiteral("Orders"), QStringLiteral("PKCOLUMN"));
+    EXPECT_EQ(columns.Item(QStringLiteral("orderid"))->Sequence().toLong(), 2);
+    for (const Variant &index : {Variant(0), Variant(3), Variant("Note")}) {
+        try {
+            columns.Item(index);
+            ADD_FAILURE() << "no error for " << qPrintable(index.toString());
+        } catch (const ComError &e) {
+            EXPECT_TRUE(e.source().endsWith(QStringLiteral(" Columns.Item")));
+        }
+    }
+}
+
+TEST_F(ColumnModel, PartialRenderingLeavesOutTheLastOfTwoOrMoreColumns)
+{
+    addColumn(QStringLiteral("Orders"), 1, {QStringLiteral("A")});
+    addColumn(QStringLiteral("Orders"), 2, {QStringLiteral("B")});
+    Columns columns;
+    const auto names = [&](const QString &text) { return text.count(QStringLiteral("<Column>")); };
+    EXPECT_EQ(columns.RenderPartialXML(QStringLiteral("Sales")), QString());
+    columns.Load(QStringLiteral("Sales"), QStringLiteral("Main"), QStringLiteral("Orders"), QStringLiteral("COLUMN"));
+    EXPECT_EQ(names(columns.RenderXML(QStringLiteral("Sales"))), 2);
+    const QString partial = columns.RenderPartialXML(QStringLiteral("Sales"));
+    EXPECT_EQ(names(partial), 1);
+    EXPECT_TRUE(partial.contains(QStringLiteral("<ColumnName>A</ColumnName>")));
+    EXPECT_EQ(frmScriptor::instance().CurrentColumn()->ColumnName().toString(), QStringLiteral("A"));
+}
+
+TEST_F(ColumnModel, ParameterAndDelimiterFormsFollowTheFlagsAndTheType)
+{
+    struct Case
+    {
+        ColumnSpec spec;
+        const char *delimiter, *pkDirection, *pkType, *saveDirection, *saveType, *cSharpType;
+    };
+    const Case cases[] = {
+        {{"Id", "int", 4, false, true, true}, "", "In`", "ByVal", "Out", "ByRef", "ref`"},
+        {{"Name", "nvarchar", 50}, "'", "Out", "ByRef", "In`", "ByVal", ""},
+        {{"Upper", "NVARCHAR", 50}, "", "Out", "ByRef", "In`", "ByVal", ""},
+    };
+    int sequence = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(c.spec.name));
+        addColumn(QStringLiteral("Orders"), ++sequence, c.spec);
+        auto column = single(c.spec.name);
+        EXPECT_EQ(column->FieldDelimiter(), QString::fromLatin1(c.delimiter));
+        EXPECT_EQ(column->PKParameterDirection(), QString::fromLatin1(c.pkDirection));
+        EXPECT_EQ(column->PKParameterType(), QString::fromLatin1(c.pkType));
+        EXPECT_EQ(column->SPSaveParameterDirection(), QString::fromLatin1(c.saveDirection));
+        EXPECT_EQ(column->SPSaveParameterType(), QString::fromLatin1(c.saveType));
+        EXPECT_EQ(column->SPCSharpSaveParameterType(), QString::fromLatin1(c.cSharpType));
+    }
+    Column empty;
+    EXPECT_EQ(empty.CompressedFiller25(), QString(25, QLatin1Char('`')));
+    empty.setPrimaryKeyField(Variant::null());
+    EXPECT_THROW(empty.PKParameterDirection(), ComError);
+}
+
+TEST_F(ColumnModel, ValueMacrosAreExpandedInAttributesAndMappings)
+{
+    ScriptedMessages messages;
+    addColumn(QStringLiteral("Orders"), 1, {QStringLiteral("Big"), QStringLiteral("nvarchar"), 255});
+    addColumn(QStringLiteral("Orders"), 2, {QStringLiteral("Small"), QStringLiteral("nvarchar"), 50});
+    insert("tblProperty", "Name, ArrayIndex", {"'TestSpace'", "0"});
+    insert("tblProperty", "Name, ArrayIndex", {"'TestLoop'", "0"});
+    insert("tblPropertyValue", "ProjectName, Name, ArrayIndex, Value", {"'Sales'", "'TestSpace'", "0", "'Shop.Data'"});
+    insert("tblPropertyValue", "ProjectName, Name, ArrayIndex, Value", {"'Sales'", "'TestLoop'", "0", "'again {$TestLoop}'"});
+    insert("tblExtAttributeMapping", "AttributeName, FieldType, Mapping",
+           {"'SQLServerFieldDefinition'", "'nvarchar'", "'nvarchar({$CappedDefinedSize})'"});
+    struct Case
+    {
+        const char *value, *big, *small;
+    };
+    const Case cases[] = {
+        {"nvarchar({$CappedDefinedSize})", "nvarchar(60)", "nvarchar(50)"},
+        {"{$DefinedSize}/{$DefinedSize}", "255/255", "50/50"},
+        {"{$Precision},{$NumericScale}", "10,0", "10,0"},
+        {"x {$ y", "x {$ y", "x {$ y"},
+        {"{$TestSpace}.{$TestLoop}", "Shop.Data.again {$TestLoop}", "Shop.Data.again {$TestLoop}"},
+        {"a{$definedsize}b{$definedsize}", "ab", "ab"},
+        {"<{$DefinedSize}&>", "%3C255%26%3E", "%3C50%26%3E"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        run("DELETE FROM tblColumnAttributeValue");
+        for (const char *column : {"Big", "Small"})
+            addAttribute(QStringLiteral("Orders"), QString::fromLatin1(column), QStringLiteral("Width"),
+                         QString::fromUtf8(c.value));
+        EXPECT_EQ(attributeRuns(QStringLiteral("Big")), QStringLiteral("<Width>%1</Width>").arg(QString::fromUtf8(c.big)));
+        EXPECT_EQ(attributeRuns(QStringLiteral("Small")),
+                  QStringLiteral("<Width>%1</Width>").arg(QString::fromUtf8(c.small)));
+    }
+    // Code mappings follow the lookup block.
+    EXPECT_TRUE(single(QStringLiteral("Big"))
+                    ->RenderXML(QStringLiteral("Sales"))
+                    .endsWith(QStringLiteral("</LookupConnectionType><SQLServerFieldDefinition>nvarchar(60)"
+                                             "</SQLServerFieldDefinition></Column>\r\n")));
+    // The unknown token was reported once per expanded value.
+    EXPECT_EQ(messages.messages().size(), 2);
+    EXPECT_EQ(messages.lastPrompt(), QStringLiteral("Invalid Macro {$definedsize}"));
+
+    auto small = single(QStringLiteral("Small"));
+    EXPECT_EQ(small->MappedFieldAttribute(QStringLiteral("SQLServerFieldDefinition")), QStringLiteral("nvarchar(50)"));
+    EXPECT_EQ(small->MappedFieldAttribute(QStringLiteral("Missing")), QString());
+    EXPECT_EQ(small->AttributeValue(QStringLiteral("Width")), QStringLiteral("<{$DefinedSize}&>"));
+}
+
+TEST_F(ColumnModel, TemplateAttributesAreNamedAfterTheirTemplateFile)
+{
+    addColumn(QStringLiteral("Orders"), 1, {QStringLiteral("Bob's")});
+    insert("tblTemplateColumnAttributeValue",
+           "TemplateFileName, ProjectName, Connection, TableName, ColumnName, AttributeName, Value",
+           {"'C#_Edit.kvt'", "'Sales'", "'Main'", "'Orders'", "'Bob''s'", "'DisplayLevel'", "'2'"});
+    addAttribute(QStringLiteral("Orders"), QStringLiteral("Bob's"), QStringLiteral("Description"), QStringLiteral("x"));
+    EXPECT_EQ(attributeRuns(QStringLiteral("Bob's")),
+              QStringLiteral("<Description>x</Description><C__Edit_kvt--a--DisplayLevel>2</C__Edit_kvt--a--DisplayLevel>"));
+    auto column = single(QStringLiteral("Bob's"));
+    EXPECT_EQ(column->TemplateAttributeValue(QStringLiteral("DisplayLevel"), QStringLiteral("C#_Edit.kvt")),
+              QStringLiteral("2"));
+    EXPECT_EQ(column->AttributeValue(QStringLiteral("Description")), QStringLiteral("x"));
+}
+
+TEST_F(ColumnModel, LookupOfTheColumnComesWithItsRelatedConnection)
+{
+    addConnection("Other", "Provider=MSDAORA.1;User ID=x", "Oracle");
+    addConnection("Foreign", "x", "y", QStringLiteral("Elsewhere"));
+    addColumn(QStringLiteral("Orders"), 1, {QStringLiteral("Product")});
+    addColumn(QStringLiteral("Orders"), 2, {QStringLiteral("Stray")});
+    insert("tblDropdown",
+           "ProjectName, Connection, TableName, ColumnName, LookupDataSource, RelatedConnection, RelatedTable, "
+           "RelatedColumn, DisplayColumn, RelatedParameterColumn, RelatedParameterValue",
+           {"'Sales'", "'Main'", "'Orders'", "'Product'", "'TABLE'", "'Other'", "'Sales.Order Lines'", "'Product ID'",
+            "'Name'", "'Kind'", "'A&B'"});
+    insert("tblDropdown", "ProjectName, Connection, TableName, ColumnName, LookupDataSource, RelatedConnection",
+           {"'Sales'", "'Main'", "'Orders'", "'Stray'", "'LIST'", "'Foreign'"});
+
+    auto product = single(QStringLiteral("Product"));
+    EXPECT_EQ(product->LookupSQLEncodedRelatedTable().toString(), QStringLiteral("Sales.[Order Lines]"));
+    EXPECT_EQ(product->LookupSQLEncodedRelatedColumn().toString(), QStringLiteral("[Product ID]"));
+    EXPECT_EQ(product->LookupConnectionType().toString(), QStringLiteral("Oracle"));
+    const QString text = product->RenderXML(QStringLiteral("Sales"));
+    EXPECT_TRUE(text.contains(QStringLiteral(
+        "<LookupDataSource>TABLE</LookupDataSource><LookupRelatedTable>Sales.Order Lines</LookupRelatedTable>"
+        "<LookupSQLEncodedRelatedTable>Sales.[Order Lines]</LookupSQLEncodedRelatedTable>"
+        "<LookupRelatedColumn>Product ID</LookupRelatedColumn>"
+        "<LookupSQLEncodedRelatedColumn>[Product ID]</LookupSQLEncodedRelatedColumn>"
+        "<LookupDisplayColumn>Name</LookupDisplayColumn><LookupSQLEncodedDisplayColumn>Name</LookupSQLEncodedDisplayColumn>"
+        "<LookupParameterColumn>Kind</LookupParameterColumn><LookupParameterValue>A%26B</LookupParameterValue>"
+        "<LookupConnectionName>Other</LookupConnectionName>")))
+        << qPrintable(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("LookupListItems")));
+
+    // A related connection of another project is no lookup at all.
+    auto stray = single(QStringLiteral("Stray"));
+    EXPECT_EQ(stray->LookupDataSource().toString(), QString());
+    EXPECT_TRUE(stray->RenderXML(QStringLiteral("Sales")).contains(
+        QStringLiteral("<LookupDataSource></LookupDataSource><LookupRelatedTable></LookupRelatedTable>")));
+}
+
+TEST_F(ColumnModel, SingleColumnOfAnUnknownNameStaysEmpty)
+{
+    auto column = single(QStringLiteral("Nothing"));
+    EXPECT_TRUE(column->ColumnName().isEmpty());
+    EXPECT_EQ(column->LookupDataSource().toString(), QString());
+    EXPECT_TRUE(column->RenderXML(QStringLiteral("Sales"), false)
+                    .startsWith(crlf("<Sequence></Sequence>\n<SequenceZB>-1</SequenceZB>\n")));
+}

@@ -1,0 +1,97 @@
+// Keys, indexes and hierarchy links of a table: what each load picks from the repository,
+// the running keys of the collections and the rendering edge cases.
+#include "SchemaFixture.h"
+
+#include "generator/schema/Hierarchys.h"
+#include "generator/schema/Indexs.h"
+#include "generator/schema/Keys.h"
+
+class KeysIndexesHierarchies : public SchemaTest
+{
+protected:
+    void addKey(const char *name, const char *type)
+    {
+        insert("tblKey", "ProjectName, Connection, TableName, KeyName, RelatedTable, Type",
+               {"'Sales'", "'Main'", "'Orders'", sqlText(QString::fromLatin1(name)), "'Customers'",
+                sqlText(QString::fromLatin1(type))});
+    }
+};
+
+TEST_F(KeysIndexesHierarchies, OnlyKeysOfTypeForeignAreRendered)
+{
+    Keys keys;
+    keys.Load(QStringLiteral("Sales"), QStringLiteral("Main"), QStringLiteral("Orders"));
+    EXPECT_EQ(keys.RenderXML(QStringLiteral("Sales")), QString());
+
+    addKey("PK_Orders", "Primary");
+    addKey("FK_Lower", "foreign");
+    addKey("FK_Real", "Foreign");
+    insert("tblKeyColumn", "ProjectName, Connection, TableName, KeyName, Sequence, ColumnName, RelatedTable, RelatedColumn",
+           {"'Sales'", "'Main'", "'Orders'", "'FK_Real'", "NULL", "'CustomerID'", "'Customers'", "NULL"});
+    keys.Load(QStringLiteral("Sales"), QStringLiteral("Main"), QStringLiteral("Orders"));
+    ASSERT_EQ(keys.Count(), 3);
+    const QString text = keys.RenderXML(QStringLiteral("Sales"));
+    EXPECT_EQ(text.count(QStringLiteral("<ForeignKey>")), 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("<KeyName>FK_Real</KeyName>")));
+    EXPECT_TRUE(text.contains(crlf("<Sequence></Sequence>\n<SequenceZB></SequenceZB>\n")));
+    EXPECT_TRUE(text.contains(crlf("<RelatedColumnName></RelatedColumnName>\n"
+                                   "<CompressedRelatedColumnName></CompressedRelatedColumnName>\n"
+                                   "<RelatedCompressedFiller25>`````````````````````````</RelatedCompressedFiller25>\n")));
+}
+
+TEST_F(KeysIndexesHierarchies, ReloadingContinuesTheRunningKeys)
+{
+    addKey("A", "Foreign");
+    addKey("B", "Unique");
+    Keys keys;
+    keys.Load(QStringLiteral("Sales"), QStringLiteral("Main"), QStringLiteral("Orders"));
+    EXPECT_EQ(keys.Item(QStringLiteral("1"))->KeyName().toString(), QStringLiteral("B"));
+    keys.Load(QStringLiteral("Sales"), QStringLiteral("Main"), QStringLiteral("Orders"));
+    ASSERT_EQ(keys.Count(), 2);
+    EXPECT_EQ(keys.Item(QStringLiteral("2"))->KeyName().toString(), QStringLiteral("A"));
+    EXPECT_EQ(keys.Item(QStringLiteral("3"))->KeyName().toString(), QStringLiteral("B"));
+    try {
+        keys.Item(QStringLiteral("0"));
+        FAIL() << "the first load's key survived";
+    } catch (const ComError &e) {
+        EXPECT_EQ(e.number(), vbErr::InvalidProcedureCall);
+        EXPECT_EQ(e.source(), QStringLiteral("Kavogen Keys.Item"));
+    }
+}
+
+TEST_F(KeysIndexesHierarchies, IndexesBelongToTheirProjectConnectionAndTable)
+{
+    run("INSERT INTO tblProject (ProjectName) VALUES ('Other')");
+    addConnection("Main", "x", "y", QStringLiteral("Other"));
+    addPrimaryKey(QStringLiteral("Orders"), {QStringLiteral("A"), QStringLiteral("B")});
+    addPrimaryKey(QStringLiteral("Orders"), {QStringLiteral("C")}, QStringLiteral("Main"), QStringLiteral("Other"));
+    Indexs indexes;
+    indexes.Load(QStringLiteral("Sales"), QStringLiteral("Main"), QStringLiteral("Orders"));
+    ASSERT_EQ(indexes.Count(), 1);
+    Index *index = indexes.Item(1);
+    EXPECT_TRUE(index->PrimaryKey().toBool());
+    ASSERT_EQ(index->IndexColumns().Count(), 2);
+    EXPECT_EQ(index->IndexColumns().Item(2)->ColumnName().toString(), QStringLiteral("B"));
+}
+
+TEST_F(KeysIndexesHierarchies, HierarchyLinksOfASameNamedObjectInAnotherConnectionStayApart)
+{
+    addConnection("Archive", "x", "y");
+    const QString thirty = QStringLiteral("Child_Object_Name_Of_30_Chars_");
+    insert("tblHierarchy", "ProjectName, ParentConnection, ParentObject, ChildConnection, ChildObject, KeyFields",
+           {"'Sales'", "'Main'", "'Orders'", "'Main'", sqlText(thirty), "NULL"});
+    insert("tblHierarchy", "ProjectName, ParentConnection, ParentObject, ChildConnection, ChildObject, KeyFields",
+           {"'Sales'", "'Archive'", "'Orders'", "'Archive'", "'OldLines'", "'OrderID'"});
+    Hierarchys links;
+    links.Load(QStringLiteral("Sales"), QStringLiteral("Main"), QStringLiteral("Orders"));
+    ASSERT_EQ(links.Count(), 1);
+    EXPECT_EQ(links.RenderXML(QStringLiteral("Sales")),
+              crlf("<ChildObject>\n<ChildObjectName>%1</ChildObjectName>\n"
+                   "<CompressedChildObjectName>%1</CompressedChildObjectName>\n"
+                   "<CompressedFiller25></CompressedFiller25>\n"
+                   "<CompressedSpacer>%2</CompressedSpacer>\n"
+                   "<ProperChildObjectName>Child_Object_Name_Of_30_Chars_</ProperChildObjectName>\n"
+                   "<KavoGenSQLEncodedChildObjectName>%1</KavoGenSQLEncodedChildObjectName>\n"
+                   "<KeyFields></KeyFields>\n</ChildObject>\n")
+                  .arg(thirty, QString(30, QLatin1Char('`'))));
+}

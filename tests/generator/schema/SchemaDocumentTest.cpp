@@ -1,0 +1,371 @@
+// Golden Table and Column elements of the project document, exact to the byte, rendered from a
+// repository the test fills: a column without attributes, a foreign key, a relationship with
+// link and output columns, a validator, a LIST lookup with two items and a hierarchy link.
+#include "SchemaFixture.h"
+
+#include "generator/schema/Table.h"
+
+namespace {
+
+// One-line scripts that show which table and column the host had current.
+const QString tableScript = QStringLiteral("Function Name()\r\n    Name = CT.TableName\r\nEnd Function\r\n");
+const QString columnScript = QStringLiteral("Function Col()\r\n    Col = CC.ColumnName\r\nEnd Function\r\n");
+
+const char *emptyLookup =
+    "<LookupDataSource></LookupDataSource><LookupRelatedTable></LookupRelatedTable>"
+    "<LookupSQLEncodedRelatedTable></LookupSQLEncodedRelatedTable><LookupRelatedColumn></LookupRelatedColumn>"
+    "<LookupSQLEncodedRelatedColumn></LookupSQLEncodedRelatedColumn><LookupDisplayColumn></LookupDisplayColumn>"
+    "<LookupSQLEncodedDisplayColumn></LookupSQLEncodedDisplayColumn><LookupParameterColumn></LookupParameterColumn>"
+    "<LookupParameterValue></LookupParameterValue><LookupConnectionName></LookupConnectionName>"
+    "<LookupConnectionString></LookupConnectionString><LookupConnectionType></LookupConnectionType>";
+
+} // namespace
+
+class SchemaDocument : public SchemaTest
+{
+protected:
+    std::shared_ptr<Table> load(const QString &name)
+    {
+        auto table = std::make_shared<Table>();
+        table->Load(QStringLiteral("Sales"), QStringLiteral("Main"), name);
+        return table;
+    }
+
+    // The Column element of an int column without attributes or lookup; scriptLines stand
+    // between the lookup elements and the end tag.
+    static QString intColumn(int sequence, const QString &name, bool primaryKey, const QString &scriptLines)
+    {
+        return crlf("<Column>\n"
+                    "<Sequence>%1</Sequence>\n"
+                    "<SequenceZB>%2</SequenceZB>\n"
+                    "<ColumnName>%3</ColumnName>\n"
+                    "<SafeColumnName>%3</SafeColumnName>\n"
+                    "<CompressedColumnName>%3</CompressedColumnName>\n"
+                    "<CompressedFiller25>%4</CompressedFiller25>\n"
+                    "<ProperColumnName>%5</ProperColumnName>\n"
+                    "<SQLEncodedColumnName>%3</SQLEncodedColumnName>\n"
+                    "<ColumnType>int</ColumnType>\n"
+                    "<Fixed>False</Fixed>\n"
+                    "<AllowNull>False</AllowNull>\n"
+                    "<AutoIncrement>False</AutoIncrement>\n"
+                    "<DefinedSize>4</DefinedSize>\n"
+                    "<NumericScale>0</NumericScale>\n"
+                    "<Precision>10</Precision>\n"
+                    "<PrimaryKeyField>%6</PrimaryKeyField>\n"
+                    "<SQLNonAliasedColumnName></SQLNonAliasedColumnName>\n")
+                   .arg(QString::number(sequence), QString::number(sequence - 1), name,
+                        QString(25 - name.size(), QLatin1Char('`')), name.left(1) + name.mid(1).toLower(),
+                        primaryKey ? QStringLiteral("True") : QStringLiteral("False"))
+               + QString::fromLatin1(emptyLookup) + scriptLines + crlf("</Column>\n");
+    }
+
+    static QString orderIdColumn(bool primaryKey)
+    {
+        return intColumn(1, QStringLiteral("OrderID"), primaryKey, crlf("<Col>OrderID</Col>\n"));
+    }
+
+    // The value lines of a table of connection Main named name, with one column.
+    static QString tableLines(const QString &name, int pkColumns)
+    {
+        const QString filler(25 - name.size(), QLatin1Char('`'));
+        const QString spacer(name.size(), QLatin1Char('`'));
+        return crlf("<TableName>%1</TableName>\n"
+                    "<QualifiedTableName>%1</QualifiedTableName>\n"
+                    "<TableOwner></TableOwner>\n"
+                    "<SQLEncodedQualifiedTableName>%1</SQLEncodedQualifiedTableName>\n"
+                    "<TableType>TABLE</TableType>\n"
+                    "<SafeTableName>%1</SafeTableName>\n"
+                    "<CompressedTableName>%1</CompressedTableName>\n"
+                    "<CompressedFiller25>%2</CompressedFiller25>\n"
+                    "<CompressedSpacer>%3</CompressedSpacer>\n"
+                    "<ProperTableName>%4</ProperTableName>\n"
+                    "<SQLEncodedTableName>%1</SQLEncodedTableName>\n"
+                    "<RootObject>True</RootObject>\n"
+                    "<ColumnCount>1</ColumnCount>\n"
+                    "<PKColumnCount>%5</PKColumnCount>\n"
+                    "<ConnectionName>Main</ConnectionName>\n"
+                    "<ConnectionString>Provider=SQLOLEDB.1;Data Source=srv;Initial Catalog=Sales</ConnectionString>\n"
+                    "<ConnectionString_NoProvider>Data Source=srv;Initial Catalog=Sales</ConnectionString_NoProvider>\n"
+                    "<ConnectionType>SQL Server</ConnectionType>\n"
+                    "<ConnectionProviderName>SQLOLEDB.1</ConnectionProviderName>\n"
+                    "<SQLQueryText></SQLQueryText>\n"
+                    "<SQLQuery_Select></SQLQuery_Select>\n"
+                    "<SQLQuery_Where></SQLQuery_Where>\n"
+                    "<SQLQuery_GroupBy></SQLQuery_GroupBy>\n"
+                    "<SQLQuery_Having></SQLQuery_Having>\n"
+                    "<SQLQuery_OrderBy></SQLQuery_OrderBy>\n"
+                    "<Name>%1</Name>\n")
+            .arg(name, filler, spacer, name.left(1) + name.mid(1).toLower(), QString::number(pkColumns));
+    }
+};
+
+TEST_F(SchemaDocument, ColumnWithoutAttributesEndsWithTheTwelveEmptyLookupElementsOnOneLine)
+{
+    useScripts(QString(), QString());
+    addTable(QStringLiteral("Customer"));
+    addColumn(QStringLiteral("Customer"), 1, {QStringLiteral("Customer ID"), QStringLiteral("int"), 4, false, true});
+
+    const QString expected = crlf("<Column>\n"
+                                  "<Sequence>1</Sequence>\n"
+                                  "<SequenceZB>0</SequenceZB>\n"
+                                  "<ColumnName>Customer ID</ColumnName>\n"
+                                  "<SafeColumnName>CustomerID</SafeColumnName>\n"
+                                  "<CompressedColumnName>CustomerID</CompressedColumnName>\n"
+                                  "<CompressedFiller25>```````````````</CompressedFiller25>\n"
+                                  "<ProperColumnName>Customer Id</ProperColumnName>\n"
+                                  "<SQLEncodedColumnName>[Customer ID]</SQLEncodedColumnName>\n"
+                                  "<ColumnType>int</ColumnType>\n"
+                                  "<Fixed>False</Fixed>\n"
+                                  "<AllowNull>False</AllowNull>\n"
+                                  "<AutoIncrement>False</AutoIncrement>\n"
+                                  "<DefinedSize>4</DefinedSize>\n"
+                                  "<NumericScale>0</NumericScale>\n"
+                                  "<Precision>10</Precision>\n"
+                                  "<PrimaryKeyField>True</PrimaryKeyField>\n"
+                                  "<SQLNonAliasedColumnName></SQLNonAliasedColumnName>\n")
+                             + QString::fromLatin1(emptyLookup) + QStringLiteral("</Column>\r\n");
+    EXPECT_EQ(load(QStringLiteral("Customer"))->Columns().RenderXML(QStringLiteral("Sales")), expected);
+}
+
+TEST_F(SchemaDocument, ForeignKeyRendersItsKeyAndKeyColumnLines)
+{
+    useScripts(QString(), QString());
+    addTable(QStringLiteral("Customer"));
+    insert("tblKey", "ProjectName, Connection, TableName, KeyName, RelatedTable, Type",
+           {"'Sales'", "'Main'", "'Customer'", "'FK_Orders_Customer'", "'Customer Accounts'", "'Foreign'"});
+    insert("tblKey", "ProjectName, Connection, TableName, KeyName, RelatedTable, Type",
+           {"'Sales'", "'Main'", "'Customer'", "'PK_Customer'", "NULL", "'Primary'"});
+    insert("tblKeyColumn", "ProjectName, Connection, TableName, KeyName, Sequence, ColumnName, RelatedTable, RelatedColumn",
+           {"'Sales'", "'Main'", "'Customer'", "'FK_Orders_Customer'", "1", "'CustomerID'", "'Customer Accounts'",
+            "'Account ID'"});
+
+    const QString expected = crlf("<ForeignKeys>\n"
+                                  "<ForeignKey>\n"
+                                  "<KeyName>FK_Orders_Customer</KeyName>\n"
+                                  "<CompressedKeyName>FK_Orders_Customer</CompressedKeyName>\n"
+                                  "<KeyCompressedFiller25>```````</KeyCompressedFiller25>\n"
+                                  "<ProperKeyName>Fk_Orders_Customer</ProperKeyName>\n"
+                                  "<KavoGenSQLEncodedKeyName>FK_Orders_Customer</KavoGenSQLEncodedKeyName>\n"
+                                  "<RelatedTableName>Customer Accounts</RelatedTableName>\n"
+                                  "<CompressedRelatedTableName>CustomerAccounts</CompressedRelatedTableName>\n"
+                                  "<RelatedCompressedFiller25>`````````</RelatedCompressedFiller25>\n"
+                                  "<ProperRelatedTableName>Customer Accounts</ProperRelatedTableName>\n"
+                                  "<KavoGenSQLEncodedRelatedTableName>[Customer Accounts]</KavoGenSQLEncodedRelatedTableName>\n"
+                                  "<ForeignKeyColumns>\n"
+                                  "<KeyColumn>\n"
+                                  "<Sequence>1</Sequence>\n"
+                                  "<SequenceZB>0</SequenceZB>\n"
+                                  "<ColumnName>CustomerID</ColumnName>\n"
+                                  "<CompressedColumnName>CustomerID</CompressedColumnName>\n"
+                                  "<CompressedFiller25>```````````````</CompressedFiller25>\n"
+                                  "<ProperColumnName>Customerid</ProperColumnName>\n"
+                                  "<KavoGenSQLEncodedColumnName>CustomerID</KavoGenSQLEncodedColumnName>\n"
+                                  "<RelatedColumnName>Account ID</RelatedColumnName>\n"
+                                  "<CompressedRelatedColumnName>AccountID</CompressedRelatedColumnName>\n"
+                                  "<RelatedCompressedFiller25>````````````````</RelatedCompressedFiller25>\n"
+                                  "<ProperRelatedColumnName>Account Id</ProperRelatedColumnName>\n"
+                                  "<KavoGenSQLEncodedRelatedColumnName>[Account ID]</KavoGenSQLEncodedRelatedColumnName>\n"
+                                  "</KeyColumn>\n"
+                                  "</ForeignKeyColumns>\n"
+                                  "</ForeignKey>\n"
+                                  "</ForeignKeys>\n");
+    EXPECT_EQ(block(load(QStringLiteral("Customer"))->RenderXML(QStringLiteral("Sales")), QStringLiteral("ForeignKeys")),
+              expected);
+}
+
+TEST_F(SchemaDocument, RelationshipRepeatsTheParentAndHoldsTheChildTableAndItsLinkAndOutputColumns)
+{
+    useScripts(tableScript, columnScript);
+    addTable(QStringLiteral("Orders"));
+    addColumn(QStringLiteral("Orders"), 1, {QStringLiteral("OrderID"), QStringLiteral("int"), 4, false, true});
+    addPrimaryKey(QStringLiteral("Orders"), {QStringLiteral("OrderID")});
+    addTable(QStringLiteral("Lines"));
+    addColumn(QStringLiteral("Lines"), 1, {QStringLiteral("OrderID")});
+    insert("tblRelationship",
+           "ProjectName, ParentConnection, ParentObject, RelationshipName, ChildConnection, ChildObject, "
+           "RelationshipType, Cardinality, SystemGenerated",
+           {"'Sales'", "'Main'", "'Orders'", "'OrderLines'", "'Main'", "'Lines'", "'LINK'", "'1:N'", "0"});
+    for (const char *type : {"'OUTPUT'", "'LINK'"})
+        insert("tblRelationshipColumn",
+               "ProjectName, ParentConnection, ParentObject, RelationshipName, RelationshipType, Sequence, "
+               "ParentObjectColumn, LinkOperator, ChildObjectColumn, ValidationValue",
+               {"'Sales'", "'Main'", "'Orders'", "'OrderLines'", type, "1", "'OrderID'", "'<='", "'OrderID'", "'5 & 6'"});
+
+    const QString pkColumn = orderIdColumn(true);
+    const QString ordersContent = tableLines(QStringLiteral("Orders"), 1) + pkColumn
+                                  + crlf("<PrimaryKey>\n<ColumnCount>1</ColumnCount>\n") + pkColumn
+                                  + crlf("</PrimaryKey>\n<PartialPrimaryKey>\n") + pkColumn
+                                  + crlf("</PartialPrimaryKey>\n"
+                                         "<Hierarchy>\n<ObjectCount>0</ObjectCount>\n</Hierarchy>\n"
+                                         "<ForeignKeys>\n</ForeignKeys>\n"
+                                         "<ProcedureParameterCount>0</ProcedureParameterCount>\n"
+                                         "<ProcedureParameters>\n</ProcedureParameters>\n");
+    const QString linesContent = tableLines(QStringLiteral("Lines"), 0) + orderIdColumn(false)
+                                 + crlf("<PrimaryKey>\n<ColumnCount>0</ColumnCount>\n</PrimaryKey>\n"
+                                        "<PartialPrimaryKey>\n</PartialPrimaryKey>\n"
+                                        "<Hierarchy>\n<ObjectCount>0</ObjectCount>\n</Hierarchy>\n"
+                                        "<ForeignKeys>\n</ForeignKeys>\n"
+                                        "<ProcedureParameterCount>0</ProcedureParameterCount>\n"
+                                        "<ProcedureParameters>\n</ProcedureParameters>\n");
+    const QString columnPair = QStringLiteral("<ParentColumn>") + pkColumn + crlf("</ParentColumn>\n")
+                               + crlf("<LinkOperator>%3C=</LinkOperator>\n") + QStringLiteral("<ChildColumn>")
+                               + orderIdColumn(false) + crlf("</ChildColumn>\n");
+    const QString expected = crlf("<Table>\n") + ordersContent
+                             + crlf("<Relationship>\n"
+                                    "<RelationshipName>OrderLines</RelationshipName>\n"
+                                    "<ChildConnection>Main</ChildConnection>\n"
+                                    "<ChildObject>Lines</ChildObject>\n"
+                                    "<RelationshipType>LINK</RelationshipType>\n"
+                                    "<Cardinality>1:N</Cardinality>\n"
+                                    "<SystemGenerated>False</SystemGenerated>\n"
+                                    "<Sequence>1</Sequence>\n")
+                             + ordersContent + crlf("\n<Table>\n") + linesContent + crlf("</Table>\n\n")
+                             + crlf("<RelationshipLinkColumn>\n") + columnPair
+                             + crlf("<Sequence>1</Sequence>\n"
+                                    "<ValidationValue>5 %26 6</ValidationValue>\n"
+                                    "</RelationshipLinkColumn>\n"
+                                    "<RelationshipOutputColumn>\n")
+                             + columnPair
+                             + crlf("<ValidationValue>5 %26 6</ValidationValue>\n"
+                                    "</RelationshipOutputColumn>\n"
+                                    "</Relationship>\n"
+                                    "</Table>\n");
+    EXPECT_EQ(load(QStringLiteral("Orders"))->RenderXML(QStringLiteral("Sales")), expected);
+}
+
+TEST_F(SchemaDocument, ValidatorRendersEachFieldWithItsColumnsOperatorsAndValues)
+{
+    useScripts(QString(), QString());
+    addTable(QStringLiteral("Lines"));
+    addColumn(QStringLiteral("Lines"), 1, {QStringLiteral("Qty")});
+    addColumn(QStringLiteral("Lines"), 2, {QStringLiteral("MaxQty")});
+    insert("tblValidator", "ProjectName, Connection, TableName, ValidatorName, ValidatorErrorText, SystemGenerated",
+           {"'Sales'", "'Main'", "'Lines'", "'QtyRange'", "'Quantity must be > 0 & <= MaxQty'", "1"});
+    insert("tblValidatorColumn",
+           "ProjectName, Connection, TableName, ValidatorName, Sequence, AndOr, [Column], LinkOperator, RelatedColumn, "
+           "ValidationValue",
+           {"'Sales'", "'Main'", "'Lines'", "'QtyRange'", "1", "'and'", "'Qty'", "'>'", "NULL", "'0'"});
+    insert("tblValidatorColumn",
+           "ProjectName, Connection, TableName, ValidatorName, Sequence, AndOr, [Column], LinkOperator, RelatedColumn, "
+           "ValidationValue",
+           {"'Sales'", "'Main'", "'Lines'", "'QtyRange'", "2", "'Or'", "'Qty'", "'<='", "'MaxQty'", "NULL"});
+
+    const auto column = [](int sequence, const char *name) {
+        return intColumn(sequence, QString::fromLatin1(name), false, QString());
+    };
+    const QString expected = crlf("<Validator>\n"
+                                  "<ValidatorName>QtyRange</ValidatorName>\n"
+                                  "<ValidatorErrorText>Quantity must be %3E 0 %26 %3C= MaxQty</ValidatorErrorText>\n"
+                                  "<SystemGenerated>True</SystemGenerated>\n"
+                                  "<ValidatorColumn>\n"
+                                  "<ValidationColumn>")
+                             + column(1, "Qty")
+                             + crlf("</ValidationColumn>\n"
+                                    "<ValidationOperator>%3E</ValidationOperator>\n"
+                                    "<ValidationAndOr>AND</ValidationAndOr>\n"
+                                    "<RelatedColumn></RelatedColumn>\n"
+                                    "<ValidationValue>0</ValidationValue>\n"
+                                    "<Sequence>1</Sequence>\n"
+                                    "</ValidatorColumn>\n"
+                                    "<ValidatorColumn>\n"
+                                    "<ValidationColumn>")
+                             + column(1, "Qty")
+                             + crlf("</ValidationColumn>\n"
+                                    "<ValidationOperator>%3C=</ValidationOperator>\n"
+                                    "<ValidationAndOr>OR</ValidationAndOr>\n"
+                                    "<RelatedColumn>")
+                             + column(2, "MaxQty")
+                             + crlf("</RelatedColumn>\n"
+                                    "<ValidationValue></ValidationValue>\n"
+                                    "<Sequence>2</Sequence>\n"
+                                    "</ValidatorColumn>\n"
+                                    "</Validator>\n");
+    EXPECT_EQ(block(load(QStringLiteral("Lines"))->RenderXML(QStringLiteral("Sales")), QStringLiteral("Validator")),
+              expected);
+}
+
+TEST_F(SchemaDocument, ListLookupRendersEachItemWithACopyOfTheColumnWithoutItsOwnList)
+{
+    useScripts(QString(), columnScript);
+    addTable(QStringLiteral("Orders"));
+    addColumn(QStringLiteral("Orders"), 2, {QStringLiteral("Status"), QStringLiteral("char"), 1, true});
+    insert("tblDropdown", "ProjectName, Connection, TableName, ColumnName, LookupDataSource, RelatedConnection",
+           {"'Sales'", "'Main'", "'Orders'", "'Status'", "'LIST'", "'Main'"});
+    insert("tblDropdownList", "ProjectName, Connection, TableName, ColumnName, Sequence, ItemKeyValue, ItemDisplayValue",
+           {"'Sales'", "'Main'", "'Orders'", "'Status'", "1", "'O'", "'Open'"});
+    insert("tblDropdownList", "ProjectName, Connection, TableName, ColumnName, Sequence, ItemKeyValue, ItemDisplayValue",
+           {"'Sales'", "'Main'", "'Orders'", "'Status'", "2", "'D'", "'Paid & Done'"});
+
+    const QString content = crlf("<Sequence>2</Sequence>\n"
+                                 "<SequenceZB>1</SequenceZB>\n"
+                                 "<ColumnName>Status</ColumnName>\n"
+                                 "<SafeColumnName>Status</SafeColumnName>\n"
+                                 "<CompressedColumnName>Status</CompressedColumnName>\n"
+                                 "<CompressedFiller25>```````````````````</CompressedFiller25>\n"
+                                 "<ProperColumnName>Status</ProperColumnName>\n"
+                                 "<SQLEncodedColumnName>Status</SQLEncodedColumnName>\n"
+                                 "<ColumnType>char</ColumnType>\n"
+                                 "<Fixed>False</Fixed>\n"
+                                 "<AllowNull>True</AllowNull>\n"
+                                 "<AutoIncrement>False</AutoIncrement>\n"
+                                 "<DefinedSize>1</DefinedSize>\n"
+                                 "<NumericScale>0</NumericScale>\n"
+                                 "<Precision>10</Precision>\n"
+                                 "<PrimaryKeyField>False</PrimaryKeyField>\n"
+                                 "<SQLNonAliasedColumnName></SQLNonAliasedColumnName>\n"
+                                 "<LookupDataSource>LIST</LookupDataSource><LookupRelatedTable></LookupRelatedTable>"
+                                 "<LookupSQLEncodedRelatedTable></LookupSQLEncodedRelatedTable>"
+                                 "<LookupRelatedColumn></LookupRelatedColumn>"
+                                 "<LookupSQLEncodedRelatedColumn></LookupSQLEncodedRelatedColumn>"
+                                 "<LookupDisplayColumn></LookupDisplayColumn>"
+                                 "<LookupSQLEncodedDisplayColumn></LookupSQLEncodedDisplayColumn>"
+                                 "<LookupParameterColumn></LookupParameterColumn>"
+                                 "<LookupParameterValue></LookupParameterValue>"
+                                 "<LookupConnectionName>Main</LookupConnectionName>"
+                                 "<LookupConnectionString>Provider=SQLOLEDB.1;Data Source=srv;Initial Catalog=Sales"
+                                 "</LookupConnectionString>"
+                                 "<LookupConnectionType>SQL Server</LookupConnectionType>");
+    const QString expected = crlf("<Column>\n") + content
+                             + crlf("<LookupListItems>\n"
+                                    "<LookupListItem>\n"
+                                    "<LookupListItemKeyValue>O</LookupListItemKeyValue>\n"
+                                    "<LookupListItemDisplayValue>Open</LookupListItemDisplayValue>\n"
+                                    "<LookupListItemSequence>1</LookupListItemSequence>\n")
+                             + content
+                             + crlf("<Col>Status</Col>\n"
+                                    "</LookupListItem>\n"
+                                    "<LookupListItem>\n"
+                                    "<LookupListItemKeyValue>D</LookupListItemKeyValue>\n"
+                                    "<LookupListItemDisplayValue>Paid %26 Done</LookupListItemDisplayValue>\n"
+                                    "<LookupListItemSequence>2</LookupListItemSequence>\n")
+                             + content
+                             + crlf("<Col>Status</Col>\n"
+                                    "</LookupListItem>\n"
+                                    "</LookupListItems>\n"
+                                    "<Col>Status</Col>\n"
+                                    "</Column>\n");
+    EXPECT_EQ(load(QStringLiteral("Orders"))->Columns().RenderXML(QStringLiteral("Sales")), expected);
+}
+
+TEST_F(SchemaDocument, HierarchyRendersOneChildObjectBlockPerLink)
+{
+    useScripts(QString(), QString());
+    addTable(QStringLiteral("Orders"));
+    insert("tblHierarchy", "ProjectName, ParentConnection, ParentObject, ChildConnection, ChildObject, KeyFields",
+           {"'Sales'", "'Main'", "'Orders'", "'Main'", "'Order Lines'", "'OrderID, LineNo'"});
+
+    const QString expected = crlf("<Hierarchy>\n"
+                                  "<ObjectCount>1</ObjectCount>\n"
+                                  "<ChildObject>\n"
+                                  "<ChildObjectName>Order Lines</ChildObjectName>\n"
+                                  "<CompressedChildObjectName>OrderLines</CompressedChildObjectName>\n"
+                                  "<CompressedFiller25>```````````````</CompressedFiller25>\n"
+                                  "<CompressedSpacer>``````````</CompressedSpacer>\n"
+                                  "<ProperChildObjectName>Order Lines</ProperChildObjectName>\n"
+                                  "<KavoGenSQLEncodedChildObjectName>[Order Lines]</KavoGenSQLEncodedChildObjectName>\n"
+                                  "<KeyFields>OrderID, LineNo</KeyFields>\n"
+                                  "</ChildObject>\n"
+                                  "</Hierarchy>\n");
+    EXPECT_EQ(block(load(QStringLiteral("Orders"))->RenderXML(QStringLiteral("Sales")), QStringLiteral("Hierarchy")),
+              expected);
+}

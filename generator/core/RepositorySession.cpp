@@ -5,12 +5,14 @@
 #include "platform/com/ComError.h"
 
 #include <map>
+#include <optional>
 
 struct RepositorySession::Entry
 {
     ado::Connection connection;
     int depth = 0;          // open RepositoryTransaction objects
     bool rollbackOnly = false;
+    std::optional<QSet<QString>> reservedWords;
 };
 
 namespace {
@@ -48,6 +50,21 @@ ado::Recordset RepositorySession::open(const QString &connectionString, const QS
     ado::Recordset records;
     records.open(sql, connection(connectionString), cursorType, lockType, ado::adCmdUnspecified);
     return records;
+}
+
+const QSet<QString> &RepositorySession::reservedWords(const QString &connectionString)
+{
+    Entry &e = entry(connectionString);
+    if (!e.reservedWords) {
+        QSet<QString> words;
+        ado::Recordset records = open(connectionString, QStringLiteral("SELECT Word FROM tblSQLReservedWord"),
+                                      ado::adOpenForwardOnly, ado::adLockReadOnly);
+        for (; !records.eof(); records.moveNext())
+            words.insert(records.field(QStringLiteral("Word")).toString().toUpper());
+        records.close();
+        e.reservedWords = std::move(words);
+    }
+    return *e.reservedWords;
 }
 
 void RepositorySession::execute(const QString &connectionString, const QString &sql)

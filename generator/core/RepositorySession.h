@@ -5,6 +5,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 
+#include <QSet>
 #include <QString>
 
 class RepositorySession
@@ -17,6 +18,9 @@ public:
                                ado::CursorTypeEnum cursorType, ado::LockTypeEnum lockType);
     // Runs a statement that returns no rows.
     static void execute(const QString &connectionString, const QString &sql);
+    // The repository's SQL reserved words in upper case, read once per open connection: the
+    // program never writes them, and name encoding asks for them for every name it renders.
+    static const QSet<QString> &reservedWords(const QString &connectionString);
     // Closes every shared connection; needed before a repository file is replaced or removed.
     // Fails with an error while a transaction is open on one of them.
     static void closeAll();

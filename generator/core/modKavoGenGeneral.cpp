@@ -49,12 +49,7 @@ QString SQLEncodeName(const Variant &name)
 bool KavoGenIsSQLReservedWord(const QString &word)
 {
     return withTrail(QStringLiteral("KavoGenGeneral.KavoGenIsSQLReservedWord"), [&] {
-        ado::Recordset records = KavoGenGetRecordSet(QStringLiteral("SELECT * From tblSQLReservedWord")
-                                                     + QStringLiteral(" WHERE tblSQLReservedWord.Word = '")
-                                                     + WorkSQLEncode(word) + QLatin1Char('\''));
-        const bool found = !records.eof();
-        records.close();
-        return found;
+        return RepositorySession::reservedWords(gInternalConnectionString).contains(word.toUpper());
     });
 }
 

@@ -12,12 +12,15 @@ QString modPostProcessing::DecodeDBType(qint32 typeCode, bool fixedLength)
     case 7:
     case 135: return QStringLiteral("datetime");
     case 11: return QStringLiteral("bit");
+    case 12: return QStringLiteral("sql_variant");
     case 17: return QStringLiteral("tinyint");
+    case 20: return QStringLiteral("bigint");
     case 72: return QStringLiteral("uniqueidentifier");
     case 128: return fixedLength ? QStringLiteral("binary") : QStringLiteral("varbinary");
     case 129: return fixedLength ? QStringLiteral("char") : QStringLiteral("varchar");
     case 130: return fixedLength ? QStringLiteral("nchar") : QStringLiteral("nvarchar");
     case 131: return QStringLiteral("numeric");
+    case 139: return QStringLiteral("varnumeric");
     case 200: return QStringLiteral("varchar");
     case 201: return QStringLiteral("text");
     case 202: return QStringLiteral("nvarchar");

@@ -1,5 +1,5 @@
-// The SQL Server type name of an ADO field type code, as the stored-query store records it.
-// In its own namespace: the extraction has a richer translation of the same name.
+// The SQL Server type name of an ADO field type code, as the stored-query store and the
+// extraction record it.
 #pragma once
 
 #include <QString>

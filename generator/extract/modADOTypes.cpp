@@ -1,6 +1,7 @@
 // Native type names and their refinements.
 #include "generator/extract/modADOTypes.h"
 
+#include "generator/core/DecodeDBType.h"
 #include "generator/extract/RowsetValues.h"
 #include "platform/ado/Command.h"
 #include "platform/ado/Recordset.h"
@@ -10,32 +11,7 @@ namespace modADO {
 
 QString DecodeDBType(qint32 typeNumber, bool fixed)
 {
-    switch (typeNumber) {
-    case 2: return QStringLiteral("smallint");
-    case 3: return QStringLiteral("int");
-    case 4: return QStringLiteral("real");
-    case 5: return QStringLiteral("float");
-    case 6: return QStringLiteral("money");
-    case 7: return QStringLiteral("datetime");
-    case 11: return QStringLiteral("bit");
-    case 12: return QStringLiteral("sql_variant");
-    case 17: return QStringLiteral("tinyint");
-    case 20: return QStringLiteral("bigint");
-    case 72: return QStringLiteral("uniqueidentifier");
-    case 128: return fixed ? QStringLiteral("binary") : QStringLiteral("varbinary");
-    case 129: return fixed ? QStringLiteral("char") : QStringLiteral("varchar");
-    case 130: return fixed ? QStringLiteral("nchar") : QStringLiteral("nvarchar");
-    case 131: return QStringLiteral("numeric");
-    case 135: return QStringLiteral("datetime");
-    case 139: return QStringLiteral("varnumeric");
-    case 200: return QStringLiteral("varchar");
-    case 201: return QStringLiteral("text");
-    case 202: return QStringLiteral("nvarchar");
-    case 203: return QStringLiteral("ntext");
-    case 204: return QStringLiteral("varbinary");
-    case 205: return QStringLiteral("image");
-    default: return QStringLiteral("????");
-    }
+    return modPostProcessing::DecodeDBType(typeNumber, fixed);
 }
 
 QString DecodeDBType(const QString &typeName)

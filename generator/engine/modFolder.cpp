@@ -1,0 +1,101 @@
+// Output folders on a POSIX file system: absolute paths only, a read-only file system refused
+// the way a CD-ROM drive is.
+#include "generator/engine/modFolder.h"
+
+#include "platform/com/ComError.h"
+#include "platform/com/VbConstants.h"
+#include "platform/forms/MessageBox.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sys/statvfs.h>
+
+namespace {
+
+const QString kModule = QStringLiteral("modFolder.");
+
+// The deepest level of path that exists (at worst the root).
+QString existingAncestor(const QString &path)
+{
+    QString at = QDir::cleanPath(path);
+    while (!QFileInfo::exists(at)) {
+        const QString parent = QFileInfo(at).path();
+        if (parent == at)
+            break;
+        at = parent;
+    }
+    return at;
+}
+
+bool onReadOnlyFileSystem(const QString &path)
+{
+    struct statvfs info {};
+    if (statvfs(QFile::encodeName(existingAncestor(path)).constData(), &info) != 0)
+        return false;
+    return (info.f_flag & ST_RDONLY) != 0;
+}
+
+} // namespace
+
+QString CheckFolderRootExists(const QString &path)
+{
+    return withTrail(kModule + QStringLiteral("CheckFolderRootExists"), [&] {
+        if (path.isEmpty())
+            return folderMessages::NoPath;
+        if (!QDir::isAbsolutePath(path))
+            return folderMessages::InvalidPath;
+        const QFileInfo deepest(existingAncestor(path));
+        if (!deepest.isDir())
+            return folderMessages::InvalidDrive; // a file stands where a folder level should be
+        if (onReadOnlyFileSystem(path))
+            return folderMessages::ReadOnly;
+        return QString();
+    });
+}
+
+bool CheckFolderExists(const QString &path)
+{
+    return withTrail(kModule + QStringLiteral("CheckFolderExists"), [&] {
+        return !path.isEmpty() && QFileInfo(path).isDir();
+    });
+}
+
+void CreatePath(const QString &path)
+{
+    withTrail(kModule + QStringLiteral("CreatePath"), [&] {
+        if (!QDir::isAbsolutePath(path))
+            throw ComError(folderMessages::InvalidFolderPathNumber, QStringLiteral("modFolder"),
+                           folderMessages::InvalidFolderPath);
+        const QStringList parts = QDir::cleanPath(path).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        QString running;
+        for (const QString &part : parts) {
+            running += QLatin1Char('/') + part;
+            const QFileInfo level(running);
+            if (level.isDir())
+                continue;
+            if (level.exists() || !QDir().mkdir(running))
+                throw ComError(75, QStringLiteral("modFolder"),
+                               QStringLiteral("Path/File access error: cannot create the folder '%1'").arg(running));
+        }
+    });
+}
+
+bool ValidateFolderPath(const QString &path)
+{
+    return withTrail(kModule + QStringLiteral("ValidateFolderPath"), [&] {
+        const QString problem = CheckFolderRootExists(path);
+        if (!problem.isEmpty()) {
+            MsgBox(problem, vb::OKOnly);
+            return false;
+        }
+        if (CheckFolderExists(path))
+            return true;
+        const QString question = QStringLiteral("The path '") + path
+                                 + QStringLiteral("' doesn't exist. Do you want to create it?");
+        if (MsgBox(question, vb::YesNo | vb::Question) != vb::Yes)
+            return false;
+        CreatePath(path);
+        return true;
+    });
+}

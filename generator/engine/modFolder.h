@@ -1,0 +1,25 @@
+// Checks and creates the folders generated files go into: the deployment folder before a run,
+// and the folder of each output file while it is written.
+#pragma once
+
+#include <QString>
+
+// The empty text when the path is an absolute folder path on a writable file system, else
+// the message that says why it cannot take output.
+QString CheckFolderRootExists(const QString &path);
+// True when a folder of that path exists.
+bool CheckFolderExists(const QString &path);
+// Creates every missing level of an absolute path; levels that exist are passed over.
+void CreatePath(const QString &path);
+// True when the folder exists or was created on the user's word; otherwise tells the user why
+// and returns false.
+bool ValidateFolderPath(const QString &path);
+
+namespace folderMessages {
+inline const QString NoPath = QStringLiteral("No Path Specified");
+inline const QString InvalidPath = QStringLiteral("Invalid Path Specified");
+inline const QString InvalidDrive = QStringLiteral("Invalid Drive Specified");
+inline const QString ReadOnly = QStringLiteral("Drive Specified is a CD-ROM");
+inline const QString InvalidFolderPath = QStringLiteral("Invalid Folder Path");
+constexpr long InvalidFolderPathNumber = -2147221503; // hex 80040001
+} // namespace folderMessages

@@ -1,0 +1,186 @@
+#include "generator/engine/modGenerateOutput.h"
+
+#include "generator/core/UILogicLayer.h"
+#include "generator/core/modGlobals.h"
+#include "generator/core/modKavoGenGeneral.h"
+#include "generator/engine/AutoRunItems.h"
+#include "generator/engine/KavoGenFiles.h"
+#include "generator/engine/OutputFileWriter.h"
+#include "generator/engine/Template.h"
+#include "generator/engine/XSLProcess.h"
+#include "generator/engine/modFolder.h"
+#include "generator/engine/modPostProcessing.h"
+#include "platform/com/ComError.h"
+#include "platform/com/VbConstants.h"
+#include "platform/forms/MessageBox.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString kModule = QStringLiteral("KavoGenGeneral.");
+// A macro whose value holds macros is expanded in turn; a value that holds its own macro
+// would never end, so the expansion stops after this many tokens.
+constexpr int kMaxMacroExpansions = 256;
+
+QString text(const Variant &value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+QString expandMacros(const QString &name, const std::function<QString(const QString &)> &expand)
+{
+    QString out = name;
+    for (int round = 0; round < kMaxMacroExpansions; ++round) {
+        const QString token = FindMacroToken(out);
+        if (token.isEmpty())
+            break;
+        out.replace(token, expand(token));
+    }
+    return out;
+}
+
+QString invalidMacro(const QString &token)
+{
+    MsgBox(InvalidMacroMessage + token, vb::OKOnly);
+    return QString();
+}
+
+bool settingIsOne(const QString &value)
+{
+    bool ok = false;
+    const double number = value.trimmed().toDouble(&ok);
+    return ok && number == 1.0;
+}
+
+} // namespace
+
+QString FindMacroToken(const QString &Text)
+{
+    const qsizetype start = Text.indexOf(QLatin1String("{$"));
+    if (start < 0)
+        return QString();
+    const qsizetype end = Text.indexOf(QLatin1Char('}'), start);
+    return end < 0 ? QString() : Text.mid(start, end - start + 1);
+}
+
+QString ExpandPropertyMacro(const QString &Token, bool &Invalid, const QString &ProjectName)
+{
+    return withTrail(kModule + QStringLiteral("ExpandPropertyMacro"), [&] {
+        static const QString head = QStringLiteral("{$PropertyTag(\"");
+        static const QString tail = QStringLiteral("\")}");
+        if (!Token.startsWith(head) || !Token.endsWith(tail) || Token.length() < head.length() + tail.length()) {
+            Invalid = true;
+            return QString();
+        }
+        const QString name = Token.mid(head.length(), Token.length() - head.length() - tail.length());
+        ado::Recordset rs = KavoGenGetRecordSet(
+            QStringLiteral("SELECT * FROM tblProperty LEFT JOIN tblPropertyValue ON tblProperty.Name = "
+                           "tblPropertyValue.Name WHERE tblProperty.Name = '")
+            + SQLQuote(name) + QStringLiteral("' AND (tblPropertyValue.ProjectName = '") + SQLQuote(ProjectName)
+            + QStringLiteral("' OR tblPropertyValue.ProjectName IS Null)"));
+        return rs.eof() ? QString() : text(rs.field(QStringLiteral("Value")));
+    });
+}
+
+QString ExpandTableMacro(const QString &Token, const QString &tableName, const QString &ProjectName)
+{
+    return withTrail(kModule + QStringLiteral("ExpandTableMacro"), [&] {
+        const QString object = GetObjectName(tableName);
+        if (Token == QLatin1String("{$TableTag(\"TableName\")}")
+            || Token == QLatin1String("{$TableTag(\"CompressedTableName\")}"))
+            return KavoGenDeleteSpaces(object);
+        if (Token == QLatin1String("{$TableTag(\"SQLEncodedTableName\")}"))
+            return SQLFieldEncode(object);
+        if (Token == QLatin1String("{$TableTag(\"UCompressedTableName\")}"))
+            return KavoGenDeleteSpaces(object).toUpper();
+        if (Token == QLatin1String("{$TableTag(\"SafeTableName\")}"))
+            return MakeSafeName(object);
+        bool invalid = false;
+        const QString value = ExpandPropertyMacro(Token, invalid, ProjectName);
+        return invalid ? invalidMacro(Token) : value;
+    });
+}
+
+QString ExpandGlobalMacro(const QString &Token, const QString &ProjectName)
+{
+    return withTrail(kModule + QStringLiteral("ExpandGlobalMacro"), [&] {
+        bool invalid = false;
+        const QString value = ExpandPropertyMacro(Token, invalid, ProjectName);
+        return invalid ? invalidMacro(Token) : value;
+    });
+}
+
+QString ExpandTableFileNameMacros(const QString &Name, const QString &tableName, const QString &ProjectName)
+{
+    return withTrail(kModule + QStringLiteral("ExpandTableFileNameMacros"), [&] {
+        return expandMacros(Name, [&](const QString &token) { return ExpandTableMacro(token, tableName, ProjectName); });
+    });
+}
+
+QString ExpandGlobalFileNameMacros(const QString &Name, const QString &ProjectName)
+{
+    return withTrail(kModule + QStringLiteral("ExpandGlobalFileNameMacros"), [&] {
+        return expandMacros(Name, [&](const QString &token) { return ExpandGlobalMacro(token, ProjectName); });
+    });
+}
+
+void KavoGenPostProcess(const QString &ProjectName, const QString &qualifiedTableName, QString &Text)
+{
+    withTrail(kModule + QStringLiteral("KavoGenPostProcess"), [&] {
+        if (Text.contains(RefIntegrityTag))
+            Text.replace(RefIntegrityTag, CheckRefIntegrityBS(ProjectName, qualifiedTableName));
+    });
+}
+
+QString ApplyLineLineDelimiter(const QString &Text, const QString &ProjectName)
+{
+    return withTrail(kModule + QStringLiteral("ApplyLineLineDelimiter"), [&] {
+        ado::Recordset rs = KavoGenGetRecordSet(
+            QStringLiteral("SELECT Value FROM tblPropertyValue WHERE ProjectName = '") + SQLQuote(ProjectName)
+            + QStringLiteral("' AND Name = 'LineDelimiter' AND ArrayIndex = 0"));
+        const bool newLine = !rs.eof() && text(rs.field(QStringLiteral("Value"))) == QLatin1String("New Line");
+        return newLine ? ConvertToNewLine(Text) : ConvertToCrLf(Text);
+    });
+}
+
+void KavoGenGenerateOutput(const QString &qualifiedTableName, const Template &template_, AutoRunItems &autoRunItems,
+                           const QString &ApplicationFolder, const QString &ProjectName, const QString &OutputPath,
+                           const QString &Document)
+{
+    withTrail(kModule + QStringLiteral("KavoGenGenerateOutput"), [&] {
+        QString output;
+        {
+            XSLProcess process;
+            process.setAttributeReference(text(template_.AttributeReference()));
+            process.setTemplateFileName(text(template_.TemplateFileName()));
+            process.setTPAKCOMName(QString());
+            process.setTemplateType(text(template_.TemplateType()));
+            process.setTemplateName(text(template_.TemplateName()));
+            process.Load(ProjectName, ApplicationFolder);
+            process.setXMLSourceText(Document);
+            process.setXSLTemplateFile(gTemplateDir + QLatin1Char('/') + text(template_.TemplateFileName()));
+            output = process.ApplyXSLStyleSheet();
+        }
+
+        const bool autoRun = output.contains(AutorunTag);
+        if (autoRun) {
+            output.remove(AutorunTag + vbCrLf);
+            output.remove(AutorunTag);
+        }
+        KavoGenPostProcess(ProjectName, qualifiedTableName, output);
+        output = ApplyLineLineDelimiter(output, ProjectName);
+
+        const QFileInfo target(OutputPath);
+        if (!IsValidFileName(target.fileName())) {
+            MsgBox(InvalidFileNameMessage + OutputPath + vbCrLf + vbCrLf + ChangeFileDetailsMessage,
+                   vb::OKOnly | vb::Information);
+            return;
+        }
+        CreatePath(target.absolutePath());
+        writeOutputFile(OutputPath, output, settingIsOne(gGenRecycle));
+        // Recorded only once the file is there, so the run never starts a file it did not write.
+        if (autoRun)
+            autoRunItems.AddNew()->setAutoRunPath(OutputPath);
+    });
+}

@@ -1,0 +1,35 @@
+// What happens around one output file of a generation run: the macros of the output file name,
+// and the writing of the file (apply the template, auto-run and referential-integrity tags,
+// line ends, recycling, folder, write).
+#pragma once
+
+#include <QString>
+
+class AutoRunItems;
+class Template;
+
+// Applies template to document and writes the result to outputPath. qualifiedTableName feeds
+// the referential-integrity tag. A file name the file system cannot take gives a message and
+// no file; the run then goes on.
+void KavoGenGenerateOutput(const QString &qualifiedTableName, const Template &template_, AutoRunItems &autoRunItems,
+                           const QString &ApplicationFolder, const QString &ProjectName, const QString &OutputPath,
+                           const QString &Document);
+
+// Replaces every referential-integrity tag by the table's block.
+void KavoGenPostProcess(const QString &ProjectName, const QString &qualifiedTableName, QString &Text);
+// LF line ends when the project's "LineDelimiter" is "New Line", else CR LF.
+QString ApplyLineLineDelimiter(const QString &Text, const QString &ProjectName);
+
+// Output names: tableName is the name as tblSelectedTable stores it.
+QString ExpandTableFileNameMacros(const QString &Name, const QString &tableName, const QString &ProjectName);
+QString ExpandGlobalFileNameMacros(const QString &Name, const QString &ProjectName);
+// The text from the first "{$" through the first "}" after it; empty text when there is none.
+QString FindMacroToken(const QString &Text);
+QString ExpandTableMacro(const QString &Token, const QString &tableName, const QString &ProjectName);
+QString ExpandGlobalMacro(const QString &Token, const QString &ProjectName);
+QString ExpandPropertyMacro(const QString &Token, bool &Invalid, const QString &ProjectName);
+
+inline const QString AutorunTag = QStringLiteral("{$Autorun}");
+inline const QString InvalidMacroMessage = QStringLiteral("Invalid Macro ");
+inline const QString InvalidFileNameMessage = QStringLiteral("Invalid file name - ");
+inline const QString ChangeFileDetailsMessage = QStringLiteral("Please change the details for this file");

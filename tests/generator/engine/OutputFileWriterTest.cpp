@@ -1,0 +1,88 @@
+#include "generator/engine/OutputFileWriter.h"
+
+#include "platform/com/ComError.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// Points the desktop trash at a temporary folder for the test's lifetime.
+class PrivateTrash
+{
+public:
+    PrivateTrash() : m_previous(qgetenv("XDG_DATA_HOME")) { qputenv("XDG_DATA_HOME", m_home.path().toUtf8()); }
+    ~PrivateTrash() { qputenv("XDG_DATA_HOME", m_previous); }
+    QStringList trashedFiles() const
+    {
+        QStringList out;
+        QDirIterator it(m_home.path() + QStringLiteral("/Trash/files"), QDir::Files);
+        while (it.hasNext())
+            out << QFile(it.next()).fileName();
+        return out;
+    }
+
+private:
+    QTemporaryDir m_home;
+    QByteArray m_previous;
+};
+} // namespace
+
+TEST(OutputFileWriter, WritesTheTextWithAFinalLineEndAndReplacesInPlace)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.asp"));
+    writeOutputFile(path, QStringLiteral("first"), false);
+    EXPECT_EQ(contents(path), QByteArray("first\r\n"));
+    writeOutputFile(path, QStringLiteral("second é"), false);
+    EXPECT_EQ(contents(path), QByteArray("second \xc3\xa9\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("page.asp")}));
+}
+
+TEST(OutputFileWriter, RecyclingMovesTheOldFileToTheTrashBeforeTheNewOneTakesItsPlace)
+{
+    PrivateTrash trash;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.asp"));
+    writeOutputFile(path, QStringLiteral("old"), false);
+    writeOutputFile(path, QStringLiteral("new"), true);
+    EXPECT_EQ(contents(path), QByteArray("new\r\n"));
+    const QStringList trashed = trash.trashedFiles();
+    ASSERT_EQ(trashed.size(), 1);
+    EXPECT_EQ(contents(trashed.first()), QByteArray("old\r\n"));
+}
+
+TEST(OutputFileWriter, AFailedWriteKeepsTheOldFileAndReportsThePath)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("missing-folder/page.asp"));
+    try {
+        writeOutputFile(path, QStringLiteral("text"), true);
+        FAIL();
+    } catch (const ComError &e) {
+        EXPECT_EQ(e.number(), 75);
+        EXPECT_TRUE(e.description().contains(path));
+    }
+    // A folder that cannot take the temporary file leaves the existing file untouched (the
+    // superuser writes anywhere, so this half needs an ordinary account).
+    if (geteuid() == 0)
+        return;
+    const QString kept = dir.filePath(QStringLiteral("kept.asp"));
+    writeOutputFile(kept, QStringLiteral("old"), false);
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    EXPECT_THROW(writeOutputFile(kept, QStringLiteral("new"), true), ComError);
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(contents(kept), QByteArray("old\r\n"));
+}

@@ -1,0 +1,169 @@
+#include "generator/engine/modGenerateOutput.h"
+
+#include "generator/engine/modPostProcessing.h"
+#include "tests/generator/core/RepositoryFixture.h"
+#include "tests/support/TestSeams.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class OutputNames : public RepositoryTest
+{
+protected:
+    void SetUp() override
+    {
+        RepositoryTest::SetUp();
+        run(QStringLiteral("INSERT OR IGNORE INTO tblProperty (Name, ArrayIndex) VALUES ('Namespace', 0)"));
+        run(QStringLiteral("INSERT OR IGNORE INTO tblProperty (Name, ArrayIndex) VALUES ('Loop', 0)"));
+        run(QStringLiteral("INSERT INTO tblPropertyValue (ProjectName, Name, ArrayIndex, Value) VALUES ('Sales', 'Namespace', 0, 'Sales.Data')"));
+        run(QStringLiteral("INSERT INTO tblPropertyValue (ProjectName, Name, ArrayIndex, Value) VALUES ('Sales', 'Loop', 0, 'x{$PropertyTag(\"Loop\")}')"));
+    }
+};
+} // namespace
+
+TEST_F(OutputNames, TableAndPropertyMacrosExpand)
+{
+    ScriptedMessages messages;
+    struct Case { const char *name, *project, *expanded; };
+    const Case cases[] = {
+        {"{$TableTag(\"TableName\")}.asp", "Sales", "OrderDetails.asp"},
+        {"{$TableTag(\"CompressedTableName\")}", "Sales", "OrderDetails"},
+        {"{$TableTag(\"UCompressedTableName\")}", "Sales", "ORDERDETAILS"},
+        {"{$TableTag(\"SQLEncodedTableName\")}", "Sales", "[Order Details]"},
+        {"{$TableTag(\"SafeTableName\")}", "Sales", "OrderDetails"},
+        {"{$PropertyTag(\"Namespace\")}.cs", "Sales", "Sales.Data.cs"},
+        {"{$PropertyTag(\"Namespace\")}.cs", "Other", ".cs"},
+        {"{$PropertyTag(\"Nothing's here\")}.cs", "Sales", ".cs"},
+        {"list{$TableTag(\"TableName\").asp", "Sales", "list{$TableTag(\"TableName\").asp"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ExpandTableFileNameMacros(QString::fromUtf8(c.name), QStringLiteral("dbo.Order Details"),
+                                            QString::fromUtf8(c.project)),
+                  QString::fromUtf8(c.expanded));
+    }
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_F(OutputNames, UnknownMacrosAreReportedOnceAndExpandToNothing)
+{
+    ScriptedMessages messages;
+    EXPECT_EQ(ExpandTableFileNameMacros(QStringLiteral("{$TableTag(\"Foo\")}-{$TableTag(\"Foo\")}.asp"),
+                                        QStringLiteral("Orders"), QStringLiteral("Sales")),
+              QStringLiteral("-.asp"));
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.lastPrompt(), QStringLiteral("Invalid Macro {$TableTag(\"Foo\")}"));
+
+    messages.clear();
+    EXPECT_EQ(ExpandGlobalFileNameMacros(QStringLiteral("{$TableTag(\"TableName\")}.asp"), QStringLiteral("Sales")),
+              QStringLiteral(".asp"));
+    EXPECT_EQ(messages.lastPrompt(), QStringLiteral("Invalid Macro {$TableTag(\"TableName\")}"));
+}
+
+TEST_F(OutputNames, AMacroWhoseValueHoldsItselfStops)
+{
+    const QString expanded = ExpandGlobalFileNameMacros(QStringLiteral("{$PropertyTag(\"Loop\")}.txt"), QStringLiteral("Sales"));
+    EXPECT_TRUE(expanded.startsWith(QStringLiteral("xxxx")));
+    EXPECT_TRUE(expanded.endsWith(QStringLiteral(".txt")));
+}
+
+TEST_F(OutputNames, LineEndsFollowTheProjectsDelimiter)
+{
+    const QString text = QStringLiteral("a\r\nb\nc\rd");
+    EXPECT_EQ(ApplyLineLineDelimiter(text, QStringLiteral("Sales")), QStringLiteral("a\r\nb\r\nc\r\nd"));
+    run(QStringLiteral("INSERT INTO tblPropertyValue (ProjectName, Name, ArrayIndex, Value) VALUES ('Sales', 'LineDelimiter', 0, 'New Line')"));
+    EXPECT_EQ(ApplyLineLineDelimiter(QStringLiteral("a\r\nb"), QStringLiteral("Sales")), QStringLiteral("a\nb"));
+    EXPECT_EQ(ApplyLineLineDelimiter(QStringLiteral("a\r\nb"), QStringLiteral("Other")), QStringLiteral("a\r\nb"));
+}
+
+namespace {
+class RefIntegrity : public RepositoryTest
+{
+protected:
+    void key(const QString &table, const QString &key, const QString &related)
+    {
+        run(QStringLiteral("INSERT INTO tblKey (ProjectName, Connection, TableName, KeyName, RelatedTable, Type) "
+                           "VALUES ('P', 'C', '%1', '%2', '%3', 'Foreign')").arg(table, key, related));
+    }
+    void keyColumn(const QString &table, const QString &key, int sequence, const QString &column,
+                   const QString &related, const QString &relatedColumn, const QString &type)
+    {
+        run(QStringLiteral("INSERT INTO tblKeyColumn (ProjectName, Connection, TableName, KeyName, Sequence, ColumnName, "
+                           "RelatedTable, RelatedColumn) VALUES ('P', 'C', '%1', '%2', %3, '%4', '%5', '%6')")
+                .arg(table, key, QString::number(sequence), column, related, relatedColumn));
+        run(QStringLiteral("INSERT OR IGNORE INTO tblColumn (ProjectName, Connection, TableName, ColumnName, Type) "
+                           "VALUES ('P', 'C', '%1', '%2', '%3')").arg(related, relatedColumn, type));
+    }
+};
+} // namespace
+
+TEST_F(RefIntegrity, ATableWithoutForeignKeysGetsNothing)
+{
+    QString text = QStringLiteral("before{$CheckRefIntegrityBS}after");
+    KavoGenPostProcess(QStringLiteral("P"), QStringLiteral("Orders"), text);
+    EXPECT_EQ(text, QStringLiteral("beforeafter"));
+    text = QStringLiteral("{$CheckRefIntegrityBS}");
+    KavoGenPostProcess(QStringLiteral("P"), QString(), text); // the run's unloaded table
+    EXPECT_EQ(text, QString());
+}
+
+TEST_F(RefIntegrity, EachForeignKeyGetsAQuotedOrUnquotedLookup)
+{
+    key(QStringLiteral("Orders"), QStringLiteral("FK_Customer"), QStringLiteral("Customers"));
+    keyColumn(QStringLiteral("Orders"), QStringLiteral("FK_Customer"), 1, QStringLiteral("Customer ID"),
+              QStringLiteral("Customers"), QStringLiteral("CustomerID"), QStringLiteral("nvarchar"));
+    keyColumn(QStringLiteral("Orders"), QStringLiteral("FK_Customer"), 2, QStringLiteral("Branch"),
+              QStringLiteral("Customers"), QStringLiteral("BranchNo"), QStringLiteral("int"));
+    key(QStringLiteral("Orders"), QStringLiteral("FK_Empty"), QStringLiteral("Shippers"));
+
+    const QString block = CheckRefIntegrityBS(QStringLiteral("P"), QStringLiteral("Orders"));
+    const QString expectedCustomer =
+        QStringLiteral("    If (Not IsNull(pvntCustomerID)) And (Not IsNull(pvntBranch)) Then\r\n"
+                       "      strSQL = \"SELECT [Customers].* FROM [Customers]\"\r\n"
+                       "      strSQL = strSQL & \" WHERE [CustomerID] = '\" & pvntCustomerID & \"'\" & \" AND [BranchNo] = \" & pvntBranch\r\n"
+                       "      Set rstWork = cnn.Execute(strSQL)\r\n"
+                       "      If rstWork.EOF Then\r\n"
+                       "        Err.Raise vbObjectError + 1024, , (\"Can't find matching record in the Customers table\")\r\n"
+                       "      End If\r\n"
+                       "      rstWork.Close\r\n"
+                       "      Set rstWork = Nothing\r\n"
+                       "    End If\r\n");
+    const QString expectedEmpty =
+        QStringLiteral("    If  Then\r\n"
+                       "      strSQL = \"SELECT [Shippers].* FROM [Shippers]\"\r\n"
+                       "      strSQL = strSQL & \" WHERE \r\n"
+                       "      Set rstWork = cnn.Execute(strSQL)\r\n"
+                       "      If rstWork.EOF Then\r\n"
+                       "        Err.Raise vbObjectError + 1024, , (\"Can't find matching record in the Shippers table\")\r\n"
+                       "      End If\r\n"
+                       "      rstWork.Close\r\n"
+                       "      Set rstWork = Nothing\r\n"
+                       "    End If\r\n");
+    const QString head = QStringLiteral("\r\n    ' Check Referencial Integrity\r\n\r\n    Dim cnn As New ADODB.Connection\r\n"
+                                        "    Dim strSQL As String\r\n    Dim rstWork As ADODB.Recordset\r\n\r\n"
+                                        "    ' Validate the Foreign Keys\r\n\r\n    cnn.Open strConnectionString\r\n\r\n");
+    const QString tail = QStringLiteral("    cnn.Close\r\n    Set cnn = Nothing");
+    EXPECT_TRUE(block == head + expectedCustomer + QStringLiteral("\r\n") + expectedEmpty + QStringLiteral("\r\n") + tail
+                || block == head + expectedEmpty + QStringLiteral("\r\n") + expectedCustomer + QStringLiteral("\r\n") + tail)
+        << block.toStdString();
+}
+
+TEST(SQLFiles, ConsolidationJoinsTheFolderSQLFilesIntoGlobalSql)
+{
+    QTemporaryDir dir;
+    auto write = [&](const char *name, const QByteArray &bytes) {
+        QFile file(dir.filePath(QString::fromUtf8(name)));
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+    };
+    write("empty.sql", QByteArray());
+    ConsolidateSQLFiles(dir.path());
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("_Global.sql"))));
+    write("a.sql", "A;\r\n");
+    write("b.sql", "B;");
+    write("c.txt", "C");
+    ConsolidateSQLFiles(dir.path());
+    QFile joined(dir.filePath(QStringLiteral("_Global.sql")));
+    ASSERT_TRUE(joined.open(QIODevice::ReadOnly));
+    EXPECT_EQ(joined.readAll(), QByteArray("A;\r\nB;\r\n"));
+}

@@ -260,7 +260,17 @@ void addForeignKeys(SqliteSession &session, SchemaTable &out)
             found = keysOf.insert(table.toLower(), primaryKey(session, table));
         return *found;
     };
-    for (const TableEntry &t : tables(session, out.restriction(5))) {
+    // Restricted by the referenced table only: ask SQLite in one statement which tables refer
+    // to it, instead of reading every table's key list, which made reading all keys quadratic.
+    const QString referenced = out.restriction(2);
+    QList<TableEntry> candidates;
+    if (!referenced.isEmpty() && out.restriction(5).isEmpty())
+        query(session, "SELECT DISTINCT m.name FROM sqlite_schema AS m, pragma_foreign_key_list(m.name) AS f"
+                       " WHERE m.type = 'table' AND f.\"table\" = ?1 COLLATE NOCASE ORDER BY m.name",
+              {referenced}, [&](sqlite3_stmt *st) { candidates.append({text(st, 0), QStringLiteral("TABLE")}); });
+    else
+        candidates = tables(session, out.restriction(5));
+    for (const TableEntry &t : candidates) {
         if (t.type != QLatin1String("TABLE"))
             continue;
         struct Link

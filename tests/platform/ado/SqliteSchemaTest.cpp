@@ -79,6 +79,8 @@ TEST_F(SqliteSchemaTest, RowsetsAndRestrictions)
          {{"order_line", "order_id", "1", "PrimaryKey"}, {"order_line", "line_no", "2", "PrimaryKey"}}},
         {"no primary key", adSchemaPrimaryKeys, {none, none, "order_lines_x"}, {"COLUMN_NAME"}, {}},
         {"foreign keys by referenced table", adSchemaForeignKeys, {none, none, "customer"}, fkColumns, theKey},
+        {"foreign keys by referenced table in another case", adSchemaForeignKeys, {none, none, "CUSTOMER"},
+         fkColumns, theKey},
         {"foreign keys by referencing table", adSchemaForeignKeys, {none, none, none, none, none, "order_line"},
          fkColumns, theKey},
         {"foreign keys of a table that refers to none", adSchemaForeignKeys,

@@ -1,6 +1,7 @@
 #include "generator/engine/OutputFileWriter.h"
 
 #include "platform/com/ComError.h"
+#include "tests/generator/engine/PrivateTrash.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -19,25 +20,6 @@ QByteArray contents(const QString &path)
     return file.readAll();
 }
 
-// Points the desktop trash at a temporary folder for the test's lifetime.
-class PrivateTrash
-{
-public:
-    PrivateTrash() : m_previous(qgetenv("XDG_DATA_HOME")) { qputenv("XDG_DATA_HOME", m_home.path().toUtf8()); }
-    ~PrivateTrash() { qputenv("XDG_DATA_HOME", m_previous); }
-    QStringList trashedFiles() const
-    {
-        QStringList out;
-        QDirIterator it(m_home.path() + QStringLiteral("/Trash/files"), QDir::Files);
-        while (it.hasNext())
-            out << QFile(it.next()).fileName();
-        return out;
-    }
-
-private:
-    QTemporaryDir m_home;
-    QByteArray m_previous;
-};
 } // namespace
 
 TEST(OutputFileWriter, WritesTheTextWithAFinalLineEndAndReplacesInPlace)

@@ -1,0 +1,324 @@
+#include "generator/engine/Generator.h"
+
+#include "generator/core/UILogicLayer.h"
+#include "generator/core/modGlobals.h"
+#include "generator/core/modKavoGenGeneral.h"
+#include "generator/engine/GenerationMonitor.h"
+#include "generator/engine/KavoGenFiles.h"
+#include "generator/engine/Template.h"
+#include "generator/engine/frmOverwritePrompt.h"
+#include "generator/engine/modFolder.h"
+#include "generator/engine/modGenerateOutput.h"
+#include "generator/engine/modPostProcessing.h"
+#include "generator/schema/frmScriptor.h"
+#include "platform/com/ComError.h"
+#include "platform/com/VbConstants.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/Seams.h"
+#include "platform/forms/UiHelpers.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cmath>
+
+const QString Generator::GlobalTableName = QStringLiteral("_GLOBAL");
+
+namespace {
+
+const QString kClass = QStringLiteral("Generator.");
+const QString kDots = QStringLiteral(".............");
+
+QString text(const Variant &value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+qint16 percentOf(int part, int whole)
+{
+    if (whole <= 0)
+        return 0;
+    // Half to even, as the default floating-point rounding mode does.
+    return static_cast<qint16>(std::nearbyint(static_cast<double>(part) / whole * 100.0));
+}
+
+// The GenOverwriteAsk switch as a number; anything else is a type mismatch.
+bool overwriteAskIsOn()
+{
+    bool ok = false;
+    const double value = gGenOverwriteAsk.trimmed().toDouble(&ok);
+    if (!ok)
+        throw ComError::standard(vbErr::TypeMismatch);
+    return value == 1.0;
+}
+
+// True when a relative name stays inside the folder it is joined to.
+bool staysInside(const QString &relative)
+{
+    if (relative.isEmpty())
+        return true;
+    if (QDir::isAbsolutePath(relative))
+        return false;
+    const QStringList parts = relative.split(QLatin1Char('/'));
+    return !parts.contains(QStringLiteral(".."));
+}
+
+int countOf(const QString &sql)
+{
+    ado::Recordset rs = KavoGenGetRecordSet(sql);
+    return rs.eof() ? 0 : static_cast<int>(rs.field(QStringLiteral("FileCount")).toDouble());
+}
+
+class OverrideCursor
+{
+public:
+    explicit OverrideCursor(Qt::CursorShape shape)
+    {
+        if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+            QApplication::setOverrideCursor(shape), m_active = true;
+    }
+    ~OverrideCursor()
+    {
+        if (m_active)
+            QApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool m_active = false;
+};
+
+} // namespace
+
+Generator::Generator(GenerationMonitor *monitor, QObject *parent) : QObject(parent), m_monitor(monitor) {}
+
+Generator::~Generator() = default;
+
+void Generator::setPercentageComplete(qint16 value)
+{
+    if (value == m_percentage)
+        return;
+    emit PercentageChanged(value);
+    DoEvents();
+    m_percentage = value;
+}
+
+void Generator::setCurrentStatus(const QString &value)
+{
+    if (value == m_status)
+        return;
+    emit StatusChanged(value);
+    DoEvents();
+    m_status = value;
+}
+
+bool Generator::cancelled() const
+{
+    return m_monitor && m_monitor->cancelValue() != 0;
+}
+
+QString Generator::outputPath(const QString &subDir, const QString &outputName) const
+{
+    if (!staysInside(subDir) || !staysInside(outputName) || outputName.isEmpty()) {
+        const QString shown = subDir.isEmpty() ? outputName : subDir + QLatin1Char('/') + outputName;
+        MsgBox(QStringLiteral("The output file '") + shown
+                   + QStringLiteral("' would be written outside the deployment folder '") + m_deploymentFolder
+                   + QStringLiteral("'.") + vbCrLf + vbCrLf + ChangeFileDetailsMessage,
+               vb::OKOnly | vb::Information);
+        return QString();
+    }
+    QString path = m_deploymentFolder + QLatin1Char('/');
+    if (!subDir.isEmpty())
+        path += subDir + QLatin1Char('/');
+    return path + outputName;
+}
+
+void Generator::Generate(const QString &ApplicationFolder, const QString &DefaultDeploymentFolder,
+                         const QString &ProjectName)
+{
+    withTrail(kClass + QStringLiteral("Generate"), [&] {
+        setCurrentStatus(QStringLiteral("Initializing Generator") + kDots);
+        setPercentageComplete(1);
+        m_overwriteAll = false;
+        m_skipAll = false;
+        m_applicationFolder = ApplicationFolder;
+        m_deploymentFolder = DefaultDeploymentFolder;
+        m_projectName = ProjectName;
+        m_documentIndexed = false;
+        m_tableElements.clear();
+        const QString q = SQLQuote(ProjectName);
+
+        {
+            ado::Recordset project =
+                KavoGenGetRecordSet(QStringLiteral("SELECT * FROM tblProject WHERE ProjectName='") + q + QLatin1Char('\''));
+            if (!project.eof()) {
+                const Variant selected = project.field(QStringLiteral("SelectedDeploymentDir"));
+                const int index = selected.isNull() ? 0 : static_cast<int>(selected.toDouble());
+                if (index >= 1 && index <= 4)
+                    m_deploymentFolder = text(project.field(QStringLiteral("DeploymentDir") + QString::number(index)));
+            }
+        }
+        // Output must never land in the file system's root or a relative folder: the folder
+        // has to be one the folder check accepts.
+        const QString folderProblem = CheckFolderRootExists(m_deploymentFolder);
+        if (!folderProblem.isEmpty())
+            throw ComError(vbErr::Unspecified, QStringLiteral("Generator"),
+                           folderProblem + QStringLiteral(": the deployment folder '") + m_deploymentFolder
+                               + QStringLiteral("' cannot take the generated files"));
+
+        const QString templateCount = QStringLiteral(
+            "SELECT Count(*) As FileCount FROM tblSelectedTemplate INNER JOIN tblTemplate ON "
+            "tblSelectedTemplate.TemplateFileName = tblTemplate.TemplateFileName WHERE ProjectName='");
+        const int tableTemplates = countOf(templateCount + q + QStringLiteral("' AND TemplateType='TABLE'"));
+        m_selectedTableCount = countOf(
+            QStringLiteral("SELECT Count(*) As FileCount FROM tblSelectedTable WHERE ProjectName='") + q + QLatin1Char('\''));
+        const int globalTemplates = countOf(templateCount + q + QStringLiteral("' AND TemplateType='GLOBAL'"));
+        const int total = tableTemplates * m_selectedTableCount + globalTemplates;
+
+        frmScriptor &scriptor = frmScriptor::instance();
+        scriptor.setParent(this);
+        scriptor.ClearScriptFiles();
+        scriptor.setScriptPath(gScriptDir);
+        scriptor.ResetFromFile();
+
+        m_projectDocument = GenerateGlobalXMLFile();
+        if (cancelled())
+            return;
+        frmScriptor::unload();
+
+        const QString templateRows = QStringLiteral(
+            "SELECT tblTemplate.TemplateFileName,tblTemplate.DeploymentSubDir, tblTemplate.OutputFileName "
+            "From tblSelectedTemplate INNER JOIN tblTemplate ON tblSelectedTemplate.TemplateFileName = "
+            "tblTemplate.TemplateFileName Where ProjectName = '");
+        ado::Recordset tables =
+            KavoGenGetRecordSet(QStringLiteral("SELECT * From tblSelectedTable Where ProjectName = '") + q + QLatin1Char('\''));
+        ado::Recordset tableTemplateRows =
+            KavoGenGetRecordSet(templateRows + q + QStringLiteral("' AND tblTemplate.TemplateType <> 'GLOBAL'"));
+        ado::Recordset globalTemplateRows =
+            KavoGenGetRecordSet(templateRows + q + QStringLiteral("' AND tblTemplate.TemplateType = 'GLOBAL'"));
+
+        setCurrentStatus(QStringLiteral("Accessing Schema") + kDots);
+        setPercentageComplete(1);
+        int counter = 0;
+        m_autoRunItems = std::make_unique<AutoRunItems>();
+
+        for (; !globalTemplateRows.eof(); globalTemplateRows.moveNext()) {
+            const QString name = ExpandGlobalFileNameMacros(
+                text(globalTemplateRows.field(QStringLiteral("OutputFileName"))), ProjectName);
+            writeFile(name, GlobalTableName, QString(),
+                      text(globalTemplateRows.field(QStringLiteral("TemplateFileName"))),
+                      text(globalTemplateRows.field(QStringLiteral("DeploymentSubDir"))), counter, total);
+            if (cancelled())
+                return;
+        }
+        for (; !tables.eof(); tables.moveNext()) {
+            const QString tableName = text(tables.field(QStringLiteral("TableName")));
+            const QString connection = text(tables.field(QStringLiteral("Connection")));
+            for (; !tableTemplateRows.eof(); tableTemplateRows.moveNext()) {
+                const QString name = ExpandTableFileNameMacros(
+                    text(tableTemplateRows.field(QStringLiteral("OutputFileName"))), tableName, ProjectName);
+                writeFile(name, tableName, connection,
+                          text(tableTemplateRows.field(QStringLiteral("TemplateFileName"))),
+                          text(tableTemplateRows.field(QStringLiteral("DeploymentSubDir"))), counter, total);
+                if (cancelled())
+                    return;
+            }
+            if (!tableTemplateRows.bof() || !tableTemplateRows.eof())
+                tableTemplateRows.moveFirst();
+        }
+        m_autoRunItems->RunItems();
+        m_autoRunItems.reset();
+    });
+}
+
+void Generator::writeFile(const QString &outputName, const QString &tableName, const QString &connection,
+                          const QString &templateFileName, const QString &subDir, int &counter, int total)
+{
+    ++counter;
+    setCurrentStatus(QStringLiteral("Generating file '") + outputName + QLatin1Char('\'') + kDots);
+    setPercentageComplete(percentOf(counter, total));
+    if (m_monitor)
+        m_monitor->showFileTypeIcon(outputName);
+    const QString path = outputPath(subDir, outputName);
+    if (path.isEmpty())
+        return;
+    const bool mayWrite = overwriteAskIsOn() ? OkToWriteFile(path) : true;
+    if (mayWrite)
+        GenerateCode(m_applicationFolder, m_projectName, tableName, templateFileName, outputName, std::nullopt,
+                     connection);
+}
+
+void Generator::GenerateCode(const QString &ApplicationFolder, const QString &ProjectName, const QString &TableName,
+                             const QString &TemplateFileName, const QString &OutputFileName,
+                             const std::optional<Variant> &COMName, const QString &connection)
+{
+    withTrail(kClass + QStringLiteral("GenerateCode"), [&] {
+        m_projectName = ProjectName;
+        m_tableName = TableName;
+        m_templateName = TemplateFileName;
+        m_outputFileName = OutputFileName;
+
+        Template template_;
+        template_.Load(TemplateFileName, COMName);
+        const QString document =
+            TableName == GlobalTableName ? m_projectDocument : tableDocument(TableName, connection);
+        const QString path = outputPath(text(template_.DeploymentSubDir()), OutputFileName);
+        if (path.isEmpty())
+            return;
+        if (!m_autoRunItems)
+            m_autoRunItems = std::make_unique<AutoRunItems>();
+        // The writer's table is never loaded by the run, so the referential-integrity tag reads
+        // an empty table name.
+        KavoGenGenerateOutput(QString(), template_, *m_autoRunItems, ApplicationFolder, ProjectName, path, document);
+    });
+}
+
+void Generator::ConsolidateSQL(const QString &Folder)
+{
+    ConsolidateSQLFiles(Folder);
+}
+
+bool Generator::OkToWriteFile(const QString &Path)
+{
+    return withTrail(kClass + QStringLiteral("OkToWriteFile"), [&] {
+        if (m_overwriteAll)
+            return true;
+        const qsizetype slash = Path.lastIndexOf(QLatin1Char('/'));
+        if (slash >= 0)
+            CreatePath(Path.left(slash + 1));
+        if (!FileExists(Path))
+            return true;
+        if (m_skipAll)
+            return false;
+
+        int returnCode = 0;
+        bool applyToAll = false;
+        {
+            frmOverwritePrompt prompt;
+            DoEvents();
+            prompt.setFileName(Path);
+            OverrideCursor arrow(Qt::ArrowCursor);
+            seams::runModal(prompt);
+            returnCode = prompt.ReturnCode();
+            applyToAll = prompt.ApplyToAll();
+        }
+        DoEvents();
+
+        switch (returnCode) {
+        case vb::Cancel:
+            if (m_monitor)
+                m_monitor->setCancelValue(1);
+            return false;
+        case vb::Yes:
+            if (applyToAll)
+                m_overwriteAll = true;
+            return true;
+        case vb::No:
+            if (applyToAll)
+                m_skipAll = true;
+            return false;
+        default:
+            return false;
+        }
+    });
+}

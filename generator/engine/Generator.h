@@ -1,0 +1,103 @@
+// One generation run for one project: builds the project document once, then writes one file
+// per selected global template and one per selected table and table template, asking before it
+// overwrites when the settings say so, and starts the auto-run files at the end. Progress and
+// status changes are signalled; the monitor's cancel box stops the run at its checkpoints.
+#pragma once
+
+#include "generator/engine/AutoRunItems.h"
+#include "platform/com/Variant.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class GenerationMonitor;
+
+class Generator : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Generator(GenerationMonitor *monitor = nullptr, QObject *parent = nullptr);
+    ~Generator() override;
+
+    QString Project() const { return m_projectName; }
+    QString ProjectDescription() const { return QString(); }
+    QString TableName() const { return m_tableName; }
+    QString TemplateName() const { return m_templateName; }
+    QString OutputFileName() const { return m_outputFileName; }
+    QString ErrorDescription() const { return QString(); }
+    // Storing a changed value signals it and lets the message loop run once.
+    qint16 PercentageComplete() const { return m_percentage; }
+    void setPercentageComplete(qint16 value);
+    QString CurrentStatus() const { return m_status; }
+    void setCurrentStatus(const QString &value);
+
+    void Generate(const QString &ApplicationFolder, const QString &DefaultDeploymentFolder, const QString &ProjectName);
+    // Writes one file. TableName is "_GLOBAL" for a global template; connection narrows the
+    // table's document to the object of that connection (any connection when empty).
+    void GenerateCode(const QString &ApplicationFolder, const QString &ProjectName, const QString &TableName,
+                      const QString &TemplateFileName, const QString &OutputFileName,
+                      const std::optional<Variant> &COMName = std::nullopt, const QString &connection = QString());
+    void ConsolidateSQL(const QString &Folder);
+    // True when the file at Path may be written; asks when it exists (see the overwrite prompt).
+    bool OkToWriteFile(const QString &Path);
+
+    // Blocks of the project document.
+    QString RenderObjectListXML();
+    QString RenderConnectionsXML();
+    QString RenderTemplatesXML();
+    QString RenderObjectListXML2();
+    static QString ProcessXMLBoolean(const Variant &Value);
+
+    // The whole project document of the last run, and the document one table file gets.
+    QString projectDocument() const { return m_projectDocument; }
+    QString tableDocument(const QString &storedTableName, const QString &connection);
+
+    static const QString GlobalTableName;
+
+signals:
+    void PercentageChanged(qint16 Percentage);
+    void StatusChanged(const QString &Status);
+
+private:
+    QString GenerateGlobalXMLFile();
+    QString RenderPropertyXML();
+
+    bool cancelled() const;
+    // The path of an output file below the deployment folder; empty (after telling the user)
+    // when the name or sub-folder would lead outside it.
+    QString outputPath(const QString &subDir, const QString &outputName) const;
+    void writeFile(const QString &outputName, const QString &tableName, const QString &connection,
+                   const QString &templateFileName, const QString &subDir, int &counter, int total);
+    // Cuts the property block and the Table elements out of the project document, once.
+    void indexProjectDocument();
+
+    GenerationMonitor *m_monitor = nullptr;
+    QString m_projectName;
+    QString m_applicationFolder;
+    QString m_deploymentFolder;
+    int m_selectedTableCount = 0;
+    QString m_projectDocument;
+    std::unique_ptr<AutoRunItems> m_autoRunItems;
+    bool m_overwriteAll = false;
+    bool m_skipAll = false;
+    qint16 m_percentage = 0;
+    QString m_status;
+    QString m_tableName;
+    QString m_templateName;
+    QString m_outputFileName;
+
+    struct TableElement
+    {
+        QString connection; // as encoded in the document
+        QString qualifiedName;
+        QString xml;
+    };
+    bool m_documentIndexed = false;
+    QString m_propertyBlock;
+    QHash<QString, QList<TableElement>> m_tableElements; // by object name
+};

@@ -1,0 +1,292 @@
+// The project document of a generation run, and the smaller document of one table file cut
+// out of it.
+#include "generator/engine/Generator.h"
+
+#include "generator/core/UIDataLayer.h"
+#include "generator/core/UILogicLayer.h"
+#include "generator/core/modGlobals.h"
+#include "generator/core/modKavoGenGeneral.h"
+#include "generator/engine/GenerationMonitor.h"
+#include "generator/schema/Table.h"
+#include "platform/com/ComError.h"
+#include "platform/com/VbConstants.h"
+#include "platform/forms/Seams.h"
+#include "platform/xml/Document.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace {
+
+const QString kClass = QStringLiteral("Generator.");
+const QString kDots = QStringLiteral(".............");
+
+QString text(const Variant &value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+QString valueLine(const QString &name, const QString &value)
+{
+    return QLatin1Char('<') + name + QLatin1Char('>') + value + QStringLiteral("</") + name + QLatin1Char('>') + vbCrLf;
+}
+
+QString withoutTrailingSlash(QString folder)
+{
+    if (folder.length() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
+        folder.chop(1);
+    return folder;
+}
+
+QString selectedTemplatesSql(const QString &q)
+{
+    return QStringLiteral("SELECT tblTemplate.TemplateFileName,tblTemplate.DeploymentSubDir, tblTemplate.OutputFileName "
+                          "From tblSelectedTemplate INNER JOIN tblTemplate ON tblSelectedTemplate.TemplateFileName = "
+                          "tblTemplate.TemplateFileName Where ProjectName = '")
+           + q + QLatin1Char('\'');
+}
+
+} // namespace
+
+QString Generator::ProcessXMLBoolean(const Variant &Value)
+{
+    const QString value = (Value.isEmpty() || Value.isNull()) ? QString() : Value.toString().trimmed().toUpper();
+    static const QStringList yes = {QStringLiteral("ON"), QStringLiteral("TRUE"), QStringLiteral("1"),
+                                    QStringLiteral("-1"), QStringLiteral("YES")};
+    return yes.contains(value) ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+QString Generator::GenerateGlobalXMLFile()
+{
+    return withTrail(kClass + QStringLiteral("GenerateGlobalXMLFile"), [&] {
+        QString out = QStringLiteral("<?xml version=\"1.0\"?>") + vbCrLf + QStringLiteral("<Body>") + vbCrLf;
+        out += RenderPropertyXML();
+        out += RenderObjectListXML();
+        out += RenderConnectionsXML();
+        out += RenderTemplatesXML();
+        out += QStringLiteral("</Body>") + vbCrLf;
+        return out;
+    });
+}
+
+QString Generator::RenderPropertyXML()
+{
+    return withTrail(kClass + QStringLiteral("RenderPropertyXML"), [&] {
+        const QString q = SQLQuote(m_projectName);
+        for (ado::Recordset rs = KavoGenGetRecordSet(selectedTemplatesSql(q)); !rs.eof(); rs.moveNext())
+            gUIDataLayer->SetDefaultGlobalTemplateAttributes(text(rs.field(QStringLiteral("TemplateFileName"))));
+
+        bool otherClient = false;
+        for (ado::Recordset rs = KavoGenGetRecordSet(QStringLiteral("SELECT * FROM tblConnection WHERE ProjectName = '") + q
+                                                     + QLatin1Char('\''));
+             !rs.eof(); rs.moveNext()) {
+            if (!GetProviderName(text(rs.field(QStringLiteral("ConnectionString")))).contains(QLatin1String("SQLOLEDB")))
+                otherClient = true;
+        }
+        if (otherClient)
+            gUIDataLayer->SetPropertyValue(QStringLiteral("DatabaseClient"), 0, QStringLiteral("OleDb"));
+
+        QString out = QStringLiteral("<Property>") + vbCrLf;
+        for (ado::Recordset rs = KavoGenGetRecordSet(
+                 QStringLiteral("SELECT PV.ProjectName, tblProperty.Name, tblProperty.ArrayIndex, PV.Value, tblProperty.List, "
+                                "tblProperty.[Check] FROM tblProperty LEFT JOIN (SELECT * FROM tblPropertyValue WHERE "
+                                "ProjectName='")
+                 + q
+                 + QStringLiteral("') AS PV ON (tblProperty.ArrayIndex =PV.ArrayIndex) AND (tblProperty.Name =PV.Name) "
+                                  "ORDER BY tblProperty.Name"));
+             !rs.eof(); rs.moveNext()) {
+            const QString rawName = text(rs.field(QStringLiteral("Name")));
+            if (rawName.contains(QLatin1Char('(')))
+                continue;
+            const QString name = rawName.trimmed();
+            const Variant value = rs.field(QStringLiteral("Value"));
+            if (text(value).trimmed().isEmpty())
+                out += QLatin1Char('<') + name + QStringLiteral("></") + name + QLatin1Char('>') + vbCrLf;
+            else if (rs.field(QStringLiteral("Check")).toBool())
+                out += valueLine(name, ProcessXMLBoolean(value));
+            else
+                out += valueLine(name, EncodeParameterValue(value));
+        }
+
+        QString deployment;
+        {
+            ado::Recordset project =
+                KavoGenGetRecordSet(QStringLiteral("SELECT * FROM tblProject WHERE ProjectName = '") + q + QLatin1Char('\''));
+            if (!project.eof()) {
+                const Variant selected = project.field(QStringLiteral("SelectedDeploymentDir"));
+                const int index = selected.isNull() ? 0 : static_cast<int>(selected.toDouble());
+                if (index >= 1 && index <= 4)
+                    deployment = text(project.field(QStringLiteral("DeploymentDir") + QString::number(index)));
+            }
+        }
+        out += valueLine(QStringLiteral("DeploymentDirectory"), EncodeParameterValue(withoutTrailingSlash(deployment)));
+        out += valueLine(QStringLiteral("ApplicationDirectory"),
+                         EncodeParameterValue(withoutTrailingSlash(m_applicationFolder)));
+        const QDate today = seams::clock().now().date();
+        const QLocale locale;
+        out += valueLine(QStringLiteral("Date"), locale.toString(today, QStringLiteral("dd-MMM-yyyy")));
+        out += valueLine(QStringLiteral("ShortDate"), locale.toString(today, QStringLiteral("dd/MM/yy")));
+
+        for (ado::Recordset rs = KavoGenGetRecordSet(
+                 QStringLiteral("SELECT AttributeName, Value, TemplateFileName From tblTemplateGlobalAttributeValue"
+                                " Where ProjectName = '")
+                 + q + QStringLiteral("' ORDER BY AttributeName"));
+             !rs.eof(); rs.moveNext()) {
+            out += valueLine(MakeXMLName(text(rs.field(QStringLiteral("TemplateFileName")))) + QStringLiteral("--a--")
+                                 + text(rs.field(QStringLiteral("AttributeName"))),
+                             EncodeParameterValue(rs.field(QStringLiteral("Value"))));
+        }
+        out += QStringLiteral("</Property>") + vbCrLf;
+        return out;
+    });
+}
+
+QString Generator::RenderObjectListXML()
+{
+    return withTrail(kClass + QStringLiteral("RenderObjectListXML"), [&]() -> QString {
+        QString out = QStringLiteral("<Tables>") + vbCrLf;
+        int counter = 0;
+        for (ado::Recordset rs = KavoGenGetRecordSet(
+                 QStringLiteral("SELECT tblTable.[Connection], tblTable.TableName, tblTable.TableType, tblTable.ProjectName "
+                                "FROM tblTable INNER JOIN tblSelectedTable ON (tblTable.ProjectName = "
+                                "tblSelectedTable.ProjectName) AND (tblTable.[Connection] = tblSelectedTable.[Connection]) "
+                                "AND (tblTable.TableName = tblSelectedTable.TableName) WHERE (((tblTable.ProjectName) = '")
+                 + SQLQuote(m_projectName) + QStringLiteral("'))"));
+             !rs.eof(); rs.moveNext()) {
+            if (cancelled())
+                return QString();
+            ++counter;
+            const Variant tableName = rs.field(QStringLiteral("TableName"));
+            setCurrentStatus(QStringLiteral("Processing Selected Table '") + text(tableName) + QLatin1Char('\'') + kDots);
+            setPercentageComplete(m_selectedTableCount > 0
+                                      ? static_cast<qint16>(std::nearbyint(double(counter) / m_selectedTableCount * 100.0))
+                                      : qint16(0));
+            auto table = std::make_shared<Table>();
+            table->Load(m_projectName, rs.field(QStringLiteral("Connection")), tableName);
+            out += table->RenderXML(m_projectName) + vbCrLf;
+        }
+        out += QStringLiteral("</Tables>") + vbCrLf;
+        return out;
+    });
+}
+
+QString Generator::RenderConnectionsXML()
+{
+    return withTrail(kClass + QStringLiteral("RenderConnectionsXML"), [&] {
+        QString out = QStringLiteral("<Connections>") + vbCrLf;
+        for (ado::Recordset rs = KavoGenGetRecordSet(QStringLiteral("SELECT tblConnection.* From tblConnection Where "
+                                                                    "ProjectName = '")
+                                                     + SQLQuote(m_projectName) + QStringLiteral("' ORDER BY [Connection]"));
+             !rs.eof(); rs.moveNext()) {
+            const QString connectionString = text(rs.field(QStringLiteral("ConnectionString")));
+            out += QStringLiteral("<Connection>") + vbCrLf;
+            out += valueLine(QStringLiteral("ConnectionName"), EncodeParameterValue(rs.field(QStringLiteral("Connection"))));
+            out += valueLine(QStringLiteral("ConnectionString"), EncodeParameterValue(connectionString));
+            out += valueLine(QStringLiteral("ConnectionString_NoProvider"),
+                             EncodeParameterValue(GetProviderClause(connectionString)));
+            out += valueLine(QStringLiteral("ConnectionType"), EncodeParameterValue(rs.field(QStringLiteral("ConnectionType"))));
+            out += valueLine(QStringLiteral("ConnectionProviderName"),
+                             EncodeParameterValue(GetProviderName(connectionString)));
+            out += QStringLiteral("</Connection>") + vbCrLf;
+        }
+        out += QStringLiteral("</Connections>") + vbCrLf;
+        return out;
+    });
+}
+
+QString Generator::RenderTemplatesXML()
+{
+    return withTrail(kClass + QStringLiteral("RenderTemplatesXML"), [&] {
+        QString out = QStringLiteral("<Templates>") + vbCrLf;
+        for (ado::Recordset rs = KavoGenGetRecordSet(
+                 QStringLiteral("SELECT tblTemplate.* FROM tblSelectedTemplate INNER JOIN tblTemplate ON "
+                                "tblSelectedTemplate.TemplateFileName = tblTemplate.TemplateFileName Where ProjectName = '")
+                 + SQLQuote(m_projectName) + QLatin1Char('\''));
+             !rs.eof(); rs.moveNext()) {
+            out += QStringLiteral("<Template>") + vbCrLf;
+            for (const char *field : {"TemplateFileName", "TemplateName", "TemplateGroup", "OutputFileName",
+                                      "TemplateType", "AttributeReference"})
+                out += valueLine(QLatin1String(field), EncodeParameterValue(rs.field(QLatin1String(field))));
+            out += QStringLiteral("<TemplateAccess>FILE</TemplateAccess>") + vbCrLf;
+            out += QStringLiteral("<COMName></COMName>") + vbCrLf;
+            out += QStringLiteral("</Template>") + vbCrLf;
+        }
+        out += QStringLiteral("</Templates>") + vbCrLf;
+        return out;
+    });
+}
+
+QString Generator::RenderObjectListXML2()
+{
+    return withTrail(kClass + QStringLiteral("RenderObjectListXML2"), [&] {
+        QString out = QStringLiteral("<Tables>") + vbCrLf;
+        // Joined on the connection too: a name selected in two connections is two objects,
+        // each listed once.
+        for (ado::Recordset rs = KavoGenGetRecordSet(
+                 QStringLiteral("SELECT tblTable.TableName,tblTable.TableType, tblTable.ProjectName FROM tblTable INNER JOIN "
+                                "tblSelectedTable ON (tblTable.ProjectName = tblSelectedTable.ProjectName) AND "
+                                "(tblTable.[Connection] = tblSelectedTable.[Connection]) AND "
+                                "(tblTable.TableName = tblSelectedTable.TableName) WHERE (((tblTable.ProjectName)='")
+                 + SQLQuote(m_projectName) + QStringLiteral("'))"));
+             !rs.eof(); rs.moveNext()) {
+            const QString stored = text(rs.field(QStringLiteral("TableName")));
+            const QString name = GetObjectName(stored);
+            const QString owner = GetOwnerName(stored);
+            const QString compressed = KavoGenDeleteSpaces(name);
+            out += QStringLiteral("<Table>") + vbCrLf;
+            out += valueLine(QStringLiteral("TableName"), name);
+            out += valueLine(QStringLiteral("QualifiedTableName"), stored);
+            out += valueLine(QStringLiteral("SQLEncodedTableName"), SQLEncodeName(name));
+            out += valueLine(QStringLiteral("SQLEncodedQualifiedTableName"),
+                             owner.isEmpty() ? SQLEncodeName(name) : SQLEncodeName(owner) + QLatin1Char('.') + SQLEncodeName(name));
+            out += valueLine(QStringLiteral("TableOwner"), owner);
+            out += valueLine(QStringLiteral("TableType"), text(rs.field(QStringLiteral("TableType"))));
+            out += valueLine(QStringLiteral("CompressedTableName"), compressed);
+            out += valueLine(QStringLiteral("CompressedFiller25"),
+                             QString(std::max<qsizetype>(0, 25 - compressed.length()), QLatin1Char('`')));
+            out += valueLine(QStringLiteral("ProperTableName"), ProperCaseName(name));
+            out += QStringLiteral("</Table>") + vbCrLf;
+        }
+        out += QStringLiteral("</Tables>") + vbCrLf;
+        return out;
+    });
+}
+
+void Generator::indexProjectDocument()
+{
+    m_documentIndexed = true;
+    m_tableElements.clear();
+    const qsizetype start = m_projectDocument.indexOf(QLatin1String("<Property>"));
+    const qsizetype end = start < 0 ? -1 : m_projectDocument.indexOf(QLatin1String("</Property>"), start);
+    m_propertyBlock = end < 0 ? QString() : m_projectDocument.mid(start, end + 11 - start);
+
+    xml::Document document;
+    if (!document.loadXml(m_projectDocument))
+        return;
+    for (const xml::Node &table : document.selectNodes(QStringLiteral("(//Tables)[1]/*"))) {
+        const xml::Node first = table.selectSingleNode(QStringLiteral("*[1]"));
+        if (first.isNull())
+            continue;
+        m_tableElements[first.text()].append(
+            TableElement{table.selectSingleNode(QStringLiteral("ConnectionName")).text(),
+                         table.selectSingleNode(QStringLiteral("QualifiedTableName")).text(), table.toXml()});
+    }
+}
+
+QString Generator::tableDocument(const QString &storedTableName, const QString &connection)
+{
+    if (!m_documentIndexed)
+        indexProjectDocument();
+    if (m_propertyBlock.isEmpty() && m_tableElements.isEmpty())
+        throw ComError::standard(vbErr::ObjectVariableNotSet, QStringLiteral("Generator"));
+    QString out = QStringLiteral("<Body>") + m_propertyBlock;
+    const QString encodedConnection = EncodeParameterValue(connection);
+    const QString encodedName = EncodeParameterValue(storedTableName);
+    for (const TableElement &element : m_tableElements.value(GetObjectName(storedTableName))) {
+        if (connection.isEmpty()
+            || (element.connection == encodedConnection && element.qualifiedName == encodedName))
+            out += element.xml;
+    }
+    return out + QStringLiteral("</Body>");
+}

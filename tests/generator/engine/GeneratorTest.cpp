@@ -1,0 +1,417 @@
+// Whole generation runs over a repository the test fills: which files are written under which
+// names, the progress the run reports, the overwrite question and its answers, recycling, the
+// cancel box and the refusals that keep output inside the deployment folder.
+#include "generator/engine/Generator.h"
+
+#include "generator/engine/GenerationMonitor.h"
+#include "generator/engine/frmOverwritePrompt.h"
+#include "platform/com/ComError.h"
+#include "platform/xml/Document.h"
+#include "tests/generator/engine/GenerationFixture.h"
+#include "tests/generator/engine/PrivateTrash.h"
+#include "tests/support/TestSeams.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <deque>
+#include <functional>
+
+namespace {
+
+// Stands in for the progress window: a cancel box, and a hook called with every status text.
+class TestMonitor : public GenerationMonitor
+{
+public:
+    int cancelValue() const override { return m_cancel; }
+    void setCancelValue(int value) override { m_cancel = value; }
+    void showFileTypeIcon(const QString &outputFileName) override { icons << outputFileName; }
+
+    QStringList icons;
+
+private:
+    int m_cancel = 0;
+};
+
+// Answers the overwrite questions from a queue of buttons and records the files asked about.
+class ScriptedOverwriteAnswers
+{
+public:
+    using Button = QPushButton *frmOverwritePrompt::*;
+
+    explicit ScriptedOverwriteAnswers(std::deque<Button> answers)
+        : m_answers(std::move(answers)), m_modal([this](QDialog &dialog) {
+              auto &prompt = dynamic_cast<frmOverwritePrompt &>(dialog);
+              prompt.show();
+              asked << prompt.lblMessage->text();
+              if (m_answers.empty()) {
+                  ADD_FAILURE() << "an unexpected overwrite question";
+                  prompt.cmdCancel->click();
+              } else {
+                  (prompt.*m_answers.front())->click();
+                  m_answers.pop_front();
+              }
+              return prompt.result();
+          })
+    {
+    }
+
+    QStringList asked;
+
+private:
+    std::deque<Button> m_answers;
+    ScriptedModal m_modal;
+};
+
+const QStringList expectedAspFiles = {
+    QStringLiteral("Default.css"),
+    QStringLiteral("Kavo_Grid.asp"),
+    QStringLiteral("Kavo_SharedFunctions.asp"),
+    QStringLiteral("Kavo_Validation.js"),
+    QStringLiteral("PageFooter.asp"),
+    QStringLiteral("PageHeader.asp"),
+    QStringLiteral("default.asp"),
+    QStringLiteral("global.asa"),
+    QStringLiteral("kvCustomers_Edit.asp"),
+    QStringLiteral("kvCustomers_List.asp"),
+    QStringLiteral("kvCustomers_StoredProcedureExecute.asp"),
+    QStringLiteral("kvCustomers_View.asp"),
+    QStringLiteral("kvOrderLines_Edit.asp"),
+    QStringLiteral("kvOrderLines_List.asp"),
+    QStringLiteral("kvOrderLines_StoredProcedureExecute.asp"),
+    QStringLiteral("kvOrderLines_View.asp"),
+    QStringLiteral("kvOrders_Edit.asp"),
+    QStringLiteral("kvOrders_List.asp"),
+    QStringLiteral("kvOrders_StoredProcedureExecute.asp"),
+    QStringLiteral("kvOrders_View.asp"),
+};
+
+class GenerationRun : public GenerationTest
+{
+protected:
+    void generate(Generator &generator)
+    {
+        generator.Generate(dir.path(), dir.filePath(QStringLiteral("Build")), QStringLiteral("Sales"));
+    }
+    void generate()
+    {
+        Generator generator(&monitor);
+        generate(generator);
+    }
+
+    TestMonitor monitor;
+};
+
+} // namespace
+
+TEST_F(GenerationRun, EveryAspTemplateWritesItsFilesUnderTheExpandedNames)
+{
+    selectTemplates(aspGlobalTemplates + aspTableTemplates);
+    ScriptedMessages messages;
+    Generator generator(&monitor);
+    generate(generator);
+
+    const QMap<QString, QByteArray> files = deployedFiles();
+    EXPECT_EQ(files.keys(), expectedAspFiles);
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    EXPECT_EQ(monitor.icons.size(), expectedAspFiles.size());
+
+    // Table files hold their own table; the home page lists every table's list page.
+    EXPECT_TRUE(files.value(QStringLiteral("kvOrders_Edit.asp")).contains("OrderDate"));
+    EXPECT_FALSE(files.value(QStringLiteral("kvCustomers_Edit.asp")).contains("OrderDate"));
+    EXPECT_TRUE(files.value(QStringLiteral("kvOrderLines_View.asp")).contains("LineNo"));
+    for (const char *page : {"kvCustomers_List.asp", "kvOrders_List.asp", "kvOrderLines_List.asp"})
+        EXPECT_TRUE(files.value(QStringLiteral("default.asp")).contains(page)) << page;
+    // Every file ends its lines with CR LF, the project's default delimiter.
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        EXPECT_FALSE(it.value().isEmpty());
+        EXPECT_EQ(it.value().count('\n'), it.value().count("\r\n"));
+    }
+    // The file in hand keeps the last file's values.
+    EXPECT_EQ(generator.TableName(), QStringLiteral("Orders"));
+    EXPECT_EQ(generator.OutputFileName(), QStringLiteral("kvOrders_View.asp"));
+}
+
+TEST_F(GenerationRun, ProgressCountsTablesThenFilesWithHalvesToEven)
+{
+    selectTemplates({QStringLiteral("Asp_Default_css.kvt"), QStringLiteral("Asp_PageFooter.kvt"),
+                     QStringLiteral("Asp_List.kvt"), QStringLiteral("Asp_View.kvt")});
+    Generator generator(&monitor);
+    QList<int> percentages;
+    QStringList statuses;
+    QObject::connect(&generator, &Generator::PercentageChanged, [&](qint16 p) { percentages << p; });
+    QObject::connect(&generator, &Generator::StatusChanged, [&](const QString &s) { statuses << s; });
+    generate(generator);
+
+    EXPECT_EQ(percentages, QList<int>({1, 33, 67, 100, 1, 12, 25, 38, 50, 62, 75, 88, 100}));
+    const QString dots = QStringLiteral(".............");
+    const QStringList expectedStart = {
+        QStringLiteral("Initializing Generator") + dots,
+        QStringLiteral("Processing Selected Table 'Customers'") + dots,
+        QStringLiteral("Processing Selected Table 'OrderLines'") + dots,
+        QStringLiteral("Processing Selected Table 'Orders'") + dots,
+        QStringLiteral("Accessing Schema") + dots,
+        QStringLiteral("Generating file 'Default.css'") + dots,
+        QStringLiteral("Generating file 'PageFooter.asp'") + dots,
+        QStringLiteral("Generating file 'kvCustomers_List.asp'") + dots,
+    };
+    ASSERT_EQ(statuses.size(), 13);
+    EXPECT_EQ(statuses.mid(0, expectedStart.size()), expectedStart);
+    EXPECT_EQ(statuses.last(), QStringLiteral("Generating file 'kvOrders_View.asp'") + dots);
+    EXPECT_EQ(generator.PercentageComplete(), 100);
+}
+
+TEST_F(GenerationRun, ProjectsWithoutTablesOrWithoutGlobalTemplatesWriteWhatTheyHave)
+{
+    selectTemplates({QStringLiteral("Asp_List.kvt")});
+    generate();
+    EXPECT_EQ(deployedFiles().keys(), QStringList({QStringLiteral("kvCustomers_List.asp"),
+                                                   QStringLiteral("kvOrderLines_List.asp"),
+                                                   QStringLiteral("kvOrders_List.asp")}));
+
+    run("DELETE FROM tblSelectedTable");
+    selectTemplates({QStringLiteral("Asp_Globalasa.kvt")});
+    overwriteDeployedFiles("old");
+    generate();
+    const QMap<QString, QByteArray> files = deployedFiles();
+    EXPECT_EQ(files.size(), 4);
+    EXPECT_NE(files.value(QStringLiteral("global.asa")), QByteArray("old"));
+    EXPECT_EQ(files.value(QStringLiteral("kvOrders_List.asp")), QByteArray("old"));
+}
+
+TEST_F(GenerationRun, OverwriteQuestionsFollowTheAnswers)
+{
+    using P = frmOverwritePrompt;
+    selectTemplates({QStringLiteral("Asp_Default_css.kvt"), QStringLiteral("Asp_List.kvt")});
+    generate();
+    ASSERT_EQ(deployedFiles().size(), 4);
+    // The run's order: global files, then the tables as the repository returns them.
+    const QStringList order = {QStringLiteral("Default.css"), QStringLiteral("kvCustomers_List.asp"),
+                               QStringLiteral("kvOrderLines_List.asp"), QStringLiteral("kvOrders_List.asp")};
+
+    struct Case
+    {
+        const char *name;
+        std::deque<ScriptedOverwriteAnswers::Button> answers;
+        QList<bool> rewritten; // per file of the run's order
+        bool cancelled;
+    };
+    const Case cases[] = {
+        {"No to All", {&P::cmdNoAll}, {false, false, false, false}, false},
+        {"Yes to All", {&P::cmdYesAll}, {true, true, true, true}, false},
+        {"Yes, No, then No to All", {&P::cmdYes, &P::cmdNo, &P::cmdNoAll}, {true, false, false, false}, false},
+        {"No, then Yes to All", {&P::cmdNo, &P::cmdYesAll}, {false, true, true, true}, false},
+        {"Cancel", {&P::cmdCancel}, {false, false, false, false}, true},
+        {"Yes, then Cancel", {&P::cmdYes, &P::cmdCancel}, {true, false, false, false}, true},
+    };
+    gGenOverwriteAsk = QStringLiteral("1");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        overwriteDeployedFiles("mine");
+        ScriptedOverwriteAnswers answers(c.answers);
+        TestMonitor caseMonitor;
+        Generator generator(&caseMonitor);
+        generator.Generate(dir.path(), QString(), QStringLiteral("Sales"));
+
+        EXPECT_EQ(answers.asked.size(), int(c.answers.size()));
+        const QMap<QString, QByteArray> files = deployedFiles();
+        for (int i = 0; i < order.size(); ++i)
+            EXPECT_EQ(files.value(order[i]) != "mine", c.rewritten[i]) << order[i].toStdString();
+        EXPECT_EQ(caseMonitor.cancelValue(), c.cancelled ? 1 : 0);
+    }
+}
+
+TEST_F(GenerationRun, NewFilesAreNotAskedAboutAndNoQuestionIsAskedWhenTheSettingIsOff)
+{
+    selectTemplates({QStringLiteral("Asp_Default_css.kvt")});
+    gGenOverwriteAsk = QStringLiteral("1");
+    {
+        ScriptedOverwriteAnswers none({});
+        generate();
+        EXPECT_TRUE(none.asked.isEmpty());
+    }
+    overwriteDeployedFiles("mine");
+    gGenOverwriteAsk = QStringLiteral("0");
+    {
+        ScriptedOverwriteAnswers none({});
+        generate();
+        EXPECT_TRUE(none.asked.isEmpty());
+    }
+    EXPECT_NE(deployedFiles().value(QStringLiteral("Default.css")), QByteArray("mine"));
+
+    gGenOverwriteAsk = QStringLiteral("yes");
+    try {
+        generate();
+        ADD_FAILURE() << "a setting that is no number was taken";
+    } catch (const ComError &e) {
+        EXPECT_EQ(e.number(), 13);
+        EXPECT_TRUE(e.source().endsWith(QStringLiteral("Generator.Generate"))) << e.source().toStdString();
+    }
+}
+
+TEST_F(GenerationRun, RecyclingPutsTheReplacedFilesInTheTrash)
+{
+    PrivateTrash trash;
+    selectTemplates({QStringLiteral("Asp_Default_css.kvt"), QStringLiteral("Asp_View.kvt")});
+    generate();
+    EXPECT_TRUE(trash.trashedFiles().isEmpty());
+    overwriteDeployedFiles("old");
+    gGenRecycle = QStringLiteral("1");
+    generate();
+
+    const QStringList trashed = trash.trashedFiles();
+    ASSERT_EQ(trashed.size(), 4);
+    for (const QString &path : trashed) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("old"));
+    }
+    for (const QByteArray &text : deployedFiles())
+        EXPECT_NE(text, QByteArray("old"));
+}
+
+TEST_F(GenerationRun, TickingTheCancelBoxDuringTheDocumentEndsTheRunBeforeTheFirstFile)
+{
+    selectTemplates(aspGlobalTemplates + aspTableTemplates);
+    Generator generator(&monitor);
+    QObject::connect(&generator, &Generator::StatusChanged, [&](const QString &status) {
+        if (status.startsWith(QStringLiteral("Processing Selected Table 'OrderLines'")))
+            monitor.setCancelValue(1);
+    });
+    QStringList statuses;
+    QObject::connect(&generator, &Generator::StatusChanged, [&](const QString &s) { statuses << s; });
+    generate(generator);
+    EXPECT_TRUE(deployedFiles().isEmpty());
+    // The table after the tick is not rendered, and the tables block is left out.
+    EXPECT_EQ(statuses.last(), QStringLiteral("Processing Selected Table 'OrderLines'............."));
+    EXPECT_FALSE(generator.projectDocument().contains(QStringLiteral("<Tables>")));
+    EXPECT_TRUE(generator.projectDocument().contains(QStringLiteral("<Templates>")));
+}
+
+TEST_F(GenerationRun, OutputNamesThatLeaveTheDeploymentFolderAreRefused)
+{
+    ScriptedMessages messages;
+    selectTemplates({QStringLiteral("Asp_Globalasa.kvt"), QStringLiteral("Asp_PageFooter.kvt")});
+    run("UPDATE tblTemplate SET OutputFileName = '../escaped.asa' WHERE TemplateFileName = 'Asp_Globalasa.kvt'");
+    run("UPDATE tblTemplate SET DeploymentSubDir = 'inc' WHERE TemplateFileName = 'Asp_PageFooter.kvt'");
+    generate();
+    EXPECT_EQ(deployedFiles().keys(), QStringList({QStringLiteral("inc/PageFooter.asp")}));
+    EXPECT_FALSE(QFileInfo::exists(QDir(deployment.path()).filePath(QStringLiteral("../escaped.asa"))));
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.lastPrompt().contains(QStringLiteral("'../escaped.asa' would be written outside")))
+        << messages.lastPrompt().toStdString();
+
+    for (const char *subDir : {"/tmp", "a/../../b"}) {
+        SCOPED_TRACE(subDir);
+        messages.clear();
+        run(QStringLiteral("UPDATE tblTemplate SET DeploymentSubDir = ") + sqlText(QString::fromLatin1(subDir))
+            + QStringLiteral(" WHERE TemplateFileName = 'Asp_PageFooter.kvt'"));
+        generate();
+        EXPECT_EQ(messages.messages().size(), 2);
+        EXPECT_EQ(deployedFiles().size(), 1);
+    }
+}
+
+TEST_F(GenerationRun, ADeploymentFolderThatCannotTakeFilesEndsTheRunWithAClearError)
+{
+    selectTemplates({QStringLiteral("Asp_Globalasa.kvt")});
+    struct Case { int selected; const char *folder; const char *message; };
+    const Case cases[] = {
+        {1, "", "No Path Specified"},
+        {1, "relative/out", "Invalid Path Specified"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder);
+        run(QStringLiteral("UPDATE tblProject SET SelectedDeploymentDir = %1, DeploymentDir1 = ").arg(c.selected)
+            + sqlText(QString::fromLatin1(c.folder)));
+        try {
+            generate();
+            ADD_FAILURE() << "the run went on";
+        } catch (const ComError &e) {
+            EXPECT_TRUE(e.description().startsWith(QString::fromLatin1(c.message))) << e.description().toStdString();
+        }
+    }
+    // Any other selection keeps the default folder, the program folder's Build.
+    run("UPDATE tblProject SET SelectedDeploymentDir = 5");
+    generate();
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("Build/global.asa"))));
+}
+
+TEST_F(GenerationRun, ATableDocumentHoldsThePropertiesAndOnlyItsOwnTable)
+{
+    // A table of the same name in another connection is another object.
+    addConnection(QStringLiteral("Archive"), QStringLiteral("Provider=SQLite;Data Source=old.db"), QStringLiteral("SQLITE"));
+    addTable(QStringLiteral("Orders"), QStringLiteral("TABLE"), QStringLiteral("Archive"));
+    addColumn(QStringLiteral("Orders"), 1, {QStringLiteral("ArchivedOn"), QStringLiteral("datetime"), 8},
+              QStringLiteral("Archive"));
+    selectTemplates({QStringLiteral("Asp_View.kvt")});
+    Generator generator(&monitor);
+    generate(generator);
+
+    const QString document = generator.tableDocument(QStringLiteral("Orders"), QStringLiteral("Main"));
+    EXPECT_TRUE(document.startsWith(QStringLiteral("<Body><Property>")));
+    EXPECT_TRUE(document.endsWith(QStringLiteral("</Table></Body>")));
+    xml::Document parsed;
+    ASSERT_TRUE(parsed.loadXml(document));
+    const auto tables = parsed.selectNodes(QStringLiteral("/Body/Table"));
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_EQ(tables.front().selectSingleNode(QStringLiteral("TableName")).text(), QStringLiteral("Orders"));
+    EXPECT_TRUE(document.contains(QStringLiteral("<FilePrefix>kv</FilePrefix>")));
+    EXPECT_TRUE(document.contains(QStringLiteral("OrderDate")));
+    EXPECT_FALSE(document.contains(QStringLiteral("ArchivedOn")));
+    EXPECT_FALSE(document.contains(QStringLiteral("<Connections>")));
+
+    // The archive's Orders is not selected, so the project document does not hold it either.
+    EXPECT_FALSE(generator.projectDocument().contains(QStringLiteral("ArchivedOn")));
+    selectTable(QStringLiteral("Orders"), QStringLiteral("Archive"));
+    generate(generator);
+    EXPECT_TRUE(generator.projectDocument().contains(QStringLiteral("ArchivedOn")));
+    EXPECT_FALSE(generator.tableDocument(QStringLiteral("Orders"), QStringLiteral("Main")).contains(QStringLiteral("ArchivedOn")));
+    EXPECT_TRUE(generator.tableDocument(QStringLiteral("Orders"), QStringLiteral("Archive")).contains(QStringLiteral("ArchivedOn")));
+}
+
+TEST_F(GenerationRun, ProjectDocumentBlocks)
+{
+    selectTemplates({QStringLiteral("Asp_View.kvt")});
+    run("INSERT INTO tblPropertyValue (ProjectName, Name, ArrayIndex, Value) VALUES ('Sales', 'Namespace', 0, 'A<B & C>')");
+    FixedClock clock(QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
+    Generator generator(&monitor);
+    generate(generator);
+    const QString document = generator.projectDocument();
+
+    EXPECT_TRUE(document.startsWith(QStringLiteral("<?xml version=\"1.0\"?>\r\n<Body>\r\n<Property>\r\n")));
+    EXPECT_TRUE(document.endsWith(QStringLiteral("</Templates>\r\n</Body>\r\n")));
+    EXPECT_TRUE(document.contains(QStringLiteral("<Namespace>A%3CB %26 C%3E</Namespace>\r\n")));
+    EXPECT_TRUE(document.contains(QStringLiteral("<DeploymentDirectory>") + deployment.path()
+                                  + QStringLiteral("</DeploymentDirectory>\r\n")));
+    EXPECT_TRUE(document.contains(QStringLiteral("<ShortDate>05/03/26</ShortDate>\r\n")));
+    EXPECT_TRUE(document.contains(QStringLiteral(
+        "<Connection>\r\n<ConnectionName>Main</ConnectionName>\r\n"
+        "<ConnectionString>Provider=SQLite;Data Source=shop.db</ConnectionString>\r\n"
+        "<ConnectionString_NoProvider>Data Source=shop.db</ConnectionString_NoProvider>\r\n"
+        "<ConnectionType>SQLITE</ConnectionType>\r\n<ConnectionProviderName>SQLite</ConnectionProviderName>\r\n"
+        "</Connection>\r\n")));
+    EXPECT_TRUE(document.contains(QStringLiteral(
+        "<TemplateType>TABLE</TemplateType>\r\n<AttributeReference></AttributeReference>\r\n"
+        "<TemplateAccess>FILE</TemplateAccess>\r\n<COMName></COMName>\r\n</Template>\r\n")));
+    xml::Document parsed;
+    ASSERT_TRUE(parsed.loadXml(document));
+    EXPECT_EQ(parsed.selectNodes(QStringLiteral("/Body/Tables/Table")).size(), 3);
+    // A connection other than an SQLOLEDB one makes the database client OleDb.
+    EXPECT_TRUE(document.contains(QStringLiteral("<DatabaseClient>OleDb</DatabaseClient>")));
+}
+
+TEST(GeneratorValues, ProcessXMLBooleanReadsTheYesSpellings)
+{
+    struct Case { Variant value; const char *expected; };
+    const Case cases[] = {
+        {Variant(QStringLiteral(" yes ")), "True"}, {Variant(QStringLiteral("On")), "True"},
+        {Variant(QStringLiteral("-1")), "True"},    {Variant(1), "True"},
+        {Variant(QStringLiteral("TRUE")), "True"},  {Variant(QStringLiteral("0")), "False"},
+        {Variant(QStringLiteral("off")), "False"},  {Variant(), "False"},
+        {Variant(QStringLiteral("2")), "False"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Generator::ProcessXMLBoolean(c.value), QString::fromLatin1(c.expected)) << c.value.toString().toStdString();
+}

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <algorithm>
+
 const QString frmOverwritePrompt::Caption = QStringLiteral("Generate");
 
 namespace {
@@ -31,6 +33,9 @@ constexpr int kClientHeight = 2610;
 constexpr int kCaptionTwips = 450;
 constexpr int kFileQuestionHeight = 2160;
 constexpr int kProcedureQuestionHeight = 3060;
+// Space kept between the message and the buttons, the buttons and the warning, and below
+// the last control, when the texts need more room than the designed sizes give them.
+constexpr int kGapTwips = 165;
 
 } // namespace
 
@@ -112,7 +117,28 @@ void frmOverwritePrompt::Form_Activate()
         outerHeight = kProcedureQuestionHeight;
     }
     if (outerHeight > 0)
-        setFixedSize(twipsToPixels(kClientWidth), twipsToPixels(outerHeight - kCaptionTwips));
+        fitToTexts(twipsToPixels(outerHeight - kCaptionTwips), outerHeight == kProcedureQuestionHeight);
+}
+
+void frmOverwritePrompt::fitToTexts(int designedHeight, bool showWarning)
+{
+    // The designed sizes suit a small system font; with a larger one the wrapped message and
+    // warning need more lines, so the buttons and the warning move down and the window grows
+    // rather than cutting the texts off.
+    const int gap = twipsToPixels(kGapTwips);
+    const int messageHeight = std::max(lblMessage->height(), lblMessage->heightForWidth(lblMessage->width()));
+    lblMessage->resize(lblMessage->width(), messageHeight);
+    const int buttonsTop = std::max(twipsToPixels(1110), lblMessage->y() + messageHeight + gap);
+    for (QPushButton *b : {cmdYes, cmdYesAll, cmdNo, cmdNoAll, cmdCancel})
+        b->move(b->x(), buttonsTop);
+    const int buttonsBottom = buttonsTop + cmdYes->height();
+    const int warningTop = std::max(twipsToPixels(1800), buttonsBottom + gap);
+    const int warningHeight = std::max(lblWarning->height(), lblWarning->heightForWidth(lblWarning->width()));
+    lblWarning->setGeometry(lblWarning->x(), warningTop, lblWarning->width(), warningHeight);
+    const int needed = showWarning ? warningTop + warningHeight + gap : buttonsBottom + gap;
+    // Without the warning the window ends above it (the warning starts at least a gap below
+    // the buttons), so it stays out of view.
+    setFixedSize(twipsToPixels(kClientWidth), std::max(designedHeight, needed));
 }
 
 void frmOverwritePrompt::answer(int returnCode, bool applyToAll)

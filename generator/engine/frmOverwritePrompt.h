@@ -47,6 +47,8 @@ private:
     void Form_Load();
     void connectHandlers();
     void answer(int returnCode, bool applyToAll);
+    // Lays the controls out below a message of any length; the warning shows only when asked.
+    void fitToTexts(int designedHeight, bool showWarning);
 
     QString m_fileName;
     QString m_storedProcedureName;

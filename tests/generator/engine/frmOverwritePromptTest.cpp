@@ -67,4 +67,11 @@ TEST(OverwritePrompt, TheFileQuestionHidesTheStoredProcedureWarning)
     procedure.show();
     EXPECT_TRUE(procedure.lblMessage->text().startsWith(QStringLiteral("The stored procedure 'spOrders' must be executed")));
     EXPECT_GE(procedure.height(), procedure.lblWarning->y() + procedure.lblWarning->height());
+    // Whatever the font, the wrapped texts are not cut off and the buttons sit below the message.
+    for (const frmOverwritePrompt *p : {&both, &procedure}) {
+        EXPECT_GE(p->lblMessage->height(), p->lblMessage->heightForWidth(p->lblMessage->width()));
+        EXPECT_GE(p->cmdYes->y(), p->lblMessage->y() + p->lblMessage->height());
+    }
+    EXPECT_GE(procedure.lblWarning->height(), procedure.lblWarning->heightForWidth(procedure.lblWarning->width()));
+    EXPECT_GE(procedure.lblWarning->y(), procedure.cmdYes->y() + procedure.cmdYes->height());
 }

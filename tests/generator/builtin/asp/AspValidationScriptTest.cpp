@@ -1,26 +1,17 @@
-// The client-side validation script of the generated ASP site, run under Node.js with recorders
-// for the browser's confirm and alert boxes and for the focus of the checked control.
-#include "generator/builtin/TemplateText.h"
+// The client-side validation script of the generated ASP site, generated from the fixture
+// project and run under Node.js with recorders for the browser's confirm and alert boxes and for
+// the focus of the checked control.
+#include "tests/generator/builtin/asp/AspSiteFixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// The script as the site receives it: the template holds no tags, so the generated file is the
-// template body.
-QString validationScript()
-{
-    const QString text = TemplateText().GetFileText(QStringLiteral("Asp_ValidationJS.kvt"));
-    const QString headerEnd = QStringLiteral("</WizardConfiguration>\r\n");
-    return text.mid(text.indexOf(headerEnd) + headerEnd.size());
-}
 
 // Loads the script as a browser would (a classic script, so its "<!--" and "//-->" lines are
 // comments), then runs one call per case and prints its result and the boxes and focus moves.
@@ -66,7 +57,7 @@ QString caseLine(const Case &c)
 
 } // namespace
 
-TEST(AspValidationScript, ChecksAcceptAndRefuseValuesAsTheEditPageExpects)
+TEST_F(AspSiteTest, GeneratedValidationScriptAcceptsAndRefusesValuesAsTheEditPageExpects)
 {
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
     if (node.isEmpty())
@@ -107,8 +98,6 @@ TEST(AspValidationScript, ChecksAcceptAndRefuseValuesAsTheEditPageExpects)
         {"ConfirmDelete", "", -1, false, false, {"confirm: Are you sure you wish to delete this record?"}},
     };
 
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     const auto write = [&](const QString &name, const QString &text) {
         QFile file(dir.filePath(name));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -118,7 +107,7 @@ TEST(AspValidationScript, ChecksAcceptAndRefuseValuesAsTheEditPageExpects)
     QStringList lines;
     for (const auto &c : cases)
         lines.append(caseLine(c));
-    const QString script = write("Kavo_Validation.js", validationScript());
+    const QString script = write("Kavo_Validation.js", renderGlobal("Asp_ValidationJS.kvt"));
     const QString runner = write("run.js", QString::fromUtf8(harness));
     const QString input = write("cases.txt", lines.join('\n') + '\n');
 

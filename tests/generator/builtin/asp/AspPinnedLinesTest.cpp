@@ -1,5 +1,5 @@
-// The lines of the generated ASP site that the templates fix, checked on the fixture project:
-// each expected block is a run of consecutive lines (compared without their indentation) of
+// The lines of the generated ASP site that the templates fix, checked on the site generated for
+// the fixture project: each expected block is a run of consecutive lines (compared without their indentation) of
 // the file one template writes for one object with one data access method; each refused text
 // must not appear in that file at all.
 #include "tests/generator/builtin/asp/AspSiteFixture.h"
@@ -491,8 +491,7 @@ const Refused refused[] = {
 class AspPinnedLines : public AspSiteTest
 {
 protected:
-    // The file of one template for one object (empty for a global template) and method, rendered
-    // once per test.
+    // The file of one template for one object (empty for a global template) and method.
     QString page(const QString &templateFile, const QString &object, const QString &method)
     {
         const QString key = templateFile + '|' + object + '|' + method;
@@ -558,6 +557,7 @@ TEST_F(AspPinnedLines, HomePageLinksOnlyThePagesOfSelectedTemplates)
 
     gUIDataLayer->SetSelectedTemplate("Asp_ExecuteStoredProcedure.kvt", true);
     gUIDataLayer->SetSelectedTemplate("Asp_List.kvt", false);
+    forgetSite();
     home = renderGlobal("Asp_Index.kvt");
     EXPECT_EQ(home.count("_List.asp\""), 0);
     EXPECT_EQ(home.count("_StoredProcedureExecute.asp\""), 1);
@@ -613,7 +613,7 @@ TEST_F(AspPinnedLines, TemplateAttributesSteerThePages)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.attribute) + " = " + c.value);
         store(c, c.value);
-        forgetTables();
+        forgetSite();
         const QString text = renderTable(c.pageTemplate, OL);
         for (const QString &t : c.present)
             EXPECT_TRUE(text.contains(t)) << t.toStdString();

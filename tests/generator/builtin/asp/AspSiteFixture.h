@@ -1,8 +1,8 @@
-// A project whose repository holds what the classic ASP pages have to cope with, and the pages
-// rendered from it as a generation run renders them: the delivered code mappings and the
-// built-in catalogue are loaded, the twelve ASP templates selected, and the project document
-// assembled from the property block and the Table elements that the schema model renders (the
-// built-in table and column scripts running), then every template compiled and applied to it.
+// A project whose repository holds what the classic ASP pages have to cope with, and the site a
+// generation run writes for it: the delivered code mappings and the built-in catalogue are
+// loaded, the twelve ASP templates selected, and the run builds the project document through the
+// schema model (the built-in table and column scripts running), applies every template and
+// writes the files, which the tests read back by name.
 //
 // Connection "Main" (SQL Server provider) holds:
 // - "Order Lines": a two-column key (Order ID, Line-No), required and nullable text, number,
@@ -20,15 +20,16 @@
 
 #include "generator/builtin/LoadBuiltInTemplates.h"
 #include "generator/core/RepositorySeed.h"
-#include "generator/core/UILogicLayer.h"
-#include "generator/core/modKavoGenGeneral.h"
+#include "generator/core/modGlobals.h"
+#include "generator/engine/Generator.h"
 #include "generator/engine/Template.h"
-#include "generator/engine/XSLProcess.h"
-#include "generator/schema/DocumentLines.h"
-#include "generator/schema/Table.h"
+#include "generator/engine/modGenerateOutput.h"
 #include "platform/com/ComError.h"
 #include "platform/com/VbConstants.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QMap>
 
 class AspSiteTest : public SchemaTest
@@ -55,6 +56,18 @@ protected:
         for (const QString &name : aspTemplates)
             gUIDataLayer->SetSelectedTemplate(name, true);
         fillProject();
+        // The run writes without asking and replaces files without recycling them.
+        m_previousOverwriteAsk = gGenOverwriteAsk;
+        m_previousRecycle = gGenRecycle;
+        gGenOverwriteAsk = QStringLiteral("0");
+        gGenRecycle = QStringLiteral("0");
+    }
+
+    void TearDown() override
+    {
+        gGenOverwriteAsk = m_previousOverwriteAsk;
+        gGenRecycle = m_previousRecycle;
+        SchemaTest::TearDown();
     }
 
     void fillProject()
@@ -125,6 +138,7 @@ protected:
                                              "Hidden");
         data.SetTemplateColumnAttributeValue("Asp_List.kvt", "Main", "Order Lines", "Notes", "ShowOnSearch", "0");
         data.SetTemplateColumnAttributeValue("Asp_View.kvt", "Main", "Shipments", "Carrier", "Display", "0");
+        setDataAccessMethod(QStringLiteral("RecordSets"));
     }
 
     struct ObjectColumn
@@ -160,164 +174,61 @@ protected:
     // The three templates that offer the choice all get the same data access method.
     void setDataAccessMethod(const QString &method)
     {
+        if (method == m_method)
+            return;
         for (const char *name : {"Asp_Edit.kvt", "Asp_List.kvt", "Asp_View.kvt"})
             gUIDataLayer->SetTemplateGlobalAttributeValue(QString::fromUtf8(name), "DataAccessMethod", method);
+        m_method = method;
     }
 
-    // --- The project document ---
+    // --- The generated site ---
 
-    QString projectDocument()
+    // Every file a generation run writes with the current data access method, by file name;
+    // the run takes place once per method until forgetSite.
+    QMap<QString, QString> site()
     {
-        return documentStart() + propertyBlock() + tablesBlock() + connectionsBlock() + templatesBlock()
-               + doc::endLine("Body");
-    }
-
-    // A table template's document: the property block and the one object's Table element.
-    QString tableDocument(const QString &objectName)
-    {
-        tablesBlock();
-        EXPECT_TRUE(m_tableElements.contains(objectName)) << objectName.toStdString();
-        return documentStart() + propertyBlock() + m_tableElements.value(objectName) + doc::endLine("Body");
-    }
-
-    static QString documentStart() { return QStringLiteral("<?xml version=\"1.0\"?>") + vbCrLf + doc::startLine("Body"); }
-
-    // One element per property with this project's value, the run's folders and date, and the
-    // values of the selected templates' global attributes.
-    QString propertyBlock()
-    {
-        for (const QString &name : aspTemplates)
-            gUIDataLayer->SetDefaultGlobalTemplateAttributes(name);
-        QString out = doc::startLine("Property");
-        for (ado::Recordset rs = KavoGenGetRecordSet(
-                 "SELECT tblProperty.Name, PV.Value FROM tblProperty LEFT JOIN (SELECT * FROM tblPropertyValue "
-                 "WHERE ProjectName = 'Sales') AS PV ON tblProperty.ArrayIndex = PV.ArrayIndex AND "
-                 "tblProperty.Name = PV.Name ORDER BY tblProperty.Name");
-             !rs.eof(); rs.moveNext())
-            out += doc::valueLine(rs.field("Name").toString(), rs.field("Value"));
-        out += doc::valueLine("DeploymentDirectory", dir.filePath("Build"));
-        out += doc::valueLine("ApplicationDirectory", dir.path());
-        out += doc::valueLine("Date", "14-Dec-2026");
-        out += doc::valueLine("ShortDate", "14/12/26");
-        for (ado::Recordset rs = KavoGenGetRecordSet(
-                 "SELECT AttributeName, Value, TemplateFileName FROM tblTemplateGlobalAttributeValue "
-                 "WHERE ProjectName = 'Sales' ORDER BY AttributeName");
-             !rs.eof(); rs.moveNext())
-            out += doc::valueLine(doc::templateAttributeElement(rs.field("TemplateFileName").toString(),
-                                                                rs.field("AttributeName").toString()),
-                                  rs.field("Value"));
-        return out + doc::endLine("Property");
-    }
-
-    // The selected objects as the schema model renders them, once per test: the script host
-    // is loaded with the built-in scripts for the rendering and unloaded afterwards.
-    QString tablesBlock()
-    {
-        if (!m_tablesBlock.isEmpty())
-            return m_tablesBlock;
-        frmScriptor &host = frmScriptor::instance();
-        host.ClearScriptFiles();
-        host.setScriptPath(dir.path());
-        host.ResetFromFile();
-        QString out = doc::startLine("Tables");
-        for (ado::Recordset rs = KavoGenGetRecordSet(
-                 "SELECT tblTable.[Connection], tblTable.TableName FROM tblTable INNER JOIN tblSelectedTable ON "
-                 "tblTable.ProjectName = tblSelectedTable.ProjectName AND tblTable.[Connection] = "
-                 "tblSelectedTable.[Connection] AND tblTable.TableName = tblSelectedTable.TableName "
-                 "WHERE tblTable.ProjectName = 'Sales' ORDER BY tblTable.TableName");
-             !rs.eof(); rs.moveNext()) {
-            auto table = std::make_shared<Table>();
-            table->Load("Sales", rs.field("Connection"), rs.field("TableName"));
-            const QString element = table->RenderXML("Sales") + vbCrLf;
-            m_tableElements.insert(table->TableName(), element);
-            out += element;
+        if (!m_sites.contains(m_method)) {
+            const QString folder = dir.filePath(QStringLiteral("Site%1").arg(++m_runs));
+            EXPECT_TRUE(QDir().mkpath(folder));
+            run(QStringLiteral("UPDATE tblProject SET SelectedDeploymentDir = 1, DeploymentDir1 = ") + sqlText(folder)
+                + QStringLiteral(" WHERE ProjectName = 'Sales'"));
+            Generator generator;
+            generator.Generate(dir.path(), folder, QStringLiteral("Sales"));
+            QMap<QString, QString> files;
+            for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+                QFile file(it.next());
+                EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+                files.insert(QDir(folder).relativeFilePath(file.fileName()), QString::fromUtf8(file.readAll()));
+            }
+            m_sites.insert(m_method, files);
         }
-        frmScriptor::unload();
-        m_tablesBlock = out + doc::endLine("Tables");
-        return m_tablesBlock;
+        return m_sites.value(m_method);
     }
 
-    // Renders the objects again on the next use, after their attribute values changed.
-    void forgetTables()
-    {
-        m_tablesBlock.clear();
-        m_tableElements.clear();
-    }
+    // Generates again on the next use, after the repository changed.
+    void forgetSite() { m_sites.clear(); }
 
-    QString connectionsBlock()
-    {
-        QString out = doc::startLine("Connections");
-        for (ado::Recordset rs = KavoGenGetRecordSet(
-                 "SELECT * FROM tblConnection WHERE ProjectName = 'Sales' ORDER BY [Connection]");
-             !rs.eof(); rs.moveNext()) {
-            const QString connectionString = rs.field("ConnectionString").toString();
-            out += doc::startLine("Connection") + doc::valueLine("ConnectionName", rs.field("Connection"))
-                   + doc::valueLine("ConnectionString", connectionString)
-                   + doc::valueLine("ConnectionString_NoProvider", GetProviderClause(connectionString))
-                   + doc::valueLine("ConnectionType", rs.field("ConnectionType"))
-                   + doc::valueLine("ConnectionProviderName", GetProviderName(connectionString))
-                   + doc::endLine("Connection");
-        }
-        return out + doc::endLine("Connections");
-    }
-
-    QString templatesBlock()
-    {
-        QString out = doc::startLine("Templates");
-        for (ado::Recordset rs = KavoGenGetRecordSet(
-                 "SELECT tblTemplate.* FROM tblSelectedTemplate INNER JOIN tblTemplate ON "
-                 "tblSelectedTemplate.TemplateFileName = tblTemplate.TemplateFileName WHERE ProjectName = 'Sales' "
-                 "ORDER BY tblTemplate.TemplateFileName");
-             !rs.eof(); rs.moveNext()) {
-            out += doc::startLine("Template");
-            for (const char *field :
-                 {"TemplateFileName", "TemplateName", "TemplateGroup", "OutputFileName", "TemplateType", "AttributeReference"})
-                out += doc::valueLine(QString::fromUtf8(field), rs.field(QString::fromUtf8(field)));
-            out += doc::valueLine("TemplateAccess", "FILE") + doc::valueLine("COMName", "") + doc::endLine("Template");
-        }
-        return out + doc::endLine("Templates");
-    }
-
-    // --- Rendering ---
-
-    // The process set up as the run sets it up for the template (its record's type, name and
-    // attribute reference) and the document; returns the template's record.
-    Template prepare(XSLProcess &process, const QString &templateFile, const QString &document)
+    // The file a global template writes.
+    QString renderGlobal(const QString &templateFile)
     {
         Template record;
         record.Load(templateFile);
-        process.setTemplateFileName(templateFile);
-        process.setTemplateType(record.TemplateType().toString());
-        process.setTemplateName(record.TemplateName().toString());
-        process.setAttributeReference(record.AttributeReference().toString());
-        process.setTPAKCOMName(QString());
-        process.Load("Sales", dir.path());
-        process.setXMLSourceText(document);
-        return record;
+        return generatedFile(record.OutputFileName().toString());
     }
 
-    // The template compiled and applied to the document.
-    QString render(const QString &templateFile, const QString &document)
-    {
-        XSLProcess process;
-        prepare(process, templateFile, document);
-        process.setXSLTemplateFile(dir.filePath(templateFile));
-        return process.ApplyXSLStyleSheet();
-    }
-
-    QString renderGlobal(const QString &templateFile) { return render(templateFile, projectDocument()); }
+    // The file a table template writes for one object.
     QString renderTable(const QString &templateFile, const QString &objectName)
     {
-        return render(templateFile, tableDocument(objectName));
+        Template record;
+        record.Load(templateFile);
+        return generatedFile(ExpandTableFileNameMacros(record.OutputFileName().toString(), objectName, "Sales"));
     }
 
-    // A table template's output name: its name pattern applied to the object's document.
-    QString outputName(const QString &templateFile, const QString &objectName)
+    QString generatedFile(const QString &name)
     {
-        XSLProcess process;
-        const Template record = prepare(process, templateFile, tableDocument(objectName));
-        process.compileTemplateText(record.OutputFileName().toString());
-        return process.ApplyXSLStyleSheet();
+        const QMap<QString, QString> files = site();
+        EXPECT_TRUE(files.contains(name)) << name.toStdString();
+        return files.value(name);
     }
 
     // The lines of a generated file without their leading and trailing blanks and tabs.
@@ -335,6 +246,9 @@ protected:
     }
 
 private:
-    QString m_tablesBlock;
-    QMap<QString, QString> m_tableElements;
+    QString m_method;
+    QMap<QString, QMap<QString, QString>> m_sites;
+    int m_runs = 0;
+    QString m_previousOverwriteAsk;
+    QString m_previousRecycle;
 };

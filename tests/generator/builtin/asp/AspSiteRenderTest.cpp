@@ -1,6 +1,6 @@
-// Every classic ASP template rendered from the fixture project for every data access method:
-// nothing of the template language or of the document's encoding is left in the files, the
-// server blocks pair up, and the pages link to the names the other templates' output files get.
+// The classic ASP site generated for the fixture project with every data access method: every
+// template writes its files, nothing of the template language or of the document's encoding is
+// left in them, the server blocks pair up, and the pages link to the names the files get.
 #include "tests/generator/builtin/asp/AspSiteFixture.h"
 
 namespace {
@@ -55,36 +55,16 @@ TEST_F(AspSiteTest, EveryTemplateRendersForEveryObjectAndDataAccessMethod)
 
 TEST_F(AspSiteTest, OutputNamesAreThoseThePagesLinkTo)
 {
-    struct Case
-    {
-        const char *templateFile;
-        const char *object;
-        const char *name;
-    };
-    const Case cases[] = {
-        {"Asp_Edit.kvt", "Order Lines", "kv_OrderLines_Edit.asp"},
-        {"Asp_View.kvt", "Order Lines", "kv_OrderLines_View.asp"},
-        {"Asp_List.kvt", "Order Lines", "kv_OrderLines_List.asp"},
-        {"Asp_List.kvt", "Big Orders", "kv_BigOrders_List.asp"},
-        {"Asp_View.kvt", "Shipments", "kv_Shipments_View.asp"},
-        {"Asp_Edit.kvt", "Shipments", "kv_Shipments_Edit.asp"},
-        {"Asp_ExecuteStoredProcedure.kvt", "GetOrderTotals", "kv_GetOrderTotals_StoredProcedureExecute.asp"},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(outputName(c.templateFile, c.object), QString::fromUtf8(c.name)) << c.templateFile << " " << c.object;
-
-    // The global templates' names are fixed, and the pages include or link them by these names.
-    const std::pair<const char *, const char *> fixed[] = {
-        {"Asp_Default_css.kvt", "Default.css"},        {"Asp_Globalasa.kvt", "global.asa"},
-        {"Asp_Grid.kvt", "Kavo_Grid.asp"},             {"Asp_Index.kvt", "default.asp"},
-        {"Asp_PageFooter.kvt", "PageFooter.asp"},      {"Asp_PageHeader.kvt", "PageHeader.asp"},
-        {"Asp_SharedFunctions.kvt", "Kavo_SharedFunctions.asp"}, {"Asp_ValidationJS.kvt", "Kavo_Validation.js"},
-    };
-    for (const auto &[file, name] : fixed) {
-        Template record;
-        record.Load(file);
-        EXPECT_EQ(record.OutputFileName().toString(), QString::fromUtf8(name));
+    // One file per global template, and one per selected object and table template (message
+    // pages included), named from the file prefix and the object's safe name.
+    QStringList expected = {"Default.css",    "Kavo_Grid.asp",  "Kavo_SharedFunctions.asp", "Kavo_Validation.js",
+                            "PageFooter.asp", "PageHeader.asp", "default.asp",              "global.asa"};
+    for (const char *object : {"BigOrders", "GetOrderTotals", "OpenLines", "OrderLines", "Shipments"}) {
+        for (const char *page : {"_Edit.asp", "_List.asp", "_StoredProcedureExecute.asp", "_View.asp"})
+            expected << QStringLiteral("kv_") + QLatin1String(object) + QLatin1String(page);
     }
+    expected.sort();
+    EXPECT_EQ(site().keys(), expected);
 
     // Where one page names another, it names that page's output file.
     const QString home = renderGlobal("Asp_Index.kvt");

@@ -326,6 +326,13 @@ QStringList RepositorySchema::creationStatements()
     }
     out << QStringLiteral("CREATE INDEX \"tblSchemaError_Object\" ON \"tblSchemaError\" "
                           "(\"ProjectName\", \"Connection\", \"TableName\")");
+    // Template attribute values are read per object and per column while the project document
+    // is built; their keys start with the template, so without these every read scans the table.
+    out << QStringLiteral("CREATE INDEX \"tblTemplateTableAttributeValue_Object\" ON "
+                          "\"tblTemplateTableAttributeValue\" (\"ProjectName\", \"Connection\", \"TableName\")");
+    out << QStringLiteral("CREATE INDEX \"tblTemplateColumnAttributeValue_Object\" ON "
+                          "\"tblTemplateColumnAttributeValue\" (\"ProjectName\", \"Connection\", \"TableName\", "
+                          "\"ColumnName\")");
     // One row per primary-key index; a table without one has no row here.
     out << QStringLiteral("CREATE VIEW %1 AS SELECT DISTINCT tblIndex.ProjectName AS ProjectName, "
                           "tblIndex.[Connection] AS [Connection], tblIndex.TableName AS TableName, "

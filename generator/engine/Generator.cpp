@@ -6,6 +6,7 @@
 #include "generator/engine/GenerationMonitor.h"
 #include "generator/engine/KavoGenFiles.h"
 #include "generator/engine/Template.h"
+#include "generator/engine/XSLProcess.h"
 #include "generator/engine/frmOverwritePrompt.h"
 #include "generator/engine/modFolder.h"
 #include "generator/engine/modGenerateOutput.h"
@@ -145,6 +146,9 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
         m_deploymentFolder = DefaultDeploymentFolder;
         m_projectName = ProjectName;
         m_documentIndexed = false;
+        m_documentParsed = false;
+        m_parsedDocument = xml::Document();
+        m_compiledTemplates.clear();
         m_tableElements.clear();
         const QString q = SQLQuote(ProjectName);
 
@@ -260,17 +264,34 @@ void Generator::GenerateCode(const QString &ApplicationFolder, const QString &Pr
 
         Template template_;
         template_.Load(TemplateFileName, COMName);
-        const QString document =
-            TableName == GlobalTableName ? m_projectDocument : tableDocument(TableName, connection);
+        const bool global = TableName == GlobalTableName;
+        const QString document = global ? m_projectDocument : tableDocument(TableName, connection);
         const QString path = outputPath(text(template_.DeploymentSubDir()), OutputFileName);
         if (path.isEmpty())
             return;
         if (!m_autoRunItems)
             m_autoRunItems = std::make_unique<AutoRunItems>();
+        // Pack templates are compiled for their one file; the run's own templates once per run.
+        OutputPreparation prepared;
+        if (!COMName)
+            prepared.compiledTemplate = &compiledTemplate(template_, ApplicationFolder, ProjectName);
+        if (global)
+            prepared.parsedDocument = &parsedProjectDocument();
         // The writer's table is never loaded by the run, so the referential-integrity tag reads
         // an empty table name.
-        KavoGenGenerateOutput(QString(), template_, *m_autoRunItems, ApplicationFolder, ProjectName, path, document);
+        KavoGenGenerateOutput(QString(), template_, *m_autoRunItems, ApplicationFolder, ProjectName, path, document,
+                              prepared);
     });
+}
+
+XSLProcess &Generator::compiledTemplate(const Template &template_, const QString &ApplicationFolder,
+                                        const QString &ProjectName)
+{
+    const QString key = text(template_.TemplateFileName());
+    std::unique_ptr<XSLProcess> &slot = m_compiledTemplates[key];
+    if (!slot)
+        slot = compileOutputTemplate(template_, ApplicationFolder, ProjectName);
+    return *slot;
 }
 
 void Generator::ConsolidateSQL(const QString &Folder)

@@ -6,15 +6,18 @@
 
 #include "generator/engine/AutoRunItems.h"
 #include "platform/com/Variant.h"
+#include "platform/xml/Document.h"
 
 #include <QHash>
 #include <QObject>
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <optional>
 
 class GenerationMonitor;
+class XSLProcess;
 
 class Generator : public QObject
 {
@@ -73,8 +76,13 @@ private:
     QString outputPath(const QString &subDir, const QString &outputName) const;
     void writeFile(const QString &outputName, const QString &tableName, const QString &connection,
                    const QString &templateFileName, const QString &subDir, int &counter, int total);
+    // The project document parsed, once per run.
+    const xml::Document &parsedProjectDocument();
     // Cuts the property block and the Table elements out of the project document, once.
     void indexProjectDocument();
+    // The template compiled once per run and applied to each of its files.
+    XSLProcess &compiledTemplate(const class Template &template_, const QString &ApplicationFolder,
+                                 const QString &ProjectName);
 
     GenerationMonitor *m_monitor = nullptr;
     QString m_projectName;
@@ -97,6 +105,9 @@ private:
         QString qualifiedName;
         QString xml;
     };
+    bool m_documentParsed = false;
+    xml::Document m_parsedDocument;
+    std::map<QString, std::unique_ptr<XSLProcess>> m_compiledTemplates; // by template file name
     bool m_documentIndexed = false;
     QString m_propertyBlock;
     QHash<QString, QList<TableElement>> m_tableElements; // by object name

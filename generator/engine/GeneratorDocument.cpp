@@ -253,6 +253,16 @@ QString Generator::RenderObjectListXML2()
     });
 }
 
+const xml::Document &Generator::parsedProjectDocument()
+{
+    if (!m_documentParsed) {
+        m_parsedDocument = xml::Document();
+        m_parsedDocument.loadXml(m_projectDocument);
+        m_documentParsed = true;
+    }
+    return m_parsedDocument;
+}
+
 void Generator::indexProjectDocument()
 {
     m_documentIndexed = true;
@@ -261,8 +271,8 @@ void Generator::indexProjectDocument()
     const qsizetype end = start < 0 ? -1 : m_projectDocument.indexOf(QLatin1String("</Property>"), start);
     m_propertyBlock = end < 0 ? QString() : m_projectDocument.mid(start, end + 11 - start);
 
-    xml::Document document;
-    if (!document.loadXml(m_projectDocument))
+    const xml::Document &document = parsedProjectDocument();
+    if (document.parseError().failed())
         return;
     for (const xml::Node &table : document.selectNodes(QStringLiteral("(//Tables)[1]/*"))) {
         const xml::Node first = table.selectSingleNode(QStringLiteral("*[1]"));

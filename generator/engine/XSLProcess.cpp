@@ -54,6 +54,12 @@ void XSLProcess::setXMLSource(const QString &text)
     m_source.loadXml(text);
 }
 
+void XSLProcess::setXMLSourceDocument(const QString &text, const xml::Document &parsed)
+{
+    m_xmlSource = text;
+    m_source = parsed;
+}
+
 void XSLProcess::Load(const QString &projectName, const QString &applicationFolder)
 {
     m_projectName = projectName;

@@ -25,6 +25,9 @@ public:
     void setXMLSourceText(const QString &text);
     QString XMLSource() const { return m_xmlSource; }
     void setXMLSource(const QString &text);
+    // The same document already parsed (it shares the parsed tree): a run that applies several
+    // templates to one large document parses it once.
+    void setXMLSourceDocument(const QString &text, const xml::Document &parsed);
 
     // The template's identity; set before XSLTemplateFile, which compiles at once.
     void setTemplateFileName(const QString &name) { m_compiler.TemplateFileName = name; }

@@ -144,24 +144,37 @@ QString ApplyLineLineDelimiter(const QString &Text, const QString &ProjectName)
     });
 }
 
+std::unique_ptr<XSLProcess> compileOutputTemplate(const Template &template_, const QString &ApplicationFolder,
+                                                  const QString &ProjectName)
+{
+    auto process = std::make_unique<XSLProcess>();
+    process->setAttributeReference(text(template_.AttributeReference()));
+    process->setTemplateFileName(text(template_.TemplateFileName()));
+    process->setTPAKCOMName(QString());
+    process->setTemplateType(text(template_.TemplateType()));
+    process->setTemplateName(text(template_.TemplateName()));
+    process->Load(ProjectName, ApplicationFolder);
+    process->setXSLTemplateFile(gTemplateDir + QLatin1Char('/') + text(template_.TemplateFileName()));
+    return process;
+}
+
 void KavoGenGenerateOutput(const QString &qualifiedTableName, const Template &template_, AutoRunItems &autoRunItems,
                            const QString &ApplicationFolder, const QString &ProjectName, const QString &OutputPath,
-                           const QString &Document)
+                           const QString &Document, const OutputPreparation &prepared)
 {
     withTrail(kModule + QStringLiteral("KavoGenGenerateOutput"), [&] {
-        QString output;
-        {
-            XSLProcess process;
-            process.setAttributeReference(text(template_.AttributeReference()));
-            process.setTemplateFileName(text(template_.TemplateFileName()));
-            process.setTPAKCOMName(QString());
-            process.setTemplateType(text(template_.TemplateType()));
-            process.setTemplateName(text(template_.TemplateName()));
-            process.Load(ProjectName, ApplicationFolder);
-            process.setXMLSourceText(Document);
-            process.setXSLTemplateFile(gTemplateDir + QLatin1Char('/') + text(template_.TemplateFileName()));
-            output = process.ApplyXSLStyleSheet();
+        std::unique_ptr<XSLProcess> own;
+        XSLProcess *process = prepared.compiledTemplate;
+        if (!process) {
+            own = compileOutputTemplate(template_, ApplicationFolder, ProjectName);
+            process = own.get();
         }
+        if (prepared.parsedDocument)
+            process->setXMLSourceDocument(Document, *prepared.parsedDocument);
+        else
+            process->setXMLSourceText(Document);
+        QString output = process->ApplyXSLStyleSheet();
+        own.reset();
 
         const bool autoRun = output.contains(AutorunTag);
         if (autoRun) {

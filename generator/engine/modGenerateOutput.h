@@ -5,15 +5,33 @@
 
 #include <QString>
 
+#include <memory>
+
 class AutoRunItems;
 class Template;
+class XSLProcess;
+namespace xml {
+class Document;
+}
+
+// Work a run can do once and hand to every file: the template compiled by
+// compileOutputTemplate, and the document already parsed. Either may be left out.
+struct OutputPreparation
+{
+    XSLProcess *compiledTemplate = nullptr;
+    const xml::Document *parsedDocument = nullptr;
+};
+
+// The template compiled for output, ready to be applied to one document after another.
+std::unique_ptr<XSLProcess> compileOutputTemplate(const Template &template_, const QString &ApplicationFolder,
+                                                  const QString &ProjectName);
 
 // Applies template to document and writes the result to outputPath. qualifiedTableName feeds
 // the referential-integrity tag. A file name the file system cannot take gives a message and
 // no file; the run then goes on.
 void KavoGenGenerateOutput(const QString &qualifiedTableName, const Template &template_, AutoRunItems &autoRunItems,
                            const QString &ApplicationFolder, const QString &ProjectName, const QString &OutputPath,
-                           const QString &Document);
+                           const QString &Document, const OutputPreparation &prepared = {});
 
 // Replaces every referential-integrity tag by the table's block.
 void KavoGenPostProcess(const QString &ProjectName, const QString &qualifiedTableName, QString &Text);

@@ -415,3 +415,25 @@ TEST(GeneratorValues, ProcessXMLBooleanReadsTheYesSpellings)
     for (const Case &c : cases)
         EXPECT_EQ(Generator::ProcessXMLBoolean(c.value), QString::fromLatin1(c.expected)) << c.value.toString().toStdString();
 }
+
+TEST_F(GenerationRun, AProjectDocumentThatDoesNotParseFailsTheFirstFileWithItsReason)
+{
+    // Property names become element names unchecked; one with a blank breaks the document.
+    run("INSERT INTO tblProperty (Name, ArrayIndex) VALUES ('Bad Name', 0)");
+    run("INSERT INTO tblPropertyValue (ProjectName, Name, ArrayIndex, Value) VALUES ('Sales', 'Bad Name', 0, 'x')");
+    for (const QStringList &templates : {QStringList{QStringLiteral("Asp_Globalasa.kvt")},
+                                         QStringList{QStringLiteral("Asp_View.kvt")}}) {
+        SCOPED_TRACE(templates.first().toStdString());
+        run("DELETE FROM tblSelectedTemplate");
+        selectTemplates(templates);
+        try {
+            generate();
+            ADD_FAILURE() << "files were generated from a broken document";
+        } catch (const ComError &e) {
+            EXPECT_EQ(e.number(), 124);
+            EXPECT_TRUE(e.source().startsWith(QStringLiteral("XSLParser"))) << e.source().toStdString();
+            EXPECT_TRUE(e.description().contains(QStringLiteral("could not be read"))) << e.description().toStdString();
+        }
+        EXPECT_TRUE(deployedFiles().isEmpty());
+    }
+}

@@ -1,0 +1,129 @@
+// Whole generation runs: a project of N tables with 15 columns each (a two-column primary key,
+// a foreign key to the first table, text, number, date and yes/no columns) generated through
+// the twelve classic ASP templates, 4 files per table and 8 for the site, written to a
+// temporary folder. The time must grow linearly with the number of tables; the counters show
+// files per second and the peak memory of the process.
+#include "generator/builtin/LoadBuiltInTemplates.h"
+#include "generator/core/RepositorySchema.h"
+#include "generator/core/RepositorySession.h"
+#include "generator/core/RepositoryTransaction.h"
+#include "generator/core/UIDataLayer.h"
+#include "generator/core/modGlobals.h"
+#include "generator/engine/Generator.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int kColumnsPerTable = 15;
+const char *const kColumnTypes[] = {"varchar", "int", "datetime", "bit", "decimal", "nvarchar", "money"};
+
+void run(const QString &sql)
+{
+    RepositorySession::execute(gInternalConnectionString, sql);
+}
+
+// A fresh repository holding the built-in templates and one project "Shop" with the given
+// number of selected tables and every ASP template selected, deploying to folder.
+void fillRepository(const QString &path, int tables, const QString &folder)
+{
+    RepositorySchema::createRepository(path);
+    gInternalConnectionString = RepositorySchema::connectionString(path);
+    gUIDataLayer = std::make_unique<UIDataLayer>();
+    gUIDataLayer->setConnectionString(gInternalConnectionString);
+    gUIDataLayer->setProjectName(QStringLiteral("Shop"));
+    LoadBuiltInTemplates();
+
+    RepositoryTransaction transaction(gInternalConnectionString);
+    run(QStringLiteral("INSERT INTO tblProject (ProjectName, SelectedDeploymentDir, DeploymentDir1) VALUES ('Shop', 1, '%1')")
+            .arg(folder));
+    run(QStringLiteral("INSERT INTO tblPropertyValue (ProjectName, Name, ArrayIndex, Value) VALUES ('Shop', 'FilePrefix', 0, 'kv')"));
+    run(QStringLiteral("INSERT INTO tblConnection (ProjectName, Connection, ConnectionString, ConnectionType) "
+                       "VALUES ('Shop', 'Main', 'Provider=SQLite;Data Source=shop.db', 'SQLITE')"));
+    run(QStringLiteral("INSERT INTO tblSelectedTemplate (ProjectName, TemplateFileName) SELECT 'Shop', TemplateFileName "
+                       "FROM tblTemplate WHERE TemplateFileName LIKE 'Asp\\_%' ESCAPE '\\'"));
+    for (int t = 0; t < tables; ++t) {
+        const QString table = QStringLiteral("Table%1").arg(t, 4, 10, QLatin1Char('0'));
+        const QString values = QStringLiteral("'Shop', 'Main', '%1'").arg(table);
+        run(QStringLiteral("INSERT INTO tblTable (ProjectName, Connection, TableName, TableType, RootObject, Selected) "
+                           "VALUES (%1, 'TABLE', 1, 1)").arg(values));
+        run(QStringLiteral("INSERT INTO tblSelectedTable (ProjectName, Connection, TableName) VALUES (%1)").arg(values));
+        run(QStringLiteral("INSERT INTO tblIndex (ProjectName, Connection, TableName, IndexName, PrimaryKey) "
+                           "VALUES (%1, 'PK', 1)").arg(values));
+        run(QStringLiteral("INSERT INTO tblKey (ProjectName, Connection, TableName, KeyName, RelatedTable, Type) "
+                           "VALUES (%1, 'FK', 'Table0000', 'Foreign')").arg(values));
+        run(QStringLiteral("INSERT INTO tblKeyColumn (ProjectName, Connection, TableName, KeyName, Sequence, "
+                           "ColumnName, RelatedTable, RelatedColumn) VALUES (%1, 'FK', 1, 'Column03', "
+                           "'Table0000', 'Column01')").arg(values));
+        for (int c = 1; c <= kColumnsPerTable; ++c) {
+            const QString column = QStringLiteral("Column%1").arg(c, 2, 10, QLatin1Char('0'));
+            const QString type = c <= 3 ? QStringLiteral("int") : QString::fromLatin1(kColumnTypes[c % 7]);
+            run(QStringLiteral("INSERT INTO tblColumn (ProjectName, Connection, TableName, Sequence, ColumnName, "
+                               "Type, NativeType, AllowNull, DefinedSize, NumericScale, Precision, PrimaryKeyField) "
+                               "VALUES (%1, %2, '%3', '%4', '%4', %5, 50, 2, 10, %6)")
+                    .arg(values)
+                    .arg(c)
+                    .arg(column, type)
+                    .arg(c > 3 && c % 2 ? 1 : 0)
+                    .arg(c <= 2 ? 1 : 0));
+            if (c <= 2)
+                run(QStringLiteral("INSERT INTO tblIndexColumn (ProjectName, Connection, TableName, IndexName, "
+                                   "Sequence, ColumnName) VALUES (%1, 'PK', %2, '%3')")
+                        .arg(values)
+                        .arg(c)
+                        .arg(column));
+        }
+    }
+    transaction.commit();
+}
+
+double peakMemoryMB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+void BM_GenerateAspSite(benchmark::State &state)
+{
+    const int tables = int(state.range(0));
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    fillRepository(dir.filePath(QStringLiteral("KavoTool.dat")), tables, out);
+    gGenOverwriteAsk = QStringLiteral("0");
+    gGenRecycle = QStringLiteral("0");
+    qsizetype files = 0;
+    for (auto _ : state) {
+        Generator generator;
+        generator.Generate(dir.path(), out, QStringLiteral("Shop"));
+        state.PauseTiming();
+        files = QDir(out).entryList(QDir::Files).size();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(tables);
+    state.counters["files"] = double(files);
+    state.counters["files_per_s"] = benchmark::Counter(double(files), benchmark::Counter::kIsRate);
+    state.counters["peak_MB"] = peakMemoryMB();
+    RepositorySession::closeAll();
+    gUIDataLayer.reset();
+}
+BENCHMARK(BM_GenerateAspSite)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1)
+    ->Complexity(benchmark::oN)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

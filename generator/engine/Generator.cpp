@@ -152,16 +152,8 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
         m_tableElements.clear();
         const QString q = SQLQuote(ProjectName);
 
-        {
-            ado::Recordset project =
-                KavoGenGetRecordSet(QStringLiteral("SELECT * FROM tblProject WHERE ProjectName='") + q + QLatin1Char('\''));
-            if (!project.eof()) {
-                const Variant selected = project.field(QStringLiteral("SelectedDeploymentDir"));
-                const int index = selected.isNull() ? 0 : static_cast<int>(selected.toDouble());
-                if (index >= 1 && index <= 4)
-                    m_deploymentFolder = text(project.field(QStringLiteral("DeploymentDir") + QString::number(index)));
-            }
-        }
+        if (const std::optional<QString> selected = selectedDeploymentFolder())
+            m_deploymentFolder = *selected;
         // Output must never land in the file system's root or a relative folder: the folder
         // has to be one the folder check accepts.
         const QString folderProblem = CheckFolderRootExists(m_deploymentFolder);
@@ -190,16 +182,12 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
             return;
         frmScriptor::unload();
 
-        const QString templateRows = QStringLiteral(
-            "SELECT tblTemplate.TemplateFileName,tblTemplate.DeploymentSubDir, tblTemplate.OutputFileName "
-            "From tblSelectedTemplate INNER JOIN tblTemplate ON tblSelectedTemplate.TemplateFileName = "
-            "tblTemplate.TemplateFileName Where ProjectName = '");
         ado::Recordset tables =
             KavoGenGetRecordSet(QStringLiteral("SELECT * From tblSelectedTable Where ProjectName = '") + q + QLatin1Char('\''));
         ado::Recordset tableTemplateRows =
-            KavoGenGetRecordSet(templateRows + q + QStringLiteral("' AND tblTemplate.TemplateType <> 'GLOBAL'"));
+            KavoGenGetRecordSet(selectedTemplatesSql(q) + QStringLiteral("' AND tblTemplate.TemplateType <> 'GLOBAL'"));
         ado::Recordset globalTemplateRows =
-            KavoGenGetRecordSet(templateRows + q + QStringLiteral("' AND tblTemplate.TemplateType = 'GLOBAL'"));
+            KavoGenGetRecordSet(selectedTemplatesSql(q) + QStringLiteral("' AND tblTemplate.TemplateType = 'GLOBAL'"));
 
         setCurrentStatus(QStringLiteral("Accessing Schema") + kDots);
         setPercentageComplete(1);

@@ -68,6 +68,10 @@ signals:
 
 private:
     QString GenerateGlobalXMLFile();
+    // The project's selected deployment folder as stored; none when no folder 1 to 4 is selected.
+    std::optional<QString> selectedDeploymentFolder() const;
+    // The selected templates' rows; the caller ends the quoted project name and may add conditions.
+    static QString selectedTemplatesSql(const QString &quotedProject);
     QString RenderPropertyXML();
 
     bool cancelled() const;

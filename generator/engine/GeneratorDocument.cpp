@@ -39,14 +39,6 @@ QString withoutTrailingSlash(QString folder)
     return folder;
 }
 
-QString selectedTemplatesSql(const QString &q)
-{
-    return QStringLiteral("SELECT tblTemplate.TemplateFileName,tblTemplate.DeploymentSubDir, tblTemplate.OutputFileName "
-                          "From tblSelectedTemplate INNER JOIN tblTemplate ON tblSelectedTemplate.TemplateFileName = "
-                          "tblTemplate.TemplateFileName Where ProjectName = '")
-           + q + QLatin1Char('\'');
-}
-
 } // namespace
 
 QString Generator::ProcessXMLBoolean(const Variant &Value)
@@ -74,7 +66,7 @@ QString Generator::RenderPropertyXML()
 {
     return withTrail(kClass + QStringLiteral("RenderPropertyXML"), [&] {
         const QString q = SQLQuote(m_projectName);
-        for (ado::Recordset rs = KavoGenGetRecordSet(selectedTemplatesSql(q)); !rs.eof(); rs.moveNext())
+        for (ado::Recordset rs = KavoGenGetRecordSet(selectedTemplatesSql(q) + QLatin1Char('\'')); !rs.eof(); rs.moveNext())
             gUIDataLayer->SetDefaultGlobalTemplateAttributes(text(rs.field(QStringLiteral("TemplateFileName"))));
 
         bool otherClient = false;
@@ -109,17 +101,7 @@ QString Generator::RenderPropertyXML()
                 out += valueLine(name, EncodeParameterValue(value));
         }
 
-        QString deployment;
-        {
-            ado::Recordset project =
-                KavoGenGetRecordSet(QStringLiteral("SELECT * FROM tblProject WHERE ProjectName = '") + q + QLatin1Char('\''));
-            if (!project.eof()) {
-                const Variant selected = project.field(QStringLiteral("SelectedDeploymentDir"));
-                const int index = selected.isNull() ? 0 : static_cast<int>(selected.toDouble());
-                if (index >= 1 && index <= 4)
-                    deployment = text(project.field(QStringLiteral("DeploymentDir") + QString::number(index)));
-            }
-        }
+        const QString deployment = selectedDeploymentFolder().value_or(QString());
         out += valueLine(QStringLiteral("DeploymentDirectory"), EncodeParameterValue(withoutTrailingSlash(deployment)));
         out += valueLine(QStringLiteral("ApplicationDirectory"),
                          EncodeParameterValue(withoutTrailingSlash(m_applicationFolder)));
@@ -251,6 +233,27 @@ QString Generator::RenderObjectListXML2()
         out += QStringLiteral("</Tables>") + vbCrLf;
         return out;
     });
+}
+
+QString Generator::selectedTemplatesSql(const QString &quotedProject)
+{
+    return QStringLiteral("SELECT tblTemplate.TemplateFileName,tblTemplate.DeploymentSubDir, tblTemplate.OutputFileName "
+                          "From tblSelectedTemplate INNER JOIN tblTemplate ON tblSelectedTemplate.TemplateFileName = "
+                          "tblTemplate.TemplateFileName Where ProjectName = '")
+           + quotedProject;
+}
+
+std::optional<QString> Generator::selectedDeploymentFolder() const
+{
+    ado::Recordset project = KavoGenGetRecordSet(QStringLiteral("SELECT * FROM tblProject WHERE ProjectName = '")
+                                                 + SQLQuote(m_projectName) + QLatin1Char('\''));
+    if (project.eof())
+        return std::nullopt;
+    const Variant selected = project.field(QStringLiteral("SelectedDeploymentDir"));
+    const int index = selected.isNull() ? 0 : static_cast<int>(selected.toDouble());
+    if (index < 1 || index > 4)
+        return std::nullopt;
+    return text(project.field(QStringLiteral("DeploymentDir") + QString::number(index)));
 }
 
 const xml::Document &Generator::parsedProjectDocument()

@@ -183,27 +183,36 @@ TEST_F(GenerationRun, ProjectsWithoutTablesOrWithoutGlobalTemplatesWriteWhatThey
 TEST_F(GenerationRun, OverwriteQuestionsFollowTheAnswers)
 {
     using P = frmOverwritePrompt;
-    selectTemplates({QStringLiteral("Asp_Default_css.kvt"), QStringLiteral("Asp_List.kvt")});
-    generate();
-    ASSERT_EQ(deployedFiles().size(), 4);
-    // The run's order: global files, then the tables as the repository returns them.
-    const QStringList order = {QStringLiteral("Default.css"), QStringLiteral("kvCustomers_List.asp"),
-                               QStringLiteral("kvOrderLines_List.asp"), QStringLiteral("kvOrders_List.asp")};
+    selectTemplates(aspGlobalTemplates + aspTableTemplates);
+    // The files in the order the run writes them: the global files, then each table's files.
+    QStringList order;
+    {
+        Generator first(&monitor);
+        QObject::connect(&first, &Generator::StatusChanged, [&](const QString &status) {
+            static const QString head = QStringLiteral("Generating file '");
+            if (status.startsWith(head))
+                order << status.mid(head.size()).section(QLatin1Char('\''), 0, 0);
+        });
+        generate(first);
+    }
+    ASSERT_EQ(order.size(), expectedAspFiles.size());
+    ASSERT_EQ(deployedFiles().size(), expectedAspFiles.size());
 
     struct Case
     {
         const char *name;
         std::deque<ScriptedOverwriteAnswers::Button> answers;
-        QList<bool> rewritten; // per file of the run's order
+        QList<bool> firstRewritten; // the first files of the run's order
+        bool restRewritten;         // every later file
         bool cancelled;
     };
     const Case cases[] = {
-        {"No to All", {&P::cmdNoAll}, {false, false, false, false}, false},
-        {"Yes to All", {&P::cmdYesAll}, {true, true, true, true}, false},
-        {"Yes, No, then No to All", {&P::cmdYes, &P::cmdNo, &P::cmdNoAll}, {true, false, false, false}, false},
-        {"No, then Yes to All", {&P::cmdNo, &P::cmdYesAll}, {false, true, true, true}, false},
-        {"Cancel", {&P::cmdCancel}, {false, false, false, false}, true},
-        {"Yes, then Cancel", {&P::cmdYes, &P::cmdCancel}, {true, false, false, false}, true},
+        {"No to All", {&P::cmdNoAll}, {}, false, false},
+        {"Yes to All", {&P::cmdYesAll}, {}, true, false},
+        {"Yes, No, then No to All", {&P::cmdYes, &P::cmdNo, &P::cmdNoAll}, {true, false}, false, false},
+        {"No, then Yes to All", {&P::cmdNo, &P::cmdYesAll}, {false}, true, false},
+        {"Cancel", {&P::cmdCancel}, {}, false, true},
+        {"Yes, then Cancel", {&P::cmdYes, &P::cmdCancel}, {true}, false, true},
     };
     gGenOverwriteAsk = QStringLiteral("1");
     for (const Case &c : cases) {
@@ -214,10 +223,15 @@ TEST_F(GenerationRun, OverwriteQuestionsFollowTheAnswers)
         Generator generator(&caseMonitor);
         generator.Generate(dir.path(), QString(), QStringLiteral("Sales"));
 
-        EXPECT_EQ(answers.asked.size(), int(c.answers.size()));
+        ASSERT_EQ(answers.asked.size(), int(c.answers.size()));
+        for (int i = 0; i < answers.asked.size(); ++i)
+            EXPECT_TRUE(answers.asked[i].contains(QLatin1Char('/') + order[i])) << answers.asked[i].toStdString();
         const QMap<QString, QByteArray> files = deployedFiles();
-        for (int i = 0; i < order.size(); ++i)
-            EXPECT_EQ(files.value(order[i]) != "mine", c.rewritten[i]) << order[i].toStdString();
+        EXPECT_EQ(files.size(), expectedAspFiles.size());
+        for (int i = 0; i < order.size(); ++i) {
+            const bool expected = i < c.firstRewritten.size() ? c.firstRewritten[i] : c.restRewritten;
+            EXPECT_EQ(files.value(order[i]) != "mine", expected) << order[i].toStdString();
+        }
         EXPECT_EQ(caseMonitor.cancelValue(), c.cancelled ? 1 : 0);
     }
 }
@@ -253,7 +267,7 @@ TEST_F(GenerationRun, NewFilesAreNotAskedAboutAndNoQuestionIsAskedWhenTheSetting
 TEST_F(GenerationRun, RecyclingPutsTheReplacedFilesInTheTrash)
 {
     PrivateTrash trash;
-    selectTemplates({QStringLiteral("Asp_Default_css.kvt"), QStringLiteral("Asp_View.kvt")});
+    selectTemplates(aspGlobalTemplates + aspTableTemplates);
     generate();
     EXPECT_TRUE(trash.trashedFiles().isEmpty());
     overwriteDeployedFiles("old");
@@ -261,7 +275,7 @@ TEST_F(GenerationRun, RecyclingPutsTheReplacedFilesInTheTrash)
     generate();
 
     const QStringList trashed = trash.trashedFiles();
-    ASSERT_EQ(trashed.size(), 4);
+    ASSERT_EQ(trashed.size(), expectedAspFiles.size());
     for (const QString &path : trashed) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -38,10 +38,8 @@ QString literalOf(const QString &html)
 }
 
 // The program the web server compiles for the page: code blocks as they stand, each HTML run as a
-// write of its text, "<%= x %>" (or "<% = x %>") as a write of x, the language directive left out. Two forms the
-// script engine here does not parse are put in forms it does that mean the same: an omitted
-// argument ("rst.Open cmd, , 0, 1") is passed as Empty, and the shared functions' "New RegExp"
-// becomes CreateObject of the same object.
+// write of its text, "<%= x %>" (or "<% = x %>") as a write of x, the language directive left
+// out, in the forms the script engine here parses.
 QString serverScript(const QString &page)
 {
     QString text = page;
@@ -62,12 +60,10 @@ QString serverScript(const QString &page)
         QString code = text.mid(open + 2, close - open - 2);
         if (code.trimmed().startsWith(QLatin1Char('=')))
             code = QStringLiteral("Response.Write(") + code.trimmed().mid(1) + QLatin1Char(')');
-        static const QRegularExpression omitted(QStringLiteral(R"(,(?=\s*,))"));
-        code.replace(omitted, QStringLiteral(", Empty"));
         out += code + vbCrLf;
         from = close + 2;
     }
-    return out.replace(QLatin1String("New RegExp"), QLatin1String("CreateObject(\"VBScript.RegExp\")"));
+    return engineForm(out);
 }
 
 } // namespace

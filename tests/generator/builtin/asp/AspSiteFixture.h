@@ -31,6 +31,17 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
+
+// Generated script in forms the script engine here parses, meaning the same: an omitted
+// argument ("rst.Open cmd, , 0, 1") is passed as Empty, and "New RegExp" asks the page's Server
+// object for the RegExp object.
+inline QString engineForm(QString code)
+{
+    static const QRegularExpression omitted(QStringLiteral(R"(,(?=\s*,))"));
+    return code.replace(omitted, QStringLiteral(", Empty"))
+        .replace(QLatin1String("New RegExp"), QLatin1String("Server.NewRegExp()"));
+}
 
 class AspSiteTest : public SchemaTest
 {

@@ -1,0 +1,117 @@
+// The generated site's shared functions (Kavo_SharedFunctions.asp) run with the script engine:
+// the values the pages pass them and what they give back, the checks that keep request values
+// out of SQL included. The web server's Server object (HTML encoding) and the language's RegExp
+// object have small stand-ins.
+#include "tests/generator/builtin/asp/AspSiteFixture.h"
+
+#include "platform/vbscript/ScriptEngine.h"
+#include "platform/vbscript/ScriptError.h"
+
+namespace {
+
+// The RegExp object as SQLNumber uses it: a pattern and a test of a text against it.
+class RegExpStandIn : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Pattern MEMBER m_pattern)
+
+public:
+    using QObject::QObject;
+    Q_INVOKABLE bool Test(const QString &text) const { return QRegularExpression(m_pattern).match(text).hasMatch(); }
+
+private:
+    QString m_pattern;
+};
+
+// The web server's Server object: HTML encoding, and the RegExp objects the script creates.
+class ServerStandIn : public QObject
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE QString HTMLEncode(const QString &text) const { return text.toHtmlEscaped(); }
+    Q_INVOKABLE QObject *NewRegExp() { return new RegExpStandIn(this); }
+};
+
+// A result as "<Null>", "<Empty>", or its type's text.
+QString shown(const Variant &value)
+{
+    if (value.isNull())
+        return QStringLiteral("<Null>");
+    if (value.isEmpty())
+        return QStringLiteral("<Empty>");
+    return value.toString();
+}
+
+} // namespace
+
+TEST_F(AspSiteTest, SharedFunctionsGiveThePagesTheValuesTheyExpect)
+{
+    QString code = renderGlobal("Asp_SharedFunctions.kvt");
+    code = code.mid(code.indexOf(QLatin1String("<%")) + 2);
+    code = code.left(code.lastIndexOf(QLatin1String("%>")));
+    code = engineForm(code);
+
+    ServerStandIn server;
+    ScriptEngine engine;
+    engine.addObject("Server", &server);
+    ASSERT_NO_THROW(engine.addCode("Site", code));
+
+    struct Case
+    {
+        const char *function;
+        QList<Variant> args;
+        const char *result;
+    };
+    const Case cases[] = {
+        {"IsSelected", {Variant(" 12 "), Variant(12)}, " selected"},
+        {"IsSelected", {Variant("abc"), Variant("ABC")}, ""},
+        {"IsChecked", {Variant("1"), Variant(1)}, " checked"},
+        {"IsChecked", {Variant(""), Variant(true)}, ""},
+        {"DisplayField", {Variant::null()}, "&nbsp;"},
+        {"DisplayField", {Variant("   ")}, "&nbsp;"},
+        {"DisplayField", {Variant(" a<b ")}, " a&lt;b "},
+        {"SQLEncode", {Variant("O'Brien's")}, "O''Brien''s"},
+        {"SQLEncode", {Variant::null()}, ""},
+        // Numbers reach SQL only as plain numbers; anything else becomes NULL.
+        {"SQLNumber", {Variant(" 12.50 ")}, "12.50"},
+        {"SQLNumber", {Variant("-7")}, "-7"},
+        {"SQLNumber", {Variant("+.5")}, "+.5"},
+        {"SQLNumber", {Variant("5.")}, "5."},
+        {"SQLNumber", {Variant("")}, "NULL"},
+        {"SQLNumber", {Variant::null()}, "NULL"},
+        {"SQLNumber", {Variant("1 OR 1=1")}, "NULL"},
+        {"SQLNumber", {Variant("1; DELETE FROM Orders")}, "NULL"},
+        {"SQLNumber", {Variant("1e3")}, "NULL"},
+        {"SQLNumber", {Variant("1,000")}, "NULL"},
+        {"SQLNumber", {Variant("&H10")}, "NULL"},
+        {"ExtractNumeric", {Variant("")}, "0"},
+        {"ExtractNumeric", {Variant("abc")}, "0"},
+        {"ExtractNumeric", {Variant("2.5")}, "2.5"},
+        {"ProcessNumeric", {Variant("")}, "<Null>"},
+        {"ProcessNumeric", {Variant("abc")}, "0"},
+        {"ProcessNumeric", {Variant("7")}, "7"},
+        {"ProcessBoolean", {Variant(" 1 ")}, "True"},
+        {"ProcessBoolean", {Variant("True")}, "False"},
+        {"FormatYesNo", {Variant("true")}, "Yes"},
+        {"FormatYesNo", {Variant(" FALSE ")}, "No"},
+        {"FormatYesNo", {Variant("1")}, ""},
+        {"BlankToNull", {Variant("  ")}, "<Null>"},
+        {"BlankToNull", {Variant(" x ")}, " x "},
+        {"ConvertToCrLf", {Variant("a\nb\r\nc")}, "a\r\nb\r\nc"},
+        {"ConvertToNewLine", {Variant("a\r\nb")}, "a\nb"},
+    };
+    for (const Case &c : cases) {
+        QStringList args;
+        for (const Variant &a : c.args)
+            args << shown(a);
+        SCOPED_TRACE(std::string(c.function) + "(" + args.join(", ").toStdString() + ")");
+        try {
+            EXPECT_EQ(shown(engine.run("Site", c.function, c.args)).toStdString(), c.result);
+        } catch (const ScriptError &e) {
+            ADD_FAILURE() << e.description().toStdString() << " (line " << e.line() << ")";
+        }
+    }
+}
+
+#include "AspSharedFunctionsTest.moc"

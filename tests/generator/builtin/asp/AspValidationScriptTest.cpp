@@ -13,9 +13,10 @@
 
 namespace {
 
-// Loads the script as a browser would (a classic script, so its "<!--" and "//-->" lines are
-// comments), then runs one call per case and prints its result and the boxes and focus moves.
-const char *harness = R"JS(
+// Both harnesses load the validation script as a browser would (a classic script, so its "<!--"
+// and "//-->" lines are comments) into a page whose confirm and alert boxes are recorded; the
+// cases come one JSON object per line.
+const char *prelude = R"JS(
 const vm = require('vm');
 const fs = require('fs');
 let events = [];
@@ -26,6 +27,10 @@ const page = {
 };
 vm.createContext(page);
 vm.runInContext(fs.readFileSync(process.argv[2], 'utf8'), page, { filename: 'Kavo_Validation.js' });
+)JS";
+
+// Runs one call per case and prints its result and the boxes and focus moves.
+const char *harness = R"JS(
 const item = (value) => ({ value, focus() { events.push('focus'); } });
 for (const line of fs.readFileSync(process.argv[3], 'utf8').split('\n').filter((l) => l)) {
     const c = JSON.parse(line);
@@ -55,20 +60,9 @@ QString caseLine(const Case &c)
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
-// Loads the validation script and then the edit page's own script, and for each case fills the
-// page's form, sets the pressed button and prints what EditFormValidate returns and the boxes
-// and focus moves it causes.
+// Loads the edit page's own script too, and for each case fills the page's form, sets the
+// pressed button and prints what EditFormValidate returns and the boxes and focus moves it causes.
 const char *formHarness = R"JS(
-const vm = require('vm');
-const fs = require('fs');
-let events = [];
-let answer = true;
-const page = {
-    confirm: (m) => { events.push('confirm: ' + m); return answer; },
-    alert: (m) => { events.push('alert: ' + m); },
-};
-vm.createContext(page);
-vm.runInContext(fs.readFileSync(process.argv[2], 'utf8'), page, { filename: 'Kavo_Validation.js' });
 vm.runInContext(fs.readFileSync(process.argv[4], 'utf8'), page, { filename: 'page script' });
 for (const line of fs.readFileSync(process.argv[3], 'utf8').split('\n').filter((l) => l)) {
     const c = JSON.parse(line);
@@ -96,7 +90,7 @@ QList<QJsonObject> runUnderNode(const QString &node, const QString &folder, cons
         file.write(text.toUtf8());
         return file.fileName();
     };
-    QStringList arguments = {write("run.js", QString::fromUtf8(harnessText)),
+    QStringList arguments = {write("run.js", QString::fromUtf8(prelude) + QString::fromUtf8(harnessText)),
                              write("Kavo_Validation.js", validationScript),
                              write("cases.txt", caseLines.join('\n') + '\n')};
     if (!pageScript.isNull())

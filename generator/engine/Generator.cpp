@@ -1,5 +1,6 @@
 #include "generator/engine/Generator.h"
 
+#include "generator/core/RepositoryTransaction.h"
 #include "generator/core/UILogicLayer.h"
 #include "generator/core/modGlobals.h"
 #include "generator/core/modKavoGenGeneral.h"
@@ -177,7 +178,14 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
         scriptor.setScriptPath(gScriptDir);
         scriptor.ResetFromFile();
 
-        m_projectDocument = GenerateGlobalXMLFile();
+        {
+            // Building the document fills missing default attribute values table by table;
+            // one transaction around it spares a commit (and a disk flush) per table. What it
+            // wrote stays after a completed or cancelled build; a failed build leaves nothing.
+            RepositoryTransaction defaults(gInternalConnectionString);
+            m_projectDocument = GenerateGlobalXMLFile();
+            defaults.commit();
+        }
         if (cancelled())
             return;
         frmScriptor::unload();

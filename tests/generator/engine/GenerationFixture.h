@@ -140,6 +140,14 @@ protected:
         }
     }
 
+    // The field N of the first row of a statement on the repository.
+    static int rowCount(const char *sql)
+    {
+        ado::Recordset rs = RepositorySession::open(gInternalConnectionString, QString::fromUtf8(sql),
+                                                    ado::adOpenForwardOnly, ado::adLockReadOnly);
+        return rs.eof() ? 0 : static_cast<int>(rs.field(QStringLiteral("N")).toDouble());
+    }
+
     QTemporaryDir deployment;
 
 private:

@@ -367,6 +367,11 @@ const Pinned pinned[] = {
      {"<%=DisplayField(strReqProduct)%>", "<%If strReqProduct <> strCboProduct and strCboProduct <> \"\" Then%>",
       "- <%=DisplayField(strCboProduct)%>", "<%End If%>"}},
     {V, OL, "", {"<h3>Shipments Items:</h3>"}},
+    // A second relationship to the same child gets its own function, numbered in name order.
+    {V, OL, "",
+     {"Function GetChild_Shipments2", "Dim rstChild,conChild", "strSQL = \"SELECT * FROM Shipments\"",
+      "strSQL = strSQL & \" WHERE\"", "", "strSQL = strSQL & \" [Order ID] < \" & SQLNumber(strReqOrderID)"}},
+    {V, OL, "", {"Set rstChild = GetChild_Shipments2", "Do until rstChild.EOF"}},
     {V, OL, "", {"Set rstChild = GetChild_Shipments1", "Do until rstChild.EOF"}},
     {V, OL, "",
      {"<td valign=\"top\"><a href=\"kv_Shipments_View.asp?ShipmentID=<%=Server.URLEncode(\"\" & rstChild(\"Shipment ID\"))%>\" "
@@ -395,6 +400,8 @@ const Pinned pinned[] = {
      {"Set rstWork = Server.CreateObject(\"ADODB.Recordset\")", "cmdTemp.CommandType = 1", "cmdTemp.CommandText = strSQL",
       "Set cmdTemp.ActiveConnection = DataConn", "rstWork.Open cmdTemp, , 0, 1"}},
     {SP, "GetOrderTotals", "", {"<TITLE>Shop & Co - GetOrderTotals SP Execute</TITLE>"}},
+    // Without input parameters the procedure runs without arguments.
+    {SP, "ListAll", "", {"strSQL = \"EXECUTE ListAll \"", "", "Set rstWork = Server.CreateObject(\"ADODB.Recordset\")"}},
     {SP, "GetOrderTotals", "", {"<h2>Execute Stored Procedure Example: GetOrderTotals</h2>"}},
     {SP, "GetOrderTotals", "",
      {"<td><b>@CustomerID:</b></td>",
@@ -426,6 +433,9 @@ const Pinned pinned[] = {
       "<td><a href=\"kv_Shipments_List.asp\" class=\"NormalText\"><b>Shipments Search</b></a></td>", "</tr>", "<tr>",
       "<td><a href=\"kv_GetOrderTotals_StoredProcedureExecute.asp\" class=\"NormalText\"><b>Execute Stored Procedure: "
       "GetOrderTotals</b></a></td>",
+      "</tr>", "<tr>",
+      "<td><a href=\"kv_ListAll_StoredProcedureExecute.asp\" class=\"NormalText\"><b>Execute Stored Procedure: "
+      "ListAll</b></a></td>",
       "</tr>", "</table>"}},
     {"Asp_PageHeader.kvt", "", "",
      {"<!-- HEADER START -->", "<link rel=\"stylesheet\" type=\"text/css\" href=\"Default.css\">", "</head>"}},
@@ -470,6 +480,8 @@ const Refused refused[] = {
     // Output parameters get no box; columns without a control are not listed.
     {SP, "GetOrderTotals", "", "strParamTotal"},
     {SP, "GetOrderTotals", "", "rstWork(\"Raw\")"},
+    {SP, "ListAll", "", "strParam"},
+    {SP, "ListAll", "", "<input name="},
     // The text area is not a sort column; a column left out of the search is not searched by keyword.
     {L, OL, "", "Case \"Notes\""},
     {L, OL, "", "strBuild = strBuild & \"Notes"},
@@ -560,7 +572,7 @@ TEST_F(AspPinnedLines, HomePageLinksOnlyThePagesOfSelectedTemplates)
     forgetSite();
     home = renderGlobal("Asp_Index.kvt");
     EXPECT_EQ(home.count("_List.asp\""), 0);
-    EXPECT_EQ(home.count("_StoredProcedureExecute.asp\""), 1);
+    EXPECT_EQ(home.count("_StoredProcedureExecute.asp\""), 2);
 }
 
 TEST_F(AspPinnedLines, TemplateAttributesSteerThePages)

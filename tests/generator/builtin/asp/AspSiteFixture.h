@@ -13,7 +13,9 @@
 //   number and a text);
 // - "Open Lines", a view without key whose rows link to the pages of "Order Lines";
 // - "Big Orders", a saved query with WHERE, GROUP BY, HAVING and ORDER BY;
-// - "GetOrderTotals", a stored procedure with two input and one output parameter.
+// - "GetOrderTotals", a stored procedure with two input and one output parameter, and "ListAll",
+//   one with only a return value.
+// "Order Lines" is the parent of two relationships to "Shipments".
 #pragma once
 
 #include "tests/generator/schema/SchemaFixture.h"
@@ -129,6 +131,8 @@ protected:
         addParameter("GetOrderTotals", 1, "@CustomerID", "INPUT", "int", 4);
         addParameter("GetOrderTotals", 2, "@Since", "INPUT", "datetime", 8);
         addParameter("GetOrderTotals", 3, "@Total", "OUTPUT", "money", 8);
+        addObject("ListAll", "PROCEDURE", {{"Name", "varchar", 40}});
+        addParameter("ListAll", 1, "@RETURN_VALUE", "RETURNVALUE", "int", 4);
         // The look-up's table, in the other connection and not selected.
         addTable("Products", "TABLE", "Stock");
         addColumn("Products", 1, {"ProductID", "int", 4, false, true}, "Stock");
@@ -143,6 +147,8 @@ protected:
                          QString(), {{"N", "New"}, {"S", "Shipped & paid"}});
         data.SetRelationship("Main", "Order Lines", "Lines to Shipments", "Main", "Shipments", "USER", "1:n", false,
                              {{"Order ID", "=", "Order ID"}, {"Line-No", "=", "Line Ref"}}, {});
+        data.SetRelationship("Main", "Order Lines", "Lines to Shipments Later", "Main", "Shipments", "USER", "1:n",
+                             false, {{"Order ID", "<", "Order ID"}}, {});
         data.SetTemplateColumnAttributeValue("Asp_Edit.kvt", "Main", "Order Lines", "Comment", "DisplayLevel",
                                              "Display Only");
         data.SetTemplateColumnAttributeValue("Asp_Edit.kvt", "Main", "Order Lines", "Internal Code", "DisplayLevel",

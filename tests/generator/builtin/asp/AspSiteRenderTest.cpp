@@ -5,7 +5,7 @@
 
 namespace {
 
-const QStringList objects = {"Order Lines", "Shipments", "Open Lines", "Big Orders", "GetOrderTotals"};
+const QStringList objects = {"Order Lines", "Shipments", "Open Lines", "Big Orders", "GetOrderTotals", "ListAll"};
 
 // What a generated file must never hold, with the reason it would be there.
 QString leftover(const QString &text)
@@ -59,7 +59,7 @@ TEST_F(AspSiteTest, OutputNamesAreThoseThePagesLinkTo)
     // pages included), named from the file prefix and the object's safe name.
     QStringList expected = {"Default.css",    "Kavo_Grid.asp",  "Kavo_SharedFunctions.asp", "Kavo_Validation.js",
                             "PageFooter.asp", "PageHeader.asp", "default.asp",              "global.asa"};
-    for (const char *object : {"BigOrders", "GetOrderTotals", "OpenLines", "OrderLines", "Shipments"}) {
+    for (const char *object : {"BigOrders", "GetOrderTotals", "ListAll", "OpenLines", "OrderLines", "Shipments"}) {
         for (const char *page : {"_Edit.asp", "_List.asp", "_StoredProcedureExecute.asp", "_View.asp"})
             expected << QStringLiteral("kv_") + QLatin1String(object) + QLatin1String(page);
     }

@@ -298,6 +298,41 @@ const RepositorySchema::Table *RepositorySchema::table(const QString &name)
     return nullptr;
 }
 
+QStringList RepositorySchema::lookupIndexStatements(const QString &ifNotExists)
+{
+    QStringList out;
+    // Staging rows are read by connection and object.
+    for (const Table &t : tables()) {
+        if (!t.name.startsWith(QLatin1String("tblWork")))
+            continue;
+        const QString object = t.name == QLatin1String("tblWorkHierarchy")
+            ? QStringLiteral("\"ProjectName\", \"ParentConnection\", \"ParentObject\"")
+            : QStringLiteral("\"ProjectName\", \"Connection\", \"TableName\"");
+        out << QStringLiteral("CREATE INDEX %1%2 ON %3 (%4)")
+                   .arg(ifNotExists, quoted(t.name + QStringLiteral("_Object")), quoted(t.name), object);
+    }
+    out << QStringLiteral("CREATE INDEX %1\"tblSchemaError_Object\" ON \"tblSchemaError\" "
+                          "(\"ProjectName\", \"Connection\", \"TableName\")").arg(ifNotExists);
+    // Template attribute values are read per object and per column while the project document
+    // is built; their keys start with the template, so without these every read scans the table.
+    out << QStringLiteral("CREATE INDEX %1\"tblTemplateTableAttributeValue_Object\" ON "
+                          "\"tblTemplateTableAttributeValue\" (\"ProjectName\", \"Connection\", \"TableName\")")
+               .arg(ifNotExists);
+    out << QStringLiteral("CREATE INDEX %1\"tblTemplateColumnAttributeValue_Object\" ON "
+                          "\"tblTemplateColumnAttributeValue\" (\"ProjectName\", \"Connection\", \"TableName\", "
+                          "\"ColumnName\")").arg(ifNotExists);
+    return out;
+}
+
+void RepositorySchema::addMissingIndexes(const QString &connectionString)
+{
+    ado::Connection connection;
+    connection.open(connectionString);
+    for (const QString &statement : lookupIndexStatements(QStringLiteral("IF NOT EXISTS ")))
+        connection.execute(statement);
+    connection.close();
+}
+
 QStringList RepositorySchema::creationStatements()
 {
     QStringList out;
@@ -314,25 +349,7 @@ QStringList RepositorySchema::creationStatements()
                        .arg(quoted(t.name + QStringLiteral("_Key")), quoted(t.name), key.join(QStringLiteral(", ")));
         }
     }
-    // Staging rows are read by connection and object.
-    for (const Table &t : tables()) {
-        if (!t.name.startsWith(QLatin1String("tblWork")))
-            continue;
-        const QString object = t.name == QLatin1String("tblWorkHierarchy")
-            ? QStringLiteral("\"ProjectName\", \"ParentConnection\", \"ParentObject\"")
-            : QStringLiteral("\"ProjectName\", \"Connection\", \"TableName\"");
-        out << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                   .arg(quoted(t.name + QStringLiteral("_Object")), quoted(t.name), object);
-    }
-    out << QStringLiteral("CREATE INDEX \"tblSchemaError_Object\" ON \"tblSchemaError\" "
-                          "(\"ProjectName\", \"Connection\", \"TableName\")");
-    // Template attribute values are read per object and per column while the project document
-    // is built; their keys start with the template, so without these every read scans the table.
-    out << QStringLiteral("CREATE INDEX \"tblTemplateTableAttributeValue_Object\" ON "
-                          "\"tblTemplateTableAttributeValue\" (\"ProjectName\", \"Connection\", \"TableName\")");
-    out << QStringLiteral("CREATE INDEX \"tblTemplateColumnAttributeValue_Object\" ON "
-                          "\"tblTemplateColumnAttributeValue\" (\"ProjectName\", \"Connection\", \"TableName\", "
-                          "\"ColumnName\")");
+    out << lookupIndexStatements(QString());
     // One row per primary-key index; a table without one has no row here.
     out << QStringLiteral("CREATE VIEW %1 AS SELECT DISTINCT tblIndex.ProjectName AS ProjectName, "
                           "tblIndex.[Connection] AS [Connection], tblIndex.TableName AS TableName, "

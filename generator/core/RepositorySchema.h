@@ -32,6 +32,12 @@ public:
 
     // The statements that create the tables, their unique indexes and the view.
     static QStringList creationStatements();
+    // The statements that create the non-unique lookup indexes; ifNotExists is "" or "IF NOT EXISTS ".
+    static QStringList lookupIndexStatements(const QString &ifNotExists);
+
+    // Creates the lookup indexes a repository made by an earlier version lacks; they only speed
+    // up reading, so a repository that has them all is left as it is.
+    static void addMissingIndexes(const QString &connectionString);
 
     // The connection string of the repository file at path.
     static QString connectionString(const QString &path);

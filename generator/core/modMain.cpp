@@ -7,6 +7,7 @@
 #include "generator/core/modGlobals.h"
 #include "generator/core/modMainProgramEnd.h"
 #include "platform/ado/ConnectionString.h"
+#include "platform/com/ComError.h"
 #include "generator/core/modMainHandlerGuard.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Seams.h"
@@ -86,6 +87,12 @@ std::unique_ptr<MainWindowServices> Main(QLockFile &instanceLock, const MainWind
             if (!CanOpenDatabase(gInternalConnectionString)) {
                 MsgBox(CannotAccessRepositoryMessage, vb::Exclamation);
                 return;
+            }
+            try {
+                RepositorySchema::addMissingIndexes(gInternalConnectionString);
+            } catch (const ComError &) {
+                // The indexes only speed up reading; a repository that cannot take them
+                // still works, and its first write reports why it cannot be changed.
             }
             gUIDataLayer = std::make_unique<UIDataLayer>();
             gUIDataLayer->setConnectionString(gInternalConnectionString);

@@ -37,6 +37,20 @@ TEST_F(RepositorySchemaTest, HoldsEveryTableAndTheView)
     EXPECT_TRUE(RepositorySchema::isRepository(path));
 }
 
+TEST_F(RepositorySchemaTest, AnOlderRepositoryGetsTheLookupIndexesItLacks)
+{
+    const QString indexes = QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE '%_Object'"
+                                           " ORDER BY name");
+    const QStringList all = rows(indexes);
+    EXPECT_TRUE(all.contains(QStringLiteral("tblTemplateColumnAttributeValue_Object")));
+    run(QStringLiteral("DROP INDEX \"tblTemplateColumnAttributeValue_Object\""));
+    run(QStringLiteral("DROP INDEX \"tblWorkColumn_Object\""));
+    RepositorySession::closeAll();
+    RepositorySchema::addMissingIndexes(connectionString);
+    RepositorySchema::addMissingIndexes(connectionString); // nothing left to add is no error
+    EXPECT_EQ(rows(indexes), all);
+}
+
 TEST_F(RepositorySchemaTest, StagingTablesCopyTheirMainTables)
 {
     const QStringList staged = {"Table", "Column", "Index", "IndexColumn", "Key", "KeyColumn", "Hierarchy",

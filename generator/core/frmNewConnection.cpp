@@ -1,0 +1,250 @@
+// The connection window.
+#include "generator/core/frmNewConnection.h"
+
+#include "generator/core/UIDataLayer.h"
+#include "generator/core/UILogicLayer.h"
+#include "generator/core/frmDataLink.h"
+#include "generator/core/modGlobals.h"
+#include "generator/core/modMainDialogLook.h"
+#include "generator/core/modMainWindowHelpers.h"
+#include "platform/ado/Recordset.h"
+#include "platform/com/ComError.h"
+#include "platform/com/VbConstants.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/UiHelpers.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString Module = QStringLiteral("frmNewConnection");
+
+// Runs a handler, showing the standard error box on failure; the window stays as it is.
+template<typename Body>
+void guarded(const QString &handler, Body &&body)
+{
+    try {
+        body();
+    } catch (const ComError &e) {
+        showErrorBox(handler, Module, e);
+    }
+}
+
+} // namespace
+
+QString changeConnectionStringWarning()
+{
+    return QStringLiteral("Warning: Changing you connection string will delete all settings you have made for your "
+                          "current database.")
+        + vbCrLf + vbCrLf + QStringLiteral("Are you sure you wish to continue?");
+}
+
+QString websiteAccessNote()
+{
+    return QStringLiteral("PLEASE NOTE: If you intend to connect to your Access Database through a website you must "
+                          "ensure that the appropriate Internet Guest Account has write access to the directory and "
+                          "that the .mdb file is located in");
+}
+
+QString integratedSecurityNote()
+{
+    return QStringLiteral("PLEASE NOTE: If you have selected \"Windows NT Integrated Security\" any websites you "
+                          "generate will not be able to connect to your database unless you specifically give the IIS "
+                          "default user accounts access to your database.")
+        + vbCrLf + vbCrLf
+        + QStringLiteral("OR to avoid these problems use the \"Use a specific username and password\" option (make "
+                         "sure you select \"Allow saving password\" if you entered a password) to use direct SQL "
+                         "login instead.");
+}
+
+QString connectionInputError(const QString &name, const QString &connectionString)
+{
+    if (name.trimmed().isEmpty())
+        return NoConnectionNameMessage;
+    if (name.contains(QLatin1Char(' ')))
+        return ConnectionNameSpacesMessage;
+    if (!HasNoIllegalChars(name))
+        return ConnectionNameSymbolsMessage;
+    if (connectionString.trimmed().isEmpty())
+        return NoConnectionStringMessage;
+    return QString();
+}
+
+frmNewConnection::frmNewConnection(const QString &connectionToEdit, QWidget *parent)
+    : QDialog(parent), ConnectionToEdit(connectionToEdit)
+{
+    setWindowTitle(NewConnectionCaption);
+    buildControls();
+    connectHandlers();
+    guarded(QStringLiteral("Form_Load"), [this] { Form_Load(); });
+}
+
+void frmNewConnection::buildControls()
+{
+    applyDialogLook(*this, 6255, 3780);
+
+    auto *lblConnection = new QLabel(QStringLiteral("Enter a name for the connection:"), this);
+    useCaptionStyle(*lblConnection);
+    placeTwips(*lblConnection, 120, 120, 6015, 255);
+    txtConnection = new QLineEdit(this);
+    txtConnection->setMaxLength(30);
+    placeTwips(*txtConnection, 120, 390, 3600, 315);
+
+    auto *lblType = new QLabel(QStringLiteral("Connection Type:"), this);
+    useCaptionStyle(*lblType);
+    placeTwips(*lblType, 3960, 120, 2175, 255);
+    cboConnectionType = new QComboBox(this);
+    placeTwips(*cboConnectionType, 3960, 390, 2175, 315);
+
+    auto *lblConStr = new QLabel(QStringLiteral("Connection String:"), this);
+    useCaptionStyle(*lblConStr);
+    placeTwips(*lblConStr, 120, 840, 6015, 255);
+    txtConStr = new QPlainTextEdit(this);
+    txtConStr->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    placeTwips(*txtConStr, 120, 1110, 6015, 1335);
+
+    btnConnection = new QPushButton(QStringLiteral("Change Connection String..."), this);
+    placeTwips(*btnConnection, 3495, 2535, 2640, 375);
+
+    addSeparator(*this, 120, 6135, 3030);
+    btnDelete = new QPushButton(QStringLiteral("&Delete"), this);
+    placeTwips(*btnDelete, 120, 3195, 1260, 375);
+    btnOK = new QPushButton(QStringLiteral("&OK"), this);
+    btnOK->setDefault(true);
+    placeTwips(*btnOK, 3495, 3195, 1260, 375);
+    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    placeTwips(*btnCancel, 4875, 3195, 1260, 375);
+
+    setTabOrder(txtConnection, cboConnectionType);
+    setTabOrder(cboConnectionType, txtConStr);
+    setTabOrder(txtConStr, btnConnection);
+    setTabOrder(btnConnection, btnOK);
+    setTabOrder(btnOK, btnCancel);
+    setTabOrder(btnCancel, btnDelete);
+}
+
+void frmNewConnection::connectHandlers()
+{
+    connect(btnConnection, &QPushButton::clicked, this,
+            [this] { guarded(QStringLiteral("btnConnection_Click"), [this] { btnConnection_Click(); }); });
+    connect(btnOK, &QPushButton::clicked, this, [this] { guarded(QStringLiteral("btnOK_Click"), [this] { btnOK_Click(); }); });
+    connect(btnDelete, &QPushButton::clicked, this,
+            [this] { guarded(QStringLiteral("btnDelete_Click"), [this] { btnDelete_Click(); }); });
+    connect(btnCancel, &QPushButton::clicked, this,
+            [this] { guarded(QStringLiteral("btnCancel_Click"), [this] { btnCancel_Click(); }); });
+    txtConnection->installEventFilter(this);
+    txtConStr->installEventFilter(this);
+}
+
+bool frmNewConnection::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == txtConnection)
+            guarded(QStringLiteral("txtConnection_GotFocus"), [this] { txtConnection_GotFocus(); });
+        else if (watched == txtConStr)
+            guarded(QStringLiteral("txtConStr_GotFocus"), [this] { txtConStr_GotFocus(); });
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmNewConnection::Form_Load()
+{
+    cboConnectionType->clear();
+    for (auto types = gUIDataLayer->GetConnectionTypes(); !types.eof(); types.moveNext())
+        cboConnectionType->addItem(types.field("ConnectType").toString());
+
+    if (ConnectionToEdit.isEmpty()) {
+        txtConnection->clear();
+        txtConStr->clear();
+        txtConnection->setReadOnly(false);
+        txtConnection->setEnabled(true);
+        if (cboConnectionType->count() > 0)
+            cboConnectionType->setCurrentIndex(0);
+        btnDelete->setVisible(false);
+        return;
+    }
+    txtConnection->setText(ConnectionToEdit);
+    txtConnection->setReadOnly(true);
+    txtConnection->setEnabled(false);
+    auto details = gUIDataLayer->GetConnectionDetails(ConnectionToEdit);
+    if (!details.eof()) {
+        txtConStr->setPlainText(details.field("ConnectionString").toString());
+        if (cboConnectionType->count() > 0)
+            cboConnectionType->setCurrentIndex(0);
+        const int stored = cboConnectionType->findText(details.field("ConnectionType").toString(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (stored >= 0)
+            cboConnectionType->setCurrentIndex(stored);
+    }
+    btnDelete->setVisible(true);
+}
+
+void frmNewConnection::btnConnection_Click()
+{
+    if (txtConStr->toPlainText().trimmed().isEmpty()) {
+        txtConStr->setPlainText(PromptNewConnectionString());
+    } else if (MsgBox(changeConnectionStringWarning(), vb::YesNo | vb::Question) == vb::Yes) {
+        QString edited = PromptEditConnectionString(txtConStr->toPlainText());
+        if (edited == QLatin1String("ERROR"))
+            edited = PromptNewConnectionString();
+        txtConStr->setPlainText(edited);
+    }
+    const QString text = txtConStr->toPlainText();
+    if (text.trimmed().isEmpty())
+        return;
+    if (text.contains(QLatin1String("Microsoft.Jet.OLEDB")))
+        MsgBox(websiteAccessNote(), vb::Information);
+    if (!text.contains(QLatin1String("User ID=")))
+        MsgBox(integratedSecurityNote(), vb::Information);
+}
+
+void frmNewConnection::btnOK_Click()
+{
+    const QString name = txtConnection->text();
+    const QString error = connectionInputError(name, txtConStr->toPlainText());
+    if (!error.isEmpty()) {
+        MsgBox(error, vb::Information);
+        return;
+    }
+    static const QString emptyPassword = QStringLiteral("Password=\"\";");
+    if (txtConStr->toPlainText().contains(emptyPassword))
+        txtConStr->setPlainText(txtConStr->toPlainText().remove(emptyPassword));
+
+    if (!txtConnection->isReadOnly() && gUIDataLayer->CheckConnectionExists(name)) {
+        MsgBox(ConnectionExistsMessage, vb::Information);
+        return;
+    }
+    gUIDataLayer->SetConnection(name, txtConStr->toPlainText(), QStringLiteral("OLEDB"));
+    ExtractNow = MsgBox(ExtractNowQuestion, vb::YesNo | vb::Question) == vb::Yes;
+    accept();
+}
+
+void frmNewConnection::btnDelete_Click()
+{
+    if (MsgBox(DeleteConnectionQuestion, vb::YesNo | vb::Question, windowTitle()) != vb::Yes)
+        return;
+    {
+        WaitCursor wait;
+        gUIDataLayer->DeleteCurrentProject(ConnectionToEdit);
+    }
+    accept();
+}
+
+void frmNewConnection::btnCancel_Click()
+{
+    reject();
+}
+
+void frmNewConnection::txtConnection_GotFocus()
+{
+    SelectAllText(*txtConnection);
+}
+
+void frmNewConnection::txtConStr_GotFocus()
+{
+    SelectAllText(*txtConStr);
+}

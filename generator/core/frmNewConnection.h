@@ -1,0 +1,62 @@
+// The connection window: adds a connection to the current project, changes a connection's
+// string, or deletes a connection, and asks whether to extract from a saved connection.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+class frmNewConnection : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Set ConnectionToEdit before Form_Load (empty: a new connection).
+    explicit frmNewConnection(const QString &connectionToEdit = QString(), QWidget *parent = nullptr);
+
+    QString ConnectionToEdit;
+    bool ExtractNow = false;
+
+    QLineEdit *txtConnection = nullptr;
+    QPlainTextEdit *txtConStr = nullptr;
+    QComboBox *cboConnectionType = nullptr;
+    QPushButton *btnOK = nullptr;
+    QPushButton *btnCancel = nullptr;
+    QPushButton *btnDelete = nullptr;
+    QPushButton *btnConnection = nullptr;
+
+    void Form_Load();
+    void btnConnection_Click();
+    void btnOK_Click();
+    void btnDelete_Click();
+    void btnCancel_Click();
+    void txtConnection_GotFocus();
+    void txtConStr_GotFocus();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void connectHandlers();
+};
+
+inline const QString NewConnectionCaption = QStringLiteral("Update Connections");
+inline const QString NoConnectionNameMessage = QStringLiteral("You must enter a connection name");
+inline const QString ConnectionNameSpacesMessage = QStringLiteral("Please remove any spaces from your connection name");
+inline const QString ConnectionNameSymbolsMessage =
+    QStringLiteral("Please remove any symbol characters from your connection name");
+inline const QString NoConnectionStringMessage = QStringLiteral("You must enter a connection string");
+inline const QString ConnectionExistsMessage = QStringLiteral("You already have a connection with that name");
+inline const QString ExtractNowQuestion = QStringLiteral("Do you wish to extract from this connection?");
+inline const QString DeleteConnectionQuestion = QStringLiteral("Are you sure you wish to delete this connection?");
+QString changeConnectionStringWarning();
+QString websiteAccessNote();
+QString integratedSecurityNote();
+
+// The first message the OK button's checks give for a name and a string, or the empty text.
+QString connectionInputError(const QString &name, const QString &connectionString);

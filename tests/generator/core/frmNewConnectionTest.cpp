@@ -1,0 +1,162 @@
+// The connection window: the order and texts of its input checks, saving a new or changed
+// connection, the extraction question, the notes after choosing a string, and deleting.
+#include "generator/core/frmNewConnection.h"
+
+#include "generator/core/frmDataLink.h"
+#include "RepositoryFixture.h"
+#include "tests/support/TestSeams.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+class frmNewConnectionTest : public RepositoryTest
+{
+protected:
+    void SetUp() override
+    {
+        RepositoryTest::SetUp();
+        makeProject("Shop");
+        gUIDataLayer = std::make_unique<UIDataLayer>();
+        gUIDataLayer->setConnectionString(connectionString);
+        gUIDataLayer->setProjectName("Shop");
+    }
+    void TearDown() override
+    {
+        gUIDataLayer.reset();
+        RepositoryTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(frmNewConnectionTest, RefusesInvalidInputWithTheFirstFailingCheck)
+{
+    struct Case { const char *name, *string, *message; };
+    const Case cases[] = {
+        {"  ", "DSN=x", "You must enter a connection name"},
+        {" Sales", "DSN=x", "Please remove any spaces from your connection name"},
+        {"Sales Db", "", "Please remove any spaces from your connection name"},
+        {"A&B", "DSN=x", "Please remove any symbol characters from your connection name"},
+        {"O'Neil", "DSN=x", "Please remove any symbol characters from your connection name"},
+        {"Sales_2", "  ", "You must enter a connection string"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMessages messages;
+        frmNewConnection window;
+        window.txtConnection->setText(c.name);
+        window.txtConStr->setPlainText(c.string);
+        window.btnOK->click();
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_EQ(messages.lastPrompt(), c.message);
+        EXPECT_EQ(messages.messages().last().style, vb::Information);
+        EXPECT_EQ(window.result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM tblConnection"), 0);
+    frmNewConnection window;
+    window.txtConnection->setText(QString(31, 'a'));
+    EXPECT_EQ(window.txtConnection->text().size(), 30);
+}
+
+TEST_F(frmNewConnectionTest, StoresANewConnectionAsOledbWithoutAnEmptyPasswordAndAsksAboutExtraction)
+{
+    ScriptedMessages messages;
+    messages.answer(vb::Yes);
+    frmNewConnection window;
+    ASSERT_GE(window.cboConnectionType->count(), 2);
+    EXPECT_FALSE(window.btnDelete->isVisibleTo(&window));
+    window.cboConnectionType->setCurrentIndex(1);
+    window.txtConnection->setText("Sales_2");
+    window.txtConStr->setPlainText("Provider=SQLite;Password=\"\";Data Source=/tmp/s.db");
+    window.btnOK->click();
+    EXPECT_EQ(messages.lastPrompt(), ExtractNowQuestion);
+    EXPECT_TRUE(window.ExtractNow);
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(rows("SELECT Connection, ConnectionString, ConnectionType FROM tblConnection"),
+              QStringList{"Sales_2|Provider=SQLite;Data Source=/tmp/s.db|OLEDB"});
+
+    // A second new connection of that name is refused; editing it never runs that check.
+    messages.clear();
+    frmNewConnection again;
+    again.txtConnection->setText("Sales_2");
+    again.txtConStr->setPlainText("DSN=x");
+    again.btnOK->click();
+    EXPECT_EQ(messages.lastPrompt(), ConnectionExistsMessage);
+    EXPECT_EQ(messages.messages().size(), 1);
+
+    messages.clear();
+    messages.answer(vb::No);
+    frmNewConnection edit("Sales_2");
+    EXPECT_FALSE(edit.txtConnection->isEnabled());
+    EXPECT_TRUE(edit.btnDelete->isVisibleTo(&edit));
+    EXPECT_EQ(edit.txtConStr->toPlainText(), "Provider=SQLite;Data Source=/tmp/s.db");
+    EXPECT_EQ(edit.cboConnectionType->currentText(), "OLEDB");
+    edit.txtConStr->setPlainText("DSN=other");
+    edit.btnOK->click();
+    EXPECT_FALSE(edit.ExtractNow);
+    EXPECT_EQ(rows("SELECT ConnectionString FROM tblConnection"), QStringList{"DSN=other"});
+}
+
+TEST_F(frmNewConnectionTest, ChangeConnectionStringPromptsAndShowsTheNotes)
+{
+    struct Case { const char *name, *before; int answer; const char *chosen; QStringList notes; const char *after; };
+    const QString integrated = integratedSecurityNote();
+    const QString website = websiteAccessNote();
+    const Case cases[] = {
+        {"empty box, dialog cancelled", "", 0, nullptr, {}, ""},
+        {"empty box, string without a user", "", 0, "DSN=a", {integrated}, "DSN=a"},
+        {"jet string, no user", "", 0, "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb", {website, integrated},
+         "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb"},
+        {"string with a user", "", 0, "DSN=a;User ID=u", {}, "DSN=a;User ID=u"},
+        {"warning answered No", "Provider=SQLite;User ID=u", vb::No, nullptr, {}, "Provider=SQLite;User ID=u"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMessages messages;
+        if (c.answer)
+            messages.answer(c.answer);
+        const QString chosen = c.chosen ? QString::fromUtf8(c.chosen) : QString();
+        ScriptedModal modal([&](QDialog &dialog) {
+            auto &link = dynamic_cast<frmDataLink &>(dialog);
+            if (chosen.isEmpty())
+                return int(QDialog::Rejected);
+            link.cboProvider->setCurrentIndex(frmDataLink::TextPage);
+            link.txtConnectionString->setPlainText(chosen);
+            return int(QDialog::Accepted);
+        });
+        frmNewConnection window;
+        window.txtConStr->setPlainText(c.before);
+        window.btnConnection->click();
+        QStringList shown;
+        for (const auto &m : messages.messages())
+            shown << m.prompt;
+        if (QString(c.before).isEmpty())
+            EXPECT_EQ(shown, c.notes);
+        else
+            EXPECT_EQ(shown, QStringList{changeConnectionStringWarning()} + c.notes);
+        EXPECT_EQ(window.txtConStr->toPlainText(), c.after);
+    }
+}
+
+TEST_F(frmNewConnectionTest, DeleteRemovesOnlyThatConnectionAfterConfirmation)
+{
+    data.SetConnection("A", "DSN=a", "OLEDB");
+    data.SetConnection("B", "DSN=b", "OLEDB");
+    run("INSERT INTO tblTable (ProjectName, Connection, TableName) VALUES ('Shop', 'A', 'Orders')");
+    run("INSERT INTO tblTable (ProjectName, Connection, TableName) VALUES ('Shop', 'B', 'Orders')");
+    ScriptedMessages messages;
+    messages.answer(vb::No);
+    messages.answer(vb::Yes);
+    frmNewConnection window("A");
+    window.btnDelete->click();
+    EXPECT_EQ(messages.messages().last().title, NewConnectionCaption);
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM tblConnection"), 2);
+    window.btnDelete->click();
+    EXPECT_EQ(rows("SELECT Connection FROM tblConnection"), QStringList{"B"});
+    EXPECT_EQ(rows("SELECT Connection FROM tblTable"), QStringList{"B"});
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+}

@@ -4,18 +4,16 @@
 #include "generator/core/modMainDialogLook.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/ConnectionString.h"
+#include "platform/ado/OdbcDrivers.h"
 #include "platform/com/ComError.h"
 #include "platform/com/VbConstants.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Seams.h"
 #include "platform/forms/UiHelpers.h"
 
-#if __has_include("platform/ado/OdbcDrivers.h")
-#include "platform/ado/OdbcDrivers.h"
-#define KAVO_HAS_ODBC_LISTS 1
-#endif
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -179,7 +177,6 @@ void frmDataLink::connectHandlers()
 
 void frmDataLink::fillOdbcLists()
 {
-#ifdef KAVO_HAS_ODBC_LISTS
     try {
         for (const ado::OdbcDriver &driver : ado::odbcDrivers())
             cboDriver->addItem(driver.name);
@@ -188,7 +185,6 @@ void frmDataLink::fillOdbcLists()
     } catch (const ComError &) {
         // Without a driver manager the lists stay empty; names can still be typed.
     }
-#endif
 }
 
 void frmDataLink::cboProvider_Click()
@@ -214,6 +210,12 @@ void frmDataLink::btnBrowse_Click()
 
 void frmDataLink::btnTest_Click()
 {
+    // Opening a missing SQLite file would create an empty database instead of testing one.
+    if (cboProvider->currentIndex() == SqlitePage && !QFileInfo(txtFile->text().trimmed()).isFile()) {
+        MsgBox(TestFailedMessage + vbCrLf + vbCrLf + QStringLiteral("The database file does not exist."),
+               vb::Exclamation, DataLinkTitle);
+        return;
+    }
     try {
         ado::Connection connection;
         connection.setConnectionTimeout(10);

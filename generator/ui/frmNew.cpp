@@ -164,6 +164,11 @@ void frmNew::cmdProject_Click()
     });
 }
 
+void frmNew::setTableConnectionCaption(const QString &caption)
+{
+    lblTableConnection->setText(caption);
+}
+
 void frmNew::PageDisplay_Tables()
 {
     guardHandler(QStringLiteral("PageDisplay_Tables"), Module, [&] {

@@ -24,6 +24,8 @@ public:
     void Show() override;
     void setCurrentProject(const QString &projectName) override;
     void PageDisplay_Tables() override;
+    QString currentProjectName() const override { return CurrentProjectName; }
+    void setTableConnectionCaption(const QString &caption) override;
 
     // The current project's name; empty when none is current.
     QString CurrentProjectName;

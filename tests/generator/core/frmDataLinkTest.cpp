@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -108,18 +110,32 @@ TEST(frmDataLink, TestButtonReportsWhetherTheConnectionOpens)
 {
     QTemporaryDir dir;
     ScriptedMessages messages;
+    QFile existing(dir.filePath("empty.db"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
     frmDataLink dialog;
-    dialog.txtFile->setText(dir.filePath("new.db"));
+    dialog.txtFile->setText(existing.fileName());
     dialog.btnTest->click();
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.lastPrompt(), TestSucceededMessage);
 
+    // A missing file fails without being created; so does a string no driver can open.
+    for (const QString &file : {dir.filePath("new.db"), dir.filePath("missing/folder/x.db")}) {
+        messages.clear();
+        dialog.cboProvider->setCurrentIndex(frmDataLink::SqlitePage);
+        dialog.txtFile->setText(file);
+        dialog.btnTest->click();
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_TRUE(messages.lastPrompt().startsWith(TestFailedMessage));
+        EXPECT_EQ(messages.messages().last().style, vb::Exclamation);
+        EXPECT_FALSE(QFileInfo::exists(file));
+    }
     messages.clear();
-    dialog.txtFile->setText(dir.filePath("missing/folder/x.db"));
+    dialog.cboProvider->setCurrentIndex(frmDataLink::DriverPage);
+    dialog.cboDriver->setEditText("No Such Driver");
     dialog.btnTest->click();
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_TRUE(messages.lastPrompt().startsWith(TestFailedMessage));
-    EXPECT_EQ(messages.messages().last().style, vb::Exclamation);
 }
 
 TEST(frmDataLink, BrowseFillsTheFileUnlessCancelled)

@@ -1,8 +1,8 @@
 // The stored-procedure parameter window: the input parameters with their stored values,
 // storing each edit at once, the Ok/Skip/close results, the warning line and the layout.
-#include "generator/core/frmSPParameters.h"
+#include "generator/extract/frmSPParameters.h"
 
-#include "RepositoryFixture.h"
+#include "tests/generator/extract/ExtractionWindowFixture.h"
 #include "tests/support/TestSeams.h"
 
 #include <QApplication>
@@ -12,32 +12,28 @@
 
 namespace {
 
-class frmSPParametersTest : public RepositoryTest
+class frmSPParametersTest : public ExtractionWindowTest
 {
 protected:
     void SetUp() override
     {
-        RepositoryTest::SetUp();
-        makeProject("Shop");
-        gUIDataLayer = std::make_unique<UIDataLayer>();
-        gUIDataLayer->setConnectionString(connectionString);
-        gUIDataLayer->setProjectName("Shop");
+        ExtractionWindowTest::SetUp();
         const char *parameters[][3] = {{"2", "@To", "INPUT"}, {"1", "@From", "INPUTOUTPUT"}, {"3", "@Count", "OUTPUT"}};
         for (const auto &p : parameters)
             run(QString("INSERT INTO tblWorkProcedureParameter (ProjectName, Connection, TableName, Sequence, "
-                        "ColumnName, ParameterType) VALUES ('Shop', 'Sales', 'dbo.GetOrders', %1, '%2', '%3')")
+                        "ColumnName, ParameterType) VALUES ('Sales', 'Sales', 'dbo.GetOrders', %1, '%2', '%3')")
                     .arg(p[0], p[1], p[2]));
         gUIDataLayer->SetParameterUserValue("Sales", "dbo.GetOrders", "@To", "2020-12-31");
     }
     void TearDown() override
     {
-        gUIDataLayer.reset();
-        RepositoryTest::TearDown();
+        EXPECT_EQ(messages.messages().size(), 0) << messages.lastPrompt().toStdString();
+        ExtractionWindowTest::TearDown();
     }
 
-    void open(frmSPParameters &window, const QString &procedure, bool warning)
+    void open(frmSPParameters &window, const QString &procedure, bool warning, const QString &connection = "Sales")
     {
-        window.setConnection("Sales");
+        window.setConnection(connection);
         window.setStoredProcedureName(procedure);
         window.setShowWarning(warning);
         window.show();
@@ -110,4 +106,24 @@ TEST_F(frmSPParametersTest, GrowsWithTheWindowButNeverShrinksBelowItsLoadLayout)
     EXPECT_EQ(window.spdParam->height(), grid.height());
     EXPECT_EQ(window.btnOK->pos(), ok + QPoint(100, 0));
     EXPECT_EQ(window.spdParam->columnWidth(1), value + 100);
+}
+
+TEST_F(frmSPParametersTest, KeepsTheValuesOfEachConnectionApart)
+{
+    run("INSERT INTO tblWorkProcedureParameter (ProjectName, Connection, TableName, Sequence, ColumnName, "
+        "ParameterType) VALUES ('Sales', 'Archive', 'dbo.GetOrders', 1, '@To', 'INPUT')");
+    {
+        frmSPParameters window;
+        open(window, "dbo.GetOrders", false, "Archive");
+        ASSERT_EQ(window.spdParam->rowCount(), 1);
+        EXPECT_EQ(window.spdParam->item(0, 1)->text(), "");
+        window.spdParam->item(0, 1)->setText("1999-12-31");
+        window.btnOK->click();
+    }
+    EXPECT_EQ(rows("SELECT Connection, TableName, ColumnName, UserValue FROM tblProcedureParameterValue "
+                   "ORDER BY Connection"),
+              (QStringList{"Archive|dbo.GetOrders|@To|1999-12-31", "Sales|dbo.GetOrders|@To|2020-12-31"}));
+    frmSPParameters window;
+    open(window, "dbo.GetOrders", false);
+    EXPECT_EQ(window.spdParam->item(1, 1)->text(), "2020-12-31");
 }

@@ -1,11 +1,12 @@
 // The connection window.
-#include "generator/core/frmNewConnection.h"
+#include "generator/extract/frmNewConnection.h"
 
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/UILogicLayer.h"
 #include "generator/core/frmDataLink.h"
 #include "generator/core/modGlobals.h"
 #include "generator/core/modMainDialogLook.h"
+#include "generator/core/modMainHandlerGuard.h"
 #include "generator/core/modMainWindowHelpers.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -28,11 +30,39 @@ const QString Module = QStringLiteral("frmNewConnection");
 template<typename Body>
 void guarded(const QString &handler, Body &&body)
 {
-    try {
-        body();
-    } catch (const ComError &e) {
-        showErrorBox(handler, Module, e);
+    guardHandler(handler, Module, std::forward<Body>(body));
+}
+
+// A password clause of a connection string: its key and "=" (group 2) and its value (group 3).
+const QRegularExpression &passwordClause()
+{
+    static const QRegularExpression clause(
+        QStringLiteral("(^|;)(\\s*(?:PWD|Password)\\s*=\\s*)(\"[^\"]*\"|'[^']*'|\\{[^}]*\\}|[^;]*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return clause;
+}
+
+const QString PasswordMask = QStringLiteral("********");
+
+bool isEmptyPassword(const QString &value)
+{
+    const QString v = value.trimmed();
+    return v.isEmpty() || v == QLatin1String("\"\"") || v == QLatin1String("''") || v == QLatin1String("{}");
+}
+
+// Replaces each password value by value(index of the clause, its value); the rest stays as it is.
+template<typename Value>
+QString replacePasswords(const QString &text, Value &&value)
+{
+    QString out;
+    qsizetype done = 0;
+    int index = 0;
+    for (auto it = passwordClause().globalMatch(text); it.hasNext(); ++index) {
+        const QRegularExpressionMatch match = it.next();
+        out += text.mid(done, match.capturedStart(3) - done) + value(index, match.captured(3));
+        done = match.capturedEnd(3);
     }
+    return out + text.mid(done);
 }
 
 } // namespace
@@ -160,7 +190,7 @@ void frmNewConnection::Form_Load()
 
     if (ConnectionToEdit.isEmpty()) {
         txtConnection->clear();
-        txtConStr->clear();
+        showConnectionString(QString());
         txtConnection->setReadOnly(false);
         txtConnection->setEnabled(true);
         if (cboConnectionType->count() > 0)
@@ -173,7 +203,7 @@ void frmNewConnection::Form_Load()
     txtConnection->setEnabled(false);
     auto details = gUIDataLayer->GetConnectionDetails(ConnectionToEdit);
     if (!details.eof()) {
-        txtConStr->setPlainText(details.field("ConnectionString").toString());
+        showConnectionString(details.field("ConnectionString").toString());
         if (cboConnectionType->count() > 0)
             cboConnectionType->setCurrentIndex(0);
         const int stored = cboConnectionType->findText(details.field("ConnectionType").toString(), Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -185,15 +215,15 @@ void frmNewConnection::Form_Load()
 
 void frmNewConnection::btnConnection_Click()
 {
-    if (txtConStr->toPlainText().trimmed().isEmpty()) {
-        txtConStr->setPlainText(PromptNewConnectionString());
+    if (connectionStringText().trimmed().isEmpty()) {
+        showConnectionString(PromptNewConnectionString());
     } else if (MsgBox(changeConnectionStringWarning(), vb::YesNo | vb::Question) == vb::Yes) {
-        QString edited = PromptEditConnectionString(txtConStr->toPlainText());
+        QString edited = PromptEditConnectionString(connectionStringText());
         if (edited == QLatin1String("ERROR"))
             edited = PromptNewConnectionString();
-        txtConStr->setPlainText(edited);
+        showConnectionString(edited);
     }
-    const QString text = txtConStr->toPlainText();
+    const QString text = connectionStringText();
     if (text.trimmed().isEmpty())
         return;
     if (text.contains(QLatin1String("Microsoft.Jet.OLEDB")))
@@ -205,20 +235,23 @@ void frmNewConnection::btnConnection_Click()
 void frmNewConnection::btnOK_Click()
 {
     const QString name = txtConnection->text();
-    const QString error = connectionInputError(name, txtConStr->toPlainText());
+    QString connectionString = connectionStringText();
+    const QString error = connectionInputError(name, connectionString);
     if (!error.isEmpty()) {
         MsgBox(error, vb::Information);
         return;
     }
     static const QString emptyPassword = QStringLiteral("Password=\"\";");
-    if (txtConStr->toPlainText().contains(emptyPassword))
-        txtConStr->setPlainText(txtConStr->toPlainText().remove(emptyPassword));
+    if (connectionString.contains(emptyPassword)) {
+        connectionString.remove(emptyPassword);
+        showConnectionString(connectionString);
+    }
 
     if (!txtConnection->isReadOnly() && gUIDataLayer->CheckConnectionExists(name)) {
         MsgBox(ConnectionExistsMessage, vb::Information);
         return;
     }
-    gUIDataLayer->SetConnection(name, txtConStr->toPlainText(), QStringLiteral("OLEDB"));
+    gUIDataLayer->SetConnection(name, connectionString, QStringLiteral("OLEDB"));
     ExtractNow = MsgBox(ExtractNowQuestion, vb::YesNo | vb::Question) == vb::Yes;
     accept();
 }
@@ -242,6 +275,22 @@ void frmNewConnection::btnCancel_Click()
 void frmNewConnection::txtConnection_GotFocus()
 {
     SelectAllText(*txtConnection);
+}
+
+void frmNewConnection::showConnectionString(const QString &connectionString)
+{
+    m_hiddenPasswords.clear();
+    txtConStr->setPlainText(replacePasswords(connectionString, [this](int, const QString &value) {
+        m_hiddenPasswords << value;
+        return isEmptyPassword(value) ? value : PasswordMask;
+    }));
+}
+
+QString frmNewConnection::connectionStringText() const
+{
+    return replacePasswords(txtConStr->toPlainText(), [this](int index, const QString &value) {
+        return value == PasswordMask && index < m_hiddenPasswords.size() ? m_hiddenPasswords[index] : value;
+    });
 }
 
 void frmNewConnection::txtConStr_GotFocus()

@@ -1,9 +1,9 @@
 // The connection window: the order and texts of its input checks, saving a new or changed
 // connection, the extraction question, the notes after choosing a string, and deleting.
-#include "generator/core/frmNewConnection.h"
+#include "generator/extract/frmNewConnection.h"
 
 #include "generator/core/frmDataLink.h"
-#include "RepositoryFixture.h"
+#include "tests/generator/extract/ExtractionWindowFixture.h"
 #include "tests/support/TestSeams.h"
 
 #include <QComboBox>
@@ -13,22 +13,8 @@
 
 namespace {
 
-class frmNewConnectionTest : public RepositoryTest
+class frmNewConnectionTest : public ExtractionWindowTest
 {
-protected:
-    void SetUp() override
-    {
-        RepositoryTest::SetUp();
-        makeProject("Shop");
-        gUIDataLayer = std::make_unique<UIDataLayer>();
-        gUIDataLayer->setConnectionString(connectionString);
-        gUIDataLayer->setProjectName("Shop");
-    }
-    void TearDown() override
-    {
-        gUIDataLayer.reset();
-        RepositoryTest::TearDown();
-    }
 };
 
 } // namespace
@@ -146,8 +132,8 @@ TEST_F(frmNewConnectionTest, DeleteRemovesOnlyThatConnectionAfterConfirmation)
 {
     data.SetConnection("A", "DSN=a", "OLEDB");
     data.SetConnection("B", "DSN=b", "OLEDB");
-    run("INSERT INTO tblTable (ProjectName, Connection, TableName) VALUES ('Shop', 'A', 'Orders')");
-    run("INSERT INTO tblTable (ProjectName, Connection, TableName) VALUES ('Shop', 'B', 'Orders')");
+    run("INSERT INTO tblTable (ProjectName, Connection, TableName) VALUES ('Sales', 'A', 'Orders')");
+    run("INSERT INTO tblTable (ProjectName, Connection, TableName) VALUES ('Sales', 'B', 'Orders')");
     ScriptedMessages messages;
     messages.answer(vb::No);
     messages.answer(vb::Yes);
@@ -159,4 +145,49 @@ TEST_F(frmNewConnectionTest, DeleteRemovesOnlyThatConnectionAfterConfirmation)
     EXPECT_EQ(rows("SELECT Connection FROM tblConnection"), QStringList{"B"});
     EXPECT_EQ(rows("SELECT Connection FROM tblTable"), QStringList{"B"});
     EXPECT_EQ(window.result(), QDialog::Accepted);
+}
+
+TEST_F(frmNewConnectionTest, ShowsStoredPasswordsMaskedAndKeepsThemWhenSaving)
+{
+    struct Case { const char *stored, *shown, *typed, *saved; };
+    const Case cases[] = {
+        {"Driver={PostgreSQL};UID=u;PWD=secret;Server=h", "Driver={PostgreSQL};UID=u;PWD=********;Server=h", nullptr,
+         "Driver={PostgreSQL};UID=u;PWD=secret;Server=h"},
+        {"DSN=a;Password={p;w}", "DSN=a;Password=********", nullptr, "DSN=a;Password={p;w}"},
+        {"DSN=a;pwd=old", "DSN=a;pwd=********", "DSN=a;pwd=new", "DSN=a;pwd=new"},
+        {"DSN=a;User ID=u;Password=\"\";", "DSN=a;User ID=u;Password=\"\";", nullptr, "DSN=a;User ID=u;"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        data.SetConnection("Db", c.stored, "OLEDB");
+        ScriptedMessages messages;
+        messages.answer(vb::No);
+        frmNewConnection window("Db");
+        EXPECT_EQ(window.txtConStr->toPlainText(), c.shown);
+        EXPECT_EQ(window.connectionStringText(), c.stored);
+        if (c.typed)
+            window.txtConStr->setPlainText(c.typed);
+        window.btnOK->click();
+        EXPECT_EQ(rows("SELECT ConnectionString FROM tblConnection WHERE Connection = 'Db'"), QStringList{c.saved});
+    }
+}
+
+TEST_F(frmNewConnectionTest, TheConnectionStringDialogEditsTheUnmaskedString)
+{
+    data.SetConnection("Db", "Provider=MSDASQL;DSN=a;UID=u;PWD=secret", "OLEDB");
+    ScriptedMessages messages;
+    messages.answer(vb::Yes);
+    QString passwordInDialog;
+    ScriptedModal modal([&](QDialog &dialog) {
+        auto &link = dynamic_cast<frmDataLink &>(dialog);
+        passwordInDialog = link.txtPassword->text();
+        link.txtUser->setText("v");
+        return int(QDialog::Accepted);
+    });
+    frmNewConnection window("Db");
+    window.btnConnection->click();
+    EXPECT_EQ(passwordInDialog, "secret");
+    EXPECT_FALSE(window.txtConStr->toPlainText().contains("secret"));
+    EXPECT_TRUE(window.connectionStringText().contains("PWD=secret"));
+    EXPECT_TRUE(window.connectionStringText().contains("UID=v"));
 }

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 class QLineEdit;
@@ -37,12 +38,19 @@ public:
     void txtConnection_GotFocus();
     void txtConStr_GotFocus();
 
+    // The connection string in the box, with the passwords the box masks put back.
+    QString connectionStringText() const;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
     void connectHandlers();
+    // Shows a connection string with its passwords masked.
+    void showConnectionString(const QString &connectionString);
+
+    QStringList m_hiddenPasswords; // the masked values, one per password clause, in order
 };
 
 inline const QString NewConnectionCaption = QStringLiteral("Update Connections");

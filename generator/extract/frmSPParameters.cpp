@@ -1,5 +1,5 @@
 // The stored-procedure parameter window.
-#include "generator/core/frmSPParameters.h"
+#include "generator/extract/frmSPParameters.h"
 
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/modGlobals.h"
@@ -59,6 +59,8 @@ void frmSPParameters::buildControls()
     spdParam->verticalHeader()->setVisible(false);
     spdParam->setSelectionMode(QAbstractItemView::SingleSelection);
     spdParam->horizontalHeader()->setHighlightSections(false);
+    // The three columns exist from the start: the layout sizes the Value column before filling.
+    spdParam->setColumnCount(3);
     placeTwips(*spdParam, 120, 960, 6360, 2490);
 
     lblWarning = new QLabel(QStringLiteral("Warning this stored procedure appears to modify data."), this);

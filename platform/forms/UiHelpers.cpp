@@ -24,10 +24,10 @@ void setYieldHook(std::function<void()> hook)
     yieldHook() = std::move(hook);
 }
 
-WaitCursor::WaitCursor()
+WaitCursor::WaitCursor(Qt::CursorShape shape)
 {
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        QGuiApplication::setOverrideCursor(shape);
         m_active = true;
     }
 }

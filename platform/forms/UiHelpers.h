@@ -1,6 +1,8 @@
 // Small user-interface helpers: the yield hook, the wait cursor and twips.
 #pragma once
 
+#include <Qt>
+
 #include <functional>
 
 // Lets the message loop run during long work. The program installs processEvents;
@@ -8,11 +10,11 @@
 void DoEvents();
 void setYieldHook(std::function<void()> hook);
 
-// Shows the hourglass while alive (when there is a GUI application).
+// Shows the hourglass (or another pointer shape) while alive (when there is a GUI application).
 class WaitCursor
 {
 public:
-    WaitCursor();
+    explicit WaitCursor(Qt::CursorShape shape = Qt::WaitCursor);
     ~WaitCursor();
     WaitCursor(const WaitCursor &) = delete;
     WaitCursor &operator=(const WaitCursor &) = delete;

@@ -1,0 +1,188 @@
+// The extraction progress window: a run over the fixture database and the repository work
+// after it (schema errors, extraction time), cancelling by the box or the button, a failed
+// run, running once when shown, and the parameter window installed for the run.
+#include "generator/extract/frmWaitExtract.h"
+#include "generator/extract/frmSPParameters.h"
+
+#include "platform/ado/ProviderFactory.h"
+#include "platform/forms/UiHelpers.h"
+#include "tests/generator/extract/ExtractionWindowFixture.h"
+#include "tests/generator/extract/ScriptedProvider.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+class frmWaitExtractTest : public ExtractionWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        setYieldHook(nullptr);
+        ExtractionWindowTest::TearDown();
+    }
+
+    QString lastExtracted()
+    {
+        ado::Recordset details = data.GetProjectDetails();
+        const Variant value = details.field(QStringLiteral("LastExtractedDateTime"));
+        return value.isNull() ? QString() : value.toString();
+    }
+
+    const QDateTime now{QDate(2026, 3, 1), QTime(10, 20, 30)};
+    FixedClock clock{now};
+};
+
+} // namespace
+
+TEST_F(frmWaitExtractTest, ExtractsTheProjectAndRecordsErrorsAndTheExtractionTime)
+{
+    addConnection("Local", fixtureDatabase());
+    frmWaitExtract window;
+    ASSERT_TRUE(window.Loaded());
+    EXPECT_EQ(window.windowTitle(), "Database extraction in progress");
+    QStringList statuses;
+    QObject::connect(window.pbrExtract, &QProgressBar::valueChanged, [&](int) {
+        statuses << window.lblStatus->text();
+    });
+    window.Form_Activate();
+
+    EXPECT_EQ(rows("SELECT TableName FROM tblTable ORDER BY TableName"),
+              (QStringList{"Customers", "OrderList", "Orders"}));
+    EXPECT_EQ(rows("SELECT TableName, ErrorType FROM tblSchemaError"), QStringList{"Orders|Error"});
+    EXPECT_EQ(window.lblStatus->text(), "Extraction Completed Successfully\r\n1 Error(s)\r\n");
+    EXPECT_EQ(window.btnOK->text(), "Ok");
+    EXPECT_TRUE(window.btnOK->isEnabled());
+    EXPECT_FALSE(window.picStart->isVisibleTo(&window));
+    EXPECT_TRUE(window.picEnd->isVisibleTo(&window));
+    EXPECT_FALSE(window.picFail->isVisibleTo(&window));
+    EXPECT_EQ(window.pbrExtract->value(), 100);
+    EXPECT_FALSE(statuses.isEmpty());
+
+    ado::Recordset details = data.GetProjectDetails();
+    EXPECT_EQ(details.field("LastExtractedDateTime").toDateTime(), now);
+    EXPECT_FALSE(lastExtracted().isEmpty());
+    EXPECT_EQ(mainWindowState.extractDate, lastExtracted());
+    EXPECT_EQ(messages.messages().size(), 0);
+
+    // Coming back to the window runs nothing again; Ok closes it.
+    run("DELETE FROM tblTable");
+    window.Form_Activate();
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM tblTable"), 0);
+    window.btnOK->click();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+}
+
+TEST_F(frmWaitExtractTest, TheCancelBoxAndTheCancelButtonStopTheRun)
+{
+    struct Case { const char *name; std::function<void(frmWaitExtract &)> cancel; };
+    const Case cases[] = {
+        {"cancel box", [](frmWaitExtract &w) { w.chkCancel->setChecked(true); }},
+        {"Cancel button", [](frmWaitExtract &w) { w.btnOK->click(); }},
+        {"close box", [](frmWaitExtract &w) { w.reject(); }},
+    };
+    addConnection("Local", fixtureDatabase());
+    run("INSERT INTO tblTable (ProjectName, Connection, TableName, TableType) VALUES ('Sales', 'Local', 'Old', 'TABLE')");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        frmWaitExtract window;
+        QString buttonDuringRun;
+        setYieldHook([&] {
+            if (!window.Running() || window.chkCancel->isChecked())
+                return;
+            buttonDuringRun = window.btnOK->text();
+            c.cancel(window);
+        });
+        window.Form_Activate();
+        setYieldHook(nullptr);
+        EXPECT_EQ(buttonDuringRun, "Cancel");
+        EXPECT_EQ(window.result(), QDialog::Rejected);
+        EXPECT_EQ(rows("SELECT TableName FROM tblTable"), QStringList{"Old"});
+        EXPECT_EQ(lastExtracted(), "");
+        EXPECT_EQ(mainWindowState.extractDate, "");
+        EXPECT_EQ(messages.messages().size(), 0);
+    }
+}
+
+TEST_F(frmWaitExtractTest, AFailedRunShowsItAndKeepsTheExtractionDate)
+{
+    addConnection("Local", "Provider=SQLite;Data Source=" + dir.filePath("missing/none.db"));
+    frmWaitExtract window;
+    window.Form_Activate();
+    EXPECT_EQ(messages.messages().size(), 1); // the extractor's own failure message
+    EXPECT_EQ(window.lblStatus->text(), "Extraction Failed.");
+    EXPECT_TRUE(window.picFail->isVisibleTo(&window));
+    EXPECT_FALSE(window.picStart->isVisibleTo(&window));
+    EXPECT_FALSE(window.picEnd->isVisibleTo(&window));
+    EXPECT_EQ(window.btnOK->text(), "Ok");
+    EXPECT_EQ(lastExtracted(), "");
+    EXPECT_EQ(mainWindowState.extractDate, "");
+    window.btnOK->click();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+}
+
+TEST_F(frmWaitExtractTest, RunsOnceAfterItIsShown)
+{
+    addConnection("Local", fixtureDatabase());
+    frmWaitExtract window;
+    window.show();
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM tblTable"), 0);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM tblTable"), 3);
+    EXPECT_EQ(window.btnOK->text(), "Ok");
+    run("DELETE FROM tblTable");
+    window.hide();
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM tblTable"), 0);
+}
+
+TEST_F(frmWaitExtractTest, ProcedureValuesAreAskedInTheParameterWindowDuringTheRun)
+{
+    auto server = std::make_shared<ScriptedDatabase>();
+    ado::registerProvider(QStringLiteral("SQLOLEDB"),
+                          [server](const QString &) { return std::make_unique<ScriptedProvider>(server); });
+    server->supports(ado::adSchemaTables);
+    server->add(ado::adSchemaProcedures, {{"PROCEDURE_SCHEMA", "dbo"}, {"PROCEDURE_NAME", "GetOrders"},
+                                          {"PROCEDURE_DEFINITION", "CREATE PROCEDURE GetOrders @Id int AS SELECT 1"}});
+    server->add(ado::adSchemaProcedureParameters,
+                {{"PROCEDURE_SCHEMA", "dbo"}, {"PROCEDURE_NAME", "GetOrders"}, {"PARAMETER_NAME", "@Id"},
+                 {"PARAMETER_TYPE", 1}, {"DATA_TYPE", 3}, {"IS_NULLABLE", true}});
+    QList<QList<ado::Parameter>> passed;
+    server->onRun = [&](const QString &, ado::CommandTypeEnum, const QList<ado::Parameter> &parameters) {
+        passed << parameters;
+        ScriptedRows rows;
+        rows.columns << resultColumn("Total", ado::adInteger, 4);
+        return rows;
+    };
+    addConnection("Sql", "Provider=SQLOLEDB;Data Source=server");
+    prompts->answers.push_back({vb::Yes, false});
+
+    QStringList shown;
+    ScriptedModal modal([&](QDialog &dialog) {
+        auto &parameters = dynamic_cast<frmSPParameters &>(dialog);
+        parameters.show();
+        shown << parameters.lblProcName->text();
+        parameters.spdParam->item(0, 1)->setText("42");
+        parameters.btnOK->click();
+        return parameters.result();
+    });
+    frmWaitExtract window;
+    window.Form_Activate();
+    ado::registerProvider(QStringLiteral("SQLOLEDB"), nullptr);
+
+    EXPECT_EQ(prompts->asked, QStringList{"ask:dbo.GetOrders"});
+    EXPECT_EQ(shown, QStringList{"Stored Procedure: dbo.GetOrders"});
+    EXPECT_EQ(rows("SELECT Connection, TableName, ColumnName, UserValue FROM tblProcedureParameterValue"),
+              QStringList{"Sql|dbo.GetOrders|@Id|42"});
+    ASSERT_EQ(passed.size(), 1);
+    EXPECT_EQ(rows("SELECT ColumnName FROM tblColumn WHERE TableName = 'dbo.GetOrders'"), QStringList{"Total"});
+    // The prompts installed before the run answer again afterwards.
+    EXPECT_EQ(&procedurePrompts(), prompts.get());
+}

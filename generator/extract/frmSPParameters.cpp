@@ -19,11 +19,9 @@
 
 namespace {
 
-// A grid unit of the parameter grid is the width of an average character.
-int gridUnits(const QWidget &grid, double units)
-{
-    return int(units * grid.fontMetrics().averageCharWidth() + 0.5);
-}
+// The widths of the two visible columns in grid units; together they fill the grid at load.
+constexpr double ParameterUnits = 30.75;
+constexpr double ValueUnits = 25;
 
 const QString Module = QStringLiteral("frmSPParameters");
 
@@ -66,7 +64,7 @@ void frmSPParameters::buildControls()
     lblWarning = new QLabel(QStringLiteral("Warning this stored procedure appears to modify data."), this);
     useCaptionStyle(*lblWarning);
     lblWarning->setStyleSheet(QStringLiteral("color: #ffe680;"));
-    placeTwips(*lblWarning, 120, 3555, 3900, 285);
+    placeTwips(*lblWarning, 120, 3555, 6360, 285);
 
     btnOK = new QPushButton(QStringLiteral("&Ok"), this);
     btnOK->setDefault(true);
@@ -91,7 +89,13 @@ void frmSPParameters::Form_Load()
     m_load = {pixelsToTwips(width()), pixelsToTwips(height()), pixelsToTwips(spdParam->width()),
               pixelsToTwips(spdParam->height()), pixelsToTwips(btnOK->x()), pixelsToTwips(btnCancel->x()),
               pixelsToTwips(btnOK->y()), pixelsToTwips(lblWarning->y())};
+    m_gridUnit = double(spdParam->width() - 2 * spdParam->frameWidth()) / (ParameterUnits + ValueUnits);
     m_layoutTaken = true;
+}
+
+int frmSPParameters::gridUnits(double units) const
+{
+    return int(units * m_gridUnit);
 }
 
 void frmSPParameters::showEvent(QShowEvent *event)
@@ -117,8 +121,8 @@ void frmSPParameters::LoadParameterGrid()
     spdParam->setColumnCount(3);
     spdParam->setRowCount(0);
     spdParam->setHorizontalHeaderLabels({QStringLiteral("Parameter"), QStringLiteral("Value"), QString()});
-    spdParam->setColumnWidth(0, gridUnits(*spdParam, 30.75));
-    spdParam->setColumnWidth(1, gridUnits(*spdParam, 25));
+    spdParam->setColumnWidth(0, gridUnits(ParameterUnits));
+    spdParam->setColumnWidth(1, gridUnits(ValueUnits));
     spdParam->setColumnHidden(2, true);
     Resize_spdParam();
 
@@ -203,5 +207,5 @@ void frmSPParameters::Resize_spdParam()
 {
     // ResizeGridColumn shows its own error box.
     if (m_layoutTaken)
-        ResizeGridColumn(*spdParam, float(m_load.gridWidth), 1, float(gridUnits(*spdParam, 25)));
+        ResizeGridColumn(*spdParam, float(m_load.gridWidth), 1, float(gridUnits(ValueUnits)));
 }

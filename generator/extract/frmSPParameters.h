@@ -46,6 +46,8 @@ private:
     void LoadParameterGrid();
     void Resize_spdParam();
     void finish(bool canceled);
+    // Pixels of a width given in grid units.
+    int gridUnits(double units) const;
 
     // The geometry at load (twips), below which the controls are never laid out.
     struct Layout
@@ -54,6 +56,7 @@ private:
         int okLeft = 0, cancelLeft = 0, buttonTop = 0, warningTop = 0;
     };
     Layout m_load;
+    double m_gridUnit = 0; // pixels per grid unit
     bool m_layoutTaken = false;
     bool m_filling = false;
     bool m_activated = false;

@@ -9,6 +9,7 @@
 #include "tests/generator/extract/ExtractionWindowFixture.h"
 #include "tests/generator/extract/ScriptedProvider.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -252,4 +253,26 @@ TEST_F(frmSelectTableTest, WithoutACurrentProjectNeitherWindowOpens)
         EXPECT_EQ(m.prompt, "Project details not set!");
         EXPECT_EQ(m.style, vb::Exclamation);
     }
+}
+
+TEST_F(frmSelectTableTest, ReadsTheDatabasesOnceWhenShownAndCloseExtractsNothing)
+{
+    int shown = 0;
+    ScriptedModal modal([&](QDialog &) { return ++shown, int(QDialog::Accepted); });
+    frmSelectTable window;
+    window.show();
+    EXPECT_EQ(window.tvwTables->topLevelItemCount(), 0);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    ASSERT_EQ(tree(window).size(), 18);
+    // Showing the window again does not read the databases again.
+    click(node(window, "Local", "Customers"), false);
+    window.hide();
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(tree(window).filter("[ ]").size(), 4);
+    window.btnClose->click();
+    EXPECT_EQ(window.result(), QDialog::Rejected);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(messages.messages().size(), 0);
 }

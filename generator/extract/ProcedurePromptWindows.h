@@ -1,6 +1,6 @@
-// The stored-procedure questions of an extraction answered by windows: the parameter window
-// lets the user enter (and store) a procedure's input values or skip it. Whether to run a
-// procedure at all is still asked by the prompts installed before.
+// The stored-procedure questions of an extraction answered by windows: the overwrite prompt
+// asks whether to run a procedure, the parameter window lets the user enter (and store) its
+// input values or skip it.
 #pragma once
 
 #include "generator/extract/ProcedurePrompts.h"
@@ -12,9 +12,10 @@ class QWidget;
 class ProcedurePromptWindows : public ProcedurePrompts
 {
 public:
-    // parent owns the windows shown; previous answers the run question.
-    ProcedurePromptWindows(QWidget *parent, std::shared_ptr<ProcedurePrompts> previous);
+    // parent owns the windows shown.
+    explicit ProcedurePromptWindows(QWidget *parent);
 
+    // Shows the overwrite prompt's stored-procedure question modally (with the normal pointer).
     StoredProcedureAnswer askToRun(const QString &storedProcedureName) override;
     // Shows the parameter window modally (with the normal pointer); returns its Canceled.
     bool enterParameters(const QString &connection, const QString &storedProcedureName, bool showWarning) override;
@@ -34,5 +35,4 @@ public:
 
 private:
     QWidget *m_parent;
-    std::shared_ptr<ProcedurePrompts> m_previous;
 };

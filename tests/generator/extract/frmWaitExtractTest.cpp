@@ -2,6 +2,7 @@
 // after it (schema errors, extraction time), cancelling by the box or the button, a failed
 // run, running once when shown, and the parameter window installed for the run.
 #include "generator/extract/frmWaitExtract.h"
+#include "generator/engine/frmOverwritePrompt.h"
 #include "generator/extract/frmSPParameters.h"
 
 #include "platform/ado/ProviderFactory.h"
@@ -143,7 +144,7 @@ TEST_F(frmWaitExtractTest, RunsOnceAfterItIsShown)
     EXPECT_EQ(countOf("SELECT COUNT(*) FROM tblTable"), 0);
 }
 
-TEST_F(frmWaitExtractTest, ProcedureValuesAreAskedInTheParameterWindowDuringTheRun)
+TEST_F(frmWaitExtractTest, TheRunAsksWhetherToRunAProcedureAndForItsValuesInWindows)
 {
     auto server = std::make_shared<ScriptedDatabase>();
     ado::registerProvider(QStringLiteral("SQLOLEDB"),
@@ -154,35 +155,49 @@ TEST_F(frmWaitExtractTest, ProcedureValuesAreAskedInTheParameterWindowDuringTheR
     server->add(ado::adSchemaProcedureParameters,
                 {{"PROCEDURE_SCHEMA", "dbo"}, {"PROCEDURE_NAME", "GetOrders"}, {"PARAMETER_NAME", "@Id"},
                  {"PARAMETER_TYPE", 1}, {"DATA_TYPE", 3}, {"IS_NULLABLE", true}});
-    QList<QList<ado::Parameter>> passed;
-    server->onRun = [&](const QString &, ado::CommandTypeEnum, const QList<ado::Parameter> &parameters) {
-        passed << parameters;
+    int runs = 0;
+    server->onRun = [&](const QString &, ado::CommandTypeEnum, const QList<ado::Parameter> &) {
+        ++runs;
         ScriptedRows rows;
         rows.columns << resultColumn("Total", ado::adInteger, 4);
         return rows;
     };
     addConnection("Sql", "Provider=SQLOLEDB;Data Source=server");
-    prompts->answers.push_back({vb::Yes, false});
 
-    QStringList shown;
-    ScriptedModal modal([&](QDialog &dialog) {
-        auto &parameters = dynamic_cast<frmSPParameters &>(dialog);
-        parameters.show();
-        shown << parameters.lblProcName->text();
-        parameters.spdParam->item(0, 1)->setText("42");
-        parameters.btnOK->click();
-        return parameters.result();
-    });
-    frmWaitExtract window;
-    window.Form_Activate();
+    struct Case { const char *name; bool yes; QStringList shown; int runs; QStringList values; };
+    const Case cases[] = {
+        {"No", false, {"question:dbo.GetOrders"}, 0, {}},
+        {"Yes", true, {"question:dbo.GetOrders", "parameters:Stored Procedure: dbo.GetOrders"}, 1,
+         {"Sql|dbo.GetOrders|@Id|42"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        runs = 0;
+        QStringList shown;
+        ScriptedModal modal([&](QDialog &dialog) {
+            if (auto *question = dynamic_cast<frmOverwritePrompt *>(&dialog)) {
+                question->show();
+                shown << "question:" + question->lblMessage->text().section('\'', 1, 1);
+                (c.yes ? question->cmdYes : question->cmdNo)->click();
+                return question->result();
+            }
+            auto &parameters = dynamic_cast<frmSPParameters &>(dialog);
+            parameters.show();
+            shown << "parameters:" + parameters.lblProcName->text();
+            parameters.spdParam->item(0, 1)->setText("42");
+            parameters.btnOK->click();
+            return parameters.result();
+        });
+        frmWaitExtract window;
+        window.Form_Activate();
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(runs, c.runs);
+        EXPECT_EQ(rows("SELECT Connection, TableName, ColumnName, UserValue FROM tblProcedureParameterValue"),
+                  c.values);
+        // The windows answer only during the run.
+        EXPECT_EQ(&procedurePrompts(), prompts.get());
+        EXPECT_TRUE(prompts->asked.isEmpty());
+    }
     ado::registerProvider(QStringLiteral("SQLOLEDB"), nullptr);
-
-    EXPECT_EQ(prompts->asked, QStringList{"ask:dbo.GetOrders"});
-    EXPECT_EQ(shown, QStringList{"Stored Procedure: dbo.GetOrders"});
-    EXPECT_EQ(rows("SELECT Connection, TableName, ColumnName, UserValue FROM tblProcedureParameterValue"),
-              QStringList{"Sql|dbo.GetOrders|@Id|42"});
-    ASSERT_EQ(passed.size(), 1);
     EXPECT_EQ(rows("SELECT ColumnName FROM tblColumn WHERE TableName = 'dbo.GetOrders'"), QStringList{"Total"});
-    // The prompts installed before the run answer again afterwards.
-    EXPECT_EQ(&procedurePrompts(), prompts.get());
 }

@@ -302,8 +302,10 @@ QString frmDataLink::connectionString() const
         break;
     default:
         result = ado::ConnectionString(txtConnectionString->toPlainText().remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).trimmed());
-        result.remove(QStringLiteral("PWD"));
-        result.remove(QStringLiteral("Password"));
+        // A password typed into the text itself is kept as typed; the page shows a loaded
+        // string without its password, which then comes from the masked box.
+        if (result.contains(QStringLiteral("PWD")) || result.contains(QStringLiteral("Password")))
+            return written(result);
         break;
     }
     // The password is taken as typed: blanks may belong to it.

@@ -79,6 +79,17 @@ TEST(frmDataLink, ReadsAStringOntoThePageThatHoldsIt)
     EXPECT_FALSE(dialog.setConnectionString("Provider=SQLOLEDB.1;Data Source=s"));
 }
 
+TEST(frmDataLink, APasswordTypedIntoTheTextIsKept)
+{
+    frmDataLink dialog;
+    ASSERT_TRUE(dialog.setConnectionString("Driver=X;Server=db;SSLMode=require;Password=old"));
+    dialog.txtConnectionString->setPlainText("Driver=X;Server=db2;SSLMode=require;PWD=new");
+    EXPECT_EQ(dialog.connectionString().toStdString(), "Driver=X;Server=db2;SSLMode=require;PWD=new");
+    // Without one in the text, the masked box gives it.
+    dialog.txtConnectionString->setPlainText("Driver=X;Server=db3");
+    EXPECT_EQ(dialog.connectionString().toStdString(), "Driver=X;Server=db3;Password=old");
+}
+
 TEST(frmDataLink, PromptsReturnTheStringOrTheirCancelAndFailureResults)
 {
     {

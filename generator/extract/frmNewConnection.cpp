@@ -228,7 +228,10 @@ void frmNewConnection::btnConnection_Click()
         return;
     if (text.contains(QLatin1String("Microsoft.Jet.OLEDB")))
         MsgBox(websiteAccessNote(), vb::Information);
-    if (!text.contains(QLatin1String("User ID=")))
+    // A login named as ODBC names it ("UID=", keys in any case) is as good as "User ID=".
+    static const QRegularExpression odbcUser(QStringLiteral("(^|;)\\s*UID\\s*="),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (!text.contains(QLatin1String("User ID=")) && !text.contains(odbcUser))
         MsgBox(integratedSecurityNote(), vb::Information);
 }
 

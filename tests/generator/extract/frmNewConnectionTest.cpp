@@ -98,6 +98,9 @@ TEST_F(frmNewConnectionTest, ChangeConnectionStringPromptsAndShowsTheNotes)
         {"jet string, no user", "", 0, "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb", {website, integrated},
          "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb"},
         {"string with a user", "", 0, "DSN=a;User ID=u", {}, "DSN=a;User ID=u"},
+        {"ODBC string with a user", "", 0, "Driver=PostgreSQL Unicode;uid=u", {},
+         "Driver=PostgreSQL Unicode;uid=u"},
+        {"user only in another key", "", 0, "DSN=a;XUID=u", {integrated}, "DSN=a;XUID=u"},
         {"warning answered No", "Provider=SQLite;User ID=u", vb::No, nullptr, {}, "Provider=SQLite;User ID=u"},
     };
     for (const Case &c : cases) {

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "generator/builtin/LoadBuiltInTemplates.h"
-#include "generator/core/RepositorySeed.h"
 #include "generator/core/modGlobals.h"
 #include "tests/generator/schema/SchemaFixture.h"
 
@@ -30,10 +29,7 @@ protected:
     {
         SchemaTest::SetUp();
         ASSERT_TRUE(deployment.isValid());
-        // The pages read the delivered code mappings (display type, numeric or not) of each column.
-        for (const QString &statement : RepositorySeed::statements())
-            if (statement.contains(QLatin1String("INTO tblExtAttributeMapping")))
-                run(statement);
+        restoreDeliveredCodeMappings();
         run("UPDATE tblConnection SET ConnectionString = 'Provider=SQLite;Data Source=shop.db', "
             "ConnectionType = 'SQLITE' WHERE Connection = 'Main'");
         run(QStringLiteral("UPDATE tblProject SET SelectedDeploymentDir = 1, DeploymentDir1 = ")

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "generator/core/RepositorySchema.h"
+#include "generator/core/RepositorySeed.h"
 #include "generator/core/RepositorySession.h"
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/modGlobals.h"
@@ -51,6 +52,16 @@ protected:
 
     void run(const QString &sql) { RepositorySession::execute(gInternalConnectionString, sql); }
     void run(const char *sql) { run(QString::fromUtf8(sql)); }
+
+    // Puts back the delivered code mappings that SetUp takes out, for tests that render the
+    // generated pages (they read each column's display type, numeric flags and the like).
+    void restoreDeliveredCodeMappings()
+    {
+        for (const QString &statement : RepositorySeed::statements()) {
+            if (statement.startsWith(QLatin1String("INSERT INTO tblExtAttributeMapping ")))
+                run(statement);
+        }
+    }
 
     // INSERT INTO table (fields) VALUES (values): values are SQL literals as written.
     void insert(const char *table, const char *fields, const QStringList &values)

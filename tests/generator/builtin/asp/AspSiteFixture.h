@@ -21,7 +21,6 @@
 #include "tests/generator/schema/SchemaFixture.h"
 
 #include "generator/builtin/LoadBuiltInTemplates.h"
-#include "generator/core/RepositorySeed.h"
 #include "generator/core/modGlobals.h"
 #include "generator/engine/Generator.h"
 #include "generator/engine/Template.h"
@@ -60,11 +59,7 @@ protected:
         SchemaTest::SetUp();
         if (HasFatalFailure())
             return;
-        // The pages read the delivered code mappings, which the schema fixture takes out.
-        for (const QString &statement : RepositorySeed::statements()) {
-            if (statement.startsWith(QLatin1String("INSERT INTO tblExtAttributeMapping ")))
-                run(statement);
-        }
+        restoreDeliveredCodeMappings();
         LoadBuiltInTemplates();
         for (const QString &name : aspTemplates)
             gUIDataLayer->SetSelectedTemplate(name, true);

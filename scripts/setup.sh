@@ -27,7 +27,10 @@ kavo_build() {
     local jobs
     jobs="$(nproc)"
     if [ ! -f "$KAVO_BUILD/build.ninja" ]; then
-        cmake -S "$KAVO_ROOT" -B "$KAVO_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        # A compiler cache, where the machine has one, makes rebuilds of unchanged sources free.
+        local launcher=()
+        command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+        cmake -S "$KAVO_ROOT" -B "$KAVO_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
     fi
     cmake --build "$KAVO_BUILD" -j "$jobs" "$@"
 }

@@ -1,2 +1,9 @@
 // The query designer library: its controls register their ProgIDs when the library loads.
+#include "delvane/model/dvDelvane.h"
+#include "delvane/model/dvUtility.h"
 #include "platform/com/ComRegistry.h"
+
+namespace {
+const ComRegistration designer(QStringLiteral("qfDelvane.dvDelvane"), [] { return std::make_unique<dvDelvane>(); });
+const ComRegistration utility(QStringLiteral("qfDelvane.dvUtility"), [] { return std::make_unique<dvUtility>(); });
+} // namespace

@@ -1,0 +1,162 @@
+#include "delvane/model/QueryGrid.h"
+
+#include "platform/com/ComError.h"
+
+namespace {
+const QString kInvalidCell = QStringLiteral("Invalid Cell Reference.");
+}
+
+QueryGrid::QueryGrid(QObject *parent) : QObject(parent) { reset(); }
+
+void QueryGrid::reset()
+{
+    m_columns.clear();
+    m_rows.clear();
+    const struct { const char *key, *caption; int style; } standard[] = {
+        {"column", "#0#", 1}, {"alias", "#1#", 0}, {"table", "#2#", 1}, {"output", "#8#", 2},
+        {"sort_type", "#3#", 1}, {"sort_order", "#4#", 1}, {"group_by", "#5#", 1}, {"criteria", "#6#", 0},
+        {"or1", "#7#", 0}, {"or2", "#7#", 0}, {"or3", "#7#", 0},
+    };
+    for (const auto &c : standard)
+        m_columns.push_back({QString::fromLatin1(c.key), QString::fromLatin1(c.caption), 1500, c.style});
+    for (int i = 0; i < 7; ++i)
+        AddRow();
+}
+
+int QueryGrid::columnIndex(const QString &key) const
+{
+    for (std::size_t i = 0; i < m_columns.size(); ++i)
+        if (!m_columns[i].key.isEmpty() && m_columns[i].key.compare(key, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+void QueryGrid::AddColumn(const QString &caption, const QString &key, int width, int style)
+{
+    m_columns.push_back({key, caption, width, style});
+    for (auto &row : m_rows)
+        row.resize(m_columns.size());
+    emit Changed();
+}
+
+int QueryGrid::AddRow()
+{
+    m_rows.emplace_back(m_columns.size());
+    emit Changed();
+    return RowCount();
+}
+
+void QueryGrid::ClearRows()
+{
+    m_rows.clear();
+    emit Changed();
+}
+
+void QueryGrid::RemoveRow(int row)
+{
+    if (row < 1 || row > RowCount())
+        throw ComError::standard(vbErr::SubscriptOutOfRange);
+    m_rows.erase(m_rows.begin() + (row - 1));
+    emit Changed();
+}
+
+int QueryGrid::positionOf(const Variant &column) const
+{
+    if (column.isString() && !column.isNumeric()) {
+        const int p = columnIndex(column.toString());
+        if (p == 0)
+            throw ComError::standard(vbErr::InvalidProcedureCall);
+        return p;
+    }
+    return column.toLong();
+}
+
+QueryGrid::Cell &QueryGrid::cell(int row, const Variant &column)
+{
+    const int c = positionOf(column);
+    if (row <= 0 || c <= 0)
+        throw ComError(ErrorInvalidCellReference, QString(), kInvalidCell);
+    if (row > RowCount() || c > ColumnCount())
+        throw ComError::standard(vbErr::SubscriptOutOfRange);
+    return m_rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(c - 1)];
+}
+
+const QueryGrid::Cell &QueryGrid::cell(int row, const Variant &column) const
+{
+    return const_cast<QueryGrid *>(this)->cell(row, column);
+}
+
+Variant QueryGrid::Value(int row, const Variant &column) const { return cell(row, column).value; }
+
+void QueryGrid::setValue(int row, const Variant &column, const Variant &value)
+{
+    cell(row, column).value = value;
+    emit Changed();
+}
+
+Variant QueryGrid::TagVariant(int row, const Variant &column) const { return cell(row, column).tag; }
+
+void QueryGrid::setTagVariant(int row, const Variant &column, const Variant &value)
+{
+    cell(row, column).tag = value;
+}
+
+void QueryGrid::setShowGroupBy(bool show)
+{
+    m_showGroupBy = show;
+    const Variant groupBy(QStringLiteral("group_by"));
+    for (int r = 1; r <= RowCount(); ++r) {
+        const QString col = text(r, QStringLiteral("column"));
+        if (col.isEmpty())
+            continue;
+        if (!show) {
+            setValue(r, groupBy, Variant(QString()));
+            setTagVariant(r, groupBy, Variant(QString()));
+        } else if (col == QLatin1String("*")) {
+            setValue(r, groupBy, Variant(QStringLiteral("Count")));
+            setTagVariant(r, groupBy, Variant(QStringLiteral("COUNT")));
+        } else {
+            setValue(r, groupBy, Variant(QStringLiteral("Group By")));
+            setTagVariant(r, groupBy, Variant(QStringLiteral("GROUP BY")));
+        }
+    }
+    emit Changed();
+}
+
+int QueryGrid::ColumnChecked(const QString &columnName, const QString &table)
+{
+    int row = 0;
+    for (int r = 1; r <= RowCount() && row == 0; ++r)
+        if (text(r, QStringLiteral("table")).isEmpty() && text(r, QStringLiteral("column")).isEmpty())
+            row = r;
+    if (row == 0)
+        row = AddRow();
+    setValue(row, Variant(QStringLiteral("table")), Variant(table));
+    setValue(row, Variant(QStringLiteral("column")), Variant(columnName));
+    setValue(row, Variant(QStringLiteral("output")), Variant(true));
+    const Variant groupBy(QStringLiteral("group_by"));
+    if (m_showGroupBy && Value(row, groupBy).toString().isEmpty()) {
+        const bool star = columnName == QLatin1String("*");
+        setValue(row, groupBy, Variant(star ? QStringLiteral("Count") : QStringLiteral("Group By")));
+        setTagVariant(row, groupBy, Variant(star ? QStringLiteral("COUNT") : QStringLiteral("GROUP BY")));
+    }
+    if (row == RowCount())
+        AddRow();
+    return row;
+}
+
+void QueryGrid::dropRowsOfTablesNotIn(const QStringList &captions)
+{
+    for (int r = RowCount(); r >= 1; --r) {
+        const QString table = text(r, QStringLiteral("table"));
+        if (!table.isEmpty() && !captions.contains(table, Qt::CaseInsensitive))
+            RemoveRow(r);
+    }
+}
+
+void QueryGrid::renameTable(const QString &oldCaption, const QString &newCaption)
+{
+    for (int r = 1; r <= RowCount(); ++r)
+        if (text(r, QStringLiteral("table")).compare(oldCaption, Qt::CaseInsensitive) == 0)
+            setValue(r, Variant(QStringLiteral("table")), Variant(newCaption));
+}

@@ -1,0 +1,256 @@
+#include "delvane/model/dvDelvane.h"
+
+#include "delvane/model/modDelvane.h"
+#include "delvane/model/modGeneralFunctions.h"
+
+#include <QFile>
+
+#include <cmath>
+
+namespace {
+const QString kInvalidPropertyValue = QStringLiteral("Invalid Property Value.");
+const QString kLanguageFileError = QStringLiteral("An error occured while loading the language file.");
+const QString kAddingTable = QStringLiteral("An error occured while adding table ");
+} // namespace
+
+dvDelvane::dvDelvane(QObject *parent)
+    : QObject(parent),
+      m_functions(new dvDBFunctions(this)),
+      m_keywords(new dvDBKeywords(this)),
+      m_operators(new dvDBOperators(this)),
+      m_dataTypes(new dvDataTypes(this)),
+      m_properties(new dvProperties(this)),
+      m_quoted(new dvStringCollection(this)),
+      m_entities(new dvEntities(this)),
+      m_grid(new QueryGrid(this)),
+      m_sql(new QuerySql(this))
+{
+    m_entities->setDelvane(this);
+    // What the diagram pane does for the grid when tables go or get a new caption.
+    connect(m_entities, &dvEntities::EntityRemove, this, [this](QString &) {
+        QStringList captions;
+        for (const dvEntity *e : *m_entities)
+            captions << e->Caption();
+        m_grid->dropRowsOfTablesNotIn(captions);
+        emit RefreshSQL();
+    });
+    connect(m_entities, &dvEntities::EntityAdd, this, [this](QString &) { emit RefreshSQL(); });
+    connect(m_entities, &dvEntities::CaptionChanged, this, [this](const QString &oldCaption, const QString &newCaption) {
+        m_grid->renameTable(oldCaption, newCaption);
+        emit RefreshSQL();
+    });
+    BuildDefaultLists();
+}
+
+dvDelvane::~dvDelvane()
+{
+    // Tables raise no events into a designer that is going away.
+    m_entities->disconnect(this);
+    m_entities->setDelvane(nullptr);
+}
+
+void dvDelvane::BuildDefaultLists()
+{
+    for (const char *q : {"-", "#", " ", "."})
+        m_quoted->Add(QString::fromLatin1(q));
+    for (const char *k : {"SELECT", "AS", "FROM", "WHERE", "NULL", "BY", "GROUP", "ORDER", "DISTINCT"})
+        m_keywords->Add(QString::fromLatin1(k));
+    const struct { const char *name, *syntax; int flags; } operators[] = {
+        {"IS", "IS", 2}, {"BETWEEN", "BETWEEN @Expression1 AND @Expression2", 2}, {"ALL", "ALL(@SubQuery)", 2},
+        {"AND", "AND", 2}, {"ANY", "ANY(@SubQuery)", 2}, {"SOME", "SOME(@SubQuery)", 2},
+        {"EXISTS", "EXISTS(@SubQuery)", 2}, {"IN", "IN(@Expression)", 2}, {"LIKE", "LIKE @Expression", 2},
+        {"NOT", "NOT @Expression", 2}, {"OR", "OR", 2}, {"&", "&", 0}, {"|", "|", 0}, {"^", "^", 0},
+        {"=", "=", 1}, {">", ">", 1}, {"<", "<", 1}, {">=", ">=", 1}, {"<=", "<=", 1}, {"<>", "<>", 1},
+        {"!=", "!=", 1}, {"!<", "!<", 1}, {"!>", "!>", 1}, {"+", "+", 0}, {"-", "-", 0}, {"*", "*", 0},
+        {"/", "/", 0}, {"%", "%", 0}, {"~", "~", 0},
+    };
+    for (const auto &o : operators) {
+        dvDBOperator *op = m_operators->Add(QString::fromLatin1(o.name), Variant(o.syntax));
+        if (o.flags)
+            op->Flags = o.flags;
+    }
+    const struct { const char *name, *syntax, *description, *shortDescription; int flags; } functions[] = {
+        {"?PARAM", "?PARAM(@Prompt:af=0,@Default:af=0,@Name:af=0,@DataType:af=0)", "Delvane Parameter", "", 0},
+        {"GROUP BY", "", "", "Group By", 3},
+        {"EXPRESSION", "", "Expression", "Expression", 3},
+        {"WHERE", "", "", "Where", 3},
+        {"COUNT", "COUNT(@field)", "", "Count", 1},
+        {"SUM", "SUM(@field)", "", "Sum", 1},
+        {"MIN", "MIN(@field)", "", "Min", 1},
+        {"MAX", "MAX(@field)", "", "Max", 1},
+        {"AVG", "AVG(@field)", "", "Average", 1},
+        {"MIN DISTINCT", "MIN(DISTINCT @field)", "", "Min Distinct", 1},
+        {"MAX DISTINCT", "MAX(DISTINCT @field)", "", "Max Distinct", 1},
+        {"COUNT DISTINCT", "COUNT(DISTINCT @field)", "", "Count Distinct", 1},
+    };
+    for (const auto &f : functions)
+        m_functions->Add(QString::fromLatin1(f.name), Variant(f.syntax), Variant(f.description),
+                         Variant(f.shortDescription), Variant(f.flags));
+}
+
+void dvDelvane::setDataTypes(dvDataTypes *types)
+{
+    types->setParent(this);
+    m_dataTypes = types;
+}
+
+void dvDelvane::setDistinctRecords(bool v)
+{
+    m_distinct = v;
+    emit RefreshSQL();
+}
+
+void dvDelvane::setSelectTopRecords(const QString &v)
+{
+    QString s = v.trimmed();
+    if (!s.isEmpty() && !Variant(v).isNumeric()) {
+        s = v;
+        s.remove(QLatin1Char(' '));
+        if (!s.endsWith(QLatin1Char('%')))
+            throw ComError(ErrorInvalidPropertyValue, QString(), kInvalidPropertyValue);
+        const double number = LeadingNumber(s);
+        if (number > 100)
+            throw ComError(ErrorInvalidPropertyValue, QString(), kInvalidPropertyValue);
+        s = Variant::formatDouble(number) + QLatin1Char('%');
+    }
+    m_top = s;
+    emit RefreshSQL();
+}
+
+void dvDelvane::Connect(const QString &ConnectionString)
+{
+    if (m_connection.isOpen())
+        m_connection.close();
+    m_connection.open(ConnectionString);
+    raiseInfo(InfoRetrieveConnectionInfo, Variant::null());
+    raiseInfo(InfoDone, Variant::null());
+}
+
+void dvDelvane::Disconnect()
+{
+    if (m_connection.isOpen())
+        m_connection.close();
+}
+
+void dvDelvane::raiseInfo(int code, const Variant &parameters)
+{
+    Variant p = parameters;
+    emit Info(code, p);
+}
+
+QString dvDelvane::UniqueCaption(const QString &tableName) const
+{
+    QString name = tableName;
+    if (static_cast<int>(LeadingNumber(m_properties->valueOf(QStringLiteral("_DVDSFLAGS")).toString())) & 1)
+        name.replace(QLatin1Char('.'), QLatin1Char('_'));
+    if (!m_entities->Item(Variant(name)))
+        return name;
+    const dvProperty *separator = m_properties->find(QStringLiteral("SCHEMA_SEPARATOR"));
+    if (separator && !separator->Value().toString().isEmpty())
+        name.replace(separator->Value().toString(), QStringLiteral("_"));
+    for (int n = 1;; ++n) {
+        const QString candidate = name + QString::number(n);
+        if (!m_entities->Item(Variant(candidate)))
+            return candidate;
+    }
+}
+
+dvEntity *dvDelvane::AddTable(const QString &TableName)
+{
+    try {
+        dvEntity *entity = m_entities->Add(UniqueCaption(TableName));
+        if (!entity)
+            return nullptr;
+        // The table keeps the name the database knows, also when its caption is an alias.
+        entity->setTagVariant(Variant(TableName));
+        if (m_connection.isOpen()) {
+            entity->Items()->Add(Variant(QStringLiteral("*")), Variant(QStringLiteral("*")));
+            raiseInfo(InfoRetrieveTableInfo, Variant(static_cast<QObject *>(entity)));
+            raiseInfo(InfoDone, Variant::null());
+            raiseInfo(InfoTableAdded, Variant(static_cast<QObject *>(entity)));
+        }
+        return entity;
+    } catch (const ComError &e) {
+        throw ComError(ErrorAddingTable, QString(),
+                       kAddingTable + TableName + QStringLiteral(".\r\n[") + QString::number(e.number())
+                           + QStringLiteral("] ") + e.description());
+    }
+}
+
+bool dvDelvane::LoadLanguageFile(const QString &Path)
+{
+    m_language.Clear();
+    try {
+        QFile file(Path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw ComError::standard(53);
+        QString text = QString::fromUtf8(file.readAll());
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+        for (const QString &line : text.split(QLatin1Char('\r'))) {
+            const QString trimmed = line.trimmed();
+            if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('\'')))
+                continue;
+            const qsizetype eq = line.indexOf(QLatin1Char('='));
+            if (eq < 0)
+                throw ComError::standard(vbErr::TypeMismatch);
+            const Variant number(line.left(eq).trimmed());
+            const qint16 id = number.toInteger(); // not a number: 13; beyond 16 bits: 6
+            m_language.Add(line.mid(eq + 1), QString::number(id)); // a number twice: 457
+        }
+        return true;
+    } catch (const ComError &) {
+        throw ComError(ErrorInvalidResFile, QString(), kLanguageFileError);
+    }
+}
+
+void dvDelvane::SetLanguageString(int ID, const QString &NewValue)
+{
+    const QString key = QString::number(ID);
+    if (m_language.Exists(key))
+        m_language.Remove(key);
+    m_language.Add(NewValue, key);
+}
+
+QString dvDelvane::GetLanguageString(int id) const
+{
+    const QString key = QString::number(id);
+    if (m_language.Exists(key)) {
+        const QString text = m_language.Item(key);
+        if (!text.isEmpty())
+            return text;
+    }
+    return GetDefaultLanguageString(id);
+}
+
+bool dvDelvane::IsReservedWord(const QString &word) const
+{
+    return !word.isEmpty() && (m_keywords->Contains(word) || m_functions->FindByName(word) != nullptr);
+}
+
+void dvDelvane::ResolveQuoteInfo(QList<Variant> &queries) const
+{
+    for (qsizetype i = 0; i + 1 < queries.size(); i += 2) {
+        const QString query = queries[i].toString();
+        const QString name = query.section(QLatin1Char(':'), 0, 0);
+        if (name == QLatin1String("IS_RESERVEDWORD") && query.contains(QLatin1Char(':'))) {
+            queries[i + 1] = Variant(IsReservedWord(query.section(QLatin1Char(':'), 1, 1)));
+        } else if (query == QLatin1String("QUOTE_PREFIX") || query == QLatin1String("QUOTE_SUFFIX")) {
+            const dvProperty *p = m_properties->find(query);
+            if (!p)
+                p = m_properties->find(QStringLiteral("QUOTE"));
+            queries[i + 1] = Variant(p ? p->Value().toString() : QStringLiteral("\""));
+        }
+    }
+}
+
+QString dvDelvane::QuotePrefix() const
+{
+    const dvProperty *p = m_properties->find(QStringLiteral("QUOTE_PREFIX"));
+    return p ? p->Value().toString() : QStringLiteral("\"");
+}
+
+QString dvDelvane::QuoteSuffix() const
+{
+    const dvProperty *p = m_properties->find(QStringLiteral("QUOTE_SUFFIX"));
+    return p ? p->Value().toString() : QStringLiteral("\"");
+}

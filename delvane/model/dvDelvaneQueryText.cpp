@@ -1,0 +1,335 @@
+// The saved-query text of a designer: header lines, then Entity, EntityItem, Relationship,
+// GridPaneData, GridData and SQLData blocks of key=value lines, each line ending with CR LF.
+#include "delvane/model/dvDelvane.h"
+
+#include "delvane/model/modDelvane.h"
+#include "delvane/model/modGeneralFunctions.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kLoadingQuery = QStringLiteral("An error occured while loading the query.");
+
+// A value that holds a line break would split its line and could not be read back: the break
+// becomes a blank, as the SQL statement's do.
+QString oneLine(QString value)
+{
+    value.replace(kCrLf, QStringLiteral(" "));
+    value.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return value;
+}
+
+class QueryTextWriter
+{
+public:
+    void line(const QString &text) { m_text += text + kCrLf; }
+    void key(const QString &key, const QString &value) { line(QStringLiteral("    ") + key + QLatin1Char('=') + oneLine(value)); }
+    void key(const QString &k, const Variant &value) { key(k, value.toString()); }
+    const QString &text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+Variant boolText(bool v) { return Variant(v); }
+
+} // namespace
+
+bool dvDelvane::SaveQuery(QString &Filename, bool ReturnData)
+{
+    raiseInfo(InfoSavingQuery, Variant(Filename));
+    QueryTextWriter w;
+    w.line(QStringLiteral("Version=%1.%2.%3").arg(VersionMajor).arg(VersionMinor).arg(VersionRevision));
+    w.line(QStringLiteral("ConnectionString=") + oneLine(m_connection.connectionString()));
+    for (dvEntity *e : *m_entities) {
+        w.line(QStringLiteral("Begin Entity"));
+        w.key(QStringLiteral("Caption"), e->Caption());
+        w.key(QStringLiteral("TagVariant"), e->TagVariant());
+        w.key(QStringLiteral("Top"), Variant(static_cast<double>(e->ControlTop())));
+        w.key(QStringLiteral("Left"), Variant(static_cast<double>(e->ControlLeft())));
+        w.key(QStringLiteral("Width"), Variant::single(e->ControlWidth()));
+        w.key(QStringLiteral("Height"), Variant::single(e->NormalHeight()));
+        w.line(QStringLiteral("End Entity"));
+        if (!m_saveLoadEntityItems)
+            continue;
+        for (dvEntityItem *row : *e->Items()) {
+            w.line(QStringLiteral("Begin EntityItem"));
+            w.key(QStringLiteral("EntityIndex"), e->Caption());
+            w.key(QStringLiteral("Bold"), boolText(row->Bold()));
+            w.key(QStringLiteral("Checked"), boolText(row->Checked()));
+            w.key(QStringLiteral("Color"), Variant(row->Color()));
+            w.key(QStringLiteral("Index"), Variant(row->Index()));
+            w.key(QStringLiteral("Key"), row->Key());
+            w.key(QStringLiteral("SmallIcon"), row->SmallIcon());
+            w.key(QStringLiteral("Text"), row->Text());
+            w.key(QStringLiteral("ToolTipText"), row->ToolTipText());
+            dvProperties *props = row->Properties();
+            for (int n = 1; n <= props->Count(); ++n) {
+                w.key(QStringLiteral("Property%1Key").arg(n), props->Item(Variant(n))->Key());
+                w.key(QStringLiteral("Property%1Value").arg(n), props->Item(Variant(n))->Value());
+            }
+            w.key(QStringLiteral("PropertyCount"), Variant(props->Count()));
+            w.line(QStringLiteral("End EntityItem"));
+        }
+    }
+    for (dvEntity *e : *m_entities) {
+        for (dvRelationship *r : *e->Relationships()) {
+            w.line(QStringLiteral("Begin Relationship"));
+            w.key(QStringLiteral("ItemData"), r->ItemData());
+            w.key(QStringLiteral("LeftIndicator"), Variant(r->LeftIndicator()));
+            w.key(QStringLiteral("RightIndicator"), Variant(r->RightIndicator()));
+            w.key(QStringLiteral("Source"), r->Source()->Caption());
+            w.key(QStringLiteral("SourceItemIndex"), r->SourceItemIndex());
+            w.key(QStringLiteral("Target"), r->Target()->Caption());
+            w.key(QStringLiteral("TargetItemIndex"), r->TargetItemIndex());
+            w.line(QStringLiteral("End Relationship"));
+        }
+    }
+    w.line(QStringLiteral("Begin GridPaneData"));
+    w.key(QStringLiteral("DateFormat"), m_grid->DateFormat());
+    w.key(QStringLiteral("DateFormatStyle"), Variant(m_grid->DateFormatStyle()));
+    w.key(QStringLiteral("ShowGroupBy"), boolText(m_grid->ShowGroupBy()));
+    w.line(QStringLiteral("End GridPaneData"));
+    w.line(QStringLiteral("Begin GridData"));
+    for (int r = 1; r <= m_grid->RowCount(); ++r)
+        for (int c = 1; c <= m_grid->ColumnCount(); ++c)
+            w.key(QStringLiteral("%1,%2").arg(r).arg(c), m_grid->Value(r, Variant(c)));
+    w.line(QStringLiteral("End GridData"));
+    w.line(QStringLiteral("Begin SQLData"));
+    w.key(QStringLiteral("LikeOperator"), m_sql->LikeOperator);
+    w.key(QStringLiteral("Locked"), boolText(m_sql->Locked));
+    w.key(QStringLiteral("SQLSyntax"), Variant(m_sql->SQLSyntax));
+    w.key(QStringLiteral("SQLStatement"), QString(m_sql->SQLStatement).replace(kCrLf, QStringLiteral(" ")));
+    w.line(QStringLiteral("End SQLData"));
+
+    if (ReturnData) {
+        Filename += w.text();
+    } else {
+        // Written whole or not at all: a failed save never leaves half a query behind.
+        QSaveFile file(Filename);
+        if (!file.open(QIODevice::WriteOnly))
+            throw ComError(75, QStringLiteral("qfDelvane"), QStringLiteral("Path/File access error: ") + Filename);
+        file.write(w.text().toUtf8());
+        if (!file.commit())
+            throw ComError(75, QStringLiteral("qfDelvane"), QStringLiteral("Path/File access error: ") + Filename);
+    }
+    raiseInfo(InfoDone, Variant::null());
+    return true;
+}
+
+bool dvDelvane::LoadQuery(const QString &Filename, bool FileIsData, bool ReturnParametersOnly, QString *SQLStatement,
+                          QString *ConnectionString)
+{
+    raiseInfo(InfoLoadingQuery, Variant(Filename));
+    bool connectFailed = false;
+    try {
+        QString text;
+        if (FileIsData) {
+            text = Filename;
+        } else {
+            QFile file(Filename);
+            if (!file.open(QIODevice::ReadOnly))
+                throw ComError(53, QStringLiteral("qfDelvane"), QStringLiteral("File not found: ") + Filename);
+            text = QString::fromUtf8(file.readAll());
+        }
+        if (text.isEmpty())
+            throw ComError(62, QStringLiteral("qfDelvane"), QStringLiteral("Input past end of file"));
+        QStringList lines;
+        if (FileIsData) {
+            lines = text.split(kCrLf);
+        } else {
+            // A file's lines end at CR LF or at a lone CR.
+            text.replace(kCrLf, QStringLiteral("\r"));
+            lines = text.split(QLatin1Char('\r'));
+            if (lines.size() > 1 && lines.last().isEmpty())
+                lines.removeLast();
+        }
+        loadLines(lines, ReturnParametersOnly, SQLStatement, ConnectionString, connectFailed);
+    } catch (const ComError &e) {
+        raiseInfo(InfoDone, Variant::null());
+        throw ComError(ErrorLoadingQuery, QString(),
+                       kLoadingQuery + kCrLf + QLatin1Char('[') + QString::number(e.number()) + QStringLiteral("] ")
+                           + e.description());
+    }
+    if (connectFailed)
+        return false;
+    if (!ReturnParametersOnly)
+        emit RefreshSQL();
+    raiseInfo(InfoDone, Variant::null());
+    return true;
+}
+
+namespace {
+
+// Required keys are found in any case; optional keys only as written.
+Variant required(const dvProperties &block, const char *key) { return block.Item(Variant(QString::fromLatin1(key)))->Value(); }
+bool has(const dvProperties &block, const char *key) { return block.Exists(QString::fromLatin1(key)); }
+Variant optional(const dvProperties &block, const char *key) { return block.valueOf(QString::fromLatin1(key)); }
+
+// "True"/"False", or a number (0 false).
+bool toBoolean(const Variant &v) { return v.toBool(); }
+
+// An item index as the join keeps it: a number when the text is one, else the text.
+Variant itemIndex(const Variant &text)
+{
+    return text.isNumeric() ? Variant(static_cast<int>(LeadingNumber(text.toString()))) : Variant(text.toString());
+}
+
+} // namespace
+
+void dvDelvane::loadLines(const QStringList &lines, bool parametersOnly, QString *sqlStatement,
+                          QString *connectionString, bool &connectFailed)
+{
+    std::unique_ptr<dvProperties> block = std::make_unique<dvProperties>();
+    for (const QString &line : lines) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        QString key = eq < 0 ? line : line.left(eq);
+        const QString value = eq < 0 ? QString() : line.mid(eq + 1);
+        qsizetype lead = 0;
+        while (lead < key.size() && key[lead] == QLatin1Char(' '))
+            ++lead;
+        key = key.mid(lead);
+        const QString word = key.toUpper();
+
+        if (word == QLatin1String("VERSION"))
+            continue;
+        if (word == QLatin1String("CONNECTIONSTRING")) {
+            if (!parametersOnly && m_connectOnLoad) {
+                Disconnect();
+                Connect(value);
+                if (!m_connection.isOpen()) {
+                    connectFailed = true;
+                    return;
+                }
+            }
+            if (connectionString)
+                *connectionString = value;
+            continue;
+        }
+        if (word.startsWith(QLatin1String("BEGIN "))
+            && QStringList{"BEGIN ENTITY", "BEGIN ENTITYITEM", "BEGIN RELATIONSHIP", "BEGIN GRIDPANEDATA",
+                           "BEGIN SQLDATA", "BEGIN GRIDDATA"}.contains(word)) {
+            block = std::make_unique<dvProperties>();
+            continue;
+        }
+        const dvProperties &b = *block;
+        if (word == QLatin1String("END ENTITY")) {
+            if (parametersOnly)
+                continue;
+            const QString caption = required(b, "Caption").toString();
+            dvEntity *e = AddTable(required(b, "TagVariant").toString());
+            if (!e)
+                continue;
+            e->setCaption(caption);
+            if (has(b, "Height"))
+                e->setControlHeight(static_cast<float>(optional(b, "Height").toDouble()));
+            if (has(b, "Left"))
+                e->setControlLeft(static_cast<float>(optional(b, "Left").toDouble()));
+            if (has(b, "Top"))
+                e->setControlTop(static_cast<float>(optional(b, "Top").toDouble()));
+            if (has(b, "Width"))
+                e->setControlWidth(static_cast<float>(optional(b, "Width").toDouble()));
+        } else if (word == QLatin1String("END ENTITYITEM")) {
+            if (parametersOnly || !m_saveLoadEntityItems)
+                continue;
+            dvEntity *e = m_entities->Item(Variant(required(b, "EntityIndex").toString()));
+            if (!e)
+                throw ComError::standard(vbErr::ObjectVariableNotSet);
+            dvEntityItem *row = e->Items()->Add(Variant(required(b, "Text").toString()), Variant(required(b, "Key").toString()));
+            if (has(b, "Bold"))
+                row->setBold(toBoolean(optional(b, "Bold")));
+            if (has(b, "Checked"))
+                row->setChecked(toBoolean(optional(b, "Checked")));
+            if (has(b, "Color"))
+                row->setColor(optional(b, "Color").toLong());
+            if (has(b, "SmallIcon"))
+                row->setSmallIcon(optional(b, "SmallIcon"));
+            if (has(b, "ToolTipText"))
+                row->setToolTipText(optional(b, "ToolTipText").toString());
+            if (has(b, "PropertyCount")) {
+                const int count = optional(b, "PropertyCount").toLong();
+                for (int n = 1; n <= count; ++n) {
+                    const Variant v = b.Item(Variant(QStringLiteral("Property%1Value").arg(n)))->Value();
+                    const Variant k = b.Item(Variant(QStringLiteral("Property%1Key").arg(n)))->Value();
+                    row->Properties()->Add(v, Variant(k.toString()));
+                }
+            }
+        } else if (word == QLatin1String("END RELATIONSHIP")) {
+            if (parametersOnly)
+                continue;
+            dvEntity *source = m_entities->Item(Variant(required(b, "Source").toString()));
+            dvEntity *target = m_entities->Item(Variant(required(b, "Target").toString()));
+            const Variant sourceIndex = itemIndex(required(b, "SourceItemIndex"));
+            const Variant targetIndex = itemIndex(required(b, "TargetItemIndex"));
+            if (!source || !target || !source->Items()->Item(sourceIndex) || !target->Items()->Item(targetIndex))
+                continue;
+            dvRelationship *r = source->Relationships()->Add(target);
+            if (has(b, "ItemData"))
+                r->setItemData(Variant(static_cast<int>(LeadingNumber(optional(b, "ItemData").toString()))));
+            const int kind = r->ItemData().isEmpty() ? 0 : r->ItemData().toLong();
+            if (kind == 1 || kind == 3)
+                r->setRightIndicator(IndicatorImage);
+            if (kind == 2 || kind == 3)
+                r->setLeftIndicator(IndicatorImage);
+            r->setSourceItemIndex(sourceIndex);
+            r->setTargetItemIndex(targetIndex);
+        } else if (word == QLatin1String("END GRIDPANEDATA")) {
+            if (parametersOnly)
+                continue;
+            if (has(b, "DateFormat"))
+                m_grid->setDateFormat(optional(b, "DateFormat").toString());
+            if (has(b, "DateFormatStyle"))
+                m_grid->setDateFormatStyle(optional(b, "DateFormatStyle").toInteger());
+            if (has(b, "ShowGroupBy"))
+                m_grid->setShowGroupBy(toBoolean(optional(b, "ShowGroupBy")));
+        } else if (word == QLatin1String("END SQLDATA")) {
+            if (!parametersOnly) {
+                if (has(b, "LikeOperator"))
+                    m_sql->LikeOperator = optional(b, "LikeOperator").toString();
+                if (has(b, "Locked"))
+                    m_sql->Locked = toBoolean(optional(b, "Locked"));
+                if (has(b, "SQLSyntax"))
+                    m_sql->SQLSyntax = optional(b, "SQLSyntax").toInteger();
+            }
+            if (sqlStatement && has(b, "SQLStatement"))
+                *sqlStatement = optional(b, "SQLStatement").toString();
+        } else if (word == QLatin1String("END GRIDDATA")) {
+            if (parametersOnly)
+                continue;
+            m_grid->ClearRows();
+            for (int i = 1; i <= b.Count(); ++i) {
+                const dvProperty *cell = b.Item(Variant(i));
+                const QStringList parts = cell->Key().split(QLatin1Char(','));
+                if (parts.size() < 2)
+                    throw ComError::standard(vbErr::SubscriptOutOfRange);
+                const int row = Variant(parts[0]).toInteger();
+                const int column = Variant(parts[1]).toInteger();
+                if (row < 1)
+                    throw ComError::standard(vbErr::SubscriptOutOfRange);
+                if (column == m_grid->ColumnCount())
+                    m_grid->AddColumn(TranslateCaption(QStringLiteral("#7#"), this));
+                if (column < 1 || column > m_grid->ColumnCount())
+                    continue; // names no cell of the grid
+                while (m_grid->RowCount() < row)
+                    m_grid->AddRow();
+                m_grid->setValue(row, Variant(column), Variant(cell->Value().toString()));
+            }
+            if (m_grid->ShowGroupBy()) {
+                const Variant groupBy(QStringLiteral("group_by"));
+                for (int r = 1; r <= m_grid->RowCount(); ++r) {
+                    const QString shown = m_grid->Value(r, groupBy).toString();
+                    if (shown.isEmpty())
+                        continue;
+                    if (const dvDBFunction *f = m_functions->Find(Variant(shown)))
+                        m_grid->setTagVariant(r, groupBy, Variant(f->Name));
+                }
+            }
+        } else {
+            block->Add(Variant(value), Variant(key));
+        }
+    }
+}

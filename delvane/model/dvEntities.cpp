@@ -1,0 +1,142 @@
+#include "delvane/model/dvEntities.h"
+
+#include "delvane/model/dvDelvane.h"
+
+// ---- dvEntity ----
+
+dvEntity::dvEntity(dvEntities *list) : m_list(list) {}
+
+void dvEntity::requireBox() const
+{
+    if (!m_list)
+        throw ComError::standard(vbErr::ObjectVariableNotSet);
+}
+
+QString dvEntity::Caption() const
+{
+    requireBox();
+    return m_caption;
+}
+
+void dvEntity::setCaption(const QString &caption)
+{
+    requireBox();
+    const QString old = m_caption;
+    if (!old.isEmpty())
+        m_list->ChangeKey(Variant(Index()), caption);
+    m_caption = caption;
+    if (!old.isEmpty())
+        m_list->notifyCaptionChanged(old, caption);
+}
+
+float dvEntity::Height() const { requireBox(); return m_height; }
+float dvEntity::Width() const { requireBox(); return m_width; }
+int dvEntity::BackColor() const { requireBox(); return m_backColor; }
+void dvEntity::setBackColor(int colour) { requireBox(); m_backColor = colour; emit Move(); }
+float dvEntity::ControlLeft() const { requireBox(); return m_left; }
+float dvEntity::ControlTop() const { requireBox(); return m_top; }
+float dvEntity::ControlWidth() const { requireBox(); return m_width; }
+float dvEntity::NormalHeight() const { requireBox(); return m_height; }
+void dvEntity::setControlLeft(float v) { requireBox(); m_left = v; emit Move(); }
+void dvEntity::setControlTop(float v) { requireBox(); m_top = v; emit Move(); }
+void dvEntity::setControlWidth(float v) { requireBox(); m_width = v; emit Move(); }
+void dvEntity::setControlHeight(float v) { requireBox(); m_height = v; emit Move(); }
+void dvEntity::setSelectedRow(int position) { m_selectedRow = position; }
+
+int dvEntity::Index() const { return m_list ? m_list->indexOf(this) : -1; }
+
+dvEntityItem *dvEntity::SelectedItem() const
+{
+    requireBox();
+    return m_selectedRow > 0 ? m_items.Item(Variant(m_selectedRow)) : nullptr;
+}
+
+void dvEntity::detach()
+{
+    m_list = nullptr;
+}
+
+// ---- dvEntities ----
+
+dvEntities::dvEntities(QObject *parent) : QObject(parent) {}
+
+dvEntity *dvEntities::Add(QString Key)
+{
+    bool cancel = false;
+    emit BeforeAdd(Key, cancel);
+    if (cancel)
+        return nullptr;
+    auto *entity = new dvEntity(this);
+    entity->setInitialCaption(Key);
+    entity->setTagVariant(Variant(Key));
+    m_list.Add(entity, Key); // a caption in use fails here and the new table is discarded
+    emit EntityAdd(Key);
+    return entity;
+}
+
+void dvEntities::Remove(const Variant &Index)
+{
+    dvEntity *entity = Item(Index);
+    if (!entity)
+        return;
+    QString caption = entity->Caption();
+    const Variant tag = entity->TagVariant();
+    while (entity->Relationships()->Count() > 0)
+        entity->Relationships()->Remove(Variant(1));
+    const int tables = Count();
+    for (int i = 1; i <= tables; ++i) {
+        dvEntity *other = m_list.Item(i);
+        dvRelationships *joins = other->Relationships();
+        int p = 1;
+        while (p <= joins->Count()) {
+            if (joins->Item(Variant(p))->Target() == entity)
+                joins->Remove(Variant(p));
+            else
+                ++p;
+        }
+    }
+    m_list.Remove(indexOf(entity));
+    entity->detach();
+    emit EntityRemove(caption);
+    if (m_delvane) {
+        int info = InfoTableRemoved;
+        Variant parameters = Variant::array({Variant(caption), tag});
+        m_delvane->RaiseInfo(info, parameters);
+    }
+}
+
+void dvEntities::Clear()
+{
+    while (Count() > 0)
+        Remove(Variant(1));
+}
+
+void dvEntities::ChangeKey(const Variant &Index, const QString &NewKey)
+{
+    dvEntity *entity = m_list.Item(Index);
+    const int p = indexOf(entity);
+    const QString oldKey = m_list.KeyOf(p);
+    m_list.Remove(p);
+    try {
+        m_list.Reinsert(entity, NewKey, p > Count() ? Variant() : Variant(p));
+    } catch (...) {
+        // A caption in use: the table goes back under its old caption at its position.
+        m_list.Reinsert(entity, oldKey, p > Count() ? Variant() : Variant(p));
+        throw;
+    }
+}
+
+void dvEntities::notifyRelationship(const QString &action, dvRelationship *relationship)
+{
+    if (action == QLatin1String("relationshipadd"))
+        emit RelationshipAdd(relationship);
+    else if (action == QLatin1String("relationshipchange"))
+        emit RelationshipChange(relationship);
+    else if (action == QLatin1String("relationshipremove"))
+        emit RelationshipRemove(relationship);
+}
+
+void dvEntities::notifyCaptionChanged(const QString &oldCaption, const QString &newCaption)
+{
+    emit CaptionChanged(oldCaption, newCaption);
+}

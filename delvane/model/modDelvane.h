@@ -1,0 +1,27 @@
+// Shared functions of the designer library: how a table or column reference is written into
+// SQL, the quoting tests it needs, and the language texts of the library's windows.
+#pragma once
+
+#include "platform/com/Variant.h"
+
+#include <QString>
+
+class dvDelvane;
+class dvStringCollection;
+
+// The reference to a column, an alias or a table as the SQL text writes it: the owner split off,
+// reserved words in square brackets, awkward names between the provider's quote characters and,
+// in the FROM clause, an aliased table after its database name. includeTable Empty: true when
+// columnName is empty. Raises 91 without a designer.
+QString FormatColumnReference(const dvDelvane *designer, const QString &tableName, const Variant &includeTable,
+                              const QString &columnName, bool fromClause, bool forceQuote);
+
+// True when text contains any of the collection's texts (case-sensitive); false for empty text.
+bool ContainsAnyItem(const dvStringCollection &items, const QString &text);
+
+// The built-in English text of a language number; empty for numbers without one.
+QString GetDefaultLanguageString(int id);
+
+// Replaces every "#n#" marker by the designer's text of n (the built-in text without a designer).
+// Inserted texts are not scanned again, so a text holding "#" can never loop.
+QString TranslateCaption(const QString &text, const dvDelvane *designer);

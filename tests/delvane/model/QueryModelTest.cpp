@@ -1,0 +1,172 @@
+// Tables, column rows and joins of the query model, with the events hosts see.
+#include "DelvaneTestSupport.h"
+#include "platform/com/ComRegistry.h"
+
+#include <gtest/gtest.h>
+
+TEST(QueryTables, BeforeAddCanCancelOrRenameTheTable)
+{
+    dvDelvane d;
+    dvEntities *tables = d.Entities();
+    QStringList added;
+    QObject::connect(tables, &dvEntities::EntityAdd, [&](QString &key) { added << key; });
+    auto c = QObject::connect(tables, &dvEntities::BeforeAdd, [](QString &, bool &cancel) { cancel = true; });
+    EXPECT_EQ(tables->Add("Orders"), nullptr);
+    EXPECT_EQ(tables->Count(), 0);
+    QObject::disconnect(c);
+    QObject::connect(tables, &dvEntities::BeforeAdd, [](QString &key, bool &) { key = "Renamed"; });
+    dvEntity *e = tables->Add("Orders");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Caption(), "Renamed");
+    EXPECT_EQ(e->TagVariant().toString(), "Renamed");
+    EXPECT_EQ(tables->Item(Variant("RENAMED")), e);
+    EXPECT_EQ(added, QStringList{"Renamed"});
+    EXPECT_EQ(tables->Item(Variant(5)), nullptr);
+}
+
+TEST(QueryTables, UniqueCaptionsForATableAddedTwice)
+{
+    dvDelvane d;
+    d.Properties()->Add(Variant("."), Variant("SCHEMA_SEPARATOR"));
+    EXPECT_EQ(d.AddTable("Orders")->Caption(), "Orders");
+    EXPECT_EQ(d.AddTable("Orders")->Caption(), "Orders1");
+    EXPECT_EQ(d.AddTable("orders")->Caption(), "orders2");
+    EXPECT_EQ(d.AddTable("dbo.Orders")->Caption(), "dbo.Orders");
+    dvEntity *again = d.AddTable("dbo.Orders");
+    EXPECT_EQ(again->Caption(), "dbo_Orders1");
+    EXPECT_EQ(again->TagVariant().toString(), "dbo.Orders");
+    d.Properties()->Add(Variant(1), Variant("_DVDSFLAGS"));
+    EXPECT_EQ(d.AddTable("sales.Items")->Caption(), "sales_Items");
+}
+
+TEST(QueryTables, RemovingATableRemovesItsJoinsAndReportsIt)
+{
+    dvDelvane d;
+    dvEntity *a = addTable(d, "A", {"x", "y"});
+    dvEntity *b = addTable(d, "B", {"x", "y"}, "dbo.B");
+    b->setCaption("B");
+    dvEntity *c = addTable(d, "C", {"x"});
+    join(a, "x", b, "x");
+    join(a, "y", b, "y");
+    join(b, "x", c, "x");
+    d.Grid()->ColumnChecked("x", "B");
+    d.Grid()->ColumnChecked("x", "A");
+
+    QStringList events;
+    QObject::connect(d.Entities(), &dvEntities::EntityRemove, [&](QString &key) { events << "remove " + key; });
+    QObject::connect(&d, &dvDelvane::Info, [&](int &info, Variant &p) {
+        events << QStringLiteral("info %1 %2 %3").arg(info).arg(p.arrayItems()[0].toString(), p.arrayItems()[1].toString());
+    });
+    d.Entities()->Remove(Variant("b"));
+    EXPECT_EQ(events, (QStringList{"remove B", "info 7 B dbo.B"}));
+    EXPECT_EQ(a->Relationships()->Count(), 0);
+    EXPECT_EQ(c->Relationships()->Count(), 0);
+    EXPECT_EQ(d.Grid()->text(1, "table"), "A"); // the grid loses the rows of the removed table
+
+    // The host's handle of the removed table fails cleanly instead of crashing.
+    EXPECT_EQ(errorNumberOf([&] { b->Caption(); }), vbErr::ObjectVariableNotSet);
+    EXPECT_EQ(errorNumberOf([&] { b->Items()->Add(Variant("z"), Variant("z")); }), vbErr::ObjectVariableNotSet);
+    EXPECT_EQ(errorNumberOf([&] { b->Relationships()->Add(a); }), vbErr::ObjectVariableNotSet);
+    EXPECT_EQ(b->TagVariant().toString(), "dbo.B");
+    EXPECT_EQ(b->Items()->Count(), 2);
+    EXPECT_EQ(b->Index(), -1);
+    d.Entities()->Remove(Variant("nothing")); // absent: nothing happens
+}
+
+TEST(QueryTables, RenamingKeepsPositionAndFollowsInTheGrid)
+{
+    dvDelvane d;
+    addTable(d, "Customers", {"ID"});
+    dvEntity *orders = addTable(d, "Orders", {"ID"});
+    addTable(d, "Lines", {"ID"});
+    d.Grid()->ColumnChecked("ID", "orders");
+    orders->setCaption("o");
+    EXPECT_EQ(orders->Index(), 2);
+    EXPECT_EQ(d.Entities()->Item(Variant("O")), orders);
+    EXPECT_EQ(d.Entities()->Item(Variant("Orders")), nullptr);
+    EXPECT_EQ(d.Grid()->text(1, "table"), "o");
+    EXPECT_EQ(errorNumberOf([&] { orders->setCaption("LINES"); }), vbErr::DuplicateKey);
+    EXPECT_EQ(orders->Caption(), "o");
+    EXPECT_EQ(orders->Index(), 2);
+}
+
+TEST(QueryTables, ColumnRows)
+{
+    dvDelvane d;
+    dvEntity *e = addTable(d, "T", {"a", "b", "c"});
+    EXPECT_EQ(e->Items()->Item(Variant(9)), nullptr);
+    EXPECT_EQ(errorNumberOf([&] { e->Items()->Add(Variant("A"), Variant("A")); }), vbErr::DuplicateKey);
+    dvEntityItem *b = e->Items()->Item(Variant("b"));
+    b->setKey("bee");
+    EXPECT_EQ(e->Items()->Item(Variant("b")), b); // still under the key it was added with
+    EXPECT_EQ(b->Index(), 2);
+    EXPECT_EQ(e->SelectedItem(), nullptr);
+    e->setSelectedRow(3);
+    EXPECT_EQ(e->SelectedItem()->Text(), "c");
+    EXPECT_NE(errorNumberOf([&] { e->Items()->Remove(Variant("zz")); }), 0);
+    e->Items()->Remove(Variant("a"));
+    EXPECT_EQ(b->Index(), 1);
+}
+
+TEST(QueryJoins, RowsNotifyOnlyOnceBothAreSet)
+{
+    dvDelvane d;
+    dvEntity *a = addTable(d, "A", {"k"});
+    dvEntity *b = addTable(d, "B", {"k"});
+    int changes = 0, adds = 0;
+    QObject::connect(d.Entities(), &dvEntities::RelationshipChange, [&](dvRelationship *) { ++changes; });
+    QObject::connect(d.Entities(), &dvEntities::RelationshipAdd, [&](dvRelationship *) { ++adds; });
+    dvRelationship *r = a->Relationships()->Add(b);
+    EXPECT_EQ(adds, 1);
+    EXPECT_TRUE(r->SourceItemIndex().isEmpty());
+    EXPECT_TRUE(r->ItemData().isEmpty());
+    EXPECT_EQ(r->LeftIndicator(), 0);
+    r->setTargetItemIndex(Variant("k"));
+    EXPECT_EQ(changes, 0);
+    r->setSourceItemIndex(Variant("k"));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(r->Source(), a);
+    EXPECT_EQ(r->Target(), b);
+    EXPECT_EQ(r->Index(), 1);
+    EXPECT_NE(errorNumberOf([&] { a->Relationships()->Item(Variant("1")); }), 0);
+}
+
+TEST(QueryJoins, ExistsInEitherDirection)
+{
+    dvDelvane d;
+    dvEntity *a = addTable(d, "A", {"k1", "k2"});
+    dvEntity *b = addTable(d, "B", {"k1", "k2"});
+    dvEntity *c = addTable(d, "C", {"k1", "k2"});
+    const Variant k1("k1"), k2("k2");
+    join(a, "k1", c, "k2");
+    EXPECT_FALSE(a->Relationships()->Exists(a, b, k1, k2));
+    struct Case { dvEntity *source; const char *from, *to; };
+    for (const Case &c2 : {Case{a, "k1", "k2"}, Case{a, "k2", "k1"}, Case{b, "k1", "k2"}, Case{b, "k2", "k1"}}) {
+        dvEntity *target = c2.source == a ? b : a;
+        dvRelationship *r = join(c2.source, c2.from, target, c2.to);
+        EXPECT_TRUE(c->Relationships()->Exists(a, b, k1, k2));
+        c2.source->Relationships()->Remove(Variant(r->Index()));
+        EXPECT_FALSE(c->Relationships()->Exists(a, b, k1, k2));
+    }
+    EXPECT_NE(errorNumberOf([&] { a->Relationships()->Exists(nullptr, b, k1, k2); }), 0);
+    a->Relationships()->Clear();
+    EXPECT_EQ(a->Relationships()->Count(), 0);
+}
+
+TEST(QueryModel, HostsReachMembersByName)
+{
+    auto object = ComRegistry::createObject("qfDelvane.dvDelvane");
+    auto *d = qobject_cast<dvDelvane *>(object.get());
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(object->setProperty("DistinctRecords", true));
+    EXPECT_TRUE(d->DistinctRecords());
+    EXPECT_EQ(object->property("ConnectOnLoad").toBool(), true);
+    dvEntity *added = nullptr;
+    ASSERT_TRUE(QMetaObject::invokeMethod(object.get(), "AddTable", Q_RETURN_ARG(dvEntity *, added),
+                                          Q_ARG(QString, "Orders")));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->property("Caption").toString(), "Orders");
+    auto *keywords = object->property("DBKeywords").value<dvDBKeywords *>();
+    ASSERT_NE(keywords, nullptr);
+    EXPECT_EQ(keywords->property("Count").toInt(), 9);
+}

@@ -1,0 +1,229 @@
+// The saved-query text: exact form on saving, the same model after loading, and load errors.
+#include "DelvaneTestSupport.h"
+
+#include <QMap>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Three tables, two joins with indicators, grid rows with criteria, sort, grouping, a parameter.
+void buildModel(dvDelvane &d)
+{
+    dvEntity *customers = addTable(d, "Customers", {"ID", "Name", "Region"});
+    dvEntity *orders = addTable(d, "o", {"ID", "CustomerID", "Total"}, "Orders");
+    dvEntity *lines = addTable(d, "Lines", {"OrderID", "Qty"});
+    customers->setControlLeft(120);
+    customers->setControlTop(240);
+    orders->setControlWidth(2500.5f);
+    lines->setControlHeight(1600);
+    dvRelationship *r1 = join(orders, "CustomerID", customers, "ID", 1);
+    r1->setRightIndicator(IndicatorImage);
+    dvRelationship *r2 = join(lines, "OrderID", orders, "ID", 2);
+    r2->setLeftIndicator(IndicatorImage);
+
+    QueryGrid *g = d.Grid();
+    g->setShowGroupBy(true);
+    g->ColumnChecked("Name", "Customers");  // Group By
+    g->ColumnChecked("Total", "o");
+    g->setValue(2, Variant("group_by"), Variant("Sum"));
+    g->setTagVariant(2, Variant("group_by"), Variant("SUM"));
+    g->setValue(2, Variant("alias"), Variant("Amount"));
+    g->setValue(2, Variant("criteria"), Variant("> 100"));
+    g->setValue(2, Variant("sort_type"), Variant("Descending"));
+    g->setValue(2, Variant("sort_order"), Variant(1));
+    g->ColumnChecked("Region", "Customers");
+    g->setValue(3, Variant("output"), Variant(false));
+    g->setValue(3, Variant("group_by"), Variant("Where"));
+    g->setTagVariant(3, Variant("group_by"), Variant("WHERE"));
+    g->setValue(3, Variant("criteria"), Variant("= ?PARAM('Region', 'North')"));
+    g->setValue(3, Variant("or1"), Variant("= 'South'"));
+    d.Sql()->SQLSyntax = SQLSyntaxMSSQL;
+    d.Sql()->SQLStatement = "SELECT Customers.Name\r\nFROM Customers";
+}
+
+QString expectedText(const dvDelvane &d)
+{
+    QStringList l{
+        "Version=1.0.0",
+        "ConnectionString=",
+        "Begin Entity", "    Caption=Customers", "    TagVariant=Customers", "    Top=240", "    Left=120",
+        "    Width=2000", "    Height=2000", "End Entity",
+        "Begin Entity", "    Caption=o", "    TagVariant=Orders", "    Top=0", "    Left=0",
+        "    Width=2500.5", "    Height=2000", "End Entity",
+        "Begin Entity", "    Caption=Lines", "    TagVariant=Lines", "    Top=0", "    Left=0",
+        "    Width=2000", "    Height=1600", "End Entity",
+        "Begin Relationship", "    ItemData=1", "    LeftIndicator=0", "    RightIndicator=1", "    Source=o",
+        "    SourceItemIndex=CustomerID", "    Target=Customers", "    TargetItemIndex=ID", "End Relationship",
+        "Begin Relationship", "    ItemData=2", "    LeftIndicator=1", "    RightIndicator=0", "    Source=Lines",
+        "    SourceItemIndex=OrderID", "    Target=o", "    TargetItemIndex=ID", "End Relationship",
+        "Begin GridPaneData", "    DateFormat=dd-mmm-yyyy", "    DateFormatStyle=0", "    ShowGroupBy=True",
+        "End GridPaneData",
+        "Begin GridData",
+    };
+    const QMap<QString, QString> cells{
+        {"1,1", "Name"}, {"1,3", "Customers"}, {"1,4", "True"}, {"1,7", "Group By"},
+        {"2,1", "Total"}, {"2,2", "Amount"}, {"2,3", "o"}, {"2,4", "True"}, {"2,5", "Descending"}, {"2,6", "1"},
+        {"2,7", "Sum"}, {"2,8", "> 100"},
+        {"3,1", "Region"}, {"3,3", "Customers"}, {"3,4", "False"}, {"3,7", "Where"},
+        {"3,8", "= ?PARAM('Region', 'North')"}, {"3,9", "= 'South'"},
+    };
+    for (int r = 1; r <= d.Grid()->RowCount(); ++r)
+        for (int c = 1; c <= 11; ++c) {
+            const QString key = QStringLiteral("%1,%2").arg(r).arg(c);
+            l << "    " + key + "=" + cells.value(key);
+        }
+    l << "End GridData" << "Begin SQLData" << "    LikeOperator=*" << "    Locked=False" << "    SQLSyntax=1"
+      << "    SQLStatement=SELECT Customers.Name FROM Customers" << "End SQLData";
+    return l.join(kCrLf) + kCrLf;
+}
+
+QString saved(dvDelvane &d)
+{
+    QString text;
+    d.SaveQuery(text, true);
+    return text;
+}
+
+} // namespace
+
+TEST(SavedQueryText, SavesTheModelExactly)
+{
+    dvDelvane d;
+    buildModel(d);
+    EXPECT_EQ(d.Grid()->RowCount(), 7);
+    EXPECT_EQ(saved(d), expectedText(d));
+}
+
+TEST(SavedQueryText, LoadingGivesTheSameModel)
+{
+    dvDelvane source;
+    buildModel(source);
+    const QString text = saved(source);
+
+    dvDelvane d;
+    d.setConnectOnLoad(false);
+    int refreshes = 0;
+    QObject::connect(&d, &dvDelvane::RefreshSQL, [&] { ++refreshes; });
+    QString sql, connection;
+    ASSERT_TRUE(d.LoadQuery(text, true, false, &sql, &connection));
+    EXPECT_GT(refreshes, 0);
+    EXPECT_EQ(sql, "SELECT Customers.Name FROM Customers");
+    ASSERT_EQ(d.Entities()->Count(), 3);
+    dvEntity *o = d.Entities()->Item(Variant("o"));
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->TagVariant().toString(), "Orders");
+    EXPECT_EQ(o->ControlWidth(), 2500.5f);
+    EXPECT_EQ(d.Entities()->Item(Variant("Customers"))->ControlLeft(), 120);
+    EXPECT_EQ(d.Grid()->TagVariant(2, Variant("group_by")).toString(), "SUM");
+    EXPECT_EQ(d.Grid()->TagVariant(1, Variant("group_by")).toString(), "GROUP BY");
+    EXPECT_EQ(d.Grid()->text(3, "criteria"), "= ?PARAM('Region', 'North')");
+    EXPECT_EQ(d.Grid()->ColumnCount(), 12); // the spare "Or..." column
+    EXPECT_EQ(d.Grid()->column(12).caption, "Or...");
+    EXPECT_EQ(d.Sql()->SQLSyntax, SQLSyntaxMSSQL);
+    // Joins need their rows on the diagram; without a connection the rows come with the text.
+    EXPECT_EQ(o->Relationships()->Count(), 0);
+
+    dvDelvane withRows;
+    withRows.setSaveLoadEntityItems(true);
+    buildModel(withRows);
+    withRows.Entities()->Item(Variant("o"))->Items()->Item(Variant("Total"))->Properties()->Add(Variant(131), Variant("data_type"));
+    const QString rowsText = saved(withRows);
+    dvDelvane back;
+    back.setConnectOnLoad(false);
+    back.setSaveLoadEntityItems(true);
+    ASSERT_TRUE(back.LoadQuery(rowsText, true));
+    dvEntity *lines = back.Entities()->Item(Variant("Lines"));
+    ASSERT_EQ(lines->Relationships()->Count(), 1);
+    EXPECT_EQ(lines->Relationships()->Item(Variant(1))->LeftIndicator(), IndicatorImage);
+    EXPECT_EQ(lines->Relationships()->Item(Variant(1))->SourceItemIndex().toString(), "OrderID");
+    EXPECT_EQ(back.Entities()->Item(Variant("o"))->Items()->Item(Variant("Total"))->Properties()->valueOf("data_type").toString(), "131");
+    back.setSaveLoadEntityItems(true);
+    back.Sql()->SQLStatement = withRows.Sql()->SQLStatement;
+    // Saving the loaded model gives the same text, apart from cells that now hold text.
+    EXPECT_EQ(saved(back).count("\r\n"), rowsText.count("\r\n") + 7); // one more grid column
+}
+
+TEST(SavedQueryText, KeysInOtherCaseAndUnknownLines)
+{
+    const QString text = QStringList{
+        "Version=9.9.9", "begin entity", "    caption=T1", "    TAGVARIANT=Table1", "    height=999", "    Width=1234",
+        "    Unknown=whatever", "END ENTITY", "Begin SQLData", "    SQLSyntax=3", "    locked=True", "End SQLData", ""}
+                             .join(kCrLf);
+    dvDelvane d;
+    d.setConnectOnLoad(false);
+    ASSERT_TRUE(d.LoadQuery(text, true));
+    dvEntity *t = d.Entities()->Item(Variant("T1"));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->TagVariant().toString(), "Table1");
+    EXPECT_EQ(t->NormalHeight(), 2000); // an optional key in another case is ignored
+    EXPECT_EQ(t->ControlWidth(), 1234);
+    EXPECT_EQ(d.Sql()->SQLSyntax, SQLSyntaxAccess);
+    EXPECT_FALSE(d.Sql()->Locked);
+}
+
+TEST(SavedQueryText, MalformedTextFailsWithTheLoadError)
+{
+    struct Case { const char *name; QString text; long inner; };
+    const Case cases[] = {
+        {"empty", "", 62},
+        {"caption missing", "Begin Entity\r\n    Caption =T\r\n    TagVariant=T\r\nEnd Entity\r\n", 5},
+        {"repeated key", "Begin Entity\r\n    Caption=T\r\n    Caption=U\r\n", vbErr::DuplicateKey},
+        {"grid key without comma", "Begin GridData\r\n    12=x\r\nEnd GridData\r\n", vbErr::SubscriptOutOfRange},
+        {"grid key not a number", "Begin GridData\r\n    a,1=x\r\nEnd GridData\r\n", vbErr::TypeMismatch},
+        {"row below 1", "Begin GridData\r\n    0,1=x\r\nEnd GridData\r\n", vbErr::SubscriptOutOfRange},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dvDelvane d;
+        d.setConnectOnLoad(false);
+        QList<int> infos;
+        QObject::connect(&d, &dvDelvane::Info, [&](int &info, Variant &) { infos << info; });
+        const QString message = errorTextOf([&] { d.LoadQuery(c.text, true); });
+        EXPECT_EQ(errorNumberOf([&] { d.LoadQuery(c.text, true); }), ErrorLoadingQuery);
+        EXPECT_TRUE(message.startsWith(QStringLiteral("An error occured while loading the query.\r\n[%1] ").arg(c.inner)))
+            << message.toStdString();
+        EXPECT_EQ(infos.mid(0, 2), (QList<int>{InfoLoadingQuery, InfoDone}));
+    }
+    dvDelvane d;
+    EXPECT_EQ(errorNumberOf([&] { d.LoadQuery("/no/such/file.dvq"); }), ErrorLoadingQuery);
+}
+
+TEST(SavedQueryText, EmptyDesignerAndFilesAndParametersOnly)
+{
+    dvDelvane d;
+    const QString text = saved(d);
+    EXPECT_EQ(text.count("\r\n"), 2 + 5 + 2 + 77 + 6);
+    EXPECT_EQ(text.count("\n"), text.count("\r\n"));
+
+    QTemporaryDir dir;
+    QString path = dir.filePath("Query.dvq");
+    buildModel(d);
+    ASSERT_TRUE(d.SaveQuery(path));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), saved(d));
+
+    dvDelvane other;
+    other.setConnectOnLoad(false);
+    QString sql, connection = "unchanged?";
+    ASSERT_TRUE(other.LoadQuery(path, false, true, &sql, &connection));
+    EXPECT_EQ(other.Entities()->Count(), 0);
+    EXPECT_EQ(sql, "SELECT Customers.Name FROM Customers");
+    EXPECT_EQ(connection, "");
+}
+
+TEST(SavedQueryText, LineBreaksInValuesDoNotBreakTheText)
+{
+    dvDelvane d;
+    addTable(d, "T", {"a"});
+    d.Grid()->ColumnChecked("a", "T");
+    d.Grid()->setValue(1, Variant("criteria"), Variant("> 1\r\nAND < 5"));
+    dvDelvane back;
+    back.setConnectOnLoad(false);
+    ASSERT_TRUE(back.LoadQuery(saved(d), true));
+    EXPECT_EQ(back.Grid()->text(1, "criteria"), "> 1 AND < 5");
+}

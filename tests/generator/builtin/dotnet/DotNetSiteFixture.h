@@ -16,9 +16,9 @@ class DotNetSiteTest : public AspSiteTest
 public:
     using AspSiteTest::trimmedLines;
 
-protected:
     enum class Group { CSharp, VBNet };
 
+protected:
     static QStringList groupTemplates(Group group)
     {
         const QStringList suffixes = {"Default_css", "Edit", "EditCB", "ExecuteStoredProc", "ExecuteStoredProcCB", "Index",

@@ -1,8 +1,10 @@
 // Whole generation runs: a project of N tables with 15 columns each (a two-column primary key,
 // a foreign key to the first table, text, number, date and yes/no columns) generated through
-// the twelve classic ASP templates, 4 files per table and 8 for the site, written to a
-// temporary folder. The time must grow linearly with the number of tables; the counters show
-// files per second and the peak memory of the process.
+// the twelve classic ASP templates (4 files per table and 8 for the site) or the twenty-two
+// ASP.NET C# templates (10 files per table and 12 for the site), written to a temporary folder.
+// The time must grow linearly with the number of tables, and the C# group's run of 200 tables
+// must stay within twice the ASP group's; the counters show files per second and the peak
+// memory of the process.
 #include "generator/builtin/LoadBuiltInTemplates.h"
 #include "generator/core/RepositorySchema.h"
 #include "generator/core/RepositorySession.h"
@@ -30,8 +32,9 @@ void run(const QString &sql)
 }
 
 // A fresh repository holding the built-in templates and one project "Shop" with the given
-// number of selected tables and every ASP template selected, deploying to folder.
-void fillRepository(const QString &path, int tables, const QString &folder)
+// number of selected tables and every template of one group selected (by the prefix of their
+// file names), deploying to folder.
+void fillRepository(const QString &path, int tables, const QString &folder, const QString &templatePrefix)
 {
     RepositorySchema::createRepository(path);
     gInternalConnectionString = RepositorySchema::connectionString(path);
@@ -46,8 +49,11 @@ void fillRepository(const QString &path, int tables, const QString &folder)
     run(QStringLiteral("INSERT INTO tblPropertyValue (ProjectName, Name, ArrayIndex, Value) VALUES ('Shop', 'FilePrefix', 0, 'kv')"));
     run(QStringLiteral("INSERT INTO tblConnection (ProjectName, Connection, ConnectionString, ConnectionType) "
                        "VALUES ('Shop', 'Main', 'Provider=SQLite;Data Source=shop.db', 'SQLITE')"));
+    run(QStringLiteral("INSERT INTO tblPropertyValue (ProjectName, Name, ArrayIndex, Value) VALUES ('Shop', 'Namespace', 0, 'Shop')"));
     run(QStringLiteral("INSERT INTO tblSelectedTemplate (ProjectName, TemplateFileName) SELECT 'Shop', TemplateFileName "
-                       "FROM tblTemplate WHERE TemplateFileName LIKE 'Asp\\_%' ESCAPE '\\'"));
+                       "FROM tblTemplate WHERE substr(TemplateFileName, 1, %1) = '%2'")
+            .arg(templatePrefix.size())
+            .arg(templatePrefix));
     for (int t = 0; t < tables; ++t) {
         const QString table = QStringLiteral("Table%1").arg(t, 4, 10, QLatin1Char('0'));
         const QString values = QStringLiteral("'Shop', 'Main', '%1'").arg(table);
@@ -90,13 +96,13 @@ double peakMemoryMB()
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
-void BM_GenerateAspSite(benchmark::State &state)
+void generateSite(benchmark::State &state, const QString &templatePrefix)
 {
     const int tables = int(state.range(0));
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("out"));
     QDir().mkpath(out);
-    fillRepository(dir.filePath(QStringLiteral("KavoTool.dat")), tables, out);
+    fillRepository(dir.filePath(QStringLiteral("KavoTool.dat")), tables, out, templatePrefix);
     gGenOverwriteAsk = QStringLiteral("0");
     gGenRecycle = QStringLiteral("0");
     qsizetype files = 0;
@@ -114,7 +120,19 @@ void BM_GenerateAspSite(benchmark::State &state)
     RepositorySession::closeAll();
     gUIDataLayer.reset();
 }
+
+void BM_GenerateAspSite(benchmark::State &state)
+{
+    generateSite(state, QStringLiteral("Asp_"));
+}
 BENCHMARK(BM_GenerateAspSite)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1)
+    ->Complexity(benchmark::oN)->UseRealTime();
+
+void BM_GenerateCSharpSite(benchmark::State &state)
+{
+    generateSite(state, QStringLiteral("C#_"));
+}
+BENCHMARK(BM_GenerateCSharpSite)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1)
     ->Complexity(benchmark::oN)->UseRealTime();
 
 } // namespace

@@ -82,8 +82,21 @@ double numberOf(const Variant &v)
     return v.toDouble();
 }
 
+// Dates run from 1 January 100 to the last moment of 31 December 9999; a number outside that
+// (or not a number) is no date and raises Overflow before it reaches any calendar arithmetic.
+constexpr double minOleDate = -657434.0;
+constexpr double endOleDate = 2958466.0;
+
+double checkedOleDate(double ole)
+{
+    if (!(ole >= minOleDate && ole < endOleDate))
+        raise(vbErr::Overflow);
+    return ole;
+}
+
 QString formatDate(double ole)
 {
+    checkedOleDate(ole);
     const double days = std::floor(ole);
     const double frac = ole - days;
     qint64 secs = std::llround(frac * 86400.0);
@@ -335,10 +348,10 @@ double Variant::toOleDate() const
             return ole;
         double d;
         if (parseNumber(m_string, d))
-            return d;
+            return checkedOleDate(d);
         raise(vbErr::TypeMismatch);
     }
-    return toDouble();
+    return checkedOleDate(toDouble());
 }
 
 QDateTime Variant::toDateTime() const
@@ -517,7 +530,7 @@ Variant arithmetic(const Variant &a, const Variant &b, Arith op)
         const double x = a.toDouble(), y = b.toDouble();
         if (op == Arith::Sub && ta == Variant::Date && tb == Variant::Date)
             return Variant(x - y);
-        return Variant::oleDate(op == Arith::Add ? x + y : x - y);
+        return Variant::oleDate(checkedOleDate(op == Arith::Add ? x + y : x - y));
     }
     if (isIntegral(ta) && isIntegral(tb)) {
         const qint64 x = a.isEmpty() ? 0 : a.toLongLong(), y = b.isEmpty() ? 0 : b.toLongLong();
@@ -613,11 +626,14 @@ Variant Variant::negate(const Variant &a)
     case Boolean: return integer(a.m_bool ? 1 : 0);
     case Byte: case Integer: return integralResult(-a.m_int, Integer);
     case Long: return integralResult(-a.m_int, Long);
-    case LongLong: return Variant(-a.m_int);
+    case LongLong:
+        if (a.m_int == std::numeric_limits<qint64>::min())
+            raise(vbErr::Overflow);
+        return Variant(-a.m_int);
     case Single: return single(static_cast<float>(-a.m_double));
     case Currency: return currency(-a.m_double);
     case Decimal: return decimal(-a.m_double);
-    case Date: return oleDate(-a.m_double);
+    case Date: return oleDate(checkedOleDate(-a.m_double));
     default: return Variant(-a.toDouble());
     }
 }

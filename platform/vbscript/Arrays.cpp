@@ -1,7 +1,7 @@
 // Script arrays over the shared Variant array.
 #include "platform/vbscript/Arrays.h"
 
-#include "platform/com/ComError.h"
+#include "platform/vbscript/ScriptError.h"
 
 namespace vbs::arrays {
 
@@ -34,11 +34,14 @@ qsizetype indexOf(const QList<Variant> &items, const Variant &index)
 
 Variant make(const QList<int> &bounds)
 {
+    // Counted in 64 bits: the largest bound plus one does not fit an int.
     qint64 total = 1;
     for (int b : bounds) {
-        total *= qMax(b + 1, 1);
+        if (b < -1)
+            throw ComError::standard(vbErr::SubscriptOutOfRange);
+        total *= qMax<qint64>(qint64(b) + 1, 1);
         if (total > maxElements)
-            throw ComError::standard(7); // out of memory
+            throw ComError::standard(scriptErr::OutOfMemory);
     }
     return makeFrom(bounds, 0);
 }

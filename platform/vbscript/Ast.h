@@ -45,6 +45,31 @@ struct Expr
     std::vector<ExprPtr> args;
     bool hasParens = false;     // Name/Member written with an argument list, even an empty one
     bool parenthesized = false; // written in parentheses: a value, never a variable passed by reference
+
+    Expr() = default;
+    Expr(const Expr &) = delete;
+    Expr &operator=(const Expr &) = delete;
+    // A long operator or member chain is a tree as deep as the chain is long: its nodes are
+    // freed from an explicit list, so freeing never recurses deeper than one level.
+    ~Expr()
+    {
+        std::vector<ExprPtr> pending;
+        auto detach = [&pending](Expr &e) {
+            if (e.left)
+                pending.push_back(std::move(e.left));
+            if (e.right)
+                pending.push_back(std::move(e.right));
+            for (ExprPtr &a : e.args)
+                pending.push_back(std::move(a));
+            e.args.clear();
+        };
+        detach(*this);
+        while (!pending.empty()) {
+            ExprPtr e = std::move(pending.back());
+            pending.pop_back();
+            detach(*e);
+        }
+    }
 };
 
 struct Stmt;

@@ -3,13 +3,16 @@
 
 #include "platform/com/ComError.h"
 
+#include <algorithm>
+
 namespace vbs {
 
 namespace {
 
 using Args = QList<Variant>;
 
-constexpr qint32 maxTextLength = 256 * 1024 * 1024;
+constexpr qsizetype maxTextLength = Builtins::maxTextLength;
+constexpr long outOfMemory = 7;
 
 // Characters 128 to 159 of the Western code page the language's Chr and Asc use.
 const char16_t westernHigh[32] = {
@@ -63,6 +66,14 @@ Qt::CaseSensitivity compareArg(const Args &a, int i)
     if (mode == 1)
         return Qt::CaseInsensitive;
     builtinError(vbErr::InvalidProcedureCall);
+}
+
+// n copies of c, filled in a loop the compiler vectorises (long texts are made quickly).
+QString repeated(qsizetype n, QChar c)
+{
+    QString text(n, Qt::Uninitialized);
+    std::fill_n(text.data(), n, c);
+    return text;
 }
 
 QString spaceTrimmed(const QString &s, bool left, bool right)
@@ -163,7 +174,19 @@ Variant fnReplace(const Args &a)
     const QString source = text.mid(start - 1);
     if (find.isEmpty() || count == 0)
         return Variant(source);
+    // The length of the result is known before it is made, so a result too long is refused
+    // without allocating it.
+    qsizetype length = source.size();
+    qint32 matches = 0;
+    for (qsizetype at = source.indexOf(find, 0, cs); at >= 0 && (count == -1 || matches < count);
+         at = source.indexOf(find, at + find.size(), cs)) {
+        ++matches;
+        length += with.size() - find.size();
+        if (length > maxTextLength)
+            builtinError(outOfMemory);
+    }
     QString out;
+    out.reserve(length);
     qsizetype from = 0;
     qint32 done = 0;
     for (;;) {
@@ -208,15 +231,15 @@ Variant fnSpace(const Args &a)
 {
     const qint32 n = lengthArg(a[0]);
     if (n > maxTextLength)
-        builtinError(7);
-    return Variant(QString(n, QLatin1Char(' ')));
+        builtinError(outOfMemory);
+    return Variant(repeated(n, QLatin1Char(' ')));
 }
 
 Variant fnString(const Args &a)
 {
     const qint32 n = lengthArg(a[0]);
     if (n > maxTextLength)
-        builtinError(7);
+        builtinError(outOfMemory);
     if (a[1].isNull())
         return Variant::null();
     QChar c;
@@ -228,7 +251,7 @@ Variant fnString(const Args &a)
     } else {
         c = charOfCode(a[1].toLong() & 0xFF);
     }
-    return Variant(QString(n, c));
+    return Variant(repeated(n, c));
 }
 
 Variant fnStrComp(const Args &a)
@@ -279,8 +302,13 @@ Variant fnJoin(const Args &a)
 {
     const QString delimiter = a.size() > 1 ? a[1].cstr() : QStringLiteral(" ");
     QStringList parts;
-    for (const Variant &item : a[0].arrayItems())
+    qsizetype length = 0;
+    for (const Variant &item : a[0].arrayItems()) {
         parts.append(item.toString());
+        length += parts.last().size() + delimiter.size();
+        if (length > maxTextLength + delimiter.size())
+            builtinError(outOfMemory);
+    }
     return Variant(parts.join(delimiter));
 }
 

@@ -23,6 +23,9 @@ struct Builtin
 class Builtins
 {
 public:
+    // The longest text a script may make (Space, String, Replace, Join, "&"); longer ones raise 7.
+    static constexpr qsizetype maxTextLength = 256 * 1024 * 1024;
+
     // The function of that lower-case name, or null.
     static const Builtin *function(const QString &key);
     // The constant of that lower-case name, or null.

@@ -2,9 +2,12 @@
 #include "platform/vbscript/HostDispatch.h"
 
 #include "platform/vbscript/Arrays.h"
+#include "platform/vbscript/Ast.h"
 #include "platform/vbscript/ScriptError.h"
 
 #include <QMetaProperty>
+
+#include <algorithm>
 
 #include <vector>
 
@@ -37,6 +40,23 @@ auto hostCall(Body &&body) -> decltype(body())
 
 } // namespace
 
+// "CT.Columns": the names of a member chain down to the variable or object it starts from. A
+// chain that starts from another kind of expression shows its members only. Walked in a loop, as
+// a chain may be as long as the script text.
+QString DisplayName::toString() const
+{
+    if (!m_expr)
+        return m_text;
+    QStringList names;
+    const Expr *e = m_expr;
+    for (; e->kind == Expr::Member; e = e->left.get())
+        names.append(e->name);
+    if (e->kind == Expr::Name)
+        names.append(e->name);
+    std::reverse(names.begin(), names.end());
+    return names.join(QLatin1Char('.'));
+}
+
 const HostDispatch::Member *HostDispatch::find(const QMetaObject *meta, const QString &name)
 {
     auto it = m_members.find(meta);
@@ -57,7 +77,7 @@ const HostDispatch::Member *HostDispatch::find(const QMetaObject *meta, const QS
     return member == it->constEnd() ? nullptr : &*member;
 }
 
-Variant HostDispatch::get(QObject *object, const QString &name, const QList<Variant> &args, const QString &display)
+Variant HostDispatch::get(QObject *object, const QString &name, const QList<Variant> &args, const DisplayName &display)
 {
     const QMetaObject *meta = object->metaObject();
     const Member *member = find(meta, name);
@@ -71,7 +91,7 @@ Variant HostDispatch::get(QObject *object, const QString &name, const QList<Vari
             if (m.parameterCount() == args.size())
                 return invoke(object, m, args, display);
         }
-        throw ScriptError::runtime(vbErr::WrongNumberOfArguments, display);
+        throw ScriptError::runtime(vbErr::WrongNumberOfArguments, display.toString());
     }
     for (const QByteArray &dynamic : object->dynamicPropertyNames()) {
         if (QString::fromLatin1(dynamic).compare(name, Qt::CaseInsensitive) == 0) {
@@ -79,21 +99,21 @@ Variant HostDispatch::get(QObject *object, const QString &name, const QList<Vari
             return args.isEmpty() ? value : index(value, args, display);
         }
     }
-    throw ScriptError::runtime(vbErr::MemberNotSupported, display);
+    throw ScriptError::runtime(vbErr::MemberNotSupported, display.toString());
 }
 
-void HostDispatch::set(QObject *object, const QString &name, const Variant &value, const QString &display)
+void HostDispatch::set(QObject *object, const QString &name, const Variant &value, const DisplayName &display)
 {
     const QMetaObject *meta = object->metaObject();
     const Member *member = find(meta, name);
     if (member && member->property >= 0) {
         const QMetaProperty p = meta->property(member->property);
         if (!p.isWritable())
-            throw ScriptError::runtime(vbErr::MemberNotSupported, display);
+            throw ScriptError::runtime(vbErr::MemberNotSupported, display.toString());
         const QVariant converted = p.metaType() == QMetaType::fromType<QVariant>() ? value.toQVariant()
                                                                                   : toParameter(value, p.metaType(), display);
         if (!hostCall([&] { return p.write(object, converted); }))
-            throw ScriptError::runtime(vbErr::TypeMismatch, display);
+            throw ScriptError::runtime(vbErr::TypeMismatch, display.toString());
         return;
     }
     for (const QByteArray &dynamic : object->dynamicPropertyNames()) {
@@ -102,15 +122,15 @@ void HostDispatch::set(QObject *object, const QString &name, const Variant &valu
             return;
         }
     }
-    throw ScriptError::runtime(vbErr::MemberNotSupported, display);
+    throw ScriptError::runtime(vbErr::MemberNotSupported, display.toString());
 }
 
-Variant HostDispatch::defaultValue(QObject *object, const QString &display)
+Variant HostDispatch::defaultValue(QObject *object, const DisplayName &display)
 {
     const QMetaObject *meta = object->metaObject();
     const int info = meta->indexOfClassInfo("DefaultProperty");
     if (info < 0)
-        throw ScriptError::runtime(vbErr::MemberNotSupported, display);
+        throw ScriptError::runtime(vbErr::MemberNotSupported, display.toString());
     return get(object, QString::fromLatin1(meta->classInfo(info).value()), {}, display);
 }
 
@@ -128,16 +148,16 @@ QList<Variant> HostDispatch::elements(QObject *object)
     return items;
 }
 
-Variant HostDispatch::index(const Variant &value, const QList<Variant> &args, const QString &display)
+Variant HostDispatch::index(const Variant &value, const QList<Variant> &args, const DisplayName &display)
 {
     if (value.isArray())
         return arrays::element(value, args);
     if (value.isObject() && !value.isNothing())
         return get(value.toObject(), itemMember, args, display);
-    throw ScriptError::runtime(vbErr::WrongNumberOfArguments, display);
+    throw ScriptError::runtime(vbErr::WrongNumberOfArguments, display.toString());
 }
 
-Variant HostDispatch::invoke(QObject *object, const QMetaMethod &method, const QList<Variant> &args, const QString &display)
+Variant HostDispatch::invoke(QObject *object, const QMetaMethod &method, const QList<Variant> &args, const DisplayName &display)
 {
     const int n = method.parameterCount();
     std::vector<QVariant> holders(n);
@@ -154,7 +174,7 @@ Variant HostDispatch::invoke(QObject *object, const QMetaMethod &method, const Q
         } catch (const ScriptError &) {
             throw;
         } catch (const ComError &e) {
-            throw ScriptError::runtime(e.number(), display);
+            throw ScriptError::runtime(e.number(), display.toString());
         }
         argv[i + 1] = holders[i].data();
     }
@@ -168,16 +188,16 @@ Variant HostDispatch::invoke(QObject *object, const QMetaMethod &method, const Q
     return fromHost(result);
 }
 
-QVariant HostDispatch::toParameter(const Variant &value, QMetaType type, const QString &display)
+QVariant HostDispatch::toParameter(const Variant &value, QMetaType type, const DisplayName &display)
 {
     if (type == QMetaType::fromType<Variant>())
         return QVariant::fromValue(value);
     if (type.flags() & QMetaType::PointerToQObject) {
         if (!value.isObject())
-            throw ScriptError::runtime(vbErr::TypeMismatch, display);
+            throw ScriptError::runtime(vbErr::TypeMismatch, display.toString());
         QObject *object = value.toObject();
         if (object && type.metaObject() && !object->metaObject()->inherits(type.metaObject()))
-            throw ScriptError::runtime(vbErr::TypeMismatch, display);
+            throw ScriptError::runtime(vbErr::TypeMismatch, display.toString());
         return QVariant(type, &object);
     }
     const Variant v = value.isObject() && !value.isNothing() ? defaultValue(value.toObject(), display) : value;
@@ -194,10 +214,10 @@ QVariant HostDispatch::toParameter(const Variant &value, QMetaType type, const Q
     default: break;
     }
     if (v.isNull())
-        throw ScriptError::runtime(vbErr::InvalidUseOfNull, display);
+        throw ScriptError::runtime(vbErr::InvalidUseOfNull, display.toString());
     QVariant converted = v.toQVariant();
     if (!converted.convert(type))
-        throw ScriptError::runtime(vbErr::TypeMismatch, display);
+        throw ScriptError::runtime(vbErr::TypeMismatch, display.toString());
     return converted;
 }
 

@@ -11,32 +11,25 @@ namespace vbs {
 namespace {
 
 constexpr int maxCallDepth = 400;
+// Each level of an expression tree costs a few stack frames; a chain of operators, members or
+// indexes as long as the script text could otherwise exhaust the stack.
+constexpr int maxEvalDepth = 3000;
 const QString globalModuleKey = QStringLiteral("global");
 const QString errKey = QStringLiteral("err");
 
-// The name of an expression as error texts show it: "CT.Columns".
-QString displayOf(const Expr &e)
-{
-    if (e.kind == Expr::Name)
-        return e.name;
-    if (e.kind == Expr::Member) {
-        const QString left = displayOf(*e.left);
-        return left.isEmpty() ? e.name : left + QLatin1Char('.') + e.name;
-    }
-    return QString();
-}
-
-class CallDepth
+// Counts nesting (calls or expression levels) and raises "Out of stack space" past the limit.
+template <int Limit>
+class DepthGuard
 {
 public:
-    explicit CallDepth(int &depth) : m_depth(depth)
+    explicit DepthGuard(int &depth) : m_depth(depth)
     {
-        if (++m_depth > maxCallDepth) {
+        if (++m_depth > Limit) {
             --m_depth;
             throw ScriptError::runtime(scriptErr::OutOfStackSpace);
         }
     }
-    ~CallDepth() { --m_depth; }
+    ~DepthGuard() { --m_depth; }
 
 private:
     int &m_depth;
@@ -52,6 +45,18 @@ Variant compareWithLiteral(const Variant &value, const Variant &literal)
     if (literal.isString() && value.isNumericType())
         return Variant::compare(Variant(value.toString()), literal);
     return Variant::compare(value, literal);
+}
+
+// The texts of a and b one after the other, refused (error 7) past the longest text a script
+// may make, before anything is allocated.
+Variant joined(const Variant &a, const Variant &b)
+{
+    QString text = a.toString();
+    const QString tail = b.toString();
+    if (text.size() + tail.size() > Builtins::maxTextLength)
+        throw ScriptError::runtime(scriptErr::OutOfMemory);
+    text += tail;
+    return Variant(text);
 }
 
 bool comparisonHolds(Op op, qint32 c)
@@ -130,6 +135,7 @@ void Interpreter::addProgram(ScriptModule &module, std::shared_ptr<const Program
     Frame f;
     f.module = &module;
     f.optionExplicit = program->optionExplicit;
+    m_interrupted = false;
     execBlock(f, program->statements);
 }
 
@@ -137,13 +143,14 @@ Variant Interpreter::run(ScriptModule &module, const Procedure &procedure, const
 {
     if (args.size() != static_cast<qsizetype>(procedure.params.size()))
         throw ScriptError::runtime(vbErr::WrongNumberOfArguments, procedure.name);
+    m_interrupted = false;
     return invoke(module, procedure, args, std::vector<Variant *>(args.size(), nullptr));
 }
 
 Variant Interpreter::invoke(ScriptModule &module, const Procedure &procedure, QList<Variant> values,
                             const std::vector<Variant *> &references)
 {
-    CallDepth depth(m_depth);
+    DepthGuard<maxCallDepth> depth(m_depth);
     Frame f;
     f.module = &module;
     f.proc = &procedure;
@@ -169,17 +176,25 @@ Interpreter::Flow Interpreter::execBlock(Frame &f, const Block &block)
     for (const StmtPtr &s : block) {
         Flow flow;
         try {
+            checkpointStep();
             flow = exec(f, *s);
         } catch (ScriptError &e) {
             if (e.line() == 0)
                 e.setLine(s->line);
-            if (!f.resumeNext)
+            if (!f.resumeNext || m_interrupted)
                 throw;
             m_err.set(e);
             continue;
         } catch (const ComError &e) {
             // Errors of the value rules arrive without the script's source and line.
             ScriptError error(e.number(), scriptRuntimeSource, e.description(), s->line);
+            if (!f.resumeNext)
+                throw error;
+            m_err.set(error);
+            continue;
+        } catch (const std::bad_alloc &) {
+            ScriptError error = ScriptError::runtime(scriptErr::OutOfMemory);
+            error.setLine(s->line);
             if (!f.resumeNext)
                 throw error;
             m_err.set(error);
@@ -191,6 +206,16 @@ Interpreter::Flow Interpreter::execBlock(Frame &f, const Block &block)
     return Flow::Normal;
 }
 
+// Every few thousand steps the message loop runs, and a stop the user asked for ends the
+// script, even one that loops forever.
+void Interpreter::checkpointStep()
+{
+    if (m_steps.step()) {
+        m_interrupted = true;
+        throw ScriptError::runtime(scriptErr::UserInterrupt);
+    }
+}
+
 Interpreter::Flow Interpreter::exec(Frame &f, const Stmt &s)
 {
     switch (s.kind) {
@@ -200,7 +225,7 @@ Interpreter::Flow Interpreter::exec(Frame &f, const Stmt &s)
         if (a.isSet) {
             value = eval(f, *a.value);
             if (!value.isObject())
-                throw ScriptError::runtime(vbErr::ObjectRequired, displayOf(*a.value));
+                throw ScriptError::runtime(vbErr::ObjectRequired, DisplayName(*a.value).toString());
         } else {
             value = evalValue(f, *a.value);
         }
@@ -279,10 +304,10 @@ void Interpreter::assign(Frame &f, const Expr &target, const Variant &value)
         return;
     }
     case Expr::Member: {
-        QObject *object = objectOf(eval(f, *target.left), displayOf(*target.left));
+        QObject *object = objectOf(eval(f, *target.left), DisplayName(*target.left));
         if (!target.args.empty())
-            throw ScriptError::runtime(vbErr::MemberNotSupported, displayOf(target));
-        m_dispatch.set(object, target.name, value, displayOf(target));
+            throw ScriptError::runtime(vbErr::MemberNotSupported, DisplayName(target).toString());
+        m_dispatch.set(object, target.name, value, DisplayName(target));
         return;
     }
     default:
@@ -335,6 +360,7 @@ void Interpreter::execReDim(Frame &f, const ReDimStmt &s)
 // (its own Exit ends just the loop).
 std::optional<Interpreter::Flow> Interpreter::loopBody(Frame &f, const Block &body, Flow ownExit)
 {
+    checkpointStep(); // an empty body loops too
     const Flow flow = execBlock(f, body);
     if (flow == Flow::Normal)
         return std::nullopt;
@@ -473,11 +499,12 @@ bool Interpreter::isNamedEntity(Frame &f, const QString &key)
 
 Variant Interpreter::eval(Frame &f, const Expr &e)
 {
+    DepthGuard<maxEvalDepth> depth(m_evalDepth);
     switch (e.kind) {
     case Expr::Literal: return e.value;
     case Expr::Name: return evalName(f, e, false);
     case Expr::Member: return evalMember(f, e);
-    case Expr::Index: return index(eval(f, *e.left), evalArgs(f, e.args), displayOf(*e.left));
+    case Expr::Index: return index(eval(f, *e.left), evalArgs(f, e.args), DisplayName(*e.left));
     case Expr::Unary: {
         const Variant v = evalValue(f, *e.left);
         return e.op == Op::Not ? Variant::logicalNot(v) : Variant::negate(v);
@@ -491,17 +518,17 @@ Variant Interpreter::evalValue(Frame &f, const Expr &e)
 {
     Variant v = eval(f, e);
     if (v.isObject())
-        return valueOf(v, displayOf(e));
+        return valueOf(v, DisplayName(e));
     return v;
 }
 
 // An object used as a value stands for its default property.
-Variant Interpreter::valueOf(const Variant &v, const QString &display)
+Variant Interpreter::valueOf(const Variant &v, const DisplayName &display)
 {
     if (!v.isObject())
         return v;
     if (v.isNothing())
-        throw ScriptError::runtime(vbErr::ObjectVariableNotSet, display);
+        throw ScriptError::runtime(vbErr::ObjectVariableNotSet, display.toString());
     return m_dispatch.defaultValue(v.toObject(), display);
 }
 
@@ -543,8 +570,8 @@ Variant Interpreter::evalName(Frame &f, const Expr &e, bool asStatement)
 
 Variant Interpreter::evalMember(Frame &f, const Expr &e)
 {
-    QObject *object = objectOf(eval(f, *e.left), displayOf(*e.left));
-    return m_dispatch.get(object, e.name, evalArgs(f, e.args), displayOf(e));
+    QObject *object = objectOf(eval(f, *e.left), DisplayName(*e.left));
+    return m_dispatch.get(object, e.name, evalArgs(f, e.args), DisplayName(e));
 }
 
 Variant Interpreter::evalBinary(Frame &f, const Expr &e)
@@ -564,9 +591,12 @@ Variant Interpreter::evalBinary(Frame &f, const Expr &e)
     case Op::Divide: return Variant::divide(a, b);
     case Op::IntDivide: return Variant::intDivide(a, b);
     case Op::Mod: return Variant::modulo(a, b);
-    case Op::Add: return Variant::add(a, b);
+    case Op::Add:
+        if (a.isString() && b.isString())
+            return joined(a, b);
+        return Variant::add(a, b);
     case Op::Subtract: return Variant::subtract(a, b);
-    case Op::Concat: return Variant::concat(a, b);
+    case Op::Concat: return a.isNull() && b.isNull() ? Variant::null() : joined(a, b);
     case Op::And: return Variant::logicalAnd(a, b);
     case Op::Or: return Variant::logicalOr(a, b);
     case Op::Xor: return Variant::logicalXor(a, b);
@@ -606,7 +636,7 @@ QList<Variant> Interpreter::evalArgs(Frame &f, const std::vector<ExprPtr> &args)
     return values;
 }
 
-Variant Interpreter::index(const Variant &value, const QList<Variant> &args, const QString &display)
+Variant Interpreter::index(const Variant &value, const QList<Variant> &args, const DisplayName &display)
 {
     if (args.isEmpty())
         return value;
@@ -614,16 +644,16 @@ Variant Interpreter::index(const Variant &value, const QList<Variant> &args, con
         return arrays::element(value, args);
     if (value.isObject())
         return m_dispatch.get(objectOf(value, display), QStringLiteral("Item"), args, display);
-    throw ScriptError::runtime(vbErr::TypeMismatch, display);
+    throw ScriptError::runtime(vbErr::TypeMismatch, display.toString());
 }
 
-QObject *Interpreter::objectOf(const Variant &value, const QString &display)
+QObject *Interpreter::objectOf(const Variant &value, const DisplayName &display)
 {
     if (!value.isObject())
-        throw ScriptError::runtime(vbErr::ObjectRequired, display);
+        throw ScriptError::runtime(vbErr::ObjectRequired, display.toString());
     QObject *object = value.toObject();
     if (!object)
-        throw ScriptError::runtime(vbErr::ObjectVariableNotSet, display);
+        throw ScriptError::runtime(vbErr::ObjectVariableNotSet, display.toString());
     return object;
 }
 

@@ -2,6 +2,7 @@
 // the Err object and the named host objects.
 #pragma once
 
+#include "platform/com/WorkCheckpoint.h"
 #include "platform/vbscript/Builtins.h"
 #include "platform/vbscript/ErrObject.h"
 #include "platform/vbscript/HostDispatch.h"
@@ -43,6 +44,7 @@ private:
     Variant invoke(ScriptModule &module, const Procedure &procedure, QList<Variant> values,
                    const std::vector<Variant *> &references);
     Flow execBlock(Frame &f, const Block &block);
+    void checkpointStep();
     Flow exec(Frame &f, const Stmt &s);
     void assign(Frame &f, const Expr &target, const Variant &value);
     Variant *writableVariable(Frame &f, const Expr &name);
@@ -57,15 +59,15 @@ private:
 
     Variant eval(Frame &f, const Expr &e);
     Variant evalValue(Frame &f, const Expr &e);
-    Variant valueOf(const Variant &v, const QString &display);
+    Variant valueOf(const Variant &v, const DisplayName &display);
     Variant evalName(Frame &f, const Expr &e, bool asStatement);
     Variant evalMember(Frame &f, const Expr &e);
     Variant evalBinary(Frame &f, const Expr &e);
     Variant compare(const Variant &a, const Expr &ea, const Variant &b, const Expr &eb);
     bool condition(Frame &f, const Expr &e);
     QList<Variant> evalArgs(Frame &f, const std::vector<ExprPtr> &args);
-    Variant index(const Variant &value, const QList<Variant> &args, const QString &display);
-    QObject *objectOf(const Variant &value, const QString &display);
+    Variant index(const Variant &value, const QList<Variant> &args, const DisplayName &display);
+    QObject *objectOf(const Variant &value, const DisplayName &display);
     Variant callProcedure(Frame &f, ScriptModule &module, const Procedure &procedure, const Expr &call);
     Variant callBuiltin(Frame &f, const Builtin &builtin, const Expr &call);
 
@@ -78,7 +80,10 @@ private:
     QHash<QString, QPointer<QObject>> m_objects;                  // by lower-case name
     ErrObject m_err;
     HostDispatch m_dispatch;
-    int m_depth = 0;
+    int m_depth = 0;     // procedure calls in progress
+    int m_evalDepth = 0; // expressions in evaluation, across all calls
+    checkpoint::StepCounter m_steps;
+    bool m_interrupted = false; // the user stopped the script: no On Error Resume Next goes on
 };
 
 } // namespace vbs

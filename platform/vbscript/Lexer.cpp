@@ -27,7 +27,7 @@ public:
                 t.text = QStringLiteral(":");
                 t.colon = true;
                 ++m_pos;
-                m_tokens.push_back(t);
+                m_tokens.push_back(std::move(t));
             } else if (c == QLatin1Char('_') && continuationFollows()) {
                 continue;
             } else if (c.isLetter()) {
@@ -47,7 +47,7 @@ public:
             }
         }
         Token end = start(Token::EndOfText);
-        m_tokens.push_back(end);
+        m_tokens.push_back(std::move(end));
         return std::move(m_tokens);
     }
 
@@ -72,7 +72,7 @@ private:
         if (m_text.at(m_pos) == QLatin1Char('\r') && m_pos + 1 < m_text.size() && m_text.at(m_pos + 1) == QLatin1Char('\n'))
             ++m_pos;
         ++m_pos;
-        m_tokens.push_back(t);
+        m_tokens.push_back(std::move(t));
         ++m_line;
         m_lineStart = m_pos;
     }
@@ -142,7 +142,7 @@ private:
             skipToLineEnd();
             return;
         }
-        m_tokens.push_back(t);
+        m_tokens.push_back(std::move(t));
     }
 
     void bracketName()
@@ -160,7 +160,7 @@ private:
         t.text = m_text.mid(m_pos + 1, close - m_pos - 1);
         t.key = t.text.toLower();
         m_pos = close + 1;
-        m_tokens.push_back(t);
+        m_tokens.push_back(std::move(t));
     }
 
     void number()
@@ -201,7 +201,7 @@ private:
             t.value = Variant(static_cast<int>(d));
         else
             t.value = Variant(d);
-        m_tokens.push_back(t);
+        m_tokens.push_back(std::move(t));
     }
 
     void radixNumber()
@@ -225,7 +225,7 @@ private:
             t.value = Variant::integer(static_cast<qint16>(static_cast<quint16>(v)));
         else
             t.value = Variant(static_cast<int>(static_cast<quint32>(v)));
-        m_tokens.push_back(t);
+        m_tokens.push_back(std::move(t));
     }
 
     void string()
@@ -249,7 +249,7 @@ private:
         }
         t.text = value;
         t.value = Variant(value);
-        m_tokens.push_back(t);
+        m_tokens.push_back(std::move(t));
     }
 
     void date()
@@ -268,7 +268,7 @@ private:
             fail(scriptErr::SyntaxError);
         }
         m_pos = close + 1;
-        m_tokens.push_back(t);
+        m_tokens.push_back(std::move(t));
     }
 
     void op()
@@ -284,7 +284,7 @@ private:
                 else if (t.text == QLatin1String("=>"))
                     t.text = QStringLiteral(">=");
                 m_pos += 2;
-                m_tokens.push_back(t);
+                m_tokens.push_back(std::move(t));
                 return;
             }
         }
@@ -294,7 +294,7 @@ private:
             fail(scriptErr::InvalidCharacter);
         t.text = c;
         ++m_pos;
-        m_tokens.push_back(t);
+        m_tokens.push_back(std::move(t));
     }
 
     const QString &m_text;

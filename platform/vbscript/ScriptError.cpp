@@ -24,6 +24,7 @@ ScriptError ScriptError::runtime(long number, const QString &name)
 QString scriptErrorText(long number)
 {
     static const QHash<long, QString> texts = {
+        {scriptErr::UserInterrupt, QStringLiteral("User interrupt occurred")},
         {scriptErr::ObjectNotACollection, QStringLiteral("Object not a collection")},
         {scriptErr::SyntaxError, QStringLiteral("Syntax error")},
         {1003, QStringLiteral("Expected ':'")},

@@ -32,6 +32,8 @@ inline const QString scriptRuntimeSource = QStringLiteral("VBScript runtime erro
 
 // Error numbers of the script language beyond the platform's common ones.
 namespace scriptErr {
+constexpr long OutOfMemory = 7;
+constexpr long UserInterrupt = 18;
 constexpr long OutOfStackSpace = 28;
 constexpr long SubOrFunctionNotDefined = 35;
 constexpr long InternalError = 51;

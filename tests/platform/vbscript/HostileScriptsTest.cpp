@@ -1,0 +1,130 @@
+// Scripts a user may write by mistake or on purpose: huge arrays, endless operator chains, dates
+// out of range, texts that grow without end and loops that never stop. Each ends in a script
+// error with the language's number, never in a crash or a hang.
+#include "platform/com/WorkCheckpoint.h"
+#include "platform/vbscript/Builtins.h"
+#include "tests/platform/vbscript/ScriptTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The error of running body as a function's body, with its number checked against the
+// language's text for it.
+std::optional<ScriptError> errorOfBody(ScriptEngine &engine, const QString &body, const QString &before = QString())
+{
+    const auto e = scriptErrorOf([&] { runBody(engine, body, before); });
+    if (e) {
+        EXPECT_TRUE(e->description().startsWith(scriptErrorText(e->number()))) << e->what();
+    }
+    return e;
+}
+
+QString chain(const QString &first, const QString &separator, const QString &operand, int operands)
+{
+    QString text = first;
+    for (int i = 1; i < operands; ++i)
+        text += separator + operand;
+    return text;
+}
+
+} // namespace
+
+TEST(HostileScripts, ArraysTooLargeRaiseOutOfMemory)
+{
+    ScriptEngine engine;
+    for (const char *body : {"ReDim a(2147483647)", "Dim a(2147483647)", "ReDim a(1, 2147483647)", "n = 2147483647\nReDim a(n, n)"}) {
+        SCOPED_TRACE(body);
+        const auto e = errorOfBody(engine, QString::fromUtf8(body));
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->number(), 7);
+        EXPECT_EQ(e->source(), scriptRuntimeSource);
+    }
+    EXPECT_EQ(runBody(engine, "ReDim a(1, 2)\na(1, 2) = 5\nF = a(1, 2) + UBound(a, 2)").toLong(), 7);
+}
+
+TEST(HostileScripts, LongChainsStopWithOutOfStackSpace)
+{
+    ScriptEngine engine;
+    TestTable table;
+    engine.addObject("T", &table);
+    const int n = 20000;
+    const QString cases[] = {
+        "F = " + chain("\"x\"", " & ", "\"x\"", n),
+        "F = " + chain("1", " + ", "1", n),
+        "F = " + chain("1", " = ", "1", n),
+        "F = " + chain("True", " And ", "True", n),
+        "F = " + chain("1", " ^ ", "1", n),
+        "F = " + chain("T", ".", "x", n),
+        "a = Array(0)\nF = a" + chain("(0)", "", "(0)", n),
+    };
+    for (const QString &body : cases) {
+        SCOPED_TRACE(body.left(40).toStdString());
+        const auto e = errorOfBody(engine, body);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->number(), 28);
+    }
+    // A chain of a length people write still runs.
+    EXPECT_EQ(runBody(engine, "F = " + chain("1", " + ", "1", 1000)).toLong(), 1000);
+}
+
+TEST(HostileScripts, VeryLongChainInCodeNeverCalledIsFreedWithoutCrash)
+{
+    {
+        ScriptEngine engine;
+        engine.addCode("M", "Sub Never()\nx = " + chain("1", " + ", "1", 400000) + "\nEnd Sub\nFunction Ok()\nOk = 1\nEnd Function");
+        EXPECT_EQ(engine.run("M", "Ok").toLong(), 1);
+    }
+    SUCCEED(); // the engine and its parsed code are gone
+}
+
+TEST(HostileScripts, DatesOutOfRangeRaiseOverflow)
+{
+    ScriptEngine engine;
+    const char *bodies[] = {
+        "F = Year(1e300)", "F = Month(1e300)", "F = Day(-1e300)", "F = Hour(1e300)", "F = Minute(1e300)",
+        "F = FormatDateTime(1e300)", "F = FormatDateTime(1e300, 2)", "F = CStr(CDate(1e300))", "F = CDate(1e300)",
+        "F = CDate(\"1e300\")", "F = CDate(2958466)", "F = CDate(-657435)", "F = CDate(2958465) + 1",
+        "F = -CDate(2958465)",
+    };
+    for (const char *body : bodies) {
+        SCOPED_TRACE(body);
+        const auto e = errorOfBody(engine, QString::fromUtf8(body));
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->number(), 6);
+    }
+    // The first and the last day still work.
+    EXPECT_EQ(runBody(engine, "F = Year(CDate(-657434)) & \" \" & Year(CDate(2958465.5))").toString(), "100 9999");
+}
+
+TEST(HostileScripts, TextsPastTheLongestTextRaiseOutOfMemory)
+{
+    ScriptEngine engine;
+    const auto e = errorOfBody(engine, "F = Len(Replace(Space(100000), \" \", Space(100000)))");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->number(), 7);
+    // A text of more than half the longest, joined to itself with "&" and "+".
+    const QString joins = "s = Space(" + QString::number(vbs::Builtins::maxTextLength / 2 + 1) + ")\nOn Error Resume Next\n"
+                          "a = s & s\nF = Err.Number\nErr.Clear\nb = s + s\nF = F & \",\" & Err.Number";
+    EXPECT_EQ(runBody(engine, joins).toString(), "7,7");
+    // The same functions within the limit.
+    EXPECT_EQ(runBody(engine, "F = Len(Replace(Space(1000), \" \", Space(1000)))").toLong(), 1000000);
+}
+
+TEST(HostileScripts, EndlessLoopStopsWhenTheCheckpointAsksTo)
+{
+    int passes = 0;
+    checkpoint::ScopedHook hook([&] { return ++passes >= 3; });
+    ScriptEngine engine;
+    for (const char *body : {"i = 0\nDo Until i = 1\nLoop", "On Error Resume Next\nWhile True\nx = x + 1\nWend"}) {
+        SCOPED_TRACE(body);
+        passes = 0;
+        const auto e = errorOfBody(engine, QString::fromUtf8(body));
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->number(), 18);
+        EXPECT_EQ(passes, 3);
+    }
+    // The next run starts afresh.
+    passes = -1000;
+    EXPECT_EQ(runBody(engine, "For i = 1 To 10000\nn = n + 1\nNext\nF = n").toLong(), 10000);
+}

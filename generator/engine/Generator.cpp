@@ -15,6 +15,7 @@
 #include "generator/schema/frmScriptor.h"
 #include "platform/com/ComError.h"
 #include "platform/com/VbConstants.h"
+#include "platform/com/WorkCheckpoint.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Seams.h"
 #include "platform/forms/UiHelpers.h"
@@ -139,6 +140,11 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
                          const QString &ProjectName)
 {
     withTrail(kClass + QStringLiteral("Generate"), [&] {
+        // A long script or transform keeps the window alive and ends when the cancel box is ticked.
+        const checkpoint::ScopedHook stopWhenCancelled([this] {
+            DoEvents();
+            return cancelled();
+        });
         setCurrentStatus(QStringLiteral("Initializing Generator") + kDots);
         setPercentageComplete(1);
         m_overwriteAll = false;

@@ -17,6 +17,8 @@ namespace {
 const QString includeTag = QStringLiteral("{$Include(");
 constexpr long compileErrorNumber = 123;
 constexpr long applyErrorNumber = 124;
+constexpr long outOfMemory = 7;
+constexpr long userInterrupt = 18;
 const QString errorSource = QStringLiteral("XSLParser");
 const QString documentUnreadable = QStringLiteral("The project document could not be read: %1 (line %2, position %3).");
 const QString includeCycle = QStringLiteral("The include files include each other: %1.");
@@ -128,6 +130,11 @@ QString XSLProcess::ApplyXSLStyleSheet()
         text = OutputPasses::DeleteWhiteSpaceAfter(text);
         text = OutputPasses::HoldBlanks(text);
         return DecodeParameterValue(Variant(text));
+    } catch (const ComError &e) {
+        // Output that grows without end and a stopped transform say so; a syntax check would not help.
+        if (e.number() == outOfMemory || e.number() == userInterrupt)
+            raiseTemplateError(applyErrorNumber, e.description());
+        raiseTemplateError(applyErrorNumber, SyntaxCheckerHint);
     } catch (const std::exception &) {
         raiseTemplateError(applyErrorNumber, SyntaxCheckerHint);
     }

@@ -20,8 +20,11 @@ public:
     explicit Stylesheet(const Document &stylesheet);
 
     // The output text, written as it stands: no escaping, no declaration. A pattern that fails
-    // while it is evaluated raises a ComError naming it.
+    // while it is evaluated raises a ComError naming it; output longer than maxOutputCharacters
+    // raises 7, and a stop asked for at the work checkpoint raises 18, each with its reason.
     QString transform(const Document &source) const;
+
+    static constexpr qsizetype maxOutputCharacters = 256 * 1024 * 1024;
 
 private:
     struct Program;

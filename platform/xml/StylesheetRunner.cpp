@@ -8,6 +8,19 @@ namespace xml {
 namespace {
 
 const char *const kLoopNeedsNodes = "The pattern \"%1\" of xsl:for-each does not select nodes.";
+const char *const kOutputTooLong = "The output grows past %1 characters: the stylesheet's loops multiply too much.";
+const char *const kStopped = "The transform was stopped.";
+constexpr long kOutOfMemory = 7;
+constexpr long kUserInterrupt = 18;
+
+// Characters (code points) in UTF-8 text: every byte that does not continue a character.
+qsizetype characterCount(const QByteArray &utf8)
+{
+    qsizetype n = 0;
+    for (const char c : utf8)
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
 
 QByteArray stringOf(const xmlXPathObject *object)
 {
@@ -35,12 +48,16 @@ QByteArray StylesheetRunner::run()
 void StylesheetRunner::runBlock(const std::vector<Instruction> &block, xmlNode *context)
 {
     for (const Instruction &instruction : block) {
+        // Loops that multiply may run for hours: every few thousand steps the message loop
+        // runs and a stop the user asked for ends the transform.
+        if (m_steps.step())
+            throw ComError(kUserInterrupt, QString::fromLatin1(kProcessorSource), QString::fromLatin1(kStopped));
         switch (instruction.kind) {
         case Instruction::Kind::Text:
-            m_output += instruction.text;
+            write(instruction.text);
             break;
         case Instruction::Kind::ValueOf:
-            m_output += valueOf(instruction.pattern, context);
+            write(valueOf(instruction.pattern, context));
             break;
         case Instruction::Kind::ForEach:
             runForEach(instruction, context);
@@ -53,6 +70,15 @@ void StylesheetRunner::runBlock(const std::vector<Instruction> &block, xmlNode *
             break; // only inside a choose, which the compiler ensures
         }
     }
+}
+
+void StylesheetRunner::write(const QByteArray &text)
+{
+    m_characters += characterCount(text);
+    if (m_characters > Stylesheet::maxOutputCharacters)
+        throw ComError(kOutOfMemory, QString::fromLatin1(kProcessorSource),
+                       QString::fromLatin1(kOutputTooLong).arg(Stylesheet::maxOutputCharacters));
+    m_output += text;
 }
 
 void StylesheetRunner::runChoose(const Instruction &choose, xmlNode *context)

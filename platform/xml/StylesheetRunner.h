@@ -3,6 +3,7 @@
 // once per run and its result reused wherever it is read, inside loops too.
 #pragma once
 
+#include "platform/com/WorkCheckpoint.h"
 #include "platform/xml/LibXml.h"
 #include "platform/xml/StylesheetProgram.h"
 #include "platform/xml/XPathEvaluator.h"
@@ -30,6 +31,8 @@ private:
     };
 
     void runBlock(const std::vector<Instruction> &block, xmlNode *context);
+    // Adds UTF-8 text to the output, which may not grow past the longest output.
+    void write(const QByteArray &text);
     void runChoose(const Instruction &choose, xmlNode *context);
     void runForEach(const Instruction &loop, xmlNode *context);
     // The result of a pattern: the cached one for root patterns, else a fresh one kept in holder.
@@ -42,6 +45,8 @@ private:
     XPathEvaluator m_evaluator;
     std::vector<RootResult> m_rootResults;
     QByteArray m_output;
+    qsizetype m_characters = 0;
+    checkpoint::StepCounter m_steps;
 };
 
 } // namespace xml

@@ -5,6 +5,7 @@
 #include "generator/builtin/TemplateText.h"
 
 #include "platform/com/ComError.h"
+#include "platform/com/WorkCheckpoint.h"
 #include "tests/generator/engine/QStringPrinter.h"
 #include "tests/support/TestSeams.h"
 
@@ -275,6 +276,46 @@ TEST(XSLProcess, TransformFailuresAre124)
     EXPECT_EQ(e.number(), 124);
     EXPECT_EQ(e.source(), QStringLiteral("XSLParser"));
     EXPECT_EQ(e.description(), templateNameLine + XSLProcess::SyntaxCheckerHint);
+}
+
+TEST(XSLProcess, UnknownIntermediateTagIsShownOnceThroughTheMessageSeamAndDropped)
+{
+    ScriptedMessages messages;
+    EXPECT_EQ(generate(QStringLiteral("a{$XSLNext }b")), QStringLiteral("ab"));
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages().first().prompt, QStringLiteral("{$XSLNext }"));
+}
+
+TEST(XSLProcess, TemplatesWhoseLoopsMultiplyFailInsteadOfRunningForHours)
+{
+    // Nested loops over four columns: 4^200 iterations, each writing text.
+    QString runaway;
+    for (int i = 0; i < 200; ++i)
+        runaway += QStringLiteral("{$ForEachColumn}") + QString(64, QLatin1Char('x'));
+    for (int i = 0; i < 200; ++i)
+        runaway += QStringLiteral("{$Next}");
+    XSLProcess process;
+    prepare(process, {});
+    process.setXMLSourceText(tableDocument);
+    process.compileTemplateText(runaway);
+    const ComError tooLong = errorOf([&] { process.ApplyXSLStyleSheet(); });
+    EXPECT_EQ(tooLong.number(), 124);
+    EXPECT_TRUE(tooLong.description().startsWith(templateNameLine + QStringLiteral("The output grows past 268435456 characters")))
+        << tooLong.description().toStdString();
+
+    // Loops that write nothing run until the user stops them.
+    QString silent;
+    for (int i = 0; i < 200; ++i)
+        silent += QStringLiteral("{$ForEachColumn}");
+    for (int i = 0; i < 200; ++i)
+        silent += QStringLiteral("{$Next}");
+    process.compileTemplateText(silent);
+    int passes = 0;
+    checkpoint::ScopedHook stopAtTheThirdPass([&] { return ++passes == 3; });
+    const ComError stopped = errorOf([&] { process.ApplyXSLStyleSheet(); });
+    EXPECT_EQ(stopped.number(), 124);
+    EXPECT_EQ(stopped.description(), templateNameLine + QStringLiteral("The transform was stopped."));
+    EXPECT_EQ(passes, 3);
 }
 
 TEST(XSLProcess, ProjectDocumentThatDoesNotParseIsAnErrorNotAnEmptyOutput)

@@ -86,8 +86,12 @@ QString ConnectionString::toString() const
     QString out;
     for (const auto &[k, v] : m_pairs) {
         QString value = v;
-        if (value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('{')) || value.contains(QLatin1Char('}'))
-            || value.startsWith(QLatin1Char(' ')) || value.endsWith(QLatin1Char(' ')))
+        // Braces keep what the reader would otherwise take apart, trim or read as a quote.
+        const bool braced = value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('{'))
+                            || value.contains(QLatin1Char('}')) || value.startsWith(QLatin1Char('"'))
+                            || value.startsWith(QLatin1Char('\'')) || (!value.isEmpty() && value.front().isSpace())
+                            || (!value.isEmpty() && value.back().isSpace());
+        if (braced)
             value = QLatin1Char('{') + value.replace(QLatin1String("}"), QLatin1String("}}")) + QLatin1Char('}');
         out += k + QLatin1Char('=') + value + QLatin1Char(';');
     }

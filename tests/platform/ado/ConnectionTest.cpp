@@ -26,6 +26,23 @@ TEST(ConnectionStringTest, KeysIgnoreCaseAndValuesMayBeQuoted)
     EXPECT_EQ(ConnectionString(cs.toString()).value(QStringLiteral("pwd")), QStringLiteral("x;}y"));
 }
 
+TEST(ConnectionStringTest, WrittenStringReadsBackTheSameKeysAndValues)
+{
+    const char *texts[] = {
+        "PWD={\"abc};UID=u", "PWD={'abc};UID=u", "PWD={\"a\"};UID=u", "A={ x };B={\tx\n};C=", "Pwd={a}}b;c};Uid={{x}",
+        "Driver={SQL Server};Server=.;Database=Orders", "PWD={abc;UID=u", "k=v=w;;  ;x ; y=1",
+    };
+    for (const char *text : texts) {
+        SCOPED_TRACE(text);
+        const ConnectionString read(QString::fromUtf8(text));
+        const ConnectionString again(read.toString());
+        EXPECT_EQ(again.pairs(), read.pairs()) << read.toString().toStdString();
+    }
+    const ConnectionString quoted(QStringLiteral("PWD={\"abc};UID=u"));
+    EXPECT_EQ(quoted.value(QStringLiteral("PWD")), QStringLiteral("\"abc"));
+    EXPECT_EQ(ConnectionString(quoted.toString()).value(QStringLiteral("UID")), QStringLiteral("u"));
+}
+
 using SqliteConnectionTest = SqliteFixture;
 
 TEST_F(SqliteConnectionTest, StatementsOnOneConnectionSeeEachOther)

@@ -42,6 +42,15 @@ public:
     // The same lookup, giving nullptr instead of an error.
     T *Find(const Variant &index) const
     {
+        // Tested first: the SQL writer looks names up by the thousand, most of them absent.
+        if (index.isString()) {
+            if (!m_items.Exists(index.toString()))
+                return nullptr;
+        } else if (index.isNumericType() && !index.isEmpty()) {
+            const double p = index.toDouble();
+            if (p < 0.5 || p >= Count() + 0.5)
+                return nullptr;
+        }
         try {
             return Item(index);
         } catch (const ComError &) {

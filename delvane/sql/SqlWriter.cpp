@@ -1,0 +1,381 @@
+#include "delvane/sql/SqlWriter.h"
+
+#include "delvane/model/dvDelvane.h"
+#include "delvane/model/modDelvane.h"
+#include "delvane/sql/ParseCriteria.h"
+
+#include <map>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kLineStart = QStringLiteral("\r\n\t");
+
+bool joinsInWhere(int syntax) { return syntax == SQLSyntaxGeneric || syntax == SQLSyntaxOracle; }
+
+// The text of a table's column row at a join's item index (a key or a position).
+QString rowText(dvEntity *entity, const Variant &index)
+{
+    const dvEntityItem *row = entity->Items()->Item(index);
+    return row ? row->Text() : index.toString();
+}
+
+int joinKind(const Variant &itemData)
+{
+    if (itemData.isEmpty() || itemData.isNull())
+        return 0;
+    try {
+        return itemData.toLong() & 3;
+    } catch (const ComError &) {
+        return 0;
+    }
+}
+
+// One grid row as the writer reads it.
+struct Row
+{
+    int index = 0;
+    QString column, alias, table, sortType, groupByValue, tag;
+    Variant sortOrder;
+    bool output = false;
+};
+
+} // namespace
+
+void SqlWriter::BuildJoinOrder(dvEntity *entity, int mode)
+{
+    if (mode == 2)
+        m_joins->Add(entity->Caption());
+    dvRelationships *relationships = entity->Relationships();
+    const int count = relationships->Count();
+    for (int i = 1; i <= count && i <= relationships->Count(); ++i) {
+        dvRelationship *j = relationships->Item(Variant(i));
+        if (mode == 1)
+            m_joins->Add(entity->Caption());
+        dvEntity *source = j->Source();
+        dvEntity *target = j->Target();
+        const bool sourceExisted = m_joins->Item(Variant(source->Caption())) != nullptr;
+        const bool targetExisted = m_joins->Item(Variant(target->Caption())) != nullptr;
+        if (!targetExisted)
+            BuildJoinOrder(target, 2);
+        dvJoin *sourceChain = m_joins->Add(source->Caption());
+        dvJoin *targetChain = m_joins->Item(Variant(target->Caption()));
+        const int u = m_joins->indexOf(sourceChain);
+        const int v = m_joins->indexOf(targetChain);
+        if (j->SourceItemIndex().isEmpty() || j->TargetItemIndex().isEmpty())
+            continue;
+        const QString sourceField = rowText(source, j->SourceItemIndex());
+        const QString targetField = rowText(target, j->TargetItemIndex());
+        const int kind = joinKind(j->ItemData());
+        if ((targetChain->JoinTables.Count() > 0 || target->Relationships()->Count() > 0) && u > v) {
+            dvJoinTable *c = sourceChain->JoinTables.Add(source->Caption(), sourceField, target->Caption(), targetField);
+            // The source is the left side now: all rows of the target are all rows of the right.
+            c->JoinType = static_cast<quint8>(kind == 1 ? 2 : kind == 2 ? 1 : kind);
+        } else {
+            dvJoinTable *c = targetChain->JoinTables.Add(target->Caption(), targetField, source->Caption(), sourceField);
+            // The target is the left side, so the join's bits already read left and right.
+            c->JoinType = static_cast<quint8>(kind);
+            if (u > v)
+                m_joins->MoveJoin(sourceChain, Variant(targetChain->Key));
+        }
+        Q_UNUSED(sourceExisted);
+    }
+}
+
+SqlWriter::FromClause SqlWriter::buildFrom(int syntax)
+{
+    const bool w = joinsInWhere(syntax);
+    m_joins = std::make_unique<dvJoins>();
+    FromClause out;
+    dvEntities *entities = m_designer->Entities();
+    auto tableRef = [&](const QString &caption) { return FormatColumnReference(m_designer, caption, Variant(true), QString(), true, false); };
+    auto columnRef = [&](const QString &caption, const QString &column) {
+        return FormatColumnReference(m_designer, caption, Variant(true), column, false, false);
+    };
+    int i = 0;
+    for (dvEntity *e : *entities) {
+        ++i;
+        if (w) {
+            if (!out.tableList.isEmpty())
+                out.tableList += QLatin1Char(',');
+            out.tableList += kLineStart + tableRef(e->Caption());
+        }
+        BuildJoinOrder(e, i == 1 ? 1 : 0);
+    }
+    for (dvEntity *e : *entities)
+        m_joins->Add(e->Caption());
+
+    const int n = m_joins->Count();
+    // Access wants every join after the first of a group nested in brackets: a group of k joined
+    // chains opens k - 1 brackets before its first table and closes one after each joined chain
+    // but its last, so the brackets always balance.
+    std::vector<int> groupJoins(static_cast<std::size_t>(n + 1), 0);
+    for (int c = 1, start = 0; c <= n; ++c) {
+        if (m_joins->Item(Variant(c))->JoinTables.Count() == 0)
+            start = c;
+        else
+            ++groupJoins[static_cast<std::size_t>(start)];
+    }
+    for (int c = 1; c <= n; ++c) {
+        const dvJoin *chain = m_joins->Item(Variant(c));
+        const dvJoinTables &conditions = chain->JoinTables;
+        if (conditions.Count() == 0) {
+            if (!w) {
+                if (!out.joinText.isEmpty())
+                    out.joinText += QStringLiteral(", ");
+                out.joinText += kLineStart;
+                if (syntax == SQLSyntaxAccess && groupJoins[static_cast<std::size_t>(c)] > 1)
+                    out.joinText += QString(groupJoins[static_cast<std::size_t>(c)] - 1, QLatin1Char('('));
+                out.joinText += tableRef(chain->Key);
+            }
+            continue;
+        }
+        QString text;
+        for (int j = 1; j <= conditions.Count(); ++j) {
+            const dvJoinTable *cond = conditions.Item(Variant(j));
+            if (j > 1) {
+                text += QStringLiteral(" AND ");
+            } else if (!w) {
+                static const char *const words[] = {"INNER ", "RIGHT ", "LEFT ", "FULL OUTER "};
+                text += QLatin1String(words[cond->JoinType & 3]) + QStringLiteral("JOIN ") + tableRef(cond->LeftTable)
+                        + QStringLiteral(" ON ");
+            }
+            const QString l = columnRef(cond->LeftTable, cond->LeftField);
+            const QString r = columnRef(cond->RightTable, cond->RightField);
+            if (syntax == SQLSyntaxGeneric)
+                text += l + QLatin1Char(' ') + (cond->JoinType == 1 ? QStringLiteral("*") : QString()) + QLatin1Char('=')
+                        + (cond->JoinType == 2 ? QStringLiteral("*") : QString()) + QLatin1Char(' ') + r;
+            else if (syntax == SQLSyntaxOracle)
+                text += l + (cond->JoinType == 2 ? QStringLiteral(" (+)") : QString()) + QStringLiteral(" = ") + r
+                        + (cond->JoinType == 1 ? QStringLiteral(" (+)") : QString());
+            else
+                text += l + QStringLiteral(" = ") + r;
+        }
+        if (w && !out.joinText.isEmpty())
+            out.joinText += QStringLiteral(" AND ");
+        out.joinText += kLineStart;
+        if (w && out.joinText == kLineStart)
+            out.joinText += QLatin1Char('(');
+        out.joinText += text;
+        if (syntax == SQLSyntaxAccess && c < n) {
+            const bool lastOfGroup = m_joins->Item(Variant(c + 1))->JoinTables.Count() == 0;
+            if (!lastOfGroup)
+                out.joinText += QLatin1Char(')');
+        }
+    }
+    if (w && !out.joinText.isEmpty())
+        out.joinText += QLatin1Char(')');
+    return out;
+}
+
+QString SqlWriter::BuildSQLStatement(const QString &OrExpression, const QString &AndExpression)
+{
+    if (m_parsing)
+        return QString();
+    const int syntax = m_designer->Sql()->SQLSyntax;
+    const bool w = joinsInWhere(syntax);
+    const FromClause from = buildFrom(syntax);
+
+    dvEntities *entities = m_designer->Entities();
+    const QueryGrid *grid = m_designer->Grid();
+    const dvDBFunctions *functions = m_designer->DBFunctions();
+
+    std::vector<Row> rows;
+    rows.reserve(static_cast<std::size_t>(grid->RowCount()));
+    for (int r = 1; r <= grid->RowCount(); ++r) {
+        Row row;
+        row.index = r;
+        row.column = grid->text(r, QStringLiteral("column"));
+        row.alias = grid->text(r, QStringLiteral("alias"));
+        row.table = grid->text(r, QStringLiteral("table"));
+        const Variant output = grid->Value(r, Variant(QStringLiteral("output")));
+        try {
+            row.output = !output.isEmpty() && output.toBool();
+        } catch (const ComError &) {
+            row.output = false;
+        }
+        row.sortType = grid->text(r, QStringLiteral("sort_type"));
+        row.sortOrder = grid->Value(r, Variant(QStringLiteral("sort_order")));
+        row.groupByValue = grid->text(r, QStringLiteral("group_by"));
+        row.tag = grid->TagVariant(r, Variant(QStringLiteral("group_by"))).toString().toUpper();
+        rows.push_back(row);
+    }
+
+    auto columnRef = [&](const Row &row) {
+        return FormatColumnReference(m_designer, row.table, Variant(true), row.column, false, false);
+    };
+    auto isPlain = [](const QString &tag) {
+        return tag.isEmpty() || tag == QLatin1String("GROUP BY") || tag == QLatin1String("WHERE")
+               || tag == QLatin1String("EXPRESSION");
+    };
+    // The aggregate's template of a row, or "@field" for a plain row (and for a grouping that
+    // names no known function).
+    auto templateOf = [&](const Row &row) {
+        if (isPlain(row.tag))
+            return QStringLiteral("@field");
+        const dvDBFunction *f = functions->FindByName(row.tag);
+        return f && !f->Syntax.isEmpty() ? f->Syntax : QStringLiteral("@field");
+    };
+    auto columnRowOf = [&](const Row &row, const QString &name) -> dvEntityItem * {
+        const dvEntity *e = row.table.isEmpty() ? nullptr : entities->Item(Variant(row.table));
+        return e && !name.isEmpty() ? e->Items()->Item(Variant(name)) : nullptr;
+    };
+    auto fieldText = [&](const Row &row) {
+        try {
+            if (columnRowOf(row, row.column)) {
+                if (row.column == QLatin1String("*") && !row.tag.isEmpty())
+                    return QStringLiteral("*");
+                return columnRef(row);
+            }
+        } catch (const ComError &) {
+        }
+        return row.column;
+    };
+    auto replaceField = [](QString text, const QString &field) {
+        return text.replace(QStringLiteral("@field"), field, Qt::CaseInsensitive);
+    };
+
+    // Select list.
+    QString selectList;
+    for (const Row &row : rows) {
+        if (row.column.isEmpty() || !row.output)
+            continue;
+        if (!selectList.isEmpty())
+            selectList += QStringLiteral(", ");
+        selectList += kLineStart + replaceField(templateOf(row), fieldText(row));
+        if (!row.alias.isEmpty())
+            selectList += QStringLiteral(" AS ")
+                          + FormatColumnReference(m_designer, row.table, Variant(false), row.alias, false, true);
+    }
+
+    // ORDER BY: by sort position; a later row with the same position replaces an earlier one.
+    std::map<qint64, std::size_t> sortIndex;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Variant &order = rows[i].sortOrder;
+        if (order.isEmpty() || order.toString().isEmpty() || !order.isNumeric())
+            continue;
+        const qint64 p = Variant(order.toDouble()).toLongLong();
+        if (p >= 1)
+            sortIndex[p] = i;
+    }
+    QString orderBy;
+    for (const auto &[position, i] : sortIndex) {
+        const Row &row = rows[i];
+        if (row.sortType.isEmpty() || row.column.isEmpty())
+            continue;
+        orderBy += orderBy.isEmpty() ? kCrLf + QStringLiteral("ORDER BY ") : QStringLiteral(", ");
+        orderBy += kLineStart;
+        orderBy += row.groupByValue.isEmpty() ? columnRef(row) : replaceField(templateOf(row), fieldText(row));
+        if (row.sortType.toUpper() == QLatin1String("DESCENDING"))
+            orderBy += QStringLiteral(" DESC");
+    }
+
+    // Criteria: one group per criteria column, AND within a column, OR across columns.
+    QString whereText, havingText, closing;
+    const int firstCriteria = grid->columnIndex(QStringLiteral("criteria"));
+    for (int c = firstCriteria; c >= 1 && c <= grid->ColumnCount(); ++c) {
+        QString whereGroup, havingGroup;
+        for (const Row &row : rows) {
+            const QString cell = grid->Value(row.index, Variant(c)).toString();
+            if (cell.isEmpty() || row.column.isEmpty())
+                continue;
+            if (row.column == QLatin1String("*") && !grid->ShowGroupBy())
+                continue;
+            QString expression = row.column;
+            if (!isPlain(row.tag))
+                expression = replaceField(templateOf(row), columnRef(row));
+            QString condition;
+            bool parsed = false;
+            try {
+                if (const dvEntityItem *item = columnRowOf(row, expression)) {
+                    const dvProperties *props = const_cast<dvEntityItem *>(item)->Properties();
+                    const Variant typeValue = props->valueOf(QStringLiteral("data_type"));
+                    const int dataType = typeValue.isEmpty() ? -1 : typeValue.toLong();
+                    const Variant longValue = props->valueOf(QStringLiteral("is_long"));
+                    const bool isLong = !longValue.isEmpty() && longValue.toBool();
+                    QString prefix, suffix;
+                    if (const dvDataType *t = m_designer->DataTypes()->FindByIndicatorLong(dataType, isLong)) {
+                        prefix = t->PrefixLetters;
+                        suffix = t->SuffixLetters;
+                    }
+                    condition = ParseCriteria(m_designer, cell, dataType, prefix, suffix, expression, row.table, row.tag);
+                    parsed = true;
+                }
+            } catch (const ComError &) {
+                parsed = false;
+            }
+            if (!parsed)
+                condition = expression.trimmed() + QLatin1Char(' ') + cell.trimmed();
+            QString &group = isPlain(row.tag) && row.tag != QLatin1String("EXPRESSION") ? whereGroup : havingGroup;
+            if (!group.isEmpty())
+                group += QStringLiteral(" AND ");
+            group += QLatin1Char('(') + condition + QLatin1Char(')');
+        }
+        if (!havingGroup.isEmpty()) {
+            havingText += havingText.isEmpty() ? kCrLf + QStringLiteral("HAVING ") : QStringLiteral(" OR ");
+            havingText += kLineStart + QLatin1Char('(') + havingGroup + QLatin1Char(')');
+        }
+        if (!whereGroup.isEmpty()) {
+            if (!whereText.isEmpty())
+                whereText += QStringLiteral(" OR ");
+            else if (!w)
+                whereText += kCrLf + QStringLiteral("WHERE ");
+            else if (!from.joinText.isEmpty())
+                whereText += QStringLiteral(" AND (");
+            else
+                whereText += QStringLiteral("WHERE ");
+            whereText += kLineStart + QLatin1Char('(') + whereGroup + QLatin1Char(')');
+            if (w)
+                closing = from.joinText.isEmpty() ? QString() : QStringLiteral(")");
+        }
+    }
+    whereText += closing;
+
+    QString groupBy;
+    for (const Row &row : rows) {
+        if (row.tag != QLatin1String("GROUP BY") || row.column.isEmpty())
+            continue;
+        groupBy += groupBy.isEmpty() ? kCrLf + QStringLiteral("GROUP BY ") : QStringLiteral(", ");
+        groupBy += kLineStart + columnRef(row);
+    }
+
+    QString head = QStringLiteral("SELECT ");
+    if (m_designer->DistinctRecords())
+        head += QStringLiteral("DISTINCT ");
+    const QString top = m_designer->SelectTopRecords();
+    if (!top.isEmpty()) {
+        if (syntax == SQLSyntaxOracle) {
+            whereText += whereText.isEmpty() && from.joinText.isEmpty() ? QStringLiteral("WHERE") + kLineStart
+                                                                         : QStringLiteral(" AND ") + kLineStart;
+            whereText += QStringLiteral("ROWNUM <= ") + top;
+        } else {
+            head += QStringLiteral("TOP ") + QString(top).trimmed().replace(QStringLiteral("%"), QStringLiteral(" PERCENT"))
+                    + QLatin1Char(' ');
+        }
+    }
+
+    QString statement = head + selectList + kCrLf + QStringLiteral("FROM ") + (w ? from.tableList : from.joinText);
+    auto addExpression = [&](const QString &expression, const QString &connector) {
+        if (expression.isEmpty())
+            return;
+        if (!whereText.isEmpty())
+            whereText += connector;
+        else if (!w)
+            whereText += kCrLf + QStringLiteral("WHERE ");
+        else if (!from.joinText.isEmpty())
+            whereText += connector;
+        else
+            whereText += QStringLiteral("WHERE ");
+        whereText += kLineStart + expression;
+    };
+    addExpression(AndExpression, QStringLiteral(" AND "));
+    addExpression(OrExpression, QStringLiteral(" OR "));
+    if (w) {
+        statement += kCrLf;
+        if (!from.joinText.isEmpty())
+            statement += QStringLiteral("WHERE") + from.joinText;
+    }
+    statement += whereText + groupBy + havingText + orderBy;
+    statement.replace(QStringLiteral("\r\n\r\n"), kCrLf);
+    return statement;
+}

@@ -1,0 +1,480 @@
+#include "delvane/sql/dvCriteriaParser.h"
+
+#include "delvane/model/dvDelvane.h"
+#include "delvane/model/modDelvane.h"
+#include "delvane/sql/DatePicture.h"
+#include "delvane/sql/ParseCriteria.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QString kCouldNotParse = QStringLiteral("Could not parse expression: ");
+
+bool isDateType(int type) { return type == 7 || type == 64 || type == 133 || type == 134 || type == 135; }
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.') || c == QLatin1Char('?')
+           || c == QLatin1Char('@') || c == QLatin1Char('$') || c == QLatin1Char('#') || c == QLatin1Char(':')
+           || c == QLatin1Char('/') || c == QLatin1Char('\\');
+}
+
+} // namespace
+
+QString ParseCriteria(dvDelvane *designer, const QString &expression, int thisDataType, const QString &literalPrefix,
+                      const QString &literalSuffix, const QString &thisField, const QString &thisTable,
+                      const QString &groupByOperator)
+{
+    dvCriteriaParser parser(designer);
+    parser.LiteralSuffix = literalSuffix;
+    parser.LiteralPrefix = literalPrefix;
+    parser.ThisDataType = thisDataType;
+    parser.ThisField = thisField;
+    parser.ThisTable = thisTable;
+    parser.GroupByOperator = groupByOperator;
+    return parser.ParseExpression(expression).trimmed();
+}
+
+void dvCriteriaParser::fail() const
+{
+    throw ComError(ErrorParsingText, QString(), kCouldNotParse + m_text);
+}
+
+QStringList dvCriteriaParser::DVSplit(const QString &expression, const QString &delimiter) const
+{
+    QStringList out;
+    if (expression.isEmpty())
+        return out;
+    QString quote;
+    if (m_designer && m_designer->Properties()->Exists(QStringLiteral("QUOTE")))
+        quote = m_designer->Properties()->valueOf(QStringLiteral("QUOTE")).toString();
+    QString current;
+    qsizetype i = 0;
+    while (i < expression.size()) {
+        const QChar c = expression[i];
+        QString closer;
+        if (c == QLatin1Char('"') || c == QLatin1Char('\''))
+            closer = c;
+        else if (c == QLatin1Char('['))
+            closer = QStringLiteral("]");
+        else if (c == QLatin1Char('{'))
+            closer = QStringLiteral("}");
+        else if (!quote.isEmpty() && expression.mid(i, quote.size()) == quote)
+            closer = quote;
+        if (!closer.isEmpty()) {
+            const qsizetype openLen = (closer == quote && c != QLatin1Char('"') && c != QLatin1Char('\'')) ? quote.size() : 1;
+            const qsizetype close = expression.indexOf(closer, i + openLen);
+            if (close >= 0) {
+                current += expression.mid(i, close + closer.size() - i);
+                i = close + closer.size();
+                continue;
+            }
+        }
+        if (!delimiter.isEmpty() && expression.mid(i, delimiter.size()) == delimiter) {
+            out << current;
+            current.clear();
+            i += delimiter.size();
+            continue;
+        }
+        current += c;
+        ++i;
+    }
+    out << current;
+    return out;
+}
+
+bool dvCriteriaParser::ResolveColumnReference(const QString &text, bool strict) const
+{
+    if (text == QLatin1String("*"))
+        return !strict;
+    if (!m_designer || text.isEmpty())
+        return false;
+    const dvEntities *entities = m_designer->Entities();
+    const qsizetype dot = text.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0) {
+        for (const dvEntity *e : *entities)
+            if (e->Items()->Item(Variant(text)))
+                return true;
+        return false;
+    }
+    const QString table = text.left(dot);
+    const QString column = text.mid(dot + 1);
+    const dvEntity *e = entities->Item(Variant(table));
+    if (!e || column.isEmpty())
+        return false;
+    if (column == QLatin1String("*") || e->Items()->Item(Variant(column)))
+        return true;
+    // A table whose columns are not known here (an alias, or no rows read) takes any column.
+    return e->Items()->Count() <= 1 || e->TagVariant().toString().compare(e->Caption(), Qt::CaseInsensitive) != 0;
+}
+
+bool dvCriteriaParser::isOperator(const QString &word, int mask) const
+{
+    if (word == QLatin1String(","))
+        return true;
+    const dvDBOperator *op = m_designer ? m_designer->DBOperators()->FindByName(word) : nullptr;
+    return op && (mask == 0 || (op->Flags & mask) != 0);
+}
+
+std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &text) const
+{
+    std::vector<Token> out;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto push = [&](Kind k, qsizetype begin, qsizetype end) { out.push_back({k, text.mid(begin, end - begin), begin, end}); };
+    while (i < n) {
+        const QChar c = text[i];
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // A literal; a doubled quote inside it stands for one quote.
+            qsizetype j = i + 1;
+            for (;;) {
+                j = text.indexOf(c, j);
+                if (j < 0)
+                    fail();
+                if (j + 1 < n && text[j + 1] == c) {
+                    j += 2;
+                    continue;
+                }
+                break;
+            }
+            push(Kind::Literal, i, j + 1);
+            i = j + 1;
+        } else if (c == QLatin1Char('{')) {
+            const qsizetype j = text.indexOf(QLatin1Char('}'), i + 1);
+            if (j < 0)
+                fail();
+            push(Kind::Escape, i, j + 1);
+            i = j + 1;
+        } else if (c == QLatin1Char('[')) {
+            const qsizetype j = text.indexOf(QLatin1Char(']'), i + 1);
+            if (j < 0)
+                fail();
+            qsizetype k = j + 1;
+            while (k < n && (isWordChar(text[k]) || text[k] == QLatin1Char('['))) {
+                if (text[k] == QLatin1Char('[')) {
+                    const qsizetype close = text.indexOf(QLatin1Char(']'), k + 1);
+                    if (close < 0)
+                        fail();
+                    k = close + 1;
+                } else {
+                    ++k;
+                }
+            }
+            push(Kind::Word, i, k);
+            i = k;
+        } else if (c == QLatin1Char('(')) {
+            push(Kind::Open, i, i + 1);
+            ++i;
+        } else if (c == QLatin1Char(')')) {
+            push(Kind::Close, i, i + 1);
+            ++i;
+        } else if (c == QLatin1Char(',')) {
+            push(Kind::Comma, i, i + 1);
+            ++i;
+        } else if (c == QLatin1Char('*')) {
+            push(Kind::Star, i, i + 1);
+            ++i;
+        } else if (QStringLiteral("<>=!").contains(c)) {
+            qsizetype j = i + 1;
+            if (j < n && QStringLiteral("<>=").contains(text[j]))
+                ++j;
+            push(Kind::Operator, i, j);
+            i = j;
+        } else if (QStringLiteral("+-%&|^~").contains(c)) {
+            // A sign directly before a number belongs to it after an operator or at the start.
+            const bool sign = c == QLatin1Char('-') && i + 1 < n && text[i + 1].isDigit()
+                              && (out.empty() || out.back().kind == Kind::Operator || out.back().kind == Kind::Comma
+                                  || out.back().kind == Kind::Open
+                                  || (out.back().kind == Kind::Word && isOperator(out.back().text, 2)));
+            if (!sign) {
+                push(Kind::Operator, i, i + 1);
+                ++i;
+                continue;
+            }
+            qsizetype j = i + 1;
+            while (j < n && (text[j].isDigit() || text[j] == QLatin1Char('.')))
+                ++j;
+            push(Kind::Number, i, j);
+            i = j;
+        } else {
+            qsizetype j = i;
+            while (j < n && (isWordChar(text[j]) || (text[j] == QLatin1Char('-') && j > i && text[j - 1].isDigit()
+                                                       && j + 1 < n && text[j + 1].isLetterOrNumber()))) {
+                if (text[j] == QLatin1Char('[')) // a bracketed part of a qualified name
+                    break;
+                ++j;
+            }
+            if (j < n && text[j] == QLatin1Char('[') && j > i && text[j - 1] == QLatin1Char('.')) {
+                const qsizetype close = text.indexOf(QLatin1Char(']'), j + 1);
+                if (close < 0)
+                    fail();
+                j = close + 1;
+            }
+            if (j == i)
+                j = i + 1; // any other character stands alone
+            push(Variant(text.mid(i, j - i)).isNumeric() ? Kind::Number : Kind::Word, i, j);
+            i = j;
+        }
+    }
+    return out;
+}
+
+dvCriteriaParser::Format dvCriteriaParser::formatFor(const QString &spec) const
+{
+    Format f;
+    f.prefix = LiteralPrefix;
+    f.suffix = LiteralSuffix;
+    int style = DateFormatEscapeSequence;
+    if (m_designer) {
+        style = m_designer->Grid()->DateFormatStyle();
+        if (isDateType(ThisDataType))
+            f.picture = m_designer->Grid()->DateFormat();
+    }
+    if (style == DateFormatEscapeSequence) {
+        if (ThisDataType == 7 || ThisDataType == 133) {
+            f.prefix = QStringLiteral("{ d '");
+            f.suffix = QStringLiteral("'}");
+            f.picture = QStringLiteral("yyyy-mm-dd");
+        } else if (ThisDataType == 64 || ThisDataType == 135) {
+            f.prefix = QStringLiteral("{ ts '");
+            f.suffix = QStringLiteral("'}");
+            f.picture = QStringLiteral("yyyy-mm-dd hh:nn:ss");
+        } else if (ThisDataType == 134) {
+            f.prefix = QStringLiteral("{ t '");
+            f.suffix = QStringLiteral("'}");
+            f.picture = QStringLiteral("hh:nn:ss");
+        }
+    }
+    QString options = spec;
+    options.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    const QStringList parts = options.split(QLatin1Char(':'));
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const qsizetype eq = parts[i].indexOf(QLatin1Char('='));
+        const QString key = (eq < 0 ? parts[i] : parts[i].left(eq)).trimmed().toLower();
+        const QString value = eq < 0 ? QString() : parts[i].mid(eq + 1);
+        if (key == QLatin1String("af") || key == QLatin1String("autoformat")) {
+            if (eq < 0 || value.isEmpty())
+                continue;
+            const bool on = Variant(value).toBool();
+            f.addPrefix = f.addSuffix = on;
+            if (!on)
+                f.picture.clear();
+        } else if (key == QLatin1String("f") || key == QLatin1String("format")) {
+            if (eq < 0 || value.isEmpty())
+                fail();
+            f.picture = value;
+        }
+    }
+    if (!GroupByOperator.isEmpty()) {
+        const dvDBFunction *fn = m_designer ? m_designer->DBFunctions()->FindByName(GroupByOperator) : nullptr;
+        if (!fn)
+            fail();
+        if ((fn->Flags & ~1) == 0)
+            f.addPrefix = f.addSuffix = false;
+    }
+    return f;
+}
+
+QString dvCriteriaParser::formatValue(const QString &value, const QString &spec) const
+{
+    const Format f = formatFor(spec);
+    QString v = value;
+    if (!f.picture.isEmpty()) {
+        QString bare = v;
+        if (bare.size() >= 2 && (bare.startsWith(QLatin1Char('\'')) || bare.startsWith(QLatin1Char('#')))
+            && bare.endsWith(bare[0]))
+            bare = bare.mid(1, bare.size() - 2);
+        QDateTime date;
+        if (DatePicture::read(bare, date))
+            v = DatePicture::format(date, f.picture);
+    }
+    if (f.addPrefix && !v.startsWith(f.prefix, Qt::CaseInsensitive))
+        v = f.prefix + v;
+    if (f.addSuffix && !v.endsWith(f.suffix, Qt::CaseInsensitive))
+        v += f.suffix;
+    return v;
+}
+
+std::vector<dvCriteriaParser::Token> dvCriteriaParser::process(const std::vector<Token> &tokens, std::size_t from,
+                                                               std::size_t to, const QStringList &specs,
+                                                               const QString &source) const
+{
+    std::vector<Token> out;
+    int argument = 0;
+    auto specOf = [&] { return argument < specs.size() ? specs[argument] : QString(); };
+    for (std::size_t i = from; i < to; ++i) {
+        const Token &t = tokens[i];
+        switch (t.kind) {
+        case Kind::Open: {
+            int depth = 1;
+            std::size_t j = i + 1;
+            for (; j < to && depth > 0; ++j) {
+                if (tokens[j].kind == Kind::Open)
+                    ++depth;
+                else if (tokens[j].kind == Kind::Close)
+                    --depth;
+            }
+            if (depth != 0)
+                fail();
+            const std::size_t close = j - 1;
+            QString inner;
+            if (i + 1 < close && tokens[i + 1].kind == Kind::Word
+                && tokens[i + 1].text.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0) {
+                inner = source.mid(tokens[i].end, tokens[close].begin - tokens[i].end).trimmed(); // a sub-query: kept as text
+            } else {
+                // The arguments take the options of the placeholders of the function before it.
+                QStringList argSpecs;
+                if (!out.empty() && out.back().kind == Kind::Function) {
+                    const dvDBFunction *fn = m_designer->DBFunctions()->FindByName(out.back().text);
+                    static const QRegularExpression placeholder(QStringLiteral("@[^,() ]+"));
+                    for (auto it = placeholder.globalMatch(fn ? fn->Syntax : QString()); it.hasNext();)
+                        argSpecs << it.next().captured(0);
+                }
+                inner = render(process(tokens, i + 1, close, argSpecs, source));
+            }
+            out.push_back({Kind::Group, QLatin1Char('(') + inner + QLatin1Char(')')});
+            i = close;
+            break;
+        }
+        case Kind::Close:
+            fail();
+        case Kind::Comma:
+            ++argument;
+            out.push_back(t);
+            break;
+        case Kind::Operator:
+        case Kind::Star:
+            out.push_back(t);
+            break;
+        case Kind::Escape:
+            out.push_back({Kind::Escape, t.text});
+            break;
+        case Kind::Literal:
+        case Kind::Number:
+            out.push_back({Kind::Value, formatValue(t.text, specOf())});
+            break;
+        case Kind::Word: {
+            const QString upper = t.text.toUpper();
+            const bool call = i + 1 < to && tokens[i + 1].kind == Kind::Open;
+            if (const dvDBOperator *op = m_designer->DBOperators()->FindByName(t.text)) {
+                out.push_back({Kind::Operator, op->Name});
+            } else if (call && m_designer->DBFunctions()->FindByName(t.text)) {
+                out.push_back({Kind::Function, m_designer->DBFunctions()->FindByName(t.text)->Name});
+            } else if (m_designer->DBKeywords()->Contains(t.text)) {
+                out.push_back({Kind::Keyword, m_designer->DBKeywords()->Item(Variant(t.text))->Name});
+            } else if (call) {
+                out.push_back({Kind::Function, t.text}); // a function the lists do not know
+            } else if (ResolveColumnReference(t.text, true)) {
+                out.push_back({Kind::Column, t.text});
+            } else {
+                // Neighbouring plain words are one value: john smith is 'john smith'.
+                QString value = t.text;
+                while (i + 1 < to && tokens[i + 1].kind == Kind::Word && !isOperator(tokens[i + 1].text, 0)
+                       && !m_designer->DBKeywords()->Contains(tokens[i + 1].text)
+                       && !m_designer->DBFunctions()->FindByName(tokens[i + 1].text)
+                       && !ResolveColumnReference(tokens[i + 1].text, true)
+                       && !(i + 2 < to && tokens[i + 2].kind == Kind::Open)) {
+                    value += QLatin1Char(' ') + tokens[i + 1].text;
+                    ++i;
+                }
+                out.push_back({Kind::Value, formatValue(value, specOf())});
+            }
+            break;
+        }
+        default:
+            out.push_back(t);
+        }
+    }
+    return out;
+}
+
+void dvCriteriaParser::applyLikeWildcards(std::vector<Token> &tokens) const
+{
+    if (LiteralPrefix.isEmpty() && LiteralSuffix.isEmpty())
+        return;
+    for (std::size_t i = 1; i < tokens.size(); ++i) {
+        Token &literal = tokens[i - 1];
+        if (tokens[i].kind != Kind::Star || literal.kind != Kind::Value || !literal.text.endsWith(LiteralSuffix)
+            || !literal.text.startsWith(LiteralPrefix) || literal.text.size() < LiteralPrefix.size() + LiteralSuffix.size())
+            continue;
+        literal.text = literal.text.left(literal.text.size() - LiteralSuffix.size()) + QLatin1Char('%') + LiteralSuffix;
+        tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i));
+        if (i >= 2 && tokens[i - 2].kind == Kind::Operator && isOperator(tokens[i - 2].text, SQLOperatorComparison))
+            tokens[i - 2].text = QStringLiteral("LIKE");
+        else
+            tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(i - 1), Token{Kind::Operator, QStringLiteral("LIKE")});
+    }
+}
+
+void dvCriteriaParser::completeCondition(std::vector<Token> &tokens) const
+{
+    const QString column = ThisField.isEmpty() && ThisTable.isEmpty()
+                               ? QString()
+                               : FormatColumnReference(m_designer, ThisTable, Variant(true), ThisField, false, false);
+    std::vector<Token> out;
+    bool segmentStart = true;
+    bool inBetween = false;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const Token &t = tokens[i];
+        const bool logical = t.kind == Kind::Operator && (t.text == QLatin1String("AND") || t.text == QLatin1String("OR"));
+        if (logical && !(t.text == QLatin1String("AND") && inBetween)) {
+            out.push_back(t);
+            segmentStart = true;
+            continue;
+        }
+        if (logical)
+            inBetween = false;
+        if (t.text == QLatin1String("BETWEEN"))
+            inBetween = true;
+        if (segmentStart) {
+            segmentStart = false;
+            const bool next = i + 1 < tokens.size();
+            if (t.kind == Kind::Keyword && t.text == QLatin1String("NULL")) {
+                out.push_back({Kind::Column, column});
+                out.push_back({Kind::Operator, QStringLiteral("IS")});
+            } else if (t.kind == Kind::Operator || t.kind == Kind::Star) {
+                if (t.text != QLatin1String("EXISTS"))
+                    out.push_back({Kind::Column, column});
+            } else if (!(t.kind == Kind::Column && next && (tokens[i + 1].kind == Kind::Operator || tokens[i + 1].kind == Kind::Star))) {
+                out.push_back({Kind::Column, column});
+                out.push_back({Kind::Operator, QStringLiteral("=")});
+            }
+        }
+        out.push_back(t);
+    }
+    tokens = std::move(out);
+}
+
+QString dvCriteriaParser::render(const std::vector<Token> &tokens) const
+{
+    QString out;
+    bool first = true;
+    for (const Token &t : tokens) {
+        if (t.kind == Kind::Comma) {
+            out += QLatin1Char(',');
+            continue;
+        }
+        if (!first)
+            out += QLatin1Char(' ');
+        out += t.text;
+        first = false;
+    }
+    return out;
+}
+
+QString dvCriteriaParser::ParseExpression(const QString &expression)
+{
+    m_text = expression;
+    if (!m_designer)
+        throw ComError::standard(vbErr::ObjectVariableNotSet);
+    if (expression.trimmed().isEmpty())
+        return QString();
+    const std::vector<Token> tokens = tokenize(expression);
+    std::vector<Token> processed = process(tokens, 0, tokens.size(), QStringList(), expression);
+    applyLikeWildcards(processed);
+    completeCondition(processed);
+    return render(processed);
+}

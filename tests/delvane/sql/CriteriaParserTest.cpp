@@ -1,0 +1,130 @@
+// Criteria cells read as conditions: the form the grid stores (no column) and the form the SQL
+// writer puts into the statement (with the row's table and column).
+#include "SqlFixture.h"
+
+#include "delvane/sql/ParseCriteria.h"
+#include "delvane/sql/dvCriteriaParser.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Fixture
+{
+    dvDelvane d;
+    Fixture()
+    {
+        table(d, "Orders", {"Qty", "Name", "Shipped"});
+        table(d, "Customers", {"ID"});
+    }
+    // column: "Qty" (a number), "Name" (text) or "Shipped" (a date).
+    QString parse(const QString &text, const QString &column, bool writer, const QString &groupBy = QString())
+    {
+        int type = 3;
+        QString prefix, suffix;
+        if (column == "Name") {
+            type = 200;
+            prefix = suffix = "'";
+        } else if (column == "Shipped") {
+            type = 135;
+            prefix = suffix = "'";
+        }
+        return ParseCriteria(&d, text, type, prefix, suffix, writer ? column : QString(), writer ? "Orders" : QString(),
+                             groupBy);
+    }
+};
+
+long errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const ComError &e) {
+        return e.number();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(CriteriaParser, GridAndWriterForms)
+{
+    Fixture f;
+    struct Case { const char *text, *column, *grid, *writer; };
+    const Case cases[] = {
+        {"5", "Qty", "= 5", "Orders.Qty = 5"},
+        {"-5", "Qty", "= -5", "Orders.Qty = -5"},
+        {"> 5", "Qty", "> 5", "Orders.Qty > 5"},
+        {"1 or 2", "Qty", "= 1 OR  = 2", "Orders.Qty = 1 OR Orders.Qty = 2"},
+        {"5 and 10", "Qty", "= 5 AND  = 10", "Orders.Qty = 5 AND Orders.Qty = 10"},
+        {"> 5 AND < 10", "Qty", "> 5 AND  < 10", "Orders.Qty > 5 AND Orders.Qty < 10"},
+        {"between 1 and 5", "Qty", "BETWEEN 1 AND 5", "Orders.Qty BETWEEN 1 AND 5"},
+        {"in (1,2,3)", "Qty", "IN (1, 2, 3)", "Orders.Qty IN (1, 2, 3)"},
+        {"smith", "Name", "= 'smith'", "Orders.Name = 'smith'"},
+        {"'smith'", "Name", "= 'smith'", "Orders.Name = 'smith'"},
+        {"john smith", "Name", "= 'john smith'", "Orders.Name = 'john smith'"},
+        {"in (a, b)", "Name", "IN ('a', 'b')", "Orders.Name IN ('a', 'b')"},
+        {"smith*", "Name", "LIKE 'smith%'", "Orders.Name LIKE 'smith%'"},
+        {"<> sm*", "Name", "LIKE 'sm%'", "Orders.Name LIKE 'sm%'"},
+        {"*smith", "Name", "* 'smith'", "Orders.Name * 'smith'"},
+        {"5*", "Qty", "= 5 *", "Orders.Qty = 5 *"},
+        {"null", "Name", "IS NULL", "Orders.Name IS NULL"},
+        {"is null", "Name", "IS NULL", "Orders.Name IS NULL"},
+        {"is not null", "Name", "IS NOT NULL", "Orders.Name IS NOT NULL"},
+        {"?param(Who, smith)", "Name", "= ?PARAM (Who, smith)", "Orders.Name = ?PARAM (Who, smith)"},
+        {"1/5/2004", "Shipped", "= '05-Jan-2004'", "Orders.Shipped = '05-Jan-2004'"},
+        {"{d '2004-01-05'}", "Shipped", "= {d '2004-01-05'}", "Orders.Shipped = {d '2004-01-05'}"},
+        {"'O''Brien'", "Name", "= 'O''Brien'", "Orders.Name = 'O''Brien'"},
+        {"> Customers.ID", "Qty", "> Customers.ID", "Orders.Qty > Customers.ID"},
+        {"in (select ID from Customers where ID > 1)", "Qty", "IN (select ID from Customers where ID > 1)",
+         "Orders.Qty IN (select ID from Customers where ID > 1)"},
+        {"", "Qty", "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(f.parse(c.text, c.column, false), c.grid);
+        EXPECT_EQ(f.parse(c.text, c.column, true), c.writer);
+    }
+}
+
+TEST(CriteriaParser, AggregatesAndDateStyles)
+{
+    Fixture f;
+    EXPECT_EQ(f.parse("smith", "Name", false, "COUNT"), "= smith");
+    EXPECT_EQ(f.parse("smith", "Name", false, "GROUP BY"), "= 'smith'");
+    f.d.Grid()->setDateFormatStyle(DateFormatEscapeSequence);
+    EXPECT_EQ(ParseCriteria(&f.d, "2004-01-05", 133, "'", "'", QString(), QString(), QString()), "= { d '2004-01-05'}");
+    EXPECT_EQ(ParseCriteria(&f.d, "2004-01-05", 135, "'", "'", QString(), QString(), QString()),
+              "= { ts '2004-01-05 00:00:00'}");
+}
+
+TEST(CriteriaParser, UnreadableTextFailsWithTheText)
+{
+    Fixture f;
+    for (const char *bad : {"'open", "in (1, 2", "5)", "{d '2004"}) {
+        SCOPED_TRACE(bad);
+        try {
+            f.parse(bad, "Name", false);
+            ADD_FAILURE() << "no error";
+        } catch (const ComError &e) {
+            EXPECT_EQ(e.number(), ErrorParsingText);
+            EXPECT_EQ(e.description(), QStringLiteral("Could not parse expression: ") + bad);
+        }
+    }
+    EXPECT_EQ(errorOf([&] { f.parse("x", "Name", false, "NOFUNCTION"); }), ErrorParsingText);
+}
+
+TEST(CriteriaParser, ColumnReferencesAndSplitting)
+{
+    Fixture f;
+    dvCriteriaParser p(&f.d);
+    EXPECT_TRUE(p.ResolveColumnReference("Orders.Qty", true));
+    EXPECT_FALSE(p.ResolveColumnReference("Orders.Nothing", true));
+    EXPECT_TRUE(p.ResolveColumnReference("Qty", true));
+    EXPECT_FALSE(p.ResolveColumnReference("*", true));
+    EXPECT_TRUE(p.ResolveColumnReference("*", false));
+    EXPECT_FALSE(p.ResolveColumnReference("a.b.c.d", true));
+    f.d.AddTable("Orders")->setCaption("O");
+    EXPECT_TRUE(p.ResolveColumnReference("O.Nothing", true));
+    EXPECT_EQ(p.DVSplit("a, 'b,c', [d,e]", ","), (QStringList{"a", " 'b,c'", " [d,e]"}));
+    EXPECT_EQ(p.DVSplit("'abc, d", ","), (QStringList{"'abc", " d"}));
+}

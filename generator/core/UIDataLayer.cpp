@@ -3,6 +3,7 @@
 #include "generator/core/UIDataLayer.h"
 
 #include "generator/core/RepositorySession.h"
+#include "generator/core/UIDataLayerSql.h"
 #include "generator/core/UILogicLayer.h"
 #include "platform/com/ComError.h"
 
@@ -69,7 +70,7 @@ void UIDataLayer::storeValue(const QString &sql, const Fields &keys,
     if (records.eof() && records.bof())
         records.addNew();
     setFields(records, keys);
-    records.setField(valueField, value.trimmed().isEmpty() ? Variant::null() : Variant(value));
+    records.setField(valueField, UIDataLayerSql::isBlank(value) ? Variant::null() : Variant(value));
     records.update();
     records.close();
 }

@@ -20,7 +20,7 @@ namespace {
 // A default as the value writers store it: Null when blank.
 QString literalOrNull(const QString &value)
 {
-    return UIDataLayerSql::textOrNull(value.trimmed().isEmpty() ? QString() : value);
+    return UIDataLayerSql::textOrNull(UIDataLayerSql::isBlank(value) ? QString() : value);
 }
 
 // The default of a definition row: the first entry of its list, else for a flag "1" ("0" for a

@@ -20,6 +20,16 @@ inline QString flag(bool value)
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
+// True when the value holds nothing but blanks: the value writers store such a value as Null.
+// Only spaces count: a TAB or a line break is a value of its own.
+inline bool isBlank(const QString &value)
+{
+    for (const QChar c : value)
+        if (c != QLatin1Char(' '))
+            return false;
+    return true;
+}
+
 // A quoted literal, or Null for the empty text.
 inline QString textOrNull(const QString &value)
 {

@@ -39,6 +39,20 @@ TEST_F(UIDataLayerValuesTest, PropertyValuesAreStoredEncodedAndReadBack)
     EXPECT_TRUE(listed.contains("Author=<null>"));
 }
 
+TEST_F(UIDataLayerValuesTest, OnlyBlanksMakeAValueEmpty)
+{
+    // A TAB or a line break is a value (a column delimiter, say); blanks alone are none.
+    for (const QString value : {QStringLiteral("\t"), QStringLiteral("\r\n"), QStringLiteral(" \t ")}) {
+        SCOPED_TRACE(value.toStdString());
+        data.SetPropertyValue("SystemName", 0, value);
+        EXPECT_EQ(rows("SELECT Value FROM tblPropertyValue"), QStringList{value});
+        data.SetTemplateGlobalAttributeValue("Asp_List.kvt", "Delimiter", value);
+        EXPECT_EQ(rows("SELECT Value FROM tblTemplateGlobalAttributeValue"), QStringList{value});
+    }
+    data.SetPropertyValue("SystemName", 0, "  ");
+    EXPECT_EQ(rows("SELECT Value FROM tblPropertyValue"), QStringList{"<null>"});
+}
+
 TEST_F(UIDataLayerValuesTest, MissingRequiredProperties)
 {
     run("UPDATE tblProperty SET [Required] = False");

@@ -398,8 +398,13 @@ void RepositorySchema::createRepository(const QString &path)
 
 bool RepositorySchema::isRepository(const QString &path)
 {
+    return whyNotRepository(path).isEmpty();
+}
+
+QString RepositorySchema::whyNotRepository(const QString &path)
+{
     if (!QFileInfo(path).isFile())
-        return false;
+        return QStringLiteral("The file does not exist or is not a regular file.");
     try {
         ado::Connection connection;
         connection.open(connectionString(path));
@@ -413,10 +418,14 @@ bool RepositorySchema::isRepository(const QString &path)
         connection.close();
         for (const Table &t : tables()) {
             if (!present.contains(t.name.toLower()))
-                return false;
+                return QStringLiteral("The database has no table ") + t.name + QLatin1Char('.');
         }
-        return present.contains(primaryKeysViewName().toLower());
-    } catch (...) {
-        return false;
+        if (!present.contains(primaryKeysViewName().toLower()))
+            return QStringLiteral("The database has no view ") + primaryKeysViewName() + QLatin1Char('.');
+        return QString();
+    } catch (const ComError &e) {
+        return e.description().isEmpty() ? QStringLiteral("The database could not be read.") : e.description();
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
     }
 }

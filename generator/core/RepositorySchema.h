@@ -49,4 +49,7 @@ public:
 
     // True when path names a SQLite file that holds every table and the view of the repository.
     static bool isRepository(const QString &path);
+    // Why the file at path is no repository: empty text when it is one, else the reason
+    // (missing file, the database's own error, or the first repository table it lacks).
+    static QString whyNotRepository(const QString &path);
 };

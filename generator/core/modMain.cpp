@@ -48,7 +48,37 @@ QString switchSetting(const QString &key, const QString &defaultValue)
     return value.isEmpty() ? defaultValue : value;
 }
 
+std::unique_ptr<QLockFile> &repositoryLock()
+{
+    static std::unique_ptr<QLockFile> lock;
+    return lock;
+}
+
+// Only a lock that another process holds refuses the start; a folder that cannot take a lock
+// file (a read-only installation) must not keep the user out.
+bool heldElsewhere(QLockFile &lock)
+{
+    return !lock.tryLock(0) && lock.error() == QLockFile::LockFailedError;
+}
+
 } // namespace
+
+QString cannotAccessRepositoryMessage(const QString &path, const QString &reason)
+{
+    return CannotAccessRepositoryMessage + vbCrLf + vbCrLf + QStringLiteral("The file '")
+           + QDir::toNativeSeparators(path) + QStringLiteral("' could not be opened as the repository:") + vbCrLf
+           + reason;
+}
+
+QString repositoryLockPath(const QString &repositoryPath)
+{
+    return repositoryPath + QStringLiteral(".lock");
+}
+
+void releaseRepositoryLock()
+{
+    repositoryLock().reset();
+}
 
 QString ProgramFolder()
 {
@@ -75,17 +105,25 @@ std::unique_ptr<MainWindowServices> Main(QLockFile &instanceLock, const MainWind
     std::unique_ptr<MainWindowServices> shown;
     try {
         guardHandler(QStringLiteral("Main"), QStringLiteral("Main"), [&] {
-            // Only a lock held by another copy refuses the start; a runtime folder that cannot
-            // take a lock file must not keep the user out.
-            if (!instanceLock.tryLock(0) && instanceLock.error() == QLockFile::LockFailedError) {
+            if (heldElsewhere(instanceLock)) {
                 MsgBox(AlreadyRunningMessage, vb::Information);
                 return;
             }
             gHelpFile = ProgramFolder() + QStringLiteral("/KavoTool.chm");
             LoadSettings();
+            // Another user's copy (another runtime folder) on the same repository: refused too.
+            releaseRepositoryLock();
+            auto lock = std::make_unique<QLockFile>(repositoryLockPath(gInternalDBPath));
+            if (heldElsewhere(*lock)) {
+                MsgBox(AlreadyRunningMessage, vb::Information);
+                return;
+            }
+            repositoryLock() = std::move(lock);
             gInternalConnectionString = BuildInternalConnectionString(gInternalDBPath);
-            if (!CanOpenDatabase(gInternalConnectionString)) {
-                MsgBox(CannotAccessRepositoryMessage, vb::Exclamation);
+            const QString reason = RepositorySchema::whyNotRepository(gInternalDBPath);
+            if (!reason.isEmpty()) {
+                releaseRepositoryLock();
+                MsgBox(cannotAccessRepositoryMessage(gInternalDBPath, reason), vb::Exclamation);
                 return;
             }
             try {
@@ -104,6 +142,8 @@ std::unique_ptr<MainWindowServices> Main(QLockFile &instanceLock, const MainWind
     } catch (const ProgramEnded &) {
         shown.reset();
     }
+    if (!shown)
+        releaseRepositoryLock();
     return shown;
 }
 
@@ -123,6 +163,7 @@ int runProgram(int argc, char *argv[], const MainWindowFactory &createMainWindow
     const int code = QApplication::exec();
     window.reset();
     gUIDataLayer.reset();
+    releaseRepositoryLock();
     return code;
 }
 

@@ -31,11 +31,9 @@ inline const QString RepositoryFileName = QStringLiteral("KavoTool.dat");
 inline const QString AlreadyRunningMessage =
     QStringLiteral("You already have a copy of the Kavo running please close it before loading a new one");
 inline const QString CannotAccessRepositoryMessage =
-    QStringLiteral("The Kavo is unable to access it's internal database.") + vbCrLf + vbCrLf
-    + QStringLiteral("You may not have the Microsoft Access database drivers required by Kavo installed on your machine.")
-    + vbCrLf + vbCrLf
-    + QStringLiteral("If you are using a Windows 98 or NT operating system you may need to run the the "
-                     "'Jet40Sp3_Comp.exe' file located in the 'Setup' directory under your Kavo Installation directory.");
+    QStringLiteral("The Kavo is unable to access it's internal database.");
+// The message for a repository file that cannot be used: which file, and the database's reason.
+QString cannotAccessRepositoryMessage(const QString &path, const QString &reason);
 inline const QString RepositoryNotFoundMessage = QStringLiteral(
     "The Kavo can't find it's internal database file (KavoTool.dat). Please browse to your access database path.");
 inline const QString SelectRepositoryCaption = QStringLiteral("Select your Kavo Internal Database File:");
@@ -53,11 +51,17 @@ void setProgramFolder(const QString &folder);
 
 // The lock that keeps a second copy from starting, in the user's runtime folder.
 QString instanceLockPath();
+// The lock beside the repository file that keeps two users (two runtime folders) off one
+// repository: the file's path followed by ".lock".
+QString repositoryLockPath(const QString &repositoryPath);
+// Lets go of the repository lock start-up took (the program does so when it ends).
+void releaseRepositoryLock();
 
 using MainWindowFactory = std::function<std::unique_ptr<MainWindowServices>()>;
 
-// The start-up sequence: takes instanceLock (refusing a second copy), reads the settings, checks
-// the repository, creates gUIDataLayer, then creates and shows the main window. Returns the
+// The start-up sequence: takes instanceLock (refusing a second copy), reads the settings, takes
+// the repository lock (refusing a copy that another user runs on the same file), checks the
+// repository, creates gUIDataLayer, then creates and shows the main window. Returns the
 // shown window, or nullptr when the program is to end (its message has been shown).
 std::unique_ptr<MainWindowServices> Main(QLockFile &instanceLock, const MainWindowFactory &createMainWindow);
 

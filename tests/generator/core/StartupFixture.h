@@ -53,6 +53,7 @@ protected:
     {
         setProgramQuitter(m_previousQuitter);
         gUIDataLayer.reset();
+        releaseRepositoryLock();
         for (QString *state : {&gInternalDBPath, &gInternalConnectionString, &gTemplateDir, &gScriptDir,
                                &gExtractStoredProcs, &gStoredProcNoUpdate, &gStoredProcNoAsk, &gGenRecycle,
                                &gGenOverwriteAsk})

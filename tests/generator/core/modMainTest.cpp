@@ -8,6 +8,7 @@
 #include "tests/support/TestSeams.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 
 namespace {
@@ -104,6 +105,30 @@ TEST_F(Startup, SecondCopyShowsOnlyTheSingleInstanceMessage)
     EXPECT_TRUE(start()) << "the lock goes with the first copy";
 }
 
+TEST_F(Startup, ACopyOfAnotherUserOnTheSameRepositoryIsRefused)
+{
+    const QString repository = makeRepository();
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(QFileInfo::exists(repositoryLockPath(repository))) << "the running copy holds the repository lock";
+    window.reset();
+    gUIDataLayer.reset();
+    windowLog.clear();
+    releaseRepositoryLock();
+    EXPECT_FALSE(QFileInfo::exists(repositoryLockPath(repository)));
+
+    // Another user: another runtime folder, but the lock beside the repository is held.
+    QLockFile otherUser(repositoryLockPath(repository));
+    ASSERT_TRUE(otherUser.tryLock(0));
+    ScriptedMessages messages;
+    EXPECT_FALSE(start());
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.lastPrompt(), AlreadyRunningMessage);
+    EXPECT_EQ(gUIDataLayer, nullptr);
+    EXPECT_TRUE(windowLog.isEmpty());
+    otherUser.unlock();
+    EXPECT_TRUE(start()) << "the lock goes with the other copy";
+}
+
 TEST_F(Startup, MissingRepositoryIsBrowsedForUntilAFileOpensAsTheRepository)
 {
     const QString repository = makeRepository("Chosen.dat");
@@ -171,14 +196,14 @@ TEST_F(Startup, GivingUpTheBrowseLoopEndsTheProgramKeepingTheDefaultPath)
 
 TEST_F(Startup, AFileThatIsNoRepositoryAtTheStoredPathEndsWithTheAccessMessage)
 {
-    struct Case { const char *name; std::function<QString()> make; };
+    struct Case { const char *name; std::function<QString()> make; const char *reason; };
     const Case cases[] = {
-        {"text file", [&] { return writeFile("KavoTool.dat", "hello"); }},
-        {"empty file", [&] { return writeFile("KavoTool.dat", ""); }},
+        {"text file", [&] { return writeFile("KavoTool.dat", "hello"); }, "file is not a database"},
+        {"empty file", [&] { return writeFile("KavoTool.dat", ""); }, "The database has no table tbl"},
         {"database without the repository's tables", [&] {
              QFile::remove(inProgramFolder("KavoTool.dat"));
              return makeForeignDatabase("KavoTool.dat");
-         }},
+         }, "The database has no table tbl"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,6 +214,11 @@ TEST_F(Startup, AFileThatIsNoRepositoryAtTheStoredPathEndsWithTheAccessMessage)
         EXPECT_FALSE(start());
         ASSERT_EQ(messages.messages().size(), 1);
         EXPECT_TRUE(messages.lastPrompt().startsWith("The Kavo is unable to access it's internal database.\r\n\r\n"));
+        // The message names the file and the database's reason, nothing about drivers.
+        EXPECT_TRUE(messages.lastPrompt().contains("The file '" + QDir::toNativeSeparators(path) + "' could not be opened"))
+            << messages.lastPrompt().toStdString();
+        EXPECT_TRUE(messages.lastPrompt().contains(c.reason)) << messages.lastPrompt().toStdString();
+        EXPECT_FALSE(messages.lastPrompt().contains("operating system"));
         EXPECT_EQ(messages.messages().first().style, vb::Exclamation);
         EXPECT_TRUE(windowLog.isEmpty());
         QFile f(path);

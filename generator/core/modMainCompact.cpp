@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -34,6 +35,34 @@ bool hasCompanionFiles(const fs::path &database)
     return false;
 }
 
+// The temporary copy and the files SQLite may keep beside it while writing it.
+std::vector<fs::path> temporaryNames(const fs::path &temp)
+{
+    std::vector<fs::path> names{temp};
+    for (const char *suffix : {"-journal", "-wal", "-shm"}) {
+        fs::path companion = temp;
+        companion += suffix;
+        names.push_back(companion);
+    }
+    return names;
+}
+
+// Removes whatever is at the temporary names without following a link there (a link is
+// removed, never its target); false when something stays in the way.
+bool clearTemporaryNames(const fs::path &temp)
+{
+    bool clear = true;
+    for (const fs::path &name : temporaryNames(temp)) {
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(name, ec);
+        if (status.type() == fs::file_type::not_found)
+            continue;
+        if (ec || !fs::remove(name, ec) || ec)
+            clear = false;
+    }
+    return clear;
+}
+
 } // namespace
 
 void CompactAccessDB(const QString &path, const QString &connectionString)
@@ -42,9 +71,7 @@ void CompactAccessDB(const QString &path, const QString &connectionString)
     const fs::path temp = database.parent_path() / toPath(CompactionFileName);
     std::error_code ec;
     try {
-        if (fs::is_regular_file(temp, ec) && !fs::remove(temp, ec))
-            return;
-        if (fs::exists(temp, ec))
+        if (!clearTemporaryNames(temp))
             return; // something other than a file is in the way
 
         // Every statement so far ran on the shared connection; close it so the file is settled.
@@ -56,11 +83,15 @@ void CompactAccessDB(const QString &path, const QString &connectionString)
                                + WorkSQLEncode(QString::fromStdU16String(temp.u16string())) + QStringLiteral("'"));
             connection.close();
         }
-        if (!RepositorySchema::isRepository(QString::fromStdU16String(temp.u16string())) || hasCompanionFiles(database))
+        // Only a plain file written here replaces the repository: never a link to elsewhere.
+        if (!fs::is_regular_file(fs::symlink_status(temp, ec))
+            || !RepositorySchema::isRepository(QString::fromStdU16String(temp.u16string()))
+            || hasCompanionFiles(database))
             throw std::runtime_error("compacted copy not usable");
         fs::permissions(temp, fs::status(database).permissions(), fs::perm_options::replace);
         fs::rename(temp, database); // atomic replace on the same file system
+        clearTemporaryNames(temp);
     } catch (...) {
-        fs::remove(temp, ec);
+        clearTemporaryNames(temp);
     }
 }

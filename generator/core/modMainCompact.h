@@ -6,7 +6,8 @@
 inline const QString CompactionFileName = QStringLiteral("KavoTemp.dat");
 
 // Writes a compacted copy of the repository at path (opened with connectionString) to
-// KavoTemp.dat in the same folder, then puts it in the repository's place in one step. A leftover
-// KavoTemp.dat is removed first, never reused. Reports nothing: when any step fails the
+// KavoTemp.dat in the same folder, then puts it in the repository's place in one step. Whatever
+// is at KavoTemp.dat and its journal names is removed first (a link there, never its target) and
+// again after a failure; nothing there is reused. Reports nothing: when any step fails the
 // repository file stays exactly as it was.
 void CompactAccessDB(const QString &path, const QString &connectionString);

@@ -103,3 +103,41 @@ TEST(CompactAccessDB, LeavesTheRepositoryAloneWhileATransactionIsOpen)
     EXPECT_EQ(contents(path), before);
     RepositorySession::closeAll();
 }
+
+TEST(CompactAccessDB, NeverFollowsALinkAtTheTemporaryNamesAndLeavesNoneBehind)
+{
+    QTemporaryDir folder, elsewhere;
+    const QString path = makeGrownRepository(folder);
+    const QString outside = elsewhere.filePath("captured.dat");
+    const QString keep = elsewhere.filePath("keep.txt");
+    QFile keepFile(keep);
+    ASSERT_TRUE(keepFile.open(QIODevice::WriteOnly));
+    keepFile.write("not ours");
+    keepFile.close();
+    // A dangling link where the copy is written, a link to a foreign file and a stale journal.
+    ASSERT_TRUE(QFile::link(outside, folder.filePath("KavoTemp.dat")));
+    ASSERT_TRUE(QFile::link(keep, folder.filePath("KavoTemp.dat-wal")));
+    QFile journal(folder.filePath("KavoTemp.dat-journal"));
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.write("stale journal");
+    journal.close();
+
+    CompactAccessDB(path, BuildInternalConnectionString(path));
+
+    EXPECT_FALSE(QFileInfo(path).isSymLink()) << "the repository stays a file in its own folder";
+    EXPECT_TRUE(RepositorySchema::isRepository(path));
+    EXPECT_FALSE(QFileInfo::exists(outside));
+    EXPECT_EQ(contents(keep), "not ours");
+    for (const char *name : {"KavoTemp.dat", "KavoTemp.dat-journal", "KavoTemp.dat-wal", "KavoTemp.dat-shm"})
+        EXPECT_FALSE(QFileInfo(folder.filePath(name)).exists() || QFileInfo(folder.filePath(name)).isSymLink()) << name;
+
+    // A failed run cleans up its temporary names as well.
+    journal.open(QIODevice::WriteOnly);
+    journal.write("stale journal");
+    journal.close();
+    const QByteArray before = contents(path);
+    CompactAccessDB(path, BuildInternalConnectionString(folder.filePath("other.db")));
+    EXPECT_EQ(contents(path), before);
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath("KavoTemp.dat-journal")));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath("KavoTemp.dat")));
+}

@@ -7,6 +7,7 @@
 #include "generator/core/RepositoryTransaction.h"
 #include "generator/core/UIDataLayerSql.h"
 #include "generator/core/UILogicLayer.h"
+#include "platform/ado/AdoError.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Field.h"
 #include "platform/com/ComError.h"
@@ -14,6 +15,7 @@
 #include <QSet>
 
 #include <limits>
+#include <optional>
 
 using Recordset = UIDataLayer::Recordset;
 using UIDataLayerSql::q;
@@ -82,6 +84,16 @@ QList<ado::ColumnInfo> UIDataLayer::describeQuery(const QString &Connection, con
     database.setConnectionString(connectionString);
     database.setConnectionTimeout(userDatabaseTimeoutSeconds);
     database.open(connectionString, QString(), QString());
+    // Preparing the statement tells its columns without running it: a statement that commits
+    // by itself or has effects outside transactions changes nothing.
+    if (std::optional<QList<ado::ColumnInfo>> described = database.describe(statement)) {
+        database.close();
+        // A statement without a result (an UPDATE, say) has no columns to store.
+        if (described->isEmpty())
+            ado::raise(ado::adoErr::ObjectClosed, QStringLiteral("ADODB.Recordset"));
+        return *described;
+    }
+    // A driver that can only tell by running: run it inside a transaction that is rolled back.
     ReadOnlyRun run(database);
     run.begin();
 

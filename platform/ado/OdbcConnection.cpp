@@ -91,6 +91,19 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
                                            parameters.isEmpty() ? nullptr : &parameters, counts);
 }
 
+std::optional<QList<ColumnInfo>> OdbcConnection::describe(const QString &text)
+{
+    OdbcHandle statement = m_session->newStatement();
+    if (!SQL_SUCCEEDED(SQLPrepareW(statement.get(), const_cast<SQLWCHAR *>(odbcText(text)), SQL_NTS)))
+        return std::nullopt;
+    SQLSMALLINT count = 0;
+    if (!SQL_SUCCEEDED(SQLNumResultCols(statement.get(), &count)))
+        return std::nullopt;
+    if (count == 0)
+        return QList<ColumnInfo>();
+    return OdbcRowSource::describePrepared(m_session, std::move(statement));
+}
+
 void OdbcConnection::beginTrans()
 {
     if (m_inTransaction)

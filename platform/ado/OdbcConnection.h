@@ -18,6 +18,7 @@ public:
                    int connectionTimeout, int commandTimeout);
     ~OdbcConnection() override;
 
+    std::optional<QList<ColumnInfo>> describe(const QString &text) override;
     std::unique_ptr<RowSource> run(const QString &text, CommandTypeEnum type, QList<Parameter> &parameters) override;
     void beginTrans() override;
     void commitTrans() override;

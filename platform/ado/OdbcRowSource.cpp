@@ -68,6 +68,17 @@ OdbcRowSource::OdbcRowSource(std::shared_ptr<OdbcSession> session, OdbcHandle st
     describe();
 }
 
+OdbcRowSource::OdbcRowSource(std::shared_ptr<OdbcSession> session, OdbcHandle statement)
+    : m_session(std::move(session)), m_statement(std::move(statement)), m_outputs(nullptr), m_done(true)
+{
+    describe();
+}
+
+QList<ColumnInfo> OdbcRowSource::describePrepared(std::shared_ptr<OdbcSession> session, OdbcHandle statement)
+{
+    return OdbcRowSource(std::move(session), std::move(statement)).columns();
+}
+
 void OdbcRowSource::describe()
 {
     SQLHSTMT st = m_statement.get();

@@ -23,11 +23,15 @@ public:
     OdbcRowSource(std::shared_ptr<OdbcSession> session, OdbcHandle statement,
                   std::unique_ptr<OdbcParameters> parameters, QList<Parameter> *outputs, bool countsRows);
 
+    // The columns of a statement that was prepared and not executed.
+    static QList<ColumnInfo> describePrepared(std::shared_ptr<OdbcSession> session, OdbcHandle statement);
+
     const QList<ColumnInfo> &columns() const override { return m_columns; }
     bool fetch(ValueStore &out) override;
     qint64 rowsAffected() const override { return m_rowsAffected; }
 
 private:
+    OdbcRowSource(std::shared_ptr<OdbcSession> session, OdbcHandle statement);
     void describe();
     void readCell(ValueStore &out, int column);
     void finish();

@@ -58,6 +58,19 @@ SqliteConnection::~SqliteConnection()
         sqlite3_exec(m_session->db(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
+std::optional<QList<ColumnInfo>> SqliteConnection::describe(const QString &text)
+{
+    // Preparing compiles the statement without running any of it; its columns are known then.
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_stmt *raw = nullptr;
+    const int prepared = sqlite3_prepare_v2(m_session->db(), utf8.constData(), int(utf8.size()), &raw, nullptr);
+    if (prepared != SQLITE_OK)
+        m_session->fail(prepared);
+    if (!raw)
+        return QList<ColumnInfo>();
+    return SqliteRowSource(m_session, SqliteStatement(raw), false, -1).columns();
+}
+
 std::unique_ptr<RowSource> SqliteConnection::run(const QString &text, CommandTypeEnum type,
                                                  QList<Parameter> &parameters)
 {

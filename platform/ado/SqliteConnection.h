@@ -18,6 +18,7 @@ public:
     SqliteConnection(const ConnectionString &parts, int connectionTimeout, int commandTimeout);
     ~SqliteConnection() override;
 
+    std::optional<QList<ColumnInfo>> describe(const QString &text) override;
     std::unique_ptr<RowSource> run(const QString &text, CommandTypeEnum type, QList<Parameter> &parameters) override;
     void beginTrans() override;
     void commitTrans() override;

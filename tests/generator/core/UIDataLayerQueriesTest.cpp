@@ -153,6 +153,20 @@ TEST_F(StoredQueryTest, AStatementThatChangesRowsLeavesTheUsersDatabaseAsItWas)
     EXPECT_TRUE(storedColumns("Q").isEmpty());
 }
 
+TEST_F(StoredQueryTest, TheStatementIsDescribedWithoutRunningIt)
+{
+    useSqliteDatabase();
+    // Running this statement fails (integer overflow) and would write a row: preparing it only
+    // reads its columns.
+    data.SetTableQuery(connection, "Q",
+                       savedQuery("INSERT INTO orders (customer) VALUES ('Bob') RETURNING order_id, customer"));
+    EXPECT_EQ(storedColumns("Q"), (QStringList{"1|order_id|order_id|int|True|False|False|False|False",
+                                               "2|customer|customer|nvarchar|False|False|False|False|False"}));
+    data.SetTableQuery(connection, "R", savedQuery("SELECT abs(-9223372036854775807 - 1) AS big"));
+    EXPECT_EQ(rows("SELECT ColumnName FROM tblColumn WHERE TableName = 'R'"), QStringList{"big"});
+    EXPECT_EQ(userRows("SELECT customer FROM orders"), QStringList{"Ann"});
+}
+
 TEST_F(StoredQueryTest, ATextWithoutAStatementIsStoredAndKeepsTheColumns)
 {
     useSqliteDatabase();
@@ -279,6 +293,19 @@ TEST_F(StoredQueryPostgresTest, ChecksNamesAndNeverChangesTheServersRows)
     EXPECT_ANY_THROW(data.CheckHasDuplicates(connection, "SELECT nothing FROM " + lines));
     EXPECT_EQ(userRows("SELECT customer FROM " + orders), QStringList{"Ann"});
     EXPECT_EQ(userRows("SELECT count(*) FROM " + lines), QStringList{"1"});
+}
+
+TEST_F(StoredQueryPostgresTest, ASequenceIsNotAdvancedByStoringAQueryThatUsesIt)
+{
+    // A sequence moves on even when the transaction around it is rolled back: only a statement
+    // that is described, never run, leaves it alone.
+    const QString sequence = orders + "_seq";
+    user.execute("DROP SEQUENCE IF EXISTS " + sequence);
+    user.execute("CREATE SEQUENCE " + sequence);
+    data.SetTableQuery(connection, "Q", savedQuery("SELECT nextval('" + sequence + "') AS next_id"));
+    EXPECT_EQ(rows("SELECT ColumnName FROM tblColumn WHERE TableName = 'Q'"), QStringList{"next_id"});
+    EXPECT_EQ(userRows("SELECT nextval('" + sequence + "')"), QStringList{"1"});
+    user.execute("DROP SEQUENCE " + sequence);
 }
 
 } // namespace

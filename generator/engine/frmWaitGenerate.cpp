@@ -1,5 +1,6 @@
 #include "generator/engine/frmWaitGenerate.h"
 
+#include "generator/core/modMainHandlerGuard.h"
 #include "generator/engine/Generator.h"
 #include "platform/com/ComError.h"
 #include "platform/com/VbConstants.h"
@@ -49,8 +50,8 @@ frmWaitGenerate::frmWaitGenerate(const QString &projectName, QWidget *parent)
     lblStatus->setMinimumWidth(twipsToPixels(5400));
     pbrGenerate = new QProgressBar(this);
     pbrGenerate->setRange(0, 100);
+    // The run's cancel request: ticked by the user or by the button, read by the run.
     chkCancel = new QCheckBox(QStringLiteral("Cancel"), this);
-    chkCancel->setVisible(false); // the run's cancel flag; the button sets it
     btnOK = new QPushButton(QStringLiteral("&OK"), this);
 
     auto *pictures = new QHBoxLayout;
@@ -74,7 +75,8 @@ frmWaitGenerate::~frmWaitGenerate() = default;
 
 void frmWaitGenerate::connectHandlers()
 {
-    connect(btnOK, &QPushButton::clicked, this, &frmWaitGenerate::btnOK_Click);
+    connect(btnOK, &QPushButton::clicked, this,
+            [this] { guardHandler(QStringLiteral("btnOK_Click"), kModule, [this] { btnOK_Click(); }); });
 }
 
 void frmWaitGenerate::Form_Load()
@@ -93,7 +95,8 @@ void frmWaitGenerate::showEvent(QShowEvent *event)
         });
         return;
     }
-    // The run starts after the window has been painted, and only once.
+    // The run starts after the window has been painted, and only once. The refusal above is
+    // the load's own message; anything failing while the window loads is shown by its box.
     if (!m_running)
         QTimer::singleShot(0, this, &frmWaitGenerate::Form_Activate);
 }
@@ -128,9 +131,15 @@ void frmWaitGenerate::Form_Activate()
         picEnd->hide();
         picFail->hide();
         m_generator = std::make_unique<Generator>(this);
-        connect(m_generator.get(), &Generator::PercentageChanged, this,
-                &frmWaitGenerate::objKavoGenerator_PercentageChanged);
-        connect(m_generator.get(), &Generator::StatusChanged, this, &frmWaitGenerate::objKavoGenerator_StatusChanged);
+        // A failing progress handler shows its box and does not stop the run.
+        connect(m_generator.get(), &Generator::PercentageChanged, this, [this](qint16 percentage) {
+            guardHandler(QStringLiteral("objKavoGenerator_PercentageChanged"), kModule,
+                         [&] { objKavoGenerator_PercentageChanged(percentage); });
+        });
+        connect(m_generator.get(), &Generator::StatusChanged, this, [this](const QString &status) {
+            guardHandler(QStringLiteral("objKavoGenerator_StatusChanged"), kModule,
+                         [&] { objKavoGenerator_StatusChanged(status); });
+        });
         btnOK->setText(kCancelCaption);
         btnOK->setEnabled(true);
         const QString programFolder = QCoreApplication::applicationDirPath();

@@ -97,6 +97,28 @@ TEST_F(ProgressWindow, CancelTicksTheCancelBoxAndTheRunClosesTheWindowBeforeAnyF
     EXPECT_TRUE(deployedFiles().isEmpty());
 }
 
+TEST_F(ProgressWindow, TheCancelBoxIsShownAndTickingItEndsTheRun)
+{
+    selectTemplates({QStringLiteral("Asp_Globalasa.kvt"), QStringLiteral("Asp_View.kvt")});
+    frmWaitGenerate window(QStringLiteral("Sales"));
+    bool ticked = false;
+    bool shownDuringRun = false;
+    setYieldHook([&] {
+        if (!ticked && window.lblStatus->text().startsWith(QStringLiteral("Processing Selected Table"))) {
+            ticked = true;
+            shownDuringRun = window.chkCancel->isVisible() && window.chkCancel->isEnabled();
+            EXPECT_EQ(window.chkCancel->text(), QStringLiteral("Cancel"));
+            window.chkCancel->click();
+        }
+    });
+
+    showAndRun(window);
+    EXPECT_TRUE(ticked);
+    EXPECT_TRUE(shownDuringRun);
+    EXPECT_FALSE(window.isVisible()) << "a cancelled run closes its window";
+    EXPECT_TRUE(deployedFiles().isEmpty());
+}
+
 TEST_F(ProgressWindow, AFailedRunShowsOneMessageAndTheFailedState)
 {
     selectTemplates({QStringLiteral("Asp_Globalasa.kvt")});

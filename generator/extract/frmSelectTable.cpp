@@ -205,6 +205,17 @@ void frmSelectTable::showProgress(qint64 row, qint64 count)
     DoEvents();
 }
 
+QString frmSelectTable::GetConnectionString(const QString &connectionName)
+{
+    return withTrail(QStringLiteral("frmSelectTable.GetConnectionString"), [&] {
+        ado::Recordset details = gUIDataLayer->GetConnectionDetails(connectionName);
+        const QString connectionString =
+            details.eof() ? QString() : details.field(QStringLiteral("ConnectionString")).toString().trimmed();
+        details.close();
+        return connectionString;
+    });
+}
+
 bool frmSelectTable::LoadTableSchema()
 {
     m_settingChecks = true;

@@ -53,6 +53,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    friend class frmSelectTableProbe; // the tests' view of the private members
+
+    // The named connection's connection string in the current project, trimmed (empty when
+    // blank or when the project has no such connection).
+    QString GetConnectionString(const QString &connectionName);
     void buildControls();
     void connectHandlers();
     QTreeWidgetItem *addNode(QTreeWidgetItem *parent, const QString &key, const QString &text, const QString &image);

@@ -93,6 +93,33 @@ protected:
 
 } // namespace
 
+class frmSelectTableProbe
+{
+public:
+    static QString GetConnectionString(frmSelectTable &window, const QString &name)
+    {
+        return window.GetConnectionString(name);
+    }
+};
+
+TEST_F(frmSelectTableTest, ReadsAConnectionsStringTrimmedAndEmptyForAnUnknownOne)
+{
+    addConnection("Padded", "  Provider=SQLOLEDB;Data Source=server  ");
+    addConnection("Blank", "   ");
+    frmSelectTable window;
+    EXPECT_EQ(frmSelectTableProbe::GetConnectionString(window, "Padded"), "Provider=SQLOLEDB;Data Source=server");
+    EXPECT_EQ(frmSelectTableProbe::GetConnectionString(window, "server"), "Provider=SQLOLEDB;Data Source=server");
+    EXPECT_EQ(frmSelectTableProbe::GetConnectionString(window, "Blank"), "");
+    EXPECT_EQ(frmSelectTableProbe::GetConnectionString(window, "Nowhere"), "");
+    gUIDataLayer->setConnectionString(dir.filePath("gone/KavoTool.dat"));
+    try {
+        frmSelectTableProbe::GetConnectionString(window, "Server");
+        ADD_FAILURE() << "an unreadable repository must raise";
+    } catch (const ComError &e) {
+        EXPECT_TRUE(e.source().endsWith(" frmSelectTable.GetConnectionString")) << e.source().toStdString();
+    }
+}
+
 TEST_F(frmSelectTableTest, ListsEveryConnectionsTablesViewsAndProceduresAllChecked)
 {
     frmSelectTable window;

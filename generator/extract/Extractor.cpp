@@ -417,6 +417,9 @@ bool Extractor::extractProcedureColumns(ado::Connection &connection, const QStri
 
     // The user's answers and the values the user stores must outlive whatever comes later.
     commitStaging();
+    // The user is asked and enters values with the plain arrow; the run's busy pointer comes
+    // back when the procedure is done.
+    const WaitCursor arrow(Qt::ArrowCursor);
     bool runIt = false;
     if (m_yesToAll) {
         runIt = true;

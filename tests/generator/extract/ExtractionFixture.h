@@ -19,6 +19,8 @@ public:
     StoredProcedureAnswer askToRun(const QString &name) override
     {
         asked << QStringLiteral("ask:") + name;
+        if (onAsk)
+            onAsk(name);
         if (answers.empty())
             return {};
         const StoredProcedureAnswer a = answers.front();
@@ -41,6 +43,7 @@ public:
     std::deque<StoredProcedureAnswer> answers;
     std::deque<bool> skips; // the window's Canceled, per showing; false when the queue is empty
     std::function<void(const QString &, const QString &)> onParameters;
+    std::function<void(const QString &)> onAsk;
     QStringList asked;
 };
 

@@ -5,6 +5,10 @@
 #include "tests/generator/extract/ScriptedProvider.h"
 
 #include "platform/ado/ProviderFactory.h"
+#include "platform/forms/UiHelpers.h"
+
+#include <QCursor>
+#include <QGuiApplication>
 
 namespace {
 
@@ -120,6 +124,25 @@ TEST_F(ExtractorProcedures, TheAnswersDecideWhichProceduresRunAndWhichKeepTheirC
     ASSERT_TRUE(extract());
     EXPECT_EQ(prompts->asked, QStringList({"ask:dbo.GetOrders"}));
     EXPECT_EQ(rows("SELECT TableName FROM tblTable"), QStringList({"dbo.GetOrders"}));
+}
+
+TEST_F(ExtractorProcedures, TheQuestionAndTheParameterWindowGetThePlainArrowAndTheBusyPointerComesBack)
+{
+    gStoredProcNoUpdate = QStringLiteral("0");
+    auto pointer = [] {
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        return cursor ? int(cursor->shape()) : -1;
+    };
+    QList<int> shapes;
+    prompts->onAsk = [&](const QString &) { shapes << pointer(); };
+    prompts->onParameters = [&](const QString &, const QString &) { shapes << pointer(); };
+    prompts->answers = {{vb::Yes, false}, {vb::Cancel, false}};
+    {
+        const WaitCursor busy(Qt::BusyCursor); // as the progress window runs the extraction
+        ASSERT_TRUE(extract());
+        EXPECT_EQ(pointer(), int(Qt::BusyCursor));
+    }
+    EXPECT_EQ(shapes, (QList<int>{Qt::ArrowCursor, Qt::ArrowCursor, Qt::ArrowCursor}));
 }
 
 TEST_F(ExtractorProcedures, DataChangingProceduresAreNotRunOrAreRunWithAWarning)

@@ -88,13 +88,31 @@ QList<QStringList> selectedObjects(const QString &selectedTables)
     QSet<QString> seen;
     for (qsizetype i = 0; i + 2 < fields.size(); i += 3) {
         const QStringList object = {fields[i].trimmed(), fields[i + 1].trimmed(), fields[i + 2].trimmed()};
-        // The same object named twice is read once.
-        if (!seen.contains((object[0] + QChar(0) + object[2]).toLower())) {
-            seen.insert((object[0] + QChar(0) + object[2]).toLower());
+        // The same object named twice is read once; names that differ in case are other
+        // objects, which the run reports when the repository cannot keep both.
+        const QString key = object[0].toLower() + QChar(0) + object[2];
+        if (!seen.contains(key)) {
+            seen.insert(key);
             objects << object;
         }
     }
     return objects;
+}
+
+// A name as the repository compares it: its text columns fold ASCII letters only.
+QString repositoryKey(const QString &connectionName, const QString &name)
+{
+    QString key = connectionName + QChar(0) + name;
+    for (QChar &c : key)
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return key;
+}
+
+QString nameClashText(const QString &skipped, const QString &kept)
+{
+    return QStringLiteral("'") + skipped + QStringLiteral("' was not extracted: its name differs only in case from '")
+           + kept + QStringLiteral("', and the repository does not tell such names apart.");
 }
 
 } // namespace
@@ -164,6 +182,8 @@ void Extractor::run(const QString &selectedTables)
 {
     m_yesToAll = false;
     m_noToAll = false;
+    m_stagedNames.clear();
+    m_nameClashes.clear();
     const bool selected = !selectedTables.isEmpty();
     const QList<QStringList> objects = selected ? selectedObjects(selectedTables) : QList<QStringList>();
 
@@ -214,6 +234,22 @@ void Extractor::run(const QString &selectedTables)
     replaceSchema(objects);
 }
 
+bool Extractor::stageObject(const QString &connectionName, const QString &qualified, const QString &type)
+{
+    const QString key = repositoryKey(connectionName, qualified);
+    const auto staged = m_stagedNames.constFind(key);
+    if (staged != m_stagedNames.cend()) {
+        m_nameClashes << QStringList{connectionName, qualified, nameClashText(qualified, *staged)};
+        return false;
+    }
+    m_stagedNames.insert(key, qualified);
+    KavoGenExecuteSQL(QStringLiteral("INSERT INTO tblWorkTable (ProjectName, [Connection], TableName, TableType)"
+                                     " Values ('")
+                      + SQLQuote(m_project) + QStringLiteral("', '") + SQLQuote(connectionName) + QStringLiteral("', '")
+                      + SQLQuote(qualified) + QStringLiteral("','") + SQLQuote(type) + QStringLiteral("')"));
+    return true;
+}
+
 void Extractor::replaceSchema(const QList<QStringList> &objects)
 {
     // From here on the run is not cancelled: the old schema goes and the new one comes in one
@@ -223,6 +259,12 @@ void Extractor::replaceSchema(const QList<QStringList> &objects)
     setPercentageComplete(93);
     KavoGenExecuteSQL(QStringLiteral("DELETE FROM tblSchemaError WHERE ProjectName = '") + KavoExtSQLEncode(m_project)
                       + QLatin1Char('\''));
+    for (const QStringList &clash : m_nameClashes)
+        KavoGenExecuteSQL(QStringLiteral("INSERT INTO tblSchemaError (ProjectName, [Connection], TableName, ErrorType, "
+                                         "ErrorDescription, Preserve) VALUES ('")
+                          + KavoExtSQLEncode(m_project) + QStringLiteral("', '") + KavoExtSQLEncode(clash[0])
+                          + QStringLiteral("', '") + KavoExtSQLEncode(clash[1]) + QStringLiteral("', 'Error', '")
+                          + KavoExtSQLEncode(clash[2]) + QStringLiteral("', False)"));
     if (objects.isEmpty())
         KavoExtClearProjectFromMainTables(m_project, false, false, false, QString(), QString());
     for (const QStringList &object : objects)
@@ -328,11 +370,8 @@ void Extractor::ProcessADOTablesOS(ado::Connection &connection, const QString &c
             if (schema == QLatin1String("MDSYS")
                 || (schema == QLatin1String("SCOTT") && table.startsWith(QLatin1String("SM"))))
                 continue;
-            KavoGenExecuteSQL(QStringLiteral("INSERT INTO tblWorkTable (ProjectName, [Connection], TableName, TableType)"
-                                             " Values ('")
-                              + SQLQuote(m_project) + QStringLiteral("', '") + SQLQuote(connectionName)
-                              + QStringLiteral("', '") + SQLQuote(qualified) + QStringLiteral("','") + type
-                              + QStringLiteral("')"));
+            if (!stageObject(connectionName, qualified, type))
+                continue;
             modADO::ProcessColumnOS(connection, m_project, connectionName, schema, table);
             modADO::ProcessPrimaryKeyColumnsOS(connection, m_project, connectionName, schema, table);
             modADO::ProcessForeignKeyColumnsOS(connection, m_project, connectionName, schema, table);
@@ -385,12 +424,7 @@ void Extractor::ProcessADOProceduresOS(ado::Connection &connection, const QStrin
                     setPercentageComplete(percentOf(k, count));
                 const bool skipped = procedure.startsWith(QLatin1String("~sq"))
                                      || (schema == QLatin1String("dbo") && procedure.startsWith(QLatin1String("dt_")));
-                if (!skipped) {
-                    KavoGenExecuteSQL(
-                        QStringLiteral("INSERT INTO tblWorkTable (ProjectName, [Connection], TableName, TableType)"
-                                       " Values ('")
-                        + SQLQuote(m_project) + QStringLiteral("', '") + SQLQuote(connectionName) + QStringLiteral("', '")
-                        + SQLQuote(qualified) + QStringLiteral("','PROCEDURE')"));
+                if (!skipped && stageObject(connectionName, qualified, QStringLiteral("PROCEDURE"))) {
                     modADO::ProcessProcedureParameterOS(connection, m_project, connectionName, schema, procedure);
                     if (!extractProcedureColumns(connection, connectionName, qualified, definition))
                         return;

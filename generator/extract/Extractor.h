@@ -16,6 +16,8 @@
 #include "platform/ado/Connection.h"
 #include "platform/com/Variant.h"
 
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -82,6 +84,10 @@ private:
     // the ones stored); false when the user cancelled the procedures of this connection.
     bool extractProcedureColumns(ado::Connection &connection, const QString &connectionName,
                                  const QString &procedureName, QString definition);
+    // Stages the object's tblWorkTable row; false (and the clash noted as a schema error for
+    // the end of the run) when the connection already staged an object whose name differs
+    // only in case, which the repository cannot tell apart.
+    bool stageObject(const QString &connectionName, const QString &qualified, const QString &type);
     void replaceSchema(const QList<QStringList> &objects);
     void check();
     // Staging writes are batched in one repository transaction, committed before any question
@@ -99,4 +105,8 @@ private:
     bool m_noToAll = false;
     ado::Connection m_connection;
     std::unique_ptr<RepositoryTransaction> m_staging;
+    // Names staged in this run (connection and object, compared as the repository does) and
+    // the schema errors of the objects skipped because of them.
+    QHash<QString, QString> m_stagedNames;
+    QList<QStringList> m_nameClashes;
 };

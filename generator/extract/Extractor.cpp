@@ -10,10 +10,12 @@
 #include "generator/extract/ProcedurePrompts.h"
 #include "generator/extract/ProcedureText.h"
 #include "generator/extract/RowsetValues.h"
+#include "generator/extract/modADOCatalogReaders.h"
 #include "generator/extract/modADOProcedures.h"
 #include "generator/extract/modADOTables.h"
 #include "generator/extract/modHierarchy.h"
 #include "generator/extract/modKavoExtGeneral.h"
+#include "platform/ado/Catalog.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 #include "platform/com/VbConstants.h"
@@ -383,6 +385,32 @@ void Extractor::ProcessADOTablesOS(ado::Connection &connection, const QString &c
             if (oracle)
                 CreateOracleSequence(m_databasePath, m_project, connectionName, qualified, true);
             check();
+        }
+    });
+}
+
+void Extractor::ProcessADOTables(ado::Connection &connection, const QString &projectName)
+{
+    m_project = projectName;
+    withTrail(QStringLiteral("Extractor.ProcessADOTables"), [&] {
+        ado::Catalog catalog(connection);
+        const QList<ado::CatalogTable> tables = catalog.tables();
+        const qint64 count = tables.size();
+        qint64 k = 0;
+        for (const ado::CatalogTable &table : tables) {
+            ++k;
+            setCurrentStatus(QStringLiteral("Processing '") + table.name + QStringLiteral("' table........"));
+            setPercentageComplete(percentOf(k, count));
+            if (table.type != QLatin1String("TABLE") && table.type != QLatin1String("VIEW"))
+                continue;
+            KavoGenExecuteSQL(QStringLiteral("INSERT INTO tblWorkTable (ProjectName, TableName, TableType)")
+                              + QStringLiteral(" Values ('") + SQLQuote(m_project) + QStringLiteral("', '")
+                              + SQLQuote(table.name) + QStringLiteral("','") + SQLQuote(table.type)
+                              + QStringLiteral("')"));
+            modADO::ProcessIndex(m_project, catalog, table);
+            modADO::ProcessKey(m_project, catalog, table);
+            modADO::ProcessColumn(connection, m_project, catalog, table);
+            modADO::FixFieldDefinitions(connection, m_project, table.name);
         }
     });
 }

@@ -67,6 +67,10 @@ public:
     // Replaces the project's rows with those of another repository file.
     void ImportAllTables(const Variant &first, const Variant &otherDatabasePath, const Variant &projectName);
     void Cancel() { m_cancel = true; }
+    // The older catalog-based table pass, outside ExtractSchema: stages every table and view of
+    // the open connection's catalog for the project, without a connection name, through the
+    // catalog readers (indexes, keys, columns, then the column corrections).
+    void ProcessADOTables(ado::Connection &connection, const QString &projectName);
 
 signals:
     void StatusChanged(const QString &status);

@@ -85,3 +85,54 @@ TEST_F(ExtractorPostgres, StoresTheSchemasTablesKeysViewAndFunctionParameters)
                    " ORDER BY Sequence"),
               QStringList({s + "orders_of|1|p_customer|INPUT|nvarchar", s + "orders_of|2|p_min|INPUT|numeric"}));
 }
+
+TEST_F(ExtractorPostgres, TablesWhoseNamesDifferOnlyInCaseKeepTheFirstAndReportTheOther)
+{
+    gExtractStoredProcs = QStringLiteral("0");
+    pg.execute(QStringLiteral("CREATE TABLE %1.\"Orders\" (id INTEGER PRIMARY KEY)").arg(schema));
+    const QString s = schema + ".";
+    for (const QString &selected : {QString(), "Pg\tTABLE\t" + s + "Orders\tPg\tTABLE\t" + s + "orders"}) {
+        SCOPED_TRACE(selected.isEmpty() ? "whole connection" : "both selected");
+        ASSERT_TRUE(extract(selected)) << messages.lastPrompt().toStdString();
+        const QStringList tables = rows("SELECT TableName FROM tblTable WHERE TableName LIKE '" + s + "orders'");
+        ASSERT_EQ(tables.size(), 1) << tables.join(", ").toStdString();
+        const QString kept = tables.first();
+        const QString skipped = kept == s + "orders" ? s + "Orders" : s + "orders";
+        EXPECT_EQ(rows("SELECT TableName, ErrorType, ErrorDescription FROM tblSchemaError WHERE ErrorDescription LIKE '%case%'"),
+                  QStringList{skipped + "|Error|'" + skipped + "' was not extracted: its name differs only in case from '"
+                              + kept + "', and the repository does not tell such names apart."});
+        // The kept table's rows are its own.
+        const QString columns = rows("SELECT ColumnName FROM tblColumn WHERE TableName = '" + kept + "' ORDER BY Sequence").join(",");
+        EXPECT_EQ(columns, kept == s + "Orders" ? "id" : "order_id,customer,total,placed");
+    }
+}
+
+TEST_F(ExtractorPostgres, TheCatalogPassStagesKeysOnTheReferencingTableAndMarksTheSerialColumn)
+{
+    // Names of their own: the catalog pass reads every schema of the database.
+    const QString parent = schema + "_parent", child = schema + "_child";
+    pg.execute(QStringLiteral("CREATE TABLE %1.%2 (id SERIAL PRIMARY KEY, code CHAR(4) UNIQUE, amount NUMERIC(8,2))")
+                   .arg(schema, parent));
+    pg.execute(QStringLiteral("CREATE TABLE %1.%2 (parent_id INTEGER NOT NULL REFERENCES %1.%3(id), line INTEGER,"
+                              " CONSTRAINT %2_pk PRIMARY KEY (parent_id, line))")
+                   .arg(schema, child, parent));
+    Extractor extractor;
+    extractor.ProcessADOTables(pg, project);
+
+    EXPECT_EQ(rows("SELECT TableName, TableType FROM tblWorkTable WHERE TableName IN ('" + parent + "', '" + child
+                   + "') ORDER BY TableName"),
+              QStringList({child + "|TABLE", parent + "|TABLE"}));
+    EXPECT_EQ(rows("SELECT Sequence, ColumnName, Type, AllowNull, [AutoIncrement] FROM tblWorkColumn WHERE TableName = '"
+                   + parent + "' ORDER BY Sequence"),
+              QStringList({"1|id|int|False|True", "2|code|nchar|True|False", "3|amount|numeric|True|False"}));
+    EXPECT_EQ(rows("SELECT KeyName, RelatedTable, Type FROM tblWorkKey WHERE TableName = '" + child + "' ORDER BY Type"),
+              QStringList({child + "_parent_id_fkey|" + parent + "|Foreign", child + "_pk||Primary"}));
+    EXPECT_EQ(rows("SELECT KeyName, Type FROM tblWorkKey WHERE TableName = '" + parent + "' ORDER BY Type"),
+              QStringList({parent + "_pkey|Primary", parent + "_code_key|Unique"}));
+    EXPECT_EQ(rows("SELECT Sequence, ColumnName, RelatedTable, RelatedColumn FROM tblWorkKeyColumn WHERE TableName = '"
+                   + child + "'"),
+              QStringList({"1|parent_id|" + parent + "|id"}));
+    EXPECT_EQ(rows("SELECT IndexName, Sequence, ColumnName FROM tblWorkIndexColumn WHERE TableName = '" + child
+                   + "' ORDER BY IndexName, Sequence"),
+              QStringList({child + "_pk|1|parent_id", child + "_pk|2|line"}));
+}

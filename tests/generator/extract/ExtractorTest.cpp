@@ -214,3 +214,52 @@ TEST_F(ExtractorSqlite, ObjectsOfOneNameInTwoConnectionsKeepTheirOwnKeysAndFlags
                    " ORDER BY 1"),
               QStringList({"Archive|customer", "Shop|order_id"}));
 }
+
+TEST_F(ExtractorSqlite, TheCatalogPassStagesTablesUnderTheirOwnNamesWithForeignKeysOnTheReferencingSide)
+{
+    const QString connectionString = sqliteDatabase(
+        QStringLiteral("catalog.db"),
+        {QStringLiteral("CREATE TABLE orders (order_id INTEGER PRIMARY KEY, customer VARCHAR(40) NOT NULL,"
+                        " code CHAR(5) UNIQUE, placed DATETIME)"),
+         QStringLiteral("CREATE TABLE order_lines (order_id INTEGER NOT NULL REFERENCES orders(order_id),"
+                        " line_no INTEGER NOT NULL, qty INTEGER, PRIMARY KEY (order_id, line_no))"),
+         QStringLiteral("CREATE INDEX ix_qty ON order_lines(qty)"),
+         QStringLiteral("CREATE TABLE \"O'Brien\" (\"it's\" INTEGER)"),
+         QStringLiteral("CREATE VIEW big_orders AS SELECT order_id, customer FROM orders")});
+    ado::Connection connection;
+    connection.open(connectionString);
+    Extractor extractor;
+    QStringList status;
+    QObject::connect(&extractor, &Extractor::StatusChanged, [&](const QString &s) { status << s; });
+    extractor.ProcessADOTables(connection, project);
+    connection.close();
+
+    EXPECT_EQ(rows("SELECT ProjectName, [Connection], TableName, TableType FROM tblWorkTable ORDER BY TableName"),
+              QStringList({"Sales|<null>|O'Brien|TABLE", "Sales|<null>|big_orders|VIEW", "Sales|<null>|order_lines|TABLE",
+                           "Sales|<null>|orders|TABLE"}));
+    EXPECT_TRUE(status.contains("Processing 'orders' table........")) << status.join(", ").toStdString();
+    // Columns in catalog order, numbered from 1 per table, with the corrections of the columns rowset.
+    EXPECT_EQ(rows("SELECT [Connection], TableName, Sequence, ColumnName, Type, Fixed, AllowNull, DefinedSize"
+                   " FROM tblWorkColumn WHERE TableName IN ('orders', 'O''Brien') ORDER BY TableName, Sequence"),
+              QStringList({"<null>|O'Brien|1|it's|int|True|True|0", "<null>|orders|1|order_id|int|True|False|0",
+                           "<null>|orders|2|customer|nvarchar|False|False|40", "<null>|orders|3|code|nchar|True|True|5",
+                           "<null>|orders|4|placed|datetime|True|True|0"}));
+    EXPECT_EQ(rows("SELECT ColumnName FROM tblWorkColumn WHERE TableName = 'big_orders' ORDER BY Sequence"),
+              QStringList({"order_id", "customer"}));
+    EXPECT_EQ(rows("SELECT TableName, IndexName, PrimaryKey, Clustered, [Unique] FROM tblWorkIndex"
+                   " ORDER BY TableName, IndexName"),
+              QStringList({"order_lines|PrimaryKey|True|False|True", "order_lines|ix_qty|False|False|False",
+                           "orders|PrimaryKey|True|True|True", "orders|sqlite_autoindex_orders_1|False|False|True"}));
+    EXPECT_EQ(rows("SELECT TableName, IndexName, Sequence, ColumnName FROM tblWorkIndexColumn"
+                   " ORDER BY TableName, IndexName, Sequence"),
+              QStringList({"order_lines|PrimaryKey|1|order_id", "order_lines|PrimaryKey|2|line_no",
+                           "order_lines|ix_qty|1|qty", "orders|PrimaryKey|1|order_id",
+                           "orders|sqlite_autoindex_orders_1|1|code"}));
+    // The foreign key is staged under order_lines, which holds it; primary and unique keys have
+    // no key-column rows.
+    EXPECT_EQ(rows("SELECT TableName, KeyName, RelatedTable, Type FROM tblWorkKey ORDER BY TableName, Type, KeyName"),
+              QStringList({"order_lines|FK_order_lines_orders|orders|Foreign", "order_lines|PrimaryKey||Primary",
+                           "orders|PrimaryKey||Primary", "orders|sqlite_autoindex_orders_1||Unique"}));
+    EXPECT_EQ(rows("SELECT TableName, KeyName, Sequence, ColumnName, RelatedTable, RelatedColumn FROM tblWorkKeyColumn"),
+              QStringList({"order_lines|FK_order_lines_orders|1|order_id|orders|order_id"}));
+}

@@ -10,6 +10,7 @@
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Field.h"
+#include "platform/ado/StatementDescription.h"
 #include "platform/com/ComError.h"
 
 #include <QSet>
@@ -86,7 +87,7 @@ QList<ado::ColumnInfo> UIDataLayer::describeQuery(const QString &Connection, con
     database.open(connectionString, QString(), QString());
     // Preparing the statement tells its columns without running it: a statement that commits
     // by itself or has effects outside transactions changes nothing.
-    if (std::optional<QList<ado::ColumnInfo>> described = database.describe(statement)) {
+    if (std::optional<QList<ado::ColumnInfo>> described = ado::describeStatement(database, statement)) {
         database.close();
         // A statement without a result (an UPDATE, say) has no columns to store.
         if (described->isEmpty())

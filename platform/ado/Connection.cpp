@@ -101,11 +101,6 @@ void Connection::rollbackTrans()
     provider().rollbackTrans();
 }
 
-std::optional<QList<ColumnInfo>> Connection::describe(const QString &statement)
-{
-    return provider().describe(statement);
-}
-
 Recordset Connection::openSchema(SchemaEnum schema, const QList<Variant> &restrictions)
 {
     return Recordset::fromSource(provider().openSchema(schema, restrictions), *this, adOpenStatic, adLockReadOnly,

@@ -3,14 +3,12 @@
 #pragma once
 
 #include "platform/ado/AdoEnums.h"
-#include "platform/ado/ColumnInfo.h"
 #include "platform/com/Variant.h"
 
 #include <QList>
 #include <QString>
 
 #include <memory>
-#include <optional>
 
 namespace ado {
 
@@ -47,10 +45,6 @@ public:
     void beginTrans();
     void commitTrans();
     void rollbackTrans();
-
-    // The columns of the statement's result, read by preparing it without running it; nullopt
-    // when the provider cannot describe a statement without running it.
-    std::optional<QList<ColumnInfo>> describe(const QString &statement);
 
     // An OLE DB schema rowset with its standard columns; an Empty restriction does not restrict.
     Recordset openSchema(SchemaEnum schema, const QList<Variant> &restrictions = {});

@@ -5,6 +5,7 @@
 #include "platform/ado/ProviderConnection.h"
 
 #include <memory>
+#include <optional>
 
 namespace ado {
 
@@ -18,7 +19,9 @@ public:
                    int connectionTimeout, int commandTimeout);
     ~OdbcConnection() override;
 
-    std::optional<QList<ColumnInfo>> describe(const QString &text) override;
+    // The columns of the statement's result, from SQLPrepare without SQLExecute; nullopt when
+    // the driver cannot tell before the statement runs.
+    std::optional<QList<ColumnInfo>> describe(const QString &text);
     std::unique_ptr<RowSource> run(const QString &text, CommandTypeEnum type, QList<Parameter> &parameters) override;
     void beginTrans() override;
     void commitTrans() override;

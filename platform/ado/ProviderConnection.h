@@ -12,7 +12,6 @@
 #include <QString>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace ado {
@@ -43,13 +42,6 @@ public:
     virtual void commitTrans() = 0;
     virtual void rollbackTrans() = 0;
     virtual std::unique_ptr<RowSource> openSchema(SchemaEnum schema, const QList<Variant> &restrictions) = 0;
-    // The columns the statement's result would have, read by preparing it without running it;
-    // nullopt when this provider or its driver cannot tell without running the statement.
-    virtual std::optional<QList<ColumnInfo>> describe(const QString &text)
-    {
-        Q_UNUSED(text);
-        return std::nullopt;
-    }
     // A dynamic property, or Empty when the provider has none of that name.
     virtual Variant property(const QString &name) const = 0;
     virtual QString quoteIdentifier(const QString &name) const = 0;

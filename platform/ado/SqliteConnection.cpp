@@ -58,7 +58,7 @@ SqliteConnection::~SqliteConnection()
         sqlite3_exec(m_session->db(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-std::optional<QList<ColumnInfo>> SqliteConnection::describe(const QString &text)
+QList<ColumnInfo> SqliteConnection::describe(const QString &text)
 {
     // Preparing compiles the statement without running any of it; its columns are known then.
     const QByteArray utf8 = text.toUtf8();

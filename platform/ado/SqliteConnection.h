@@ -18,7 +18,8 @@ public:
     SqliteConnection(const ConnectionString &parts, int connectionTimeout, int commandTimeout);
     ~SqliteConnection() override;
 
-    std::optional<QList<ColumnInfo>> describe(const QString &text) override;
+    // The columns of the statement's result, from preparing it without running it.
+    QList<ColumnInfo> describe(const QString &text);
     std::unique_ptr<RowSource> run(const QString &text, CommandTypeEnum type, QList<Parameter> &parameters) override;
     void beginTrans() override;
     void commitTrans() override;

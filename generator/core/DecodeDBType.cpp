@@ -9,8 +9,18 @@ QString modPostProcessing::DecodeDBType(qint32 typeCode, bool fixedLength)
     case 4: return QStringLiteral("real");
     case 5: return QStringLiteral("float");
     case 6: return QStringLiteral("money");
+    // Dates and times without a name of their own take the one date type every
+    // code mapping knows.
     case 7:
+    case 133:
+    case 134:
     case 135: return QStringLiteral("datetime");
+    case 14: return QStringLiteral("decimal");
+    // Signed and unsigned integers take the smallest name whose range holds theirs.
+    case 16: return QStringLiteral("smallint");
+    case 18: return QStringLiteral("int");
+    case 19: return QStringLiteral("bigint");
+    case 21: return QStringLiteral("numeric");
     case 11: return QStringLiteral("bit");
     case 12: return QStringLiteral("sql_variant");
     case 17: return QStringLiteral("tinyint");

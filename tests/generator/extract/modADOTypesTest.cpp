@@ -24,8 +24,11 @@ TEST(NativeTypeNames, NumbersGiveTheirNamesAndOnlyCharacterTypesLookAtTheFixedFl
         {130, true, "nchar"},     {130, false, "nvarchar"}, {131, true, "numeric"},    {135, false, "datetime"},
         {139, false, "varnumeric"}, {200, true, "varchar"}, {201, false, "text"},      {202, true, "nvarchar"},
         {203, false, "ntext"},    {204, true, "varbinary"}, {205, false, "image"},
-        {8, false, "????"},       {14, false, "????"},     {64, false, "????"},        {133, false, "????"},
-        {134, false, "????"},     {0, false, "????"},
+        // Codes the ODBC and SQLite providers report for TINYINT, unsigned integers, DATE, TIME
+        // and DECIMAL take names that code mappings know.
+        {16, false, "smallint"},  {18, false, "int"},      {19, false, "bigint"},      {21, false, "numeric"},
+        {133, false, "datetime"}, {134, false, "datetime"}, {14, false, "decimal"},
+        {8, false, "????"},       {64, false, "????"},     {0, false, "????"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.number);

@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <limits>
 
 namespace ado {
 
@@ -156,8 +157,18 @@ void OdbcRowSource::readCell(ValueStore &out, int column)
     const DataTypeEnum type = m_columns[column].type;
     SQLLEN indicator = 0;
     switch (type) {
+    case adUnsignedBigInt: {
+        // Read unsigned: the largest values do not fit a signed 64-bit number.
+        quint64 v = 0;
+        m_statement.check(SQLGetData(st, number, SQL_C_UBIGINT, &v, sizeof v, &indicator));
+        if (indicator == SQL_NULL_DATA)
+            return out.appendNull();
+        if (v <= quint64(std::numeric_limits<qint64>::max()))
+            return out.appendInteger(qint64(v), Variant::LongLong);
+        return out.appendNumber(double(v), Variant::Decimal);
+    }
     case adTinyInt: case adUnsignedTinyInt: case adSmallInt: case adUnsignedSmallInt: case adInteger:
-    case adUnsignedInt: case adBigInt: case adUnsignedBigInt: {
+    case adUnsignedInt: case adBigInt: {
         qint64 v = 0;
         m_statement.check(SQLGetData(st, number, SQL_C_SBIGINT, &v, sizeof v, &indicator));
         if (indicator == SQL_NULL_DATA)

@@ -57,11 +57,20 @@ Variant at(const QList<Variant> &row, int column)
     return column >= 0 && column < row.size() ? row[column] : Variant::null();
 }
 
+// The system's own schemas, or catalogs where a database is a catalog.
 bool isSystemSchema(const Variant &schema)
 {
     static const QStringList system = {QStringLiteral("pg_catalog"), QStringLiteral("information_schema"),
-                                       QStringLiteral("pg_toast"), QStringLiteral("sys")};
+                                       QStringLiteral("pg_toast"), QStringLiteral("sys"), QStringLiteral("mysql"),
+                                       QStringLiteral("performance_schema")};
     return !schema.isNull() && system.contains(schema.toString(), Qt::CaseInsensitive);
+}
+
+// The catalog argument: the restriction, or the connection's own catalog where catalogs are
+// the owners of tables (see OdbcSession::ownerCatalog).
+QString catalogOf(const OdbcSession &session, const QString &restriction)
+{
+    return restriction.isEmpty() ? session.ownerCatalog() : restriction;
 }
 
 struct TableName
@@ -75,11 +84,11 @@ QList<TableName> baseTables(const OdbcSession &session, const QString &catalog, 
 {
     QList<TableName> out;
     if (!onlyTable.isEmpty()) {
-        out.append({catalog, schema, onlyTable});
+        out.append({catalogOf(session, catalog), schema, onlyTable});
         return out;
     }
     require(session, SQL_API_SQLTABLES);
-    const Argument cat(catalog), sch = pattern(session, schema);
+    const Argument cat(catalogOf(session, catalog)), sch = pattern(session, schema);
     const QString types = QStringLiteral("TABLE");
     const auto result = catalogRows(session, [&](SQLHSTMT st) {
         return SQLTablesW(st, cat.get(), cat.length(), sch.get(), sch.length(), nullptr, 0,
@@ -88,7 +97,7 @@ QList<TableName> baseTables(const OdbcSession &session, const QString &catalog, 
     for (const auto &row : result.rows) {
         if (!schema.isEmpty() && at(row, 1).toString() != schema)
             continue;
-        if (isSystemSchema(at(row, 1)))
+        if (isSystemSchema(at(row, 1)) || (catalog.isEmpty() && isSystemSchema(at(row, 0))))
             continue;
         out.append({at(row, 0).toString(), at(row, 1).toString(), at(row, 2).toString()});
     }
@@ -122,12 +131,16 @@ QString tableType(const QString &driverType)
 void addTables(const OdbcSession &session, SchemaTable &out)
 {
     require(session, SQL_API_SQLTABLES);
-    const Argument cat(out.restriction(0));
+    const Argument cat(catalogOf(session, out.restriction(0)));
     const Argument sch = pattern(session, out.restriction(1)), table = pattern(session, out.restriction(2));
     const auto result = catalogRows(session, [&](SQLHSTMT st) {
         return SQLTablesW(st, cat.get(), cat.length(), sch.get(), sch.length(), table.get(), table.length(), nullptr, 0);
     });
     for (const auto &r : result.rows) {
+        // The system's own catalogs and schemas are not the user's tables.
+        if ((out.restriction(0).isEmpty() && isSystemSchema(at(r, 0)))
+            || (out.restriction(1).isEmpty() && isSystemSchema(at(r, 1))))
+            continue;
         auto row = out.newRow();
         out.set(row, "TABLE_CATALOG", at(r, 0));
         out.set(row, "TABLE_SCHEMA", at(r, 1));
@@ -162,7 +175,7 @@ QStringList autoIncrementColumns(OdbcSession &session, const QString &schema, co
 void addColumns(OdbcSession &session, SchemaTable &out)
 {
     require(session, SQL_API_SQLCOLUMNS);
-    const Argument cat(out.restriction(0));
+    const Argument cat(catalogOf(session, out.restriction(0)));
     const Argument sch = pattern(session, out.restriction(1)), table = pattern(session, out.restriction(2)),
                    column = pattern(session, out.restriction(3));
     const auto result = catalogRows(session, [&](SQLHSTMT st) {
@@ -193,7 +206,9 @@ void addColumns(OdbcSession &session, SchemaTable &out)
                 found = madeBySource.insert(key, autoIncrementColumns(session, at(r, 1).toString(), tableName));
             autoIncrement = found->contains(name);
         }
-        const bool nullable = at(r, 10).isNull() || at(r, 10).toLong() != SQL_NO_NULLS;
+        // A column the data source fills itself is never left empty, whatever the driver says
+        // (MariaDB reports its auto-increment key as nullable).
+        const bool nullable = !autoIncrement && (at(r, 10).isNull() || at(r, 10).toLong() != SQL_NO_NULLS);
         int flags = autoIncrement ? 0 : adFldUpdatable;
         if (t.isFixed)
             flags |= adFldFixed;
@@ -214,7 +229,7 @@ void addColumns(OdbcSession &session, SchemaTable &out)
         out.set(row, "IS_NULLABLE", nullable);
         setTypeFacets(out, row, t.type, at(r, 6), at(r, 15), at(r, 8));
         if (isDateType(t.type))
-            out.set(row, "DATETIME_PRECISION", at(r, 8).isNull() ? Variant(0) : at(r, 8));
+            out.set(row, "DATETIME_PRECISION", at(r, 8)); // Null where the driver does not say
         out.set(row, "DESCRIPTION", at(r, 11));
         out.append(std::move(row));
     }
@@ -371,12 +386,12 @@ void addForeignKeys(const OdbcSession &session, SchemaTable &out)
         }
     };
     if (!pkTable.isEmpty() || !fkTable.isEmpty()) {
-        read(Argument(out.restriction(0)), Argument(out.restriction(1)), Argument(pkTable), Argument(out.restriction(3)),
-             Argument(out.restriction(4)), Argument(fkTable));
+        read(Argument(catalogOf(session, out.restriction(0))), Argument(out.restriction(1)), Argument(pkTable),
+             Argument(catalogOf(session, out.restriction(3))), Argument(out.restriction(4)), Argument(fkTable));
     } else {
         // The driver needs one side: every table in turn as the referencing one.
         for (const TableName &t : baseTables(session, out.restriction(3), out.restriction(4), QString()))
-            read(Argument(out.restriction(0)), Argument(out.restriction(1)), Argument(QString()), Argument(t.catalog),
+            read(Argument(catalogOf(session, out.restriction(0))), Argument(out.restriction(1)), Argument(QString()), Argument(t.catalog),
                  Argument(t.schema), Argument(t.name));
     }
     out.sortBy({QStringLiteral("FK_TABLE_SCHEMA"), QStringLiteral("FK_TABLE_NAME"), QStringLiteral("FK_NAME"),
@@ -386,7 +401,7 @@ void addForeignKeys(const OdbcSession &session, SchemaTable &out)
 void addProcedures(const OdbcSession &session, SchemaTable &out)
 {
     require(session, SQL_API_SQLPROCEDURES);
-    const Argument cat(out.restriction(0));
+    const Argument cat(catalogOf(session, out.restriction(0)));
     const Argument sch = pattern(session, out.restriction(1)), name = pattern(session, out.restriction(2));
     const auto result = catalogRows(session, [&](SQLHSTMT st) {
         return SQLProceduresW(st, cat.get(), cat.length(), sch.get(), sch.length(), name.get(), name.length());
@@ -408,7 +423,7 @@ void addProcedures(const OdbcSession &session, SchemaTable &out)
 void addProcedureParameters(const OdbcSession &session, SchemaTable &out)
 {
     require(session, SQL_API_SQLPROCEDURECOLUMNS);
-    const Argument cat(out.restriction(0));
+    const Argument cat(catalogOf(session, out.restriction(0)));
     const Argument sch = pattern(session, out.restriction(1)), proc = pattern(session, out.restriction(2)),
                    param = pattern(session, out.restriction(3));
     const auto result = catalogRows(session, [&](SQLHSTMT st) {
@@ -459,6 +474,60 @@ void addProcedureParameters(const OdbcSession &session, SchemaTable &out)
     }
 }
 
+// The views: the tables list's rows of type VIEW (the definition is not asked of the driver).
+void addViews(const OdbcSession &session, SchemaTable &out)
+{
+    require(session, SQL_API_SQLTABLES);
+    const Argument cat(catalogOf(session, out.restriction(0)));
+    const Argument sch = pattern(session, out.restriction(1)), table = pattern(session, out.restriction(2));
+    const QString types = QStringLiteral("VIEW");
+    const auto result = catalogRows(session, [&](SQLHSTMT st) {
+        return SQLTablesW(st, cat.get(), cat.length(), sch.get(), sch.length(), table.get(), table.length(),
+                          const_cast<SQLWCHAR *>(odbcText(types)), SQL_NTS);
+    });
+    for (const auto &r : result.rows) {
+        if (tableType(at(r, 3).toString()) != QLatin1String("VIEW") || isSystemSchema(at(r, 1))
+            || (out.restriction(0).isEmpty() && isSystemSchema(at(r, 0))))
+            continue;
+        auto row = out.newRow();
+        out.set(row, "TABLE_CATALOG", at(r, 0));
+        out.set(row, "TABLE_SCHEMA", at(r, 1));
+        out.set(row, "TABLE_NAME", at(r, 2));
+        out.set(row, "DESCRIPTION", at(r, 4));
+        out.append(std::move(row));
+    }
+}
+
+// The result columns a procedure's catalog entry declares (none where the driver lists only
+// parameters).
+void addProcedureColumns(const OdbcSession &session, SchemaTable &out)
+{
+    require(session, SQL_API_SQLPROCEDURECOLUMNS);
+    const Argument cat(catalogOf(session, out.restriction(0)));
+    const Argument sch = pattern(session, out.restriction(1)), proc = pattern(session, out.restriction(2)),
+                   column = pattern(session, out.restriction(3));
+    const auto result = catalogRows(session, [&](SQLHSTMT st) {
+        return SQLProcedureColumnsW(st, cat.get(), cat.length(), sch.get(), sch.length(), proc.get(), proc.length(),
+                                    column.get(), column.length());
+    });
+    QHash<QString, int> ordinalOf;
+    for (const auto &r : result.rows) {
+        if (at(r, 4).toLong() != SQL_RESULT_COL || isSystemSchema(at(r, 1)))
+            continue;
+        const OdbcType t = odbcTypeOf(int(at(r, 5).toLong()));
+        auto row = out.newRow();
+        out.set(row, "PROCEDURE_CATALOG", at(r, 0));
+        out.set(row, "PROCEDURE_SCHEMA", at(r, 1));
+        out.set(row, "PROCEDURE_NAME", at(r, 2));
+        out.set(row, "COLUMN_NAME", at(r, 3));
+        out.set(row, "ROWSET_NUMBER", 1);
+        out.set(row, "ORDINAL_POSITION", ++ordinalOf[at(r, 1).toString() + QLatin1Char('.') + at(r, 2).toString()]);
+        out.set(row, "IS_NULLABLE", at(r, 11).isNull() || at(r, 11).toLong() != SQL_NO_NULLS);
+        setTypeFacets(out, row, t.type, at(r, 7), at(r, 16), at(r, 9));
+        out.append(std::move(row));
+    }
+}
+
 void addProviderTypes(const OdbcSession &session, SchemaTable &out)
 {
     require(session, SQL_API_SQLGETTYPEINFO);
@@ -504,6 +573,8 @@ std::unique_ptr<RowSource> odbcSchemaRowset(OdbcSession &session, SchemaEnum sch
     case adSchemaForeignKeys: addForeignKeys(session, *out); break;
     case adSchemaProcedures: addProcedures(session, *out); break;
     case adSchemaProcedureParameters: addProcedureParameters(session, *out); break;
+    case adSchemaViews: addViews(session, *out); break;
+    case adSchemaProcedureColumns: addProcedureColumns(session, *out); break;
     case adSchemaDBInfoLiterals:
         out->appendLiterals(session.identifierQuote(), session.info(SQL_CATALOG_NAME_SEPARATOR));
         break;

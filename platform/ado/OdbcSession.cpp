@@ -36,6 +36,24 @@ bool OdbcSession::supports(SQLUSMALLINT function) const
     return SQL_SUCCEEDED(SQLGetFunctions(m_connection.get(), function, &supported)) && supported == SQL_TRUE;
 }
 
+QString OdbcSession::ownerCatalog() const
+{
+    if (m_ownerCatalog)
+        return *m_ownerCatalog;
+    SQLUINTEGER schemaUsage = 0, catalogUsage = 0;
+    QString catalog;
+    if (SQL_SUCCEEDED(SQLGetInfoW(m_connection.get(), SQL_SCHEMA_USAGE, &schemaUsage, sizeof schemaUsage, nullptr))
+        && SQL_SUCCEEDED(SQLGetInfoW(m_connection.get(), SQL_CATALOG_USAGE, &catalogUsage, sizeof catalogUsage, nullptr))
+        && schemaUsage == 0 && catalogUsage != 0) {
+        SQLWCHAR buffer[512] = {0};
+        SQLINTEGER length = 0;
+        if (SQL_SUCCEEDED(SQLGetConnectAttrW(m_connection.get(), SQL_ATTR_CURRENT_CATALOG, buffer, sizeof buffer, &length)))
+            catalog = fromOdbc(buffer, qMin<qsizetype>(length / qsizetype(sizeof(SQLWCHAR)), 511));
+    }
+    m_ownerCatalog = catalog;
+    return catalog;
+}
+
 QString OdbcSession::identifierQuote() const
 {
     const QString quote = info(SQL_IDENTIFIER_QUOTE_CHAR);

@@ -25,6 +25,11 @@ public:
     // A text the driver reports through SQLGetInfo (cached).
     QString info(SQLUSMALLINT type) const;
     bool supports(SQLUSMALLINT function) const;
+    // The catalog that an unrestricted catalog argument stands for: the connection's current
+    // catalog where the database keeps its objects in catalogs and has no schemas (a database
+    // per catalog, as MariaDB and MySQL do), so that a connection sees its own database only;
+    // else empty text (no restriction).
+    QString ownerCatalog() const;
     // The identifier quote, or empty text when the driver has none.
     QString identifierQuote() const;
     // The primary-key columns of a table in key order (empty when none or not reported).
@@ -34,6 +39,7 @@ private:
     OdbcHandle m_connection;
     int m_timeout = 30;
     mutable QHash<int, QString> m_info;
+    mutable std::optional<QString> m_ownerCatalog;
 };
 
 } // namespace ado

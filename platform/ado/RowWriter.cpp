@@ -75,6 +75,15 @@ void RowWriter::checkSingleMatch(qint64 row) const
                              "update."));
 }
 
+bool RowWriter::rowExists(qint64 row) const
+{
+    QList<Parameter> parameters;
+    auto count = m_provider.run(QStringLiteral("SELECT COUNT(*) FROM ") + tableName() + where(row, parameters),
+                                adCmdText, parameters);
+    ValueStore values;
+    return count->fetch(values) && values.value(0).toLongLong() > 0;
+}
+
 QList<int> RowWriter::identityColumns() const
 {
     QList<int> keys;
@@ -182,7 +191,9 @@ void RowWriter::update(qint64 row)
     checkSingleMatch(row);
     const QString sql = QStringLiteral("UPDATE ") + tableName() + QStringLiteral(" SET ") + sets.join(QLatin1Char(','))
                       + where(row, parameters);
-    if (m_provider.run(sql, adCmdText, parameters)->rowsAffected() == 0)
+    // Some servers (MariaDB, MySQL) count the rows they changed, not those they found: a row
+    // written back with its own values counts 0. Such a row is still there to be found.
+    if (m_provider.run(sql, adCmdText, parameters)->rowsAffected() == 0 && !rowExists(row))
         raise(adoErr::RowNotFound, source,
               QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was "
                              "last read."));

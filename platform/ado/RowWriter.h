@@ -26,6 +26,8 @@ private:
     QList<int> identityColumns() const;
     bool hasKey() const;
     // Without a key, refuses to change a row that other stored rows equal in every value.
+    // Whether the row as it was read is still in the table.
+    bool rowExists(qint64 row) const;
     void checkSingleMatch(qint64 row) const;
     void rereadRow(std::vector<Variant> &row);
 

@@ -4,6 +4,7 @@
 #include "platform/ado/AdoError.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace ado {
 
@@ -81,6 +82,17 @@ const std::vector<RowsetSpec> &specs()
           {"CHARACTER_MAXIMUM_LENGTH", ui4}, {"CHARACTER_OCTET_LENGTH", ui4}, {"NUMERIC_PRECISION", ui2},
           {"NUMERIC_SCALE", i2}, {"DESCRIPTION", text}, {"TYPE_NAME", text}, {"LOCAL_TYPE_NAME", text}},
          {"PROCEDURE_CATALOG", "PROCEDURE_SCHEMA", "PROCEDURE_NAME", "PARAMETER_NAME"}},
+        {adSchemaViews,
+         {{"TABLE_CATALOG", text}, {"TABLE_SCHEMA", text}, {"TABLE_NAME", text}, {"VIEW_DEFINITION", text},
+          {"CHECK_OPTION", yesNo}, {"IS_UPDATABLE", yesNo}, {"DESCRIPTION", text}, {"DATE_CREATED", date},
+          {"DATE_MODIFIED", date}},
+         {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME"}},
+        {adSchemaProcedureColumns,
+         {{"PROCEDURE_CATALOG", text}, {"PROCEDURE_SCHEMA", text}, {"PROCEDURE_NAME", text}, {"COLUMN_NAME", text},
+          {"COLUMN_GUID", guid}, {"COLUMN_PROPID", ui4}, {"ROWSET_NUMBER", i4}, {"ORDINAL_POSITION", i4},
+          {"IS_NULLABLE", yesNo}, {"DATA_TYPE", ui2}, {"TYPE_GUID", guid}, {"CHARACTER_MAXIMUM_LENGTH", ui4},
+          {"CHARACTER_OCTET_LENGTH", ui4}, {"NUMERIC_PRECISION", ui2}, {"NUMERIC_SCALE", i2}},
+         {"PROCEDURE_CATALOG", "PROCEDURE_SCHEMA", "PROCEDURE_NAME", "COLUMN_NAME"}},
         {adSchemaDBInfoLiterals,
          {{"LiteralName", text}, {"LiteralValue", text}, {"InvalidChars", text}, {"InvalidStartingChars", text},
           {"Literal", i4}, {"Maxlen", i4}},
@@ -175,8 +187,15 @@ void SchemaTable::set(Row &row, const char *column, const Variant &value) const
     // Numbers take the width of their column, as the rowset's readers expect.
     switch (c.type) {
     case adBoolean: row[size_t(i)] = Variant(value.toBool()); break;
-    case adSmallInt: case adUnsignedSmallInt: row[size_t(i)] = Variant::integer(value.toInteger()); break;
-    case adInteger: case adUnsignedInt: row[size_t(i)] = Variant(int(value.toLong())); break;
+    // A size beyond the column's range (a driver reporting 4294967295 for an unbounded text)
+    // is stored as the largest value the column holds, never an overflow.
+    case adSmallInt: case adUnsignedSmallInt:
+        row[size_t(i)] = Variant::integer(qint16(std::clamp<double>(value.toDouble(), -32768, 32767)));
+        break;
+    case adInteger: case adUnsignedInt:
+        row[size_t(i)] = Variant(int(std::clamp<double>(value.toDouble(), std::numeric_limits<qint32>::min(),
+                                                        std::numeric_limits<qint32>::max())));
+        break;
     case adUnsignedBigInt: row[size_t(i)] = Variant(value.toLongLong()); break;
     default: row[size_t(i)] = value; break;
     }

@@ -121,6 +121,19 @@ void addTables(SqliteSession &session, SchemaTable &out)
     out.sortBy({QStringLiteral("TABLE_TYPE"), QStringLiteral("TABLE_NAME")});
 }
 
+void addViews(SqliteSession &session, SchemaTable &out)
+{
+    query(session, "SELECT name, sql FROM sqlite_schema WHERE type = 'view' ORDER BY name", {},
+          [&](sqlite3_stmt *st) {
+              auto row = out.newRow();
+              out.set(row, "TABLE_NAME", text(st, 0));
+              out.set(row, "VIEW_DEFINITION", textOrNull(st, 1));
+              out.set(row, "CHECK_OPTION", false);
+              out.set(row, "IS_UPDATABLE", false);
+              out.append(std::move(row), Qt::CaseInsensitive);
+          });
+}
+
 // COLUMN_FLAGS and the field attributes share their bits.
 int columnFlags(const SqliteType &type, bool notNull, bool writable)
 {
@@ -397,7 +410,9 @@ std::unique_ptr<RowSource> sqliteSchemaRowset(SqliteSession &session, SchemaEnum
     case adSchemaIndexes: addIndexes(session, *out); break;
     case adSchemaPrimaryKeys: addPrimaryKeys(session, *out); break;
     case adSchemaForeignKeys: addForeignKeys(session, *out); break;
-    case adSchemaProcedures: case adSchemaProcedureParameters: break; // SQLite has no procedures
+    case adSchemaViews: addViews(session, *out); break;
+    case adSchemaProcedures: case adSchemaProcedureParameters: case adSchemaProcedureColumns:
+        break; // SQLite has no procedures
     case adSchemaDBInfoLiterals: out->appendLiterals(QStringLiteral("\""), QString()); break;
     case adSchemaProviderTypes: addProviderTypes(*out); break;
     default: break;

@@ -55,6 +55,8 @@ TEST_F(SqliteSchemaTest, RowsetsAndRestrictions)
     const QStringList indexColumns = {"TABLE_NAME", "INDEX_NAME", "PRIMARY_KEY", "UNIQUE", "CLUSTERED",
                                       "ORDINAL_POSITION", "COLUMN_NAME"};
     const Case cases[] = {
+        {"views", adSchemaViews, {}, {"TABLE_NAME", "VIEW_DEFINITION"},
+         {{"v_customer", "CREATE VIEW v_customer AS SELECT customer_id, name FROM customer"}}},
         {"all tables", adSchemaTables, {}, tableColumns,
          {{"~", "~", "sqlite_schema", "SYSTEM TABLE"},
           {"~", "~", "customer", "TABLE"},
@@ -162,6 +164,6 @@ TEST_F(SqliteSchemaTest, ProviderTypesAgreeWithColumns)
 
 TEST_F(SqliteSchemaTest, UnofferedRowsetsAndBadRestrictionsRaise)
 {
-    EXPECT_EQ(errorNumber([&] { cn.openSchema(adSchemaViews); }), 3251);
+    EXPECT_EQ(errorNumber([&] { cn.openSchema(adSchemaCatalogs); }), 3251);
     EXPECT_EQ(errorNumber([&] { cn.openSchema(adSchemaPrimaryKeys, {Variant(), Variant(), "a", "b"}); }), 3001);
 }

@@ -1,0 +1,75 @@
+// Extraction from the test command's MariaDB server through ODBC: a database of its own with
+// MariaDB's column kinds, a generated column, a view, a procedure and a function.
+#include "tests/generator/extract/ExtractionFixture.h"
+
+#include "tests/support/TestEnvironment.h"
+
+#include <QRandomGenerator>
+
+class ExtractorMariadb : public ExtractionTest
+{
+protected:
+    void SetUp() override
+    {
+        ExtractionTest::SetUp();
+        const QString server = mariadbOdbcConnectionString();
+        if (server.isEmpty())
+            GTEST_SKIP() << "KAVO_MY_ODBC is not set";
+        database = QStringLiteral("kx_%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        admin.open(server);
+        admin.execute(QStringLiteral("CREATE DATABASE ") + database);
+        const QString odbc = withDatabase(server, database);
+        ado::Connection db;
+        db.open(odbc);
+        for (const char *statement : {
+                 "CREATE TABLE customers (customer_id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(40) NOT NULL)",
+                 "CREATE TABLE orders (order_id INT AUTO_INCREMENT PRIMARY KEY,"
+                 " customer_id INT NOT NULL REFERENCES customers(customer_id), notes LONGTEXT, doc JSON,"
+                 " picture BLOB, kind ENUM('a','b'), tags SET('x','y'), flag TINYINT(1), big BIGINT UNSIGNED,"
+                 " small TINYINT, placed DATETIME(3), placed0 DATETIME, at_time TIME, on_day DATE, made YEAR,"
+                 " doubled INT AS (order_id * 2) VIRTUAL)",
+                 "CREATE VIEW order_notes AS SELECT order_id, notes FROM orders",
+                 "CREATE PROCEDURE order_count(IN p_customer INT, OUT p_count INT)"
+                 " SELECT COUNT(*) INTO p_count FROM orders WHERE customer_id = p_customer",
+                 "CREATE FUNCTION twice(p INT) RETURNS INT DETERMINISTIC RETURN p * 2"})
+            db.execute(QString::fromLatin1(statement));
+        db.close();
+        addConnection(QStringLiteral("My"), odbc);
+        gExtractStoredProcs = QStringLiteral("0");
+    }
+
+    void TearDown() override
+    {
+        if (admin.isOpen()) {
+            admin.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + database);
+            admin.close();
+        }
+        ExtractionTest::TearDown();
+    }
+
+    QString database;
+    ado::Connection admin;
+};
+
+TEST_F(ExtractorMariadb, ExtractsTheWholeConnectionWithNamedTypesAndOnlyItsOwnDatabase)
+{
+    ASSERT_TRUE(extract()) << messages.lastPrompt().toStdString();
+    const QStringList tables = rows("SELECT TableName, TableType FROM tblTable ORDER BY TableName");
+    for (const char *expected : {"customers|TABLE", "order_notes|VIEW", "orders|TABLE", "order_count|PROCEDURE"})
+        EXPECT_TRUE(tables.contains(QLatin1String(expected))) << expected << " in " << tables.join(", ").toStdString();
+    // Nothing of the server's own databases.
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM tblTable WHERE TableType <> 'PROCEDURE'"), 3)
+        << tables.join(", ").toStdString();
+    EXPECT_EQ(rows("SELECT ColumnName FROM tblColumn WHERE Type = '????'"), QStringList());
+    EXPECT_EQ(rows("SELECT ColumnName, Type, DefinedSize FROM tblColumn WHERE TableName = 'orders'"
+                   " AND ColumnName IN ('notes', 'doc') ORDER BY ColumnName"),
+              QStringList({"doc|ntext|2147483647", "notes|ntext|2147483647"}));
+    EXPECT_EQ(rows("SELECT ColumnName, Type FROM tblColumn WHERE TableName = 'orders'"
+                   " AND ColumnName IN ('placed', 'placed0', 'at_time', 'on_day', 'small', 'big') ORDER BY ColumnName"),
+              QStringList({"at_time|datetime", "big|numeric", "on_day|datetime", "placed|datetime",
+                           "placed0|datetime", "small|smallint"}));
+    // The auto-increment keys are recognised, so the generated pages never write them.
+    EXPECT_EQ(rows("SELECT TableName, ColumnName FROM tblColumn WHERE [AutoIncrement] = True ORDER BY TableName"),
+              QStringList({"customers|customer_id", "orders|order_id"}));
+    EXPECT_EQ(rows("SELECT ParentObject, ChildObject FROM tblRelationship"), QStringList({"customers|orders"}));
+}

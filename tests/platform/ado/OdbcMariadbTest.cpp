@@ -1,0 +1,95 @@
+// The ODBC provider against the test command's MariaDB, where a database is a catalog: the
+// rowsets stay in the connection's own database, sizes beyond the integer range, unsigned
+// and auto-increment columns, and writing back a row whose values did not change.
+#include "platform/ado/Recordset.h"
+#include "platform/com/ComError.h"
+
+#include "tests/platform/ado/AdoTestHelpers.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+using namespace ado;
+
+class OdbcMariadbTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString server = mariadbOdbcConnectionString();
+        if (server.isEmpty())
+            GTEST_SKIP() << "no MariaDB server (KAVO_MY_ODBC is empty)";
+        database = QStringLiteral("kavo_ado_%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        admin.open(server);
+        admin.execute(QStringLiteral("CREATE DATABASE ") + database);
+        cn.open(withDatabase(server, database));
+        for (const char *statement : {
+                 "CREATE TABLE orders (order_id INT AUTO_INCREMENT PRIMARY KEY, customer VARCHAR(40) NOT NULL,"
+                 " notes LONGTEXT, doc JSON, picture LONGBLOB, big BIGINT UNSIGNED, flag TINYINT(1),"
+                 " placed DATETIME(3), at_time TIME, made YEAR, kind ENUM('a','b'), tags SET('x','y'),"
+                 " doubled INT AS (order_id * 2) VIRTUAL)",
+                 "CREATE VIEW order_names AS SELECT order_id, customer FROM orders"})
+            cn.execute(QString::fromLatin1(statement));
+    }
+    void TearDown() override
+    {
+        if (cn.isOpen())
+            cn.close();
+        if (admin.isOpen())
+            admin.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + database);
+    }
+
+    QString database;
+    Connection admin, cn;
+};
+
+TEST_F(OdbcMariadbTest, RowsetsListOnlyTheConnectionsOwnDatabase)
+{
+    EXPECT_EQ(rowsAsText(cn.openSchema(adSchemaTables), {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "TABLE_TYPE"}),
+              (QList<QStringList>{{database, "~", "order_names", "VIEW"}, {database, "~", "orders", "TABLE"}}));
+    // Restricted by name only, the table is found in the connection's database.
+    EXPECT_EQ(rowsAsText(cn.openSchema(adSchemaColumns, {Variant(), Variant(), Variant("orders"), Variant("customer")}),
+                         {"TABLE_CATALOG", "COLUMN_NAME"}),
+              (QList<QStringList>{{database, "customer"}}));
+    EXPECT_EQ(rowsAsText(cn.openSchema(adSchemaPrimaryKeys, {Variant(), Variant(), Variant("orders")}), {"COLUMN_NAME"}),
+              (QList<QStringList>{{"order_id"}}));
+    // Views come from the tables list; a procedure's result columns are asked without an error.
+    EXPECT_EQ(rowsAsText(cn.openSchema(adSchemaViews), {"TABLE_CATALOG", "TABLE_NAME"}),
+              (QList<QStringList>{{database, "order_names"}}));
+    EXPECT_NO_THROW(cn.openSchema(adSchemaProcedureColumns));
+}
+
+TEST_F(OdbcMariadbTest, ColumnsOfEveryKindAreDescribedWithoutAnOverflow)
+{
+    const auto columns = rowsAsText(cn.openSchema(adSchemaColumns, {Variant(), Variant(), Variant("orders")}),
+                                    {"COLUMN_NAME", "DATA_TYPE", "COLUMN_FLAGS", "CHARACTER_MAXIMUM_LENGTH"});
+    ASSERT_EQ(columns.size(), 13);
+    // The auto-increment key is neither updatable nor nullable, whatever the driver says of it.
+    EXPECT_EQ(columns[0], (QStringList{"order_id", "3", "16", "~"}));
+    // LONGTEXT and JSON report 4294967295 characters: stored as the largest size.
+    EXPECT_EQ(columns[2], (QStringList{"notes", "203", "228", "2147483647"}));
+    EXPECT_EQ(columns[3][3], "2147483647");
+    EXPECT_EQ(columns[5][1], "21") << "BIGINT UNSIGNED";
+}
+
+TEST_F(OdbcMariadbTest, UnsignedValuesAndUnchangedRowsRoundTrip)
+{
+    cn.execute("INSERT INTO orders (customer, big) VALUES ('Ann', 18446744073709551615), ('Bob', 7)");
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT order_id, customer, big FROM orders ORDER BY order_id"), cn, adOpenKeyset,
+            adLockOptimistic);
+    EXPECT_DOUBLE_EQ(rs.field("big").toDouble(), 18446744073709551615.0);
+    // Writing back the values the row already holds finds the row (the server counts it as
+    // not changed).
+    rs.setField("customer", Variant("Ann"));
+    EXPECT_NO_THROW(rs.update());
+    rs.moveNext();
+    EXPECT_EQ(rs.field("big").toLong(), 7);
+    rs.setField("customer", Variant("Bea"));
+    rs.update();
+    Recordset check;
+    check.open(QStringLiteral("SELECT customer FROM orders ORDER BY order_id"), cn);
+    EXPECT_EQ(rowsAsText(check, {"customer"}), (QList<QStringList>{{"Ann"}, {"Bea"}}));
+}

@@ -48,7 +48,7 @@ protected:
 TEST_F(OdbcMariadbTest, RowsetsListOnlyTheConnectionsOwnDatabase)
 {
     EXPECT_EQ(rowsAsText(cn.openSchema(adSchemaTables), {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "TABLE_TYPE"}),
-              (QList<QStringList>{{database, "~", "order_names", "VIEW"}, {database, "~", "orders", "TABLE"}}));
+              (QList<QStringList>{{database, "~", "orders", "TABLE"}, {database, "~", "order_names", "VIEW"}}));
     // Restricted by name only, the table is found in the connection's database.
     EXPECT_EQ(rowsAsText(cn.openSchema(adSchemaColumns, {Variant(), Variant(), Variant("orders"), Variant("customer")}),
                          {"TABLE_CATALOG", "COLUMN_NAME"}),

@@ -299,7 +299,7 @@ TEST_F(StoredQueryPostgresTest, ASequenceIsNotAdvancedByStoringAQueryThatUsesIt)
 {
     // A sequence moves on even when the transaction around it is rolled back: only a statement
     // that is described, never run, leaves it alone.
-    const QString sequence = orders + "_seq";
+    const QString sequence = "sq_seq_" + QString::number(QCoreApplication::applicationPid());
     user.execute("DROP SEQUENCE IF EXISTS " + sequence);
     user.execute("CREATE SEQUENCE " + sequence);
     data.SetTableQuery(connection, "Q", savedQuery("SELECT nextval('" + sequence + "') AS next_id"));

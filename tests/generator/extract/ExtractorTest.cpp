@@ -235,7 +235,7 @@ TEST_F(ExtractorSqlite, TheCatalogPassStagesTablesUnderTheirOwnNamesWithForeignK
     connection.close();
 
     EXPECT_EQ(rows("SELECT ProjectName, [Connection], TableName, TableType FROM tblWorkTable ORDER BY TableName"),
-              QStringList({"Sales|<null>|O'Brien|TABLE", "Sales|<null>|big_orders|VIEW", "Sales|<null>|order_lines|TABLE",
+              QStringList({"Sales|<null>|big_orders|VIEW", "Sales|<null>|O'Brien|TABLE", "Sales|<null>|order_lines|TABLE",
                            "Sales|<null>|orders|TABLE"}));
     EXPECT_TRUE(status.contains("Processing 'orders' table........")) << status.join(", ").toStdString();
     // Columns in catalog order, numbered from 1 per table, with the corrections of the columns rowset.
@@ -248,12 +248,12 @@ TEST_F(ExtractorSqlite, TheCatalogPassStagesTablesUnderTheirOwnNamesWithForeignK
               QStringList({"order_id", "customer"}));
     EXPECT_EQ(rows("SELECT TableName, IndexName, PrimaryKey, Clustered, [Unique] FROM tblWorkIndex"
                    " ORDER BY TableName, IndexName"),
-              QStringList({"order_lines|PrimaryKey|True|False|True", "order_lines|ix_qty|False|False|False",
+              QStringList({"order_lines|ix_qty|False|False|False", "order_lines|PrimaryKey|True|False|True",
                            "orders|PrimaryKey|True|True|True", "orders|sqlite_autoindex_orders_1|False|False|True"}));
     EXPECT_EQ(rows("SELECT TableName, IndexName, Sequence, ColumnName FROM tblWorkIndexColumn"
                    " ORDER BY TableName, IndexName, Sequence"),
-              QStringList({"order_lines|PrimaryKey|1|order_id", "order_lines|PrimaryKey|2|line_no",
-                           "order_lines|ix_qty|1|qty", "orders|PrimaryKey|1|order_id",
+              QStringList({"order_lines|ix_qty|1|qty", "order_lines|PrimaryKey|1|order_id",
+                           "order_lines|PrimaryKey|2|line_no", "orders|PrimaryKey|1|order_id",
                            "orders|sqlite_autoindex_orders_1|1|code"}));
     // The foreign key is staged under order_lines, which holds it; primary and unique keys have
     // no key-column rows.

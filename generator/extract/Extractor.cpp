@@ -410,7 +410,7 @@ void Extractor::ProcessADOTables(ado::Connection &connection, const QString &pro
             modADO::ProcessIndex(m_project, catalog, table);
             modADO::ProcessKey(m_project, catalog, table);
             modADO::ProcessColumn(connection, m_project, catalog, table);
-            modADO::FixFieldDefinitions(connection, m_project, table.name);
+            modADO::FixFieldDefinitions(connection, m_project, table.name, table.schema);
         }
     });
 }

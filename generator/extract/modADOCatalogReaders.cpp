@@ -117,14 +117,16 @@ void ProcessColumn(ado::Connection &connection, const QString &projectName, ado:
     });
 }
 
-void FixFieldDefinitions(ado::Connection &connection, const QString &projectName, const QString &tableName)
+void FixFieldDefinitions(ado::Connection &connection, const QString &projectName, const QString &tableName,
+                         const QString &owner)
 {
     Q_UNUSED(projectName);
     withTrail(QStringLiteral("ADO.FixFieldDefinitions"), [&] {
         const bool jet = isJet(connection);
         const bool sqlServer = isSqlServer(connection);
-        ado::Recordset columns =
-            connection.openSchema(ado::adSchemaColumns, {Variant(), Variant(), Variant(tableName)});
+        // Some drivers look for an unqualified name in the default schema only.
+        ado::Recordset columns = connection.openSchema(
+            ado::adSchemaColumns, {Variant(), owner.isEmpty() ? Variant() : Variant(owner), Variant(tableName)});
         for (; !columns.eof(); columns.moveNext()) {
             const QString columnName = rowset::text(columns, QStringLiteral("COLUMN_NAME"));
             const QString table = rowset::text(columns, QStringLiteral("TABLE_NAME"));

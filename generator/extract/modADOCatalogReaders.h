@@ -24,6 +24,8 @@ void ProcessColumn(ado::Connection &connection, const QString &projectName, ado:
                    const ado::CatalogTable &table);
 // Corrects the staged columns of the table from the columns rowset: ordinal positions on Jet,
 // decimal or numeric on SQL Server, smalldatetime, smallmoney, timestamp and auto-increment.
-void FixFieldDefinitions(ado::Connection &connection, const QString &projectName, const QString &tableName);
+// The owner, when given, narrows the rowset to the table's own schema.
+void FixFieldDefinitions(ado::Connection &connection, const QString &projectName, const QString &tableName,
+                         const QString &owner = QString());
 
 } // namespace modADO

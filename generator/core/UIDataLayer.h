@@ -12,6 +12,8 @@
 #include "platform/ado/Recordset.h"
 #include "platform/com/Variant.h"
 
+#include "platform/forms/GridRows.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -19,8 +21,6 @@
 
 #include <optional>
 
-// The rows of an editor dialog's grid, as the texts of their cells (the first cell is index 0).
-using GridRows = QList<QStringList>;
 
 class UIDataLayer
 {

@@ -3,6 +3,7 @@
 
 #include "platform/com/ComError.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/SpreadGrid.h"
 #include "platform/forms/UiHelpers.h"
 
 #include <QLineEdit>
@@ -64,6 +65,19 @@ void ResizeGridColumn(QTableView &grid, float referenceGridWidth, int column, fl
         const double columnTwips = double(referenceColumnWidth) * 15.0;
         const double newTwips = std::nearbyint(double(pixelsToTwips(grid.width())) + columnTwips - double(referenceGridWidth));
         grid.setColumnWidth(column, std::max(0, twipsToPixels(static_cast<int>(newTwips))));
+    } catch (const ComError &e) {
+        showErrorBox(QStringLiteral("ResizeGridColumn"), QStringLiteral("Main"), e);
+    }
+}
+
+void ResizeGridColumn(SpreadGrid &grid, double originalWidth, int col, double baseWidth)
+{
+    try {
+        if (col < 0 || col > grid.maxCols())
+            throw ComError::standard(vbErr::SubscriptOutOfRange, QStringLiteral("Kavogen"));
+        const int baseTwips = grid.colWidthToTwips(baseWidth);
+        const double newTwips = std::nearbyint(double(pixelsToTwips(grid.width())) + baseTwips - originalWidth);
+        grid.setColWidth(col, std::max(0.0, grid.twipsToColWidth(int(newTwips))));
     } catch (const ComError &e) {
         showErrorBox(QStringLiteral("ResizeGridColumn"), QStringLiteral("Main"), e);
     }

@@ -1,0 +1,166 @@
+// The keyed tree.
+#include "platform/forms/KeyedTree.h"
+
+#include "platform/com/ComError.h"
+#include "platform/forms/ImageList.h"
+
+#include <QMouseEvent>
+
+namespace {
+// The errors of a tree's node collection: a key that names no node, a key already used.
+constexpr long ElementNotFound = 35601;
+constexpr long KeyNotUnique = 35602;
+// The check state a node had when last seen, to tell a check click from a text change.
+constexpr int SeenCheckRole = Qt::UserRole + 1;
+} // namespace
+
+KeyedTree::KeyedTree(QWidget *parent) : QTreeWidget(parent)
+{
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setIconSize(QSize(16, 16));
+    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
+        if (column != 0 || m_quiet)
+            return;
+        const QVariant state = item->data(0, Qt::CheckStateRole);
+        if (!state.isValid() || item->data(0, SeenCheckRole) == state)
+            return;
+        ++m_quiet;
+        item->setData(0, SeenCheckRole, state);
+        --m_quiet;
+        emit NodeCheck(item);
+    });
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { emit NodeClick(item); });
+}
+
+QString KeyedTree::keyOf(const QTreeWidgetItem *node)
+{
+    return node ? node->data(0, KeyRole).toString() : QString();
+}
+
+QTreeWidgetItem *KeyedTree::addNode(const QString &parentKey, const QString &key, const QString &text,
+                                    const QString &iconKey)
+{
+    if (m_nodes.contains(key))
+        throw ComError(KeyNotUnique, QStringLiteral("KeyedTree"), QStringLiteral("Key is not unique in collection"));
+    QTreeWidgetItem *parent = nullptr;
+    if (!parentKey.isEmpty()) {
+        parent = m_nodes.value(parentKey);
+        if (!parent)
+            throw ComError(ElementNotFound, QStringLiteral("KeyedTree"), QStringLiteral("Element not found"));
+    }
+    ++m_quiet;
+    auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+    item->setText(0, text);
+    item->setData(0, KeyRole, key);
+    if (!iconKey.isEmpty())
+        item->setIcon(0, ImageList::icon(iconKey));
+    if (m_checkBoxes) {
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, Qt::Unchecked);
+        item->setData(0, SeenCheckRole, int(Qt::Unchecked));
+    } else {
+        item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
+    }
+    --m_quiet;
+    m_nodes.insert(key, item);
+    return item;
+}
+
+void KeyedTree::forget(QTreeWidgetItem *node)
+{
+    for (int i = 0; i < node->childCount(); ++i)
+        forget(node->child(i));
+    m_nodes.remove(keyOf(node));
+}
+
+void KeyedTree::removeNode(const QString &key)
+{
+    QTreeWidgetItem *item = m_nodes.value(key);
+    if (!item)
+        return;
+    forget(item);
+    delete item;
+}
+
+void KeyedTree::clearNodes()
+{
+    m_nodes.clear();
+    ++m_quiet;
+    clear();
+    --m_quiet;
+}
+
+bool KeyedTree::isChecked(const QTreeWidgetItem *node) const
+{
+    return node && node->checkState(0) == Qt::Checked;
+}
+
+void KeyedTree::setChecked(QTreeWidgetItem *node, bool checked)
+{
+    if (!node || !(node->flags() & Qt::ItemIsUserCheckable))
+        return;
+    ++m_quiet;
+    const Qt::CheckState state = checked ? Qt::Checked : Qt::Unchecked;
+    node->setCheckState(0, state);
+    node->setData(0, SeenCheckRole, int(state));
+    --m_quiet;
+}
+
+void KeyedTree::setSelectedNode(QTreeWidgetItem *node)
+{
+    setCurrentItem(node);
+}
+
+QTreeWidgetItem *KeyedTree::firstSibling(QTreeWidgetItem *node)
+{
+    if (!node)
+        return nullptr;
+    if (QTreeWidgetItem *parent = node->parent())
+        return parent->child(0);
+    QTreeWidget *tree = node->treeWidget();
+    return tree ? tree->topLevelItem(0) : node;
+}
+
+QTreeWidgetItem *KeyedTree::nextSibling(QTreeWidgetItem *node)
+{
+    if (!node)
+        return nullptr;
+    if (QTreeWidgetItem *parent = node->parent()) {
+        const int index = parent->indexOfChild(node);
+        return index + 1 < parent->childCount() ? parent->child(index + 1) : nullptr;
+    }
+    QTreeWidget *tree = node->treeWidget();
+    if (!tree)
+        return nullptr;
+    const int index = tree->indexOfTopLevelItem(node);
+    return index + 1 < tree->topLevelItemCount() ? tree->topLevelItem(index + 1) : nullptr;
+}
+
+void KeyedTree::mousePressEvent(QMouseEvent *event)
+{
+    emit MouseDown(event->button(), event->modifiers(), event->position().toPoint());
+    // A right click leaves the selection as it is: the menus act on the selected node.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
+void KeyedTree::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::RightButton) {
+        QTreeWidget::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton)
+            emit Click();
+    }
+    emit MouseUp(event->button(), event->modifiers(), event->position().toPoint());
+}
+
+void KeyedTree::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTreeWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit DblClick();
+}

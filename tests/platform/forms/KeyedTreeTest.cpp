@@ -1,0 +1,124 @@
+// The keyed tree: keys, the duplicate-key and unknown-parent failures, removal and walks,
+// NodeCheck only for the user, and a right click that keeps the selection.
+#include "platform/forms/KeyedTree.h"
+
+#include "platform/com/ComError.h"
+#include "platform/forms/ImageList.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+TEST(KeyedTree, FindsNodesByKeyAndRefusesDuplicateKeysAndUnknownParents)
+{
+    KeyedTree tree;
+    tree.addNode("", "KProject", "Project - (Web)", "Project");
+    tree.addNode("KProject", "KConnections", "Connections", "Connections");
+    tree.addNode("KConnections", "con-Shop", "Shop", "Connect");
+    tree.addNode("KConnections", "con-Archive", "Archive", "Connect");
+    EXPECT_EQ(tree.node("con-Shop")->text(0), "Shop");
+    EXPECT_EQ(KeyedTree::keyOf(tree.node("con-Shop")->parent()), "KConnections");
+    EXPECT_FALSE(tree.node("con-Shop")->icon(0).isNull());
+
+    struct Case { const char *parent, *key; long number; };
+    const Case failures[] = {{"KProject", "con-Shop", 35602}, {"KMissing", "new", 35601}};
+    for (const Case &c : failures) {
+        SCOPED_TRACE(c.key);
+        try {
+            tree.addNode(c.parent, c.key, "x");
+            ADD_FAILURE() << "no failure";
+        } catch (const ComError &e) {
+            EXPECT_EQ(e.number(), c.number);
+        }
+    }
+    EXPECT_EQ(tree.nodeCount(), 4);
+
+    QTreeWidgetItem *first = tree.node("con-Shop");
+    EXPECT_EQ(KeyedTree::firstSibling(tree.node("con-Archive")), first);
+    EXPECT_EQ(KeyedTree::nextSibling(first), tree.node("con-Archive"));
+    EXPECT_EQ(KeyedTree::nextSibling(tree.node("con-Archive")), nullptr);
+
+    tree.removeNode("KConnections");
+    EXPECT_FALSE(tree.contains("con-Shop"));
+    EXPECT_EQ(tree.nodeCount(), 1);
+    tree.addNode("KProject", "con-Shop", "Shop again"); // the key is free again
+    tree.clearNodes();
+    EXPECT_EQ(tree.nodeCount(), 0);
+    EXPECT_EQ(tree.topLevelItemCount(), 0);
+}
+
+TEST(KeyedTree, NodeCheckIsRaisedOnlyForTheUsersChecks)
+{
+    KeyedTree tree;
+    tree.setCheckBoxes(true);
+    QTreeWidgetItem *group = tree.addNode("", "KTable", "Tables", "Table");
+    QTreeWidgetItem *orders = tree.addNode("KTable", "tbl-Orders", "Orders", "Table");
+    tree.setCheckBoxes(false);
+    QTreeWidgetItem *message = tree.addNode("", "KNoTables", "nothing");
+    EXPECT_TRUE(group->flags() & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(message->flags() & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(message->data(0, Qt::CheckStateRole).isValid());
+
+    QStringList checked;
+    QObject::connect(&tree, &KeyedTree::NodeCheck, [&](QTreeWidgetItem *node) { checked << KeyedTree::keyOf(node); });
+    tree.setChecked(orders, true);
+    tree.setChecked(group, true);
+    orders->setText(0, "Orders renamed");
+    EXPECT_TRUE(checked.isEmpty());
+    EXPECT_TRUE(tree.isChecked(orders));
+
+    // What the view does when the user clicks a check box.
+    orders->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(checked, QStringList{"tbl-Orders"});
+}
+
+TEST(KeyedTree, ARightClickReportsTheMouseAndKeepsTheSelection)
+{
+    KeyedTree tree;
+    tree.resize(300, 200);
+    QTreeWidgetItem *project = tree.addNode("", "KProject", "Project", "Project");
+    QTreeWidgetItem *other = tree.addNode("", "KDeployment", "Deployment", "Deployment");
+    tree.show();
+    tree.setSelectedNode(project);
+
+    QList<Qt::MouseButton> ups;
+    QStringList clicked;
+    QObject::connect(&tree, &KeyedTree::MouseUp, [&](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) { ups << button; });
+    QObject::connect(&tree, &KeyedTree::NodeClick, [&](QTreeWidgetItem *node) { clicked << KeyedTree::keyOf(node); });
+    const QPoint onOther = tree.visualItemRect(other).center();
+    QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, onOther);
+    EXPECT_EQ(tree.selectedNode(), project);
+    EXPECT_EQ(ups, QList<Qt::MouseButton>{Qt::RightButton});
+    EXPECT_TRUE(clicked.isEmpty());
+
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, onOther);
+    EXPECT_EQ(tree.selectedNode(), other);
+    EXPECT_EQ(clicked, QStringList{"KDeployment"});
+}
+
+TEST(ImageList, ServesEveryKeyOfTheWindowsAsA16PixelIcon)
+{
+    const QStringList windowKeys = {"Template", "Connections", "TableA", "DataMap", "Wizard", "ColumnsA",
+                                    "Attribute", "Properties", "Errors", "GlobalProperties", "Info", "Project",
+                                    "Table", "Templates", "ProjectSettings", "Tables", "Dropdown", "Deployment",
+                                    "Connect", "StoredProc", "Query", "View", "ParentChild", "Validator",
+                                    "LightOn", "LightOff"};
+    EXPECT_EQ(ImageList::keys().mid(0, 24), windowKeys.mid(0, 24));
+    for (const QString &key : windowKeys) {
+        SCOPED_TRACE(key.toStdString());
+        const QIcon icon = ImageList::icon(key);
+        ASSERT_FALSE(icon.isNull());
+        EXPECT_EQ(icon.pixmap(16, 16).size(), QSize(16, 16));
+    }
+    EXPECT_TRUE(ImageList::icon("NoSuchKey").isNull());
+    // Distinct pictures: no two keys share one drawing.
+    QSet<QString> seen;
+    for (const QString &key : ImageList::keys()) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << ImageList::picture(key, 16).toImage();
+        seen.insert(QString::fromLatin1(bytes.toBase64()));
+    }
+    EXPECT_EQ(seen.size(), ImageList::keys().size());
+}

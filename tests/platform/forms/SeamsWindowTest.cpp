@@ -1,0 +1,56 @@
+// The help file, picture buttons and window screenshots.
+#include "platform/forms/HelpViewer.h"
+#include "platform/forms/PictureButton.h"
+#include "platform/forms/Screenshot.h"
+#include "tests/support/TestSeams.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(HelpFile, OpensAnInstalledFileWithTheDesktopAndNamesAMissingOne)
+{
+    QTemporaryDir dir;
+    const QString present = dir.filePath("KavoTool.chm");
+    QFile file(present);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString missing = dir.filePath("Missing.chm");
+
+    ScriptedMessages messages;
+    RecordingStarter starter;
+    EXPECT_TRUE(ShowHelpFile(present, 1600));
+    EXPECT_EQ(lastHelpContext(), 1600);
+    EXPECT_EQ(starter.started(), QStringList{"open:" + present});
+    EXPECT_TRUE(messages.messages().isEmpty());
+
+    EXPECT_FALSE(ShowHelpFile(missing, 10000));
+    EXPECT_EQ(messages.lastPrompt(), missingHelpFileMessage(missing));
+    EXPECT_TRUE(messages.lastPrompt().contains(missing));
+
+    starter.failNext();
+    EXPECT_FALSE(ShowHelpFile(present, 1));
+    EXPECT_EQ(messages.lastPrompt(), helpFileNotOpenedMessage(present));
+    EXPECT_EQ(starter.started().size(), 2); // the refused attempt is recorded too
+}
+
+TEST(PictureButton, ShowsAPictureWithAToolTipAndNoText)
+{
+    PictureButton button("Generate", "Generate the code");
+    EXPECT_TRUE(button.text().isEmpty());
+    EXPECT_EQ(button.toolTip(), "Generate the code");
+    EXPECT_FALSE(button.icon().isNull());
+}
+
+TEST(Screenshot, RendersAWidgetToAPng)
+{
+    QTemporaryDir dir;
+    PictureButton button("Help", "Help");
+    button.setPictureCaption("Help");
+    button.resize(120, 40);
+    const QString path = dir.filePath("button.png");
+    ASSERT_TRUE(saveScreenshot(button, path));
+    EXPECT_EQ(QImage(path).size(), QSize(120, 40) * button.devicePixelRatio());
+}

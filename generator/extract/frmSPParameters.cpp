@@ -8,12 +8,12 @@
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/SpreadGrid.h"
 #include "platform/forms/UiHelpers.h"
 
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
 
 #include <algorithm>
 
@@ -53,12 +53,11 @@ void frmSPParameters::buildControls()
     lblPrompt->setWordWrap(true);
     placeTwips(*lblPrompt, 120, 450, 6360, 465);
 
-    spdParam = new QTableWidget(this);
-    spdParam->verticalHeader()->setVisible(false);
+    spdParam = new SpreadGrid(this);
+    spdParam->setColWidth(0, 0);
     spdParam->setSelectionMode(QAbstractItemView::SingleSelection);
-    spdParam->horizontalHeader()->setHighlightSections(false);
     // The three columns exist from the start: the layout sizes the Value column before filling.
-    spdParam->setColumnCount(3);
+    spdParam->setMaxCols(3);
     placeTwips(*spdParam, 120, 960, 6360, 2490);
 
     lblWarning = new QLabel(QStringLiteral("Warning this stored procedure appears to modify data."), this);
@@ -77,10 +76,7 @@ void frmSPParameters::connectHandlers()
 {
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOK_Click(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
-    connect(spdParam, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-        if (!m_filling)
-            spdParam_Change(item->column() + 1, item->row() + 1);
-    });
+    connect(spdParam, &SpreadGrid::Change, this, &frmSPParameters::spdParam_Change);
 }
 
 void frmSPParameters::Form_Load()
@@ -89,13 +85,7 @@ void frmSPParameters::Form_Load()
     m_load = {pixelsToTwips(width()), pixelsToTwips(height()), pixelsToTwips(spdParam->width()),
               pixelsToTwips(spdParam->height()), pixelsToTwips(btnOK->x()), pixelsToTwips(btnCancel->x()),
               pixelsToTwips(btnOK->y()), pixelsToTwips(lblWarning->y())};
-    m_gridUnit = double(spdParam->width() - 2 * spdParam->frameWidth()) / (ParameterUnits + ValueUnits);
     m_layoutTaken = true;
-}
-
-int frmSPParameters::gridUnits(double units) const
-{
-    return int(units * m_gridUnit);
 }
 
 void frmSPParameters::showEvent(QShowEvent *event)
@@ -116,32 +106,35 @@ void frmSPParameters::Form_Activate()
 
 void frmSPParameters::LoadParameterGrid()
 {
-    m_filling = true;
-    spdParam->clear();
-    spdParam->setColumnCount(3);
-    spdParam->setRowCount(0);
-    spdParam->setHorizontalHeaderLabels({QStringLiteral("Parameter"), QStringLiteral("Value"), QString()});
-    spdParam->setColumnWidth(0, gridUnits(ParameterUnits));
-    spdParam->setColumnWidth(1, gridUnits(ValueUnits));
-    spdParam->setColumnHidden(2, true);
+    spdParam->setMaxCols(3);
+    spdParam->setMaxRows(100);
+    spdParam->clearCells();
+    spdParam->setColWidth(0, 0);
+    spdParam->setColWidth(1, ParameterUnits);
+    spdParam->setColWidth(2, ValueUnits);
+    spdParam->setColWidth(3, 0);
+    spdParam->setText(1, 0, QStringLiteral("Parameter"));
+    spdParam->setText(2, 0, QStringLiteral("Value"));
+    spdParam->setText(3, 0, QString());
     Resize_spdParam();
 
     int row = 0;
     for (auto parameters = gUIDataLayer->GetParametersOfProcedure(m_connection, m_storedProcedureName);
-         !parameters.eof(); parameters.moveNext(), ++row) {
-        spdParam->insertRow(row);
-        auto *name = new QTableWidgetItem(parameters.field("ColumnName").toString());
-        name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        spdParam->setItem(row, 0, name);
+         !parameters.eof(); parameters.moveNext()) {
+        ++row;
+        if (row > spdParam->maxRows())
+            spdParam->setMaxRows(row); // more than the hundred rows prepared
+        spdParam->setText(1, row, parameters.field("ColumnName").toString());
+        spdParam->setLocked(1, row, true);
         const Variant stored = parameters.field("UserValue");
-        spdParam->setItem(row, 1, new QTableWidgetItem(stored.isNull() ? QString() : stored.toString()));
-        auto *sequence = new QTableWidgetItem(parameters.field("Sequence").toString());
-        sequence->setFlags(Qt::ItemIsEnabled);
-        spdParam->setItem(row, 2, sequence);
+        spdParam->setText(2, row, stored.isNull() ? QString() : stored.toString());
+        spdParam->setLocked(2, row, false);
+        spdParam->setText(3, row, parameters.field("Sequence").toString());
+        spdParam->setLocked(3, row, true);
     }
-    m_filling = false;
+    spdParam->setMaxRows(row);
     if (row > 0) {
-        spdParam->setCurrentCell(0, 1);
+        spdParam->setActiveCell(2, 1);
         spdParam->setFocus();
     }
 }
@@ -149,26 +142,23 @@ void frmSPParameters::LoadParameterGrid()
 void frmSPParameters::spdParam_Change(int column, int row)
 {
     Q_UNUSED(column);
-    if (row <= 0 || row > spdParam->rowCount())
+    if (row <= 0 || row > spdParam->maxRows())
         return;
-    const QTableWidgetItem *name = spdParam->item(row - 1, 0);
-    const QTableWidgetItem *value = spdParam->item(row - 1, 1);
-    if (!name)
-        return;
-    gUIDataLayer->SetParameterUserValue(m_connection, m_storedProcedureName, name->text(),
-                                        value ? value->text() : QString());
+    gUIDataLayer->SetParameterUserValue(m_connection, m_storedProcedureName, spdParam->text(1, row),
+                                        spdParam->text(2, row));
 }
 
 void frmSPParameters::finish(bool canceled)
 {
-    m_storedProcedureName.clear();
-    m_connection.clear();
     m_canceled = canceled;
     m_showWarning = false;
+    // Closing delivers the grid's last pending edit, which still needs the names.
     if (canceled)
         reject();
     else
         accept();
+    m_storedProcedureName.clear();
+    m_connection.clear();
 }
 
 void frmSPParameters::btnOK_Click()
@@ -207,5 +197,5 @@ void frmSPParameters::Resize_spdParam()
 {
     // ResizeGridColumn shows its own error box.
     if (m_layoutTaken)
-        ResizeGridColumn(*spdParam, float(m_load.gridWidth), 1, float(gridUnits(ValueUnits)));
+        ResizeGridColumn(*spdParam, m_load.gridWidth, 2, ValueUnits);
 }

@@ -8,7 +8,7 @@
 
 class QLabel;
 class QPushButton;
-class QTableWidget;
+class SpreadGrid;
 
 class frmSPParameters : public QDialog
 {
@@ -24,7 +24,7 @@ public:
 
     QLabel *lblProcName = nullptr;
     QLabel *lblPrompt = nullptr;
-    QTableWidget *spdParam = nullptr;
+    SpreadGrid *spdParam = nullptr;
     QLabel *lblWarning = nullptr;
     QPushButton *btnOK = nullptr;
     QPushButton *btnCancel = nullptr;
@@ -46,8 +46,6 @@ private:
     void LoadParameterGrid();
     void Resize_spdParam();
     void finish(bool canceled);
-    // Pixels of a width given in grid units.
-    int gridUnits(double units) const;
 
     // The geometry at load (twips), below which the controls are never laid out.
     struct Layout
@@ -56,9 +54,7 @@ private:
         int okLeft = 0, cancelLeft = 0, buttonTop = 0, warningTop = 0;
     };
     Layout m_load;
-    double m_gridUnit = 0; // pixels per grid unit
     bool m_layoutTaken = false;
-    bool m_filling = false;
     bool m_activated = false;
     QString m_storedProcedureName;
     QString m_connection;

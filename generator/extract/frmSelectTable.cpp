@@ -11,6 +11,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 #include "platform/com/VbConstants.h"
+#include "platform/forms/KeyedTree.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Seams.h"
 #include "platform/forms/UiHelpers.h"
@@ -19,7 +20,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 namespace {
@@ -42,11 +42,6 @@ bool isObjectNode(const QTreeWidgetItem &node)
 bool isChecked(const QTreeWidgetItem &node)
 {
     return node.checkState(0) == Qt::Checked;
-}
-
-void setChecked(QTreeWidgetItem &node, bool checked)
-{
-    node.setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
 }
 
 // "schema.name" when the schema is not empty, else the name.
@@ -98,9 +93,8 @@ void frmSelectTable::buildControls()
 {
     applyDialogLook(*this, 6960, 6300);
 
-    tvwTables = new QTreeWidget(this);
-    tvwTables->setHeaderHidden(true);
-    tvwTables->setColumnCount(1);
+    tvwTables = new KeyedTree(this);
+    tvwTables->setCheckBoxes(true);
     placeTwips(*tvwTables, 120, 120, 5115, 5040);
 
     btnExtract = new QPushButton(QStringLiteral("&Extract"), this);
@@ -126,10 +120,7 @@ void frmSelectTable::buildControls()
 
 void frmSelectTable::connectHandlers()
 {
-    connect(tvwTables, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *node, int) {
-        if (!m_settingChecks)
-            tvwTables_NodeCheck(node);
-    });
+    connect(tvwTables, &KeyedTree::NodeCheck, this, &frmSelectTable::tvwTables_NodeCheck);
     connect(btnTableAll, &QPushButton::clicked, this,
             [this] { guardHandler(QStringLiteral("btnTableAll_Click"), Module, [this] { btnTableAll_Click(); }); });
     connect(btnTableNone, &QPushButton::clicked, this,
@@ -178,19 +169,11 @@ void frmSelectTable::Form_Activate()
         done(QDialog::Rejected);
 }
 
-QTreeWidgetItem *frmSelectTable::addNode(QTreeWidgetItem *parent, const QString &key, const QString &text,
+QTreeWidgetItem *frmSelectTable::addNode(const QString &parentKey, const QString &key, const QString &text,
                                          const QString &image)
 {
-    if (m_nodes.contains(key))
-        throw ComError(35602, QStringLiteral("Kavogen"), QStringLiteral("Key is not unique in collection"));
-    auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tvwTables);
-    node->setText(0, text);
-    node->setData(0, NodeKeyRole, key);
-    node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
-    node->setCheckState(0, Qt::Checked);
-    if (const MainWindowServices *window = mainWindow())
-        node->setIcon(0, window->listImage(image));
-    m_nodes.insert(key, node);
+    QTreeWidgetItem *node = tvwTables->addNode(parentKey, key, text, image);
+    tvwTables->setChecked(node, true);
     return node;
 }
 
@@ -218,24 +201,23 @@ QString frmSelectTable::GetConnectionString(const QString &connectionName)
 
 bool frmSelectTable::LoadTableSchema()
 {
-    m_settingChecks = true;
     try {
         setStatus(QStringLiteral("Initializing extractor"));
-        tvwTables->clear();
-        m_nodes.clear();
-        QTreeWidgetItem *root = addNode(nullptr, QStringLiteral("KConnections"), QStringLiteral("Connections"),
+        tvwTables->clearNodes();
+        QTreeWidgetItem *root = addNode(QString(), QStringLiteral("KConnections"), QStringLiteral("Connections"),
                                         QStringLiteral("Connect"));
         root->setExpanded(true);
         for (ado::Recordset connections = gUIDataLayer->GetConnections(); !connections.eof(); connections.moveNext()) {
             const QString name = text(connections, QStringLiteral("Connection"));
             const QString connectionString = text(connections, QStringLiteral("ConnectionString"));
+            const QString connectionKey = QStringLiteral("con-") + name;
             QTreeWidgetItem *connection =
-                addNode(root, QStringLiteral("con-") + name, name, QStringLiteral("Connect"));
+                addNode(QStringLiteral("KConnections"), connectionKey, name, QStringLiteral("Connect"));
             QTreeWidgetItem *tables =
-                addNode(connection, QStringLiteral("KTable-") + name, QStringLiteral("Tables"), QStringLiteral("Table"));
+                addNode(connectionKey, QStringLiteral("KTable-") + name, QStringLiteral("Tables"), QStringLiteral("Table"));
             QTreeWidgetItem *views =
-                addNode(connection, QStringLiteral("KView-") + name, QStringLiteral("Views"), QStringLiteral("View"));
-            QTreeWidgetItem *procedures = addNode(connection, QStringLiteral("KProcedure-") + name,
+                addNode(connectionKey, QStringLiteral("KView-") + name, QStringLiteral("Views"), QStringLiteral("View"));
+            QTreeWidgetItem *procedures = addNode(connectionKey, QStringLiteral("KProcedure-") + name,
                                                   QStringLiteral("Procedures"), QStringLiteral("StoredProc"));
             for (QTreeWidgetItem *node : {connection, tables, views, procedures})
                 node->setExpanded(true);
@@ -246,21 +228,18 @@ bool frmSelectTable::LoadTableSchema()
             m_connection.setConnectionString(connectionString);
             m_connection.setConnectionTimeout(10);
             m_connection.open();
-            addTables(name, *tables, *views);
-            addProcedures(name, *procedures);
+            addTables(name);
+            addProcedures(name);
         }
         if (m_connection.isOpen())
             m_connection.close();
     } catch (const ComError &e) {
-        m_settingChecks = false;
         MsgBox(analyseFailedMessage(e.description()), vb::Exclamation);
         return false;
     } catch (const std::exception &e) {
-        m_settingChecks = false;
         MsgBox(analyseFailedMessage(QString::fromUtf8(e.what())), vb::Exclamation);
         return false;
     }
-    m_settingChecks = false;
     setStatus(QStringLiteral("Processing Complete"));
     for (QPushButton *button : {btnExtract, btnTableAll, btnTableNone, btnClose})
         button->setEnabled(true);
@@ -268,7 +247,7 @@ bool frmSelectTable::LoadTableSchema()
     return true;
 }
 
-void frmSelectTable::addTables(const QString &connectionName, QTreeWidgetItem &tables, QTreeWidgetItem &views)
+void frmSelectTable::addTables(const QString &connectionName)
 {
     ado::Recordset rows = m_connection.openSchema(ado::adSchemaTables);
     const qint64 count = countRows(rows);
@@ -285,13 +264,13 @@ void frmSelectTable::addTables(const QString &connectionName, QTreeWidgetItem &t
         if (schema == QLatin1String("MDSYS") || (schema == QLatin1String("SCOTT") && name.startsWith(QLatin1String("SM"))))
             continue;
         if (type == QLatin1String("TABLE"))
-            addNode(&tables, TablePrefix + full + QLatin1Char('-') + connectionName, full, QStringLiteral("Table"));
+            addNode(QStringLiteral("KTable-") + connectionName, TablePrefix + full + QLatin1Char('-') + connectionName, full, QStringLiteral("Table"));
         else
-            addNode(&views, ViewPrefix + full + QLatin1Char('-') + connectionName, full, QStringLiteral("View"));
+            addNode(QStringLiteral("KView-") + connectionName, ViewPrefix + full + QLatin1Char('-') + connectionName, full, QStringLiteral("View"));
     }
 }
 
-void frmSelectTable::addProcedures(const QString &connectionName, QTreeWidgetItem &procedures)
+void frmSelectTable::addProcedures(const QString &connectionName)
 {
     ado::Recordset rows;
     try {
@@ -313,7 +292,7 @@ void frmSelectTable::addProcedures(const QString &connectionName, QTreeWidgetIte
         if (name.startsWith(QLatin1String("~sq")) || (schema == QLatin1String("dbo") && name.startsWith(QLatin1String("dt_"))))
             continue;
         const QString shown = full.section(QLatin1Char(';'), 0, 0);
-        addNode(&procedures, ProcedurePrefix + shown + QLatin1Char('-') + connectionName, shown,
+        addNode(QStringLiteral("KProcedure-") + connectionName, ProcedurePrefix + shown + QLatin1Char('-') + connectionName, shown,
                 QStringLiteral("StoredProc"));
     }
 }
@@ -321,41 +300,32 @@ void frmSelectTable::addProcedures(const QString &connectionName, QTreeWidgetIte
 void frmSelectTable::tvwTables_NodeCheck(QTreeWidgetItem *node)
 {
     const bool checked = isChecked(*node);
-    m_settingChecks = true;
-    for (int i = 0; i < node->childCount(); ++i) {
-        setChecked(*node->child(i), checked);
-        SetChildNodesChecked(node->child(i), checked);
-    }
-    m_settingChecks = false;
+    SetChildNodesChecked(node, checked);
     guardHandler(QStringLiteral("SyncParentNode_Table"), Module, [&] { SyncParentNode_Table(node); });
 }
 
 void frmSelectTable::SetChildNodesChecked(QTreeWidgetItem *node, bool checked)
 {
     for (int i = 0; i < node->childCount(); ++i) {
-        setChecked(*node->child(i), checked);
+        tvwTables->setChecked(node->child(i), checked);
         SetChildNodesChecked(node->child(i), checked);
     }
 }
 
 void frmSelectTable::SyncParentNode_Table(QTreeWidgetItem *node)
 {
-    m_settingChecks = true;
     for (QTreeWidgetItem *parent = node->parent(); parent; parent = parent->parent()) {
         bool all = true;
-        for (int i = 0; i < parent->childCount() && all; ++i)
-            all = isChecked(*parent->child(i));
-        setChecked(*parent, all);
+        for (QTreeWidgetItem *sibling = parent->child(0); sibling && all; sibling = KeyedTree::nextSibling(sibling))
+            all = isChecked(*sibling);
+        tvwTables->setChecked(parent, all);
     }
-    m_settingChecks = false;
 }
 
 void frmSelectTable::setAllChecked(bool checked)
 {
-    m_settingChecks = true;
     for (QTreeWidgetItemIterator it(tvwTables); *it; ++it)
-        setChecked(**it, checked);
-    m_settingChecks = false;
+        tvwTables->setChecked(*it, checked);
 }
 
 void frmSelectTable::btnTableAll_Click()

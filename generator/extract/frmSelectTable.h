@@ -6,13 +6,12 @@
 #include "platform/ado/Connection.h"
 
 #include <QDialog>
-#include <QHash>
 #include <QString>
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QTreeWidget;
+class KeyedTree;
 class QTreeWidgetItem;
 
 class frmSelectTable : public QDialog
@@ -29,7 +28,7 @@ public:
     // Reports its own failure and never raises.
     bool LoadTableSchema();
 
-    QTreeWidget *tvwTables = nullptr;
+    KeyedTree *tvwTables = nullptr;
     QPushButton *btnExtract = nullptr;
     QPushButton *btnTableAll = nullptr;
     QPushButton *btnTableNone = nullptr;
@@ -60,20 +59,18 @@ private:
     QString GetConnectionString(const QString &connectionName);
     void buildControls();
     void connectHandlers();
-    QTreeWidgetItem *addNode(QTreeWidgetItem *parent, const QString &key, const QString &text, const QString &image);
+    QTreeWidgetItem *addNode(const QString &parentKey, const QString &key, const QString &text, const QString &image);
     void setStatus(const QString &text);
     void showProgress(qint64 row, qint64 count);
-    void addTables(const QString &connectionName, QTreeWidgetItem &tables, QTreeWidgetItem &views);
-    void addProcedures(const QString &connectionName, QTreeWidgetItem &procedures);
+    void addTables(const QString &connectionName);
+    void addProcedures(const QString &connectionName);
     void SyncParentNode_Table(QTreeWidgetItem *node);
     void SetChildNodesChecked(QTreeWidgetItem *node, bool checked);
     void setAllChecked(bool checked);
 
     ado::Connection m_connection;
-    QHash<QString, QTreeWidgetItem *> m_nodes;
     bool m_filled = false;
     bool m_loaded = true;
-    bool m_settingChecks = false;
     bool m_activationPending = false;
 };
 

@@ -12,6 +12,8 @@
 #include "generator/core/modMainCompact.h"
 #include "generator/core/modMainHandlerGuard.h"
 #include "generator/core/modMainWindowHelpers.h"
+#include "platform/forms/ImageList.h"
+#include "platform/forms/KeyedTree.h"
 #include "platform/forms/Seams.h"
 #include "platform/forms/UiHelpers.h"
 
@@ -66,8 +68,7 @@ void frmNew::buildControls()
     lblTableConnection = new QLabel(frmTables);
     txtTableNameFilter = new QLineEdit(frmTables);
     txtTableNameFilter->setPlaceholderText(QStringLiteral("Name filter"));
-    tvwTables = new QTreeWidget(frmTables);
-    tvwTables->setHeaderHidden(true);
+    tvwTables = new KeyedTree(frmTables);
     auto *page = new QVBoxLayout(frmTables);
     page->addWidget(lblTableConnection);
     page->addWidget(txtTableNameFilter);
@@ -172,33 +173,40 @@ void frmNew::setTableConnectionCaption(const QString &caption)
 void frmNew::PageDisplay_Tables()
 {
     guardHandler(QStringLiteral("PageDisplay_Tables"), Module, [&] {
-        tvwTables->clear();
+        tvwTables->setCheckBoxes(true);
+        tvwTables->clearNodes();
         const QString filter = gUIDataLayer->GetPropertyValue(QStringLiteral("_TableNameFilter"), 0);
         txtTableNameFilter->setText(filter);
         const QString connection = lblTableConnection->text();
-        struct Group { const char *type; const char *caption; const char *prefix; };
-        const Group groups[] = {{"TABLE", "Tables", "tbl-"},
-                                {"VIEW", "Views", "tvw-"},
-                                {"PROCEDURE", "Procedures", "pro-"},
-                                {"QUERY", "Queries", "qry-"}};
+        struct Group { const char *type, *caption, *prefix, *key, *icon; };
+        const Group groups[] = {{"TABLE", "Tables", "tbl-", "KTable", "Table"},
+                                {"VIEW", "Views", "tvw-", "KView", "View"},
+                                {"PROCEDURE", "Procedures", "pro-", "KProcedure", "StoredProc"},
+                                {"QUERY", "Queries", "qry-", "KQuery", "Query"}};
         bool any = false;
         for (const Group &group : groups) {
             auto objects = gUIDataLayer->GetTablesForProject(connection, QString::fromLatin1(group.type), filter);
             if (objects.eof())
                 continue;
-            auto *node = new QTreeWidgetItem(tvwTables, {QString::fromLatin1(group.caption)});
+            QTreeWidgetItem *node = tvwTables->addNode(QString(), group.key, group.caption, group.icon);
             for (; !objects.eof(); objects.moveNext()) {
                 const QString name = objects.field(QStringLiteral("TableName")).toString();
-                auto *item = new QTreeWidgetItem(node, {name});
-                item->setData(0, NodeKeyRole, QString::fromLatin1(group.prefix) + name);
-                item->setCheckState(0, objects.field(QStringLiteral("Selected")).isNull() ? Qt::Unchecked : Qt::Checked);
+                QTreeWidgetItem *item = tvwTables->addNode(group.key, group.prefix + name, name, group.icon);
+                tvwTables->setChecked(item, !objects.field(QStringLiteral("Selected")).isNull());
             }
             node->setExpanded(true);
             any = true;
         }
-        if (!any)
-            new QTreeWidgetItem(tvwTables, {NoObjectsText});
+        if (!any) {
+            tvwTables->setCheckBoxes(false);
+            tvwTables->addNode(QString(), QStringLiteral("KNoTables"), NoObjectsText);
+        }
     });
+}
+
+QIcon frmNew::listImage(const QString &key) const
+{
+    return ImageList::icon(key);
 }
 
 void frmNew::btnNewProject_Click()

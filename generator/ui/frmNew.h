@@ -11,7 +11,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTreeWidget;
+class KeyedTree;
 
 class frmNew : public QMainWindow, public MainWindowServices
 {
@@ -26,6 +26,7 @@ public:
     void PageDisplay_Tables() override;
     QString currentProjectName() const override { return CurrentProjectName; }
     void setTableConnectionCaption(const QString &caption) override;
+    QIcon listImage(const QString &key) const override;
 
     // The current project's name; empty when none is current.
     QString CurrentProjectName;
@@ -34,7 +35,7 @@ public:
     QPushButton *btnNewProject = nullptr;
     QLabel *lblTableConnection = nullptr;
     QLineEdit *txtTableNameFilter = nullptr;
-    QTreeWidget *tvwTables = nullptr;
+    KeyedTree *tvwTables = nullptr;
     QPushButton *btnGo = nullptr;
     QPushButton *btnSettings = nullptr;
     QPushButton *btnExit = nullptr;

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include "platform/forms/SpreadGrid.h"
+
 #include <QTableWidget>
 
 namespace {
@@ -61,6 +63,7 @@ TEST_F(frmSPParametersTest, ListsInputParametersWithStoredValuesAndStoresEditsAt
     EXPECT_EQ(window.spdParam->currentColumn(), 1);
 
     window.spdParam->item(0, 1)->setText("2020-01-01");
+    QApplication::processEvents(); // the grid reports the edit once it has finished with it
     EXPECT_EQ(rows("SELECT ColumnName, UserValue FROM tblProcedureParameterValue ORDER BY ColumnName"),
               (QStringList{"@From|2020-01-01", "@To|2020-12-31"}));
     window.btnCancel->click();

@@ -2,6 +2,8 @@
 // (with the objects it leaves out), keeping parent and child check boxes in step, the
 // selection it hands the progress window, and a database that cannot be read.
 #include "generator/extract/frmSelectTable.h"
+#include "platform/forms/ImageList.h"
+#include "platform/forms/KeyedTree.h"
 #include "generator/extract/frmWaitExtract.h"
 
 #include "generator/core/modMainWindowHelpers.h"
@@ -154,6 +156,11 @@ TEST_F(frmSelectTableTest, ListsEveryConnectionsTablesViewsAndProceduresAllCheck
     EXPECT_NE(nodeKey(*orders), nodeKey(*ordersProcedure));
     EXPECT_EQ(GetNodeObjectType(orders), "TABLE");
     EXPECT_EQ(GetNodeObjectType(ordersProcedure), "PROCEDURE");
+    // Every node shows the image list's picture of its kind.
+    for (QTreeWidgetItemIterator it(window.tvwTables); *it; ++it)
+        EXPECT_FALSE((*it)->icon(0).isNull()) << (*it)->text(0).toStdString();
+    EXPECT_EQ(orders->icon(0).cacheKey(), ImageList::icon("Table").cacheKey());
+    EXPECT_EQ(ordersProcedure->icon(0).cacheKey(), ImageList::icon("StoredProc").cacheKey());
 }
 
 TEST_F(frmSelectTableTest, KeepsParentAndChildCheckBoxesInStep)

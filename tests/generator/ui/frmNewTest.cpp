@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include "platform/forms/KeyedTree.h"
+
 #include <QTreeWidget>
 
 namespace {

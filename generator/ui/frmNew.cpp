@@ -1,41 +1,84 @@
-// The main window's first form: project selector, tables page and the shell commands.
+// The main window's shell: its controls, loading, the project selector, the page switch and
+// the layout.
 #include "generator/ui/frmNew.h"
 
 #include "generator/builtin/LoadBuiltInTemplates.h"
 #include "generator/core/UIDataLayer.h"
-#include "generator/core/frmAbout.h"
-#include "generator/core/frmNewProject.h"
-#include "generator/core/frmSettings.h"
-#include "generator/core/frmWait.h"
 #include "generator/core/modGlobals.h"
+#include "generator/core/frmWait.h"
 #include "generator/core/modMain.h"
-#include "generator/core/modMainCompact.h"
+#include "generator/core/modMainDialogLook.h"
 #include "generator/core/modMainHandlerGuard.h"
 #include "generator/core/modMainWindowHelpers.h"
+#include "generator/ui/MainWindowLayout.h"
+#include "generator/ui/MainWindowPictures.h"
 #include "platform/forms/ImageList.h"
 #include "platform/forms/KeyedTree.h"
-#include "platform/forms/Seams.h"
+#include "platform/forms/PictureButton.h"
+#include "platform/forms/SpreadGrid.h"
 #include "platform/forms/UiHelpers.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
-#include <QGridLayout>
+#include <QEvent>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTreeWidget>
-#include <QVBoxLayout>
+#include <QRadioButton>
 
 namespace {
+
 const QString Module = QStringLiteral("frmNew");
-const QString NoObjectsText = QStringLiteral("You have not extracted any objects from your database database");
+
+// The help topic of each page; pages not listed leave the 1 that the page switch sets.
+int helpContextOf(const QString &frame)
+{
+    static const QHash<QString, int> contexts = {
+        {"frmIntro", 10000}, {"frmProject", 1100}, {"frmDeploy", 1800}, {"frmProperties", 1400},
+        {"frmAttributes", 1700}, {"frmTables", 1600}, {"frmTemplates", 1500}, {"frmErrors", 1100},
+        {"frmCodeMap", 1925}, {"frmEditAttr", 1950},
+    };
+    return contexts.value(frame, 1);
+}
+
+// The page frames' captions at load.
+QString frameCaption(const QString &frame)
+{
+    static const QHash<QString, QString> captions = {
+        {"frmProject", "Project Settings:"}, {"frmDeploy", "Deployment:"}, {"frmProperties", "Project Properties:"},
+        {"frmEditAttr", "Update Table Attributes:"}, {"frmColumns", "Columns:"}, {"frmParameters", "Parameters:"},
+        {"frmValidators", "Validators:"}, {"frmTables", "Select tables:"}, {"frmRelationships", "Relationships:"},
+        {"frmConnections", "Project Connections:"}, {"frmCodeMap", "Code Mappings:"},
+        {"frmTemplates", "Select Templates:"}, {"frmErrors", "The Following schema problems where detected:"},
+    };
+    return captions.value(frame);
+}
+
+QLabel *whiteLabel(QWidget *parent, const QString &text, const QFont &font)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    return label;
+}
+
+QPushButton *button(QWidget *parent, const QString &caption)
+{
+    return new QPushButton(caption, parent);
+}
+
 } // namespace
 
 frmNew::frmNew(QWidget *parent) : QMainWindow(parent)
 {
     buildControls();
+    buildPages();
+    buildMenus();
     connectHandlers();
     setMainWindow(this);
 }
@@ -46,62 +89,360 @@ frmNew::~frmNew()
         setMainWindow(nullptr);
 }
 
+void frmNew::registerControl(const QString &name, QWidget *control)
+{
+    control->setObjectName(name);
+    m_controls.insert(name, control);
+}
+
 void frmNew::buildControls()
 {
-    setWindowTitle(ProgramTitle);
     auto *central = new QWidget(this);
     setCentralWidget(central);
+    central->setAutoFillBackground(true);
+    QPalette palette = central->palette();
+    palette.setColor(QPalette::Window, dialogBackground);
+    central->setPalette(palette);
 
+    picLogo = new QLabel(central);
+    picLogo->setScaledContents(false);
+    registerControl("picLogo", picLogo);
     cmdProject = new QComboBox(central);
-    cmdProject->setEditable(true); // a drop-down combo: its text can name a project not in the list
+    cmdProject->setEditable(true); // a drop-down combo: typing opens nothing
     cmdProject->setInsertPolicy(QComboBox::NoInsert);
-    cmdProject->setMinimumWidth(220);
-    btnNewProject = new QPushButton(QStringLiteral("New Project..."), central);
-    auto *left = new QVBoxLayout;
-    left->addWidget(new QLabel(QStringLiteral("Project:"), central));
-    left->addWidget(cmdProject);
-    left->addWidget(btnNewProject);
-    left->addStretch();
+    registerControl("cmdProject", cmdProject);
+    btnNewProject = new QPushButton(ImageList::icon("NewProject"), QStringLiteral("New Project..."), central);
+    btnNewProject->setToolTip(QStringLiteral("Create a new project"));
+    registerControl("btnNewProject", btnNewProject);
+    tvwMain = new KeyedTree(central);
+    registerControl("tvwMain", tvwMain);
 
-    auto *frmTables = new QGroupBox(QStringLiteral("Tables"), central);
-    frmTables->setObjectName(QStringLiteral("frmTables"));
-    lblTableConnection = new QLabel(frmTables);
-    txtTableNameFilter = new QLineEdit(frmTables);
-    txtTableNameFilter->setPlaceholderText(QStringLiteral("Name filter"));
-    tvwTables = new KeyedTree(frmTables);
-    auto *page = new QVBoxLayout(frmTables);
-    page->addWidget(lblTableConnection);
-    page->addWidget(txtTableNameFilter);
-    page->addWidget(tvwTables);
+    btnExtract = new PictureButton("Extract", QStringLiteral("Extract the database schema"), central);
+    btnExtract->setPictureCaption(QStringLiteral("Extract Schema"));
+    btnGo = new PictureButton("Generate", QStringLiteral("Generate the code"), central);
+    btnGo->setPictureCaption(QStringLiteral("Generate Code"));
+    btnHelp = new PictureButton("Help", QStringLiteral("Help"), central);
+    btnSettings = new PictureButton("Settings", QStringLiteral("Settings"), central);
+    btnExit = new PictureButton("Exit", QStringLiteral("Exit"), central);
+    btnExit->setPictureCaption(QStringLiteral("Exit"));
+    btnAbout = new PictureButton("About", QStringLiteral("About Kavogen"), central);
+    registerControl("btnExtract", btnExtract);
+    registerControl("btnGo", btnGo);
+    registerControl("btnHelp", btnHelp);
+    registerControl("btnSettings", btnSettings);
+    registerControl("btnExit", btnExit);
+    registerControl("btnAbout", btnAbout);
 
-    btnGo = new QPushButton(QStringLiteral("Generate"), central);
-    btnGo->setEnabled(false);
-    btnSettings = new QPushButton(QStringLiteral("Settings..."), central);
-    btnExit = new QPushButton(QStringLiteral("Exit"), central);
-    btnAbout = new QPushButton(QStringLiteral("About..."), central);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(btnGo);
-    bottom->addWidget(btnSettings);
-    bottom->addStretch();
-    bottom->addWidget(btnExit);
-    bottom->addStretch();
-    bottom->addWidget(btnAbout);
+    const QFont frameFont = verdanaFont(9, true);
+    for (const QString &name : MainWindowLayout::frameNames()) {
+        auto *box = new QGroupBox(frameCaption(name), central);
+        box->setFont(frameFont);
+        box->setStyleSheet(QStringLiteral("QGroupBox { color: white; border: 1px solid rgb(190, 200, 212); "
+                                          "margin-top: 8px; } QGroupBox::title { subcontrol-origin: margin; "
+                                          "left: 8px; padding: 0 3px; }"));
+        box->setVisible(false);
+        frames.insert(name, box);
+        registerControl(name, box);
+    }
+}
 
-    auto *grid = new QGridLayout(central);
-    grid->addLayout(left, 0, 0);
-    grid->addWidget(frmTables, 0, 1);
-    grid->addLayout(bottom, 1, 0, 1, 2);
-    grid->setColumnStretch(1, 1);
-    resize(760, 520);
+void frmNew::buildPages()
+{
+    const QFont plain = verdanaFont(8.25, false);
+    const QFont headingFont(QStringLiteral("Arial"), 9, QFont::Bold);
+    auto page = [this](const char *name) { return frame(QString::fromLatin1(name)); };
+    auto add = [this](const char *name, QWidget *control) {
+        registerControl(QString::fromLatin1(name), control);
+        // Controls inside a frame use the dialog font, not the frame caption's.
+        control->setFont(verdanaFont(8.25, false));
+        return control;
+    };
+
+    imgIntro = new QLabel(page("frmIntro"));
+    imgIntro->setScaledContents(true);
+    imgIntro->setPixmap(introductionPicture());
+    add("imgIntro", imgIntro);
+
+    QGroupBox *tables = page("frmTables");
+    lblFilter = whiteLabel(tables, QStringLiteral("Table Name Filter"), plain);
+    add("lblFilter", lblFilter);
+    txtTableNameFilter = new QLineEdit(tables);
+    add("txtTableNameFilter", txtTableNameFilter);
+    cmdApplyFilter = button(tables, QStringLiteral("Apply Filter"));
+    add("cmdApplyFilter", cmdApplyFilter);
+    lblTableConnection = new QLabel(tables);
+    lblTableConnection->setVisible(false);
+    add("lblTableConnection", lblTableConnection);
+    tvwTables = new KeyedTree(tables);
+    add("tvwTables", tvwTables);
+    btnTableAll = button(tables, QStringLiteral("Select All"));
+    btnQuery = button(tables, QStringLiteral("New Query"));
+    btnDeleteQuery = button(tables, QStringLiteral("Delete Query"));
+    btnDeleteQuery->setEnabled(false);
+    btnTableNone = button(tables, QStringLiteral("Deselect All"));
+    add("btnTableAll", btnTableAll);
+    add("btnQuery", btnQuery);
+    add("btnDeleteQuery", btnDeleteQuery);
+    add("btnTableNone", btnTableNone);
+
+    QGroupBox *templates = page("frmTemplates");
+    txtTemplateDesc = new QPlainTextEdit(templates);
+    txtTemplateDesc->setReadOnly(true);
+    add("txtTemplateDesc", txtTemplateDesc);
+    tvwTemplates = new KeyedTree(templates);
+    add("tvwTemplates", tvwTemplates);
+    btnTemplateAll = button(templates, QStringLiteral("Select All"));
+    btnReloadTemplates = button(templates, QStringLiteral("Reload Templates"));
+    btnTemplateNone = button(templates, QStringLiteral("Deselect All"));
+    add("btnTemplateAll", btnTemplateAll);
+    add("btnReloadTemplates", btnReloadTemplates);
+    add("btnTemplateNone", btnTemplateNone);
+
+    QGroupBox *project = page("frmProject");
+    Label2 = whiteLabel(project, QStringLiteral("Project Name:"), headingFont);
+    registerControl("Label2", Label2);
+    lblProjectName = whiteLabel(project, QString(), QFont(QStringLiteral("Arial Black"), 12));
+    registerControl("lblProjectName", lblProjectName);
+    Label3 = whiteLabel(project, QStringLiteral("Project Description:"), headingFont);
+    registerControl("Label3", Label3);
+    txtDescription = new QPlainTextEdit(project);
+    txtDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    add("txtDescription", txtDescription);
+    lblExtractDateHead = whiteLabel(project, QStringLiteral("Last Schema Extraction:"), headingFont);
+    registerControl("lblExtractDateHead", lblExtractDateHead);
+    lblExtractDate = whiteLabel(project, QString(), plain);
+    registerControl("lblExtractDate", lblExtractDate);
+    lblGenDateHead = whiteLabel(project, QStringLiteral("Last Code Generation:"), headingFont);
+    registerControl("lblGenDateHead", lblGenDateHead);
+    lblGenDate = whiteLabel(project, QString(), plain);
+    registerControl("lblGenDate", lblGenDate);
+    QFrame **lines[] = {&linProject1, &linProject2, &linProject3};
+    for (int i = 0; i < 3; ++i) {
+        auto *line = new QFrame(project);
+        line->setFrameShape(QFrame::HLine);
+        line->setStyleSheet(QStringLiteral("color: white;"));
+        *lines[i] = line;
+        registerControl(QStringLiteral("linProject%1").arg(i + 1), line);
+    }
+    btnDeleteProject = button(project, QStringLiteral("Delete Project"));
+    add("btnDeleteProject", btnDeleteProject);
+
+    QGroupBox *deploy = page("frmDeploy");
+    Label9 = whiteLabel(deploy, QStringLiteral("Select deployment directory:"), headingFont);
+    registerControl("Label9", Label9);
+    auto *options = new QButtonGroup(deploy);
+    for (int i = 0; i < 4; ++i) {
+        optDeploy[i] = new QRadioButton(deploy);
+        options->addButton(optDeploy[i], i);
+        registerControl(QStringLiteral("optDeploy%1").arg(i), optDeploy[i]);
+        txtDeploymentDir[i] = new QLineEdit(deploy);
+        txtDeploymentDir[i]->setFont(plain);
+        registerControl(QStringLiteral("txtDeploymentDir%1").arg(i + 1), txtDeploymentDir[i]);
+        btnDeploymentDir[i] = button(deploy, QStringLiteral("Browse..."));
+        btnDeploymentDir[i]->setFont(plain);
+        registerControl(QStringLiteral("btnDeploymentDir%1").arg(i + 1), btnDeploymentDir[i]);
+    }
+
+    QGroupBox *connections = page("frmConnections");
+    // The page grids have their columns from the start: the layout fits them before they are filled.
+    spdConnections = new SpreadGrid(connections);
+    spdConnections->setMaxCols(3);
+    add("spdConnections", spdConnections);
+    btnNewConnection = button(connections, QStringLiteral("Add New Connection"));
+    add("btnNewConnection", btnNewConnection);
+    spdErrors = new SpreadGrid(page("frmErrors"));
+    spdErrors->setMaxCols(4);
+    add("spdErrors", spdErrors);
+
+    // The pages of the configuration work: their controls stand in place for the layout.
+    auto description = [&](const char *name, const char *frameName) {
+        auto *box = new QPlainTextEdit(page(frameName));
+        box->setReadOnly(true);
+        add(name, box);
+        return box;
+    };
+    auto grid = [&](const char *name, const char *frameName) {
+        auto *g = new SpreadGrid(page(frameName));
+        add(name, g);
+        return g;
+    };
+    auto pageButton = [&](const char *name, const char *frameName, const char *caption) {
+        auto *b = button(page(frameName), QString::fromLatin1(caption));
+        add(name, b);
+        return b;
+    };
+    auto hiddenLabel = [&](const char *name, const char *frameName) {
+        auto *label = new QLabel(page(frameName));
+        label->setVisible(false);
+        registerControl(QString::fromLatin1(name), label);
+        return label;
+    };
+    txtPropDesc = description("txtPropDesc", "frmProperties");
+    spdProperties = grid("spdProperties", "frmProperties");
+    btnPropertyAdd = pageButton("btnPropertyAdd", "frmProperties", "Add New Property");
+    lblRequiredProperty = whiteLabel(page("frmProperties"), QStringLiteral("* Indicates required property"), plain);
+    registerControl("lblRequiredProperty", lblRequiredProperty);
+    txtEditAttrDesc = description("txtEditAttrDesc", "frmEditAttr");
+    spdEditAttr = grid("spdEditAttr", "frmEditAttr");
+    btnAddAttr = pageButton("btnAddAttr", "frmEditAttr", "Add New Attribute");
+    txtAttrDesc = description("txtAttrDesc", "frmAttributes");
+    spdAttr = grid("spdAttr", "frmAttributes");
+    txtCodeMapDesc = description("txtCodeMapDesc", "frmCodeMap");
+    spdCodeMap = grid("spdCodeMap", "frmCodeMap");
+    btnCodeMapEdit = pageButton("btnCodeMapEdit", "frmCodeMap", "Edit Attribute");
+    btnCodeMapAttribute = pageButton("btnCodeMapAttribute", "frmCodeMap", "Insert Data Map Tag");
+    spdRelationships = grid("spdRelationships", "frmRelationships");
+    btnNewRelationship = pageButton("btnNewRelationship", "frmRelationships", "Add New Relationship");
+    lblRelationshipConnection = hiddenLabel("lblRelationshipConnection", "frmRelationships");
+    lblRelationshipTable = hiddenLabel("lblRelationshipTable", "frmRelationships");
+    spdValidators = grid("spdValidators", "frmValidators");
+    btnNewValidator = pageButton("btnNewValidator", "frmValidators", "Add New Validator");
+    lblValidatorConnection = hiddenLabel("lblValidatorConnection", "frmValidators");
+    lblValidatorTable = hiddenLabel("lblValidatorTable", "frmValidators");
+    spdParameters = grid("spdParameters", "frmParameters");
+    lblParameterConnection = hiddenLabel("lblParameterConnection", "frmParameters");
+    lblParameterTable = hiddenLabel("lblParameterTable", "frmParameters");
+    spdColumns = grid("spdColumns", "frmColumns");
+    lblColumnConnection = hiddenLabel("lblColumnConnection", "frmColumns");
+    lblColumnTable = hiddenLabel("lblColumnTable", "frmColumns");
+
+    applyLayout(MainWindowLayout::atLoad());
+}
+
+void frmNew::buildMenus()
+{
+    mnuProjectRC = new QMenu(QStringLiteral("ProjectRC"), this);
+    mnuProjectDelete = mnuProjectRC->addAction(QStringLiteral("Delete Project"));
+    mnuTemplateRC = new QMenu(QStringLiteral("TemplateRC"), this);
+    mnuTemplateHelp = mnuTemplateRC->addAction(QStringLiteral("View Help"));
+    mnuTemplateRC->addSeparator();
+    mnuTemplateEdit = mnuTemplateRC->addAction(QStringLiteral("View in Scribent"));
+    mnuTableRC = new QMenu(QStringLiteral("TableRC"), this);
+    mnuTableExtract = mnuTableRC->addAction(QStringLiteral("Re-Extract Table Schema"));
+    mnuTableDelete = mnuTableRC->addAction(QStringLiteral("Delete Table Schema"));
 }
 
 void frmNew::connectHandlers()
 {
-    connect(cmdProject, &QComboBox::activated, this, &frmNew::cmdProject_Click);
-    connect(btnNewProject, &QPushButton::clicked, this, &frmNew::btnNewProject_Click);
+    connect(cmdProject, &QComboBox::activated, this, [this] { cmdProject_Click(); });
+    connect(tvwMain, &KeyedTree::NodeClick, this, &frmNew::tvwMain_NodeClick);
+    connect(tvwMain, &KeyedTree::MouseDown, this, [] { DoEvents(); });
+    connect(tvwMain, &KeyedTree::MouseUp, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) { tvwMain_MouseUp(b, p); });
+
+    connect(btnGo, &QPushButton::clicked, this, &frmNew::btnGo_Click);
+    connect(btnExtract, &QPushButton::clicked, this, &frmNew::btnExtract_Click);
+    connect(btnHelp, &QPushButton::clicked, this, &frmNew::btnHelp_Click);
     connect(btnSettings, &QPushButton::clicked, this, &frmNew::btnSettings_Click);
-    connect(btnAbout, &QPushButton::clicked, this, &frmNew::btnAbout_Click);
     connect(btnExit, &QPushButton::clicked, this, &frmNew::btnExit_Click);
+    connect(btnAbout, &QPushButton::clicked, this, &frmNew::btnAbout_Click);
+    connect(btnNewProject, &QPushButton::clicked, this, &frmNew::btnNewProject_Click);
+
+    // Project and deployment pages.
+    txtDescription->installEventFilter(this);
+    for (int i = 0; i < 4; ++i) {
+        connect(optDeploy[i], &QRadioButton::clicked, this, [this, i] { optDeploy_Click(i); });
+        connect(txtDeploymentDir[i], &QLineEdit::textChanged, this, [this, i] { txtDeploymentDirChange(i + 1); });
+        connect(btnDeploymentDir[i], &QPushButton::clicked, this, [this, i] { btnDeploymentDir_Click(i + 1); });
+        txtDeploymentDir[i]->installEventFilter(this);
+    }
+    connect(btnDeleteProject, &QPushButton::clicked, this, &frmNew::btnDeleteProject_Click);
+    connect(mnuProjectDelete, &QAction::triggered, this, &frmNew::btnDeleteProject_Click);
+
+    // Tables page.
+    connect(tvwTables, &KeyedTree::NodeCheck, this, &frmNew::tvwTables_NodeCheck);
+    connect(tvwTables, &KeyedTree::NodeClick, this, &frmNew::tvwTables_NodeClick);
+    connect(tvwTables, &KeyedTree::DblClick, this, &frmNew::tvwTables_DblClick);
+    connect(tvwTables, &KeyedTree::MouseUp, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) { tvwTables_MouseUp(b, p); });
+    connect(btnTableAll, &QPushButton::clicked, this, &frmNew::btnTableAll_Click);
+    connect(btnTableNone, &QPushButton::clicked, this, &frmNew::btnTableNone_Click);
+    connect(cmdApplyFilter, &QPushButton::clicked, this, &frmNew::cmdApplyFilter_Click);
+    connect(txtTableNameFilter, &QLineEdit::returnPressed, this, [this] {
+        if (cmdApplyFilter->isDefault())
+            cmdApplyFilter_Click();
+    });
+    txtTableNameFilter->installEventFilter(this);
+    connect(btnQuery, &QPushButton::clicked, this, &frmNew::btnQuery_Click);
+    connect(btnDeleteQuery, &QPushButton::clicked, this, &frmNew::btnDeleteQuery_Click);
+    connect(mnuTableExtract, &QAction::triggered, this, &frmNew::mnuTableExtract_Click);
+    connect(mnuTableDelete, &QAction::triggered, this, &frmNew::mnuTableDelete_Click);
+
+    // Templates page.
+    connect(tvwTemplates, &KeyedTree::NodeCheck, this, &frmNew::tvwTemplates_NodeCheck);
+    connect(tvwTemplates, &KeyedTree::NodeClick, this, &frmNew::tvwTemplates_NodeClick);
+    connect(tvwTemplates, &KeyedTree::MouseUp, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) { tvwTemplates_MouseUp(b, p); });
+    connect(btnTemplateAll, &QPushButton::clicked, this, &frmNew::btnTemplateAll_Click);
+    connect(btnTemplateNone, &QPushButton::clicked, this, &frmNew::btnTemplateNone_Click);
+    connect(btnReloadTemplates, &QPushButton::clicked, this, &frmNew::btnReloadTemplates_Click);
+    connect(mnuTemplateEdit, &QAction::triggered, this, &frmNew::mnuTemplateEdit_Click);
+    connect(mnuTemplateHelp, &QAction::triggered, this, &frmNew::mnuTemplateHelp_Click);
+
+    // Connections page; the handler opens a dialog, so the grid delivers the click afterwards.
+    connect(spdConnections, &SpreadGrid::Click, this, &frmNew::spdConnections_Click);
+    connect(btnNewConnection, &QPushButton::clicked, this, &frmNew::btnNewConnection_Click);
+}
+
+bool frmNew::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == txtDescription)
+            guardHandler(QStringLiteral("txtDescription_GotFocus"), Module, [&] { SelectAllText(*txtDescription); });
+        else if (watched == txtTableNameFilter)
+            guardHandler(QStringLiteral("txtTableNameFilter_GotFocus"), Module,
+                         [&] { SelectAllText(*txtTableNameFilter); });
+        for (int i = 0; i < 4; ++i)
+            if (watched == txtDeploymentDir[i])
+                guardHandler(QStringLiteral("txtDeploymentDir%1_GotFocus").arg(i + 1), Module,
+                             [&] { SelectAllText(*txtDeploymentDir[i]); });
+    } else if (event->type() == QEvent::FocusOut && watched == txtDescription) {
+        txtDescription_LostFocus();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmNew::placeControl(const QString &name, const QRect &twips)
+{
+    QWidget *control = m_controls.value(name);
+    if (!control)
+        return;
+    if (auto *line = qobject_cast<QFrame *>(control); line && line->frameShape() == QFrame::HLine) {
+        control->setGeometry(twipsToPixels(twips.left()), twipsToPixels(twips.top()) - 1,
+                             twipsToPixels(twips.width()), 3);
+        return;
+    }
+    int width = twipsToPixels(twips.width());
+    // A caption is never cut off: where the font is wider than planned, its label grows.
+    if (auto *label = qobject_cast<QLabel *>(control); label && !label->text().isEmpty() && !label->hasScaledContents()
+        && label->pixmap().isNull())
+        width = std::max(width, label->sizeHint().width());
+    control->setGeometry(twipsToPixels(twips.left()), twipsToPixels(twips.top()), width, twipsToPixels(twips.height()));
+}
+
+void frmNew::applyLayout(const QHash<QString, QRect> &rects)
+{
+    for (auto it = rects.cbegin(); it != rects.cend(); ++it)
+        placeControl(it.key(), it.value());
+    // The banner is drawn for its width.
+    const QRect logo = rects.value(QStringLiteral("picLogo"));
+    picLogo->setPixmap(bannerPicture(QSize(twipsToPixels(logo.width()), twipsToPixels(logo.height()))));
+}
+
+void frmNew::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmNew::Form_Resize()
+{
+    if (m_loadClient.isEmpty())
+        return;
+    const QSize client(pixelsToTwips(centralWidget()->width()), pixelsToTwips(centralWidget()->height()));
+    applyLayout(MainWindowLayout::forClientSize(client, m_loadClient));
+    Resize_spdConnections();
+    Resize_spdErrors();
 }
 
 void frmNew::Show()
@@ -112,41 +453,55 @@ void frmNew::Show()
 
 void frmNew::Form_Load()
 {
+    if (m_loaded)
+        return;
+    m_loaded = true;
     guardHandler(QStringLiteral("Form_Load"), Module, [&] {
+        resize(twipsToPixels(MainWindowLayout::LoadClientWidth), twipsToPixels(MainWindowLayout::LoadClientHeight));
+        setMinimumSize(size() / 2);
+        setWindowTitle(QStringLiteral("Kavo - "));
+        tvwMain->clearNodes();
+
+        gstrProjectName = gUIDataLayer->GetCurrentProject();
+        btnGo->setEnabled(!gstrProjectName.isEmpty());
+        LoadProjectDropDown();
+
+        for (const QString &name : MainWindowLayout::frameNames())
+            placeControl(name, MainWindowLayout::atLoad().value(name));
+
         if (gUIDataLayer->CountTemplates() == 0) {
-            // A fresh repository: fill it from the built-in catalogue first.
+            WaitCursor busy;
             frmWait wait(this);
             wait.show();
             QCoreApplication::processEvents();
-            WaitCursor busy;
+            QCoreApplication::processEvents();
             LoadBuiltInTemplates();
+            QCoreApplication::processEvents();
         }
-        reloadProjects();
-        CurrentProjectName = gUIDataLayer->GetCurrentProject();
-        if (!CurrentProjectName.isEmpty() && cmdProject->findText(CurrentProjectName) >= 0) {
-            cmdProject->setCurrentText(CurrentProjectName);
-            btnGo->setEnabled(true);
-            cmdProject_Click();
-        } else {
-            cmdProject->setCurrentIndex(-1);
-        }
+        ShowFrame(QStringLiteral("frmIntro"));
+        m_loadClient = QSize(MainWindowLayout::LoadClientWidth, MainWindowLayout::LoadClientHeight);
+        HelpContextID = 1;
     });
 }
 
-void frmNew::reloadProjects()
+void frmNew::LoadProjectDropDown()
 {
-    cmdProject->clear();
-    for (auto projects = gUIDataLayer->GetProjects(); !projects.eof(); projects.moveNext())
-        cmdProject->addItem(projects.field(QStringLiteral("ProjectName")).toString());
-}
-
-void frmNew::setCurrentProject(const QString &projectName)
-{
-    guardHandler(QStringLiteral("CurrentProject"), Module, [&] {
-        btnGo->setEnabled(true);
-        reloadProjects();
-        cmdProject->setCurrentText(projectName);
-        cmdProject_Click();
+    guardHandler(QStringLiteral("LoadProjectDropDown"), Module, [&] {
+        auto projects = gUIDataLayer->GetProjects();
+        const QSignalBlocker quiet(cmdProject);
+        cmdProject->clear();
+        cmdProject->setCurrentIndex(-1);
+        cmdProject->setEditText(QString());
+        for (int index = 0; !projects.eof(); projects.moveNext(), ++index) {
+            const Variant value = projects.field(QStringLiteral("ProjectName"));
+            const QString name = value.isNull() ? QString() : value.toString();
+            cmdProject->addItem(name);
+            // Selecting the current project opens it, as the user's choice does.
+            if (name == gstrProjectName) {
+                cmdProject->setCurrentIndex(index);
+                cmdProject_Click();
+            }
+        }
     });
 }
 
@@ -154,15 +509,58 @@ void frmNew::cmdProject_Click()
 {
     guardHandler(QStringLiteral("cmdProject_Click"), Module, [&] {
         const QString name = cmdProject->currentText();
-        if (name.isEmpty())
-            return;
+        WaitCursor busy;
         gUIDataLayer->SetCurrentProject(name);
-        CurrentProjectName = gUIDataLayer->ProjectName();
-        auto connections = gUIDataLayer->GetConnectionsForProject();
-        lblTableConnection->setText(connections.eof() ? QString()
-                                                      : connections.field(QStringLiteral("Connection")).toString());
-        PageDisplay_Tables();
+        gstrProjectName = name;
+        LoadNavTree();
+        PageDisplay_Project();
     });
+}
+
+void frmNew::setCurrentProject(const QString &projectName)
+{
+    guardHandler(QStringLiteral("CurrentProject"), Module, [&] {
+        btnGo->setEnabled(true);
+        LoadProjectDropDown();
+        cmdProject->setEditText(projectName);
+        const int index = cmdProject->findText(projectName, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (index >= 0) {
+            const QSignalBlocker quiet(cmdProject);
+            cmdProject->setCurrentIndex(index);
+        }
+        cmdProject_Click();
+    });
+}
+
+void frmNew::ShowFrame(const QString &FrameName)
+{
+    guardHandler(QStringLiteral("ShowFrame"), Module, [&] {
+        HelpContextID = 1;
+        setSelectedQuery(QString());
+        for (const QString &name : MainWindowLayout::frameNames()) {
+            QGroupBox *box = frames.value(name);
+            if (name == FrameName) {
+                box->setVisible(true);
+                HelpContextID = helpContextOf(name);
+            } else {
+                box->setVisible(false);
+            }
+        }
+    });
+}
+
+QString frmNew::visibleFrame() const
+{
+    for (const QString &name : MainWindowLayout::frameNames())
+        if (!frames.value(name)->isHidden())
+            return name;
+    return QString();
+}
+
+void frmNew::setSelectedQuery(const QString &name)
+{
+    m_selectedQuery = name;
+    btnDeleteQuery->setEnabled(!name.isEmpty());
 }
 
 void frmNew::setTableConnectionCaption(const QString &caption)
@@ -170,65 +568,12 @@ void frmNew::setTableConnectionCaption(const QString &caption)
     lblTableConnection->setText(caption);
 }
 
-void frmNew::PageDisplay_Tables()
+void frmNew::setExtractDateCaption(const QString &caption)
 {
-    guardHandler(QStringLiteral("PageDisplay_Tables"), Module, [&] {
-        tvwTables->setCheckBoxes(true);
-        tvwTables->clearNodes();
-        const QString filter = gUIDataLayer->GetPropertyValue(QStringLiteral("_TableNameFilter"), 0);
-        txtTableNameFilter->setText(filter);
-        const QString connection = lblTableConnection->text();
-        struct Group { const char *type, *caption, *prefix, *key, *icon; };
-        const Group groups[] = {{"TABLE", "Tables", "tbl-", "KTable", "Table"},
-                                {"VIEW", "Views", "tvw-", "KView", "View"},
-                                {"PROCEDURE", "Procedures", "pro-", "KProcedure", "StoredProc"},
-                                {"QUERY", "Queries", "qry-", "KQuery", "Query"}};
-        bool any = false;
-        for (const Group &group : groups) {
-            auto objects = gUIDataLayer->GetTablesForProject(connection, QString::fromLatin1(group.type), filter);
-            if (objects.eof())
-                continue;
-            QTreeWidgetItem *node = tvwTables->addNode(QString(), group.key, group.caption, group.icon);
-            for (; !objects.eof(); objects.moveNext()) {
-                const QString name = objects.field(QStringLiteral("TableName")).toString();
-                QTreeWidgetItem *item = tvwTables->addNode(group.key, group.prefix + name, name, group.icon);
-                tvwTables->setChecked(item, !objects.field(QStringLiteral("Selected")).isNull());
-            }
-            node->setExpanded(true);
-            any = true;
-        }
-        if (!any) {
-            tvwTables->setCheckBoxes(false);
-            tvwTables->addNode(QString(), QStringLiteral("KNoTables"), NoObjectsText);
-        }
-    });
+    lblExtractDate->setText(caption);
 }
 
 QIcon frmNew::listImage(const QString &key) const
 {
     return ImageList::icon(key);
-}
-
-void frmNew::btnNewProject_Click()
-{
-    frmNewProject dialog(this);
-    seams::runModal(dialog);
-}
-
-void frmNew::btnSettings_Click()
-{
-    frmSettings dialog(this);
-    seams::runModal(dialog);
-}
-
-void frmNew::btnAbout_Click()
-{
-    frmAbout dialog(this);
-    seams::runModal(dialog);
-}
-
-void frmNew::btnExit_Click()
-{
-    CompactAccessDB(gInternalDBPath, gInternalConnectionString);
-    QApplication::exit(0);
 }

@@ -1,17 +1,29 @@
-// The main window. This first form holds the project selector, the tables page's tree and the
-// commands that reach the shell dialogs; the other pages join it with the main window's own work.
+// The main window: project selector, navigation tree, fifteen page frames of which one shows
+// at a time, and the command buttons. Pages and commands live in their own source files
+// (frmNew*.cpp); the geometry is MainWindowLayout's.
 #pragma once
 
 #include "generator/core/MainWindowServices.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QString>
 
+class KeyedTree;
+class PictureButton;
+class QAction;
+class QButtonGroup;
 class QComboBox;
+class QFrame;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
 class QPushButton;
-class KeyedTree;
+class QRadioButton;
+class QTreeWidgetItem;
+class SpreadGrid;
 
 class frmNew : public QMainWindow, public MainWindowServices
 {
@@ -21,35 +33,191 @@ public:
     explicit frmNew(QWidget *parent = nullptr);
     ~frmNew() override;
 
+    // --- Members other windows use ---
     void Show() override;
+    // The write-only CurrentProject property.
     void setCurrentProject(const QString &projectName) override;
+    void CurrentProject(const QString &projectName) { setCurrentProject(projectName); }
     void PageDisplay_Tables() override;
-    QString currentProjectName() const override { return CurrentProjectName; }
+    QString currentProjectName() const override { return gstrProjectName; }
     void setTableConnectionCaption(const QString &caption) override;
+    void setExtractDateCaption(const QString &caption) override;
     QIcon listImage(const QString &key) const override;
+    QString SelectedQuery() const { return m_selectedQuery; }
+    void setSelectedQuery(const QString &name);
 
-    // The current project's name; empty when none is current.
-    QString CurrentProjectName;
+    // The current project's name; empty when no project is open.
+    QString gstrProjectName;
+    // The code-mapping attribute of the code-map page.
+    QString mstrCurrentCodeMap;
+    // The help topic of the page shown.
+    int HelpContextID = 0;
 
+    // --- Window controls ---
+    QLabel *picLogo = nullptr;
     QComboBox *cmdProject = nullptr;
     QPushButton *btnNewProject = nullptr;
-    QLabel *lblTableConnection = nullptr;
-    QLineEdit *txtTableNameFilter = nullptr;
-    KeyedTree *tvwTables = nullptr;
-    QPushButton *btnGo = nullptr;
-    QPushButton *btnSettings = nullptr;
-    QPushButton *btnExit = nullptr;
-    QPushButton *btnAbout = nullptr;
+    KeyedTree *tvwMain = nullptr;
+    PictureButton *btnExtract = nullptr;
+    PictureButton *btnGo = nullptr;
+    PictureButton *btnHelp = nullptr;
+    PictureButton *btnSettings = nullptr;
+    PictureButton *btnExit = nullptr;
+    PictureButton *btnAbout = nullptr;
+    // The page frames by name ("frmTables" ...).
+    QHash<QString, QGroupBox *> frames;
+    QGroupBox *frame(const QString &name) const { return frames.value(name); }
 
+    // Introduction page.
+    QLabel *imgIntro = nullptr;
+    // Tables page.
+    QLabel *lblFilter = nullptr;
+    QLineEdit *txtTableNameFilter = nullptr;
+    QPushButton *cmdApplyFilter = nullptr;
+    QLabel *lblTableConnection = nullptr;
+    KeyedTree *tvwTables = nullptr;
+    QPushButton *btnTableAll = nullptr, *btnQuery = nullptr, *btnDeleteQuery = nullptr, *btnTableNone = nullptr;
+    // Templates page.
+    QPlainTextEdit *txtTemplateDesc = nullptr;
+    KeyedTree *tvwTemplates = nullptr;
+    QPushButton *btnTemplateAll = nullptr, *btnReloadTemplates = nullptr, *btnTemplateNone = nullptr;
+    // Project page.
+    QLabel *Label2 = nullptr, *lblProjectName = nullptr, *Label3 = nullptr;
+    QPlainTextEdit *txtDescription = nullptr;
+    QLabel *lblExtractDateHead = nullptr, *lblExtractDate = nullptr, *lblGenDateHead = nullptr, *lblGenDate = nullptr;
+    QFrame *linProject1 = nullptr, *linProject2 = nullptr, *linProject3 = nullptr;
+    QPushButton *btnDeleteProject = nullptr;
+    // Deployment page.
+    QLabel *Label9 = nullptr;
+    QRadioButton *optDeploy[4] = {};
+    QLineEdit *txtDeploymentDir[4] = {};
+    QPushButton *btnDeploymentDir[4] = {};
+    // Connections and schema errors pages.
+    SpreadGrid *spdConnections = nullptr;
+    QPushButton *btnNewConnection = nullptr;
+    SpreadGrid *spdErrors = nullptr;
+    // The pages that the configuration work fills.
+    QPlainTextEdit *txtPropDesc = nullptr, *txtEditAttrDesc = nullptr, *txtAttrDesc = nullptr, *txtCodeMapDesc = nullptr;
+    SpreadGrid *spdProperties = nullptr, *spdEditAttr = nullptr, *spdAttr = nullptr, *spdCodeMap = nullptr;
+    SpreadGrid *spdRelationships = nullptr, *spdValidators = nullptr, *spdParameters = nullptr, *spdColumns = nullptr;
+    QPushButton *btnPropertyAdd = nullptr, *btnAddAttr = nullptr, *btnCodeMapEdit = nullptr,
+                *btnCodeMapAttribute = nullptr, *btnNewRelationship = nullptr, *btnNewValidator = nullptr;
+    QLabel *lblRequiredProperty = nullptr;
+    QLabel *lblRelationshipConnection = nullptr, *lblRelationshipTable = nullptr;
+    QLabel *lblValidatorConnection = nullptr, *lblValidatorTable = nullptr;
+    QLabel *lblParameterConnection = nullptr, *lblParameterTable = nullptr;
+    QLabel *lblColumnConnection = nullptr, *lblColumnTable = nullptr;
+
+    // Pop-up menus.
+    QMenu *mnuProjectRC = nullptr, *mnuTemplateRC = nullptr, *mnuTableRC = nullptr;
+    QAction *mnuProjectDelete = nullptr, *mnuTemplateHelp = nullptr, *mnuTemplateEdit = nullptr;
+    QAction *mnuTableExtract = nullptr, *mnuTableDelete = nullptr;
+
+    // --- Shell ---
     void Form_Load();
+    void LoadProjectDropDown();
     void cmdProject_Click();
-    void btnNewProject_Click();
+    void ShowFrame(const QString &FrameName);
+    // The visible page frame's name; empty when none shows.
+    QString visibleFrame() const;
+
+    // --- Navigation tree ---
+    void LoadNavTree();
+    void tvwMain_NodeClick(QTreeWidgetItem *Node);
+    void tvwMain_MouseUp(Qt::MouseButton Button, QPoint position);
+
+    // --- Pages ---
+    void PageDisplay_Project();
+    void PageDisplay_Deploy();
+    void PageDisplay_Templates();
+    void PageDisplay_Connections();
+    void PageDisplay_Errors();
+    void PageDisplay_Properties();
+    void PageDisplay_GlobalTemplateAttribute(const QString &TemplateFileName);
+    void PageDisplay_AttributesGlobal(const QString &Connection, const QString &TableName, const QString &AttributeName);
+    void PageDisplay_AttributesTableGlobal(const QString &Connection, const QString &TableName);
+    void PageDisplay_Columns(const QString &Connection, const QString &TableName);
+    void PageDisplay_Parameters(const QString &Connection, const QString &TableName);
+    void PageDisplay_Relationships(const QString &Connection, const QString &TableName);
+    void PageDisplay_Validators(const QString &Connection, const QString &TableName);
+    void PageDisplay_Dropdowns(const QString &Connection, const QString &TableName);
+    void PageDisplay_CodeMap(const QString &AttributeName);
+    void PageDisplay_EditAttributes(const QString &Level);
+
+    // Project and deployment pages.
+    void txtDescription_LostFocus();
+    void optDeploy_Click(int Index);
+    void txtDeploymentDirChange(int N);
+    void btnDeploymentDir_Click(int N);
+    void btnDeleteProject_Click();
+
+    // Tables page.
+    void tvwTables_NodeCheck(QTreeWidgetItem *Node);
+    void tvwTables_NodeClick(QTreeWidgetItem *Node);
+    void tvwTables_DblClick();
+    void tvwTables_MouseUp(Qt::MouseButton Button, QPoint position);
+    void btnTableAll_Click();
+    void btnTableNone_Click();
+    void cmdApplyFilter_Click();
+
+    // Templates page.
+    void tvwTemplates_NodeCheck(QTreeWidgetItem *Node);
+    void tvwTemplates_NodeClick(QTreeWidgetItem *Node);
+    void tvwTemplates_MouseUp(Qt::MouseButton Button, QPoint position);
+    void btnTemplateAll_Click();
+    void btnTemplateNone_Click();
+    void mnuTemplateEdit_Click();
+    void mnuTemplateHelp_Click();
+
+    // Connections page.
+    void spdConnections_Click(int Col, int Row);
+
+    // --- Commands ---
+    void btnGo_Click();
+    void btnExtract_Click();
+    void mnuTableExtract_Click();
+    void mnuTableDelete_Click();
+    void btnQuery_Click();
+    void btnDeleteQuery_Click();
+    void btnNewConnection_Click();
+    void btnReloadTemplates_Click();
+    void btnExit_Click();
+    void btnHelp_Click();
     void btnSettings_Click();
     void btnAbout_Click();
-    void btnExit_Click();
+    void btnNewProject_Click();
+
+    // Column fitting of the page grids.
+    void Resize_spdConnections();
+    void Resize_spdErrors();
+
+    // Applies the layout for the present client size (once the load size is recorded).
+    void Form_Resize();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
+    void buildPages();
+    void buildMenus();
     void connectHandlers();
-    void reloadProjects();
+    void applyLayout(const QHash<QString, QRect> &rects);
+    void placeControl(const QString &name, const QRect &twips);
+    QHash<QString, QWidget *> m_controls;
+    void registerControl(const QString &name, QWidget *control);
+    void tvwTables_SubNodeCheck(QTreeWidgetItem *Node, bool Checked);
+    void SyncParentNode_Table(QTreeWidgetItem *Node);
+    void tvwTemplates_SubNodeCheck(QTreeWidgetItem *Node, bool Checked);
+    void SyncParentNode_Template(QTreeWidgetItem *Node);
+    void AddTemplateFolderNodes(KeyedTree &Tree, const QString &ParentKey, const QString &GroupPath,
+                                const QString &KeyPrefix);
+    void setAllChecked(KeyedTree &tree, bool checked);
+    void prepareGrid(SpreadGrid &grid, int cols);
+
+    QString m_selectedQuery;
+    QSize m_loadClient; // twips; empty until loading has recorded it
+    bool m_loaded = false;
+    bool m_fillingDeploy = false;
 };

@@ -1,19 +1,26 @@
-// What start-up and the dialogs ask of the main window: loading a fresh repository's templates
-// when it shows, opening a project through CurrentProject and rebuilding the tables page.
+// The main window: start-up, the project selector, the navigation tree and its dispatch, the
+// page switch and help contexts, the layout and the dates the progress windows report.
 #include "generator/ui/frmNew.h"
 
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/core/modMainWindowHelpers.h"
+#include "generator/ui/MainWindowLayout.h"
+#include "platform/forms/ImageList.h"
+#include "platform/forms/KeyedTree.h"
+#include "platform/forms/PictureButton.h"
+#include "platform/forms/Screenshot.h"
+#include "platform/forms/SpreadGrid.h"
+#include "platform/forms/UiHelpers.h"
 #include "tests/generator/core/StartupFixture.h"
 #include "tests/support/TestSeams.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include "platform/forms/KeyedTree.h"
-
-#include <QTreeWidget>
+#include <QTest>
 
 namespace {
 
@@ -26,56 +33,172 @@ protected:
         startOn(makeRepository());
     }
 
-    void addObject(const QString &project, const QString &type, const QString &name, bool selected)
+    static void addObject(const QString &project, const QString &connection, const QString &type, const QString &name,
+                          bool selected)
     {
         KavoGenExecuteSQL("INSERT INTO tblTable (ProjectName, [Connection], TableName, TableType, RootObject, Selected) "
-                          "VALUES ('" + project + "', 'Shop', '" + name + "', '" + type + "', 0, 0)");
+                          "VALUES ('" + project + "', '" + connection + "', '" + name + "', '" + type + "', 0, 0)");
         if (selected)
             KavoGenExecuteSQL("INSERT INTO tblSelectedTable (ProjectName, [Connection], TableName) VALUES ('" + project
-                              + "', 'Shop', '" + name + "')");
+                              + "', '" + connection + "', '" + name + "')");
     }
 
-    static QStringList treeLines(const QTreeWidget &tree)
+    // Project Web with two connections: Ora (an Oracle one) and Shop.
+    void fillWebProject(bool withError)
     {
-        QStringList lines;
-        for (int i = 0; i < tree.topLevelItemCount(); ++i) {
-            const QTreeWidgetItem *group = tree.topLevelItem(i);
-            lines << group->text(0);
-            for (int j = 0; j < group->childCount(); ++j) {
-                const QTreeWidgetItem *item = group->child(j);
-                lines << "  " + nodeKey(*item) + (item->checkState(0) == Qt::Checked ? " [x]" : " [ ]");
-            }
-        }
-        return lines;
+        gUIDataLayer->SetNewProject("Archive");
+        gUIDataLayer->SetNewProject("Web");
+        gUIDataLayer->SetCurrentProject("Web");
+        gUIDataLayer->SetConnection("Shop", "Provider=SQLite;Data Source=shop.db", "SQLITE");
+        gUIDataLayer->SetConnection("Ora", "Provider=MSDAORA;Data Source=orcl", "ORACLE");
+        addObject("Web", "Shop", "TABLE", "Orders", true);
+        addObject("Web", "Shop", "TABLE", "Tables", true); // named like a fixed node
+        addObject("Web", "Shop", "PROCEDURE", "GetOrders", true);
+        addObject("Web", "Shop", "TABLE", "Customers", false);
+        addObject("Web", "Ora", "VIEW", "ORDERS", true);
+        if (withError)
+            KavoGenExecuteSQL("INSERT INTO tblSchemaError (ProjectName, [Connection], TableName, ErrorType, "
+                              "ErrorDescription) VALUES ('Web', 'Shop', 'Orders', 'Error', 'This table has no Primary Key')");
+    }
+
+    static QStringList childKeys(const KeyedTree &tree, const QString &key)
+    {
+        QStringList keys;
+        const QTreeWidgetItem *node = tree.node(key);
+        for (int i = 0; node && i < node->childCount(); ++i)
+            keys << KeyedTree::keyOf(node->child(i));
+        return keys;
+    }
+
+    static void click(KeyedTree &tree, const QString &key)
+    {
+        QTreeWidgetItem *node = tree.node(key);
+        ASSERT_NE(node, nullptr) << key.toStdString();
+        for (QTreeWidgetItem *parent = node->parent(); parent; parent = parent->parent())
+            parent->setExpanded(true);
+        tree.scrollToItem(node);
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(node).center());
     }
 };
 
 } // namespace
 
-TEST_F(MainWindow, ShowingItOnAFreshRepositoryLoadsTheBuiltInTemplates)
+TEST_F(MainWindow, ShowingItOnAFreshRepositoryLoadsTheBuiltInTemplatesOnceAndShowsTheIntroduction)
 {
     ASSERT_EQ(gUIDataLayer->CountTemplates(), 0);
     ScriptedMessages messages;
-    frmNew window;
-    EXPECT_EQ(mainWindow(), &window);
-    window.Show();
-    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
-    EXPECT_EQ(gUIDataLayer->CountTemplates(), 56);
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_FALSE(window.btnGo->isEnabled());
+    {
+        frmNew window;
+        EXPECT_EQ(mainWindow(), &window);
+        window.Show();
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+        EXPECT_EQ(gUIDataLayer->CountTemplates(), 56);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.visibleFrame(), "frmIntro");
+        EXPECT_EQ(window.HelpContextID, 1);
+        EXPECT_EQ(window.windowTitle(), "Kavo - ");
+        // No current project: none is opened, the tree stays empty and Generate is off.
+        EXPECT_FALSE(window.btnGo->isEnabled());
+        EXPECT_EQ(window.tvwMain->topLevelItemCount(), 0);
+        EXPECT_EQ(window.cmdProject->currentIndex(), -1);
+        screenshotIfAsked(window, "main-intro");
+    }
+    KavoGenExecuteSQL("DELETE FROM tblTemplate WHERE TemplateFileName <> 'Asp_Edit.kvt'");
+    frmNew again;
+    again.Show();
+    EXPECT_EQ(gUIDataLayer->CountTemplates(), 1) << "loaded only into an empty template table";
 }
 
-TEST_F(MainWindow, CurrentProjectOpensTheProjectAndItsTablesPage)
+TEST_F(MainWindow, StartUpOpensTheCurrentProjectAndBuildsItsTree)
 {
-    gUIDataLayer->SetNewProject("Archive");
-    gUIDataLayer->SetNewProject("Web");
-    gUIDataLayer->SetCurrentProject("Web");
-    gUIDataLayer->SetConnection("Shop", "Provider=SQLite;Data Source=shop.db", "SQLITE");
-    addObject("Web", "TABLE", "Orders", true);
-    addObject("Web", "TABLE", "Customers", false);
-    addObject("Web", "VIEW", "Order Totals", false);
-    addObject("Web", "QUERY", "Big Orders", true);
+    fillWebProject(true);
+    ScriptedMessages messages;
+    frmNew window;
+    window.Show();
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    EXPECT_EQ(window.gstrProjectName, "Web");
+    EXPECT_EQ(window.cmdProject->currentText(), "Web");
+    EXPECT_TRUE(window.btnGo->isEnabled());
+    EXPECT_EQ(window.visibleFrame(), "frmIntro");
 
+    const KeyedTree &tree = *window.tvwMain;
+    ASSERT_EQ(tree.topLevelItemCount(), 1);
+    EXPECT_EQ(tree.node("KProject")->text(0), "Project - (Web)");
+    EXPECT_EQ(childKeys(tree, "KProject"), (QStringList{"KDatabase", "KProperties", "KCodeMaps", "KAttributeDefinitions",
+                                                        "KTemplates", "KConnections", "KDeployment", "KErrors"}));
+    EXPECT_EQ(childKeys(tree, "KAttributeDefinitions"), (QStringList{"KTableAttr", "KColAttr"}));
+    EXPECT_EQ(childKeys(tree, "KConnections"), (QStringList{"con-Ora", "con-Shop"}));
+    EXPECT_EQ(childKeys(tree, "con-Shop"),
+              (QStringList{"tbl-CN0000002-GetOrders", "tbl-CN0000002-Orders", "tbl-CN0000002-Tables"}));
+    EXPECT_EQ(childKeys(tree, "tbl-CN0000002-GetOrders"),
+              (QStringList{"atblG-CN0000002-GetOrders", "sproc-CN0000002-GetOrders",
+                           "attrG-CN0000002-GetOrders-a$-Description", "attrG-CN0000002-GetOrders-a$-VirtualPrimaryKey",
+                           "dd-CN0000002-GetOrders", "KAttrWiz-CN0000002-GetOrders",
+                           "KRelationship-CN0000002-GetOrders", "KValidator-CN0000002-GetOrders"}));
+    // The Oracle-only attribute stands only under the Oracle connection's objects.
+    EXPECT_TRUE(childKeys(tree, "tbl-CN0000001-ORDERS").contains("attrG-CN0000001-ORDERS-a$-OracleSequence"));
+
+    struct Icon { const char *key, *image; };
+    const Icon icons[] = {{"KProject", "Project"}, {"KDatabase", "Properties"}, {"KTemplates", "Templates"},
+                          {"con-Shop", "Connect"}, {"tbl-CN0000002-GetOrders", "StoredProc"},
+                          {"tbl-CN0000001-ORDERS", "View"}, {"tbl-CN0000002-Orders", "Table"},
+                          {"KRelationship-CN0000002-Orders", "ParentChild"}, {"KErrors", "Errors"},
+                          {"KTableAttr", "TableA"}, {"KColAttr", "ColumnsA"}, {"KCodeMaps", "DataMap"}};
+    for (const Icon &icon : icons) {
+        SCOPED_TRACE(icon.key);
+        EXPECT_EQ(tree.node(icon.key)->icon(0).cacheKey(), ImageList::icon(icon.image).cacheKey());
+    }
+
+    // Without schema errors the tree has no errors node.
+    KavoGenExecuteSQL("DELETE FROM tblSchemaError");
+    window.LoadNavTree();
+    EXPECT_FALSE(tree.contains("KErrors"));
+}
+
+TEST_F(MainWindow, ClickingEachKindOfNodeShowsItsPageAndHelpContext)
+{
+    fillWebProject(true);
+    frmNew window;
+    window.Show();
+    ScriptedMessages messages;
+    struct Case { const char *key, *frame; int help; };
+    const Case cases[] = {
+        {"KProject", "frmProject", 1100},
+        {"KDatabase", "frmProject", 1100},
+        {"KProperties", "frmProperties", 1400},
+        {"KTemplates", "frmTemplates", 1500},
+        {"KConnections", "frmConnections", 1},
+        {"KDeployment", "frmDeploy", 1800},
+        {"KErrors", "frmErrors", 1100},
+        {"KTableAttr", "frmEditAttr", 1950},
+        {"KColAttr", "frmEditAttr", 1950},
+        {"con-Shop", "frmTables", 1600},
+        {"tbl-CN0000002-Tables", "frmColumns", 1}, // an object named "Tables" opens its own page
+        {"sproc-CN0000002-GetOrders", "frmParameters", 1},
+        {"atblG-CN0000002-Orders", "frmAttributes", 1700},
+        {"attrG-CN0000002-Orders-a$-Description", "frmAttributes", 1700},
+        {"dd-CN0000002-Orders", "frmAttributes", 1700},
+        {"KRelationship-CN0000002-Orders", "frmRelationships", 1},
+        {"KValidator-CN0000001-ORDERS", "frmValidators", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        click(*window.tvwMain, c.key);
+        EXPECT_EQ(window.visibleFrame(), c.frame);
+        EXPECT_EQ(window.HelpContextID, c.help);
+    }
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    EXPECT_EQ(window.lblTableConnection->text(), "Shop");
+    EXPECT_EQ(window.lblColumnConnection->text(), "Shop");
+    EXPECT_EQ(window.lblColumnTable->text(), "Tables");
+    EXPECT_EQ(window.lblValidatorConnection->text(), "Ora");
+    EXPECT_EQ(window.lblValidatorTable->text(), "ORDERS");
+}
+
+TEST_F(MainWindow, CurrentProjectOpensTheProjectAndTheTablesPageListsItsObjects)
+{
+    fillWebProject(false);
+    KavoGenExecuteSQL("UPDATE tblControl SET CurrentProject = 'Archive'");
     ScriptedMessages messages;
     frmNew window;
     window.setCurrentProject("Web");
@@ -83,32 +206,110 @@ TEST_F(MainWindow, CurrentProjectOpensTheProjectAndItsTablesPage)
     EXPECT_TRUE(window.btnGo->isEnabled());
     EXPECT_EQ(window.cmdProject->count(), 2);
     EXPECT_EQ(window.cmdProject->currentText(), "Web");
-    EXPECT_EQ(window.CurrentProjectName, "Web");
-    EXPECT_EQ(window.lblTableConnection->text(), "Shop");
-    EXPECT_EQ(treeLines(*window.tvwTables), (QStringList{"Tables", "  tbl-Customers [ ]", "  tbl-Orders [x]", "Views",
-                                                         "  tvw-Order Totals [ ]", "Queries", "  qry-Big Orders [x]"}));
+    EXPECT_EQ(window.gstrProjectName, "Web");
+    EXPECT_EQ(window.visibleFrame(), "frmProject");
+    EXPECT_EQ(window.lblProjectName->text(), "Web");
+
+    window.lblTableConnection->setText("Shop");
+    window.PageDisplay_Tables();
+    const KeyedTree &tables = *window.tvwTables;
+    EXPECT_EQ(childKeys(tables, "KTable"), (QStringList{"tbl-Customers", "tbl-Orders", "tbl-Tables"}));
+    EXPECT_FALSE(tables.isChecked(tables.node("tbl-Customers")));
+    EXPECT_TRUE(tables.isChecked(tables.node("tbl-Orders")));
+    EXPECT_FALSE(tables.isChecked(tables.node("KTable")));
+    EXPECT_TRUE(tables.isChecked(tables.node("KProcedure")));
 
     gUIDataLayer->SetPropertyValue("_TableNameFilter", 0, "Order");
     window.PageDisplay_Tables();
     EXPECT_EQ(window.txtTableNameFilter->text(), "Order");
-    EXPECT_EQ(treeLines(*window.tvwTables), (QStringList{"Tables", "  tbl-Orders [x]", "Views", "  tvw-Order Totals [ ]",
-                                                         "Queries", "  qry-Big Orders [x]"}));
+    EXPECT_EQ(childKeys(tables, "KTable"), (QStringList{"tbl-Orders"}));
+    EXPECT_TRUE(tables.isChecked(tables.node("KTable")));
+
+    window.lblTableConnection->setText("Nowhere");
+    window.PageDisplay_Tables();
+    ASSERT_EQ(tables.topLevelItemCount(), 1);
+    EXPECT_EQ(tables.topLevelItem(0)->text(0), "You have not extracted any objects from your database database");
+    EXPECT_FALSE(tables.topLevelItem(0)->flags() & Qt::ItemIsUserCheckable);
 }
 
-TEST_F(MainWindow, TablesPageWithoutObjectsSaysSo)
-{
-    gUIDataLayer->SetNewProject("Empty");
-    frmNew window;
-    window.setCurrentProject("Empty");
-    EXPECT_EQ(treeLines(*window.tvwTables),
-              QStringList{"You have not extracted any objects from your database database"});
-}
-
-TEST_F(MainWindow, AFailingProjectShowsTheErrorBoxAndDoesNotRaise)
+TEST_F(MainWindow, AProjectThatCannotBeOpenedShowsTheErrorBoxAndChangesNothing)
 {
     ScriptedMessages messages;
     frmNew window;
     window.setCurrentProject("Nobody");
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_TRUE(messages.lastPrompt().contains("Module: frmNew")) << messages.lastPrompt().toStdString();
+    EXPECT_TRUE(window.gstrProjectName.isEmpty());
+}
+
+TEST_F(MainWindow, EveryPageSwitchClearsTheSelectedQuery)
+{
+    frmNew window;
+    window.setSelectedQuery("Big Orders");
+    EXPECT_TRUE(window.btnDeleteQuery->isEnabled());
+    window.ShowFrame("frmTables");
+    EXPECT_TRUE(window.SelectedQuery().isEmpty());
+    EXPECT_FALSE(window.btnDeleteQuery->isEnabled());
+    window.ShowFrame("nothing");
+    EXPECT_EQ(window.visibleFrame(), "");
+}
+
+TEST_F(MainWindow, TheProgressWindowsDatesReachTheProjectPage)
+{
+    frmNew window;
+    mainWindow()->setExtractDateCaption("14/12/2026 12:00");
+    EXPECT_EQ(window.lblExtractDate->text(), "14/12/2026 12:00");
+    EXPECT_FALSE(mainWindow()->listImage("Table").isNull());
+}
+
+TEST(MainWindowLayout, GivesThePartsRectanglesAtLoadLargerAndSmallerSizes)
+{
+    using namespace MainWindowLayout;
+    const QSize load(LoadClientWidth, LoadClientHeight);
+    struct Case { const char *name; int dW, dH; const char *control; QRect expected; };
+    const Case cases[] = {
+        {"load", 0, 0, "frmTables", QRect(3660, 990, 7020, 4830)},
+        {"load", 0, 0, "tvwTables", QRect(210, 735, 6600, 3465)},
+        {"load", 0, 0, "btnGo", QRect(5595, 5910, 5160, 555)}, // its right edge meets btnAbout's
+        {"load", 0, 0, "btnTableNone", QRect(5355, 4320, 1455, 375)}, // right-aligned with the tree
+        {"load", 0, 0, "btnExit", QRect(3922, 6585, 3015, 495)},      // centred, on the help row
+        {"larger", 1000, 600, "frmDeploy", QRect(3660, 990, 8020, 5430)},
+        {"larger", 1000, 600, "txtDeploymentDir1", QRect(600, 855, 5830, 345)},
+        {"larger", 1000, 600, "btnDeploymentDir4", QRect(6550, 3075, 1305, 360)},
+        {"larger", 1000, 600, "tvwTables", QRect(210, 735, 7600, 4065)},
+        {"larger", 1000, 600, "btnTableAll", QRect(225, 4920, 1455, 375)},
+        {"larger", 1000, 600, "btnGo", QRect(6095, 6510, 5660, 555)},
+        {"larger", 1000, 600, "btnAbout", QRect(10840, 7185, 915, 420)},
+        {"larger", 1000, 600, "btnExit", QRect(4284, 7185, 3292, 495)},
+        {"larger", 1000, 600, "spdConnections", QRect(165, 345, 7615, 4455)},
+        {"larger", 1000, 600, "txtDescription", QRect(255, 960, 7600, 2835)},
+        {"smaller", -2000, -900, "frmTables", QRect(3660, 990, 7020, 4830)},
+        {"smaller", -2000, -900, "tvwMain", QRect(180, 1905, 3300, 3855)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.control);
+        const QHash<QString, QRect> rects = forClientSize(load + QSize(c.dW, c.dH), load);
+        EXPECT_EQ(rects.value(c.control), c.expected);
+    }
+}
+
+TEST_F(MainWindow, ResizingAppliesTheLayoutToTheWidgets)
+{
+    fillWebProject(false);
+    frmNew window;
+    window.Show();
+    window.PageDisplay_Connections();
+    const QSize load = window.centralWidget()->size();
+    window.resize(window.size() + QSize(150, 90));
+    QApplication::processEvents();
+    const QRect frame = window.frame("frmConnections")->geometry();
+    EXPECT_EQ(frame.width(), twipsToPixels(7020) + 150);
+    EXPECT_EQ(frame.height(), twipsToPixels(4830) + 90);
+    const QHash<QString, QRect> rects = MainWindowLayout::forClientSize(
+        QSize(pixelsToTwips(window.centralWidget()->width()), pixelsToTwips(window.centralWidget()->height())));
+    EXPECT_EQ(window.spdConnections->width(), twipsToPixels(rects.value("spdConnections").width()));
+    screenshotIfAsked(window, "main-connections-larger");
+    window.resize(load / 2);
+    QApplication::processEvents();
+    EXPECT_EQ(window.frame("frmConnections")->width(), twipsToPixels(7020));
 }

@@ -1,0 +1,35 @@
+// The main window's geometry as a function: the controls' places at load (twips), and the
+// places that a client size gives them once the window has recorded its load size. Window
+// controls are in client coordinates, page controls relative to their page frame. The window
+// never lays out below its load size: a smaller client keeps the load layout.
+#pragma once
+
+#include <QHash>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+namespace MainWindowLayout {
+
+// The client size the window has at the end of loading (an outside size of 10980 by 7650 twips
+// less the frame and title bar).
+inline constexpr int LoadClientWidth = 10860;
+inline constexpr int LoadClientHeight = 7170;
+
+// The fifteen page frames, in the order the page switch walks them.
+const QStringList &frameNames();
+// The frame each page control stands in ("" for window controls).
+QString frameOf(const QString &control);
+
+// Rectangles of every control at load, twips.
+const QHash<QString, QRect> &atLoad();
+
+// The rectangles for a client size (twips), computed from the load layout recorded at
+// loadClient. Lines are given as rectangles of height 0 (x1 = left, x2 = right, y = top).
+QHash<QString, QRect> forClientSize(QSize client, QSize loadClient = QSize(LoadClientWidth, LoadClientHeight));
+
+// The width (twips) that the column fitting of a page grid passes as the grid's load width.
+int gridLoadWidth(const QString &grid);
+
+} // namespace MainWindowLayout

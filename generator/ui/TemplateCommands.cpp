@@ -1,0 +1,74 @@
+// Template editor and template help.
+#include "generator/ui/TemplateCommands.h"
+
+#include "generator/core/modGlobals.h"
+#include "generator/core/modMain.h"
+#include "platform/com/VbConstants.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/Seams.h"
+#include "platform/forms/Settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString templateMissingMessage(const QString &path)
+{
+    return QStringLiteral("The template '") + path + QStringLiteral("' does not exist");
+}
+
+QString editorNotStartedMessage(const QString &editor)
+{
+    return QStringLiteral("The template editor '") + editor
+        + QStringLiteral("' could not be started. Check the TemplateEditor setting.");
+}
+
+QString noHandlerForTemplateMessage(const QString &path)
+{
+    return QStringLiteral("No program is installed to open the template '") + path + QStringLiteral("'");
+}
+
+QString templateHelpMissingMessage()
+{
+    return QStringLiteral("There is no help file for this template.") + vbCrLf + vbCrLf
+        + QStringLiteral("The help file for a template must be located in the 'HelpFiles' directory and must have "
+                         "the same name as the template file with the '.htm' extension.");
+}
+
+QString templateFilePath(const QString &templateFileName)
+{
+    return QDir(gTemplateDir).filePath(templateFileName);
+}
+
+QString templateHelpPath(const QString &templateFileName)
+{
+    return QDir(ProgramFolder()).filePath(QStringLiteral("Helpfiles/") + templateFileName.left(templateFileName.size() - 4)
+                                          + QStringLiteral(".htm"));
+}
+
+void openTemplateInEditor(const QString &templateFileName)
+{
+    const QString path = templateFilePath(templateFileName);
+    if (!QFileInfo(path).isFile()) {
+        MsgBox(templateMissingMessage(path), vb::Information);
+        return;
+    }
+    const QString editor = GetSetting(TemplateEditorSetting).trimmed();
+    if (editor.isEmpty()) {
+        if (!seams::programStarter().open(path))
+            MsgBox(noHandlerForTemplateMessage(path), vb::Information);
+        return;
+    }
+    if (!seams::programStarter().start(editor, {path}))
+        MsgBox(editorNotStartedMessage(editor), vb::Information);
+}
+
+void openTemplateHelp(const QString &templateFileName)
+{
+    const QString path = templateHelpPath(templateFileName);
+    if (!QFileInfo(path).isFile()) {
+        MsgBox(templateHelpMissingMessage(), vb::Information);
+        return;
+    }
+    if (!seams::programStarter().open(path))
+        MsgBox(noHandlerForTemplateMessage(path), vb::Information);
+}

@@ -1,0 +1,235 @@
+// The main window's commands: generate, extract, the table tree's schema commands, queries,
+// connections, templates and the shell commands.
+#include "generator/builtin/LoadBuiltInTemplates.h"
+#include "generator/core/UIDataLayer.h"
+#include "generator/core/frmAbout.h"
+#include "generator/core/frmNewProject.h"
+#include "generator/core/frmSettings.h"
+#include "generator/core/frmWait.h"
+#include "generator/core/modGlobals.h"
+#include "generator/core/modMain.h"
+#include "generator/core/modMainCompact.h"
+#include "generator/core/modMainHandlerGuard.h"
+#include "generator/core/modMainProgramEnd.h"
+#include "generator/core/UILogicLayer.h"
+#include "generator/engine/frmWaitGenerate.h"
+#include "generator/extract/Extractor.h"
+#include "generator/extract/frmNewConnection.h"
+#include "generator/extract/frmSelectTable.h"
+#include "generator/extract/frmWaitExtract.h"
+#include "generator/ui/GeneratePreconditions.h"
+#include "generator/ui/QueryWindowHost.h"
+#include "generator/ui/frmNew.h"
+#include "platform/forms/HelpViewer.h"
+#include "platform/forms/KeyedTree.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/PictureButton.h"
+#include "platform/forms/Seams.h"
+#include "platform/forms/UiHelpers.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <QGroupBox>
+#include <QLabel>
+
+namespace {
+
+const QString Module = QStringLiteral("frmNew");
+
+QString connectionStringOf(const QString &connection)
+{
+    auto details = gUIDataLayer->GetConnectionDetails(connection);
+    if (details.eof())
+        throw ComError(3021, QStringLiteral("ADODB.Recordset"),
+                       QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+    const Variant value = details.field(QStringLiteral("ConnectionString"));
+    return value.isNull() ? QString() : value.toString();
+}
+
+} // namespace
+
+void frmNew::btnGo_Click()
+{
+    guardHandler(QStringLiteral("btnGo_Click"), Module, [&] {
+        if (!checkGeneratePreconditions(gstrProjectName))
+            return;
+        {
+            frmWaitGenerate window(gstrProjectName, this);
+            connect(&window, &frmWaitGenerate::GenerationDateChanged, lblGenDate, &QLabel::setText);
+            seams::runModal(window);
+        }
+        // The time is recorded whatever the run's outcome.
+        gUIDataLayer->SetProjectDetails(std::nullopt, QDateTime(), seams::clock().now());
+        if (!frame(QStringLiteral("frmProject"))->isHidden())
+            PageDisplay_Project();
+    });
+}
+
+void frmNew::btnExtract_Click()
+{
+    guardHandler(QStringLiteral("btnExtract_Click"), Module, [&] {
+        if (gUIDataLayer->GetConnectionsForProject().eof()) {
+            MsgBox(QStringLiteral("You must add at leat one connection before you can extract the schema"),
+                   vb::Information);
+            return;
+        }
+        {
+            frmSelectTable window;
+            if (window.Loaded())
+                seams::runModal(window);
+        }
+        PageDisplay_Tables();
+        LoadNavTree();
+    });
+}
+
+void frmNew::mnuTableExtract_Click()
+{
+    guardHandler(QStringLiteral("mnuTableExtract_Click"), Module, [&] {
+        QTreeWidgetItem *node = tvwTables->selectedNode();
+        if (tvwTables->topLevelItemCount() == 0 || !node)
+            return;
+        const QString connection = lblTableConnection->text();
+        const QString parentText = node->parent() ? node->parent()->text(0) : QString();
+        const QString type = parentText == QLatin1String("Procedures") ? QStringLiteral("PROCEDURE") : QStringLiteral("TABLE");
+        const QString name = KeyedTree::keyOf(node).mid(4);
+        if (name.isEmpty())
+            return;
+        {
+            frmWaitExtract window;
+            window.SelectedTables = connection + QLatin1Char('\t') + type + QLatin1Char('\t') + name;
+            if (window.Loaded())
+                seams::runModal(window);
+        }
+        PageDisplay_Tables();
+    });
+}
+
+void frmNew::mnuTableDelete_Click()
+{
+    guardHandler(QStringLiteral("mnuTableDelete_Click"), Module, [&] {
+        QTreeWidgetItem *node = tvwTables->selectedNode();
+        const QString key = KeyedTree::keyOf(node);
+        // Only an object node names an object; group and message nodes remove nothing.
+        static const QStringList objectPrefixes = {"tbl-", "tvw-", "pro-", "qry-"};
+        if (tvwTables->topLevelItemCount() == 0 || !node
+            || std::none_of(objectPrefixes.begin(), objectPrefixes.end(), [&](const QString &p) { return key.startsWith(p); }))
+            return;
+        const QString name = key.mid(4);
+        if (name.isEmpty())
+            return;
+        {
+            WaitCursor busy;
+            Extractor extractor;
+            extractor.ClearTableSchema(gInternalDBPath, gstrProjectName, lblTableConnection->text(), name);
+            tvwTables->removeNode(key);
+            LoadNavTree();
+        }
+        PageDisplay_Tables();
+    });
+}
+
+void frmNew::btnQuery_Click()
+{
+    guardHandler(QStringLiteral("btnQuery_Click"), Module, [&] {
+        const QString connection = lblTableConnection->text();
+        const QString connectionString = connectionStringOf(connection);
+        bool reachable = false;
+        {
+            WaitCursor busy;
+            reachable = TestConnection(connectionString);
+        }
+        if (!reachable) {
+            MsgBox(QStringLiteral("Unable to connect to the database you have specified for this project") + vbCrLf
+                       + vbCrLf
+                       + QStringLiteral("Please check your connection string in project settings and ensure that your "
+                                        "database is fully operational"),
+                   vb::Information, QStringLiteral("Unable to open the Delvane"));
+            return;
+        }
+        m_selectedQuery.clear();
+        openQueryWindow(this, connection, m_selectedQuery);
+    });
+}
+
+void frmNew::btnDeleteQuery_Click()
+{
+    guardHandler(QStringLiteral("btnDeleteQuery_Click"), Module, [&] {
+        if (SelectedQuery().isEmpty())
+            return;
+        if (MsgBox(QStringLiteral("Do you wish to delete this Query?"), vb::YesNo | vb::Question) == vb::No)
+            return;
+        // Only the query of the connection the page shows.
+        gUIDataLayer->DeleteTable(SelectedQuery(), lblTableConnection->text());
+        PageDisplay_Tables();
+        LoadNavTree();
+    });
+}
+
+void frmNew::btnNewConnection_Click()
+{
+    guardHandler(QStringLiteral("btnNewConnection_Click"), Module, [&] {
+        bool extract = false;
+        {
+            frmNewConnection editor(QString(), this);
+            seams::runModal(editor);
+            extract = editor.ExtractNow;
+        }
+        PageDisplay_Connections();
+        LoadNavTree();
+        if (extract)
+            btnExtract_Click();
+    });
+}
+
+void frmNew::btnReloadTemplates_Click()
+{
+    guardHandler(QStringLiteral("btnReloadTemplates_Click"), Module, [&] {
+        WaitCursor busy;
+        frmWait wait(this);
+        wait.show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        LoadBuiltInTemplates();
+        QCoreApplication::processEvents();
+        PageDisplay_Templates();
+        QCoreApplication::processEvents();
+        gUIDataLayer->SyncInternalDatabase();
+    });
+}
+
+void frmNew::btnExit_Click()
+{
+    guardHandler(QStringLiteral("btnExit_Click"), Module, [&] {
+        CompactAccessDB(gInternalDBPath, gInternalConnectionString);
+        close();
+        QApplication::exit(0);
+    });
+}
+
+void frmNew::btnHelp_Click()
+{
+    guardHandler(QStringLiteral("btnHelp_Click"), Module, [&] { ShowHelpFile(gHelpFile, HelpContextID); });
+}
+
+void frmNew::btnSettings_Click()
+{
+    frmSettings dialog(this);
+    seams::runModal(dialog);
+}
+
+void frmNew::btnAbout_Click()
+{
+    guardHandler(QStringLiteral("btnAbout_Click"), Module, [&] {
+        frmAbout dialog(this);
+        seams::runModal(dialog);
+    });
+}
+
+void frmNew::btnNewProject_Click()
+{
+    guardHandler(QStringLiteral("btnNewProject_Click"), Module, [&] {
+        frmNewProject dialog(this);
+        seams::runModal(dialog);
+    });
+}

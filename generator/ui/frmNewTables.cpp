@@ -1,0 +1,178 @@
+// The tables page: one connection's extracted objects in a check-box tree; a check selects an
+// object for generation at once.
+#include "generator/core/UIDataLayer.h"
+#include "generator/core/modGlobals.h"
+#include "generator/core/modMainHandlerGuard.h"
+#include "generator/ui/QueryWindowHost.h"
+#include "generator/ui/frmNew.h"
+#include "platform/forms/KeyedTree.h"
+#include "platform/forms/UiHelpers.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+const QString Module = QStringLiteral("frmNew");
+const QString NoTablesText = QStringLiteral("You have not extracted any objects from your database database");
+
+bool isObjectKey(const QString &key)
+{
+    return key.startsWith(QLatin1String("tbl-")) || key.startsWith(QLatin1String("tvw-"))
+        || key.startsWith(QLatin1String("qry-")) || key.startsWith(QLatin1String("pro-"));
+}
+
+} // namespace
+
+void frmNew::PageDisplay_Tables()
+{
+    guardHandler(QStringLiteral("PageDisplay_Tables"), Module, [&] {
+        ShowFrame(QStringLiteral("frmTables"));
+        KeyedTree &tree = *tvwTables;
+        tree.setCheckBoxes(true);
+        tree.clearNodes();
+        txtTableNameFilter->setText(gUIDataLayer->GetPropertyValue(QStringLiteral("_TableNameFilter"), 0));
+        const QString connection = lblTableConnection->text();
+        const QString filter = txtTableNameFilter->text();
+        struct Group { const char *type, *key, *text, *icon, *prefix; };
+        const Group groups[] = {{"TABLE", "KTable", "Tables", "Table", "tbl-"},
+                                {"VIEW", "KView", "Views", "View", "tvw-"},
+                                {"PROCEDURE", "KProcedure", "Procedures", "StoredProc", "pro-"},
+                                {"QUERY", "KQuery", "Queries", "Query", "qry-"}};
+        QList<ado::Recordset> results;
+        bool any = false;
+        for (const Group &group : groups) {
+            results << gUIDataLayer->GetTablesForProject(connection, QString::fromLatin1(group.type), filter);
+            any = any || !results.last().eof();
+        }
+        if (!any) {
+            tree.setCheckBoxes(false);
+            tree.addNode(QString(), "KNoTables", NoTablesText);
+            return;
+        }
+        for (int g = 0; g < 4; ++g) {
+            ado::Recordset &objects = results[g];
+            if (objects.eof())
+                continue;
+            const Group &group = groups[g];
+            tree.addNode(QString(), group.key, group.text, group.icon)->setExpanded(true);
+            for (; !objects.eof(); objects.moveNext()) {
+                const QString name = objects.field(QStringLiteral("TableName")).toString();
+                const QString key = QString::fromLatin1(group.prefix) + name;
+                if (tree.contains(key))
+                    continue; // one name listed twice by the repository shows once
+                QTreeWidgetItem *node = tree.addNode(group.key, key, name, group.icon);
+                const Variant selected = objects.field(QStringLiteral("Selected"));
+                tree.setChecked(node, !selected.isNull() && !selected.toString().isEmpty());
+                SyncParentNode_Table(node);
+            }
+        }
+    });
+}
+
+void frmNew::cmdApplyFilter_Click()
+{
+    guardHandler(QStringLiteral("cmdApplyFilter_Click"), Module, [&] {
+        WaitCursor busy;
+        gUIDataLayer->SetPropertyValue(QStringLiteral("_TableNameFilter"), 0, txtTableNameFilter->text());
+        PageDisplay_Tables();
+    });
+}
+
+void frmNew::tvwTables_NodeCheck(QTreeWidgetItem *Node)
+{
+    guardHandler(QStringLiteral("tvwTables_NodeCheck"), Module, [&] {
+        const QString connection = lblTableConnection->text();
+        const bool checked = tvwTables->isChecked(Node);
+        const QString key = KeyedTree::keyOf(Node);
+        if (isObjectKey(key)) {
+            gUIDataLayer->SetSelectedTable(connection, key.mid(4), checked);
+            SyncParentNode_Table(Node);
+        } else {
+            for (int i = 0; i < Node->childCount(); ++i) {
+                tvwTables->setChecked(Node->child(i), checked);
+                tvwTables_SubNodeCheck(Node->child(i), checked);
+            }
+        }
+        LoadNavTree();
+    });
+}
+
+void frmNew::tvwTables_SubNodeCheck(QTreeWidgetItem *Node, bool Checked)
+{
+    const QString key = KeyedTree::keyOf(Node);
+    if (isObjectKey(key)) {
+        gUIDataLayer->SetSelectedTable(lblTableConnection->text(), key.mid(4), Checked);
+        SyncParentNode_Table(Node);
+        return;
+    }
+    for (int i = 0; i < Node->childCount(); ++i) {
+        tvwTables->setChecked(Node->child(i), Checked);
+        tvwTables_SubNodeCheck(Node->child(i), Checked);
+    }
+}
+
+void frmNew::SyncParentNode_Table(QTreeWidgetItem *Node)
+{
+    for (QTreeWidgetItem *parent = Node->parent(); parent; parent = parent->parent()) {
+        bool all = true;
+        for (QTreeWidgetItem *sibling = parent->child(0); sibling && all; sibling = KeyedTree::nextSibling(sibling))
+            all = tvwTables->isChecked(sibling);
+        tvwTables->setChecked(parent, all);
+    }
+}
+
+void frmNew::setAllChecked(KeyedTree &tree, bool checked)
+{
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+        tree.setChecked(*it, checked);
+}
+
+void frmNew::btnTableAll_Click()
+{
+    guardHandler(QStringLiteral("btnTableAll_Click"), Module, [&] {
+        gUIDataLayer->SetSelectAllTables(lblTableConnection->text());
+        setAllChecked(*tvwTables, true);
+        LoadNavTree();
+    });
+}
+
+void frmNew::btnTableNone_Click()
+{
+    guardHandler(QStringLiteral("btnTableNone_Click"), Module, [&] {
+        gUIDataLayer->SetDeselectAllTables(lblTableConnection->text());
+        setAllChecked(*tvwTables, false);
+        LoadNavTree();
+    });
+}
+
+void frmNew::tvwTables_NodeClick(QTreeWidgetItem *Node)
+{
+    const QString key = KeyedTree::keyOf(Node);
+    setSelectedQuery(key.startsWith(QLatin1String("qry-")) ? key.mid(4) : QString());
+}
+
+void frmNew::tvwTables_DblClick()
+{
+    guardHandler(QStringLiteral("tvwTables_DblClick"), Module, [&] {
+        if (SelectedQuery().isEmpty())
+            return;
+        openQueryWindow(this, lblTableConnection->text(), SelectedQuery());
+    });
+}
+
+void frmNew::tvwTables_MouseUp(Qt::MouseButton Button, QPoint position)
+{
+    if (Button != Qt::RightButton || tvwTables->topLevelItemCount() == 0)
+        return;
+    const QString key = KeyedTree::keyOf(tvwTables->selectedNode());
+    mnuTableExtract->setEnabled(key.startsWith(QLatin1String("tbl-")) || key.startsWith(QLatin1String("tvw-"))
+                                || key.startsWith(QLatin1String("pro-")));
+    // Schema removal acts on object nodes only.
+    mnuTableDelete->setEnabled(isObjectKey(key));
+    mnuTableRC->popup(tvwTables->viewport()->mapToGlobal(position));
+}

@@ -1,0 +1,322 @@
+// The main window's commands and pages: Generate's checks and the generation time, the
+// deployment and project pages, project deletion, the connections page and the template
+// commands.
+#include "generator/ui/frmNew.h"
+
+#include "generator/core/modKavoGenGeneral.h"
+#include "generator/engine/frmWaitGenerate.h"
+#include "generator/extract/frmNewConnection.h"
+#include "generator/ui/GeneratePreconditions.h"
+#include "generator/ui/QueryWindowHost.h"
+#include "generator/ui/TemplateCommands.h"
+#include "platform/forms/KeyedTree.h"
+#include "platform/forms/PictureButton.h"
+#include "platform/forms/Screenshot.h"
+#include "platform/forms/Settings.h"
+#include "platform/forms/SpreadGrid.h"
+#include "tests/generator/core/StartupFixture.h"
+#include "tests/support/TestSeams.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+class MainWindowCommands : public StartupFixture
+{
+protected:
+    void SetUp() override
+    {
+        StartupFixture::SetUp();
+        startOn(makeRepository());
+        gUIDataLayer->SetNewProject("Web");
+        gUIDataLayer->SetCurrentProject("Web");
+        window = std::make_unique<frmNew>();
+        window->Show();
+        window->activateWindow();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        StartupFixture::TearDown();
+    }
+
+    static QString value(const QString &sql)
+    {
+        auto rows = KavoGenGetRecordSet(sql);
+        if (rows.eof())
+            return QStringLiteral("<no row>");
+        const Variant v = rows.field(0);
+        return v.isNull() ? QStringLiteral("<null>") : v.toString();
+    }
+
+    std::unique_ptr<frmNew> window;
+};
+
+} // namespace
+
+TEST_F(MainWindowCommands, GenerateRunsItsChecksInOrderAndStartsNoRunUntilAllPass)
+{
+    QStringList shown;
+    ScriptedModal modal([&](QDialog &dialog) {
+        shown << dialog.metaObject()->className();
+        return int(QDialog::Accepted);
+    });
+    FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(13, 0)));
+    const QString folder = QDir(programFolder.path()).filePath("out");
+    QDir().mkpath(folder);
+    struct Step { const char *name; std::function<void()> fix; QString message; };
+    const std::vector<Step> steps = {
+        {"no project row", [] {}, GenerateMessages::NoProjectRow},
+        {"selection outside 1 to 4", [&] {
+             window->setCurrentProject("Web");
+             KavoGenExecuteSQL("UPDATE tblProject SET SelectedDeploymentDir = 5, DeploymentDir1 = '" + folder + "'");
+         }, GenerateMessages::NoFolder},
+        {"empty folder", [&] { KavoGenExecuteSQL("UPDATE tblProject SET SelectedDeploymentDir = 2"); },
+         GenerateMessages::NoFolder},
+        {"no connection", [&] { KavoGenExecuteSQL("UPDATE tblProject SET SelectedDeploymentDir = 1"); },
+         GenerateMessages::NoConnection},
+        {"not extracted", [] { gUIDataLayer->SetConnection("Shop", "Provider=SQLite;Data Source=x.db", "SQLITE"); },
+         GenerateMessages::NotExtracted},
+        {"table template without a table", [] {
+             KavoGenExecuteSQL("UPDATE tblProject SET LastExtractedDateTime = '2026-12-01 10:00:00'");
+             gUIDataLayer->SetSelectedTemplate("Asp_Edit.kvt", true);
+         }, GenerateMessages::NoTable},
+        {"no template", [] { gUIDataLayer->SetSelectedTemplate("Asp_Edit.kvt", false); }, GenerateMessages::NoTemplate},
+        {"missing properties", [] {
+             KavoGenExecuteSQL("INSERT INTO tblTable (ProjectName, [Connection], TableName, TableType, RootObject, "
+                               "Selected) VALUES ('Web', 'Shop', 'Orders', 'TABLE', 0, 0)");
+             gUIDataLayer->SetSelectedTable("Shop", "Orders", true);
+             gUIDataLayer->SetSelectedTemplate("Asp_Edit.kvt", true);
+         }, QString()},
+        {"schema errors", [] {
+             for (auto rows = KavoGenGetRecordSet("SELECT DISTINCT Name FROM tblProperty WHERE [Required] = True");
+                  !rows.eof(); rows.moveNext())
+                 gUIDataLayer->SetPropertyValue(rows.field(0).toString(), 0, "x");
+             KavoGenExecuteSQL("INSERT INTO tblSchemaError (ProjectName, [Connection], TableName, ErrorType, "
+                               "ErrorDescription) VALUES ('Web', 'Shop', 'Orders', 'Error', 'No key')");
+         }, GenerateMessages::schemaErrors()},
+    };
+    // The first run has no current project at all.
+    KavoGenExecuteSQL("UPDATE tblControl SET CurrentProject = NULL");
+    gUIDataLayer->setProjectName(QString());
+    window = std::make_unique<frmNew>();
+    window->Show();
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.fix();
+        ScriptedMessages messages;
+        // Without an open project the button is off; its command still refuses on its own.
+        EXPECT_EQ(window->btnGo->isEnabled(), !window->gstrProjectName.isEmpty());
+        if (window->btnGo->isEnabled())
+            window->btnGo->click();
+        else
+            window->btnGo_Click();
+        ASSERT_EQ(messages.messages().size(), 1) << messages.lastPrompt().toStdString();
+        if (step.message.isEmpty())
+            EXPECT_TRUE(messages.lastPrompt().startsWith(GenerateMessages::missingProperties(QString())));
+        else
+            EXPECT_EQ(messages.lastPrompt(), step.message);
+        EXPECT_EQ(messages.messages()[0].style, vb::Information);
+        EXPECT_TRUE(shown.isEmpty());
+        EXPECT_EQ(value("SELECT LastGeneratedDateTime FROM tblProject WHERE ProjectName = 'Web'"), "<null>");
+    }
+
+    // All checks pass: the progress window runs and the time is recorded whatever it did.
+    KavoGenExecuteSQL("DELETE FROM tblSchemaError");
+    window->PageDisplay_Project();
+    ScriptedMessages messages;
+    window->btnGo->click();
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    EXPECT_EQ(shown, QStringList{"frmWaitGenerate"});
+    EXPECT_TRUE(value("SELECT LastGeneratedDateTime FROM tblProject WHERE ProjectName = 'Web'").contains("2026"))
+        << value("SELECT LastGeneratedDateTime FROM tblProject WHERE ProjectName = 'Web'").toStdString();
+    EXPECT_NE(window->lblGenDate->text(), "< No code has been generated >");
+}
+
+TEST_F(MainWindowCommands, GenerateEndsSilentlyWhenTheUserDeclinesToCreateTheFolder)
+{
+    const QString missing = QDir(programFolder.path()).filePath("not/there");
+    KavoGenExecuteSQL("UPDATE tblProject SET SelectedDeploymentDir = 1, DeploymentDir1 = '" + missing + "'");
+    ScriptedMessages messages;
+    messages.answer(vb::No);
+    window->btnGo->click();
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.lastPrompt().contains("doesn't exist. Do you want to create it?"));
+    EXPECT_FALSE(QDir(missing).exists());
+}
+
+TEST_F(MainWindowCommands, TheDeploymentPageStoresFoldersTrimmedAndTheChoiceAtOnce)
+{
+    KavoGenExecuteSQL("UPDATE tblProject SET SelectedDeploymentDir = 3, DeploymentDir2 = 'C:/old'");
+    window->PageDisplay_Deploy();
+    EXPECT_EQ(window->visibleFrame(), "frmDeploy");
+    EXPECT_EQ(window->HelpContextID, 1800);
+    EXPECT_EQ(window->txtDeploymentDir[1]->text(), "C:/old");
+    EXPECT_TRUE(window->optDeploy[2]->isChecked());
+    EXPECT_TRUE(window->txtDeploymentDir[2]->isEnabled());
+    EXPECT_FALSE(window->txtDeploymentDir[0]->isEnabled());
+
+    QTest::mouseClick(window->optDeploy[0], Qt::LeftButton);
+    EXPECT_EQ(value("SELECT SelectedDeploymentDir FROM tblProject"), "1");
+    window->txtDeploymentDir[0]->setFocus();
+    QTest::keyClicks(window->txtDeploymentDir[0], "  /srv/site  ");
+    EXPECT_EQ(value("SELECT DeploymentDir1 FROM tblProject"), "/srv/site");
+    window->txtDeploymentDir[0]->clear();
+    EXPECT_EQ(value("SELECT DeploymentDir1 FROM tblProject"), "<null>");
+
+    // Browsing fills the row's box and stores it; cancelling changes nothing.
+    ScriptedPicker picker;
+    picker.answer("/srv/browsed");
+    picker.answer("");
+    window->btnDeploymentDir[3]->click();
+    window->btnDeploymentDir[3]->click();
+    EXPECT_EQ(value("SELECT DeploymentDir4 FROM tblProject"), "/srv/browsed");
+    EXPECT_EQ(value("SELECT SelectedDeploymentDir FROM tblProject"), "1");
+    screenshotIfAsked(*window, "main-deployment");
+}
+
+TEST_F(MainWindowCommands, TheProjectPageShowsTheTimesAndStoresTheDescriptionOnLeaving)
+{
+    window->PageDisplay_Project();
+    EXPECT_EQ(window->lblExtractDate->text(), "< No schema has been extracted >");
+    EXPECT_EQ(window->lblGenDate->text(), "< No code has been generated >");
+    window->txtDescription->setFocus();
+    QTest::keyClicks(window->txtDescription, "  Shop site ");
+    window->btnDeleteProject->setFocus();
+    EXPECT_EQ(value("SELECT ProjectDescription FROM tblProject"), "  Shop site ");
+    window->txtDescription->setFocus();
+    window->txtDescription->setPlainText("   ");
+    window->btnDeleteProject->setFocus();
+    EXPECT_EQ(value("SELECT ProjectDescription FROM tblProject"), "<null>");
+    KavoGenExecuteSQL("UPDATE tblProject SET LastExtractedDateTime = '2026-12-01 10:00:00'");
+    window->PageDisplay_Project();
+    EXPECT_NE(window->lblExtractDate->text(), "< No schema has been extracted >");
+    screenshotIfAsked(*window, "main-project");
+}
+
+TEST_F(MainWindowCommands, DeletingTheProjectLeavesNoRowOfItAndNoCommandActsOnItAfterwards)
+{
+    gUIDataLayer->SetConnection("Shop", "Provider=SQLite;Data Source=x.db", "SQLITE");
+    window->setCurrentProject("Web");
+    {
+        ScriptedMessages messages;
+        messages.answer(vb::No);
+        window->btnDeleteProject->click();
+        EXPECT_EQ(value("SELECT COUNT(*) FROM tblProject"), "1");
+    }
+    ScriptedMessages messages;
+    messages.answer(vb::Yes);
+    window->btnDeleteProject->click();
+    EXPECT_EQ(messages.messages()[0].prompt, "Are you sure you wish to delete this project?");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM tblProject"), "0");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM tblConnection"), "0");
+    EXPECT_EQ(window->visibleFrame(), "frmIntro");
+    EXPECT_EQ(window->tvwMain->topLevelItemCount(), 0);
+    EXPECT_EQ(window->cmdProject->currentIndex(), -1);
+
+    // Later edits and commands find no project to act on.
+    messages.clear();
+    window->txtDeploymentDir[0]->setText("/srv/after");
+    EXPECT_FALSE(window->btnGo->isEnabled());
+    window->btnGo_Click();
+    EXPECT_EQ(messages.lastPrompt(), GenerateMessages::NoProjectRow);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM tblProject"), "0");
+}
+
+TEST_F(MainWindowCommands, TheConnectionsPageMasksPasswordsAndItsEditButtonOpensTheEditor)
+{
+    gUIDataLayer->SetConnection("Server", "Driver={PostgreSQL};Server=db;UID=kavo;PWD=secret;", "ODBC");
+    gUIDataLayer->SetConnection("Local", "Provider=SQLite;Data Source=x.db", "SQLITE");
+    window->PageDisplay_Connections();
+    SpreadGrid &grid = *window->spdConnections;
+    ASSERT_EQ(grid.maxRows(), 2);
+    EXPECT_EQ(grid.text(1, 0), "Connection");
+    EXPECT_EQ(grid.text(1, 1), "Local");
+    EXPECT_EQ(grid.text(2, 2), "Driver={PostgreSQL};Server=db;UID=kavo;PWD=********;");
+    EXPECT_TRUE(grid.isLocked(1, 1));
+    EXPECT_EQ(grid.cellKind(3, 2), SpreadGrid::CellKind::Button);
+    screenshotIfAsked(*window, "main-connections");
+
+    QStringList opened;
+    ScriptedModal modal([&](QDialog &dialog) {
+        if (auto *editor = qobject_cast<frmNewConnection *>(&dialog))
+            opened << editor->ConnectionToEdit;
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualItemRect(grid.item(1, 2)).center());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualItemRect(grid.item(1, 0)).center());
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(opened, QStringList{"Server"});
+    EXPECT_EQ(window->visibleFrame(), "frmConnections");
+}
+
+TEST_F(MainWindowCommands, TemplateCommandsOpenTheFileWithTheEditorSettingOrTheDesktop)
+{
+    QDir(programFolder.path()).mkpath("Templates");
+    QDir(programFolder.path()).mkpath("Helpfiles");
+    QFile file(templateFilePath("Asp_Edit.kvt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QFile help(templateHelpPath("Asp_Edit.kvt"));
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.close();
+    EXPECT_TRUE(templateHelpPath("Asp_Edit.kvt").endsWith("/Helpfiles/Asp_Edit.htm"));
+
+    ScriptedMessages messages;
+    RecordingStarter starter;
+    openTemplateInEditor("Asp_Edit.kvt");
+    SaveSetting(TemplateEditorSetting, "/opt/editor/bin/edit");
+    openTemplateInEditor("Asp_Edit.kvt");
+    openTemplateHelp("Asp_Edit.kvt");
+    EXPECT_EQ(starter.started(), (QStringList{"open:" + templateFilePath("Asp_Edit.kvt"),
+                                              "/opt/editor/bin/edit " + templateFilePath("Asp_Edit.kvt"),
+                                              "open:" + templateHelpPath("Asp_Edit.kvt")}));
+    EXPECT_TRUE(messages.messages().isEmpty());
+
+    starter.failNext();
+    openTemplateInEditor("Asp_Edit.kvt");
+    EXPECT_EQ(messages.lastPrompt(), editorNotStartedMessage("/opt/editor/bin/edit"));
+    openTemplateInEditor("Missing.kvt");
+    EXPECT_EQ(messages.lastPrompt(), templateMissingMessage(templateFilePath("Missing.kvt")));
+    openTemplateHelp("Missing.kvt");
+    EXPECT_EQ(messages.lastPrompt(), templateHelpMissingMessage());
+}
+
+TEST_F(MainWindowCommands, NewQuerySaysTheDesignerIsNotYetAvailable)
+{
+    const QString database = QDir(programFolder.path()).filePath("shop.db");
+    gUIDataLayer->SetConnection("Shop", "Provider=SQLite;Data Source=" + database, "SQLITE");
+    window->lblTableConnection->setText("Shop");
+    ScriptedMessages messages;
+    window->btnQuery->click();
+    EXPECT_EQ(messages.lastPrompt(), QueryDesignerMissingMessage);
+}
+
+TEST_F(MainWindowCommands, TheTemplatesPageSelectsTemplatesAndGroupsByPath)
+{
+    gUIDataLayer->SetTemplate("A.kvt", "Web\\Pages", "Page A", "first", "a.asp", "TABLE", "", "", "", QDateTime());
+    window->PageDisplay_Templates();
+    EXPECT_EQ(window->visibleFrame(), "frmTemplates");
+    const KeyedTree &tree = *window->tvwTemplates;
+    ASSERT_TRUE(tree.contains("FILEG-Web"));
+    ASSERT_TRUE(tree.contains("FILEG-Web\\Pages"));
+    EXPECT_EQ(tree.node("FILEG-Web\\Pages")->text(0), "Pages");
+    EXPECT_EQ(KeyedTree::keyOf(tree.node("FILET-A.kvt")->parent()), "FILEG-Web\\Pages");
+
+    // A user's check on a group selects every template below it.
+    QTreeWidgetItem *group = tree.node("FILEG-Web");
+    group->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM tblSelectedTemplate WHERE TemplateFileName = 'A.kvt'"), "1");
+    EXPECT_TRUE(window->tvwMain->contains("KTemplates"));
+    screenshotIfAsked(*window, "main-templates");
+}

@@ -542,7 +542,8 @@ void SpreadGrid::setBold(int col, int row, bool bold)
 
 double SpreadGrid::unitPixels() const
 {
-    return std::max(1.0, QFontMetricsF(font()).averageCharWidth());
+    // A character of the grid's font with its share of the cell's padding.
+    return std::max(1.0, QFontMetricsF(font()).horizontalAdvance(QLatin1Char('0')) + 1.0);
 }
 
 double SpreadGrid::colWidth(int col) const

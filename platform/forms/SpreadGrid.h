@@ -68,8 +68,8 @@ public:
     bool isBold(int col, int row) const;
     void setBold(int col, int row, bool bold);
 
-    // Column widths in the grid's unit, the width of an average character of its font; column 0
-    // is the row headers. Width 0 hides a column.
+    // Column widths in the grid's unit, the width of a digit of its font and a pixel of padding;
+    // column 0 is the row headers. Width 0 hides a column.
     double colWidth(int col) const;
     void setColWidth(int col, double units);
     int colWidthToTwips(double units) const;

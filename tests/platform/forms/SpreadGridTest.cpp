@@ -276,7 +276,7 @@ TEST_F(Grid, ColumnWidthsAreInCharacterUnits)
     EXPECT_DOUBLE_EQ(grid.colWidth(2), 0);
     EXPECT_TRUE(grid.isColumnHidden(1));
     EXPECT_FALSE(grid.verticalHeader()->isVisible());
-    const double charWidth = QFontMetricsF(grid.font()).averageCharWidth();
+    const double charWidth = QFontMetricsF(grid.font()).horizontalAdvance(QLatin1Char('0')) + 1;
     EXPECT_NEAR(grid.columnWidth(0), 20 * charWidth, 1);
     EXPECT_NEAR(grid.twipsToColWidth(grid.colWidthToTwips(27)), 27, 0.01);
 }

@@ -6,6 +6,7 @@
 #include "generator/extract/frmSPParameters.h"
 
 #include "platform/ado/ProviderFactory.h"
+#include "platform/forms/SpreadGrid.h"
 #include "platform/forms/UiHelpers.h"
 #include "tests/generator/extract/ExtractionWindowFixture.h"
 #include "tests/generator/extract/ScriptedProvider.h"

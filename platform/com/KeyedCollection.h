@@ -14,6 +14,13 @@
 template <class T>
 class KeyedCollection
 {
+    // Declared before the iterator that names it.
+    struct Entry
+    {
+        QString key;
+        T item;
+    };
+
 public:
     int Count() const { return static_cast<int>(m_items.size()); }
 
@@ -61,7 +68,7 @@ public:
     class const_iterator
     {
     public:
-        using Inner = typename std::vector<std::shared_ptr<typename KeyedCollection::Entry>>::const_iterator;
+        using Inner = typename std::vector<std::shared_ptr<Entry>>::const_iterator;
         explicit const_iterator(Inner it) : m_it(it) {}
         const T &operator*() const { return (*m_it)->item; }
         const T *operator->() const { return &(*m_it)->item; }
@@ -80,12 +87,6 @@ public:
     const_iterator end() const { return const_iterator(m_items.end()); }
 
 private:
-    struct Entry
-    {
-        QString key;
-        T item;
-    };
-
     std::size_t positionOf(int index) const
     {
         if (index < 1 || index > Count())

@@ -33,7 +33,7 @@ public:
         Array = 8192,
     };
 
-    Variant() = default;
+    Variant() noexcept {} // user-provided, so a const Variant may be default-initialised
     Variant(bool value);
     Variant(int value);          // Long
     Variant(qint64 value);       // LongLong

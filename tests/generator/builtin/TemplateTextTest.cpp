@@ -230,9 +230,9 @@ TEST(TemplateText, IndexesOutsideTheCatalogueRaiseSubscriptOutOfRange)
         }
     }
     const std::pair<int, int> badAttributes[] = {{1, 101}, {1, -1}, {0, 1}, {57, 0}};
-    for (const auto &[t, a] : badAttributes) {
-        SCOPED_TRACE(QString("%1,%2").arg(t).arg(a).toStdString());
-        expectError(vbErr::SubscriptOutOfRange, [&] { attributeAt(catalogue, t, a); });
+    for (const auto &bad : badAttributes) {
+        SCOPED_TRACE(QString("%1,%2").arg(bad.first).arg(bad.second).toStdString());
+        expectError(vbErr::SubscriptOutOfRange, [&] { attributeAt(catalogue, bad.first, bad.second); });
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/com/Variant.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -21,6 +22,27 @@ enum class Op {
 
 struct Expr;
 using ExprPtr = std::unique_ptr<Expr>;
+struct Procedure;
+struct ScriptModule;
+struct Builtin;
+
+// What a name that is no local slot stood for when it was last looked up from a module: a
+// module's variable, a procedure, a named object, Err, a built-in constant or function, or
+// nothing. The interpreter reuses it while the names scripts can see stay the same.
+struct NameBinding
+{
+    enum class Kind { Nothing, Variable, Procedure, Object, Err, Constant, Function };
+    Kind kind = Kind::Nothing;
+    quint64 epoch = 0;                    // the interpreter's binding epoch; 0: never looked up
+    const ScriptModule *scope = nullptr;  // the module it was looked up from
+    Variant *variable = nullptr;
+    bool constant = false;                // a variable declared with Const
+    ScriptModule *module = nullptr;       // a procedure's module
+    const Procedure *procedure = nullptr;
+    const QPointer<QObject> *object = nullptr;
+    const Variant *constantValue = nullptr;
+    const Builtin *function = nullptr;
+};
 
 struct Expr
 {
@@ -39,6 +61,7 @@ struct Expr
     QString name;
     QString key;        // name in lower case
     int slot = -1;      // Name inside a procedure: its local slot, or -1
+    mutable NameBinding binding; // Name that is no slot: what it stood for when last looked up
     Op op = Op::Identity;
     ExprPtr left;
     ExprPtr right;

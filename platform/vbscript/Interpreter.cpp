@@ -4,6 +4,7 @@
 #include "platform/vbscript/Arrays.h"
 #include "platform/vbscript/ScriptError.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace vbs {
@@ -72,7 +73,15 @@ bool comparisonHolds(Op op, qint32 c)
     }
 }
 
+// Counts changes to the names scripts can see; a NameBinding of an older epoch is looked up again.
+std::atomic<quint64> bindingEpoch{1};
+
 } // namespace
+
+void Interpreter::namesChanged()
+{
+    bindingEpoch.fetch_add(1, std::memory_order_relaxed);
+}
 
 struct Interpreter::Frame
 {
@@ -90,22 +99,29 @@ Interpreter::~Interpreter() = default;
 
 void Interpreter::reset()
 {
+    namesChanged();
     m_modules.clear();
+    m_globalModule = nullptr;
     m_objects.clear();
     m_err.Clear();
 }
 
 void Interpreter::addObject(const QString &name, QObject *object)
 {
+    namesChanged();
     m_objects.insert(name.toLower(), object);
 }
 
 ScriptModule &Interpreter::module(const QString &name)
 {
-    auto &slot = m_modules[name.toLower()];
+    const QString key = name.toLower();
+    auto &slot = m_modules[key];
     if (!slot) {
+        namesChanged();
         slot = std::make_unique<ScriptModule>();
         slot->name = name;
+        if (key == globalModuleKey)
+            m_globalModule = slot.get();
     }
     return *slot;
 }
@@ -118,6 +134,7 @@ ScriptModule *Interpreter::findModule(const QString &name)
 
 void Interpreter::addProgram(ScriptModule &module, std::shared_ptr<const Program> program)
 {
+    namesChanged();
     module.programs.push_back(program);
     for (const auto &proc : program->procedures) {
         // Code added later replaces a procedure of the same name and keeps its place in the order.
@@ -221,6 +238,8 @@ Interpreter::Flow Interpreter::exec(Frame &f, const Stmt &s)
     switch (s.kind) {
     case Stmt::Assign: {
         const auto &a = static_cast<const AssignStmt &>(s);
+        if (!a.isSet && appendInPlace(f, *a.target, *a.value))
+            return Flow::Normal;
         Variant value;
         if (a.isSet) {
             value = eval(f, *a.value);
@@ -229,7 +248,7 @@ Interpreter::Flow Interpreter::exec(Frame &f, const Stmt &s)
         } else {
             value = evalValue(f, *a.value);
         }
-        assign(f, *a.target, value);
+        assign(f, *a.target, std::move(value));
         return Flow::Normal;
     }
     case Stmt::Call: {
@@ -282,12 +301,12 @@ Interpreter::Flow Interpreter::exec(Frame &f, const Stmt &s)
     return Flow::Normal;
 }
 
-void Interpreter::assign(Frame &f, const Expr &target, const Variant &value)
+void Interpreter::assign(Frame &f, const Expr &target, Variant value)
 {
     switch (target.kind) {
     case Expr::Name: {
         if (!target.hasParens) {
-            *writableVariable(f, target) = value;
+            *writableVariable(f, target) = std::move(value);
             return;
         }
         const VariableRef ref = variable(f, target);
@@ -300,7 +319,7 @@ void Interpreter::assign(Frame &f, const Expr &target, const Variant &value)
         }
         if (!ref.value->isArray())
             throw ScriptError::runtime(vbErr::TypeMismatch, target.name);
-        arrays::elementForWrite(*ref.value, evalArgs(f, target.args)) = value;
+        arrays::elementForWrite(*ref.value, evalArgs(f, target.args)) = std::move(value);
         return;
     }
     case Expr::Member: {
@@ -313,6 +332,34 @@ void Interpreter::assign(Frame &f, const Expr &target, const Variant &value)
     default:
         throw ScriptError::runtime(scriptErr::IllegalAssignment);
     }
+}
+
+// "s = s & t" with t a literal or a local variable appends to s where it stands instead of
+// copying s first, so a loop that builds a text stays linear. Other forms take the general path.
+bool Interpreter::appendInPlace(Frame &f, const Expr &target, const Expr &value)
+{
+    if (target.kind != Expr::Name || target.hasParens || value.kind != Expr::Binary || value.op != Op::Concat)
+        return false;
+    const Expr &left = *value.left;
+    const Expr &right = *value.right;
+    if (left.kind != Expr::Name || left.hasParens || left.slot != target.slot || left.key != target.key)
+        return false;
+    if (right.kind != Expr::Literal && !(right.kind == Expr::Name && !right.hasParens && right.slot >= 0))
+        return false;
+    const VariableRef ref = variable(f, target);
+    if (!ref.value || ref.constant || !ref.value->isString())
+        return false;
+    const Variant &tail = right.kind == Expr::Literal ? right.value : *f.refs[right.slot];
+    if (tail.isObject() || tail.isArray())
+        return false;
+    const QString text = tail.toString();
+    if (ref.value->toString().size() + text.size() > Builtins::maxTextLength)
+        throw ScriptError::runtime(scriptErr::OutOfMemory);
+    // Taken out of the variable, the text has no other holder and grows where it stands.
+    QString whole = std::exchange(*ref.value, Variant()).toString();
+    whole += text;
+    *ref.value = Variant(std::move(whole));
+    return true;
 }
 
 // The variable a name assigns to, made when the name is not declared; constants refuse.
@@ -333,6 +380,7 @@ Variant *Interpreter::createVariable(Frame &f, const Expr &name)
         throw ScriptError::runtime(scriptErr::VariableUndefined, name.name);
     if (f.proc)
         return &f.implicitLocals[name.key];
+    namesChanged();
     return &f.module->globals[name.key];
 }
 
@@ -457,12 +505,43 @@ Interpreter::VariableRef Interpreter::variable(Frame &f, const Expr &name)
 {
     if (name.slot >= 0)
         return {f.refs[name.slot], f.proc->constSlots[name.slot]};
-    if (f.proc) {
+    if (f.proc && !f.implicitLocals.empty()) {
         const auto it = f.implicitLocals.find(name.key);
         if (it != f.implicitLocals.end())
             return {&it->second, false};
     }
-    return global(*f.module, name.key);
+    const NameBinding &b = binding(f, name);
+    if (b.kind == NameBinding::Kind::Variable)
+        return {b.variable, b.constant};
+    return {};
+}
+
+const NameBinding &Interpreter::binding(Frame &f, const Expr &name)
+{
+    NameBinding &b = name.binding;
+    const quint64 epoch = bindingEpoch.load(std::memory_order_relaxed);
+    if (b.epoch == epoch && b.scope == f.module)
+        return b;
+    b = NameBinding();
+    b.epoch = epoch;
+    b.scope = f.module;
+    if (const VariableRef ref = global(*f.module, name.key); ref.value) {
+        b.kind = NameBinding::Kind::Variable;
+        b.variable = ref.value;
+        b.constant = ref.constant;
+    } else if (findProcedure(*f.module, name.key, b.module, b.procedure)) {
+        b.kind = NameBinding::Kind::Procedure;
+    } else if (const auto it = m_objects.constFind(name.key); it != m_objects.constEnd()) {
+        b.kind = NameBinding::Kind::Object;
+        b.object = &*it;
+    } else if (name.key == errKey) {
+        b.kind = NameBinding::Kind::Err;
+    } else if ((b.constantValue = Builtins::constant(name.key))) {
+        b.kind = NameBinding::Kind::Constant;
+    } else if ((b.function = Builtins::function(name.key))) {
+        b.kind = NameBinding::Kind::Function;
+    }
+    return b;
 }
 
 Interpreter::VariableRef Interpreter::global(ScriptModule &module, const QString &key)
@@ -470,7 +549,7 @@ Interpreter::VariableRef Interpreter::global(ScriptModule &module, const QString
     const auto it = module.globals.find(key);
     if (it != module.globals.end())
         return {&it->second, module.constants.contains(key)};
-    if (ScriptModule *shared = findModule(globalModuleKey); shared && shared != &module)
+    if (ScriptModule *shared = m_globalModule; shared && shared != &module)
         return global(*shared, key);
     return {};
 }
@@ -482,7 +561,7 @@ bool Interpreter::findProcedure(ScriptModule &from, const QString &key, ScriptMo
         procedure = p;
         return true;
     }
-    ScriptModule *shared = findModule(globalModuleKey);
+    ScriptModule *shared = m_globalModule;
     return shared && shared != &from && findProcedure(*shared, key, module, procedure);
 }
 
@@ -537,35 +616,81 @@ Variant Interpreter::evalName(Frame &f, const Expr &e, bool asStatement)
     // Inside a function its own name is its result, unless called with an argument list.
     if (e.hasParens && f.proc && f.proc->isFunction && e.key == f.proc->key)
         return callProcedure(f, *f.module, *f.proc, e);
-    if (const VariableRef ref = variable(f, e); ref.value) {
+    if (e.slot < 0 && !(f.proc && !f.implicitLocals.empty())) {
+        // Neither a local slot nor an implicit local: what the name is bound to.
+        const NameBinding &b = binding(f, e);
+        switch (b.kind) {
+        case NameBinding::Kind::Variable:
+            return e.args.empty() ? *b.variable : index(*b.variable, evalArgs(f, e.args), e.name);
+        case NameBinding::Kind::Procedure: return callProcedure(f, *b.module, *b.procedure, e);
+        case NameBinding::Kind::Object: {
+            const Variant object(b.object->data());
+            return e.args.empty() ? object : index(object, evalArgs(f, e.args), e.name);
+        }
+        case NameBinding::Kind::Err: {
+            const Variant object(static_cast<QObject *>(&m_err));
+            return e.args.empty() ? object : index(object, evalArgs(f, e.args), e.name);
+        }
+        case NameBinding::Kind::Constant:
+            if (!e.args.empty())
+                throw ScriptError::runtime(vbErr::TypeMismatch, e.name);
+            return *b.constantValue;
+        case NameBinding::Kind::Function: return callBuiltin(f, *b.function, e);
+        case NameBinding::Kind::Nothing: break;
+        }
+    } else if (const VariableRef ref = variable(f, e); ref.value) {
         if (e.args.empty())
             return *ref.value;
         return index(*ref.value, evalArgs(f, e.args), e.name);
+    } else {
+        // An implicit local of another name is in the frame: the module's names follow.
+        ScriptModule *module;
+        const Procedure *procedure;
+        if (findProcedure(*f.module, e.key, module, procedure))
+            return callProcedure(f, *module, *procedure, e);
+        if (const auto it = m_objects.constFind(e.key); it != m_objects.constEnd()) {
+            const Variant object(it->data());
+            return e.args.empty() ? object : index(object, evalArgs(f, e.args), e.name);
+        }
+        if (e.key == errKey) {
+            const Variant object(static_cast<QObject *>(&m_err));
+            return e.args.empty() ? object : index(object, evalArgs(f, e.args), e.name);
+        }
+        if (const Variant *constant = Builtins::constant(e.key)) {
+            if (!e.args.empty())
+                throw ScriptError::runtime(vbErr::TypeMismatch, e.name);
+            return *constant;
+        }
+        if (const Builtin *builtin = Builtins::function(e.key))
+            return callBuiltin(f, *builtin, e);
     }
-    ScriptModule *module;
-    const Procedure *procedure;
-    if (findProcedure(*f.module, e.key, module, procedure))
-        return callProcedure(f, *module, *procedure, e);
-    if (const auto it = m_objects.constFind(e.key); it != m_objects.constEnd()) {
-        const Variant object(it->data());
-        return e.args.empty() ? object : index(object, evalArgs(f, e.args), e.name);
-    }
-    if (e.key == errKey) {
-        const Variant object(static_cast<QObject *>(&m_err));
-        return e.args.empty() ? object : index(object, evalArgs(f, e.args), e.name);
-    }
-    if (const Variant *constant = Builtins::constant(e.key)) {
-        if (!e.args.empty())
-            throw ScriptError::runtime(vbErr::TypeMismatch, e.name);
-        return *constant;
-    }
-    if (const Builtin *builtin = Builtins::function(e.key))
-        return callBuiltin(f, *builtin, e);
     if (f.optionExplicit)
         throw ScriptError::runtime(scriptErr::VariableUndefined, e.name);
     if (e.hasParens || asStatement)
         throw ScriptError::runtime(vbErr::TypeMismatch, e.name);
     return Variant();
+}
+
+// The value of a literal or of a variable named without arguments, where it is stored; null
+// for anything that must be evaluated (calls, objects that stand for their default value).
+const Variant *Interpreter::storedValue(Frame &f, const Expr &e)
+{
+    const Variant *v = nullptr;
+    if (e.kind == Expr::Literal) {
+        v = &e.value;
+    } else if (e.kind != Expr::Name || e.hasParens) {
+        return nullptr;
+    } else if (e.slot >= 0) {
+        v = f.refs[e.slot];
+    } else if (!(f.proc && !f.implicitLocals.empty())) {
+        const NameBinding &b = binding(f, e);
+        if (b.kind != NameBinding::Kind::Variable)
+            return nullptr;
+        v = b.variable;
+    } else {
+        return nullptr;
+    }
+    return v->isObject() ? nullptr : v;
 }
 
 Variant Interpreter::evalMember(Frame &f, const Expr &e)
@@ -583,8 +708,17 @@ Variant Interpreter::evalBinary(Frame &f, const Expr &e)
             throw ScriptError::runtime(vbErr::ObjectRequired);
         return Variant(a.toObject() == b.toObject());
     }
-    const Variant a = evalValue(f, *e.left);
-    const Variant b = evalValue(f, *e.right);
+    // Literals and plain variables are read where they stand instead of copied. The left one
+    // only when the right one is plain too: evaluating the right one could change it.
+    Variant heldA, heldB;
+    const Variant *pb = storedValue(f, *e.right);
+    const Variant *pa = pb ? storedValue(f, *e.left) : nullptr;
+    if (!pa)
+        pa = &(heldA = evalValue(f, *e.left));
+    if (!pb)
+        pb = &(heldB = evalValue(f, *e.right));
+    const Variant &a = *pa;
+    const Variant &b = *pb;
     switch (e.op) {
     case Op::Power: return Variant::power(a, b);
     case Op::Multiply: return Variant::multiply(a, b);
@@ -681,10 +815,10 @@ Variant Interpreter::callProcedure(Frame &f, ScriptModule &module, const Procedu
 
 Variant Interpreter::callBuiltin(Frame &f, const Builtin &builtin, const Expr &call)
 {
-    const QString name = QString::fromLatin1(builtin.name);
+    auto name = [&builtin] { return QString::fromLatin1(builtin.name); };
     const int n = static_cast<int>(call.args.size());
     if (n < builtin.minArgs || n > builtin.maxArgs)
-        throw ScriptError::runtime(vbErr::WrongNumberOfArguments, name);
+        throw ScriptError::runtime(vbErr::WrongNumberOfArguments, name());
     QList<Variant> args;
     args.reserve(n);
     for (const ExprPtr &a : call.args)
@@ -694,7 +828,7 @@ Variant Interpreter::callBuiltin(Frame &f, const Builtin &builtin, const Expr &c
     } catch (const ScriptError &) {
         throw;
     } catch (const ComError &e) {
-        throw ScriptError::runtime(e.number(), name);
+        throw ScriptError::runtime(e.number(), name());
     }
 }
 

@@ -46,7 +46,8 @@ private:
     Flow execBlock(Frame &f, const Block &block);
     void checkpointStep();
     Flow exec(Frame &f, const Stmt &s);
-    void assign(Frame &f, const Expr &target, const Variant &value);
+    void assign(Frame &f, const Expr &target, Variant value);
+    bool appendInPlace(Frame &f, const Expr &target, const Expr &value);
     Variant *writableVariable(Frame &f, const Expr &name);
     Variant *createVariable(Frame &f, const Expr &name);
     std::optional<Flow> loopBody(Frame &f, const Block &body, Flow ownExit);
@@ -59,6 +60,7 @@ private:
 
     Variant eval(Frame &f, const Expr &e);
     Variant evalValue(Frame &f, const Expr &e);
+    const Variant *storedValue(Frame &f, const Expr &e);
     Variant valueOf(const Variant &v, const DisplayName &display);
     Variant evalName(Frame &f, const Expr &e, bool asStatement);
     Variant evalMember(Frame &f, const Expr &e);
@@ -72,11 +74,16 @@ private:
     Variant callBuiltin(Frame &f, const Builtin &builtin, const Expr &call);
 
     VariableRef variable(Frame &f, const Expr &name);
+    // What a name that is no local slot stands for, looked up once per binding epoch.
+    const NameBinding &binding(Frame &f, const Expr &name);
+    // Names scripts can see changed (modules, procedures, globals, objects): bindings are stale.
+    static void namesChanged();
     VariableRef global(ScriptModule &module, const QString &key);
     bool findProcedure(ScriptModule &from, const QString &key, ScriptModule *&module, const Procedure *&procedure);
     bool isNamedEntity(Frame &f, const QString &key);
 
     std::map<QString, std::unique_ptr<ScriptModule>> m_modules; // by lower-case name
+    ScriptModule *m_globalModule = nullptr;                      // the module every module sees
     QHash<QString, QPointer<QObject>> m_objects;                  // by lower-case name
     ErrObject m_err;
     HostDispatch m_dispatch;

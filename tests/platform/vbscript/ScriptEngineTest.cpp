@@ -259,3 +259,38 @@ TEST(ScriptEngine, ForEachWalksAHostCollection)
     ASSERT_TRUE(e);
     EXPECT_EQ(e->number(), 451);
 }
+
+TEST(ScriptEngine, NamesFollowCodeObjectsAndVariablesAddedLater)
+{
+    ScriptEngine engine;
+    engine.addCode("M", "Function Read()\nRead = TypeName(x) & \":\" & x\nEnd Function\n"
+                        "Function UseHelper()\nUseHelper = Helper()\nEnd Function\nFunction Helper()\nHelper = 1\nEnd Function\n"
+                        "Function Len2()\nLen2 = Len(\"abc\")\nEnd Function");
+    EXPECT_EQ(engine.run("M", "Read").toString(), "Empty:");
+    EXPECT_EQ(engine.run("M", "UseHelper").toLong(), 1);
+    engine.addCode("Global", "x = 5");
+    EXPECT_EQ(engine.run("M", "Read").toString(), "Integer:5");
+    engine.addCode("M", "Dim x\nx = \"own\"");
+    EXPECT_EQ(engine.run("M", "Read").toString(), "String:own");
+    engine.addCode("M", "Function Helper()\nHelper = 2\nEnd Function");
+    EXPECT_EQ(engine.run("M", "UseHelper").toLong(), 2);
+    TestTable table;
+    table.tableName = "Orders";
+    engine.addObject("x", &table);
+    EXPECT_EQ(engine.run("M", "Read").toString(), "String:own"); // a variable comes before an object
+    engine.addCode("M", "Function Len(s)\nLen = 99\nEnd Function");
+    EXPECT_EQ(engine.run("M", "Len2").toLong(), 99); // a procedure comes before a built-in
+
+    // After a reset the same text binds to the new modules.
+    engine.reset();
+    engine.addCode("M", "Function Read()\nRead = TypeName(x) & \":\" & x\nEnd Function");
+    EXPECT_EQ(engine.run("M", "Read").toString(), "Empty:");
+}
+
+TEST(ScriptEngine, TextBuiltInALoopKeepsEveryPiece)
+{
+    ScriptEngine engine;
+    engine.addCode("M", "Function Build(n)\nDim i, s, c\ns = \"\"\nc = \"b\"\nFor i = 1 To n\ns = s & \"a\"\ns = s & c\ns = s & i\nNext\n"
+                        "t = s\ns = s & \"!\"\nBuild = t & \"|\" & s\nEnd Function");
+    EXPECT_EQ(engine.run("M", "Build", {Variant(3)}).toString(), "ab1ab2ab3|ab1ab2ab3!");
+}

@@ -72,14 +72,14 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
     QFont bold = tahoma;
     bold.setBold(true);
     lblProduct->setFont(bold);
-    lblProduct->setText(QStringLiteral("qfComCtl Common Controls"));
+    lblProduct->setText(QStringLiteral("qfComCtl Controls"));
     lblVersion = label(300);
     lblMaker = label(540);
     lblMaker->setText(QStringLiteral("\u00A9 VorozezAzod"));
     lblWeb = label(960);
     lblWeb->setText(QStringLiteral("www.vorozezazod.example"));
     lblSupport = label(1200);
-    lblSupport->setText(QStringLiteral("support@vorozezazod.example"));
+    lblSupport->setText(QStringLiteral("help@vorozezazod.example"));
     lblInfo = label(1440);
     lblInfo->setText(QStringLiteral("info@vorozezazod.example"));
 

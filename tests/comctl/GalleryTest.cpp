@@ -3,6 +3,7 @@
 #include "comctl/button/qfButton.h"
 #include "comctl/combo/ComboParts.h"
 #include "comctl/combo/qfSimpleCombo.h"
+#include "comctl/frmAbout.h"
 #include "comctl/scrollbar/qfScrollBar.h"
 #include "comctl/sizer/qfSizer.h"
 #include "tests/comctl/ControlEvents.h"
@@ -203,4 +204,11 @@ TEST(Gallery, SimpleComboClosedAndOpen)
     if (!dir.isEmpty()) {
         EXPECT_TRUE(open.save(dir + "/qfSimpleCombo-open.png"));
     }
+}
+
+TEST(Gallery, AboutBox)
+{
+    frmAbout about;
+    about.show();
+    save(about, "frmAbout");
 }

@@ -3,6 +3,7 @@
 #include "comctl/scrollbar/qfScrollBar.h"
 #include "tests/comctl/ControlEvents.h"
 
+#include <QElapsedTimer>
 #include <QStyle>
 #include <QTest>
 
@@ -41,6 +42,17 @@ struct BarHost
     }
     QPoint track() const { return {extent() / 2, bar->height() / 2}; }
 };
+
+// Lets the event loop run until done() holds or a generous time has passed (busy machines).
+template <class Done>
+bool waitFor(Done done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 10000)
+        QTest::qWait(10);
+    return done();
+}
 
 } // namespace
 
@@ -84,9 +96,8 @@ TEST(ScrollBar, HeldArrowRepeatsByTimerUntilReleased)
     BarHost h(0, 1000, 500, 1);
     h.changes = 0;
     events::press(h.bar, h.increment());
-    QTest::qWait(qfScrollBar::RepeatInterval * 6);
+    EXPECT_TRUE(waitFor([&] { return h.changes >= 4; }));
     const int whileHeld = h.changes;
-    EXPECT_GE(whileHeld, 3);
     EXPECT_EQ(h.bar->Value(), 500 + whileHeld);
     events::release(h.bar, h.increment());
     QTest::qWait(qfScrollBar::RepeatInterval * 3);
@@ -98,9 +109,8 @@ TEST(ScrollBar, HeldArrowWithSmallChangeZeroRaisesChangeEveryRound)
     BarHost h(0, 10, 5, 0);
     h.changes = 0;
     events::press(h.bar, h.decrement());
-    QTest::qWait(qfScrollBar::RepeatInterval * 4);
+    EXPECT_TRUE(waitFor([&] { return h.changes >= 3; }));
     events::release(h.bar, h.decrement());
-    EXPECT_GE(h.changes, 2);
     EXPECT_EQ(h.bar->Value(), 5);
 }
 

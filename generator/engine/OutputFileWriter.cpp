@@ -5,7 +5,13 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 constexpr long kPathFileAccessError = 75;
@@ -15,21 +21,103 @@ constexpr long kPathFileAccessError = 75;
     throw ComError(kPathFileAccessError, QStringLiteral("KavoGenGeneral"),
                    QStringLiteral("Path/File access error: cannot write '%1' (%2)").arg(path, reason));
 }
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The temporary file beside the target. It is removed unless it has taken the target's place,
+// so a failed write leaves nothing behind.
+class TemporaryFile
+{
+public:
+    explicit TemporaryFile(const QString &target)
+        : m_path(QFile::encodeName(target) + ".kavo-XXXXXX")
+    {
+        m_fd = ::mkstemp(m_path.data());
+    }
+    ~TemporaryFile()
+    {
+        closeFile();
+        if (!m_kept)
+            ::unlink(m_path.constData());
+    }
+    TemporaryFile(const TemporaryFile &) = delete;
+    TemporaryFile &operator=(const TemporaryFile &) = delete;
+
+    int fd() const { return m_fd; }
+    const QByteArray &path() const { return m_path; }
+    int closeFile()
+    {
+        const int result = m_fd >= 0 ? ::close(m_fd) : 0;
+        m_fd = -1;
+        return result;
+    }
+    void keep() { m_kept = true; }
+
+private:
+    QByteArray m_path;
+    int m_fd = -1;
+    bool m_kept = false;
+};
+
+// Writes every byte, resuming after partial writes and interruptions.
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
 } // namespace
 
+// Every step is checked: a disk that fills up may accept a write into the cache and refuse it
+// only at the flush or the close, so the file is synced, closed and measured before it replaces
+// the old one.
 void writeOutputFile(const QString &path, const QString &text, bool recycleOld)
 {
-    QSaveFile file(path);
-    // Permissions and owner of an existing file do not matter to a generated file; the direct
-    // write fallback would break the promise that the old text survives a failed write.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        fail(path, file.errorString());
     const QByteArray bytes = (text + vbCrLf).toUtf8();
-    if (file.write(bytes) != bytes.size())
-        fail(path, file.errorString());
-    if (recycleOld && QFileInfo(path).isFile() && !QFile::moveToTrash(path))
+    TemporaryFile temporary(path);
+    if (temporary.fd() < 0)
+        fail(path, systemReason(errno));
+    if (!writeAll(temporary.fd(), bytes))
+        fail(path, systemReason(errno));
+    if (::fsync(temporary.fd()) != 0)
+        fail(path, systemReason(errno));
+    struct stat written {};
+    if (::fstat(temporary.fd(), &written) != 0)
+        fail(path, systemReason(errno));
+    if (written.st_size != bytes.size())
+        fail(path, QStringLiteral("only %1 of %2 bytes were written").arg(written.st_size).arg(bytes.size()));
+    // A generated file is readable like any file the user saves; mkstemp makes it private.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(temporary.fd(), 0666 & ~mask);
+    if (temporary.closeFile() != 0)
+        fail(path, systemReason(errno));
+
+    QString trashed;
+    if (recycleOld && QFileInfo(path).isFile() && !QFile::moveToTrash(path, &trashed))
         fail(path, QStringLiteral("the existing file could not be moved to the trash"));
-    if (!file.commit())
-        fail(path, file.errorString());
+    if (::rename(temporary.path().constData(), QFile::encodeName(path).constData()) != 0) {
+        const int error = errno;
+        // The old file goes back where it was rather than staying in the trash.
+        if (!trashed.isEmpty())
+            QFile::rename(trashed, path);
+        fail(path, systemReason(error));
+    }
+    temporary.keep();
 }

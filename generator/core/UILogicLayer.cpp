@@ -1,6 +1,7 @@
 // Shared functions of the windows and the repository code.
 #include "generator/core/UILogicLayer.h"
 
+#include "generator/core/modKavoGenGeneral.h"
 #include "platform/ado/Connection.h"
 #include "platform/com/ComError.h"
 
@@ -13,26 +14,6 @@ bool containsAnyOf(const QString &text, const QString &characters)
             return true;
     }
     return false;
-}
-
-QString replaceEach(QString text, const QString &characters, QChar by)
-{
-    for (QChar &c : text) {
-        if (characters.contains(c))
-            c = by;
-    }
-    return text;
-}
-
-QString withoutBlanks(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c != QLatin1Char(' '))
-            out += c;
-    }
-    return out;
 }
 
 // Mid(text, start, length) with a 0-based start; a negative length gives the empty text.
@@ -146,7 +127,8 @@ bool IsValidFileName(const QString &text)
 QString MakeSafeName(const QString &name)
 {
     return withTrail(QStringLiteral("UILogicLayer.MakeSafeName"), [&] {
-        return replaceEach(withoutBlanks(name), QStringLiteral("-!@#$%^&*()+={}[]|\\/?.,<>`~"), QLatin1Char('_'));
+        // The same identifier-safe form as the compressed name: both name one thing.
+        return CompressedName(name);
     });
 }
 

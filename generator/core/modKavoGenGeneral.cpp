@@ -36,7 +36,8 @@ QString SQLQuote(const Variant &value)
 QString SQLEncodeName(const Variant &name)
 {
     const QString text = name.toString();
-    const auto bracketed = [&] { return QLatin1Char('[') + text + QLatin1Char(']'); };
+    // A "]" inside the name is doubled, so the name cannot close its brackets early.
+    const auto bracketed = [&] { return QLatin1Char('[') + QString(text).replace(QLatin1Char(']'), QLatin1String("]]")) + QLatin1Char(']'); };
     if (text.contains(QLatin1Char(' ')))
         return bracketed();
     if (KavoGenIsSQLReservedWord(text))
@@ -62,6 +63,20 @@ QString KavoGenDeleteSpaces(const QString &name)
             out += QLatin1Char('_');
         else if (c != QLatin1Char(' '))
             out += c;
+    }
+    return out;
+}
+
+QString CompressedName(const QString &name)
+{
+    // A procedure parameter's "@" marks it as a parameter and is no part of its name.
+    QString out = KavoGenDeleteSpaces(name.startsWith(QLatin1Char('@')) ? name.mid(1) : name);
+    for (QChar &c : out) {
+        const ushort code = c.unicode();
+        const bool identifier = (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z')
+                                || (code >= '0' && code <= '9') || code == '_';
+        if (!identifier)
+            c = QLatin1Char('_');
     }
     return out;
 }

@@ -17,6 +17,11 @@ QString SQLQuote(const Variant &value);            // every single quote doubled
 QString SQLEncodeName(const Variant &name);        // the name, bracketed when SQL needs it
 bool KavoGenIsSQLReservedWord(const QString &word); // a word of tblSQLReservedWord, any case
 QString KavoGenDeleteSpaces(const QString &name);  // blanks removed, "-" to "_"
+// The name as generated code uses it in identifiers: a procedure parameter's leading "@" and
+// blanks removed, every other character
+// that is no ASCII letter, digit or "_" made "_". A database's names are outside text, so no
+// name can put its own code into a generated identifier.
+QString CompressedName(const QString &name);
 QString KavoGenGetFileContents(const QString &path);
 QString ProperCaseName(const Variant &value);      // customer_id -> Customer_Id
 QString MakeXMLName(const QString &name);          // an element-name form of the name

@@ -1,11 +1,13 @@
 #include "generator/engine/Generator.h"
 
 #include "generator/core/RepositoryTransaction.h"
+#include "generator/core/UIDataLayer.h"
 #include "generator/core/UILogicLayer.h"
 #include "generator/core/modGlobals.h"
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/engine/GenerationMonitor.h"
 #include "generator/engine/KavoGenFiles.h"
+#include "generator/engine/OutputPathCheck.h"
 #include "generator/engine/Template.h"
 #include "generator/engine/XSLProcess.h"
 #include "generator/engine/frmOverwritePrompt.h"
@@ -196,45 +198,96 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
             return;
         frmScriptor::unload();
 
-        ado::Recordset tables =
-            KavoGenGetRecordSet(QStringLiteral("SELECT * From tblSelectedTable Where ProjectName = '") + q + QLatin1Char('\''));
-        ado::Recordset tableTemplateRows =
-            KavoGenGetRecordSet(selectedTemplatesSql(q) + QStringLiteral("' AND tblTemplate.TemplateType <> 'GLOBAL'"));
-        ado::Recordset globalTemplateRows =
-            KavoGenGetRecordSet(selectedTemplatesSql(q) + QStringLiteral("' AND tblTemplate.TemplateType = 'GLOBAL'"));
+        // Every file's name is known before the first is written, so a run that would write
+        // two objects to one file, or a name the file system refuses, writes nothing.
+        const QList<PlannedWrite> plan = planWrites(q);
+        QList<PlannedOutput> outputs;
+        for (const PlannedWrite &write : plan) {
+            if (staysInside(write.subDir) && staysInside(write.outputName) && !write.outputName.isEmpty())
+                outputs.append({write.tableName == GlobalTableName
+                                    ? QStringLiteral("(all objects)")
+                                    : write.connection + QLatin1Char('.') + write.tableName,
+                                write.templateFileName,
+                                write.subDir.isEmpty() ? write.outputName
+                                                       : write.subDir + QLatin1Char('/') + write.outputName});
+        }
+        QString problem = outputPathProblem(outputs, m_deploymentFolder);
+        if (problem.isEmpty())
+            problem = columnIdentifierProblem(q);
+        if (!problem.isEmpty()) {
+            MsgBox(problem, vb::Information, UIDataLayerText::sameOutputTitle);
+            return;
+        }
 
         setCurrentStatus(QStringLiteral("Accessing Schema") + kDots);
         setPercentageComplete(1);
         int counter = 0;
         m_autoRunItems = std::make_unique<AutoRunItems>();
-
-        for (; !globalTemplateRows.eof(); globalTemplateRows.moveNext()) {
-            const QString name = ExpandGlobalFileNameMacros(
-                text(globalTemplateRows.field(QStringLiteral("OutputFileName"))), ProjectName);
-            writeFile(name, GlobalTableName, QString(),
-                      text(globalTemplateRows.field(QStringLiteral("TemplateFileName"))),
-                      text(globalTemplateRows.field(QStringLiteral("DeploymentSubDir"))), counter, total);
+        for (const PlannedWrite &write : plan) {
+            writeFile(write.outputName, write.tableName, write.connection, write.templateFileName, write.subDir,
+                      counter, total);
             if (cancelled())
                 return;
-        }
-        for (; !tables.eof(); tables.moveNext()) {
-            const QString tableName = text(tables.field(QStringLiteral("TableName")));
-            const QString connection = text(tables.field(QStringLiteral("Connection")));
-            for (; !tableTemplateRows.eof(); tableTemplateRows.moveNext()) {
-                const QString name = ExpandTableFileNameMacros(
-                    text(tableTemplateRows.field(QStringLiteral("OutputFileName"))), tableName, ProjectName);
-                writeFile(name, tableName, connection,
-                          text(tableTemplateRows.field(QStringLiteral("TemplateFileName"))),
-                          text(tableTemplateRows.field(QStringLiteral("DeploymentSubDir"))), counter, total);
-                if (cancelled())
-                    return;
-            }
-            if (!tableTemplateRows.bof() || !tableTemplateRows.eof())
-                tableTemplateRows.moveFirst();
         }
         m_autoRunItems->RunItems();
         m_autoRunItems.reset();
     });
+}
+
+QList<Generator::PlannedWrite> Generator::planWrites(const QString &quotedProject)
+{
+    QList<PlannedWrite> plan;
+    ado::Recordset tables = KavoGenGetRecordSet(QStringLiteral("SELECT * From tblSelectedTable Where ProjectName = '")
+                                                + quotedProject + QLatin1Char('\''));
+    ado::Recordset tableTemplateRows = KavoGenGetRecordSet(
+        selectedTemplatesSql(quotedProject) + QStringLiteral("' AND tblTemplate.TemplateType <> 'GLOBAL'"));
+    ado::Recordset globalTemplateRows = KavoGenGetRecordSet(
+        selectedTemplatesSql(quotedProject) + QStringLiteral("' AND tblTemplate.TemplateType = 'GLOBAL'"));
+    for (; !globalTemplateRows.eof(); globalTemplateRows.moveNext()) {
+        plan.append({ExpandGlobalFileNameMacros(text(globalTemplateRows.field(QStringLiteral("OutputFileName"))),
+                                                m_projectName),
+                     GlobalTableName, QString(), text(globalTemplateRows.field(QStringLiteral("TemplateFileName"))),
+                     text(globalTemplateRows.field(QStringLiteral("DeploymentSubDir")))});
+    }
+    for (; !tables.eof(); tables.moveNext()) {
+        const QString tableName = text(tables.field(QStringLiteral("TableName")));
+        const QString connection = text(tables.field(QStringLiteral("Connection")));
+        for (; !tableTemplateRows.eof(); tableTemplateRows.moveNext()) {
+            plan.append({ExpandTableFileNameMacros(text(tableTemplateRows.field(QStringLiteral("OutputFileName"))),
+                                                   tableName, m_projectName),
+                         tableName, connection, text(tableTemplateRows.field(QStringLiteral("TemplateFileName"))),
+                         text(tableTemplateRows.field(QStringLiteral("DeploymentSubDir")))});
+        }
+        if (!tableTemplateRows.bof() || !tableTemplateRows.eof())
+            tableTemplateRows.moveFirst();
+    }
+    return plan;
+}
+
+QString Generator::columnIdentifierProblem(const QString &quotedProject)
+{
+    ado::Recordset columns = KavoGenGetRecordSet(
+        QStringLiteral("SELECT tblColumn.[Connection], tblColumn.TableName, tblColumn.ColumnName FROM tblColumn "
+                       "INNER JOIN tblSelectedTable ON tblColumn.ProjectName = tblSelectedTable.ProjectName AND "
+                       "tblColumn.[Connection] = tblSelectedTable.[Connection] AND tblColumn.TableName = "
+                       "tblSelectedTable.TableName WHERE tblColumn.ProjectName = '")
+        + quotedProject + QStringLiteral("' ORDER BY tblColumn.[Connection], tblColumn.TableName, tblColumn.Sequence"));
+    QString object;
+    QStringList names;
+    for (;; columns.moveNext()) {
+        const bool end = columns.eof();
+        const QString next = end ? QString()
+                                 : text(columns.field(QStringLiteral("Connection"))) + QLatin1Char('.')
+                                       + text(columns.field(QStringLiteral("TableName")));
+        if (end || next != object) {
+            const QString problem = identifierClash(object, names);
+            if (!problem.isEmpty() || end)
+                return problem;
+            object = next;
+            names.clear();
+        }
+        names << text(columns.field(QStringLiteral("ColumnName")));
+    }
 }
 
 void Generator::writeFile(const QString &outputName, const QString &tableName, const QString &connection,

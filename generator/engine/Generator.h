@@ -78,6 +78,18 @@ private:
     // The path of an output file below the deployment folder; empty (after telling the user)
     // when the name or sub-folder would lead outside it.
     QString outputPath(const QString &subDir, const QString &outputName) const;
+    // One file of the run: the global files first, then each selected object's files.
+    struct PlannedWrite
+    {
+        QString outputName;
+        QString tableName;
+        QString connection;
+        QString templateFileName;
+        QString subDir;
+    };
+    QList<PlannedWrite> planWrites(const QString &quotedProject);
+    // The message for two columns of a selected object that generated code would name alike.
+    QString columnIdentifierProblem(const QString &quotedProject);
     void writeFile(const QString &outputName, const QString &tableName, const QString &connection,
                    const QString &templateFileName, const QString &subDir, int &counter, int total);
     // The project document parsed, once per run.

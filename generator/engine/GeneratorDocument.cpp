@@ -7,6 +7,7 @@
 #include "generator/core/modGlobals.h"
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/engine/GenerationMonitor.h"
+#include "generator/schema/DocumentLines.h"
 #include "generator/schema/Table.h"
 #include "platform/com/ComError.h"
 #include "platform/com/VbConstants.h"
@@ -97,8 +98,12 @@ QString Generator::RenderPropertyXML()
                 out += QLatin1Char('<') + name + QStringLiteral("></") + name + QLatin1Char('>') + vbCrLf;
             else if (rs.field(QStringLiteral("Check")).toBool())
                 out += valueLine(name, ProcessXMLBoolean(value));
-            else
+            else {
                 out += valueLine(name, EncodeParameterValue(value));
+                // Properties such as the system's name and the author are shown in pages and
+                // written into comments: their HTML form holds no markup or line break.
+                out += valueLine(QStringLiteral("HTML") + name, EncodeParameterValue(doc::htmlText(text(value))));
+            }
         }
 
         const QString deployment = selectedDeploymentFolder().value_or(QString());
@@ -163,8 +168,8 @@ QString Generator::RenderConnectionsXML()
              !rs.eof(); rs.moveNext()) {
             const QString connectionString = text(rs.field(QStringLiteral("ConnectionString")));
             out += QStringLiteral("<Connection>") + vbCrLf;
-            out += valueLine(QStringLiteral("ConnectionName"), EncodeParameterValue(rs.field(QStringLiteral("Connection"))));
-            out += valueLine(QStringLiteral("ConnectionString"), EncodeParameterValue(connectionString));
+            out += doc::valueLinesWithSafeForms(QStringLiteral("ConnectionName"), rs.field(QStringLiteral("Connection")));
+            out += doc::valueLinesWithSafeForms(QStringLiteral("ConnectionString"), connectionString);
             out += valueLine(QStringLiteral("ConnectionString_NoProvider"),
                              EncodeParameterValue(GetProviderClause(connectionString)));
             out += valueLine(QStringLiteral("ConnectionType"), EncodeParameterValue(rs.field(QStringLiteral("ConnectionType"))));
@@ -215,7 +220,7 @@ QString Generator::RenderObjectListXML2()
             const QString stored = text(rs.field(QStringLiteral("TableName")));
             const QString name = GetObjectName(stored);
             const QString owner = GetOwnerName(stored);
-            const QString compressed = KavoGenDeleteSpaces(name);
+            const QString compressed = CompressedName(name);
             out += QStringLiteral("<Table>") + vbCrLf;
             out += valueLine(QStringLiteral("TableName"), name);
             out += valueLine(QStringLiteral("QualifiedTableName"), stored);
@@ -296,7 +301,8 @@ QString Generator::tableDocument(const QString &storedTableName, const QString &
     QString out = QStringLiteral("<Body>") + m_propertyBlock;
     const QString encodedConnection = EncodeParameterValue(connection);
     const QString encodedName = EncodeParameterValue(storedTableName);
-    for (const TableElement &element : m_tableElements.value(GetObjectName(storedTableName))) {
+    // The document holds names in their encoded form ("&" as "%26"), and so does the index.
+    for (const TableElement &element : m_tableElements.value(EncodeParameterValue(GetObjectName(storedTableName)))) {
         if (connection.isEmpty()
             || (element.connection == encodedConnection && element.qualifiedName == encodedName))
             out += element.xml;

@@ -89,11 +89,11 @@ QString ExpandTableMacro(const QString &Token, const QString &tableName, const Q
         const QString object = GetObjectName(tableName);
         if (Token == QLatin1String("{$TableTag(\"TableName\")}")
             || Token == QLatin1String("{$TableTag(\"CompressedTableName\")}"))
-            return KavoGenDeleteSpaces(object);
+            return CompressedName(object);
         if (Token == QLatin1String("{$TableTag(\"SQLEncodedTableName\")}"))
             return SQLFieldEncode(object);
         if (Token == QLatin1String("{$TableTag(\"UCompressedTableName\")}"))
-            return KavoGenDeleteSpaces(object).toUpper();
+            return CompressedName(object).toUpper();
         if (Token == QLatin1String("{$TableTag(\"SafeTableName\")}"))
             return MakeSafeName(object);
         bool invalid = false;

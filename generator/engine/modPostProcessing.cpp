@@ -27,7 +27,7 @@ QString text(const Variant &value)
 
 QString variableName(const QString &column)
 {
-    return QStringLiteral("pvnt") + KavoGenDeleteSpaces(column);
+    return QStringLiteral("pvnt") + CompressedName(column);
 }
 
 QString nullCheck(const KeyColumnState &state)
@@ -64,7 +64,7 @@ QString indent(int spaces, const QString &line)
 
 QString SQLFieldEncode(const QString &Name)
 {
-    return QStringLiteral("[") + Name + QStringLiteral("]");
+    return QStringLiteral("[") + QString(Name).replace(QLatin1Char(']'), QLatin1String("]]")) + QStringLiteral("]");
 }
 
 QString GetFieldDelimiter(const QString &ProjectName, const QString &TableName, const QString &ColumnName)

@@ -30,7 +30,7 @@ void Column::setParentTable(Table *table)
 
 QString Column::CompressedColumnName() const
 {
-    return KavoGenDeleteSpaces(m_columnName.toString());
+    return CompressedName(m_columnName.toString());
 }
 
 QString Column::SQLEncodedColumnName() const

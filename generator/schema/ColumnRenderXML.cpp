@@ -30,15 +30,15 @@ QString Column::render(const QString &ProjectName, bool withTags)
     if (withTags)
         out += doc::startLine(QStringLiteral("Column"));
     const QString name = m_columnName.toString();
-    const QString compressed = KavoGenDeleteSpaces(name);
+    const QString compressed = CompressedName(name);
     out += doc::valueLine(QStringLiteral("Sequence"), m_sequence);
     out += doc::valueLine(QStringLiteral("SequenceZB"), Variant::subtract(m_sequence, Variant(1)));
-    out += doc::valueLine(QStringLiteral("ColumnName"), m_columnName);
+    out += doc::valueLinesWithSafeForms(QStringLiteral("ColumnName"), m_columnName);
     out += doc::valueLine(QStringLiteral("SafeColumnName"), MakeSafeName(name));
     out += doc::valueLine(QStringLiteral("CompressedColumnName"), compressed);
     out += doc::valueLine(QStringLiteral("CompressedFiller25"), doc::filler25(compressed));
     out += doc::valueLine(QStringLiteral("ProperColumnName"), ProperCaseName(m_columnName));
-    out += doc::valueLine(QStringLiteral("SQLEncodedColumnName"), SQLEncodeName(m_columnName));
+    out += doc::valueLinesWithSafeForms(QStringLiteral("SQLEncodedColumnName"), SQLEncodeName(m_columnName));
     if (!m_parameterType.toString().isEmpty())
         out += doc::valueLine(QStringLiteral("ParameterType"), m_parameterType);
     out += doc::valueLine(QStringLiteral("ColumnType"), m_columnType);
@@ -49,7 +49,7 @@ QString Column::render(const QString &ProjectName, bool withTags)
     out += doc::valueLine(QStringLiteral("NumericScale"), m_numericScale);
     out += doc::valueLine(QStringLiteral("Precision"), m_precision);
     out += doc::valueLine(QStringLiteral("PrimaryKeyField"), m_primaryKeyField);
-    out += doc::valueLine(QStringLiteral("SQLNonAliasedColumnName"), m_sqlColumnFullName);
+    out += doc::valueLinesWithSafeForms(QStringLiteral("SQLNonAliasedColumnName"), m_sqlColumnFullName);
 
     const QString where = QStringLiteral(" Where ProjectName = '") + SQLQuote(ProjectName)
                           + QStringLiteral("' And [Connection] = '") + SQLQuote(m_connection)
@@ -81,7 +81,9 @@ QString Column::attributeRuns(const QString &ProjectName, const QString &sql, co
         QString name = rows.field(QStringLiteral("AttributeName")).toString();
         if (templateAttributes)
             name = doc::templateAttributeElement(rows.field(QStringLiteral("TemplateFileName")).toString(), name);
-        out += doc::valueRun(name, ExpandValueMacros(ProjectName, rows.field(valueField).toString()));
+        const QString value = ExpandValueMacros(ProjectName, rows.field(valueField).toString());
+        // A description is the user's text and is shown in pages: it gets the safe forms too.
+        out += name == QLatin1String("Description") ? doc::valueRunsWithSafeForms(name, value) : doc::valueRun(name, value);
     }
     rows.close();
     return out;
@@ -91,15 +93,15 @@ QString Column::RenderLookupXML(const QString &ProjectName)
 {
     const Lookup lookup = readLookup(ProjectName);
     QString out = doc::valueRun(QStringLiteral("LookupDataSource"), lookup.dataSource)
-                  + doc::valueRun(QStringLiteral("LookupRelatedTable"), lookup.relatedTable)
-                  + doc::valueRun(QStringLiteral("LookupSQLEncodedRelatedTable"), lookup.sqlEncodedRelatedTable)
-                  + doc::valueRun(QStringLiteral("LookupRelatedColumn"), lookup.relatedColumn)
-                  + doc::valueRun(QStringLiteral("LookupSQLEncodedRelatedColumn"), lookup.sqlEncodedRelatedColumn)
-                  + doc::valueRun(QStringLiteral("LookupDisplayColumn"), lookup.displayColumn)
-                  + doc::valueRun(QStringLiteral("LookupSQLEncodedDisplayColumn"), lookup.sqlEncodedDisplayColumn)
-                  + doc::valueRun(QStringLiteral("LookupParameterColumn"), lookup.parameterColumn)
-                  + doc::valueRun(QStringLiteral("LookupParameterValue"), lookup.parameterValue)
-                  + doc::valueRun(QStringLiteral("LookupConnectionName"), lookup.connectionName)
+                  + doc::valueRunsWithSafeForms(QStringLiteral("LookupRelatedTable"), lookup.relatedTable)
+                  + doc::valueRunsWithSafeForms(QStringLiteral("LookupSQLEncodedRelatedTable"), lookup.sqlEncodedRelatedTable)
+                  + doc::valueRunsWithSafeForms(QStringLiteral("LookupRelatedColumn"), lookup.relatedColumn)
+                  + doc::valueRunsWithSafeForms(QStringLiteral("LookupSQLEncodedRelatedColumn"), lookup.sqlEncodedRelatedColumn)
+                  + doc::valueRunsWithSafeForms(QStringLiteral("LookupDisplayColumn"), lookup.displayColumn)
+                  + doc::valueRunsWithSafeForms(QStringLiteral("LookupSQLEncodedDisplayColumn"), lookup.sqlEncodedDisplayColumn)
+                  + doc::valueRunsWithSafeForms(QStringLiteral("LookupParameterColumn"), lookup.parameterColumn)
+                  + doc::valueRunsWithSafeForms(QStringLiteral("LookupParameterValue"), lookup.parameterValue)
+                  + doc::valueRunsWithSafeForms(QStringLiteral("LookupConnectionName"), lookup.connectionName)
                   + doc::valueRun(QStringLiteral("LookupConnectionString"), lookup.connectionString)
                   + doc::valueRun(QStringLiteral("LookupConnectionType"), lookup.connectionType);
     if (lookup.dataSource.toString() != QLatin1String("LIST") || m_dontLoadLookupList)
@@ -113,9 +115,10 @@ QString Column::RenderLookupXML(const QString &ProjectName)
         + QStringLiteral("'"));
     for (; !items.eof(); items.moveNext()) {
         out += doc::startLine(QStringLiteral("LookupListItem"));
-        out += doc::valueLine(QStringLiteral("LookupListItemKeyValue"), items.field(QStringLiteral("ItemKeyValue")));
-        out += doc::valueLine(QStringLiteral("LookupListItemDisplayValue"),
-                              items.field(QStringLiteral("ItemDisplayValue")));
+        out += doc::valueLinesWithSafeForms(QStringLiteral("LookupListItemKeyValue"),
+                                            items.field(QStringLiteral("ItemKeyValue")));
+        out += doc::valueLinesWithSafeForms(QStringLiteral("LookupListItemDisplayValue"),
+                                            items.field(QStringLiteral("ItemDisplayValue")));
         out += doc::valueLine(QStringLiteral("LookupListItemSequence"), items.field(QStringLiteral("Sequence")));
         Column copy;
         copy.LoadSingleCol(ProjectName, m_connection, m_tableName, m_columnName);

@@ -54,4 +54,63 @@ QString sqlEncodedQualifiedName(const QString &storedName)
     return owner.isEmpty() ? object : SQLEncodeName(owner) + QLatin1Char('.') + object;
 }
 
+QString htmlText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        case '\'': out += QLatin1String("&#39;"); break;
+        case '\\': out += QLatin1String("&#92;"); break;
+        case '\r': out += QLatin1String("&#13;"); break;
+        case '\n': out += QLatin1String("&#10;"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+QString vbLiteralText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('"'))
+            out += QLatin1String("\"\"");
+        else if (c == QLatin1Char('%') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('>'))
+            out += QLatin1String("%\" & \"");  // "%>" would end the page's script block
+        else if (c == QLatin1Char('\r'))
+            out += QLatin1String("\" & vbCr & \"");
+        else if (c == QLatin1Char('\n'))
+            out += QLatin1String("\" & vbLf & \"");
+        else
+            out += c;
+    }
+    return out;
+}
+
+namespace {
+QString safeForms(const QString &element, const Variant &value, const QString &end)
+{
+    const QString text = value.isNull() || value.isEmpty() ? QString() : value.toString();
+    return valueRun(element, value) + end + valueRun(QStringLiteral("HTML") + element, htmlText(text)) + end
+           + valueRun(QStringLiteral("VB") + element, vbLiteralText(text)) + end;
+}
+} // namespace
+
+QString valueLinesWithSafeForms(const QString &element, const Variant &value)
+{
+    return safeForms(element, value, vbCrLf);
+}
+
+QString valueRunsWithSafeForms(const QString &element, const Variant &value)
+{
+    return safeForms(element, value, QString());
+}
+
 } // namespace doc

@@ -28,4 +28,20 @@ QString templateAttributeElement(const QString &templateFileName, const QString 
 // encoded when the name has no owner.
 QString sqlEncodedQualifiedName(const QString &storedName);
 
+// The safe forms of a text from outside (a database's names, a user's descriptions) that
+// templates write into generated code. Plain names (letters, digits, "_" and blanks) are their
+// own safe forms.
+// HTML text: "&", "<", ">", quotes and "\\" as character references, line breaks as "&#13;" and
+// "&#10;"; it holds no quote or line break, so it may also stand in a comment or a string.
+QString htmlText(const QString &text);
+// The inside of a VBScript (or Visual Basic) string literal: quotes doubled, line breaks
+// joined in as vbCr and vbLf and "%>" split in two, so the text can end neither the literal, the
+// line nor the page's script block.
+QString vbLiteralText(const QString &text);
+// The element and, after it, its "HTML" and "VB" safe forms ("<ColumnName>", "<HTMLColumnName>",
+// "<VBColumnName>"), each line ended by CR LF.
+QString valueLinesWithSafeForms(const QString &element, const Variant &value);
+// The same three as runs, without line ends.
+QString valueRunsWithSafeForms(const QString &element, const Variant &value);
+
 } // namespace doc

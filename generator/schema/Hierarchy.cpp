@@ -9,7 +9,7 @@ QString Hierarchy::RenderXML(const QString &)
 {
     return withTrail(QStringLiteral("Hierarchy.RenderXML"), [&] {
         const QString child = m_childObject.toString();
-        const QString compressed = KavoGenDeleteSpaces(child);
+        const QString compressed = CompressedName(child);
         QString out = doc::startLine(QStringLiteral("ChildObject"));
         out += doc::valueLine(QStringLiteral("ChildObjectName"), child);
         out += doc::valueLine(QStringLiteral("CompressedChildObjectName"), compressed);

@@ -22,9 +22,9 @@ QString Key::RenderXML(const QString &ProjectName)
 {
     return withTrail(QStringLiteral("Key.RenderXML"), [&] {
         const QString name = m_keyName.toString();
-        const QString compressed = KavoGenDeleteSpaces(name);
+        const QString compressed = CompressedName(name);
         const QString related = m_relatedTable.toString();
-        const QString relatedCompressed = KavoGenDeleteSpaces(related);
+        const QString relatedCompressed = CompressedName(related);
         QString out = doc::startLine(QStringLiteral("ForeignKey"));
         out += doc::valueLine(QStringLiteral("KeyName"), name);
         out += doc::valueLine(QStringLiteral("CompressedKeyName"), compressed);

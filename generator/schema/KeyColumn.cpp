@@ -13,9 +13,9 @@ QString KeyColumn::RenderXML(const QString &)
 {
     return withTrail(QStringLiteral("KeyColumn.RenderXML"), [&] {
         const QString column = m_columnName.toString();
-        const QString compressed = KavoGenDeleteSpaces(column);
+        const QString compressed = CompressedName(column);
         const QString related = m_relatedColumn.toString();
-        const QString relatedCompressed = KavoGenDeleteSpaces(related);
+        const QString relatedCompressed = CompressedName(related);
         QString out = doc::startLine(QStringLiteral("KeyColumn"));
         out += doc::valueLine(QStringLiteral("Sequence"), m_sequence);
         out += doc::valueLine(QStringLiteral("SequenceZB"), Variant::subtract(m_sequence, Variant(1)));

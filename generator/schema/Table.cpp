@@ -75,7 +75,7 @@ QString Table::ConnectionProviderName() const
 
 QString Table::CompressedTableName() const
 {
-    return KavoGenDeleteSpaces(TableName());
+    return CompressedName(TableName());
 }
 
 QString Table::SQLEncodedTableName() const

@@ -69,35 +69,35 @@ QString Table::render(const QString &ProjectName, bool withTags)
 QString Table::tableValueLines()
 {
     const QString name = TableName();
-    const QString compressed = KavoGenDeleteSpaces(name);
+    const QString compressed = CompressedName(name);
     QString out;
-    out += doc::valueLine(QStringLiteral("TableName"), name);
+    out += doc::valueLinesWithSafeForms(QStringLiteral("TableName"), name);
     out += doc::valueLine(QStringLiteral("QualifiedTableName"), m_storedName);
     out += doc::valueLine(QStringLiteral("TableOwner"), TableOwner());
-    out += doc::valueLine(QStringLiteral("SQLEncodedQualifiedTableName"),
-                          doc::sqlEncodedQualifiedName(m_storedName.toString()));
+    out += doc::valueLinesWithSafeForms(QStringLiteral("SQLEncodedQualifiedTableName"),
+                                        doc::sqlEncodedQualifiedName(m_storedName.toString()));
     out += doc::valueLine(QStringLiteral("TableType"), m_tableType);
     out += doc::valueLine(QStringLiteral("SafeTableName"), MakeSafeName(name));
     out += doc::valueLine(QStringLiteral("CompressedTableName"), compressed);
     out += doc::valueLine(QStringLiteral("CompressedFiller25"), doc::filler25(compressed));
     out += doc::valueLine(QStringLiteral("CompressedSpacer"), doc::spacer(compressed));
     out += doc::valueLine(QStringLiteral("ProperTableName"), ProperCaseName(name));
-    out += doc::valueLine(QStringLiteral("SQLEncodedTableName"), SQLEncodeName(name));
+    out += doc::valueLinesWithSafeForms(QStringLiteral("SQLEncodedTableName"), SQLEncodeName(name));
     out += doc::valueLine(QStringLiteral("RootObject"), m_rootObject);
     out += doc::valueLine(QStringLiteral("ColumnCount"), Columns().Count());
     out += doc::valueLine(QStringLiteral("PKColumnCount"), PKColumns().Count());
-    out += doc::valueLine(QStringLiteral("ConnectionName"), m_connection);
+    out += doc::valueLinesWithSafeForms(QStringLiteral("ConnectionName"), m_connection);
     out += doc::valueLine(QStringLiteral("ConnectionString"), m_connectionString);
     out += doc::valueLine(QStringLiteral("ConnectionString_NoProvider"), ConnectionString_NoProvider());
     out += doc::valueLine(QStringLiteral("ConnectionType"), m_connectionType);
     out += doc::valueLine(QStringLiteral("ConnectionProviderName"), ConnectionProviderName());
     const QString sql = SQLQueryText();
     out += doc::valueLine(QStringLiteral("SQLQueryText"), sql);
-    out += doc::valueLine(QStringLiteral("SQLQuery_Select"), GetSQLQuery_Select(sql));
-    out += doc::valueLine(QStringLiteral("SQLQuery_Where"), GetSQLQuery_Where(sql));
-    out += doc::valueLine(QStringLiteral("SQLQuery_GroupBy"), GetSQLQuery_GroupBy(sql));
-    out += doc::valueLine(QStringLiteral("SQLQuery_Having"), GetSQLQuery_Having(sql));
-    out += doc::valueLine(QStringLiteral("SQLQuery_OrderBy"), GetSQLQuery_OrderBy(sql));
+    out += doc::valueLinesWithSafeForms(QStringLiteral("SQLQuery_Select"), GetSQLQuery_Select(sql));
+    out += doc::valueLinesWithSafeForms(QStringLiteral("SQLQuery_Where"), GetSQLQuery_Where(sql));
+    out += doc::valueLinesWithSafeForms(QStringLiteral("SQLQuery_GroupBy"), GetSQLQuery_GroupBy(sql));
+    out += doc::valueLinesWithSafeForms(QStringLiteral("SQLQuery_Having"), GetSQLQuery_Having(sql));
+    out += doc::valueLinesWithSafeForms(QStringLiteral("SQLQuery_OrderBy"), GetSQLQuery_OrderBy(sql));
     return out;
 }
 
@@ -108,9 +108,13 @@ QString Table::attributeLines(const QString &ProjectName)
         QStringLiteral("SELECT AttributeName, Value From tblTableAttributeValue Where ProjectName = '")
         + SQLQuote(ProjectName) + QStringLiteral("' And TableName = '") + SQLQuote(m_storedName)
         + QStringLiteral("' And [Connection] = '") + SQLQuote(m_connection) + QStringLiteral("' ORDER BY AttributeName"));
-    for (; !values.eof(); values.moveNext())
-        out += doc::valueLine(values.field(QStringLiteral("AttributeName")).toString(),
-                              values.field(QStringLiteral("Value")));
+    for (; !values.eof(); values.moveNext()) {
+        const QString name = values.field(QStringLiteral("AttributeName")).toString();
+        // A description is the user's text and is shown in pages: it gets the safe forms too.
+        out += name == QLatin1String("Description")
+                   ? doc::valueLinesWithSafeForms(name, values.field(QStringLiteral("Value")))
+                   : doc::valueLine(name, values.field(QStringLiteral("Value")));
+    }
     values.close();
 
     ado::Recordset templateValues = KavoGenGetRecordSet(

@@ -83,7 +83,10 @@ TEST(NameForms, MakeSafeName)
     const TextCase cases[] = {
         {"Order Details", "OrderDetails"},
         {"a-b!c@d#e$f%g^h&i*j(k)l+m=n{o}p[q]r|s\\t/u?v.w,x<y>z`~", "a_b_c_d_e_f_g_h_i_j_k_l_m_n_o_p_q_r_s_t_u_v_w_x_y_z__"},
-        {"it's:\"x\";", "it's:\"x\";"},
+        // Nothing but identifier characters: no quote, statement separator or line break.
+        {"it's:\"x\";", "it_s__x__"},
+        {"a:Response.Write(7):b", "a_Response_Write_7__b"},
+        {"x\r\ny\t\xc3\xa9", "x__y__"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.in);

@@ -18,7 +18,8 @@ TEST_F(RepositoryFunctionsTest, SQLEncodeNameBracketsWhatSQLNeeds)
         {Variant("Customers"), "Customers"},
         {Variant("2ndName"), "2ndName"},
         {Variant(QString::fromUtf8("Caf\xc3\xa9")), "[Caf\xc3\xa9]"},
-        {Variant("a]b"), "[a]b]"},
+        {Variant("a]b"), "[a]]b]"},           // a "]" inside cannot close the name
+        {Variant("x]; DROP TABLE victim; --"), "[x]]; DROP TABLE victim; --]"},
         {Variant("O'Brien"), "[O'Brien]"},
         {Variant(""), ""},
         {Variant::null(), ""},

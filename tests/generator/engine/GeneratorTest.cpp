@@ -17,6 +17,8 @@
 #include <deque>
 #include <functional>
 
+#include <sys/mount.h>
+
 namespace {
 
 // Stands in for the progress window: a cancel box, and a hook called with every status text.
@@ -285,6 +287,66 @@ TEST_F(GenerationRun, RecyclingPutsTheReplacedFilesInTheTrash)
         EXPECT_NE(text, QByteArray("old"));
 }
 
+// A small file system of its own over the deployment folder, unmounted at the end. Mounting
+// needs the right to mount; without it the test says so and is skipped.
+class SmallFileSystem
+{
+public:
+    explicit SmallFileSystem(const QString &folder) : m_folder(QFile::encodeName(folder))
+    {
+        m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, "size=256k") == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    SmallFileSystem(const SmallFileSystem &) = delete;
+    SmallFileSystem &operator=(const SmallFileSystem &) = delete;
+    bool mounted() const { return m_mounted; }
+
+    // Writes a file until the file system refuses more.
+    void fill() const
+    {
+        QFile filler(QString::fromLocal8Bit(m_folder) + QStringLiteral("/filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+};
+
+TEST_F(GenerationRun, AFullDiskKeepsEveryOldFileAndEndsTheRunWithTheSystemsReason)
+{
+    SmallFileSystem disk(deployment.path());
+    if (!disk.mounted())
+        GTEST_SKIP() << "a small file system cannot be mounted here (no right to mount)";
+    selectTemplates(aspGlobalTemplates + aspTableTemplates);
+    generate();
+    overwriteDeployedFiles("old");
+    const QMap<QString, QByteArray> before = deployedFiles();
+    ASSERT_EQ(before.size(), expectedAspFiles.size());
+    disk.fill();
+
+    try {
+        generate();
+        ADD_FAILURE() << "the run reported success on a full disk";
+    } catch (const ComError &e) {
+        EXPECT_EQ(e.number(), 75);
+        EXPECT_TRUE(e.description().contains(deployment.path() + QLatin1Char('/')))
+            << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(QStringLiteral("No space left on device"))) << e.description().toStdString();
+    }
+    // Every old file is as it was, and no temporary file is left behind.
+    QMap<QString, QByteArray> after = deployedFiles();
+    after.remove(QStringLiteral("filler"));
+    EXPECT_EQ(after, before);
+}
+
 TEST_F(GenerationRun, TickingTheCancelBoxDuringTheDocumentEndsTheRunBeforeTheFirstFile)
 {
     selectTemplates(aspGlobalTemplates + aspTableTemplates);
@@ -327,6 +389,76 @@ TEST_F(GenerationRun, OutputNamesThatLeaveTheDeploymentFolderAreRefused)
         generate();
         EXPECT_EQ(messages.messages().size(), 2);
         EXPECT_EQ(deployedFiles().size(), 1);
+    }
+}
+
+TEST_F(GenerationRun, ObjectsSharingAnOutputFileOrWithTooLongANameAreRefusedBeforeAnyFileIsWritten)
+{
+    selectTemplates(aspGlobalTemplates + aspTableTemplates);
+    addConnection(QStringLiteral("Other"), QStringLiteral("Provider=SQLite;Data Source=other.db"), QStringLiteral("SQLITE"));
+    struct Case { const char *first, *second, *file; };
+    const Case clashes[] = {
+        {"Main.a b", "Main.ab", "File: kvab_"},
+        {"Main.x-y", "Main.x_y", "File: kvx_y_"},
+        {"Main.s1.t", "Other.s2.t", "File: kvt_"},
+    };
+    for (const Case &c : clashes) {
+        SCOPED_TRACE(c.file);
+        run("DELETE FROM tblSelectedTable");
+        for (const char *object : {c.first, c.second}) {
+            const QString full = QString::fromUtf8(object);
+            const QString connection = full.section(QLatin1Char('.'), 0, 0);
+            const QString table = full.section(QLatin1Char('.'), 1);
+            addTable(table, QStringLiteral("TABLE"), connection);
+            addColumn(table, 1, {QStringLiteral("ID"), QStringLiteral("int"), 4, false, true}, connection);
+            selectTable(table, connection);
+        }
+        ScriptedMessages messages;
+        generate();
+        EXPECT_TRUE(deployedFiles().isEmpty());
+        ASSERT_EQ(messages.messages().size(), 1);
+        const QString shown = messages.lastPrompt();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("The following objects would write the same output file :")))
+            << shown.toStdString();
+        for (const char *part : {c.first, c.second, c.file})
+            EXPECT_TRUE(shown.contains(QString::fromUtf8(part))) << part << " in " << shown.toStdString();
+    }
+
+    run("DELETE FROM tblSelectedTable");
+    selectTable(QStringLiteral("Customers"));
+    const QString longName = QString(300, QLatin1Char('n'));
+    addTable(longName);
+    addColumn(longName, 1, {QStringLiteral("ID"), QStringLiteral("int"), 4, false, true});
+    selectTable(longName);
+    ScriptedMessages messages;
+    generate();
+    EXPECT_TRUE(deployedFiles().isEmpty());
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.lastPrompt().startsWith(QStringLiteral("The output file name is too long for the file system :")))
+        << messages.lastPrompt().toStdString();
+    EXPECT_TRUE(messages.lastPrompt().contains(QStringLiteral("Main.") + longName));
+
+    // Two columns of one object that generated code would give one name.
+    struct ColumnCase { const char *first, *second; };
+    const ColumnCase columns[] = {{"First Name", "FirstName"}, {"a:b", "a_b"}, {"Order ID", "OrderId"}};
+    for (const ColumnCase &c : columns) {
+        SCOPED_TRACE(c.first);
+        run("DELETE FROM tblSelectedTable");
+        run("DELETE FROM tblColumn WHERE TableName = 'People'");
+        run("DELETE FROM tblTable WHERE TableName = 'People'");
+        addTable(QStringLiteral("People"));
+        addColumn(QStringLiteral("People"), 1, {QString::fromUtf8(c.first), QStringLiteral("int"), 4, false, true});
+        addColumn(QStringLiteral("People"), 2, {QString::fromUtf8(c.second), QStringLiteral("int"), 4});
+        selectTable(QStringLiteral("People"));
+        ScriptedMessages columnMessages;
+        generate();
+        EXPECT_TRUE(deployedFiles().isEmpty());
+        ASSERT_EQ(columnMessages.messages().size(), 1);
+        const QString shown = columnMessages.lastPrompt();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("The following columns would have the same name in the generated code :")))
+            << shown.toStdString();
+        for (const char *part : {"Main.People", c.first, c.second})
+            EXPECT_TRUE(shown.contains(QString::fromUtf8(part))) << part;
     }
 }
 
@@ -386,6 +518,23 @@ TEST_F(GenerationRun, ATableDocumentHoldsThePropertiesAndOnlyItsOwnTable)
     EXPECT_TRUE(generator.projectDocument().contains(QStringLiteral("ArchivedOn")));
     EXPECT_FALSE(generator.tableDocument(QStringLiteral("Orders"), QStringLiteral("Main")).contains(QStringLiteral("ArchivedOn")));
     EXPECT_TRUE(generator.tableDocument(QStringLiteral("Orders"), QStringLiteral("Archive")).contains(QStringLiteral("ArchivedOn")));
+}
+
+TEST_F(GenerationRun, ATableWhoseNameHoldsMarkupCharactersGetsItsOwnDocument)
+{
+    const QString name = QStringLiteral("R&D <Lab>");
+    addTable(name);
+    addColumn(name, 1, {QStringLiteral("Budget"), QStringLiteral("int"), 4, false, true});
+    addPrimaryKey(name, {QStringLiteral("Budget")});
+    selectTable(name);
+    selectTemplates({QStringLiteral("Asp_View.kvt")});
+    Generator generator(&monitor);
+    generate(generator);
+    for (const QString &connection : {QString(), QStringLiteral("Main")}) {
+        const QString document = generator.tableDocument(name, connection);
+        EXPECT_TRUE(document.contains(QStringLiteral("<ColumnName>Budget</ColumnName>"))) << document.left(300).toStdString();
+        EXPECT_FALSE(document.contains(QStringLiteral("OrderDate")));
+    }
 }
 
 TEST_F(GenerationRun, ProjectDocumentBlocks)

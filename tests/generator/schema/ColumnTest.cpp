@@ -174,7 +174,8 @@ TEST_F(ColumnModel, TemplateAttributesAreNamedAfterTheirTemplateFile)
            {"'C#_Edit.kvt'", "'Sales'", "'Main'", "'Orders'", "'Bob''s'", "'DisplayLevel'", "'2'"});
     addAttribute(QStringLiteral("Orders"), QStringLiteral("Bob's"), QStringLiteral("Description"), QStringLiteral("x"));
     EXPECT_EQ(attributeRuns(QStringLiteral("Bob's")),
-              QStringLiteral("<Description>x</Description><C__Edit_kvt--a--DisplayLevel>2</C__Edit_kvt--a--DisplayLevel>"));
+              QStringLiteral("<Description>x</Description><HTMLDescription>x</HTMLDescription><VBDescription>x</VBDescription>"
+                             "<C__Edit_kvt--a--DisplayLevel>2</C__Edit_kvt--a--DisplayLevel>"));
     auto column = single(QStringLiteral("Bob's"));
     EXPECT_EQ(column->TemplateAttributeValue(QStringLiteral("DisplayLevel"), QStringLiteral("C#_Edit.kvt")),
               QStringLiteral("2"));
@@ -201,13 +202,16 @@ TEST_F(ColumnModel, LookupOfTheColumnComesWithItsRelatedConnection)
     EXPECT_EQ(product->LookupConnectionType().toString(), QStringLiteral("Oracle"));
     const QString text = product->RenderXML(QStringLiteral("Sales"));
     EXPECT_TRUE(text.contains(QStringLiteral(
-        "<LookupDataSource>TABLE</LookupDataSource><LookupRelatedTable>Sales.Order Lines</LookupRelatedTable>"
-        "<LookupSQLEncodedRelatedTable>Sales.[Order Lines]</LookupSQLEncodedRelatedTable>"
-        "<LookupRelatedColumn>Product ID</LookupRelatedColumn>"
-        "<LookupSQLEncodedRelatedColumn>[Product ID]</LookupSQLEncodedRelatedColumn>"
-        "<LookupDisplayColumn>Name</LookupDisplayColumn><LookupSQLEncodedDisplayColumn>Name</LookupSQLEncodedDisplayColumn>"
-        "<LookupParameterColumn>Kind</LookupParameterColumn><LookupParameterValue>A%26B</LookupParameterValue>"
-        "<LookupConnectionName>Other</LookupConnectionName>")))
+        "<LookupDataSource>TABLE</LookupDataSource>"
+        "<LookupRelatedTable>Sales.Order Lines</LookupRelatedTable><HTMLLookupRelatedTable>Sales.Order Lines</HTMLLookupRelatedTable><VBLookupRelatedTable>Sales.Order Lines</VBLookupRelatedTable>"
+        "<LookupSQLEncodedRelatedTable>Sales.[Order Lines]</LookupSQLEncodedRelatedTable><HTMLLookupSQLEncodedRelatedTable>Sales.[Order Lines]</HTMLLookupSQLEncodedRelatedTable><VBLookupSQLEncodedRelatedTable>Sales.[Order Lines]</VBLookupSQLEncodedRelatedTable>"
+        "<LookupRelatedColumn>Product ID</LookupRelatedColumn><HTMLLookupRelatedColumn>Product ID</HTMLLookupRelatedColumn><VBLookupRelatedColumn>Product ID</VBLookupRelatedColumn>"
+        "<LookupSQLEncodedRelatedColumn>[Product ID]</LookupSQLEncodedRelatedColumn><HTMLLookupSQLEncodedRelatedColumn>[Product ID]</HTMLLookupSQLEncodedRelatedColumn><VBLookupSQLEncodedRelatedColumn>[Product ID]</VBLookupSQLEncodedRelatedColumn>"
+        "<LookupDisplayColumn>Name</LookupDisplayColumn><HTMLLookupDisplayColumn>Name</HTMLLookupDisplayColumn><VBLookupDisplayColumn>Name</VBLookupDisplayColumn>"
+        "<LookupSQLEncodedDisplayColumn>Name</LookupSQLEncodedDisplayColumn><HTMLLookupSQLEncodedDisplayColumn>Name</HTMLLookupSQLEncodedDisplayColumn><VBLookupSQLEncodedDisplayColumn>Name</VBLookupSQLEncodedDisplayColumn>"
+        "<LookupParameterColumn>Kind</LookupParameterColumn><HTMLLookupParameterColumn>Kind</HTMLLookupParameterColumn><VBLookupParameterColumn>Kind</VBLookupParameterColumn>"
+        "<LookupParameterValue>A%26B</LookupParameterValue><HTMLLookupParameterValue>A%26amp;B</HTMLLookupParameterValue><VBLookupParameterValue>A%26B</VBLookupParameterValue>"
+        "<LookupConnectionName>Other</LookupConnectionName><HTMLLookupConnectionName>Other</HTMLLookupConnectionName><VBLookupConnectionName>Other</VBLookupConnectionName>")))
         << qPrintable(text);
     EXPECT_FALSE(text.contains(QStringLiteral("LookupListItems")));
 

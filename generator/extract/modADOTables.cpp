@@ -88,7 +88,11 @@ void ProcessColumnOS(ado::Connection &connection, const QString &projectName, co
             const bool fixed = (rowset::leadingNumber(flags) & 16) != 0;
             const Variant dataType = columns.field(QStringLiteral("DATA_TYPE"));
             const bool allowNull = rowset::flag(columns, QStringLiteral("IS_NULLABLE"));
-            const Variant length = columns.field(QStringLiteral("CHARACTER_MAXIMUM_LENGTH"));
+            const Variant reportedLength = columns.field(QStringLiteral("CHARACTER_MAXIMUM_LENGTH"));
+            // A driver's "no total" length (a negative number) is no size at all.
+            const Variant length = !reportedLength.isNull() && !reportedLength.isEmpty() && reportedLength.toDouble() < 0
+                                       ? Variant::null()
+                                       : reportedLength;
             const Variant precision = columns.field(QStringLiteral("NUMERIC_PRECISION"));
             const Variant scale = columns.field(QStringLiteral("NUMERIC_SCALE"));
 

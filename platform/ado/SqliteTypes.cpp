@@ -102,6 +102,16 @@ SqliteType sqliteTypeOf(const QString &declared)
         return fixed(adBigInt, 8, 19);
     if (name.contains(QLatin1String("INT")))
         return fixed(adInteger, 4, 10);
+    // Text comes before binary and floating point, in SQLite's own order of its affinity rules:
+    // "BLOB SUB_TYPE TEXT" holds text.
+    if (name.contains(QLatin1String("CHAR")) || name.contains(QLatin1String("CLOB")) || name.contains(QLatin1String("TEXT"))
+        || name == QLatin1String("MEMO") || name == QLatin1String("STRING")) {
+        if (!hasSize)
+            return longType(adLongVarWChar);
+        const bool isFixedChar = name == QLatin1String("CHAR") || name == QLatin1String("NCHAR")
+                              || name == QLatin1String("CHARACTER") || name == QLatin1String("NATIVE CHARACTER");
+        return isFixedChar ? variable(adWChar, size, true) : variable(adVarWChar, size);
+    }
     if (name == QLatin1String("DECIMAL") || name == QLatin1String("NUMERIC"))
         return fixed(adNumeric, 19, hasSize ? int(size) : 18, hasSize ? scale : 0);
     if (name == QLatin1String("SINGLE") || name == QLatin1String("FLOAT4"))
@@ -114,14 +124,6 @@ SqliteType sqliteTypeOf(const QString &declared)
         return hasSize ? variable(adVarBinary, size) : longType(adLongVarBinary);
     if (name.contains(QLatin1String("BLOB")) || name == QLatin1String("IMAGE") || name == QLatin1String("LONGBINARY"))
         return longType(adLongVarBinary);
-    if (name.contains(QLatin1String("CHAR")) || name.contains(QLatin1String("CLOB")) || name.contains(QLatin1String("TEXT"))
-        || name == QLatin1String("MEMO") || name == QLatin1String("STRING")) {
-        if (!hasSize)
-            return longType(adLongVarWChar);
-        const bool isFixedChar = name == QLatin1String("CHAR") || name == QLatin1String("NCHAR")
-                              || name == QLatin1String("CHARACTER") || name == QLatin1String("NATIVE CHARACTER");
-        return isFixedChar ? variable(adWChar, size, true) : variable(adVarWChar, size);
-    }
     // SQLite reads any other declared type with numeric affinity.
     return fixed(adNumeric, 19, 18, 0);
 }

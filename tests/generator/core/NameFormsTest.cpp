@@ -46,7 +46,7 @@ TEST(NameForms, DecodeDBType)
         {128, true, "binary"},    {128, false, "varbinary"}, {129, true, "char"},      {129, false, "varchar"},
         {130, true, "nchar"},     {130, false, "nvarchar"},  {131, false, "numeric"},  {200, true, "varchar"},
         {201, false, "text"},     {202, true, "nvarchar"},   {203, false, "ntext"},    {204, true, "varbinary"},
-        {205, false, "image"},    {0, false, "????"},        {206, false, "????"},     {20, false, "bigint"},
+        {205, false, "image"},    {0, false, "????"},        {133, false, "datetime"}, {134, false, "datetime"},        {206, false, "????"},     {20, false, "bigint"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code);

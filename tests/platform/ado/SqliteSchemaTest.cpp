@@ -125,6 +125,16 @@ TEST_F(SqliteSchemaTest, ColumnsDescribeEveryDeclaredTypeClass)
     EXPECT_EQ(schema(adSchemaColumns, {none, none, "customer"}, columns), expected);
 }
 
+// Declared types are read in SQLite's own order of its affinity rules: a name that holds
+// "INT" is a whole number, then one that holds "CHAR", "CLOB" or "TEXT" is text, before binary.
+TEST_F(SqliteSchemaTest, DeclaredTypesFollowSqlitesAffinityOrder)
+{
+    cn.execute("CREATE TABLE affinity (a BLOB SUB_TYPE TEXT, b TEXT BLOB, c BLOB, d CHARINT, e FLOATING TEXT)");
+    const auto described = schema(adSchemaColumns, {Variant(), Variant(), "affinity"}, {"COLUMN_NAME", "DATA_TYPE"});
+    const QList<QStringList> expected = {{"a", "203"}, {"b", "203"}, {"c", "205"}, {"d", "3"}, {"e", "203"}};
+    EXPECT_EQ(described, expected);
+}
+
 TEST_F(SqliteSchemaTest, ColumnsOfEachTableAreContiguousAndInOrder)
 {
     const auto all = schema(adSchemaColumns, {}, {"TABLE_NAME", "ORDINAL_POSITION"});

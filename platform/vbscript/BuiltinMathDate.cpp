@@ -126,6 +126,62 @@ Variant fnFormatDateTime(const Args &a)
     }
 }
 
+
+// DateAdd(interval, number, date): "yyyy", "q", "m" move by calendar months (the day kept within
+// the month), "y", "d", "w", "ww", "h", "n", "s" by fixed spans.
+Variant fnDateAdd(const Args &a)
+{
+    if (a[2].isNull())
+        return Variant::null();
+    const QString interval = a[0].toString().toLower();
+    const qint32 n = static_cast<qint32>(std::trunc(a[1].toDouble()));
+    const QDateTime d = a[2].toDateTime();
+    if (interval == QLatin1String("yyyy"))
+        return Variant::date(QDateTime(d.date().addYears(n), d.time()));
+    if (interval == QLatin1String("q"))
+        return Variant::date(QDateTime(d.date().addMonths(3 * n), d.time()));
+    if (interval == QLatin1String("m"))
+        return Variant::date(QDateTime(d.date().addMonths(n), d.time()));
+    if (interval == QLatin1String("y") || interval == QLatin1String("d") || interval == QLatin1String("w"))
+        return Variant::date(d.addDays(n));
+    if (interval == QLatin1String("ww"))
+        return Variant::date(d.addDays(7 * qint64(n)));
+    if (interval == QLatin1String("h"))
+        return Variant::date(d.addSecs(3600 * qint64(n)));
+    if (interval == QLatin1String("n"))
+        return Variant::date(d.addSecs(60 * qint64(n)));
+    if (interval == QLatin1String("s"))
+        return Variant::date(d.addSecs(n));
+    builtinError(vbErr::InvalidProcedureCall);
+}
+
+// DateSerial(year, month, day): months and days out of range roll into the next ones.
+Variant fnDateSerial(const Args &a)
+{
+    const QDate first(static_cast<int>(a[0].toLong()), 1, 1);
+    if (!first.isValid())
+        builtinError(vbErr::InvalidProcedureCall);
+    const QDate date = first.addMonths(a[1].toLong() - 1).addDays(a[2].toLong() - 1);
+    return Variant::date(QDateTime(date, QTime(0, 0)));
+}
+
+Variant fnMonthName(const Args &a)
+{
+    const qint32 month = a[0].toLong();
+    if (month < 1 || month > 12)
+        builtinError(vbErr::InvalidProcedureCall);
+    const bool abbreviate = a.size() > 1 && a[1].toBool();
+    return Variant(QLocale::c().monthName(month, abbreviate ? QLocale::ShortFormat : QLocale::LongFormat));
+}
+
+// Weekday(date): 1 for Sunday up to 7 for Saturday.
+Variant fnWeekday(const Args &a)
+{
+    if (a[0].isNull())
+        return Variant::null();
+    return Variant::integer(static_cast<qint16>(a[0].toDateTime().date().dayOfWeek() % 7 + 1));
+}
+
 } // namespace
 
 const std::vector<Builtin> &Builtins::mathDateFunctions()
@@ -147,6 +203,10 @@ const std::vector<Builtin> &Builtins::mathDateFunctions()
         {"Minute", 1, 1, datePart<minuteOf>},
         {"Second", 1, 1, datePart<secondOf>},
         {"FormatDateTime", 1, 2, fnFormatDateTime},
+        {"DateAdd", 3, 3, fnDateAdd},
+        {"DateSerial", 3, 3, fnDateSerial},
+        {"MonthName", 1, 2, fnMonthName},
+        {"Weekday", 1, 2, fnWeekday},
     };
     return table;
 }

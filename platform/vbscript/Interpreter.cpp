@@ -313,9 +313,23 @@ void Interpreter::assign(Frame &f, const Expr &target, Variant value)
         if (ref.constant)
             throw ScriptError::runtime(scriptErr::IllegalAssignment, target.name);
         if (!ref.value) {
+            if (const auto it = m_objects.constFind(target.key); it != m_objects.constEnd() && it->data()) {
+                QList<Variant> args = evalArgs(f, target.args);
+                args.append(value);
+                m_dispatch.get(it->data(), QStringLiteral("Item"), args, target.name);
+                return;
+            }
             if (f.optionExplicit)
                 throw ScriptError::runtime(scriptErr::VariableUndefined, target.name);
             throw ScriptError::runtime(vbErr::TypeMismatch, target.name);
+        }
+        // An object's indexed default member ("rst("Name") = v"): its Item member is called
+        // with the index and the value after it.
+        if (ref.value->isObject()) {
+            QList<Variant> args = evalArgs(f, target.args);
+            args.append(value);
+            m_dispatch.get(objectOf(*ref.value, target.name), QStringLiteral("Item"), args, target.name);
+            return;
         }
         if (!ref.value->isArray())
             throw ScriptError::runtime(vbErr::TypeMismatch, target.name);

@@ -100,6 +100,13 @@ TEST(ScriptBuiltins, MathsDatesAndConstants)
         {"FormatDateTime(#3/4/2005 1:02:03 PM#, vbLongTime)", "1:02:03 PM"},
         {"FormatDateTime(#3/4/2005 1:02:03 PM#, vbShortTime)", "13:02"},
         {"FormatDateTime(#3/4/2005 1:02:03 PM#)", "3/4/2005 1:02:03 PM"},
+        // Calendar steps keep the day within the month; fixed steps keep the time of day.
+        {"DateAdd(\"yyyy\", -10, #2/29/2004#)", "2/28/1994"},
+        {"DateAdd(\"m\", 1, #1/31/2005#)", "2/28/2005"},
+        {"DateAdd(\"d\", 2, #12/31/2005 10:00:00 PM#)", "1/2/2006 10:00:00 PM"},
+        {"DateAdd(\"h\", 3, #3/4/2005 11:00:00 PM#)", "3/5/2005 2:00:00 AM"},
+        {"DateSerial(2005, 13, 32) & \" \" & DateSerial(2004, 3, 0)", "2/1/2006 2/29/2004"},
+        {"MonthName(12) & MonthName(1, True) & Weekday(#3/4/2005#)", "DecemberJan6"},
         {"Len(vbCrLf) & Asc(vbTab) & Asc(vbLf) & Asc(vbCr) & Len(vbNullString)", "2910130"},
         {"vbTrue & vbFalse & vbString & vbTextCompare", "-1081"},
     });

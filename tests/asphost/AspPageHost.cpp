@@ -1,0 +1,168 @@
+#include "tests/asphost/AspPageHost.h"
+
+#include "platform/com/ComError.h"
+#include "platform/com/VbConstants.h"
+#include "platform/vbscript/ScriptEngine.h"
+#include "platform/vbscript/ScriptError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+// A VBScript string literal of the text.
+QString literalOf(const QString &text)
+{
+    QString out = QStringLiteral("\"");
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"'))
+            out += QLatin1String("\"\"");
+        else if (c == QLatin1Char('\r'))
+            out += QLatin1String("\" & vbCr & \"");
+        else if (c == QLatin1Char('\n'))
+            out += QLatin1String("\" & vbLf & \"");
+        else
+            out += c;
+    }
+    return out + QLatin1Char('"');
+}
+
+// Script in the forms the engine here parses, meaning the same: an omitted argument is passed
+// as Empty, and "New RegExp" asks the Server object for the RegExp object.
+QString engineForm(QString code)
+{
+    static const QRegularExpression omitted(QStringLiteral(R"(,(?=\s*,))"));
+    return code.replace(omitted, QStringLiteral(", Empty"))
+        .replace(QLatin1String("New RegExp"), QLatin1String("Server.NewRegExp()"));
+}
+
+// The script of a page: code blocks as they stand, HTML and "<%= x %>" as writes.
+QString pageScript(const QString &page)
+{
+    QString text = page;
+    text.remove(QRegularExpression(QStringLiteral(R"(<%@[^%]*%>)")));
+    QString out;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype open = text.indexOf(QLatin1String("<%"), from);
+        const QString html = text.mid(from, open < 0 ? -1 : open - from);
+        if (!html.isEmpty())
+            out += QStringLiteral("Response.Write ") + literalOf(html) + vbCrLf;
+        if (open < 0)
+            break;
+        const qsizetype close = text.indexOf(QLatin1String("%>"), open);
+        if (close < 0)
+            break;
+        QString code = text.mid(open + 2, close - open - 2);
+        if (code.trimmed().startsWith(QLatin1Char('=')))
+            code = QStringLiteral("Response.Write(") + code.trimmed().mid(1) + QLatin1Char(')');
+        out += code + vbCrLf;
+        from = close + 2;
+    }
+    return engineForm(out);
+}
+
+// The code of a global.asa's server script blocks.
+QString globalScript(const QString &text)
+{
+    static const QRegularExpression block(QStringLiteral(R"(<SCRIPT[^>]*RUNAT\s*=\s*"?Server"?[^>]*>(.*?)</SCRIPT>)"),
+                                          QRegularExpression::CaseInsensitiveOption
+                                              | QRegularExpression::DotMatchesEverythingOption);
+    QString out;
+    for (auto it = block.globalMatch(text); it.hasNext();)
+        out += it.next().captured(1) + vbCrLf;
+    return engineForm(out);
+}
+
+QString describe(const ScriptError &e)
+{
+    return QStringLiteral("%1 line %2: %3").arg(e.number()).arg(e.line()).arg(e.description());
+}
+
+} // namespace
+
+AspPageHost::AspPageHost(const QString &siteFolder) : m_siteFolder(siteFolder)
+{
+    const QString global = fileText(QStringLiteral("global.asa"));
+    if (global.isEmpty())
+        return;
+    AspServer server;
+    server.siteFolder = m_siteFolder;
+    ScriptEngine engine;
+    engine.addObject(QStringLiteral("Application"), &m_application);
+    engine.addObject(QStringLiteral("Server"), &server);
+    engine.addCode(QStringLiteral("Global"), globalScript(global));
+    if (engine.procedures(QStringLiteral("Global")).contains(QStringLiteral("Application_OnStart"), Qt::CaseInsensitive))
+        engine.run(QStringLiteral("Global"), QStringLiteral("Application_OnStart"));
+}
+
+QString AspPageHost::fileText(const QString &relative) const
+{
+    QFile file(QDir(m_siteFolder).filePath(relative));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+QString AspPageHost::withIncludes(const QString &text, const QString &folder, int depth) const
+{
+    // FILE is relative to the including file's folder, VIRTUAL to the site's root.
+    static const QRegularExpression include(QStringLiteral(R"re(<!--\s*#INCLUDE\s+(FILE|VIRTUAL)\s*=\s*"([^"]+)"\s*-->)re"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype from = 0;
+    for (auto it = include.globalMatch(text); it.hasNext();) {
+        const auto match = it.next();
+        out += text.mid(from, match.capturedStart() - from);
+        const bool isVirtual = match.captured(1).compare(QLatin1String("VIRTUAL"), Qt::CaseInsensitive) == 0;
+        const QString relative = isVirtual ? match.captured(2).section(QLatin1Char('/'), 0, -1, QString::SectionSkipEmpty)
+                                           : QDir(folder).filePath(match.captured(2));
+        const QString included = fileText(QDir::cleanPath(relative));
+        if (depth < 8)
+            out += withIncludes(included, QFileInfo(relative).path(), depth + 1);
+        from = match.capturedEnd();
+    }
+    return out + text.mid(from);
+}
+
+QString AspPageHost::program(const QString &page) const
+{
+    return pageScript(withIncludes(fileText(page), QFileInfo(page).path(), 0));
+}
+
+AspPageHost::Result AspPageHost::run(const QString &page, const Values &query, const Values &form)
+{
+    AspRequest request;
+    AspResponse response;
+    AspServer server;
+    server.siteFolder = m_siteFolder;
+    for (const auto &[name, value] : query)
+        request.m_query.insert(name, Variant(value));
+    for (const auto &[name, value] : form)
+        request.m_form.insert(name, Variant(value));
+    request.m_server.insert(QStringLiteral("HTTP_HOST"), Variant(QStringLiteral("localhost")));
+    request.m_server.insert(QStringLiteral("SCRIPT_NAME"), Variant(QStringLiteral("/") + page));
+    request.m_server.insert(QStringLiteral("REQUEST_METHOD"),
+                            Variant(form.isEmpty() ? QStringLiteral("GET") : QStringLiteral("POST")));
+
+    ScriptEngine engine;
+    engine.addObject(QStringLiteral("Request"), &request);
+    engine.addObject(QStringLiteral("Response"), &response);
+    engine.addObject(QStringLiteral("Server"), &server);
+    engine.addObject(QStringLiteral("Session"), &m_session);
+    engine.addObject(QStringLiteral("Application"), &m_application);
+    Result result;
+    try {
+        engine.addCode(QStringLiteral("Page"), program(page));
+    } catch (const PageEnded &) {
+    } catch (const ScriptError &e) {
+        result.error = describe(e);
+    } catch (const ComError &e) {
+        result.error = QStringLiteral("%1: %2").arg(e.number()).arg(e.description());
+    }
+    result.output = response.output;
+    result.redirect = response.redirect;
+    return result;
+}

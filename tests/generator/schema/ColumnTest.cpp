@@ -28,7 +28,7 @@ protected:
     QString attributeRuns(const QString &name)
     {
         const QString text = single(name)->RenderXML(QStringLiteral("Sales"));
-        const QString from = QStringLiteral("</SQLNonAliasedColumnName>\r\n");
+        const QString from = QStringLiteral("</VBSQLNonAliasedColumnName>\r\n");
         const qsizetype start = text.indexOf(from) + from.size();
         return text.mid(start, text.indexOf(QStringLiteral("<LookupDataSource>")) - start);
     }

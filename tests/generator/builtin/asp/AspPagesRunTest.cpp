@@ -57,11 +57,33 @@ protected:
         gUIDataLayer->SetDefaultDescription();
         m_previousOverwriteAsk = gGenOverwriteAsk;
         gGenOverwriteAsk = QStringLiteral("0");
-        site = dir.filePath(QStringLiteral("Site"));
+        generate(QStringLiteral("RecordSets"));
+    }
+
+    // Writes the site with the data access method the three record templates offer.
+    void generate(const QString &method)
+    {
+        for (const char *name : {"Asp_Edit.kvt", "Asp_List.kvt", "Asp_View.kvt"})
+            gUIDataLayer->SetTemplateGlobalAttributeValue(QString::fromUtf8(name), "DataAccessMethod", method);
+        site = dir.filePath(QStringLiteral("Site ") + method);
         ASSERT_TRUE(QDir().mkpath(site));
         run(QStringLiteral("UPDATE tblProject SET SelectedDeploymentDir = 1, DeploymentDir1 = ") + sqlText(site));
         Generator generator;
         generator.Generate(dir.path(), site, QStringLiteral("Sales"));
+    }
+
+    // The rows of the customers table, "id|name|town" in key order.
+    QStringList customers() const
+    {
+        ado::Connection db;
+        db.open(QStringLiteral("Provider=SQLite;Data Source=") + database);
+        QStringList rows;
+        ado::Recordset rs;
+        rs.open(QStringLiteral("SELECT * FROM Customers ORDER BY CustomerID"), db);
+        for (; !rs.eof(); rs.moveNext())
+            rows << rs.field(0).toString() + QLatin1Char('|') + rs.field(1).toString() + QLatin1Char('|')
+                        + rs.field(2).toString();
+        return rows;
     }
 
     void TearDown() override
@@ -90,4 +112,43 @@ TEST_F(AspPagesRun, TheListPageListsTheRowsOfTheTable)
     EXPECT_TRUE(search.error.isEmpty()) << search.error.toStdString();
     EXPECT_TRUE(search.output.contains(QStringLiteral("Ann Smith")));
     EXPECT_FALSE(search.output.contains(QStringLiteral("Bob Jones")));
+}
+
+TEST_F(AspPagesRun, TheViewPageShowsOneRowAndTheEditPageAddsChangesAndDeletesRows)
+{
+    for (const QString &method : {QStringLiteral("RecordSets"), QStringLiteral("Direct SQL")}) {
+        SCOPED_TRACE(method.toStdString());
+        generate(method);
+        AspPageHost host(site);
+        const AspPageHost::Result view = host.run(QStringLiteral("kv_Customers_View.asp"), {{"CustomerID", "3"}});
+        EXPECT_TRUE(view.error.isEmpty()) << view.error.toStdString();
+        EXPECT_TRUE(view.output.contains(QStringLiteral("Cy O'Neil")));
+        EXPECT_FALSE(view.output.contains(QStringLiteral("Ann Smith")));
+
+        const AspPageHost::Result edit = host.run(QStringLiteral("kv_Customers_Edit.asp"), {{"CustomerID", "2"}});
+        EXPECT_TRUE(edit.error.isEmpty()) << edit.error.toStdString();
+        EXPECT_TRUE(edit.output.contains(QStringLiteral("Bob Jones")));
+
+        const AspPageHost::Result update = host.run(
+            QStringLiteral("kv_Customers_Edit.asp"), {},
+            {{"PostBack", "1"}, {"FormMode", "UPDATE"}, {"KeyCustomerID", "2"}, {"CustomerID", "2"},
+             {"Name", "Bob \"Bobby\" Jones"}, {"Town", "Hull"}, {"ReturnTo", "kv_Customers_List.asp"}});
+        EXPECT_TRUE(update.error.isEmpty()) << update.error.toStdString();
+        const AspPageHost::Result add = host.run(
+            QStringLiteral("kv_Customers_Edit.asp"), {},
+            {{"PostBack", "1"}, {"FormMode", "ADD"}, {"CustomerID", "7"}, {"Name", "Di O'Hara"}, {"Town", ""}});
+        EXPECT_TRUE(add.error.isEmpty()) << add.error.toStdString();
+        EXPECT_EQ(customers(), QStringList({"1|Ann Smith|Leeds", "2|Bob \"Bobby\" Jones|Hull", "3|Cy O'Neil|Leeds",
+                                            "7|Di O'Hara|"}));
+
+        const AspPageHost::Result remove = host.run(
+            QStringLiteral("kv_Customers_Edit.asp"), {},
+            {{"PostBack", "1"}, {"FormMode", "UPDATE"}, {"FormAction", "Delete"}, {"KeyCustomerID", "7"}});
+        EXPECT_TRUE(remove.error.isEmpty()) << remove.error.toStdString();
+        EXPECT_EQ(customers().size(), 3);
+        // Back to the fixture's rows for the next method.
+        ado::Connection db;
+        db.open(QStringLiteral("Provider=SQLite;Data Source=") + database);
+        db.execute("UPDATE Customers SET Name = 'Bob Jones', Town = 'York' WHERE CustomerID = 2");
+    }
 }

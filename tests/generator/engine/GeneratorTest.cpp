@@ -513,8 +513,12 @@ TEST_F(GenerationRun, ATableDocumentHoldsThePropertiesAndOnlyItsOwnTable)
 
     // The archive's Orders is not selected, so the project document does not hold it either.
     EXPECT_FALSE(generator.projectDocument().contains(QStringLiteral("ArchivedOn")));
+    // Both objects would write the same view page, so the run stops after the document with
+    // that message; the document holds both.
     selectTable(QStringLiteral("Orders"), QStringLiteral("Archive"));
+    ScriptedMessages messages;
     generate(generator);
+    EXPECT_EQ(messages.messages().size(), 1);
     EXPECT_TRUE(generator.projectDocument().contains(QStringLiteral("ArchivedOn")));
     EXPECT_FALSE(generator.tableDocument(QStringLiteral("Orders"), QStringLiteral("Main")).contains(QStringLiteral("ArchivedOn")));
     EXPECT_TRUE(generator.tableDocument(QStringLiteral("Orders"), QStringLiteral("Archive")).contains(QStringLiteral("ArchivedOn")));

@@ -558,7 +558,10 @@ TEST_F(GenerationRun, ProjectDocumentBlocks)
     EXPECT_TRUE(document.contains(QStringLiteral("<ShortDate>05/03/26</ShortDate>\r\n")));
     EXPECT_TRUE(document.contains(QStringLiteral(
         "<Connection>\r\n<ConnectionName>Main</ConnectionName>\r\n"
+        "<HTMLConnectionName>Main</HTMLConnectionName>\r\n<VBConnectionName>Main</VBConnectionName>\r\n"
         "<ConnectionString>Provider=SQLite;Data Source=shop.db</ConnectionString>\r\n"
+        "<HTMLConnectionString>Provider=SQLite;Data Source=shop.db</HTMLConnectionString>\r\n"
+        "<VBConnectionString>Provider=SQLite;Data Source=shop.db</VBConnectionString>\r\n"
         "<ConnectionString_NoProvider>Data Source=shop.db</ConnectionString_NoProvider>\r\n"
         "<ConnectionType>SQLITE</ConnectionType>\r\n<ConnectionProviderName>SQLite</ConnectionProviderName>\r\n"
         "</Connection>\r\n")));

@@ -90,18 +90,32 @@ bool dvCriteriaParser::ResolveColumnReference(const QString &text, bool strict) 
         return !strict;
     if (!m_designer || text.isEmpty())
         return false;
+    const QString whole = text.contains(QChar(0x00AB)) ? RestorePlaceholders(text) : text;
+    const QStringList parts = DVSplit(whole.trimmed(), QStringLiteral("."));
+    if (parts.isEmpty() || parts.size() > 3)
+        return false;
+    QStringList names;
+    for (const QString &part : parts) {
+        const QString name = unquoteName(part);
+        // A blank outside quotes makes an expression, not a name.
+        if (name.isEmpty() || (name == part.trimmed() && name.contains(QLatin1Char(' '))))
+            return false;
+        names << name;
+    }
     const dvEntities *entities = m_designer->Entities();
-    const qsizetype dot = text.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0) {
+    const QString column = names.last();
+    if (names.size() == 1) {
         for (const dvEntity *e : *entities)
-            if (e->Items()->Item(Variant(text)))
+            if (e->Items()->Item(Variant(column)))
                 return true;
         return false;
     }
-    const QString table = text.left(dot);
-    const QString column = text.mid(dot + 1);
-    const dvEntity *e = entities->Item(Variant(table));
-    if (!e || column.isEmpty())
+    const dvEntity *e = nullptr;
+    if (names.size() == 3)
+        e = entities->Item(Variant(names[0] + QLatin1Char('.') + names[1]));
+    if (!e)
+        e = entities->Item(Variant(names[names.size() - 2]));
+    if (!e)
         return false;
     if (column == QLatin1String("*") || e->Items()->Item(Variant(column)))
         return true;

@@ -1,15 +1,22 @@
-// Reads the text of a criteria or expression cell as a condition on the grid row's column:
-// vocabulary words written as their lists write them, values turned into literals of the column's
-// type, "=" or "IS" added where no operator stands, "*" after a text value turned into LIKE, and
-// the column reference put before every operator that has no left operand.
+// The designer's SQL reader. It reads the text of a criteria or expression cell as a condition on
+// the grid row's column (vocabulary words written as their lists write them, values turned into
+// literals of the column's type, "=" or "IS" added where no operator stands, "*" after a text
+// value turned into LIKE, the column reference put before every operator that has no left
+// operand); it reads a whole SELECT statement back into tables, joins and grid rows; and it takes
+// the "?PARAM" calls out of a statement. Each job uses a new parser.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <set>
 #include <vector>
 
+class dvDBFunction;
+class dvDBOperator;
 class dvDelvane;
+class dvParameters;
 
 class dvCriteriaParser
 {
@@ -34,6 +41,46 @@ public:
     // Splits text at the delimiter, but not inside quotes, square brackets or braces.
     QStringList DVSplit(const QString &expression, const QString &delimiter) const;
 
+    // Replaces the query model by the one the SELECT statement describes. A text that is not one
+    // SELECT statement the designer can show raises 40002 "Could not parse the specified SQL
+    // statement." and leaves the model as it was.
+    void ParseSelectStatement(const QString &text);
+
+    // The "?PARAM" calls of a statement, one parameter each under "param:1", "param:2", ...;
+    // ReturnExpression gets the statement with each call replaced by "?param:n?".
+    std::unique_ptr<dvParameters> ParseParameters(const QString &Expression, QString &ReturnExpression);
+
+    // The text as blank-separated tokens: brackets, commas and operators spaced, line breaks and
+    // runs of blanks made one blank, comments dropped. Quoted literals, quoted names, escape
+    // sequences in braces and #date# literals are held aside under placeholders, so nothing
+    // inside them changes; RestorePlaceholders brings them back.
+    QString Normalise(const QString &text);
+    // Holds every bracketed part aside, inner ones first: "x ( a ( b ) )" becomes "x «BRACKET:2»".
+    QString ExtractBrackets(const QString &text);
+    // Holds every bracketed sub-query "( SELECT ... )" aside; a sub-query without its ")" fails.
+    QString ExtractSubQueries(const QString &text);
+    // Puts back what the placeholders hold, brackets tidied ("(a, b)").
+    QString RestorePlaceholders(const QString &text) const;
+    // ", " for " , ", "(" for "( ", ")" for " )".
+    static QString Tidy(const QString &text);
+    // The table (caption) and column a reference names; a bare column takes the first table on
+    // the diagram that has it.
+    void SplitColumnReference(const QString &text, QString &table, QString &column) const;
+    // The text of one clause of a normalised statement, clause keywords in statement order.
+    static QString GetClause(const QString &text, int index, const QStringList &keywords);
+    // An item split into its expression and its alias ("SUM(x) AS Total", "Orders O").
+    void SplitAlias(const QString &expression, QString &alias, QString &expr) const;
+    // The function or operator of a call such as "SUM (Orders.Qty)" with the table and column it
+    // names, read through the syntax of the designer's lists.
+    struct Call
+    {
+        const dvDBFunction *function = nullptr;
+        const dvDBOperator *op = nullptr;
+        bool found() const { return function || op; }
+    };
+    Call AnalyseFunctionCall(const QString &text, QString &name, QString &table, QString &column) const;
+    Call FindBySyntax(const QString &syntax) const;
+
     enum class Kind { Value, Literal, Escape, Word, Number, Operator, Comma, Open, Close, Star, Column, Keyword, Function, Group };
     struct Token
     {
@@ -44,6 +91,28 @@ public:
     };
 
 private:
+    // Statement reading (see dvCriteriaParserSelect.cpp and dvCriteriaParserConditions.cpp).
+    void parseStatement(const QString &text);
+    void ParseFromClause(const QString &text);
+    QString addFromTable(const QString &item);
+    void addJoinCondition(const QString &left, const QString &right, const QString &joinWords, const QString &joined);
+    void addJoin(const QString &leftTable, const QString &leftColumn, const QString &rightTable, const QString &rightColumn,
+                 bool allLeft, bool allRight);
+    void parseSelectList(const QString &text);
+    int addGridRow(const QString &column, const QString &table);
+    void SplitConditions(const QString &text, bool having);
+    void WriteConditionMatrix(const std::vector<std::vector<QString>> &matrix, bool having);
+    void ParseHavingClause(const QString &text);
+    void ParseOrderByClause(const QString &text);
+    void FindGridRow(const QString &text, int &row, int &column, int offset, const QString &alias,
+                     const QString &groupBy, bool reuse);
+    bool IsValue(const QString &token, bool allowBrackets) const;
+    int IsVocabularyWord(const QString &word, int kind) const;
+    QString unquoteName(const QString &name) const;
+    QString WordBeforePosition(const QString &text, qsizetype position) const;
+    QString restore(const QString &text, int depth) const;
+    [[noreturn]] void failStatement() const;
+
     struct Format
     {
         bool addPrefix = true, addSuffix = true;
@@ -62,4 +131,10 @@ private:
 
     dvDelvane *m_designer;
     QString m_text;
+
+    // What the placeholders hold, by number - 1.
+    QStringList m_subQueries, m_brackets, m_bracketHeads, m_expressions, m_escapes, m_aggregates;
+    std::set<int> m_whereRows;     // grid rows made for WHERE conditions only
+    std::set<int> m_aggregateRows; // select-list rows of an aggregate function
+    int m_subQueryDepth = 0;
 };

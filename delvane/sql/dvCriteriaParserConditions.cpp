@@ -1,0 +1,463 @@
+// The parts of a statement the parser analyses piece by piece: an item with its alias, a call
+// with its function and column, a column reference with its table, and the WHERE and HAVING
+// conditions, which become joins or criteria cells of grid rows.
+#include "delvane/sql/dvCriteriaParser.h"
+
+#include "delvane/model/dvDelvane.h"
+#include "delvane/model/modDelvane.h"
+
+#include <functional>
+
+namespace {
+
+// More alternatives than this are no query a grid of criteria columns can show.
+constexpr std::size_t kMaxAlternatives = 64;
+constexpr std::size_t kMaxConditions = 4096;
+constexpr int kMaxConditionNesting = 200;
+
+using Alternatives = std::vector<std::vector<QString>>;
+
+bool isWord(const QString &token, const char *word) { return token.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; }
+
+// Reads AND, OR and brackets of a WHERE or HAVING text into alternatives (OR-ed) of conditions
+// (AND-ed): "a AND (b OR c)" gives [a, b] and [a, c].
+class ConditionReader
+{
+public:
+    ConditionReader(const QStringList &tokens, const std::function<void()> &fail) : m_tokens(tokens), m_fail(fail) {}
+
+    Alternatives read()
+    {
+        Alternatives all = readOr(0);
+        if (m_pos < m_tokens.size())
+            m_fail(); // a ")" without its "("
+        return all;
+    }
+
+private:
+    Alternatives readOr(int depth)
+    {
+        if (depth > kMaxConditionNesting)
+            m_fail();
+        Alternatives result = readAnd(depth);
+        while (m_pos < m_tokens.size() && isWord(m_tokens[m_pos], "OR")) {
+            ++m_pos;
+            Alternatives next = readAnd(depth);
+            if (result.size() + next.size() > kMaxAlternatives)
+                m_fail();
+            result.insert(result.end(), next.begin(), next.end());
+        }
+        return result;
+    }
+
+    Alternatives readAnd(int depth)
+    {
+        Alternatives result = readFactor(depth);
+        while (m_pos < m_tokens.size() && isWord(m_tokens[m_pos], "AND")) {
+            ++m_pos;
+            const Alternatives next = readFactor(depth);
+            if (result.size() * next.size() > kMaxAlternatives)
+                m_fail();
+            Alternatives product;
+            for (const auto &a : result)
+                for (const auto &b : next) {
+                    if (a.size() + b.size() > kMaxConditions)
+                        m_fail();
+                    std::vector<QString> both = a;
+                    both.insert(both.end(), b.begin(), b.end());
+                    product.push_back(std::move(both));
+                }
+            result = std::move(product);
+        }
+        return result;
+    }
+
+    Alternatives readFactor(int depth)
+    {
+        const qsizetype n = m_tokens.size();
+        if (m_pos >= n || isWord(m_tokens[m_pos], "AND") || isWord(m_tokens[m_pos], "OR") || m_tokens[m_pos] == QLatin1String(")"))
+            m_fail(); // AND or OR without a condition on one side
+        if (m_tokens[m_pos] == QLatin1String("(")) {
+            // A group of conditions, unless the bracket is the start of an operand: "(a + 1) > 5".
+            int level = 0;
+            qsizetype close = m_pos;
+            for (; close < n; ++close) {
+                if (m_tokens[close] == QLatin1String("("))
+                    ++level;
+                else if (m_tokens[close] == QLatin1String(")") && --level == 0)
+                    break;
+            }
+            if (close < n && (close + 1 == n || isWord(m_tokens[close + 1], "AND") || isWord(m_tokens[close + 1], "OR")
+                              || m_tokens[close + 1] == QLatin1String(")"))) {
+                ++m_pos;
+                Alternatives inner = readOr(depth + 1);
+                if (m_pos >= n || m_tokens[m_pos] != QLatin1String(")"))
+                    m_fail();
+                ++m_pos;
+                return inner;
+            }
+        }
+        QStringList condition;
+        int level = 0;
+        bool between = false;
+        for (; m_pos < n; ++m_pos) {
+            const QString &token = m_tokens[m_pos];
+            if (level == 0 && (isWord(token, "OR") || (isWord(token, "AND") && !between) || token == QLatin1String(")")))
+                break;
+            if (isWord(token, "AND"))
+                between = false;
+            else if (isWord(token, "BETWEEN"))
+                between = true;
+            else if (token == QLatin1String("("))
+                ++level;
+            else if (token == QLatin1String(")"))
+                --level;
+            condition << token;
+        }
+        return {{condition.join(QLatin1Char(' '))}};
+    }
+
+    const QStringList &m_tokens;
+    std::function<void()> m_fail;
+    qsizetype m_pos = 0;
+};
+
+} // namespace
+
+int dvCriteriaParser::IsVocabularyWord(const QString &word, int kind) const
+{
+    if (!m_designer || word.isEmpty())
+        return 0;
+    if ((kind == 0 || kind == 1) && m_designer->DBKeywords()->Contains(word))
+        return 1;
+    if ((kind == 0 || kind == 2) && m_designer->DBFunctions()->FindByName(word))
+        return 2;
+    if ((kind == 0 || kind == 3) && m_designer->DBOperators()->FindByName(word))
+        return 3;
+    return 0;
+}
+
+bool dvCriteriaParser::IsValue(const QString &token, bool allowBrackets) const
+{
+    if (token == QLatin1String(",") || token == QLatin1String("(") || IsVocabularyWord(token, 0) != 0)
+        return false;
+    if (!allowBrackets && token.contains(QStringLiteral("\u00ABBRACKET:"), Qt::CaseInsensitive))
+        return false;
+    return !ResolveColumnReference(token, false);
+}
+
+void dvCriteriaParser::SplitColumnReference(const QString &text, QString &table, QString &column) const
+{
+    const QStringList parts = DVSplit(text.trimmed(), QStringLiteral("."));
+    if (parts.isEmpty())
+        return;
+    column = unquoteName(parts.last());
+    if (parts.size() == 1) {
+        for (const dvEntity *e : *m_designer->Entities())
+            if (e->Items()->Item(Variant(column))) {
+                table = e->Caption();
+                break;
+            }
+        return;
+    }
+    const qsizetype n = parts.size();
+    if (n >= 3 && m_designer->Properties()->Exists(QStringLiteral("SCHEMA_SEPARATOR")))
+        table = unquoteName(parts[n - 3]) + QLatin1Char('.') + unquoteName(parts[n - 2]);
+    else
+        table = unquoteName(parts[n - 2]);
+}
+
+void dvCriteriaParser::SplitAlias(const QString &expression, QString &alias, QString &expr) const
+{
+    alias.clear();
+    expr.clear();
+    const QString e = expression.trimmed();
+    QString s = e;
+    const qsizetype open = e.indexOf(QLatin1Char('('));
+    const qsizetype close = e.lastIndexOf(QLatin1Char(')'));
+    if (open >= 0 && close > open)
+        s = e.left(open) + e.mid(close + 1);
+    const QStringList tokens = DVSplit(s, QStringLiteral(" "));
+    auto without = [&](int count) {
+        QStringList all = DVSplit(e, QStringLiteral(" "));
+        all.removeAll(QString());
+        for (int i = 0; i < count && !all.isEmpty(); ++i)
+            all.removeLast();
+        return all;
+    };
+    bool done = false;
+    bool previousIsColumn = false;
+    for (qsizetype i = tokens.size() - 1; i >= 0 && !done; --i) {
+        const QString token = tokens[i].trimmed();
+        if (isWord(token, "AS")) {
+            alias = i + 1 < tokens.size() ? tokens[i + 1].trimmed() : QString();
+            expr = without(2).join(QLatin1Char(' '));
+            done = true;
+        } else if (token.isEmpty() || token == QLatin1String("'") || token == QLatin1String("\"")) {
+            continue;
+        } else {
+            const bool isColumn = token != QLatin1String("*") && ResolveColumnReference(token, false);
+            if (i != 0 && !Variant(token).isNumeric() && IsValue(token, false)) {
+                alias = token;
+                QStringList rest = without(1);
+                if (rest.size() > 1 && isWord(rest.last(), "AS"))
+                    rest.removeLast();
+                expr = rest.join(QLatin1Char(' '));
+                done = true;
+            } else if (previousIsColumn && isColumn) {
+                done = true; // two column references in a row: "Orders.Qty Qty"
+            } else {
+                previousIsColumn = isColumn;
+            }
+        }
+    }
+    if (!done)
+        expr = e;
+    alias = alias.trimmed();
+    expr = expr.trimmed();
+    if (!alias.isEmpty() && expr.isEmpty()) {
+        expr = alias;
+        alias.clear();
+    } else if (alias.isEmpty() && expr.isEmpty()) {
+        QStringList all = DVSplit(e, QStringLiteral(" "));
+        all.removeAll(QString());
+        if (all.size() == 2) {
+            expr = all[0];
+            alias = all[1];
+        } else {
+            expr = e;
+        }
+    }
+    alias = unquoteName(RestorePlaceholders(alias));
+}
+
+dvCriteriaParser::Call dvCriteriaParser::FindBySyntax(const QString &syntax) const
+{
+    Call call;
+    const QString wanted = syntax.toUpper();
+    const dvDBFunctions *functions = m_designer->DBFunctions();
+    for (int i = 1; i <= functions->Count(); ++i) {
+        const dvDBFunction *f = functions->Item(Variant(i));
+        if (f->Syntax.toUpper() == wanted) {
+            call.function = f;
+            return call;
+        }
+    }
+    const dvDBOperators *operators = m_designer->DBOperators();
+    for (int i = 1; i <= operators->Count(); ++i) {
+        const dvDBOperator *o = operators->Item(Variant(i));
+        if (o->Syntax.toUpper() == wanted) {
+            call.op = o;
+            return call;
+        }
+    }
+    return call;
+}
+
+dvCriteriaParser::Call dvCriteriaParser::AnalyseFunctionCall(const QString &text, QString &name, QString &table,
+                                                             QString &column) const
+{
+    name.clear();
+    table.clear();
+    column.clear();
+    const qsizetype open = text.indexOf(QLatin1Char('('));
+    if (open < 0)
+        return {};
+    const qsizetype close = text.lastIndexOf(QLatin1Char(')'));
+    if (close < open)
+        failStatement();
+    const QString head = text.left(open).trimmed();
+    const QString inner = text.mid(open + 1, close - open - 1).trimmed();
+    QString syntax;
+    if (ResolveColumnReference(inner, false)) {
+        QStringList tokens = DVSplit(inner, QStringLiteral(" "));
+        QString reference;
+        for (QString &token : tokens) {
+            token = token.trimmed();
+            if (ResolveColumnReference(token, false)) {
+                reference += (reference.isEmpty() ? QString() : QStringLiteral(" ")) + token;
+                token = QStringLiteral("@field");
+            }
+        }
+        syntax = head + QLatin1Char('(') + tokens.join(QLatin1Char(' ')) + QLatin1Char(')');
+        SplitColumnReference(reference, table, column);
+    } else if (text == head + QStringLiteral(" (") + inner + QLatin1Char(')')) {
+        const int kind = IsVocabularyWord(head, 0);
+        if (kind == 2)
+            syntax = m_designer->DBFunctions()->FindByName(head)->Syntax;
+        else if (kind == 3)
+            syntax = m_designer->DBOperators()->FindByName(head)->Syntax;
+        column = inner;
+    } else {
+        column = text;
+    }
+    if (syntax.isEmpty())
+        return {};
+    const Call call = FindBySyntax(syntax);
+    if (call.function)
+        name = call.function->Name;
+    else if (call.op)
+        name = call.op->Name;
+    return call;
+}
+
+void dvCriteriaParser::SplitConditions(const QString &text, bool having)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    const QStringList tokens = trimmed.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    ConditionReader reader(tokens, [this] { failStatement(); });
+    WriteConditionMatrix(reader.read(), having);
+}
+
+void dvCriteriaParser::WriteConditionMatrix(const std::vector<std::vector<QString>> &matrix, bool having)
+{
+    QueryGrid *grid = m_designer->Grid();
+    for (std::size_t a = 0; a < matrix.size(); ++a) {
+        for (const QString &cell : matrix[a]) {
+            QString condition = ExtractBrackets(cell.trimmed());
+            if (condition.isEmpty())
+                continue;
+            condition.replace(QStringLiteral("* ="), QStringLiteral("*=")).replace(QStringLiteral("= *"), QStringLiteral("=*"));
+            const QStringList tokens = condition.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            QString left, right, group;
+            auto append = [](QString &to, const QString &token) { to += (to.isEmpty() ? QString() : QStringLiteral(" ")) + token; };
+            if (tokens.size() > 1 && isOperator(tokens[0], SQLOperatorLogical)) {
+                // NOT ..., EXISTS (...): the operator is the row, the rest its criterion.
+                left = tokens[0];
+                right = QStringList(tokens.mid(1)).join(QLatin1Char(' '));
+            } else {
+                bool shifted = false;
+                for (const QString &token : tokens) {
+                    if (token == QLatin1String("*=") || token == QLatin1String("=*") || isOperator(token, 3) || shifted) {
+                        append(right, token);
+                        shifted = !left.isEmpty();
+                    } else if (token.contains(QStringLiteral("\u00ABAGGREGATE:"))) {
+                        const int n = token.section(QLatin1Char(':'), 1).section(QChar(0x00BB), 0, 0).toInt();
+                        if (n < 1 || n > m_aggregates.size())
+                            failStatement();
+                        QString table;
+                        AnalyseFunctionCall(m_aggregates[n - 1], group, table, left);
+                        if (!table.isEmpty())
+                            left = table + QLatin1Char('.') + left;
+                    } else {
+                        append(left, token);
+                    }
+                }
+            }
+            left = RestorePlaceholders(Tidy(left)).trimmed();
+            right = RestorePlaceholders(Tidy(right)).trimmed();
+
+            // Oracle's row limit is the query's top value.
+            if (!having && isWord(left, "ROWNUM") && right.startsWith(QLatin1String("<="))
+                && Variant(right.mid(2).trimmed()).isNumeric()) {
+                m_designer->setSelectTopRecords(right.mid(2).trimmed());
+                continue;
+            }
+
+            // Joins, with the outer-join markers of the dialects that join in WHERE: "*=" and a
+            // "(+)" on the right keep all rows of the left side, "=*" and a "(+)" on the left
+            // all rows of the right side.
+            bool allLeft = false, allRight = false;
+            QString part = right;
+            if (left.endsWith(QLatin1String("(+)"))) {
+                left.chop(3);
+                left = left.trimmed();
+                allRight = true;
+            }
+            if (part.endsWith(QLatin1String("(+)"))) {
+                part = part.mid(1, part.size() - 5);
+                allLeft = true;
+            } else if (part.startsWith(QLatin1String("=*"))) {
+                part = part.mid(2);
+                allRight = true;
+            } else if (part.startsWith(QLatin1String("*="))) {
+                part = part.mid(2);
+                allLeft = true;
+            } else if (part.startsWith(QLatin1Char('=')) && !part.startsWith(QLatin1String("=="))) {
+                part = part.mid(1);
+            } else {
+                part.clear();
+            }
+            part = part.trimmed();
+            if (!part.isEmpty() && !part.contains(QLatin1Char(' ')) && !left.contains(QLatin1Char(' '))
+                && ResolveColumnReference(part, false) && ResolveColumnReference(QString(left).remove(QLatin1Char('*')), false)) {
+                QString lt, lc, rt, rc;
+                SplitColumnReference(left, lt, lc);
+                SplitColumnReference(part, rt, rc);
+                if (lt.compare(rt, Qt::CaseInsensitive) != 0) {
+                    addJoin(lt, lc, rt, rc, allLeft, allRight);
+                    continue;
+                }
+            }
+            if (left.isEmpty())
+                continue;
+            if (group.isEmpty() && grid->ShowGroupBy())
+                group = having ? QStringLiteral(" ") : QStringLiteral("WHERE");
+            const int rowsBefore = grid->RowCount();
+            int row = 0, column = 0;
+            const QString wanted = Tidy(left);
+            // A row is new when FindGridRow had to take an empty one or add one.
+            int firstEmpty = 0;
+            for (int r = 1; r <= grid->RowCount() && firstEmpty == 0; ++r)
+                if (grid->text(r, QStringLiteral("column")).isEmpty())
+                    firstEmpty = r;
+            FindGridRow(wanted, row, column, static_cast<int>(a), QString(), group, false);
+            const bool isNew = row == firstEmpty || grid->RowCount() > rowsBefore;
+            if (isNew && !having) {
+                m_whereRows.insert(row);
+                if (grid->ShowGroupBy()) {
+                    grid->setValue(row, Variant(QStringLiteral("group_by")), Variant(QStringLiteral("Where")));
+                    grid->setTagVariant(row, Variant(QStringLiteral("group_by")), Variant(QStringLiteral("WHERE")));
+                }
+            }
+            grid->setValue(row, Variant(column), Variant(right));
+        }
+    }
+}
+
+void dvCriteriaParser::FindGridRow(const QString &text, int &row, int &column, int offset, const QString &alias,
+                                   const QString &groupBy, bool reuse)
+{
+    QueryGrid *grid = m_designer->Grid();
+    QString table, col;
+    if (ResolveColumnReference(text, false) && !text.contains(QLatin1Char(' ')))
+        SplitColumnReference(text, table, col);
+    else
+        col = text;
+    column = grid->columnIndex(QStringLiteral("criteria")) + offset;
+    while (column > grid->ColumnCount())
+        grid->AddColumn(TranslateCaption(QStringLiteral("#7#"), m_designer));
+    const Variant groupKey(QStringLiteral("group_by"));
+    row = 0;
+    for (int r = 1; r <= grid->RowCount() && row == 0; ++r) {
+        const QString tag = grid->TagVariant(r, groupKey).toString();
+        const QString rowGroup = tag.isEmpty() ? grid->text(r, QStringLiteral("group_by")) : tag;
+        const QString g = groupBy.isEmpty() ? rowGroup : groupBy;
+        const QString rowAlias = grid->text(r, QStringLiteral("alias"));
+        const QString a = alias.isEmpty() ? rowAlias : alias;
+        const bool matches = grid->text(r, QStringLiteral("table")).compare(table, Qt::CaseInsensitive) == 0
+                             && grid->text(r, QStringLiteral("column")).compare(col, Qt::CaseInsensitive) == 0
+                             && rowAlias.compare(a, Qt::CaseInsensitive) == 0 && rowGroup.toUpper() == g.toUpper();
+        if (matches && (reuse || grid->Value(r, Variant(column)).toString().isEmpty()))
+            row = r;
+    }
+    if (row == 0) {
+        for (int r = 1; r <= grid->RowCount() && row == 0; ++r)
+            if (grid->text(r, QStringLiteral("column")).isEmpty())
+                row = r;
+        if (row == 0)
+            row = grid->AddRow();
+        grid->setValue(row, Variant(QStringLiteral("table")), Variant(table));
+        grid->setValue(row, Variant(QStringLiteral("column")), Variant(col));
+        grid->setValue(row, Variant(QStringLiteral("output")), Variant(false));
+        if (row == grid->RowCount())
+            grid->AddRow(); // the grid keeps an empty last row
+    }
+    for (int c = column; c <= grid->ColumnCount(); ++c)
+        if (grid->Value(row, Variant(c)).toString().isEmpty()) {
+            column = c;
+            break;
+        }
+}

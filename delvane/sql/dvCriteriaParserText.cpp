@@ -1,0 +1,354 @@
+// The parser's text machinery: normalising a text into blank-separated tokens with quoted parts
+// held aside, holding brackets and sub-queries aside under placeholders, and putting them back.
+#include "delvane/sql/dvCriteriaParser.h"
+
+#include "delvane/model/dvDelvane.h"
+#include "delvane/sql/DatePicture.h"
+
+namespace {
+
+const QChar kMarkOpen(0x00AB);  // «
+const QChar kMarkClose(0x00BB); // »
+// Deeper nesting than this is no statement a person wrote; it ends the job instead of the stack.
+constexpr int kMaxNesting = 200;
+
+QString placeholderOf(const char *kind, qsizetype number)
+{
+    return kMarkOpen + QLatin1String(kind) + QLatin1Char(':') + QString::number(number) + kMarkClose;
+}
+
+bool isTokenBreak(QChar c, bool dashInWords)
+{
+    switch (c.unicode()) {
+    case '(': case ')': case ',': case '{': case '}': case ';': case '<': case '>': case '=': case '!':
+    case '+': case '*': case '%': case '&': case '|': case '^': case '~':
+        return true;
+    case '-': case '/':
+        return !dashInWords;
+    default:
+        return c.isSpace();
+    }
+}
+
+bool looksNumeric(const QString &token)
+{
+    if (token.isEmpty() || !(token[0].isDigit() || token[0] == QLatin1Char('.')))
+        return false;
+    bool ok = false;
+    token.toDouble(&ok);
+    return ok;
+}
+
+bool isCharacterType(int type) { return type == 129 || type == 130 || type == 200 || type == 201 || type == 202 || type == 203; }
+
+} // namespace
+
+QString dvCriteriaParser::Normalise(const QString &text)
+{
+    // Quoted parts first, so that nothing below changes what is inside them.
+    QString quotePrefix, quoteSuffix;
+    if (m_designer) {
+        quotePrefix = m_designer->Properties()->valueOf(QStringLiteral("QUOTE_PREFIX")).toString();
+        quoteSuffix = m_designer->Properties()->valueOf(QStringLiteral("QUOTE_SUFFIX")).toString();
+        if (quotePrefix == QLatin1String("\"") || quotePrefix == QLatin1String("[") || quoteSuffix.isEmpty())
+            quotePrefix.clear();
+    }
+    const qsizetype n = text.size();
+    QString held;
+    held.reserve(n + 16);
+    auto holdExpression = [&](qsizetype from, qsizetype to) {
+        m_expressions << text.mid(from, to - from);
+        held += placeholderOf("EXPRESSION", m_expressions.size());
+    };
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            qsizetype j = i + 1;
+            for (;;) {
+                j = text.indexOf(c, j);
+                if (j < 0)
+                    failStatement(); // a quote without its end
+                if (j + 1 < n && text[j + 1] == c) {
+                    j += 2;
+                    continue;
+                }
+                break;
+            }
+            holdExpression(i, j + 1);
+            i = j + 1;
+        } else if (c == QLatin1Char('[')) {
+            const qsizetype j = text.indexOf(QLatin1Char(']'), i + 1);
+            if (j < 0)
+                failStatement();
+            holdExpression(i, j + 1);
+            i = j + 1;
+        } else if (!quotePrefix.isEmpty() && QStringView(text).mid(i).startsWith(quotePrefix)) {
+            const qsizetype j = text.indexOf(quoteSuffix, i + quotePrefix.size());
+            if (j < 0)
+                failStatement();
+            holdExpression(i, j + quoteSuffix.size());
+            i = j + quoteSuffix.size();
+        } else if (c == QLatin1Char('{') && text.indexOf(QLatin1Char('}'), i + 1) >= 0) {
+            const qsizetype j = text.indexOf(QLatin1Char('}'), i + 1);
+            m_escapes << text.mid(i, j + 1 - i);
+            held += QLatin1Char(' ') + placeholderOf("ESCAPE", m_escapes.size()) + QLatin1Char(' ');
+            i = j + 1;
+        } else if (c == QLatin1Char('#') && (held.isEmpty() || isTokenBreak(held.back(), false))) {
+            // A #date# literal: its blanks and dashes belong to the date.
+            const qsizetype j = text.indexOf(QLatin1Char('#'), i + 1);
+            QDateTime date;
+            if (j > i + 1 && j - i < 40 && DatePicture::read(text.mid(i + 1, j - i - 1), date)) {
+                holdExpression(i, j + 1);
+                i = j + 1;
+            } else {
+                held += c;
+                ++i;
+            }
+        } else if (c == QLatin1Char('-') && i + 1 < n && text[i + 1] == QLatin1Char('-')) {
+            const qsizetype j = text.indexOf(QLatin1Char('\n'), i);
+            i = j < 0 ? n : j;
+            held += QLatin1Char(' ');
+        } else if (c == QLatin1Char('/') && i + 1 < n && text[i + 1] == QLatin1Char('*')) {
+            const qsizetype j = text.indexOf(QStringLiteral("*/"), i + 2);
+            i = j < 0 ? n : j + 2;
+            held += QLatin1Char(' ');
+        } else {
+            held += c;
+            ++i;
+        }
+    }
+
+    // Tokens: brackets, commas and operators stand alone; "(+)" is one token.
+    const bool dashInWords = isCharacterType(ThisDataType);
+    QStringList tokens;
+    const qsizetype m = held.size();
+    for (qsizetype i = 0; i < m;) {
+        const QChar c = held[i];
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char('(')) {
+            qsizetype j = i + 1;
+            while (j < m && held[j] == QLatin1Char(' '))
+                ++j;
+            if (j < m && held[j] == QLatin1Char('+')) {
+                qsizetype k = j + 1;
+                while (k < m && held[k] == QLatin1Char(' '))
+                    ++k;
+                if (k < m && held[k] == QLatin1Char(')')) {
+                    tokens << QStringLiteral("(+)");
+                    i = k + 1;
+                    continue;
+                }
+            }
+            tokens << QStringLiteral("(");
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('=') || c == QLatin1Char('!')) {
+            const QChar d = i + 1 < m ? held[i + 1] : QChar();
+            QString op(c);
+            if ((c == QLatin1Char('<') && (d == QLatin1Char('=') || d == QLatin1Char('>')))
+                || (c == QLatin1Char('>') && (d == QLatin1Char('=') || d == QLatin1Char('<')))
+                || (c == QLatin1Char('!') && (d == QLatin1Char('=') || d == QLatin1Char('<') || d == QLatin1Char('>')))) {
+                op += d;
+                ++i;
+            }
+            if (op == QLatin1String("><"))
+                op = QStringLiteral("<>");
+            tokens << op;
+            ++i;
+            continue;
+        }
+        if (isTokenBreak(c, dashInWords)) {
+            tokens << QString(c);
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < m && !isTokenBreak(held[j], dashInWords))
+            ++j;
+        if (j < m && held[j] == QLatin1Char('*') && held[j - 1] == QLatin1Char('.'))
+            ++j; // "t.*"
+        tokens << held.mid(i, j - i);
+        i = j;
+    }
+
+    // A minus sign where an operand begins belongs to the number after it: "x = -5", but "x - 5".
+    QStringList out;
+    out.reserve(tokens.size());
+    for (qsizetype k = 0; k < tokens.size(); ++k) {
+        if (tokens[k] == QLatin1String("-") && k + 1 < tokens.size() && looksNumeric(tokens[k + 1])) {
+            const QString prev = out.isEmpty() ? QString() : out.back();
+            if (prev.isEmpty() || prev == QLatin1String(",") || prev == QLatin1String("(") || isOperator(prev, 3)) {
+                out << QLatin1Char('-') + tokens[k + 1];
+                ++k;
+                continue;
+            }
+        }
+        out << tokens[k];
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+QString dvCriteriaParser::WordBeforePosition(const QString &text, qsizetype position) const
+{
+    if (position < 2)
+        return QString();
+    const QString head = text.left(position).trimmed();
+    const qsizetype blank = head.lastIndexOf(QLatin1Char(' '));
+    return blank < 0 ? head : head.mid(blank + 1).trimmed();
+}
+
+QString dvCriteriaParser::ExtractBrackets(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    std::vector<qsizetype> opens;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('(')) {
+            opens.push_back(out.size());
+            if (opens.size() > kMaxNesting)
+                failStatement();
+            out += c;
+        } else if (c == QLatin1Char(')') && !opens.empty()) {
+            const qsizetype start = opens.back();
+            opens.pop_back();
+            m_brackets << out.mid(start + 1);
+            m_bracketHeads << WordBeforePosition(out, start);
+            out.truncate(start);
+            out += placeholderOf("BRACKET", m_brackets.size());
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString dvCriteriaParser::ExtractSubQueries(const QString &text)
+{
+    QString out;
+    qsizetype from = 0;
+    const qsizetype n = text.size();
+    for (;;) {
+        const qsizetype p = text.indexOf(QLatin1Char('('), from);
+        if (p < 0)
+            break;
+        qsizetype q = p + 1;
+        while (q < n && text[q] == QLatin1Char(' '))
+            ++q;
+        const bool select = QStringView(text).mid(q, 6).compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0
+                            && (q + 6 == n || text[q + 6] == QLatin1Char(' '));
+        if (!select) {
+            out += QStringView(text).mid(from, p + 1 - from);
+            from = p + 1;
+            continue;
+        }
+        int depth = 0;
+        qsizetype close = p;
+        for (; close < n; ++close) {
+            if (text[close] == QLatin1Char('('))
+                ++depth;
+            else if (text[close] == QLatin1Char(')') && --depth == 0)
+                break;
+        }
+        if (close >= n)
+            failStatement(); // "( SELECT" without its ")"
+        if (++m_subQueryDepth > kMaxNesting)
+            failStatement();
+        const QString content = ExtractBrackets(ExtractSubQueries(text.mid(p + 1, close - p - 1)));
+        --m_subQueryDepth;
+        m_subQueries << content;
+        out += QStringView(text).mid(from, p - from);
+        out += placeholderOf("SUBQUERY", m_subQueries.size());
+        from = close + 1;
+    }
+    out += QStringView(text).mid(from);
+    return out;
+}
+
+QString dvCriteriaParser::Tidy(const QString &text)
+{
+    QString s = text;
+    s.replace(QStringLiteral(" , "), QStringLiteral(", "));
+    s.replace(QStringLiteral("( "), QStringLiteral("("));
+    s.replace(QStringLiteral(" )"), QStringLiteral(")"));
+    return s;
+}
+
+QString dvCriteriaParser::RestorePlaceholders(const QString &text) const { return restore(text, 0); }
+
+QString dvCriteriaParser::restore(const QString &text, int depth) const
+{
+    if (depth > kMaxNesting)
+        failStatement();
+    QString out;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype p = text.indexOf(kMarkOpen, from);
+        const qsizetype q = p < 0 ? -1 : text.indexOf(kMarkClose, p);
+        if (q < 0)
+            break;
+        out += QStringView(text).mid(from, p - from);
+        const QStringView inner = QStringView(text).mid(p + 1, q - p - 1);
+        const qsizetype colon = inner.indexOf(QLatin1Char(':'));
+        const QStringView kind = colon < 0 ? inner : inner.left(colon);
+        bool ok = false;
+        const qsizetype number = colon < 0 ? 0 : inner.mid(colon + 1).toLongLong(&ok);
+        auto entry = [&](const QStringList &store) -> const QString * {
+            return ok && number >= 1 && number <= store.size() ? &store[number - 1] : nullptr;
+        };
+        const QString *held = nullptr;
+        if (kind == QLatin1String("SUBQUERY") && (held = entry(m_subQueries)))
+            out += QLatin1Char('(') + restore(Tidy(held->trimmed()), depth + 1) + QLatin1Char(')');
+        else if (kind == QLatin1String("BRACKET") && (held = entry(m_brackets)))
+            out += QLatin1Char('(') + restore(Tidy(held->trimmed()), depth + 1) + QLatin1Char(')');
+        else if (kind == QLatin1String("EXPRESSION") && (held = entry(m_expressions)))
+            out += *held;
+        else if (kind == QLatin1String("ESCAPE") && (held = entry(m_escapes)))
+            out += *held;
+        else
+            out += QStringView(text).mid(p, q + 1 - p); // aggregates and unknown marks stay
+        from = q + 1;
+    }
+    out += QStringView(text).mid(from);
+    return out;
+}
+
+QString dvCriteriaParser::GetClause(const QString &text, int index, const QStringList &keywords)
+{
+    const QString t = QLatin1Char(' ') + text + QLatin1Char(' ');
+    const QString keyword = keywords.at(index);
+    const qsizetype p = t.indexOf(QLatin1Char(' ') + keyword + QLatin1Char(' '), 0, Qt::CaseInsensitive);
+    if (p < 0)
+        return QString();
+    const qsizetype start = p + keyword.size() + 1;
+    for (int k = index + 1; k < keywords.size(); ++k) {
+        const qsizetype q = t.indexOf(QLatin1Char(' ') + keywords[k] + QLatin1Char(' '), start, Qt::CaseInsensitive);
+        if (q >= 0)
+            return t.mid(start, q - start).trimmed();
+    }
+    return t.mid(start).trimmed();
+}
+
+QString dvCriteriaParser::unquoteName(const QString &name) const
+{
+    QString prefix, suffix;
+    if (m_designer) {
+        prefix = m_designer->Properties()->valueOf(QStringLiteral("QUOTE_PREFIX")).toString();
+        suffix = m_designer->Properties()->valueOf(QStringLiteral("QUOTE_SUFFIX")).toString();
+    }
+    QStringList parts = DVSplit(name.trimmed(), QStringLiteral("."));
+    for (QString &part : parts) {
+        part = part.trimmed();
+        if (part.size() >= 2 && part.startsWith(QLatin1Char('[')) && part.endsWith(QLatin1Char(']')))
+            part = part.mid(1, part.size() - 2);
+        else if (part.size() >= 2 && part.startsWith(QLatin1Char('"')) && part.endsWith(QLatin1Char('"')))
+            part = part.mid(1, part.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        else if (!prefix.isEmpty() && !suffix.isEmpty() && part.size() >= prefix.size() + suffix.size()
+                 && part.startsWith(prefix) && part.endsWith(suffix))
+            part = part.mid(prefix.size(), part.size() - prefix.size() - suffix.size());
+    }
+    return parts.join(QLatin1Char('.'));
+}

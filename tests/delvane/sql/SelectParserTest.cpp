@@ -1,0 +1,281 @@
+// Reading SQL text back into the query model: normalisation and placeholders, the writer's own
+// texts read back and written again unchanged, hand-written statements with the tables, joins,
+// grid rows and criteria they give, failures that leave the model alone, and query parameters.
+#include "SqlWriterCases.h"
+
+#include "delvane/model/dvParameters.h"
+#include "delvane/sql/dvCriteriaParser.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+// Gives every table added by name its "*" row and the columns the database has, as adding a
+// table of a connected designer reads them.
+void readColumnsOnAdd(dvDelvane &d, const std::map<QString, QStringList> &columns)
+{
+    QObject::connect(d.Entities(), &dvEntities::EntityAdd, &d, [&d, columns](QString &key) {
+        dvEntity *e = d.Entities()->Item(Variant(key));
+        const auto it = columns.find(key);
+        if (!e || it == columns.end())
+            return;
+        e->Items()->Add(Variant("*"), Variant("*"));
+        for (const QString &c : it->second)
+            e->Items()->Add(Variant(c), Variant(c));
+    });
+}
+
+std::map<QString, QStringList> columnsOf(const dvDelvane &d)
+{
+    std::map<QString, QStringList> out;
+    for (const dvEntity *e : *d.Entities()) {
+        QStringList names;
+        for (const dvEntityItem *item : *e->Items())
+            if (item->Key() != "*")
+                names << item->Key();
+        out[e->TagVariant().toString()] = names;
+    }
+    return out;
+}
+
+// The model in lines: tables, joins, DISTINCT and TOP, then each grid row that names a column.
+QStringList describe(const dvDelvane &d)
+{
+    QStringList out;
+    for (const dvEntity *e : *d.Entities()) {
+        out << "table " + e->Caption() + (e->Caption() == e->TagVariant().toString() ? QString() : " = " + e->TagVariant().toString());
+        for (const dvRelationship *j : *e->Relationships())
+            out << "join " + j->Source()->Caption() + "." + j->SourceItemIndex().toString() + " > " + j->Target()->Caption()
+                       + "." + j->TargetItemIndex().toString() + " data " + j->ItemData().toString() + " marks "
+                       + QString::number(j->LeftIndicator()) + QString::number(j->RightIndicator());
+    }
+    if (d.DistinctRecords())
+        out << "distinct";
+    if (!d.SelectTopRecords().isEmpty())
+        out << "top " + d.SelectTopRecords();
+    const QueryGrid *g = d.Grid();
+    for (int r = 1; r <= g->RowCount(); ++r) {
+        if (g->text(r, "column").isEmpty())
+            continue;
+        QStringList cells{g->text(r, "table"), g->text(r, "column"), g->text(r, "alias"),
+                          g->Value(r, Variant("output")).toString() == "True" ? "out" : "-",
+                          g->TagVariant(r, Variant("group_by")).toString(),
+                          g->text(r, "sort_type").left(4) + g->text(r, "sort_order")};
+        for (int c = g->columnIndex("criteria"); c <= g->ColumnCount(); ++c)
+            cells << g->Value(r, Variant(c)).toString();
+        while (!cells.isEmpty() && cells.last().isEmpty())
+            cells.removeLast();
+        out << cells.join('|');
+    }
+    return out;
+}
+
+QString firstLines(const QStringList &l) { return l.join("\n"); }
+
+} // namespace
+
+TEST(SelectParser, TheWritersTextsReadBackAndWriteAgainUnchanged)
+{
+    for (const writercases::Case &c : writercases::cases()) {
+        if (!c.andExpression.isEmpty())
+            continue; // the host's extra condition is no part of the model
+        SCOPED_TRACE(std::string(c.name) + " / dialect " + std::to_string(c.syntax));
+        dvDelvane d;
+        c.build(d);
+        d.Sql()->SQLSyntax = c.syntax;
+        const QString text = SqlWriter(&d).BuildSQLStatement();
+        const QStringList before = describe(d);
+        readColumnsOnAdd(d, columnsOf(d));
+        dvCriteriaParser(&d).ParseSelectStatement(text);
+        EXPECT_EQ(SqlWriter(&d).BuildSQLStatement(), text) << firstLines(before).toStdString() << "\n---\n"
+                                                              << firstLines(describe(d)).toStdString();
+    }
+}
+
+namespace {
+
+// A designer whose tables get the columns of a small order database when added.
+struct HandWritten
+{
+    dvDelvane d;
+    HandWritten()
+    {
+        readColumnsOnAdd(d, {{"Customers", {"ID", "Name", "City"}}, {"Orders", {"ID", "CustomerID", "Qty", "Shipped", "Total"}}});
+    }
+    QStringList parse(const QString &sql)
+    {
+        dvCriteriaParser(&d).ParseSelectStatement(sql);
+        return describe(d);
+    }
+};
+
+} // namespace
+
+TEST(SelectParser, NormalisesTextAndHoldsPartsAside)
+{
+    dvDelvane d;
+    struct Case { const char *in, *normalised; };
+    const Case cases[] = {
+        {"SELECT a,b FROM t WHERE x>=5", "SELECT a , b FROM t WHERE x >= 5"},
+        {"a<>b", "a <> b"},
+        {"a><b", "a <> b"},
+        {"a!=b", "a != b"},
+        {"t.*", "t.*"},
+        {"x-5", "x - 5"},
+        {"x = -5", "x = -5"},
+        {"f(1,-5)", "f ( 1 , -5 )"},
+        {"a\r\n\tb   c", "a b c"},
+        {"a.id = b.aid(+)", "a.id = b.aid (+)"},
+        {"a.id ( + ) = b.aid", "a.id (+) = b.aid"},
+        {"a *= b", "a * = b"},
+        {"x -- a comment\r\ny /* and another */ z", "x y z"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.in);
+        dvCriteriaParser p(&d);
+        EXPECT_EQ(p.Normalise(c.in), c.normalised);
+    }
+    // Quoted texts, quoted names, escape sequences and #dates# come back exactly as written.
+    for (const char *kept : {"x = 'a=b  c, (d)'", "\"Order Details\".[Unit Price] >= 5", "d = {ts '2001-01-05 10:00:00'}",
+                             "d = #05-Jan-2001 10:00#", "n = 'O''Brien -- not a comment'"}) {
+        SCOPED_TRACE(kept);
+        dvCriteriaParser p(&d);
+        EXPECT_EQ(p.RestorePlaceholders(p.Tidy(p.Normalise(kept))), kept);
+    }
+    dvCriteriaParser p(&d);
+    EXPECT_EQ(p.ExtractBrackets("x ( a ( b ) )"), "x \u00ABBRACKET:2\u00BB");
+    EXPECT_EQ(p.RestorePlaceholders("x \u00ABBRACKET:2\u00BB"), "x (a (b))");
+    EXPECT_EQ(p.ExtractSubQueries("( a , b )"), "( a , b )");
+    EXPECT_EQ(p.ExtractSubQueries("x IN ( SELECT x FROM t )"), "x IN \u00ABSUBQUERY:1\u00BB");
+    EXPECT_EQ(p.RestorePlaceholders("x IN \u00ABSUBQUERY:1\u00BB"), "x IN (SELECT x FROM t)");
+    const QStringList clauses{"SELECT", "FROM", "WHERE", "GROUP BY", "HAVING", "ORDER BY"};
+    QStringList got;
+    for (int i = 0; i < 6; ++i)
+        got << dvCriteriaParser::GetClause("SELECT a FROM t WHERE x = 1 ORDER BY a", i, clauses);
+    EXPECT_EQ(got, (QStringList{"a", "t", "x = 1", "", "", "a"}));
+}
+
+TEST(SelectParser, HandWrittenStatementsGiveTablesJoinsRowsAndCriteria)
+{
+    struct Case { const char *sql; QStringList model; };
+    const Case cases[] = {
+        {"SELECT DISTINCT TOP 10 PERCENT c.Name AS cname, COUNT(*) FROM Customers c INNER JOIN Orders o ON o.CustomerID = c.ID "
+         "WHERE c.City = 'Oslo' GROUP BY c.Name HAVING COUNT(*) > 5 ORDER BY c.Name DESC",
+         {"table c = Customers", "join c.ID > o.CustomerID data  marks 00", "table o = Orders", "distinct", "top 10%",
+          "c|Name|cname|out|GROUP BY|Desc1", "c|*||out|COUNT||> 5", "c|City||-|WHERE||= 'Oslo'"}},
+        {"SELECT * FROM Customers, Orders", {"table Customers", "table Orders", "Customers|*||out", "Orders|*||out"}},
+        {"select ID from Customers, Orders", {"table Customers", "table Orders", "Customers|ID||out", "Orders|ID||out"}},
+        {"SELECT o.Qty, o.Shipped FROM Orders AS o WHERE o.Qty BETWEEN 1 AND 5 AND o.Shipped IS NOT NULL AND o.Total IN (1,2, 3)",
+         {"table o = Orders", "o|Qty||out|||BETWEEN 1 AND 5", "o|Shipped||out|||IS NOT NULL", "o|Total||-|||IN (1, 2, 3)"}},
+        {"SELECT Name -- FROM Orders\nFROM Customers /* WHERE ID = 1 */ WHERE Name LIKE 'sm%' OR City = 'FROM WHERE, ORDER BY'",
+         {"table Customers", "Customers|Name||out|||LIKE 'sm%'", "Customers|City||-||||= 'FROM WHERE, ORDER BY'"}},
+        {"SELECT c.Name FROM Customers c, Orders o WHERE c.ID *= o.CustomerID",
+         {"table c = Customers", "table o = Orders", "join o.CustomerID > c.ID data 1 marks 01", "c|Name||out"}},
+        {"SELECT c.Name FROM Customers c, Orders o WHERE c.ID = o.CustomerID (+)",
+         {"table c = Customers", "table o = Orders", "join o.CustomerID > c.ID data 1 marks 01", "c|Name||out"}},
+        {"SELECT c.Name FROM Customers c, Orders o WHERE c.ID =* o.CustomerID AND o.Qty > 2",
+         {"table c = Customers", "table o = Orders", "join o.CustomerID > c.ID data 2 marks 10", "c|Name||out",
+          "o|Qty||-|||> 2"}},
+        {"SELECT a.Name FROM Customers a LEFT JOIN Orders b ON a.ID = b.CustomerID",
+         {"table a = Customers", "table b = Orders", "join b.CustomerID > a.ID data 1 marks 01", "a|Name||out"}},
+        {"SELECT a.Name FROM Customers a RIGHT OUTER JOIN Orders b ON b.CustomerID = a.ID AND b.ID = a.ID",
+         {"table a = Customers", "join a.ID > b.CustomerID data 1 marks 01", "join a.ID > b.ID data 1 marks 01",
+          "table b = Orders", "a|Name||out"}},
+        {"SELECT Name, City FROM Customers ORDER BY 2 DESC, 1",
+         {"table Customers", "Customers|Name||out||Asce2", "Customers|City||out||Desc1"}},
+        {"SELECT Name AS Who FROM Customers ORDER BY Who, City DESC",
+         {"table Customers", "Customers|Name|Who|out||Asce1", "Customers|City||-||Desc2"}},
+        {"SELECT ID FROM Orders WHERE Shipped > #05-Jan-2001# AND Shipped <= {d '2001-02-01'}",
+         {"table Orders", "Orders|ID||out", "Orders|Shipped||-|||> #05-Jan-2001#", "Orders|Shipped||-|||<= {d '2001-02-01'}"}},
+        {"SELECT ID FROM Orders WHERE Qty = ?PARAM('Enter (qty)', 1, q, 3)",
+         {"table Orders", "Orders|ID||out", "Orders|Qty||-|||= ?PARAM ('Enter (qty)', 1, q, 3)"}},
+        {"SELECT Name FROM Customers WHERE ID IN (SELECT CustomerID FROM Orders WHERE Qty > 5)",
+         {"table Customers", "Customers|Name||out", "Customers|ID||-|||IN (SELECT CustomerID FROM Orders WHERE Qty > 5)"}},
+        {"SELECT CustomerID, SUM(Qty) AS Total FROM Orders GROUP BY CustomerID HAVING SUM(Qty) > 10 ORDER BY SUM(Qty) DESC",
+         {"table Orders", "Orders|CustomerID||out|GROUP BY", "Orders|Qty|Total|out|SUM|Desc1|> 10"}},
+        {"SELECT UPPER(Name) AS N, Qty * 2 FROM Customers, Orders",
+         {"table Customers", "table Orders", "|UPPER (Name)|N|out", "|Qty * 2||out"}},
+        {"SELECT Orders.*, c.Name FROM Orders, Customers c", {"table Orders", "table c = Customers", "Orders|*||out", "c|Name||out"}},
+        {"SELECT Name FROM Customers c WHERE NOT EXISTS (SELECT * FROM Orders o WHERE o.CustomerID = c.ID)",
+         {"table c = Customers", "c|Name||out", "|NOT||-|||EXISTS (SELECT * FROM Orders o WHERE o.CustomerID = c.ID)"}},
+        {"SELECT ID FROM Orders WHERE Qty = 1 AND (Total = 2 OR Total = 3)",
+         {"table Orders", "Orders|ID||out", "Orders|Qty||-|||= 1|= 1", "Orders|Total||-|||= 2|= 3"}},
+        {"SELECT ID FROM Orders WHERE (Qty = 1 OR Qty = 2) AND Total = 3",
+         {"table Orders", "Orders|ID||out", "Orders|Qty||-|||= 1|= 2", "Orders|Total||-|||= 3|= 3"}},
+        {"SELECT \"Name\" AS \"The Name\" FROM [Customers] WHERE [City] <> 'x';",
+         {"table Customers", "Customers|Name|The Name|out", "Customers|City||-|||<> 'x'"}},
+        {"SELECT ID FROM Orders WHERE ROWNUM <= 5", {"table Orders", "top 5", "Orders|ID||out"}},
+        {"", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        HandWritten f;
+        EXPECT_EQ(f.parse(c.sql), c.model);
+    }
+}
+
+TEST(SelectParser, UnreadableStatementsFailAndLeaveTheModelAsItWas)
+{
+    dvDelvane d;
+    writercases::exampleModel(d, 2, "> 5");
+    d.setSelectTopRecords("7");
+    const QStringList before = describe(d);
+    const QString text = SqlWriter(&d).BuildSQLStatement();
+    readColumnsOnAdd(d, columnsOf(d));
+    for (const char *bad : {"SELECT Name FROM Customers WHERE Name = 'open", "SELECT TOP 150 PERCENT Name FROM Customers",
+                            "SELECT Name FROM Customers WHERE ID IN (SELECT ID FROM Orders",
+                            "SELECT Name FROM Customers WHERE OR Name = 'x'", "SELECT Name FROM Customers WHERE Name = 'x' AND",
+                            "SELECT Name FROM Customers WHERE (Name = 'x'", "SELECT Name FROM Customers WHERE Name = 'x')",
+                            "SELECT c.Name FROM Customers c INNER JOIN Orders o ON x.ID = o.CustomerID",
+                            "UPDATE Customers SET Name = 'x'", "SELECT a FROM Customers UNION SELECT b FROM Orders",
+                            "SELECT COUNT(*), COUNT(*) FROM Customers", "SELECT * FROM (SELECT * FROM Customers) x",
+                            "SELECT Name FROM Customers, , Orders"}) {
+        SCOPED_TRACE(bad);
+        try {
+            dvCriteriaParser(&d).ParseSelectStatement(bad);
+            ADD_FAILURE() << "no error";
+        } catch (const ComError &e) {
+            EXPECT_EQ(e.number(), ErrorParsingText);
+            EXPECT_EQ(e.description(), "Could not parse the specified SQL statement.");
+        }
+        EXPECT_EQ(describe(d), before);
+        EXPECT_EQ(SqlWriter(&d).BuildSQLStatement(), text);
+    }
+}
+
+TEST(SelectParser, ParametersBecomeNumberedMarkers)
+{
+    dvDelvane d;
+    QString out;
+    auto params = dvCriteriaParser(&d).ParseParameters("SELECT * FROM t WHERE a = ?PARAM('Enter a', 'x', pa, 200)", out);
+    EXPECT_EQ(out, "SELECT * FROM t WHERE a = ?param:1?");
+    ASSERT_EQ(params->Count(), 1);
+    const dvParameter *p = params->Item(Variant("param:1"));
+    EXPECT_EQ(p->Prompt, "'Enter a'");
+    EXPECT_EQ(p->Default.toString(), "'x'");
+    EXPECT_EQ(p->Name, "pa");
+    EXPECT_EQ(p->DataType, 200);
+    EXPECT_EQ(params->Delvane(), &d);
+
+    struct Case { const char *in, *out; QStringList prompts; };
+    const Case cases[] = {
+        {"a = ?PARAM('A') AND b = ?param('B', 2)", "a = ?param:1? AND b = ?param:2?", {"'A'", "'B'"}},
+        {"a = ?PARAM()", "a = ?param:1?", {""}},
+        {"a = ?PARAM('a, b', 1)", "a = ?param:1?", {"'a, b'"}},
+        {"a = ?PARAM('a)', 1) OR c='x)'", "a = ?param:1? OR c = 'x)'", {"'a)'"}},
+        {"SELECT a,b FROM t WHERE d='2001-01-05' AND e>=#05-Jan-2001#", "SELECT a, b FROM t WHERE d = '2001-01-05' AND e >= #05-Jan-2001#", {}},
+        {"a = ?PARAM('x'", "a = ?PARAM ('x'", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.in);
+        QString text;
+        auto list = dvCriteriaParser(&d).ParseParameters(c.in, text);
+        EXPECT_EQ(text, c.out);
+        QStringList prompts;
+        for (int i = 1; i <= list->Count(); ++i)
+            prompts << list->Item(Variant(i))->Prompt;
+        EXPECT_EQ(prompts, c.prompts);
+    }
+}

@@ -33,7 +33,13 @@ public:
     {
         return QProcess::startDetached(program, arguments);
     }
-    bool open(const QString &path) override { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+    bool open(const QString &path) override
+    {
+        // A link ("mailto:", "https://") opens as it stands; anything else is a local path.
+        const QUrl url(path);
+        const bool link = url.scheme().size() > 1 && !url.isLocalFile();
+        return QDesktopServices::openUrl(link ? url : QUrl::fromLocalFile(path));
+    }
 };
 
 class SystemClock : public Clock

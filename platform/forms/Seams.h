@@ -29,7 +29,8 @@ public:
     virtual ~ProgramStarter() = default;
     // Starts program with arguments, without a shell; false when it cannot be started.
     virtual bool start(const QString &program, const QStringList &arguments) = 0;
-    // Opens a file or folder with the desktop's default handler; false when that fails.
+    // Opens a file, a folder or a link ("mailto:", "https:") with the desktop's default handler;
+    // false when that fails.
     virtual bool open(const QString &path) = 0;
 };
 

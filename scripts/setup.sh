@@ -29,10 +29,12 @@ kavo_build() {
     local jobs
     jobs="$(nproc)"
     if [ ! -f "$KAVO_BUILD/build.ninja" ]; then
+        # The CI build type is optimised and carries no debug information, which halves the build;
+        # KAVO_BUILD_TYPE=RelWithDebInfo (or Debug) on the first build gives a debuggable one.
         # A compiler cache, where the machine has one, makes rebuilds of unchanged sources free.
         local launcher=()
         command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-        cmake -S "$KAVO_ROOT" -B "$KAVO_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
+        cmake -S "$KAVO_ROOT" -B "$KAVO_BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${KAVO_BUILD_TYPE:-CI}" "${launcher[@]}"
     fi
     cmake --build "$KAVO_BUILD" -j "$jobs" "$@"
 }

@@ -9,7 +9,7 @@
 namespace ado {
 
 namespace {
-const QString source = QStringLiteral("ADODB.Command");
+const QString commandSource = QStringLiteral("ADODB.Command");
 }
 
 Parameter &Command::parameter(const QString &name)
@@ -23,7 +23,7 @@ Parameter &Command::parameter(const QString &name)
 Recordset Command::execute(qint64 *recordsAffected)
 {
     if (!m_connection.isOpen())
-        raise(3709, source,
+        raise(3709, commandSource,
               QStringLiteral("The connection cannot be used to perform this operation. It is either closed or "
                              "invalid in this context."));
     ProviderConnection &provider = m_connection.provider();

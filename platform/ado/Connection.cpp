@@ -9,7 +9,7 @@
 namespace ado {
 
 namespace {
-const QString source = QStringLiteral("ADODB.Connection");
+const QString connectionSource = QStringLiteral("ADODB.Connection");
 }
 
 Connection::Connection() : m_data(std::make_shared<ConnectionData>()) {}
@@ -17,7 +17,7 @@ Connection::Connection() : m_data(std::make_shared<ConnectionData>()) {}
 void Connection::open(const QString &connectionString, const QString &userId, const QString &password)
 {
     if (m_data->provider)
-        raise(adoErr::ObjectOpen, source);
+        raise(adoErr::ObjectOpen, connectionSource);
     if (!connectionString.isEmpty())
         m_data->connectionString = connectionString;
     m_data->provider = openProvider(m_data->connectionString, userId, password, m_data->connectionTimeout,
@@ -27,7 +27,7 @@ void Connection::open(const QString &connectionString, const QString &userId, co
 void Connection::close()
 {
     if (!m_data->provider)
-        raise(adoErr::ObjectClosed, source);
+        raise(adoErr::ObjectClosed, connectionSource);
     m_data->provider.reset();
 }
 
@@ -44,7 +44,7 @@ QString Connection::connectionString() const
 void Connection::setConnectionString(const QString &connectionString)
 {
     if (m_data->provider)
-        raise(adoErr::ObjectOpen, source);
+        raise(adoErr::ObjectOpen, connectionSource);
     m_data->connectionString = connectionString;
 }
 
@@ -56,7 +56,7 @@ int Connection::connectionTimeout() const
 void Connection::setConnectionTimeout(int seconds)
 {
     if (m_data->provider)
-        raise(adoErr::ObjectOpen, source);
+        raise(adoErr::ObjectOpen, connectionSource);
     m_data->connectionTimeout = seconds;
 }
 
@@ -75,7 +75,7 @@ void Connection::setCommandTimeout(int seconds)
 ProviderConnection &Connection::provider() const
 {
     if (!m_data->provider)
-        raise(adoErr::ObjectClosed, source);
+        raise(adoErr::ObjectClosed, connectionSource);
     return *m_data->provider;
 }
 
@@ -113,7 +113,7 @@ Variant Connection::property(const QString &name) const
     if (value.isEmpty())
         value = m_data->properties.value(name.toLower());
     if (value.isEmpty())
-        raise(adoErr::ItemNotFound, source);
+        raise(adoErr::ItemNotFound, connectionSource);
     return value;
 }
 

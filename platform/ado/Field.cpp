@@ -9,7 +9,7 @@ namespace ado {
 
 namespace {
 
-const QString source = QStringLiteral("ADODB.Field");
+const QString fieldSource = QStringLiteral("ADODB.Field");
 
 // A value set into a field, brought to the field's kind: yes/no columns take any Boolean
 // spelling, date columns any date the platform reads.
@@ -53,7 +53,7 @@ Variant Field::originalValue() const
     if (d.editMode == adEditAdd)
         return Variant::null();
     if (!d.hasCurrentRow())
-        raise(adoErr::NoCurrentRecord, source);
+        raise(adoErr::NoCurrentRecord, fieldSource);
     return d.at(d.position, m_index);
 }
 
@@ -65,7 +65,7 @@ void Field::setValue(const Variant &value)
     RowWriter::checkWritable(d);
     if (d.editMode == adEditNone) {
         if (!d.hasCurrentRow())
-            raise(adoErr::NoCurrentRecord, source);
+            raise(adoErr::NoCurrentRecord, fieldSource);
         d.edit.clear();
         for (int i = 0; i < d.columnCount(); ++i)
             d.edit.push_back(d.at(d.position, i));
@@ -118,7 +118,7 @@ Variant Field::property(const QString &name) const
         return textOrNull(c.baseColumnName);
     if (key == QLatin1String("BASESCHEMANAME"))
         return textOrNull(c.baseSchemaName);
-    raise(adoErr::ItemNotFound, source);
+    raise(adoErr::ItemNotFound, fieldSource);
 }
 
 } // namespace ado

@@ -7,7 +7,7 @@
 namespace ado {
 
 namespace {
-const QString source = QStringLiteral("ADODB.Fields");
+const QString fieldsSource = QStringLiteral("ADODB.Fields");
 
 const RecordsetData &openData(const std::shared_ptr<RecordsetData> &data)
 {
@@ -25,7 +25,7 @@ int Fields::count() const
 Field Fields::item(int index) const
 {
     if (index < 0 || index >= openData(m_data).columnCount())
-        raise(adoErr::ItemNotFound, source);
+        raise(adoErr::ItemNotFound, fieldsSource);
     return Field(m_data, index);
 }
 
@@ -33,7 +33,7 @@ Field Fields::item(const QString &name) const
 {
     const int index = openData(m_data).indexOf(name);
     if (index < 0)
-        raise(adoErr::ItemNotFound, source);
+        raise(adoErr::ItemNotFound, fieldsSource);
     return Field(m_data, index);
 }
 

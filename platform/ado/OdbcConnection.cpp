@@ -11,7 +11,7 @@ namespace ado {
 
 namespace {
 
-const QString providerSource = QStringLiteral("ODBC");
+const QString odbcSource = QStringLiteral("ODBC");
 constexpr long TransactionExists = -2147168227;
 constexpr long NoTransaction = -2147168242;
 
@@ -107,7 +107,7 @@ std::optional<QList<ColumnInfo>> OdbcConnection::describe(const QString &text)
 void OdbcConnection::beginTrans()
 {
     if (m_inTransaction)
-        raise(TransactionExists, providerSource, QStringLiteral("Cannot start more transactions on this session."));
+        raise(TransactionExists, odbcSource, QStringLiteral("Cannot start more transactions on this session."));
     m_session->connection().check(SQLSetConnectAttr(m_session->connection().get(), SQL_ATTR_AUTOCOMMIT,
                                                     reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0));
     m_inTransaction = true;
@@ -116,7 +116,7 @@ void OdbcConnection::beginTrans()
 void OdbcConnection::endTransaction(bool commit)
 {
     if (!m_inTransaction)
-        raise(NoTransaction, providerSource, QStringLiteral("No transaction is active."));
+        raise(NoTransaction, odbcSource, QStringLiteral("No transaction is active."));
     m_inTransaction = false;
     const OdbcHandle &connection = m_session->connection();
     const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, connection.get(), commit ? SQL_COMMIT : SQL_ROLLBACK);

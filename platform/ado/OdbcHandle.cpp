@@ -11,7 +11,7 @@ namespace ado {
 
 namespace {
 
-const QString providerSource = QStringLiteral("ODBC");
+const QString odbcHandleSource = QStringLiteral("ODBC");
 constexpr long AuthenticationFailed = -2147217843;
 constexpr long TimeoutExpired = -2147217871;
 constexpr long IntegrityViolation = -2147217873;
@@ -52,9 +52,9 @@ long numberOf(const QString &state)
         parts << QStringLiteral("[%1] %2").arg(s, text);
     }
     if (parts.isEmpty())
-        raise(adoErr::ProviderFailed, providerSource,
+        raise(adoErr::ProviderFailed, odbcHandleSource,
               QStringLiteral("The ODBC driver reported an error without a description."));
-    raise(numberOf(firstState), providerSource, parts.join(QLatin1Char('\n')));
+    raise(numberOf(firstState), odbcHandleSource, parts.join(QLatin1Char('\n')));
 }
 
 } // namespace
@@ -65,7 +65,7 @@ OdbcHandle::OdbcHandle(SQLSMALLINT type, SQLHANDLE parent) : m_type(type)
         m_handle = SQL_NULL_HANDLE;
         if (parent != SQL_NULL_HANDLE)
             raiseDiagnostics(type == SQL_HANDLE_STMT ? SQL_HANDLE_DBC : SQL_HANDLE_ENV, parent);
-        raise(adoErr::ProviderFailed, providerSource,
+        raise(adoErr::ProviderFailed, odbcHandleSource,
               QStringLiteral("The ODBC driver manager could not allocate a handle."));
     }
 }

@@ -15,7 +15,7 @@ namespace ado {
 
 namespace {
 
-constexpr qint64 longSize = 1073741823;
+constexpr qint64 odbcLongSize = 1073741823;
 
 QString textAttribute(SQLHSTMT statement, int column, SQLUSMALLINT field)
 {
@@ -97,7 +97,7 @@ void OdbcRowSource::describe()
         const OdbcType t = odbcTypeOf(sqlType, isUnsigned);
         c.type = t.type;
         if (isCharacterType(t.type))
-            c.definedSize = size > 0 && size < SQLULEN(longSize) ? qint64(size) : longSize;
+            c.definedSize = size > 0 && size < SQLULEN(odbcLongSize) ? qint64(size) : odbcLongSize;
         else
             c.definedSize = fixedSizeOf(t.type) ? fixedSizeOf(t.type) : qint64(size);
         if (isNumericType(t.type))

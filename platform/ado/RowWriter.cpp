@@ -7,7 +7,7 @@ namespace ado {
 
 namespace {
 
-const QString source = QStringLiteral("ADODB.Recordset");
+const QString recordsetSource = QStringLiteral("ADODB.Recordset");
 
 // The one table all base columns come from, or empty text when there is none or several.
 QString baseTable(const RecordsetData &d, QString *schema = nullptr)
@@ -40,7 +40,7 @@ RowWriter::RowWriter(RecordsetData &data) : m_data(data), m_provider(data.connec
 void RowWriter::checkWritable(const RecordsetData &d)
 {
     if (d.lockType == adLockReadOnly || baseTable(d).isEmpty())
-        raise(adoErr::NotCapable, source,
+        raise(adoErr::NotCapable, recordsetSource,
               QStringLiteral("Current Recordset does not support updating. This may be a limitation of the "
                              "provider, or of the selected locktype."));
 }
@@ -70,7 +70,7 @@ void RowWriter::checkSingleMatch(qint64 row) const
                                 adCmdText, parameters);
     ValueStore values;
     if (count->fetch(values) && values.value(0).toLongLong() > 1)
-        raise(adoErr::ProviderFailed, source,
+        raise(adoErr::ProviderFailed, recordsetSource,
               QStringLiteral("Key column information is insufficient or incorrect. Too many rows were affected by "
                              "update."));
 }
@@ -194,7 +194,7 @@ void RowWriter::update(qint64 row)
     // Some servers (MariaDB, MySQL) count the rows they changed, not those they found: a row
     // written back with its own values counts 0. Such a row is still there to be found.
     if (m_provider.run(sql, adCmdText, parameters)->rowsAffected() == 0 && !rowExists(row))
-        raise(adoErr::RowNotFound, source,
+        raise(adoErr::RowNotFound, recordsetSource,
               QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was "
                              "last read."));
 }
@@ -205,7 +205,7 @@ void RowWriter::remove(qint64 row)
     QList<Parameter> parameters;
     const QString sql = QStringLiteral("DELETE FROM ") + tableName() + where(row, parameters);
     if (m_provider.run(sql, adCmdText, parameters)->rowsAffected() == 0)
-        raise(adoErr::RowNotFound, source,
+        raise(adoErr::RowNotFound, recordsetSource,
               QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was "
                              "last read."));
 }

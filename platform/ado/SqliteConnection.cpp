@@ -16,7 +16,7 @@ namespace ado {
 
 namespace {
 
-const QString providerSource = QStringLiteral("SQLite");
+const QString sqliteSource = QStringLiteral("SQLite");
 constexpr long NoTransaction = -2147168242;
 
 // Whether a statement is one that changes rows (its count of changes is its result).
@@ -32,12 +32,12 @@ SqliteConnection::SqliteConnection(const ConnectionString &parts, int connection
 {
     m_path = parts.value(QStringLiteral("Data Source"));
     if (m_path.isEmpty())
-        raise(adoErr::ProviderFailed, providerSource, QStringLiteral("No database file is given (Data Source=)."));
+        raise(adoErr::ProviderFailed, sqliteSource, QStringLiteral("No database file is given (Data Source=)."));
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     m_session = std::make_shared<SqliteSession>(db);
     auto cannotOpen = [&](const QString &reason) {
-        raise(adoErr::ProviderFailed, providerSource,
+        raise(adoErr::ProviderFailed, sqliteSource,
               QStringLiteral("Cannot open the database \"%1\": %2").arg(QDir::toNativeSeparators(m_path), reason));
     };
     if (rc != SQLITE_OK)
@@ -75,7 +75,7 @@ std::unique_ptr<RowSource> SqliteConnection::run(const QString &text, CommandTyp
                                                  QList<Parameter> &parameters)
 {
     if (type == adCmdStoredProc)
-        raise(adoErr::NotCapable, providerSource);
+        raise(adoErr::NotCapable, sqliteSource);
     sqlite3 *db = m_session->db();
     const QByteArray utf8 = text.toUtf8();
     const char *next = utf8.constData();
@@ -155,7 +155,7 @@ void SqliteConnection::beginTrans()
 void SqliteConnection::commitTrans()
 {
     if (m_transactionDepth == 0)
-        raise(NoTransaction, providerSource, QStringLiteral("No transaction is active."));
+        raise(NoTransaction, sqliteSource, QStringLiteral("No transaction is active."));
     if (m_transactionDepth == 1)
         exec("COMMIT");
     else
@@ -166,7 +166,7 @@ void SqliteConnection::commitTrans()
 void SqliteConnection::rollbackTrans()
 {
     if (m_transactionDepth == 0)
-        raise(NoTransaction, providerSource, QStringLiteral("No transaction is active."));
+        raise(NoTransaction, sqliteSource, QStringLiteral("No transaction is active."));
     if (m_transactionDepth == 1) {
         exec("ROLLBACK");
     } else {

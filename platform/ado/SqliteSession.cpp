@@ -10,7 +10,7 @@
 namespace ado {
 
 namespace {
-const QString providerSource = QStringLiteral("SQLite");
+const QString sqliteSessionSource = QStringLiteral("SQLite");
 constexpr long IntegrityViolation = -2147217873;
 constexpr long TimeoutExpired = -2147217871;
 } // namespace
@@ -55,15 +55,15 @@ void SqliteSession::fail(int code) const
 {
     const int primary = code & 0xff;
     if (primary == SQLITE_INTERRUPT && m_timedOut)
-        raise(TimeoutExpired, providerSource, QStringLiteral("Query timeout expired"));
+        raise(TimeoutExpired, sqliteSessionSource, QStringLiteral("Query timeout expired"));
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
     switch (primary) {
     case SQLITE_ERROR:
-        raise(adoErr::ErrorsInCommand, providerSource, message);
+        raise(adoErr::ErrorsInCommand, sqliteSessionSource, message);
     case SQLITE_CONSTRAINT:
-        raise(IntegrityViolation, providerSource, message);
+        raise(IntegrityViolation, sqliteSessionSource, message);
     default:
-        raise(adoErr::ProviderFailed, providerSource, message);
+        raise(adoErr::ProviderFailed, sqliteSessionSource, message);
     }
 }
 

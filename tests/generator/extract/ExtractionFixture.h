@@ -8,6 +8,7 @@
 #include "platform/ado/Connection.h"
 #include "tests/generator/core/RepositoryFixture.h"
 #include "tests/support/TestSeams.h"
+#include "tests/support/QStringPrinter.h"
 
 #include <deque>
 
@@ -105,8 +106,3 @@ protected:
     ScriptedMessages messages;
 };
 
-// Readable failure output for texts and lists of texts.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}

@@ -8,6 +8,7 @@
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/modGlobals.h"
 #include "generator/schema/frmScriptor.h"
+#include "tests/support/QStringPrinter.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -15,12 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-// Texts print as text in failure messages.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 class SchemaTest : public ::testing::Test
 {

@@ -9,7 +9,7 @@ using namespace ado;
 
 namespace {
 
-const char *const fixture =
+const char *const schemaFixture =
     "CREATE TABLE customer (customer_id INTEGER PRIMARY KEY, name VARCHAR(40) NOT NULL COLLATE NOCASE,"
     " code CHAR(4), active BOOLEAN DEFAULT 1, joined DATETIME, balance NUMERIC(10,2), rating DOUBLE,"
     " small SMALLINT, notes TEXT, photo BLOB, uid GUID, price CURRENCY);"
@@ -27,7 +27,7 @@ const char *const fixture =
 class SqliteSchemaTest : public SqliteFixture
 {
 protected:
-    void SetUp() override { cn = open(QString::fromLatin1(fixture)); }
+    void SetUp() override { cn = open(QString::fromLatin1(schemaFixture)); }
     QList<QStringList> schema(SchemaEnum kind, const QList<Variant> &restrictions, const QStringList &columns)
     {
         return rowsAsText(cn.openSchema(kind, restrictions), columns);

@@ -6,7 +6,7 @@
 
 namespace {
 
-long errorOf(const std::function<void()> &f)
+long variantErrorOf(const std::function<void()> &f)
 {
     try {
         f();
@@ -56,10 +56,10 @@ TEST(Variant, ConvertsToNumbersWithHalfToEven)
         EXPECT_EQ(c.in.toLong(), c.lng);
     }
     EXPECT_EQ(Variant(32767.5).toLong(), 32768);
-    EXPECT_EQ(errorOf([] { Variant(32767.5).toInteger(); }), vbErr::Overflow);
-    EXPECT_EQ(errorOf([] { Variant("abc").toLong(); }), vbErr::TypeMismatch);
-    EXPECT_EQ(errorOf([] { Variant::null().toLong(); }), vbErr::InvalidUseOfNull);
-    EXPECT_EQ(errorOf([] { Variant::null().cstr(); }), vbErr::InvalidUseOfNull);
+    EXPECT_EQ(variantErrorOf([] { Variant(32767.5).toInteger(); }), vbErr::Overflow);
+    EXPECT_EQ(variantErrorOf([] { Variant("abc").toLong(); }), vbErr::TypeMismatch);
+    EXPECT_EQ(variantErrorOf([] { Variant::null().toLong(); }), vbErr::InvalidUseOfNull);
+    EXPECT_EQ(variantErrorOf([] { Variant::null().cstr(); }), vbErr::InvalidUseOfNull);
 }
 
 TEST(Variant, ConvertsToBoolean)
@@ -73,7 +73,7 @@ TEST(Variant, ConvertsToBoolean)
         SCOPED_TRACE(c.in.toString().toStdString());
         EXPECT_EQ(c.in.toBool(), c.out);
     }
-    EXPECT_EQ(errorOf([] { Variant("yes").toBool(); }), vbErr::TypeMismatch);
+    EXPECT_EQ(variantErrorOf([] { Variant("yes").toBool(); }), vbErr::TypeMismatch);
 }
 
 TEST(Variant, PropagatesNullThroughOperators)
@@ -122,8 +122,8 @@ TEST(Variant, AppliesArithmeticCoercions)
         EXPECT_EQ(c.result.type(), c.type);
         EXPECT_EQ(c.result.toString(), QString::fromUtf8(c.text));
     }
-    EXPECT_EQ(errorOf([] { Variant::divide(1, 0); }), vbErr::DivisionByZero);
-    EXPECT_EQ(errorOf([] { Variant::add("x", 1); }), vbErr::TypeMismatch);
+    EXPECT_EQ(variantErrorOf([] { Variant::divide(1, 0); }), vbErr::DivisionByZero);
+    EXPECT_EQ(variantErrorOf([] { Variant::add("x", 1); }), vbErr::TypeMismatch);
 }
 
 TEST(Variant, ComparesAsThePlatformDoes)

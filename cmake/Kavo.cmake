@@ -29,6 +29,11 @@ option(KAVO_UNITY "Compile each target's sources in unity batches" ON)
 set(KAVO_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
 set(CMAKE_UNITY_BUILD ${KAVO_UNITY})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${KAVO_UNITY_BATCH})
+if(KAVO_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A batch includes its sources like headers, and GCC warns about a class deriving from a type
+    # of an anonymous namespace in a header, which in a source file (a test fixture) is intended.
+    add_compile_options(-Wno-subobject-linkage)
+endif()
 
 # kavo_no_unity(files...): compile these files of the current folder on their own.
 function(kavo_no_unity)

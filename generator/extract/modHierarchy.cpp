@@ -27,9 +27,10 @@ QString relationshipConditions(const QString &projectName, const QString &parent
 
 } // namespace
 
-QStringList LoadFieldList(const QString &connection, const QString &tableName)
+QStringList LoadFieldList(const QString &projectName, const QString &connection, const QString &tableName)
 {
     return withTrail(QStringLiteral("Hierarchy.LoadFieldList"), [&] {
+        // Filtered by project, connection and table, the staging tables' index finds the rows.
         ado::Recordset rows = KavoGenGetRecordSet(
             QStringLiteral("SELECT tblWorkIndexColumn.[Connection], tblWorkIndexColumn.TableName,"
                            " tblWorkIndexColumn.IndexName, tblWorkIndexColumn.Sequence, tblWorkIndexColumn.ColumnName"
@@ -37,7 +38,9 @@ QStringList LoadFieldList(const QString &connection, const QString &tableName)
                            " ON (tblWorkIndex.IndexName = tblWorkIndexColumn.IndexName)"
                            " AND (tblWorkIndex.TableName = tblWorkIndexColumn.TableName)"
                            " AND (tblWorkIndex.[Connection] = tblWorkIndexColumn.[Connection])"
-                           " WHERE tblWorkIndexColumn.TableName = ")
+                           " AND (tblWorkIndex.ProjectName = tblWorkIndexColumn.ProjectName)"
+                           " WHERE tblWorkIndexColumn.ProjectName = ")
+            + enc(projectName) + QStringLiteral(" AND tblWorkIndexColumn.TableName = ")
             + enc(tableName) + QStringLiteral(" AND tblWorkIndexColumn.[Connection] = ") + enc(connection)
             + QStringLiteral(" AND tblWorkIndex.PrimaryKey = True ORDER BY tblWorkIndexColumn.Sequence"));
         QStringList names;
@@ -68,14 +71,16 @@ void CreateHierarchies(const QString &projectName)
     withTrail(QStringLiteral("Hierarchy.CreateHierarchies"), [&] {
         ado::Recordset keys = KavoGenGetRecordSet(
             QStringLiteral("SELECT tblWorkKey.TableName, tblWorkKey.[Connection], tblWorkKey.KeyName,"
-                           " tblWorkKey.RelatedTable From tblWorkKey Where tblWorkKey.Type = 'Foreign'"
-                           " ORDER BY tblWorkKey.TableName, tblWorkKey.KeyName, tblWorkKey.RelatedTable"));
+                           " tblWorkKey.RelatedTable From tblWorkKey Where tblWorkKey.ProjectName = ")
+            + enc(projectName)
+            + QStringLiteral(" AND tblWorkKey.Type = 'Foreign'"
+                             " ORDER BY tblWorkKey.TableName, tblWorkKey.KeyName, tblWorkKey.RelatedTable"));
         for (; !keys.eof(); keys.moveNext()) {
             const QString connection = rowset::text(keys, QStringLiteral("Connection"));
             const QString table = rowset::text(keys, QStringLiteral("TableName"));
             const QString related = rowset::text(keys, QStringLiteral("RelatedTable"));
-            const QStringList child = LoadFieldList(connection, table);
-            const QStringList parent = LoadFieldList(connection, related);
+            const QStringList child = LoadFieldList(projectName, connection, table);
+            const QStringList parent = LoadFieldList(projectName, connection, related);
             if (KeyStructuresMatch(parent, child))
                 CreateHierarchyRecord(projectName, connection, related, table, GenerateKeyFieldList(parent));
         }
@@ -92,8 +97,8 @@ void CreateHierarchyRecord(const QString &projectName, const QString &parentConn
             return;
         ado::Recordset row = KavoGenGetRecordSet(
             QStringLiteral("SELECT ProjectName, ParentConnection, ParentObject, ChildConnection, ChildObject, KeyFields"
-                           " From tblWorkHierarchy WHERE tblWorkHierarchy.ParentObject = ")
-            + enc(parentObject) + QStringLiteral(" AND tblWorkHierarchy.ParentConnection = ") + enc(parentConnection)
+                           " From tblWorkHierarchy WHERE tblWorkHierarchy.ProjectName = ")
+            + enc(projectName) + QStringLiteral(" AND tblWorkHierarchy.ParentObject = ") + enc(parentObject) + QStringLiteral(" AND tblWorkHierarchy.ParentConnection = ") + enc(parentConnection)
             + QStringLiteral(" AND tblWorkHierarchy.ChildObject = ") + enc(childObject));
         if (row.eof()) {
             row.addNew();

@@ -9,7 +9,7 @@
 namespace modHierarchy {
 
 // The staged primary-key column names of one object, in key order.
-QStringList LoadFieldList(const QString &connection, const QString &tableName);
+QStringList LoadFieldList(const QString &projectName, const QString &connection, const QString &tableName);
 // True when the parent has at least one key column and the child's key begins with all of
 // the parent's key columns (exact comparison).
 bool KeyStructuresMatch(const QStringList &parentKeyFields, const QStringList &childKeyFields);

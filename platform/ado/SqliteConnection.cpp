@@ -82,13 +82,26 @@ std::unique_ptr<RowSource> SqliteConnection::run(const QString &text, CommandTyp
     const char *end = next + utf8.size();
     qsizetype bound = 0;
     qint64 affected = -1;
+    // A text of one statement is prepared once and kept by the session for the next run.
+    const auto onlyBlanksFrom = [end](const char *p) {
+        for (; p < end; ++p) {
+            if (!QChar::isSpace(uchar(*p)) && *p != ';')
+                return false;
+        }
+        return true;
+    };
     for (;;) {
-        sqlite3_stmt *raw = nullptr;
-        const char *tail = nullptr;
-        const int prepared = sqlite3_prepare_v2(db, next, int(end - next), &raw, &tail);
-        if (prepared != SQLITE_OK)
-            m_session->fail(prepared);
+        const bool whole = next == utf8.constData();
+        sqlite3_stmt *raw = whole ? m_session->takeStatement(utf8) : nullptr;
+        const char *tail = end;
+        if (!raw) {
+            const int prepared = sqlite3_prepare_v2(db, next, int(end - next), &raw, &tail);
+            if (prepared != SQLITE_OK)
+                m_session->fail(prepared);
+        }
         SqliteStatement statement(raw);
+        if (raw && whole && onlyBlanksFrom(tail))
+            statement.get_deleter() = SqliteStatementDeleter{m_session, utf8};
         next = tail;
         if (!raw) { // only blanks or comments were left
             if (next >= end || !*next)
@@ -109,14 +122,7 @@ std::unique_ptr<RowSource> SqliteConnection::run(const QString &text, CommandTyp
         if (counts && rc == SQLITE_DONE)
             affected = (affected < 0 ? 0 : affected) + sqlite3_changes64(db);
         // The last statement of the text gives the result.
-        bool last = true;
-        for (const char *p = next; p < end; ++p) {
-            if (!QChar::isSpace(uchar(*p)) && *p != ';') {
-                last = false;
-                break;
-            }
-        }
-        if (last)
+        if (onlyBlanksFrom(next))
             return std::make_unique<SqliteRowSource>(m_session, std::move(statement), rc == SQLITE_ROW, affected);
         if (rc == SQLITE_ROW) {
             int more;

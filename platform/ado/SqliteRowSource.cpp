@@ -12,6 +12,12 @@ namespace ado {
 
 void SqliteStatementDeleter::operator()(sqlite3_stmt *statement) const
 {
+    if (!keepText.isEmpty()) {
+        if (const std::shared_ptr<SqliteSession> owner = session.lock()) {
+            owner->keepStatement(keepText, statement);
+            return;
+        }
+    }
     sqlite3_finalize(statement);
 }
 
@@ -25,20 +31,6 @@ SqliteRowSource::SqliteRowSource(std::shared_ptr<SqliteSession> session, SqliteS
 }
 
 namespace {
-
-// Whether a table's INTEGER PRIMARY KEY is its rowid (one key column, not WITHOUT ROWID).
-bool hasRowidKey(sqlite3 *db, const char *schema, const char *table)
-{
-    sqlite3_stmt *raw = nullptr;
-    const char *sql = "SELECT (SELECT count(*) FROM pragma_table_info(?2, ?1) WHERE pk > 0) = 1"
-                      " AND NOT coalesce((SELECT wr FROM pragma_table_list(?2) WHERE schema = ?1), 0)";
-    if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK)
-        return false;
-    SqliteStatement statement(raw);
-    sqlite3_bind_text(raw, 1, schema, -1, SQLITE_STATIC);
-    sqlite3_bind_text(raw, 2, table, -1, SQLITE_STATIC);
-    return sqlite3_step(raw) == SQLITE_ROW && sqlite3_column_int(raw, 0) != 0;
-}
 
 DataTypeEnum typeOfStoredValue(sqlite3_stmt *statement, int column, bool hasRow)
 {
@@ -102,7 +94,7 @@ void SqliteRowSource::describe()
                     const QString key = QString::fromUtf8(schema) + QLatin1Char('.') + c.baseTableName;
                     auto found = rowidTables.find(key);
                     if (found == rowidTables.end())
-                        found = rowidTables.insert(key, hasRowidKey(db, schema, table));
+                        found = rowidTables.insert(key, m_session->hasRowidKey(schema, table));
                     c.autoIncrement = *found;
                 }
             }

@@ -4,6 +4,8 @@
 
 #include "platform/ado/ProviderConnection.h"
 
+#include <QByteArray>
+
 #include <memory>
 
 struct sqlite3_stmt;
@@ -12,8 +14,12 @@ namespace ado {
 
 class SqliteSession;
 
+// Finalizes a statement, or gives it back to its session's kept statements when it was
+// prepared from a whole statement text (keepText) and the session still exists.
 struct SqliteStatementDeleter
 {
+    std::weak_ptr<SqliteSession> session;
+    QByteArray keepText;
     void operator()(sqlite3_stmt *statement) const;
 };
 using SqliteStatement = std::unique_ptr<sqlite3_stmt, SqliteStatementDeleter>;

@@ -41,6 +41,15 @@ void query(SqliteSession &session, const char *sql, const QStringList &arguments
         session.fail(step);
 }
 
+// Lower case as SQLite's NOCASE compares: ASCII letters only.
+QString asciiLower(QString name)
+{
+    for (QChar &c : name)
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return name;
+}
+
 QString text(sqlite3_stmt *statement, int column)
 {
     const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
@@ -273,15 +282,27 @@ void addForeignKeys(SqliteSession &session, SchemaTable &out)
             found = keysOf.insert(table.toLower(), primaryKey(session, table));
         return *found;
     };
-    // Restricted by the referenced table only: ask SQLite in one statement which tables refer
-    // to it, instead of reading every table's key list, which made reading all keys quadratic.
+    // Restricted by the referenced table only: which tables refer to which is read once, in one
+    // statement, and kept while the schema stays the same, so that asking it for every table of a
+    // database (as extraction does) does not read every table's key list each time.
     const QString referenced = out.restriction(2);
     QList<TableEntry> candidates;
-    if (!referenced.isEmpty() && out.restriction(5).isEmpty())
-        query(session, "SELECT DISTINCT m.name FROM sqlite_schema AS m, pragma_foreign_key_list(m.name) AS f"
-                       " WHERE m.type = 'table' AND f.\"table\" = ?1 COLLATE NOCASE ORDER BY m.name",
-              {referenced}, [&](sqlite3_stmt *st) { candidates.append({text(st, 0), QStringLiteral("TABLE")}); });
-    else
+    if (!referenced.isEmpty() && out.restriction(5).isEmpty()) {
+        SqliteSession::SchemaMemo &memo = session.schemaMemo();
+        if (!memo.referencesRead) {
+            query(session, "SELECT DISTINCT m.name, f.\"table\" FROM sqlite_schema AS m,"
+                           " pragma_foreign_key_list(m.name) AS f WHERE m.type = 'table' ORDER BY m.name",
+                  {}, [&](sqlite3_stmt *st) {
+                      QStringList &tables = memo.referencingTables[asciiLower(text(st, 1))];
+                      const QString name = text(st, 0);
+                      if (tables.isEmpty() || tables.constLast() != name)
+                          tables.append(name);
+                  });
+            memo.referencesRead = true;
+        }
+        for (const QString &name : memo.referencingTables.value(asciiLower(referenced)))
+            candidates.append({name, QStringLiteral("TABLE")});
+    } else
         candidates = tables(session, out.restriction(5));
     for (const TableEntry &t : candidates) {
         if (t.type != QLatin1String("TABLE"))

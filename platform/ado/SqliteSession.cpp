@@ -13,6 +13,8 @@ namespace {
 const QString sqliteSessionSource = QStringLiteral("SQLite");
 constexpr long IntegrityViolation = -2147217873;
 constexpr long TimeoutExpired = -2147217871;
+// Enough for the distinct statements of a generation or extraction pass.
+constexpr qsizetype kKeptStatements = 200;
 } // namespace
 
 SqliteSession::SqliteSession(sqlite3 *db) : m_db(db)
@@ -23,7 +25,72 @@ SqliteSession::SqliteSession(sqlite3 *db) : m_db(db)
 
 SqliteSession::~SqliteSession()
 {
+    for (sqlite3_stmt *statement : std::as_const(m_idle))
+        sqlite3_finalize(statement);
     sqlite3_close_v2(m_db);
+}
+
+sqlite3_stmt *SqliteSession::takeStatement(const QByteArray &text)
+{
+    sqlite3_stmt *statement = m_idle.take(text);
+    if (statement)
+        m_idleOrder.removeOne(text);
+    return statement;
+}
+
+void SqliteSession::keepStatement(const QByteArray &text, sqlite3_stmt *statement)
+{
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (m_idle.contains(text)) { // the same text ran twice at once: one copy is enough
+        sqlite3_finalize(statement);
+        return;
+    }
+    m_idle.insert(text, statement);
+    m_idleOrder.append(text);
+    if (m_idleOrder.size() > kKeptStatements)
+        sqlite3_finalize(m_idle.take(m_idleOrder.takeFirst()));
+}
+
+SqliteSession::SchemaMemo &SqliteSession::schemaMemo()
+{
+    static const QByteArray versionSql = QByteArrayLiteral("PRAGMA schema_version");
+    sqlite3_stmt *version = takeStatement(versionSql);
+    if (!version && sqlite3_prepare_v2(m_db, versionSql.constData(), -1, &version, nullptr) != SQLITE_OK)
+        version = nullptr;
+    int schemaVersion = -1;
+    if (version) {
+        if (sqlite3_step(version) == SQLITE_ROW)
+            schemaVersion = sqlite3_column_int(version, 0);
+        keepStatement(versionSql, version);
+    }
+    // An unreadable version keeps nothing.
+    if (schemaVersion < 0 || schemaVersion != m_memoSchemaVersion) {
+        m_memo = SchemaMemo();
+        m_memoSchemaVersion = schemaVersion;
+    }
+    return m_memo;
+}
+
+bool SqliteSession::hasRowidKey(const char *schema, const char *table)
+{
+    SchemaMemo &memo = schemaMemo();
+    const QByteArray key = QByteArray(schema ? schema : "main") + '\0' + table;
+    if (const auto found = memo.rowidTables.constFind(key); found != memo.rowidTables.cend())
+        return *found;
+
+    static const QByteArray sql = QByteArrayLiteral(
+        "SELECT (SELECT count(*) FROM pragma_table_info(?2, ?1) WHERE pk > 0) = 1"
+        " AND NOT coalesce((SELECT wr FROM pragma_table_list(?2) WHERE schema = ?1), 0)");
+    sqlite3_stmt *statement = takeStatement(sql);
+    if (!statement && sqlite3_prepare_v2(m_db, sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_bind_text(statement, 1, schema, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement, 2, table, -1, SQLITE_TRANSIENT);
+    const bool rowid = sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) != 0;
+    keepStatement(sql, statement);
+    memo.rowidTables.insert(key, rowid);
+    return rowid;
 }
 
 void SqliteSession::setTimeout(int seconds)

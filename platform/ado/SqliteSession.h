@@ -2,8 +2,12 @@
 // a record set still streaming keeps the database open; stepping with the command timeout.
 #pragma once
 
+#include <QByteArray>
 #include <QDeadlineTimer>
+#include <QHash>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -26,12 +30,36 @@ public:
     // Raises the database's last error (number by kind, the database's message).
     [[noreturn]] void fail(int code) const;
 
+    // Prepared statements kept for reuse, by their text: a statement run again is not compiled
+    // again. takeStatement gives an idle one (or nullptr); keepStatement resets a statement,
+    // clears its bindings and keeps it, dropping the longest-idle one beyond the limit.
+    sqlite3_stmt *takeStatement(const QByteArray &text);
+    void keepStatement(const QByteArray &text, sqlite3_stmt *statement);
+
+    // What is learnt from the schema and kept while it stays the same: emptied whenever the
+    // database's schema version has changed since the last call.
+    struct SchemaMemo
+    {
+        QHash<QByteArray, bool> rowidTables; // "schema\0table"
+        bool referencesRead = false;
+        QHash<QString, QStringList> referencingTables; // referenced table (ASCII lower case) -> tables
+    };
+    SchemaMemo &schemaMemo();
+
+    // Whether the INTEGER PRIMARY KEY of schema.table is its rowid (one key column, not WITHOUT
+    // ROWID), remembered until the database's schema changes.
+    bool hasRowidKey(const char *schema, const char *table);
+
 private:
     static int progress(void *session);
     sqlite3 *m_db;
     int m_timeout = 30;
     QDeadlineTimer m_deadline = QDeadlineTimer(QDeadlineTimer::Forever);
     bool m_timedOut = false;
+    QHash<QByteArray, sqlite3_stmt *> m_idle;
+    QList<QByteArray> m_idleOrder; // oldest first
+    SchemaMemo m_memo;
+    int m_memoSchemaVersion = -1;
 };
 
 } // namespace ado

@@ -28,13 +28,23 @@ kavo_install_missing() {
 kavo_build() {
     local jobs
     jobs="$(nproc)"
+    # The CI build type is optimised and carries no debug information, which halves the build;
+    # KAVO_BUILD_TYPE=RelWithDebInfo (or Debug) gives a debuggable one.
+    local type="${KAVO_BUILD_TYPE:-CI}"
     if [ ! -f "$KAVO_BUILD/build.ninja" ]; then
-        # The CI build type is optimised and carries no debug information, which halves the build;
-        # KAVO_BUILD_TYPE=RelWithDebInfo (or Debug) on the first build gives a debuggable one.
         # A compiler cache, where the machine has one, makes rebuilds of unchanged sources free.
         local launcher=()
         command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-        cmake -S "$KAVO_ROOT" -B "$KAVO_BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${KAVO_BUILD_TYPE:-CI}" "${launcher[@]}"
+        cmake -S "$KAVO_ROOT" -B "$KAVO_BUILD" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}"
+    else
+        # A build folder configured earlier keeps its cache; a build type other than the one asked
+        # for is changed here, so an old folder never goes on building with stale settings.
+        local cached
+        cached="$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$KAVO_BUILD/CMakeCache.txt" 2>/dev/null || true)"
+        if [ "$cached" != "$type" ]; then
+            echo "Build folder $KAVO_BUILD: build type '${cached}' becomes '$type' (set KAVO_BUILD_TYPE to choose)"
+            cmake -S "$KAVO_ROOT" -B "$KAVO_BUILD" -DCMAKE_BUILD_TYPE="$type"
+        fi
     fi
     cmake --build "$KAVO_BUILD" -j "$jobs" "$@"
 }

@@ -34,7 +34,7 @@
 
 namespace {
 
-const QString Module = QStringLiteral("frmNew");
+const QString CommandsModule = QStringLiteral("frmNew");
 
 QString connectionStringOf(const QString &connection)
 {
@@ -50,7 +50,7 @@ QString connectionStringOf(const QString &connection)
 
 void frmNew::btnGo_Click()
 {
-    guardHandler(QStringLiteral("btnGo_Click"), Module, [&] {
+    guardHandler(QStringLiteral("btnGo_Click"), CommandsModule, [&] {
         if (!checkGeneratePreconditions(gstrProjectName))
             return;
         {
@@ -67,7 +67,7 @@ void frmNew::btnGo_Click()
 
 void frmNew::btnExtract_Click()
 {
-    guardHandler(QStringLiteral("btnExtract_Click"), Module, [&] {
+    guardHandler(QStringLiteral("btnExtract_Click"), CommandsModule, [&] {
         if (gUIDataLayer->GetConnectionsForProject().eof()) {
             MsgBox(QStringLiteral("You must add at leat one connection before you can extract the schema"),
                    vb::Information);
@@ -85,7 +85,7 @@ void frmNew::btnExtract_Click()
 
 void frmNew::mnuTableExtract_Click()
 {
-    guardHandler(QStringLiteral("mnuTableExtract_Click"), Module, [&] {
+    guardHandler(QStringLiteral("mnuTableExtract_Click"), CommandsModule, [&] {
         QTreeWidgetItem *node = tvwTables->selectedNode();
         if (tvwTables->topLevelItemCount() == 0 || !node)
             return;
@@ -107,7 +107,7 @@ void frmNew::mnuTableExtract_Click()
 
 void frmNew::mnuTableDelete_Click()
 {
-    guardHandler(QStringLiteral("mnuTableDelete_Click"), Module, [&] {
+    guardHandler(QStringLiteral("mnuTableDelete_Click"), CommandsModule, [&] {
         QTreeWidgetItem *node = tvwTables->selectedNode();
         const QString key = KeyedTree::keyOf(node);
         // Only an object node names an object; group and message nodes remove nothing.
@@ -131,7 +131,7 @@ void frmNew::mnuTableDelete_Click()
 
 void frmNew::btnQuery_Click()
 {
-    guardHandler(QStringLiteral("btnQuery_Click"), Module, [&] {
+    guardHandler(QStringLiteral("btnQuery_Click"), CommandsModule, [&] {
         const QString connection = lblTableConnection->text();
         const QString connectionString = connectionStringOf(connection);
         bool reachable = false;
@@ -154,7 +154,7 @@ void frmNew::btnQuery_Click()
 
 void frmNew::btnDeleteQuery_Click()
 {
-    guardHandler(QStringLiteral("btnDeleteQuery_Click"), Module, [&] {
+    guardHandler(QStringLiteral("btnDeleteQuery_Click"), CommandsModule, [&] {
         if (SelectedQuery().isEmpty())
             return;
         if (MsgBox(QStringLiteral("Do you wish to delete this Query?"), vb::YesNo | vb::Question) == vb::No)
@@ -168,7 +168,7 @@ void frmNew::btnDeleteQuery_Click()
 
 void frmNew::btnNewConnection_Click()
 {
-    guardHandler(QStringLiteral("btnNewConnection_Click"), Module, [&] {
+    guardHandler(QStringLiteral("btnNewConnection_Click"), CommandsModule, [&] {
         bool extract = false;
         {
             frmNewConnection editor(QString(), this);
@@ -184,7 +184,7 @@ void frmNew::btnNewConnection_Click()
 
 void frmNew::btnReloadTemplates_Click()
 {
-    guardHandler(QStringLiteral("btnReloadTemplates_Click"), Module, [&] {
+    guardHandler(QStringLiteral("btnReloadTemplates_Click"), CommandsModule, [&] {
         WaitCursor busy;
         frmWait wait(this);
         wait.show();
@@ -200,7 +200,7 @@ void frmNew::btnReloadTemplates_Click()
 
 void frmNew::btnExit_Click()
 {
-    guardHandler(QStringLiteral("btnExit_Click"), Module, [&] {
+    guardHandler(QStringLiteral("btnExit_Click"), CommandsModule, [&] {
         CompactAccessDB(gInternalDBPath, gInternalConnectionString);
         close();
         QApplication::exit(0);
@@ -209,7 +209,7 @@ void frmNew::btnExit_Click()
 
 void frmNew::btnHelp_Click()
 {
-    guardHandler(QStringLiteral("btnHelp_Click"), Module, [&] { ShowHelpFile(gHelpFile, HelpContextID); });
+    guardHandler(QStringLiteral("btnHelp_Click"), CommandsModule, [&] { ShowHelpFile(gHelpFile, HelpContextID); });
 }
 
 void frmNew::btnSettings_Click()
@@ -220,7 +220,7 @@ void frmNew::btnSettings_Click()
 
 void frmNew::btnAbout_Click()
 {
-    guardHandler(QStringLiteral("btnAbout_Click"), Module, [&] {
+    guardHandler(QStringLiteral("btnAbout_Click"), CommandsModule, [&] {
         frmAbout dialog(this);
         seams::runModal(dialog);
     });
@@ -228,7 +228,7 @@ void frmNew::btnAbout_Click()
 
 void frmNew::btnNewProject_Click()
 {
-    guardHandler(QStringLiteral("btnNewProject_Click"), Module, [&] {
+    guardHandler(QStringLiteral("btnNewProject_Click"), CommandsModule, [&] {
         frmNewProject dialog(this);
         seams::runModal(dialog);
     });

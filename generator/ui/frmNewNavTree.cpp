@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString Module = QStringLiteral("frmNew");
+const QString NavTreeModule = QStringLiteral("frmNew");
 
 QString textOf(const ado::Recordset &rows, const char *field)
 {
@@ -44,7 +44,7 @@ QString objectIcon(const QString &type)
 
 void frmNew::LoadNavTree()
 {
-    guardHandler(QStringLiteral("LoadNavTree"), Module, [&] {
+    guardHandler(QStringLiteral("LoadNavTree"), NavTreeModule, [&] {
         WaitCursor busy;
         KeyedTree &tree = *tvwMain;
         tree.setUpdatesEnabled(false);
@@ -127,7 +127,7 @@ void frmNew::LoadNavTree()
 
 void frmNew::tvwMain_NodeClick(QTreeWidgetItem *Node)
 {
-    guardHandler(QStringLiteral("tvwMain_NodeClick"), Module, [&] {
+    guardHandler(QStringLiteral("tvwMain_NodeClick"), NavTreeModule, [&] {
         if (!Node)
             return;
         cmdApplyFilter->setDefault(false);
@@ -211,55 +211,55 @@ void frmNew::tvwMain_MouseUp(Qt::MouseButton Button, QPoint position)
 // The pages that the configuration work fills show their frames and keep their context.
 void frmNew::PageDisplay_Properties()
 {
-    guardHandler(QStringLiteral("PageDisplay_Properties"), Module, [&] { ShowFrame(QStringLiteral("frmProperties")); });
+    guardHandler(QStringLiteral("PageDisplay_Properties"), NavTreeModule, [&] { ShowFrame(QStringLiteral("frmProperties")); });
 }
 
 void frmNew::PageDisplay_GlobalTemplateAttribute(const QString &)
 {
-    guardHandler(QStringLiteral("PageDisplay_GlobalTemplateAttribute"), Module,
+    guardHandler(QStringLiteral("PageDisplay_GlobalTemplateAttribute"), NavTreeModule,
                  [&] { ShowFrame(QStringLiteral("frmProperties")); });
 }
 
 void frmNew::PageDisplay_AttributesGlobal(const QString &, const QString &, const QString &)
 {
-    guardHandler(QStringLiteral("PageDisplay_AttributesGlobal"), Module, [&] { ShowFrame(QStringLiteral("frmAttributes")); });
+    guardHandler(QStringLiteral("PageDisplay_AttributesGlobal"), NavTreeModule, [&] { ShowFrame(QStringLiteral("frmAttributes")); });
 }
 
 void frmNew::PageDisplay_AttributesTableGlobal(const QString &, const QString &)
 {
-    guardHandler(QStringLiteral("PageDisplay_AttributesTableGlobal"), Module,
+    guardHandler(QStringLiteral("PageDisplay_AttributesTableGlobal"), NavTreeModule,
                  [&] { ShowFrame(QStringLiteral("frmAttributes")); });
 }
 
 void frmNew::PageDisplay_Dropdowns(const QString &, const QString &)
 {
-    guardHandler(QStringLiteral("PageDisplay_Dropdowns"), Module, [&] { ShowFrame(QStringLiteral("frmAttributes")); });
+    guardHandler(QStringLiteral("PageDisplay_Dropdowns"), NavTreeModule, [&] { ShowFrame(QStringLiteral("frmAttributes")); });
 }
 
 void frmNew::PageDisplay_Columns(const QString &, const QString &)
 {
-    guardHandler(QStringLiteral("PageDisplay_Columns"), Module, [&] { ShowFrame(QStringLiteral("frmColumns")); });
+    guardHandler(QStringLiteral("PageDisplay_Columns"), NavTreeModule, [&] { ShowFrame(QStringLiteral("frmColumns")); });
 }
 
 void frmNew::PageDisplay_Parameters(const QString &, const QString &)
 {
-    guardHandler(QStringLiteral("PageDisplay_Parameters"), Module, [&] { ShowFrame(QStringLiteral("frmParameters")); });
+    guardHandler(QStringLiteral("PageDisplay_Parameters"), NavTreeModule, [&] { ShowFrame(QStringLiteral("frmParameters")); });
 }
 
 void frmNew::PageDisplay_Relationships(const QString &, const QString &)
 {
-    guardHandler(QStringLiteral("PageDisplay_Relationships"), Module,
+    guardHandler(QStringLiteral("PageDisplay_Relationships"), NavTreeModule,
                  [&] { ShowFrame(QStringLiteral("frmRelationships")); });
 }
 
 void frmNew::PageDisplay_Validators(const QString &, const QString &)
 {
-    guardHandler(QStringLiteral("PageDisplay_Validators"), Module, [&] { ShowFrame(QStringLiteral("frmValidators")); });
+    guardHandler(QStringLiteral("PageDisplay_Validators"), NavTreeModule, [&] { ShowFrame(QStringLiteral("frmValidators")); });
 }
 
 void frmNew::PageDisplay_CodeMap(const QString &AttributeName)
 {
-    guardHandler(QStringLiteral("PageDisplay_CodeMap"), Module, [&] {
+    guardHandler(QStringLiteral("PageDisplay_CodeMap"), NavTreeModule, [&] {
         ShowFrame(QStringLiteral("frmCodeMap"));
         mstrCurrentCodeMap = AttributeName;
     });
@@ -267,5 +267,5 @@ void frmNew::PageDisplay_CodeMap(const QString &AttributeName)
 
 void frmNew::PageDisplay_EditAttributes(const QString &)
 {
-    guardHandler(QStringLiteral("PageDisplay_EditAttributes"), Module, [&] { ShowFrame(QStringLiteral("frmEditAttr")); });
+    guardHandler(QStringLiteral("PageDisplay_EditAttributes"), NavTreeModule, [&] { ShowFrame(QStringLiteral("frmEditAttr")); });
 }

@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString Module = QStringLiteral("frmNew");
+const QString PagesModule = QStringLiteral("frmNew");
 
 QString fieldText(const ado::Recordset &rows, const char *field)
 {
@@ -37,7 +37,7 @@ QString fieldText(const ado::Recordset &rows, const char *field)
 
 void frmNew::PageDisplay_Project()
 {
-    guardHandler(QStringLiteral("PageDisplay_Project"), Module, [&] {
+    guardHandler(QStringLiteral("PageDisplay_Project"), PagesModule, [&] {
         ShowFrame(QStringLiteral("frmProject"));
         lblProjectName->setText(gstrProjectName);
         auto details = gUIDataLayer->GetProjectDetails();
@@ -54,7 +54,7 @@ void frmNew::PageDisplay_Project()
 
 void frmNew::txtDescription_LostFocus()
 {
-    guardHandler(QStringLiteral("txtDescription_LostFocus"), Module, [&] {
+    guardHandler(QStringLiteral("txtDescription_LostFocus"), PagesModule, [&] {
         if (gstrProjectName.isEmpty())
             return; // no project open: nothing to describe
         gUIDataLayer->SetProjectDetails(txtDescription->toPlainText());
@@ -65,7 +65,7 @@ void frmNew::txtDescription_LostFocus()
 
 void frmNew::PageDisplay_Deploy()
 {
-    guardHandler(QStringLiteral("PageDisplay_Deploy"), Module, [&] {
+    guardHandler(QStringLiteral("PageDisplay_Deploy"), PagesModule, [&] {
         ShowFrame(QStringLiteral("frmDeploy"));
         auto details = gUIDataLayer->GetProjectDetails();
         if (details.eof())
@@ -83,7 +83,7 @@ void frmNew::PageDisplay_Deploy()
 
 void frmNew::optDeploy_Click(int Index)
 {
-    guardHandler(QStringLiteral("optDeploy_Click"), Module, [&] {
+    guardHandler(QStringLiteral("optDeploy_Click"), PagesModule, [&] {
         for (int i = 0; i < 4; ++i)
             txtDeploymentDir[i]->setEnabled(i == Index);
         gUIDataLayer->SetProjectDeployment_Selected(Index + 1);
@@ -92,7 +92,7 @@ void frmNew::optDeploy_Click(int Index)
 
 void frmNew::txtDeploymentDirChange(int N)
 {
-    guardHandler(QStringLiteral("txtDeploymentDir%1Change").arg(N), Module, [&] {
+    guardHandler(QStringLiteral("txtDeploymentDir%1Change").arg(N), PagesModule, [&] {
         if (gstrProjectName.isEmpty())
             return;
         gUIDataLayer->SetProjectDeployment(txtDeploymentDir[N - 1]->text(), N);
@@ -101,7 +101,7 @@ void frmNew::txtDeploymentDirChange(int N)
 
 void frmNew::btnDeploymentDir_Click(int N)
 {
-    guardHandler(QStringLiteral("btnDeploymentDir%1_Click").arg(N), Module, [&] {
+    guardHandler(QStringLiteral("btnDeploymentDir%1_Click").arg(N), PagesModule, [&] {
         const QString path = seams::filePicker().folder(this, QString(), txtDeploymentDir[N - 1]->text()).trimmed();
         if (!path.isEmpty())
             txtDeploymentDir[N - 1]->setText(path);
@@ -110,7 +110,7 @@ void frmNew::btnDeploymentDir_Click(int N)
 
 void frmNew::btnDeleteProject_Click()
 {
-    guardHandler(QStringLiteral("btnDeleteProject_Click"), Module, [&] {
+    guardHandler(QStringLiteral("btnDeleteProject_Click"), PagesModule, [&] {
         if (gstrProjectName.isEmpty())
             return; // no project open
         if (MsgBox(QStringLiteral("Are you sure you wish to delete this project?"), vb::YesNo | vb::Question,
@@ -146,7 +146,7 @@ void frmNew::prepareGrid(SpreadGrid &grid, int cols)
 
 void frmNew::PageDisplay_Connections()
 {
-    guardHandler(QStringLiteral("PageDisplay_Connections"), Module, [&] {
+    guardHandler(QStringLiteral("PageDisplay_Connections"), PagesModule, [&] {
         ShowFrame(QStringLiteral("frmConnections"));
         SpreadGrid &grid = *spdConnections;
         grid.setRedraw(false);
@@ -174,7 +174,7 @@ void frmNew::PageDisplay_Connections()
 
 void frmNew::PageDisplay_Errors()
 {
-    guardHandler(QStringLiteral("PageDisplay_Errors"), Module, [&] {
+    guardHandler(QStringLiteral("PageDisplay_Errors"), PagesModule, [&] {
         ShowFrame(QStringLiteral("frmErrors"));
         SpreadGrid &grid = *spdErrors;
         grid.setRedraw(false);
@@ -202,7 +202,7 @@ void frmNew::PageDisplay_Errors()
 
 void frmNew::spdConnections_Click(int Col, int Row)
 {
-    guardHandler(QStringLiteral("spdConnections_Click"), Module, [&] {
+    guardHandler(QStringLiteral("spdConnections_Click"), PagesModule, [&] {
         if (Col != 3 || Row <= 0)
             return;
         bool extract = false;
@@ -220,14 +220,14 @@ void frmNew::spdConnections_Click(int Col, int Row)
 
 void frmNew::Resize_spdConnections()
 {
-    guardHandler(QStringLiteral("Resize_spdConnections"), Module, [&] {
+    guardHandler(QStringLiteral("Resize_spdConnections"), PagesModule, [&] {
         ResizeGridColumn(*spdConnections, MainWindowLayout::gridLoadWidth(QStringLiteral("spdConnections")), 2, 27);
     });
 }
 
 void frmNew::Resize_spdErrors()
 {
-    guardHandler(QStringLiteral("Resize_spdErrors"), Module, [&] {
+    guardHandler(QStringLiteral("Resize_spdErrors"), PagesModule, [&] {
         ResizeGridColumn(*spdErrors, MainWindowLayout::gridLoadWidth(QStringLiteral("spdErrors")), 3, 44.625);
     });
 }

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString Module = QStringLiteral("frmNew");
+const QString TablesModule = QStringLiteral("frmNew");
 const QString NoTablesText = QStringLiteral("You have not extracted any objects from your database database");
 
 bool isObjectKey(const QString &key)
@@ -30,7 +30,7 @@ bool isObjectKey(const QString &key)
 
 void frmNew::PageDisplay_Tables()
 {
-    guardHandler(QStringLiteral("PageDisplay_Tables"), Module, [&] {
+    guardHandler(QStringLiteral("PageDisplay_Tables"), TablesModule, [&] {
         ShowFrame(QStringLiteral("frmTables"));
         KeyedTree &tree = *tvwTables;
         tree.setCheckBoxes(true);
@@ -76,7 +76,7 @@ void frmNew::PageDisplay_Tables()
 
 void frmNew::cmdApplyFilter_Click()
 {
-    guardHandler(QStringLiteral("cmdApplyFilter_Click"), Module, [&] {
+    guardHandler(QStringLiteral("cmdApplyFilter_Click"), TablesModule, [&] {
         WaitCursor busy;
         gUIDataLayer->SetPropertyValue(QStringLiteral("_TableNameFilter"), 0, txtTableNameFilter->text());
         PageDisplay_Tables();
@@ -85,7 +85,7 @@ void frmNew::cmdApplyFilter_Click()
 
 void frmNew::tvwTables_NodeCheck(QTreeWidgetItem *Node)
 {
-    guardHandler(QStringLiteral("tvwTables_NodeCheck"), Module, [&] {
+    guardHandler(QStringLiteral("tvwTables_NodeCheck"), TablesModule, [&] {
         const QString connection = lblTableConnection->text();
         const bool checked = tvwTables->isChecked(Node);
         const QString key = KeyedTree::keyOf(Node);
@@ -134,7 +134,7 @@ void frmNew::setAllChecked(KeyedTree &tree, bool checked)
 
 void frmNew::btnTableAll_Click()
 {
-    guardHandler(QStringLiteral("btnTableAll_Click"), Module, [&] {
+    guardHandler(QStringLiteral("btnTableAll_Click"), TablesModule, [&] {
         gUIDataLayer->SetSelectAllTables(lblTableConnection->text());
         setAllChecked(*tvwTables, true);
         LoadNavTree();
@@ -143,7 +143,7 @@ void frmNew::btnTableAll_Click()
 
 void frmNew::btnTableNone_Click()
 {
-    guardHandler(QStringLiteral("btnTableNone_Click"), Module, [&] {
+    guardHandler(QStringLiteral("btnTableNone_Click"), TablesModule, [&] {
         gUIDataLayer->SetDeselectAllTables(lblTableConnection->text());
         setAllChecked(*tvwTables, false);
         LoadNavTree();
@@ -158,7 +158,7 @@ void frmNew::tvwTables_NodeClick(QTreeWidgetItem *Node)
 
 void frmNew::tvwTables_DblClick()
 {
-    guardHandler(QStringLiteral("tvwTables_DblClick"), Module, [&] {
+    guardHandler(QStringLiteral("tvwTables_DblClick"), TablesModule, [&] {
         if (SelectedQuery().isEmpty())
             return;
         openQueryWindow(this, lblTableConnection->text(), SelectedQuery());

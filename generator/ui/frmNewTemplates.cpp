@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString Module = QStringLiteral("frmNew");
+const QString TemplatesModule = QStringLiteral("frmNew");
 const QString ClickHint =
     QStringLiteral("< Click once on a template to view a description, right click on a template for extended options >");
 const QString NoDescription = QStringLiteral("There is no further information available on this template");
@@ -25,7 +25,7 @@ const QString NoTemplatesText = QStringLiteral("Click the 'Reload Templates' to 
 
 void frmNew::PageDisplay_Templates()
 {
-    guardHandler(QStringLiteral("PageDisplay_Templates"), Module, [&] {
+    guardHandler(QStringLiteral("PageDisplay_Templates"), TemplatesModule, [&] {
         ShowFrame(QStringLiteral("frmTemplates"));
         txtTemplateDesc->setPlainText(ClickHint);
         KeyedTree &tree = *tvwTemplates;
@@ -101,7 +101,7 @@ void frmNew::AddTemplateFolderNodes(KeyedTree &Tree, const QString &ParentKey, c
 
 void frmNew::tvwTemplates_NodeCheck(QTreeWidgetItem *Node)
 {
-    guardHandler(QStringLiteral("tvwTemplates_NodeCheck"), Module, [&] {
+    guardHandler(QStringLiteral("tvwTemplates_NodeCheck"), TemplatesModule, [&] {
         {
             WaitCursor busy;
             const bool checked = tvwTemplates->isChecked(Node);
@@ -148,7 +148,7 @@ void frmNew::SyncParentNode_Template(QTreeWidgetItem *Node)
 
 void frmNew::btnTemplateAll_Click()
 {
-    guardHandler(QStringLiteral("btnTemplateAll_Click"), Module, [&] {
+    guardHandler(QStringLiteral("btnTemplateAll_Click"), TemplatesModule, [&] {
         gUIDataLayer->SetSelectAllTemplates();
         setAllChecked(*tvwTemplates, true);
         LoadNavTree();
@@ -157,7 +157,7 @@ void frmNew::btnTemplateAll_Click()
 
 void frmNew::btnTemplateNone_Click()
 {
-    guardHandler(QStringLiteral("btnTemplateNone_Click"), Module, [&] {
+    guardHandler(QStringLiteral("btnTemplateNone_Click"), TemplatesModule, [&] {
         gUIDataLayer->SetDeselectAllTemplates();
         setAllChecked(*tvwTemplates, false);
         LoadNavTree();
@@ -166,7 +166,7 @@ void frmNew::btnTemplateNone_Click()
 
 void frmNew::tvwTemplates_NodeClick(QTreeWidgetItem *)
 {
-    guardHandler(QStringLiteral("tvwTemplates_NodeClick"), Module, [&] {
+    guardHandler(QStringLiteral("tvwTemplates_NodeClick"), TemplatesModule, [&] {
         if (tvwTemplates->topLevelItemCount() == 0)
             return;
         const QString key = KeyedTree::keyOf(tvwTemplates->selectedNode());

@@ -10,7 +10,7 @@
 
 namespace {
 
-const QStringList aspTemplates = {
+const QStringList textTestTemplates = {
     "Asp_Default_css.kvt", "Asp_Edit.kvt",      "Asp_ExecuteStoredProcedure.kvt", "Asp_Globalasa.kvt",
     "Asp_Grid.kvt",        "Asp_Index.kvt",     "Asp_List.kvt",                   "Asp_PageFooter.kvt",
     "Asp_PageHeader.kvt",  "Asp_SharedFunctions.kvt", "Asp_ValidationJS.kvt",    "Asp_View.kvt",
@@ -67,7 +67,7 @@ QString conditionFault(const QString &condition)
 
 TEST(AspTemplateText, EveryTemplateTextIsInTheCatalogueWithCrLfLineEnds)
 {
-    for (const QString &name : aspTemplates) {
+    for (const QString &name : textTestTemplates) {
         SCOPED_TRACE(name.toStdString());
         const QString text = TemplateText().GetFileText(name);
         EXPECT_TRUE(text.endsWith("\r\n"));
@@ -80,7 +80,7 @@ TEST(AspTemplateText, EveryTemplateTextIsInTheCatalogueWithCrLfLineEnds)
 // inside a block; remove tags stand only inside a loop (outside one they would reach the page).
 TEST(AspTemplateText, LoopsAndBlocksAreBalancedAndConditionsParse)
 {
-    for (const QString &name : aspTemplates) {
+    for (const QString &name : textTestTemplates) {
         SCOPED_TRACE(name.toStdString());
         QList<QChar> open; // 'L' loop, 'I' block
         for (const auto &m : tagPattern().globalMatch(body(name))) {
@@ -121,7 +121,7 @@ TEST(AspTemplateText, LoopsAndBlocksAreBalancedAndConditionsParse)
 // indented one leaves a line of blanks, and an indented loop tag also eats the first line's indent.
 TEST(AspTemplateText, LinesHoldingOnlyTagsAreNotIndented)
 {
-    for (const QString &name : aspTemplates) {
+    for (const QString &name : textTestTemplates) {
         SCOPED_TRACE(name.toStdString());
         const QStringList lines = body(name).split("\r\n");
         for (const QString &line : lines) {
@@ -139,7 +139,7 @@ TEST(AspTemplateText, LinesHoldingOnlyTagsAreNotIndented)
 // compiler holds at most 1000 runs of literal text between tags.
 TEST(AspTemplateText, LiteralTextHoldsNothingTheOutputPassesWouldChange)
 {
-    for (const QString &name : aspTemplates) {
+    for (const QString &name : textTestTemplates) {
         SCOPED_TRACE(name.toStdString());
         const QString text = body(name);
         for (const char *reserved : {"`", "%3C", "%3E", "%26", "{BlankHold}", "{$XSL"})

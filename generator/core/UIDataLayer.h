@@ -68,7 +68,8 @@ public:
     void SetSelectAllTables(const QString &Connection);
     qint64 GetSelectedTableCount();
     Recordset GetColumnsForProject(const QString &Connection, const QString &TableName);
-    // Only the columns whose type has a "SQLServerFieldDefinition" mapping, with it in Mapping.
+    // Every column of the object, with its type's "SQLServerFieldDefinition" mapping in Mapping
+    // (Null when the type has none).
     Recordset GetColumns(const QString &Connection, const QString &TableName);
     bool AllowVirtualPrimayKey(const QString &Connection, const QString &TableName);
 

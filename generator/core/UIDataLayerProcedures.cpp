@@ -22,12 +22,11 @@ Recordset UIDataLayer::GetProcedureParameters(const QString &Connection, const Q
     return withTrail(QStringLiteral("UIDataLayer.GetProcedureParameters"), [&] {
         return GetRecordSet(
             QStringLiteral("SELECT tblProcedureParameter.*, tblExtAttributeMapping.Mapping")
-            + " FROM tblProcedureParameter LEFT JOIN tblExtAttributeMapping ON tblProcedureParameter.Type = "
-              "tblExtAttributeMapping.FieldType"
+            + " FROM tblProcedureParameter LEFT JOIN tblExtAttributeMapping ON (tblProcedureParameter.Type = "
+              "tblExtAttributeMapping.FieldType AND tblExtAttributeMapping.AttributeName = 'SQLServerFieldDefinition')"
             + " WHERE tblProcedureParameter.ProjectName = '" + project() + "'"
             + " AND tblProcedureParameter.[Connection] = '" + q(Connection) + "'"
             + " AND tblProcedureParameter.TableName = '" + q(ProcedureName) + "'"
-            + " AND tblExtAttributeMapping.AttributeName = 'SQLServerFieldDefinition'"
             + " Order By tblProcedureParameter.Sequence");
     });
 }

@@ -295,10 +295,10 @@ Recordset UIDataLayer::GetColumns(const QString &Connection, const QString &Tabl
     return withTrail(QStringLiteral("UIDataLayer.GetColumns"), [&] {
         return GetRecordSet(
             QStringLiteral("SELECT tblColumn.*, tblExtAttributeMapping.Mapping")
-            + " FROM tblColumn LEFT JOIN tblExtAttributeMapping ON tblColumn.Type = tblExtAttributeMapping.FieldType"
+            + " FROM tblColumn LEFT JOIN tblExtAttributeMapping ON (tblColumn.Type = tblExtAttributeMapping.FieldType"
+            + " AND tblExtAttributeMapping.AttributeName = 'SQLServerFieldDefinition')"
             + " WHERE tblColumn.ProjectName = '" + project() + "'" + " AND tblColumn.[Connection] = '" + q(Connection)
-            + "'" + " AND tblColumn.TableName = '" + q(TableName) + "'"
-            + " AND tblExtAttributeMapping.AttributeName = 'SQLServerFieldDefinition'" + " Order By tblColumn.Sequence");
+            + "'" + " AND tblColumn.TableName = '" + q(TableName) + "'" + " Order By tblColumn.Sequence");
     });
 }
 

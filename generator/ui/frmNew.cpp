@@ -382,6 +382,23 @@ void frmNew::connectHandlers()
     // Connections page; the handler opens a dialog, so the grid delivers the click afterwards.
     connect(spdConnections, &SpreadGrid::Click, this, &frmNew::spdConnections_Click);
     connect(btnNewConnection, &QPushButton::clicked, this, &frmNew::btnNewConnection_Click);
+
+    // The detail pages. Handlers that open dialogs or rebuild a grid get the grid's events after
+    // it has finished with the user's input.
+    connect(spdCodeMap, &SpreadGrid::Change, this, &frmNew::spdCodeMap_Change);
+    connect(spdCodeMap, &SpreadGrid::LeaveCell, this, &frmNew::spdCodeMap_LeaveCell);
+    connect(btnCodeMapAttribute, &QPushButton::clicked, this, &frmNew::btnCodeMapAttribute_Click);
+    connect(btnCodeMapEdit, &QPushButton::clicked, this, &frmNew::btnCodeMapEdit_Click);
+    connect(spdEditAttr, &SpreadGrid::Click, this, &frmNew::spdEditAttr_Click);
+    connect(btnAddAttr, &QPushButton::clicked, this, &frmNew::btnAddAttr_Click);
+    connect(spdRelationships, &SpreadGrid::Click, this, &frmNew::spdRelationships_Click);
+    connect(btnNewRelationship, &QPushButton::clicked, this, &frmNew::btnNewRelationship_Click);
+    connect(spdValidators, &SpreadGrid::Click, this, &frmNew::spdValidators_Click);
+    connect(btnNewValidator, &QPushButton::clicked, this, &frmNew::btnNewValidator_Click);
+    connect(spdProperties, &SpreadGrid::Change, this, &frmNew::spdProperties_Change);
+    connect(spdProperties, &SpreadGrid::LeaveCell, this, &frmNew::spdProperties_LeaveCell);
+    connect(spdAttr, &SpreadGrid::Change, this, &frmNew::spdAttr_Change);
+    connect(spdAttr, &SpreadGrid::LeaveCell, this, &frmNew::spdAttr_LeaveCell);
 }
 
 bool frmNew::eventFilter(QObject *watched, QEvent *event)
@@ -422,8 +439,12 @@ void frmNew::placeControl(const QString &name, const QRect &twips)
 
 void frmNew::applyLayout(const QHash<QString, QRect> &rects)
 {
+    m_layout = rects;
     for (auto it = rects.cbegin(); it != rects.cend(); ++it)
         placeControl(it.key(), it.value());
+    if (m_propertiesGridExtra != 0)
+        setPropertiesGridHeight(MainWindowLayout::atLoad().value(QStringLiteral("spdProperties")).height()
+                                + m_propertiesGridExtra);
     // The banner is drawn for its width.
     const QRect logo = rects.value(QStringLiteral("picLogo"));
     picLogo->setPixmap(bannerPicture(QSize(twipsToPixels(logo.width()), twipsToPixels(logo.height()))));
@@ -443,6 +464,11 @@ void frmNew::Form_Resize()
     applyLayout(MainWindowLayout::forClientSize(client, m_loadClient));
     Resize_spdConnections();
     Resize_spdErrors();
+    Resize_spdCodeMap();
+    Resize_spdEditAttr();
+    Resize_spdProperties();
+    Resize_spdAttr();
+    Resize_spdObjectPages();
 }
 
 void frmNew::Show()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "generator/core/MainWindowServices.h"
+#include "platform/forms/SpreadGrid.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -23,7 +24,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTreeWidgetItem;
-class SpreadGrid;
 
 class frmNew : public QMainWindow, public MainWindowServices
 {
@@ -172,6 +172,45 @@ public:
     // Connections page.
     void spdConnections_Click(int Col, int Row);
 
+    // Code map and attribute definition pages.
+    void UpdateGrid_CodeMap(int Row);
+    void spdCodeMap_Change(int Col, int Row);
+    void spdCodeMap_LeaveCell(SpreadGrid::LeaveCellArgs *args);
+    void btnCodeMapAttribute_Click();
+    void btnCodeMapEdit_Click();
+    void spdEditAttr_Click(int Col, int Row);
+    void btnAddAttr_Click();
+
+    // Object pages: relationships, validators, parameters, columns, lookups.
+    void spdRelationships_Click(int Col, int Row);
+    void btnNewRelationship_Click();
+    void spdValidators_Click(int Col, int Row);
+    void btnNewValidator_Click();
+
+    // Global property and template attribute pages.
+    void spdProperties_Change(int Col, int Row);
+    void spdProperties_LeaveCell(SpreadGrid::LeaveCellArgs *args);
+    void UpdateGrid_Property(int Row);
+    void UpdateGrid_TemplateGlobalAttribute(int Row);
+    void SetPropertiesDescription(int Row);
+    void SetGlobalTemplateAttributeDescription(int Row);
+
+    // Table and column attribute value pages (and the lookups page's moves).
+    void spdAttr_Change(int Col, int Row);
+    void spdAttr_LeaveCell(SpreadGrid::LeaveCellArgs *args);
+    void UpdateGrid_ColumnAttributes(int Row);
+    void UpdateGrid_TableAttributes(int Row);
+    void SetAttributesDescription(int Row);
+
+    // The configuration editors the pages open, each modal with this window as owner; an empty
+    // name means a new definition. Each returns when its editor has closed.
+    void openPropertyEditor(const QString &AttributeName, const QString &AttributeType);
+    void openRelationshipEditor(const QString &Connection, const QString &TableName, const QString &Relationship);
+    void openValidatorEditor(const QString &Connection, const QString &TableName, const QString &Validator);
+    void openLookupEditor(const QString &Connection, const QString &TableName, const QString &Column);
+    // The attribute wizard for one object, modal with this window as owner.
+    void openAttributeWizard(const QString &Connection, const QString &TableName);
+
     // --- Commands ---
     void btnGo_Click();
     void btnExtract_Click();
@@ -190,6 +229,11 @@ public:
     // Column fitting of the page grids.
     void Resize_spdConnections();
     void Resize_spdErrors();
+    void Resize_spdCodeMap();
+    void Resize_spdEditAttr();
+    void Resize_spdProperties();
+    void Resize_spdAttr();
+    void Resize_spdObjectPages();
 
     // Applies the layout for the present client size (once the load size is recorded).
     void Form_Resize();
@@ -215,6 +259,11 @@ private:
                                 const QString &KeyPrefix);
     void setAllChecked(KeyedTree &tree, bool checked);
     void prepareGrid(SpreadGrid &grid, int cols);
+
+    // Twips the properties grid stands taller than the layout gives it (the template page's grid).
+    int m_propertiesGridExtra = 0;
+    void setPropertiesGridHeight(int twips);
+    QHash<QString, QRect> m_layout;
 
     QString m_selectedQuery;
     QSize m_loadClient; // twips; empty until loading has recorded it

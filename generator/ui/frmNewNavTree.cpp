@@ -178,7 +178,7 @@ void frmNew::tvwMain_NodeClick(QTreeWidgetItem *Node)
             return PageDisplay_AttributesGlobal(C, T, A);
         }
         if (key.startsWith(QLatin1String("KAttrWiz-")))
-            return; // the attribute wizard opens here once it is part of the program
+            return openAttributeWizard(C, key.mid(19));
         if (key.startsWith(QLatin1String("dd-")))
             return PageDisplay_Dropdowns(C, key.mid(13));
         if (key.startsWith(QLatin1String("KRelationship-"))) {
@@ -193,6 +193,11 @@ void frmNew::tvwMain_NodeClick(QTreeWidgetItem *Node)
             lblValidatorTable->setText(T);
             return PageDisplay_Validators(C, T);
         }
+        if (key == QLatin1String("cdmadd-")) {
+            // A new code-mapping attribute; the tree then lists it.
+            openPropertyEditor(QString(), QStringLiteral("CODEMAP"));
+            return LoadNavTree();
+        }
         if (key.startsWith(QLatin1String("cdm-")))
             return PageDisplay_CodeMap(key.mid(4));
         if (key.startsWith(QLatin1String("gbltemp-")))
@@ -206,66 +211,4 @@ void frmNew::tvwMain_MouseUp(Qt::MouseButton Button, QPoint position)
         return;
     if (KeyedTree::keyOf(tvwMain->selectedNode()) == QLatin1String("KProject"))
         mnuProjectRC->popup(tvwMain->viewport()->mapToGlobal(position));
-}
-
-// The pages that the configuration work fills show their frames and keep their context.
-void frmNew::PageDisplay_Properties()
-{
-    guardHandler(QStringLiteral("PageDisplay_Properties"), NavTreeModule, [&] { ShowFrame(QStringLiteral("frmProperties")); });
-}
-
-void frmNew::PageDisplay_GlobalTemplateAttribute(const QString &)
-{
-    guardHandler(QStringLiteral("PageDisplay_GlobalTemplateAttribute"), NavTreeModule,
-                 [&] { ShowFrame(QStringLiteral("frmProperties")); });
-}
-
-void frmNew::PageDisplay_AttributesGlobal(const QString &, const QString &, const QString &)
-{
-    guardHandler(QStringLiteral("PageDisplay_AttributesGlobal"), NavTreeModule, [&] { ShowFrame(QStringLiteral("frmAttributes")); });
-}
-
-void frmNew::PageDisplay_AttributesTableGlobal(const QString &, const QString &)
-{
-    guardHandler(QStringLiteral("PageDisplay_AttributesTableGlobal"), NavTreeModule,
-                 [&] { ShowFrame(QStringLiteral("frmAttributes")); });
-}
-
-void frmNew::PageDisplay_Dropdowns(const QString &, const QString &)
-{
-    guardHandler(QStringLiteral("PageDisplay_Dropdowns"), NavTreeModule, [&] { ShowFrame(QStringLiteral("frmAttributes")); });
-}
-
-void frmNew::PageDisplay_Columns(const QString &, const QString &)
-{
-    guardHandler(QStringLiteral("PageDisplay_Columns"), NavTreeModule, [&] { ShowFrame(QStringLiteral("frmColumns")); });
-}
-
-void frmNew::PageDisplay_Parameters(const QString &, const QString &)
-{
-    guardHandler(QStringLiteral("PageDisplay_Parameters"), NavTreeModule, [&] { ShowFrame(QStringLiteral("frmParameters")); });
-}
-
-void frmNew::PageDisplay_Relationships(const QString &, const QString &)
-{
-    guardHandler(QStringLiteral("PageDisplay_Relationships"), NavTreeModule,
-                 [&] { ShowFrame(QStringLiteral("frmRelationships")); });
-}
-
-void frmNew::PageDisplay_Validators(const QString &, const QString &)
-{
-    guardHandler(QStringLiteral("PageDisplay_Validators"), NavTreeModule, [&] { ShowFrame(QStringLiteral("frmValidators")); });
-}
-
-void frmNew::PageDisplay_CodeMap(const QString &AttributeName)
-{
-    guardHandler(QStringLiteral("PageDisplay_CodeMap"), NavTreeModule, [&] {
-        ShowFrame(QStringLiteral("frmCodeMap"));
-        mstrCurrentCodeMap = AttributeName;
-    });
-}
-
-void frmNew::PageDisplay_EditAttributes(const QString &)
-{
-    guardHandler(QStringLiteral("PageDisplay_EditAttributes"), NavTreeModule, [&] { ShowFrame(QStringLiteral("frmEditAttr")); });
 }

@@ -218,7 +218,7 @@ TEST_F(UIDataLayerProjectsTest, ColumnsAndVirtualPrimaryKeys)
     QStringList mapped;
     for (ado::Recordset r = data.GetColumns("A", "Orders"); !r.eof(); r.moveNext())
         mapped << r.field("ColumnName").toString() + "=" + r.field("Mapping").toString();
-    EXPECT_EQ(mapped, (QStringList{"Id=int", "Total=money"}));
+    EXPECT_EQ(mapped, (QStringList{"Id=int", "Total=money", "Odd="})) << "an unmapped type is listed without a definition";
     QStringList all;
     for (ado::Recordset r = data.GetColumnsForProject("A", "Orders"); !r.eof(); r.moveNext())
         all << r.field("ColumnName").toString();

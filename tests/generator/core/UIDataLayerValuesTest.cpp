@@ -141,13 +141,13 @@ TEST_F(UIDataLayerValuesTest, ProcedureParameterValues)
     EXPECT_EQ(parameters, (QStringList{"@From=2024-01-01 datetime", "@Region=North nvarchar"}));
     EXPECT_EQ(countOf("SELECT Count(*) FROM tblProcedureParameterValue"), 3);
 
-    // The extracted parameters are listed with their type definitions; unmapped types are left out.
+    // The extracted parameters are listed with their type definitions; an unmapped type has none.
     run("INSERT INTO tblProcedureParameter SELECT * FROM tblWorkProcedureParameter");
     run("UPDATE tblProcedureParameter SET Type = 'geometry' WHERE ColumnName = '@Count'");
     QStringList extracted;
     for (ado::Recordset r = data.GetProcedureParameters("A", "GetOrders"); !r.eof(); r.moveNext())
         extracted << r.field("ColumnName").toString() + " " + r.field("Mapping").toString();
-    EXPECT_EQ(extracted, (QStringList{"@From datetime", "@Region nvarchar({$DefinedSize})"}));
+    EXPECT_EQ(extracted, (QStringList{"@From datetime", "@Count ", "@Region nvarchar({$DefinedSize})"}));
 
     run("INSERT INTO tblColumn (ProjectName, [Connection], TableName, Sequence, ColumnName, Type) VALUES "
         "('Sales', 'A', 'GetOrders', 1, 'OrderId', 'int')");

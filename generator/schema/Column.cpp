@@ -127,19 +127,41 @@ void Column::LoadSingleCol(const QString &ProjectName, const Variant &Connection
     });
 }
 
+ColumnDetails *Column::detailsFor(const QString &ProjectName) const
+{
+    return m_details && m_details->covers(ProjectName, m_connection, m_tableName) ? m_details.get() : nullptr;
+}
+
 Column::Lookup Column::readLookup(const QString &ProjectName) const
 {
-    ado::Recordset rows = KavoGenGetRecordSet(
-        QStringLiteral("SELECT RelatedTable, RelatedColumn, DisplayColumn, LookupDataSource,RelatedParameterColumn,"
-                       "RelatedParameterValue, tblConnection.[Connection], tblConnection.ConnectionString, "
-                       "tblConnection.ConnectionType From tblDropdown INNER JOIN tblConnection ON "
-                       "(tblDropdown.RelatedConnection = tblConnection.[Connection] AND tblDropdown.ProjectName = "
-                       "tblConnection.ProjectName) WHERE tblDropdown.ProjectName = '")
-        + SQLQuote(ProjectName) + QStringLiteral("' AND tblDropdown.[Connection] = '") + SQLQuote(m_connection)
-        + QStringLiteral("' AND tblDropdown.TableName = '") + SQLQuote(m_tableName)
-        + QStringLiteral("' AND tblDropdown.ColumnName = '") + SQLQuote(m_columnName) + QStringLiteral("'"));
     Lookup lookup;
-    if (rows.eof()) {
+    std::optional<ColumnDetails::LookupRow> row;
+    if (ColumnDetails *details = detailsFor(ProjectName)) {
+        row = details->lookup(m_columnName.toString());
+    } else {
+        ado::Recordset rows = KavoGenGetRecordSet(
+            QStringLiteral("SELECT RelatedTable, RelatedColumn, DisplayColumn, LookupDataSource,RelatedParameterColumn,"
+                           "RelatedParameterValue, tblConnection.[Connection], tblConnection.ConnectionString, "
+                           "tblConnection.ConnectionType From tblDropdown INNER JOIN tblConnection ON "
+                           "(tblDropdown.RelatedConnection = tblConnection.[Connection] AND tblDropdown.ProjectName = "
+                           "tblConnection.ProjectName) WHERE tblDropdown.ProjectName = '")
+            + SQLQuote(ProjectName) + QStringLiteral("' AND tblDropdown.[Connection] = '") + SQLQuote(m_connection)
+            + QStringLiteral("' AND tblDropdown.TableName = '") + SQLQuote(m_tableName)
+            + QStringLiteral("' AND tblDropdown.ColumnName = '") + SQLQuote(m_columnName) + QStringLiteral("'"));
+        if (!rows.eof()) {
+            row = ColumnDetails::LookupRow{rows.field(QStringLiteral("LookupDataSource")),
+                                           rows.field(QStringLiteral("RelatedTable")),
+                                           rows.field(QStringLiteral("RelatedColumn")),
+                                           rows.field(QStringLiteral("DisplayColumn")),
+                                           rows.field(QStringLiteral("RelatedParameterColumn")),
+                                           rows.field(QStringLiteral("RelatedParameterValue")),
+                                           rows.field(QStringLiteral("Connection")),
+                                           rows.field(QStringLiteral("ConnectionString")),
+                                           rows.field(QStringLiteral("ConnectionType"))};
+        }
+        rows.close();
+    }
+    if (!row) {
         for (Variant *value : {&lookup.dataSource, &lookup.relatedTable, &lookup.sqlEncodedRelatedTable,
                                &lookup.relatedColumn, &lookup.sqlEncodedRelatedColumn, &lookup.displayColumn,
                                &lookup.sqlEncodedDisplayColumn, &lookup.connectionName, &lookup.connectionString,
@@ -147,19 +169,19 @@ Column::Lookup Column::readLookup(const QString &ProjectName) const
             *value = QString();
         return lookup;
     }
-    lookup.dataSource = textOf(rows, "LookupDataSource");
-    lookup.relatedTable = textOf(rows, "RelatedTable");
+    // Null fields read as empty texts.
+    lookup.dataSource = row->dataSource.toString();
+    lookup.relatedTable = row->relatedTable.toString();
     lookup.sqlEncodedRelatedTable = doc::sqlEncodedQualifiedName(lookup.relatedTable.toString());
-    lookup.relatedColumn = textOf(rows, "RelatedColumn");
+    lookup.relatedColumn = row->relatedColumn.toString();
     lookup.sqlEncodedRelatedColumn = SQLEncodeName(lookup.relatedColumn);
-    lookup.displayColumn = textOf(rows, "DisplayColumn");
+    lookup.displayColumn = row->displayColumn.toString();
     lookup.sqlEncodedDisplayColumn = SQLEncodeName(lookup.displayColumn);
-    lookup.connectionName = textOf(rows, "Connection");
-    lookup.connectionString = textOf(rows, "ConnectionString");
-    lookup.connectionType = textOf(rows, "ConnectionType");
-    lookup.parameterColumn = SQLEncodeName(textOf(rows, "RelatedParameterColumn"));
-    lookup.parameterValue = textOf(rows, "RelatedParameterValue");
-    rows.close();
+    lookup.connectionName = row->connectionName.toString();
+    lookup.connectionString = row->connectionString.toString();
+    lookup.connectionType = row->connectionType.toString();
+    lookup.parameterColumn = SQLEncodeName(Variant(row->relatedParameterColumn.toString()));
+    lookup.parameterValue = row->relatedParameterValue.toString();
     return lookup;
 }
 
@@ -171,6 +193,18 @@ void Column::LoadLookup(const QString &ProjectName)
 QString Column::MappedFieldAttribute(const Variant &AttributeName)
 {
     return withTrail(QStringLiteral("Column.MappedFieldAttribute"), [&] {
+        if (ColumnDetails *details = detailsFor(m_projectName)) {
+            if (const QList<ColumnDetails::Value> *mappings = details->mappings(m_columnType.toString())) {
+                const ColumnDetails::Value *found = nullptr;
+                for (const ColumnDetails::Value &mapping : *mappings) {
+                    if (ColumnDetails::sameName(mapping.attributeName, AttributeName.toString())) {
+                        found = &mapping;
+                        break;
+                    }
+                }
+                return ExpandValueMacros(m_projectName, found ? found->value : QString());
+            }
+        }
         const QString mapping = firstFieldText(
             QStringLiteral("SELECT AttributeName, FieldType, Mapping From tblExtAttributeMapping WHERE FieldType = '")
                 + SQLQuote(m_columnType) + QStringLiteral("' And AttributeName = '") + SQLQuote(AttributeName)

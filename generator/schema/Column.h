@@ -3,12 +3,15 @@
 // these members by name, so their names are part of the scripts' interface.
 #pragma once
 
+#include "generator/schema/ColumnDetails.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/Variant.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include <memory>
 
 class Table;
 Q_MOC_INCLUDE("generator/schema/Table.h")
@@ -121,6 +124,9 @@ public:
     // parameter, else the empty text); Parent, lookup and project stay as they are.
     void setValuesFromRow(const ado::Recordset &row, bool parameter);
 
+    // The details of the column's object, read once for all its columns (set by the collection).
+    void setDetails(std::shared_ptr<ColumnDetails> details) { m_details = std::move(details); }
+
     // Called by the collection after it has set the values: loads the lookup definition.
     Q_INVOKABLE void Load(const QString &ProjectName, const Variant &Connection, const Variant &TableName,
                           const Variant &Sequence);
@@ -160,6 +166,12 @@ private:
     // The lookup definition of this column from the repository: every value an empty text when
     // it has none.
     Lookup readLookup(const QString &ProjectName) const;
+    // The object's details when they cover this column in this project, else null.
+    ColumnDetails *detailsFor(const QString &ProjectName) const;
+    // The code-mapping runs of the column's type, read on their own.
+    QString mappingRuns(const QString &ProjectName);
+    // The element runs of attribute rows already read.
+    QString valueRuns(const QString &ProjectName, const QList<ColumnDetails::Value> &rows, bool templateAttributes);
     void LoadLookup(const QString &ProjectName);
     QString render(const QString &ProjectName, bool withTags);
     QString RenderLookupXML(const QString &ProjectName);
@@ -173,6 +185,7 @@ private:
                           bool templateAttributes);
 
     QPointer<Table> m_parent;
+    std::shared_ptr<ColumnDetails> m_details;
     Variant m_connection;
     Variant m_tableName;
     Variant m_sequence;

@@ -51,24 +51,54 @@ QString Column::render(const QString &ProjectName, bool withTags)
     out += doc::valueLine(QStringLiteral("PrimaryKeyField"), m_primaryKeyField);
     out += doc::valueLinesWithSafeForms(QStringLiteral("SQLNonAliasedColumnName"), m_sqlColumnFullName);
 
-    const QString where = QStringLiteral(" Where ProjectName = '") + SQLQuote(ProjectName)
-                          + QStringLiteral("' And [Connection] = '") + SQLQuote(m_connection)
-                          + QStringLiteral("' And TableName = '") + SQLQuote(m_tableName)
-                          + QStringLiteral("' And ColumnName = '") + SQLQuote(m_columnName)
-                          + QStringLiteral("' ORDER BY AttributeName");
-    out += attributeRuns(ProjectName, QStringLiteral("SELECT AttributeName, Value From tblColumnAttributeValue") + where,
-                         QStringLiteral("Value"), false);
-    out += attributeRuns(ProjectName, QStringLiteral("SELECT * From tblTemplateColumnAttributeValue") + where,
-                         QStringLiteral("Value"), true);
-    out += RenderLookupXML(ProjectName);
-    out += attributeRuns(ProjectName,
+    if (ColumnDetails *details = detailsFor(ProjectName)) {
+        const QString columnName = m_columnName.toString();
+        out += valueRuns(ProjectName, details->attributeValues(columnName), false);
+        out += valueRuns(ProjectName, details->templateAttributeValues(columnName), true);
+        out += RenderLookupXML(ProjectName);
+        if (const QList<ColumnDetails::Value> *mappings = details->mappings(m_columnType.toString()))
+            out += valueRuns(ProjectName, *mappings, false);
+        else
+            out += mappingRuns(ProjectName);
+    } else {
+        const QString where = QStringLiteral(" Where ProjectName = '") + SQLQuote(ProjectName)
+                              + QStringLiteral("' And [Connection] = '") + SQLQuote(m_connection)
+                              + QStringLiteral("' And TableName = '") + SQLQuote(m_tableName)
+                              + QStringLiteral("' And ColumnName = '") + SQLQuote(m_columnName)
+                              + QStringLiteral("' ORDER BY AttributeName");
+        out += attributeRuns(ProjectName,
+                             QStringLiteral("SELECT AttributeName, Value From tblColumnAttributeValue") + where,
+                             QStringLiteral("Value"), false);
+        out += attributeRuns(ProjectName, QStringLiteral("SELECT * From tblTemplateColumnAttributeValue") + where,
+                             QStringLiteral("Value"), true);
+        out += RenderLookupXML(ProjectName);
+        out += mappingRuns(ProjectName);
+    }
+    out += frmScriptor::instance().RenderColumn();
+    if (withTags)
+        out += doc::endLine(QStringLiteral("Column"));
+    return out;
+}
+
+QString Column::mappingRuns(const QString &ProjectName)
+{
+    return attributeRuns(ProjectName,
                          QStringLiteral("SELECT AttributeName, FieldType, Mapping From tblExtAttributeMapping "
                                         "WHERE FieldType = '")
                              + SQLQuote(m_columnType) + QStringLiteral("' ORDER BY AttributeName"),
                          QStringLiteral("Mapping"), false);
-    out += frmScriptor::instance().RenderColumn();
-    if (withTags)
-        out += doc::endLine(QStringLiteral("Column"));
+}
+
+QString Column::valueRuns(const QString &ProjectName, const QList<ColumnDetails::Value> &rows, bool templateAttributes)
+{
+    QString out;
+    for (const ColumnDetails::Value &row : rows) {
+        const QString name = templateAttributes ? doc::templateAttributeElement(row.templateFileName, row.attributeName)
+                                                : row.attributeName;
+        const QString value = ExpandValueMacros(ProjectName, row.value);
+        // A description is the user's text and is shown in pages: it gets the safe forms too.
+        out += name == QLatin1String("Description") ? doc::valueRunsWithSafeForms(name, value) : doc::valueRun(name, value);
+    }
     return out;
 }
 

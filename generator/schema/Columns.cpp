@@ -21,6 +21,9 @@ void Columns::Load(const QString &ProjectName, const Variant &Connection, const 
 {
     withTrail(QStringLiteral("Columns.Load"), [&] {
         m_items.Clear();
+        std::shared_ptr<ColumnDetails> details = std::exchange(m_nextDetails, {});
+        if (!details || !details->isLoadedFor(ProjectName, Connection, TableName))
+            details = std::make_shared<ColumnDetails>(ProjectName, Connection, TableName);
         const QString kind = Kind.toString().toUpper();
         const QString where = QStringLiteral(" WHERE TableName = '") + SQLQuote(TableName)
                               + QStringLiteral("' And [Connection] = '") + SQLQuote(Connection)
@@ -57,6 +60,7 @@ void Columns::Load(const QString &ProjectName, const Variant &Connection, const 
             auto column = std::make_shared<Column>();
             column->setParentTable(m_parent);
             column->setValuesFromRow(rows, parameters);
+            column->setDetails(details);
             column->Load(ProjectName, column->Connection(), column->TableName(), column->Sequence());
             const QString key = column->ColumnName().toString();
             m_items.Add(std::move(column), key);

@@ -23,6 +23,10 @@ public:
     Table *Parent() const;
     void setParentTable(Table *table);
 
+    // The details the next Load hands its columns, shared with the object's other collections;
+    // without them (or when they are another object's) Load reads its own.
+    void useDetailsForNextLoad(std::shared_ptr<ColumnDetails> details) { m_nextDetails = std::move(details); }
+
     // Replaces the content with the rows of one object chosen by Kind.
     Q_INVOKABLE void Load(const QString &ProjectName, const Variant &Connection, const Variant &TableName,
                           const Variant &Kind);
@@ -42,4 +46,5 @@ private:
 
     QPointer<Table> m_parent;
     KeyedCollection<std::shared_ptr<Column>> m_items;
+    std::shared_ptr<ColumnDetails> m_nextDetails;
 };

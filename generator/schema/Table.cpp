@@ -165,15 +165,21 @@ void Table::Load(const QString &ProjectName, const Variant &Connection, const Va
         }
 
         // The columns learn their table before they load, so that CC.Parent is set from the start.
+        // The collections share one read of their columns' details.
+        m_columnDetails = std::make_shared<ColumnDetails>(ProjectName, Connection, TableName);
+        const std::shared_ptr<ColumnDetails> &details = m_columnDetails;
         Columns().setParentTable(this);
+        Columns().useDetailsForNextLoad(details);
         Columns().Load(ProjectName, Connection, TableName, QStringLiteral("COLUMN"));
         Indexs().Load(ProjectName, Connection, TableName);
         Keys().Load(ProjectName, Connection, TableName);
         PKColumns().setParentTable(this);
+        PKColumns().useDetailsForNextLoad(details);
         PKColumns().Load(ProjectName, Connection, TableName, QStringLiteral("PKCOLUMN"));
         Hierarchys().Load(ProjectName, Connection, TableName);
         if (m_tableType.toString() == QLatin1String("PROCEDURE")) {
             ProcedureParameters().setParentTable(this);
+            ProcedureParameters().useDetailsForNextLoad(details);
             ProcedureParameters().Load(ProjectName, Connection, TableName, QStringLiteral("PROCEDURECOLUMN"));
         }
         m_isChildTable = false;

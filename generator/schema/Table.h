@@ -138,6 +138,8 @@ private:
     // This table as the script host's current table (kept alive by the host).
     std::shared_ptr<Table> sharedSelf();
 
+    // The column details its collections share, read again for each rendering.
+    std::shared_ptr<ColumnDetails> m_columnDetails;
     std::unique_ptr<::Columns> m_columns;
     std::unique_ptr<::Columns> m_pkColumns;
     std::unique_ptr<::Indexs> m_indexs;

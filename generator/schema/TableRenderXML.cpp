@@ -27,6 +27,8 @@ QString Table::render(const QString &ProjectName, bool withTags)
     out += tableValueLines();
     out += attributeLines(ProjectName);
     if (!m_basicDetails) {
+        if (m_columnDetails)
+            m_columnDetails->forget();
         frmScriptor &host = frmScriptor::instance();
         host.setCurrentTable(sharedSelf());
         out += host.RenderTable();

@@ -230,3 +230,55 @@ TEST_F(ColumnModel, SingleColumnOfAnUnknownNameStaysEmpty)
     EXPECT_TRUE(column->RenderXML(QStringLiteral("Sales"), false)
                     .startsWith(crlf("<Sequence></Sequence>\n<SequenceZB>-1</SequenceZB>\n")));
 }
+
+// A loaded table reads its columns' attribute values, template values, lookups and code mappings
+// once for all columns; each column's element must be the one its own reads give, names matched
+// without case as the repository matches them, and a second rendering sees changed values.
+TEST_F(ColumnModel, TableColumnsRenderWhatTheirOwnReadsGive)
+{
+    addConnection("Other", "Provider=MSDAORA.1;User ID=x", "Oracle");
+    addColumn(QStringLiteral("Orders"), 1, {QStringLiteral("OrderID")});
+    addColumn(QStringLiteral("Orders"), 2, {QStringLiteral("Product"), QStringLiteral("nvarchar"), 40});
+    addColumn(QStringLiteral("Orders"), 3, {QStringLiteral("Note"), QStringLiteral("ntext"), 0, true});
+    addColumn(QStringLiteral("Orders"), 4, {QStringLiteral("Bob's"), QStringLiteral("NVARCHAR"), 9});
+    addPrimaryKey(QStringLiteral("Orders"), {QStringLiteral("OrderID")});
+    addTable(QStringLiteral("Lines"));
+    addColumn(QStringLiteral("Lines"), 1, {QStringLiteral("Product")});
+    addAttribute(QStringLiteral("Orders"), QStringLiteral("product"), QStringLiteral("Width"), QStringLiteral("{$DefinedSize}"));
+    addAttribute(QStringLiteral("Orders"), QStringLiteral("Product"), QStringLiteral("Align"), QStringLiteral("left"));
+    addAttribute(QStringLiteral("Orders"), QStringLiteral("Bob's"), QStringLiteral("Description"), QStringLiteral("<b>"));
+    addAttribute(QStringLiteral("Lines"), QStringLiteral("Product"), QStringLiteral("Width"), QStringLiteral("other table"));
+    for (const char *file : {"B.kvt", "A.kvt"}) {
+        insert("tblTemplateColumnAttributeValue",
+               "TemplateFileName, ProjectName, Connection, TableName, ColumnName, AttributeName, Value",
+               {sqlText(QString::fromLatin1(file)), "'Sales'", "'Main'", "'ORDERS'", "'OrderID'", "'Level'", "'1'"});
+    }
+    insert("tblDropdown",
+           "ProjectName, Connection, TableName, ColumnName, LookupDataSource, RelatedConnection, RelatedTable, "
+           "RelatedColumn, DisplayColumn",
+           {"'Sales'", "'Main'", "'Orders'", "'PRODUCT'", "'TABLE'", "'Other'", "'Products'", "'ID'", "'Name'"});
+    insert("tblExtAttributeMapping", "AttributeName, FieldType, Mapping", {"'Sql'", "'nvarchar'", "'nvarchar({$DefinedSize})'"});
+    insert("tblExtAttributeMapping", "AttributeName, FieldType, Mapping", {"'Cs'", "'nvarchar'", "'string'"});
+    insert("tblExtAttributeMapping", "AttributeName, FieldType, Mapping", {"'Cs'", "'int'", "'int'"});
+
+    auto table = std::make_shared<Table>();
+    table->Load(QStringLiteral("Sales"), QStringLiteral("Main"), QStringLiteral("Orders"));
+    const auto expectOwnReads = [&] {
+        const QString text = table->RenderXML(QStringLiteral("Sales"));
+        for (const auto &column : table->Columns()) {
+            SCOPED_TRACE(column->ColumnName().toString().toStdString());
+            const QString own = single(column->ColumnName().toString())->RenderXML(QStringLiteral("Sales"));
+            EXPECT_TRUE(text.contains(own)) << qPrintable(own);
+            EXPECT_EQ(column->MappedFieldAttribute(QStringLiteral("sql")),
+                      single(column->ColumnName().toString())->MappedFieldAttribute(QStringLiteral("Sql")));
+        }
+        return text;
+    };
+    const QString first = expectOwnReads();
+    EXPECT_TRUE(first.contains(QStringLiteral("<Align>left</Align><Width>40</Width>")));
+    EXPECT_TRUE(first.contains(QStringLiteral("<Cs>string</Cs><Sql>nvarchar(9)</Sql></Column>")));
+    EXPECT_EQ(table->Columns().Item(QStringLiteral("Product"))->LookupRelatedTable().toString(), QStringLiteral("Products"));
+
+    run("UPDATE tblColumnAttributeValue SET Value = 'right' WHERE AttributeName = 'Align'");
+    EXPECT_TRUE(expectOwnReads().contains(QStringLiteral("<Align>right</Align>")));
+}

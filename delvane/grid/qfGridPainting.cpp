@@ -146,6 +146,7 @@ void qfGrid::PaintGrid(int Row, int Column, int Clear, bool Force)
                             text = v.toString();
                         } catch (...) {
                         }
+                        p.setPen(pal.color(QPalette::Text)); // a check picture changed the pen
                         if (!text.isEmpty() && right > left)
                             p.drawText(QRect(left, textTop, right - left, textBottom - textTop), paintTextFlags(0x24),
                                        text);

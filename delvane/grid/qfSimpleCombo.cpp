@@ -126,6 +126,8 @@ void qfSimpleCombo::pressButton()
     const int match = cboList->findText(txtCombo->text());
     if (match >= 0)
         cboList->setCurrentIndex(match);
+    // The list is as wide as its longest entry, at least as wide as the control.
+    cboList->view()->setMinimumWidth(std::max(width(), cboList->view()->sizeHintForColumn(0) + 24));
     cboList->showPopup();
     mButtonSunken = false;
     picButton->update();

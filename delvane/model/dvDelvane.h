@@ -16,6 +16,7 @@
 #include "platform/ado/Connection.h"
 
 #include <QObject>
+#include <QPointer>
 
 class dvDelvane : public QObject
 {
@@ -55,6 +56,9 @@ public:
     dvEntities *Entities() const { return m_entities; }
     QueryGrid *Grid() const { return m_grid; }
     QuerySql *Sql() const { return m_sql; }
+    // The bound SQL pane, nullptr when none: the grid pane formats criteria only while one is.
+    QObject *SQLPane() const { return m_sqlPane; }
+    void setSQLPane(QObject *pane) { m_sqlPane = pane; }
 
     bool DistinctRecords() const { return m_distinct; }
     void setDistinctRecords(bool v);
@@ -116,6 +120,7 @@ private:
     dvEntities *m_entities;
     QueryGrid *m_grid;
     QuerySql *m_sql;
+    QPointer<QObject> m_sqlPane;
     KeyedCollection<QString> m_language;
     ado::Connection m_connection;
 

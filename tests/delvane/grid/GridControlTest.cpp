@@ -307,6 +307,16 @@ TEST(GridControl, PaintingSkipsHiddenColumnsAndFollowsAutoRedraw)
     const QImage unticked = h.grid->surface().copy(h.cell(2, 3).x() - 6, h.cell(2, 3).y() - 6, 12, 12);
     EXPECT_NE(ticked, unticked);
 
+    // Text right of an unticked check cell is drawn in the text colour, not the box's.
+    h.grid->Rows()->Item(2)->setValue(Variant(3), Variant(false));
+    h.grid->Rows()->Item(2)->setValue(Variant(4), Variant("WWWW"));
+    const QImage note = h.grid->surface().copy(h.cell(2, 4).x() - 45, h.cell(2, 4).y() - 6, 40, 12);
+    int darkest = 255;
+    for (int y = 0; y < note.height(); ++y)
+        for (int x = 0; x < note.width(); ++x)
+            darkest = std::min(darkest, qGray(note.pixel(x, y)));
+    EXPECT_LT(darkest, 100);
+
     const QImage before = band(2);
     h.grid->setAutoRedraw(false);
     h.grid->Rows()->Item(2)->setValue(Variant(1), Variant("WWWW"));

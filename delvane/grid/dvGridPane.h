@@ -1,0 +1,137 @@
+// dvGridPane: the public grid pane of the query designer. Its grid lists the query's output
+// columns (column, alias, table, output, sort, grouping and criteria) and keeps them in step
+// with the diagram's ticked columns, with the SQL text and with the designer's query grid, which
+// the SQL writer and the saved-query text read. Cell editing is answered in dvGridPaneEditing.cpp.
+#pragma once
+
+#include "delvane/grid/qfGrid.h"
+#include "platform/com/Variant.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class dvDelvane;
+class PropertyBag;
+class QMimeData;
+
+class dvGridPane : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit dvGridPane(QWidget *parent = nullptr);
+    ~dvGridPane() override;
+
+    // Public members.
+    void AboutBox();
+    int Column() const { return grdPane->Column(); }
+    int ColumnCount() const { return grdPane->Columns()->Count(); }
+    void FinishEdit();
+    dvDelvane *Delvane() const { return mDelvane; }
+    void RefreshTables();
+    int Row() const { return grdPane->Row(); }
+    int RowCount() const { return grdPane->Rows()->Count(); }
+    void ShowExpressionBuilder();
+    void ShowExpressionZoom();
+    // Row and Column Empty: the current cell. Both must be numbers above 0 (40001; a text that is
+    // no number: 13).
+    Variant Value(const Variant &Row = Variant(), const Variant &Column = Variant());
+    // Column: a position or a key.
+    void setValue(const Variant &Row, const Variant &Column, const Variant &NewValue);
+    QString DateFormat() const { return mDateFormat; }
+    void setDateFormat(const QString &v);
+    bool ShowGroupBy() const { return mShowGroupBy; }
+    void setShowGroupBy(bool v);
+    QFont Font() const { return mFont; }
+    void setFont(const QFont &font);
+    int DateFormatStyle() const { return mDateFormatStyle; }
+    void setDateFormatStyle(int v);
+
+    // Library members.
+    void setDelvane(dvDelvane *designer);
+    qfGrid *Grid() const { return grdPane; }
+    // Adds, fills, unticks or removes the row of one table column. RowIndex, when given,
+    // receives the row filled (or kept).
+    void ColumnChecked(const QString &ColumnName, bool Checked, const QString &TableName, bool AlwaysAdd,
+                       const Variant &Before = Variant(), int *RowIndex = nullptr);
+
+    // Design-time properties.
+    void InitProperties();
+    void ReadProperties(const PropertyBag &bag);
+    void WriteProperties(PropertyBag &bag) const;
+
+    // The error of a bad cell reference.
+    static const QString kInvalidCellReference;
+    // The warning of a table name that is not on the diagram.
+    static const QString kSelectListItem;
+
+    qfGrid *grdPane;
+
+signals:
+    void AfterEditExpressionFormat(int &Row, int &Column, QString &TableName, QString &FieldName, int &DataType,
+                                   bool &IsLong, QString &PrefixCharacters, QString &SuffixCharacters,
+                                   QString &Expression, bool &Cancel);
+    // A persisted property changed (the host saves it).
+    void PropertyChanged(const QString &PropertyName);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    // Grid events (dvGridPaneEditing.cpp).
+    void grdPane_OLEDragOver(const QMimeData *Data, int &Effect, float X, float Y);
+    void grdPane_OLEDragDrop(const QMimeData *Data, float Y);
+    void grdPane_AfterChange(int Row, int Column);
+    void grdPane_BeforeChange(int Row, int Column);
+    void grdPane_BeforeComboDropDown(int Row, int Column);
+    void grdPane_BeforeRowDelete(int RowStart, int RowEnd);
+    void AfterEditProcessing(int Row, int Column);
+    void completeColumnReference(int Row);
+    void syncOutputCheck(int Row);
+    void sortOrderEdited(int Row);
+    void sortTypeEdited(int Row);
+    void groupByEdited(int Row);
+    // True when the formatting of a typed cell was attempted.
+    bool criteriaEdited(int Row, int Column);
+    void setCellAt(int row, int column, const Variant &value);
+
+    void ApplyColumnCaptions();
+    void ApplyShowGroupBy();
+    int NextSortOrder();
+    void RefreshSQL();
+    void showExpressionWindow(bool zoom);
+    void connectHandlers();
+
+    // Keeping the designer's query grid in step.
+    void pushToModel();
+    void pullFromModel();
+    void ensureFresh();
+    void modelChanged();
+
+    int col(const char *key) const;
+    QString text(int row, const char *key) const;
+    Variant cell(int row, const char *key) const;
+    void setCell(int row, const char *key, const Variant &value);
+    bool hasSqlPane() const;
+
+    QPointer<dvDelvane> mDelvane;
+    short mSortOrderBefore = 0;
+    QString mDateFormat = QStringLiteral("dd-mmm-yyyy");
+    int mDateFormatStyle = 0;
+    bool mShowGroupBy = false;
+    bool mShown = false;
+    float mGroupByWidth = 0;
+    QFont mFont;
+    bool mFontSet = false;
+
+    // The sort-order edit under way: the row whose cell changed since its last after-edit
+    // processing, and the value it had before that edit.
+    const qfGridRow *mSortEditRow = nullptr;
+    short mSortEditBefore = 0;
+    int mOwnWrites = 0;       // above 0 while the pane writes cells itself
+    bool mSyncing = false;    // the grid is being loaded from the model: events are not answered
+    bool mPushing = false;
+    bool mModelDirty = false;
+};

@@ -223,12 +223,24 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
         setPercentageComplete(1);
         int counter = 0;
         m_autoRunItems = std::make_unique<AutoRunItems>();
+        // Files written before a cancel stay written; a failure keeps the old files of the
+        // batch it happened in (the batch is dropped uncommitted).
+        m_outputBatch = std::make_unique<OutputFileBatch>();
+        struct BatchEnd
+        {
+            std::unique_ptr<OutputFileBatch> &batch;
+            ~BatchEnd() { batch.reset(); }
+        } batchEnd{m_outputBatch};
         for (const PlannedWrite &write : plan) {
             writeFile(write.outputName, write.tableName, write.connection, write.templateFileName, write.subDir,
                       counter, total);
-            if (cancelled())
+            if (cancelled()) {
+                m_outputBatch->commit();
                 return;
+            }
         }
+        m_outputBatch->commit();
+        m_outputBatch.reset();
         m_autoRunItems->RunItems();
         m_autoRunItems.reset();
     });
@@ -332,6 +344,7 @@ void Generator::GenerateCode(const QString &ApplicationFolder, const QString &Pr
             prepared.compiledTemplate = &compiledTemplate(template_, ApplicationFolder, ProjectName);
         if (global)
             prepared.parsedDocument = &parsedProjectDocument();
+        prepared.batch = m_outputBatch.get();
         // The writer's table is never loaded by the run, so the referential-integrity tag reads
         // an empty table name.
         KavoGenGenerateOutput(QString(), template_, *m_autoRunItems, ApplicationFolder, ProjectName, path, document,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "generator/engine/AutoRunItems.h"
+#include "generator/engine/OutputFileWriter.h"
 #include "platform/com/Variant.h"
 #include "platform/xml/Document.h"
 
@@ -107,6 +108,8 @@ private:
     int m_selectedTableCount = 0;
     QString m_projectDocument;
     std::unique_ptr<AutoRunItems> m_autoRunItems;
+    // The files of the run, synced to disk and moved into place batch by batch.
+    std::unique_ptr<OutputFileBatch> m_outputBatch;
     bool m_overwriteAll = false;
     bool m_skipAll = false;
     qint16 m_percentage = 0;

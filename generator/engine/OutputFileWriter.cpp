@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <utility>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +28,12 @@ QString systemReason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
+
+} // namespace
+
+// The batch's entries hold these, so the class has a name of its own rather than living in the
+// anonymous namespace.
+namespace outputfile {
 
 // The temporary file beside the target. It is removed unless it has taken the target's place,
 // so a failed write leaves nothing behind.
@@ -62,6 +70,10 @@ private:
     bool m_kept = false;
 };
 
+} // namespace outputfile
+
+namespace {
+
 // Writes every byte, resuming after partial writes and interruptions.
 bool writeAll(int fd, const QByteArray &bytes)
 {
@@ -84,40 +96,86 @@ bool writeAll(int fd, const QByteArray &bytes)
 
 } // namespace
 
-// Every step is checked: a disk that fills up may accept a write into the cache and refuse it
-// only at the flush or the close, so the file is synced, closed and measured before it replaces
-// the old one.
-void writeOutputFile(const QString &path, const QString &text, bool recycleOld)
+
+struct OutputFileBatch::Pending
+{
+    QString path;
+    qsizetype size = 0;
+    bool recycleOld = false;
+    outputfile::TemporaryFile temporary;
+
+    Pending(const QString &target, qsizetype bytes, bool recycle)
+        : path(target), size(bytes), recycleOld(recycle), temporary(target)
+    {
+    }
+};
+
+OutputFileBatch::OutputFileBatch(int maxFiles)
+    : m_maxFiles(maxFiles < 1 ? 1 : maxFiles)
+{
+}
+
+// What was not committed is removed by the temporary files' own clean-up.
+OutputFileBatch::~OutputFileBatch() = default;
+
+// The text is written now and its writeback started, so that the batch's files go to the disk
+// side by side; the sync at commit then mostly finds them there.
+void OutputFileBatch::add(const QString &path, const QString &text, bool recycleOld)
 {
     const QByteArray bytes = (text + vbCrLf).toUtf8();
-    TemporaryFile temporary(path);
-    if (temporary.fd() < 0)
+    auto pending = std::make_shared<Pending>(path, bytes.size(), recycleOld);
+    const int fd = pending->temporary.fd();
+    if (fd < 0)
         fail(path, systemReason(errno));
-    if (!writeAll(temporary.fd(), bytes))
+    if (!writeAll(fd, bytes))
         fail(path, systemReason(errno));
-    if (::fsync(temporary.fd()) != 0)
-        fail(path, systemReason(errno));
-    struct stat written {};
-    if (::fstat(temporary.fd(), &written) != 0)
-        fail(path, systemReason(errno));
-    if (written.st_size != bytes.size())
-        fail(path, QStringLiteral("only %1 of %2 bytes were written").arg(written.st_size).arg(bytes.size()));
-    // A generated file is readable like any file the user saves; mkstemp makes it private.
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    m_pending.append(std::move(pending));
+    if (m_pending.size() >= m_maxFiles)
+        commit();
+}
+
+// Every step is checked: a disk that fills up may accept a write into the cache and refuse it
+// only at the flush or the close, so each file is synced, closed and measured before any of the
+// batch replaces an old file.
+void OutputFileBatch::commit()
+{
+    const QList<std::shared_ptr<Pending>> batch = std::exchange(m_pending, {});
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    ::fchmod(temporary.fd(), 0666 & ~mask);
-    if (temporary.closeFile() != 0)
-        fail(path, systemReason(errno));
-
-    QString trashed;
-    if (recycleOld && QFileInfo(path).isFile() && !QFile::moveToTrash(path, &trashed))
-        fail(path, QStringLiteral("the existing file could not be moved to the trash"));
-    if (::rename(temporary.path().constData(), QFile::encodeName(path).constData()) != 0) {
-        const int error = errno;
-        // The old file goes back where it was rather than staying in the trash.
-        if (!trashed.isEmpty())
-            QFile::rename(trashed, path);
-        fail(path, systemReason(error));
+    for (const auto &pending : batch) {
+        outputfile::TemporaryFile &temporary = pending->temporary;
+        if (::fsync(temporary.fd()) != 0)
+            fail(pending->path, systemReason(errno));
+        struct stat written {};
+        if (::fstat(temporary.fd(), &written) != 0)
+            fail(pending->path, systemReason(errno));
+        if (written.st_size != pending->size)
+            fail(pending->path,
+                 QStringLiteral("only %1 of %2 bytes were written").arg(written.st_size).arg(pending->size));
+        // A generated file is readable like any file the user saves; mkstemp makes it private.
+        ::fchmod(temporary.fd(), 0666 & ~mask);
+        if (temporary.closeFile() != 0)
+            fail(pending->path, systemReason(errno));
     }
-    temporary.keep();
+    for (const auto &pending : batch) {
+        const QString &path = pending->path;
+        QString trashed;
+        if (pending->recycleOld && QFileInfo(path).isFile() && !QFile::moveToTrash(path, &trashed))
+            fail(path, QStringLiteral("the existing file could not be moved to the trash"));
+        if (::rename(pending->temporary.path().constData(), QFile::encodeName(path).constData()) != 0) {
+            const int error = errno;
+            // The old file goes back where it was rather than staying in the trash.
+            if (!trashed.isEmpty())
+                QFile::rename(trashed, path);
+            fail(path, systemReason(error));
+        }
+        pending->temporary.keep();
+    }
+}
+
+void writeOutputFile(const QString &path, const QString &text, bool recycleOld)
+{
+    OutputFileBatch batch(1);
+    batch.add(path, text, recycleOld);
 }

@@ -191,8 +191,12 @@ void KavoGenGenerateOutput(const QString &qualifiedTableName, const Template &te
             return;
         }
         CreatePath(target.absolutePath());
-        writeOutputFile(OutputPath, output, settingIsOne(gGenRecycle));
-        // Recorded only once the file is there, so the run never starts a file it did not write.
+        if (prepared.batch)
+            prepared.batch->add(OutputPath, output, settingIsOne(gGenRecycle));
+        else
+            writeOutputFile(OutputPath, output, settingIsOne(gGenRecycle));
+        // Recorded only once the file is written; the items run after the run's last batch is in
+        // place, so the run never starts a file it did not write.
         if (autoRun)
             autoRunItems.AddNew()->setAutoRunPath(OutputPath);
     });

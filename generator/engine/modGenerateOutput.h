@@ -16,10 +16,14 @@ class Document;
 
 // Work a run can do once and hand to every file: the template compiled by
 // compileOutputTemplate, and the document already parsed. Either may be left out.
+class OutputFileBatch;
+
 struct OutputPreparation
 {
     XSLProcess *compiledTemplate = nullptr;
     const xml::Document *parsedDocument = nullptr;
+    // The run's batch of files to write; without one the file is written on its own at once.
+    OutputFileBatch *batch = nullptr;
 };
 
 // The template compiled for output, ready to be applied to one document after another.

@@ -68,3 +68,40 @@ TEST(OutputFileWriter, AFailedWriteKeepsTheOldFileAndReportsThePath)
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(contents(kept), QByteArray("old\r\n"));
 }
+
+// A batch replaces nothing before every file of it is written and synced: a failure, or a batch
+// dropped uncommitted, leaves each old file as it was and no temporary file behind.
+TEST(OutputFileWriter, ABatchReplacesItsOldFilesOnlyWhenEveryFileIsWritten)
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("a.asp"));
+    const QString second = dir.filePath(QStringLiteral("b.asp"));
+    writeOutputFile(first, QStringLiteral("old a"), false);
+    writeOutputFile(second, QStringLiteral("old b"), false);
+    const auto files = [&] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); };
+    {
+        OutputFileBatch batch;
+        batch.add(first, QStringLiteral("new a"), false);
+        EXPECT_THROW(batch.add(dir.filePath(QStringLiteral("missing/c.asp")), QStringLiteral("c"), false), ComError);
+    }
+    {
+        OutputFileBatch batch;
+        batch.add(first, QStringLiteral("new a"), false);
+        batch.add(second, QStringLiteral("new b"), false);
+        EXPECT_EQ(contents(first), QByteArray("old a\r\n"));
+    }
+    EXPECT_EQ(contents(first), QByteArray("old a\r\n"));
+    EXPECT_EQ(contents(second), QByteArray("old b\r\n"));
+    EXPECT_EQ(files(), QStringList({QStringLiteral("a.asp"), QStringLiteral("b.asp")}));
+
+    // A full batch moves its files into place; the next one starts empty.
+    OutputFileBatch batch(2);
+    batch.add(first, QStringLiteral("new a"), false);
+    batch.add(second, QStringLiteral("new b"), false);
+    EXPECT_EQ(contents(first), QByteArray("new a\r\n"));
+    EXPECT_EQ(contents(second), QByteArray("new b\r\n"));
+    batch.add(first, QStringLiteral("newer a"), false);
+    batch.commit();
+    EXPECT_EQ(contents(first), QByteArray("newer a\r\n"));
+    EXPECT_EQ(files(), QStringList({QStringLiteral("a.asp"), QStringLiteral("b.asp")}));
+}

@@ -1,7 +1,9 @@
 // Writing the SQL text of a query of 30 tables joined in a chain, with 200 grid rows that
-// carry aliases, criteria, grouping and sorting, in each dialect.
+// carry aliases, criteria, grouping and sorting, in each dialect; and reading that text back into
+// the model, at that size and at two, four and eight times it, to show the time grows with the text.
 #include "delvane/model/dvDelvane.h"
 #include "delvane/sql/SqlWriter.h"
+#include "delvane/sql/dvCriteriaParser.h"
 
 #include <QCoreApplication>
 
@@ -68,6 +70,37 @@ void WriteSql(benchmark::State &state)
     state.counters["chars"] = static_cast<double>(size);
 }
 BENCHMARK(WriteSql)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// Reads the statement of a model scale times the standard size (30 tables, 200 output columns)
+// into a designer whose tables get their columns when added, as a connected designer's do.
+void ParseSql(benchmark::State &state)
+{
+    const int scale = static_cast<int>(state.range(0));
+    QString sql;
+    {
+        dvDelvane source;
+        buildModel(source, 30 * scale, 200 * scale);
+        source.Sql()->SQLSyntax = SQLSyntaxMSSQL;
+        sql = SqlWriter(&source).BuildSQLStatement();
+    }
+    dvDelvane d;
+    QObject::connect(d.Entities(), &dvEntities::EntityAdd, &d, [&d](QString &key) {
+        dvEntity *e = d.Entities()->Item(Variant(key));
+        e->Items()->Add(Variant("*"), Variant("*"));
+        e->Items()->Add(Variant("ID"), Variant("ID"));
+        e->Items()->Add(Variant("ParentID"), Variant("ParentID"));
+        for (int c = 0; c < 10; ++c)
+            e->Items()->Add(Variant(QStringLiteral("Column %1").arg(c)), Variant(QStringLiteral("Column %1").arg(c)));
+    });
+    for (auto _ : state) {
+        dvCriteriaParser parser(&d);
+        parser.ParseSelectStatement(sql);
+    }
+    state.counters["chars"] = static_cast<double>(sql.size());
+    state.counters["rows"] = static_cast<double>(d.Grid()->RowCount());
+    state.SetComplexityN(sql.size());
+}
+BENCHMARK(ParseSql)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace
 

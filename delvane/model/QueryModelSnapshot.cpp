@@ -51,6 +51,8 @@ QueryModelSnapshot::QueryModelSnapshot(dvDelvane *designer) : m_designer(designe
 void QueryModelSnapshot::restore()
 {
     dvEntities *entities = m_designer->Entities();
+    QueryGrid *grid = m_designer->Grid();
+    grid->ClearRows(); // first, so removing the tables has no rows to look through
     entities->Clear();
     for (const Table &t : m_tables) {
         dvEntity *e = entities->Add(t.caption);
@@ -87,7 +89,6 @@ void QueryModelSnapshot::restore()
         r->setRightIndicator(j.rightIndicator);
     }
 
-    QueryGrid *grid = m_designer->Grid();
     grid->setShowGroupBy(m_showGroupBy);
     if (grid->ColumnCount() != static_cast<int>(m_columns.size())) {
         grid->reset();

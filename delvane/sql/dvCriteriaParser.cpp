@@ -46,9 +46,7 @@ QStringList dvCriteriaParser::DVSplit(const QString &expression, const QString &
     QStringList out;
     if (expression.isEmpty())
         return out;
-    QString quote;
-    if (m_designer && m_designer->Properties()->Exists(QStringLiteral("QUOTE")))
-        quote = m_designer->Properties()->valueOf(QStringLiteral("QUOTE")).toString();
+    const QString &quote = quotes().quote;
     QString current;
     qsizetype i = 0;
     while (i < expression.size()) {
@@ -104,12 +102,8 @@ bool dvCriteriaParser::ResolveColumnReference(const QString &text, bool strict) 
     }
     const dvEntities *entities = m_designer->Entities();
     const QString column = names.last();
-    if (names.size() == 1) {
-        for (const dvEntity *e : *entities)
-            if (e->Items()->Item(Variant(column)))
-                return true;
-        return false;
-    }
+    if (names.size() == 1)
+        return columnOwners().count(column.toUpper()) > 0;
     const dvEntity *e = nullptr;
     if (names.size() == 3)
         e = entities->Item(Variant(names[0] + QLatin1Char('.') + names[1]));
@@ -121,6 +115,32 @@ bool dvCriteriaParser::ResolveColumnReference(const QString &text, bool strict) 
         return true;
     // A table whose columns are not known here (an alias, or no rows read) takes any column.
     return e->Items()->Count() <= 1 || e->TagVariant().toString().compare(e->Caption(), Qt::CaseInsensitive) != 0;
+}
+
+const dvCriteriaParser::Quotes &dvCriteriaParser::quotes() const
+{
+    if (!m_quotes) {
+        m_quotes = std::make_unique<Quotes>();
+        if (m_designer) {
+            const dvProperties *props = m_designer->Properties();
+            m_quotes->quote = props->valueOf(QStringLiteral("QUOTE")).toString();
+            m_quotes->prefix = props->valueOf(QStringLiteral("QUOTE_PREFIX")).toString();
+            m_quotes->suffix = props->valueOf(QStringLiteral("QUOTE_SUFFIX")).toString();
+        }
+    }
+    return *m_quotes;
+}
+
+const std::unordered_map<QString, QString> &dvCriteriaParser::columnOwners() const
+{
+    if (!m_columnOwnersValid) {
+        m_columnOwners.clear();
+        for (const dvEntity *e : *m_designer->Entities())
+            for (const dvEntityItem *item : *e->Items())
+                m_columnOwners.emplace(item->Key().toUpper(), e->Caption());
+        m_columnOwnersValid = true;
+    }
+    return m_columnOwners;
 }
 
 bool dvCriteriaParser::isOperator(const QString &word, int mask) const

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 class dvDBFunction;
@@ -100,6 +101,8 @@ private:
                  bool allLeft, bool allRight);
     void parseSelectList(const QString &text);
     int addGridRow(const QString &column, const QString &table);
+    int takeFreeRow();
+    void indexRow(int row, const QString &table, const QString &column);
     void SplitConditions(const QString &text, bool having);
     void WriteConditionMatrix(const std::vector<std::vector<QString>> &matrix, bool having);
     void ParseHavingClause(const QString &text);
@@ -137,4 +140,20 @@ private:
     std::set<int> m_whereRows;     // grid rows made for WHERE conditions only
     std::set<int> m_aggregateRows; // select-list rows of an aggregate function
     int m_subQueryDepth = 0;
+    // Grid rows by table and column (upper-cased), so finding a condition's row does not walk
+    // the grid; and whether the last FindGridRow had to make its row.
+    std::unordered_map<QString, std::vector<int>> m_rowsByColumn;
+    bool m_rowCreated = false;
+    // Column names of the diagram's tables (upper-cased) with the first table that has each;
+    // made on first use and again after a table is added.
+    const std::unordered_map<QString, QString> &columnOwners() const;
+    mutable std::unordered_map<QString, QString> m_columnOwners;
+    mutable bool m_columnOwnersValid = false;
+    // The provider's quote texts, read once per job.
+    struct Quotes
+    {
+        QString quote, prefix, suffix;
+    };
+    const Quotes &quotes() const;
+    mutable std::unique_ptr<Quotes> m_quotes;
 };

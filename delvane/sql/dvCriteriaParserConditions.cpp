@@ -58,6 +58,15 @@ private:
             const Alternatives next = readFactor(depth);
             if (result.size() * next.size() > kMaxAlternatives)
                 m_fail();
+            if (next.size() == 1) {
+                // One condition (or one group of them) AND-ed into every alternative.
+                for (auto &a : result) {
+                    if (a.size() + next[0].size() > kMaxConditions)
+                        m_fail();
+                    a.insert(a.end(), next[0].begin(), next[0].end());
+                }
+                continue;
+            }
             Alternatives product;
             for (const auto &a : result)
                 for (const auto &b : next) {
@@ -153,11 +162,9 @@ void dvCriteriaParser::SplitColumnReference(const QString &text, QString &table,
         return;
     column = unquoteName(parts.last());
     if (parts.size() == 1) {
-        for (const dvEntity *e : *m_designer->Entities())
-            if (e->Items()->Item(Variant(column))) {
-                table = e->Caption();
-                break;
-            }
+        const auto owner = columnOwners().find(column.toUpper());
+        if (owner != columnOwners().end())
+            table = owner->second;
         return;
     }
     const qsizetype n = parts.size();
@@ -395,17 +402,9 @@ void dvCriteriaParser::WriteConditionMatrix(const std::vector<std::vector<QStrin
                 continue;
             if (group.isEmpty() && grid->ShowGroupBy())
                 group = having ? QStringLiteral(" ") : QStringLiteral("WHERE");
-            const int rowsBefore = grid->RowCount();
             int row = 0, column = 0;
-            const QString wanted = Tidy(left);
-            // A row is new when FindGridRow had to take an empty one or add one.
-            int firstEmpty = 0;
-            for (int r = 1; r <= grid->RowCount() && firstEmpty == 0; ++r)
-                if (grid->text(r, QStringLiteral("column")).isEmpty())
-                    firstEmpty = r;
-            FindGridRow(wanted, row, column, static_cast<int>(a), QString(), group, false);
-            const bool isNew = row == firstEmpty || grid->RowCount() > rowsBefore;
-            if (isNew && !having) {
+            FindGridRow(Tidy(left), row, column, static_cast<int>(a), QString(), group, false);
+            if (m_rowCreated && !having) {
                 m_whereRows.insert(row);
                 if (grid->ShowGroupBy()) {
                     grid->setValue(row, Variant(QStringLiteral("group_by")), Variant(QStringLiteral("Where")));
@@ -431,29 +430,30 @@ void dvCriteriaParser::FindGridRow(const QString &text, int &row, int &column, i
         grid->AddColumn(TranslateCaption(QStringLiteral("#7#"), m_designer));
     const Variant groupKey(QStringLiteral("group_by"));
     row = 0;
-    for (int r = 1; r <= grid->RowCount() && row == 0; ++r) {
-        const QString tag = grid->TagVariant(r, groupKey).toString();
-        const QString rowGroup = tag.isEmpty() ? grid->text(r, QStringLiteral("group_by")) : tag;
-        const QString g = groupBy.isEmpty() ? rowGroup : groupBy;
-        const QString rowAlias = grid->text(r, QStringLiteral("alias"));
-        const QString a = alias.isEmpty() ? rowAlias : alias;
-        const bool matches = grid->text(r, QStringLiteral("table")).compare(table, Qt::CaseInsensitive) == 0
-                             && grid->text(r, QStringLiteral("column")).compare(col, Qt::CaseInsensitive) == 0
-                             && rowAlias.compare(a, Qt::CaseInsensitive) == 0 && rowGroup.toUpper() == g.toUpper();
-        if (matches && (reuse || grid->Value(r, Variant(column)).toString().isEmpty()))
-            row = r;
+    m_rowCreated = false;
+    const auto candidates = m_rowsByColumn.find(table.toUpper() + QChar(0x1F) + col.toUpper());
+    if (candidates != m_rowsByColumn.end()) {
+        for (const int r : candidates->second) {
+            const QString tag = grid->TagVariant(r, groupKey).toString();
+            const QString rowGroup = tag.isEmpty() ? grid->text(r, QStringLiteral("group_by")) : tag;
+            const QString g = groupBy.isEmpty() ? rowGroup : groupBy;
+            const QString rowAlias = grid->text(r, QStringLiteral("alias"));
+            const QString a = alias.isEmpty() ? rowAlias : alias;
+            const bool matches = rowAlias.compare(a, Qt::CaseInsensitive) == 0 && rowGroup.toUpper() == g.toUpper();
+            if (matches && (reuse || grid->Value(r, Variant(column)).toString().isEmpty())) {
+                row = r;
+                break;
+            }
+        }
     }
     if (row == 0) {
-        for (int r = 1; r <= grid->RowCount() && row == 0; ++r)
-            if (grid->text(r, QStringLiteral("column")).isEmpty())
-                row = r;
-        if (row == 0)
-            row = grid->AddRow();
+        row = takeFreeRow();
         grid->setValue(row, Variant(QStringLiteral("table")), Variant(table));
         grid->setValue(row, Variant(QStringLiteral("column")), Variant(col));
         grid->setValue(row, Variant(QStringLiteral("output")), Variant(false));
-        if (row == grid->RowCount())
-            grid->AddRow(); // the grid keeps an empty last row
+        grid->AddRow(); // the grid keeps an empty last row
+        indexRow(row, table, col);
+        m_rowCreated = true;
     }
     for (int c = column; c <= grid->ColumnCount(); ++c)
         if (grid->Value(row, Variant(c)).toString().isEmpty()) {

@@ -50,9 +50,12 @@ void dvCriteriaParser::ParseSelectStatement(const QString &text)
 void dvCriteriaParser::parseStatement(const QString &text)
 {
     QueryGrid *grid = m_designer->Grid();
+    grid->ClearRows(); // first, so removing the tables has no rows to look through
     m_designer->Entities()->Clear();
     grid->ClearRows();
     grid->AddRow();
+    m_rowsByColumn.clear();
+    m_columnOwnersValid = false;
     m_designer->setDistinctRecords(false);
     grid->setShowGroupBy(false);
     m_designer->setSelectTopRecords(QString());
@@ -197,6 +200,9 @@ QString dvCriteriaParser::addFromTable(const QString &item)
         return QString();
     if (!alias.isEmpty())
         table->setCaption(alias);
+    if (m_columnOwnersValid)
+        for (const dvEntityItem *row : *table->Items())
+            m_columnOwners.emplace(row->Key().toUpper(), table->Caption());
     return table->Caption();
 }
 
@@ -251,9 +257,37 @@ void dvCriteriaParser::addJoin(const QString &leftTable, const QString &leftColu
         join->setItemData(Variant(bits));
 }
 
+int dvCriteriaParser::takeFreeRow()
+{
+    // Rows are filled from the top and the grid keeps one empty row at its end, so the first
+    // free row is the last one.
+    QueryGrid *grid = m_designer->Grid();
+    int row = grid->RowCount();
+    if (row == 0 || !grid->text(row, QStringLiteral("column")).isEmpty() || !grid->text(row, QStringLiteral("table")).isEmpty())
+        row = grid->AddRow();
+    return row;
+}
+
+void dvCriteriaParser::indexRow(int row, const QString &table, const QString &column)
+{
+    m_rowsByColumn[table.toUpper() + QChar(0x1F) + column.toUpper()].push_back(row);
+}
+
 int dvCriteriaParser::addGridRow(const QString &column, const QString &table)
 {
-    const int row = m_designer->Grid()->ColumnChecked(column, table);
+    // What the grid pane does when a column is ticked: an output row with the pane's grouping.
+    QueryGrid *grid = m_designer->Grid();
+    const int row = takeFreeRow();
+    grid->setValue(row, Variant(QStringLiteral("table")), Variant(table));
+    grid->setValue(row, Variant(QStringLiteral("column")), Variant(column));
+    grid->setValue(row, Variant(QStringLiteral("output")), Variant(true));
+    if (grid->ShowGroupBy()) {
+        const bool star = column == QLatin1String("*");
+        grid->setValue(row, Variant(QStringLiteral("group_by")), Variant(star ? QStringLiteral("Count") : QStringLiteral("Group By")));
+        grid->setTagVariant(row, Variant(QStringLiteral("group_by")), Variant(star ? QStringLiteral("COUNT") : QStringLiteral("GROUP BY")));
+    }
+    grid->AddRow();
+    indexRow(row, table, column);
     if (const dvEntity *e = table.isEmpty() ? nullptr : m_designer->Entities()->Item(Variant(table)))
         if (dvEntityItem *item = e->Items()->Item(Variant(column)))
             item->setChecked(true);
@@ -314,9 +348,10 @@ void dvCriteriaParser::parseSelectList(const QString &text)
             QString name, table, column;
             const Call call = AnalyseFunctionCall(expression, name, table, column);
             auto holdAggregate = [&] {
+                // The same call twice (under two aliases) is one entry: HAVING names the first.
                 for (const QString &held : std::as_const(m_aggregates))
                     if (held.compare(expression, Qt::CaseInsensitive) == 0)
-                        failStatement(); // the same call twice
+                        return;
                 m_aggregates << expression;
             };
             if (table.isEmpty() && column.isEmpty()) {
@@ -350,11 +385,47 @@ void dvCriteriaParser::ParseHavingClause(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return;
-    // Each aggregate of the select list stands for its grid row.
-    QString t = RestorePlaceholders(Tidy(text));
-    for (qsizetype i = 0; i < m_aggregates.size(); ++i)
-        t.replace(m_aggregates[i].trimmed(), QStringLiteral("\u00ABAGGREGATE:%1\u00BB").arg(i + 1), Qt::CaseInsensitive);
-    SplitConditions(Normalise(t), true);
+    // Each aggregate of the select list stands for its grid row. A call "NAME (...)" is looked
+    // up whole, so the text is read once however many aggregates there are.
+    const QString t = RestorePlaceholders(Tidy(text));
+    std::unordered_map<QString, int> calls;
+    QStringList others;
+    for (qsizetype i = 0; i < m_aggregates.size(); ++i) {
+        const QString held = m_aggregates[i].trimmed();
+        calls.emplace(held.toUpper(), static_cast<int>(i) + 1);
+        if (!held.endsWith(QLatin1Char(')')) || held.indexOf(QStringLiteral(" (")) < 0)
+            others << held;
+    }
+    QString out;
+    qsizetype from = 0;
+    for (qsizetype p = t.indexOf(QStringLiteral(" (")); p >= 0; p = t.indexOf(QStringLiteral(" ("), p + 1)) {
+        qsizetype start = p;
+        while (start > 0 && t[start - 1] != QLatin1Char(' ') && t[start - 1] != QLatin1Char('('))
+            --start;
+        if (start < from || start == p)
+            continue;
+        int depth = 0;
+        qsizetype close = p + 1;
+        for (; close < t.size(); ++close) {
+            if (t[close] == QLatin1Char('('))
+                ++depth;
+            else if (t[close] == QLatin1Char(')') && --depth == 0)
+                break;
+        }
+        if (close >= t.size())
+            break;
+        const auto found = calls.find(t.mid(start, close + 1 - start).toUpper());
+        if (found == calls.end())
+            continue;
+        out += QStringView(t).mid(from, start - from);
+        out += QStringLiteral("\u00ABAGGREGATE:%1\u00BB").arg(found->second);
+        from = close + 1;
+        p = close;
+    }
+    out += QStringView(t).mid(from);
+    for (const QString &held : std::as_const(others))
+        out.replace(held, QStringLiteral("\u00ABAGGREGATE:%1\u00BB").arg(calls[held.toUpper()]), Qt::CaseInsensitive);
+    SplitConditions(Normalise(out), true);
 }
 
 void dvCriteriaParser::ParseOrderByClause(const QString &text)
@@ -362,6 +433,19 @@ void dvCriteriaParser::ParseOrderByClause(const QString &text)
     if (text.trimmed().isEmpty())
         return;
     QueryGrid *grid = m_designer->Grid();
+    std::vector<int> outputRows;
+    std::unordered_map<QString, int> aliasRows;
+    for (int r = 1; r <= grid->RowCount(); ++r) {
+        const Variant output = grid->Value(r, Variant(QStringLiteral("output")));
+        try {
+            if (!output.isEmpty() && output.toBool())
+                outputRows.push_back(r);
+        } catch (const ComError &) {
+        }
+        const QString alias = grid->text(r, QStringLiteral("alias")).toUpper();
+        if (!alias.isEmpty())
+            aliasRows.emplace(alias, r);
+    }
     int sortOrder = 1;
     for (const QString &part : ExtractBrackets(text).trimmed().split(QLatin1Char(','))) {
         QString item = Tidy(part).trimmed();
@@ -380,23 +464,13 @@ void dvCriteriaParser::ParseOrderByClause(const QString &text)
         bool ordinal = false;
         const int position = item.toInt(&ordinal);
         if (ordinal) {
-            int outputs = 0;
-            for (int r = 1; r <= grid->RowCount() && row == 0; ++r) {
-                const Variant output = grid->Value(r, Variant(QStringLiteral("output")));
-                bool shown = false;
-                try {
-                    shown = !output.isEmpty() && output.toBool();
-                } catch (const ComError &) {
-                }
-                if (shown && ++outputs == position)
-                    row = r;
-            }
+            if (position >= 1 && position <= static_cast<int>(outputRows.size()))
+                row = outputRows[static_cast<std::size_t>(position - 1)];
         } else {
             // An alias of the select list names its row.
-            const QString alias = unquoteName(item);
-            for (int r = 1; r <= grid->RowCount() && row == 0; ++r)
-                if (grid->text(r, QStringLiteral("alias")).compare(alias, Qt::CaseInsensitive) == 0)
-                    row = r;
+            const auto alias = aliasRows.find(unquoteName(item).toUpper());
+            if (alias != aliasRows.end())
+                row = alias->second;
             if (row == 0) {
                 QString name, reference = item;
                 if (item.contains(QLatin1Char(' ')) || !ResolveColumnReference(item, false)) {

@@ -334,11 +334,8 @@ QString dvCriteriaParser::GetClause(const QString &text, int index, const QStrin
 
 QString dvCriteriaParser::unquoteName(const QString &name) const
 {
-    QString prefix, suffix;
-    if (m_designer) {
-        prefix = m_designer->Properties()->valueOf(QStringLiteral("QUOTE_PREFIX")).toString();
-        suffix = m_designer->Properties()->valueOf(QStringLiteral("QUOTE_SUFFIX")).toString();
-    }
+    const QString &prefix = quotes().prefix;
+    const QString &suffix = quotes().suffix;
     QStringList parts = DVSplit(name.trimmed(), QStringLiteral("."));
     for (QString &part : parts) {
         part = part.trimmed();

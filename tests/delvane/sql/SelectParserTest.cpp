@@ -207,6 +207,8 @@ TEST(SelectParser, HandWrittenStatementsGiveTablesJoinsRowsAndCriteria)
         {"SELECT \"Name\" AS \"The Name\" FROM [Customers] WHERE [City] <> 'x';",
          {"table Customers", "Customers|Name|The Name|out", "Customers|City||-|||<> 'x'"}},
         {"SELECT ID FROM Orders WHERE ROWNUM <= 5", {"table Orders", "top 5", "Orders|ID||out"}},
+        {"SELECT COUNT(*) AS a, COUNT(*) AS b FROM Customers HAVING COUNT(*) > 1",
+         {"table Customers", "Customers|*|a|out|COUNT||> 1", "Customers|*|b|out|COUNT"}},
         {"", {}},
     };
     for (const Case &c : cases) {
@@ -230,7 +232,7 @@ TEST(SelectParser, UnreadableStatementsFailAndLeaveTheModelAsItWas)
                             "SELECT Name FROM Customers WHERE (Name = 'x'", "SELECT Name FROM Customers WHERE Name = 'x')",
                             "SELECT c.Name FROM Customers c INNER JOIN Orders o ON x.ID = o.CustomerID",
                             "UPDATE Customers SET Name = 'x'", "SELECT a FROM Customers UNION SELECT b FROM Orders",
-                            "SELECT COUNT(*), COUNT(*) FROM Customers", "SELECT * FROM (SELECT * FROM Customers) x",
+                            "SELECT * FROM (SELECT * FROM Customers) x",
                             "SELECT Name FROM Customers, , Orders"}) {
         SCOPED_TRACE(bad);
         try {

@@ -121,3 +121,13 @@ TEST(Fuzz, ConnectionString)
     replayAndMutate({"connection", fuzz::connectionString, {";", "=", "{", "}", "}}", "\"", "'", " ", "\t", "PWD=", "UID="}},
                     20260104u);
 }
+
+TEST(Fuzz, SqlParser)
+{
+    replayAndMutate({"sql", fuzz::sqlParser,
+                     {" SELECT ", " FROM ", " WHERE ", " AND ", " OR ", " ORDER BY ", " GROUP BY ", " HAVING ", " JOIN ",
+                      " LEFT JOIN ", " ON ", "(", ")", "'", "\"", "[", "]", "{", "}", "#", ",", ".", "*=", "=*", "(+)",
+                      "--", "/*", "*/", " BETWEEN ", " IN ", " NOT ", " EXISTS ", "?PARAM(", " TOP ", " PERCENT ",
+                      " DISTINCT ", "COUNT(*)", "SUM(", "\r\n", "\u00AB", "\u00BB", "\u00ABBRACKET:1\u00BB", "-5"}},
+                    20260105u);
+}

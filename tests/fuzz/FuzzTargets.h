@@ -24,6 +24,8 @@ void templateCompiler(const uint8_t *data, size_t size);
 void stylesheet(const uint8_t *data, size_t size);
 // A connection string read, written and read again: the same keys and values.
 void connectionString(const uint8_t *data, size_t size);
+// SQL text read as a statement into a query model, as parameters and as a criteria cell.
+void sqlParser(const uint8_t *data, size_t size);
 
 // Long runs are cut short as a user's stop would be: the work checkpoint asks to stop after this
 // many passes, so endless loops end in their layer's error.

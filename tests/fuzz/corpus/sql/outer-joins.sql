@@ -1,0 +1,1 @@
+SELECT a.Name, b.Qty * 2 AS Twice FROM ((Customers a LEFT JOIN Orders b ON a.ID = b.CustomerID) RIGHT JOIN Customers c ON c.ID = a.ID) WHERE b.Qty BETWEEN 1 AND 5 AND b.Shipped IS NOT NULL AND (b.Total IN (1, 2, 3) OR b.Total = ?PARAM('Total (max)', 5, t, 3)) ORDER BY 2 DESC, a.Name

@@ -1,0 +1,2 @@
+SELECT "Name" AS [The Name] -- FROM x
+FROM [Customers] /* WHERE */ WHERE NOT EXISTS (SELECT * FROM Orders o WHERE o.CustomerID = Customers.ID AND o.Shipped > #05-Jan-2001#) AND Name LIKE 'O''Br%' AND City <> {fn UCASE('x')} AND ROWNUM <= 5;

@@ -117,15 +117,6 @@ void dvDelvane::setSelectTopRecords(const QString &v)
     emit RefreshSQL();
 }
 
-void dvDelvane::Connect(const QString &ConnectionString)
-{
-    if (m_connection.isOpen())
-        m_connection.close();
-    m_connection.open(ConnectionString);
-    raiseInfo(InfoRetrieveConnectionInfo, Variant::null());
-    raiseInfo(InfoDone, Variant::null());
-}
-
 void dvDelvane::Disconnect()
 {
     if (m_connection.isOpen())
@@ -166,6 +157,7 @@ dvEntity *dvDelvane::AddTable(const QString &TableName)
         if (m_connection.isOpen()) {
             entity->Items()->Add(Variant(QStringLiteral("*")), Variant(QStringLiteral("*")));
             raiseInfo(InfoRetrieveTableInfo, Variant(static_cast<QObject *>(entity)));
+            readTableColumns(entity, TableName);
             raiseInfo(InfoDone, Variant::null());
             raiseInfo(InfoTableAdded, Variant(static_cast<QObject *>(entity)));
         }

@@ -5,6 +5,7 @@
 
 #include "delvane/model/QueryGrid.h"
 #include "delvane/model/QuerySql.h"
+#include "delvane/model/TableColumnCache.h"
 #include "delvane/model/dvDBFunctions.h"
 #include "delvane/model/dvDBKeywords.h"
 #include "delvane/model/dvDBOperators.h"
@@ -73,8 +74,13 @@ public:
 
     // The connection; LoadQuery connects through Connect when ConnectOnLoad is set.
     ado::Connection &Connection() { return m_connection; }
+    // Opens the connection and reads the provider's literals into Properties, the column names of
+    // every table into the column cache (when GetTablesOnConnect) and its data types.
     Q_INVOKABLE void Connect(const QString &ConnectionString);
     Q_INVOKABLE void Disconnect();
+    // Column names per table of the last connect (see dvDelvaneConnection.cpp).
+    const TableColumnCache &TableColumnsCache() const { return m_columnCache; }
+    TableColumnCache &TableColumnsCache() { return m_columnCache; }
 
     // Adds a table under a caption no table has yet (UniqueCaption); nullptr when refused.
     Q_INVOKABLE dvEntity *AddTable(const QString &TableName);
@@ -107,6 +113,9 @@ signals:
 
 private:
     void BuildDefaultLists();
+    void RetrieveConnectionInfo();
+    void RetrieveDataTypes();
+    void readTableColumns(dvEntity *entity, const QString &tableName);
     void raiseInfo(int code, const Variant &parameters);
     void loadLines(const QStringList &lines, bool parametersOnly, QString *sqlStatement, QString *connectionString,
                    bool &connectFailed);
@@ -123,6 +132,7 @@ private:
     QPointer<QObject> m_sqlPane;
     KeyedCollection<QString> m_language;
     ado::Connection m_connection;
+    TableColumnCache m_columnCache;
 
     bool m_allowJoinProperties = false;
     bool m_connectOnLoad = true;

@@ -102,8 +102,12 @@ bool dvCriteriaParser::ResolveColumnReference(const QString &text, bool strict) 
     }
     const dvEntities *entities = m_designer->Entities();
     const QString column = names.last();
+    const TableColumnCache &cache = m_designer->TableColumnsCache();
     if (names.size() == 1)
-        return columnOwners().count(column.toUpper()) > 0;
+        return columnOwners().count(column.toUpper()) > 0 || cache.anyHasColumn(column);
+    // The connection's column names decide for a table it knows.
+    if (cache.hasTable(names[names.size() - 2]))
+        return cache.hasColumn(names[names.size() - 2], column) || (!strict && column == QLatin1String("*"));
     const dvEntity *e = nullptr;
     if (names.size() == 3)
         e = entities->Item(Variant(names[0] + QLatin1Char('.') + names[1]));

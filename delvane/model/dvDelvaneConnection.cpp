@@ -1,0 +1,161 @@
+// What the designer reads from the provider: the literals that quoting and parsing use, the
+// column names of every table, the data types with their literal delimiters, and the columns of
+// a table added to the diagram.
+#include "delvane/model/dvDelvane.h"
+
+#include "platform/ado/Recordset.h"
+
+#include <algorithm>
+
+namespace {
+
+QString schemaText(const ado::Recordset &rs, const char *name)
+{
+    const Variant v = rs.field(QString::fromLatin1(name));
+    return v.isNull() || v.isEmpty() ? QString() : v.toString();
+}
+
+} // namespace
+
+void dvDelvane::Connect(const QString &ConnectionString)
+{
+    if (m_connection.isOpen())
+        m_connection.close();
+    m_connection.open(ConnectionString);
+    RetrieveConnectionInfo();
+}
+
+void dvDelvane::RetrieveConnectionInfo()
+{
+    m_properties->Clear();
+    m_columnCache.clear();
+    if (!m_connection.isOpen())
+        return;
+    raiseInfo(InfoRetrieveConnectionInfo, Variant::null());
+    m_properties->Add(Variant(static_cast<qint16>(0)), Variant(QStringLiteral("_DVDSFLAGS")));
+    // From here a step that fails is skipped: what was read so far stays.
+    try {
+        ado::Recordset rs = m_connection.openSchema(ado::adSchemaDBInfoLiterals);
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString name = schemaText(rs, "LiteralName");
+            try {
+                if (name == QLatin1String("TABLE_NAME")) {
+                    m_properties->Add(Variant(schemaText(rs, "InvalidChars")), Variant(QStringLiteral("INVALID_TABLE_CHARS")));
+                    m_properties->Add(Variant(schemaText(rs, "InvalidStartingChars")),
+                                      Variant(QStringLiteral("INVALID_TABLE_STARTING_CHARS")));
+                } else if (QStringList{"SCHEMA_SEPARATOR", "LIKE_PERCENT", "LIKE_UNDERSCORE", "QUOTE_SUFFIX", "QUOTE_PREFIX",
+                                       "QUOTE"}.contains(name)) {
+                    const Variant value = rs.field(QStringLiteral("LiteralValue"));
+                    if (!value.isNull())
+                        m_properties->Add(Variant(value.toString()), Variant(name));
+                }
+            } catch (const ComError &) {
+            }
+        }
+    } catch (const ComError &) {
+    }
+    if (const dvProperty *quote = m_properties->find(QStringLiteral("QUOTE"))) {
+        const Variant value = quote->Value();
+        for (const char *key : {"QUOTE_PREFIX", "QUOTE_SUFFIX"})
+            if (!m_properties->Exists(QString::fromLatin1(key)))
+                m_properties->Add(value, Variant(QString::fromLatin1(key)));
+    }
+    if (m_getTablesOnConnect) {
+        try {
+            ado::Recordset rs = m_connection.openSchema(ado::adSchemaColumns);
+            for (; !rs.eof(); rs.moveNext())
+                m_columnCache.add(schemaText(rs, "TABLE_NAME"), schemaText(rs, "COLUMN_NAME"));
+        } catch (const ComError &) {
+        }
+    }
+    const QString text = m_connection.connectionString();
+    if (text.contains(QLatin1String("MSDASQL"), Qt::CaseInsensitive) && text.contains(QLatin1String("FIL=TEXT"), Qt::CaseInsensitive)) {
+        dvProperty *flags = m_properties->find(QStringLiteral("_DVDSFLAGS"));
+        flags->setValue(Variant(static_cast<qint16>(flags->Value().toLong() | 1)));
+        if (dvProperty *p = m_properties->find(QStringLiteral("QUOTE_PREFIX")))
+            p->setValue(Variant(QStringLiteral("[")));
+        if (dvProperty *p = m_properties->find(QStringLiteral("QUOTE_SUFFIX")))
+            p->setValue(Variant(QStringLiteral("]")));
+    }
+    raiseInfo(InfoDone, Variant::null());
+    try {
+        RetrieveDataTypes();
+    } catch (const ComError &) {
+    }
+}
+
+void dvDelvane::RetrieveDataTypes()
+{
+    if (!m_connection.isOpen())
+        return;
+    m_dataTypes->Clear();
+    ado::Recordset rs = m_connection.openSchema(ado::adSchemaProviderTypes);
+    for (; !rs.eof(); rs.moveNext()) {
+        QString prefix = schemaText(rs, "LITERAL_PREFIX");
+        QString suffix = schemaText(rs, "LITERAL_SUFFIX");
+        if (prefix.left(8).toUpper() == QLatin1String("TO_DATE(")) {
+            prefix = QStringLiteral("TO_DATE('");
+            suffix = QStringLiteral("','") + m_grid->DateFormat() + QStringLiteral("')");
+        }
+        dvDataType *t = m_dataTypes->Add(Variant(schemaText(rs, "TYPE_NAME")), Variant(schemaText(rs, "DATA_TYPE")),
+                                         Variant(prefix), Variant(suffix));
+        const Variant isLong = rs.field(QStringLiteral("IS_LONG"));
+        t->IsLong = !isLong.isNull() && !isLong.isEmpty() && isLong.toBool();
+    }
+}
+
+void dvDelvane::readTableColumns(dvEntity *entity, const QString &tableName)
+{
+    // The name may carry its owner: "dbo.Orders".
+    QString table = tableName;
+    QString owner;
+    const QString separator = m_properties->valueOf(QStringLiteral("SCHEMA_SEPARATOR")).toString();
+    if (!separator.isEmpty() && table.contains(separator)) {
+        owner = table.section(separator, 0, 0);
+        table = table.section(separator, 1);
+    }
+    struct Column
+    {
+        QString name;
+        int type = 0;
+        bool isLong = false;
+        qint64 position = 0;
+    };
+    std::vector<Column> columns;
+    ado::Recordset rs = m_connection.openSchema(
+        ado::adSchemaColumns, {Variant(), owner.isEmpty() ? Variant() : Variant(owner), Variant(table)});
+    for (; !rs.eof(); rs.moveNext()) {
+        Column c;
+        c.name = schemaText(rs, "COLUMN_NAME");
+        const Variant type = rs.field(QStringLiteral("DATA_TYPE"));
+        c.type = type.isNull() || type.isEmpty() ? 0 : type.toLong();
+        const Variant position = rs.field(QStringLiteral("ORDINAL_POSITION"));
+        c.position = position.isNull() || position.isEmpty() ? 0 : position.toLongLong();
+        const Variant length = rs.field(QStringLiteral("CHARACTER_MAXIMUM_LENGTH"));
+        // A text or binary column without a size limit is a long one.
+        c.isLong = (c.type == 129 || c.type == 130 || c.type == 200 || c.type == 201 || c.type == 202 || c.type == 203
+                    || c.type == 128 || c.type == 204 || c.type == 205)
+                   && (c.type == 201 || c.type == 203 || c.type == 205 || length.isNull() || length.isEmpty()
+                       || length.toDouble() <= 0 || length.toDouble() >= 1073741823.0);
+        columns.push_back(c);
+    }
+    if (m_retrieveFieldOrder == FieldOrderOrdinal)
+        std::stable_sort(columns.begin(), columns.end(), [](const Column &a, const Column &b) { return a.position < b.position; });
+    QStringList keys;
+    try {
+        ado::Recordset pk = m_connection.openSchema(
+            ado::adSchemaPrimaryKeys, {Variant(), owner.isEmpty() ? Variant() : Variant(owner), Variant(table)});
+        for (; !pk.eof(); pk.moveNext())
+            keys << schemaText(pk, "COLUMN_NAME");
+    } catch (const ComError &) {
+    }
+    for (const Column &c : columns) {
+        if (entity->Items()->Item(Variant(c.name)))
+            continue;
+        dvEntityItem *row = entity->Items()->Add(Variant(c.name), Variant(c.name));
+        row->Properties()->Add(Variant(c.type), Variant(QStringLiteral("data_type")));
+        row->Properties()->Add(Variant(c.isLong), Variant(QStringLiteral("is_long")));
+        if (keys.contains(c.name, Qt::CaseInsensitive))
+            row->setBold(true);
+    }
+}

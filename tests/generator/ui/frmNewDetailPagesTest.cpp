@@ -3,6 +3,10 @@
 #include "generator/ui/frmNew.h"
 
 #include "generator/core/frmSelectFileTag.h"
+#include "generator/ui/frmDropdown.h"
+#include "generator/ui/frmNewProperty.h"
+#include "generator/ui/frmNewRelationship.h"
+#include "generator/ui/frmNewValidator.h"
 #include "generator/core/modKavoGenGeneral.h"
 #include "platform/forms/KeyedTree.h"
 #include "platform/forms/Screenshot.h"
@@ -98,7 +102,26 @@ protected:
             "('Align', NULL, False, 'Left|Right', False, False)");
     }
 
+    // The editors the pages open: what each was opened on; each is cancelled.
+    static QString editorCall(QDialog &dialog)
+    {
+        if (auto *d = qobject_cast<frmNewProperty *>(&dialog))
+            return "property " + d->mstrAttributeName + "|" + d->mstrAttributeType;
+        if (auto *d = qobject_cast<frmNewRelationship *>(&dialog))
+            return "relationship " + d->mstrConnection + "|" + d->mstrTableName + "|" + d->mstrRelationship;
+        if (auto *d = qobject_cast<frmNewValidator *>(&dialog))
+            return "validator " + d->mstrConnection + "|" + d->mstrTableName + "|" + d->mstrValidator;
+        if (auto *d = qobject_cast<frmDropdown *>(&dialog))
+            return "lookup " + d->strSelectedConnection + "|" + d->strSelectedTable + "|" + d->strSelectedColumn;
+        return dialog.metaObject()->className();
+    }
+
     ScriptedMessages messages;
+    QStringList editors;
+    ScriptedModal modal{[this](QDialog &dialog) {
+        editors << editorCall(dialog);
+        return int(QDialog::Rejected);
+    }};
     std::unique_ptr<frmNew> window;
 };
 
@@ -143,12 +166,19 @@ TEST_F(DetailPages, ObjectPagesListRelationshipsValidatorsParametersColumnsAndLo
     w.btnNewRelationship->click();
     settle();
     EXPECT_EQ(relationships.maxRows(), 3);
+    EXPECT_EQ(editors, (QStringList{"relationship Shop|Orders|Zeta", "relationship Shop|Orders|"}));
+    editors.clear();
 
     w.tvwMain_NodeClick(tree.node("KValidator-" + object));
     EXPECT_EQ(w.frame("frmValidators")->title(), "Validators for table 'Orders':");
     EXPECT_EQ(column(*w.spdValidators, 1), QStringList{"NameGiven"});
     EXPECT_EQ(column(*w.spdValidators, 2), QStringList{"A name is needed"});
     EXPECT_EQ(w.spdValidators->text(1, 0), "Validator Name");
+    clickCell(*w.spdValidators, 3, 1);
+    w.btnNewValidator->click();
+    settle();
+    EXPECT_EQ(editors, (QStringList{"validator Shop|Orders|NameGiven", "validator Shop|Orders|"}));
+    editors.clear();
     screenshotIfAsked(w, "page-validators");
 
     // Columns and parameters: every one listed; a type without a definition shows none.
@@ -174,6 +204,10 @@ TEST_F(DetailPages, ObjectPagesListRelationshipsValidatorsParametersColumnsAndLo
     EXPECT_EQ(column(lookups, 3), (QStringList{"dd-", "dd-", "dd-"}));
     EXPECT_EQ(column(lookups, 8), (QStringList{"Shop", "Shop", "Shop"}));
     screenshotIfAsked(w, "page-lookups");
+    // Moving to a row opens the lookup editor for its column; the page is redrawn afterwards.
+    clickCell(lookups, 2, 2);
+    EXPECT_EQ(editors, QStringList{"lookup Shop|Orders|Name"});
+    EXPECT_EQ(lookups.text(2, 2), "Lookup List");
     const QString before = value("SELECT Count(*) FROM tblDropdown") + value("SELECT Count(*) FROM tblColumnAttributeValue");
     typeInto(lookups, 2, 3, "typed");
     EXPECT_EQ(value("SELECT Count(*) FROM tblDropdown") + value("SELECT Count(*) FROM tblColumnAttributeValue"), before);
@@ -327,6 +361,22 @@ TEST_F(DetailPages, AttributeValuePagesWriteAtOnceAndRebuildTheVirtualKey)
     clickCell(grid, 2, 1);
     clickCell(grid, 2, 2);
     EXPECT_TRUE(keyColumns().isEmpty());
+
+    // A sequence name makes its column the only auto-increment one; clearing it takes that back.
+    sql("UPDATE tblColumn SET [AutoIncrement] = True WHERE TableName = 'Orders' AND ColumnName = 'Id'");
+    w.PageDisplay_AttributesGlobal("Shop", "Orders", "OracleSequence");
+    auto autoIncrement = [] {
+        QStringList columns;
+        for (auto rows = KavoGenGetRecordSet("SELECT ColumnName FROM tblColumn WHERE TableName = 'Orders' AND "
+                                             "[AutoIncrement] = True ORDER BY Sequence");
+             !rows.eof(); rows.moveNext())
+            columns << rows.field(0).toString();
+        return columns;
+    };
+    typeInto(grid, 2, 2, "ORDERS_SEQ");
+    EXPECT_EQ(autoIncrement(), QStringList{"Name"});
+    typeInto(grid, 2, 2, "");
+    EXPECT_TRUE(autoIncrement().isEmpty());
 }
 
 TEST_F(DetailPages, ValueGridsKeepTheCursorInTheValueColumn)
@@ -423,6 +473,16 @@ TEST_F(DetailPages, CodeMapPageWritesMappingsAndTheTagPickersMacro)
                     "'money'"),
               "A%26B");
 
+    // Edit Attribute opens the editor on the attribute and comes back to its page; the tree's
+    // last node opens it for a new code map.
+    editors.clear();
+    w.btnCodeMapEdit->click();
+    settle();
+    EXPECT_EQ(w.visibleFrame(), "frmCodeMap");
+    EXPECT_EQ(w.mstrCurrentCodeMap, "Widget");
+    w.tvwMain_NodeClick(w.tvwMain->node("cdmadd-"));
+    EXPECT_EQ(editors, (QStringList{"property Widget|CODEMAP", "property |CODEMAP"}));
+
     // A system code map offers no Edit Attribute.
     w.tvwMain_NodeClick(w.tvwMain->node("cdm-SQLServerFieldDefinition"));
     EXPECT_FALSE(w.btnCodeMapEdit->isVisible());
@@ -464,4 +524,6 @@ TEST_F(DetailPages, AttributeDefinitionsPageListsTheUsersDefinitions)
     settle();
     EXPECT_EQ(w.visibleFrame(), "frmEditAttr");
     EXPECT_EQ(w.btnAddAttr->text(), "Add New Column Attribute");
+    clickCell(grid, 3, caption); // the Edit cell opens the definition
+    EXPECT_EQ(editors, (QStringList{"property |COLUMN", "property Caption|COLUMN"}));
 }

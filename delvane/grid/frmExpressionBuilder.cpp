@@ -73,7 +73,9 @@ frmExpressionBuilder::frmExpressionBuilder(dvDelvane *designer, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("#300#"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(builderPx(7995), builderPx(5700));
+    // The toolbar along the top edge pushes the rest of the window down by its height.
+    const int bar = 26;
+    setFixedSize(builderPx(7995), builderPx(5700) + bar);
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPointSizeF(8.25);
     setFont(tahoma);
@@ -81,31 +83,31 @@ frmExpressionBuilder::frmExpressionBuilder(dvDelvane *designer, QWidget *parent)
         imlIcons.insert(QString::fromLatin1(k), builderIcon(QString::fromLatin1(k)));
 
     tbrExpr = new QToolBar(this);
-    tbrExpr->setGeometry(0, 0, width(), builderPx(360) - 2);
+    tbrExpr->setGeometry(0, 0, width(), bar);
     tbrExpr->setIconSize(QSize(16, 16));
     btnClear = tbrExpr->addAction(imlIcons.value(QStringLiteral("clear")), QString());
     btnInsert = tbrExpr->addAction(imlIcons.value(QStringLiteral("insert")), QString());
     Label1 = new QLabel(QStringLiteral("Expression:"), this);
-    Label1->move(builderPx(120), builderPx(60) + tbrExpr->height() - 4);
+    Label1->move(builderPx(120), builderPx(60) + bar);
     Label1->adjustSize();
     txtExpression = new QPlainTextEdit(this);
-    txtExpression->setGeometry(builderRect(120, 420, 7755, 915));
+    txtExpression->setGeometry(builderRect(120, 420, 7755, 915).translated(0, bar));
     tvwFunctions = new QTreeWidget(this);
-    tvwFunctions->setGeometry(builderRect(120, 1440, 2955, 3735));
+    tvwFunctions->setGeometry(builderRect(120, 1440, 2955, 3735).translated(0, bar));
     tvwFunctions->setHeaderHidden(true);
     grdParam = new qfGrid(this);
-    grdParam->setGeometry(builderRect(3180, 1440, 4695, 3735));
+    grdParam->setGeometry(builderRect(3180, 1440, 4695, 3735).translated(0, bar));
     grdParam->setAllowColumnResize(false);
     grdParam->setAllowRowInsert(false);
     cmdAdd = new QPushButton(this);
-    cmdAdd->setGeometry(builderRect(4920, 3660, 315, 255));
+    cmdAdd->setGeometry(builderRect(4920, 3660, 315, 255).translated(0, bar));
     cmdAdd->setDefault(true);
     cmdAdd->hide(); // it lies under the grid: it is there for Enter only
     cmdAccept = new QPushButton(QStringLiteral("#303#"), this);
-    cmdAccept->setGeometry(builderRect(5220, 5280, 1275, 315));
+    cmdAccept->setGeometry(builderRect(5220, 5280, 1275, 315).translated(0, bar));
     cmdAccept->setAutoDefault(false);
     cmdCancel = new QPushButton(QStringLiteral("#304#"), this);
-    cmdCancel->setGeometry(builderRect(6600, 5280, 1275, 315));
+    cmdCancel->setGeometry(builderRect(6600, 5280, 1275, 315).translated(0, bar));
     cmdCancel->setAutoDefault(false);
 
     connect(tvwFunctions, &QTreeWidget::itemClicked, this, [this] { ShowParameters(); });
@@ -117,9 +119,15 @@ frmExpressionBuilder::frmExpressionBuilder(dvDelvane *designer, QWidget *parent)
     connect(cmdAccept, &QPushButton::clicked, this, &frmExpressionBuilder::cmdAccept_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmExpressionBuilder::cmdCancel_Click);
     connect(tvwFunctions, &QTreeWidget::itemExpanded, this,
-            [this](QTreeWidgetItem *i) { i->setIcon(0, imlIcons.value(QStringLiteral("folder_open"))); });
+            [this](QTreeWidgetItem *i) {
+                if (!i->parent()) // only the three folders open and close
+                    i->setIcon(0, imlIcons.value(QStringLiteral("folder_open")));
+            });
     connect(tvwFunctions, &QTreeWidget::itemCollapsed, this,
-            [this](QTreeWidgetItem *i) { i->setIcon(0, imlIcons.value(QStringLiteral("folder_close"))); });
+            [this](QTreeWidgetItem *i) {
+                if (!i->parent())
+                    i->setIcon(0, imlIcons.value(QStringLiteral("folder_close")));
+            });
     txtExpression->installEventFilter(this);
     txtExpression->viewport()->installEventFilter(this);
 
@@ -187,11 +195,17 @@ QTreeWidgetItem *frmExpressionBuilder::selectedEntry() const
 QString frmExpressionBuilder::normalise(const QString &text) const
 {
     // A syntax the parser cannot read is used as it stands.
+    QString result;
     try {
-        return dvCriteriaParser(mDelvane).ParseExpression(text);
+        result = dvCriteriaParser(mDelvane).ParseExpression(text);
     } catch (const ComError &) {
         return text;
     }
+    // The parser reads a criteria and puts "= " before a bare value; an expression has none.
+    const QString trimmed = result.trimmed();
+    if (trimmed.startsWith(QLatin1String("= ")) && !text.trimmed().startsWith(QLatin1Char('=')))
+        result = trimmed.mid(2);
+    return result;
 }
 
 void frmExpressionBuilder::ShowParameters()

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -40,14 +41,14 @@ protected:
         big.setBold(true);
         p.setFont(big);
         p.setPen(QColor(0x1F, 0x4E, 0x79));
-        p.drawText(QRect(aboutPx(120), aboutPx(120), aboutPx(3000), aboutPx(700)), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(QRect(aboutPx(120), aboutPx(60), aboutPx(3000), aboutPx(560)), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("Delvane"));
         QFont small = big;
         small.setPointSize(9);
         small.setBold(false);
         p.setFont(small);
         p.setPen(Qt::darkGray);
-        p.drawText(QRect(aboutPx(120), aboutPx(760), aboutPx(3000), aboutPx(300)), Qt::AlignLeft,
+        p.drawText(QRect(aboutPx(120), aboutPx(600), aboutPx(3000), aboutPx(300)), Qt::AlignLeft,
                    QStringLiteral("visual query designer"));
         // Two table boxes joined by a line.
         const QRect a(aboutPx(3300), aboutPx(200), aboutPx(1000), aboutPx(1000));
@@ -110,7 +111,6 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
     Label4 = new QLabel(QStringLiteral("For more info about this product or to submit a bug, mail us:"), this);
     Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label4->setGeometry(aboutRect(180, 4980, 4335, 195));
-    Label4->setWordWrap(false);
     lblSupport = new QLabel(QString::fromLatin1(kDelvaneSupportAddress), this);
     Label5 = new QLabel(QStringLiteral("Visit our website at:"), this);
     Label5->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -124,8 +124,16 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
         link->installEventFilter(this);
         link->adjustSize();
     }
-    lblSupport->move(aboutPx(4560), aboutPx(4980));
-    lblWeb->move(aboutPx(4560), aboutPx(5280));
+    // The links end at the right margin when the system's font makes them wider than planned;
+    // the mail line then wraps in front of its link.
+    const int linkLeft = std::min(aboutPx(4560), width() - aboutPx(165) - std::max(lblSupport->width(), lblWeb->width()));
+    const int line = lblSupport->height();
+    lblSupport->move(linkLeft, aboutPx(4980));
+    lblWeb->move(linkLeft, aboutPx(5280));
+    Label4->setWordWrap(true);
+    Label4->setAlignment(Qt::AlignRight | Qt::AlignBottom);
+    Label4->setGeometry(aboutPx(180), aboutPx(4980) + line - 2 * line - 2, linkLeft - 4 - aboutPx(180), 2 * line + 2);
+    Label5->setGeometry(aboutPx(180), aboutPx(5280), linkLeft - 4 - aboutPx(180), line);
     for (QLabel *l : {lblApp, lblVersion})
         l->adjustSize();
 
@@ -148,6 +156,9 @@ frmAbout::~frmAbout()
 void frmAbout::Form_Load()
 {
     lstCredits->setGeometry(aboutRect(180, 2700, 5955, 2175));
+    // The credits end above the contact lines.
+    if (lstCredits->geometry().bottom() >= Label4->geometry().top())
+        lstCredits->setFixedHeight(Label4->geometry().top() - lstCredits->y() - 4);
     // The default pointer while the box shows; the earlier one comes back when it goes.
     if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
         QApplication::setOverrideCursor(Qt::ArrowCursor);
@@ -157,6 +168,10 @@ void frmAbout::Form_Load()
     lblVersion->setText(QStringLiteral("Version %1.%2, Build %3").arg(v.major).arg(v.minor).arg(v.revision));
     lblVersion->adjustSize();
     lblVer->setText(QStringLiteral("Version %1.%2").arg(v.major).arg(v.minor));
+    // Sizes itself, keeping its right edge.
+    const int right = lblVer->geometry().right();
+    lblVer->adjustSize();
+    lblVer->move(right - lblVer->width() + 1, lblVer->y());
     if (auto *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
 }

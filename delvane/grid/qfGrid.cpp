@@ -94,10 +94,20 @@ void qfGrid::setFont(const QFont &NewFont)
     txtText->setFixedHeight(editorHeight);
     cboList->setFixedHeight(editorHeight);
     Refresh();
+    emit PropertyChanged(QStringLiteral("Font"));
 }
 
-void qfGrid::setAllowColumnResize(bool v) { mAllowColumnResize = v; }
-void qfGrid::setAllowRowInsert(bool v) { mAllowRowInsert = v; }
+void qfGrid::setAllowColumnResize(bool v)
+{
+    mAllowColumnResize = v;
+    emit PropertyChanged(QStringLiteral("AllowColumnResize"));
+}
+
+void qfGrid::setAllowRowInsert(bool v)
+{
+    mAllowRowInsert = v;
+    emit PropertyChanged(QStringLiteral("AllowRowInsert"));
+}
 
 void qfGrid::setAutoRedraw(bool v)
 {

@@ -116,6 +116,8 @@ signals:
     void BeforeRowInsert(int RowStart, int RowEnd, bool &Cancel);
     void AfterRowInset(int RowStart, int RowEnd);
     void AfterRowMove(int RowStart, int RowEnd, int NewStart, int NewEnd);
+    // A persisted property changed (the host saves it).
+    void PropertyChanged(const QString &PropertyName);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -3,6 +3,9 @@
 // change protocol around every cell write, and the errors of a bad cell address.
 #include "delvane/grid/qfGrid.h"
 #include "platform/com/ComError.h"
+#include "platform/com/PropertyBag.h"
+
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -141,4 +144,22 @@ TEST(GridCollections, BadCellAddressesFail)
     EXPECT_EQ(grid.Rows()->Item(2)->Value(Variant(1)).toString(), "a");
     EXPECT_EQ(errorOf([&] { grid.Rows()->Add({}, Variant(), Variant(1), Variant(1)); }), vbErr::InvalidProcedureCall);
     EXPECT_EQ(grid.Rows()->Count(), 2);
+}
+
+TEST(GridCollections, PropertyBagDefaultsAndWrites)
+{
+    qfGrid grid;
+    grid.setAllowRowInsert(false);
+    grid.setAllowColumnResize(false);
+    PropertyBag empty;
+    grid.ReadProperties(empty);
+    EXPECT_TRUE(grid.AllowRowInsert());
+    EXPECT_TRUE(grid.AllowColumnResize());
+    EXPECT_EQ(grid.Font(), QApplication::font());
+    PropertyBag written;
+    grid.setAllowRowInsert(false);
+    grid.WriteProperties(written);
+    EXPECT_FALSE(written.ReadProperty("AllowRowInsert").toBool());
+    EXPECT_TRUE(written.contains("AllowColumnResize"));
+    EXPECT_FALSE(written.contains("Font")); // the ambient font is not written
 }

@@ -284,7 +284,10 @@ TEST(GridControl, ColumnBordersResizeByDragAndDoubleClick)
     h.mouse(QEvent::MouseButtonRelease, QPoint(5, 8), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(h.grid->Columns()->Item(1)->Width(), 0); // left of the column's own left edge
 
+    QStringList changed;
+    QObject::connect(h.grid, &qfGrid::PropertyChanged, h.grid, [&](const QString &name) { changed << name; });
     h.grid->setAllowColumnResize(false);
+    EXPECT_EQ(changed, QStringList({"AllowColumnResize"}));
     h.mouse(QEvent::MouseMove, QPoint(15 + 100, 8), Qt::NoButton, Qt::NoButton);
     EXPECT_NE(h.grid->cursor().shape(), Qt::SplitHCursor);
     h.grid->setAllowColumnResize(true);

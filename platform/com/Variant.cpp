@@ -738,7 +738,10 @@ Variant Variant::compare(const Variant &a, const Variant &b, bool textCompare)
     auto sign = [](double d) { return Variant(d < 0 ? -1 : d > 0 ? 1 : 0); };
     const bool sa = a.isString(), sb = b.isString();
     if ((sa || a.isEmpty()) && (sb || b.isEmpty())) {
-        const int c = QString::compare(a.toString(), b.toString(), textCompare ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        static const QString emptyText;
+        const QString &ta = sa ? *a.stringData() : emptyText;
+        const QString &tb = sb ? *b.stringData() : emptyText;
+        const int c = QString::compare(ta, tb, textCompare ? Qt::CaseInsensitive : Qt::CaseSensitive);
         return sign(c);
     }
     // A number is less than any text; Empty against a number counts as 0.

@@ -76,6 +76,10 @@ public:
     double toOleDate() const;
     QString cstr() const;       // Null raises 94
     QString toString() const;   // Null gives empty text
+    // The text a String holds, without a copy (null for any other type); the mutable form lets
+    // a sole holder grow its text where it stands.
+    const QString *stringData() const { return m_type == String ? &m_string : nullptr; }
+    QString *stringData() { return m_type == String ? &m_string : nullptr; }
     QObject *toObject() const;  // raises 424 unless an object
     const QList<Variant> &arrayItems() const; // raises 13 unless an array
     QList<Variant> &arrayItemsForWrite();     // copy on write

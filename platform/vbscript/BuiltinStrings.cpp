@@ -113,6 +113,8 @@ Variant fnMid(const Args &a)
     const qint32 length = a.size() > 2 ? lengthArg(a[2]) : -1;
     if (a[0].isNull())
         return Variant::null();
+    if (const QString *text = a[0].stringData())
+        return Variant(text->mid(start - 1, length));
     return Variant(a[0].toString().mid(start - 1, length));
 }
 

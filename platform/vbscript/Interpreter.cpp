@@ -366,13 +366,22 @@ bool Interpreter::appendInPlace(Frame &f, const Expr &target, const Expr &value)
     const Variant &tail = right.kind == Expr::Literal ? right.value : *f.refs[right.slot];
     if (tail.isObject() || tail.isArray())
         return false;
-    const QString text = tail.toString();
-    if (ref.value->toString().size() + text.size() > Builtins::maxTextLength)
+    QString converted;
+    const QString *text = tail.stringData();
+    if (!text) {
+        converted = tail.toString();
+        text = &converted;
+    }
+    QString *whole = ref.value->stringData();
+    if (whole->size() + text->size() > Builtins::maxTextLength)
         throw ScriptError::runtime(scriptErr::OutOfMemory);
-    // Taken out of the variable, the text has no other holder and grows where it stands.
-    QString whole = std::exchange(*ref.value, Variant()).toString();
-    whole += text;
-    *ref.value = Variant(std::move(whole));
+    // The variable's text grows where it stands (in place when the variable is its sole holder).
+    if (whole == text) {
+        const QString copy = *text;
+        whole->append(copy);
+    } else {
+        whole->append(*text);
+    }
     return true;
 }
 

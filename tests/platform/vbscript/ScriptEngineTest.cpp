@@ -293,4 +293,7 @@ TEST(ScriptEngine, TextBuiltInALoopKeepsEveryPiece)
     engine.addCode("M", "Function Build(n)\nDim i, s, c\ns = \"\"\nc = \"b\"\nFor i = 1 To n\ns = s & \"a\"\ns = s & c\ns = s & i\nNext\n"
                         "t = s\ns = s & \"!\"\nBuild = t & \"|\" & s\nEnd Function");
     EXPECT_EQ(engine.run("M", "Build", {Variant(3)}).toString(), "ab1ab2ab3|ab1ab2ab3!");
+    // A text appended to itself, and a copy that must not change with the original.
+    engine.addCode("M", "Function Twice()\nDim d, e\nd = \"xy\"\ne = d\nd = d & d\nd = d & d\nTwice = d & \"|\" & e\nEnd Function");
+    EXPECT_EQ(engine.run("M", "Twice").toString(), "xyxyxyxy|xy");
 }

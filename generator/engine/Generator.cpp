@@ -157,6 +157,9 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
         m_documentIndexed = false;
         m_documentParsed = false;
         m_parsedDocument = xml::Document();
+        m_tableDocumentParsed = false;
+        m_lastTableDocument.clear();
+        m_parsedTableDocument = xml::Document();
         m_compiledTemplates.clear();
         m_tableElements.clear();
         const QString q = SQLQuote(ProjectName);
@@ -342,8 +345,7 @@ void Generator::GenerateCode(const QString &ApplicationFolder, const QString &Pr
         OutputPreparation prepared;
         if (!COMName)
             prepared.compiledTemplate = &compiledTemplate(template_, ApplicationFolder, ProjectName);
-        if (global)
-            prepared.parsedDocument = &parsedProjectDocument();
+        prepared.parsedDocument = global ? &parsedProjectDocument() : &parsedTableDocument(document);
         prepared.batch = m_outputBatch.get();
         // The writer's table is never loaded by the run, so the referential-integrity tag reads
         // an empty table name.

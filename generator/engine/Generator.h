@@ -95,6 +95,7 @@ private:
                    const QString &templateFileName, const QString &subDir, int &counter, int total);
     // The project document parsed, once per run.
     const xml::Document &parsedProjectDocument();
+    const xml::Document &parsedTableDocument(const QString &document);
     // Cuts the property block and the Table elements out of the project document, once.
     void indexProjectDocument();
     // The template compiled once per run and applied to each of its files.
@@ -126,6 +127,11 @@ private:
     };
     bool m_documentParsed = false;
     xml::Document m_parsedDocument;
+    // The last table document and its parse: the templates of one table follow each other, so
+    // the document is parsed once per table rather than once per file.
+    QString m_lastTableDocument;
+    xml::Document m_parsedTableDocument;
+    bool m_tableDocumentParsed = false;
     std::map<QString, std::unique_ptr<XSLProcess>> m_compiledTemplates; // by template file name
     bool m_documentIndexed = false;
     QString m_propertyBlock;

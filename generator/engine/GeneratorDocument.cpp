@@ -271,6 +271,17 @@ const xml::Document &Generator::parsedProjectDocument()
     return m_parsedDocument;
 }
 
+const xml::Document &Generator::parsedTableDocument(const QString &document)
+{
+    if (!m_tableDocumentParsed || document != m_lastTableDocument) {
+        m_parsedTableDocument = xml::Document();
+        m_parsedTableDocument.loadXml(document);
+        m_lastTableDocument = document;
+        m_tableDocumentParsed = true;
+    }
+    return m_parsedTableDocument;
+}
+
 void Generator::indexProjectDocument()
 {
     m_documentIndexed = true;

@@ -1,0 +1,300 @@
+// The diagram pane driven through real Qt events: boxes placed and filled, joins made by
+// dropping a column on another box, selection by the canvas hit test, the Delete key, renaming
+// a table and moving a box by its caption bar.
+#include "delvane/diagram/DiagramJoinDrop.h"
+#include "delvane/diagram/dvDiagramPane.h"
+#include "delvane/diagram/dvEntityList.h"
+#include "delvane/grid/dvGridPane.h"
+#include "delvane/model/dvDelvane.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DiagramHost
+{
+    QWidget window;
+    dvDelvane designer;
+    QObject sqlPane;
+    dvDiagramPane *pane;
+    dvGridPane *gridPane;
+    QStringList events;
+    int sqlRefreshes = 0;
+
+    DiagramHost()
+    {
+        window.resize(900, 600);
+        pane = new dvDiagramPane(&window);
+        pane->setGeometry(0, 0, 880, 380);
+        gridPane = new dvGridPane(&window);
+        gridPane->setGeometry(0, 390, 880, 200);
+        designer.setSQLPane(&sqlPane);
+        QObject::connect(&designer, &dvDelvane::RefreshSQL, &designer, [this] { ++sqlRefreshes; });
+        gridPane->setDelvane(&designer);
+        pane->setDelvane(&designer);
+        pane->setGridPane(gridPane);
+        QObject::connect(pane, &dvDiagramPane::ObjectActivate, pane,
+                         [this](QObject *o) { events << "activate " + name(o); });
+        QObject::connect(pane, &dvDiagramPane::ObjectDeactivate, pane,
+                         [this](QObject *o) { events << "deactivate " + name(o); });
+        QObject::connect(pane, &dvDiagramPane::MouseDown, pane, [this] { events << "MouseDown"; });
+        window.show();
+        QApplication::setActiveWindow(&window);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    static QString name(QObject *o)
+    {
+        if (auto *e = qobject_cast<dvEntity *>(o))
+            return e->Caption();
+        if (auto *j = qobject_cast<dvRelationship *>(o))
+            return "join " + j->Source()->Caption() + "-" + j->Target()->Caption();
+        return "?";
+    }
+
+    dvEntity *addTable(const QString &name, const QStringList &columns, const QStringList &keys = {})
+    {
+        dvEntity *e = designer.AddTable(name);
+        for (const QString &c : QStringList{"*"} + columns) {
+            dvEntityItem *item = e->Items()->Add(Variant(c), Variant(c));
+            item->setBold(keys.contains(c));
+        }
+        return e;
+    }
+    dvEntityList *box(dvEntity *e) { return pane->boxOf(e); }
+
+    // The middle of row `position` (1-based) in the viewport of the box's column list.
+    QPoint rowPoint(dvEntity *e, int position)
+    {
+        QListWidget *list = box(e)->ListView();
+        return list->visualItemRect(list->item(position - 1)).center();
+    }
+    // Drops the drag text of a row of `from` on row `position` of `to`, as a drag ends.
+    void dropRow(dvEntity *from, int fromPosition, dvEntity *to, int position)
+    {
+        QMimeData data;
+        data.setText(diagram::columnDragText(from->Caption(), fromPosition));
+        QWidget *viewport = box(to)->ListView()->viewport();
+        const QPoint at = rowPoint(to, position);
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+    }
+    void tick(dvEntity *e, int position)
+    {
+        box(e)->ListView()->item(position - 1)->setCheckState(Qt::Checked);
+    }
+    void press(QWidget *w, QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::mousePress(w, Qt::LeftButton, mods, at);
+        QTest::mouseRelease(w, Qt::LeftButton, mods, at);
+    }
+    QPoint linkMiddle(const dvRelationship *join)
+    {
+        const auto &r = pane->lineSetOf(join)->route.link;
+        return {diagram::toPixels((r.x1 + r.x2) / 2), diagram::toPixels((r.y1 + r.y2) / 2)};
+    }
+    QStringList gridTables()
+    {
+        QStringList tables;
+        for (int r = 1; r <= gridPane->RowCount(); ++r)
+            if (!gridPane->Value(Variant(r), Variant(3)).toString().isEmpty())
+                tables << gridPane->Value(Variant(r), Variant(3)).toString();
+        return tables;
+    }
+};
+
+} // namespace
+
+TEST(DiagramPane, NewBoxesGoToFreePlacesAndShowTheirRows)
+{
+    DiagramHost host;
+    dvEntity *orders = host.addTable("Orders", {"ID", "CustomerID", "Amount"}, {"ID"});
+    dvEntity *customers = host.addTable("Customers", {"ID", "Name"}, {"ID"});
+    EXPECT_EQ(orders->ControlLeft(), 0);
+    EXPECT_EQ(orders->ControlTop(), 0);
+    EXPECT_EQ(customers->ControlLeft(), 1995);
+    EXPECT_EQ(customers->ControlTop(), 0);
+    dvEntityList *box = host.box(customers);
+    EXPECT_EQ(box->geometry(), QRect(133, 0, 117, 121));
+    ASSERT_EQ(box->ListView()->count(), 3);
+    EXPECT_EQ(box->ListView()->item(1)->text(), "ID");
+    EXPECT_TRUE(box->ListView()->item(1)->font().bold());
+    EXPECT_FALSE(box->ListView()->item(2)->font().bold());
+}
+
+TEST(DiagramPane, DroppingAColumnOnAnotherBoxMakesOneJoin)
+{
+    DiagramHost host;
+    dvEntity *orders = host.addTable("Orders", {"ID", "CustomerID"});
+    dvEntity *customers = host.addTable("Customers", {"ID", "Name"});
+    QStringList order;
+    QObject::connect(host.designer.Entities(), &dvEntities::RelationshipAdd, &host.window, [&](dvRelationship *j) {
+        order << "RelationshipAdd";
+        QObject::connect(j, &dvRelationship::Move, &host.window, [&](int reason) { order << QString("Move %1").arg(reason); });
+    });
+    QObject::connect(host.designer.Entities(), &dvEntities::RelationshipChange, &host.window,
+                     [&](dvRelationship *) { order << "RelationshipChange"; });
+    QObject::connect(&host.designer, &dvDelvane::Info, &host.window,
+                     [&](int &info, Variant &) { order << QString("Info %1").arg(info); });
+
+    host.dropRow(customers, 2, orders, 3); // Customers.ID onto Orders.CustomerID
+    ASSERT_EQ(customers->Relationships()->Count(), 1);
+    const dvRelationship *join = customers->Relationships()->Item(Variant(1));
+    EXPECT_EQ(join->Target(), orders);
+    EXPECT_EQ(join->SourceItemIndex().toString(), "ID");
+    EXPECT_EQ(join->TargetItemIndex().toString(), "CustomerID");
+    EXPECT_EQ(order, QStringList({"RelationshipAdd", "Move 1", "RelationshipChange", "Info 3"}));
+    ASSERT_NE(host.pane->lineSetOf(join), nullptr);
+    EXPECT_TRUE(host.pane->lineSetOf(join)->routed);
+
+    host.dropRow(customers, 2, orders, 3); // the same again
+    host.dropRow(orders, 3, customers, 2); // and the other way
+    EXPECT_EQ(customers->Relationships()->Count(), 1);
+    EXPECT_EQ(orders->Relationships()->Count(), 0);
+
+    host.dropRow(customers, 1, orders, 2); // "*" is all columns, not one
+    host.dropRow(customers, 3, orders, 1);
+    host.dropRow(orders, 2, orders, 3);    // onto its own table
+    EXPECT_EQ(customers->Relationships()->Count(), 1);
+    EXPECT_EQ(orders->Relationships()->Count(), 0);
+}
+
+TEST(DiagramPane, CanvasPressSelectsTheJoinUnderThePointer)
+{
+    DiagramHost host;
+    dvEntity *orders = host.addTable("Orders", {"ID", "CustomerID"});
+    dvEntity *customers = host.addTable("Customers", {"ID", "Name"});
+    host.dropRow(orders, 2, customers, 2);
+    dvRelationship *join = orders->Relationships()->Item(Variant(1));
+    host.events.clear();
+    host.press(host.pane->canvas(), host.linkMiddle(join));
+    EXPECT_EQ(host.pane->SelectedObject(), join);
+    EXPECT_EQ(host.pane->lineSetOf(join)->linkWidth, 2);
+    EXPECT_EQ(host.events, QStringList({"activate join Orders-Customers", "MouseDown"}));
+
+    host.events.clear();
+    host.press(host.pane->canvas(), QPoint(400, 300));
+    EXPECT_EQ(host.pane->SelectedObject(), nullptr);
+    EXPECT_EQ(host.pane->lineSetOf(join)->linkWidth, 1);
+    EXPECT_EQ(host.events, QStringList({"deactivate join Orders-Customers", "MouseDown"}));
+
+    // Delete on a selected join removes it and refreshes the SQL text.
+    host.press(host.pane->canvas(), host.linkMiddle(join));
+    const int refreshes = host.sqlRefreshes;
+    QTest::keyClick(host.pane->canvas(), Qt::Key_Delete);
+    EXPECT_EQ(orders->Relationships()->Count(), 0);
+    EXPECT_GT(host.sqlRefreshes, refreshes);
+    Q_UNUSED(customers)
+}
+
+TEST(DiagramPane, DeleteOnATableRemovesItsJoinsAndGridRows)
+{
+    DiagramHost host;
+    dvEntity *orders = host.addTable("Orders", {"ID", "CustomerID"});
+    dvEntity *customers = host.addTable("Customers", {"ID", "Name"});
+    host.dropRow(customers, 2, orders, 3);
+    host.tick(orders, 2);
+    host.tick(customers, 3);
+    host.tick(orders, 3);
+    EXPECT_EQ(host.gridTables(), QStringList({"Orders", "Customers", "Orders"}));
+
+    host.press(host.box(orders), QPoint(60, 8)); // its caption bar
+    EXPECT_EQ(host.pane->SelectedObject(), orders);
+    host.events.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    EXPECT_EQ(host.events.value(0), "deactivate Orders");
+    EXPECT_EQ(host.designer.Entities()->Count(), 1);
+    EXPECT_EQ(customers->Relationships()->Count(), 0);
+    EXPECT_EQ(host.gridTables(), QStringList({"Customers"}));
+    EXPECT_EQ(host.pane->boxOf(orders), nullptr);
+
+    // Delete with nothing selected does nothing.
+    host.press(host.pane->canvas(), QPoint(400, 300));
+    QTest::keyClick(host.pane->canvas(), Qt::Key_Delete);
+    EXPECT_EQ(host.designer.Entities()->Count(), 1);
+}
+
+TEST(DiagramPane, RenamingATableRenamesItsGridRows)
+{
+    DiagramHost host;
+    dvEntity *orders = host.addTable("Orders", {"ID", "Amount"});
+    host.addTable("Customers", {"ID"});
+    host.tick(orders, 2);
+    host.tick(orders, 3);
+    orders->setCaption("O");
+    QApplication::processEvents();
+    EXPECT_EQ(host.gridTables(), QStringList({"O", "O"}));
+    EXPECT_EQ(host.box(orders)->Caption(), "O");
+}
+
+TEST(DiagramPane, TickingAColumnFillsAGridRowThenTellsTheHost)
+{
+    DiagramHost host;
+    dvEntity *orders = host.addTable("Orders", {"ID", "Amount"});
+    QStringList rowsWhenChecked;
+    QObject::connect(host.pane, &dvDiagramPane::EntityItemCheck, host.pane,
+                     [&](dvEntity *, dvEntityItem *) { rowsWhenChecked = host.gridTables(); });
+    host.tick(orders, 3);
+    EXPECT_TRUE(orders->Items()->Item(Variant(3))->Checked());
+    EXPECT_EQ(rowsWhenChecked, QStringList({"Orders"}));
+    // A mark set from code is not a tick: no second row.
+    orders->Items()->Item(Variant(2))->setChecked(true);
+    EXPECT_EQ(host.box(orders)->ListView()->item(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(host.gridTables(), QStringList({"Orders"}));
+}
+
+TEST(DiagramPane, MovingABoxByItsCaptionReroutesItsJoins)
+{
+    DiagramHost host;
+    dvEntity *orders = host.addTable("Orders", {"ID", "CustomerID"});
+    dvEntity *customers = host.addTable("Customers", {"ID", "Name"});
+    host.dropRow(customers, 2, orders, 3);
+    const dvRelationship *join = customers->Relationships()->Item(Variant(1));
+    // Source right of the target: the source hook leaves its left edge.
+    EXPECT_EQ(host.pane->lineSetOf(join)->route.hook1.x1, customers->ControlLeft());
+
+    dvEntityList *box = host.box(customers);
+    QTest::mousePress(box, Qt::LeftButton, {}, QPoint(60, 8));
+    QMouseEvent move(QEvent::MouseMove, QPointF(60 + 300, 8 + 100), box->mapToGlobal(QPointF(360, 108)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &move);
+    QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(360, 108));
+    EXPECT_EQ(customers->ControlLeft(), 1995 + 300 * 15);
+    EXPECT_EQ(customers->ControlTop(), 100 * 15);
+    EXPECT_EQ(box->pos(), QPoint(133 + 300, 100));
+    EXPECT_EQ(host.pane->lineSetOf(join)->route.hook1.x1, customers->ControlLeft());
+    EXPECT_EQ(host.pane->lineSetOf(join)->route.hook1.y1,
+              customers->ControlTop() + diagram::rowMiddle(box->GetItemTop(Variant("ID")),
+                                                           box->GetItemHeight(Variant("ID")),
+                                                           customers->NormalHeight()));
+
+    // A box cannot be dragged beyond the top or left edge of the whole diagram.
+    QTest::mousePress(box, Qt::LeftButton, {}, QPoint(60, 8));
+    QMouseEvent away(QEvent::MouseMove, QPointF(-2000, -2000), box->mapToGlobal(QPointF(-2000, -2000)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &away);
+    QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(-2000, -2000));
+    EXPECT_EQ(customers->ControlLeft(), 0);
+    EXPECT_EQ(customers->ControlTop(), 0);
+
+    // Saving a screenshot for a look at the pane on request.
+    const QByteArray dir = qgetenv("KAVO_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        host.press(host.box(orders), QPoint(60, 8));
+        host.box(orders)->move(300, 150);
+        orders->setControlLeft(4500);
+        orders->setControlTop(2250);
+        host.press(host.pane->canvas(), host.linkMiddle(join));
+        host.window.grab().save(QString::fromLocal8Bit(dir) + "/diagram-pane.png");
+    }
+}

@@ -1,6 +1,7 @@
 #include "delvane/diagram/dvDiagramPane.h"
 
 #include "delvane/diagram/dvEntityList.h"
+#include "delvane/diagram/frmJoinProp.h"
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/grid/frmAbout.h"
 #include "delvane/model/dvDelvane.h"
@@ -132,6 +133,14 @@ dvDiagramPane::dvDiagramPane(QWidget *parent)
     connect(scbVert, &QScrollBar::valueChanged, this, [this](int v) { scrolled(false, v); });
     picContain->installEventFilter(this);
     installEventFilter(this);
+    // A double-click on a join line (its press selected it) opens the join's properties.
+    connect(this, &dvDiagramPane::DblClick, this, [this] {
+        auto *join = qobject_cast<dvRelationship *>(mSelectedObject.data());
+        if (join && mDelvane && mDelvane->AllowJoinProperties()) {
+            ShowJoinProperties(mDelvane, join, this);
+            picContain->update();
+        }
+    });
     resize(toPixels(7830), toPixels(3975));
 }
 

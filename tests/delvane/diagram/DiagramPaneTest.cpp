@@ -4,10 +4,13 @@
 #include "delvane/diagram/DiagramJoinDrop.h"
 #include "delvane/diagram/dvDiagramPane.h"
 #include "delvane/diagram/dvEntityList.h"
+#include "delvane/diagram/frmJoinProp.h"
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/model/dvDelvane.h"
+#include "tests/support/TestSeams.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -297,4 +300,45 @@ TEST(DiagramPane, MovingABoxByItsCaptionReroutesItsJoins)
         host.press(host.pane->canvas(), host.linkMiddle(join));
         host.window.grab().save(QString::fromLocal8Bit(dir) + "/diagram-pane.png");
     }
+}
+
+TEST(DiagramPane, DoubleClickOnAJoinOpensItsPropertiesWhenAllowed)
+{
+    DiagramHost host;
+    dvEntity *orders = host.addTable("Orders", {"ID", "CustomerID"});
+    dvEntity *customers = host.addTable("Customers", {"ID", "Name"});
+    host.dropRow(customers, 2, orders, 3);
+    dvRelationship *join = customers->Relationships()->Item(Variant(1));
+    join->setItemData(Variant(1));
+    host.designer.setProperty("AllowJoinProperties", true);
+    QStringList captions;
+    bool tickSource = true, cancel = false;
+    ScriptedModal modal([&](QDialog &dialog) {
+        auto &form = static_cast<frmJoinProp &>(dialog);
+        captions << form.windowTitle() << form.chkLeft->text() << form.chkRight->text();
+        captions << QString("%1%2").arg(form.chkLeft->isChecked()).arg(form.chkRight->isChecked());
+        form.chkRight->setChecked(tickSource);
+        QTest::keyClick(&form, cancel ? Qt::Key_Escape : Qt::Key_Return);
+        return form.result();
+    });
+    QTest::mouseDClick(host.pane->canvas(), Qt::LeftButton, {}, host.linkMiddle(join));
+    EXPECT_EQ(captions, QStringList({"Join Properties", "Include all rows from Orders",
+                                     "Include all rows from Customers", "10"}));
+    EXPECT_EQ(join->ItemData().toLong(), 3);
+    EXPECT_EQ(join->LeftIndicator(), IndicatorImage);
+    EXPECT_EQ(join->RightIndicator(), IndicatorImage);
+    EXPECT_EQ(host.pane->lineSetOf(join)->route.hook1Width, 2); // selected, indicator shown
+
+    cancel = true;
+    tickSource = false;
+    const int refreshes = host.sqlRefreshes;
+    EXPECT_FALSE(ShowJoinProperties(&host.designer, join));
+    EXPECT_EQ(join->ItemData().toLong(), 3);
+    EXPECT_EQ(host.sqlRefreshes, refreshes);
+
+    cancel = false;
+    captions.clear();
+    host.designer.setProperty("AllowJoinProperties", false);
+    QTest::mouseDClick(host.pane->canvas(), Qt::LeftButton, {}, host.linkMiddle(join));
+    EXPECT_TRUE(captions.isEmpty());
 }

@@ -1,0 +1,41 @@
+// frmJoinProp: the modal window that sets the kind of one join: whether all rows of its target
+// table and whether all rows of its source table are included (outer joins).
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QGroupBox;
+class QPushButton;
+class dvDelvane;
+class dvRelationship;
+
+class frmJoinProp : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmJoinProp(QWidget *parent = nullptr);
+
+    // "CANCEL" after Cancel or Esc, empty after Accept.
+    QString Tag;
+
+    QGroupBox *Frame1;
+    QCheckBox *chkLeft;  // all rows of the join's target table
+    QCheckBox *chkRight; // all rows of the join's source table
+    QPushButton *cmdAccept;
+    QPushButton *cmdCancel;
+
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void cmdAccept_Click();
+    void cmdCancel_Click();
+};
+
+// Shows the join's properties and writes the accepted kind into its ItemData (bit 1: all rows
+// of the target, bit 2: all rows of the source) and indicators; refreshes the SQL text.
+// True when the user accepted.
+bool ShowJoinProperties(dvDelvane *designer, dvRelationship *Relationship, QWidget *parent = nullptr);

@@ -1,0 +1,116 @@
+// The add-tables window against real databases: the lists by table type, the chosen tables
+// added with their columns and keys, and the joins of their foreign keys drawn once.
+#include "delvane/diagram/dvDiagramPane.h"
+#include "delvane/diagram/frmTables.h"
+#include "delvane/model/dvDelvane.h"
+#include "platform/ado/Connection.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestSeams.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList entriesOfAddTables(const QListWidget *list)
+{
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i)
+        entries << list->item(i)->text();
+    return entries;
+}
+
+// Opens the dialog, selects the entries of the first tab that `pick` accepts and clicks Add.
+void addThroughDialog(dvDelvane &designer, const std::function<bool(const QString &)> &pick,
+                      QStringList *views = nullptr)
+{
+    ScriptedModal modal([&](QDialog &dialog) {
+        auto &form = static_cast<frmTables &>(dialog);
+        if (views)
+            *views = entriesOfAddTables(form.lstTables[1]);
+        for (int i = 0; i < form.lstTables[0]->count(); ++i)
+            if (pick(form.lstTables[0]->item(i)->text()))
+                form.lstTables[0]->item(i)->setSelected(true);
+        QTest::mouseClick(form.cmdAddClose, Qt::LeftButton);
+        return form.result();
+    });
+    ShowAddTables(&designer);
+}
+
+QString joinsOfAddTables(dvDelvane &designer)
+{
+    QStringList joins;
+    for (dvEntity *e : *designer.Entities())
+        for (dvRelationship *j : *e->Relationships())
+            joins << e->Caption() + "." + j->SourceItemIndex().toString() + "=" + j->Target()->Caption() + "."
+                         + j->TargetItemIndex().toString();
+    return joins.join(", ");
+}
+
+} // namespace
+
+TEST(AddTables, SqliteTablesGetTheirColumnsAndForeignKeyJoins)
+{
+    QTemporaryDir dir;
+    const QString cs = "Provider=SQLite;Data Source=" + dir.filePath("shop.db");
+    {
+        ado::Connection cn;
+        cn.open(cs);
+        cn.execute("CREATE TABLE Customers (ID INTEGER PRIMARY KEY, Name VARCHAR(20))");
+        cn.execute("CREATE TABLE Orders (ID INTEGER PRIMARY KEY, CustomerID INTEGER REFERENCES Customers(ID))");
+        cn.execute("CREATE VIEW BigOrders AS SELECT * FROM Orders");
+        cn.close();
+    }
+    dvDelvane designer;
+    dvDiagramPane pane;
+    pane.resize(800, 400);
+    pane.setDelvane(&designer);
+    designer.Connect(cs);
+    QStringList views;
+    addThroughDialog(designer, [](const QString &t) { return t == "Orders"; }, &views);
+    EXPECT_EQ(views, QStringList({"BigOrders"}));
+    addThroughDialog(designer, [](const QString &t) { return t == "Customers"; });
+    ASSERT_EQ(designer.Entities()->Count(), 2);
+    dvEntity *customers = designer.Entities()->Item(Variant("Customers"));
+    EXPECT_TRUE(customers->Items()->Item(Variant("ID"))->Bold());
+    EXPECT_EQ(joinsOfAddTables(designer), "Customers.ID=Orders.CustomerID");
+    ASSERT_NE(pane.lineSetOf(customers->Relationships()->Item(Variant(1))), nullptr);
+
+    RefreshAutoJoins(&designer); // no second join
+    EXPECT_EQ(joinsOfAddTables(designer), "Customers.ID=Orders.CustomerID");
+}
+
+TEST(AddTablesPostgres, SchemaQualifiedTablesFindTheirForeignKeys)
+{
+    const QString cs = postgresOdbcConnectionString();
+    if (cs.isEmpty())
+        GTEST_SKIP() << "no PostgreSQL";
+    {
+        ado::Connection cn;
+        cn.open(cs);
+        cn.execute("DROP TABLE IF EXISTS dg_orders");
+        cn.execute("DROP TABLE IF EXISTS dg_customers");
+        cn.execute("CREATE TABLE dg_customers (id INTEGER PRIMARY KEY, name VARCHAR(20))");
+        cn.execute("CREATE TABLE dg_orders (id INTEGER PRIMARY KEY, customer_id INTEGER REFERENCES dg_customers(id))");
+        cn.close();
+    }
+    dvDelvane designer;
+    dvDiagramPane pane;
+    pane.setDelvane(&designer);
+    designer.Connect(cs);
+    addThroughDialog(designer, [](const QString &t) { return t == "public.dg_orders" || t == "public.dg_customers"; });
+    ASSERT_EQ(designer.Entities()->Count(), 2);
+    dvEntity *customers = designer.Entities()->Item(Variant("public.dg_customers"));
+    ASSERT_NE(customers, nullptr);
+    EXPECT_TRUE(customers->Items()->Item(Variant("id"))->Bold());
+    EXPECT_EQ(joinsOfAddTables(designer), "public.dg_customers.id=public.dg_orders.customer_id");
+    ado::Connection cn;
+    cn.open(cs);
+    cn.execute("DROP TABLE dg_orders");
+    cn.execute("DROP TABLE dg_customers");
+}

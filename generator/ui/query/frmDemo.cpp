@@ -1,0 +1,338 @@
+// The query child window: its controls, creation and binding, connection, closing, and the layout
+// and command state that QueryPaneLayout and QueryCommandState compute.
+#include "generator/ui/query/frmDemo.h"
+
+#include "delvane/grid/dvGridPane.h"
+#include "delvane/model/dvDelvane.h"
+#include "generator/ui/query/mdiDVDemo.h"
+#include "generator/ui/query/modDVDemo.h"
+#include "platform/com/ComError.h"
+#include "platform/com/ComRegistry.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/UiHelpers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QTreeWidget>
+
+namespace {
+
+struct ToolButtonSpec
+{
+    const char *key, *tip;
+    bool check, pressed;
+};
+// The toolbar in its order; an empty key is a separator.
+const ToolButtonSpec frmDemoToolButtons[] = {
+    {"add_tables", "Add Tables", false, false},
+    {"remove_tables", "Remove All Tables", false, false},
+    {"execute_query", "Execute Query", false, false},
+    {"save", "Save Query", false, false},
+    {"", "", false, false},
+    {"group_by", "Group By", true, false},
+    {"join_prop", "Join Properties", false, false},
+    {"build_expression", "Build Expression", false, false},
+    {"zoom_expression", "Zoom Expression", false, false},
+    {"parse_sql", "Parse SQL", false, false},
+    {"excel", "Analyse data with Excel", false, false},
+    {"", "", false, false},
+    {"objects", "View Objects Pane", true, true},
+    {"diagrampane", "Show/Hide Diagram Pane", true, true},
+    {"gridpane", "Show/Hide Grid Pane", true, true},
+    {"sqlpane", "Show/Hide SQL Pane", true, true},
+};
+
+// The window commands other parts of the window provide, called by name when present.
+const QMap<QString, const char *> &frmDemoButtonCommands()
+{
+    static const QMap<QString, const char *> commands = {
+        {QStringLiteral("add_tables"), "AddTables"},       {QStringLiteral("remove_tables"), "ClearTable"},
+        {QStringLiteral("execute_query"), "ExecuteQuery"}, {QStringLiteral("build_expression"), "BuildExpression"},
+        {QStringLiteral("zoom_expression"), "ZoomExpression"}, {QStringLiteral("parse_sql"), "ParseSQL"},
+    };
+    return commands;
+}
+
+constexpr int frmDemoBrowserBarTop = 360, frmDemoBrowserBarHeight = 6435; // twips, as designed
+constexpr int frmDemoLabelHeight = 255; // twips
+// The splitter bars' Orientation values.
+constexpr int frmDemoVerticalBar = 0, frmDemoHorizontalBar = 1;
+
+
+} // namespace
+
+frmDemo::frmDemo(mdiDVDemo *frame, QWidget *parent)
+    : QWidget(parent), m_frame(frame)
+{
+    // Form_Initialize
+    modDVDemo::SetStatusText(QStringLiteral("Initializing Query Form..."), true);
+    setWindowTitle(InitialCaption);
+    setFont(QFont(QStringLiteral("Tahoma")));
+    resize(twipsToPixels(9480), twipsToPixels(6795));
+
+    buildToolbar();
+
+    tabQuery = new QTabWidget(this);
+    for (int i = 0; i < 2; ++i) {
+        picTab[i] = new QWidget;
+        picTab[i]->installEventFilter(this);
+    }
+    tabQuery->addTab(picTab[0], QStringLiteral("Design Query"));
+    tabQuery->addTab(picTab[1], QStringLiteral("Results"));
+    connect(tabQuery, &QTabWidget::currentChanged, this, [this] { tabQuery_Click(); });
+
+    grdQuery = new QTableView(picTab[1]);
+    grdQuery->setObjectName(QStringLiteral("grdQuery"));
+    picNavigate = new QWidget(picTab[1]);
+    picNavigate->resize(picNavigate->width(), twipsToPixels(frmDemoLabelHeight + 60));
+    lblGridInfo = new QLabel(picNavigate);
+
+    buildBrowser();
+    szrBrowser = createSizer(this, frmDemoVerticalBar);
+    if (szrBrowser) {
+        szrBrowser->setProperty("MinX", 205.0f);
+        szrBrowser->setGeometry(twipsToPixels(m_BrowserWidth), twipsToPixels(frmDemoBrowserBarTop),
+                                twipsToPixels(QueryPaneLayout::BarSize), twipsToPixels(frmDemoBrowserBarHeight));
+        connect(szrBrowser, SIGNAL(Moved(float, float)), this, SLOT(onBrowserBarMoved(float, float)));
+    }
+
+    dvDelvane1 = ComRegistry::createObject(QStringLiteral("qfDelvane.dvDelvane"));
+    dvDelvane1->setProperty("AllowJoinProperties", true);
+    dvDelvane1->setProperty("RetrieveFieldOrder", 1);
+    m_PaneWidgets[QueryPaneLayout::Diagram] = createPane(QStringLiteral("qfDelvane.dvDiagramPane"));
+    m_PaneWidgets[QueryPaneLayout::Grid] = createPane(QStringLiteral("qfDelvane.dvGridPane"));
+    m_PaneWidgets[QueryPaneLayout::Sql] = createPane(QStringLiteral("qfDelvane.dvSQLPane"));
+    for (int i = 0; i < 2; ++i) {
+        szrPane[i] = createSizer(picTab[0], frmDemoHorizontalBar);
+        if (szrPane[i]) {
+            szrPane[i]->setProperty("barIndex", i);
+            connect(szrPane[i], SIGNAL(Moved(float, float)), this, SLOT(onPaneBarMoved(float, float)));
+        }
+    }
+    Form_Load();
+}
+
+frmDemo::~frmDemo()
+{
+    if (!m_unloaded)
+        Form_Unload();
+}
+
+void frmDemo::buildToolbar()
+{
+    tbrQuery = new QToolBar(this);
+    tbrQuery->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (const auto &spec : frmDemoToolButtons) {
+        if (!*spec.key) {
+            tbrQuery->addSeparator();
+            continue;
+        }
+        const QString key = QLatin1String(spec.key);
+        QAction *action = tbrQuery->addAction(QLatin1String(spec.tip));
+        action->setObjectName(key);
+        action->setToolTip(QLatin1String(spec.tip));
+        action->setCheckable(spec.check);
+        action->setChecked(spec.pressed);
+        connect(action, &QAction::triggered, this, [this, key] { tbrQuery_ButtonClick(key); });
+        m_Buttons.insert(key, action);
+    }
+}
+
+void frmDemo::buildBrowser()
+{
+    picBrowser = new QWidget(this);
+    picBrowser->installEventFilter(this);
+    lblBrowser = new QLabel(QStringLiteral(" Browser"), picBrowser);
+    tvwBrowser = new QTreeWidget(picBrowser);
+    tvwBrowser->setHeaderHidden(true);
+    lblProp = new QLabel(QStringLiteral(" Object Properties"), picBrowser);
+    lvwProp = new QTreeWidget(picBrowser);
+    lvwProp->setHeaderLabels({QStringLiteral("Property"), QStringLiteral("Value")});
+    lvwProp->setRootIsDecorated(false);
+    szrProp = createSizer(picBrowser, frmDemoHorizontalBar);
+    if (szrProp)
+        connect(szrProp, SIGNAL(Moved(float, float)), this, SLOT(onPropBarMoved(float, float)));
+}
+
+QWidget *frmDemo::createSizer(QWidget *parent, int orientation)
+{
+    if (!ComRegistry::isRegistered(QStringLiteral("qfComCtl.qfSizer")))
+        return nullptr;
+    std::unique_ptr<QObject> object = ComRegistry::createObject(QStringLiteral("qfComCtl.qfSizer"));
+    auto *bar = qobject_cast<QWidget *>(object.get());
+    if (!bar)
+        return nullptr;
+    object.release();
+    bar->setParent(parent);
+    bar->setProperty("Orientation", orientation);
+    bar->setProperty("Size", float(QueryPaneLayout::BarSize));
+    bar->setProperty("BorderStyle", 4);
+    bar->setProperty("BorderPosition", 0);
+    bar->resize(twipsToPixels(QueryPaneLayout::BarSize), twipsToPixels(QueryPaneLayout::BarSize));
+    bar->show();
+    return bar;
+}
+
+QWidget *frmDemo::createPane(const QString &progId)
+{
+    if (!ComRegistry::isRegistered(progId))
+        return nullptr;
+    std::unique_ptr<QObject> object = ComRegistry::createObject(progId);
+    auto *pane = qobject_cast<QWidget *>(object.get());
+    if (!pane)
+        return nullptr;
+    object.release();
+    pane->setParent(picTab[0]);
+    pane->show();
+    return pane;
+}
+
+dvDelvane *frmDemo::designer() const
+{
+    return qobject_cast<dvDelvane *>(dvDelvane1.get());
+}
+
+void frmDemo::Form_Load()
+{
+    // Bind the panes to the designer: the grid pane through its own member, the others by name.
+    if (auto *grid = qobject_cast<dvGridPane *>(m_PaneWidgets[QueryPaneLayout::Grid])) {
+        grid->setDelvane(designer());
+        grid->setDateFormat(QStringLiteral("yyyy-mm-dd"));
+        grid->setDateFormatStyle(0);
+        grid->setShowGroupBy(false);
+    }
+    if (QWidget *sql = m_PaneWidgets[QueryPaneLayout::Sql]) {
+        designer()->setSQLPane(sql);
+        sql->setProperty("LikeOperator", QStringLiteral("*"));
+        sql->setProperty("PredictiveText", true);
+        connect(sql, SIGNAL(SQLChanged()), this, SLOT(onSQLChanged()));
+    }
+    m_PaneRatio = {0.35, 0.35};
+    m_BrowserRatio = 0.5;
+    tabQuery_Click();
+    modDVDemo::SetStatusText(QString(), true);
+}
+
+bool frmDemo::Connect(QString &ConnectionString)
+{
+    if (ConnectionString.isEmpty())
+        return false;
+    dvDelvane *d = designer();
+    if (!d->Connection().isOpen())
+        d->Connect(ConnectionString);
+    if (!d->Connection().isOpen())
+        return false;
+    const ado::Connection &c = d->Connection();
+    QString database = c.property(QStringLiteral("Current Catalog")).toString();
+    if (database.isEmpty())
+        database = c.property(QStringLiteral("Data Source")).toString();
+    QString caption = c.property(QStringLiteral("DBMS Name")).toString() + QLatin1Char(' ')
+                      + c.property(QStringLiteral("DBMS Version")).toString();
+    if (!database.isEmpty())
+        caption += QStringLiteral(" - ") + database;
+    setWindowTitle(caption);
+    return true;
+}
+
+void frmDemo::Disconnect()
+{
+    designer()->Disconnect();
+}
+
+void frmDemo::dvSQLPane1_SQLChanged()
+{
+    m_Changed = true;
+}
+
+void frmDemo::onSQLChanged()
+{
+    dvSQLPane1_SQLChanged();
+}
+
+bool frmDemo::ProcessSave()
+{
+    bool saved = false;
+    if (metaObject()->indexOfMethod("ProcessStoredSave()") >= 0)
+        QMetaObject::invokeMethod(this, "ProcessStoredSave", Q_RETURN_ARG(bool, saved));
+    return saved;
+}
+
+int frmDemo::SQLSyntax() const
+{
+    QWidget *sql = m_PaneWidgets[QueryPaneLayout::Sql];
+    return sql ? sql->property("SQLSyntax").toInt() : -1;
+}
+
+void frmDemo::setSQLSyntax(int syntax)
+{
+    if (QWidget *sql = m_PaneWidgets[QueryPaneLayout::Sql])
+        sql->setProperty("SQLSyntax", syntax);
+}
+
+void frmDemo::RefreshSQL()
+{
+    if (QWidget *sql = m_PaneWidgets[QueryPaneLayout::Sql])
+        QMetaObject::invokeMethod(sql, "Refresh");
+}
+
+// ---- closing
+
+void frmDemo::closeEvent(QCloseEvent *event)
+{
+    if (!Form_QueryUnload()) {
+        event->ignore();
+        return;
+    }
+    Form_Unload();
+    event->accept();
+}
+
+bool frmDemo::Form_QueryUnload()
+{
+    if (grdQuery->hasFocus())
+        tabQuery->setFocus();
+    if (!m_Changed)
+        return true;
+    const int answer = MsgBox(windowTitle() + ChangedSuffix + QStringLiteral("\r\n") + SaveQuestion,
+                              vb::YesNoCancel | vb::Question);
+    if (answer == vb::Cancel)
+        return false;
+    if (answer == vb::Yes)
+        return ProcessSave();
+    return true;
+}
+
+void frmDemo::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    grdQuery->setModel(nullptr);
+    if (dvDelvane *d = designer()) {
+        if (d->Connection().isOpen())
+            d->Connection().close();
+        if (auto *grid = qobject_cast<dvGridPane *>(m_PaneWidgets[QueryPaneLayout::Grid]))
+            grid->setDelvane(nullptr);
+        d->setSQLPane(nullptr);
+    }
+    UpdateMenus(false);
+}
+
+void frmDemo::keyPressEvent(QKeyEvent *event)
+{
+    // Ctrl+E runs the query.
+    if (event->key() == Qt::Key_E && event->modifiers() == Qt::ControlModifier) {
+        if (metaObject()->indexOfMethod("ExecuteQuery()") >= 0)
+            QMetaObject::invokeMethod(this, "ExecuteQuery");
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

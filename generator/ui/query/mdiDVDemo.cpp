@@ -1,0 +1,349 @@
+// The query frame: menus, status bar and the creation of query child windows.
+#include "generator/ui/query/mdiDVDemo.h"
+
+#include "generator/ui/query/frmDemo.h"
+#include "generator/ui/query/modDVDemo.h"
+#include "delvane/model/dvDelvane.h"
+#include "platform/com/ComError.h"
+#include "platform/forms/MessageBox.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDate>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+
+namespace {
+const char *const mdiDVDemoSyntaxCaptions[] = {"Generic", "MSSQL", "Oracle", "Access"};
+}
+
+mdiDVDemo::mdiDVDemo(QWidget *parent)
+    : QMainWindow(parent)
+{
+    modDVDemo::loadControlLibraries();
+    setWindowTitle(FrameCaption);
+    m_area = new QMdiArea(this);
+    setCentralWidget(m_area);
+    connect(m_area, &QMdiArea::subWindowActivated, this, &mdiDVDemo::activated);
+
+    QStatusBar *sbrMain = statusBar();
+    sbrMain->setFont(QFont(QStringLiteral("Tahoma")));
+    m_status = new QLabel(modDVDemo::ReadyText);
+    m_status->setToolTip(modDVDemo::ReadyText);
+    m_syntax = new QLabel;
+    m_date = new QLabel(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+    sbrMain->addWidget(m_status, 1);
+    sbrMain->addPermanentWidget(m_syntax);
+    sbrMain->addPermanentWidget(m_date);
+    modDVDemo::setStatusPanel(m_status);
+    buildMenus();
+    resize(800, 600);
+}
+
+mdiDVDemo::~mdiDVDemo()
+{
+    // The children unload while the menus they update still exist.
+    disconnect(m_area, nullptr, this, nullptr);
+    qDeleteAll(m_area->subWindowList());
+    modDVDemo::setStatusPanel(nullptr);
+}
+
+QAction *mdiDVDemo::addItem(QMenu *menu, const QString &name, const QString &caption, const QKeySequence &shortcut)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(name);
+    action->setShortcut(shortcut);
+    m_items.insert(name, action);
+    return action;
+}
+
+void mdiDVDemo::buildMenus()
+{
+    auto menuOf = [this](const QString &name, const QString &caption, QMenu *parent = nullptr) {
+        QMenu *m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+        m->setObjectName(name);
+        m_menus.insert(name, m);
+        m_items.insert(name, m->menuAction());
+        return m;
+    };
+    QMenu *file = menuOf(QStringLiteral("mnuConnection"), QStringLiteral("&File"));
+    connect(addItem(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit")), &QAction::triggered, this,
+            &QWidget::close);
+
+    QMenu *edit = menuOf(QStringLiteral("mnuEdit"), QStringLiteral("&Edit"));
+    const struct { const char *name, *caption, *member; } editItems[] = {
+        {"mnuEditCopy", "&Copy", "EditCopy"},       {"mnuEditCut", "Cu&t", "EditCut"},
+        {"mnuEditPaste", "&Paste", "EditPaste"},    {"mnuEditDelete", "&Delete", "EditDelete"},
+    };
+    for (const auto &e : editItems)
+        connect(addItem(edit, QLatin1String(e.name), QLatin1String(e.caption)), &QAction::triggered, this,
+                [this, m = e.member] { callChild(m); });
+    edit->addSeparator();
+    connect(addItem(edit, QStringLiteral("mnuEditSelAll"), QStringLiteral("Select &All"), QKeySequence(QStringLiteral("Ctrl+A"))),
+            &QAction::triggered, this, [this] { callChild("EditSelectAll"); });
+    connect(edit, &QMenu::aboutToShow, this, [this] { openMenu(QStringLiteral("mnuEdit")); });
+
+    QMenu *view = menuOf(QStringLiteral("mnuView"), QStringLiteral("&View"));
+    connect(addItem(view, QStringLiteral("mnuViewBuilder"), QStringLiteral("&Delvane"), QKeySequence(QStringLiteral("Ctrl+Q"))),
+            &QAction::triggered, this, [this] { callChild("ViewDelvane"); });
+    connect(addItem(view, QStringLiteral("mnuViewResults"), QStringLiteral("Query &Results"), QKeySequence(QStringLiteral("Ctrl+R"))),
+            &QAction::triggered, this, [this] { callChild("ViewQueryResults"); });
+    view->addSeparator();
+    connect(addItem(view, QStringLiteral("mnuViewZoom"), QStringLiteral("Zoo&m Expression..."), QKeySequence(QStringLiteral("Ctrl+M"))),
+            &QAction::triggered, this, [this] { callChild("ZoomExpression"); });
+    connect(addItem(view, QStringLiteral("mnuViewExpressionBuilder"), QStringLiteral("Expression Builder..."),
+                    QKeySequence(QStringLiteral("Ctrl+B"))),
+            &QAction::triggered, this, [this] { callChild("BuildExpression"); });
+
+    QMenu *query = menuOf(QStringLiteral("mnuPopup"), QStringLiteral("&Query"));
+    connect(query, &QMenu::aboutToShow, this, &mdiDVDemo::PreparePopupMenu);
+    connect(addItem(query, QStringLiteral("mnuAddTable"), QStringLiteral("&Add Table(s)...")), &QAction::triggered,
+            this, [this] { callChild("AddTables"); });
+    QAction *parentTable = addItem(query, QStringLiteral("mnuAddParentTable"), QStringLiteral("Add &Parent Table"));
+    parentTable->setVisible(false);
+    connect(parentTable, &QAction::triggered, this, [this] { callChild("AddParentTable"); });
+    connect(addItem(query, QStringLiteral("mnuRemove"), QStringLiteral("Remove Table")), &QAction::triggered, this,
+            [this] { callChild("RemoveCurrent"); });
+    connect(addItem(query, QStringLiteral("mnuClearAll"), QStringLiteral("Clear All Tables")), &QAction::triggered,
+            this, [this] { callChild("ClearTable"); });
+    query->addSeparator();
+    connect(addItem(query, QStringLiteral("mnuTableAlias"), QStringLiteral("Set Table Alias...")), &QAction::triggered,
+            this, [this] { callChild("SetAlias"); });
+    query->addSeparator();
+    QAction *predictive = addItem(query, QStringLiteral("mnuPredictive"), QStringLiteral("&Use Predictive Text"));
+    predictive->setCheckable(true);
+    connect(predictive, &QAction::triggered, this, [this] { callChild("UsePredictiveText"); });
+    query->addSeparator();
+    connect(addItem(query, QStringLiteral("mnuParseSQL"), QStringLiteral("Pa&rse SQL Statement"), QKeySequence(Qt::Key_F6)),
+            &QAction::triggered, this, [this] { callChild("ParseSQL"); });
+    connect(addItem(query, QStringLiteral("mnuExecute"), QStringLiteral("Execute Query"), QKeySequence(Qt::Key_F5)),
+            &QAction::triggered, this, [this] { callChild("ExecuteQuery"); });
+    query->addSeparator();
+    QMenu *records = menuOf(QStringLiteral("mnuRecordSelection"), QStringLiteral("Record Selection"), query);
+    connect(addItem(records, QStringLiteral("mnuRecordsTop"), QStringLiteral("Top x")), &QAction::triggered, this,
+            [this] { callChild("SelectTopRecords"); });
+    QAction *distinct = addItem(records, QStringLiteral("mnuRecordsDistinct"), QStringLiteral("Distinct"));
+    distinct->setCheckable(true);
+    connect(distinct, &QAction::triggered, this, [this] { callChild("DistinctRecords"); });
+    connect(records, &QMenu::aboutToShow, this, [this] { openMenu(QStringLiteral("mnuRecordSelection")); });
+    query->addSeparator();
+    QMenu *syntax = menuOf(QStringLiteral("mnuSyntaxMain"), QStringLiteral("SQL Synta&x"), query);
+    for (int i = 0; i < 4; ++i) {
+        QAction *item = addItem(syntax, QStringLiteral("mnuSyntax(%1)").arg(i), QLatin1String(mdiDVDemoSyntaxCaptions[i]));
+        item->setCheckable(true);
+        connect(item, &QAction::triggered, this, [this, i] { mnuSyntax_Click(i); });
+    }
+    connect(syntax, &QMenu::aboutToShow, this, [this] { openMenu(QStringLiteral("mnuSyntaxMain")); });
+
+    QMenu *window = menuOf(QStringLiteral("mnuWindow"), QStringLiteral("&Window"));
+    connect(addItem(window, QStringLiteral("mnuTileH"), QStringLiteral("Tile &Horizontal")), &QAction::triggered, this,
+            [this] { tileChildren(true); });
+    connect(addItem(window, QStringLiteral("mnuTileV"), QStringLiteral("Tile &Vertical")), &QAction::triggered, this,
+            [this] { tileChildren(false); });
+    connect(addItem(window, QStringLiteral("mnuCascade"), QStringLiteral("&Cascade")), &QAction::triggered, m_area,
+            &QMdiArea::cascadeSubWindows);
+    connect(addItem(window, QStringLiteral("mnuArrangeIcons"), QStringLiteral("Arrange &Icons")), &QAction::triggered,
+            m_area, &QMdiArea::tileSubWindows);
+
+    QMenu *help = menuOf(QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
+    connect(addItem(help, QStringLiteral("mnuHelpAbout"), QStringLiteral("&About Quenfor Delvane...")),
+            &QAction::triggered, this, [] { modDVDemo::SetStatusText(QString(), true); });
+
+    // At load every command that needs a child is disabled.
+    for (const char *name : {"mnuEditCopy", "mnuEditCut", "mnuEditPaste", "mnuEditDelete", "mnuEditSelAll",
+                             "mnuViewBuilder", "mnuViewResults", "mnuViewZoom", "mnuViewExpressionBuilder",
+                             "mnuAddTable", "mnuRemove", "mnuClearAll", "mnuTableAlias", "mnuPredictive",
+                             "mnuParseSQL", "mnuExecute", "mnuRecordSelection", "mnuSyntaxMain"})
+        m_items.value(QLatin1String(name))->setEnabled(false);
+}
+
+frmDemo *mdiDVDemo::activeChild() const
+{
+    QMdiSubWindow *window = m_area->activeSubWindow();
+    return window ? qobject_cast<frmDemo *>(window->widget()) : nullptr;
+}
+
+QList<frmDemo *> mdiDVDemo::children() const
+{
+    QList<frmDemo *> list;
+    for (QMdiSubWindow *window : m_area->subWindowList())
+        if (auto *child = qobject_cast<frmDemo *>(window->widget()))
+            list << child;
+    return list;
+}
+
+QString mdiDVDemo::syntaxCaption(int index) const
+{
+    return index >= 0 && index < 4 ? QLatin1String(mdiDVDemoSyntaxCaptions[index]) : QString();
+}
+
+void mdiDVDemo::setSyntaxPanel(const QString &text)
+{
+    m_syntax->setText(text);
+}
+
+QString mdiDVDemo::statusText() const
+{
+    return m_status->text();
+}
+
+QString mdiDVDemo::syntaxPanelText() const
+{
+    return m_syntax->text();
+}
+
+void mdiDVDemo::callChild(const char *member)
+{
+    frmDemo *child = activeChild();
+    if (child && child->metaObject()->indexOfMethod(QByteArray(member) + "()") >= 0)
+        QMetaObject::invokeMethod(child, member);
+}
+
+void mdiDVDemo::activated(QMdiSubWindow *window)
+{
+    frmDemo *child = window ? qobject_cast<frmDemo *>(window->widget()) : nullptr;
+    if (m_active && m_active != child)
+        m_active->UpdateMenus(false);
+    m_active = child;
+    if (child)
+        child->UpdateMenus(true);
+}
+
+bool mdiDVDemo::MakeConnection(const QString &ConnectionString)
+{
+    // Each step reports its own error (description only) and the next one runs.
+    auto step = [](auto &&action) {
+        try {
+            action();
+        } catch (const ComError &error) {
+            MsgBox(error.description(), vb::Exclamation);
+        }
+    };
+    modDVDemo::SetStatusText(ConnectingText, true);
+    QPointer<frmDemo> child;
+    QMdiSubWindow *window = nullptr;
+    step([&] {
+        child = new frmDemo(this);
+        child->ConnectionName = ConnectionName;
+        window = m_area->addSubWindow(child);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->resize(window->sizeHint());
+    });
+    if (!SelectedQuery.isEmpty() && child && child->metaObject()->indexOfMethod("LoadQuery(QString)") >= 0) {
+        step([&] { QMetaObject::invokeMethod(child, "LoadQuery", Q_ARG(QString, SelectedQuery)); });
+        // A query that failed to load closed its child: the steps below go on with a fresh one
+        // instead of the closed window.
+        if (!child) {
+            step([&] {
+                child = new frmDemo(this);
+                child->ConnectionName = ConnectionName;
+                window = m_area->addSubWindow(child);
+                window->setAttribute(Qt::WA_DeleteOnClose);
+            });
+        }
+    }
+    bool connected = false;
+    step([&] {
+        QString connection = ConnectionString;
+        connected = child && child->Connect(connection);
+    });
+    if (!connected) {
+        if (window) {
+            window->close();
+            delete window;
+        }
+        modDVDemo::SetStatusText(QString(), true);
+        return false;
+    }
+    step([&] {
+        window->show();
+        m_area->setActiveSubWindow(window);
+        child->Resize();
+    });
+    step([&] {
+        if (child && child->designer()->Connection().isOpen()) {
+            child->setSQLSyntax(modDVDemo::dialectForProvider(modDVDemo::providerOf(ConnectionString)));
+            child->UpdateMenus(m_area->activeSubWindow() == window);
+        }
+    });
+    modDVDemo::SetStatusText(QString(), true);
+    return true;
+}
+
+void mdiDVDemo::openMenu(const QString &name)
+{
+    frmDemo *child = activeChild();
+    if (!child)
+        return;
+    if (name == QLatin1String("mnuEdit")) {
+        child->UpdateEditMenu();
+    } else if (name == QLatin1String("mnuRecordSelection")) {
+        m_items.value(QStringLiteral("mnuRecordsDistinct"))->setChecked(child->designer()->DistinctRecords());
+    } else if (name == QLatin1String("mnuSyntaxMain")) {
+        for (int i = 0; i < 4; ++i)
+            m_items.value(QStringLiteral("mnuSyntax(%1)").arg(i))->setChecked(child->SQLSyntax() == i);
+    }
+}
+
+void mdiDVDemo::PreparePopupMenu()
+{
+    openMenu(QStringLiteral("mnuSyntaxMain"));
+    frmDemo *child = activeChild();
+    m_items.value(QStringLiteral("mnuTableAlias"))->setEnabled(false);
+    QAction *remove = m_items.value(QStringLiteral("mnuRemove"));
+    m_items.value(QStringLiteral("mnuSyntaxMain"))->setEnabled(child);
+    remove->setEnabled(child);
+    m_items.value(QStringLiteral("mnuPredictive"))->setChecked(child);
+    if (!child)
+        return;
+    QObject *selected = nullptr;
+    if (QWidget *diagram = child->pane(0))
+        selected = diagram->property("SelectedObject").value<QObject *>();
+    remove->setEnabled(selected);
+    if (QWidget *sql = child->pane(2))
+        m_items.value(QStringLiteral("mnuPredictive"))->setChecked(sql->property("PredictiveText").toBool());
+    if (selected && selected->inherits("dvEntity")) {
+        remove->setText(QStringLiteral("Remove Table"));
+        m_items.value(QStringLiteral("mnuTableAlias"))->setEnabled(true);
+    } else if (selected && selected->inherits("dvRelationship")) {
+        remove->setText(QStringLiteral("Remove Relationship"));
+    }
+}
+
+void mdiDVDemo::mnuSyntax_Click(int index)
+{
+    frmDemo *child = activeChild();
+    if (!child)
+        return;
+    child->setSQLSyntax(index);
+    child->RefreshSQL();
+    setSyntaxPanel(SyntaxPanelPrefix + syntaxCaption(index));
+}
+
+void mdiDVDemo::tileChildren(bool horizontal)
+{
+    const auto windows = m_area->subWindowList();
+    if (windows.isEmpty())
+        return;
+    const QSize size = m_area->viewport()->size();
+    const int n = int(windows.size());
+    for (int i = 0; i < n; ++i) {
+        if (horizontal)
+            windows[i]->setGeometry(0, size.height() * i / n, size.width(), size.height() / n);
+        else
+            windows[i]->setGeometry(size.width() * i / n, 0, size.width() / n, size.height());
+    }
+}
+
+void mdiDVDemo::closeEvent(QCloseEvent *event)
+{
+    m_area->closeAllSubWindows();
+    if (!m_area->subWindowList().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}

@@ -1,0 +1,66 @@
+// The query frame: the multiple-document window in which query child windows run, with the menus
+// that act on the active child by calling its members by name, and the status bar.
+#pragma once
+
+#include <QMainWindow>
+#include <QMap>
+#include <QPointer>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class frmDemo;
+
+class mdiDVDemo : public QMainWindow
+{
+    Q_OBJECT
+public:
+    inline static const QString FrameCaption = QStringLiteral("Delvane");
+    inline static const QString ConnectingText = QStringLiteral("Connecting to data source...");
+    inline static const QString SyntaxPanelPrefix = QStringLiteral("SQL Syntax: ");
+
+    explicit mdiDVDemo(QWidget *parent = nullptr);
+    ~mdiDVDemo() override;
+
+    QString ConnectionName;
+    // The stored query the next child loads; empty for a new query.
+    QString SelectedQuery;
+
+    // Creates, connects and shows one new child; true when it was shown.
+    bool MakeConnection(const QString &ConnectionString);
+    void PreparePopupMenu();
+
+    frmDemo *activeChild() const;
+    QList<frmDemo *> children() const;
+    QAction *menuItem(const QString &name) const { return m_items.value(name); }
+    QMenu *menu(const QString &name) const { return m_menus.value(name); }
+    QString syntaxCaption(int index) const;
+    void setSyntaxPanel(const QString &text);
+    QString statusText() const;
+    QString syntaxPanelText() const;
+    QMdiArea *area() const { return m_area; }
+
+    // Runs the opening step of a menu as when the user opens it ("mnuEdit", "mnuSyntaxMain", …).
+    void openMenu(const QString &name);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+    QAction *addItem(QMenu *menu, const QString &name, const QString &caption, const QKeySequence &shortcut = {});
+    void callChild(const char *member);
+    void mnuSyntax_Click(int index);
+    void tileChildren(bool horizontal);
+    void activated(QMdiSubWindow *window);
+
+    QMdiArea *m_area = nullptr;
+    QMap<QString, QAction *> m_items;
+    QMap<QString, QMenu *> m_menus;
+    QLabel *m_status = nullptr;
+    QLabel *m_syntax = nullptr;
+    QLabel *m_date = nullptr;
+    QPointer<frmDemo> m_active;
+};

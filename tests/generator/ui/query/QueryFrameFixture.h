@@ -1,0 +1,36 @@
+// A query frame shown on a fresh copy of the sample database, with scripted message boxes.
+#pragma once
+
+#include "generator/shipped/SampleDatabase.h"
+#include "generator/ui/query/mdiDVDemo.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestSeams.h"
+
+#include <QAction>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class QueryFrameFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        createSampleDatabase(dir.filePath(QStringLiteral("sample.db")));
+        sampleConnection = QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("sample.db"));
+        frame = std::make_unique<mdiDVDemo>();
+        frame->ConnectionName = QStringLiteral("Sample");
+        frame->show();
+    }
+
+    bool enabled(const char *item) const { return frame->menuItem(QLatin1String(item))->isEnabled(); }
+
+    QTemporaryDir dir;
+    QString sampleConnection;
+    ScriptedMessages messages;
+    std::unique_ptr<mdiDVDemo> frame;
+};
+

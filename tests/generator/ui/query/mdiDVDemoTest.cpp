@@ -1,0 +1,138 @@
+// The query frame and its child windows on the sample SQLite database and on the test PostgreSQL
+// server: caption, status, dialect, menu states following activation, pane positions and the
+// close prompt.
+#include "tests/generator/ui/query/QueryFrameFixture.h"
+#include "generator/ui/query/frmDemo.h"
+#include "generator/ui/query/mdiDVDemo.h"
+#include "platform/forms/UiHelpers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+
+TEST_F(QueryFrameFixture, OpeningShowsAConnectedChildWithStatusAndDialect)
+{
+    EXPECT_FALSE(enabled("mnuAddTable"));
+    ASSERT_TRUE(frame->MakeConnection(sampleConnection)) << messages.lastPrompt().toStdString();
+    ASSERT_EQ(frame->children().size(), 1);
+    frmDemo *child = frame->children().first();
+    EXPECT_EQ(child->ConnectionName, "Sample");
+    EXPECT_TRUE(child->windowTitle().startsWith("SQLite ")) << child->windowTitle().toStdString();
+    // The database part is the provider's current catalog.
+    EXPECT_TRUE(child->windowTitle().endsWith(" - main")) << child->windowTitle().toStdString();
+    EXPECT_EQ(frame->statusText(), "Ready");
+    EXPECT_EQ(frame->windowTitle(), "Delvane");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // SQLite is no SQLOLEDB provider: the generic dialect (shown when an SQL pane is there).
+    if (child->pane(2)) {
+        EXPECT_EQ(child->SQLSyntax(), 0);
+        EXPECT_EQ(frame->syntaxPanelText(), "SQL Syntax: Generic");
+    }
+    // The grid pane, the designer and the splitter bars are created by ProgID.
+    ASSERT_NE(child->pane(1), nullptr);
+    EXPECT_NE(child->paneBar(0), nullptr);
+    EXPECT_TRUE(enabled("mnuAddTable"));
+    EXPECT_TRUE(enabled("mnuExecute"));
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_F(QueryFrameFixture, MenuStatesFollowActivationAndTheTab)
+{
+    ASSERT_TRUE(frame->MakeConnection(sampleConnection));
+    frmDemo *child = frame->children().first();
+    EXPECT_TRUE(enabled("mnuViewResults"));
+    child->ViewQueryResults();
+    EXPECT_FALSE(enabled("mnuAddTable"));
+    EXPECT_FALSE(child->toolButton("save")->isEnabled());
+    EXPECT_TRUE(child->toolButton("objects")->isEnabled());
+    EXPECT_TRUE(enabled("mnuViewBuilder"));
+    child->ViewDelvane();
+    EXPECT_TRUE(enabled("mnuAddTable"));
+
+    // A second child takes the menus; closing every child leaves them disabled.
+    ASSERT_TRUE(frame->MakeConnection(sampleConnection));
+    EXPECT_EQ(frame->children().size(), 2);
+    EXPECT_TRUE(enabled("mnuClearAll"));
+    frame->area()->closeAllSubWindows();
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->area()->subWindowList().isEmpty());
+    for (const char *item : {"mnuAddTable", "mnuExecute", "mnuViewBuilder", "mnuViewResults", "mnuParseSQL",
+                             "mnuEditSelAll"})
+        EXPECT_FALSE(enabled(item)) << item;
+    EXPECT_EQ(frame->syntaxPanelText(), "");
+}
+
+TEST_F(QueryFrameFixture, PanesStandAtTheirSharesAndFollowTheButtons)
+{
+    ASSERT_TRUE(frame->MakeConnection(sampleConnection));
+    frmDemo *child = frame->children().first();
+    QWidget *area = child->tabArea(0);
+    // A design area of 400 pixels (6000 twips): the grid follows the diagram's 35 % and bar 0.
+    QWidget *window = frame->area()->subWindowList().first();
+    window->resize(window->width(), window->height() + 400 - area->height());
+    QApplication::processEvents();
+    ASSERT_EQ(area->height(), 400);
+    QWidget *grid = child->pane(1);
+    EXPECT_EQ(child->paneBar(0)->y(), twipsToPixels(2100));
+    EXPECT_EQ(grid->y(), twipsToPixels(2145));
+    EXPECT_EQ(grid->height(), twipsToPixels(2100));
+    EXPECT_TRUE(child->paneBar(1)->isVisible());
+
+    // Hiding the diagram and the SQL pane leaves the grid alone over the area, its button locked.
+    child->toolButton("diagrampane")->trigger();
+    child->toolButton("sqlpane")->trigger();
+    EXPECT_EQ(grid->y(), 0);
+    EXPECT_EQ(grid->height(), 400);
+    EXPECT_FALSE(child->paneBar(0)->isVisible());
+    EXPECT_FALSE(child->toolButton("gridpane")->isEnabled());
+
+    // Moving bar 0 changes the share it leaves above it.
+    child->toolButton("diagrampane")->trigger();
+    child->toolButton("sqlpane")->trigger();
+    child->szrPane_Moved(0, 3000, 0);
+    EXPECT_DOUBLE_EQ(child->paneRatios()[0], 0.5);
+
+    // Releasing "objects" gives the tab strip the whole width.
+    child->toolButton("objects")->trigger();
+    EXPECT_FALSE(child->browser()->isVisible());
+    EXPECT_EQ(child->tabs()->x(), 0);
+}
+
+TEST_F(QueryFrameFixture, ClosingAChangedQueryAsksYesNoCancel)
+{
+    ASSERT_TRUE(frame->MakeConnection(sampleConnection));
+    frmDemo *child = frame->children().first();
+    const QString caption = child->windowTitle();
+    child->dvSQLPane1_SQLChanged();
+
+    messages.answer(vb::Cancel);
+    frame->area()->closeAllSubWindows();
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages().first().prompt,
+              caption + " has changed.\r\nDo you want to save the changes to the query?");
+    EXPECT_EQ(messages.messages().first().style, vb::YesNoCancel | vb::Question);
+    EXPECT_EQ(frame->children().size(), 1);
+    // The frame stays open while a child refuses to close.
+    EXPECT_FALSE(frame->close());
+
+    messages.answer(vb::No);
+    EXPECT_TRUE(frame->close());
+}
+
+TEST_F(QueryFrameFixture, AFailedConnectionLeavesNoChild)
+{
+    EXPECT_FALSE(frame->MakeConnection(QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath("no/such/dir/x.db")));
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->area()->subWindowList().isEmpty());
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages().first().style, vb::Exclamation);
+    EXPECT_EQ(frame->statusText(), "Ready");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}

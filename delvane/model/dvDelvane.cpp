@@ -148,8 +148,9 @@ QString dvDelvane::UniqueCaption(const QString &tableName) const
 
 dvEntity *dvDelvane::AddTable(const QString &TableName)
 {
+    dvEntity *entity = nullptr;
     try {
-        dvEntity *entity = m_entities->Add(UniqueCaption(TableName));
+        entity = m_entities->Add(UniqueCaption(TableName));
         if (!entity)
             return nullptr;
         // The table keeps the name the database knows, also when its caption is an alias.
@@ -163,6 +164,9 @@ dvEntity *dvDelvane::AddTable(const QString &TableName)
         }
         return entity;
     } catch (const ComError &e) {
+        // A table that could not be read whole leaves no half-filled box behind.
+        if (entity && entity->isOnDiagram())
+            m_entities->Remove(Variant(entity->Caption()));
         throw ComError(ErrorAddingTable, QString(),
                        kAddingTable + TableName + QStringLiteral(".\r\n[") + QString::number(e.number())
                            + QStringLiteral("] ") + e.description());

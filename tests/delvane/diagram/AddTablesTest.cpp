@@ -1,6 +1,7 @@
 // The add-tables window against real databases: the lists by table type, the chosen tables
 // added with their columns and keys, and the joins of their foreign keys drawn once.
 #include "delvane/diagram/dvDiagramPane.h"
+#include "delvane/diagram/dvEntityList.h"
 #include "delvane/diagram/frmTables.h"
 #include "delvane/model/dvDelvane.h"
 #include "platform/ado/Connection.h"
@@ -113,4 +114,38 @@ TEST(AddTablesPostgres, SchemaQualifiedTablesFindTheirForeignKeys)
     cn.open(cs);
     cn.execute("DROP TABLE dg_orders");
     cn.execute("DROP TABLE dg_customers");
+}
+
+TEST(AddTables, AFailedAddLeavesNoHalfAddedTable)
+{
+    QTemporaryDir dir;
+    const QString cs = "Provider=SQLite;Data Source=" + dir.filePath("shop.db");
+    {
+        ado::Connection cn;
+        cn.open(cs);
+        cn.execute("CREATE TABLE Customers (ID INTEGER PRIMARY KEY, Name VARCHAR(20))");
+        cn.close();
+    }
+    dvDelvane designer;
+    dvDiagramPane pane;
+    pane.setDelvane(&designer);
+    designer.Connect(cs);
+    // The connection goes away while the table's columns are about to be read.
+    QObject::connect(&designer, &dvDelvane::Info, &designer, [&](int &info, Variant &) {
+        if (info == InfoRetrieveTableInfo)
+            designer.Connection().close();
+    });
+    long number = 0;
+    QString description;
+    try {
+        designer.AddTable("Customers");
+    } catch (const ComError &e) {
+        number = e.number();
+        description = e.description();
+    }
+    EXPECT_EQ(number, ErrorAddingTable);
+    EXPECT_TRUE(description.startsWith("An error occured while adding table Customers.")) << description.toStdString();
+    EXPECT_EQ(designer.Entities()->Count(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(pane.canvas()->findChildren<dvEntityList *>().isEmpty());
 }

@@ -43,7 +43,7 @@ frmTables::frmTables(QWidget *parent) : QDialog(parent)
     tabTables = new QTabBar(this);
     tabTables->addTab(QStringLiteral("#101#"));
     tabTables->addTab(QStringLiteral("#102#"));
-    tabTables->addTab(QStringLiteral("#101# & #102#"));
+    tabTables->addTab(QStringLiteral("#101# && #102#"));
     tabTables->setGeometry(twipsRectOfTables(120, 120, 4755, 420));
     for (int i = 0; i < 3; ++i) {
         lstTables[i] = new QListWidget(this);

@@ -23,7 +23,7 @@ frmJoinProp::frmJoinProp(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("#200#"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-    setFixedSize(4995 / 15, 1815 / 15 - 20);
+    setFixedSize(4995 / 15, (1380 + 315 + 120) / 15);
     Frame1 = new QGroupBox(QStringLiteral("#201#"), this);
     Frame1->setGeometry(twipsRectOfJoinProp(120, 60, 4755, 1215));
     chkLeft = new QCheckBox(QStringLiteral("#202#"), Frame1);

@@ -39,7 +39,7 @@ frmTables::frmTables(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("#100#"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-    setFixedSize(6360 / 15, 4470 / 15 - 20);
+    setFixedSize(6360 / 15, (540 + 3660 + 135) / 15);
     tabTables = new QTabBar(this);
     tabTables->addTab(QStringLiteral("#101#"));
     tabTables->addTab(QStringLiteral("#102#"));

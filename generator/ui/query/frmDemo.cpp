@@ -15,7 +15,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
-#include <QKeyEvent>
+#include <QShortcut>
+#include <QStyle>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTableView>
@@ -28,25 +29,26 @@ struct ToolButtonSpec
 {
     const char *key, *tip;
     bool check, pressed;
+    QStyle::StandardPixmap image;
 };
 // The toolbar in its order; an empty key is a separator.
 const ToolButtonSpec frmDemoToolButtons[] = {
-    {"add_tables", "Add Tables", false, false},
-    {"remove_tables", "Remove All Tables", false, false},
-    {"execute_query", "Execute Query", false, false},
-    {"save", "Save Query", false, false},
-    {"", "", false, false},
-    {"group_by", "Group By", true, false},
-    {"join_prop", "Join Properties", false, false},
-    {"build_expression", "Build Expression", false, false},
-    {"zoom_expression", "Zoom Expression", false, false},
-    {"parse_sql", "Parse SQL", false, false},
-    {"excel", "Analyse data with Excel", false, false},
-    {"", "", false, false},
-    {"objects", "View Objects Pane", true, true},
-    {"diagrampane", "Show/Hide Diagram Pane", true, true},
-    {"gridpane", "Show/Hide Grid Pane", true, true},
-    {"sqlpane", "Show/Hide SQL Pane", true, true},
+    {"add_tables", "Add Tables", false, false, QStyle::SP_FileDialogNewFolder},
+    {"remove_tables", "Remove All Tables", false, false, QStyle::SP_TrashIcon},
+    {"execute_query", "Execute Query", false, false, QStyle::SP_MediaPlay},
+    {"save", "Save Query", false, false, QStyle::SP_DialogSaveButton},
+    {"", "", false, false, QStyle::SP_CustomBase},
+    {"group_by", "Group By", true, false, QStyle::SP_FileDialogListView},
+    {"join_prop", "Join Properties", false, false, QStyle::SP_FileLinkIcon},
+    {"build_expression", "Build Expression", false, false, QStyle::SP_FileDialogDetailedView},
+    {"zoom_expression", "Zoom Expression", false, false, QStyle::SP_FileDialogContentsView},
+    {"parse_sql", "Parse SQL", false, false, QStyle::SP_BrowserReload},
+    {"excel", "Analyse data with Excel", false, false, QStyle::SP_ComputerIcon},
+    {"", "", false, false, QStyle::SP_CustomBase},
+    {"objects", "View Objects Pane", true, true, QStyle::SP_DirIcon},
+    {"diagrampane", "Show/Hide Diagram Pane", true, true, QStyle::SP_TitleBarNormalButton},
+    {"gridpane", "Show/Hide Grid Pane", true, true, QStyle::SP_FileDialogInfoView},
+    {"sqlpane", "Show/Hide SQL Pane", true, true, QStyle::SP_FileIcon},
 };
 
 // The window commands other parts of the window provide, called by name when present.
@@ -78,6 +80,13 @@ frmDemo::frmDemo(mdiDVDemo *frame, QWidget *parent)
     resize(twipsToPixels(9480), twipsToPixels(6795));
 
     buildToolbar();
+    // Ctrl+E runs the query from any control of the window.
+    auto *execute = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
+    execute->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(execute, &QShortcut::activated, this, [this] {
+        if (metaObject()->indexOfMethod("ExecuteQuery()") >= 0)
+            QMetaObject::invokeMethod(this, "ExecuteQuery");
+    });
 
     tabQuery = new QTabWidget(this);
     for (int i = 0; i < 2; ++i) {
@@ -128,14 +137,14 @@ frmDemo::~frmDemo()
 void frmDemo::buildToolbar()
 {
     tbrQuery = new QToolBar(this);
-    tbrQuery->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tbrQuery->setToolButtonStyle(Qt::ToolButtonIconOnly);
     for (const auto &spec : frmDemoToolButtons) {
         if (!*spec.key) {
             tbrQuery->addSeparator();
             continue;
         }
         const QString key = QLatin1String(spec.key);
-        QAction *action = tbrQuery->addAction(QLatin1String(spec.tip));
+        QAction *action = tbrQuery->addAction(style()->standardIcon(spec.image), QLatin1String(spec.tip));
         action->setObjectName(key);
         action->setToolTip(QLatin1String(spec.tip));
         action->setCheckable(spec.check);
@@ -325,14 +334,3 @@ void frmDemo::Form_Unload()
     UpdateMenus(false);
 }
 
-void frmDemo::keyPressEvent(QKeyEvent *event)
-{
-    // Ctrl+E runs the query.
-    if (event->key() == Qt::Key_E && event->modifiers() == Qt::ControlModifier) {
-        if (metaObject()->indexOfMethod("ExecuteQuery()") >= 0)
-            QMetaObject::invokeMethod(this, "ExecuteQuery");
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}

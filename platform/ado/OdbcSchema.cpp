@@ -420,16 +420,37 @@ void addProcedures(const OdbcSession &session, SchemaTable &out)
     }
 }
 
-void addProcedureParameters(const OdbcSession &session, SchemaTable &out)
+// The driver's procedure-column rows (parameters and result columns) for the rowset's
+// restrictions: catalog, schema, procedure and column name.
+auto procedureColumnRows(const OdbcSession &session, const SchemaTable &out)
 {
     require(session, SQL_API_SQLPROCEDURECOLUMNS);
     const Argument cat(catalogOf(session, out.restriction(0)));
     const Argument sch = pattern(session, out.restriction(1)), proc = pattern(session, out.restriction(2)),
-                   param = pattern(session, out.restriction(3));
-    const auto result = catalogRows(session, [&](SQLHSTMT st) {
+                   column = pattern(session, out.restriction(3));
+    return catalogRows(session, [&](SQLHSTMT st) {
         return SQLProcedureColumnsW(st, cat.get(), cat.length(), sch.get(), sch.length(), proc.get(), proc.length(),
-                                    param.get(), param.length());
+                                    column.get(), column.length());
     });
+}
+
+// A new row with what parameters and result columns share: the procedure's names, whether the
+// value may be Null and the type facets.
+auto procedureColumnRow(SchemaTable &out, const QList<Variant> &r)
+{
+    const OdbcType t = odbcTypeOf(int(at(r, 5).toLong()));
+    auto row = out.newRow();
+    out.set(row, "PROCEDURE_CATALOG", at(r, 0));
+    out.set(row, "PROCEDURE_SCHEMA", at(r, 1));
+    out.set(row, "PROCEDURE_NAME", at(r, 2));
+    out.set(row, "IS_NULLABLE", at(r, 11).isNull() || at(r, 11).toLong() != SQL_NO_NULLS);
+    setTypeFacets(out, row, t.type, at(r, 7), at(r, 16), at(r, 9));
+    return row;
+}
+
+void addProcedureParameters(const OdbcSession &session, SchemaTable &out)
+{
+    const auto result = procedureColumnRows(session, out);
     QHash<QString, QSet<QString>> namesOf; // per procedure, lower-case
     QHash<QString, int> ordinalOf;
     for (const auto &r : result.rows) {
@@ -455,18 +476,12 @@ void addProcedureParameters(const OdbcSession &session, SchemaTable &out)
             name = base + QStringLiteral("_%1").arg(n);
         taken.insert(name.toLower());
 
-        const OdbcType t = odbcTypeOf(int(at(r, 5).toLong()));
-        auto row = out.newRow();
-        out.set(row, "PROCEDURE_CATALOG", at(r, 0));
-        out.set(row, "PROCEDURE_SCHEMA", at(r, 1));
-        out.set(row, "PROCEDURE_NAME", at(r, 2));
+        auto row = procedureColumnRow(out, r);
         out.set(row, "PARAMETER_NAME", name);
         out.set(row, "ORDINAL_POSITION", ordinal);
         out.set(row, "PARAMETER_TYPE", direction);
         out.set(row, "PARAMETER_HASDEFAULT", !at(r, 13).isNull());
         out.set(row, "PARAMETER_DEFAULT", at(r, 13));
-        out.set(row, "IS_NULLABLE", at(r, 11).isNull() || at(r, 11).toLong() != SQL_NO_NULLS);
-        setTypeFacets(out, row, t.type, at(r, 7), at(r, 16), at(r, 9));
         out.set(row, "DESCRIPTION", at(r, 12));
         out.set(row, "TYPE_NAME", at(r, 6));
         out.set(row, "LOCAL_TYPE_NAME", at(r, 6));
@@ -502,28 +517,15 @@ void addViews(const OdbcSession &session, SchemaTable &out)
 // parameters).
 void addProcedureColumns(const OdbcSession &session, SchemaTable &out)
 {
-    require(session, SQL_API_SQLPROCEDURECOLUMNS);
-    const Argument cat(catalogOf(session, out.restriction(0)));
-    const Argument sch = pattern(session, out.restriction(1)), proc = pattern(session, out.restriction(2)),
-                   column = pattern(session, out.restriction(3));
-    const auto result = catalogRows(session, [&](SQLHSTMT st) {
-        return SQLProcedureColumnsW(st, cat.get(), cat.length(), sch.get(), sch.length(), proc.get(), proc.length(),
-                                    column.get(), column.length());
-    });
+    const auto result = procedureColumnRows(session, out);
     QHash<QString, int> ordinalOf;
     for (const auto &r : result.rows) {
         if (at(r, 4).toLong() != SQL_RESULT_COL || isSystemSchema(at(r, 1)))
             continue;
-        const OdbcType t = odbcTypeOf(int(at(r, 5).toLong()));
-        auto row = out.newRow();
-        out.set(row, "PROCEDURE_CATALOG", at(r, 0));
-        out.set(row, "PROCEDURE_SCHEMA", at(r, 1));
-        out.set(row, "PROCEDURE_NAME", at(r, 2));
+        auto row = procedureColumnRow(out, r);
         out.set(row, "COLUMN_NAME", at(r, 3));
         out.set(row, "ROWSET_NUMBER", 1);
         out.set(row, "ORDINAL_POSITION", ++ordinalOf[at(r, 1).toString() + QLatin1Char('.') + at(r, 2).toString()]);
-        out.set(row, "IS_NULLABLE", at(r, 11).isNull() || at(r, 11).toLong() != SQL_NO_NULLS);
-        setTypeFacets(out, row, t.type, at(r, 7), at(r, 16), at(r, 9));
         out.append(std::move(row));
     }
 }

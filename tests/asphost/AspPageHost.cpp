@@ -1,4 +1,5 @@
 #include "tests/asphost/AspPageHost.h"
+#include "tests/asphost/AspServerScript.h"
 
 #include "platform/com/ComError.h"
 #include "platform/com/VbConstants.h"
@@ -12,58 +13,6 @@
 
 namespace {
 
-// A VBScript string literal of the text.
-QString literalOf(const QString &text)
-{
-    QString out = QStringLiteral("\"");
-    for (const QChar c : text) {
-        if (c == QLatin1Char('"'))
-            out += QLatin1String("\"\"");
-        else if (c == QLatin1Char('\r'))
-            out += QLatin1String("\" & vbCr & \"");
-        else if (c == QLatin1Char('\n'))
-            out += QLatin1String("\" & vbLf & \"");
-        else
-            out += c;
-    }
-    return out + QLatin1Char('"');
-}
-
-// Script in the forms the engine here parses, meaning the same: an omitted argument is passed
-// as Empty, and "New RegExp" asks the Server object for the RegExp object.
-QString engineForm(QString code)
-{
-    static const QRegularExpression omitted(QStringLiteral(R"(,(?=\s*,))"));
-    return code.replace(omitted, QStringLiteral(", Empty"))
-        .replace(QLatin1String("New RegExp"), QLatin1String("Server.NewRegExp()"));
-}
-
-// The script of a page: code blocks as they stand, HTML and "<%= x %>" as writes.
-QString pageScript(const QString &page)
-{
-    QString text = page;
-    text.remove(QRegularExpression(QStringLiteral(R"(<%@[^%]*%>)")));
-    QString out;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype open = text.indexOf(QLatin1String("<%"), from);
-        const QString html = text.mid(from, open < 0 ? -1 : open - from);
-        if (!html.isEmpty())
-            out += QStringLiteral("Response.Write ") + literalOf(html) + vbCrLf;
-        if (open < 0)
-            break;
-        const qsizetype close = text.indexOf(QLatin1String("%>"), open);
-        if (close < 0)
-            break;
-        QString code = text.mid(open + 2, close - open - 2);
-        if (code.trimmed().startsWith(QLatin1Char('=')))
-            code = QStringLiteral("Response.Write(") + code.trimmed().mid(1) + QLatin1Char(')');
-        out += code + vbCrLf;
-        from = close + 2;
-    }
-    return engineForm(out);
-}
-
 // The code of a global.asa's server script blocks.
 QString globalScript(const QString &text)
 {
@@ -73,7 +22,7 @@ QString globalScript(const QString &text)
     QString out;
     for (auto it = block.globalMatch(text); it.hasNext();)
         out += it.next().captured(1) + vbCrLf;
-    return engineForm(out);
+    return asp::engineForm(out);
 }
 
 QString describe(const ScriptError &e)
@@ -129,7 +78,7 @@ QString AspPageHost::withIncludes(const QString &text, const QString &folder, in
 
 QString AspPageHost::program(const QString &page) const
 {
-    return pageScript(withIncludes(fileText(page), QFileInfo(page).path(), 0));
+    return asp::serverScript(withIncludes(fileText(page), QFileInfo(page).path(), 0)).script;
 }
 
 AspPageHost::Result AspPageHost::run(const QString &page, const Values &query, const Values &form)

@@ -19,6 +19,7 @@
 #pragma once
 
 #include "tests/generator/schema/SchemaFixture.h"
+#include "tests/asphost/AspServerScript.h"
 
 #include "generator/builtin/LoadBuiltInTemplates.h"
 #include "generator/core/modGlobals.h"
@@ -34,20 +35,12 @@
 #include <QMap>
 #include <QRegularExpression>
 
-// Generated script in forms the script engine here parses, meaning the same: an omitted
-// argument ("rst.Open cmd, , 0, 1") is passed as Empty, and "New RegExp" asks the page's Server
-// object for the RegExp object.
-inline QString engineForm(QString code)
-{
-    static const QRegularExpression omitted(QStringLiteral(R"(,(?=\s*,))"));
-    return code.replace(omitted, QStringLiteral(", Empty"))
-        .replace(QLatin1String("New RegExp"), QLatin1String("Server.NewRegExp()"));
-}
+using asp::engineForm;
 
 // The page with every server-side include replaced by the generated file it names.
 inline QString withIncludes(const QString &page, const QMap<QString, QString> &site, int depth = 0)
 {
-    static const QRegularExpression include(QStringLiteral(R"re(<!--#INCLUDE FILE="([^"]+)" -->)re"));
+    static const QRegularExpression include(QStringLiteral("<!--#INCLUDE FILE=\"([^\"]+)\" -->"));
     QString out;
     qsizetype from = 0;
     for (auto it = include.globalMatch(page); it.hasNext();) {
@@ -62,40 +55,12 @@ inline QString withIncludes(const QString &page, const QMap<QString, QString> &s
     return out + page.mid(from);
 }
 
-// A VBScript text literal of the HTML run.
-inline QString literalOf(const QString &html)
-{
-    return QLatin1Char('"') + QString(html).replace(QLatin1Char('"'), QLatin1String("\"\""))
-               .replace(QLatin1String("\r\n"), QLatin1String("\" & vbCrLf & \"")) + QLatin1Char('"');
-}
-
-// The program the web server compiles for the page: code blocks as they stand, each HTML run as a
-// write of its text, "<%= x %>" (or "<% = x %>") as a write of x, the language directive left
-// out, in the forms the script engine here parses.
+// The program the web server compiles for the page, which must close every server block.
 inline QString serverScript(const QString &page)
 {
-    QString text = page;
-    text.remove(QRegularExpression(QStringLiteral(R"(<%@[^%]*%>)")));
-    QString out;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype open = text.indexOf(QLatin1String("<%"), from);
-        const QString html = text.mid(from, open < 0 ? -1 : open - from);
-        if (!html.isEmpty())
-            out += QStringLiteral("Response.Write ") + literalOf(html) + vbCrLf;
-        if (open < 0)
-            break;
-        const qsizetype close = text.indexOf(QLatin1String("%>"), open);
-        EXPECT_GE(close, 0) << "a server block is not closed";
-        if (close < 0)
-            break;
-        QString code = text.mid(open + 2, close - open - 2);
-        if (code.trimmed().startsWith(QLatin1Char('=')))
-            code = QStringLiteral("Response.Write(") + code.trimmed().mid(1) + QLatin1Char(')');
-        out += code + vbCrLf;
-        from = close + 2;
-    }
-    return engineForm(out);
+    const asp::ServerScript out = asp::serverScript(page);
+    EXPECT_FALSE(out.unclosedBlock) << "a server block is not closed";
+    return out.script;
 }
 
 class AspSiteTest : public SchemaTest

@@ -3,6 +3,7 @@
 #include "generator/engine/Generator.h"
 
 #include "generator/core/UIDataLayer.h"
+#include "generator/core/SqlDialect.h"
 #include "generator/core/UILogicLayer.h"
 #include "generator/core/modGlobals.h"
 #include "generator/core/modKavoGenGeneral.h"
@@ -175,6 +176,10 @@ QString Generator::RenderConnectionsXML()
             out += valueLine(QStringLiteral("ConnectionType"), EncodeParameterValue(rs.field(QStringLiteral("ConnectionType"))));
             out += valueLine(QStringLiteral("ConnectionProviderName"),
                              EncodeParameterValue(GetProviderName(connectionString)));
+            // Whether the database reads a backslash in a text as an escape: the generated SQL
+            // encoding then doubles backslashes as well as quotes.
+            out += valueLine(QStringLiteral("SQLBackslashEscapes"),
+                             SqlDialect::of(connectionString).backslashEscapes ? QStringLiteral("True") : QStringLiteral("False"));
             out += QStringLiteral("</Connection>") + vbCrLf;
         }
         out += QStringLiteral("</Connections>") + vbCrLf;

@@ -23,6 +23,11 @@ Table *Column::Parent() const
     return m_parent;
 }
 
+SqlDialect Column::sqlDialect() const
+{
+    return m_parent ? m_parent->sqlDialect() : SqlDialect();
+}
+
 void Column::setParentTable(Table *table)
 {
     m_parent = table;
@@ -35,7 +40,7 @@ QString Column::CompressedColumnName() const
 
 QString Column::SQLEncodedColumnName() const
 {
-    return SQLEncodeName(m_columnName);
+    return sqlDialect().encodeName(m_columnName);
 }
 
 QString Column::FieldDelimiter() const
@@ -172,15 +177,18 @@ Column::Lookup Column::readLookup(const QString &ProjectName) const
     // Null fields read as empty texts.
     lookup.dataSource = row->dataSource.toString();
     lookup.relatedTable = row->relatedTable.toString();
-    lookup.sqlEncodedRelatedTable = doc::sqlEncodedQualifiedName(lookup.relatedTable.toString());
-    lookup.relatedColumn = row->relatedColumn.toString();
-    lookup.sqlEncodedRelatedColumn = SQLEncodeName(lookup.relatedColumn);
-    lookup.displayColumn = row->displayColumn.toString();
-    lookup.sqlEncodedDisplayColumn = SQLEncodeName(lookup.displayColumn);
     lookup.connectionName = row->connectionName.toString();
     lookup.connectionString = row->connectionString.toString();
     lookup.connectionType = row->connectionType.toString();
-    lookup.parameterColumn = SQLEncodeName(Variant(row->relatedParameterColumn.toString()));
+    // The look-up's names are quoted as the look-up's own connection's database reads them.
+    const SqlDialect lookupDialect = SqlDialect::of(lookup.connectionString.toString());
+    lookup.sqlEncodedRelatedTable = lookupDialect.encodeQualifiedName(lookup.relatedTable.toString());
+    lookup.relatedColumn = row->relatedColumn.toString();
+    lookup.sqlEncodedRelatedColumn = lookupDialect.encodeName(lookup.relatedColumn);
+    lookup.displayColumn = row->displayColumn.toString();
+    lookup.sqlEncodedDisplayColumn = lookupDialect.encodeName(lookup.displayColumn);
+    const QString parameterColumn = row->relatedParameterColumn.toString();
+    lookup.parameterColumn = parameterColumn.isEmpty() ? QString() : lookupDialect.encodeName(parameterColumn);
     lookup.parameterValue = row->relatedParameterValue.toString();
     return lookup;
 }

@@ -3,6 +3,7 @@
 // these members by name, so their names are part of the scripts' interface.
 #pragma once
 
+#include "generator/core/SqlDialect.h"
 #include "generator/schema/ColumnDetails.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/Variant.h"
@@ -94,6 +95,8 @@ public:
 
     QString CompressedColumnName() const;
     QString SQLEncodedColumnName() const;
+    // How the database of the column's table quotes names (brackets without a table).
+    SqlDialect sqlDialect() const;
     QString FieldDelimiter() const;
     QString SafeColumnName() const;
     Variant SQLNonAliasedColumnName() const { return m_sqlColumnFullName; }

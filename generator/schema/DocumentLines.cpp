@@ -47,13 +47,6 @@ QString templateAttributeElement(const QString &templateFileName, const QString 
     return MakeXMLName(templateFileName) + QLatin1String("--a--") + attributeName;
 }
 
-QString sqlEncodedQualifiedName(const QString &storedName)
-{
-    const QString owner = GetOwnerName(storedName);
-    const QString object = SQLEncodeName(GetObjectName(storedName));
-    return owner.isEmpty() ? object : SQLEncodeName(owner) + QLatin1Char('.') + object;
-}
-
 QString htmlText(const QString &text)
 {
     QString out;

@@ -24,9 +24,6 @@ QString spacer(const QString &compressedName);
 // The element name of a template's attribute: the template file name's element form, "--a--"
 // and the attribute name (templates write it as "Template." and the attribute name).
 QString templateAttributeElement(const QString &templateFileName, const QString &attributeName);
-// The owner part and the object part each SQL-encoded, joined by "."; just the object part
-// encoded when the name has no owner.
-QString sqlEncodedQualifiedName(const QString &storedName);
 
 // The safe forms of a text from outside (a database's names, a user's descriptions) that
 // templates write into generated code. Plain names (letters, digits, "_" and blanks) are their

@@ -80,12 +80,12 @@ QString Table::CompressedTableName() const
 
 QString Table::SQLEncodedTableName() const
 {
-    return SQLEncodeName(TableName());
+    return sqlDialect().encodeName(TableName());
 }
 
 QString Table::SQLEncodedQualifiedTableName() const
 {
-    return SQLEncodeName(m_storedName);
+    return sqlDialect().encodeQualifiedName(m_storedName.toString());
 }
 
 QString Table::SQLQueryText() const

@@ -6,6 +6,7 @@
 // Create tables with std::make_shared: the script host keeps the table it last exposed alive.
 #pragma once
 
+#include "generator/core/SqlDialect.h"
 #include "generator/schema/Columns.h"
 #include "generator/schema/Hierarchys.h"
 #include "generator/schema/Indexs.h"
@@ -91,6 +92,8 @@ public:
     QString SQLEncodedTableName() const;
     // The whole stored name SQL-encoded as one name (the element encodes owner and name apart).
     QString SQLEncodedQualifiedTableName() const;
+    // How the database of the table's connection quotes names and reads texts.
+    SqlDialect sqlDialect() const { return SqlDialect::of(m_connectionString.toString()); }
     // The statement of a stored query and its clauses; "" for other objects.
     QString SQLQueryText() const;
     QString SQLQuery_Select() const;

@@ -1,5 +1,6 @@
 // The name forms of the repository functions and the SQL Server type names of ADO type codes.
 #include "generator/core/DecodeDBType.h"
+#include "generator/core/SqlDialect.h"
 #include "generator/core/modKavoExtGeneral.h"
 #include "generator/core/modKavoGenGeneral.h"
 #include "platform/com/ComError.h"
@@ -34,6 +35,31 @@ TEST(NameForms, DeleteSpacesProperCaseAndXmlNames)
     EXPECT_EQ(SQLQuote(Variant::null()), "");
     EXPECT_EQ(SQLQuote("O'Brien"), "O''Brien");
     EXPECT_EQ(KavoExtSQLEncode("''"), "''''");
+}
+
+// Names are quoted and texts encoded as the database a connection string names reads them.
+TEST(NameForms, SqlDialectOfAConnection)
+{
+    struct Case { const char *connection; const char *table; const char *column; bool backslashes; };
+    const Case cases[] = {
+        {"Driver={PostgreSQL Unicode};Server=h;Database=d", "\"public\".\"Film \"\"Q\"\"\"", "\"password\"", false},
+        {"Provider=MSDASQL;Driver={MariaDB ODBC 3.1 Driver};Server=h", "`public`.`Film \"Q\"`", "`password`", true},
+        {"Driver=MySQL ODBC 8.0 Unicode Driver;Server=h", "`public`.`Film \"Q\"`", "`password`", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.connection);
+        const SqlDialect dialect = SqlDialect::of(QString::fromUtf8(c.connection));
+        EXPECT_EQ(dialect.encodeQualifiedName(QStringLiteral("public.Film \"Q\"")), QString::fromUtf8(c.table));
+        EXPECT_EQ(dialect.encodeName(QStringLiteral("password")), QString::fromUtf8(c.column));
+        EXPECT_EQ(dialect.backslashEscapes, c.backslashes);
+    }
+    EXPECT_EQ(SqlDialect::of(QStringLiteral("Driver={MariaDB};Server=h")).encodeName(QString(QChar(0x60)) + "x"),
+              QString(QChar(0x60)) + QChar(0x60) + QChar(0x60) + "x" + QChar(0x60));
+    for (const char *bracketed : {"Provider=SQLite;Data Source=a.db", "Provider=SQLOLEDB.1;Data Source=srv", "DSN=Shop", ""}) {
+        const SqlDialect dialect = SqlDialect::of(QString::fromUtf8(bracketed));
+        EXPECT_EQ(dialect.nameOpen, QLatin1Char('[')) << bracketed;
+        EXPECT_FALSE(dialect.backslashEscapes) << bracketed;
+    }
 }
 
 TEST(NameForms, DecodeDBType)

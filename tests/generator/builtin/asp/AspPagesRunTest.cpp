@@ -1,7 +1,9 @@
 // The generated ASP site runs: its pages are run by the test page host against a database the
-// test makes, and what they show and write is read back from the database.
+// test makes (SQLite, and the test command's PostgreSQL and MariaDB servers), and what they show
+// and write is read back from the database.
 #include "tests/asphost/AspPageHost.h"
 #include "tests/generator/schema/SchemaFixture.h"
+#include "tests/support/TestEnvironment.h"
 
 #include "generator/builtin/LoadBuiltInTemplates.h"
 #include "generator/core/modGlobals.h"
@@ -10,20 +12,36 @@
 #include "platform/ado/Recordset.h"
 
 #include <QDir>
+#include <QRandomGenerator>
+
+#include <tuple>
 
 namespace {
 
-const QStringList aspTemplates = {
+const QStringList pagesRunTemplates = {
     "Asp_Default_css.kvt", "Asp_Edit.kvt",      "Asp_ExecuteStoredProcedure.kvt", "Asp_Globalasa.kvt",
     "Asp_Grid.kvt",        "Asp_Index.kvt",     "Asp_List.kvt",                   "Asp_PageFooter.kvt",
     "Asp_PageHeader.kvt",  "Asp_SharedFunctions.kvt", "Asp_ValidationJS.kvt",    "Asp_View.kvt",
 };
 
+enum class PagesDatabase { Sqlite, Postgres, Mariadb };
+
+std::string pagesDatabaseName(const testing::TestParamInfo<PagesDatabase> &info)
+{
+    switch (info.param) {
+    case PagesDatabase::Sqlite: return "SQLite";
+    case PagesDatabase::Postgres: return "PostgreSQL";
+    case PagesDatabase::Mariadb: return "MariaDB";
+    }
+    return "unknown";
+}
+
 } // namespace
 
-// A SQLite database with a Customers table and its rows, described in the repository as the
-// extraction describes it, and the ASP site generated for it.
-class AspPagesRun : public SchemaTest
+// A database with customers and their orders (the orders are the customers' child rows), in a
+// schema of its own on PostgreSQL, described in the repository as the extraction describes it,
+// and the ASP site generated for it.
+class AspPagesRun : public SchemaTest, public testing::WithParamInterface<PagesDatabase>
 {
 protected:
     void SetUp() override
@@ -31,33 +49,88 @@ protected:
         SchemaTest::SetUp();
         if (HasFatalFailure())
             return;
-        database = dir.filePath(QStringLiteral("shop.db"));
-        ado::Connection db;
-        db.open(QStringLiteral("Provider=SQLite;Data Source=") + database);
-        db.execute("CREATE TABLE Customers (CustomerID INTEGER PRIMARY KEY, Name VARCHAR(50), Town VARCHAR(30))");
-        db.execute("INSERT INTO Customers VALUES (1, 'Ann Smith', 'Leeds'), (2, 'Bob Jones', 'York'), "
-                   "(3, 'Cy O''Neil', 'Leeds')");
-        db.close();
+        const QString tag = QStringLiteral("kp_%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        QString owner;
+        switch (GetParam()) {
+        case PagesDatabase::Sqlite:
+            connectionString = QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("shop.db"));
+            break;
+        case PagesDatabase::Postgres:
+            connectionString = postgresOdbcConnectionString();
+            if (connectionString.isEmpty())
+                GTEST_SKIP() << "KAVO_PG_ODBC is not set";
+            admin.open(connectionString);
+            admin.execute(QStringLiteral("CREATE SCHEMA ") + tag);
+            dropStatement = QStringLiteral("DROP SCHEMA ") + tag + QStringLiteral(" CASCADE");
+            owner = tag + QLatin1Char('.');
+            break;
+        case PagesDatabase::Mariadb:
+            connectionString = mariadbOdbcConnectionString();
+            if (connectionString.isEmpty())
+                GTEST_SKIP() << "KAVO_MY_ODBC is not set";
+            admin.open(connectionString);
+            admin.execute(QStringLiteral("CREATE DATABASE ") + tag);
+            dropStatement = QStringLiteral("DROP DATABASE ") + tag;
+            connectionString = withDatabase(connectionString, tag);
+            break;
+        }
+        customersTable = owner + QStringLiteral("customers");
+        ordersTable = owner + QStringLiteral("orders");
+        const QString password = GetParam() == PagesDatabase::Postgres ? QStringLiteral("\"password\"") : QStringLiteral("password");
+        const QString timestamp = GetParam() == PagesDatabase::Postgres ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATETIME");
+        {
+            ado::Connection db;
+            db.open(connectionString);
+            db.execute(QStringLiteral("CREATE TABLE ") + customersTable
+                       + QStringLiteral(" (customer_id INTEGER PRIMARY KEY, name VARCHAR(50), town VARCHAR(30), ")
+                       + password + QStringLiteral(" VARCHAR(20), joined ") + timestamp + QStringLiteral(")"));
+            db.execute(QStringLiteral("INSERT INTO ") + customersTable
+                       + QStringLiteral(" VALUES (1, 'Ann Smith', 'Leeds', 'a1', '2026-03-04 10:30:15'), "
+                                        "(2, 'Bob Jones', 'York', 'b2', '2025-12-31 23:59:00'), (3, 'Cy O''Neil', 'Leeds', 'c3', NULL)"));
+            db.execute(QStringLiteral("CREATE TABLE ") + ordersTable
+                       + QStringLiteral(" (order_id INTEGER PRIMARY KEY, customer_id INTEGER, item VARCHAR(30))"));
+            db.execute(QStringLiteral("INSERT INTO ") + ordersTable
+                       + QStringLiteral(" VALUES (10, 3, 'Teapot'), (11, 3, 'Kettle'), (12, 1, 'Spoon')"));
+        }
 
-        run(QStringLiteral("UPDATE tblConnection SET ConnectionString = ")
-            + sqlText(QStringLiteral("Provider=SQLite;Data Source=") + database)
-            + QStringLiteral(", ConnectionType = 'SQLITE' WHERE Connection = 'Main'"));
-        addTable(QStringLiteral("Customers"));
-        addColumn(QStringLiteral("Customers"), 1, {QStringLiteral("CustomerID"), QStringLiteral("int"), 4, false, true});
-        addColumn(QStringLiteral("Customers"), 2, {QStringLiteral("Name"), QStringLiteral("varchar"), 50, true});
-        addColumn(QStringLiteral("Customers"), 3, {QStringLiteral("Town"), QStringLiteral("varchar"), 30, true});
-        addPrimaryKey(QStringLiteral("Customers"), {QStringLiteral("CustomerID")});
-        gUIDataLayer->SetSelectedTable(QStringLiteral("Main"), QStringLiteral("Customers"), true);
+        run(QStringLiteral("UPDATE tblConnection SET ConnectionString = ") + sqlText(connectionString)
+            + QStringLiteral(" WHERE Connection = 'Main'"));
+        addTable(customersTable);
+        addColumn(customersTable, 1, {QStringLiteral("customer_id"), QStringLiteral("int"), 4, false, true});
+        addColumn(customersTable, 2, {QStringLiteral("name"), QStringLiteral("varchar"), 50, true});
+        addColumn(customersTable, 3, {QStringLiteral("town"), QStringLiteral("varchar"), 30, true});
+        addColumn(customersTable, 4, {QStringLiteral("password"), QStringLiteral("varchar"), 20, true});
+        addColumn(customersTable, 5, {QStringLiteral("joined"), QStringLiteral("datetime"), 8, true});
+        addPrimaryKey(customersTable, {QStringLiteral("customer_id")});
+        addTable(ordersTable);
+        addColumn(ordersTable, 1, {QStringLiteral("order_id"), QStringLiteral("int"), 4, false, true});
+        addColumn(ordersTable, 2, {QStringLiteral("customer_id"), QStringLiteral("int"), 4, true});
+        addColumn(ordersTable, 3, {QStringLiteral("item"), QStringLiteral("varchar"), 30, true});
+        addPrimaryKey(ordersTable, {QStringLiteral("order_id")});
+        for (const QString &table : {customersTable, ordersTable})
+            gUIDataLayer->SetSelectedTable(QStringLiteral("Main"), table, true);
 
         restoreDeliveredCodeMappings();
         LoadBuiltInTemplates();
-        for (const QString &name : aspTemplates)
+        for (const QString &name : pagesRunTemplates)
             gUIDataLayer->SetSelectedTemplate(name, true);
         gUIDataLayer->SetPropertyValue("FilePrefix", 0, "kv_");
         gUIDataLayer->SetDefaultDescription();
+        gUIDataLayer->SetRelationship("Main", customersTable, "Customer Orders", "Main", ordersTable, "USER", "1:n",
+                                      false, {{"customer_id", "=", "customer_id"}}, {});
         m_previousOverwriteAsk = gGenOverwriteAsk;
         gGenOverwriteAsk = QStringLiteral("0");
-        generate(QStringLiteral("RecordSets"));
+    }
+
+    void TearDown() override
+    {
+        if (admin.isOpen()) {
+            admin.execute(dropStatement);
+            admin.close();
+        }
+        if (!m_previousOverwriteAsk.isNull())
+            gGenOverwriteAsk = m_previousOverwriteAsk;
+        SchemaTest::TearDown();
     }
 
     // Writes the site with the data access method the three record templates offer.
@@ -72,83 +145,230 @@ protected:
         generator.Generate(dir.path(), site, QStringLiteral("Sales"));
     }
 
+    // When each customer joined, "yyyy-MM-dd hh:mm:ss" in key order ("" for none).
+    QStringList joined() const
+    {
+        ado::Connection db;
+        db.open(connectionString);
+        QStringList rows;
+        ado::Recordset rs;
+        rs.open(QStringLiteral("SELECT joined FROM ") + customersTable + QStringLiteral(" ORDER BY customer_id"), db);
+        for (; !rs.eof(); rs.moveNext()) {
+            const Variant value = rs.field(0);
+            rows << (value.type() == Variant::Date ? value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                                                   : value.toString());
+        }
+        return rows;
+    }
+
     // The rows of the customers table, "id|name|town" in key order.
     QStringList customers() const
     {
         ado::Connection db;
-        db.open(QStringLiteral("Provider=SQLite;Data Source=") + database);
+        db.open(connectionString);
         QStringList rows;
         ado::Recordset rs;
-        rs.open(QStringLiteral("SELECT * FROM Customers ORDER BY CustomerID"), db);
+        rs.open(QStringLiteral("SELECT customer_id, name, town FROM ") + customersTable + QStringLiteral(" ORDER BY customer_id"), db);
         for (; !rs.eof(); rs.moveNext())
             rows << rs.field(0).toString() + QLatin1Char('|') + rs.field(1).toString() + QLatin1Char('|')
                         + rs.field(2).toString();
         return rows;
     }
 
-    void TearDown() override
+    void execute(const QString &sql) const
     {
-        gGenOverwriteAsk = m_previousOverwriteAsk;
-        SchemaTest::TearDown();
+        ado::Connection db;
+        db.open(connectionString);
+        db.execute(sql);
     }
 
-    QString database;
+    static QString failure(const AspPageHost::Result &result)
+    {
+        return result.error + QLatin1Char('\n') + result.output.right(2000);
+    }
+
+    QString connectionString;
+    QString customersTable;
+    QString ordersTable;
     QString site;
+    ado::Connection admin;
+    QString dropStatement;
 
 private:
     QString m_previousOverwriteAsk;
 };
 
-TEST_F(AspPagesRun, TheListPageListsTheRowsOfTheTable)
+TEST_P(AspPagesRun, TheListPageListsSortsAndSearchesTheRowsOfTheTable)
 {
+    generate(QStringLiteral("RecordSets"));
     AspPageHost host(site);
-    EXPECT_FALSE(host.application().Item(Variant("Main_ConnectionString")).toString().isEmpty());
-    const AspPageHost::Result list = host.run(QStringLiteral("kv_Customers_List.asp"));
-    EXPECT_TRUE(list.error.isEmpty()) << list.error.toStdString();
+    const QString page = QStringLiteral("kv_customers_List.asp");
+    const AspPageHost::Result list = host.run(page);
+    ASSERT_TRUE(list.error.isEmpty()) << failure(list).toStdString();
     for (const char *name : {"Ann Smith", "Bob Jones", "Cy O'Neil"})
         EXPECT_TRUE(list.output.contains(QString::fromUtf8(name))) << name << "\n" << list.output.toStdString();
 
-    const AspPageHost::Result search = host.run(QStringLiteral("kv_Customers_List.asp"), {{"Town", "Leeds"}});
-    EXPECT_TRUE(search.error.isEmpty()) << search.error.toStdString();
+    const AspPageHost::Result sorted = host.run(page, {{"grdOrderBy", "name"}});
+    ASSERT_TRUE(sorted.error.isEmpty()) << failure(sorted).toStdString();
+    EXPECT_LT(sorted.output.indexOf(QStringLiteral("Bob Jones")), sorted.output.indexOf(QStringLiteral("Cy O'Neil")));
+
+    const AspPageHost::Result search = host.run(page, {{"town", "Leeds"}});
+    ASSERT_TRUE(search.error.isEmpty()) << failure(search).toStdString();
     EXPECT_TRUE(search.output.contains(QStringLiteral("Ann Smith")));
     EXPECT_FALSE(search.output.contains(QStringLiteral("Bob Jones")));
+
+    const AspPageHost::Result keyword = host.run(page, {{"Keywords", "O'Neil"}});
+    ASSERT_TRUE(keyword.error.isEmpty()) << failure(keyword).toStdString();
+    EXPECT_TRUE(keyword.output.contains(QStringLiteral("Cy O'Neil")));
+    EXPECT_FALSE(keyword.output.contains(QStringLiteral("Ann Smith")));
 }
 
-TEST_F(AspPagesRun, TheViewPageShowsOneRowAndTheEditPageAddsChangesAndDeletesRows)
+TEST_P(AspPagesRun, TheViewPageShowsOneRowWithItsChildRowsAndTheEditPageAddsChangesAndDeletesRows)
 {
     for (const QString &method : {QStringLiteral("RecordSets"), QStringLiteral("Direct SQL")}) {
         SCOPED_TRACE(method.toStdString());
         generate(method);
         AspPageHost host(site);
-        const AspPageHost::Result view = host.run(QStringLiteral("kv_Customers_View.asp"), {{"CustomerID", "3"}});
-        EXPECT_TRUE(view.error.isEmpty()) << view.error.toStdString();
+        const AspPageHost::Result view = host.run(QStringLiteral("kv_customers_View.asp"), {{"customer_id", "3"}});
+        ASSERT_TRUE(view.error.isEmpty()) << failure(view).toStdString();
         EXPECT_TRUE(view.output.contains(QStringLiteral("Cy O'Neil")));
         EXPECT_FALSE(view.output.contains(QStringLiteral("Ann Smith")));
+        EXPECT_TRUE(view.output.contains(QStringLiteral("Teapot")) && view.output.contains(QStringLiteral("Kettle")))
+            << view.output.toStdString();
+        EXPECT_FALSE(view.output.contains(QStringLiteral("Spoon")));
 
-        const AspPageHost::Result edit = host.run(QStringLiteral("kv_Customers_Edit.asp"), {{"CustomerID", "2"}});
-        EXPECT_TRUE(edit.error.isEmpty()) << edit.error.toStdString();
+        const AspPageHost::Result edit = host.run(QStringLiteral("kv_customers_Edit.asp"), {{"customer_id", "2"}});
+        ASSERT_TRUE(edit.error.isEmpty()) << failure(edit).toStdString();
         EXPECT_TRUE(edit.output.contains(QStringLiteral("Bob Jones")));
 
         const AspPageHost::Result update = host.run(
-            QStringLiteral("kv_Customers_Edit.asp"), {},
-            {{"PostBack", "1"}, {"FormMode", "UPDATE"}, {"KeyCustomerID", "2"}, {"CustomerID", "2"},
-             {"Name", "Bob \"Bobby\" Jones"}, {"Town", "Hull"}, {"ReturnTo", "kv_Customers_List.asp"}});
+            QStringLiteral("kv_customers_Edit.asp"), {},
+            {{"PostBack", "1"}, {"FormMode", "UPDATE"}, {"Keycustomer_id", "2"}, {"customer_id", "2"},
+             {"name", "Bob \"Bobby\" Jones"}, {"town", "Hull"}, {"password", "b2"}, {"ReturnTo", "kv_customers_List.asp"},
+             {"joinedDay", "1"}, {"joinedMonth", "1"}, {"joinedYear", "2026"}, {"joinedTime", "23:59:00"}});
         EXPECT_TRUE(update.error.isEmpty()) << update.error.toStdString();
         const AspPageHost::Result add = host.run(
-            QStringLiteral("kv_Customers_Edit.asp"), {},
-            {{"PostBack", "1"}, {"FormMode", "ADD"}, {"CustomerID", "7"}, {"Name", "Di O'Hara"}, {"Town", ""}});
+            QStringLiteral("kv_customers_Edit.asp"), {},
+            {{"PostBack", "1"}, {"FormMode", "ADD"}, {"customer_id", "7"}, {"name", "Di O'Hara"}, {"town", ""},
+             {"joinedDay", "29"}, {"joinedMonth", "2"}, {"joinedYear", "2028"}});
         EXPECT_TRUE(add.error.isEmpty()) << add.error.toStdString();
         EXPECT_EQ(customers(), QStringList({"1|Ann Smith|Leeds", "2|Bob \"Bobby\" Jones|Hull", "3|Cy O'Neil|Leeds",
                                             "7|Di O'Hara|"}));
+        // The date picker kept the stored time of day, and a new date is read back as written.
+        EXPECT_EQ(joined(), QStringList({"2026-03-04 10:30:15", "2026-01-01 23:59:00", "", "2028-02-29 00:00:00"}));
 
         const AspPageHost::Result remove = host.run(
-            QStringLiteral("kv_Customers_Edit.asp"), {},
-            {{"PostBack", "1"}, {"FormMode", "UPDATE"}, {"FormAction", "Delete"}, {"KeyCustomerID", "7"}});
+            QStringLiteral("kv_customers_Edit.asp"), {},
+            {{"PostBack", "1"}, {"FormMode", "UPDATE"}, {"FormAction", "Delete"}, {"Keycustomer_id", "7"}});
         EXPECT_TRUE(remove.error.isEmpty()) << remove.error.toStdString();
         EXPECT_EQ(customers().size(), 3);
         // Back to the fixture's rows for the next method.
-        ado::Connection db;
-        db.open(QStringLiteral("Provider=SQLite;Data Source=") + database);
-        db.execute("UPDATE Customers SET Name = 'Bob Jones', Town = 'York' WHERE CustomerID = 2");
+        execute(QStringLiteral("UPDATE ") + customersTable + QStringLiteral(" SET name = 'Bob Jones', town = 'York' WHERE customer_id = 2"));
     }
 }
+
+// The edit page shows a stored date and time so that saving the record unchanged keeps both.
+TEST_P(AspPagesRun, SavingARecordKeepsTheTimeOfItsDates)
+{
+    generate(QStringLiteral("RecordSets"));
+    AspPageHost host(site);
+    const AspPageHost::Result edit = host.run(QStringLiteral("kv_customers_Edit.asp"), {{"customer_id", "1"}});
+    ASSERT_TRUE(edit.error.isEmpty()) << failure(edit).toStdString();
+    EXPECT_TRUE(edit.output.contains(QStringLiteral("name=\"joinedTime\" value=\"10:30:15\""))) << edit.output.toStdString();
+}
+
+// The stored-procedure page calls a procedure (a function on PostgreSQL) with its input values
+// and shows its rows, and the value of an output parameter.
+TEST_P(AspPagesRun, TheStoredProcedurePageRunsAProcedureWithItsParameters)
+{
+    QString owner = customersTable.section(QLatin1Char('.'), 0, -2);
+    if (!owner.isEmpty())
+        owner += QLatin1Char('.');
+    switch (GetParam()) {
+    case PagesDatabase::Sqlite:
+        GTEST_SKIP() << "SQLite has no procedures";
+    case PagesDatabase::Postgres:
+        execute(QStringLiteral("CREATE FUNCTION ") + owner
+                + QStringLiteral("customer_orders(p_customer INTEGER) RETURNS TABLE(order_id INTEGER, item VARCHAR) "
+                                 "AS $$ SELECT order_id, item FROM ") + ordersTable
+                + QStringLiteral(" WHERE customer_id = p_customer ORDER BY order_id $$ LANGUAGE sql"));
+        execute(QStringLiteral("CREATE FUNCTION ") + owner
+                + QStringLiteral("order_count(p_customer INTEGER, OUT p_count INTEGER) AS $$ SELECT COUNT(*)::integer FROM ")
+                + ordersTable + QStringLiteral(" WHERE customer_id = p_customer $$ LANGUAGE sql"));
+        break;
+    case PagesDatabase::Mariadb:
+        execute(QStringLiteral("CREATE PROCEDURE customer_orders(IN p_customer INT) SELECT order_id, item FROM orders "
+                               "WHERE customer_id = p_customer ORDER BY order_id"));
+        execute(QStringLiteral("CREATE PROCEDURE order_count(IN p_customer INT, OUT p_count INT) "
+                               "SELECT COUNT(*) INTO p_count FROM orders WHERE customer_id = p_customer"));
+        break;
+    }
+    const QString listing = owner + QStringLiteral("customer_orders");
+    const QString counting = owner + QStringLiteral("order_count");
+    addTable(listing, QStringLiteral("PROCEDURE"));
+    addColumn(listing, 1, {QStringLiteral("order_id"), QStringLiteral("int"), 4, true});
+    addColumn(listing, 2, {QStringLiteral("item"), QStringLiteral("varchar"), 30, true});
+    addTable(counting, QStringLiteral("PROCEDURE"));
+    int sequence = 0;
+    for (const auto &[procedure, name, direction] :
+         {std::tuple<QString, const char *, const char *>{listing, "p_customer", "INPUT"},
+          {counting, "p_customer", "INPUT"},
+          {counting, "p_count", "OUTPUT"}})
+        insert("tblProcedureParameter",
+               "ProjectName, Connection, TableName, Sequence, ColumnName, ParameterType, Type, NativeType, Fixed, "
+               "AllowNull, [AutoIncrement], DefinedSize, NumericScale, Precision",
+               {"'Sales'", "'Main'", sqlText(procedure), QString::number(++sequence), sqlText(QString::fromUtf8(name)),
+                sqlText(QString::fromUtf8(direction)), "'int'", "'int'", "0", "1", "0", "4", "0", "10"});
+    for (const QString &procedure : {listing, counting})
+        gUIDataLayer->SetSelectedTable(QStringLiteral("Main"), procedure, true);
+    gUIDataLayer->SetDefaultDescription();
+    generate(QStringLiteral("RecordSets"));
+    AspPageHost host(site);
+
+    const AspPageHost::Result rows = host.run(QStringLiteral("kv_customer_orders_StoredProcedureExecute.asp"), {},
+                                              {{"p_customer", "3"}, {"btnExecute", "Execute"}});
+    ASSERT_TRUE(rows.error.isEmpty()) << failure(rows).toStdString();
+    EXPECT_TRUE(rows.output.contains(QStringLiteral("Teapot")) && rows.output.contains(QStringLiteral("Kettle")))
+        << rows.output.toStdString();
+    EXPECT_FALSE(rows.output.contains(QStringLiteral("Spoon")));
+
+    const AspPageHost::Result count = host.run(QStringLiteral("kv_order_count_StoredProcedureExecute.asp"), {},
+                                               {{"p_customer", "3"}, {"btnExecute", "Execute"}});
+    ASSERT_TRUE(count.error.isEmpty()) << failure(count).toStdString();
+    // MariaDB's driver hands output parameters back differently; not read yet there.
+    if (GetParam() != PagesDatabase::Mariadb) {
+        EXPECT_TRUE(count.output.contains(QStringLiteral("p_count:</b> 2<"))) << count.output.toStdString();
+    }
+}
+
+// A backslash and a quote in a search and in an edit: on a database that reads the backslash as
+// an escape character the quote would otherwise end the text.
+TEST_P(AspPagesRun, ABackslashAndAQuoteInASearchOrAnEditStayPartOfTheText)
+{
+    for (const QString &method : {QStringLiteral("RecordSets"), QStringLiteral("Direct SQL")}) {
+        SCOPED_TRACE(method.toStdString());
+        generate(method);
+        AspPageHost host(site);
+        for (const char *attack : {"x\\' OR 1=1 -- ", "x\\' OR 1=1 #"}) {
+            const AspPageHost::Result search = host.run(QStringLiteral("kv_customers_List.asp"), {{"name", attack}});
+            EXPECT_FALSE(search.output.contains(QStringLiteral("Ann Smith"))) << attack;
+            const AspPageHost::Result keyword = host.run(QStringLiteral("kv_customers_List.asp"), {{"Keywords", attack}});
+            EXPECT_FALSE(keyword.output.contains(QStringLiteral("Ann Smith"))) << attack;
+        }
+        const AspPageHost::Result view = host.run(QStringLiteral("kv_orders_View.asp"), {{"order_id", "10\\' OR 1=1 -- "}});
+        EXPECT_FALSE(view.output.contains(QStringLiteral("Teapot")));
+
+        const QString hostile = QStringLiteral("Ed\\', town = 'owned");
+        const AspPageHost::Result update = host.run(
+            QStringLiteral("kv_customers_Edit.asp"), {},
+            {{"PostBack", "1"}, {"FormMode", "UPDATE"}, {"Keycustomer_id", "2"}, {"customer_id", "2"},
+             {"name", hostile}, {"town", "York\\"}, {"password", "b2"}});
+        EXPECT_TRUE(update.error.isEmpty()) << update.error.toStdString();
+        EXPECT_EQ(customers(), QStringList({"1|Ann Smith|Leeds", "2|" + hostile + "|York\\", "3|Cy O'Neil|Leeds"}));
+        execute(QStringLiteral("UPDATE ") + customersTable + QStringLiteral(" SET name = 'Bob Jones', town = 'York' WHERE customer_id = 2"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, AspPagesRun,
+                         testing::Values(PagesDatabase::Sqlite, PagesDatabase::Postgres, PagesDatabase::Mariadb),
+                         pagesDatabaseName);

@@ -1,0 +1,36 @@
+#include "generator/core/SqlDialect.h"
+
+#include "generator/core/UILogicLayer.h"
+#include "generator/core/modKavoGenGeneral.h"
+#include "platform/ado/ConnectionString.h"
+
+SqlDialect SqlDialect::of(const QString &connectionString)
+{
+    const ado::ConnectionString parsed(connectionString);
+    const QString names = parsed.value(QStringLiteral("Provider")) + QLatin1Char(' ')
+                          + parsed.value(QStringLiteral("Driver"));
+    SqlDialect out;
+    if (names.contains(QLatin1String("postgres"), Qt::CaseInsensitive)) {
+        out.nameOpen = out.nameClose = QLatin1Char('"');
+    } else if (names.contains(QLatin1String("mariadb"), Qt::CaseInsensitive)
+               || names.contains(QLatin1String("mysql"), Qt::CaseInsensitive)) {
+        out.nameOpen = out.nameClose = QChar(0x60);
+        out.backslashEscapes = true;
+    }
+    return out;
+}
+
+QString SqlDialect::encodeName(const Variant &name) const
+{
+    if (nameOpen == QLatin1Char('['))
+        return SQLEncodeName(name);
+    const QString text = name.toString();
+    return nameOpen + QString(text).replace(nameClose, QString(2, nameClose)) + nameClose;
+}
+
+QString SqlDialect::encodeQualifiedName(const QString &storedName) const
+{
+    const QString owner = GetOwnerName(storedName);
+    const QString object = encodeName(GetObjectName(storedName));
+    return owner.isEmpty() ? object : encodeName(owner) + QLatin1Char('.') + object;
+}

@@ -1,0 +1,28 @@
+// How a connection's database reads names and texts in SQL, decided from its connection string
+// when the code is generated: the characters that quote a name and whether a backslash inside a
+// quoted text is an escape character.
+#pragma once
+
+#include "platform/com/Variant.h"
+
+#include <QChar>
+#include <QString>
+
+struct SqlDialect
+{
+    QChar nameOpen = QLatin1Char('[');
+    QChar nameClose = QLatin1Char(']');
+    bool backslashEscapes = false; // MariaDB and MySQL read "\'" inside a text as a quote
+
+    // Brackets where the database takes them (SQL Server, Access, SQLite, and any provider the
+    // string does not name otherwise), double quotes for PostgreSQL, back quotes and backslash
+    // escapes for MariaDB and MySQL, told by the provider or ODBC driver the string names.
+    static SqlDialect of(const QString &connectionString);
+
+    // The name quoted for SQL: in brackets when SQL needs it (a blank, a reserved word, a
+    // character no identifier holds), always quoted where the database folds the case of
+    // unquoted names or does not take brackets. A closing quote inside the name is doubled.
+    QString encodeName(const Variant &name) const;
+    // An owner-qualified stored name ("owner.object") with each part quoted.
+    QString encodeQualifiedName(const QString &storedName) const;
+};

@@ -85,7 +85,11 @@ QString Table::SQLEncodedTableName() const
 
 QString Table::SQLEncodedQualifiedTableName() const
 {
-    return sqlDialect().encodeQualifiedName(m_storedName.toString());
+    // Brackets enclose the stored name whole, as they always did; a database that takes no
+    // brackets gets owner and object quoted apart.
+    const SqlDialect dialect = sqlDialect();
+    return dialect.nameOpen == QLatin1Char('[') ? SQLEncodeName(m_storedName)
+                                                : dialect.encodeQualifiedName(m_storedName.toString());
 }
 
 QString Table::SQLQueryText() const

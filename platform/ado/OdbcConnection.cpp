@@ -81,7 +81,7 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
 {
     OdbcHandle statement = m_session->newStatement();
     auto bound = std::make_unique<OdbcParameters>();
-    bound->bind(statement, parameters);
+    bound->bind(statement, parameters, m_session->writesNarrowOutputs());
     const QString sql = type == adCmdStoredProc ? callText(text, parameters) : text;
     const SQLRETURN rc = SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS);
     if (rc != SQL_NO_DATA)

@@ -2,9 +2,12 @@
 #include "platform/ado/OdbcParameters.h"
 
 #include "platform/ado/OdbcTypes.h"
+#include "platform/ado/TypeTraits.h"
 
 #include <QDateTime>
 
+#include <cmath>
+#include <climits>
 #include <cstring>
 
 namespace ado {
@@ -78,7 +81,7 @@ SQLSMALLINT directionOf(ParameterDirectionEnum direction)
 
 } // namespace
 
-void OdbcParameters::bind(const OdbcHandle &statement, const QList<Parameter> &parameters)
+void OdbcParameters::bind(const OdbcHandle &statement, const QList<Parameter> &parameters, bool narrowOutputs)
 {
     m_slots.clear();
     for (qsizetype i = 0; i < parameters.size(); ++i) {
@@ -90,6 +93,8 @@ void OdbcParameters::bind(const OdbcHandle &statement, const QList<Parameter> &p
         slot->cType = cTypeFor(slot->sqlType);
         const bool sends = slot->direction == adParamInput || slot->direction == adParamInputOutput;
         const bool receives = slot->direction != adParamInput;
+        if (receives && narrowOutputs && slot->cType != SQL_C_BINARY)
+            slot->cType = SQL_C_CHAR;
         const Variant &v = p.value();
         const bool isNull = !sends || v.isNull() || v.isEmpty();
         SQLULEN columnSize = 0;
@@ -117,6 +122,14 @@ void OdbcParameters::bind(const OdbcHandle &statement, const QList<Parameter> &p
                 columnSize = 23;
                 digits = 3;
             }
+            break;
+        }
+        case SQL_C_CHAR: {
+            const QByteArray text = isNull ? QByteArray() : v.toString().toUtf8();
+            const qsizetype bytes = qMax<qsizetype>(text.size(), p.size() > 0 ? qsizetype(p.size()) * 4 : defaultOutputChars);
+            slot->buffer.assign(size_t(bytes + 1), 0);
+            std::memcpy(slot->buffer.data(), text.constData(), size_t(text.size()));
+            columnSize = SQLULEN(qMax<qsizetype>(qMax<qsizetype>(text.size(), qsizetype(p.size())), 1));
             break;
         }
         case SQL_C_BINARY: {
@@ -151,6 +164,7 @@ void OdbcParameters::bind(const OdbcHandle &statement, const QList<Parameter> &p
             columnSize = fixedSizeOfSql(slot->sqlType);
         slot->indicator = isNull ? SQL_NULL_DATA
                         : slot->cType == SQL_C_WCHAR ? SQLLEN(wcslenOf(slot->buffer) * sizeof(SQLWCHAR))
+                        : slot->cType == SQL_C_CHAR ? SQLLEN(std::strlen(slot->buffer.data()))
                         : SQLLEN(slot->buffer.size());
         statement.check(SQLBindParameter(statement.get(), SQLUSMALLINT(i + 1), directionOf(slot->direction),
                                          slot->cType, slot->sqlType, columnSize, digits, slot->buffer.data(),
@@ -200,6 +214,23 @@ void OdbcParameters::readOutputs(QList<Parameter> &parameters) const
             for (size_t b = 0; b < n; ++b)
                 bytes.append(Variant::byte(quint8(s.buffer[b])));
             p.setValue(Variant::array(bytes));
+            break;
+        }
+        case SQL_C_CHAR: {
+            const qsizetype bytes = qBound(qsizetype(0), qsizetype(s.indicator), qsizetype(s.buffer.size()) - 1);
+            const QString text = QString::fromUtf8(s.buffer.data(), bytes);
+            double number;
+            if (s.adoType == adBoolean)
+                p.setValue(Variant(text.trimmed() != QLatin1String("0") && !text.trimmed().isEmpty()));
+            else if (isDateType(s.adoType))
+                p.setValue(Variant::date(QDateTime::fromString(QString(text).replace(QLatin1Char(' '), QLatin1Char('T')),
+                                                               Qt::ISODateWithMs)));
+            else if (isNumericType(s.adoType) && Variant::parseNumber(text, number))
+                p.setValue(s.sqlType == SQL_NUMERIC || s.sqlType == SQL_DECIMAL ? Variant::decimal(number)
+                           : number == std::floor(number) && number >= INT_MIN && number <= INT_MAX ? Variant(int(number))
+                                                                                                    : Variant(number));
+            else
+                p.setValue(Variant(text));
             break;
         }
         case SQL_C_WCHAR: {

@@ -15,8 +15,10 @@ namespace ado {
 class OdbcParameters
 {
 public:
-    // Binds parameter i to marker i + 1.
-    void bind(const OdbcHandle &statement, const QList<Parameter> &parameters);
+    // Binds parameter i to marker i + 1. With narrowOutputs, parameters that receive a value are
+    // bound as narrow (UTF-8) text whatever their type, for a driver that writes output values
+    // only in that form whatever buffer type it is given.
+    void bind(const OdbcHandle &statement, const QList<Parameter> &parameters, bool narrowOutputs = false);
     // Writes the values of output, input-output and return-value parameters back.
     void readOutputs(QList<Parameter> &parameters) const;
 

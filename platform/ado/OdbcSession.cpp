@@ -60,6 +60,11 @@ QString OdbcSession::identifierQuote() const
     return quote.trimmed().isEmpty() ? QString() : quote;
 }
 
+bool OdbcSession::writesNarrowOutputs() const
+{
+    return info(SQL_DRIVER_NAME).contains(QLatin1String("maodbc"), Qt::CaseInsensitive);
+}
+
 QStringList OdbcSession::primaryKey(const QString &catalog, const QString &schema, const QString &table) const
 {
     QStringList columns;

@@ -32,6 +32,9 @@ public:
     QString ownerCatalog() const;
     // The identifier quote, or empty text when the driver has none.
     QString identifierQuote() const;
+    // Whether the driver writes the values of output parameters as narrow text whatever the
+    // bound buffer's type (MariaDB's driver: an INT 7 arrives as the character "7").
+    bool writesNarrowOutputs() const;
     // The primary-key columns of a table in key order (empty when none or not reported).
     QStringList primaryKey(const QString &catalog, const QString &schema, const QString &table) const;
 

@@ -1,6 +1,7 @@
 // The ODBC provider against the test command's MariaDB, where a database is a catalog: the
 // rowsets stay in the connection's own database, sizes beyond the integer range, unsigned
 // and auto-increment columns, and writing back a row whose values did not change.
+#include "platform/ado/Command.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 
@@ -92,4 +93,30 @@ TEST_F(OdbcMariadbTest, UnsignedValuesAndUnchangedRowsRoundTrip)
     Recordset check;
     check.open(QStringLiteral("SELECT customer FROM orders ORDER BY order_id"), cn);
     EXPECT_EQ(rowsAsText(check, {"customer"}), (QList<QStringList>{{"Ann"}, {"Bea"}}));
+}
+
+// The driver writes output values as narrow text whatever the buffer: they are bound so and
+// read back as their types.
+TEST_F(OdbcMariadbTest, OutputParametersOfAProcedureComeBackAsTheirValues)
+{
+    cn.execute(QStringLiteral("CREATE PROCEDURE totals(IN a INT, OUT b INT, OUT c DECIMAL(10,2), OUT d DATETIME, "
+                              "OUT e VARCHAR(20), INOUT f INT) BEGIN SET b = a + 4; SET c = 12.5; "
+                              "SET d = '2026-03-04 10:30:15'; SET e = 'O''Neil \\\\ x'; SET f = f * 2; END"));
+    Command call;
+    call.setActiveConnection(cn);
+    call.setCommandText(QStringLiteral("totals"));
+    call.setCommandType(adCmdStoredProc);
+    call.appendParameter(Parameter(QStringLiteral("a"), adInteger, adParamInput, 0, Variant(3)));
+    call.appendParameter(Parameter(QStringLiteral("b"), adInteger, adParamOutput));
+    call.appendParameter(Parameter(QStringLiteral("c"), adDecimal, adParamOutput));
+    call.appendParameter(Parameter(QStringLiteral("d"), adDBTimeStamp, adParamOutput));
+    call.appendParameter(Parameter(QStringLiteral("e"), adVarWChar, adParamOutput, 20));
+    call.appendParameter(Parameter(QStringLiteral("f"), adInteger, adParamInputOutput, 0, Variant(21)));
+    call.execute();
+    EXPECT_EQ(call.parameter(QStringLiteral("b")).value().toLong(), 7);
+    EXPECT_DOUBLE_EQ(call.parameter(QStringLiteral("c")).value().toDouble(), 12.5);
+    EXPECT_EQ(call.parameter(QStringLiteral("d")).value().toDateTime(),
+              QDateTime(QDate(2026, 3, 4), QTime(10, 30, 15)));
+    EXPECT_EQ(call.parameter(QStringLiteral("e")).value().toString(), QStringLiteral("O'Neil \\ x"));
+    EXPECT_EQ(call.parameter(QStringLiteral("f")).value().toLong(), 42);
 }

@@ -59,10 +59,18 @@ protected:
             connectionString = postgresOdbcConnectionString();
             if (connectionString.isEmpty())
                 GTEST_SKIP() << "KAVO_PG_ODBC is not set";
+            // A database of its own, so that tests extracting the server's test database in
+            // parallel never meet these tables; the tables live in a schema of their own.
             admin.open(connectionString);
-            admin.execute(QStringLiteral("CREATE SCHEMA ") + tag);
-            dropStatement = QStringLiteral("DROP SCHEMA ") + tag + QStringLiteral(" CASCADE");
-            owner = tag + QLatin1Char('.');
+            admin.execute(QStringLiteral("CREATE DATABASE ") + tag);
+            dropStatement = QStringLiteral("DROP DATABASE ") + tag + QStringLiteral(" WITH (FORCE)");
+            connectionString = withDatabase(connectionString, tag);
+            {
+                ado::Connection db;
+                db.open(connectionString);
+                db.execute(QStringLiteral("CREATE SCHEMA shop"));
+            }
+            owner = QStringLiteral("shop.");
             break;
         case PagesDatabase::Mariadb:
             connectionString = mariadbOdbcConnectionString();

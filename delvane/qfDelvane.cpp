@@ -3,6 +3,7 @@
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/model/dvDelvane.h"
 #include "delvane/model/dvUtility.h"
+#include "delvane/sql/dvSQLPane.h"
 #include "platform/com/ComRegistry.h"
 
 namespace {
@@ -11,4 +12,5 @@ const ComRegistration utility(QStringLiteral("qfDelvane.dvUtility"), [] { return
 const ComRegistration gridPane(QStringLiteral("qfDelvane.dvGridPane"), [] { return std::make_unique<dvGridPane>(); });
 const ComRegistration diagramPane(QStringLiteral("qfDelvane.dvDiagramPane"),
                                   [] { return std::make_unique<dvDiagramPane>(); });
+const ComRegistration sqlPane(QStringLiteral("qfDelvane.dvSQLPane"), [] { return std::make_unique<dvSQLPane>(); });
 } // namespace

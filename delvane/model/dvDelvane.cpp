@@ -250,3 +250,18 @@ QString dvDelvane::QuoteSuffix() const
     const dvProperty *p = m_properties->find(QStringLiteral("QUOTE_SUFFIX"));
     return p ? p->Value().toString() : QStringLiteral("\"");
 }
+
+void dvDelvane::setSQLPane(QObject *pane)
+{
+    if (m_sqlPane == pane)
+        return;
+    const QPointer<QObject> former = m_sqlPane;
+    m_sqlPane = pane;
+    const auto tell = [](QObject *p, dvDelvane *designer) {
+        if (p && p->metaObject()->indexOfMethod("setDelvane(dvDelvane*)") >= 0)
+            QMetaObject::invokeMethod(p, "setDelvane", Q_ARG(dvDelvane *, designer));
+    };
+    if (former)
+        tell(former, nullptr);
+    tell(pane, this);
+}

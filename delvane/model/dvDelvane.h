@@ -59,7 +59,9 @@ public:
     QuerySql *Sql() const { return m_sql; }
     // The bound SQL pane, nullptr when none: the grid pane formats criteria only while one is.
     QObject *SQLPane() const { return m_sqlPane; }
-    void setSQLPane(QObject *pane) { m_sqlPane = pane; }
+    // A pane with a setDelvane(dvDelvane*) member is told of its designer (and the former one
+    // of its release).
+    void setSQLPane(QObject *pane);
 
     bool DistinctRecords() const { return m_distinct; }
     void setDistinctRecords(bool v);

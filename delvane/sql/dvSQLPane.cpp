@@ -1,0 +1,233 @@
+// The SQL pane's text box, its members and persisted properties, the parse of a statement into
+// the model and the parameter values of a statement about to run.
+#include "delvane/sql/dvSQLPane.h"
+
+#include "delvane/grid/frmAbout.h"
+#include "delvane/model/dvDelvane.h"
+#include "delvane/model/dvParameters.h"
+#include "delvane/sql/SqlWriter.h"
+#include "delvane/sql/dvCriteriaParser.h"
+#include "platform/com/ComError.h"
+#include "platform/com/PropertyBag.h"
+
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+namespace {
+
+const QString kSqlPaneCouldNotParse = QStringLiteral("Could not parse the specified SQL statement.");
+
+// The box holds line breaks as "\n"; the pane's callers see the writer's CR LF.
+QString sqlPaneToBox(const QString &text) { return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+QString sqlPaneFromBox(const QString &text) { return QString(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n")); }
+
+} // namespace
+
+dvSQLPane::dvSQLPane(QWidget *parent) : QWidget(parent), mList(nullptr), mOwnSettings(new QuerySql(this))
+{
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+    QWidget::setFont(tahoma);
+    resize(320, 240); // 4800 x 3600 twips
+    txtSQL = new QPlainTextEdit(this);
+    txtSQL->setObjectName(QStringLiteral("txtSQL"));
+    QFont courier(QStringLiteral("Courier"));
+    courier.setStyleHint(QFont::TypeWriter);
+    courier.setPointSizeF(9.75);
+    txtSQL->setFont(courier);
+    txtSQL->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtSQL->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtSQL->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtSQL->setGeometry(rect());
+    setFocusProxy(txtSQL);
+    txtSQL->installEventFilter(this);
+    connect(txtSQL, &QPlainTextEdit::textChanged, this, [this] {
+        settings()->SQLStatement = SQLStatement();
+        emit SQLChanged();
+    });
+    addPhraseSeparators();
+}
+
+dvSQLPane::~dvSQLPane()
+{
+    if (mDelvane && mDelvane->SQLPane() == this)
+        mDelvane->setSQLPane(nullptr);
+}
+
+QuerySql *dvSQLPane::settings() const { return mDelvane ? mDelvane->Sql() : mOwnSettings; }
+
+void dvSQLPane::requireOwner() const
+{
+    if (!mDelvane)
+        throw ComError::standard(vbErr::ObjectVariableNotSet, QStringLiteral("qfDelvane"));
+}
+
+void dvSQLPane::setDelvane(dvDelvane *designer)
+{
+    if (designer == mDelvane)
+        return;
+    if (mDelvane) {
+        disconnect(mDelvane, nullptr, this, nullptr);
+        if (mDelvane->SQLPane() == this)
+            mDelvane->setSQLPane(nullptr);
+    }
+    mDelvane = designer;
+    mWriter.reset();
+    if (!designer)
+        return;
+    // The pane's own settings become the designer's, which the writer and the saved query read.
+    QuerySql *s = designer->Sql();
+    s->SQLSyntax = mOwnSettings->SQLSyntax;
+    s->LikeOperator = mOwnSettings->LikeOperator;
+    s->Locked = mOwnSettings->Locked;
+    s->SQLStatement = SQLStatement();
+    mWriter = std::make_unique<SqlWriter>(designer);
+    designer->setSQLPane(this);
+    connect(designer, &dvDelvane::RefreshSQL, this, [this] {
+        txtSQL->setReadOnly(settings()->Locked);
+        Refresh();
+    });
+}
+
+QString dvSQLPane::SQLStatement() const { return sqlPaneFromBox(txtSQL->toPlainText()); }
+
+void dvSQLPane::setText(const QString &text) { txtSQL->setPlainText(sqlPaneToBox(text)); }
+
+void dvSQLPane::Refresh() { setText(mWriter ? mWriter->BuildSQLStatement() : QString()); }
+
+QString dvSQLPane::AddWhereClause(const QString &OrExpression, const QString &AndExpression)
+{
+    requireOwner();
+    return mWriter->BuildSQLStatement(OrExpression, AndExpression);
+}
+
+void dvSQLPane::AboutBox() { showDelvaneAboutBox(); }
+
+bool dvSQLPane::ParseSQLStatement(const QString &SQL)
+{
+    requireOwner();
+    const QString before = SQLStatement();
+    mWriter->setParsing(true);
+    try {
+        dvCriteriaParser parser(mDelvane);
+        parser.ParseSelectStatement(SQL);
+        mWriter->setParsing(false);
+        Refresh();
+        return true;
+    } catch (const std::exception &) {
+        // The parser has put the model back as it was: the user's query is kept, and the box
+        // shows what it showed before the call.
+        mWriter->setParsing(false);
+        setText(before);
+        throw ComError(ErrorParsingText, QString(), kSqlPaneCouldNotParse);
+    }
+}
+
+QString dvSQLPane::ParseParameters()
+{
+    requireOwner();
+    QString text;
+    dvCriteriaParser parser(mDelvane);
+    const std::unique_ptr<dvParameters> parameters = parser.ParseParameters(SQLStatement(), text);
+    for (int n = 1; n <= parameters->Count(); ++n) {
+        dvParameter *parameter = parameters->Item(Variant(n));
+        bool cancel = false;
+        emit ParseParameter(parameter, cancel);
+        if (cancel)
+            return QString();
+        const Variant &value = parameter->Value;
+        const QString valueText = value.isEmpty() || value.isNull() || value.toString().isEmpty()
+                                      ? parameter->Default.toString()
+                                      : value.toString();
+        text.replace(QStringLiteral("?param:") + QString::number(n) + QLatin1Char('?'), valueText);
+    }
+    return text;
+}
+
+void dvSQLPane::setSQLSyntax(int v)
+{
+    settings()->SQLSyntax = v;
+    mOwnSettings->SQLSyntax = v;
+    emit PropertyChanged(QStringLiteral("SQLSyntax"));
+}
+
+void dvSQLPane::setLikeOperator(const QString &v)
+{
+    settings()->LikeOperator = v;
+    mOwnSettings->LikeOperator = v;
+    emit PropertyChanged(QStringLiteral("LikeOperator"));
+}
+
+void dvSQLPane::setLocked(bool v)
+{
+    settings()->Locked = v;
+    mOwnSettings->Locked = v;
+    txtSQL->setReadOnly(v);
+    emit PropertyChanged(QStringLiteral("Locked"));
+}
+
+int dvSQLPane::SelStart() const { return txtSQL->textCursor().selectionStart(); }
+
+void dvSQLPane::setSelStart(int v)
+{
+    QTextCursor c = txtSQL->textCursor();
+    c.setPosition(qBound(0, v, static_cast<int>(txtSQL->toPlainText().size())));
+    txtSQL->setTextCursor(c);
+}
+
+int dvSQLPane::SelLength() const
+{
+    const QTextCursor c = txtSQL->textCursor();
+    return c.selectionEnd() - c.selectionStart();
+}
+
+void dvSQLPane::setSelLength(int v)
+{
+    QTextCursor c = txtSQL->textCursor();
+    const int start = c.selectionStart();
+    c.setPosition(start);
+    c.setPosition(qBound(start, start + v, static_cast<int>(txtSQL->toPlainText().size())), QTextCursor::KeepAnchor);
+    txtSQL->setTextCursor(c);
+}
+
+QString dvSQLPane::SelText() const
+{
+    return sqlPaneFromBox(txtSQL->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
+}
+
+void dvSQLPane::setSelText(const QString &v)
+{
+    QTextCursor c = txtSQL->textCursor();
+    c.insertText(sqlPaneToBox(v));
+    txtSQL->setTextCursor(c);
+}
+
+void dvSQLPane::InitProperties()
+{
+    setSQLSyntax(SQLSyntaxGeneric);
+    setLikeOperator(QStringLiteral("*"));
+    setLocked(false);
+}
+
+void dvSQLPane::ReadProperties(const PropertyBag &bag)
+{
+    setSQLSyntax(bag.ReadProperty(QStringLiteral("SQLSyntax"), 0).toInt());
+    setLikeOperator(bag.ReadProperty(QStringLiteral("LikeOperator"), QStringLiteral("*")).toString());
+    setPredictiveText(bag.ReadProperty(QStringLiteral("PredictiveText"), false).toBool());
+    setLocked(bag.ReadProperty(QStringLiteral("Locked"), false).toBool());
+}
+
+void dvSQLPane::WriteProperties(PropertyBag &bag) const
+{
+    bag.WriteProperty(QStringLiteral("SQLSyntax"), SQLSyntax(), 0);
+    bag.WriteProperty(QStringLiteral("LikeOperator"), LikeOperator());
+    bag.WriteProperty(QStringLiteral("Locked"), Locked());
+    bag.WriteProperty(QStringLiteral("PredictiveText"), PredictiveText(), false);
+}
+
+void dvSQLPane::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    txtSQL->setGeometry(rect());
+}

@@ -1,0 +1,132 @@
+// dvSQLPane: the SQL pane of the query designer. One plain text box shows the statement the
+// writer builds from the designer's model; the user may type in it, and ParseSQLStatement reads a
+// statement back into the model. ParseParameters prepares the text for running, asking the host
+// for each "?PARAM" value. With PredictiveText on, typing offers table names, column names and
+// column values in a completion list (dvSQLPanePredictive.cpp).
+#pragma once
+
+#include "delvane/model/QuerySql.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+class dvDelvane;
+class dvIntelliList;
+class dvParameter;
+class PropertyBag;
+class QKeyEvent;
+class QPlainTextEdit;
+class SqlWriter;
+
+class dvSQLPane : public QWidget
+{
+    Q_OBJECT
+    Q_CLASSINFO("DefaultProperty", "SQLStatement")
+    Q_PROPERTY(QString SQLStatement READ SQLStatement)
+    Q_PROPERTY(int SQLSyntax READ SQLSyntax WRITE setSQLSyntax)
+    Q_PROPERTY(QString LikeOperator READ LikeOperator WRITE setLikeOperator)
+    Q_PROPERTY(bool Locked READ Locked WRITE setLocked)
+    Q_PROPERTY(bool PredictiveText READ PredictiveText WRITE setPredictiveText)
+    Q_PROPERTY(int SelStart READ SelStart WRITE setSelStart)
+    Q_PROPERTY(int SelLength READ SelLength WRITE setSelLength)
+    Q_PROPERTY(QString SelText READ SelText WRITE setSelText)
+public:
+    explicit dvSQLPane(QWidget *parent = nullptr);
+    ~dvSQLPane() override;
+
+    // The writer's statement with the two expressions added to its criteria; the box is unchanged.
+    Q_INVOKABLE QString AddWhereClause(const QString &OrExpression = QString(), const QString &AndExpression = QString());
+    // The text with every parameter call replaced by the value the host gives in ParseParameter
+    // (its Default when the Value stays empty); empty when the host cancels.
+    Q_INVOKABLE QString ParseParameters();
+    // Rebuilds the designer's tables, joins and grid from SQL and rewrites the text from them.
+    // A statement that cannot be read raises 40002 "Could not parse the specified SQL
+    // statement."; the model and the text stay as they were.
+    Q_INVOKABLE bool ParseSQLStatement(const QString &SQL);
+    // The text becomes the writer's statement (empty while unbound).
+    Q_INVOKABLE void Refresh();
+    Q_INVOKABLE void AboutBox();
+
+    dvDelvane *Delvane() const { return mDelvane; }
+    // Binds the pane to a designer (or unbinds it with nullptr); the designer then knows its pane.
+    Q_INVOKABLE void setDelvane(dvDelvane *designer);
+
+    QString SQLStatement() const;
+    int SQLSyntax() const { return settings()->SQLSyntax; }
+    void setSQLSyntax(int v);
+    QString LikeOperator() const { return settings()->LikeOperator; }
+    void setLikeOperator(const QString &v);
+    bool Locked() const { return settings()->Locked; }
+    void setLocked(bool v);
+    bool PredictiveText() const { return mPredictiveText; }
+    void setPredictiveText(bool v);
+    int SelStart() const;
+    void setSelStart(int v);
+    int SelLength() const;
+    void setSelLength(int v);
+    QString SelText() const;
+    void setSelText(const QString &v);
+
+    // Design-time properties.
+    void InitProperties();
+    void ReadProperties(const PropertyBag &bag);
+    void WriteProperties(PropertyBag &bag) const;
+
+    // The text box and the completion list (for hosts that place the pane and for tests).
+    QPlainTextEdit *textBox() const { return txtSQL; }
+    dvIntelliList *completionList() const { return mList; }
+    // The table names read at the last focus entry of the text box.
+    const QStringList &tableNameCache() const { return mTableNames; }
+
+signals:
+    void SQLChanged();
+    // Key codes and shift masks as the host knows them (Shift 1, Ctrl 2, Alt 4; "=" 187,
+    // "," 188, "." 190); a handler that sets KeyCode or KeyAscii to 0 swallows the key.
+    void KeyUp(short &KeyCode, short &Shift);
+    void KeyDown(short &KeyCode, short &Shift);
+    void KeyPress(short &KeyAscii);
+    void ParseParameter(dvParameter *Parameter, bool &Cancel);
+    // A persisted property changed (the host saves it).
+    void PropertyChanged(const QString &PropertyName);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QuerySql *settings() const;
+    void requireOwner() const;
+    void setText(const QString &text);
+    void textBoxGotFocus();
+    void textBoxLostFocus();
+    // Key handling of the text box; true when the key is swallowed.
+    bool keyDown(QKeyEvent *event);
+    bool keyUp(QKeyEvent *event);
+    bool keyPress(QKeyEvent *event);
+
+    // Predictive text (dvSQLPanePredictive.cpp).
+    void addPhraseSeparators();
+    // Binds the completion list to the text box, or unbinds it.
+    void bindCompletionList(bool bind);
+    void reloadTableNames();
+    void predictiveKeyDown(int keyCode);
+    void predictiveKeyUp(int keyCode, int shift);
+    void showTableNames();
+    void showColumnNames(const QString &table);
+    void showDistinctValues(const QString &table, const QString &column);
+    QString tableNameAt(int index) const;
+
+    QPlainTextEdit *txtSQL;
+    dvIntelliList *mList;
+    QPointer<dvDelvane> mDelvane;
+    std::unique_ptr<SqlWriter> mWriter;
+    QuerySql *mOwnSettings;
+    QStringList mTableNames;
+    bool mPredictiveText = false;
+    bool mHasFocus = false;
+};

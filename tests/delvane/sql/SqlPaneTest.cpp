@@ -1,0 +1,229 @@
+// The SQL pane as a widget: created by its ProgID, bound to a designer whose tables get their
+// columns when added; parsing a statement into the model and the text that follows, a failed
+// parse, parameters asked of the host, settings and the property bag, and keys reaching the host.
+#include "delvane/model/dvDelvane.h"
+#include "delvane/model/dvParameters.h"
+#include "delvane/sql/SqlWriter.h"
+#include "delvane/sql/dvSQLPane.h"
+#include "platform/com/ComError.h"
+#include "platform/com/ComRegistry.h"
+#include "platform/com/PropertyBag.h"
+#include "SqlFixture.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+struct SqlPaneHost
+{
+    QWidget window;
+    dvDelvane designer;
+    dvSQLPane *pane;
+    int changes = 0;
+
+    explicit SqlPaneHost(std::map<QString, QStringList> columns = {{"Orders", {"ID", "CustomerID", "Qty"}},
+                                                                    {"Customers", {"ID", "Name"}}})
+    {
+        QObject::connect(designer.Entities(), &dvEntities::EntityAdd, &designer, [this, columns](QString &key) {
+            dvEntity *e = designer.Entities()->Item(Variant(key));
+            const auto it = columns.find(key);
+            if (!e || it == columns.end())
+                return;
+            e->Items()->Add(Variant("*"), Variant("*"));
+            for (const QString &c : it->second)
+                e->Items()->Add(Variant(c), Variant(c));
+        });
+        window.resize(500, 300);
+        pane = new dvSQLPane(&window);
+        pane->setGeometry(0, 0, 480, 280);
+        designer.setSQLPane(pane);
+        QObject::connect(pane, &dvSQLPane::SQLChanged, pane, [this] { ++changes; });
+    }
+    QString written() { return SqlWriter(&designer).BuildSQLStatement(); }
+    QStringList tables()
+    {
+        QStringList out;
+        for (const dvEntity *e : *designer.Entities())
+            out << e->Caption();
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(SqlPane, CreatedByProgIdAndBoundBothWays)
+{
+    std::unique_ptr<QObject> object = ComRegistry::createObject("qfDelvane.dvSQLPane");
+    auto *pane = qobject_cast<dvSQLPane *>(object.get());
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->property("LikeOperator").toString(), "*");
+
+    dvDelvane designer;
+    pane->setDelvane(&designer);
+    EXPECT_EQ(designer.SQLPane(), pane);
+    designer.setSQLPane(nullptr);
+    EXPECT_EQ(pane->Delvane(), nullptr);
+    designer.setSQLPane(pane);
+    EXPECT_EQ(pane->Delvane(), &designer);
+}
+
+TEST(SqlPane, ParseRebuildsTheModelAndRewritesTheText)
+{
+    SqlPaneHost host;
+    bool ok = false;
+    QMetaObject::invokeMethod(host.pane, "ParseSQLStatement", Q_RETURN_ARG(bool, ok),
+                                              Q_ARG(QString, "select o.Qty, Customers.Name from Orders o inner join "
+                                                             "Customers on o.CustomerID = Customers.ID where o.Qty > 2"));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(host.tables(), (QStringList{"o", "Customers"}));
+    EXPECT_EQ(host.pane->SQLStatement(), host.written());
+    EXPECT_TRUE(host.pane->SQLStatement().startsWith("SELECT \r\n\to.Qty, \r\n\tCustomers.Name\r\nFROM"))
+        << host.pane->SQLStatement().toStdString();
+    EXPECT_GT(host.changes, 0);
+
+    // A model change refreshes the text through the designer.
+    host.changes = 0;
+    host.designer.setDistinctRecords(true);
+    EXPECT_TRUE(host.pane->SQLStatement().startsWith("SELECT DISTINCT ")) << host.pane->SQLStatement().toStdString();
+    EXPECT_GT(host.changes, 0);
+}
+
+TEST(SqlPane, FailedParseRaisesAndKeepsModelAndText)
+{
+    SqlPaneHost host;
+    host.pane->ParseSQLStatement("SELECT Orders.ID FROM Orders");
+    const QString before = host.pane->SQLStatement();
+    host.pane->textBox()->setPlainText("SELECT Orders.ID FROM Orders -- typed");
+    const QString typed = host.pane->SQLStatement();
+    for (const QString &bad : {QString("SELECT Orders.ID FROM Orders WHERE (Qty > 1"), QString("DELETE FROM Orders"),
+                               QString("SELECT a FROM (SELECT b FROM c) d")}) {
+        try {
+            host.pane->ParseSQLStatement(bad);
+            ADD_FAILURE() << "accepted: " << bad.toStdString();
+        } catch (const ComError &e) {
+            EXPECT_EQ(e.number(), 40002);
+            EXPECT_EQ(e.description(), "Could not parse the specified SQL statement.");
+            EXPECT_EQ(e.source(), "");
+        }
+        EXPECT_EQ(host.pane->SQLStatement(), typed) << bad.toStdString();
+        EXPECT_EQ(host.tables(), QStringList{"Orders"});
+    }
+    host.pane->Refresh();
+    EXPECT_EQ(host.pane->SQLStatement(), before);
+}
+
+TEST(SqlPane, ParametersAskedOfTheHostInOrder)
+{
+    SqlPaneHost host;
+    host.pane->textBox()->setPlainText(
+        "SELECT ID FROM Orders WHERE Qty = ?PARAM('Qty', 3) AND ID > ?PARAM('Lowest') AND CustomerID = ?PARAM('Who', 7)");
+    QStringList asked;
+    QList<Variant> answers{Variant(5), Variant(), Variant()};
+    int cancelAt = 0;
+    QObject::connect(host.pane, &dvSQLPane::ParseParameter, host.pane, [&](dvParameter *p, bool &cancel) {
+        asked << p->Prompt;
+        p->Value = answers[asked.size() - 1];
+        cancel = asked.size() == cancelAt;
+    });
+    const QString before = host.pane->SQLStatement();
+    EXPECT_EQ(host.pane->ParseParameters(), "SELECT ID FROM Orders WHERE Qty = 5 AND ID >  AND CustomerID = 7");
+    EXPECT_EQ(asked, (QStringList{"'Qty'", "'Lowest'", "'Who'"}));
+    EXPECT_EQ(host.pane->SQLStatement(), before);
+
+    asked.clear();
+    cancelAt = 2;
+    EXPECT_EQ(host.pane->ParseParameters(), "");
+    EXPECT_EQ(asked.size(), 2);
+
+    asked.clear();
+    host.pane->textBox()->setPlainText("SELECT ID FROM Orders WHERE Qty = 3");
+    EXPECT_EQ(host.pane->ParseParameters(), "SELECT ID FROM Orders WHERE Qty = 3");
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST(SqlPane, SettingsPropertyBagAndLock)
+{
+    SqlPaneHost host;
+    QStringList changed;
+    QObject::connect(host.pane, &dvSQLPane::PropertyChanged, host.pane, [&](const QString &n) { changed << n; });
+    host.pane->InitProperties();
+    PropertyBag fresh;
+    host.pane->WriteProperties(fresh);
+    EXPECT_EQ(fresh.names(), (QStringList{"LikeOperator", "Locked"}));
+
+    host.pane->ParseSQLStatement("SELECT TOP 5 Orders.ID FROM Orders");
+    const QString generic = host.pane->SQLStatement();
+    changed.clear();
+    host.pane->setProperty("SQLSyntax", SQLSyntaxOracle);
+    EXPECT_EQ(changed, QStringList{"SQLSyntax"});
+    EXPECT_EQ(host.designer.Sql()->SQLSyntax, SQLSyntaxOracle);
+    EXPECT_EQ(host.pane->SQLStatement(), generic);
+    host.pane->Refresh();
+    EXPECT_NE(host.pane->SQLStatement(), generic);
+    EXPECT_TRUE(host.pane->SQLStatement().contains("ROWNUM")) << host.pane->SQLStatement().toStdString();
+
+    host.pane->setLocked(true);
+    EXPECT_TRUE(host.pane->textBox()->isReadOnly());
+    host.pane->Refresh();
+    EXPECT_FALSE(host.pane->SQLStatement().isEmpty());
+    host.pane->setPredictiveText(true);
+    PropertyBag bag;
+    host.pane->WriteProperties(bag);
+    EXPECT_EQ(bag.names(), (QStringList{"SQLSyntax", "LikeOperator", "Locked", "PredictiveText"}));
+
+    dvSQLPane other;
+    bag.clearReadOrder();
+    other.ReadProperties(bag);
+    EXPECT_EQ(bag.readOrder(), (QStringList{"SQLSyntax", "LikeOperator", "PredictiveText", "Locked"}));
+    EXPECT_EQ(other.SQLSyntax(), SQLSyntaxOracle);
+    EXPECT_TRUE(other.PredictiveText());
+    EXPECT_TRUE(other.textBox()->isReadOnly());
+}
+
+TEST(SqlPane, KeysReachTheHostAndSelectionMembersWork)
+{
+    SqlPaneHost host;
+    host.window.show();
+    QApplication::setActiveWindow(&host.window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host.window));
+    host.pane->setFocus();
+    QList<int> downs, ups; // key code * 10 + shift mask, the Shift key itself left out
+    QString pressed;
+    QObject::connect(host.pane, &dvSQLPane::KeyDown, host.pane, [&](short &code, short &shift) {
+        if (code != 16)
+            downs << code * 10 + shift;
+        if (code == 'X')
+            code = 0;
+    });
+    QObject::connect(host.pane, &dvSQLPane::KeyUp, host.pane, [&](short &code, short &shift) {
+        if (code != 16)
+            ups << code * 10 + shift;
+    });
+    QObject::connect(host.pane, &dvSQLPane::KeyPress, host.pane, [&](short &ascii) {
+        pressed += QChar(ascii);
+        if (ascii == 'q')
+            ascii = 0;
+    });
+    host.changes = 0;
+    QTest::keyClicks(host.pane->textBox(), "aqx=");
+    QTest::keyClick(host.pane->textBox(), '>', Qt::ShiftModifier);
+    EXPECT_EQ(host.pane->SQLStatement(), "a=>");
+    EXPECT_EQ(pressed, "aq=>");
+    EXPECT_EQ(downs, (QList<int>{'A' * 10, 'Q' * 10, 'X' * 10, 1870, 1901}));
+    EXPECT_EQ(ups, downs);
+    EXPECT_EQ(host.changes, 3);
+
+    host.pane->setSelStart(1);
+    host.pane->setSelLength(5);
+    EXPECT_EQ(host.pane->SelLength(), 2);
+    EXPECT_EQ(host.pane->SelText(), "=>");
+    host.pane->setSelText("b\r\nc");
+    EXPECT_EQ(host.pane->SQLStatement(), "ab\r\nc");
+    EXPECT_EQ(host.pane->SelStart(), 4);
+}

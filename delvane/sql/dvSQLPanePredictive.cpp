@@ -1,9 +1,39 @@
-// Predictive text of the SQL pane: the table names of the connection, read at each focus entry of
-// the text box.
+// Predictive text of the SQL pane: after a clause keyword, a join word, "=" or "," the
+// connection's table names; after a table name and "." its columns from the designer's column
+// cache; after a comparison, LIKE or IN the distinct values of the column, read from the
+// database. Every trigger is silent: nothing that fails here reaches the user.
 #include "delvane/sql/dvSQLPane.h"
 
 #include "delvane/model/dvDelvane.h"
+#include "delvane/sql/dvIntelliList.h"
 #include "platform/ado/Recordset.h"
+
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+
+namespace {
+
+bool predictiveIsPlainColumnName(const QString &column)
+{
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$#@]*$"));
+    return name.match(column).hasMatch();
+}
+
+} // namespace
+
+void dvSQLPane::addPhraseSeparators()
+{
+    mList = new dvIntelliList(this);
+    for (const char *separator : {"=", ">", "<", "(", ")", "&", "-", "+", "{", "}"})
+        mList->PhraseSeperators() << QString::fromLatin1(separator);
+    // Accepted names with a blank go in brackets.
+    connect(mList, &dvIntelliList::BeforeTextSet, this, [](QString &text, Variant &) {
+        if (text.contains(QLatin1Char(' ')))
+            text = QLatin1Char('[') + text + QLatin1Char(']');
+    });
+}
+
+void dvSQLPane::bindCompletionList(bool bind) { mList->SetControl(bind ? txtSQL : nullptr); }
 
 void dvSQLPane::reloadTableNames()
 {
@@ -23,7 +53,117 @@ void dvSQLPane::reloadTableNames()
     }
 }
 
-void dvSQLPane::addPhraseSeparators() {}
-void dvSQLPane::bindCompletionList(bool) {}
-void dvSQLPane::predictiveKeyDown(int) {}
-void dvSQLPane::predictiveKeyUp(int, int) {}
+void dvSQLPane::showTableNames()
+{
+    mList->Clear();
+    for (const QString &name : std::as_const(mTableNames))
+        mList->AddItem(name);
+    mList->ShowPopup(true);
+}
+
+void dvSQLPane::showColumnNames(const QString &table)
+{
+    mList->Clear();
+    if (!mDelvane || !mDelvane->TableColumnsCache().hasTable(table))
+        return; // an alias, or a table the cache does not hold
+    const QStringList columns = mDelvane->TableColumnsCache().columns(table);
+    if (!columns.isEmpty())
+        mList->AddItem(QStringLiteral("*"));
+    for (const QString &column : columns)
+        mList->AddItem(column);
+    mList->ShowPopup(true);
+}
+
+void dvSQLPane::showDistinctValues(const QString &table, const QString &column)
+{
+    mList->Clear();
+    // Only a column name and a table name reach the database: whatever else was typed before
+    // the sign is no column, so it is never run as SQL.
+    if (!mDelvane || table.isEmpty() || !predictiveIsPlainColumnName(column))
+        return;
+    try {
+        const QString prefix = mDelvane->Properties()->valueOf(QStringLiteral("QUOTE_PREFIX")).toString();
+        const QString suffix = mDelvane->Properties()->valueOf(QStringLiteral("QUOTE_SUFFIX")).toString();
+        // A quote character inside the table name is doubled, so the name stays one name.
+        const QString quotedTable = suffix.isEmpty() ? table : QString(table).replace(suffix, suffix + suffix);
+        ado::Recordset rs;
+        rs.open(QStringLiteral("SELECT DISTINCT ") + column + QStringLiteral(" FROM ") + prefix + quotedTable + suffix,
+                mDelvane->Connection());
+        if (rs.isOpen()) {
+            for (; !rs.eof(); rs.moveNext()) {
+                const Variant value = rs.field(0);
+                if (!value.isNull())
+                    mList->AddItem(value.toString());
+            }
+            rs.close();
+        }
+    } catch (const std::exception &) {
+        mList->Clear();
+        return; // an unknown table, an alias or a typing error: no list
+    }
+    mList->ShowPopup();
+}
+
+QString dvSQLPane::tableNameAt(int index) const
+{
+    QString word = mList->GetWordFromCursor(index).trimmed();
+    if (!word.endsWith(QLatin1Char(']')))
+        return word;
+    // A bracketed name split at its blanks: gather the words back to the one that opens it.
+    const int limit = SelStart();
+    int step = std::abs(index);
+    while (!word.startsWith(QLatin1Char('['))) {
+        if (++step > limit)
+            return QString(); // the start of the text came first
+        word = mList->GetWordFromCursor(-step).trimmed() + QLatin1Char(' ') + word;
+    }
+    return word.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+}
+
+void dvSQLPane::predictiveKeyDown(int keyCode)
+{
+    if (mList->PoppedUp()) {
+        const QString text = txtSQL->toPlainText();
+        const int caret = SelStart();
+        if ((keyCode == 8 && caret > 0 && text.at(caret - 1) == QLatin1Char(' ')) || keyCode == 36 || keyCode == 35)
+            mList->HidePopup();
+    }
+    if ((keyCode == 32 || keyCode == 187 || keyCode == 188 || keyCode == 190) && mList->PoppedUp())
+        mList->SetAutoText(); // the key's character follows the accepted entry
+}
+
+void dvSQLPane::predictiveKeyUp(int keyCode, int shift)
+{
+    static const QStringList tableWords{QStringLiteral("SELECT"), QStringLiteral("FROM"), QStringLiteral("JOIN"),
+                                        QStringLiteral("WHERE"),  QStringLiteral("HAVING"), QStringLiteral("BY"),
+                                        QStringLiteral("ON"),     QStringLiteral("OR"),   QStringLiteral("AND")};
+    if (keyCode == 32) {
+        QString word = mList->GetWordFromCursor(0).trimmed().toUpper();
+        QString table, column;
+        const QString text = txtSQL->toPlainText();
+        const int caret = SelStart();
+        if (word.isEmpty() && caret >= 2) {
+            const QString sign = text.mid(caret - 2, 2);
+            if (sign == QLatin1String("= ") || sign == QLatin1String("> ") || sign == QLatin1String("< ")) {
+                word = QStringLiteral("=");
+                table = tableNameAt(-3);
+                column = mList->GetWordFromCursor(-2);
+            }
+        }
+        if (tableWords.contains(word)) {
+            showTableNames();
+        } else if (word == QLatin1String("=") || word == QLatin1String("LIKE") || word == QLatin1String("IN")) {
+            if (word != QLatin1String("=")) {
+                table = tableNameAt(-2);
+                column = mList->GetWordFromCursor(-1);
+            }
+            showDistinctValues(table, column);
+        }
+    } else if (keyCode == 187 || keyCode == 188) {
+        showTableNames();
+    } else if (keyCode == 190 && shift != 0) {
+        showDistinctValues(tableNameAt(-2), mList->GetWordFromCursor(-1));
+    } else if (keyCode == 190) {
+        showColumnNames(tableNameAt(0));
+    }
+}

@@ -1,0 +1,88 @@
+// dvIntelliList: a completion list for one bound text box. It finds the word before the caret and
+// the partly typed word at the caret through a list of separator strings, pops its list up just
+// below the caret, keeps the row that starts with the typed letters selected, and on acceptance
+// replaces the typed letters with the row. The popup never takes the keyboard focus: the keys
+// that steer it are read by an event filter on the bound box. Its owner decides what it holds.
+#pragma once
+
+#include "platform/com/Variant.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+class QListWidget;
+class QPlainTextEdit;
+
+class dvIntelliList : public QObject
+{
+    Q_OBJECT
+public:
+    explicit dvIntelliList(QObject *parent = nullptr);
+    ~dvIntelliList() override;
+
+    // Adds a row; an item whose Data equals that of an item already added since the last Clear
+    // is refused.
+    void AddItem(const QString &Text, const Variant &Data = Variant());
+    // The word that ends at the last separator before the caret (Index 0), or one further back
+    // for each step of Index (its sign does not matter); "" when the text runs out first.
+    QString GetWordFromCursor(int Index) const;
+    // The separators that split words: " ", ":", line break, tab, ";", ".", "," and the owner's.
+    QStringList &PhraseSeperators() { return mSeparators; }
+    bool PoppedUp() const { return mPoppedUp; }
+    void RaiseBeforePopup();
+    void Clear();
+    void HidePopup();
+    // The partly typed word at the caret; the list window's title shows it.
+    QString SearchText();
+    // Selects the first row that starts with Text (case ignored); none when Text is empty or no
+    // row matches.
+    void GetMatch(const QString &Text);
+    // Accepts the selected row in place of the search text; with no row selected only hides.
+    void SetAutoText();
+    // Binds the text box (nullptr unbinds).
+    void SetControl(QPlainTextEdit *box);
+    // Shows the list under the caret (PopupAtCursor) or under the start of the typed word. One
+    // row is inserted at once, no rows show nothing.
+    void ShowPopup(bool PopupAtCursor = true);
+    // Tab, Enter and Esc are taken from the box while the popup shows (true by default).
+    bool InterceptKeys() const { return mInterceptKeys; }
+    void setInterceptKeys(bool v) { mInterceptKeys = v; }
+
+    // The popup list window.
+    QListWidget *listWindow() const { return lstList; }
+    int rowCount() const;
+    // The selected row's text, empty when none.
+    QString selectedText() const;
+
+signals:
+    void BeforePopup(bool &Cancel);
+    void TextSet(QString &Text, Variant &Data);
+    void BeforeTextSet(QString &Text, Variant &Data);
+    void PopupHidden();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QString textBeforeCaret() const;
+    // The 0-based position of the last separator in text at or after minPosition, -1 when none;
+    // length receives the separator's length.
+    int lastSeparator(const QString &text, int minPosition, int *length) const;
+    bool boxKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void updateMatch();
+    void selectRow(int row);
+    int rowsPerPage() const;
+
+    QListWidget *lstList;
+    QPointer<QPlainTextEdit> mBox;
+    QStringList mSeparators;
+    QHash<QString, int> mItemKeys;
+    QList<Variant> mItemData;
+    int mItemCount = 0;
+    QString mLongest;
+    bool mPoppedUp = false;
+    bool mInterceptKeys = true;
+};

@@ -1,0 +1,263 @@
+// Predictive text of the SQL pane against a SQLite database: the words the completion list finds
+// before the caret, table names after clause words, columns after a table name and ".", none
+// after an alias, distinct values after a comparison; Tab and Enter accept, Esc closes, and the
+// keyboard focus never leaves the text box. With KAVO_SCREENSHOT_DIR set the pane with its list
+// open is written there to be looked at.
+#include "delvane/model/dvDelvane.h"
+#include "delvane/sql/dvIntelliList.h"
+#include "delvane/sql/dvSQLPane.h"
+#include "platform/ado/Connection.h"
+
+#include "SqlFixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString predictiveDatabase(const QTemporaryDir &dir)
+{
+    const QString connection = "Provider=SQLite;Data Source=" + dir.filePath("shop.db");
+    ado::Connection cn;
+    cn.open(connection);
+    cn.execute("CREATE TABLE Customers (ID INTEGER PRIMARY KEY, Name VARCHAR(20), Status VARCHAR(10))");
+    cn.execute("CREATE TABLE Orders (ID INTEGER PRIMARY KEY, CustomerID INTEGER, Status VARCHAR(10), Amount INTEGER)");
+    cn.execute("CREATE TABLE \"Order Details\" (OrderID INTEGER, Quantity INTEGER)");
+    cn.execute("CREATE VIEW BigOrders AS SELECT * FROM Orders WHERE Amount > 100");
+    cn.execute("INSERT INTO Customers VALUES (1, 'Ann', 'A'), (2, 'Bob', 'A')");
+    cn.execute("INSERT INTO Orders VALUES (10, 1, 'open', 5), (11, 2, 'on hold', 500), (12, 1, 'shipped', 5), "
+               "(13, 1, NULL, 7)");
+    cn.execute("INSERT INTO \"Order Details\" VALUES (10, 2), (10, 3), (11, 3)");
+    cn.close();
+    return connection;
+}
+
+struct PredictiveHost
+{
+    QTemporaryDir dir;
+    QWidget window;
+    dvDelvane designer;
+    dvSQLPane *pane;
+    QLineEdit *outside;
+
+    PredictiveHost()
+    {
+        designer.Connect(predictiveDatabase(dir));
+        window.resize(520, 300);
+        pane = new dvSQLPane(&window);
+        pane->setGeometry(0, 0, 500, 250);
+        outside = new QLineEdit(&window);
+        outside->setGeometry(0, 260, 100, 20);
+        designer.setSQLPane(pane);
+        pane->setPredictiveText(true);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        outside->setFocus();
+        pane->setFocus();
+        QApplication::processEvents();
+    }
+    QPlainTextEdit *box() { return pane->textBox(); }
+    dvIntelliList *list() { return pane->completionList(); }
+    QString text() { return box()->toPlainText(); }
+    void type(const QString &keys) { QTest::keyClicks(box(), keys); }
+    QStringList rows()
+    {
+        QStringList out;
+        for (int i = 0; i < list()->rowCount(); ++i)
+            out << list()->listWindow()->item(i)->text();
+        return out;
+    }
+    bool shown() { return list()->PoppedUp() && list()->listWindow()->isVisible(); }
+};
+
+} // namespace
+
+TEST(SqlPanePredictive, WordsBeforeTheCaret)
+{
+    dvSQLPane pane;
+    QPlainTextEdit *box = pane.textBox();
+    dvIntelliList *list = pane.completionList();
+    list->SetControl(box);
+    struct Case
+    {
+        QString text;
+        int index;
+        QString word;
+    };
+    const QList<Case> cases{
+        {"Orders.Amount = ", 0, ""},         {"Orders.Amount = ", -1, ""},
+        {"Orders.Amount = ", 2, "Amount"},   {"Orders.Amount = ", -3, "Orders"},
+        {"Orders.Amount = ", -4, ""},        {"select ", 0, "select"},
+        {"where [Order Details].", 0, "Details]"}, {"where [Order Details].", -1, "[Order"},
+        {"a\nb ", 0, "b"},                   {" x", 0, ""},
+        {"", 0, ""},
+    };
+    for (const Case &c : cases) {
+        box->setPlainText(c.text);
+        box->moveCursor(QTextCursor::End);
+        EXPECT_EQ(list->GetWordFromCursor(c.index), c.word) << c.text.toStdString() << " " << c.index;
+    }
+    box->setPlainText("select Cust");
+    box->moveCursor(QTextCursor::End);
+    EXPECT_EQ(list->SearchText(), "Cust");
+    EXPECT_EQ(list->PhraseSeperators().size(), 17);
+}
+
+TEST(SqlPanePredictive, TableNamesAfterClauseWordsTabEnterAndEsc)
+{
+    PredictiveHost host;
+    EXPECT_EQ(host.pane->tableNameCache(), (QStringList{"Customers", "Order Details", "Orders"}));
+
+    host.type("select ");
+    ASSERT_TRUE(host.shown());
+    EXPECT_EQ(host.rows(), (QStringList{"Customers", "Order Details", "Orders"}));
+    EXPECT_EQ(QApplication::focusWidget(), host.box());
+    host.type("cu");
+    EXPECT_EQ(host.list()->selectedText(), "Customers");
+    QTest::keyClick(host.box(), Qt::Key_Tab);
+    EXPECT_FALSE(host.shown());
+    EXPECT_EQ(host.text(), "select Customers");
+    EXPECT_EQ(QApplication::focusWidget(), host.box());
+
+    // Enter takes the first row the typed letters start with; a name with a blank is bracketed.
+    host.type(" from ");
+    ASSERT_TRUE(host.shown());
+    host.type("OR");
+    EXPECT_EQ(host.list()->selectedText(), "Order Details");
+    QTest::keyClick(host.box(), Qt::Key_Return);
+    EXPECT_EQ(host.text(), "select Customers from [Order Details]");
+
+    // Esc closes without inserting; typing "," opens the list again, letters that match no
+    // row select none and Tab then only closes it.
+    host.type(",");
+    ASSERT_TRUE(host.shown());
+    QTest::keyClick(host.box(), Qt::Key_Escape);
+    EXPECT_FALSE(host.shown());
+    EXPECT_EQ(host.text(), "select Customers from [Order Details],");
+    host.type(" join ");
+    ASSERT_TRUE(host.shown());
+    host.type("zz");
+    EXPECT_EQ(host.list()->selectedText(), "");
+    QTest::keyClick(host.box(), Qt::Key_Tab);
+    EXPECT_FALSE(host.shown());
+    EXPECT_EQ(host.text(), "select Customers from [Order Details], join zz");
+
+    // A blank accepts the selected row and follows it.
+    host.type(" on ord");
+    ASSERT_TRUE(host.shown());
+    QTest::keyClick(host.box(), Qt::Key_Down);
+    EXPECT_EQ(host.list()->selectedText(), "Orders");
+    host.type(" ");
+    EXPECT_TRUE(host.text().endsWith(" on Orders ")) << host.text().toStdString();
+
+    // Clicking into the box or leaving it closes the list.
+    host.type("and ");
+    ASSERT_TRUE(host.shown());
+    host.outside->setFocus();
+    EXPECT_FALSE(host.shown());
+}
+
+TEST(SqlPanePredictive, ColumnsAfterATableNameNothingAfterAnAlias)
+{
+    PredictiveHost host;
+    host.type("select Orders.");
+    ASSERT_TRUE(host.shown());
+    EXPECT_EQ(host.rows(), (QStringList{"*", "Amount", "CustomerID", "ID", "Status"}));
+    host.type("am");
+    QTest::keyClick(host.box(), Qt::Key_Tab);
+    EXPECT_EQ(host.text(), "select Orders.Amount");
+
+    host.type(", [Order Details].");
+    ASSERT_TRUE(host.shown());
+    EXPECT_EQ(host.rows(), (QStringList{"*", "OrderID", "Quantity"}));
+    QTest::keyClick(host.box(), Qt::Key_Escape);
+
+    // An alias is no table of the cache (Esc first: the "." would accept a row of the table list).
+    host.type(" from Orders o where ");
+    QTest::keyClick(host.box(), Qt::Key_Escape);
+    host.type("o.");
+    EXPECT_TRUE(host.text().endsWith("where o.")) << host.text().toStdString();
+    EXPECT_FALSE(host.shown());
+    EXPECT_EQ(host.list()->rowCount(), 0);
+}
+
+TEST(SqlPanePredictive, DistinctValuesAfterAComparison)
+{
+    PredictiveHost host;
+    host.type("select * from Orders where Orders.Status = ");
+    ASSERT_TRUE(host.shown());
+    EXPECT_EQ(host.rows(), (QStringList{"on hold", "open", "shipped"}));
+    host.type("on");
+    QTest::keyClick(host.box(), Qt::Key_Tab);
+    EXPECT_TRUE(host.text().endsWith("Orders.Status = [on hold]")) << host.text().toStdString();
+
+    // One value is inserted at once; LIKE and IN name the column before them.
+    host.box()->clear();
+    host.type("where Customers.Status = ");
+    EXPECT_FALSE(host.shown());
+    EXPECT_EQ(host.text(), "where Customers.Status = A");
+    host.box()->clear();
+    host.type("where Orders.Amount in ");
+    ASSERT_TRUE(host.shown());
+    EXPECT_EQ(host.rows(), (QStringList{"5", "500", "7"}));
+
+    // No column before the sign, a sign without its blanks, an alias: no list, no error.
+    for (const QString &typed : {QString("where Status = "), QString("where Orders.Amount= "),
+                                 QString("where Orders.Amount >= "), QString("from Orders o where o.Status = "),
+                                 QString("where Orders.Status/**/ like ")}) {
+        host.box()->clear();
+        host.type(typed);
+        EXPECT_FALSE(host.shown()) << typed.toStdString();
+    }
+}
+
+TEST(SqlPanePredictive, OffMeansNoListButKeysAndTableNamesStill)
+{
+    PredictiveHost host;
+    host.pane->setPredictiveText(false);
+    int keyUps = 0;
+    QObject::connect(host.pane, &dvSQLPane::KeyUp, host.pane, [&](short &, short &) { ++keyUps; });
+    host.type("select ");
+    EXPECT_FALSE(host.shown());
+    EXPECT_EQ(keyUps, 7);
+    host.outside->setFocus();
+    host.pane->setFocus();
+    EXPECT_EQ(host.pane->tableNameCache().size(), 3);
+    // A blank at the very start and Backspace there do nothing.
+    host.pane->setPredictiveText(true);
+    host.box()->clear();
+    host.type(" ");
+    QTest::keyClick(host.box(), Qt::Key_Home);
+    QTest::keyClick(host.box(), Qt::Key_Backspace);
+    EXPECT_FALSE(host.shown());
+}
+
+TEST(SqlPanePredictive, ScreenshotWithTheListOpen)
+{
+    PredictiveHost host;
+    host.box()->setPlainText("SELECT Orders.ID, Orders.Amount\nFROM Orders\nWHERE Orders.Status = 'open'\nORDER BY ");
+    host.box()->moveCursor(QTextCursor::End);
+    host.type("Orders.");
+    ASSERT_TRUE(host.shown());
+    host.type("c");
+    QImage shot = host.window.grab().toImage();
+    QPainter painter(&shot);
+    const QPoint at = host.window.mapFromGlobal(host.list()->listWindow()->pos());
+    EXPECT_TRUE(host.window.rect().contains(at));
+    painter.drawImage(at, host.list()->listWindow()->grab().toImage());
+    painter.end();
+    const QString dir = qEnvironmentVariable("KAVO_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        QDir().mkpath(dir);
+        EXPECT_TRUE(shot.save(dir + "/sql-pane-completion.png"));
+    }
+}

@@ -10,12 +10,18 @@
 #include "generator/extract/frmNewConnection.h"
 #include "generator/extract/frmSelectTable.h"
 #include "generator/extract/frmWaitExtract.h"
+#include "generator/ui/frmDropdown.h"
+#include "generator/ui/frmNewRelationship.h"
+#include "generator/ui/frmNewValidator.h"
 #include "platform/ado/Connection.h"
 #include "platform/forms/KeyedTree.h"
 #include "platform/forms/PictureButton.h"
 #include "platform/forms/Screenshot.h"
+#include "platform/forms/SpreadGrid.h"
+#include "tests/asphost/AspPageHost.h"
 #include "tests/generator/core/StartupFixture.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/generator/ui/GridDriving.h"
 #include "tests/support/TestSeams.h"
 
 #include <QApplication>
@@ -27,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 
 namespace {
@@ -84,6 +91,8 @@ protected:
             generate->show();
             runUntil([&] { return generate->btnOK->text() == QStringLiteral("Ok"); });
             generate->btnOK->click();
+        } else if (editors) {
+            editors(dialog);
         }
         return dialog.result();
     }
@@ -131,7 +140,7 @@ protected:
             node->setCheckState(0, Qt::Checked); // the view's answer to a click on the box
         }
         click(*window.tvwMain, "KTemplates");
-        for (const char *file : {"Asp_Globalasa.kvt", "Asp_View.kvt", "Asp_Edit.kvt"})
+        for (const QString &file : templateFiles)
             window.tvwTemplates->node(QStringLiteral("FILET-") + file)->setCheckState(0, Qt::Checked);
         screenshotIfAsked(window, "main-templates-selected");
 
@@ -140,6 +149,8 @@ protected:
         window.txtDeploymentDir[0]->clear(); // a new project proposes a folder of its own
         QTest::keyClicks(window.txtDeploymentDir[0], uiFolder);
         QDir().mkpath(uiFolder);
+        if (beforeGenerate)
+            beforeGenerate(window);
         // Required global properties get values as the user types them on their page.
         for (auto rows = KavoGenGetRecordSet("SELECT DISTINCT Name FROM tblProperty WHERE [Required] = True");
              !rows.eof(); rows.moveNext())
@@ -173,6 +184,10 @@ protected:
 
     ScriptedMessages messages;
     QStringList shown;
+    QStringList templateFiles{"Asp_Globalasa.kvt", "Asp_View.kvt", "Asp_Edit.kvt"};
+    // What a test does in the main window before generating, and how it answers the editors.
+    std::function<void(frmNew &)> beforeGenerate;
+    std::function<void(QDialog &)> editors;
     QString connectionName;
     QString connectionString;
     QStringList tables; // the two tables the road selects
@@ -217,4 +232,95 @@ TEST_F(MainJob, FromAnEmptyRepositoryToGeneratedFilesOnPostgres)
     tables = {"public.mainjob_customers", "public.mainjob_orders"};
     runTheMainJob();
     expectTheRunsFiles();
+}
+
+TEST_F(MainJob, ARelationshipAValidatorAndAListLookupAddedInTheEditorsReachTheGeneratedSite)
+{
+    const QString database = QDir(programFolder.path()).filePath("shop.db");
+    ado::Connection db;
+    db.open("Provider=SQLite;Data Source=" + database);
+    db.execute("CREATE TABLE Customers (Id INTEGER PRIMARY KEY, Name TEXT NOT NULL)");
+    db.execute("CREATE TABLE Orders (Id INTEGER PRIMARY KEY, CustomerId INTEGER, Status TEXT, Total REAL)");
+    db.execute("INSERT INTO Customers VALUES (1, 'Ann'), (2, 'Bob')");
+    db.execute("INSERT INTO Orders VALUES (10, 1, 'N', 5), (11, 1, 'S', 7), (12, 2, 'N', 9)");
+    db.close();
+    connectionName = "Shop";
+    connectionString = "Provider=SQLite;Data Source=" + database;
+    tables = {"Customers", "Orders"};
+    templateFiles = {"Asp_Default_css.kvt", "Asp_Edit.kvt",           "Asp_Globalasa.kvt",       "Asp_Grid.kvt",
+                     "Asp_Index.kvt",       "Asp_List.kvt",           "Asp_PageFooter.kvt",      "Asp_PageHeader.kvt",
+                     "Asp_SharedFunctions.kvt", "Asp_ValidationJS.kvt", "Asp_View.kvt"};
+
+    // The editors, answered as the user fills them in.
+    editors = [&](QDialog &dialog) {
+        dialog.show();
+        if (auto *relationship = qobject_cast<frmNewRelationship *>(&dialog)) {
+            QTest::keyClicks(relationship->txtRelationship, "CustomerOrders");
+            relationship->cboRelatedTable->setCurrentIndex(relationship->cboRelatedTable->findText("Orders"));
+            relationship->tabRelationship->setCurrentIndex(1);
+            SpreadGrid &links = *relationship->spdColumn[0];
+            links.setText(1, 1, "Id");
+            links.setText(3, 1, "CustomerId");
+            screenshotIfAsked(dialog, "editors-relationship");
+            relationship->btnOK->click();
+        } else if (auto *validator = qobject_cast<frmNewValidator *>(&dialog)) {
+            QTest::keyClicks(validator->txtValidator, "TotalPositive");
+            QTest::keyClicks(validator->txtValidatorErrorText, "The total must be positive");
+            validator->tabValidator->setCurrentIndex(1);
+            SpreadGrid &conditions = *validator->spdColumn;
+            conditions.setText(2, 1, "Total");
+            conditions.setText(3, 1, ">");
+            conditions.setText(4, 1, "0");
+            screenshotIfAsked(dialog, "editors-validator");
+            validator->btnOK->click();
+        } else if (auto *lookup = qobject_cast<frmDropdown *>(&dialog)) {
+            lookup->optList->click();
+            lookup->spdList->setText(1, 1, "N");
+            lookup->spdList->setText(2, 1, "New");
+            lookup->spdList->setText(1, 2, "S");
+            lookup->spdList->setText(2, 2, "Shipped & paid");
+            screenshotIfAsked(dialog, "editors-lookup");
+            lookup->btnOK->click();
+        }
+    };
+    beforeGenerate = [&](frmNew &window) {
+        click(*window.tvwMain, "KRelationship-CN0000001-Customers");
+        window.btnNewRelationship->click();
+        EXPECT_EQ(window.spdRelationships->text(1, 1), "CustomerOrders") << messages.lastPrompt().toStdString();
+        click(*window.tvwMain, "KValidator-CN0000001-Orders");
+        window.btnNewValidator->click();
+        EXPECT_EQ(window.spdValidators->text(1, 1), "TotalPositive") << messages.lastPrompt().toStdString();
+        click(*window.tvwMain, "dd-CN0000001-Orders");
+        int statusRow = 0;
+        for (int row = 1; row <= window.spdAttr->maxRows(); ++row)
+            if (window.spdAttr->text(1, row) == "Status")
+                statusRow = row;
+        ASSERT_GT(statusRow, 1);
+        griddriving::clickCell(*window.spdAttr, 2, statusRow);
+        EXPECT_EQ(window.spdAttr->text(2, statusRow), "Lookup List") << messages.lastPrompt().toStdString();
+    };
+    runTheMainJob();
+    EXPECT_EQ(shown.mid(4, 3), (QStringList{"frmNewRelationship", "frmNewValidator", "frmDropdown"}));
+
+    // The customer's page lists the customer's orders through the relationship; the order's
+    // edit page offers the list's items.
+    AspPageHost host(uiFolder);
+    const AspPageHost::Result customer = host.run("Customers_View.asp", {{"Id", "1"}});
+    EXPECT_TRUE(customer.error.isEmpty()) << customer.error.toStdString();
+    EXPECT_TRUE(customer.output.contains("Orders_View.asp?Id=10")) << customer.output.toStdString();
+    EXPECT_TRUE(customer.output.contains("Orders_View.asp?Id=11"));
+    EXPECT_FALSE(customer.output.contains("Orders_View.asp?Id=12"));
+    const AspPageHost::Result order = host.run("Orders_Edit.asp", {{"Id", "11"}});
+    EXPECT_TRUE(order.error.isEmpty()) << order.error.toStdString();
+    EXPECT_TRUE(order.output.contains(">New</option>")) << order.output.toStdString();
+    EXPECT_TRUE(order.output.contains(">Shipped &amp; paid</option>"));
+
+    // No built-in template writes validators: they reach the project document the templates read.
+    KavoGenExecuteSQL("UPDATE tblProject SET DeploymentDir1 = '" + runFolder + "'");
+    gGenOverwriteAsk = QStringLiteral("0");
+    Generator generator;
+    generator.Generate(programFolder.path(), programFolder.path() + "/Build", "Web");
+    const QString document = generator.projectDocument();
+    EXPECT_TRUE(document.contains("<ValidatorName>TotalPositive</ValidatorName>"));
+    EXPECT_TRUE(document.contains("<ValidatorErrorText>The total must be positive</ValidatorErrorText>"));
 }

@@ -231,7 +231,7 @@ void frmNewProperty::btnOK_Click()
     guardHandler(QStringLiteral("btnOK_Click"), PropertyModule, [&] {
         if (mstrAttributeName == QStringLiteral("Description")) {
             MsgBox(DescriptionAttributeMessage);
-            accept();
+            QDialog::reject(); // closes; nothing was saved
             return;
         }
         const QString name = txtName->text();

@@ -171,12 +171,16 @@ TEST_F(PropertyEditor, TheDescriptionAttributeCanNeitherChangeNorGo)
 {
     frmNewProperty dialog;
     open(dialog, "Description", "COLUMN");
+    dialog.show();
     EXPECT_TRUE(dialog.btnDelete->isHidden());
     EXPECT_FALSE(dialog.txtName->isEnabled());
     dialog.txtDescription->setPlainText("Changed");
     dialog.btnOK->click();
     EXPECT_EQ(messages.lastPrompt(), "The 'Description' attribute cannot be modifyied");
-    EXPECT_EQ(dialog.result(), QDialog::Accepted) << "the dialog closes";
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages().first().style, vb::OKOnly) << "a plain message";
+    EXPECT_TRUE(dialog.isHidden()) << "the dialog closes";
+    EXPECT_EQ(dialog.result(), QDialog::Rejected) << "nothing was saved";
     EXPECT_EQ(rows("SELECT Description FROM tblColumnAttribute WHERE AttributeName = 'Description'"),
               QStringList{"The column's description, used for labels and messages"});
 }

@@ -29,6 +29,7 @@ dvEntityList::dvEntityList(QWidget *canvas) : QWidget(canvas), lvwData(new dvEnt
     mFrameColor = palette().color(QPalette::Button);
     mCaptionFont = QFont(QStringLiteral("Tahoma"), 8);
     setFocusPolicy(Qt::ClickFocus);
+    setMouseTracking(true);
     lvwData->setFocusPolicy(Qt::ClickFocus);
     installEventFilter(this);
     lvwData->installEventFilter(this);
@@ -71,8 +72,9 @@ void dvEntityList::followEntity()
 {
     if (!mEntity || !mEntity->isOnDiagram())
         return;
+    const float height = mIconized ? MinimumHeight() : mEntity->NormalHeight();
     const QRect place(diagram::toPixels(mEntity->ControlLeft()), diagram::toPixels(mEntity->ControlTop()),
-                      diagram::toPixels(mEntity->ControlWidth()), diagram::toPixels(mEntity->NormalHeight()));
+                      diagram::toPixels(mEntity->ControlWidth()), diagram::toPixels(height));
     if (place != geometry())
         setGeometry(place);
     update();
@@ -159,6 +161,38 @@ float dvEntityList::GetItemHeight(const Variant &Index) const
     return boxTwips(lvwData->visualItemRect(lvwData->item(rowOf(Index) - 1)).height());
 }
 
+QRect dvEntityList::iconRect() const
+{
+    const int c = captionBarHeight();
+    return {8, 4 + (c - 12) / 2, 12, 12};
+}
+
+void dvEntityList::setIconized(bool folded)
+{
+    if (folded == mIconized)
+        return;
+    mIconized = folded;
+    if (mEntity)
+        followEntity(); // raises Move
+    emit Move(4);
+}
+
+int dvEntityList::zoneAt(QPoint at) const
+{
+    const float x = boxTwips(at.x()), y = boxTwips(at.y());
+    const float w = boxTwips(width()), h = boxTwips(height());
+    const bool left = x <= 60, right = w - x <= 60, top = y <= 60, bottom = h - y <= 60;
+    if (right && bottom) return 5;
+    if (right && top) return 6;
+    if (left && bottom) return 7;
+    if (left && top) return 8;
+    if (left) return 1;
+    if (right) return 2;
+    if (top) return 3;
+    if (bottom) return 4;
+    return 0;
+}
+
 int dvEntityList::captionBarHeight() const { return QFontMetrics(mCaptionFont).height() + 4; }
 
 float dvEntityList::MinimumHeight() const { return boxTwips(captionBarHeight() + 10); }
@@ -202,7 +236,7 @@ void dvEntityList::paintEvent(QPaintEvent *)
     const QColor text = mHasFocus ? pal.color(QPalette::Active, QPalette::HighlightedText) : pal.color(QPalette::Light);
     painter.fillRect(QRect(QPoint(4, 4), QPoint(width() - 6, c + 4)), bar);
     // The table icon: a small grid at the left of the bar.
-    const QRect icon(8, 4 + (c - 12) / 2, 12, 12);
+    const QRect icon = iconRect();
     painter.fillRect(icon, Qt::white);
     painter.setPen(Qt::darkGray);
     painter.drawRect(icon.adjusted(0, 0, -1, -1));
@@ -217,34 +251,82 @@ void dvEntityList::paintEvent(QPaintEvent *)
 void dvEntityList::mousePressEvent(QMouseEvent *event)
 {
     setFocus(Qt::MouseFocusReason);
-    emit ObjectMouseDown(static_cast<int>(event->button()), 0, boxTwips(event->position().toPoint().x()),
-                         boxTwips(event->position().toPoint().y()));
-    if (event->button() == Qt::LeftButton) {
-        mMoving = true;
-        mStart = event->position().toPoint();
+    const QPoint at = event->position().toPoint();
+    mStart = at;
+    if (iconRect().contains(at)) {
+        setIconized(!mIconized);
+        return;
     }
+    if (event->button() == Qt::LeftButton) {
+        raise();
+        mSizeMode = zoneAt(at);
+        mMoving = true;
+        if (mSizeMode == 0)
+            setCursor(Qt::SizeAllCursor);
+    }
+    emit ObjectMouseDown(static_cast<int>(event->button()), 0, boxTwips(at.x()), boxTwips(at.y()));
 }
 
 void dvEntityList::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint at = event->position().toPoint();
-    emit ObjectMouseMove(static_cast<int>(event->buttons()), 0, boxTwips(at.x()), boxTwips(at.y()));
-    if (!mMoving || !mEntity)
+    if (!mMoving || !(event->buttons() & Qt::LeftButton) || !mEntity) {
+        // Hover feedback: the cursor of the zone under the pointer.
+        static const Qt::CursorShape shapes[] = {Qt::ArrowCursor,    Qt::SizeHorCursor,   Qt::SizeHorCursor,
+                                                 Qt::SizeVerCursor,  Qt::SizeVerCursor,   Qt::SizeFDiagCursor,
+                                                 Qt::SizeBDiagCursor, Qt::SizeBDiagCursor, Qt::SizeFDiagCursor};
+        setCursor(iconRect().contains(at) ? Qt::ArrowCursor : shapes[zoneAt(at)]);
+        emit ObjectMouseMove(static_cast<int>(event->buttons()), 0, boxTwips(at.x()), boxTwips(at.y()));
         return;
-    const QPoint d = at - mStart;
-    float left = mEntity->ControlLeft() + boxTwips(d.x()), top = mEntity->ControlTop() + boxTwips(d.y());
-    float w = mEntity->ControlWidth(), h = mEntity->NormalHeight();
+    }
+    const float dx = boxTwips(at.x() - mStart.x()), dy = boxTwips(at.y() - mStart.y());
+    const float l = mEntity->ControlLeft(), t = mEntity->ControlTop();
+    const float w = mEntity->ControlWidth(), h = mIconized ? MinimumHeight() : mEntity->NormalHeight();
+    float left = l, top = t, width = w, height = h;
+    bool followX = false, followY = false; // the reference follows the pointer on that axis
+    switch (mSizeMode) {
+    case 5: width = w + dx; height = h + dy; followX = followY = true; break;
+    case 6: top = t + dy; width = w + dx; height = h - dy; followX = true; break;
+    case 7: left = l + dx; width = w - dx; height = h + dy; followY = true; break;
+    case 8: left = l + dx; top = t + dy; width = w - dx; height = h - dy; break;
+    case 1: left = l + dx; width = w - dx; break;
+    case 2: width = w + dx; followX = true; break;
+    case 3: top = t + dy; height = h - dy; break;
+    case 4: height = h + dy; followY = true; break;
+    default: left = l + dx; top = t + dy; break;
+    }
+    const float minimumHeight = MinimumHeight(), minimumWidth = 990;
+    bool heightClamped = false, widthClamped = false;
+    if (height < minimumHeight) {
+        height = minimumHeight;
+        heightClamped = true;
+    }
+    if (width < minimumWidth) {
+        width = minimumWidth;
+        widthClamped = true;
+    }
+    // A dragged right or bottom edge follows the pointer again only once it is back beyond it.
+    if (followX)
+        mStart.setX(widthClamped ? diagram::toPixels(width) : at.x());
+    if (followY)
+        mStart.setY(heightClamped ? diagram::toPixels(height) : at.y());
     bool cancel = false;
-    emit BeforeMove(left, top, w, h, cancel);
-    if (cancel)
-        return;
-    mEntity->setControlLeft(left);
-    mEntity->setControlTop(top);
+    emit BeforeMove(left, top, width, height, cancel);
+    if (!cancel) {
+        mEntity->setControlLeft(left);
+        mEntity->setControlTop(top);
+        mEntity->setControlWidth(width);
+        if (!mIconized)
+            mEntity->setControlHeight(height);
+    }
+    emit ObjectMouseMove(static_cast<int>(event->buttons()), 0, boxTwips(at.x()), boxTwips(at.y()));
 }
 
 void dvEntityList::mouseReleaseEvent(QMouseEvent *event)
 {
     mMoving = false;
+    mSizeMode = 0;
+    unsetCursor();
     emit ObjectMouseUp(static_cast<int>(event->button()), 0, boxTwips(event->position().toPoint().x()),
                        boxTwips(event->position().toPoint().y()));
 }

@@ -36,6 +36,12 @@ public:
     // The rows again from the table (after rows were added or removed).
     void RefreshRows();
     bool hasFocusedBox() const { return mHasFocus; }
+    // Folded to its caption bar (a press on the icon toggles it); the table keeps the unfolded
+    // height, which the saved query records.
+    bool Iconized() const { return mIconized; }
+    void setIconized(bool folded);
+    // What a left-button drag at a point of the surface (pixels) does: 0 move, 1 to 8 resize.
+    int zoneAt(QPoint at) const;
 
     void setFrameColor(const QColor &c);
     void setEntityFont(const QFont &font);
@@ -81,6 +87,9 @@ private:
     bool mMoving = false;
     bool mSyncing = false;
     QPoint mStart;
+    int mSizeMode = 0;
+    bool mIconized = false;
+    QRect iconRect() const;
     QSet<const dvEntityItem *> mWatchedRows;
 };
 

@@ -342,3 +342,34 @@ TEST(DiagramPane, DoubleClickOnAJoinOpensItsPropertiesWhenAllowed)
     QTest::mouseDClick(host.pane->canvas(), Qt::LeftButton, {}, host.linkMiddle(join));
     EXPECT_TRUE(captions.isEmpty());
 }
+
+TEST(DiagramPane, BoxesResizeByTheirFrameAndFoldByTheirIcon)
+{
+    DiagramHost host;
+    dvEntity *orders = host.addTable("Orders", {"ID", "CustomerID"});
+    dvEntityList *box = host.box(orders);
+    EXPECT_EQ(box->zoneAt(QPoint(115, 119)), 5);
+    EXPECT_EQ(box->zoneAt(QPoint(4, 60)), 1);  // 60 twips from the left edge
+    EXPECT_EQ(box->zoneAt(QPoint(5, 60)), 0);  // 75 twips: the move zone
+    auto drag = [&](QPoint from, QPoint to) {
+        QTest::mousePress(box, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), box->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(box, &move);
+        QTest::mouseRelease(box, Qt::LeftButton, {}, to);
+    };
+    drag(QPoint(115, 119), QPoint(135, 139)); // the bottom-right corner
+    EXPECT_EQ(orders->ControlWidth(), 1755 + 300);
+    EXPECT_EQ(orders->NormalHeight(), 1815 + 300);
+    drag(QPoint(box->width() - 1, 60), QPoint(-500, 60)); // the right edge far to the left
+    EXPECT_EQ(orders->ControlWidth(), 990);
+
+    const float normal = orders->NormalHeight();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(12, 9)); // the icon
+    EXPECT_TRUE(box->Iconized());
+    EXPECT_EQ(box->height(), diagram::toPixels(box->MinimumHeight()));
+    EXPECT_EQ(orders->NormalHeight(), normal);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(12, 9));
+    EXPECT_FALSE(box->Iconized());
+    EXPECT_EQ(box->height(), diagram::toPixels(normal));
+}

@@ -2,6 +2,7 @@
 // and command state that QueryPaneLayout and QueryCommandState compute.
 #include "generator/ui/query/frmDemo.h"
 
+#include "delvane/diagram/dvDiagramPane.h"
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/model/dvDelvane.h"
 #include "generator/ui/query/mdiDVDemo.h"
@@ -211,7 +212,12 @@ dvDelvane *frmDemo::designer() const
 void frmDemo::Form_Load()
 {
     // Bind the panes to the designer: the grid pane through its own member, the others by name.
+    auto *diagram = qobject_cast<dvDiagramPane *>(m_PaneWidgets[QueryPaneLayout::Diagram]);
+    if (diagram)
+        diagram->setDelvane(designer());
     if (auto *grid = qobject_cast<dvGridPane *>(m_PaneWidgets[QueryPaneLayout::Grid])) {
+        if (diagram)
+            diagram->setGridPane(grid);
         grid->setDelvane(designer());
         grid->setDateFormat(QStringLiteral("yyyy-mm-dd"));
         grid->setDateFormatStyle(0);
@@ -329,8 +335,16 @@ void frmDemo::Form_Unload()
             d->Connection().close();
         if (auto *grid = qobject_cast<dvGridPane *>(m_PaneWidgets[QueryPaneLayout::Grid]))
             grid->setDelvane(nullptr);
+        if (auto *diagram = qobject_cast<dvDiagramPane *>(m_PaneWidgets[QueryPaneLayout::Diagram]))
+            diagram->setDelvane(nullptr);
         d->setSQLPane(nullptr);
     }
     UpdateMenus(false);
 }
 
+
+QObject *frmDemo::selectedDiagramObject() const
+{
+    auto *diagram = qobject_cast<dvDiagramPane *>(m_PaneWidgets[QueryPaneLayout::Diagram]);
+    return diagram ? diagram->SelectedObject() : nullptr;
+}

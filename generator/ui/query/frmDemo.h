@@ -61,6 +61,8 @@ public:
     void RefreshSQL();
 
     dvDelvane *designer() const;
+    // The diagram's selected table or join; nullptr when nothing is selected or there is no diagram.
+    QObject *selectedDiagramObject() const;
     QWidget *pane(int index) const { return m_PaneWidgets[index]; }
     QWidget *paneBar(int index) const { return szrPane[index]; }
     QAction *toolButton(const QString &key) const { return m_Buttons.value(key); }

@@ -250,10 +250,8 @@ void frmDemo::UpdateMenus(bool IsActive)
     QueryCommandState::Input input;
     input.isActive = IsActive;
     input.selectedTab = tabQuery->currentIndex() + 1;
-    if (QWidget *diagram = m_PaneWidgets[QueryPaneLayout::Diagram]) {
-        auto *selected = diagram->property("SelectedObject").value<QObject *>();
-        input.joinSelected = selected && selected->inherits("dvRelationship");
-    }
+    QObject *selected = selectedDiagramObject();
+    input.joinSelected = selected && selected->inherits("dvRelationship");
     if (auto *grid = qobject_cast<dvGridPane *>(m_PaneWidgets[QueryPaneLayout::Grid]))
         input.showGroupBy = grid->ShowGroupBy();
     const auto state = QueryCommandState::forWindow(input);

@@ -299,9 +299,7 @@ void mdiDVDemo::PreparePopupMenu()
     m_items.value(QStringLiteral("mnuPredictive"))->setChecked(child);
     if (!child)
         return;
-    QObject *selected = nullptr;
-    if (QWidget *diagram = child->pane(0))
-        selected = diagram->property("SelectedObject").value<QObject *>();
+    QObject *selected = child->selectedDiagramObject();
     remove->setEnabled(selected);
     if (QWidget *sql = child->pane(2))
         m_items.value(QStringLiteral("mnuPredictive"))->setChecked(sql->property("PredictiveText").toBool());

@@ -2,6 +2,9 @@
 // server: caption, status, dialect, menu states following activation, pane positions and the
 // close prompt.
 #include "tests/generator/ui/query/QueryFrameFixture.h"
+#include "delvane/grid/dvGridPane.h"
+#include "delvane/diagram/dvDiagramPane.h"
+#include "delvane/model/dvDelvane.h"
 #include "generator/ui/query/frmDemo.h"
 #include "generator/ui/query/mdiDVDemo.h"
 #include "platform/forms/UiHelpers.h"
@@ -135,4 +138,29 @@ TEST_F(QueryFrameFixture, AFailedConnectionLeavesNoChild)
     EXPECT_EQ(messages.messages().first().style, vb::Exclamation);
     EXPECT_EQ(frame->statusText(), "Ready");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(QueryFrameFixture, JoinCommandsFollowTheDiagramSelection)
+{
+    ASSERT_TRUE(frame->MakeConnection(sampleConnection));
+    frmDemo *child = frame->children().first();
+    auto *diagram = qobject_cast<dvDiagramPane *>(child->pane(0));
+    if (!diagram)
+        GTEST_SKIP() << "no diagram pane installed";
+    dvDelvane *designer = child->designer();
+    ASSERT_NE(designer->AddTable("Orders"), nullptr);
+    dvEntity *customers = designer->AddTable("Customers");
+    ASSERT_NE(customers, nullptr);
+
+    // Nothing selected: the remove item is disabled, the join button too.
+    frame->PreparePopupMenu();
+    EXPECT_FALSE(enabled("mnuRemove"));
+    EXPECT_FALSE(child->toolButton("join_prop")->isEnabled());
+
+    // A table selected: "Remove Table" and the alias item.
+    diagram->setSelectedObject(customers);
+    frame->PreparePopupMenu();
+    EXPECT_TRUE(enabled("mnuRemove"));
+    EXPECT_EQ(frame->menuItem("mnuRemove")->text(), "Remove Table");
+    EXPECT_TRUE(enabled("mnuTableAlias"));
 }

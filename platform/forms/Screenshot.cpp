@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
@@ -14,12 +15,28 @@ bool saveScreenshot(QWidget &widget, const QString &path)
     return !picture.isNull() && picture.save(path, "PNG");
 }
 
-QString screenshotIfAsked(QWidget &widget, const QString &name)
+namespace {
+
+// The path a screenshot called name goes to, or an empty text when none is asked for.
+QString askedScreenshotPath(const QString &name)
 {
     const QString folder = qEnvironmentVariable("KAVO_SCREENSHOTS");
     if (folder.isEmpty())
         return QString();
     QDir().mkpath(folder);
-    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
-    return saveScreenshot(widget, path) ? path : QString();
+    return QDir(folder).filePath(name + QStringLiteral(".png"));
+}
+
+} // namespace
+
+QString screenshotIfAsked(QWidget &widget, const QString &name)
+{
+    const QString path = askedScreenshotPath(name);
+    return !path.isEmpty() && saveScreenshot(widget, path) ? path : QString();
+}
+
+QString screenshotIfAsked(const QImage &picture, const QString &name)
+{
+    const QString path = askedScreenshotPath(name);
+    return !path.isEmpty() && !picture.isNull() && picture.save(path, "PNG") ? path : QString();
 }

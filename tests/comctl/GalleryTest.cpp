@@ -1,11 +1,12 @@
 // Draws every control in each of its styles and looks into one picture per control; with
-// KAVO_SCREENSHOT_DIR set the pictures are written there to be looked at.
+// KAVO_SCREENSHOTS set the pictures are written there to be looked at.
 #include "comctl/button/qfButton.h"
 #include "comctl/combo/ComboParts.h"
 #include "comctl/combo/qfSimpleCombo.h"
 #include "comctl/frmAbout.h"
 #include "comctl/scrollbar/qfScrollBar.h"
 #include "comctl/sizer/qfSizer.h"
+#include "platform/forms/Screenshot.h"
 #include "tests/comctl/ControlEvents.h"
 
 #include <QDir>
@@ -23,11 +24,7 @@ void save(QWidget &sheet, const QString &name)
 {
     const QImage image = sheet.grab().toImage();
     EXPECT_FALSE(image.isNull());
-    const QString dir = qEnvironmentVariable("KAVO_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) {
-        QDir().mkpath(dir);
-        EXPECT_TRUE(image.save(dir + "/" + name + ".png"));
-    }
+    screenshotIfAsked(image, name);
 }
 
 QLabel *caption(QWidget *sheet, const QString &text, int x, int y)
@@ -200,10 +197,7 @@ TEST(Gallery, SimpleComboClosedAndOpen)
     }
     combo->picList->hide();
     combo->picList->releaseMouse();
-    const QString dir = qEnvironmentVariable("KAVO_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) {
-        EXPECT_TRUE(open.save(dir + "/qfSimpleCombo-open.png"));
-    }
+    screenshotIfAsked(open, QStringLiteral("qfSimpleCombo-open"));
 }
 
 TEST(Gallery, AboutBox)

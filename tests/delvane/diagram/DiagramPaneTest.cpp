@@ -7,6 +7,7 @@
 #include "delvane/diagram/frmJoinProp.h"
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/model/dvDelvane.h"
+#include "platform/forms/Screenshot.h"
 #include "tests/support/TestSeams.h"
 
 #include <QApplication>
@@ -291,14 +292,13 @@ TEST(DiagramPane, MovingABoxByItsCaptionReroutesItsJoins)
     EXPECT_EQ(customers->ControlTop(), 0);
 
     // Saving a screenshot for a look at the pane on request.
-    const QByteArray dir = qgetenv("KAVO_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) {
+    if (!qEnvironmentVariableIsEmpty("KAVO_SCREENSHOTS")) {
         host.press(host.box(orders), QPoint(60, 8));
         host.box(orders)->move(300, 150);
         orders->setControlLeft(4500);
         orders->setControlTop(2250);
         host.press(host.pane->canvas(), host.linkMiddle(join));
-        host.window.grab().save(QString::fromLocal8Bit(dir) + "/diagram-pane.png");
+        screenshotIfAsked(host.window, QStringLiteral("diagram-pane"));
     }
 }
 

@@ -1,12 +1,13 @@
 // Predictive text of the SQL pane against a SQLite database: the words the completion list finds
 // before the caret, table names after clause words, columns after a table name and ".", none
 // after an alias, distinct values after a comparison; Tab and Enter accept, Esc closes, and the
-// keyboard focus never leaves the text box. With KAVO_SCREENSHOT_DIR set the pane with its list
+// keyboard focus never leaves the text box. With KAVO_SCREENSHOTS set the pane with its list
 // open is written there to be looked at.
 #include "delvane/model/dvDelvane.h"
 #include "delvane/sql/dvIntelliList.h"
 #include "delvane/sql/dvSQLPane.h"
 #include "platform/ado/Connection.h"
+#include "platform/forms/Screenshot.h"
 
 #include "SqlFixture.h"
 
@@ -255,9 +256,5 @@ TEST(SqlPanePredictive, ScreenshotWithTheListOpen)
     EXPECT_TRUE(host.window.rect().contains(at));
     painter.drawImage(at, host.list()->listWindow()->grab().toImage());
     painter.end();
-    const QString dir = qEnvironmentVariable("KAVO_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) {
-        QDir().mkpath(dir);
-        EXPECT_TRUE(shot.save(dir + "/sql-pane-completion.png"));
-    }
+    screenshotIfAsked(shot, QStringLiteral("sql-pane-completion"));
 }

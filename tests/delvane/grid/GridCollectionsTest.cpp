@@ -4,6 +4,7 @@
 #include "delvane/grid/qfGrid.h"
 #include "platform/com/ComError.h"
 #include "platform/com/PropertyBag.h"
+#include "tests/support/ComErrorOf.h"
 
 #include <QApplication>
 
@@ -25,16 +26,6 @@ struct ChangeLog
                          [this](int r, int c) { events << QString("A%1,%2").arg(r).arg(c); });
     }
 };
-
-long errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const ComError &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 } // namespace
 
@@ -135,14 +126,14 @@ TEST(GridCollections, BadCellAddressesFail)
     qfGrid grid;
     grid.Columns()->Add(Variant("a"), Variant("a"));
     auto row = grid.Rows()->Add();
-    EXPECT_EQ(errorOf([&] { row->Value(Variant("nope")); }), vbErr::InvalidProcedureCall);
-    EXPECT_EQ(errorOf([&] { row->Value(Variant(2)); }), vbErr::SubscriptOutOfRange);
-    EXPECT_EQ(errorOf([&] { row->setValue(Variant(-1), Variant("x")); }), vbErr::SubscriptOutOfRange);
-    EXPECT_EQ(errorOf([&] { grid.Rows()->Item(2); }), vbErr::SubscriptOutOfRange);
-    EXPECT_EQ(errorOf([&] { grid.Rows()->Add({Variant("a"), Variant("b")}); }), vbErr::SubscriptOutOfRange);
+    EXPECT_EQ(comErrorOf([&] { row->Value(Variant("nope")); }), vbErr::InvalidProcedureCall);
+    EXPECT_EQ(comErrorOf([&] { row->Value(Variant(2)); }), vbErr::SubscriptOutOfRange);
+    EXPECT_EQ(comErrorOf([&] { row->setValue(Variant(-1), Variant("x")); }), vbErr::SubscriptOutOfRange);
+    EXPECT_EQ(comErrorOf([&] { grid.Rows()->Item(2); }), vbErr::SubscriptOutOfRange);
+    EXPECT_EQ(comErrorOf([&] { grid.Rows()->Add({Variant("a"), Variant("b")}); }), vbErr::SubscriptOutOfRange);
     EXPECT_EQ(grid.Rows()->Count(), 2); // the row stays, with the first element stored
     EXPECT_EQ(grid.Rows()->Item(2)->Value(Variant(1)).toString(), "a");
-    EXPECT_EQ(errorOf([&] { grid.Rows()->Add({}, Variant(), Variant(1), Variant(1)); }), vbErr::InvalidProcedureCall);
+    EXPECT_EQ(comErrorOf([&] { grid.Rows()->Add({}, Variant(), Variant(1), Variant(1)); }), vbErr::InvalidProcedureCall);
     EXPECT_EQ(grid.Rows()->Count(), 2);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/com/ComError.h"
 #include "platform/com/PropertyBag.h"
 #include "platform/forms/Screenshot.h"
+#include "tests/support/ComErrorOf.h"
 
 #include <QScreen>
 
@@ -13,20 +14,6 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
-namespace {
-
-long paneErrorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const ComError &e) {
-        return e.number();
-    }
-    return 0;
-}
-
-} // namespace
 
 TEST(GridPane, StartsWithElevenColumnsSevenRowsAndHiddenGrouping)
 {
@@ -282,13 +269,13 @@ TEST(GridPane, ValueAndItsErrors)
 {
     PaneHost h;
     h.pane->setValue(Variant(1), Variant("criteria"), Variant("= 1"));
-    EXPECT_EQ(paneErrorOf([&] { h.pane->Value(); }), ErrorInvalidCellReference);
+    EXPECT_EQ(comErrorOf([&] { h.pane->Value(); }), ErrorInvalidCellReference);
     EXPECT_EQ(h.pane->Value(Variant(1), Variant(8)).toString(), "= 1");
     EXPECT_EQ(h.pane->Value(Variant("1"), Variant("8")).toString(), "= 1");
-    EXPECT_EQ(paneErrorOf([&] { h.pane->Value(Variant(1), Variant("criteria")); }), vbErr::TypeMismatch);
-    EXPECT_EQ(paneErrorOf([&] { h.pane->Value(Variant(0), Variant(1)); }), ErrorInvalidCellReference);
-    EXPECT_EQ(paneErrorOf([&] { h.pane->Value(Variant(99), Variant(1)); }), vbErr::SubscriptOutOfRange);
-    EXPECT_EQ(paneErrorOf([&] { h.pane->ShowExpressionZoom(); }), vbErr::SubscriptOutOfRange);
+    EXPECT_EQ(comErrorOf([&] { h.pane->Value(Variant(1), Variant("criteria")); }), vbErr::TypeMismatch);
+    EXPECT_EQ(comErrorOf([&] { h.pane->Value(Variant(0), Variant(1)); }), ErrorInvalidCellReference);
+    EXPECT_EQ(comErrorOf([&] { h.pane->Value(Variant(99), Variant(1)); }), vbErr::SubscriptOutOfRange);
+    EXPECT_EQ(comErrorOf([&] { h.pane->ShowExpressionZoom(); }), vbErr::SubscriptOutOfRange);
 }
 
 TEST(GridPane, RowsFollowTheDiagramAndTheDesignersGrid)

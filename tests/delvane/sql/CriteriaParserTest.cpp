@@ -4,6 +4,7 @@
 
 #include "delvane/sql/ParseCriteria.h"
 #include "delvane/sql/dvCriteriaParser.h"
+#include "tests/support/ComErrorOf.h"
 
 #include <gtest/gtest.h>
 
@@ -33,16 +34,6 @@ struct Fixture
                              groupBy);
     }
 };
-
-long errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const ComError &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 } // namespace
 
@@ -110,7 +101,7 @@ TEST(CriteriaParser, UnreadableTextFailsWithTheText)
             EXPECT_EQ(e.description(), QStringLiteral("Could not parse expression: ") + bad);
         }
     }
-    EXPECT_EQ(errorOf([&] { f.parse("x", "Name", false, "NOFUNCTION"); }), ErrorParsingText);
+    EXPECT_EQ(comErrorOf([&] { f.parse("x", "Name", false, "NOFUNCTION"); }), ErrorParsingText);
 }
 
 TEST(CriteriaParser, ColumnReferencesAndSplitting)

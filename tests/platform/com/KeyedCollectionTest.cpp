@@ -1,5 +1,6 @@
 // The keyed collection: order, keys without regard to case, Before/After and errors.
 #include "platform/com/KeyedCollection.h"
+#include "tests/support/ComErrorOf.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,6 @@ QString contents(const KeyedCollection<QString> &c)
     for (const QString &s : c)
         items << s;
     return items.join(QLatin1Char(','));
-}
-
-long errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const ComError &e) {
-        return e.number();
-    }
-    return 0;
 }
 
 } // namespace
@@ -61,7 +52,7 @@ TEST(KeyedCollection, RaisesThePlatformErrors)
     };
     for (const auto &cs : cases) {
         SCOPED_TRACE(cs.what);
-        EXPECT_EQ(errorOf(cs.f), cs.number);
+        EXPECT_EQ(comErrorOf(cs.f), cs.number);
     }
     EXPECT_EQ(c.Count(), 1);
 }

@@ -1,22 +1,9 @@
 // Variant conversions and operators.
 #include "platform/com/ComError.h"
 #include "platform/com/Variant.h"
+#include "tests/support/ComErrorOf.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-long variantErrorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const ComError &e) {
-        return e.number();
-    }
-    return 0;
-}
-
-} // namespace
 
 TEST(Variant, ConvertsToText)
 {
@@ -56,10 +43,10 @@ TEST(Variant, ConvertsToNumbersWithHalfToEven)
         EXPECT_EQ(c.in.toLong(), c.lng);
     }
     EXPECT_EQ(Variant(32767.5).toLong(), 32768);
-    EXPECT_EQ(variantErrorOf([] { Variant(32767.5).toInteger(); }), vbErr::Overflow);
-    EXPECT_EQ(variantErrorOf([] { Variant("abc").toLong(); }), vbErr::TypeMismatch);
-    EXPECT_EQ(variantErrorOf([] { Variant::null().toLong(); }), vbErr::InvalidUseOfNull);
-    EXPECT_EQ(variantErrorOf([] { Variant::null().cstr(); }), vbErr::InvalidUseOfNull);
+    EXPECT_EQ(comErrorOf([] { Variant(32767.5).toInteger(); }), vbErr::Overflow);
+    EXPECT_EQ(comErrorOf([] { Variant("abc").toLong(); }), vbErr::TypeMismatch);
+    EXPECT_EQ(comErrorOf([] { Variant::null().toLong(); }), vbErr::InvalidUseOfNull);
+    EXPECT_EQ(comErrorOf([] { Variant::null().cstr(); }), vbErr::InvalidUseOfNull);
 }
 
 TEST(Variant, ConvertsToBoolean)
@@ -73,7 +60,7 @@ TEST(Variant, ConvertsToBoolean)
         SCOPED_TRACE(c.in.toString().toStdString());
         EXPECT_EQ(c.in.toBool(), c.out);
     }
-    EXPECT_EQ(variantErrorOf([] { Variant("yes").toBool(); }), vbErr::TypeMismatch);
+    EXPECT_EQ(comErrorOf([] { Variant("yes").toBool(); }), vbErr::TypeMismatch);
 }
 
 TEST(Variant, PropagatesNullThroughOperators)
@@ -122,8 +109,8 @@ TEST(Variant, AppliesArithmeticCoercions)
         EXPECT_EQ(c.result.type(), c.type);
         EXPECT_EQ(c.result.toString(), QString::fromUtf8(c.text));
     }
-    EXPECT_EQ(variantErrorOf([] { Variant::divide(1, 0); }), vbErr::DivisionByZero);
-    EXPECT_EQ(variantErrorOf([] { Variant::add("x", 1); }), vbErr::TypeMismatch);
+    EXPECT_EQ(comErrorOf([] { Variant::divide(1, 0); }), vbErr::DivisionByZero);
+    EXPECT_EQ(comErrorOf([] { Variant::add("x", 1); }), vbErr::TypeMismatch);
 }
 
 TEST(Variant, ComparesAsThePlatformDoes)

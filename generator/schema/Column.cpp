@@ -154,15 +154,7 @@ Column::Lookup Column::readLookup(const QString &ProjectName) const
             + QStringLiteral("' AND tblDropdown.TableName = '") + SQLQuote(m_tableName)
             + QStringLiteral("' AND tblDropdown.ColumnName = '") + SQLQuote(m_columnName) + QStringLiteral("'"));
         if (!rows.eof()) {
-            row = ColumnDetails::LookupRow{rows.field(QStringLiteral("LookupDataSource")),
-                                           rows.field(QStringLiteral("RelatedTable")),
-                                           rows.field(QStringLiteral("RelatedColumn")),
-                                           rows.field(QStringLiteral("DisplayColumn")),
-                                           rows.field(QStringLiteral("RelatedParameterColumn")),
-                                           rows.field(QStringLiteral("RelatedParameterValue")),
-                                           rows.field(QStringLiteral("Connection")),
-                                           rows.field(QStringLiteral("ConnectionString")),
-                                           rows.field(QStringLiteral("ConnectionType"))};
+            row = ColumnDetails::LookupRow::fromCurrentRow(rows);
         }
         rows.close();
     }

@@ -148,15 +148,7 @@ void ColumnDetails::loadLookups()
         const QString key = columnDetailsKey(rows.field(QStringLiteral("ColumnName")).toString());
         if (m_lookups.contains(key))
             continue; // a column's own read takes its first row
-        m_lookups.insert(key, LookupRow{rows.field(QStringLiteral("LookupDataSource")),
-                                        rows.field(QStringLiteral("RelatedTable")),
-                                        rows.field(QStringLiteral("RelatedColumn")),
-                                        rows.field(QStringLiteral("DisplayColumn")),
-                                        rows.field(QStringLiteral("RelatedParameterColumn")),
-                                        rows.field(QStringLiteral("RelatedParameterValue")),
-                                        rows.field(QStringLiteral("Connection")),
-                                        rows.field(QStringLiteral("ConnectionString")),
-                                        rows.field(QStringLiteral("ConnectionType"))});
+        m_lookups.insert(key, LookupRow::fromCurrentRow(rows));
     }
     rows.close();
 }
@@ -180,4 +172,17 @@ void ColumnDetails::loadMappings()
             list.append(Value{name.toString(), QString(), columnDetailsText(rows, QStringLiteral("Mapping"))});
     }
     rows.close();
+}
+
+ColumnDetails::LookupRow ColumnDetails::LookupRow::fromCurrentRow(const ado::Recordset &rows)
+{
+    return LookupRow{rows.field(QStringLiteral("LookupDataSource")),
+                     rows.field(QStringLiteral("RelatedTable")),
+                     rows.field(QStringLiteral("RelatedColumn")),
+                     rows.field(QStringLiteral("DisplayColumn")),
+                     rows.field(QStringLiteral("RelatedParameterColumn")),
+                     rows.field(QStringLiteral("RelatedParameterValue")),
+                     rows.field(QStringLiteral("Connection")),
+                     rows.field(QStringLiteral("ConnectionString")),
+                     rows.field(QStringLiteral("ConnectionType"))};
 }

@@ -13,6 +13,10 @@
 
 #include <optional>
 
+namespace ado {
+class Recordset;
+}
+
 class ColumnDetails
 {
 public:
@@ -38,6 +42,10 @@ public:
         Variant connectionName;
         Variant connectionString;
         Variant connectionType;
+
+        // The lookup row at the current position of rows read from tblDropdown joined to
+        // tblConnection (the field names both reads select).
+        static LookupRow fromCurrentRow(const ado::Recordset &rows);
     };
 
     // Two names equal as the repository compares them.

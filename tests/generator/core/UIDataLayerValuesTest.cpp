@@ -42,7 +42,7 @@ TEST_F(UIDataLayerValuesTest, PropertyValuesAreStoredEncodedAndReadBack)
 TEST_F(UIDataLayerValuesTest, OnlyBlanksMakeAValueEmpty)
 {
     // A TAB or a line break is a value (a column delimiter, say); blanks alone are none.
-    for (const QString value : {QStringLiteral("\t"), QStringLiteral("\r\n"), QStringLiteral(" \t ")}) {
+    for (const QString &value : {QStringLiteral("\t"), QStringLiteral("\r\n"), QStringLiteral(" \t ")}) {
         SCOPED_TRACE(value.toStdString());
         data.SetPropertyValue("SystemName", 0, value);
         EXPECT_EQ(rows("SELECT Value FROM tblPropertyValue"), QStringList{value});

@@ -60,7 +60,7 @@ TEST_F(ExtractorMariadb, ExtractsTheWholeConnectionWithNamedTypesAndOnlyItsOwnDa
     // Nothing of the server's own databases.
     EXPECT_EQ(countOf("SELECT COUNT(*) FROM tblTable WHERE TableType <> 'PROCEDURE'"), 3)
         << tables.join(", ").toStdString();
-    EXPECT_EQ(rows("SELECT ColumnName FROM tblColumn WHERE Type = '????'"), QStringList());
+    EXPECT_EQ(rows("SELECT ColumnName FROM tblColumn WHERE Type = '\?\?\?\?'"), QStringList());
     EXPECT_EQ(rows("SELECT ColumnName, Type, DefinedSize FROM tblColumn WHERE TableName = 'orders'"
                    " AND ColumnName IN ('notes', 'doc') ORDER BY ColumnName"),
               QStringList({"doc|ntext|2147483647", "notes|ntext|2147483647"}));

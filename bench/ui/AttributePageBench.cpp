@@ -1,9 +1,6 @@
 // Time to open a column attribute page of 2,000 rows (an object with 2,000 columns) in the main
 // window: with a drop-down value cell and with a check-box one. The target is under one second.
-#include "generator/core/RepositorySchema.h"
-#include "generator/core/UIDataLayer.h"
-#include "generator/core/modGlobals.h"
-#include "generator/core/modMain.h"
+#include "bench/ui/BenchRepository.h"
 #include "generator/ui/frmNew.h"
 #include "platform/ado/Connection.h"
 
@@ -14,16 +11,7 @@
 static void OpenLargeAttributePage(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("KavoTool.dat"));
-    RepositorySchema::createRepository(path);
-    gInternalDBPath = path;
-    gInternalConnectionString = BuildInternalConnectionString(path);
-    gUIDataLayer = std::make_unique<UIDataLayer>();
-    gUIDataLayer->setConnectionString(gInternalConnectionString);
-    gUIDataLayer->SetNewProject(QStringLiteral("Wide"));
-    gUIDataLayer->SetCurrentProject(QStringLiteral("Wide"));
-    gUIDataLayer->SetConnection(QStringLiteral("Shop"), QStringLiteral("Provider=SQLite;Data Source=x.db"),
-                                QStringLiteral("SQLITE"));
+    openBenchRepository(dir, QStringLiteral("Wide"));
     ado::Connection db;
     db.open(gInternalConnectionString);
     db.beginTrans();

@@ -1,9 +1,6 @@
 // Time to rebuild the main window's navigation tree for a project of 500 selected tables with
 // 20 columns each. The target is under one second.
-#include "generator/core/RepositorySchema.h"
-#include "generator/core/UIDataLayer.h"
-#include "generator/core/modGlobals.h"
-#include "generator/core/modMain.h"
+#include "bench/ui/BenchRepository.h"
 #include "generator/ui/frmNew.h"
 #include "platform/ado/Connection.h"
 
@@ -15,16 +12,7 @@
 static void OpenLargeProject(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("KavoTool.dat"));
-    RepositorySchema::createRepository(path);
-    gInternalDBPath = path;
-    gInternalConnectionString = BuildInternalConnectionString(path);
-    gUIDataLayer = std::make_unique<UIDataLayer>();
-    gUIDataLayer->setConnectionString(gInternalConnectionString);
-    gUIDataLayer->SetNewProject(QStringLiteral("Big"));
-    gUIDataLayer->SetCurrentProject(QStringLiteral("Big"));
-    gUIDataLayer->SetConnection(QStringLiteral("Shop"), QStringLiteral("Provider=SQLite;Data Source=x.db"),
-                                QStringLiteral("SQLITE"));
+    openBenchRepository(dir, QStringLiteral("Big"));
     ado::Connection db;
     db.open(gInternalConnectionString);
     db.beginTrans();

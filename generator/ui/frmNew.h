@@ -243,6 +243,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Opens the connection editor on a connection (a new one for an empty name), shows the
+    // connections again and extracts when the user asked for it.
+    void editConnection(const QString &connectionName);
     void buildControls();
     void buildPages();
     void buildMenus();

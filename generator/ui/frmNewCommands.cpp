@@ -169,17 +169,22 @@ void frmNew::btnDeleteQuery_Click()
 void frmNew::btnNewConnection_Click()
 {
     guardHandler(QStringLiteral("btnNewConnection_Click"), CommandsModule, [&] {
-        bool extract = false;
-        {
-            frmNewConnection editor(QString(), this);
-            seams::runModal(editor);
-            extract = editor.ExtractNow;
-        }
-        PageDisplay_Connections();
-        LoadNavTree();
-        if (extract)
-            btnExtract_Click();
+        editConnection(QString());
     });
+}
+
+void frmNew::editConnection(const QString &connectionName)
+{
+    bool extract = false;
+    {
+        frmNewConnection editor(connectionName, this);
+        seams::runModal(editor);
+        extract = editor.ExtractNow;
+    }
+    PageDisplay_Connections();
+    LoadNavTree();
+    if (extract)
+        btnExtract_Click();
 }
 
 void frmNew::btnReloadTemplates_Click()

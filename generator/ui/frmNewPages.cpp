@@ -4,7 +4,6 @@
 #include "generator/core/modGlobals.h"
 #include "generator/core/modMainHandlerGuard.h"
 #include "generator/core/modMainWindowHelpers.h"
-#include "generator/extract/frmNewConnection.h"
 #include "generator/ui/ConnectionStringMask.h"
 #include "generator/ui/MainWindowLayout.h"
 #include "generator/ui/frmNew.h"
@@ -205,16 +204,7 @@ void frmNew::spdConnections_Click(int Col, int Row)
     guardHandler(QStringLiteral("spdConnections_Click"), PagesModule, [&] {
         if (Col != 3 || Row <= 0)
             return;
-        bool extract = false;
-        {
-            frmNewConnection editor(spdConnections->text(1, Row), this);
-            seams::runModal(editor);
-            extract = editor.ExtractNow;
-        }
-        PageDisplay_Connections();
-        LoadNavTree();
-        if (extract)
-            btnExtract_Click();
+        editConnection(spdConnections->text(1, Row));
     });
 }
 

@@ -5,6 +5,7 @@
 #include "delvane/diagram/dvDiagramPane.h"
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/model/dvDelvane.h"
+#include "generator/core/frmDataLink.h"
 #include "generator/ui/query/mdiDVDemo.h"
 #include "generator/ui/query/modDVDemo.h"
 #include "platform/com/ComError.h"
@@ -237,8 +238,13 @@ void frmDemo::Form_Load()
 
 bool frmDemo::Connect(QString &ConnectionString)
 {
-    if (ConnectionString.isEmpty())
-        return false;
+    if (ConnectionString.isEmpty()) {
+        // The connection-string dialog for a new connection; cancelling it connects nothing.
+        const QString chosen = PromptNewConnectionString();
+        if (chosen.isEmpty())
+            return false;
+        ConnectionString = chosen;
+    }
     dvDelvane *d = designer();
     if (!d->Connection().isOpen())
         d->Connect(ConnectionString);
@@ -269,14 +275,6 @@ void frmDemo::dvSQLPane1_SQLChanged()
 void frmDemo::onSQLChanged()
 {
     dvSQLPane1_SQLChanged();
-}
-
-bool frmDemo::ProcessSave()
-{
-    bool saved = false;
-    if (metaObject()->indexOfMethod("ProcessStoredSave()") >= 0)
-        QMetaObject::invokeMethod(this, "ProcessStoredSave", Q_RETURN_ARG(bool, saved));
-    return saved;
 }
 
 int frmDemo::SQLSyntax() const

@@ -36,8 +36,8 @@ public:
 
     QString ConnectionName;
 
-    // Connects the designer; true when its connection is open afterwards. An empty string is
-    // refused (the connection-string prompt belongs to the main window's settings).
+    // Connects the designer; true when its connection is open afterwards. For an empty string the
+    // user composes one in the connection-string dialog, which is written back.
     bool Connect(QString &ConnectionString);
     Q_INVOKABLE void Disconnect();
 
@@ -52,8 +52,21 @@ public:
     // The SQL pane's SQLChanged: the query has changed since it was loaded or saved.
     void dvSQLPane1_SQLChanged();
     bool changed() const { return m_Changed; }
-    // The save behind Yes of the close prompt; false while saving stored queries is not available.
+
+    // Stored queries (frmDemoSavedQuery.cpp). FileName is the stored query's name, empty for a
+    // query not saved yet; setting it captions the window with it.
+    QString FileName() const { return m_FileName; }
+    void setFileName(const QString &FileName);
+    // Loads the stored query of ConnectionName into the designer, or closes the window when that fails.
+    Q_INVOKABLE void LoadQuery(const QString &FileName);
+    // Stores the window's query under FileName; errors reach the caller.
+    void SaveQuery(const QString &FileName);
+    // Checks the query and saves it (asking for a name when it has none); true when it was saved.
     bool ProcessSave();
+    // Tests that the statement can run, without running it; shows its own errors.
+    bool CheckQuery();
+    // True once the window has released its controls (it is closing or closed).
+    bool unloaded() const { return m_unloaded; }
 
     // The SQL dialect of the SQL pane (0 Generic … 3 Access); -1 without an SQL pane.
     int SQLSyntax() const;
@@ -96,6 +109,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Closes the window without the save prompt (a stored query that did not load).
+    void closeWithoutAsking();
     void Form_Load();
     bool Form_QueryUnload();
     void Form_Unload();

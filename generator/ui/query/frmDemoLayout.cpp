@@ -1,6 +1,8 @@
 // The query child window's layout handlers and command state: QueryPaneLayout and
 // QueryCommandState decide, these handlers apply the result to the controls.
+#include "delvane/diagram/frmJoinProp.h"
 #include "delvane/grid/dvGridPane.h"
+#include "delvane/model/dvRelationship.h"
 #include "generator/ui/query/frmDemo.h"
 #include "generator/ui/query/mdiDVDemo.h"
 #include "platform/com/ComError.h"
@@ -233,6 +235,9 @@ void frmDemo::tbrQuery_ButtonClick(const QString &key)
         } else if (key == QLatin1String("group_by")) {
             if (auto *grid = qobject_cast<dvGridPane *>(m_PaneWidgets[QueryPaneLayout::Grid]))
                 grid->setShowGroupBy(button->isChecked());
+        } else if (key == QLatin1String("join_prop")) {
+            if (auto *join = qobject_cast<dvRelationship *>(selectedDiagramObject()))
+                ShowJoinProperties(designer(), join, this);
         } else if (key == QLatin1String("save")) {
             ProcessSave();
         } else if (const char *command = frmDemoButtonCommands().value(key)) {

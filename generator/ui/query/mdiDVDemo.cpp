@@ -2,6 +2,9 @@
 #include "generator/ui/query/mdiDVDemo.h"
 
 #include "generator/ui/query/frmDemo.h"
+#include "generator/ui/query/frmNewQuery.h"
+#include "delvane/grid/frmAbout.h"
+#include "platform/forms/Seams.h"
 #include "generator/ui/query/modDVDemo.h"
 #include "delvane/model/dvDelvane.h"
 #include "platform/com/ComError.h"
@@ -150,7 +153,7 @@ void mdiDVDemo::buildMenus()
 
     QMenu *help = menuOf(QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
     connect(addItem(help, QStringLiteral("mnuHelpAbout"), QStringLiteral("&About Quenfor Delvane...")),
-            &QAction::triggered, this, [] { modDVDemo::SetStatusText(QString(), true); });
+            &QAction::triggered, this, &mdiDVDemo::mnuHelpAbout_Click);
 
     // At load every command that needs a child is disabled.
     for (const char *name : {"mnuEditCopy", "mnuEditCut", "mnuEditPaste", "mnuEditDelete", "mnuEditSelAll",
@@ -232,11 +235,11 @@ bool mdiDVDemo::MakeConnection(const QString &ConnectionString)
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->resize(window->sizeHint());
     });
-    if (!SelectedQuery.isEmpty() && child && child->metaObject()->indexOfMethod("LoadQuery(QString)") >= 0) {
-        step([&] { QMetaObject::invokeMethod(child, "LoadQuery", Q_ARG(QString, SelectedQuery)); });
+    if (!SelectedQuery.isEmpty() && child) {
+        step([&] { child->LoadQuery(SelectedQuery); });
         // A query that failed to load closed its child: the steps below go on with a fresh one
         // instead of the closed window.
-        if (!child) {
+        if (!child || child->unloaded()) {
             step([&] {
                 child = new frmDemo(this);
                 child->ConnectionName = ConnectionName;
@@ -309,6 +312,35 @@ void mdiDVDemo::PreparePopupMenu()
     } else if (selected && selected->inherits("dvRelationship")) {
         remove->setText(QStringLiteral("Remove Relationship"));
     }
+}
+
+bool mdiDVDemo::mnuSave_Click(frmDemo *child)
+{
+    // The child whose close prompt asked is saved, which need not be the active one.
+    if (!child)
+        child = activeChild();
+    if (!child)
+        return false;
+    if (!child->FileName().isEmpty()) {
+        child->SaveQuery(child->FileName());
+        return true;
+    }
+    // The name is checked against the child's own connection: the frame's may have moved on to
+    // another project connection since the child was opened.
+    frmNewQuery dialog(this);
+    dialog.ConnectionName = child->ConnectionName;
+    seams::runModal(dialog);
+    const QString name = dialog.QueryName();
+    if (name.isEmpty())
+        return false;
+    child->SaveQuery(name);
+    return true;
+}
+
+void mdiDVDemo::mnuHelpAbout_Click()
+{
+    showDelvaneAboutBox();
+    modDVDemo::SetStatusText(QString(), true);
 }
 
 void mdiDVDemo::mnuSyntax_Click(int index)

@@ -31,6 +31,11 @@ public:
     // Creates, connects and shows one new child; true when it was shown.
     bool MakeConnection(const QString &ConnectionString);
     void PreparePopupMenu();
+    // Saves a child's query (the active child by default) under its name, asking the name of a
+    // new query first; true when it was saved, false when the name dialog was cancelled.
+    bool mnuSave_Click(frmDemo *child = nullptr);
+    // The designer library's about box.
+    void mnuHelpAbout_Click();
 
     frmDemo *activeChild() const;
     QList<frmDemo *> children() const;

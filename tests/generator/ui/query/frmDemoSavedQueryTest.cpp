@@ -1,0 +1,342 @@
+// Stored queries of the query window: saving under a new name and again under the same one,
+// the name dialog's refusals, the checks before a save, the private temporary file, and opening
+// a stored query again with the same diagram, grid and SQL text.
+#include "tests/generator/ui/query/SavedQueryFixture.h"
+
+#include "delvane/model/dvDelvane.h"
+#include "delvane/sql/dvSQLPane.h"
+#include "generator/ui/query/SavedQueryFile.h"
+#include "generator/ui/query/SavedQueryRules.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+#include "tests/support/TestSeams.h"
+
+#include <QFileInfo>
+#include <QPlainTextEdit>
+
+namespace {
+
+const QString savedQueryJoin = QStringLiteral(
+    "SELECT Customers.CompanyName, Orders.OrderDate FROM Customers INNER JOIN Orders ON Customers.CustomerID = "
+    "Orders.CustomerID");
+
+dvSQLPane *sqlPaneOf(frmDemo *child)
+{
+    return qobject_cast<dvSQLPane *>(child->pane(2));
+}
+
+// What a reopened query must show again: tables, joins, grid cells and the SQL text.
+struct SavedQueryDesign
+{
+    QStringList tables;
+    int joins = 0;
+    QStringList cells;
+    QString sql;
+    bool operator==(const SavedQueryDesign &) const = default;
+};
+
+SavedQueryDesign designOf(frmDemo *child)
+{
+    SavedQueryDesign design;
+    dvDelvane *designer = child->designer();
+    for (dvEntity *entity : *designer->Entities()) {
+        design.tables << entity->Caption();
+        design.joins += entity->Relationships()->Count();
+    }
+    // Each row's cells up to its last value: a loaded grid keeps a spare empty "Or..." column.
+    const QueryGrid *grid = designer->Grid();
+    for (int r = 1; r <= grid->RowCount(); ++r) {
+        QStringList row;
+        for (int c = 1; c <= grid->ColumnCount(); ++c)
+            row << grid->Value(r, Variant(c)).toString();
+        while (!row.isEmpty() && row.last().isEmpty())
+            row.removeLast();
+        design.cells << row.join(QLatin1Char('|'));
+    }
+    design.sql = sqlPaneOf(child)->SQLStatement();
+    return design;
+}
+
+} // namespace
+
+TEST(SavedQueryRules, StatementKindsAndMultipleSelects)
+{
+    struct Case
+    {
+        const char *sql;
+        bool select, multiple;
+    };
+    const Case cases[] = {
+        {"SELECT a FROM t", true, false},
+        {"  select a from t", true, false},
+        {"\nSELECT a FROM t", false, false},
+        {"\tSELECT a FROM t", false, false},
+        {"UPDATE t SET a = 1", false, false},
+        {"SELECT a FROM t WHERE b IN (SELECT b FROM u)", true, true},
+        {"select a from t where b in (select b from u)", true, false},
+        {"SELECT SELECTED FROM t", true, true},
+        {"SELECT a FROM t UNION SELECT a FROM u", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(SavedQueryRules::isSelect(QString::fromLatin1(c.sql)), c.select);
+        EXPECT_EQ(SavedQueryRules::hasMultipleSelects(QString::fromLatin1(c.sql)), c.multiple);
+    }
+}
+
+TEST_F(SavedQueryFixture, TheNameDialogRefusesEachBadNameWithItsMessage)
+{
+    gUIDataLayer->SetTableQuery("Sample", "Existing", "Begin SQLData\r\nSQLStatement=SELECT CustomerID FROM Customers\r\nEnd SQLData\r\n");
+    gUIDataLayer->SetConnection("Other", sampleConnection, "SQLITE");
+    gUIDataLayer->SetTableQuery("Other", "OnlyThere", "Begin SQLData\r\nSQLStatement=SELECT CustomerID FROM Customers\r\nEnd SQLData\r\n");
+    struct Case
+    {
+        const char *name;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"", QueryNameEmptyMessage},
+        {"   ", QueryNameEmptyMessage},
+        {" Leading", QueryNameBlankMessage},
+        {"Trailing ", QueryNameBlankMessage},
+        {"Two Words", QueryNameBlankMessage},
+        {"O'Brien", QueryNameQuoteMessage},
+        {"Existing", QueryNameTakenMessage},
+        {"EXISTING", QueryNameTakenMessage},
+        {"OnlyThere", QString()},
+        {"Fresh_Name", QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(frmNewQuery::refusalOf("Sample", QString::fromLatin1(c.name)), c.refusal);
+    }
+
+    // In the dialog each refusal is an information box without a title and the dialog stays.
+    frmNewQuery dialog;
+    dialog.ConnectionName = "Sample";
+    EXPECT_EQ(dialog.windowTitle(), "Add a new Query.....");
+    EXPECT_EQ(dialog.txtQueryName->maxLength(), 75);
+    for (const char *name : {"Two Words", "Existing"}) {
+        dialog.txtQueryName->setText(name);
+        dialog.btnOK->click();
+        EXPECT_EQ(messages.messages().last().style, vb::Information);
+        EXPECT_TRUE(messages.messages().last().title.isEmpty());
+        EXPECT_TRUE(dialog.QueryName().isEmpty());
+    }
+    EXPECT_EQ(messages.messages().size(), 2);
+    dialog.txtQueryName->setText("Fresh_Name");
+    dialog.btnOK->click();
+    EXPECT_EQ(dialog.QueryName(), "Fresh_Name");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(SavedQueryFixture, SavingANewQueryAsksItsNameOnceAndStoresItsColumns)
+{
+    frmDemo *child = open();
+    ASSERT_NE(child, nullptr);
+    ASSERT_NE(sqlPaneOf(child), nullptr);
+    sqlPaneOf(child)->ParseSQLStatement(savedQueryJoin);
+    EXPECT_TRUE(child->changed());
+
+    ScriptedModal dialogs(typeNames({"Two Words", "CustomerOrders"}));
+    ASSERT_TRUE(child->ProcessSave()) << messages.lastPrompt().toStdString();
+    EXPECT_EQ(nameDialogs, 1);
+    EXPECT_EQ(messages.lastPrompt(), QueryNameBlankMessage);
+    EXPECT_EQ(dialogConnection, "Sample");
+    EXPECT_EQ(child->FileName(), "CustomerOrders");
+    EXPECT_EQ(child->windowTitle(), "CustomerOrders");
+    EXPECT_FALSE(child->changed());
+    const QString object = " WHERE TableName = 'CustomerOrders' AND [Connection] = 'Sample'";
+    EXPECT_EQ(repositoryValue("SELECT TableType FROM tblTable" + object), "QUERY");
+    EXPECT_TRUE(repositoryValue("SELECT QueryText FROM tblTable" + object).startsWith("Version="));
+    EXPECT_EQ(repositoryColumn("SELECT ColumnName FROM tblColumn" + object + " ORDER BY Sequence"),
+              (QStringList{"CompanyName", "OrderDate"}));
+    EXPECT_EQ(repositoryValue("SELECT Value FROM tblTableAttributeValue" + object + " AND AttributeName = 'Description'"),
+              "CustomerOrders");
+
+    // The second save keeps the name and asks nothing.
+    sqlPaneOf(child)->ParseSQLStatement("SELECT Customers.CompanyName FROM Customers");
+    ASSERT_TRUE(child->ProcessSave());
+    EXPECT_EQ(nameDialogs, 1);
+    EXPECT_EQ(repositoryColumn("SELECT ColumnName FROM tblColumn" + object), (QStringList{"CompanyName"}));
+}
+
+TEST_F(SavedQueryFixture, AReopenedQueryShowsTheSameDiagramGridAndSql)
+{
+    frmDemo *child = open();
+    ASSERT_NE(child, nullptr);
+    sqlPaneOf(child)->ParseSQLStatement(savedQueryJoin);
+    child->setSQLSyntax(0);
+    const SavedQueryDesign saved = designOf(child);
+    ASSERT_EQ(saved.tables.size(), 2);
+    ASSERT_EQ(saved.joins, 1);
+    ScriptedModal dialogs(typeNames({"Reopened"}));
+    ASSERT_TRUE(child->ProcessSave());
+    frame->area()->closeAllSubWindows();
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->children().isEmpty());
+
+    frmDemo *again = open("Reopened");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->FileName(), "Reopened");
+    EXPECT_FALSE(again->changed());
+    EXPECT_EQ(frame->children().size(), 1);
+    const SavedQueryDesign reopened = designOf(again);
+    EXPECT_EQ(reopened.tables, saved.tables);
+    EXPECT_EQ(reopened.joins, saved.joins);
+    EXPECT_EQ(reopened.cells, saved.cells);
+    EXPECT_EQ(reopened.sql, saved.sql);
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+}
+
+TEST_F(SavedQueryFixture, AQueryWhoseStoredConnectionFailsGivesAFreshBlankChild)
+{
+    // The stored text names a database that cannot be opened: the loading child shows why and
+    // closes, and a fresh one connects on the project connection.
+    const QString unreachable = "Provider=SQLite;Data Source=" + dir.filePath("missing/dir/none.db");
+    gUIDataLayer->SetTableQuery("Sample", "Broken",
+                                "Version=1.0.0\r\nConnectionString=" + unreachable + "\r\nBegin SQLData\r\nEnd SQLData\r\n");
+    frmDemo *child = open("Broken");
+    ASSERT_NE(child, nullptr);
+    QApplication::processEvents();
+    ASSERT_EQ(frame->children().size(), 1);
+    EXPECT_EQ(frame->children().first(), child);
+    EXPECT_FALSE(child->unloaded());
+    EXPECT_TRUE(child->FileName().isEmpty());
+    EXPECT_TRUE(child->designer()->Connection().isOpen());
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.lastPrompt().startsWith("An error occured while loading the query.\r\n"));
+    EXPECT_EQ(messages.messages().first().style, vb::Critical);
+    EXPECT_EQ(frame->statusText(), "Ready");
+}
+
+TEST_F(SavedQueryFixture, TheTemporaryFileIsPrivateAndAlwaysRemoved)
+{
+    frmDemo *child = open();
+    ASSERT_NE(child, nullptr);
+    sqlPaneOf(child)->ParseSQLStatement(savedQueryJoin);
+    QStringList paths;
+    QList<QFile::Permissions> filePermissions, folderPermissions;
+    auto watch = [&](dvDelvane *designer) {
+        QObject::connect(designer, &dvDelvane::Info, designer, [&](int &info, Variant &parameters) {
+            if (info != InfoLoadingQuery && info != InfoSavingQuery)
+                return;
+            const QString path = parameters.toString();
+            paths << path;
+            EXPECT_EQ(QFileInfo(path).fileName(), SavedQueryFile::FileName);
+            folderPermissions << QFileInfo(QFileInfo(path).path()).permissions();
+            if (info == InfoLoadingQuery)
+                filePermissions << QFileInfo(path).permissions();
+        });
+    };
+    watch(child->designer());
+    ScriptedModal dialogs(typeNames({"Private"}));
+    ASSERT_TRUE(child->ProcessSave());
+    frame->area()->closeAllSubWindows();
+    QApplication::processEvents();
+
+    // A load that fails (the stored text cannot be read) removes the file as well.
+    gUIDataLayer->SetTableQuery("Sample", "Unreadable", "Begin Entity\r\nTop=1\r\nEnd Entity\r\n");
+    for (const char *name : {"Private", "Unreadable"}) {
+        SCOPED_TRACE(name);
+        frame->SelectedQuery = name;
+        // A window of its own, so that its designer is watched before it loads.
+        frmDemo probe(frame.get());
+        probe.ConnectionName = "Sample";
+        watch(probe.designer());
+        probe.LoadQuery(name);
+    }
+    ASSERT_EQ(paths.size(), 3);
+    EXPECT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages().last().style, vb::Critical);
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    for (const QFile::Permissions p : filePermissions)
+        EXPECT_EQ(p, ownerOnly);
+    for (const QFile::Permissions p : folderPermissions)
+        EXPECT_EQ(p & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                       | QFile::ExeOther),
+                  QFile::Permissions());
+    for (const QString &path : paths) {
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(path).path())) << path.toStdString();
+    }
+}
+
+TEST_F(SavedQueryFixture, CheckingAQueryNeverChangesTheData)
+{
+    frmDemo *child = open();
+    ASSERT_NE(child, nullptr);
+    auto count = [&] {
+        ado::Recordset rows;
+        rows.open("SELECT COUNT(*) FROM Customers WHERE CompanyName = 'Changed'", child->designer()->Connection(),
+                  ado::adOpenStatic, ado::adLockReadOnly);
+        return rows.field(0).toLong();
+    };
+    // An action statement typed into the SQL pane is prepared, not run.
+    sqlPaneOf(child)->textBox()->setPlainText("UPDATE Customers SET CompanyName = 'Changed'");
+    EXPECT_TRUE(child->CheckQuery()) << messages.lastPrompt().toStdString();
+    EXPECT_EQ(count(), 0);
+
+    // A statement the provider rejects is reported with the check's title; the result is false.
+    sqlPaneOf(child)->textBox()->setPlainText("SELECT NoSuchColumn FROM Customers");
+    EXPECT_FALSE(child->CheckQuery());
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages().first().title, "Error in query....");
+    EXPECT_EQ(messages.messages().first().style, vb::Information);
+    EXPECT_EQ(frame->statusText(), "Ready");
+}
+
+TEST_F(SavedQueryFixture, SavesAreRefusedForDuplicateColumnsAndMultipleSelects)
+{
+    frmDemo *child = open();
+    ASSERT_NE(child, nullptr);
+    ScriptedModal dialogs(typeNames({"Never"}));
+    struct Case
+    {
+        QString sql, message;
+    };
+    const Case cases[] = {
+        {"SELECT Customers.CustomerID, Orders.CustomerID FROM Customers INNER JOIN Orders ON Customers.CustomerID = "
+         "Orders.CustomerID",
+         SavedQueryRules::DuplicateColumnsMessage},
+        {"SELECT Customers.CompanyName AS SELECTED FROM Customers", SavedQueryRules::MultipleSelectsMessage},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        messages.clear();
+        sqlPaneOf(child)->ParseSQLStatement(c.sql);
+        EXPECT_FALSE(child->ProcessSave());
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_EQ(messages.messages().first().prompt, c.message);
+        EXPECT_EQ(messages.messages().first().title, "Unable to save query");
+        EXPECT_EQ(messages.messages().first().style, vb::Information);
+    }
+    EXPECT_EQ(nameDialogs, 0);
+    EXPECT_TRUE(child->FileName().isEmpty());
+    EXPECT_EQ(repositoryValue("SELECT COUNT(*) FROM tblTable WHERE TableName = 'Never'"), "0");
+}
+
+TEST_F(SavedQueryFixture, YesAtTheClosePromptThenCancellingTheNameKeepsTheWindow)
+{
+    frmDemo *child = open();
+    ASSERT_NE(child, nullptr);
+    sqlPaneOf(child)->ParseSQLStatement(savedQueryJoin);
+    ScriptedModal dialogs(typeNames({""}));
+    messages.answer(vb::Yes);
+    frame->area()->closeAllSubWindows();
+    QApplication::processEvents();
+    EXPECT_EQ(nameDialogs, 1);
+    ASSERT_EQ(frame->children().size(), 1);
+    EXPECT_TRUE(child->changed());
+    EXPECT_FALSE(child->unloaded());
+    EXPECT_EQ(sqlPaneOf(child)->SQLStatement().isEmpty(), false);
+    EXPECT_EQ(repositoryValue("SELECT COUNT(*) FROM tblTable WHERE TableType = 'QUERY'"), "0");
+
+    // Yes and a name saves and closes.
+    ScriptedModal named(typeNames({"Kept"}));
+    messages.answer(vb::Yes);
+    frame->area()->closeAllSubWindows();
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->children().isEmpty());
+    EXPECT_EQ(repositoryValue("SELECT TableName FROM tblTable WHERE TableType = 'QUERY'"), "Kept");
+}

@@ -1,9 +1,49 @@
-// The query window's place in the main window, until the designer arrives.
+// The query frame's place in the main window.
 #include "generator/ui/QueryWindowHost.h"
 
-#include "platform/forms/MessageBox.h"
+#include "generator/core/UIDataLayer.h"
+#include "generator/core/modGlobals.h"
+#include "generator/ui/query/mdiDVDemo.h"
+#include "platform/com/ComError.h"
 
-void openQueryWindow(QWidget *, const QString &, const QString &)
+#include <QPointer>
+
+namespace {
+QPointer<mdiDVDemo> &queryWindowHostFrame()
 {
-    MsgBox(QueryDesignerMissingMessage, vb::Information);
+    static QPointer<mdiDVDemo> frame;
+    return frame;
+}
+} // namespace
+
+QString connectionStringOf(const QString &connection)
+{
+    auto details = gUIDataLayer->GetConnectionDetails(connection);
+    if (details.eof())
+        throw ComError(3021, QStringLiteral("ADODB.Recordset"),
+                       QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+    const Variant value = details.field(QStringLiteral("ConnectionString"));
+    return value.isNull() ? QString() : value.toString();
+}
+
+void openQueryWindow(QWidget *, const QString &connection, const QString &selectedQuery)
+{
+    const QString connectionString = connectionStringOf(connection);
+    QPointer<mdiDVDemo> &frame = queryWindowHostFrame();
+    if (!frame) {
+        // A window of its own beside the main window; closing it ends it.
+        frame = new mdiDVDemo;
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    frame->ConnectionName = connection;
+    frame->SelectedQuery = selectedQuery;
+    frame->MakeConnection(connectionString);
+    frame->show();
+    frame->raise();
+    frame->activateWindow();
+}
+
+mdiDVDemo *openQueryFrame()
+{
+    return queryWindowHostFrame();
 }

@@ -36,16 +36,6 @@ namespace {
 
 const QString CommandsModule = QStringLiteral("frmNew");
 
-QString connectionStringOf(const QString &connection)
-{
-    auto details = gUIDataLayer->GetConnectionDetails(connection);
-    if (details.eof())
-        throw ComError(3021, QStringLiteral("ADODB.Recordset"),
-                       QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
-    const Variant value = details.field(QStringLiteral("ConnectionString"));
-    return value.isNull() ? QString() : value.toString();
-}
-
 } // namespace
 
 void frmNew::btnGo_Click()

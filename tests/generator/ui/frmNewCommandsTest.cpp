@@ -9,6 +9,8 @@
 #include "generator/ui/GeneratePreconditions.h"
 #include "generator/ui/QueryWindowHost.h"
 #include "generator/ui/TemplateCommands.h"
+#include "generator/ui/query/frmDemo.h"
+#include "generator/ui/query/mdiDVDemo.h"
 #include "platform/forms/KeyedTree.h"
 #include "platform/forms/PictureButton.h"
 #include "platform/forms/Screenshot.h"
@@ -23,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -292,14 +295,29 @@ TEST_F(MainWindowCommands, TemplateCommandsOpenTheFileWithTheEditorSettingOrTheD
     EXPECT_EQ(messages.lastPrompt(), templateHelpMissingMessage());
 }
 
-TEST_F(MainWindowCommands, NewQuerySaysTheDesignerIsNotYetAvailable)
+TEST_F(MainWindowCommands, NewQueryOpensTheQueryFrameWithABlankQuery)
 {
     const QString database = QDir(programFolder.path()).filePath("shop.db");
     gUIDataLayer->SetConnection("Shop", "Provider=SQLite;Data Source=" + database, "SQLITE");
     window->lblTableConnection->setText("Shop");
     ScriptedMessages messages;
     window->btnQuery->click();
-    EXPECT_EQ(messages.lastPrompt(), QueryDesignerMissingMessage);
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    QPointer<mdiDVDemo> frame = openQueryFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->ConnectionName, "Shop");
+    ASSERT_EQ(frame->children().size(), 1);
+    EXPECT_TRUE(frame->children().first()->FileName().isEmpty());
+
+    // The next command adds a child to the same frame.
+    window->btnQuery->click();
+    EXPECT_EQ(openQueryFrame(), frame.data());
+    EXPECT_EQ(frame->children().size(), 2);
+    frame->close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(frame);
 }
 
 TEST_F(MainWindowCommands, TheTemplatesPageSelectsTemplatesAndGroupsByPath)

@@ -136,17 +136,34 @@ void OutputFileBatch::add(const QString &path, const QString &text, bool recycle
 }
 
 // Every step is checked: a disk that fills up may accept a write into the cache and refuse it
-// only at the flush or the close, so each file is synced, closed and measured before any of the
-// batch replaces an old file.
+// only at the flush or the close, so the batch's files are synced, closed and measured before any
+// of them replaces an old file. One file-system sync per device puts the whole batch on the disk
+// at the cost of one journal commit instead of one per file; should it report a failure, each file
+// is synced on its own so that the error names the file it belongs to.
 void OutputFileBatch::commit()
 {
     const QList<std::shared_ptr<Pending>> batch = std::exchange(m_pending, {});
     const mode_t mask = ::umask(0);
     ::umask(mask);
+    QList<dev_t> synced;
+    for (const auto &pending : batch) {
+        struct stat file {};
+        if (::fstat(pending->temporary.fd(), &file) != 0)
+            fail(pending->path, systemReason(errno));
+        if (synced.contains(file.st_dev))
+            continue;
+        synced.append(file.st_dev);
+        if (::syncfs(pending->temporary.fd()) == 0)
+            continue;
+        const int error = errno;
+        for (const auto &each : batch) {
+            if (::fsync(each->temporary.fd()) != 0)
+                fail(each->path, systemReason(errno));
+        }
+        fail(pending->path, systemReason(error));
+    }
     for (const auto &pending : batch) {
         outputfile::TemporaryFile &temporary = pending->temporary;
-        if (::fsync(temporary.fd()) != 0)
-            fail(pending->path, systemReason(errno));
         struct stat written {};
         if (::fstat(temporary.fd(), &written) != 0)
             fail(pending->path, systemReason(errno));

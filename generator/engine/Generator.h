@@ -74,6 +74,8 @@ private:
     // The selected templates' rows; the caller ends the quoted project name and may add conditions.
     static QString selectedTemplatesSql(const QString &quotedProject);
     QString RenderPropertyXML();
+    // The Tables element of the project document, appended to out (nothing when cancelled).
+    void appendObjectListXML(QString &out);
 
     bool cancelled() const;
     // The path of an output file below the deployment folder; empty (after telling the user)

@@ -56,7 +56,8 @@ QString Generator::GenerateGlobalXMLFile()
     return withTrail(kClass + QStringLiteral("GenerateGlobalXMLFile"), [&] {
         QString out = QStringLiteral("<?xml version=\"1.0\"?>") + vbCrLf + QStringLiteral("<Body>") + vbCrLf;
         out += RenderPropertyXML();
-        out += RenderObjectListXML();
+        // The tables make up nearly all of the document: they are rendered straight into it.
+        appendObjectListXML(out);
         out += RenderConnectionsXML();
         out += RenderTemplatesXML();
         out += QStringLiteral("</Body>") + vbCrLf;
@@ -132,8 +133,16 @@ QString Generator::RenderPropertyXML()
 
 QString Generator::RenderObjectListXML()
 {
-    return withTrail(kClass + QStringLiteral("RenderObjectListXML"), [&]() -> QString {
-        QString out = QStringLiteral("<Tables>") + vbCrLf;
+    QString out;
+    appendObjectListXML(out);
+    return out;
+}
+
+void Generator::appendObjectListXML(QString &out)
+{
+    withTrail(kClass + QStringLiteral("RenderObjectListXML"), [&] {
+        const qsizetype start = out.size();
+        out += QStringLiteral("<Tables>") + vbCrLf;
         int counter = 0;
         for (ado::Recordset rs = KavoGenGetRecordSet(
                  QStringLiteral("SELECT tblTable.[Connection], tblTable.TableName, tblTable.TableType, tblTable.ProjectName "
@@ -142,8 +151,10 @@ QString Generator::RenderObjectListXML()
                                 "AND (tblTable.TableName = tblSelectedTable.TableName) WHERE (((tblTable.ProjectName) = '")
                  + SQLQuote(m_projectName) + QStringLiteral("'))"));
              !rs.eof(); rs.moveNext()) {
-            if (cancelled())
-                return QString();
+            if (cancelled()) {
+                out.truncate(start);
+                return;
+            }
             ++counter;
             const Variant tableName = rs.field(QStringLiteral("TableName"));
             setCurrentStatus(QStringLiteral("Processing Selected Table '") + text(tableName) + QLatin1Char('\'') + kDots);
@@ -152,10 +163,15 @@ QString Generator::RenderObjectListXML()
                                       : qint16(0));
             auto table = std::make_shared<Table>();
             table->Load(m_projectName, rs.field(QStringLiteral("Connection")), tableName);
-            out += table->RenderXML(m_projectName) + vbCrLf;
+            const QString element = table->RenderXML(m_projectName);
+            // Tables of one project come out about alike in size: after the first, the buffer
+            // is sized once for all of them rather than grown and copied table by table.
+            if (counter == 1 && m_selectedTableCount > 1)
+                out.reserve(out.size() + (element.size() + 2) * qsizetype(m_selectedTableCount) * 9 / 8 + 4096);
+            out += element;
+            out += vbCrLf;
         }
         out += QStringLiteral("</Tables>") + vbCrLf;
-        return out;
     });
 }
 

@@ -214,9 +214,29 @@ QString Column::MappedFieldAttribute(const Variant &AttributeName)
     });
 }
 
+// The value of the first row of a column's loaded attribute values with this attribute name (and
+// template, when one is given), or nothing when the column has no such row.
+static std::optional<QString> columnLoadedAttributeValue(const QList<ColumnDetails::Value> &rows,
+                                                         const QString &attributeName,
+                                                         const std::optional<QString> &templateFileName)
+{
+    for (const ColumnDetails::Value &row : rows) {
+        if (ColumnDetails::sameName(row.attributeName, attributeName)
+            && (!templateFileName || ColumnDetails::sameName(row.templateFileName, *templateFileName)))
+            return row.value;
+    }
+    return std::nullopt;
+}
+
 QString Column::AttributeValue(const Variant &AttributeName)
 {
     return withTrail(QStringLiteral("Column.AttributeValue"), [&] {
+        // While a table renders, its columns' values are already loaded: a script asking for
+        // one costs no statement.
+        if (ColumnDetails *details = detailsFor(m_projectName))
+            return columnLoadedAttributeValue(details->attributeValues(m_columnName.toString()),
+                                              AttributeName.toString(), std::nullopt)
+                .value_or(QString());
         return firstFieldText(
             QStringLiteral("SELECT AttributeName, Value From tblColumnAttributeValue Where ProjectName = '")
             + SQLQuote(m_projectName) + QStringLiteral("' And [Connection] = '") + SQLQuote(m_connection)
@@ -230,6 +250,10 @@ QString Column::AttributeValue(const Variant &AttributeName)
 QString Column::TemplateAttributeValue(const Variant &AttributeName, const Variant &TemplateFileName)
 {
     return withTrail(QStringLiteral("Column.TemplateAttributeValue"), [&] {
+        if (ColumnDetails *details = detailsFor(m_projectName))
+            return columnLoadedAttributeValue(details->templateAttributeValues(m_columnName.toString()),
+                                              AttributeName.toString(), TemplateFileName.toString())
+                .value_or(QString());
         return firstFieldText(
             QStringLiteral("SELECT * From tblTemplateColumnAttributeValue Where ProjectName = '")
             + SQLQuote(m_projectName) + QStringLiteral("' And [Connection] = '") + SQLQuote(m_connection)

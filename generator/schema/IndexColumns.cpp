@@ -14,20 +14,21 @@ void IndexColumns::Load(const QString &ProjectName, const Variant &Connection, c
             + QStringLiteral("' AND IndexName = '") + SQLQuote(IndexName) + QStringLiteral("' And [Connection] = '")
             + SQLQuote(Connection) + QStringLiteral("' And ProjectName = '") + SQLQuote(ProjectName)
             + QStringLiteral("'"));
-        for (; !rows.eof(); rows.moveNext()) {
-            const QString key = m_items.nextKey();
-            auto column = std::make_shared<IndexColumn>();
-            column->setConnection(rows.field(QStringLiteral("Connection")));
-            column->setTableName(rows.field(QStringLiteral("TableName")));
-            column->setIndexName(rows.field(QStringLiteral("IndexName")));
-            column->setSequence(rows.field(QStringLiteral("Sequence")));
-            column->setColumnName(rows.field(QStringLiteral("ColumnName")));
-            column->Load(ProjectName, column->Connection(), column->TableName(), column->IndexName(),
-                         column->Sequence());
-            m_items.Add(std::move(column), key);
-        }
+        for (; !rows.eof(); rows.moveNext())
+            AddCurrentRow(rows);
         rows.close();
     });
+}
+
+void IndexColumns::AddCurrentRow(const ado::Recordset &rows)
+{
+    auto column = std::make_shared<IndexColumn>();
+    column->setConnection(rows.field(QStringLiteral("Connection")));
+    column->setTableName(rows.field(QStringLiteral("TableName")));
+    column->setIndexName(rows.field(QStringLiteral("IndexName")));
+    column->setSequence(rows.field(QStringLiteral("Sequence")));
+    column->setColumnName(rows.field(QStringLiteral("ColumnName")));
+    m_items.Add(std::move(column), m_items.nextKey());
 }
 
 IndexColumn *IndexColumns::Item(const Variant &Index)

@@ -2,6 +2,7 @@
 #include "generator/schema/Indexs.h"
 
 #include "generator/core/modKavoGenGeneral.h"
+#include "generator/schema/ColumnDetails.h"
 #include "platform/com/ComError.h"
 
 void Indexs::Load(const QString &ProjectName, const Variant &Connection, const Variant &TableName)
@@ -21,10 +22,31 @@ void Indexs::Load(const QString &ProjectName, const Variant &Connection, const V
             index->setPrimaryKey(rows.field(QStringLiteral("PrimaryKey")));
             index->setClustered(rows.field(QStringLiteral("Clustered")));
             index->setUnique(rows.field(QStringLiteral("Unique")));
-            index->Load(ProjectName, index->Connection(), index->TableName(), index->IndexName());
             m_items.Add(std::move(index), key);
         }
         rows.close();
+
+        // The columns of all the table's indexes in one statement, handed to their indexes.
+        ado::Recordset columns = KavoGenGetRecordSet(
+            QStringLiteral("SELECT * FROM tblIndexColumn WHERE TableName = '") + SQLQuote(TableName)
+            + QStringLiteral("' AND [Connection] = '") + SQLQuote(Connection) + QStringLiteral("' And ProjectName = '")
+            + SQLQuote(ProjectName) + QStringLiteral("' ORDER BY IndexName, Sequence"));
+        ::Index *owner = nullptr;
+        for (; !columns.eof(); columns.moveNext()) {
+            const QString name = columns.field(QStringLiteral("IndexName")).toString();
+            if (!owner || !ColumnDetails::sameName(owner->IndexName().toString(), name)) {
+                owner = nullptr;
+                for (const auto &each : m_items) {
+                    if (ColumnDetails::sameName(each->IndexName().toString(), name)) {
+                        owner = each.get();
+                        break;
+                    }
+                }
+            }
+            if (owner)
+                owner->IndexColumns().AddCurrentRow(columns);
+        }
+        columns.close();
     });
 }
 

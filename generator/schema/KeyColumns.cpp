@@ -14,22 +14,23 @@ void KeyColumns::Load(const QString &ProjectName, const Variant &Connection, con
             + QStringLiteral("' AND KeyName = '") + SQLQuote(KeyName) + QStringLiteral("' And [Connection] = '")
             + SQLQuote(Connection) + QStringLiteral("' And ProjectName = '") + SQLQuote(ProjectName)
             + QStringLiteral("'"));
-        for (; !rows.eof(); rows.moveNext()) {
-            const QString key = m_items.nextKey();
-            auto column = std::make_shared<KeyColumn>();
-            column->setConnection(rows.field(QStringLiteral("Connection")));
-            column->setTableName(rows.field(QStringLiteral("TableName")));
-            column->setKeyName(rows.field(QStringLiteral("KeyName")));
-            column->setSequence(rows.field(QStringLiteral("Sequence")));
-            column->setColumnName(rows.field(QStringLiteral("ColumnName")));
-            column->setRelatedTable(rows.field(QStringLiteral("RelatedTable")));
-            column->setRelatedColumn(rows.field(QStringLiteral("RelatedColumn")));
-            column->Load(ProjectName, column->Connection(), column->TableName(), column->KeyName(),
-                         column->Sequence());
-            m_items.Add(std::move(column), key);
-        }
+        for (; !rows.eof(); rows.moveNext())
+            AddCurrentRow(rows);
         rows.close();
     });
+}
+
+void KeyColumns::AddCurrentRow(const ado::Recordset &rows)
+{
+    auto column = std::make_shared<KeyColumn>();
+    column->setConnection(rows.field(QStringLiteral("Connection")));
+    column->setTableName(rows.field(QStringLiteral("TableName")));
+    column->setKeyName(rows.field(QStringLiteral("KeyName")));
+    column->setSequence(rows.field(QStringLiteral("Sequence")));
+    column->setColumnName(rows.field(QStringLiteral("ColumnName")));
+    column->setRelatedTable(rows.field(QStringLiteral("RelatedTable")));
+    column->setRelatedColumn(rows.field(QStringLiteral("RelatedColumn")));
+    m_items.Add(std::move(column), m_items.nextKey());
 }
 
 KeyColumn *KeyColumns::Item(const Variant &Index)

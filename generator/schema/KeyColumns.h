@@ -7,6 +7,10 @@
 #include <QObject>
 #include <QString>
 
+namespace ado {
+class Recordset;
+}
+
 class KeyColumns : public QObject
 {
     Q_OBJECT
@@ -15,6 +19,8 @@ public:
     // Replaces the content with the columns of one key of one table.
     Q_INVOKABLE void Load(const QString &ProjectName, const Variant &Connection, const Variant &TableName,
                           const Variant &KeyName);
+    // Adds the column of the current row of rows read from tblKeyColumn.
+    void AddCurrentRow(const ado::Recordset &rows);
     Q_INVOKABLE KeyColumn *Item(const Variant &Index);
     Q_INVOKABLE int Count();
     Q_INVOKABLE QString RenderXML(const QString &ProjectName);

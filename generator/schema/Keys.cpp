@@ -2,6 +2,7 @@
 #include "generator/schema/Keys.h"
 
 #include "generator/core/modKavoGenGeneral.h"
+#include "generator/schema/ColumnDetails.h"
 #include "platform/com/ComError.h"
 
 void Keys::Load(const QString &ProjectName, const Variant &Connection, const Variant &TableName)
@@ -20,10 +21,31 @@ void Keys::Load(const QString &ProjectName, const Variant &Connection, const Var
             key->setKeyName(rows.field(QStringLiteral("KeyName")));
             key->setRelatedTable(rows.field(QStringLiteral("RelatedTable")));
             key->setKeyType(rows.field(QStringLiteral("Type")));
-            key->Load(ProjectName, key->Connection(), key->TableName(), key->KeyName());
             m_items.Add(std::move(key), itemKey);
         }
         rows.close();
+
+        // The columns of all the table's keys in one statement, handed to their keys.
+        ado::Recordset columns = KavoGenGetRecordSet(
+            QStringLiteral("SELECT * FROM tblKeyColumn WHERE TableName = '") + SQLQuote(TableName)
+            + QStringLiteral("' AND [Connection] = '") + SQLQuote(Connection) + QStringLiteral("' And ProjectName = '")
+            + SQLQuote(ProjectName) + QStringLiteral("' ORDER BY KeyName, Sequence"));
+        Key *owner = nullptr;
+        for (; !columns.eof(); columns.moveNext()) {
+            const QString name = columns.field(QStringLiteral("KeyName")).toString();
+            if (!owner || !ColumnDetails::sameName(owner->KeyName().toString(), name)) {
+                owner = nullptr;
+                for (const auto &each : m_items) {
+                    if (ColumnDetails::sameName(each->KeyName().toString(), name)) {
+                        owner = each.get();
+                        break;
+                    }
+                }
+            }
+            if (owner)
+                owner->KeyColumns().AddCurrentRow(columns);
+        }
+        columns.close();
     });
 }
 

@@ -271,6 +271,12 @@ TEST_F(ColumnModel, TableColumnsRenderWhatTheirOwnReadsGive)
             EXPECT_TRUE(text.contains(own)) << qPrintable(own);
             EXPECT_EQ(column->MappedFieldAttribute(QStringLiteral("sql")),
                       single(column->ColumnName().toString())->MappedFieldAttribute(QStringLiteral("Sql")));
+            for (const char *attribute : {"width", "Align", "Description", "Missing"})
+                EXPECT_EQ(column->AttributeValue(QString::fromLatin1(attribute)),
+                          single(column->ColumnName().toString())->AttributeValue(QString::fromLatin1(attribute)));
+            EXPECT_EQ(column->TemplateAttributeValue(QStringLiteral("level"), QStringLiteral("a.KVT")),
+                      single(column->ColumnName().toString())
+                          ->TemplateAttributeValue(QStringLiteral("Level"), QStringLiteral("A.kvt")));
         }
         return text;
     };
@@ -281,4 +287,5 @@ TEST_F(ColumnModel, TableColumnsRenderWhatTheirOwnReadsGive)
 
     run("UPDATE tblColumnAttributeValue SET Value = 'right' WHERE AttributeName = 'Align'");
     EXPECT_TRUE(expectOwnReads().contains(QStringLiteral("<Align>right</Align>")));
+    EXPECT_EQ(table->Columns().Item(QStringLiteral("Product"))->AttributeValue(QStringLiteral("Align")), QStringLiteral("right"));
 }

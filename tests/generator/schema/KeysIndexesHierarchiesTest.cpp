@@ -95,3 +95,49 @@ TEST_F(KeysIndexesHierarchies, HierarchyLinksOfASameNamedObjectInAnotherConnecti
                    "<KeyFields></KeyFields>\n</ChildObject>\n")
                   .arg(thirty, QString(30, QLatin1Char('`'))));
 }
+
+// The columns of all of a table's keys and indexes are read together and handed to their owners:
+// each gets its own in sequence order, whatever the order of the rows or the case of the name.
+TEST_F(KeysIndexesHierarchies, EachKeyAndIndexGetsItsOwnColumnsInSequence)
+{
+    addKey("FK_A", "Foreign");
+    addKey("FK_B", "Foreign");
+    const auto keyColumn = [&](const char *table, const char *key, int sequence, const char *column) {
+        insert("tblKeyColumn", "ProjectName, Connection, TableName, KeyName, Sequence, ColumnName, RelatedTable, RelatedColumn",
+               {"'Sales'", "'Main'", sqlText(QString::fromLatin1(table)), sqlText(QString::fromLatin1(key)),
+                QString::number(sequence), sqlText(QString::fromLatin1(column)), "'Customers'", "'ID'"});
+    };
+    keyColumn("Orders", "FK_B", 2, "B2");
+    keyColumn("Orders", "FK_A", 1, "A1");
+    keyColumn("Orders", "fk_b", 1, "B1");
+    keyColumn("Lines", "FK_A", 2, "OtherTable");
+    Keys keys;
+    keys.Load(QStringLiteral("Sales"), QStringLiteral("Main"), QStringLiteral("Orders"));
+    ASSERT_EQ(keys.Count(), 2);
+    QStringList columnsOfKeys;
+    for (const auto &key : keys) {
+        QStringList names;
+        for (const auto &column : key->KeyColumns())
+            names << column->ColumnName().toString();
+        columnsOfKeys << key->KeyName().toString() + QLatin1Char(':') + names.join(QLatin1Char(','));
+    }
+    EXPECT_EQ(columnsOfKeys, QStringList({QStringLiteral("FK_A:A1"), QStringLiteral("FK_B:B1,B2")}));
+
+    addPrimaryKey(QStringLiteral("Orders"), {QStringLiteral("P1"), QStringLiteral("P2")});
+    insert("tblIndex", "ProjectName, Connection, TableName, IndexName, PrimaryKey",
+           {"'Sales'", "'Main'", "'Orders'", "'IX_Date'", "0"});
+    insert("tblIndexColumn", "ProjectName, Connection, TableName, IndexName, Sequence, ColumnName",
+           {"'Sales'", "'Main'", "'Orders'", "'ix_date'", "1", "'OrderDate'"});
+    Indexs indexes;
+    indexes.Load(QStringLiteral("Sales"), QStringLiteral("Main"), QStringLiteral("Orders"));
+    ASSERT_EQ(indexes.Count(), 2);
+    QStringList columnsOfIndexes;
+    for (const auto &index : indexes) {
+        QStringList names;
+        for (const auto &column : index->IndexColumns())
+            names << column->ColumnName().toString();
+        columnsOfIndexes << index->IndexName().toString() + QLatin1Char(':') + names.join(QLatin1Char(','));
+    }
+    columnsOfIndexes.sort();
+    EXPECT_EQ(columnsOfIndexes, QStringList({QStringLiteral("IX_Date:OrderDate"), QStringLiteral("PK_Orders:P1,P2")}));
+}

@@ -9,9 +9,11 @@
 #include "generator/ui/query/SavedQueryRules.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "platform/forms/Screenshot.h"
 #include "tests/support/TestSeams.h"
 
 #include <QFileInfo>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 
 namespace {
@@ -339,4 +341,23 @@ TEST_F(SavedQueryFixture, YesAtTheClosePromptThenCancellingTheNameKeepsTheWindow
     QApplication::processEvents();
     EXPECT_TRUE(frame->children().isEmpty());
     EXPECT_EQ(repositoryValue("SELECT TableName FROM tblTable WHERE TableType = 'QUERY'"), "Kept");
+}
+
+TEST_F(SavedQueryFixture, AQueryOfThreeJoinedTablesShowsDiagramGridAndSql)
+{
+    frmDemo *child = open();
+    ASSERT_NE(child, nullptr);
+    QWidget *window = frame->area()->subWindowList().first();
+    frame->resize(1100, 760);
+    window->showMaximized();
+    sqlPaneOf(child)->ParseSQLStatement(
+        "SELECT Customers.CompanyName, Orders.OrderDate, [Order Details].Quantity FROM (Customers INNER JOIN Orders "
+        "ON Customers.CustomerID = Orders.CustomerID) INNER JOIN [Order Details] ON Orders.OrderID = [Order "
+        "Details].OrderID");
+    QApplication::processEvents();
+    const SavedQueryDesign design = designOf(child);
+    EXPECT_EQ(design.tables.size(), 3);
+    EXPECT_EQ(design.joins, 2);
+    EXPECT_TRUE(design.sql.contains("Customers.CustomerID = Orders.CustomerID")) << design.sql.toStdString();
+    screenshotIfAsked(*frame, QStringLiteral("query-window-three-tables"));
 }

@@ -1,6 +1,15 @@
-// The query frame on the test PostgreSQL server.
+// The query frame on the test PostgreSQL server: opening, and a query saved, checked and opened
+// again on the server's own tables.
 #include "generator/ui/query/frmDemo.h"
 #include "tests/generator/ui/query/QueryFrameFixture.h"
+#include "tests/generator/ui/query/SavedQueryFixture.h"
+
+#include "delvane/model/dvDelvane.h"
+#include "delvane/sql/dvSQLPane.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+
+#include <QPlainTextEdit>
 
 class QueryFramePostgres : public QueryFrameFixture
 {
@@ -17,4 +26,76 @@ TEST_F(QueryFramePostgres, OpensOnTheServer)
     EXPECT_TRUE(child->windowTitle().endsWith(" - kavotest")) << child->windowTitle().toStdString();
     EXPECT_EQ(frame->statusText(), "Ready");
     EXPECT_TRUE(enabled("mnuAddTable"));
+}
+
+class SavedQueryPostgres : public SavedQueryFixture
+{
+protected:
+    void SetUp() override
+    {
+        SavedQueryFixture::SetUp();
+        server = postgresOdbcConnectionString();
+        if (server.isEmpty())
+            return;
+        database.open(server);
+        for (const char *sql : {"DROP TABLE IF EXISTS qwsave_orders", "DROP TABLE IF EXISTS qwsave_customers",
+                                "DROP SEQUENCE IF EXISTS qwsave_numbers",
+                                "CREATE TABLE qwsave_customers (id INTEGER PRIMARY KEY, name VARCHAR(40))",
+                                "CREATE TABLE qwsave_orders (id INTEGER PRIMARY KEY, customer_id INTEGER NOT NULL "
+                                "REFERENCES qwsave_customers(id), placed DATE)",
+                                "CREATE SEQUENCE qwsave_numbers"})
+            database.execute(QString::fromLatin1(sql));
+        gUIDataLayer->SetConnection("Server", server, "ODBC");
+        frame->ConnectionName = "Server";
+        connectionOfFrame = server;
+    }
+    void TearDown() override
+    {
+        SavedQueryFixture::TearDown();
+        if (database.isOpen()) {
+            for (const char *sql : {"DROP TABLE IF EXISTS qwsave_orders", "DROP TABLE IF EXISTS qwsave_customers",
+                                    "DROP SEQUENCE IF EXISTS qwsave_numbers"})
+                database.execute(QString::fromLatin1(sql));
+            database.close();
+        }
+    }
+    QString server;
+    ado::Connection database;
+};
+
+TEST_F(SavedQueryPostgres, SavesChecksAndReopensAQueryOnTheServer)
+{
+    if (server.isEmpty())
+        GTEST_SKIP() << "no PostgreSQL server";
+    frmDemo *child = open();
+    ASSERT_NE(child, nullptr);
+    auto *sql = qobject_cast<dvSQLPane *>(child->pane(2));
+    ASSERT_NE(sql, nullptr);
+
+    // Checking a statement that draws from a sequence does not draw from it.
+    sql->textBox()->setPlainText("SELECT nextval('qwsave_numbers') AS n");
+    EXPECT_TRUE(child->CheckQuery()) << messages.lastPrompt().toStdString();
+    ado::Recordset drawn;
+    drawn.open("SELECT is_called FROM qwsave_numbers", database, ado::adOpenStatic, ado::adLockReadOnly);
+    EXPECT_FALSE(drawn.field(0).toBool());
+    drawn.close();
+
+    sql->ParseSQLStatement("SELECT qwsave_customers.name, qwsave_orders.placed FROM qwsave_customers INNER JOIN "
+                           "qwsave_orders ON qwsave_customers.id = qwsave_orders.customer_id");
+    const QString statement = sql->SQLStatement();
+    ScriptedModal dialogs(typeNames({"CustomerOrders"}));
+    ASSERT_TRUE(child->ProcessSave()) << messages.lastPrompt().toStdString();
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    const QString object = " WHERE TableName = 'CustomerOrders' AND [Connection] = 'Server'";
+    EXPECT_EQ(repositoryColumn("SELECT ColumnName FROM tblColumn" + object + " ORDER BY Sequence"),
+              (QStringList{"name", "placed"}));
+    frame->area()->closeAllSubWindows();
+    QApplication::processEvents();
+
+    frmDemo *again = open("CustomerOrders");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->FileName(), "CustomerOrders");
+    EXPECT_EQ(again->designer()->Entities()->Count(), 2);
+    EXPECT_EQ(qobject_cast<dvSQLPane *>(again->pane(2))->SQLStatement(), statement);
+    EXPECT_TRUE(again->windowTitle().contains("PostgreSQL")) << again->windowTitle().toStdString();
 }

@@ -5,6 +5,9 @@
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/diagram/dvDiagramPane.h"
 #include "delvane/model/dvDelvane.h"
+#include "delvane/sql/dvSQLPane.h"
+#include "delvane/diagram/DiagramGeometry.h"
+#include "delvane/model/dvRelationship.h"
 #include "generator/ui/query/frmDemo.h"
 #include "generator/ui/query/mdiDVDemo.h"
 #include "platform/forms/UiHelpers.h"
@@ -163,4 +166,71 @@ TEST_F(QueryFrameFixture, JoinCommandsFollowTheDiagramSelection)
     EXPECT_TRUE(enabled("mnuRemove"));
     EXPECT_EQ(frame->menuItem("mnuRemove")->text(), "Remove Table");
     EXPECT_TRUE(enabled("mnuTableAlias"));
+}
+
+TEST_F(QueryFrameFixture, ClickingAJoinSelectsItForTheJoinCommands)
+{
+    ASSERT_TRUE(frame->MakeConnection(sampleConnection));
+    frmDemo *child = frame->children().first();
+    auto *diagram = qobject_cast<dvDiagramPane *>(child->pane(0));
+    auto *sql = qobject_cast<dvSQLPane *>(child->pane(2));
+    ASSERT_TRUE(diagram && sql);
+    frame->area()->subWindowList().first()->showMaximized();
+    sql->ParseSQLStatement("SELECT Customers.CompanyName, Orders.OrderDate FROM Customers INNER JOIN Orders ON "
+                           "Customers.CustomerID = Orders.CustomerID");
+    QApplication::processEvents();
+    dvRelationship *join = nullptr;
+    for (dvEntity *entity : *child->designer()->Entities())
+        for (dvRelationship *r : *entity->Relationships())
+            join = r;
+    ASSERT_NE(join, nullptr);
+    const auto *line = diagram->lineSetOf(join);
+    ASSERT_TRUE(line && line->routed);
+    const QPoint middle((diagram::toPixels(line->route.hook1.x2) + diagram::toPixels(line->route.hook2.x2)) / 2,
+                        (diagram::toPixels(line->route.hook1.y1) + diagram::toPixels(line->route.hook2.y1)) / 2);
+    QTest::mouseClick(diagram->canvas(), Qt::LeftButton, Qt::NoModifier, middle);
+    EXPECT_EQ(diagram->SelectedObject(), join);
+    child->UpdateMenus(true);
+    EXPECT_TRUE(child->toolButton("join_prop")->isEnabled());
+    frame->PreparePopupMenu();
+    EXPECT_EQ(frame->menuItem("mnuRemove")->text(), "Remove Relationship");
+    EXPECT_TRUE(enabled("mnuRemove"));
+    EXPECT_FALSE(enabled("mnuTableAlias"));
+
+    // The Join Properties button opens the join's properties on the selected join.
+    int shown = 0;
+    ScriptedModal dialogs([&](QDialog &dialog) {
+        ++shown;
+        EXPECT_EQ(dialog.metaObject()->className(), QByteArray("frmJoinProp"));
+        return int(QDialog::Rejected);
+    });
+    child->toolButton("join_prop")->trigger();
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(QueryFrameFixture, AboutShowsTheDesignerLibrarysAboutBox)
+{
+    QStringList shown;
+    ScriptedModal dialogs([&](QDialog &dialog) {
+        shown << dialog.metaObject()->className();
+        return int(QDialog::Accepted);
+    });
+    frame->menuItem("mnuHelpAbout")->trigger();
+    EXPECT_EQ(shown, QStringList{"delvane::frmAbout"});
+    EXPECT_EQ(frame->statusText(), "Ready");
+}
+
+TEST_F(QueryFrameFixture, AnEmptyConnectionStringAsksForOneAndCancellingLeavesNoChild)
+{
+    int asked = 0;
+    ScriptedModal dialogs([&](QDialog &dialog) {
+        ++asked;
+        EXPECT_EQ(dialog.metaObject()->className(), QByteArray("frmDataLink"));
+        return int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(frame->MakeConnection(QString()));
+    QApplication::processEvents();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(frame->area()->subWindowList().isEmpty());
+    EXPECT_TRUE(messages.messages().isEmpty());
 }

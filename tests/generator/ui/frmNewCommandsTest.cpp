@@ -9,7 +9,10 @@
 #include "generator/ui/GeneratePreconditions.h"
 #include "generator/ui/QueryWindowHost.h"
 #include "generator/ui/TemplateCommands.h"
+#include "delvane/model/dvDelvane.h"
+#include "delvane/sql/dvSQLPane.h"
 #include "generator/ui/query/frmDemo.h"
+#include "generator/ui/query/frmNewQuery.h"
 #include "generator/ui/query/mdiDVDemo.h"
 #include "platform/forms/KeyedTree.h"
 #include "platform/forms/PictureButton.h"
@@ -24,6 +27,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -318,6 +322,60 @@ TEST_F(MainWindowCommands, NewQueryOpensTheQueryFrameWithABlankQuery)
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(frame);
+}
+
+TEST_F(MainWindowCommands, AQuerySavedInTheQueryWindowReopensFromTheTablesTree)
+{
+    const QString database = QDir(programFolder.path()).filePath("shop.db");
+    {
+        ado::Connection shop;
+        shop.open("Provider=SQLite;Data Source=" + database);
+        shop.execute("CREATE TABLE Customers (CustomerID INTEGER PRIMARY KEY, CompanyName VARCHAR(40))");
+        shop.execute("CREATE TABLE Orders (OrderID INTEGER PRIMARY KEY, CustomerID INTEGER REFERENCES "
+                     "Customers(CustomerID), OrderDate DATETIME)");
+        shop.close();
+    }
+    gUIDataLayer->SetConnection("Shop", "Provider=SQLite;Data Source=" + database, "SQLITE");
+    window->lblTableConnection->setText("Shop");
+    ScriptedMessages messages;
+    window->btnQuery->click();
+    QPointer<mdiDVDemo> frame = openQueryFrame();
+    ASSERT_TRUE(frame);
+    frmDemo *child = frame->children().value(0);
+    ASSERT_NE(child, nullptr);
+    auto *sql = qobject_cast<dvSQLPane *>(child->pane(2));
+    ASSERT_NE(sql, nullptr);
+    sql->ParseSQLStatement("SELECT Customers.CompanyName, Orders.OrderDate FROM Customers INNER JOIN Orders ON "
+                           "Customers.CustomerID = Orders.CustomerID");
+    const QString statement = sql->SQLStatement();
+    {
+        ScriptedModal name([](QDialog &dialog) {
+            auto &form = dynamic_cast<frmNewQuery &>(dialog);
+            form.txtQueryName->setText("ShopOrders");
+            form.btnOK->click();
+            return form.result();
+        });
+        ASSERT_TRUE(child->ProcessSave()) << messages.lastPrompt().toStdString();
+    }
+    frame->area()->closeAllSubWindows();
+    QApplication::processEvents();
+
+    // Storing the query redisplayed the tables page, which lists it under Queries.
+    QTreeWidgetItem *node = window->tvwTables->node("qry-ShopOrders");
+    ASSERT_NE(node, nullptr);
+    const QRect place = window->tvwTables->visualItemRect(node);
+    QTest::mouseClick(window->tvwTables->viewport(), Qt::LeftButton, Qt::NoModifier, place.center());
+    EXPECT_EQ(window->SelectedQuery(), "ShopOrders");
+    QTest::mouseDClick(window->tvwTables->viewport(), Qt::LeftButton, Qt::NoModifier, place.center());
+    QApplication::processEvents();
+    ASSERT_EQ(frame->children().size(), 1);
+    frmDemo *reopened = frame->children().first();
+    EXPECT_EQ(reopened->FileName(), "ShopOrders");
+    EXPECT_EQ(reopened->designer()->Entities()->Count(), 2);
+    EXPECT_EQ(qobject_cast<dvSQLPane *>(reopened->pane(2))->SQLStatement(), statement);
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    frame->close();
+    QApplication::processEvents();
 }
 
 TEST_F(MainWindowCommands, TheTemplatesPageSelectsTemplatesAndGroupsByPath)

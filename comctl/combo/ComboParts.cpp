@@ -2,7 +2,7 @@
 #include "comctl/combo/ComboParts.h"
 
 #include "comctl/Drawing.h"
-#include "comctl/OleColor.h"
+#include "platform/forms/OleColor.h"
 #include "comctl/combo/qfSimpleCombo.h"
 
 #include <QMouseEvent>

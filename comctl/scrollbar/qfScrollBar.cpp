@@ -2,7 +2,7 @@
 #include "comctl/scrollbar/qfScrollBar.h"
 
 #include "comctl/Drawing.h"
-#include "comctl/OleColor.h"
+#include "platform/forms/OleColor.h"
 #include "comctl/frmAbout.h"
 #include "platform/forms/GeneralFunctions.h"
 

@@ -2,7 +2,7 @@
 #include "comctl/sizer/qfSizer.h"
 
 #include "comctl/Drawing.h"
-#include "comctl/OleColor.h"
+#include "platform/forms/OleColor.h"
 #include "comctl/sizer/SizerCursors.h"
 
 #include <QMouseEvent>

@@ -8,6 +8,11 @@
 #include <cstdint>
 
 namespace oleColor {
+constexpr std::uint32_t ActiveTitleBar = 0x80000002;
+constexpr std::uint32_t InactiveTitleBar = 0x80000003;
+constexpr std::uint32_t ActiveTitleBarText = 0x80000009;
+constexpr std::uint32_t ApplicationWorkspace = 0x8000000C;
+constexpr std::uint32_t InactiveTitleBarText = 0x80000013;
 constexpr std::uint32_t ButtonFace = 0x8000000F;
 constexpr std::uint32_t ButtonShadow = 0x80000010;
 constexpr std::uint32_t GrayText = 0x80000011;

@@ -38,6 +38,7 @@ int hitJoin(const QList<JoinEnds> &joins, int x, int y);
 struct LineSegment
 {
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool operator==(const LineSegment &) const = default;
 };
 
 // Everything routing computes for a join's line set.
@@ -51,6 +52,7 @@ struct JoinRoute
     bool image1ShowsLeftPicture = true; // false: image1 shows the right picture, image2 the left
     int hook1Width = 3;
     int hook2Width = 3;
+    bool operator==(const JoinRoute &) const = default;
 };
 
 // The middle of a row within its box (twips, 16-bit, halves to even), kept within the box:

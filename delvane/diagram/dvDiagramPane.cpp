@@ -1,12 +1,17 @@
 #include "delvane/diagram/dvDiagramPane.h"
 
+#include "delvane/diagram/DiagramJoinDrop.h"
+#include "delvane/diagram/DiagramPictures.h"
 #include "delvane/diagram/dvEntityList.h"
 #include "delvane/diagram/frmJoinProp.h"
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/grid/frmAbout.h"
 #include "delvane/model/dvDelvane.h"
+#include "platform/com/PropertyBag.h"
+#include "platform/forms/OleColor.h"
 
 #include <QApplication>
+#include <QDrag>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -114,14 +119,16 @@ QRectF entityRectOfPane(const dvEntity *e)
 
 dvDiagramPane::dvDiagramPane(QWidget *parent)
     : QWidget(parent), picContain(new dvDiagramCanvas(this)), scbHorz(new QScrollBar(Qt::Horizontal, this)),
-      scbVert(new QScrollBar(Qt::Vertical, this)), picCorner(new QWidget(this))
+      scbVert(new QScrollBar(Qt::Vertical, this)), picCorner(new QWidget(this)),
+      imgDragNone(diagram::dropRefusedIcon()), imgDrag(diagram::dropAcceptedIcon())
 {
-    mEntityFrameColor = palette().color(QPalette::Button);
     mEntityFont = QFont(QStringLiteral("Tahoma"), 8);
     mEntityCaptionFont = mEntityFont;
-    QPalette pal = picContain->palette();
-    pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::Dark));
-    picContain->setPalette(pal);
+    mBackColor = oleColor::ApplicationWorkspace;
+    mEntityBackColor = oleColor::Window;
+    mEntityForeColor = oleColor::WindowText;
+    mEntityFrameColor = oleColor::ButtonFace;
+    setAutoFillBackground(true);
     picCorner->setAutoFillBackground(true);
     for (QScrollBar *bar : {scbHorz, scbVert}) {
         bar->setRange(0, diagram::kScrollMaximum);
@@ -141,6 +148,7 @@ dvDiagramPane::dvDiagramPane(QWidget *parent)
             picContain->update();
         }
     });
+    ApplyAppearance();
     resize(toPixels(7830), toPixels(3975));
 }
 
@@ -165,18 +173,11 @@ void dvDiagramPane::setDelvane(dvDelvane *designer)
     dvEntities *tables = designer->Entities();
     connect(tables, &dvEntities::EntityAdd, this, [this](QString &key) { entityAdded(key); });
     connect(tables, &dvEntities::EntityRemove, this, [this](QString &) { entityRemoved(); });
+    // What happens to a join reaches the box of its source table, which tells the pane.
     connect(tables, &dvEntities::RelationshipAdd, this, &dvDiagramPane::relationshipAdded);
     connect(tables, &dvEntities::RelationshipRemove, this, &dvDiagramPane::relationshipRemoved);
     connect(tables, &dvEntities::RelationshipChange, this, [this](dvRelationship *join) {
-        for (auto &set : mLines)
-            if (set->link == join)
-                route(*set);
-        RefreshSQL();
-    });
-    connect(tables, &dvEntities::CaptionChanged, this, [this](const QString &, const QString &) {
-        for (dvEntityList *box : std::as_const(mBoxes))
-            box->update();
-        RefreshSQL();
+        notifyBoxOf(join->Source(), QStringLiteral("relationshipchange"), Variant(static_cast<QObject *>(join)));
     });
     for (dvEntity *e : *tables)
         if (!mBoxes.contains(e))
@@ -198,9 +199,12 @@ void dvDiagramPane::entityAdded(const QString &key)
     if (!entity || mBoxes.contains(entity))
         return;
     auto *box = new dvEntityList(picContain);
-    box->setFrameColor(mEntityFrameColor);
-    box->setEntityFont(mEntityFont);
+    box->setItemsImageList(mItemsImageList);
+    box->setFont(mEntityFont);
     box->setCaptionFont(mEntityCaptionFont);
+    box->setBackColor(mEntityBackColor);
+    box->setFrameColor(mEntityFrameColor);
+    box->setForeColor(mEntityForeColor);
     QList<QRectF> others;
     for (auto it = mBoxes.cbegin(); it != mBoxes.cend(); ++it)
         others << entityRectOfPane(it.key());
@@ -211,6 +215,7 @@ void dvDiagramPane::entityAdded(const QString &key)
     entity->setControlLeft(static_cast<float>(place.x()));
     entity->setControlTop(static_cast<float>(place.y()));
     mBoxes.insert(entity, box);
+    box->setEntities(Entities());
     box->setEntity(entity);
     box->installEventFilter(this);
     box->ListView()->installEventFilter(this);
@@ -235,19 +240,34 @@ void dvDiagramPane::entityAdded(const QString &key)
             [this, entity](dvEntityItem *item) { emit EntityItemCheck(entity, item); });
     connect(box, &dvEntityList::ItemClick, this,
             [this, entity](dvEntityItem *item) { emit EntityItemClick(entity, item); });
-    connect(box, &dvEntityList::Clicked, this, [this, entity] { emit EntityClick(entity); });
-    connect(box, &dvEntityList::DoubleClicked, this, [this, entity] { emit EntityDblClick(entity); });
+    connect(box, &dvEntityList::Click, this, [this, entity] { emit EntityClick(entity); });
+    connect(box, &dvEntityList::DblClick, this, [this, entity] { emit EntityDblClick(entity); });
     connect(box, &dvEntityList::GotFocus, this, [this, entity] { SelectObject(entity); });
     connect(box, &dvEntityList::LostFocus, this, [this, entity] { DeselectObject(entity); });
-    connect(box, &dvEntityList::ObjectMouseDown, this, [this, entity](int b, int s, float x, float y) {
+    connect(box, &dvEntityList::MouseDown, this, [this, entity](int b, int s, float x, float y) {
         emit ObjectMouseDown(b, s, x, y, entity);
     });
-    connect(box, &dvEntityList::ObjectMouseUp, this, [this, entity](int b, int s, float x, float y) {
+    connect(box, &dvEntityList::MouseUp, this, [this, entity](int b, int s, float x, float y) {
         emit ObjectMouseUp(b, s, x, y, entity);
     });
-    connect(box, &dvEntityList::ObjectMouseMove, this, [this, entity](int b, int s, float x, float y) {
+    connect(box, &dvEntityList::MouseMove, this, [this, entity](int b, int s, float x, float y) {
         emit ObjectMouseMove(b, s, x, y, entity);
     });
+    connect(box, &dvEntityList::StartDragField, box, &dvEntityList::StartDrag);
+    connect(box, &dvEntityList::RelationshipAdd, this, [this](dvRelationship *) { RefreshSQL(); });
+    connect(box, &dvEntityList::RelationshipChange, this, [this](dvRelationship *join) {
+        for (auto &set : mLines)
+            if (set->link == join)
+                route(*set);
+        RefreshSQL();
+    });
+    connect(box, &dvEntityList::RelationshipRemove, this, [this](dvRelationship *) { RefreshSQL(); });
+    connect(box, &dvEntityList::CaptionChanged, this, [this](const QString &, const QString &) { RefreshSQL(); });
+    connect(box, &dvEntityList::ControlDragOver, this, [this, box](QObject *source, float x, float y, int state) {
+        entityList_DragOver(box, source, x, y, state);
+    });
+    connect(box, &dvEntityList::ControlDragDrop, this,
+            [this, box](QObject *source, float x, float y) { entityList_DragDrop(box, source, x, y); });
     box->show();
     RefreshSQL();
 }
@@ -278,15 +298,21 @@ void dvDiagramPane::relationshipAdded(dvRelationship *join)
             return;
     auto set = std::make_unique<LineSet>();
     set->link = join;
-    connect(join, &dvRelationship::Move, this, [this, join](int) {
-        for (auto &s : mLines)
-            if (s->link == join)
-                route(*s);
+    connect(join, &dvRelationship::Move, this, [this, join](int reason) {
+        notifyBoxOf(join->Source(), QStringLiteral("move"), Variant(reason));
     });
     route(*set);
     mLines.push_back(std::move(set));
     picContain->update();
-    RefreshSQL();
+    notifyBoxOf(join->Source(), QStringLiteral("relationshipadd"), Variant(static_cast<QObject *>(join)));
+}
+
+void dvDiagramPane::notifyBoxOf(const dvEntity *table, const QString &action, const Variant &parameter)
+{
+    if (dvEntityList *box = mBoxes.value(table))
+        box->Notify(action, {parameter});
+    else if (action.startsWith(QLatin1String("relationship")))
+        RefreshSQL(); // a table without a box: the text follows all the same
 }
 
 void dvDiagramPane::relationshipRemoved(dvRelationship *join)
@@ -300,7 +326,7 @@ void dvDiagramPane::relationshipRemoved(dvRelationship *join)
             break;
         }
     picContain->update();
-    RefreshSQL();
+    notifyBoxOf(join->Source(), QStringLiteral("relationshipremove"), Variant(static_cast<QObject *>(join)));
 }
 
 const dvDiagramPane::LineSet *dvDiagramPane::lineSetOf(const dvRelationship *join) const
@@ -328,16 +354,20 @@ void dvDiagramPane::route(LineSet &set)
         if (!join->TargetItemIndex().isEmpty())
             yt = diagram::rowMiddle(t->GetItemTop(join->TargetItemIndex()), t->GetItemHeight(join->TargetItemIndex()),
                                     static_cast<float>(tr.height()));
-        set.route = diagram::routeJoin(sr, tr, ys, yt, kIndicatorSize, kIndicatorSize, join->LeftIndicator(),
-                                       join->RightIndicator());
+        diagram::JoinRoute route = diagram::routeJoin(sr, tr, ys, yt, kIndicatorSize, kIndicatorSize,
+                                                      join->LeftIndicator(), join->RightIndicator());
+        if (mSelectedObject == join) {
+            // The selection keeps its wider hooks where no indicator is shown.
+            route.hook1Width = join->RightIndicator() == 0 ? 3 : 2;
+            route.hook2Width = join->LeftIndicator() == 0 ? 3 : 2;
+        }
+        // Repaints of the boxes re-route their lines: only a change repaints the canvas again.
+        if (set.routed && route == set.route)
+            return;
+        set.route = route;
         set.routed = true;
     } catch (const ComError &) {
         return; // a row the box does not hold: the lines stay where they were
-    }
-    if (mSelectedObject == join) {
-        // The selection keeps its wider hooks where no indicator is shown.
-        set.route.hook1Width = join->RightIndicator() == 0 ? 3 : 2;
-        set.route.hook2Width = join->LeftIndicator() == 0 ? 3 : 2;
     }
     picContain->update();
 }
@@ -454,25 +484,121 @@ void dvDiagramPane::RefreshSQL()
         emit mDelvane->RefreshSQL();
 }
 
-void dvDiagramPane::setEntityFrameColor(const QColor &c)
+// ---- appearance and design-time properties ----
+
+void dvDiagramPane::Refresh() { update(); }
+
+QFont dvDiagramPane::ambientFont() const
 {
-    mEntityFrameColor = c;
-    for (dvEntityList *box : std::as_const(mBoxes))
-        box->setFrameColor(c);
+    return parentWidget() ? parentWidget()->font() : QApplication::font();
 }
 
 void dvDiagramPane::setEntityFont(const QFont &f)
 {
     mEntityFont = f;
-    for (dvEntityList *box : std::as_const(mBoxes))
-        box->setEntityFont(f);
+    appearanceChanged(QStringLiteral("EntityFont"));
+}
+
+void dvDiagramPane::setEntityForeColor(quint32 colour)
+{
+    mEntityForeColor = colour;
+    appearanceChanged(QStringLiteral("EntityForeColor"));
+}
+
+void dvDiagramPane::setEntityBackColor(quint32 colour)
+{
+    mEntityBackColor = colour;
+    appearanceChanged(QStringLiteral("EntityBackColor"));
+}
+
+void dvDiagramPane::setBackColor(quint32 colour)
+{
+    mBackColor = colour;
+    appearanceChanged(QStringLiteral("BackColor"));
 }
 
 void dvDiagramPane::setEntityCaptionFont(const QFont &f)
 {
     mEntityCaptionFont = f;
-    for (dvEntityList *box : std::as_const(mBoxes))
-        box->setCaptionFont(f);
+    appearanceChanged(QStringLiteral("EntityCaptionFont"));
+}
+
+void dvDiagramPane::setEntityFrameColor(quint32 colour)
+{
+    mEntityFrameColor = colour;
+    appearanceChanged(QStringLiteral("EntityFrameColor"));
+}
+
+void dvDiagramPane::appearanceChanged(const QString &propertyName)
+{
+    emit PropertyChanged(propertyName);
+    ApplyAppearance();
+}
+
+void dvDiagramPane::ApplyAppearance()
+{
+    const QColor back = oleColor::toQColor(mBackColor, QApplication::palette());
+    for (QWidget *w : {static_cast<QWidget *>(this), picContain}) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Window, back);
+        w->setPalette(pal);
+        w->update();
+    }
+    for (dvEntityList *box : std::as_const(mBoxes)) {
+        box->setFont(mEntityFont);
+        box->setCaptionFont(mEntityCaptionFont);
+        box->setBackColor(mEntityBackColor);
+        box->setFrameColor(mEntityFrameColor);
+        box->setForeColor(mEntityForeColor);
+    }
+}
+
+namespace {
+const QString kBagEntityBackColor = QStringLiteral("EntityBackColor");
+const QString kBagEntityForeColor = QStringLiteral("EntityForeColor");
+const QString kBagEntityFrameColor = QStringLiteral("EntityFrameColor");
+const QString kBagBackColor = QStringLiteral("BackColor");
+const QString kBagEntityFont = QStringLiteral("EntityFont");
+const QString kBagEntityCaptionFont = QStringLiteral("EntityCaptionFont");
+
+QFont paneBagFont(const PropertyBag &bag, const QString &name, const QFont &fallback)
+{
+    const QVariant v = bag.ReadProperty(name, fallback);
+    return v.canConvert<QFont>() ? v.value<QFont>() : fallback;
+}
+} // namespace
+
+void dvDiagramPane::InitProperties()
+{
+    mEntityBackColor = oleColor::Window;
+    mEntityForeColor = oleColor::WindowText;
+    mEntityFrameColor = oleColor::ButtonFace;
+    mBackColor = oleColor::ApplicationWorkspace;
+    mEntityFont = ambientFont();
+    mEntityCaptionFont = ambientFont();
+    ApplyAppearance();
+}
+
+void dvDiagramPane::ReadProperties(const PropertyBag &bag)
+{
+    mEntityBackColor = bag.ReadProperty(kBagEntityBackColor, oleColor::Window).toUInt();
+    mEntityForeColor = bag.ReadProperty(kBagEntityForeColor, oleColor::WindowText).toUInt();
+    mEntityFrameColor = bag.ReadProperty(kBagEntityFrameColor, oleColor::ButtonFace).toUInt();
+    mBackColor = bag.ReadProperty(kBagBackColor, oleColor::ApplicationWorkspace).toUInt();
+    mEntityFont = paneBagFont(bag, kBagEntityFont, ambientFont());
+    mEntityCaptionFont = paneBagFont(bag, kBagEntityCaptionFont, ambientFont());
+    ApplyAppearance();
+    emit PropertyChanged(QString());
+}
+
+void dvDiagramPane::WriteProperties(PropertyBag &bag) const
+{
+    bag.WriteProperty(kBagEntityFont, mEntityFont);
+    bag.WriteProperty(kBagEntityCaptionFont, mEntityCaptionFont);
+    bag.WriteProperty(kBagEntityBackColor, mEntityBackColor);
+    bag.WriteProperty(kBagEntityForeColor, mEntityForeColor);
+    bag.WriteProperty(kBagEntityFrameColor, mEntityFrameColor);
+    bag.WriteProperty(kBagBackColor, mBackColor);
 }
 
 void dvDiagramPane::resizeEvent(QResizeEvent *)
@@ -489,10 +615,9 @@ void dvDiagramPane::LayoutScrollBars()
     scbHorz->setGeometry(0, height() - hH, width() - vW, hH);
     scbVert->setGeometry(width() - vW, 0, vW, height() - hH);
     picCorner->setGeometry(width() - vW, height() - hH, vW, hH);
-    for (QWidget *w : {static_cast<QWidget *>(scbHorz), static_cast<QWidget *>(scbVert), picCorner}) {
+    // Made after the canvas, the bars and the corner lie above it.
+    for (QWidget *w : {static_cast<QWidget *>(scbHorz), static_cast<QWidget *>(scbVert), picCorner})
         w->show();
-        w->raise();
-    }
 }
 
 void dvDiagramPane::scrolled(bool horizontal, int value)
@@ -507,7 +632,45 @@ void dvDiagramPane::scrolled(bool horizontal, int value)
             entity->setControlLeft(entity->ControlLeft() + shift);
         else
             entity->setControlTop(entity->ControlTop() + shift);
+        it.value()->Notify(QStringLiteral("move"), {Variant(0)});
     }
     last = value;
     update();
+}
+
+// ---- a host's control dragged over a table box ----
+
+void dvDiagramPane::setDragIcon(QObject *source, const QPixmap &icon)
+{
+    // A control's drag is the QDrag it made with itself as the parent.
+    QDrag *drag = source ? source->findChild<QDrag *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!drag)
+        return;
+    for (Qt::DropAction action : {Qt::CopyAction, Qt::MoveAction, Qt::LinkAction, Qt::IgnoreAction})
+        drag->setDragCursor(icon, action);
+}
+
+void dvDiagramPane::entityList_DragOver(dvEntityList *box, QObject *source, float X, float Y, int State)
+{
+    if (source == box || State == 1) {
+        setDragIcon(source, imgDragNone);
+        return;
+    }
+    setDragIcon(source, imgDrag);
+    box->DragOver(X, Y);
+}
+
+void dvDiagramPane::entityList_DragDrop(dvEntityList *box, QObject *source, float X, float Y)
+{
+    // Only a table box brings a row to join; a host's other controls are refused quietly.
+    auto *from = qobject_cast<dvEntityList *>(source);
+    if (!from || from == box || !from->Entity() || !box->Entity())
+        return;
+    const int fromRow = from->ListView()->currentRow() + 1;
+    box->DragOver(X, Y);
+    const int toRow = box->ListView()->currentRow() + 1;
+    if (fromRow < 1 || toRow < 1)
+        return;
+    // The same refusals as a dragged row: the "*" row, the same table, a join already there.
+    diagram::dropColumnOnTable(box->Entity(), diagram::columnDragText(from->Caption(), fromRow), toRow);
 }

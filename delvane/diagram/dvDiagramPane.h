@@ -5,8 +5,10 @@
 #pragma once
 
 #include "delvane/diagram/DiagramGeometry.h"
+#include "delvane/diagram/ItemImageList.h"
 
 #include <QHash>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -20,7 +22,9 @@ class dvEntityItem;
 class dvEntityList;
 class dvGridPane;
 class dvRelationship;
+class PropertyBag;
 class QScrollBar;
+class Variant;
 
 class dvDiagramPane : public QWidget
 {
@@ -36,12 +40,32 @@ public:
     dvEntities *Entities() const;
     QObject *SelectedObject() const { return mSelectedObject; }
     dvDelvane *Delvane() const { return mDelvane; }
-    QColor EntityFrameColor() const { return mEntityFrameColor; }
-    void setEntityFrameColor(const QColor &c);
+    // Repaints the pane.
+    void Refresh();
+    // The icons of the rows of every box made from now on; boxes that exist keep theirs.
+    ItemImageList *ItemsImageList() const { return mItemsImageList; }
+    void setItemsImageList(ItemImageList *list) { mItemsImageList = list; }
+
+    // Appearance, given to every table box. Colours are colour numbers: 0x00BBGGRR, or a
+    // system colour with the high bit set. Each change tells the host by PropertyChanged.
     QFont EntityFont() const { return mEntityFont; }
     void setEntityFont(const QFont &f);
+    quint32 EntityForeColor() const { return mEntityForeColor; }
+    void setEntityForeColor(quint32 colour);
+    quint32 EntityBackColor() const { return mEntityBackColor; }
+    void setEntityBackColor(quint32 colour);
+    quint32 BackColor() const { return mBackColor; }
+    void setBackColor(quint32 colour);
     QFont EntityCaptionFont() const { return mEntityCaptionFont; }
     void setEntityCaptionFont(const QFont &f);
+    quint32 EntityFrameColor() const { return mEntityFrameColor; }
+    void setEntityFrameColor(quint32 colour);
+
+    // Design-time properties kept by the host: a new pane takes the host's font for both box
+    // fonts; a saved one reads back what WriteProperties wrote.
+    void InitProperties();
+    void ReadProperties(const PropertyBag &bag);
+    void WriteProperties(PropertyBag &bag) const;
 
     // Library members.
     void setDelvane(dvDelvane *designer);
@@ -62,6 +86,8 @@ public:
         int linkWidth = 1;
     };
     const LineSet *lineSetOf(const dvRelationship *join) const;
+    // The icons a host's control shows while dragged over a box: a drop there is taken or not.
+    const QPixmap &dragIcon(bool dropTaken) const { return dropTaken ? imgDrag : imgDragNone; }
 
 signals:
     void ObjectActivate(QObject *Object);
@@ -78,6 +104,8 @@ signals:
     void EntityItemCheck(dvEntity *Entity, dvEntityItem *Item);
     void EntityClick(dvEntity *Entity);
     void EntityDblClick(dvEntity *Entity);
+    // A design-time property changed (its bag name; empty: all of them).
+    void PropertyChanged(const QString &PropertyName);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -95,22 +123,35 @@ private:
     void SelectObject(QObject *object);
     void DeselectObject(QObject *object);
     void LayoutScrollBars();
+    void ApplyAppearance();
+    void appearanceChanged(const QString &propertyName);
+    QFont ambientFont() const;
     void scrolled(bool horizontal, int value);
     void RefreshSQL();
     void deleteSelection();
+    void notifyBoxOf(const dvEntity *table, const QString &action, const Variant &parameter);
+    void setDragIcon(QObject *source, const QPixmap &icon);
+    void entityList_DragOver(dvEntityList *box, QObject *source, float X, float Y, int State);
+    void entityList_DragDrop(dvEntityList *box, QObject *source, float X, float Y);
 
     QWidget *picContain;
     QScrollBar *scbHorz;
     QScrollBar *scbVert;
     QWidget *picCorner;
+    const QPixmap imgDragNone;
+    const QPixmap imgDrag;
     QPointer<dvDelvane> mDelvane;
     QPointer<dvGridPane> mGridPane;
     QPointer<QObject> mSelectedObject;
+    QPointer<ItemImageList> mItemsImageList;
     QHash<const dvEntity *, dvEntityList *> mBoxes;
     std::vector<std::unique_ptr<LineSet>> mLines;
-    QColor mEntityFrameColor;
     QFont mEntityFont;
     QFont mEntityCaptionFont;
+    quint32 mBackColor;
+    quint32 mEntityBackColor;
+    quint32 mEntityForeColor;
+    quint32 mEntityFrameColor;
     int mLastHorzValue = 0;
     int mLastVertValue = 0;
 };

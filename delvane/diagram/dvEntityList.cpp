@@ -2,8 +2,13 @@
 
 #include "delvane/diagram/DiagramGeometry.h"
 #include "delvane/diagram/DiagramJoinDrop.h"
+#include "delvane/diagram/EntityListSubclass.h"
+#include "delvane/diagram/ItemImageList.h"
+#include "delvane/grid/frmAbout.h"
 #include "delvane/model/dvEntities.h"
 #include "platform/com/ComError.h"
+#include "platform/com/PropertyBag.h"
+#include "platform/forms/OleColor.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -22,12 +27,23 @@ constexpr float kBoxTwips = diagram::kTwipsPerPixel;
 
 float boxTwips(int pixels) { return static_cast<float>(pixels) * kBoxTwips; }
 
+// A host's own control dragged over a box, rather than a row of a box (or text from outside).
+QObject *controlDragSource(const QDropEvent *event)
+{
+    QObject *source = event->source();
+    return source && !qobject_cast<dvEntityColumnList *>(source) ? source : nullptr;
+}
+
 } // namespace
 
 dvEntityList::dvEntityList(QWidget *canvas) : QWidget(canvas), lvwData(new dvEntityColumnList(this))
 {
-    mFrameColor = palette().color(QPalette::Button);
+    mFrameColor = oleColor::ButtonFace;
+    mBackColor = oleColor::Window;
+    mForeColor = oleColor::WindowText;
+    mCaptionForeColor = oleColor::ActiveTitleBarText;
     mCaptionFont = QFont(QStringLiteral("Tahoma"), 8);
+    mFont = mCaptionFont;
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(true);
     lvwData->setFocusPolicy(Qt::ClickFocus);
@@ -38,25 +54,35 @@ dvEntityList::dvEntityList(QWidget *canvas) : QWidget(canvas), lvwData(new dvEnt
     connect(lvwData, &QListWidget::itemClicked, this, [this](QListWidgetItem *row) {
         if (mEntity)
             emit ItemClick(mEntity->Items()->Item(Variant(lvwData->row(row) + 1)));
-        emit Clicked();
     });
     connect(lvwData, &QListWidget::currentRowChanged, this, [this](int row) {
         if (mEntity)
             mEntity->setSelectedRow(row + 1);
     });
+    setAcceptDrops(true);
     resize(diagram::toPixels(1755), diagram::toPixels(1815));
 }
+
+void dvEntityList::AboutBox() { showDelvaneAboutBox(); }
 
 void dvEntityList::setEntity(dvEntity *entity)
 {
     if (mEntity) {
         mEntity->disconnect(this);
         mEntity->Items()->removeEventFilter(this);
+        if (mEntities)
+            mEntities->disconnect(this);
     }
     mEntity = entity;
     if (!entity)
         return;
+    mEntities = entity->Entities();
+    mCaption = entity->Caption();
     connect(entity, &dvEntity::Move, this, &dvEntityList::followEntity);
+    if (mEntities)
+        connect(mEntities, &dvEntities::CaptionChanged, this, &dvEntityList::captionOfTableChanged);
+    if (entity->isOnDiagram())
+        entity->setBackColor(static_cast<int>(mBackColor));
     // Rows are added to the table after the box exists: a new row announces itself as a child
     // of the row list and then by its Changed signal, once it holds its place in the list.
     entity->Items()->installEventFilter(this);
@@ -64,7 +90,129 @@ void dvEntityList::setEntity(dvEntity *entity)
     followEntity();
 }
 
-QString dvEntityList::Caption() const { return mEntity && mEntity->isOnDiagram() ? mEntity->Caption() : QString(); }
+QString dvEntityList::Caption() const { return mEntity && mEntity->isOnDiagram() ? mEntity->Caption() : mCaption; }
+
+void dvEntityList::setCaption(const QString &caption)
+{
+    if (mEntity && mEntity->isOnDiagram()) {
+        mEntity->setCaption(caption); // the table's list reports the change back to the box
+        return;
+    }
+    const QString old = mCaption;
+    mCaption = caption;
+    update();
+    if (!old.isEmpty())
+        emit CaptionChanged(old, caption);
+}
+
+void dvEntityList::captionOfTableChanged(const QString &oldCaption, const QString &newCaption)
+{
+    if (!mEntity || !mEntity->isOnDiagram() || mEntity->Caption() != newCaption
+        || oldCaption.compare(mCaption, Qt::CaseInsensitive) != 0)
+        return;
+    const QString old = mCaption;
+    mCaption = newCaption;
+    update();
+    if (!old.isEmpty())
+        emit CaptionChanged(old, newCaption);
+}
+
+float dvEntityList::ControlLeft() const { return mEntity ? mEntity->ControlLeft() : boxTwips(x()); }
+float dvEntityList::ControlTop() const { return mEntity ? mEntity->ControlTop() : boxTwips(y()); }
+float dvEntityList::ControlWidth() const { return mEntity ? mEntity->ControlWidth() : boxTwips(width()); }
+float dvEntityList::ControlHeight() const { return mIconized || !mEntity ? boxTwips(height()) : mEntity->NormalHeight(); }
+
+float dvEntityList::NormalHeight() const { return mEntity ? mEntity->NormalHeight() : boxTwips(height()); }
+
+// Without a table the box keeps its own geometry.
+void dvEntityList::setControlLeft(float v)
+{
+    if (mEntity)
+        return mEntity->setControlLeft(v);
+    move(diagram::toPixels(v), y());
+    emit Move(0);
+}
+
+void dvEntityList::setControlTop(float v)
+{
+    if (mEntity)
+        return mEntity->setControlTop(v);
+    move(x(), diagram::toPixels(v));
+    emit Move(0);
+}
+
+void dvEntityList::setControlWidth(float v)
+{
+    if (mEntity)
+        return mEntity->setControlWidth(v);
+    resize(diagram::toPixels(v), height());
+    emit Move(0);
+}
+
+void dvEntityList::setControlHeight(float v)
+{
+    if (mEntity)
+        return mEntity->setControlHeight(v);
+    resize(width(), diagram::toPixels(v));
+    emit Move(0);
+}
+
+dvEntityItems *dvEntityList::EntityItems() const { return mEntity ? mEntity->Items() : nullptr; }
+
+float dvEntityList::GetItemLeft(const Variant &) const { return boxTwips(lvwData->x()); }
+
+float dvEntityList::GetItemWidth(const Variant &) const { return boxTwips(lvwData->width()); }
+
+void dvEntityList::DragOver(float X, float Y)
+{
+    const QPoint at(diagram::toPixels(X) - lvwData->x() - lvwData->viewport()->x(),
+                    diagram::toPixels(Y) - lvwData->y() - lvwData->viewport()->y());
+    QListWidgetItem *row = lvwData->itemAt(at);
+    if (row)
+        lvwData->setCurrentItem(row);
+    else
+        lvwData->setCurrentRow(-1);
+}
+
+void dvEntityList::Notify(const QString &Action, const QList<Variant> &Parameters)
+{
+    const QString action = Action.toLower();
+    const auto first = [&Parameters]() -> const Variant & {
+        if (Parameters.isEmpty())
+            throw ComError::standard(vbErr::SubscriptOutOfRange);
+        return Parameters.first();
+    };
+    if (action == QLatin1String("move"))
+        emit Move(first().toInteger());
+    else if (action == QLatin1String("relationshipadd"))
+        emit RelationshipAdd(qobject_cast<dvRelationship *>(first().toObject()));
+    else if (action == QLatin1String("relationshipchange"))
+        emit RelationshipChange(qobject_cast<dvRelationship *>(first().toObject()));
+    else if (action == QLatin1String("relationshipremove"))
+        emit RelationshipRemove(qobject_cast<dvRelationship *>(first().toObject()));
+}
+
+void dvEntityList::setItemsImageList(ItemImageList *list)
+{
+    mItemsImageList = list;
+    lvwData->setIconSize(QSize(16, 16));
+    for (int p = 1; p <= lvwData->count(); ++p)
+        updateRow(p);
+}
+
+void dvEntityList::StartDrag() { lvwData->startRowDrag(); }
+
+void dvEntityList::showEvent(QShowEvent *)
+{
+    SubclassEntityList(this);
+    mShown = true;
+}
+
+void dvEntityList::hideEvent(QHideEvent *)
+{
+    UnsubclassEntityList(this);
+    mShown = false;
+}
 
 QListWidget *dvEntityList::ListView() const { return lvwData; }
 
@@ -72,6 +220,8 @@ void dvEntityList::followEntity()
 {
     if (!mEntity || !mEntity->isOnDiagram())
         return;
+    if (static_cast<quint32>(mEntity->BackColor()) != mBackColor)
+        setBackColor(static_cast<quint32>(mEntity->BackColor())); // set by the table's BackColor
     const float height = mIconized ? MinimumHeight() : mEntity->NormalHeight();
     const QRect place(diagram::toPixels(mEntity->ControlLeft()), diagram::toPixels(mEntity->ControlTop()),
                       diagram::toPixels(mEntity->ControlWidth()), diagram::toPixels(height));
@@ -115,6 +265,14 @@ void dvEntityList::updateRow(int position)
     font.setBold(item->Bold());
     row->setFont(font);
     row->setToolTip(item->ToolTipText());
+    // An icon the image list does not hold leaves the row's icon as it was.
+    try {
+        if (item->SmallIcon().isEmpty())
+            row->setIcon(QIcon());
+        else if (const QIcon icon = mItemsImageList ? mItemsImageList->icon(item->SmallIcon()) : QIcon(); !icon.isNull())
+            row->setIcon(icon);
+    } catch (const ComError &) {
+    }
     mSyncing = wasSyncing;
 }
 
@@ -131,6 +289,7 @@ void dvEntityList::lvwData_itemChanged(QListWidgetItem *row)
     mSyncing = true;
     item->setChecked(checked);
     mSyncing = false;
+    lvwData->setCurrentItem(row);
     emit Change(item);
     emit ItemCheck(item);
 }
@@ -197,14 +356,21 @@ int dvEntityList::captionBarHeight() const { return QFontMetrics(mCaptionFont).h
 
 float dvEntityList::MinimumHeight() const { return boxTwips(captionBarHeight() + 10); }
 
-void dvEntityList::setFrameColor(const QColor &c)
+void dvEntityList::setFrameColor(quint32 colour)
 {
-    mFrameColor = c;
+    mFrameColor = colour;
     update();
 }
 
-void dvEntityList::setEntityFont(const QFont &font)
+void dvEntityList::setCaptionForeColor(quint32 colour)
 {
+    mCaptionForeColor = colour;
+    update();
+}
+
+void dvEntityList::setFont(const QFont &font)
+{
+    mFont = font;
     lvwData->setFont(font);
     for (int p = 1; p <= lvwData->count(); ++p)
         updateRow(p);
@@ -215,6 +381,68 @@ void dvEntityList::setCaptionFont(const QFont &font)
     mCaptionFont = font;
     resizeEvent(nullptr);
     update();
+    emit PropertyChanged(QStringLiteral("CaptionFont"));
+}
+
+void dvEntityList::setBackColor(quint32 colour)
+{
+    mBackColor = colour;
+    QPalette pal = lvwData->palette();
+    pal.setColor(QPalette::Base, oleColor::toQColor(colour, QApplication::palette()));
+    lvwData->setPalette(pal);
+    if (mEntity && mEntity->isOnDiagram() && static_cast<quint32>(mEntity->BackColor()) != colour)
+        mEntity->setBackColor(static_cast<int>(colour));
+}
+
+void dvEntityList::setForeColor(quint32 colour)
+{
+    mForeColor = colour;
+    QPalette pal = lvwData->palette();
+    pal.setColor(QPalette::Text, oleColor::toQColor(colour, QApplication::palette()));
+    lvwData->setPalette(pal);
+    emit PropertyChanged(QStringLiteral("ForeColor"));
+}
+
+namespace {
+const QString kBoxBagFont = QStringLiteral("Font");
+const QString kBoxBagCaptionFont = QStringLiteral("CaptionFont");
+const QString kBoxBagFrameColor = QStringLiteral("FrameColor");
+const QString kBoxBagBackColor = QStringLiteral("BackColor");
+const QString kBoxBagForeColor = QStringLiteral("ForeColor");
+
+QFont ambientFontOfBox(const QWidget *box)
+{
+    return box->parentWidget() ? box->parentWidget()->font() : QApplication::font();
+}
+} // namespace
+
+void dvEntityList::InitProperties()
+{
+    setFont(ambientFontOfBox(this));
+    setCaptionFont(ambientFontOfBox(this));
+}
+
+void dvEntityList::ReadProperties(const PropertyBag &bag)
+{
+    const QVariant font = bag.ReadProperty(kBoxBagFont, ambientFontOfBox(this));
+    if (font.canConvert<QFont>())
+        setFont(font.value<QFont>());
+    // A bag without a caption font keeps the one the box has.
+    const QVariant captionFont = bag.ReadProperty(kBoxBagCaptionFont);
+    if (captionFont.isValid() && captionFont.canConvert<QFont>())
+        setCaptionFont(captionFont.value<QFont>());
+    setFrameColor(bag.ReadProperty(kBoxBagFrameColor, oleColor::ButtonFace).toUInt());
+    setBackColor(bag.ReadProperty(kBoxBagBackColor, oleColor::Window).toUInt());
+    setForeColor(bag.ReadProperty(kBoxBagForeColor, oleColor::WindowText).toUInt());
+}
+
+void dvEntityList::WriteProperties(PropertyBag &bag) const
+{
+    bag.WriteProperty(kBoxBagFont, mFont);
+    bag.WriteProperty(kBoxBagCaptionFont, mCaptionFont);
+    bag.WriteProperty(kBoxBagFrameColor, mFrameColor);
+    bag.WriteProperty(kBoxBagBackColor, mBackColor);
+    bag.WriteProperty(kBoxBagForeColor, mForeColor);
 }
 
 void dvEntityList::resizeEvent(QResizeEvent *)
@@ -229,11 +457,14 @@ void dvEntityList::resizeEvent(QResizeEvent *)
 void dvEntityList::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), mFrameColor);
-    const int c = captionBarHeight();
     const QPalette &pal = QApplication::palette();
-    const QColor bar = mHasFocus ? pal.color(QPalette::Active, QPalette::Highlight) : pal.color(QPalette::Mid);
-    const QColor text = mHasFocus ? pal.color(QPalette::Active, QPalette::HighlightedText) : pal.color(QPalette::Light);
+    painter.fillRect(rect(), oleColor::toQColor(mFrameColor, pal));
+    const int c = captionBarHeight();
+    // The caption always shows in the title bar colours of the focus state, whatever
+    // CaptionForeColor holds.
+    const QColor bar = oleColor::toQColor(mHasFocus ? oleColor::ActiveTitleBar : oleColor::InactiveTitleBar, pal);
+    const QColor text =
+        oleColor::toQColor(mHasFocus ? oleColor::ActiveTitleBarText : oleColor::InactiveTitleBarText, pal);
     painter.fillRect(QRect(QPoint(4, 4), QPoint(width() - 6, c + 4)), bar);
     // The table icon: a small grid at the left of the bar.
     const QRect icon = iconRect();
@@ -261,10 +492,28 @@ void dvEntityList::mousePressEvent(QMouseEvent *event)
         raise();
         mSizeMode = zoneAt(at);
         mMoving = true;
-        if (mSizeMode == 0)
+        if (mSizeMode == 0) {
+            // While the box moves by its caption bar its list's repaints raise no Move.
+            UnsubclassEntityList(this);
             setCursor(Qt::SizeAllCursor);
+        }
     }
-    emit ObjectMouseDown(static_cast<int>(event->button()), 0, boxTwips(at.x()), boxTwips(at.y()));
+    emitMouse(&dvEntityList::MouseDown, event, QPoint());
+}
+
+void dvEntityList::emitMouse(void (dvEntityList::*signal)(int, int, float, float), const QMouseEvent *event,
+                             QPoint offset)
+{
+    const QPoint at = event->position().toPoint() + offset;
+    const int button = static_cast<int>(event->type() == QEvent::MouseMove ? event->buttons() : event->button());
+    int shift = 0;
+    if (event->modifiers() & Qt::ShiftModifier)
+        shift |= 1;
+    if (event->modifiers() & Qt::ControlModifier)
+        shift |= 2;
+    if (event->modifiers() & Qt::AltModifier)
+        shift |= 4;
+    emit(this->*signal)(button, shift, boxTwips(at.x()), boxTwips(at.y()));
 }
 
 void dvEntityList::mouseMoveEvent(QMouseEvent *event)
@@ -276,7 +525,7 @@ void dvEntityList::mouseMoveEvent(QMouseEvent *event)
                                                  Qt::SizeVerCursor,  Qt::SizeVerCursor,   Qt::SizeFDiagCursor,
                                                  Qt::SizeBDiagCursor, Qt::SizeBDiagCursor, Qt::SizeFDiagCursor};
         setCursor(iconRect().contains(at) ? Qt::ArrowCursor : shapes[zoneAt(at)]);
-        emit ObjectMouseMove(static_cast<int>(event->buttons()), 0, boxTwips(at.x()), boxTwips(at.y()));
+        emitMouse(&dvEntityList::MouseMove, event, QPoint());
         return;
     }
     const float dx = boxTwips(at.x() - mStart.x()), dy = boxTwips(at.y() - mStart.y());
@@ -319,16 +568,17 @@ void dvEntityList::mouseMoveEvent(QMouseEvent *event)
         if (!mIconized)
             mEntity->setControlHeight(height);
     }
-    emit ObjectMouseMove(static_cast<int>(event->buttons()), 0, boxTwips(at.x()), boxTwips(at.y()));
+    emitMouse(&dvEntityList::MouseMove, event, QPoint());
 }
 
 void dvEntityList::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (mShown)
+        SubclassEntityList(this);
     mMoving = false;
     mSizeMode = 0;
     unsetCursor();
-    emit ObjectMouseUp(static_cast<int>(event->button()), 0, boxTwips(event->position().toPoint().x()),
-                       boxTwips(event->position().toPoint().y()));
+    emitMouse(&dvEntityList::MouseUp, event, QPoint());
 }
 
 void dvEntityList::watchRow(dvEntityItem *item)
@@ -367,10 +617,82 @@ bool dvEntityList::eventFilter(QObject *watched, QEvent *event)
         mHasFocus = false;
         update();
         emit LostFocus();
-    } else if (event->type() == QEvent::MouseButtonDblClick && watched == lvwData->viewport()) {
-        emit DoubleClicked();
+    } else if (watched == lvwData->viewport()) {
+        // The list's own mouse events reach the pane in box coordinates.
+        const QPoint offset = lvwData->pos() + lvwData->viewport()->pos();
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            emitMouse(&dvEntityList::MouseDown, static_cast<QMouseEvent *>(event), offset);
+            break;
+        case QEvent::MouseMove:
+            emitMouse(&dvEntityList::MouseMove, static_cast<QMouseEvent *>(event), offset);
+            break;
+        case QEvent::MouseButtonRelease:
+            emitMouse(&dvEntityList::MouseUp, static_cast<QMouseEvent *>(event), offset);
+            if (lvwData->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint() + lvwData->viewport()->pos())) {
+                emit Move(3);
+                emit Click();
+            }
+            break;
+        case QEvent::MouseButtonDblClick:
+            toggleCurrentRow();
+            emit DblClick();
+            break;
+        default:
+            break;
+        }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// A host's control dragged over the frame or caption bar of the box.
+void dvEntityList::dragEnterEvent(QDragEnterEvent *event)
+{
+    QObject *source = controlDragSource(event);
+    if (!source) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    mDragSource = source;
+    emit ControlDragOver(source, boxTwips(event->position().toPoint().x()), boxTwips(event->position().toPoint().y()), 0);
+}
+
+void dvEntityList::dragMoveEvent(QDragMoveEvent *event)
+{
+    QObject *source = controlDragSource(event);
+    if (!source) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    emit ControlDragOver(source, boxTwips(event->position().toPoint().x()), boxTwips(event->position().toPoint().y()), 2);
+}
+
+void dvEntityList::dragLeaveEvent(QDragLeaveEvent *)
+{
+    // Also when the pointer passes onto the list, which then reports the drag again.
+    if (mDragSource)
+        emit ControlDragOver(mDragSource, 0, 0, 1);
+}
+
+void dvEntityList::dropEvent(QDropEvent *event)
+{
+    QObject *source = controlDragSource(event);
+    if (!source) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    emit ControlDragDrop(source, boxTwips(event->position().toPoint().x()), boxTwips(event->position().toPoint().y()));
+}
+
+// A double-click on the list inverts the check mark of the selected row, as a tick would.
+void dvEntityList::toggleCurrentRow()
+{
+    QListWidgetItem *row = lvwData->currentItem();
+    if (row)
+        row->setCheckState(row->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
 }
 
 // ---- the column list ----
@@ -400,6 +722,14 @@ void dvEntityColumnList::mouseMoveEvent(QMouseEvent *event)
         QListWidget::mouseMoveEvent(event);
         return;
     }
+    // The pane answers by starting the drag (StartDrag).
+    emit mBox->StartDragField();
+}
+
+void dvEntityColumnList::startRowDrag()
+{
+    if (mPressedRow == 0)
+        return;
     auto *drag = new QDrag(this);
     auto *data = new QMimeData;
     data->setText(diagram::columnDragText(mBox->Caption(), mPressedRow));
@@ -410,14 +740,34 @@ void dvEntityColumnList::mouseMoveEvent(QMouseEvent *event)
 
 void dvEntityColumnList::dragEnterEvent(QDragEnterEvent *event)
 {
+    if (QObject *source = controlDragSource(event)) {
+        event->acceptProposedAction();
+        mBox->mDragSource = source;
+        const QPointF at = event->position() + pos() + viewport()->pos();
+        emit mBox->ControlDragOver(source, boxTwips(static_cast<int>(at.x())), boxTwips(static_cast<int>(at.y())), 0);
+        return;
+    }
     if (event->mimeData()->hasText())
         event->acceptProposedAction();
     else
         event->ignore();
 }
 
+void dvEntityColumnList::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    QListWidget::dragLeaveEvent(event);
+    if (mBox->mDragSource)
+        emit mBox->ControlDragOver(mBox->mDragSource, 0, 0, 1);
+}
+
 void dvEntityColumnList::dragMoveEvent(QDragMoveEvent *event)
 {
+    if (QObject *source = controlDragSource(event)) {
+        event->acceptProposedAction();
+        const QPointF at = event->position() + pos() + viewport()->pos();
+        emit mBox->ControlDragOver(source, boxTwips(static_cast<int>(at.x())), boxTwips(static_cast<int>(at.y())), 2);
+        return;
+    }
     QListWidgetItem *row = itemAt(event->position().toPoint());
     setCurrentItem(row);
     if (row && event->mimeData()->hasText())
@@ -428,6 +778,12 @@ void dvEntityColumnList::dragMoveEvent(QDragMoveEvent *event)
 
 void dvEntityColumnList::dropEvent(QDropEvent *event)
 {
+    if (QObject *source = controlDragSource(event)) {
+        event->acceptProposedAction();
+        const QPointF at = event->position() + pos() + viewport()->pos();
+        emit mBox->ControlDragDrop(source, boxTwips(static_cast<int>(at.x())), boxTwips(static_cast<int>(at.y())));
+        return;
+    }
     QListWidgetItem *row = itemAt(event->position().toPoint());
     if (row && mBox->Entity())
         diagram::dropColumnOnTable(mBox->Entity(), event->mimeData()->text(), this->row(row) + 1);
@@ -438,5 +794,6 @@ void dvEntityColumnList::dropEvent(QDropEvent *event)
 void dvEntityColumnList::scrollContentsBy(int dx, int dy)
 {
     QListWidget::scrollContentsBy(dx, dy);
-    emit mBox->Move(3);
+    if (mBox->Subclassed())
+        mBox->Notify(QStringLiteral("move"), {Variant(3)});
 }

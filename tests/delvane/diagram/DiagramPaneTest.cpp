@@ -2,16 +2,20 @@
 // dropping a column on another box, selection by the canvas hit test, the Delete key, renaming
 // a table and moving a box by its caption bar.
 #include "delvane/diagram/DiagramJoinDrop.h"
+#include "delvane/diagram/EntityListSubclass.h"
 #include "delvane/diagram/dvDiagramPane.h"
 #include "delvane/diagram/dvEntityList.h"
 #include "delvane/diagram/frmJoinProp.h"
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/model/dvDelvane.h"
+#include "platform/com/PropertyBag.h"
 #include "platform/forms/Screenshot.h"
+#include "tests/support/ComErrorOf.h"
 #include "tests/support/TestSeams.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -372,4 +376,216 @@ TEST(DiagramPane, BoxesResizeByTheirFrameAndFoldByTheirIcon)
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(12, 9));
     EXPECT_FALSE(box->Iconized());
     EXPECT_EQ(box->height(), diagram::toPixels(normal));
+}
+
+TEST(DiagramPane, AppearanceReachesEveryBoxAndTheHostsBag)
+{
+    DiagramHost host;
+    dvEntity *orders = host.addTable("Orders", {"ID"});
+    QStringList changed;
+    QObject::connect(host.pane, &dvDiagramPane::PropertyChanged, host.pane,
+                     [&](const QString &name) { changed << name; });
+    host.pane->setEntityBackColor(0x00FF0000); // blue
+    host.pane->setEntityForeColor(0x00008000);
+    host.pane->setEntityFrameColor(0x80000010);
+    host.pane->setBackColor(0x000000FF);
+    const QFont caption(QStringLiteral("Courier"), 11);
+    host.pane->setEntityCaptionFont(caption);
+    EXPECT_EQ(changed, QStringList({"EntityBackColor", "EntityForeColor", "EntityFrameColor", "BackColor",
+                                    "EntityCaptionFont"}));
+    dvEntityList *box = host.box(orders);
+    EXPECT_EQ(box->BackColor(), 0x00FF0000u);
+    EXPECT_EQ(static_cast<quint32>(orders->BackColor()), 0x00FF0000u); // the table's colour is the box's
+    EXPECT_EQ(box->ListView()->palette().color(QPalette::Base), QColor(0, 0, 255));
+    EXPECT_EQ(box->ListView()->palette().color(QPalette::Text), QColor(0, 128, 0));
+    EXPECT_EQ(box->FrameColor(), 0x80000010u);
+    EXPECT_EQ(box->CaptionFont(), caption);
+    EXPECT_EQ(host.pane->canvas()->palette().color(QPalette::Window), QColor(255, 0, 0));
+    orders->setBackColor(0x0000FFFF); // through the table
+    EXPECT_EQ(box->ListView()->palette().color(QPalette::Base), QColor(255, 255, 0));
+
+    dvEntity *later = host.addTable("Customers", {"ID"}); // a box made now has the same look
+    EXPECT_EQ(host.box(later)->BackColor(), 0x00FF0000u);
+    EXPECT_EQ(host.box(later)->CaptionFont(), caption);
+
+    PropertyBag bag;
+    host.pane->WriteProperties(bag);
+    EXPECT_EQ(bag.names(), QStringList({"EntityFont", "EntityCaptionFont", "EntityBackColor", "EntityForeColor",
+                                        "EntityFrameColor", "BackColor"}));
+    dvDiagramPane restored(&host.window);
+    restored.ReadProperties(bag);
+    EXPECT_EQ(bag.readOrder(), QStringList({"EntityBackColor", "EntityForeColor", "EntityFrameColor", "BackColor",
+                                            "EntityFont", "EntityCaptionFont"}));
+    EXPECT_EQ(restored.EntityBackColor(), 0x00FF0000u);
+    EXPECT_EQ(restored.EntityForeColor(), 0x00008000u);
+    EXPECT_EQ(restored.EntityFrameColor(), 0x80000010u);
+    EXPECT_EQ(restored.BackColor(), 0x000000FFu);
+    EXPECT_EQ(restored.EntityCaptionFont(), caption);
+
+    // Missing values, as for a pane the host never saved, give the system colours and the
+    // host's own font.
+    host.window.setFont(QFont(QStringLiteral("Serif"), 13));
+    restored.ReadProperties(PropertyBag());
+    EXPECT_EQ(restored.EntityBackColor(), 0x80000005u);
+    EXPECT_EQ(restored.EntityForeColor(), 0x80000008u);
+    EXPECT_EQ(restored.EntityFrameColor(), 0x8000000Fu);
+    EXPECT_EQ(restored.BackColor(), 0x8000000Cu);
+    EXPECT_EQ(restored.EntityFont().pointSize(), 13);
+    EXPECT_EQ(restored.EntityCaptionFont().pointSize(), 13);
+}
+
+TEST(DiagramPane, ABoxKeepsItsLookInTheHostsBag)
+{
+    DiagramHost host;
+    dvEntityList *box = host.box(host.addTable("Orders", {"ID"}));
+    box->setCaptionForeColor(0x000000FF); // the caption keeps the title bar's colours
+    box->setForeColor(0x00112233);
+    PropertyBag bag;
+    box->WriteProperties(bag);
+    EXPECT_EQ(bag.names(), QStringList({"Font", "CaptionFont", "FrameColor", "BackColor", "ForeColor"}));
+    EXPECT_EQ(bag.ReadProperty("ForeColor").toUInt(), 0x00112233u);
+
+    const QFont before = box->CaptionFont();
+    PropertyBag partial;
+    partial.WriteProperty("FrameColor", 0x00445566u);
+    box->ReadProperties(partial); // no caption font: the box keeps its own
+    EXPECT_EQ(box->CaptionFont(), before);
+    EXPECT_EQ(box->FrameColor(), 0x00445566u);
+    EXPECT_EQ(box->BackColor(), 0x80000005u);
+    EXPECT_EQ(box->ForeColor(), 0x80000008u);
+}
+
+TEST(DiagramPane, RowsShowTheIconsOfTheListTheirBoxWasMadeWith)
+{
+    DiagramHost host;
+    auto picture = [](Qt::GlobalColor c) {
+        QPixmap p(16, 16);
+        p.fill(c);
+        return QIcon(p);
+    };
+    ItemImageList first;
+    first.add(picture(Qt::red));
+    first.add(picture(Qt::green), "Key");
+    host.pane->setItemsImageList(&first);
+    dvEntity *orders = host.addTable("Orders", {"ID", "Name", "Other"});
+    orders->Items()->Item(Variant(2))->setSmallIcon(Variant(1));
+    orders->Items()->Item(Variant(3))->setSmallIcon(Variant("KEY"));
+    orders->Items()->Item(Variant(4))->setSmallIcon(Variant(9)); // not in the list: no icon
+    QListWidget *list = host.box(orders)->ListView();
+    const auto colourOf = [](const QListWidgetItem *row) {
+        return row->icon().isNull() ? QColor() : QColor(row->icon().pixmap(16, 16).toImage().pixel(8, 8));
+    };
+    EXPECT_EQ(colourOf(list->item(1)), QColor(Qt::red));
+    EXPECT_EQ(colourOf(list->item(2)), QColor(Qt::green));
+    EXPECT_TRUE(list->item(3)->icon().isNull());
+
+    ItemImageList second;
+    second.add(picture(Qt::blue));
+    host.pane->setItemsImageList(&second);
+    orders->Items()->Item(Variant(3))->setSmallIcon(Variant(1)); // its box still uses the first list
+    EXPECT_EQ(colourOf(list->item(2)), QColor(Qt::red));
+    dvEntity *customers = host.addTable("Customers", {"ID"});
+    customers->Items()->Item(Variant(2))->setSmallIcon(Variant(1));
+    EXPECT_EQ(colourOf(host.box(customers)->ListView()->item(1)), QColor(Qt::blue));
+}
+
+TEST(DiagramPane, TheModelTellsTheBoxesThroughNotify)
+{
+    DiagramHost host;
+    dvEntity *orders = host.addTable("Orders", {"ID", "CustomerID"});
+    dvEntity *customers = host.addTable("Customers", {"ID"});
+    QStringList heard;
+    for (dvEntity *e : {orders, customers}) {
+        dvEntityList *box = host.box(e);
+        const QString name = e->Caption();
+        QObject::connect(box, &dvEntityList::Move, box, [&, name](int r) {
+            if (r != 3) // list repaints come whenever the platform paints
+                heard << QString("%1 Move %2").arg(name).arg(r);
+        });
+        QObject::connect(box, &dvEntityList::RelationshipAdd, box, [&, name](dvRelationship *) { heard << name + " Add"; });
+        QObject::connect(box, &dvEntityList::RelationshipChange, box, [&, name](dvRelationship *) { heard << name + " Change"; });
+        QObject::connect(box, &dvEntityList::RelationshipRemove, box, [&, name](dvRelationship *) { heard << name + " Remove"; });
+    }
+    const int refreshes = host.sqlRefreshes;
+    host.dropRow(customers, 2, orders, 3);
+    EXPECT_EQ(heard, QStringList({"Customers Add", "Customers Move 1", "Customers Change"}));
+    EXPECT_EQ(host.sqlRefreshes, refreshes + 2); // on the new join and on its rows
+    heard.clear();
+    customers->Relationships()->Item(Variant(1))->setLeftIndicator(IndicatorImage);
+    customers->Relationships()->Remove(Variant(1));
+    EXPECT_EQ(heard, QStringList({"Customers Move 4", "Customers Remove"}));
+
+    // The actions compare without regard to case; unknown ones are ignored; a bad reason fails.
+    dvEntityList *box = host.box(orders);
+    heard.clear();
+    box->Notify("MOVE", {Variant(7)});
+    box->Notify("resize", {Variant(1)});
+    EXPECT_EQ(heard, QStringList({"Orders Move 7"}));
+    EXPECT_EQ(comErrorOf([&] { box->Notify("move", {Variant("x")}); }), 13);
+    EXPECT_EQ(comErrorOf([&] { box->Notify("move", {}); }), 9);
+}
+
+TEST(DiagramPane, ListRepaintsRerouteTheLinesExceptWhileABoxMoves)
+{
+    DiagramHost host;
+    dvEntity *orders = host.addTable("Orders", {"ID"});
+    host.dropRow(host.addTable("Customers", {"ID"}), 2, orders, 2);
+    dvEntityList *box = host.box(orders);
+    int repaints = 0;
+    QObject::connect(box, &dvEntityList::Move, box, [&](int r) { repaints += r == 3; });
+    // Re-routing repaints the canvas only when a line moved, so paints do not feed each other.
+    QTest::qWait(200);
+    EXPECT_LT(repaints, 5);
+    repaints = 0;
+    EXPECT_TRUE(box->Subclassed());
+    box->ListView()->viewport()->repaint();
+    EXPECT_EQ(repaints, 1);
+    SubclassEntityList(box); // once is enough
+    box->ListView()->viewport()->repaint();
+    EXPECT_EQ(repaints, 2);
+
+    QTest::mousePress(box, Qt::LeftButton, {}, QPoint(60, 8)); // the caption bar
+    EXPECT_FALSE(box->Subclassed());
+    box->ListView()->viewport()->repaint();
+    EXPECT_EQ(repaints, 2);
+    QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(60, 8));
+    EXPECT_TRUE(box->Subclassed());
+    box->hide();
+    EXPECT_FALSE(box->Subclassed());
+}
+
+TEST(DiagramPane, AHostsControlDraggedOverABoxShowsTheDragIcons)
+{
+    DiagramHost host;
+    dvEntity *orders = host.addTable("Orders", {"ID", "CustomerID"});
+    dvEntity *customers = host.addTable("Customers", {"ID"});
+    dvEntityList *ordersBox = host.box(orders);
+    QWidget handle(&host.window);
+    auto *drag = new QDrag(&handle); // the drag the host's control started
+    const auto rowAt = [&](dvEntityList *box, int position) {
+        const QPoint p = host.rowPoint(box->Entity(), position) + box->ListView()->pos()
+                         + box->ListView()->viewport()->pos();
+        return QPointF(p) * diagram::kTwipsPerPixel;
+    };
+    const auto iconIs = [&](bool taken) {
+        return drag->dragCursor(Qt::MoveAction).cacheKey() == host.pane->dragIcon(taken).cacheKey()
+               && drag->dragCursor(Qt::IgnoreAction).cacheKey() == host.pane->dragIcon(taken).cacheKey();
+    };
+    const QPointF row3 = rowAt(ordersBox, 3);
+    emit ordersBox->ControlDragOver(&handle, float(row3.x()), float(row3.y()), 2);
+    EXPECT_TRUE(iconIs(true));
+    EXPECT_EQ(ordersBox->ListView()->currentRow(), 2); // the row under the pointer
+    emit ordersBox->ControlDragOver(&handle, 0, 0, 1); // leaving the box
+    EXPECT_TRUE(iconIs(false));
+
+    // A host's control dropped on a row makes nothing; a box's selected row makes a join.
+    emit ordersBox->ControlDragDrop(&handle, float(row3.x()), float(row3.y()));
+    EXPECT_EQ(customers->Relationships()->Count() + orders->Relationships()->Count(), 0);
+    dvEntityList *customersBox = host.box(customers);
+    customersBox->ListView()->setCurrentRow(1);
+    emit ordersBox->ControlDragDrop(customersBox, float(row3.x()), float(row3.y()));
+    ASSERT_EQ(customers->Relationships()->Count(), 1);
+    EXPECT_EQ(customers->Relationships()->Item(Variant(1))->TargetItemIndex().toString(), "CustomerID");
+    emit ordersBox->ControlDragDrop(customersBox, float(row3.x()), float(row3.y())); // the same again
+    EXPECT_EQ(customers->Relationships()->Count(), 1);
 }

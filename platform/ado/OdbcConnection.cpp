@@ -94,11 +94,18 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
 std::optional<QList<ColumnInfo>> OdbcConnection::describe(const QString &text)
 {
     OdbcHandle statement = m_session->newStatement();
-    if (!SQL_SUCCEEDED(SQLPrepareW(statement.get(), const_cast<SQLWCHAR *>(odbcText(text)), SQL_NTS)))
+    // A statement the database refuses (SQLSTATE class 42: a syntax error, an unknown table or
+    // column, a missing right) is reported; any other failure means the driver cannot tell.
+    auto refused = [&statement] {
+        if (statement.state().startsWith(QLatin1String("42")))
+            statement.fail();
         return std::nullopt;
+    };
+    if (!SQL_SUCCEEDED(SQLPrepareW(statement.get(), const_cast<SQLWCHAR *>(odbcText(text)), SQL_NTS)))
+        return refused();
     SQLSMALLINT count = 0;
     if (!SQL_SUCCEEDED(SQLNumResultCols(statement.get(), &count)))
-        return std::nullopt;
+        return refused();
     if (count == 0)
         return QList<ColumnInfo>();
     return OdbcRowSource::describePrepared(m_session, std::move(statement));

@@ -232,6 +232,8 @@ void frmDemo::Form_Load()
     }
     m_PaneRatio = {0.35, 0.35};
     m_BrowserRatio = 0.5;
+    bindEventHandlers();
+    LoadFunctionList();
     tabQuery_Click();
     modDVDemo::SetStatusText(QString(), true);
 }
@@ -259,6 +261,7 @@ bool frmDemo::Connect(QString &ConnectionString)
     if (!database.isEmpty())
         caption += QStringLiteral(" - ") + database;
     setWindowTitle(caption);
+    FillBrowser();
     return true;
 }
 
@@ -328,6 +331,8 @@ void frmDemo::Form_Unload()
         return;
     m_unloaded = true;
     grdQuery->setModel(nullptr);
+    if (m_Results.isOpen())
+        m_Results.close();
     if (dvDelvane *d = designer()) {
         if (d->Connection().isOpen())
             d->Connection().close();

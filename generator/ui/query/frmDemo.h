@@ -6,21 +6,29 @@
 
 #include "generator/ui/query/QueryCommandState.h"
 #include "generator/ui/query/QueryPaneLayout.h"
+#include "platform/ado/Recordset.h"
+#include "platform/com/Variant.h"
 
 #include <QMap>
 #include <QPointer>
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QAction;
 class QLabel;
+class QMenu;
+class QTreeWidgetItem;
 class QTabWidget;
 class QTableView;
 class QToolBar;
 class QTreeWidget;
 class dvDelvane;
+class dvEntity;
+class dvParameter;
+class dvRelationship;
 class mdiDVDemo;
 
 class frmDemo : public QWidget
@@ -93,6 +101,54 @@ public:
     void tabQuery_Click();
     void tbrQuery_ButtonClick(const QString &key);
 
+    // Designer events and the table, SQL and edit commands (frmDemoEvents.cpp).
+    Q_INVOKABLE void AddParentTable();
+    Q_INVOKABLE void AddTables();
+    // Without a caption: asks, then removes every table; with one: removes that table.
+    Q_INVOKABLE void ClearTable(const QString &TableName = QString());
+    Q_INVOKABLE void RemoveCurrent();
+    Q_INVOKABLE void SetAlias();
+    Q_INVOKABLE void ParseSQL();
+    Q_INVOKABLE void ZoomExpression();
+    Q_INVOKABLE void BuildExpression();
+    Q_INVOKABLE void EditCopy();
+    Q_INVOKABLE void EditCut();
+    Q_INVOKABLE void EditDelete();
+    Q_INVOKABLE void EditPaste();
+    Q_INVOKABLE void EditSelectAll();
+    void dvDelvane1_Info(int Info, const Variant &Parameters);
+    void dvDiagramPane1_DragDrop(QObject *Source, float X, float Y);
+    void dvDiagramPane1_MouseUp(int Button, int Shift, float X, float Y);
+    void dvDiagramPane1_ObjectActivate(QObject *Object);
+    void dvDiagramPane1_ObjectDeactivate(QObject *Object);
+    void dvSQLPane1_ParseParameter(dvParameter *Parameter, bool &Cancel);
+    // Opens a popup menu at the pointer; tests replace it so that no menu loop blocks.
+    static std::function<void(QMenu *, QAction *)> &popupMenuRunner();
+
+    // Running the query (frmDemoExecution.cpp).
+    Q_INVOKABLE void ExecuteQuery();
+    // Tests that the query can run, without running a statement that changes data; false (after
+    // a message) when it cannot.
+    Q_INVOKABLE bool CheckQuery();
+    Q_INVOKABLE void DistinctRecords();
+    Q_INVOKABLE void SelectTopRecords();
+    void grdQuery_RowColChange();
+    QTableView *resultsGrid() const { return grdQuery; }
+    QLabel *gridInfo() const { return lblGridInfo; }
+    const ado::Recordset &results() const { return m_Results; }
+
+    // The object browser and the property list (frmDemoBrowser.cpp).
+    void FillBrowser(QTreeWidgetItem *Node = nullptr);
+    QTreeWidgetItem *AddProperty(const QString &Name, const QString &Value);
+    void ShowEntityProperties(dvEntity *Entity);
+    void ShowRelationshipProperties(dvRelationship *Relationship);
+    void tvwBrowser_Expand(QTreeWidgetItem *Node);
+    void tvwBrowser_MouseDown(Qt::MouseButtons Button, const QPoint &Position);
+    void tvwBrowser_MouseMove(Qt::MouseButtons Button);
+    QTreeWidget *browserTree() const { return tvwBrowser; }
+    QTreeWidget *propertyList() const { return lvwProp; }
+    QLabel *propertyLabel() const { return lblProp; }
+
 private slots:
     void onPaneBarMoved(float NewTop, float NewLeft);
     void onBrowserBarMoved(float NewTop, float NewLeft);
@@ -121,6 +177,12 @@ private:
     void layoutBrowser();
     void applyDesignArea(const QueryPaneLayout::DesignArea &area);
     QueryCommandState::ActiveControl activeControl() const;
+    // Connects the designer's, the panes' and the browser's events to their handlers.
+    void bindEventHandlers();
+    void LoadFunctionList();
+    void bindBrowserHandlers();
+    void bindResultsGrid();
+    bool runQuery(bool showResults);
 
     QPointer<mdiDVDemo> m_frame;
     QToolBar *tbrQuery = nullptr;
@@ -149,4 +211,5 @@ private:
     int m_BrowserWidth = 3015; // twips
     bool m_unloaded = false;
     QueryPaneLayout::DesignArea m_lastArea;
+    ado::Recordset m_Results;
 };

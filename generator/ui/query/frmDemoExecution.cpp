@@ -1,0 +1,151 @@
+// Running the query child window's SQL text: a SELECT fills the results grid, any other statement
+// runs on the designer's connection and is answered with the count of records it changed. The
+// same check, without running anything that changes data, comes before a query is saved.
+#include "delvane/grid/dvGridPane.h"
+#include "delvane/model/dvDelvane.h"
+#include "delvane/sql/dvSQLPane.h"
+#include "generator/ui/query/QueryResultsModel.h"
+#include "generator/ui/query/frmDemo.h"
+#include "generator/ui/query/frmSelectTop.h"
+#include "generator/ui/query/modDVDemo.h"
+#include "platform/ado/StatementDescription.h"
+#include "platform/com/ComError.h"
+#include "platform/forms/MessageBox.h"
+
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace {
+
+const QString frmDemoExecutingText = QStringLiteral("Executing Query...");
+const QString frmDemoCheckTitle = QStringLiteral("Error in query....");
+
+// A statement counts as a SELECT when its first six characters after the blanks at both ends
+// read SELECT in any letter case.
+bool frmDemoIsSelect(const QString &sql)
+{
+    qsizetype start = 0, end = sql.size();
+    while (start < end && sql[start] == QLatin1Char(' '))
+        ++start;
+    while (end > start && sql[end - 1] == QLatin1Char(' '))
+        --end;
+    return QStringView(sql).mid(start, end - start).left(6).compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void frmDemo::bindResultsGrid()
+{
+    grdQuery->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grdQuery->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+// Steps shared by running and checking: the grid pane's open edit is finished, the parameters
+// are asked; the empty text when there is no SQL pane or a parameter was cancelled.
+static QString frmDemoPreparedText(QWidget *gridPane, QWidget *sqlPane)
+{
+    if (auto *grid = qobject_cast<dvGridPane *>(gridPane))
+        grid->FinishEdit();
+    auto *sql = qobject_cast<dvSQLPane *>(sqlPane);
+    if (!sql || sql->SQLStatement().isEmpty())
+        return QString();
+    return sql->ParseParameters();
+}
+
+void frmDemo::ExecuteQuery()
+{
+    try {
+        const QString text = frmDemoPreparedText(m_PaneWidgets[QueryPaneLayout::Grid], m_PaneWidgets[QueryPaneLayout::Sql]);
+        if (text.isEmpty())
+            return;
+        modDVDemo::SetStatusText(frmDemoExecutingText, true);
+        if (!frmDemoIsSelect(text)) {
+            const qint64 affected = designer()->Connection().execute(text);
+            modDVDemo::SetStatusText(QString(), true);
+            MsgBox(affected < 0 ? QStringLiteral("Query executed successfully.")
+                                : QString::number(affected) + QStringLiteral(" record(s) effected."),
+                   vb::Information);
+        } else {
+            // The new rows are read before the previous ones go, so a refused statement leaves
+            // the grid as it was.
+            ado::Recordset records;
+            records.open(text, designer()->Connection(), ado::adOpenKeyset, ado::adLockOptimistic, ado::adCmdUnspecified);
+            auto *model = new QueryResultsModel(records, grdQuery);
+            if (m_Results.isOpen())
+                m_Results.close();
+            m_Results = records;
+            QAbstractItemModel *previous = grdQuery->model();
+            grdQuery->setModel(model);
+            delete previous;
+            connect(grdQuery->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                    [this](const QModelIndex &current) {
+                        if (m_Results.isOpen() && current.isValid()) {
+                            try {
+                                m_Results.setAbsolutePosition(current.row() + 1);
+                            } catch (const ComError &) {
+                            }
+                        }
+                        grdQuery_RowColChange();
+                    });
+            tabQuery->setCurrentIndex(1);
+            tabQuery_Click();
+            grdQuery_RowColChange();
+        }
+        modDVDemo::SetStatusText(QString(), true);
+    } catch (const ComError &error) {
+        modDVDemo::SetStatusText(QString(), true);
+        MsgBox(error.description(), vb::Information);
+        modDVDemo::SetStatusText(QString(), true);
+    }
+}
+
+bool frmDemo::CheckQuery()
+{
+    bool result = false;
+    try {
+        const QString text = frmDemoPreparedText(m_PaneWidgets[QueryPaneLayout::Grid], m_PaneWidgets[QueryPaneLayout::Sql]);
+        if (text.isEmpty())
+            return false;
+        modDVDemo::SetStatusText(frmDemoExecutingText, true);
+        if (m_Results.isOpen() && frmDemoIsSelect(text))
+            m_Results.close();
+        // The statement is prepared and described, never run: checking a query before it is
+        // saved must not change the user's data.
+        const auto described = ado::describeStatement(designer()->Connection(), text);
+        if (!described && frmDemoIsSelect(text)) {
+            // A driver that cannot describe without running: a SELECT is opened and closed.
+            ado::Recordset records;
+            records.open(text, designer()->Connection(), ado::adOpenForwardOnly, ado::adLockReadOnly,
+                         ado::adCmdUnspecified);
+            records.close();
+        }
+        result = true;
+        modDVDemo::SetStatusText(QString(), true);
+    } catch (const ComError &error) {
+        modDVDemo::SetStatusText(QString(), true);
+        MsgBox(error.description(), vb::Information, frmDemoCheckTitle);
+    }
+    return result;
+}
+
+void frmDemo::grdQuery_RowColChange()
+{
+    if (!m_Results.isOpen())
+        return;
+    if (m_Results.editMode() != ado::adEditNone)
+        lblGridInfo->setText(QStringLiteral("Editing Record."));
+    else
+        lblGridInfo->setText(QStringLiteral("Record ") + QString::number(m_Results.absolutePosition()));
+}
+
+void frmDemo::DistinctRecords()
+{
+    designer()->setDistinctRecords(!designer()->DistinctRecords());
+}
+
+void frmDemo::SelectTopRecords()
+{
+    designer()->setSelectTopRecords(modDVDemo::PromptTopRecords(designer()->SelectTopRecords()));
+}

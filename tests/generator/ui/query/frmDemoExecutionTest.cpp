@@ -1,0 +1,222 @@
+// Running a query in the child window: SELECT results in the grid with the record indicator,
+// other statements answered with the count of changed records, errors shown and the grid kept,
+// parameters asked and cancelled, the check before saving that changes nothing, and the
+// top-records dialog.
+#include "generator/ui/query/frmParameter.h"
+#include "generator/ui/query/frmSelectTop.h"
+#include "tests/generator/ui/query/QueryChildFixture.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace {
+
+qint64 executionTestCount(frmDemo *child, const QString &sql)
+{
+    ado::Recordset rs;
+    rs.open(sql, child->designer()->Connection(), ado::adOpenStatic);
+    const qint64 n = rs.field(0).toLongLong();
+    rs.close();
+    return n;
+}
+
+} // namespace
+
+using QueryExecution = QueryChildFixture;
+
+TEST_F(QueryExecution, SelectFillsTheResultsTabAndTheIndicatorFollowsTheRow)
+{
+    frmDemo *child = openSample();
+    ASSERT_TRUE(child);
+    typeSql(child, "select ProductName, UnitPrice FROM Products ORDER BY ProductID");
+    child->ExecuteQuery();
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    EXPECT_EQ(child->tabs()->currentIndex(), 1);
+    QAbstractItemModel *model = child->resultsGrid()->model();
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->rowCount(), 4);
+    EXPECT_EQ(model->columnCount(), 2);
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), "ProductName");
+    EXPECT_EQ(model->index(1, 0).data().toString(), "Smoked Paprika");
+    EXPECT_EQ(child->gridInfo()->text(), "Record 1");
+    child->resultsGrid()->setCurrentIndex(model->index(2, 1));
+    EXPECT_EQ(child->gridInfo()->text(), "Record 3");
+    EXPECT_EQ(frame->statusText(), "Ready");
+
+    // A statement the provider refuses keeps the last results and shows the provider's text.
+    typeSql(child, "SELECT Missing FROM NoSuchTable");
+    child->ExecuteQuery();
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.lastPrompt().contains("NoSuchTable")) << messages.lastPrompt().toStdString();
+    EXPECT_EQ(messages.messages().last().style, vb::Information);
+    EXPECT_TRUE(messages.messages().last().title.isEmpty());
+    EXPECT_EQ(child->resultsGrid()->model()->rowCount(), 4);
+    EXPECT_EQ(frame->statusText(), "Ready");
+}
+
+TEST_F(QueryExecution, OtherStatementsReportTheRecordsTheyChanged)
+{
+    frmDemo *child = openSample();
+    ASSERT_TRUE(child);
+    const struct { const char *sql, *message; } cases[] = {
+        {"UPDATE Products SET UnitsInStock = UnitsInStock + 1 WHERE UnitPrice > 7", "3 record(s) effected."},
+        {"DELETE FROM Products WHERE ProductID = 99", "0 record(s) effected."},
+        {"CREATE TABLE Scratch (Id INTEGER)", "Query executed successfully."},
+    };
+    for (const auto &c : cases) {
+        messages.clear();
+        typeSql(child, QString::fromLatin1(c.sql));
+        child->ExecuteQuery();
+        ASSERT_EQ(messages.messages().size(), 1) << c.sql;
+        EXPECT_EQ(messages.lastPrompt(), QString::fromLatin1(c.message)) << c.sql;
+        EXPECT_EQ(messages.messages().last().style, vb::Information);
+    }
+    EXPECT_EQ(executionTestCount(child, "SELECT UnitsInStock FROM Products WHERE ProductID = 1"), 40);
+    // The results tab was never shown.
+    EXPECT_EQ(child->tabs()->currentIndex(), 0);
+}
+
+TEST_F(QueryExecution, ParametersAreAskedAndACancelRunsNothing)
+{
+    frmDemo *child = openSample();
+    ASSERT_TRUE(child);
+    typeSql(child, "SELECT ProductName FROM Products WHERE ProductID >= ?PARAM('Lowest id', 2) "
+                   "AND ProductID <= ?PARAM('Highest', 9, '', 3)");
+    QStringList captions, prompts, defaults;
+    int answer = 0;
+    ScriptedModal modal([&](QDialog &dialog) {
+        auto *ask = qobject_cast<frmParameter *>(&dialog);
+        captions << ask->windowTitle();
+        prompts << ask->lblPrompt->text();
+        defaults << ask->txtValue->text();
+        if (answer++ == 0)
+            ask->txtValue->setText("3");
+        else
+            ask->cmdAccept_Click();
+        return 0;
+    });
+    child->ExecuteQuery();
+    ASSERT_EQ(captions.size(), 2);
+    EXPECT_EQ(captions[0], "Parameter");
+    EXPECT_EQ(prompts[0], "Lowest id:");
+    EXPECT_EQ(defaults[0], "2");
+    EXPECT_EQ(defaults[1], "9");
+    ASSERT_TRUE(child->resultsGrid()->model());
+    EXPECT_EQ(child->resultsGrid()->model()->rowCount(), 2);
+
+    // Closing the dialog in any other way than Accept cancels: nothing runs, nothing is shown.
+    child->ViewDelvane();
+    typeSql(child, "DELETE FROM Products WHERE ProductID = ?PARAM('Which')");
+    ScriptedModal cancel([](QDialog &dialog) {
+        dialog.reject();
+        return 0;
+    });
+    messages.clear();
+    child->ExecuteQuery();
+    EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_FALSE(child->CheckQuery());
+    EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_EQ(executionTestCount(child, "SELECT COUNT(*) FROM Products"), 4);
+}
+
+TEST_F(QueryExecution, CheckingAQueryNeverChangesData)
+{
+    frmDemo *child = openSample();
+    ASSERT_TRUE(child);
+    const struct { const char *sql; bool valid; } cases[] = {
+        {"DELETE FROM Products", true},
+        {"UPDATE Products SET UnitPrice = 0", true},
+        {"INSERT INTO Products (ProductName) VALUES ('x') RETURNING ProductID", true},
+        {"SELECT * FROM Products", true},
+        {"DELETE FROM NoSuchTable", false},
+        {"SELEKT 1", false},
+    };
+    for (const auto &c : cases) {
+        messages.clear();
+        typeSql(child, QString::fromLatin1(c.sql));
+        EXPECT_EQ(child->CheckQuery(), c.valid) << c.sql;
+        if (c.valid) {
+            EXPECT_TRUE(messages.messages().isEmpty()) << c.sql;
+        } else {
+            ASSERT_EQ(messages.messages().size(), 1) << c.sql;
+            EXPECT_EQ(messages.messages().last().title, "Error in query....");
+            EXPECT_EQ(messages.messages().last().style, vb::Information);
+        }
+    }
+    EXPECT_EQ(executionTestCount(child, "SELECT COUNT(*) FROM Products WHERE UnitPrice > 0"), 4);
+    EXPECT_EQ(frame->statusText(), "Ready");
+}
+
+TEST_F(QueryExecution, DistinctAndTopRecordsChangeTheStatement)
+{
+    frmDemo *child = openSample();
+    ASSERT_TRUE(child);
+    child->DistinctRecords();
+    EXPECT_TRUE(child->designer()->DistinctRecords());
+    child->DistinctRecords();
+    EXPECT_FALSE(child->designer()->DistinctRecords());
+
+    QString shownValue;
+    bool shownPercent = true;
+    ScriptedModal modal([&](QDialog &dialog) {
+        auto *top = qobject_cast<frmSelectTop *>(&dialog);
+        shownValue = top->txtValue->text();
+        shownPercent = top->chkPercent->isChecked();
+        top->txtValue->setText(" 25 ");
+        top->chkPercent->setChecked(true);
+        top->cmdAccept_Click();
+        return 0;
+    });
+    child->SelectTopRecords();
+    EXPECT_EQ(shownValue, "");
+    EXPECT_FALSE(shownPercent);
+    EXPECT_EQ(child->designer()->SelectTopRecords(), "25%");
+    child->SelectTopRecords();
+    EXPECT_EQ(shownValue, "25");
+    EXPECT_TRUE(shownPercent);
+}
+
+TEST(SelectTopDialog, AcceptsNumbersAndPercentagesAndRefusesTheRest)
+{
+    ScriptedMessages messages;
+    const struct { const char *text; bool percent; bool closes; const char *message; const char *result; } cases[] = {
+        {" 25 ", false, true, nullptr, "25"},
+        {"abc", false, false, "Please enter a valid number.", nullptr},
+        {"150", true, false, "Please enter a value between 0 and 100", nullptr},
+        {"150", false, true, nullptr, "150"},
+        {"", true, true, nullptr, ""},
+        {"12.5", true, true, nullptr, "12.5%"},
+    };
+    for (const auto &c : cases) {
+        messages.clear();
+        bool closed = false;
+        ScriptedModal modal([&](QDialog &dialog) {
+            auto *top = qobject_cast<frmSelectTop *>(&dialog);
+            top->txtValue->setText(QString::fromLatin1(c.text));
+            top->chkPercent->setChecked(c.percent);
+            top->cmdAccept_Click();
+            closed = top->result() == QDialog::Accepted;
+            if (!closed)
+                top->cmdCancel_Click();
+            return 0;
+        });
+        const QString result = modDVDemo::PromptTopRecords("7");
+        EXPECT_EQ(closed, c.closes) << c.text;
+        if (c.message)
+            EXPECT_EQ(messages.lastPrompt(), QString::fromLatin1(c.message)) << c.text;
+        else
+            EXPECT_TRUE(messages.messages().isEmpty()) << c.text;
+        // A refused value is cancelled here: the value stays.
+        EXPECT_EQ(result, c.result ? QString::fromLatin1(c.result) : QStringLiteral("7")) << c.text;
+    }
+    // The close box cancels too.
+    ScriptedModal closeBox([](QDialog &dialog) {
+        qobject_cast<frmSelectTop *>(&dialog)->txtValue->setText("3");
+        dialog.reject();
+        return 0;
+    });
+    EXPECT_EQ(modDVDemo::PromptTopRecords("10%"), "10%");
+}

@@ -168,21 +168,29 @@ void frmDemo::szrProp_Moved(float NewTop, float)
     layoutBrowser();
 }
 
-// The browser panel: its label, the tree taking its share, the bar, the property label and list.
+// The browser panel: its label, the tree taking its share of the space below its top, the bar,
+// the property label and the list filling the rest; negative sizes leave a control as it is.
 void frmDemo::layoutBrowser()
 {
     const int w = picBrowser->width(), h = picBrowser->height();
     const int label = twipsToPixels(255), bar = twipsToPixels(QueryPaneLayout::BarSize);
     lblBrowser->setGeometry(0, 0, w, label);
-    const int treeHeight = qMax(0, int((h - label) * m_BrowserRatio) - label);
-    tvwBrowser->setGeometry(0, label, w, treeHeight);
-    int top = label + treeHeight;
+    const int treeTop = label;
+    const int treeHeight = int((h - treeTop) * m_BrowserRatio);
+    if (treeHeight >= 0)
+        tvwBrowser->setGeometry(0, treeTop, w, treeHeight);
+    int top = tvwBrowser->y() + tvwBrowser->height();
     if (szrProp) {
         szrProp->setGeometry(0, top, w, bar);
         top += bar;
+        szrProp->setProperty("MinY", float(pixelsToTwips(label + 8)));
+        szrProp->setProperty("MaxY", float(pixelsToTwips(h - 8 - label)));
     }
     lblProp->setGeometry(0, top, w, label);
-    lvwProp->setGeometry(0, top + label, w, qMax(0, h - top - label));
+    if (h - top - label >= 0)
+        lvwProp->setGeometry(0, top + label, w, h - top - label);
+    if (lvwProp->width() - lvwProp->columnWidth(0) - 4 >= 0)
+        lvwProp->setColumnWidth(1, lvwProp->width() - lvwProp->columnWidth(0) - 4);
 }
 
 void frmDemo::tabQuery_Click()

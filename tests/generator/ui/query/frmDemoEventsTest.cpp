@@ -1,0 +1,274 @@
+// The child window's answers to the designer's events and its table, SQL and edit commands, on the
+// sample database: tables dropped from the browser with their key marks and joins, the diagram's
+// popup menu, the property list, clearing, removing, aliases, parsing and the expression commands.
+#include "delvane/grid/dvGridPane.h"
+#include "generator/ui/query/mdiDVDemo.h"
+#include "tests/generator/ui/query/QueryChildFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
+
+namespace {
+
+// Replaces the popup runner while alive; records what the Query menu showed.
+struct EventsTestPopup
+{
+    EventsTestPopup()
+    {
+        previous = frmDemo::popupMenuRunner();
+        frmDemo::popupMenuRunner() = [this](QMenu *menu, QAction *defaultItem) {
+            ++opened;
+            shownMenu = menu;
+            QAction *parent = nullptr;
+            for (QAction *a : menu->actions())
+                if (a->objectName() == "mnuAddParentTable")
+                    parent = a;
+            parentVisible = parent && parent->isVisible();
+            defaultWasParent = defaultItem && defaultItem == parent;
+        };
+    }
+    ~EventsTestPopup() { frmDemo::popupMenuRunner() = previous; }
+    std::function<void(QMenu *, QAction *)> previous;
+    int opened = 0;
+    QMenu *shownMenu = nullptr;
+    bool parentVisible = false, defaultWasParent = false;
+};
+
+} // namespace
+
+using QueryEvents = QueryChildFixture;
+
+TEST_F(QueryEvents, DroppedTablesGetTheirKeyMarksAndJoins)
+{
+    frmDemo *child = openSample();
+    ASSERT_TRUE(child);
+    drop(child, objectNode(child, "tables", "Orders"));
+    drop(child, objectNode(child, "tables", "Order Details"));
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    dvEntities *tables = child->designer()->Entities();
+    ASSERT_EQ(tables->Count(), 2);
+    dvEntity *details = tables->Item(Variant(QStringLiteral("Order Details")));
+    ASSERT_TRUE(details);
+    EXPECT_EQ(details->Items()->Item(Variant(1))->SmallIcon().toString(), "allfields");
+    dvEntityItem *orderId = details->Items()->Item(Variant(QStringLiteral("OrderID")));
+    ASSERT_TRUE(orderId);
+    // A primary-key column that is also a foreign key: key icon, blue, tool tip and property.
+    EXPECT_EQ(orderId->SmallIcon().toString(), "keyfield");
+    EXPECT_EQ(orderId->ToolTipText(), "Orders.OrderID");
+    EXPECT_EQ(orderId->Color(), 16711680);
+    EXPECT_EQ(orderId->Properties()->valueOf("FK").toString(), "Orders.OrderID");
+    dvEntityItem *quantity = details->Items()->Item(Variant(QStringLiteral("Quantity")));
+    EXPECT_EQ(quantity->SmallIcon().toString(), "field");
+    EXPECT_FALSE(quantity->Properties()->Exists("FK"));
+    // The foreign-key join was drawn between the two boxes.
+    dvEntity *orders = tables->Item(Variant(QStringLiteral("Orders")));
+    EXPECT_TRUE(orders->Relationships()->Count() + details->Relationships()->Count() >= 1);
+    EXPECT_EQ(frame->statusText(), "Ready");
+
+    // A second copy under a numbered caption still finds its keys by the real name.
+    drop(child, objectNode(child, "tables", "Order Details"));
+    dvEntity *copy = tables->Item(Variant(QStringLiteral("Order Details1")));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->Items()->Item(Variant(QStringLiteral("ProductID")))->ToolTipText(), "Products.ProductID");
+
+    // A view is added like a table; folders and columns are refused with the message.
+    drop(child, objectNode(child, "views", "Order Totals"));
+    EXPECT_TRUE(tables->Item(Variant(QStringLiteral("Order Totals"))));
+    const int count = tables->Count();
+    drop(child, folder(child, "tables"));
+    drop(child, objectNode(child, "tables", "Orders")->child(0));
+    ASSERT_EQ(messages.messages().size(), 2);
+    EXPECT_EQ(messages.lastPrompt(), "Only tables and views can be dragged onto the diagram pane.");
+    EXPECT_EQ(messages.messages().last().style, vb::Information);
+    EXPECT_EQ(tables->Count(), count);
+    // Another drag source is not this window's business.
+    child->dvDiagramPane1_DragDrop(child->propertyList(), 0, 0);
+    EXPECT_EQ(messages.messages().size(), 2);
+}
+
+TEST_F(QueryEvents, PopupMenuOffersTheParentTableOnlyForAForeignKeyColumn)
+{
+    frmDemo *child = openSample();
+    ASSERT_TRUE(child);
+    drop(child, objectNode(child, "tables", "Order Details"));
+    dvEntity *details = child->designer()->Entities()->Item(Variant(1));
+    EventsTestPopup popup;
+    // Nothing selected.
+    child->dvDiagramPane1_MouseUp(Qt::RightButton, 0, 10, 10);
+    EXPECT_EQ(popup.opened, 1);
+    EXPECT_EQ(popup.shownMenu, frame->menu("mnuPopup"));
+    EXPECT_FALSE(popup.parentVisible);
+    // The left button opens nothing.
+    child->dvDiagramPane1_MouseUp(Qt::LeftButton, 0, 10, 10);
+    EXPECT_EQ(popup.opened, 1);
+
+    diagram(child)->setSelectedObject(details);
+    details->setSelectedRow(details->Items()->Item(Variant(QStringLiteral("ProductID")))->Index());
+    child->dvDiagramPane1_MouseUp(Qt::RightButton, 0, 10, 10);
+    EXPECT_TRUE(popup.parentVisible);
+    EXPECT_TRUE(popup.defaultWasParent);
+    EXPECT_FALSE(frame->menuItem("mnuAddParentTable")->isVisible());
+    details->setSelectedRow(details->Items()->Item(Variant(QStringLiteral("Quantity")))->Index());
+    child->dvDiagramPane1_MouseUp(Qt::RightButton, 0, 10, 10);
+    EXPECT_FALSE(popup.parentVisible);
+
+    // The parent table of the selected column joins the diagram.
+    details->setSelectedRow(details->Items()->Item(Variant(QStringLiteral("ProductID")))->Index());
+    child->AddParentTable();
+    dvEntity *products = child->designer()->Entities()->Item(Variant(QStringLiteral("Products")));
+    ASSERT_TRUE(products);
+    EXPECT_EQ(products->Relationships()->Count() + details->Relationships()->Count(), 1);
+}
+
+TEST_F(QueryEvents, PropertyListShowsTheSelectedTableOrJoin)
+{
+    frmDemo *child = openSample();
+    ASSERT_TRUE(child);
+    drop(child, objectNode(child, "tables", "Orders"));
+    drop(child, objectNode(child, "tables", "Order Details"));
+    dvEntity *details = child->designer()->Entities()->Item(Variant(QStringLiteral("Order Details")));
+    child->dvDiagramPane1_ObjectActivate(details);
+    EXPECT_EQ(child->propertyLabel()->text(), "Object Properties (Entity)");
+    EXPECT_FALSE(child->toolButton("join_prop")->isEnabled());
+    QStringList rows;
+    QTreeWidget *list = child->propertyList();
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        rows << list->topLevelItem(i)->text(0) + "=" + list->topLevelItem(i)->text(1);
+    EXPECT_EQ(rows, QStringList({"Caption=Order Details", "Table Name=Order Details", "=", "Fields:=", "OrderID=",
+                                 "  Foreign Key=Orders.OrderID", "ProductID=", "  Foreign Key=Products.ProductID",
+                                 "Quantity=", "UnitPrice="}));
+    EXPECT_TRUE(list->topLevelItem(3)->font(0).bold());
+    EXPECT_EQ(list->topLevelItem(5)->foreground(1).color(), QColor(0, 0, 255));
+
+    child->dvDiagramPane1_ObjectDeactivate(details);
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    EXPECT_EQ(child->propertyLabel()->text(), "Object Properties");
+
+    dvRelationship *join = nullptr;
+    for (dvEntity *e : *child->designer()->Entities())
+        if (e->Relationships()->Count())
+            join = e->Relationships()->Item(Variant(1));
+    ASSERT_TRUE(join);
+    child->dvDiagramPane1_ObjectActivate(join);
+    EXPECT_TRUE(child->toolButton("join_prop")->isEnabled());
+    EXPECT_EQ(child->propertyLabel()->text(), "Object Properties (Relationship)");
+    ASSERT_EQ(list->topLevelItemCount(), 4);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), "Source Table");
+    EXPECT_EQ(list->topLevelItem(0)->text(1), "Orders");
+    // OrderID is the first real column of both tables: position 2, after the "*" row.
+    EXPECT_EQ(list->topLevelItem(1)->text(1), "2");
+    EXPECT_EQ(list->topLevelItem(3)->text(0), "Target Field");
+    EXPECT_EQ(list->topLevelItem(3)->text(1), "2");
+}
+
+TEST_F(QueryEvents, JoinsOnTheAllColumnsRowAreRemoved)
+{
+    frmDemo *child = openSample();
+    ASSERT_TRUE(child);
+    drop(child, objectNode(child, "tables", "Customers"));
+    drop(child, objectNode(child, "tables", "Products"));
+    dvEntity *customers = child->designer()->Entities()->Item(Variant(1));
+    dvEntity *products = child->designer()->Entities()->Item(Variant(2));
+    for (const auto &[source, target] : {std::pair{1, 2}, std::pair{2, 1}, std::pair{2, 2}}) {
+        dvRelationship *join = customers->Relationships()->Add(products);
+        join->setSourceItemIndex(Variant(source));
+        join->setTargetItemIndex(Variant(target));
+        child->dvDelvane1_Info(InfoRelationshipAdded, Variant(static_cast<QObject *>(join)));
+    }
+    ASSERT_EQ(customers->Relationships()->Count(), 1);
+    EXPECT_EQ(customers->Relationships()->Item(Variant(1))->SourceItemIndex().toLong(), 2);
+}
+
+TEST_F(QueryEvents, TableCommandsClearRemoveAndRename)
+{
+    frmDemo *child = openSample();
+    ASSERT_TRUE(child);
+    for (const char *name : {"Customers", "Orders", "Products"})
+        drop(child, objectNode(child, "tables", name));
+    dvEntities *tables = child->designer()->Entities();
+    ASSERT_EQ(tables->Count(), 3);
+
+    // The alias prompt names the real table; an empty answer changes nothing.
+    QString prompt;
+    QString answer = "Buyers";
+    ScriptedModal modal([&](QDialog &dialog) {
+        auto *box = qobject_cast<QInputDialog *>(&dialog);
+        prompt = box->labelText();
+        box->setTextValue(answer);
+        return int(QDialog::Accepted);
+    });
+    diagram(child)->setSelectedObject(tables->Item(Variant(QStringLiteral("Customers"))));
+    child->SetAlias();
+    EXPECT_EQ(prompt, "Enter the alias for the selected table (Customers):");
+    EXPECT_TRUE(tables->Item(Variant(QStringLiteral("Buyers"))));
+    answer.clear();
+    child->SetAlias();
+    EXPECT_TRUE(tables->Item(Variant(QStringLiteral("Buyers"))));
+
+    // Removing the selected table never asks.
+    child->RemoveCurrent();
+    EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_EQ(tables->Count(), 2);
+    // Clearing asks; No keeps the tables, Yes removes them all.
+    messages.answer(vb::No);
+    child->ClearTable();
+    EXPECT_EQ(messages.lastPrompt(), "Are you sure you want to remove all the tables?");
+    EXPECT_EQ(messages.messages().last().style, vb::Question | vb::YesNo);
+    EXPECT_EQ(tables->Count(), 2);
+    messages.answer(vb::Yes);
+    child->ClearTable();
+    EXPECT_EQ(tables->Count(), 0);
+}
+
+TEST_F(QueryEvents, SqlAndExpressionCommandsExplainWhatIsMissing)
+{
+    frmDemo *child = openSample();
+    ASSERT_TRUE(child);
+    typeSql(child, "this is no statement");
+    child->ParseSQL();
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.lastPrompt(), "Could not parse the specified SQL statement.");
+    EXPECT_EQ(messages.messages().last().style, vb::Exclamation);
+    EXPECT_EQ(sqlPane(child)->SQLStatement(), "this is no statement");
+
+    typeSql(child, "SELECT CompanyName FROM Customers");
+    child->ParseSQL();
+    EXPECT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(child->designer()->Entities()->Count(), 1);
+
+    auto *grid = qobject_cast<dvGridPane *>(child->pane(1));
+    ASSERT_TRUE(grid->Column() <= 0 || grid->Row() <= 0);
+    child->ZoomExpression();
+    EXPECT_EQ(messages.lastPrompt(), "You have to select a cell in the grid before you can zoom an expression.");
+    child->BuildExpression();
+    EXPECT_EQ(messages.lastPrompt(), "You have to select a cell in the grid before you can use the expression builder.");
+    EXPECT_EQ(messages.messages().last().style, vb::Information);
+
+    // Select all acts on the SQL pane only.
+    sqlPane(child)->textBox()->setFocus();
+    QApplication::processEvents();
+    if (QApplication::focusWidget() == sqlPane(child)->textBox()) {
+        child->EditSelectAll();
+        EXPECT_EQ(sqlPane(child)->SelText(), sqlPane(child)->SQLStatement());
+    }
+}
+
+TEST_F(QueryEvents, TheWindowAddsItsFunctionVocabulary)
+{
+    frmDemo *child = openSample();
+    ASSERT_TRUE(child);
+    dvDBFunctions *functions = child->designer()->DBFunctions();
+    const dvDBFunction *substring = functions->FindByName("SUBSTRING");
+    ASSERT_TRUE(substring);
+    EXPECT_EQ(substring->Syntax, "SUBSTRING(@exp:af=0r, @start:af=0,@length:af=0)");
+    ASSERT_TRUE(functions->FindByName("USER_NAME"));
+    EXPECT_EQ(functions->FindByName("GETDATE")->Description, "");
+    EXPECT_EQ(functions->FindByName("DATEDIFF")->Description,
+              "Returns the number of date and time boundaries crossed between two specified dates. ");
+    // The designer's own list and the window's 38 entries.
+    dvDelvane plain;
+    EXPECT_EQ(functions->Count(), plain.DBFunctions()->Count() + 38);
+}

@@ -53,16 +53,6 @@ const ToolButtonSpec frmDemoToolButtons[] = {
     {"sqlpane", "Show/Hide SQL Pane", true, true, QStyle::SP_FileIcon},
 };
 
-// The window commands other parts of the window provide, called by name when present.
-const QMap<QString, const char *> &frmDemoButtonCommands()
-{
-    static const QMap<QString, const char *> commands = {
-        {QStringLiteral("add_tables"), "AddTables"},       {QStringLiteral("remove_tables"), "ClearTable"},
-        {QStringLiteral("execute_query"), "ExecuteQuery"}, {QStringLiteral("build_expression"), "BuildExpression"},
-        {QStringLiteral("zoom_expression"), "ZoomExpression"}, {QStringLiteral("parse_sql"), "ParseSQL"},
-    };
-    return commands;
-}
 
 constexpr int frmDemoBrowserBarTop = 360, frmDemoBrowserBarHeight = 6435; // twips, as designed
 constexpr int frmDemoLabelHeight = 255; // twips

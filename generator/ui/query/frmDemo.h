@@ -127,9 +127,6 @@ public:
 
     // Running the query (frmDemoExecution.cpp).
     Q_INVOKABLE void ExecuteQuery();
-    // Tests that the query can run, without running a statement that changes data; false (after
-    // a message) when it cannot.
-    Q_INVOKABLE bool CheckQuery();
     Q_INVOKABLE void DistinctRecords();
     Q_INVOKABLE void SelectTopRecords();
     void grdQuery_RowColChange();

@@ -1,6 +1,5 @@
 // Running the query child window's SQL text: a SELECT fills the results grid, any other statement
-// runs on the designer's connection and is answered with the count of records it changed. The
-// same check, without running anything that changes data, comes before a query is saved.
+// runs on the designer's connection and is answered with the count of records it changed.
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/model/dvDelvane.h"
 #include "delvane/sql/dvSQLPane.h"
@@ -8,7 +7,6 @@
 #include "generator/ui/query/frmDemo.h"
 #include "generator/ui/query/frmSelectTop.h"
 #include "generator/ui/query/modDVDemo.h"
-#include "platform/ado/StatementDescription.h"
 #include "platform/com/ComError.h"
 #include "platform/forms/MessageBox.h"
 
@@ -20,7 +18,6 @@
 namespace {
 
 const QString frmDemoExecutingText = QStringLiteral("Executing Query...");
-const QString frmDemoCheckTitle = QStringLiteral("Error in query....");
 
 // A statement counts as a SELECT when its first six characters after the blanks at both ends
 // read SELECT in any letter case.
@@ -42,9 +39,11 @@ void frmDemo::bindResultsGrid()
     grdQuery->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
-// Steps shared by running and checking: the grid pane's open edit is finished, the parameters
-// are asked; the empty text when there is no SQL pane or a parameter was cancelled.
-static QString frmDemoPreparedText(QWidget *gridPane, QWidget *sqlPane)
+namespace {
+
+// The grid pane's open edit is finished and the parameters are asked; the empty text when there
+// is no SQL pane or a parameter was cancelled.
+QString frmDemoPreparedText(QWidget *gridPane, QWidget *sqlPane)
 {
     if (auto *grid = qobject_cast<dvGridPane *>(gridPane))
         grid->FinishEdit();
@@ -53,6 +52,8 @@ static QString frmDemoPreparedText(QWidget *gridPane, QWidget *sqlPane)
         return QString();
     return sql->ParseParameters();
 }
+
+} // namespace
 
 void frmDemo::ExecuteQuery()
 {
@@ -99,35 +100,6 @@ void frmDemo::ExecuteQuery()
         MsgBox(error.description(), vb::Information);
         modDVDemo::SetStatusText(QString(), true);
     }
-}
-
-bool frmDemo::CheckQuery()
-{
-    bool result = false;
-    try {
-        const QString text = frmDemoPreparedText(m_PaneWidgets[QueryPaneLayout::Grid], m_PaneWidgets[QueryPaneLayout::Sql]);
-        if (text.isEmpty())
-            return false;
-        modDVDemo::SetStatusText(frmDemoExecutingText, true);
-        if (m_Results.isOpen() && frmDemoIsSelect(text))
-            m_Results.close();
-        // The statement is prepared and described, never run: checking a query before it is
-        // saved must not change the user's data.
-        const auto described = ado::describeStatement(designer()->Connection(), text);
-        if (!described && frmDemoIsSelect(text)) {
-            // A driver that cannot describe without running: a SELECT is opened and closed.
-            ado::Recordset records;
-            records.open(text, designer()->Connection(), ado::adOpenForwardOnly, ado::adLockReadOnly,
-                         ado::adCmdUnspecified);
-            records.close();
-        }
-        result = true;
-        modDVDemo::SetStatusText(QString(), true);
-    } catch (const ComError &error) {
-        modDVDemo::SetStatusText(QString(), true);
-        MsgBox(error.description(), vb::Information, frmDemoCheckTitle);
-    }
-    return result;
 }
 
 void frmDemo::grdQuery_RowColChange()

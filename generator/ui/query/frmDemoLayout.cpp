@@ -20,6 +20,18 @@
 
 namespace {
 
+// The window commands other parts of the window provide, called by name when present.
+const QMap<QString, const char *> &frmDemoButtonCommands()
+{
+    static const QMap<QString, const char *> commands = {
+        {QStringLiteral("add_tables"), "AddTables"},       {QStringLiteral("remove_tables"), "ClearTable"},
+        {QStringLiteral("execute_query"), "ExecuteQuery"}, {QStringLiteral("build_expression"), "BuildExpression"},
+        {QStringLiteral("zoom_expression"), "ZoomExpression"}, {QStringLiteral("parse_sql"), "ParseSQL"},
+    };
+    return commands;
+}
+
+
 QRect frmDemoLayoutPixels(const QueryPaneLayout::Place &place)
 {
     return QRect(twipsToPixels(place.left), twipsToPixels(place.top), twipsToPixels(place.width),

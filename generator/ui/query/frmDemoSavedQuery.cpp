@@ -60,8 +60,7 @@ void frmDemo::LoadQuery(const QString &FileName)
         setFileName(FileName);
         m_Changed = false;
         file.remove();
-        if (metaObject()->indexOfMethod("FillBrowser()") >= 0)
-            QMetaObject::invokeMethod(this, "FillBrowser");
+        FillBrowser();
     } catch (const ComError &error) {
         m_Changed = false;
         modDVDemo::SetStatusText(QString(), true);

@@ -1,43 +1,98 @@
-// Extracts a generated SQLite database of 500 tables with 20 columns each, a secondary index
-// per table and a foreign key from each table to the one before it, into a fresh repository.
-// The whole run must stay well under 30 seconds.
+// Extracts generated databases into a fresh repository: tables of 20 columns each, with a key,
+// a secondary index and a foreign key to the table before it.
+//   ExtractGeneratedDatabase: a SQLite file of 100 to 2,000 tables.
+//   ExtractPostgresDatabase:  500 and 2,000 tables on the PostgreSQL server that KAVO_PG_ODBC
+//                             names (as scripts/test.sh starts it); skipped without it. Each size
+//                             gets a database of its own, made on the first run and kept.
 #include "generator/core/RepositorySchema.h"
 #include "generator/core/RepositorySession.h"
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/modGlobals.h"
 #include "generator/extract/Extractor.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-QString makeDatabase(const QString &path, int tables, int columns)
+// The statement that makes table t of the generated schema.
+QString createTableStatement(int t, int columns, const QString &keyType)
 {
-    ado::Connection c;
-    c.open(QStringLiteral("Provider=SQLite;Data Source=") + path);
+    QString sql = QStringLiteral("CREATE TABLE t%1 (id %2 PRIMARY KEY").arg(t).arg(keyType);
+    for (int k = 2; k <= columns; ++k)
+        sql += k == 2 && t > 1 ? QStringLiteral(", parent_id INTEGER REFERENCES t%1(id)").arg(t - 1)
+                               : QStringLiteral(", c%1 VARCHAR(%2)").arg(k).arg(10 + k);
+    return sql + QLatin1Char(')');
+}
+
+void fillDatabase(ado::Connection &c, int tables, int columns, const QString &keyType)
+{
     c.beginTrans();
     for (int t = 1; t <= tables; ++t) {
-        QString sql = QStringLiteral("CREATE TABLE t%1 (id INTEGER PRIMARY KEY").arg(t);
-        for (int k = 2; k <= columns; ++k)
-            sql += k == 2 && t > 1 ? QStringLiteral(", parent_id INTEGER REFERENCES t%1(id)").arg(t - 1)
-                                   : QStringLiteral(", c%1 VARCHAR(%2)").arg(k).arg(10 + k);
-        c.execute(sql + QLatin1Char(')'));
+        c.execute(createTableStatement(t, columns, keyType));
         c.execute(QStringLiteral("CREATE INDEX ix_t%1 ON t%1 (c3, c4)").arg(t));
     }
     c.commitTrans();
+}
+
+QString makeSqliteDatabase(const QString &path, int tables, int columns)
+{
+    ado::Connection c;
+    c.open(QStringLiteral("Provider=SQLite;Data Source=") + path);
+    fillDatabase(c, tables, columns, QStringLiteral("INTEGER"));
     c.close();
     return QStringLiteral("Provider=SQLite;Data Source=") + path;
 }
 
-void ExtractGeneratedDatabase(benchmark::State &state)
+// The connection string of a database of the given number of tables on the PostgreSQL server,
+// made when missing or incomplete.
+QString postgresDatabase(int tables, int columns)
 {
-    const int tables = int(state.range(0));
-    QTemporaryDir dir;
-    const QString database = makeDatabase(dir.filePath(QStringLiteral("big.db")), tables, 20);
+    const QString server = qEnvironmentVariable("KAVO_PG_ODBC");
+    const QString name = QStringLiteral("kavo_extract_%1").arg(tables);
+    QString connectionString = server;
+    connectionString.replace(QRegularExpression(QStringLiteral("Database=[^;]*"), QRegularExpression::CaseInsensitiveOption),
+                             QStringLiteral("Database=") + name);
+    ado::Connection admin;
+    admin.open(server);
+    ado::Recordset found;
+    found.open(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '") + name + QLatin1Char('\''), admin,
+               ado::adOpenStatic);
+    const bool exists = !found.eof();
+    found.close();
+    if (exists) {
+        ado::Connection db;
+        db.open(connectionString);
+        ado::Recordset count;
+        count.open(QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+                                  " WHERE n.nspname = 'public' AND c.relkind = 'r'"),
+                   db, ado::adOpenStatic);
+        const bool complete = count.field(0).toLong() == tables;
+        count.close();
+        db.close();
+        if (complete) {
+            admin.close();
+            return connectionString;
+        }
+        admin.execute(QStringLiteral("DROP DATABASE ") + name);
+    }
+    admin.execute(QStringLiteral("CREATE DATABASE ") + name);
+    admin.close();
+    ado::Connection db;
+    db.open(connectionString);
+    fillDatabase(db, tables, columns, QStringLiteral("SERIAL"));
+    db.close();
+    return connectionString;
+}
+
+// One extraction of the database into a new repository per iteration.
+void extractInto(benchmark::State &state, const QTemporaryDir &dir, const QString &database)
+{
     for (auto _ : state) {
         state.PauseTiming();
         const QString repository = dir.filePath(QStringLiteral("KavoTool%1.dat").arg(state.iterations()));
@@ -58,16 +113,40 @@ void ExtractGeneratedDatabase(benchmark::State &state)
         RepositorySession::closeAll();
         state.ResumeTiming();
     }
+}
+
+void ExtractGeneratedDatabase(benchmark::State &state)
+{
+    const int tables = int(state.range(0));
+    QTemporaryDir dir;
+    const QString database = makeSqliteDatabase(dir.filePath(QStringLiteral("big.db")), tables, 20);
+    extractInto(state, dir, database);
+    state.counters["tables"] = tables;
+}
+
+void ExtractPostgresDatabase(benchmark::State &state)
+{
+    const int tables = int(state.range(0));
+    QTemporaryDir dir;
+    const QString database = postgresDatabase(tables, 20);
+    extractInto(state, dir, database);
     state.counters["tables"] = tables;
 }
 
 } // namespace
 
-BENCHMARK(ExtractGeneratedDatabase)->Arg(100)->Arg(250)->Arg(500)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(ExtractGeneratedDatabase)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kSecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (!qEnvironmentVariableIsEmpty("KAVO_PG_ODBC"))
+        benchmark::RegisterBenchmark("ExtractPostgresDatabase", ExtractPostgresDatabase)
+            ->Arg(500)
+            ->Arg(2000)
+            ->Unit(benchmark::kSecond)
+            ->Iterations(1)
+            ->UseRealTime();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

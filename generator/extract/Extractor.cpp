@@ -7,6 +7,7 @@
 #include "generator/core/modGlobals.h"
 #include "generator/core/modKavoExtGeneral.h"
 #include "generator/core/modKavoGenGeneral.h"
+#include "generator/extract/CatalogRowsets.h"
 #include "generator/extract/ProcedurePrompts.h"
 #include "generator/extract/ProcedureText.h"
 #include "generator/extract/RowsetValues.h"
@@ -109,6 +110,16 @@ QString repositoryKey(const QString &connectionName, const QString &name)
         if (c.unicode() >= 'A' && c.unicode() <= 'Z')
             c = QChar(c.unicode() + ('a' - 'A'));
     return key;
+}
+
+// Whether the connection reaches its database through the ODBC provider.
+bool overOdbc(const ado::Connection &connection)
+{
+    try {
+        return connection.property(QStringLiteral("Provider Name")).toString() == QLatin1String("MSDASQL");
+    } catch (const ComError &) {
+        return false;
+    }
 }
 
 QString nameClashText(const QString &skipped, const QString &kept)
@@ -357,6 +368,9 @@ void Extractor::ProcessADOTablesOS(ado::Connection &connection, const QString &c
             reading.open = true;
         } catch (const ComError &) {
         }
+        // A server answers each catalog rowset of a whole connection in one go; the native
+        // SQLite provider reads a table's rows as cheaply alone.
+        CatalogRowsets catalog(connection, allObjects && overOdbc(connection));
         qint64 k = 0;
         for (; !tables.eof(); tables.moveNext()) {
             ++k;
@@ -374,11 +388,11 @@ void Extractor::ProcessADOTablesOS(ado::Connection &connection, const QString &c
                 continue;
             if (!stageObject(connectionName, qualified, type))
                 continue;
-            modADO::ProcessColumnOS(connection, m_project, connectionName, schema, table);
-            modADO::ProcessPrimaryKeyColumnsOS(connection, m_project, connectionName, schema, table);
-            modADO::ProcessForeignKeyColumnsOS(connection, m_project, connectionName, schema, table);
-            if (!modADO::ProcessIndexColumnsOS(connection, m_project, connectionName, schema, table)) {
-                modADO::ProcessPrimaryKeyIndexColumnsOS(connection, m_project, connectionName, schema, table);
+            modADO::ProcessColumnOS(catalog, m_project, connectionName, schema, table);
+            modADO::ProcessPrimaryKeyColumnsOS(catalog, m_project, connectionName, schema, table);
+            modADO::ProcessForeignKeyColumnsOS(catalog, m_project, connectionName, schema, table);
+            if (!modADO::ProcessIndexColumnsOS(catalog, m_project, connectionName, schema, table)) {
+                modADO::ProcessPrimaryKeyIndexColumnsOS(catalog, m_project, connectionName, schema, table);
                 CreateVirtualPK(m_databasePath, m_project, connectionName, qualified, true);
             }
             check();

@@ -3,6 +3,7 @@
 
 #include "generator/core/modKavoExtGeneral.h"
 #include "generator/core/modKavoGenGeneral.h"
+#include "generator/extract/CatalogRowsets.h"
 #include "generator/extract/RowsetValues.h"
 #include "generator/extract/StagingRows.h"
 #include "generator/extract/modADOTypes.h"
@@ -18,11 +19,6 @@
 namespace modADO {
 
 namespace {
-
-Variant restrictionOf(const QString &value)
-{
-    return value.isEmpty() ? Variant() : Variant(value);
-}
 
 QString quoted(const QString &value)
 {
@@ -68,16 +64,16 @@ bool isSqlServer(const ado::Connection &connection)
     return connection.connectionString().contains(QLatin1String("SQLOLEDB"));
 }
 
-void ProcessColumnOS(ado::Connection &connection, const QString &projectName, const QString &connectionName,
+void ProcessColumnOS(CatalogRowsets &catalog, const QString &projectName, const QString &connectionName,
                      const QString &owner, const QString &tableName)
 {
+    ado::Connection &connection = catalog.connection();
     withTrail(QStringLiteral("ADO.ProcessColumnOS"), [&] {
         const bool jet = isJet(connection);
         const bool sqlServer = isSqlServer(connection);
         const QString autoIncrementColumn = jet ? AccessAutoIncrementField(connection, tableName) : QString();
         const QString qualified = qualifiedName(owner, tableName);
-        ado::Recordset columns = connection.openSchema(
-            ado::adSchemaColumns, {Variant(), restrictionOf(owner), Variant(tableName)});
+        ado::Recordset columns = catalog.columns(owner, tableName);
         StagingRows staging(QStringLiteral("tblWorkColumn"));
         qint32 counter = 0;
         for (; !columns.eof(); columns.moveNext()) {
@@ -125,13 +121,13 @@ void ProcessColumnOS(ado::Connection &connection, const QString &projectName, co
     DoEvents();
 }
 
-bool ProcessIndexColumnsOS(ado::Connection &connection, const QString &projectName, const QString &connectionName,
+bool ProcessIndexColumnsOS(CatalogRowsets &catalog, const QString &projectName, const QString &connectionName,
                            const QString &owner, const QString &tableName)
 {
+    ado::Connection &connection = catalog.connection();
     const bool result = withTrail(QStringLiteral("ADO.ProcessIndexColumnsOS"), [&] {
         bool hasPrimaryKey = false;
-        ado::Recordset indexes = connection.openSchema(
-            ado::adSchemaIndexes, {Variant(), restrictionOf(owner), Variant(), Variant(), Variant(tableName)});
+        ado::Recordset indexes = catalog.indexes(owner, tableName);
         if (!indexes.eof() && indexes.field(QStringLiteral("INDEX_NAME")).isNull())
             return false;
         const QString qualified = qualifiedName(owner, tableName);
@@ -189,12 +185,12 @@ void ProcessIndexOS(ado::Connection &connection, const QString &projectName, con
     DoEvents();
 }
 
-void ProcessPrimaryKeyColumnsOS(ado::Connection &connection, const QString &projectName,
+void ProcessPrimaryKeyColumnsOS(CatalogRowsets &catalog, const QString &projectName,
                                 const QString &connectionName, const QString &owner, const QString &tableName)
 {
+    ado::Connection &connection = catalog.connection();
     withTrail(QStringLiteral("ADO.ProcessPrimaryKeyColumnsOS"), [&] {
-        ado::Recordset keys = connection.openSchema(ado::adSchemaPrimaryKeys,
-                                                    {Variant(), restrictionOf(owner), Variant(tableName)});
+        ado::Recordset keys = catalog.primaryKeys(owner, tableName);
         const QString qualified = qualifiedName(owner, tableName);
         StagingRows staging(QStringLiteral("tblWorkKeyColumn"));
         qint32 counter = 0;
@@ -224,13 +220,13 @@ void ProcessPrimaryKeyColumnsOS(ado::Connection &connection, const QString &proj
     DoEvents();
 }
 
-void ProcessForeignKeyColumnsOS(ado::Connection &connection, const QString &projectName,
+void ProcessForeignKeyColumnsOS(CatalogRowsets &catalog, const QString &projectName,
                                 const QString &connectionName, const QString &owner, const QString &tableName)
 {
+    ado::Connection &connection = catalog.connection();
     try {
         withTrail(QStringLiteral("ADO.ProcessForeignKeyColumnsOS"), [&] {
-            ado::Recordset keys = connection.openSchema(ado::adSchemaForeignKeys,
-                                                        {Variant(), restrictionOf(owner), Variant(tableName)});
+            ado::Recordset keys = catalog.foreignKeysTo(owner, tableName);
             const QString qualified = qualifiedName(owner, tableName);
             StagingRows staging(QStringLiteral("tblWorkKeyColumn"));
             // Each key numbers its own column pairs from 1.
@@ -294,13 +290,13 @@ void ProcessKeyOS(ado::Connection &connection, const QString &projectName, const
     DoEvents();
 }
 
-void ProcessPrimaryKeyIndexColumnsOS(ado::Connection &connection, const QString &projectName,
+void ProcessPrimaryKeyIndexColumnsOS(CatalogRowsets &catalog, const QString &projectName,
                                      const QString &connectionName, const QString &owner,
                                      const QString &tableName)
 {
+    ado::Connection &connection = catalog.connection();
     withTrail(QStringLiteral("ADO.ProcessPrimaryKeyIndexColumnsOS"), [&] {
-        ado::Recordset keys = connection.openSchema(ado::adSchemaPrimaryKeys,
-                                                    {Variant(), restrictionOf(owner), Variant(tableName)});
+        ado::Recordset keys = catalog.primaryKeys(owner, tableName);
         const QString qualified = qualifiedName(owner, tableName);
         qint32 counter = 0;
         for (; !keys.eof(); keys.moveNext()) {
@@ -349,6 +345,43 @@ QString AccessAutoIncrementField(ado::Connection &connection, const QString &tab
     } catch (const ComError &) {
         return QString();
     }
+}
+
+// The readers for one table read alone.
+void ProcessColumnOS(ado::Connection &connection, const QString &projectName, const QString &connectionName,
+                     const QString &owner, const QString &tableName)
+{
+    CatalogRowsets catalog(connection, false);
+    ProcessColumnOS(catalog, projectName, connectionName, owner, tableName);
+}
+
+bool ProcessIndexColumnsOS(ado::Connection &connection, const QString &projectName, const QString &connectionName,
+                           const QString &owner, const QString &tableName)
+{
+    CatalogRowsets catalog(connection, false);
+    return ProcessIndexColumnsOS(catalog, projectName, connectionName, owner, tableName);
+}
+
+void ProcessPrimaryKeyColumnsOS(ado::Connection &connection, const QString &projectName,
+                                const QString &connectionName, const QString &owner, const QString &tableName)
+{
+    CatalogRowsets catalog(connection, false);
+    ProcessPrimaryKeyColumnsOS(catalog, projectName, connectionName, owner, tableName);
+}
+
+void ProcessForeignKeyColumnsOS(ado::Connection &connection, const QString &projectName,
+                                const QString &connectionName, const QString &owner, const QString &tableName)
+{
+    CatalogRowsets catalog(connection, false);
+    ProcessForeignKeyColumnsOS(catalog, projectName, connectionName, owner, tableName);
+}
+
+void ProcessPrimaryKeyIndexColumnsOS(ado::Connection &connection, const QString &projectName,
+                                     const QString &connectionName, const QString &owner,
+                                     const QString &tableName)
+{
+    CatalogRowsets catalog(connection, false);
+    ProcessPrimaryKeyIndexColumnsOS(catalog, projectName, connectionName, owner, tableName);
 }
 
 } // namespace modADO

@@ -7,6 +7,8 @@
 
 #include "platform/ado/Connection.h"
 
+class CatalogRowsets;
+
 #include <QString>
 
 namespace modADO {
@@ -17,11 +19,18 @@ QString qualifiedName(const QString &owner, const QString &name);
 bool isJet(const ado::Connection &connection);       // "Microsoft.Jet"
 bool isSqlServer(const ado::Connection &connection); // "SQLOLEDB"
 
+// Each reader that reads a rowset takes it from the pass's catalog rowsets, or (given the
+// connection) reads the table's rows alone.
+
 // Stages the columns into tblWorkColumn.
+void ProcessColumnOS(CatalogRowsets &catalog, const QString &projectName, const QString &connectionName,
+                     const QString &owner, const QString &tableName);
 void ProcessColumnOS(ado::Connection &connection, const QString &projectName, const QString &connectionName,
                      const QString &owner, const QString &tableName);
 // Stages the indexes into tblWorkIndex and their columns into tblWorkIndexColumn; true when
 // one of them is the primary key.
+bool ProcessIndexColumnsOS(CatalogRowsets &catalog, const QString &projectName, const QString &connectionName,
+                           const QString &owner, const QString &tableName);
 bool ProcessIndexColumnsOS(ado::Connection &connection, const QString &projectName, const QString &connectionName,
                            const QString &owner, const QString &tableName);
 // Adds the tblWorkIndex row of an index, or sets the primary-key flag of the one there.
@@ -29,10 +38,14 @@ void ProcessIndexOS(ado::Connection &connection, const QString &projectName, con
                     const QString &owner, const QString &tableName, const QString &indexName, bool primaryKey,
                     bool clustered, bool unique);
 // Stages the primary key into tblWorkKey and tblWorkKeyColumn.
+void ProcessPrimaryKeyColumnsOS(CatalogRowsets &catalog, const QString &projectName,
+                                const QString &connectionName, const QString &owner, const QString &tableName);
 void ProcessPrimaryKeyColumnsOS(ado::Connection &connection, const QString &projectName,
                                 const QString &connectionName, const QString &owner, const QString &tableName);
 // Stages the foreign keys of other tables that refer to this one, under this table; a
 // provider without a foreign-keys rowset stages none.
+void ProcessForeignKeyColumnsOS(CatalogRowsets &catalog, const QString &projectName,
+                                const QString &connectionName, const QString &owner, const QString &tableName);
 void ProcessForeignKeyColumnsOS(ado::Connection &connection, const QString &projectName,
                                 const QString &connectionName, const QString &owner, const QString &tableName);
 // Adds the tblWorkKey row of a key, or sets the related table and type of the one there. The
@@ -41,6 +54,9 @@ void ProcessKeyOS(ado::Connection &connection, const QString &projectName, const
                   const QString &owner, const QString &tableName, const QString &keyName,
                   const QString &relatedTable, const QString &keyType, const QString &relatedOwner);
 // Builds a primary-key index from the primary-keys rowset (for tables whose indexes show none).
+void ProcessPrimaryKeyIndexColumnsOS(CatalogRowsets &catalog, const QString &projectName,
+                                     const QString &connectionName, const QString &owner,
+                                     const QString &tableName);
 void ProcessPrimaryKeyIndexColumnsOS(ado::Connection &connection, const QString &projectName,
                                      const QString &connectionName, const QString &owner,
                                      const QString &tableName);

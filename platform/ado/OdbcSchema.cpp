@@ -6,6 +6,7 @@
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/OdbcCatalog.h"
+#include "platform/ado/OdbcCatalogQueries.h"
 #include "platform/ado/OdbcRowSource.h"
 #include "platform/ado/OdbcSession.h"
 #include "platform/ado/OdbcTypes.h"
@@ -261,58 +262,104 @@ PrimaryKey primaryKeyOf(const OdbcSession &session, const TableName &t)
     return key;
 }
 
+// The key of a table in the rows of a whole-database catalog query.
+QString tableKey(const Variant &schema, const Variant &table)
+{
+    return schema.toString() + QChar(0) + table.toString();
+}
+
+// The index rows of one table from its SQLStatistics rows and its primary key.
+void appendIndexRows(SchemaTable &out, const TableName &t, const QList<QList<Variant>> &statistics,
+                     const PrimaryKey &pk)
+{
+    // The columns of each index in order, to tell the primary key's index by its columns.
+    QHash<QString, QList<std::pair<int, QString>>> columnsOf;
+    for (const auto &r : statistics)
+        if (at(r, 6).toLong() != SQL_TABLE_STAT && at(r, 2).toString() == t.name)
+            columnsOf[at(r, 5).toString()].append({int(at(r, 7).toLong()), at(r, 8).toString()});
+    for (const auto &r : statistics) {
+        if (at(r, 6).toLong() == SQL_TABLE_STAT || at(r, 2).toString() != t.name)
+            continue; // statistics rows describe the table, not an index
+        const QString index = at(r, 5).toString();
+        const bool unique = !at(r, 3).isNull() && !at(r, 3).toBool();
+        auto ordered = columnsOf.value(index);
+        std::sort(ordered.begin(), ordered.end());
+        QStringList columns;
+        for (const auto &c : ordered)
+            columns << c.second;
+        const bool primary = !pk.columns.isEmpty()
+            && ((!pk.name.isEmpty() && pk.name == index) || (unique && columns == pk.columns));
+        const int type = int(at(r, 6).toLong());
+        const QString order = at(r, 9).toString();
+        auto row = out.newRow();
+        out.set(row, "TABLE_CATALOG", at(r, 0));
+        out.set(row, "TABLE_SCHEMA", at(r, 1));
+        out.set(row, "TABLE_NAME", t.name);
+        out.set(row, "INDEX_CATALOG", at(r, 0));
+        out.set(row, "INDEX_SCHEMA", at(r, 1));
+        out.set(row, "INDEX_NAME", index);
+        out.set(row, "PRIMARY_KEY", primary);
+        out.set(row, "UNIQUE", unique);
+        out.set(row, "CLUSTERED", type == SQL_INDEX_CLUSTERED);
+        out.set(row, "TYPE", type == SQL_INDEX_HASHED ? 2 : 1);
+        out.set(row, "NULLS", 0);
+        out.set(row, "SORT_BOOKMARKS", false);
+        out.set(row, "AUTO_UPDATE", true);
+        out.set(row, "ORDINAL_POSITION", at(r, 7));
+        out.set(row, "COLUMN_NAME", at(r, 8));
+        out.set(row, "COLLATION", order == QLatin1String("A") ? Variant(1) : order == QLatin1String("D") ? Variant(2) : Variant::null());
+        out.set(row, "CARDINALITY", at(r, 10));
+        out.set(row, "PAGES", at(r, 11));
+        out.set(row, "FILTER_CONDITION", at(r, 12));
+        out.set(row, "INTEGRATED", type == SQL_INDEX_CLUSTERED);
+        out.append(std::move(row));
+    }
+}
+
+// The primary key of each table from SQLPrimaryKeys-shaped rows of many tables.
+QHash<QString, PrimaryKey> primaryKeysByTable(const CatalogResult &result)
+{
+    QHash<QString, QList<std::pair<int, QString>>> ordered;
+    QHash<QString, PrimaryKey> keys;
+    for (const auto &r : result.rows) {
+        const QString key = tableKey(at(r, 1), at(r, 2));
+        ordered[key].append({int(at(r, 4).toLong()), at(r, 3).toString()});
+        keys[key].name = at(r, 5).toString();
+    }
+    for (auto it = ordered.begin(); it != ordered.end(); ++it) {
+        std::sort(it->begin(), it->end());
+        for (const auto &c : *it)
+            keys[it.key()].columns << c.second;
+    }
+    return keys;
+}
+
 void addIndexes(const OdbcSession &session, SchemaTable &out)
 {
     require(session, SQL_API_SQLSTATISTICS);
     const bool keys = session.supports(SQL_API_SQLPRIMARYKEYS);
-    for (const TableName &t : baseTables(session, out.restriction(0), out.restriction(1), out.restriction(4))) {
-        const Argument cat(t.catalog), sch(t.schema), table(t.name);
-        const auto result = catalogRows(session, [&](SQLHSTMT st) {
-            return SQLStatisticsW(st, cat.get(), cat.length(), sch.get(), sch.length(), table.get(), table.length(),
-                                  SQL_INDEX_ALL, SQL_QUICK);
-        });
-        const PrimaryKey pk = keys ? primaryKeyOf(session, t) : PrimaryKey();
-        // The columns of each index in order, to tell the primary key's index by its columns.
-        QHash<QString, QList<std::pair<int, QString>>> columnsOf;
-        for (const auto &r : result.rows)
-            if (at(r, 6).toLong() != SQL_TABLE_STAT && at(r, 2).toString() == t.name)
-                columnsOf[at(r, 5).toString()].append({int(at(r, 7).toLong()), at(r, 8).toString()});
-        for (const auto &r : result.rows) {
-            if (at(r, 6).toLong() == SQL_TABLE_STAT || at(r, 2).toString() != t.name)
-                continue; // statistics rows describe the table, not an index
-            const QString index = at(r, 5).toString();
-            const bool unique = !at(r, 3).isNull() && !at(r, 3).toBool();
-            auto ordered = columnsOf.value(index);
-            std::sort(ordered.begin(), ordered.end());
-            QStringList columns;
-            for (const auto &c : ordered)
-                columns << c.second;
-            const bool primary = !pk.columns.isEmpty()
-                && ((!pk.name.isEmpty() && pk.name == index) || (unique && columns == pk.columns));
-            const int type = int(at(r, 6).toLong());
-            const QString order = at(r, 9).toString();
-            auto row = out.newRow();
-            out.set(row, "TABLE_CATALOG", at(r, 0));
-            out.set(row, "TABLE_SCHEMA", at(r, 1));
-            out.set(row, "TABLE_NAME", t.name);
-            out.set(row, "INDEX_CATALOG", at(r, 0));
-            out.set(row, "INDEX_SCHEMA", at(r, 1));
-            out.set(row, "INDEX_NAME", index);
-            out.set(row, "PRIMARY_KEY", primary);
-            out.set(row, "UNIQUE", unique);
-            out.set(row, "CLUSTERED", type == SQL_INDEX_CLUSTERED);
-            out.set(row, "TYPE", type == SQL_INDEX_HASHED ? 2 : 1);
-            out.set(row, "NULLS", 0);
-            out.set(row, "SORT_BOOKMARKS", false);
-            out.set(row, "AUTO_UPDATE", true);
-            out.set(row, "ORDINAL_POSITION", at(r, 7));
-            out.set(row, "COLUMN_NAME", at(r, 8));
-            out.set(row, "COLLATION", order == QLatin1String("A") ? Variant(1) : order == QLatin1String("D") ? Variant(2) : Variant::null());
-            out.set(row, "CARDINALITY", at(r, 10));
-            out.set(row, "PAGES", at(r, 11));
-            out.set(row, "FILTER_CONDITION", at(r, 12));
-            out.set(row, "INTEGRATED", type == SQL_INDEX_CLUSTERED);
-            out.append(std::move(row));
+    const QList<TableName> tables = baseTables(session, out.restriction(0), out.restriction(1), out.restriction(4));
+    // Without a table named, a data source that can answers for all tables at once.
+    std::optional<CatalogResult> allIndexes, allKeys;
+    if (out.restriction(4).isEmpty() && (allIndexes = indexesOfAllTables(session)) && keys)
+        allKeys = primaryKeysOfAllTables(session);
+    if (allIndexes && (allKeys || !keys)) {
+        QHash<QString, QList<QList<Variant>>> statisticsOf;
+        for (auto &r : allIndexes->rows)
+            statisticsOf[tableKey(at(r, 1), at(r, 2))].append(std::move(r));
+        const QHash<QString, PrimaryKey> keysOf = allKeys ? primaryKeysByTable(*allKeys) : QHash<QString, PrimaryKey>();
+        for (const TableName &t : tables) {
+            const QString key = tableKey(t.schema, t.name);
+            appendIndexRows(out, t, statisticsOf.value(key), keysOf.value(key));
+        }
+    } else {
+        for (const TableName &t : tables) {
+            const Argument cat(t.catalog), sch(t.schema), table(t.name);
+            const auto result = catalogRows(session, [&](SQLHSTMT st) {
+                return SQLStatisticsW(st, cat.get(), cat.length(), sch.get(), sch.length(), table.get(),
+                                      table.length(), SQL_INDEX_ALL, SQL_QUICK);
+            });
+            appendIndexRows(out, t, result.rows, keys ? primaryKeyOf(session, t) : PrimaryKey());
         }
     }
     out.sortBy({QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME"), QStringLiteral("INDEX_NAME"),
@@ -322,20 +369,35 @@ void addIndexes(const OdbcSession &session, SchemaTable &out)
 void addPrimaryKeys(const OdbcSession &session, SchemaTable &out)
 {
     require(session, SQL_API_SQLPRIMARYKEYS);
-    for (const TableName &t : baseTables(session, out.restriction(0), out.restriction(1), out.restriction(2))) {
-        const Argument cat(t.catalog), sch(t.schema), table(t.name);
-        const auto result = catalogRows(session, [&](SQLHSTMT st) {
-            return SQLPrimaryKeysW(st, cat.get(), cat.length(), sch.get(), sch.length(), table.get(), table.length());
-        });
-        for (const auto &r : result.rows) {
-            auto row = out.newRow();
-            out.set(row, "TABLE_CATALOG", at(r, 0));
-            out.set(row, "TABLE_SCHEMA", at(r, 1));
-            out.set(row, "TABLE_NAME", at(r, 2));
-            out.set(row, "COLUMN_NAME", at(r, 3));
-            out.set(row, "ORDINAL", at(r, 4));
-            out.set(row, "PK_NAME", at(r, 5));
-            out.append(std::move(row));
+    auto append = [&](const QList<Variant> &r) {
+        auto row = out.newRow();
+        out.set(row, "TABLE_CATALOG", at(r, 0));
+        out.set(row, "TABLE_SCHEMA", at(r, 1));
+        out.set(row, "TABLE_NAME", at(r, 2));
+        out.set(row, "COLUMN_NAME", at(r, 3));
+        out.set(row, "ORDINAL", at(r, 4));
+        out.set(row, "PK_NAME", at(r, 5));
+        out.append(std::move(row));
+    };
+    const QList<TableName> tables = baseTables(session, out.restriction(0), out.restriction(1), out.restriction(2));
+    std::optional<CatalogResult> all;
+    if (out.restriction(2).isEmpty() && (all = primaryKeysOfAllTables(session))) {
+        // The rows of the tables the driver lists, as it would give them table by table.
+        QHash<QString, QList<QList<Variant>>> rowsOf;
+        for (auto &r : all->rows)
+            rowsOf[tableKey(at(r, 1), at(r, 2))].append(std::move(r));
+        for (const TableName &t : tables)
+            for (const auto &r : rowsOf.value(tableKey(t.schema, t.name)))
+                append(r);
+    } else {
+        for (const TableName &t : tables) {
+            const Argument cat(t.catalog), sch(t.schema), table(t.name);
+            const auto result = catalogRows(session, [&](SQLHSTMT st) {
+                return SQLPrimaryKeysW(st, cat.get(), cat.length(), sch.get(), sch.length(), table.get(),
+                                       table.length());
+            });
+            for (const auto &r : result.rows)
+                append(r);
         }
     }
     out.sortBy({QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME"), QStringLiteral("ORDINAL")});
@@ -357,14 +419,8 @@ void addForeignKeys(const OdbcSession &session, SchemaTable &out)
 {
     require(session, SQL_API_SQLFOREIGNKEYS);
     const QString pkTable = out.restriction(2), fkTable = out.restriction(5);
-    auto read = [&](const Argument &pkCat, const Argument &pkSch, const Argument &pkTab, const Argument &fkCat,
-                    const Argument &fkSch, const Argument &fkTab) {
-        const auto result = catalogRows(session, [&](SQLHSTMT st) {
-            return SQLForeignKeysW(st, pkCat.get(), pkCat.length(), pkSch.get(), pkSch.length(), pkTab.get(),
-                                   pkTab.length(), fkCat.get(), fkCat.length(), fkSch.get(), fkSch.length(),
-                                   fkTab.get(), fkTab.length());
-        });
-        for (const auto &r : result.rows) {
+    auto appendRows = [&](const QList<QList<Variant>> &rows) {
+        for (const auto &r : rows) {
             const Variant deferrability = at(r, 13);
             auto row = out.newRow();
             out.set(row, "PK_TABLE_CATALOG", at(r, 0));
@@ -385,9 +441,26 @@ void addForeignKeys(const OdbcSession &session, SchemaTable &out)
             out.append(std::move(row));
         }
     };
+    auto read = [&](const Argument &pkCat, const Argument &pkSch, const Argument &pkTab, const Argument &fkCat,
+                    const Argument &fkSch, const Argument &fkTab) {
+        const auto result = catalogRows(session, [&](SQLHSTMT st) {
+            return SQLForeignKeysW(st, pkCat.get(), pkCat.length(), pkSch.get(), pkSch.length(), pkTab.get(),
+                                   pkTab.length(), fkCat.get(), fkCat.length(), fkSch.get(), fkSch.length(),
+                                   fkTab.get(), fkTab.length());
+        });
+        appendRows(result.rows);
+    };
+    std::optional<CatalogResult> all;
     if (!pkTable.isEmpty() || !fkTable.isEmpty()) {
         read(Argument(catalogOf(session, out.restriction(0))), Argument(out.restriction(1)), Argument(pkTable),
              Argument(catalogOf(session, out.restriction(3))), Argument(out.restriction(4)), Argument(fkTable));
+    } else if ((all = foreignKeysOfAllTables(session))) {
+        // The rows whose referencing table the driver lists, as it would give them table by table.
+        QHash<QString, QList<QList<Variant>>> rowsOf;
+        for (auto &r : all->rows)
+            rowsOf[tableKey(at(r, 5), at(r, 6))].append(std::move(r));
+        for (const TableName &t : baseTables(session, out.restriction(3), out.restriction(4), QString()))
+            appendRows(rowsOf.value(tableKey(t.schema, t.name)));
     } else {
         // The driver needs one side: every table in turn as the referencing one.
         for (const TableName &t : baseTables(session, out.restriction(3), out.restriction(4), QString()))

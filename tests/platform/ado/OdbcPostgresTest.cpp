@@ -1,6 +1,7 @@
 // The ODBC provider against the test command's PostgreSQL: schema rowsets of a fixture made
 // in a schema of its own, result fields, writing rows back, commands and failures.
 #include "platform/ado/Command.h"
+#include "platform/ado/Field.h"
 #include "platform/ado/OdbcDrivers.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
@@ -10,6 +11,9 @@
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+
+#include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +124,62 @@ TEST_F(OdbcPostgresTest, RowsetsDescribeTheFixtureAndRestrictionsNarrowExactly)
     const auto numerics = schemaRows(adSchemaProviderTypes, {Variant(131)}, {"TYPE_NAME", "IS_LONG"});
     EXPECT_TRUE(numerics.contains(QStringList({"numeric", "False"})));
     EXPECT_FALSE(numerics.contains(QStringList({"text", "False"})));
+}
+
+// Without a table named, the key, index and foreign-key rowsets come from one catalog query for
+// all tables; each table's rows must be the ones the driver gives for that table alone.
+TEST_F(OdbcPostgresTest, WholeSchemaKeyRowsetsEqualTheTablesOwnReads)
+{
+    cn.execute(QStringLiteral(
+                   "CREATE TABLE %1.shipments (ship_id int, order_id int, line_no int, code char(3),"
+                   " weight numeric(8,2), CONSTRAINT shipments_pk PRIMARY KEY (ship_id, code),"
+                   " CONSTRAINT shipments_line FOREIGN KEY (order_id, line_no) REFERENCES %1.order_lines"
+                   " ON DELETE CASCADE ON UPDATE SET NULL DEFERRABLE INITIALLY DEFERRED,"
+                   " CONSTRAINT shipments_order FOREIGN KEY (order_id) REFERENCES %1.orders ON DELETE RESTRICT"
+                   " DEFERRABLE);"
+                   "CREATE INDEX shipments_weight_desc ON %1.shipments (weight DESC, code);"
+                   "CREATE INDEX shipments_lower_code ON %1.shipments (lower(code));"
+                   "CREATE INDEX shipments_heavy ON %1.shipments (weight) WHERE weight > 100;"
+                   "CREATE INDEX shipments_hash ON %1.shipments USING hash (code);"
+                   "CLUSTER %1.shipments USING shipments_pk;"
+                   "CREATE TABLE %1.\"Mixed Case\" (\"Key\" int PRIMARY KEY, ship_id int, code char(3),"
+                   " FOREIGN KEY (ship_id, code) REFERENCES %1.shipments);")
+                   .arg(schema));
+    const Variant none;
+    const Variant s(schema);
+    const QStringList tables = {"orders", "order_lines", "orderXlines", "shipments", "Mixed Case"};
+    auto allColumns = [](Recordset rs) {
+        QStringList names;
+        for (int i = 0; i < rs.fields().count(); ++i)
+            names << rs.fields().item(i).name();
+        QList<QStringList> rows = rowsAsText(rs, names);
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    struct Kind
+    {
+        const char *name;
+        SchemaEnum kind;
+        std::function<QList<Variant>(const QString &)> ofTable;
+    };
+    const Kind kinds[] = {
+        {"primary keys", adSchemaPrimaryKeys, [&](const QString &t) { return QList<Variant>{none, s, t}; }},
+        {"indexes", adSchemaIndexes, [&](const QString &t) { return QList<Variant>{none, s, none, none, t}; }},
+        {"foreign keys", adSchemaForeignKeys,
+         [&](const QString &t) { return QList<Variant>{none, none, none, none, s, t}; }},
+    };
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.name);
+        const QList<Variant> wholeSchema =
+            k.kind == adSchemaForeignKeys ? QList<Variant>{none, none, none, none, s} : QList<Variant>{none, s};
+        const QList<QStringList> whole = allColumns(cn.openSchema(k.kind, wholeSchema));
+        QList<QStringList> perTable;
+        for (const QString &t : tables)
+            perTable += allColumns(cn.openSchema(k.kind, k.ofTable(t)));
+        std::sort(perTable.begin(), perTable.end());
+        EXPECT_FALSE(whole.isEmpty());
+        EXPECT_EQ(whole, perTable);
+    }
 }
 
 TEST_F(OdbcPostgresTest, ResultFieldsCarryTheDriversDescription)

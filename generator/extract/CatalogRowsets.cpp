@@ -1,0 +1,121 @@
+// The table pass's schema rowsets, read whole or table by table.
+#include "generator/extract/CatalogRowsets.h"
+
+#include "platform/ado/ProviderConnection.h"
+#include "platform/ado/ValueStore.h"
+
+namespace {
+
+// The held rows of one table, handed to a record set as a schema rowset would be.
+class HeldTableRows : public ado::RowSource
+{
+public:
+    HeldTableRows(const QList<ado::ColumnInfo> &columns, QList<QList<Variant>> rows)
+        : m_columns(columns), m_rows(std::move(rows))
+    {
+    }
+    const QList<ado::ColumnInfo> &columns() const override { return m_columns; }
+    bool fetch(ado::ValueStore &out) override
+    {
+        if (m_next >= m_rows.size())
+            return false;
+        for (const Variant &value : m_rows[m_next++])
+            out.append(value);
+        return true;
+    }
+
+private:
+    QList<ado::ColumnInfo> m_columns;
+    QList<QList<Variant>> m_rows;
+    qsizetype m_next = 0;
+};
+
+QString heldTableKey(const QString &owner, const QString &table)
+{
+    return owner + QChar(0) + table;
+}
+
+Variant catalogRestriction(const QString &value)
+{
+    return value.isEmpty() ? Variant() : Variant(value);
+}
+
+} // namespace
+
+CatalogRowsets::CatalogRowsets(ado::Connection &connection, bool wholeConnection)
+    : m_connection(connection), m_whole(wholeConnection)
+{
+}
+
+ado::Recordset CatalogRowsets::columns(const QString &owner, const QString &table)
+{
+    return rowsOf(ado::adSchemaColumns, "TABLE_SCHEMA", "TABLE_NAME",
+                  {Variant(), catalogRestriction(owner), Variant(table)}, owner, table);
+}
+
+ado::Recordset CatalogRowsets::primaryKeys(const QString &owner, const QString &table)
+{
+    return rowsOf(ado::adSchemaPrimaryKeys, "TABLE_SCHEMA", "TABLE_NAME",
+                  {Variant(), catalogRestriction(owner), Variant(table)}, owner, table);
+}
+
+ado::Recordset CatalogRowsets::foreignKeysTo(const QString &owner, const QString &table)
+{
+    return rowsOf(ado::adSchemaForeignKeys, "PK_TABLE_SCHEMA", "PK_TABLE_NAME",
+                  {Variant(), catalogRestriction(owner), Variant(table)}, owner, table);
+}
+
+ado::Recordset CatalogRowsets::indexes(const QString &owner, const QString &table)
+{
+    return rowsOf(ado::adSchemaIndexes, "TABLE_SCHEMA", "TABLE_NAME",
+                  {Variant(), catalogRestriction(owner), Variant(), Variant(), Variant(table)}, owner, table);
+}
+
+ado::Recordset CatalogRowsets::rowsOf(ado::SchemaEnum kind, const char *schemaColumn, const char *tableColumn,
+                                      const QList<Variant> &tableRestrictions, const QString &owner,
+                                      const QString &table)
+{
+    if (!m_whole)
+        return m_connection.openSchema(kind, tableRestrictions);
+    HeldRowset &held = m_held[int(kind)];
+    if (!held.read)
+        readWhole(held, kind, schemaColumn, tableColumn);
+    if (held.failure)
+        throw *held.failure;
+    return ado::Recordset::fromSource(
+        std::make_unique<HeldTableRows>(held.columns, held.rowsOf.value(heldTableKey(owner, table))), m_connection,
+        ado::adOpenStatic, ado::adLockReadOnly, QString());
+}
+
+void CatalogRowsets::readWhole(HeldRowset &held, ado::SchemaEnum kind, const char *schemaColumn,
+                               const char *tableColumn)
+{
+    held.read = true;
+    std::unique_ptr<ado::RowSource> source;
+    try {
+        source = m_connection.provider().openSchema(kind, {});
+    } catch (const ComError &e) {
+        held.failure = e;
+        return;
+    }
+    held.columns = source->columns();
+    int schemaAt = -1, tableAt = -1;
+    for (int i = 0; i < held.columns.size(); ++i) {
+        if (held.columns[i].name.compare(QLatin1String(schemaColumn), Qt::CaseInsensitive) == 0)
+            schemaAt = i;
+        if (held.columns[i].name.compare(QLatin1String(tableColumn), Qt::CaseInsensitive) == 0)
+            tableAt = i;
+    }
+    ado::ValueStore values;
+    const size_t width = size_t(held.columns.size());
+    while (source->fetch(values)) {
+        QList<Variant> row;
+        row.reserve(qsizetype(width));
+        for (size_t i = values.size() - width; i < values.size(); ++i)
+            row.append(values.value(i));
+        values.truncate();
+        const QString owner = schemaAt >= 0 ? row[schemaAt].toString() : QString();
+        const QString table = tableAt >= 0 ? row[tableAt].toString() : QString();
+        held.rowsOf[heldTableKey(owner, table)].append(std::move(row));
+    }
+}

@@ -1,0 +1,52 @@
+// The schema rowsets the table pass reads from one user connection: a table's columns, its
+// primary key, the foreign keys that refer to it and its indexes. Over a whole connection each
+// rowset is read once, its rows held and handed out table by table (a server then answers four
+// catalog queries instead of four per table); for single objects each table is asked for on
+// its own. Either way a table gets the same rows in the same order.
+#pragma once
+
+#include "platform/ado/ColumnInfo.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+#include "platform/com/ComError.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class CatalogRowsets
+{
+public:
+    // wholeConnection: read every table's rows of a rowset at its first use.
+    CatalogRowsets(ado::Connection &connection, bool wholeConnection);
+
+    ado::Connection &connection() const { return m_connection; }
+
+    // The rows of one table (owner empty: a table without a schema). A rowset the provider
+    // cannot give raises its error for every table, as a read of the table alone would.
+    ado::Recordset columns(const QString &owner, const QString &table);
+    ado::Recordset primaryKeys(const QString &owner, const QString &table);
+    // The foreign keys of any table that refer to this one.
+    ado::Recordset foreignKeysTo(const QString &owner, const QString &table);
+    ado::Recordset indexes(const QString &owner, const QString &table);
+
+private:
+    // One rowset read whole: its columns and its rows by table.
+    struct HeldRowset
+    {
+        bool read = false;
+        std::optional<ComError> failure;
+        QList<ado::ColumnInfo> columns;
+        QHash<QString, QList<QList<Variant>>> rowsOf;
+    };
+
+    ado::Recordset rowsOf(ado::SchemaEnum kind, const char *schemaColumn, const char *tableColumn,
+                          const QList<Variant> &tableRestrictions, const QString &owner, const QString &table);
+    void readWhole(HeldRowset &held, ado::SchemaEnum kind, const char *schemaColumn, const char *tableColumn);
+
+    ado::Connection &m_connection;
+    bool m_whole;
+    QHash<int, HeldRowset> m_held;
+};

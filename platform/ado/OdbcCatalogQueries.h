@@ -1,0 +1,23 @@
+// Whole-database catalog queries for the data sources the ODBC provider recognises
+// (PostgreSQL): one statement gives every table's rows of a catalog function that the driver
+// answers for one table at a time, shaped as that function's result (the same columns in the
+// same order, the same values). Empty (no value) for a data source it does not recognise, whose
+// driver is then asked table by table.
+#pragma once
+
+#include "platform/ado/OdbcCatalog.h"
+
+#include <optional>
+
+namespace ado {
+
+class OdbcSession;
+
+// SQLPrimaryKeys of every table.
+std::optional<CatalogResult> primaryKeysOfAllTables(const OdbcSession &session);
+// SQLStatistics (all indexes, no statistics rows) of every table.
+std::optional<CatalogResult> indexesOfAllTables(const OdbcSession &session);
+// SQLForeignKeys of every table as the referencing one.
+std::optional<CatalogResult> foreignKeysOfAllTables(const OdbcSession &session);
+
+} // namespace ado

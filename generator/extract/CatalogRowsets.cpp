@@ -10,8 +10,8 @@ namespace {
 class HeldTableRows : public ado::RowSource
 {
 public:
-    HeldTableRows(const QList<ado::ColumnInfo> &columns, QList<QList<Variant>> rows)
-        : m_columns(columns), m_rows(std::move(rows))
+    HeldTableRows(const QList<ado::ColumnInfo> &columns, const ado::ValueStore &values, QList<size_t> rows)
+        : m_columns(columns), m_values(values), m_rows(std::move(rows))
     {
     }
     const QList<ado::ColumnInfo> &columns() const override { return m_columns; }
@@ -19,14 +19,16 @@ public:
     {
         if (m_next >= m_rows.size())
             return false;
-        for (const Variant &value : m_rows[m_next++])
-            out.append(value);
+        const size_t start = m_rows[m_next++];
+        for (qsizetype i = 0; i < m_columns.size(); ++i)
+            out.append(m_values.value(start + size_t(i)));
         return true;
     }
 
 private:
     QList<ado::ColumnInfo> m_columns;
-    QList<QList<Variant>> m_rows;
+    const ado::ValueStore &m_values;
+    QList<size_t> m_rows;
     qsizetype m_next = 0;
 };
 
@@ -83,7 +85,8 @@ ado::Recordset CatalogRowsets::rowsOf(ado::SchemaEnum kind, const char *schemaCo
     if (held.failure)
         throw *held.failure;
     return ado::Recordset::fromSource(
-        std::make_unique<HeldTableRows>(held.columns, held.rowsOf.value(heldTableKey(owner, table))), m_connection,
+        std::make_unique<HeldTableRows>(held.columns, held.values, held.rowsOf.value(heldTableKey(owner, table))),
+        m_connection,
         ado::adOpenStatic, ado::adLockReadOnly, QString());
 }
 
@@ -106,16 +109,10 @@ void CatalogRowsets::readWhole(HeldRowset &held, ado::SchemaEnum kind, const cha
         if (held.columns[i].name.compare(QLatin1String(tableColumn), Qt::CaseInsensitive) == 0)
             tableAt = i;
     }
-    ado::ValueStore values;
     const size_t width = size_t(held.columns.size());
-    while (source->fetch(values)) {
-        QList<Variant> row;
-        row.reserve(qsizetype(width));
-        for (size_t i = values.size() - width; i < values.size(); ++i)
-            row.append(values.value(i));
-        values.truncate();
-        const QString owner = schemaAt >= 0 ? row[schemaAt].toString() : QString();
-        const QString table = tableAt >= 0 ? row[tableAt].toString() : QString();
-        held.rowsOf[heldTableKey(owner, table)].append(std::move(row));
+    for (size_t start = 0; source->fetch(held.values); start += width) {
+        const QString owner = schemaAt >= 0 ? held.values.value(start + size_t(schemaAt)).toString() : QString();
+        const QString table = tableAt >= 0 ? held.values.value(start + size_t(tableAt)).toString() : QString();
+        held.rowsOf[heldTableKey(owner, table)].append(start);
     }
 }

@@ -8,12 +8,14 @@
 #include "platform/ado/ColumnInfo.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/ValueStore.h"
 #include "platform/com/ComError.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
 
+#include <map>
 #include <optional>
 
 class CatalogRowsets
@@ -33,13 +35,15 @@ public:
     ado::Recordset indexes(const QString &owner, const QString &table);
 
 private:
-    // One rowset read whole: its columns and its rows by table.
+    // One rowset read whole: its columns, its values row after row, and where each table's
+    // rows start.
     struct HeldRowset
     {
         bool read = false;
         std::optional<ComError> failure;
         QList<ado::ColumnInfo> columns;
-        QHash<QString, QList<QList<Variant>>> rowsOf;
+        ado::ValueStore values;
+        QHash<QString, QList<size_t>> rowsOf;
     };
 
     ado::Recordset rowsOf(ado::SchemaEnum kind, const char *schemaColumn, const char *tableColumn,
@@ -48,5 +52,5 @@ private:
 
     ado::Connection &m_connection;
     bool m_whole;
-    QHash<int, HeldRowset> m_held;
+    std::map<int, HeldRowset> m_held;
 };

@@ -30,5 +30,9 @@ struct CatalogResult
 // Calls `call` on a new statement and returns its result. A function the driver lacks
 // raises 3251.
 CatalogResult catalogRows(const OdbcSession &session, const std::function<SQLRETURN(SQLHSTMT)> &call);
+// The same, handing each row to `onRow` as it is read instead of holding them all (a catalog of
+// thousands of tables is read without a copy of every row); `header` carries the column names.
+void forEachCatalogRow(const OdbcSession &session, const std::function<SQLRETURN(SQLHSTMT)> &call,
+                       const std::function<void(const CatalogResult &header, const QList<Variant> &row)> &onRow);
 
 } // namespace ado

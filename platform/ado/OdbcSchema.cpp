@@ -179,16 +179,11 @@ void addColumns(OdbcSession &session, SchemaTable &out)
     const Argument cat(catalogOf(session, out.restriction(0)));
     const Argument sch = pattern(session, out.restriction(1)), table = pattern(session, out.restriction(2)),
                    column = pattern(session, out.restriction(3));
-    const auto result = catalogRows(session, [&](SQLHSTMT st) {
-        return SQLColumnsW(st, cat.get(), cat.length(), sch.get(), sch.length(), table.get(), table.length(),
-                           column.get(), column.length());
-    });
-    const int driverAutoIncrement = result.column("AUTO_INCREMENT");
     QHash<QString, QStringList> madeBySource;
-    for (const auto &r : result.rows) {
+    auto append = [&](int driverAutoIncrement, const QList<Variant> &r) {
         const QString tableName = at(r, 2).toString();
         if (!out.restriction(2).isEmpty() && tableName != out.restriction(2))
-            continue; // matched exactly before any further work
+            return; // matched exactly before any further work
         const QString typeName = at(r, 5).toString().toLower();
         const OdbcType t = odbcTypeOf(int(at(r, 4).toLong()), typeName.contains(QLatin1String("unsigned")));
         const QString name = at(r, 3).toString();
@@ -233,7 +228,24 @@ void addColumns(OdbcSession &session, SchemaTable &out)
             out.set(row, "DATETIME_PRECISION", at(r, 8)); // Null where the driver does not say
         out.set(row, "DESCRIPTION", at(r, 11));
         out.append(std::move(row));
-    }
+    };
+    // Where the driver tells which columns it fills itself, the rows are taken as they are read (a
+    // whole database's columns are never all held twice); else the columns are asked of each table's
+    // result once the catalog's rows are all read, as a driver may serve one statement at a time.
+    int driverAutoIncrement = -1;
+    QList<QList<Variant>> held;
+    forEachCatalogRow(session, [&](SQLHSTMT st) {
+        return SQLColumnsW(st, cat.get(), cat.length(), sch.get(), sch.length(), table.get(), table.length(),
+                           column.get(), column.length());
+    }, [&](const CatalogResult &result, const QList<Variant> &r) {
+        driverAutoIncrement = result.column("AUTO_INCREMENT");
+        if (driverAutoIncrement >= 0)
+            append(driverAutoIncrement, r);
+        else
+            held.append(r);
+    });
+    for (const auto &r : held)
+        append(driverAutoIncrement, r);
 }
 
 struct PrimaryKey

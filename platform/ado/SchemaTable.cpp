@@ -169,11 +169,32 @@ QString SchemaTable::restriction(int position) const
 
 int SchemaTable::indexOf(const char *column) const
 {
+    const auto known = m_indexOf.constFind(column);
+    if (known != m_indexOf.cend())
+        return *known;
     for (int i = 0; i < m_columns.size(); ++i)
-        if (m_columns[i].name == QLatin1String(column))
+        if (m_columns[i].name == QLatin1String(column)) {
+            m_indexOf.insert(column, i);
             return i;
+        }
     Q_ASSERT_X(false, "SchemaTable", column);
     return -1;
+}
+
+int SchemaTable::columnIndex(const QString &column) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].name == column)
+            return i;
+    Q_ASSERT_X(false, "SchemaTable", qPrintable(column));
+    return -1;
+}
+
+SchemaTable::Row SchemaTable::newRow() const
+{
+    Row row = std::move(m_spare);
+    row.assign(size_t(m_columns.size()), Variant::null());
+    return row;
 }
 
 void SchemaTable::set(Row &row, const char *column, const Variant &value) const
@@ -207,11 +228,14 @@ void SchemaTable::append(Row row, Qt::CaseSensitivity names)
         const Variant &restriction = m_restrictions[r];
         if (restriction.isEmpty() || restriction.isNull() || (restriction.isString() && restriction.toString().isEmpty()))
             continue;
-        const int column = indexOf(m_restrictionColumns[r].toLatin1().constData());
+        const int column = columnIndex(m_restrictionColumns[r]);
         if (!matches(row[size_t(column)], restriction, names))
             return;
     }
-    m_rows.push_back(std::move(row));
+    m_order.push_back(m_cells.size() / std::max<size_t>(1, size_t(m_columns.size())));
+    for (Variant &value : row)
+        m_cells.push_back(std::move(value));
+    m_spare = std::move(row);
 }
 
 void SchemaTable::appendLiterals(const QString &quote, const QString &catalogSeparator)
@@ -243,11 +267,12 @@ void SchemaTable::sortBy(const QStringList &columns)
 {
     std::vector<int> keys;
     for (const QString &c : columns)
-        keys.push_back(indexOf(c.toLatin1().constData()));
-    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const Row &a, const Row &b) {
+        keys.push_back(columnIndex(c));
+    const size_t width = size_t(m_columns.size());
+    std::stable_sort(m_order.begin(), m_order.end(), [&](size_t a, size_t b) {
         for (int k : keys) {
-            const Variant &x = a[size_t(k)];
-            const Variant &y = b[size_t(k)];
+            const Variant &x = m_cells[a * width + size_t(k)];
+            const Variant &y = m_cells[b * width + size_t(k)];
             if (x.isNull() != y.isNull())
                 return x.isNull();
             if (x.isNull())
@@ -264,10 +289,12 @@ void SchemaTable::sortBy(const QStringList &columns)
 
 bool SchemaTable::fetch(ValueStore &out)
 {
-    if (m_next >= m_rows.size())
+    if (m_next >= m_order.size())
         return false;
-    for (const Variant &v : m_rows[m_next++])
-        out.append(v);
+    const size_t width = size_t(m_columns.size());
+    const size_t start = m_order[m_next++] * width;
+    for (size_t i = 0; i < width; ++i)
+        out.append(m_cells[start + i]);
     return true;
 }
 

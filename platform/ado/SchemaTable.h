@@ -4,8 +4,10 @@
 
 #include "platform/ado/ProviderConnection.h"
 
+#include <QHash>
 #include <QStringList>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -25,7 +27,8 @@ public:
     // (absent, Empty, Null or empty text).
     QString restriction(int position) const;
 
-    Row newRow() const { return Row(size_t(m_columns.size()), Variant::null()); }
+    // A row of Nulls (reusing the storage of the row appended last).
+    Row newRow() const;
     void set(Row &row, const char *column, const Variant &value) const;
     // Keeps the row when it meets every restriction (names compared with `names` sensitivity).
     void append(Row row, Qt::CaseSensitivity names = Qt::CaseSensitive);
@@ -34,20 +37,26 @@ public:
     void appendLiterals(const QString &quote, const QString &catalogSeparator);
     // Orders the rows by the given columns (text without regard to case, numbers by value).
     void sortBy(const QStringList &columns);
-    qsizetype rowCount() const { return qsizetype(m_rows.size()); }
-    const Row &row(qsizetype index) const { return m_rows[size_t(index)]; }
+    qsizetype rowCount() const { return qsizetype(m_order.size()); }
 
     const QList<ColumnInfo> &columns() const override { return m_columns; }
     bool fetch(ValueStore &out) override;
 
 private:
+    // The index of a column named by a literal (remembered by its address), or by any text.
     int indexOf(const char *column) const;
+    int columnIndex(const QString &column) const;
 
     QList<ColumnInfo> m_columns;
     QStringList m_restrictionColumns;
     QList<Variant> m_restrictions;
-    std::vector<Row> m_rows;
+    // The rows' values one row after another (a deque never moves what it holds), and the rows
+    // in their order: a rowset of a whole database costs no allocation per row.
+    std::deque<Variant> m_cells;
+    std::vector<size_t> m_order;
     size_t m_next = 0;
+    mutable Row m_spare;
+    mutable QHash<const char *, int> m_indexOf; // column names as the providers spell them
 };
 
 } // namespace ado

@@ -6,6 +6,7 @@
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/model/dvDelvane.h"
 #include "generator/core/frmDataLink.h"
+#include "generator/ui/query/QueryImageLists.h"
 #include "generator/ui/query/mdiDVDemo.h"
 #include "generator/ui/query/modDVDemo.h"
 #include "platform/com/ComError.h"
@@ -18,7 +19,6 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QShortcut>
-#include <QStyle>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTableView>
@@ -31,26 +31,25 @@ struct ToolButtonSpec
 {
     const char *key, *tip;
     bool check, pressed;
-    QStyle::StandardPixmap image;
 };
 // The toolbar in its order; an empty key is a separator.
 const ToolButtonSpec frmDemoToolButtons[] = {
-    {"add_tables", "Add Tables", false, false, QStyle::SP_FileDialogNewFolder},
-    {"remove_tables", "Remove All Tables", false, false, QStyle::SP_TrashIcon},
-    {"execute_query", "Execute Query", false, false, QStyle::SP_MediaPlay},
-    {"save", "Save Query", false, false, QStyle::SP_DialogSaveButton},
-    {"", "", false, false, QStyle::SP_CustomBase},
-    {"group_by", "Group By", true, false, QStyle::SP_FileDialogListView},
-    {"join_prop", "Join Properties", false, false, QStyle::SP_FileLinkIcon},
-    {"build_expression", "Build Expression", false, false, QStyle::SP_FileDialogDetailedView},
-    {"zoom_expression", "Zoom Expression", false, false, QStyle::SP_FileDialogContentsView},
-    {"parse_sql", "Parse SQL", false, false, QStyle::SP_BrowserReload},
-    {"excel", "Analyse data with Excel", false, false, QStyle::SP_ComputerIcon},
-    {"", "", false, false, QStyle::SP_CustomBase},
-    {"objects", "View Objects Pane", true, true, QStyle::SP_DirIcon},
-    {"diagrampane", "Show/Hide Diagram Pane", true, true, QStyle::SP_TitleBarNormalButton},
-    {"gridpane", "Show/Hide Grid Pane", true, true, QStyle::SP_FileDialogInfoView},
-    {"sqlpane", "Show/Hide SQL Pane", true, true, QStyle::SP_FileIcon},
+    {"add_tables", "Add Tables", false, false},
+    {"remove_tables", "Remove All Tables", false, false},
+    {"execute_query", "Execute Query", false, false},
+    {"save", "Save Query", false, false},
+    {"", "", false, false},
+    {"group_by", "Group By", true, false},
+    {"join_prop", "Join Properties", false, false},
+    {"build_expression", "Build Expression", false, false},
+    {"zoom_expression", "Zoom Expression", false, false},
+    {"parse_sql", "Parse SQL", false, false},
+    {"excel", "Analyse data with Excel", false, false},
+    {"", "", false, false},
+    {"objects", "View Objects Pane", true, true},
+    {"diagrampane", "Show/Hide Diagram Pane", true, true},
+    {"gridpane", "Show/Hide Grid Pane", true, true},
+    {"sqlpane", "Show/Hide SQL Pane", true, true},
 };
 
 
@@ -85,8 +84,9 @@ frmDemo::frmDemo(mdiDVDemo *frame, QWidget *parent)
         picTab[i] = new QWidget;
         picTab[i]->installEventFilter(this);
     }
-    tabQuery->addTab(picTab[0], QStringLiteral("Design Query"));
-    tabQuery->addTab(picTab[1], QStringLiteral("Results"));
+    const QMap<QString, QIcon> tabIcons = m_frame ? m_frame->imlIcons() : QueryImageLists::icons();
+    tabQuery->addTab(picTab[0], tabIcons.value(QStringLiteral("build_query")), QStringLiteral("Design Query"));
+    tabQuery->addTab(picTab[1], tabIcons.value(QStringLiteral("results")), QStringLiteral("Results"));
     connect(tabQuery, &QTabWidget::currentChanged, this, [this] { tabQuery_Click(); });
 
     grdQuery = new QTableView(picTab[1]);
@@ -128,6 +128,7 @@ frmDemo::~frmDemo()
 
 void frmDemo::buildToolbar()
 {
+    const QMap<QString, QIcon> icons = m_frame ? m_frame->imlIcons() : QueryImageLists::icons();
     tbrQuery = new QToolBar(this);
     tbrQuery->setToolButtonStyle(Qt::ToolButtonIconOnly);
     for (const auto &spec : frmDemoToolButtons) {
@@ -136,7 +137,8 @@ void frmDemo::buildToolbar()
             continue;
         }
         const QString key = QLatin1String(spec.key);
-        QAction *action = tbrQuery->addAction(style()->standardIcon(spec.image), QLatin1String(spec.tip));
+        // The button shows the frame's image of its own key.
+        QAction *action = tbrQuery->addAction(icons.value(key), QLatin1String(spec.tip));
         action->setObjectName(key);
         action->setToolTip(QLatin1String(spec.tip));
         action->setCheckable(spec.check);

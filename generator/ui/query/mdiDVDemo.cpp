@@ -3,6 +3,7 @@
 
 #include "generator/ui/query/frmDemo.h"
 #include "generator/ui/query/frmNewQuery.h"
+#include "generator/ui/query/QueryImageLists.h"
 #include "delvane/grid/frmAbout.h"
 #include "platform/forms/Seams.h"
 #include "generator/ui/query/modDVDemo.h"
@@ -27,6 +28,8 @@ mdiDVDemo::mdiDVDemo(QWidget *parent)
     : QMainWindow(parent)
 {
     modDVDemo::loadControlLibraries();
+    m_imlIcons = QueryImageLists::icons();
+    m_imlImages = QueryImageLists::images();
     setWindowTitle(FrameCaption);
     m_area = new QMdiArea(this);
     setCentralWidget(m_area);

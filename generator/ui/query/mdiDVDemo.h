@@ -2,6 +2,7 @@
 // that act on the active child by calling its members by name, and the status bar.
 #pragma once
 
+#include <QIcon>
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
@@ -46,6 +47,9 @@ public:
     QString statusText() const;
     QString syntaxPanelText() const;
     QMdiArea *area() const { return m_area; }
+    // The children's toolbar and tab images, and the object browser's, by key.
+    const QMap<QString, QIcon> &imlIcons() const { return m_imlIcons; }
+    const QMap<QString, QIcon> &imlImages() const { return m_imlImages; }
 
     // Runs the opening step of a menu as when the user opens it ("mnuEdit", "mnuSyntaxMain", …).
     void openMenu(const QString &name);
@@ -68,4 +72,6 @@ private:
     QLabel *m_syntax = nullptr;
     QLabel *m_date = nullptr;
     QPointer<frmDemo> m_active;
+    QMap<QString, QIcon> m_imlIcons;
+    QMap<QString, QIcon> m_imlImages;
 };

@@ -312,8 +312,15 @@ bool frmDemo::Form_QueryUnload()
                               vb::YesNoCancel | vb::Question);
     if (answer == vb::Cancel)
         return false;
-    if (answer == vb::Yes)
-        return ProcessSave();
+    if (answer == vb::Yes) {
+        // A save that fails is reported here, and the window stays open with its query.
+        try {
+            return ProcessSave();
+        } catch (const ComError &error) {
+            MsgBox(error.description(), vb::Critical);
+            return false;
+        }
+    }
     return true;
 }
 

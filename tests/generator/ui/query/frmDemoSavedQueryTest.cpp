@@ -334,6 +334,20 @@ TEST_F(SavedQueryFixture, YesAtTheClosePromptThenCancellingTheNameKeepsTheWindow
     EXPECT_EQ(sqlPaneOf(child)->SQLStatement().isEmpty(), false);
     EXPECT_EQ(repositoryValue("SELECT COUNT(*) FROM tblTable WHERE TableType = 'QUERY'"), "0");
 
+    // A save that fails at Yes is reported and keeps the window.
+    // (here the project connection's database has gone away since the window was opened).
+    messages.clear();
+    gUIDataLayer->SetConnection("Sample", "Provider=SQLite;Data Source=" + dir.filePath("gone/away.db"), "SQLITE");
+    messages.answer(vb::Yes);
+    frame->area()->closeAllSubWindows();
+    QApplication::processEvents();
+    ASSERT_EQ(frame->children().size(), 1);
+    ASSERT_EQ(messages.messages().size(), 2);
+    EXPECT_EQ(messages.messages().last().style, vb::Critical);
+    EXPECT_TRUE(messages.lastPrompt().contains("gone/away.db")) << messages.lastPrompt().toStdString();
+    EXPECT_TRUE(child->changed());
+    gUIDataLayer->SetConnection("Sample", sampleConnection, "SQLITE");
+
     // Yes and a name saves and closes.
     ScriptedModal named(typeNames({"Kept"}));
     messages.answer(vb::Yes);

@@ -9,12 +9,12 @@
 #include "delvane/model/dvDelvane.h"
 #include "platform/com/PropertyBag.h"
 #include "platform/forms/OleColor.h"
+#include "platform/forms/UiHelpers.h"
 
 #include <QApplication>
 #include <QDrag>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollBar>
 
 #include <cmath>
@@ -64,22 +64,10 @@ protected:
 private:
     static QPointF px(float x, float y) { return {x / kTwipsPerPixel, y / kTwipsPerPixel}; }
 
-    // A 4 x 7 pixel triangle with its point at the middle row, pointing left or right.
-    static void drawIndicator(QPainter &painter, QPointF topLeftTwips, bool pointsLeft)
+    static void drawIndicator(QPainter &painter, QPointF topLeftTwips, const QPixmap &picture)
     {
-        const QPointF o = topLeftTwips / kTwipsPerPixel;
-        QPainterPath path;
-        if (pointsLeft) {
-            path.moveTo(o + QPointF(0, 3.5));
-            path.lineTo(o + QPointF(4, 0));
-            path.lineTo(o + QPointF(4, 7));
-        } else {
-            path.moveTo(o + QPointF(4, 3.5));
-            path.lineTo(o + QPointF(0, 0));
-            path.lineTo(o + QPointF(0, 7));
-        }
-        path.closeSubpath();
-        painter.fillPath(path, Qt::black);
+        if (!picture.isNull())
+            painter.drawPixmap(topLeftTwips / kTwipsPerPixel, picture);
     }
 
     static void drawSegment(QPainter &painter, const diagram::LineSegment &s, int width)
@@ -96,10 +84,11 @@ private:
         drawSegment(painter, r.link, set.linkWidth);
         // Image1 sits on the target's hook and shows the left picture when the target is on the
         // left; every shown triangle points at the box it touches.
-        if (set.link->LeftIndicator() == IndicatorImage)
-            drawIndicator(painter, r.image1, r.image1ShowsLeftPicture);
-        if (set.link->RightIndicator() == IndicatorImage)
-            drawIndicator(painter, r.image2, !r.image1ShowsLeftPicture);
+        const dvRelationship *join = set.link;
+        if (join->LeftIndicator() == IndicatorImage)
+            drawIndicator(painter, r.image1, r.image1ShowsLeftPicture ? join->LeftPicture() : join->RightPicture());
+        if (join->RightIndicator() == IndicatorImage)
+            drawIndicator(painter, r.image2, r.image1ShowsLeftPicture ? join->RightPicture() : join->LeftPicture());
     }
 
     dvDiagramPane *mPane;
@@ -109,6 +98,12 @@ namespace {
 
 constexpr QSizeF kIndicatorSize(60, 105);
 constexpr float kNewBoxWidth = 1755, kNewBoxHeight = 1815;
+
+// A picture's size in twips; a join without pictures yet takes the default triangle's.
+QSizeF pictureSizeOfJoin(const QPixmap &picture)
+{
+    return picture.isNull() ? kIndicatorSize : QSizeF(picture.size()) * kTwipsPerPixel;
+}
 
 QRectF entityRectOfPane(const dvEntity *e)
 {
@@ -120,6 +115,7 @@ QRectF entityRectOfPane(const dvEntity *e)
 dvDiagramPane::dvDiagramPane(QWidget *parent)
     : QWidget(parent), picContain(new dvDiagramCanvas(this)), scbHorz(new QScrollBar(Qt::Horizontal, this)),
       scbVert(new QScrollBar(Qt::Vertical, this)), picCorner(new QWidget(this)),
+      imgDefRight(diagram::indicatorPicture(false)), imgDefLeft(diagram::indicatorPicture(true)),
       imgDragNone(diagram::dropRefusedIcon()), imgDrag(diagram::dropAcceptedIcon())
 {
     mEntityFont = QFont(QStringLiteral("Tahoma"), 8);
@@ -254,7 +250,13 @@ void dvDiagramPane::entityAdded(const QString &key)
         emit ObjectMouseMove(b, s, x, y, entity);
     });
     connect(box, &dvEntityList::StartDragField, box, &dvEntityList::StartDrag);
-    connect(box, &dvEntityList::RelationshipAdd, this, [this](dvRelationship *) { RefreshSQL(); });
+    connect(box, &dvEntityList::RelationshipAdd, this, [this](dvRelationship *join) {
+        if (join) {
+            join->setLeftPicture(imgDefLeft);
+            join->setRightPicture(imgDefRight);
+        }
+        RefreshSQL();
+    });
     connect(box, &dvEntityList::RelationshipChange, this, [this](dvRelationship *join) {
         for (auto &set : mLines)
             if (set->link == join)
@@ -354,8 +356,13 @@ void dvDiagramPane::route(LineSet &set)
         if (!join->TargetItemIndex().isEmpty())
             yt = diagram::rowMiddle(t->GetItemTop(join->TargetItemIndex()), t->GetItemHeight(join->TargetItemIndex()),
                                     static_cast<float>(tr.height()));
-        diagram::JoinRoute route = diagram::routeJoin(sr, tr, ys, yt, kIndicatorSize, kIndicatorSize,
-                                                      join->LeftIndicator(), join->RightIndicator());
+        // Each image takes the size of the picture it shows: Image1 the left picture when the
+        // target lies left of the source, the right one otherwise.
+        const bool targetOnLeft = tr.left() <= sr.left();
+        const QSizeF image1 = pictureSizeOfJoin(targetOnLeft ? join->LeftPicture() : join->RightPicture());
+        const QSizeF image2 = pictureSizeOfJoin(targetOnLeft ? join->RightPicture() : join->LeftPicture());
+        diagram::JoinRoute route = diagram::routeJoin(sr, tr, ys, yt, image1, image2, join->LeftIndicator(),
+                                                      join->RightIndicator());
         if (mSelectedObject == join) {
             // The selection keeps its wider hooks where no indicator is shown.
             route.hook1Width = join->RightIndicator() == 0 ? 3 : 2;
@@ -467,6 +474,7 @@ bool dvDiagramPane::eventFilter(QObject *watched, QEvent *event)
 
 void dvDiagramPane::Clear()
 {
+    const WaitCursor busy;
     if (dvEntities *tables = Entities())
         while (tables->Count() > 0)
             tables->Remove(Variant(1));

@@ -88,6 +88,8 @@ public:
     const LineSet *lineSetOf(const dvRelationship *join) const;
     // The icons a host's control shows while dragged over a box: a drop there is taken or not.
     const QPixmap &dragIcon(bool dropTaken) const { return dropTaken ? imgDrag : imgDragNone; }
+    // The pictures every new join gets for its left and right end.
+    const QPixmap &defaultJoinPicture(bool left) const { return left ? imgDefLeft : imgDefRight; }
 
 signals:
     void ObjectActivate(QObject *Object);
@@ -138,6 +140,8 @@ private:
     QScrollBar *scbHorz;
     QScrollBar *scbVert;
     QWidget *picCorner;
+    const QPixmap imgDefRight;
+    const QPixmap imgDefLeft;
     const QPixmap imgDragNone;
     const QPixmap imgDrag;
     QPointer<dvDelvane> mDelvane;

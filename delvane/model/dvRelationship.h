@@ -5,6 +5,7 @@
 #include "platform/com/Variant.h"
 
 #include <QObject>
+#include <QPixmap>
 
 class dvEntity;
 class dvRelationships;
@@ -20,6 +21,8 @@ class dvRelationship : public QObject
     Q_PROPERTY(Variant TargetItemIndex READ TargetItemIndex WRITE setTargetItemIndex)
     Q_PROPERTY(int LeftIndicator READ LeftIndicator WRITE setLeftIndicator)
     Q_PROPERTY(int RightIndicator READ RightIndicator WRITE setRightIndicator)
+    Q_PROPERTY(QPixmap LeftPicture READ LeftPicture WRITE setLeftPicture)
+    Q_PROPERTY(QPixmap RightPicture READ RightPicture WRITE setRightPicture)
 public:
     dvRelationship(dvRelationships *list, dvEntity *source, dvEntity *target);
 
@@ -37,6 +40,12 @@ public:
     void setLeftIndicator(int v);
     int RightIndicator() const { return m_rightIndicator; }
     void setRightIndicator(int v);
+    // The pictures shown at the left and the right end of the join's line on screen; the line
+    // shows them from its next routing.
+    QPixmap LeftPicture() const { return m_leftPicture; }
+    void setLeftPicture(const QPixmap &picture) { m_leftPicture = picture; }
+    QPixmap RightPicture() const { return m_rightPicture; }
+    void setRightPicture(const QPixmap &picture) { m_rightPicture = picture; }
 
     dvRelationships *Parent() const { return m_list; }
     void detach() { m_list = nullptr; }
@@ -55,4 +64,6 @@ private:
     Variant m_targetItem;
     int m_leftIndicator = 0;
     int m_rightIndicator = 0;
+    QPixmap m_leftPicture;
+    QPixmap m_rightPicture;
 };

@@ -239,10 +239,18 @@ TEST(DiagramPane, RenamingATableRenamesItsGridRows)
     host.addTable("Customers", {"ID"});
     host.tick(orders, 2);
     host.tick(orders, 3);
+    QStringList renames;
+    QObject::connect(host.box(orders), &dvEntityList::CaptionChanged, host.pane,
+                     [&](const QString &from, const QString &to) { renames << from + ">" + to; });
     orders->setCaption("O");
     QApplication::processEvents();
     EXPECT_EQ(host.gridTables(), QStringList({"O", "O"}));
     EXPECT_EQ(host.box(orders)->Caption(), "O");
+    host.box(orders)->setCaption("Ord"); // through the box: the table is renamed too
+    QApplication::processEvents();
+    EXPECT_EQ(orders->Caption(), "Ord");
+    EXPECT_EQ(host.gridTables(), QStringList({"Ord", "Ord"}));
+    EXPECT_EQ(renames, QStringList({"Orders>O", "O>Ord"}));
 }
 
 TEST(DiagramPane, TickingAColumnFillsAGridRowThenTellsTheHost)
@@ -588,4 +596,41 @@ TEST(DiagramPane, AHostsControlDraggedOverABoxShowsTheDragIcons)
     EXPECT_EQ(customers->Relationships()->Item(Variant(1))->TargetItemIndex().toString(), "CustomerID");
     emit ordersBox->ControlDragDrop(customersBox, float(row3.x()), float(row3.y())); // the same again
     EXPECT_EQ(customers->Relationships()->Count(), 1);
+}
+
+TEST(DiagramPane, JoinsGetTheDefaultPicturesAndPlaceEachByItsOwnSize)
+{
+    DiagramHost host;
+    dvEntity *orders = host.addTable("Orders", {"ID", "CustomerID"});
+    dvEntity *customers = host.addTable("Customers", {"ID"}); // right of Orders
+    host.dropRow(customers, 2, orders, 3);
+    dvRelationship *join = customers->Relationships()->Item(Variant(1));
+    EXPECT_EQ(join->LeftPicture().cacheKey(), host.pane->defaultJoinPicture(true).cacheKey());
+    EXPECT_EQ(join->RightPicture().cacheKey(), host.pane->defaultJoinPicture(false).cacheKey());
+    EXPECT_EQ(join->LeftPicture().size(), QSize(4, 7));
+    const diagram::JoinRoute before = host.pane->lineSetOf(join)->route;
+    EXPECT_EQ(before.image2.x(), customers->ControlLeft() - 60);
+
+    // The target lies left of the source: the source-side image shows the right picture and
+    // sits against the source box by that picture's width.
+    QPixmap wide(10, 20);
+    wide.fill(Qt::black);
+    join->setRightPicture(wide);
+    join->setRightIndicator(IndicatorImage); // re-routes
+    const diagram::JoinRoute after = host.pane->lineSetOf(join)->route;
+    EXPECT_EQ(after.image2.x(), customers->ControlLeft() - 150);
+    EXPECT_EQ(after.image2.y(), before.image2.y() + 52.5f - 150);
+    EXPECT_EQ(after.image1, before.image1);
+
+    if (!qEnvironmentVariableIsEmpty("KAVO_SCREENSHOTS")) {
+        join->setRightPicture(host.pane->defaultJoinPicture(false));
+        join->setLeftIndicator(IndicatorImage);
+        dvEntity *products = host.addTable("Products", {"ID", "Name", "Price"}, {"ID"});
+        products->setControlLeft(6500);
+        products->setControlTop(1200);
+        customers->setControlLeft(3300);
+        host.dropRow(orders, 2, products, 2);
+        host.press(host.box(customers), QPoint(60, 8)); // a focused caption bar
+        screenshotIfAsked(host.window, QStringLiteral("diagram-pane-indicators"));
+    }
 }

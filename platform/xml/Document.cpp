@@ -22,7 +22,9 @@ bool Document::parse(const QByteArray &bytes, const char *encoding)
 
 bool Document::loadXml(const QString &text)
 {
-    return parse(text.toUtf8(), "UTF-8");
+    std::shared_ptr<xmlDoc> doc = XmlParser::parseText(text, m_error);
+    m_doc = doc ? std::move(doc) : lib::emptyDoc();
+    return !m_error.failed();
 }
 
 bool Document::load(const QString &path)

@@ -6,6 +6,7 @@
 
 #include <libxml/parserInternals.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace xml {
@@ -49,6 +50,32 @@ struct FreeParserCtxt { void operator()(xmlParserCtxt *p) const { xmlFreeParserC
 
 } // namespace
 
+namespace {
+
+const int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+// The handlers every parse uses, and the result: the tree, or null with the error filled.
+void prepareParserContext(xmlParserCtxt *ctxt)
+{
+    ctxt->sax->serror = onStructuredError;
+    ctxt->sax->internalSubset = onInternalSubset;
+    ctxt->sax->externalSubset = nullptr;
+}
+
+std::shared_ptr<_xmlDoc> parseResult(xmlParserCtxt *ctxt, xmlDoc *raw, ParseError &error)
+{
+    auto doc = raw ? lib::shareDoc(raw) : nullptr;
+    if (!error.failed() && (!doc || !ctxt->wellFormed)) {
+        error.errorCode = ctxt->errNo ? ctxt->errNo : XML_ERR_INTERNAL_ERROR;
+        error.reason = QStringLiteral("The document is not well-formed.");
+    }
+    if (error.failed())
+        return nullptr;
+    return doc;
+}
+
+} // namespace
+
 std::shared_ptr<_xmlDoc> XmlParser::parse(const QByteArray &bytes, const char *encoding, ParseError &error)
 {
     lib::ensureInitialised();
@@ -64,25 +91,63 @@ std::shared_ptr<_xmlDoc> XmlParser::parse(const QByteArray &bytes, const char *e
         error.reason = QStringLiteral("Out of memory.");
         return nullptr;
     }
-    ctxt->sax->serror = onStructuredError;
-    ctxt->sax->internalSubset = onInternalSubset;
-    ctxt->sax->externalSubset = nullptr;
+    prepareParserContext(ctxt.get());
 
     ParseState state{&error};
     ParseState *outer = currentState;
     currentState = &state;
-    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
     xmlDoc *raw = xmlCtxtReadMemory(ctxt.get(), bytes.constData(), static_cast<int>(bytes.size()), nullptr,
-                                    encoding, options);
+                                    encoding, kParseOptions);
     currentState = outer;
+    return parseResult(ctxt.get(), raw, error);
+}
 
-    auto doc = raw ? lib::shareDoc(raw) : nullptr;
-    if (!error.failed() && (!doc || !ctxt->wellFormed)) {
-        error.errorCode = ctxt->errNo ? ctxt->errNo : XML_ERR_INTERNAL_ERROR;
-        error.reason = QStringLiteral("The document is not well-formed.");
-    }
-    if (error.failed())
+// The text goes to the parser in slices converted to UTF-8 one at a time: a large document is
+// never held a second time as bytes, nor copied again by the parser's input buffer.
+std::shared_ptr<_xmlDoc> XmlParser::parseText(const QString &text, ParseError &error)
+{
+    lib::ensureInitialised();
+    error = ParseError();
+    std::unique_ptr<xmlParserCtxt, FreeParserCtxt> ctxt(xmlCreatePushParserCtxt(nullptr, nullptr, nullptr, 0, nullptr));
+    if (!ctxt) {
+        error.errorCode = XML_ERR_NO_MEMORY;
+        error.reason = QStringLiteral("Out of memory.");
         return nullptr;
+    }
+    prepareParserContext(ctxt.get());
+    // The text is Unicode already: an encoding its declaration names does not apply.
+    xmlCtxtUseOptions(ctxt.get(), kParseOptions | XML_PARSE_IGNORE_ENC);
+
+    ParseState state{&error};
+    ParseState *outer = currentState;
+    currentState = &state;
+    constexpr qsizetype kSlice = 64 * 1024;
+    QByteArray bytes;
+    for (qsizetype at = 0; at < text.size() && !error.failed() && !ctxt->disableSAX;) {
+        qsizetype end = std::min(text.size(), at + kSlice);
+        // A surrogate pair stays within one slice.
+        if (end < text.size() && text.at(end - 1).isHighSurrogate())
+            --end;
+        bytes = QStringView(text).sliced(at, end - at).toUtf8();
+        xmlParseChunk(ctxt.get(), bytes.constData(), static_cast<int>(bytes.size()), 0);
+        at = end;
+    }
+    xmlParseChunk(ctxt.get(), nullptr, 0, 1);
+    currentState = outer;
+    xmlDoc *raw = ctxt->myDoc;
+    ctxt->myDoc = nullptr;
+    // Marked as a text read as UTF-8 is: the serialiser writes characters, not references.
+    if (raw) {
+        if (!raw->encoding)
+            raw->encoding = xmlStrdup(reinterpret_cast<const xmlChar *>("UTF-8"));
+        raw->parseFlags = kParseOptions;
+    }
+    std::shared_ptr<_xmlDoc> doc = parseResult(ctxt.get(), raw, error);
+    // Reading in slices sees the end of the text late and names some faults otherwise: a text
+    // that does not parse is read again whole, so that its error is the one the parser gives
+    // for the whole text.
+    if (!doc)
+        return parse(text.toUtf8(), "UTF-8", error);
     return doc;
 }
 

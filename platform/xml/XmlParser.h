@@ -5,6 +5,7 @@
 #include "platform/xml/ParseError.h"
 
 #include <QByteArray>
+#include <QString>
 #include <memory>
 
 struct _xmlDoc;
@@ -17,6 +18,8 @@ public:
     // encoding: a name that overrides any declaration in the bytes, or nullptr to detect it.
     // Returns the tree, or null with error filled.
     static std::shared_ptr<_xmlDoc> parse(const QByteArray &bytes, const char *encoding, ParseError &error);
+    // The same for text, read as Unicode whatever encoding its declaration names.
+    static std::shared_ptr<_xmlDoc> parseText(const QString &text, ParseError &error);
 };
 
 // The reason given when a document carries a document type declaration.

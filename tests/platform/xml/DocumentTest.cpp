@@ -64,6 +64,39 @@ TEST(Document, ParseErrorsKeepTheParsersCodeAndReasonAndLeaveAnEmptyDocument)
     }
 }
 
+// A large text reaches the parser in slices: characters outside the basic plane that straddle a
+// slice's end, markup cut anywhere, and a fault found late still read as in one piece.
+TEST(Document, LargeTextsReadAsOnePiece)
+{
+    const QString wide = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two UTF-16 units
+    const QString start = QStringLiteral("<Body><V>");
+    for (const qsizetype highSurrogateAt : {65534, 65535, 65536, 131071}) {
+        SCOPED_TRACE(highSurrogateAt);
+        const QString first = QString(highSurrogateAt - start.size(), QLatin1Char('x')) + wide + QStringLiteral("\u00e9");
+        QString text = start + first + QStringLiteral("</V>\r\n");
+        QStringList expected{first};
+        while (text.size() < 300000) {
+            const QString value = wide + QString::number(expected.size()) + QStringLiteral("\u00e9") + wide;
+            text += QStringLiteral("<V a=\"") + wide + QStringLiteral("\">") + value + QStringLiteral("</V>\r\n");
+            expected << value;
+        }
+        ASSERT_TRUE(text.at(highSurrogateAt).isHighSurrogate());
+        Document doc;
+        ASSERT_TRUE(doc.loadXml(text + QStringLiteral("</Body>"))) << doc.parseError().reason.toStdString();
+        const auto values = doc.selectNodes("/Body/V");
+        ASSERT_EQ(values.size(), expected.size());
+        for (qsizetype i = 0; i < values.size(); ++i)
+            ASSERT_EQ(values[i].text(), expected[i]);
+        EXPECT_EQ(values.last().toXml(),
+                  QStringLiteral("<V a=\"") + wide + QStringLiteral("\">") + expected.last() + QStringLiteral("</V>"));
+
+        Document unclosed;
+        EXPECT_FALSE(unclosed.loadXml(text));
+        EXPECT_EQ(unclosed.parseError().errorCode, 77);
+        EXPECT_TRUE(unclosed.isEmpty());
+    }
+}
+
 TEST(Document, RefusesDocumentTypeDeclarationsSoNoEntityIsExpandedOrFetched)
 {
     QTemporaryDir dir;

@@ -162,6 +162,8 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
         m_parsedTableDocument = xml::Document();
         m_compiledTemplates.clear();
         m_tableElements.clear();
+        m_tableDocumentKey.clear();
+        m_tableDocumentText.clear();
         const QString q = SQLQuote(ProjectName);
 
         if (const std::optional<QString> selected = selectedDeploymentFolder())

@@ -125,7 +125,7 @@ private:
     {
         QString connection; // as encoded in the document
         QString qualifiedName;
-        QString xml;
+        xml::Node element;  // in the parsed project document, written out when a file needs it
     };
     bool m_documentParsed = false;
     xml::Document m_parsedDocument;
@@ -138,4 +138,7 @@ private:
     bool m_documentIndexed = false;
     QString m_propertyBlock;
     QHash<QString, QList<TableElement>> m_tableElements; // by object name
+    // The last table document made: the templates of one object ask for it one after another.
+    QString m_tableDocumentKey;
+    QString m_tableDocumentText;
 };

@@ -307,6 +307,8 @@ void Generator::indexProjectDocument()
 {
     m_documentIndexed = true;
     m_tableElements.clear();
+    m_tableDocumentKey.clear();
+    m_tableDocumentText.clear();
     const qsizetype start = m_projectDocument.indexOf(QLatin1String("<Property>"));
     const qsizetype end = start < 0 ? -1 : m_projectDocument.indexOf(QLatin1String("</Property>"), start);
     m_propertyBlock = end < 0 ? QString() : m_projectDocument.mid(start, end + 11 - start);
@@ -320,7 +322,7 @@ void Generator::indexProjectDocument()
             continue;
         m_tableElements[first.text()].append(
             TableElement{table.selectSingleNode(QStringLiteral("ConnectionName")).text(),
-                         table.selectSingleNode(QStringLiteral("QualifiedTableName")).text(), table.toXml()});
+                         table.selectSingleNode(QStringLiteral("QualifiedTableName")).text(), table});
     }
 }
 
@@ -330,6 +332,9 @@ QString Generator::tableDocument(const QString &storedTableName, const QString &
         indexProjectDocument();
     if (m_propertyBlock.isEmpty() && m_tableElements.isEmpty())
         throw ComError::standard(vbErr::ObjectVariableNotSet, QStringLiteral("Generator"));
+    const QString key = storedTableName + QChar(0) + connection;
+    if (key == m_tableDocumentKey)
+        return m_tableDocumentText;
     QString out = QStringLiteral("<Body>") + m_propertyBlock;
     const QString encodedConnection = EncodeParameterValue(connection);
     const QString encodedName = EncodeParameterValue(storedTableName);
@@ -337,7 +342,10 @@ QString Generator::tableDocument(const QString &storedTableName, const QString &
     for (const TableElement &element : m_tableElements.value(EncodeParameterValue(GetObjectName(storedTableName)))) {
         if (connection.isEmpty()
             || (element.connection == encodedConnection && element.qualifiedName == encodedName))
-            out += element.xml;
+            out += element.element.toXml();
     }
-    return out + QStringLiteral("</Body>");
+    out += QStringLiteral("</Body>");
+    m_tableDocumentKey = key;
+    m_tableDocumentText = out;
+    return out;
 }

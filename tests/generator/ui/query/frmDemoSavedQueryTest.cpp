@@ -118,6 +118,8 @@ TEST_F(SavedQueryFixture, TheNameDialogRefusesEachBadNameWithItsMessage)
     dialog.ConnectionName = "Sample";
     EXPECT_EQ(dialog.windowTitle(), "Add a new Query.....");
     EXPECT_EQ(dialog.txtQueryName->maxLength(), 75);
+    dialog.show();
+    screenshotIfAsked(dialog, QStringLiteral("query-name-dialog"));
     for (const char *name : {"Two Words", "Existing"}) {
         dialog.txtQueryName->setText(name);
         dialog.btnOK->click();

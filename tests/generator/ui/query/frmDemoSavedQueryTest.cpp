@@ -22,7 +22,7 @@ const QString savedQueryJoin = QStringLiteral(
     "SELECT Customers.CompanyName, Orders.OrderDate FROM Customers INNER JOIN Orders ON Customers.CustomerID = "
     "Orders.CustomerID");
 
-dvSQLPane *sqlPaneOf(frmDemo *child)
+dvSQLPane *savedQuerySqlPane(frmDemo *child)
 {
     return qobject_cast<dvSQLPane *>(child->pane(2));
 }
@@ -37,7 +37,7 @@ struct SavedQueryDesign
     bool operator==(const SavedQueryDesign &) const = default;
 };
 
-SavedQueryDesign designOf(frmDemo *child)
+SavedQueryDesign savedQueryDesignOf(frmDemo *child)
 {
     SavedQueryDesign design;
     dvDelvane *designer = child->designer();
@@ -55,7 +55,7 @@ SavedQueryDesign designOf(frmDemo *child)
             row.removeLast();
         design.cells << row.join(QLatin1Char('|'));
     }
-    design.sql = sqlPaneOf(child)->SQLStatement();
+    design.sql = savedQuerySqlPane(child)->SQLStatement();
     return design;
 }
 
@@ -138,8 +138,8 @@ TEST_F(SavedQueryFixture, SavingANewQueryAsksItsNameOnceAndStoresItsColumns)
 {
     frmDemo *child = open();
     ASSERT_NE(child, nullptr);
-    ASSERT_NE(sqlPaneOf(child), nullptr);
-    sqlPaneOf(child)->ParseSQLStatement(savedQueryJoin);
+    ASSERT_NE(savedQuerySqlPane(child), nullptr);
+    savedQuerySqlPane(child)->ParseSQLStatement(savedQueryJoin);
     EXPECT_TRUE(child->changed());
 
     ScriptedModal dialogs(typeNames({"Two Words", "CustomerOrders"}));
@@ -159,7 +159,7 @@ TEST_F(SavedQueryFixture, SavingANewQueryAsksItsNameOnceAndStoresItsColumns)
               "CustomerOrders");
 
     // The second save keeps the name and asks nothing.
-    sqlPaneOf(child)->ParseSQLStatement("SELECT Customers.CompanyName FROM Customers");
+    savedQuerySqlPane(child)->ParseSQLStatement("SELECT Customers.CompanyName FROM Customers");
     ASSERT_TRUE(child->ProcessSave());
     EXPECT_EQ(nameDialogs, 1);
     EXPECT_EQ(repositoryColumn("SELECT ColumnName FROM tblColumn" + object), (QStringList{"CompanyName"}));
@@ -169,9 +169,9 @@ TEST_F(SavedQueryFixture, AReopenedQueryShowsTheSameDiagramGridAndSql)
 {
     frmDemo *child = open();
     ASSERT_NE(child, nullptr);
-    sqlPaneOf(child)->ParseSQLStatement(savedQueryJoin);
+    savedQuerySqlPane(child)->ParseSQLStatement(savedQueryJoin);
     child->setSQLSyntax(0);
-    const SavedQueryDesign saved = designOf(child);
+    const SavedQueryDesign saved = savedQueryDesignOf(child);
     ASSERT_EQ(saved.tables.size(), 2);
     ASSERT_EQ(saved.joins, 1);
     ScriptedModal dialogs(typeNames({"Reopened"}));
@@ -185,7 +185,7 @@ TEST_F(SavedQueryFixture, AReopenedQueryShowsTheSameDiagramGridAndSql)
     EXPECT_EQ(again->FileName(), "Reopened");
     EXPECT_FALSE(again->changed());
     EXPECT_EQ(frame->children().size(), 1);
-    const SavedQueryDesign reopened = designOf(again);
+    const SavedQueryDesign reopened = savedQueryDesignOf(again);
     EXPECT_EQ(reopened.tables, saved.tables);
     EXPECT_EQ(reopened.joins, saved.joins);
     EXPECT_EQ(reopened.cells, saved.cells);
@@ -218,7 +218,7 @@ TEST_F(SavedQueryFixture, TheTemporaryFileIsPrivateAndAlwaysRemoved)
 {
     frmDemo *child = open();
     ASSERT_NE(child, nullptr);
-    sqlPaneOf(child)->ParseSQLStatement(savedQueryJoin);
+    savedQuerySqlPane(child)->ParseSQLStatement(savedQueryJoin);
     QStringList paths;
     QList<QFile::Permissions> filePermissions, folderPermissions;
     auto watch = [&](dvDelvane *designer) {
@@ -277,12 +277,12 @@ TEST_F(SavedQueryFixture, CheckingAQueryNeverChangesTheData)
         return rows.field(0).toLong();
     };
     // An action statement typed into the SQL pane is prepared, not run.
-    sqlPaneOf(child)->textBox()->setPlainText("UPDATE Customers SET CompanyName = 'Changed'");
+    savedQuerySqlPane(child)->textBox()->setPlainText("UPDATE Customers SET CompanyName = 'Changed'");
     EXPECT_TRUE(child->CheckQuery()) << messages.lastPrompt().toStdString();
     EXPECT_EQ(count(), 0);
 
     // A statement the provider rejects is reported with the check's title; the result is false.
-    sqlPaneOf(child)->textBox()->setPlainText("SELECT NoSuchColumn FROM Customers");
+    savedQuerySqlPane(child)->textBox()->setPlainText("SELECT NoSuchColumn FROM Customers");
     EXPECT_FALSE(child->CheckQuery());
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages().first().title, "Error in query....");
@@ -308,7 +308,7 @@ TEST_F(SavedQueryFixture, SavesAreRefusedForDuplicateColumnsAndMultipleSelects)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql.toStdString());
         messages.clear();
-        sqlPaneOf(child)->ParseSQLStatement(c.sql);
+        savedQuerySqlPane(child)->ParseSQLStatement(c.sql);
         EXPECT_FALSE(child->ProcessSave());
         ASSERT_EQ(messages.messages().size(), 1);
         EXPECT_EQ(messages.messages().first().prompt, c.message);
@@ -324,7 +324,7 @@ TEST_F(SavedQueryFixture, YesAtTheClosePromptThenCancellingTheNameKeepsTheWindow
 {
     frmDemo *child = open();
     ASSERT_NE(child, nullptr);
-    sqlPaneOf(child)->ParseSQLStatement(savedQueryJoin);
+    savedQuerySqlPane(child)->ParseSQLStatement(savedQueryJoin);
     ScriptedModal dialogs(typeNames({""}));
     messages.answer(vb::Yes);
     frame->area()->closeAllSubWindows();
@@ -333,7 +333,7 @@ TEST_F(SavedQueryFixture, YesAtTheClosePromptThenCancellingTheNameKeepsTheWindow
     ASSERT_EQ(frame->children().size(), 1);
     EXPECT_TRUE(child->changed());
     EXPECT_FALSE(child->unloaded());
-    EXPECT_EQ(sqlPaneOf(child)->SQLStatement().isEmpty(), false);
+    EXPECT_EQ(savedQuerySqlPane(child)->SQLStatement().isEmpty(), false);
     EXPECT_EQ(repositoryValue("SELECT COUNT(*) FROM tblTable WHERE TableType = 'QUERY'"), "0");
 
     // A save that fails at Yes is reported and keeps the window.
@@ -366,12 +366,12 @@ TEST_F(SavedQueryFixture, AQueryOfThreeJoinedTablesShowsDiagramGridAndSql)
     QWidget *window = frame->area()->subWindowList().first();
     frame->resize(1100, 760);
     window->showMaximized();
-    sqlPaneOf(child)->ParseSQLStatement(
+    savedQuerySqlPane(child)->ParseSQLStatement(
         "SELECT Customers.CompanyName, Orders.OrderDate, [Order Details].Quantity FROM (Customers INNER JOIN Orders "
         "ON Customers.CustomerID = Orders.CustomerID) INNER JOIN [Order Details] ON Orders.OrderID = [Order "
         "Details].OrderID");
     QApplication::processEvents();
-    const SavedQueryDesign design = designOf(child);
+    const SavedQueryDesign design = savedQueryDesignOf(child);
     EXPECT_EQ(design.tables.size(), 3);
     EXPECT_EQ(design.joins, 2);
     EXPECT_TRUE(design.sql.contains("Customers.CustomerID = Orders.CustomerID")) << design.sql.toStdString();

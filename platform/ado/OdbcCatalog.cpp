@@ -5,6 +5,8 @@
 #include "platform/ado/OdbcRowSource.h"
 #include "platform/ado/OdbcSession.h"
 
+#include <vector>
+
 namespace ado {
 
 namespace {
@@ -56,6 +58,23 @@ CatalogResult catalogRows(const OdbcSession &session, const std::function<SQLRET
         result.columns << c.name;
     readCatalogRows(*source, [&](QList<Variant> &row) { result.rows.append(std::move(row)); });
     return result;
+}
+
+CatalogResult catalogQuery(const OdbcSession &session, const QString &sql, const QStringList &arguments)
+{
+    std::vector<SQLLEN> lengths(size_t(arguments.size()));
+    return catalogRows(session, [&](SQLHSTMT statement) {
+        for (qsizetype i = 0; i < arguments.size(); ++i) {
+            lengths[size_t(i)] = SQLLEN(arguments[i].size() * qsizetype(sizeof(SQLWCHAR)));
+            const SQLRETURN rc = SQLBindParameter(statement, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_WCHAR,
+                                                  SQL_WVARCHAR, SQLULEN(qMax<qsizetype>(arguments[i].size(), 1)), 0,
+                                                  const_cast<SQLWCHAR *>(odbcText(arguments[i])), lengths[size_t(i)],
+                                                  &lengths[size_t(i)]);
+            if (!SQL_SUCCEEDED(rc))
+                return rc;
+        }
+        return SQLExecDirectW(statement, const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS);
+    });
 }
 
 } // namespace ado

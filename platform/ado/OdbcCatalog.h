@@ -35,4 +35,8 @@ CatalogResult catalogRows(const OdbcSession &session, const std::function<SQLRET
 void forEachCatalogRow(const OdbcSession &session, const std::function<SQLRETURN(SQLHSTMT)> &call,
                        const std::function<void(const CatalogResult &header, const QList<Variant> &row)> &onRow);
 
+// Runs a query of the database's own catalog with `arguments` bound as texts to its markers
+// (names from the database never enter the query's text).
+CatalogResult catalogQuery(const OdbcSession &session, const QString &sql, const QStringList &arguments);
+
 } // namespace ado

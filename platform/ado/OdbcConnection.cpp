@@ -32,6 +32,17 @@ QString driverString(ConnectionString parts, QString userId, QString password)
     return parts.toString();
 }
 
+// What a command that returns no record set leaves.
+class NoRows : public RowSource
+{
+public:
+    const QList<ColumnInfo> &columns() const override { return m_none; }
+    bool fetch(ValueStore &) override { return false; }
+
+private:
+    QList<ColumnInfo> m_none;
+};
+
 } // namespace
 
 OdbcConnection::OdbcConnection(const ConnectionString &parts, const QString &userId, const QString &password,
@@ -79,16 +90,42 @@ QString OdbcConnection::callText(const QString &procedure, const QList<Parameter
 
 std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeEnum type, QList<Parameter> &parameters)
 {
+    const QString sql = type == adCmdStoredProc ? callText(text, parameters) : text;
+    if (!parameters.isEmpty() && m_session->isMysqlFamily())
+        if (const std::optional<QString> select = functionCallAsSelect(sql))
+            return runFunction(*select, parameters);
     OdbcHandle statement = m_session->newStatement();
     auto bound = std::make_unique<OdbcParameters>();
     bound->bind(statement, parameters, m_session->writesNarrowOutputs());
-    const QString sql = type == adCmdStoredProc ? callText(text, parameters) : text;
     const SQLRETURN rc = SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS);
     if (rc != SQL_NO_DATA)
         statement.check(rc);
     const bool counts = type != adCmdStoredProc && changesRows(sql);
     return std::make_unique<OdbcRowSource>(m_session, std::move(statement), std::move(bound),
                                            parameters.isEmpty() ? nullptr : &parameters, counts);
+}
+
+std::unique_ptr<RowSource> OdbcConnection::runFunction(const QString &select, QList<Parameter> &parameters)
+{
+    // The first marker of the call was the return value's; the others bind as they stand.
+    QList<Parameter> arguments = parameters.mid(1);
+    OdbcHandle statement = m_session->newStatement();
+    auto bound = std::make_unique<OdbcParameters>();
+    bound->bind(statement, arguments, m_session->writesNarrowOutputs());
+    statement.check(SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(select)), SQL_NTS));
+    Variant value = Variant::null();
+    {
+        OdbcRowSource rows(m_session, std::move(statement), std::move(bound), &arguments, false);
+        ValueStore values;
+        if (!rows.columns().isEmpty() && rows.fetch(values))
+            value = values.value(0);
+        while (rows.fetch(values)) {
+        }
+    }
+    parameters[0].setValue(value);
+    for (qsizetype i = 0; i < arguments.size(); ++i)
+        parameters[i + 1].setValue(arguments[i].value());
+    return std::make_unique<NoRows>();
 }
 
 std::optional<QList<ColumnInfo>> OdbcConnection::describe(const QString &text)

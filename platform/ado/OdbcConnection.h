@@ -34,6 +34,9 @@ public:
 
 private:
     QString callText(const QString &procedure, const QList<Parameter> &parameters) const;
+    // Runs a function by selecting its value, which becomes the first parameter's (the return
+    // value's) value: for a database that has no call with a return value.
+    std::unique_ptr<RowSource> runFunction(const QString &select, QList<Parameter> &parameters);
     void endTransaction(bool commit);
 
     std::shared_ptr<OdbcSession> m_session;

@@ -52,7 +52,7 @@ OdbcRowSource::OdbcRowSource(std::shared_ptr<OdbcSession> session, OdbcHandle st
     for (;;) {
         SQLSMALLINT count = 0;
         m_statement.check(SQLNumResultCols(st, &count));
-        if (count > 0)
+        if (count > 0 && !isOutputsResult(count))
             break;
         SQLLEN changed = -1;
         if (countsRows && SQL_SUCCEEDED(SQLRowCount(st, &changed)) && changed >= 0)
@@ -67,6 +67,23 @@ OdbcRowSource::OdbcRowSource(std::shared_ptr<OdbcSession> session, OdbcHandle st
         m_statement.check(more);
     }
     describe();
+}
+
+bool OdbcRowSource::isOutputsResult(int count) const
+{
+    if (!m_outputs || !m_parameters || !m_session || !m_session->isMysqlFamily())
+        return false;
+    QStringList outputs;
+    for (const Parameter &p : *m_outputs)
+        if (p.direction() == adParamOutput || p.direction() == adParamInputOutput)
+            outputs << p.name();
+    if (outputs.isEmpty() || outputs.size() != count)
+        return false;
+    SQLHSTMT st = m_statement.get();
+    for (int i = 1; i <= count; ++i)
+        if (textAttribute(st, i, SQL_DESC_NAME).compare(outputs[i - 1], Qt::CaseInsensitive) != 0)
+            return false;
+    return true;
 }
 
 OdbcRowSource::OdbcRowSource(std::shared_ptr<OdbcSession> session, OdbcHandle statement)

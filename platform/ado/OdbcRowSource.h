@@ -33,6 +33,10 @@ public:
 private:
     OdbcRowSource(std::shared_ptr<OdbcSession> session, OdbcHandle statement);
     void describe();
+    // Whether the current result (of `count` columns) is the one MariaDB and MySQL add after a
+    // procedure's own results to hand back its output parameters: its columns are the output
+    // parameters, by name and in order. Their values reach the parameters without it.
+    bool isOutputsResult(int count) const;
     void readCell(ValueStore &out, int column);
     void finish();
 

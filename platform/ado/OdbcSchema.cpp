@@ -8,6 +8,7 @@
 #include "platform/ado/OdbcCatalog.h"
 #include "platform/ado/OdbcCatalogQueries.h"
 #include "platform/ado/OdbcRowSource.h"
+#include "platform/ado/OdbcServerCatalog.h"
 #include "platform/ado/OdbcSession.h"
 #include "platform/ado/OdbcTypes.h"
 #include "platform/ado/SchemaTable.h"
@@ -180,6 +181,9 @@ void addColumns(OdbcSession &session, SchemaTable &out)
     const Argument sch = pattern(session, out.restriction(1)), table = pattern(session, out.restriction(2)),
                    column = pattern(session, out.restriction(3));
     QHash<QString, QStringList> madeBySource;
+    // Asked before the catalog's rows are read: a driver may serve one statement at a time.
+    const QSet<QString> computed = computedColumns(
+        session, out.restriction(1).isEmpty() && session.isMysqlFamily() ? cat.value : out.restriction(1));
     auto append = [&](int driverAutoIncrement, const QList<Variant> &r) {
         const QString tableName = at(r, 2).toString();
         if (!out.restriction(2).isEmpty() && tableName != out.restriction(2))
@@ -202,10 +206,13 @@ void addColumns(OdbcSession &session, SchemaTable &out)
                 found = madeBySource.insert(key, autoIncrementColumns(session, at(r, 1).toString(), tableName));
             autoIncrement = found->contains(name);
         }
+        // The owner of the table: its schema, or its catalog where catalogs own the tables.
+        const QString owner = at(r, 1).toString().isEmpty() ? at(r, 0).toString() : at(r, 1).toString();
+        const bool isComputed = computed.contains(owner + QLatin1Char('\n') + tableName + QLatin1Char('\n') + name);
         // A column the data source fills itself is never left empty, whatever the driver says
         // (MariaDB reports its auto-increment key as nullable).
         const bool nullable = !autoIncrement && (at(r, 10).isNull() || at(r, 10).toLong() != SQL_NO_NULLS);
-        int flags = autoIncrement ? 0 : adFldUpdatable;
+        int flags = autoIncrement || isComputed ? 0 : adFldUpdatable;
         if (t.isFixed)
             flags |= adFldFixed;
         if (t.isLong)
@@ -227,6 +234,7 @@ void addColumns(OdbcSession &session, SchemaTable &out)
         if (isDateType(t.type))
             out.set(row, "DATETIME_PRECISION", at(r, 8)); // Null where the driver does not say
         out.set(row, "DESCRIPTION", at(r, 11));
+        out.set(row, "IS_COMPUTED", isComputed);
         out.append(std::move(row));
     };
     // Where the driver tells which columns it fills itself, the rows are taken as they are read (a
@@ -491,15 +499,21 @@ void addProcedures(const OdbcSession &session, SchemaTable &out)
     const auto result = catalogRows(session, [&](SQLHSTMT st) {
         return SQLProceduresW(st, cat.get(), cat.length(), sch.get(), sch.length(), name.get(), name.length());
     });
+    const RoutineKinds kinds = routineKinds(session, out.restriction(1), out.restriction(2));
     for (const auto &r : result.rows) {
-        if (isSystemSchema(at(r, 1)))
+        const QString key = RoutineKinds::key(at(r, 1).toString(), at(r, 2).toString());
+        if (isSystemSchema(at(r, 1)) || kinds.uncallable.contains(key))
             continue;
+        // ODBC counts procedure types from 0, OLE DB from 1; where the driver calls every
+        // routine a function, the database's catalog tells the procedures.
+        int type = at(r, 7).isNull() ? 1 : int(at(r, 7).toLong()) + 1;
+        if (kinds.procedures.contains(key))
+            type = 2;
         auto row = out.newRow();
         out.set(row, "PROCEDURE_CATALOG", at(r, 0));
         out.set(row, "PROCEDURE_SCHEMA", at(r, 1));
         out.set(row, "PROCEDURE_NAME", at(r, 2));
-        // ODBC counts procedure types from 0, OLE DB from 1.
-        out.set(row, "PROCEDURE_TYPE", at(r, 7).isNull() ? 1 : int(at(r, 7).toLong()) + 1);
+        out.set(row, "PROCEDURE_TYPE", type);
         out.set(row, "DESCRIPTION", at(r, 6));
         out.append(std::move(row));
     }
@@ -536,10 +550,11 @@ auto procedureColumnRow(SchemaTable &out, const QList<Variant> &r)
 void addProcedureParameters(const OdbcSession &session, SchemaTable &out)
 {
     const auto result = procedureColumnRows(session, out);
+    const RoutineKinds kinds = routineKinds(session, out.restriction(1), out.restriction(2));
     QHash<QString, QSet<QString>> namesOf; // per procedure, lower-case
     QHash<QString, int> ordinalOf;
     for (const auto &r : result.rows) {
-        if (isSystemSchema(at(r, 1)))
+        if (isSystemSchema(at(r, 1)) || kinds.uncallable.contains(RoutineKinds::key(at(r, 1).toString(), at(r, 2).toString())))
             continue;
         int direction = 0;
         switch (at(r, 4).toLong()) {

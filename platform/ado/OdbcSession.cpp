@@ -65,6 +65,18 @@ bool OdbcSession::writesNarrowOutputs() const
     return info(SQL_DRIVER_NAME).contains(QLatin1String("maodbc"), Qt::CaseInsensitive);
 }
 
+bool OdbcSession::isPostgres() const
+{
+    return info(SQL_DBMS_NAME).contains(QLatin1String("postgres"), Qt::CaseInsensitive);
+}
+
+bool OdbcSession::isMysqlFamily() const
+{
+    const QString dbms = info(SQL_DBMS_NAME);
+    return dbms.contains(QLatin1String("mariadb"), Qt::CaseInsensitive)
+        || dbms.contains(QLatin1String("mysql"), Qt::CaseInsensitive);
+}
+
 QStringList OdbcSession::primaryKey(const QString &catalog, const QString &schema, const QString &table) const
 {
     QStringList columns;

@@ -35,6 +35,11 @@ public:
     // Whether the driver writes the values of output parameters as narrow text whatever the
     // bound buffer's type (MariaDB's driver: an INT 7 arrives as the character "7").
     bool writesNarrowOutputs() const;
+    // The database the connection reaches, by the name it reports.
+    bool isPostgres() const;
+    // MariaDB or MySQL: a function is called by selecting it (there is no call with a return
+    // value), and a procedure's output parameters come back as a result of their own.
+    bool isMysqlFamily() const;
     // The primary-key columns of a table in key order (empty when none or not reported).
     QStringList primaryKey(const QString &catalog, const QString &schema, const QString &table) const;
 

@@ -48,7 +48,10 @@ const std::vector<RowsetSpec> &specs()
           {"NUMERIC_PRECISION", ui2}, {"NUMERIC_SCALE", i2}, {"DATETIME_PRECISION", ui4},
           {"CHARACTER_SET_CATALOG", text}, {"CHARACTER_SET_SCHEMA", text}, {"CHARACTER_SET_NAME", text},
           {"COLLATION_CATALOG", text}, {"COLLATION_SCHEMA", text}, {"COLLATION_NAME", text},
-          {"DOMAIN_CATALOG", text}, {"DOMAIN_SCHEMA", text}, {"DOMAIN_NAME", text}, {"DESCRIPTION", text}},
+          {"DOMAIN_CATALOG", text}, {"DOMAIN_SCHEMA", text}, {"DOMAIN_NAME", text}, {"DESCRIPTION", text},
+          // A column of our providers' own: True for a column the database computes from others
+          // (a generated column), which is never written.
+          {"IS_COMPUTED", yesNo}},
          {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "COLUMN_NAME"}},
         {adSchemaIndexes,
          {{"TABLE_CATALOG", text}, {"TABLE_SCHEMA", text}, {"TABLE_NAME", text}, {"INDEX_CATALOG", text},

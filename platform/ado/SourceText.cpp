@@ -3,6 +3,8 @@
 
 #include "platform/ado/ProviderConnection.h"
 
+#include <QRegularExpression>
+
 namespace ado {
 
 QStringList tableNameParts(const QString &text)
@@ -89,6 +91,19 @@ QString tableStatement(const QString &name, const ProviderConnection &provider)
     for (const QString &part : tableNameParts(name))
         quoted << provider.quoteIdentifier(part);
     return QStringLiteral("SELECT * FROM ") + quoted.join(QLatin1Char('.'));
+}
+
+std::optional<QString> functionCallAsSelect(const QString &sql)
+{
+    // { ? = call name(arguments) }, blanks allowed between the parts.
+    static const QRegularExpression escape(QStringLiteral("^\\{\\s*\\?\\s*=\\s*call\\s+(.+)\\}$"),
+                                           QRegularExpression::CaseInsensitiveOption
+                                               | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = escape.match(sql.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QString call = match.captured(1).trimmed();
+    return QStringLiteral("SELECT ") + call + (call.endsWith(QLatin1Char(')')) ? QString() : QStringLiteral("()"));
 }
 
 } // namespace ado

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace ado {
 
 class ProviderConnection;
@@ -17,6 +19,9 @@ bool isBareTableName(const QString &text);
 QString firstKeyword(const QString &sql);
 // Whether a statement is one whose result is the count of rows it changed.
 bool changesRows(const QString &sql);
+// The ODBC call escape of a function, "{? = call name(arguments)}", as the statement that
+// selects the function's value, "SELECT name(arguments)"; nullopt for any other text.
+std::optional<QString> functionCallAsSelect(const QString &sql);
 // "SELECT * FROM " and the name quoted by the provider.
 QString tableStatement(const QString &name, const ProviderConnection &provider);
 

@@ -164,8 +164,12 @@ void addColumns(SqliteSession &session, SchemaTable &out)
         int ordinal = 0;
         query(session, "SELECT name, type, \"notnull\", dflt_value, hidden FROM pragma_table_xinfo(?1)", {t.name},
               [&](sqlite3_stmt *st) {
-                  if (sqlite3_column_int(st, 4) == 1) // hidden columns of virtual tables
+                  // table_xinfo's hidden: 1 for the hidden columns of virtual tables, 2 and 3
+                  // for generated columns (virtual and stored), which the database computes.
+                  const int hidden = sqlite3_column_int(st, 4);
+                  if (hidden == 1)
                       return;
+                  const bool computed = hidden == 2 || hidden == 3;
                   ++ordinal;
                   const QString name = text(st, 0);
                   const SqliteType type = sqliteTypeOf(text(st, 1));
@@ -179,7 +183,8 @@ void addColumns(SqliteSession &session, SchemaTable &out)
                   out.set(row, "COLUMN_DEFAULT", textOrNull(st, 3));
                   // The rowid key is the one column that is fixed and nothing else: not written by
                   // callers, never null, which is how readers recognise an auto-increment column.
-                  out.set(row, "COLUMN_FLAGS", columnFlags(type, notNull, isTable && !isRowid));
+                  out.set(row, "COLUMN_FLAGS", columnFlags(type, notNull, isTable && !isRowid && !computed));
+                  out.set(row, "IS_COMPUTED", computed);
                   out.set(row, "IS_NULLABLE", !notNull);
                   out.set(row, "DATA_TYPE", int(type.type));
                   if (isCharacterType(type.type)) {

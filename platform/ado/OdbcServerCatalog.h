@@ -1,0 +1,33 @@
+// What a database's own catalog tells beyond the ODBC catalog functions: which routines can
+// be called (the functions list every routine alike) and which columns the database computes
+// (the columns list reports a generated column as an ordinary one).
+#pragma once
+
+#include <QSet>
+#include <QString>
+
+namespace ado {
+
+class OdbcSession;
+
+struct RoutineKinds
+{
+    // Routines that cannot be called with values: every routine of the name is a trigger or
+    // event-trigger function, an aggregate, a window function or a handler of the server's own.
+    QSet<QString> uncallable;
+    // Routines that are procedures (called on their own), not functions (used in an expression).
+    QSet<QString> procedures;
+
+    static QString key(const QString &schema, const QString &name) { return schema + QLatin1Char('\n') + name; }
+};
+
+// The kinds of the routines of `schema` named `name` (empty: any), asked of PostgreSQL's
+// catalog; nothing is known on other databases or when the catalog cannot be read.
+RoutineKinds routineKinds(const OdbcSession &session, const QString &schema, const QString &name);
+
+// The generated columns of the tables of `schema` (on MariaDB and MySQL: the database; empty:
+// every schema but the system's own), as "schema\ntable\ncolumn"; empty where the database does
+// not say (or has none).
+QSet<QString> computedColumns(const OdbcSession &session, const QString &schema);
+
+} // namespace ado

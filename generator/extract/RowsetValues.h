@@ -22,4 +22,12 @@ inline QString text(const ado::Recordset &rows, const QString &name) { return te
 inline qint32 leadingNumber(const ado::Recordset &rows, const QString &name) { return leadingNumber(rows.field(name)); }
 inline bool flag(const ado::Recordset &rows, const QString &name) { return flag(rows.field(name)); }
 
+// Whether the current column row of a columns rowset is one the database computes from
+// others (a generated column); false where the provider does not say.
+inline bool computedColumn(const ado::Recordset &columns)
+{
+    const QString name = QStringLiteral("IS_COMPUTED");
+    return columns.fields().contains(name) && flag(columns.field(name));
+}
+
 } // namespace rowset

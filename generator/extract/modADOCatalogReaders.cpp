@@ -161,7 +161,7 @@ void FixFieldDefinitions(ado::Connection &connection, const QString &projectName
             static const QStringList autoIncrementTypes = {QStringLiteral("3"), QStringLiteral("2"),
                                                            QStringLiteral("131"), QStringLiteral("17"),
                                                            QStringLiteral("20")};
-            if (autoIncrementTypes.contains(dataType) && flags == QLatin1String("16"))
+            if ((autoIncrementTypes.contains(dataType) && flags == QLatin1String("16")) || rowset::computedColumn(columns))
                 staged.setField(QStringLiteral("AutoIncrement"), true);
             staged.update();
             staged.close();

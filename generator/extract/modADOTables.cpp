@@ -102,6 +102,10 @@ void ProcessColumnOS(CatalogRowsets &catalog, const QString &projectName, const 
                 name = DecodeDecimalNumeric(connection, tableName, columnName);
             if (rowset::text(flags) == QLatin1String("16") && isAutoIncrementType(name))
                 autoIncrement = true;
+            // The database fills a computed column as it fills an auto-increment one: the
+            // generated code shows its value and never writes it.
+            if (rowset::computedColumn(columns))
+                autoIncrement = true;
 
             staging.add({{"ProjectName", projectName},
                          {"Connection", connectionName},

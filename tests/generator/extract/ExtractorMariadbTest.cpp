@@ -68,9 +68,9 @@ TEST_F(ExtractorMariadb, ExtractsTheWholeConnectionWithNamedTypesAndOnlyItsOwnDa
                    " AND ColumnName IN ('placed', 'placed0', 'at_time', 'on_day', 'small', 'big') ORDER BY ColumnName"),
               QStringList({"at_time|datetime", "big|numeric", "on_day|datetime", "placed|datetime",
                            "placed0|datetime", "small|smallint"}));
-    // The auto-increment keys are recognised (also through the view), so the generated pages
-    // never write them.
-    EXPECT_EQ(rows("SELECT TableName, ColumnName FROM tblColumn WHERE [AutoIncrement] = True ORDER BY TableName"),
-              QStringList({"customers|customer_id", "order_notes|order_id", "orders|order_id"}));
+    // The auto-increment keys are recognised (also through the view), and the generated column is
+    // filled by the database too, so the generated pages never write them.
+    EXPECT_EQ(rows("SELECT TableName, ColumnName FROM tblColumn WHERE [AutoIncrement] = True ORDER BY TableName, Sequence"),
+              QStringList({"customers|customer_id", "order_notes|order_id", "orders|order_id", "orders|doubled"}));
     EXPECT_EQ(rows("SELECT ParentObject, ChildObject FROM tblRelationship"), QStringList({"customers|orders"}));
 }

@@ -407,7 +407,7 @@ const Pinned pinned[] = {
      {"strParamCustomerID = Trim(\"\" & Request(\"CustomerID\"))", "strParamSince = Trim(\"\" & Request(\"Since\"))"}},
     // The procedure is called through the ODBC call escape, with its owner where it has one:
     // input values as texts, output parameters bound.
-    {SP, "GetOrderTotals", "", {"strSQL = \"{call GetOrderTotals(\""}},
+    {SP, "GetOrderTotals", "", {"strSQL = \"{\"", "strSQL = strSQL & \"call GetOrderTotals(\""}},
     {SP, "GetOrderTotals", "",
      {"If strParamCustomerID = \"\" Then", "strSQL = strSQL & \"NULL\"", "Else",
       "strSQL = strSQL & \"'\" & SQLEncode(strParamCustomerID) & \"'\"", "End If"}},
@@ -422,8 +422,13 @@ const Pinned pinned[] = {
      {"Set rstWork = Server.CreateObject(\"ADODB.Recordset\")", "cmdTemp.CommandType = 1", "cmdTemp.CommandText = strSQL",
       "Set cmdTemp.ActiveConnection = DataConn", "rstWork.Open cmdTemp, , 0, 1"}},
     {SP, "GetOrderTotals", "", {"<TITLE>Shop &amp; Co - GetOrderTotals SP Execute</TITLE>"}},
-    // Without input parameters the procedure runs without arguments.
-    {SP, "ListAll", "", {"strSQL = \"{call ListAll(\""}},
+    // Without input parameters the procedure runs without arguments; its return value is bound
+    // first and shown.
+    {SP, "ListAll", "",
+     {"strSQL = \"{\"", "strSQL = strSQL & \"? = \"",
+      "cmdTemp.Parameters.Append cmdTemp.CreateParameter(\"@RETURN_VALUE\", 202, 4, 4000, Null)",
+      "strSQL = strSQL & \"call ListAll(\""}},
+    {SP, "ListAll", "", {"<b>@RETURN_VALUE:</b> <%=DisplayField(cmdTemp.Parameters(\"@RETURN_VALUE\").Value)%><br>"}},
     {SP, "GetOrderTotals", "", {"<h2>Execute Stored Procedure Example: GetOrderTotals</h2>"}},
     {SP, "GetOrderTotals", "",
      {"<td><b>@CustomerID:</b></td>",

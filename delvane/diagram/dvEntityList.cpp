@@ -506,18 +506,18 @@ void dvEntityList::emitMouse(void (dvEntityList::*signal)(int, int, float, float
 {
     const QPoint at = event->position().toPoint() + offset;
     const int button = static_cast<int>(event->type() == QEvent::MouseMove ? event->buttons() : event->button());
-    int shift = 0;
-    if (event->modifiers() & Qt::ShiftModifier)
-        shift |= 1;
-    if (event->modifiers() & Qt::ControlModifier)
-        shift |= 2;
-    if (event->modifiers() & Qt::AltModifier)
-        shift |= 4;
+    const Qt::KeyboardModifiers keys = event->modifiers();
+    const int shift = (keys & Qt::ShiftModifier ? 1 : 0) | (keys & Qt::ControlModifier ? 2 : 0)
+                      | (keys & Qt::AltModifier ? 4 : 0);
     emit(this->*signal)(button, shift, boxTwips(at.x()), boxTwips(at.y()));
 }
 
 void dvEntityList::mouseMoveEvent(QMouseEvent *event)
 {
+    if (!mShown) { // a box on its way out answers nothing
+        unsetCursor();
+        return;
+    }
     const QPoint at = event->position().toPoint();
     if (!mMoving || !(event->buttons() & Qt::LeftButton) || !mEntity) {
         // Hover feedback: the cursor of the zone under the pointer.

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <climits>
 
+#include <QStringEncoder>
+
 namespace xml {
 namespace {
 
@@ -115,21 +117,24 @@ std::shared_ptr<_xmlDoc> XmlParser::parseText(const QString &text, ParseError &e
         return nullptr;
     }
     prepareParserContext(ctxt.get());
-    // The text is Unicode already: an encoding its declaration names does not apply.
-    xmlCtxtUseOptions(ctxt.get(), kParseOptions | XML_PARSE_IGNORE_ENC);
+    // The text is Unicode already: an encoding its declaration names does not apply. Trees are
+    // only read, never changed, so short texts are kept inside their nodes.
+    xmlCtxtUseOptions(ctxt.get(), kParseOptions | XML_PARSE_IGNORE_ENC | XML_PARSE_COMPACT);
 
     ParseState state{&error};
     ParseState *outer = currentState;
     currentState = &state;
-    constexpr qsizetype kSlice = 64 * 1024;
-    QByteArray bytes;
+    // Slices small enough for one reused buffer from the heap.
+    constexpr qsizetype kSlice = 8 * 1024;
+    QByteArray bytes(3 * kSlice, Qt::Uninitialized);
+    QStringEncoder toUtf8(QStringEncoder::Utf8);
     for (qsizetype at = 0; at < text.size() && !error.failed() && !ctxt->disableSAX;) {
         qsizetype end = std::min(text.size(), at + kSlice);
         // A surrogate pair stays within one slice.
         if (end < text.size() && text.at(end - 1).isHighSurrogate())
             --end;
-        bytes = QStringView(text).sliced(at, end - at).toUtf8();
-        xmlParseChunk(ctxt.get(), bytes.constData(), static_cast<int>(bytes.size()), 0);
+        const char *written = toUtf8.appendToBuffer(bytes.data(), QStringView(text).sliced(at, end - at));
+        xmlParseChunk(ctxt.get(), bytes.constData(), static_cast<int>(written - bytes.constData()), 0);
         at = end;
     }
     xmlParseChunk(ctxt.get(), nullptr, 0, 1);

@@ -265,6 +265,10 @@ void dvEntityList::updateRow(int position)
     font.setBold(item->Bold());
     row->setFont(font);
     row->setToolTip(item->ToolTipText());
+    // A row's own colour (0x00BBGGRR); 0, black, is the list's own text colour.
+    row->setForeground(item->Color() ? QBrush(oleColor::toQColor(static_cast<std::uint32_t>(item->Color()),
+                                                                 lvwData->palette()))
+                                     : QBrush());
     // An icon the image list does not hold leaves the row's icon as it was.
     try {
         if (item->SmallIcon().isEmpty())

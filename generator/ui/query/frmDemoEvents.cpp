@@ -1,6 +1,7 @@
 // The query child window's answers to the designer's and the panes' events, and its table, SQL
 // and edit commands, which the frame's menus call by name and the toolbar calls directly.
 #include "delvane/diagram/dvDiagramPane.h"
+#include "delvane/diagram/ItemImageList.h"
 #include "delvane/diagram/frmTables.h"
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/model/dvDelvane.h"
@@ -12,6 +13,7 @@
 #include "generator/ui/query/modDVDemo.h"
 #include "platform/ado/AdoEnums.h"
 #include "platform/com/ComError.h"
+#include "platform/forms/ImageList.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Seams.h"
 
@@ -195,6 +197,12 @@ void frmDemo::bindEventHandlers()
                 [this](int button, int shift, float x, float y, QObject *) { dvDiagramPane1_MouseUp(button, shift, x, y); });
         connect(diagram, &dvDiagramPane::ObjectActivate, this, &frmDemo::dvDiagramPane1_ObjectActivate);
         connect(diagram, &dvDiagramPane::ObjectDeactivate, this, &frmDemo::dvDiagramPane1_ObjectDeactivate);
+        // The row icons the window sets when a table is added.
+        auto *images = new ItemImageList(diagram);
+        images->add(ImageList::icon(QStringLiteral("Tables")), QStringLiteral("allfields"));
+        images->add(ImageList::icon(QStringLiteral("LightOn")), QStringLiteral("keyfield"));
+        images->add(ImageList::icon(QStringLiteral("Attribute")), QStringLiteral("field"));
+        diagram->setItemsImageList(images);
         diagram->canvas()->setAcceptDrops(true);
         diagram->canvas()->installEventFilter(new frmDemoDiagramDropFilter(this, diagram));
     }
@@ -255,7 +263,8 @@ void frmDemo::dvDelvane1_Info(int Info, const Variant &Parameters)
             break;
         modDVDemo::SetStatusText(QStringLiteral("Retrieving Table Keys (") + entity->Caption() + QStringLiteral(")..."),
                                  true);
-        if (m_PaneWidgets[QueryPaneLayout::Diagram]) {
+        auto *diagram = qobject_cast<dvDiagramPane *>(m_PaneWidgets[QueryPaneLayout::Diagram]);
+        if (diagram && diagram->ItemsImageList()) {
             int i = 0;
             for (dvEntityItem *item : *entity->Items()) {
                 ++i;

@@ -80,6 +80,7 @@ void frmDemo::ExecuteQuery()
             QAbstractItemModel *previous = grdQuery->model();
             grdQuery->setModel(model);
             delete previous;
+            grdQuery->resizeColumnsToContents();
             connect(grdQuery->selectionModel(), &QItemSelectionModel::currentChanged, this,
                     [this](const QModelIndex &current) {
                         if (m_Results.isOpen() && current.isValid()) {

@@ -21,15 +21,27 @@ namespace {
 const QString primaryKeyName = QStringLiteral("PrimaryKey");
 
 // Runs a query with text arguments and hands each row to `row`.
+// Runs a catalog statement, compiled once per session: a rowset asked for each of thousands of
+// tables runs the same few statements over and over.
 void query(SqliteSession &session, const char *sql, const QStringList &arguments,
            const std::function<void(sqlite3_stmt *)> &row)
 {
-    sqlite3_stmt *raw = nullptr;
-    const int rc = sqlite3_prepare_v2(session.db(), sql, -1, &raw, nullptr);
-    if (rc != SQLITE_OK)
-        session.fail(rc);
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> statement(raw, sqlite3_finalize);
+    const QByteArray text(sql);
+    sqlite3_stmt *raw = session.takeStatement(text);
+    if (!raw) {
+        const int rc = sqlite3_prepare_v2(session.db(), sql, -1, &raw, nullptr);
+        if (rc != SQLITE_OK)
+            session.fail(rc);
+    }
     QList<QByteArray> utf8;
+    // Reset, unbound and kept for the next run, also when a step or the caller fails.
+    struct KeptStatement
+    {
+        SqliteSession &session;
+        const QByteArray &text;
+        sqlite3_stmt *statement;
+        ~KeptStatement() { session.keepStatement(text, statement); }
+    } kept{session, text, raw};
     for (const QString &a : arguments)
         utf8 << a.toUtf8();
     for (int i = 0; i < utf8.size(); ++i)
@@ -68,19 +80,33 @@ struct TableEntry
 };
 
 // The tables and views, restricted to one name when the caller restricts by table name.
+// The list is read once and kept while the schema stays the same: sqlite_schema has no index, so
+// finding one name in it reads every entry.
 QList<TableEntry> tables(SqliteSession &session, const QString &onlyName = QString())
 {
+    SqliteSession::SchemaMemo &memo = session.schemaMemo();
+    if (!memo.tablesRead) {
+        query(session, "SELECT name, type FROM sqlite_schema WHERE type IN ('table', 'view') ORDER BY name", {},
+              [&](sqlite3_stmt *st) {
+                  const QString name = text(st, 0);
+                  memo.tableAt.insert(asciiLower(name), memo.tables.size());
+                  memo.tables.append({name, text(st, 1)});
+              });
+        memo.tablesRead = true;
+    }
+    auto entry = [](const std::pair<QString, QString> &t) {
+        const bool system = t.first.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+        return TableEntry{t.first, system ? QStringLiteral("SYSTEM TABLE")
+                                   : t.second == QLatin1String("view") ? QStringLiteral("VIEW")
+                                                                        : QStringLiteral("TABLE")};
+    };
     QList<TableEntry> out;
-    query(session,
-          "SELECT name, type FROM sqlite_schema WHERE type IN ('table', 'view')"
-          " AND (?1 IS NULL OR name = ?1 COLLATE NOCASE) ORDER BY name",
-          onlyName.isEmpty() ? QStringList() : QStringList{onlyName}, [&](sqlite3_stmt *st) {
-              const QString name = text(st, 0);
-              const bool system = name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
-              out.append({name, system ? QStringLiteral("SYSTEM TABLE")
-                                : text(st, 1) == QLatin1String("view") ? QStringLiteral("VIEW")
-                                                                        : QStringLiteral("TABLE")});
-          });
+    if (onlyName.isEmpty()) {
+        for (const auto &t : memo.tables)
+            out.append(entry(t));
+    } else if (const auto at = memo.tableAt.constFind(asciiLower(onlyName)); at != memo.tableAt.cend()) {
+        out.append(entry(memo.tables[*at]));
+    }
     if (onlyName.isEmpty() || onlyName.compare(QLatin1String("sqlite_schema"), Qt::CaseInsensitive) == 0)
         out.append({QStringLiteral("sqlite_schema"), QStringLiteral("SYSTEM TABLE")});
     return out;
@@ -101,12 +127,17 @@ QList<KeyColumn> primaryKey(SqliteSession &session, const QString &table)
     return keys;
 }
 
+// Read for all tables at once and kept while the schema stays the same: the table list pragma
+// goes through every table even when asked for one.
 bool withoutRowid(SqliteSession &session, const QString &table)
 {
-    bool result = false;
-    query(session, "SELECT wr FROM pragma_table_list(?1) WHERE schema = 'main'", {table},
-          [&](sqlite3_stmt *st) { result = sqlite3_column_int(st, 0) != 0; });
-    return result;
+    SqliteSession::SchemaMemo &memo = session.schemaMemo();
+    if (!memo.withoutRowidRead) {
+        query(session, "SELECT name FROM pragma_table_list WHERE schema = 'main' AND wr", {},
+              [&](sqlite3_stmt *st) { memo.withoutRowidTables.insert(asciiLower(text(st, 0))); });
+        memo.withoutRowidRead = true;
+    }
+    return memo.withoutRowidTables.contains(asciiLower(table));
 }
 
 // The column whose values are the rowid (an INTEGER PRIMARY KEY alone), or empty text.

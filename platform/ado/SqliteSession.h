@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,11 @@ public:
         QHash<QByteArray, bool> rowidTables; // "schema\0table"
         bool referencesRead = false;
         QHash<QString, QStringList> referencingTables; // referenced table (ASCII lower case) -> tables
+        bool tablesRead = false;
+        QList<std::pair<QString, QString>> tables; // name and type of each table and view, by name
+        QHash<QString, qsizetype> tableAt;         // name (ASCII lower case) -> position in tables
+        bool withoutRowidRead = false;
+        QSet<QString> withoutRowidTables; // ASCII lower case
     };
     SchemaMemo &schemaMemo();
 

@@ -101,6 +101,29 @@ TEST_F(SqliteSchemaTest, RowsetsAndRestrictions)
     }
 }
 
+// What the provider remembers of the schema (the table list, which tables have no rowid) follows
+// each change of the schema.
+TEST_F(SqliteSchemaTest, RowsetsFollowSchemaChanges)
+{
+    const Variant none;
+    const QStringList indexColumns = {"INDEX_NAME", "PRIMARY_KEY", "CLUSTERED", "COLUMN_NAME"};
+    ASSERT_EQ(schema(adSchemaTables, {none, none, "Stock"}, {"TABLE_NAME"}), QList<QStringList>());
+    ASSERT_EQ(schema(adSchemaColumns, {none, none, "CUSTOMER", "code"}, {"TABLE_NAME", "COLUMN_NAME"}),
+              QList<QStringList>({{"customer", "code"}}));
+
+    cn.execute(QStringLiteral("CREATE TABLE Stock (sku TEXT PRIMARY KEY, qty INTEGER) WITHOUT ROWID"));
+    EXPECT_EQ(schema(adSchemaTables, {none, none, "stock"}, {"TABLE_NAME", "TABLE_TYPE"}),
+              QList<QStringList>({{"Stock", "TABLE"}}));
+    EXPECT_EQ(schema(adSchemaIndexes, {none, none, none, none, "Stock"}, indexColumns),
+              QList<QStringList>({{"PrimaryKey", "True", "True", "sku"}}));
+
+    cn.execute(QStringLiteral("DROP TABLE Stock; CREATE TABLE Stock (sku TEXT PRIMARY KEY, qty INTEGER)"));
+    EXPECT_EQ(schema(adSchemaIndexes, {none, none, none, none, "Stock"}, indexColumns),
+              QList<QStringList>({{"PrimaryKey", "True", "False", "sku"}}));
+    cn.execute(QStringLiteral("DROP TABLE Stock"));
+    EXPECT_EQ(schema(adSchemaTables, {none, none, "Stock"}, {"TABLE_NAME"}), QList<QStringList>());
+}
+
 TEST_F(SqliteSchemaTest, ColumnsDescribeEveryDeclaredTypeClass)
 {
     const Variant none;

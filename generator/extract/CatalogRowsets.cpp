@@ -44,8 +44,8 @@ Variant catalogRestriction(const QString &value)
 
 } // namespace
 
-CatalogRowsets::CatalogRowsets(ado::Connection &connection, bool wholeConnection)
-    : m_connection(connection), m_whole(wholeConnection)
+CatalogRowsets::CatalogRowsets(ado::Connection &connection, bool wholeConnection, bool soleWriter)
+    : m_connection(connection), m_whole(wholeConnection), m_soleWriter(soleWriter)
 {
 }
 
@@ -115,4 +115,21 @@ void CatalogRowsets::readWhole(HeldRowset &held, ado::SchemaEnum kind, const cha
         const QString table = tableAt >= 0 ? held.values.value(start + size_t(tableAt)).toString() : QString();
         held.rowsOf[heldTableKey(owner, table)].append(start);
     }
+}
+
+QHash<QString, QString> *CatalogRowsets::stagedRows(const QString &stagingTable, const QString &connectionName,
+                                                    const QString &qualifiedTable)
+{
+    if (!m_soleWriter)
+        return nullptr;
+    return &m_staged[stagingTable + QChar(0) + repositoryFolded(connectionName) + QChar(0)
+                    + repositoryFolded(qualifiedTable)];
+}
+
+QString CatalogRowsets::repositoryFolded(QString name)
+{
+    for (QChar &c : name)
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return name;
 }

@@ -21,8 +21,10 @@
 class CatalogRowsets
 {
 public:
-    // wholeConnection: read every table's rows of a rowset at its first use.
-    CatalogRowsets(ado::Connection &connection, bool wholeConnection);
+    // wholeConnection: read every table's rows of a rowset at its first use. soleWriter: the pass
+    // that reads through this object is the only one staging rows for the tables it reads (the
+    // extraction run, which emptied the staging tables before).
+    CatalogRowsets(ado::Connection &connection, bool wholeConnection, bool soleWriter = false);
 
     ado::Connection &connection() const { return m_connection; }
 
@@ -33,6 +35,15 @@ public:
     // The foreign keys of any table that refer to this one.
     ado::Recordset foreignKeysTo(const QString &owner, const QString &table);
     ado::Recordset indexes(const QString &owner, const QString &table);
+
+    // What the pass has staged for one table in one staging table ("tblWorkIndex", "tblWorkKey"):
+    // each row's values by its name, both as the repository compares names (ASCII letters without
+    // regard to case). For the sole writer a name missing here has no row yet and one with the same
+    // values needs no look-up; otherwise null (every row is looked up).
+    QHash<QString, QString> *stagedRows(const QString &stagingTable, const QString &connectionName,
+                                        const QString &qualifiedTable);
+    // A name as the repository compares it.
+    static QString repositoryFolded(QString name);
 
 private:
     // One rowset read whole: its columns, its values row after row, and where each table's
@@ -52,5 +63,7 @@ private:
 
     ado::Connection &m_connection;
     bool m_whole;
+    bool m_soleWriter;
     std::map<int, HeldRowset> m_held;
+    QHash<QString, QHash<QString, QString>> m_staged;
 };

@@ -370,7 +370,8 @@ void Extractor::ProcessADOTablesOS(ado::Connection &connection, const QString &c
         }
         // A server answers each catalog rowset of a whole connection in one go; the native
         // SQLite provider reads a table's rows as cheaply alone.
-        CatalogRowsets catalog(connection, allObjects && overOdbc(connection));
+        // The run emptied the staging tables: it alone stages rows for the tables it reads.
+        CatalogRowsets catalog(connection, allObjects && overOdbc(connection), true);
         qint64 k = 0;
         for (; !tables.eof(); tables.moveNext()) {
             ++k;

@@ -128,7 +128,6 @@ void ProcessColumnOS(CatalogRowsets &catalog, const QString &projectName, const 
 bool ProcessIndexColumnsOS(CatalogRowsets &catalog, const QString &projectName, const QString &connectionName,
                            const QString &owner, const QString &tableName)
 {
-    ado::Connection &connection = catalog.connection();
     const bool result = withTrail(QStringLiteral("ADO.ProcessIndexColumnsOS"), [&] {
         bool hasPrimaryKey = false;
         ado::Recordset indexes = catalog.indexes(owner, tableName);
@@ -145,7 +144,7 @@ bool ProcessIndexColumnsOS(CatalogRowsets &catalog, const QString &projectName, 
             const bool unique = rowset::flag(indexes, QStringLiteral("Unique"));
             if (primaryKey)
                 hasPrimaryKey = true;
-            ProcessIndexOS(connection, projectName, connectionName, owner, tableName, indexName, primaryKey,
+            ProcessIndexOS(catalog, projectName, connectionName, owner, tableName, indexName, primaryKey,
                            clustered, unique);
             staging.add({{"ProjectName", projectName},
                          {"Connection", connectionName},
@@ -192,7 +191,6 @@ void ProcessIndexOS(ado::Connection &connection, const QString &projectName, con
 void ProcessPrimaryKeyColumnsOS(CatalogRowsets &catalog, const QString &projectName,
                                 const QString &connectionName, const QString &owner, const QString &tableName)
 {
-    ado::Connection &connection = catalog.connection();
     withTrail(QStringLiteral("ADO.ProcessPrimaryKeyColumnsOS"), [&] {
         ado::Recordset keys = catalog.primaryKeys(owner, tableName);
         const QString qualified = qualifiedName(owner, tableName);
@@ -209,7 +207,7 @@ void ProcessPrimaryKeyColumnsOS(CatalogRowsets &catalog, const QString &projectN
             if (keyName.isEmpty())
                 keyName = QStringLiteral("Unknown");
             const QString columnName = rowset::text(keys, QStringLiteral("COLUMN_NAME"));
-            ProcessKeyOS(connection, projectName, connectionName, owner, tableName, keyName, QString(),
+            ProcessKeyOS(catalog, projectName, connectionName, owner, tableName, keyName, QString(),
                          QStringLiteral("Primary"), QString());
             staging.add({{"ProjectName", projectName},
                          {"Connection", connectionName},
@@ -227,7 +225,6 @@ void ProcessPrimaryKeyColumnsOS(CatalogRowsets &catalog, const QString &projectN
 void ProcessForeignKeyColumnsOS(CatalogRowsets &catalog, const QString &projectName,
                                 const QString &connectionName, const QString &owner, const QString &tableName)
 {
-    ado::Connection &connection = catalog.connection();
     try {
         withTrail(QStringLiteral("ADO.ProcessForeignKeyColumnsOS"), [&] {
             ado::Recordset keys = catalog.foreignKeysTo(owner, tableName);
@@ -245,7 +242,7 @@ void ProcessForeignKeyColumnsOS(CatalogRowsets &catalog, const QString &projectN
                                                  : owner;
                 qint32 &counter = counters[keyName];
                 counter = nextCount(counter);
-                ProcessKeyOS(connection, projectName, connectionName, owner, tableName, keyName, relatedTable,
+                ProcessKeyOS(catalog, projectName, connectionName, owner, tableName, keyName, relatedTable,
                              QStringLiteral("Foreign"), relatedOwner);
                 staging.add({{"ProjectName", projectName},
                              {"Connection", connectionName},
@@ -298,7 +295,6 @@ void ProcessPrimaryKeyIndexColumnsOS(CatalogRowsets &catalog, const QString &pro
                                      const QString &connectionName, const QString &owner,
                                      const QString &tableName)
 {
-    ado::Connection &connection = catalog.connection();
     withTrail(QStringLiteral("ADO.ProcessPrimaryKeyIndexColumnsOS"), [&] {
         ado::Recordset keys = catalog.primaryKeys(owner, tableName);
         const QString qualified = qualifiedName(owner, tableName);
@@ -309,7 +305,7 @@ void ProcessPrimaryKeyIndexColumnsOS(CatalogRowsets &catalog, const QString &pro
             if (keyName.isEmpty())
                 keyName = QStringLiteral("Unknown");
             const QString columnName = rowset::text(keys, QStringLiteral("COLUMN_NAME"));
-            ProcessIndexOS(connection, projectName, connectionName, owner, tableName, keyName, true, true, true);
+            ProcessIndexOS(catalog, projectName, connectionName, owner, tableName, keyName, true, true, true);
             ado::Recordset rows = KavoGenGetRecordSet(
                 QStringLiteral("Select * from tblWorkIndexColumn") + objectConditions(projectName, connectionName, qualified)
                 + QStringLiteral(" AND IndexName = ") + quoted(keyName) + QStringLiteral(" AND Sequence = ")
@@ -349,6 +345,72 @@ QString AccessAutoIncrementField(ado::Connection &connection, const QString &tab
     } catch (const ComError &) {
         return QString();
     }
+}
+
+// Within a pass, index and key rows the pass has not staged yet are added without a look-up, and
+// those it staged with the same values are left as they are; the rest goes through the look-up.
+void ProcessIndexOS(CatalogRowsets &catalog, const QString &projectName, const QString &connectionName,
+                    const QString &owner, const QString &tableName, const QString &indexName, bool primaryKey,
+                    bool clustered, bool unique)
+{
+    const QString qualified = qualifiedName(owner, tableName);
+    QHash<QString, QString> *staged = catalog.stagedRows(QStringLiteral("tblWorkIndex"), connectionName, qualified);
+    const QString name = CatalogRowsets::repositoryFolded(indexName);
+    const QString values = primaryKey ? QStringLiteral("1") : QStringLiteral("0");
+    if (!staged) {
+        ProcessIndexOS(catalog.connection(), projectName, connectionName, owner, tableName, indexName, primaryKey,
+                       clustered, unique);
+        return;
+    }
+    const auto found = staged->constFind(name);
+    if (found == staged->cend()) {
+        withTrail(QStringLiteral("ADO.ProcessIndexOS"), [&] {
+            StagingRows(QStringLiteral("tblWorkIndex"))
+                .add({{"ProjectName", projectName},
+                      {"Connection", connectionName},
+                      {"TableName", qualified},
+                      {"IndexName", indexName},
+                      {"Clustered", clustered},
+                      {"Unique", unique},
+                      {"PrimaryKey", primaryKey}});
+        });
+    } else if (*found != values) {
+        ProcessIndexOS(catalog.connection(), projectName, connectionName, owner, tableName, indexName, primaryKey,
+                       clustered, unique);
+    }
+    staged->insert(name, values);
+}
+
+void ProcessKeyOS(CatalogRowsets &catalog, const QString &projectName, const QString &connectionName,
+                  const QString &owner, const QString &tableName, const QString &keyName,
+                  const QString &relatedTable, const QString &keyType, const QString &relatedOwner)
+{
+    const QString qualified = qualifiedName(owner, tableName);
+    const QString related = relatedTable.isEmpty() ? relatedTable : qualifiedName(relatedOwner, relatedTable);
+    QHash<QString, QString> *staged = catalog.stagedRows(QStringLiteral("tblWorkKey"), connectionName, qualified);
+    const QString name = CatalogRowsets::repositoryFolded(keyName);
+    const QString values = related + QChar(0) + keyType;
+    if (!staged) {
+        ProcessKeyOS(catalog.connection(), projectName, connectionName, owner, tableName, keyName, relatedTable,
+                     keyType, relatedOwner);
+        return;
+    }
+    const auto found = staged->constFind(name);
+    if (found == staged->cend()) {
+        withTrail(QStringLiteral("ADO.ProcessKeyOS"), [&] {
+            StagingRows(QStringLiteral("tblWorkKey"))
+                .add({{"ProjectName", projectName},
+                      {"Connection", connectionName},
+                      {"TableName", qualified},
+                      {"KeyName", keyName},
+                      {"RelatedTable", related},
+                      {"Type", keyType}});
+        });
+    } else if (*found != values) {
+        ProcessKeyOS(catalog.connection(), projectName, connectionName, owner, tableName, keyName, relatedTable,
+                     keyType, relatedOwner);
+    }
+    staged->insert(name, values);
 }
 
 // The readers for one table read alone.

@@ -34,6 +34,9 @@ bool ProcessIndexColumnsOS(CatalogRowsets &catalog, const QString &projectName, 
 bool ProcessIndexColumnsOS(ado::Connection &connection, const QString &projectName, const QString &connectionName,
                            const QString &owner, const QString &tableName);
 // Adds the tblWorkIndex row of an index, or sets the primary-key flag of the one there.
+void ProcessIndexOS(CatalogRowsets &catalog, const QString &projectName, const QString &connectionName,
+                    const QString &owner, const QString &tableName, const QString &indexName, bool primaryKey,
+                    bool clustered, bool unique);
 void ProcessIndexOS(ado::Connection &connection, const QString &projectName, const QString &connectionName,
                     const QString &owner, const QString &tableName, const QString &indexName, bool primaryKey,
                     bool clustered, bool unique);
@@ -50,6 +53,9 @@ void ProcessForeignKeyColumnsOS(ado::Connection &connection, const QString &proj
                                 const QString &connectionName, const QString &owner, const QString &tableName);
 // Adds the tblWorkKey row of a key, or sets the related table and type of the one there. The
 // related table is qualified with its own owner (relatedOwner).
+void ProcessKeyOS(CatalogRowsets &catalog, const QString &projectName, const QString &connectionName,
+                  const QString &owner, const QString &tableName, const QString &keyName,
+                  const QString &relatedTable, const QString &keyType, const QString &relatedOwner);
 void ProcessKeyOS(ado::Connection &connection, const QString &projectName, const QString &connectionName,
                   const QString &owner, const QString &tableName, const QString &keyName,
                   const QString &relatedTable, const QString &keyType, const QString &relatedOwner);

@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QStringList>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -50,9 +49,12 @@ private:
     QList<ColumnInfo> m_columns;
     QStringList m_restrictionColumns;
     QList<Variant> m_restrictions;
-    // The rows' values one row after another (a deque never moves what it holds), and the rows
-    // in their order: a rowset of a whole database costs no allocation per row.
-    std::deque<Variant> m_cells;
+    // The rows' values one row after another in large blocks (never moved once stored), and the
+    // rows in their order: a rowset of a whole database costs no allocation per row.
+    static constexpr size_t kCellsPerBlock = 4096;
+    const Variant &cell(size_t i) const { return m_blocks[i / kCellsPerBlock][i % kCellsPerBlock]; }
+    std::vector<std::unique_ptr<Variant[]>> m_blocks;
+    size_t m_cellCount = 0;
     std::vector<size_t> m_order;
     size_t m_next = 0;
     mutable Row m_spare;

@@ -19,6 +19,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -633,4 +634,46 @@ TEST(DiagramPane, JoinsGetTheDefaultPicturesAndPlaceEachByItsOwnSize)
         host.press(host.box(customers), QPoint(60, 8)); // a focused caption bar
         screenshotIfAsked(host.window, QStringLiteral("diagram-pane-indicators"));
     }
+}
+
+TEST(DiagramPane, ScrollingMovesEveryBoxAndItsLines)
+{
+    DiagramHost host;
+    dvEntity *orders = host.addTable("Orders", {"ID", "CustomerID"});
+    dvEntity *customers = host.addTable("Customers", {"ID"});
+    host.dropRow(customers, 2, orders, 3);
+    const dvRelationship *join = customers->Relationships()->Item(Variant(1));
+    const float linkStart = host.pane->lineSetOf(join)->route.link.x1;
+    QScrollBar *horizontal = nullptr;
+    for (QScrollBar *bar : host.pane->findChildren<QScrollBar *>(Qt::FindDirectChildrenOnly))
+        if (bar->orientation() == Qt::Horizontal)
+            horizontal = bar;
+    ASSERT_NE(horizontal, nullptr);
+    EXPECT_TRUE(horizontal->isVisible()); // shown even for a diagram that fits
+    EXPECT_EQ(horizontal->maximum(), 16000);
+
+    int customerMoves = 0;
+    QObject::connect(host.box(customers), &dvEntityList::Move, host.pane, [&](int r) { customerMoves += r == 0; });
+    horizontal->setValue(10);
+    EXPECT_EQ(orders->ControlLeft(), -150);
+    EXPECT_EQ(customers->ControlLeft(), 1995 - 150);
+    EXPECT_EQ(host.pane->lineSetOf(join)->route.link.x1, linkStart - 150);
+    EXPECT_GE(customerMoves, 1);
+    int x = 0, y = 0;
+    host.pane->GetScrollPosition(x, y);
+    EXPECT_EQ(x, 10);
+
+    // Scrolled by 10 pixels, a box dragged to -200 twips stops at the diagram's left edge.
+    dvEntityList *box = host.box(customers);
+    const QPoint grip(60, 8);
+    QTest::mousePress(box, Qt::LeftButton, {}, grip);
+    const QPointF to(grip.x() - (1845 + 200) / 15.0, grip.y());
+    QMouseEvent move(QEvent::MouseMove, to, box->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &move);
+    QTest::mouseRelease(box, Qt::LeftButton, {}, to.toPoint());
+    EXPECT_EQ(customers->ControlLeft(), -150);
+
+    horizontal->setValue(0);
+    EXPECT_EQ(orders->ControlLeft(), 0);
+    EXPECT_EQ(customers->ControlLeft(), 0);
 }

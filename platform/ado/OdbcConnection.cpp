@@ -4,6 +4,7 @@
 #include "platform/ado/AdoError.h"
 #include "platform/ado/OdbcRowSource.h"
 #include "platform/ado/OdbcSchema.h"
+#include "platform/ado/OdbcServerCatalog.h"
 #include "platform/ado/OdbcSession.h"
 #include "platform/ado/SourceText.h"
 
@@ -90,10 +91,16 @@ QString OdbcConnection::callText(const QString &procedure, const QList<Parameter
 
 std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeEnum type, QList<Parameter> &parameters)
 {
-    const QString sql = type == adCmdStoredProc ? callText(text, parameters) : text;
+    QString sql = type == adCmdStoredProc ? callText(text, parameters) : text;
     if (!parameters.isEmpty() && m_session->isMysqlFamily())
         if (const std::optional<QString> select = functionCallAsSelect(sql))
             return runFunction(*select, parameters);
+    if (m_session->isPostgres())
+        if (const std::optional<ProcedureCall> call = procedureCallAsCall(sql)) {
+            const QStringList parts = tableNameParts(call->name);
+            if (!parts.isEmpty() && isPostgresProcedure(*m_session, parts.size() > 1 ? parts[parts.size() - 2] : QString(), parts.last()))
+                sql = call->statement;
+        }
     OdbcHandle statement = m_session->newStatement();
     auto bound = std::make_unique<OdbcParameters>();
     bound->bind(statement, parameters, m_session->writesNarrowOutputs());

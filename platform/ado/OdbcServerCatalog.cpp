@@ -52,6 +52,24 @@ RoutineKinds routineKinds(const OdbcSession &session, const QString &schema, con
     return kinds;
 }
 
+bool isPostgresProcedure(const OdbcSession &session, const QString &schema, const QString &name)
+{
+    if (!session.isPostgres())
+        return false;
+    try {
+        const CatalogResult result = catalogQuery(
+            session,
+            QStringLiteral("SELECT 1 FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace"
+                           " WHERE p.prokind = 'p' AND p.proname = ? AND ")
+                + (schema.isEmpty() ? QStringLiteral("pg_catalog.pg_function_is_visible(p.oid)")
+                                    : QStringLiteral("n.nspname = ?")),
+            schema.isEmpty() ? QStringList{name} : QStringList{name, schema});
+        return !result.rows.isEmpty();
+    } catch (const ComError &) {
+        return false; // a server older than procedures
+    }
+}
+
 // The SQL standard's is_generated, which PostgreSQL (12 and later), MariaDB and MySQL report.
 QSet<QString> computedColumns(const OdbcSession &session, const QString &schema)
 {

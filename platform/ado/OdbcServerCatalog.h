@@ -25,6 +25,10 @@ struct RoutineKinds
 // catalog; nothing is known on other databases or when the catalog cannot be read.
 RoutineKinds routineKinds(const OdbcSession &session, const QString &schema, const QString &name);
 
+// Whether `name` (in `schema`, or else as the search path finds it) is a PostgreSQL procedure,
+// which is run by CALL; its driver turns the call escape into the SELECT of a function.
+bool isPostgresProcedure(const OdbcSession &session, const QString &schema, const QString &name);
+
 // The generated columns of the tables of `schema` (on MariaDB and MySQL: the database; empty:
 // every schema but the system's own), as "schema\ntable\ncolumn"; empty where the database does
 // not say (or has none).

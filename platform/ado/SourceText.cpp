@@ -106,4 +106,34 @@ std::optional<QString> functionCallAsSelect(const QString &sql)
     return QStringLiteral("SELECT ") + call + (call.endsWith(QLatin1Char(')')) ? QString() : QStringLiteral("()"));
 }
 
+std::optional<ProcedureCall> procedureCallAsCall(const QString &sql)
+{
+    static const QRegularExpression escape(QStringLiteral("^\\{\\s*call\\s+(.+)\\}$"),
+                                           QRegularExpression::CaseInsensitiveOption
+                                               | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = escape.match(sql.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QString call = match.captured(1).trimmed();
+    // The name ends at the first parenthesis outside a quoted part.
+    QChar closing;
+    qsizetype end = call.size();
+    for (qsizetype i = 0; i < call.size(); ++i) {
+        const QChar c = call[i];
+        if (!closing.isNull()) {
+            if (c == closing)
+                closing = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            closing = c;
+        } else if (c == QLatin1Char('[')) {
+            closing = QLatin1Char(']');
+        } else if (c == QLatin1Char('(')) {
+            end = i;
+            break;
+        }
+    }
+    return ProcedureCall{call.left(end).trimmed(), QStringLiteral("CALL ") + call
+                                                       + (end < call.size() ? QString() : QStringLiteral("()"))};
+}
+
 } // namespace ado

@@ -22,6 +22,14 @@ bool changesRows(const QString &sql);
 // The ODBC call escape of a function, "{? = call name(arguments)}", as the statement that
 // selects the function's value, "SELECT name(arguments)"; nullopt for any other text.
 std::optional<QString> functionCallAsSelect(const QString &sql);
+// The ODBC call escape of a procedure, "{call name(arguments)}", as the statement
+// "CALL name(arguments)", with the name as written; nullopt for any other text.
+struct ProcedureCall
+{
+    QString name;
+    QString statement;
+};
+std::optional<ProcedureCall> procedureCallAsCall(const QString &sql);
 // "SELECT * FROM " and the name quoted by the provider.
 QString tableStatement(const QString &name, const ProviderConnection &provider);
 

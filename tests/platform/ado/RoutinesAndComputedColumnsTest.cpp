@@ -84,6 +84,31 @@ TEST(FunctionCallAsSelect, TheCallEscapeOfAFunctionBecomesTheSelectOfItsValue)
     }
 }
 
+TEST(ProcedureCallAsCall, TheCallEscapeOfAProcedureBecomesACallStatement)
+{
+    const struct
+    {
+        const char *call;
+        const char *name; // nullptr: not the call escape of a procedure
+        const char *statement;
+    } cases[] = {
+        {"{call \"shop\".\"scale\"(?, ?)}", "\"shop\".\"scale\"", "CALL \"shop\".\"scale\"(?, ?)"},
+        {" { CALL \"a(b\".tidy } ", "\"a(b\".tidy", "CALL \"a(b\".tidy()"},
+        {"{call reset('x)', 2)}", "reset", "CALL reset('x)', 2)"},
+        {"{? = call twice(?)}", nullptr, nullptr},
+        {"CALL reset(1)", nullptr, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.call);
+        const std::optional<ProcedureCall> call = procedureCallAsCall(QString::fromUtf8(c.call));
+        ASSERT_EQ(call.has_value(), c.name != nullptr);
+        if (call) {
+            EXPECT_EQ(call->name.toStdString(), c.name);
+            EXPECT_EQ(call->statement.toStdString(), c.statement);
+        }
+    }
+}
+
 TEST(SqliteComputedColumns, GeneratedColumnsAreComputedAndNotUpdatable)
 {
     QTemporaryDir dir;
@@ -114,6 +139,7 @@ protected:
                  QStringLiteral("CREATE FUNCTION %1.twice(p int) RETURNS int AS 'SELECT p * 2' LANGUAGE sql"),
                  QStringLiteral("CREATE FUNCTION %1.thrice(p int, OUT q int) AS 'SELECT p * 3' LANGUAGE sql"),
                  QStringLiteral("CREATE PROCEDURE %1.reset_lines(IN p int) LANGUAGE sql AS 'SELECT 1'"),
+                 QStringLiteral("CREATE PROCEDURE %1.scale(IN p int, INOUT q int) LANGUAGE plpgsql AS 'BEGIN q := p * 5; END'"),
                  QStringLiteral("CREATE FUNCTION %1.stamp() RETURNS trigger AS 'BEGIN RETURN NEW; END' LANGUAGE plpgsql"),
                  QStringLiteral("CREATE FUNCTION %1.on_ddl() RETURNS event_trigger AS 'BEGIN END' LANGUAGE plpgsql"),
                  QStringLiteral("CREATE AGGREGATE %1.total_of(int) (sfunc = int4pl, stype = int)"),
@@ -137,7 +163,7 @@ TEST_F(PostgresRoutinesTest, TheProceduresRowsetListsOnlyRoutinesThatCanBeCalled
 {
     // OLE DB's procedure types: 2 a procedure, 3 a function.
     EXPECT_EQ(routineTypes(cn.openSchema(adSchemaProcedures, {Variant(), Variant(schema)})),
-              (QMap<QString, QString>{{"reset_lines", "2"}, {"thrice", "3"}, {"twice", "3"}}))
+              (QMap<QString, QString>{{"reset_lines", "2"}, {"scale", "2"}, {"thrice", "3"}, {"twice", "3"}}))
         << "trigger functions, aggregates and window functions are left out";
     // Their parameters are left out too.
     for (const char *uncallable : {"stamp", "on_ddl", "total_of", "row_no"})
@@ -149,6 +175,22 @@ TEST_F(PostgresRoutinesTest, TheProceduresRowsetListsOnlyRoutinesThatCanBeCalled
 TEST_F(PostgresRoutinesTest, AFunctionIsCalledWithItsReturnValue)
 {
     EXPECT_EQ(callFunction(cn, schema + QStringLiteral(".twice"), Variant(21)).toLong(), 42);
+}
+
+// The driver turns the call escape into the SELECT of a function, which PostgreSQL refuses for a
+// procedure.
+TEST_F(PostgresRoutinesTest, AProcedureIsCalledWithItsOutputValues)
+{
+    Command scale;
+    scale.setActiveConnection(cn);
+    scale.setCommandText(schema + QStringLiteral(".scale"));
+    scale.setCommandType(adCmdStoredProc);
+    scale.appendParameter(Parameter(QStringLiteral("p"), adInteger, adParamInput, 0, Variant(3)));
+    scale.appendParameter(Parameter(QStringLiteral("q"), adInteger, adParamInputOutput, 0, Variant(0)));
+    scale.execute();
+    EXPECT_EQ(scale.parameter(QStringLiteral("q")).value().toLong(), 15);
+
+    EXPECT_EQ(errorNumber([&] { cn.execute(QStringLiteral("{call \"%1\".\"reset_lines\"(1)}").arg(schema)); }), 0);
 }
 
 TEST_F(PostgresRoutinesTest, GeneratedColumnsAreComputedAndNotUpdatable)

@@ -209,8 +209,11 @@ TEST_P(AspRoutinePages, TheStoredProcedurePageRunsAFunctionAndShowsOutputValues)
         execute(QStringLiteral("CREATE FUNCTION twice(p INTEGER) RETURNS INTEGER AS 'SELECT p * 2' LANGUAGE sql"));
         execute(QStringLiteral("CREATE FUNCTION line_count(p_min INTEGER, OUT p_count INTEGER)"
                                " AS 'SELECT COUNT(*)::integer FROM order_lines WHERE qty >= p_min' LANGUAGE sql"));
+        execute(QStringLiteral("CREATE PROCEDURE line_scale(IN p_qty INTEGER, INOUT p_total INTEGER)"
+                               " LANGUAGE plpgsql AS 'BEGIN p_total := p_qty * 10; END'"));
         addRoutine(QStringLiteral("public.twice"), {"RETURN_VALUE RETURNVALUE", "p INPUT"});
         addRoutine(QStringLiteral("public.line_count"), {"p_min INPUT", "p_count OUTPUT"});
+        addRoutine(QStringLiteral("public.line_scale"), {"p_qty INPUT", "p_total INPUTOUTPUT"});
         break;
     case RoutineDatabase::Mariadb:
         execute(QStringLiteral("CREATE FUNCTION twice(p INT) RETURNS INT DETERMINISTIC RETURN p * 2"));
@@ -234,6 +237,14 @@ TEST_P(AspRoutinePages, TheStoredProcedurePageRunsAFunctionAndShowsOutputValues)
     EXPECT_TRUE(count.output.contains(QStringLiteral("p_count:</b> 1<"))) << count.output.toStdString();
     EXPECT_FALSE(count.output.contains(QStringLiteral("<table border=\"0\" cellpadding=\"2\"")))
         << count.output.toStdString();
+
+    // A PostgreSQL procedure (not a function) is run as one, with its in/out value.
+    if (GetParam() == RoutineDatabase::Postgres) {
+        const AspPageHost::Result scale = host.run(QStringLiteral("kv_line_scale_StoredProcedureExecute.asp"), {},
+                                                   {{"p_qty", "3"}, {"p_total", "0"}, {"btnExecute", "Execute"}});
+        ASSERT_TRUE(scale.error.isEmpty()) << failure(scale).toStdString();
+        EXPECT_TRUE(scale.output.contains(QStringLiteral("p_total:</b> 30<"))) << scale.output.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, AspRoutinePages,

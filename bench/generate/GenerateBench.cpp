@@ -2,9 +2,9 @@
 // a foreign key to the first table, text, number, date and yes/no columns) generated through
 // the twelve classic ASP templates (4 files per table and 8 for the site) or the twenty-two
 // ASP.NET C# templates (10 files per table and 12 for the site), written to a temporary folder.
-// The time must grow linearly with the number of tables, and the C# group's run of 200 tables
-// must stay within twice the ASP group's; the counters show files per second and the peak
-// memory of the process.
+// The time must grow linearly with the number of tables (the ASP group up to 800), and the C#
+// group's run of 200 tables must stay within twice the ASP group's; the counters show files per
+// second and the peak memory of the process.
 #include "generator/builtin/LoadBuiltInTemplates.h"
 #include "generator/core/RepositorySchema.h"
 #include "generator/core/RepositorySession.h"
@@ -125,7 +125,7 @@ void BM_GenerateAspSite(benchmark::State &state)
 {
     generateSite(state, QStringLiteral("Asp_"));
 }
-BENCHMARK(BM_GenerateAspSite)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1)
+BENCHMARK(BM_GenerateAspSite)->Arg(50)->Arg(100)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(1)
     ->Complexity(benchmark::oN)->UseRealTime();
 
 void BM_GenerateCSharpSite(benchmark::State &state)

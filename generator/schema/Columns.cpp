@@ -92,9 +92,20 @@ QString Columns::RenderPartialXML(const QString &ProjectName)
     });
 }
 
+void Columns::appendXML(QString &out, const QString &ProjectName)
+{
+    withTrail(QStringLiteral("Columns.RenderXML"), [&] { appendRendered(out, ProjectName, m_items.Count()); });
+}
+
 QString Columns::render(const QString &ProjectName, int count)
 {
     QString out;
+    appendRendered(out, ProjectName, count);
+    return out;
+}
+
+void Columns::appendRendered(QString &out, const QString &ProjectName, int count)
+{
     int done = 0;
     for (const auto &column : m_items) {
         if (done++ == count)
@@ -102,5 +113,4 @@ QString Columns::render(const QString &ProjectName, int count)
         frmScriptor::instance().setCurrentColumn(column);
         out += column->RenderXML(ProjectName);
     }
-    return out;
 }

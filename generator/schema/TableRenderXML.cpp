@@ -19,9 +19,14 @@ QString Table::RenderXML(const QString &ProjectName, const Variant &)
     return withTrail(QStringLiteral("Table.RenderXML"), [&] { return render(ProjectName, false); });
 }
 
+// The size of the last table element rendered: the tables of one project come out about alike,
+// so each rendering starts with room for one like it instead of growing and copying its text.
+static thread_local qsizetype tableRenderLastSize = 0;
+
 QString Table::render(const QString &ProjectName, bool withTags)
 {
     QString out;
+    out.reserve(tableRenderLastSize + tableRenderLastSize / 4);
     if (withTags)
         out += doc::startLine(QStringLiteral("Table"));
     out += tableValueLines();
@@ -32,7 +37,7 @@ QString Table::render(const QString &ProjectName, bool withTags)
         frmScriptor &host = frmScriptor::instance();
         host.setCurrentTable(sharedSelf());
         out += host.RenderTable();
-        out += Columns().RenderXML(ProjectName);
+        Columns().appendXML(out, ProjectName);
 
         out += doc::startLine(QStringLiteral("PrimaryKey"));
         out += doc::valueLine(QStringLiteral("ColumnCount"), PKColumns().Count());
@@ -65,6 +70,7 @@ QString Table::render(const QString &ProjectName, bool withTags)
     }
     if (withTags)
         out += doc::endLine(QStringLiteral("Table"));
+    tableRenderLastSize = out.size();
     return out;
 }
 

@@ -676,8 +676,10 @@ void dvEntityList::dragMoveEvent(QDragMoveEvent *event)
 void dvEntityList::dragLeaveEvent(QDragLeaveEvent *)
 {
     // Also when the pointer passes onto the list, which then reports the drag again.
-    if (mDragSource)
-        emit ControlDragOver(mDragSource, 0, 0, 1);
+    if (QObject *source = mDragSource.data()) {
+        mDragSource = nullptr;
+        emit ControlDragOver(source, 0, 0, 1);
+    }
 }
 
 void dvEntityList::dropEvent(QDropEvent *event)
@@ -688,6 +690,7 @@ void dvEntityList::dropEvent(QDropEvent *event)
         return;
     }
     event->acceptProposedAction();
+    mDragSource = nullptr;
     emit ControlDragDrop(source, boxTwips(event->position().toPoint().x()), boxTwips(event->position().toPoint().y()));
 }
 
@@ -760,8 +763,10 @@ void dvEntityColumnList::dragEnterEvent(QDragEnterEvent *event)
 void dvEntityColumnList::dragLeaveEvent(QDragLeaveEvent *event)
 {
     QListWidget::dragLeaveEvent(event);
-    if (mBox->mDragSource)
-        emit mBox->ControlDragOver(mBox->mDragSource, 0, 0, 1);
+    if (QObject *source = mBox->mDragSource.data()) {
+        mBox->mDragSource = nullptr;
+        emit mBox->ControlDragOver(source, 0, 0, 1);
+    }
 }
 
 void dvEntityColumnList::dragMoveEvent(QDragMoveEvent *event)
@@ -784,6 +789,7 @@ void dvEntityColumnList::dropEvent(QDropEvent *event)
 {
     if (QObject *source = controlDragSource(event)) {
         event->acceptProposedAction();
+        mBox->mDragSource = nullptr;
         const QPointF at = event->position() + pos() + viewport()->pos();
         emit mBox->ControlDragDrop(source, boxTwips(static_cast<int>(at.x())), boxTwips(static_cast<int>(at.y())));
         return;

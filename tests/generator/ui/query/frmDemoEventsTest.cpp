@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
@@ -247,13 +248,24 @@ TEST_F(QueryEvents, SqlAndExpressionCommandsExplainWhatIsMissing)
     EXPECT_EQ(messages.lastPrompt(), "You have to select a cell in the grid before you can use the expression builder.");
     EXPECT_EQ(messages.messages().last().style, vb::Information);
 
-    // Select all acts on the SQL pane only.
+    // Select all acts on the SQL pane only; copy and delete reach the focused pane as keys.
+    child->activateWindow();
+    child->pane(1)->setFocus();
+    QApplication::processEvents();
+    child->EditSelectAll();
+    EXPECT_TRUE(sqlPane(child)->SelText().isEmpty());
     sqlPane(child)->textBox()->setFocus();
     QApplication::processEvents();
-    if (QApplication::focusWidget() == sqlPane(child)->textBox()) {
-        child->EditSelectAll();
-        EXPECT_EQ(sqlPane(child)->SelText(), sqlPane(child)->SQLStatement());
-    }
+    ASSERT_EQ(QApplication::focusWidget(), sqlPane(child)->textBox());
+    child->EditSelectAll();
+    EXPECT_EQ(sqlPane(child)->SelText(), sqlPane(child)->SQLStatement());
+    QApplication::clipboard()->clear();
+    child->EditCopy();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::clipboard()->text().trimmed(), sqlPane(child)->textBox()->toPlainText().trimmed());
+    child->EditDelete();
+    QApplication::processEvents();
+    EXPECT_TRUE(sqlPane(child)->textBox()->toPlainText().isEmpty());
 }
 
 TEST_F(QueryEvents, TheWindowAddsItsFunctionVocabulary)

@@ -204,8 +204,16 @@ QString mdiDVDemo::syntaxPanelText() const
 void mdiDVDemo::callChild(const char *member)
 {
     frmDemo *child = activeChild();
-    if (child && child->metaObject()->indexOfMethod(QByteArray(member) + "()") >= 0)
+    if (!child || child->metaObject()->indexOfMethod(QByteArray(member) + "()") < 0)
+        return;
+    // A designer error (a table that cannot be added, an alias in use) is shown as the toolbar
+    // shows it; it never leaves the menu's handler.
+    try {
         QMetaObject::invokeMethod(child, member);
+    } catch (const ComError &error) {
+        modDVDemo::SetStatusText(QString(), true);
+        MsgBox(error.description(), vb::Critical);
+    }
 }
 
 void mdiDVDemo::activated(QMdiSubWindow *window)

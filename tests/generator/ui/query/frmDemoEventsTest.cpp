@@ -208,6 +208,16 @@ TEST_F(QueryEvents, TableCommandsClearRemoveAndRename)
     answer.clear();
     child->SetAlias();
     EXPECT_TRUE(tables->Item(Variant(QStringLiteral("Buyers"))));
+    // An alias another table has is refused with the designer's error, through the Query menu too.
+    answer = "Orders";
+    frame->PreparePopupMenu();
+    ASSERT_TRUE(frame->menuItem("mnuTableAlias")->isEnabled());
+    ASSERT_EQ(frame->activeChild(), child);
+    frame->menuItem("mnuTableAlias")->trigger();
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages().last().style, vb::Critical);
+    EXPECT_TRUE(tables->Item(Variant(QStringLiteral("Buyers"))));
+    messages.clear();
 
     // Removing the selected table never asks.
     child->RemoveCurrent();

@@ -3,9 +3,9 @@
 
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/UILogicLayer.h"
-#include "generator/core/frmDataLink.h"
+#include "platform/forms/frmDataLink.h"
 #include "generator/core/modGlobals.h"
-#include "generator/core/modMainDialogLook.h"
+#include "platform/forms/DialogLook.h"
 #include "generator/core/modMainHandlerGuard.h"
 #include "generator/core/modMainWindowHelpers.h"
 #include "platform/ado/Recordset.h"

@@ -2,7 +2,7 @@
 // connection, the extraction question, the notes after choosing a string, and deleting.
 #include "generator/extract/frmNewConnection.h"
 
-#include "generator/core/frmDataLink.h"
+#include "platform/forms/frmDataLink.h"
 #include "tests/generator/extract/ExtractionWindowFixture.h"
 #include "tests/support/TestSeams.h"
 

@@ -1,5 +1,5 @@
 // The shared dialog look.
-#include "generator/core/modMainDialogLook.h"
+#include "platform/forms/DialogLook.h"
 
 #include "platform/forms/UiHelpers.h"
 

@@ -1,7 +1,7 @@
 // The connection-string dialog and the two prompts that show it.
-#include "generator/core/frmDataLink.h"
+#include "platform/forms/frmDataLink.h"
 
-#include "generator/core/modMainDialogLook.h"
+#include "platform/forms/DialogLook.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/ado/OdbcDrivers.h"

@@ -1,7 +1,7 @@
 // The connection-string dialog and its prompts: the strings each page composes, reading a
 // string back onto its page, the prompts' results on confirm, cancel and unreadable input,
 // the masked password and the Test button.
-#include "generator/core/frmDataLink.h"
+#include "platform/forms/frmDataLink.h"
 
 #include "tests/support/TestSeams.h"
 

@@ -5,7 +5,7 @@
 #include "delvane/sql/SqlWriter.h"
 #include "delvane/sql/dvCriteriaParser.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -106,7 +106,10 @@ BENCHMARK(ParseSql)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecon
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The designer is a control: it needs a widget application, here without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -3,7 +3,6 @@
 #include "delvane/diagram/DiagramJoinDrop.h"
 #include "delvane/diagram/DiagramPictures.h"
 #include "delvane/diagram/dvEntityList.h"
-#include "delvane/diagram/frmJoinProp.h"
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/grid/frmAbout.h"
 #include "delvane/model/dvDelvane.h"
@@ -136,14 +135,6 @@ dvDiagramPane::dvDiagramPane(QWidget *parent)
     connect(scbVert, &QScrollBar::valueChanged, this, [this](int v) { scrolled(false, v); });
     picContain->installEventFilter(this);
     installEventFilter(this);
-    // A double-click on a join line (its press selected it) opens the join's properties.
-    connect(this, &dvDiagramPane::DblClick, this, [this] {
-        auto *join = qobject_cast<dvRelationship *>(mSelectedObject.data());
-        if (join && mDelvane && mDelvane->AllowJoinProperties()) {
-            ShowJoinProperties(mDelvane, join, this);
-            picContain->update();
-        }
-    });
     ApplyAppearance();
     resize(toPixels(7830), toPixels(3975));
 }
@@ -157,15 +148,25 @@ dvDiagramPane::~dvDiagramPane()
 
 void dvDiagramPane::AboutBox() { showDelvaneAboutBox(); }
 
+dvGridPane *dvDiagramPane::gridPane() const { return mDelvane ? mDelvane->GridPane() : nullptr; }
+
 dvEntities *dvDiagramPane::Entities() const { return mDelvane ? mDelvane->Entities() : nullptr; }
 
 void dvDiagramPane::setDelvane(dvDelvane *designer)
 {
-    if (mDelvane)
-        mDelvane->Entities()->disconnect(this);
+    if (designer == mDelvane)
+        return;
+    const QPointer<dvDelvane> former = mDelvane;
+    if (former)
+        former->Entities()->disconnect(this);
     mDelvane = designer;
+    // The designer's DiagramPane follows, so a host may bind from either side.
+    if (former && former->DiagramPane() == this)
+        former->setDiagramPane(nullptr);
     if (!designer)
         return;
+    if (designer->DiagramPane() != this)
+        designer->setDiagramPane(this);
     dvEntities *tables = designer->Entities();
     connect(tables, &dvEntities::EntityAdd, this, [this](QString &key) { entityAdded(key); });
     connect(tables, &dvEntities::EntityRemove, this, [this](QString &) { entityRemoved(); });
@@ -229,8 +230,8 @@ void dvDiagramPane::entityAdded(const QString &key)
             top = -vy;
     });
     connect(box, &dvEntityList::Change, this, [this, box](dvEntityItem *item) {
-        if (mGridPane && mDelvane)
-            mGridPane->ColumnChecked(item->Text(), item->Checked(), box->Caption(), false);
+        if (gridPane() && mDelvane)
+            gridPane()->ColumnChecked(item->Text(), item->Checked(), box->Caption(), false);
     });
     connect(box, &dvEntityList::ItemCheck, this,
             [this, entity](dvEntityItem *item) { emit EntityItemCheck(entity, item); });
@@ -479,9 +480,9 @@ void dvDiagramPane::Clear()
         while (tables->Count() > 0)
             tables->Remove(Variant(1));
     mSelectedObject = nullptr;
-    if (mGridPane) {
-        mGridPane->Grid()->Rows()->Clear();
-        mGridPane->Grid()->Rows()->Add();
+    if (gridPane()) {
+        gridPane()->Grid()->Rows()->Clear();
+        gridPane()->Grid()->Rows()->Add();
     }
     RefreshSQL();
 }

@@ -69,8 +69,6 @@ public:
 
     // Library members.
     void setDelvane(dvDelvane *designer);
-    // The grid pane that ticks in the boxes reach.
-    void setGridPane(dvGridPane *pane) { mGridPane = pane; }
     void setSelectedObject(QObject *object) { mSelectedObject = object; }
     // The current scroll values, pixels.
     void GetScrollPosition(int &X, int &Y) const;
@@ -135,6 +133,8 @@ private:
     void setDragIcon(QObject *source, const QPixmap &icon);
     void entityList_DragOver(dvEntityList *box, QObject *source, float X, float Y, int State);
     void entityList_DragDrop(dvEntityList *box, QObject *source, float X, float Y);
+    // The designer's grid pane, which ticks in the boxes reach; nullptr when none.
+    dvGridPane *gridPane() const;
 
     QWidget *picContain;
     QScrollBar *scbHorz;
@@ -145,7 +145,6 @@ private:
     const QPixmap imgDragNone;
     const QPixmap imgDrag;
     QPointer<dvDelvane> mDelvane;
-    QPointer<dvGridPane> mGridPane;
     QPointer<QObject> mSelectedObject;
     QPointer<ItemImageList> mItemsImageList;
     QHash<const dvEntity *, dvEntityList *> mBoxes;

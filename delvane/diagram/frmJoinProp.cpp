@@ -1,8 +1,5 @@
 #include "delvane/diagram/frmJoinProp.h"
 
-#include "delvane/model/dvDelvane.h"
-#include "delvane/model/modDelvane.h"
-#include "platform/forms/Seams.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -53,41 +50,4 @@ void frmJoinProp::closeEvent(QCloseEvent *event)
 {
     // Only Accept, Cancel, Enter and Esc end the dialog.
     event->ignore();
-}
-
-bool ShowJoinProperties(dvDelvane *designer, dvRelationship *Relationship, QWidget *parent)
-{
-    frmJoinProp form(parent);
-    form.setWindowTitle(TranslateCaption(form.windowTitle(), designer));
-    form.Frame1->setTitle(TranslateCaption(form.Frame1->title(), designer));
-    form.cmdAccept->setText(TranslateCaption(form.cmdAccept->text(), designer));
-    form.cmdCancel->setText(TranslateCaption(form.cmdCancel->text(), designer));
-    form.chkLeft->setText(TranslateCaption(form.chkLeft->text(), designer)
-                              .replace(QStringLiteral("%TABLE1%"), Relationship->Target()->Caption(), Qt::CaseInsensitive));
-    form.chkRight->setText(TranslateCaption(form.chkRight->text(), designer)
-                               .replace(QStringLiteral("%TABLE2%"), Relationship->Source()->Caption(), Qt::CaseInsensitive));
-    const Variant kind = Relationship->ItemData();
-    const long bits = kind.isEmpty() || kind.isNull() ? 0 : kind.toLong();
-    form.chkLeft->setChecked(bits == 3 || bits == 1);
-    form.chkRight->setChecked(bits == 3 || bits == 2);
-    seams::runModal(form);
-    if (form.Tag == QLatin1String("CANCEL"))
-        return false;
-    int newKind = 0;
-    if (form.chkLeft->isChecked()) {
-        newKind |= 1;
-        Relationship->setRightIndicator(IndicatorImage);
-    } else {
-        Relationship->setRightIndicator(IndicatorNone);
-    }
-    if (form.chkRight->isChecked()) {
-        newKind |= 2;
-        Relationship->setLeftIndicator(IndicatorImage);
-    } else {
-        Relationship->setLeftIndicator(IndicatorNone);
-    }
-    Relationship->setItemData(Variant(newKind));
-    if (designer)
-        emit designer->RefreshSQL();
-    return true;
 }

@@ -1,5 +1,6 @@
 // frmJoinProp: the modal window that sets the kind of one join: whether all rows of its target
-// table and whether all rows of its source table are included (outer joins).
+// table and whether all rows of its source table are included (outer joins). The designer's
+// ShowJoinProperties fills and reads it.
 #pragma once
 
 #include <QDialog>
@@ -7,8 +8,6 @@
 class QCheckBox;
 class QGroupBox;
 class QPushButton;
-class dvDelvane;
-class dvRelationship;
 
 class frmJoinProp : public QDialog
 {
@@ -34,8 +33,3 @@ private:
     void cmdAccept_Click();
     void cmdCancel_Click();
 };
-
-// Shows the join's properties and writes the accepted kind into its ItemData (bit 1: all rows
-// of the target, bit 2: all rows of the source) and indicators; refreshes the SQL text.
-// True when the user accepted.
-bool ShowJoinProperties(dvDelvane *designer, dvRelationship *Relationship, QWidget *parent = nullptr);

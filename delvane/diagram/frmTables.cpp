@@ -204,20 +204,3 @@ void frmTables::cmdAddClose_Click()
 void frmTables::cmdClose_Click() { accept(); }
 
 void frmTables::ShowTables() { seams::runModal(*this); }
-
-void ShowAddTables(dvDelvane *designer, QWidget *parent)
-{
-    frmTables form(parent);
-    form.setDelvane(designer);
-    form.ShowTables();
-    if (designer)
-        emit designer->RefreshSQL();
-}
-
-void RefreshAutoJoins(dvDelvane *designer)
-{
-    frmTables form;
-    form.HiddenCall = true;
-    form.setDelvane(designer);
-    form.RefreshRelationships();
-}

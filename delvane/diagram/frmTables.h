@@ -48,8 +48,3 @@ private:
     Variant mCatalog;
     Variant mSchema;
 };
-
-// The add-tables dialog for the designer: a fresh window each time.
-void ShowAddTables(dvDelvane *designer, QWidget *parent = nullptr);
-// Draws the joins of the connection's foreign keys between the tables of the diagram.
-void RefreshAutoJoins(dvDelvane *designer);

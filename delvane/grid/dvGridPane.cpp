@@ -361,13 +361,21 @@ void dvGridPane::focusInEvent(QFocusEvent *)
 
 void dvGridPane::setDelvane(dvDelvane *designer)
 {
-    if (mDelvane) {
-        mDelvane->Grid()->disconnect(this);
-        mDelvane->Entities()->disconnect(this);
+    if (designer == mDelvane)
+        return;
+    const QPointer<dvDelvane> former = mDelvane;
+    if (former) {
+        former->Grid()->disconnect(this);
+        former->Entities()->disconnect(this);
     }
     mDelvane = designer;
+    // The designer's GridPane follows, so a host may bind from either side.
+    if (former && former->GridPane() == this)
+        former->setGridPane(nullptr);
     if (!designer)
         return;
+    if (designer->GridPane() != this)
+        designer->setGridPane(this);
     QueryGrid *model = designer->Grid();
     connect(model, &QueryGrid::Changed, this, &dvGridPane::modelChanged);
     // Tables that come, go or change their caption change the "table" list and its rows.

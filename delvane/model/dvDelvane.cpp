@@ -2,8 +2,11 @@
 
 #include "delvane/model/modDelvane.h"
 #include "delvane/model/modGeneralFunctions.h"
+#include "platform/com/PropertyBag.h"
 
 #include <QFile>
+#include <QPainter>
+#include <qdrawutil.h>
 
 #include <cmath>
 
@@ -13,8 +16,8 @@ const QString kLanguageFileError = QStringLiteral("An error occured while loadin
 const QString kAddingTable = QStringLiteral("An error occured while adding table ");
 } // namespace
 
-dvDelvane::dvDelvane(QObject *parent)
-    : QObject(parent),
+dvDelvane::dvDelvane(QWidget *parent)
+    : QWidget(parent),
       m_functions(new dvDBFunctions(this)),
       m_keywords(new dvDBKeywords(this)),
       m_operators(new dvDBOperators(this)),
@@ -40,6 +43,7 @@ dvDelvane::dvDelvane(QObject *parent)
         emit RefreshSQL();
     });
     BuildDefaultLists();
+    setFixedSize(32, 32);
 }
 
 dvDelvane::~dvDelvane()
@@ -94,9 +98,40 @@ void dvDelvane::setDataTypes(dvDataTypes *types)
     m_dataTypes = types;
 }
 
+void dvDelvane::setAllowJoinProperties(bool v)
+{
+    m_allowJoinProperties = v;
+    emit PropertyChanged(QStringLiteral("AllowJoinProperties"));
+}
+
+void dvDelvane::setConnectOnLoad(bool v)
+{
+    m_connectOnLoad = v;
+    emit PropertyChanged(QStringLiteral("ConnectOnLoad"));
+}
+
+void dvDelvane::setGetTablesOnConnect(bool v)
+{
+    m_getTablesOnConnect = v;
+    emit PropertyChanged(QStringLiteral("GetTablesOnConnect"));
+}
+
+void dvDelvane::setSaveLoadEntityItems(bool v)
+{
+    m_saveLoadEntityItems = v;
+    emit PropertyChanged(QStringLiteral("SaveLoadEntityItems"));
+}
+
+void dvDelvane::setRetrieveFieldOrder(int v)
+{
+    m_retrieveFieldOrder = v;
+    emit PropertyChanged(QStringLiteral("RetrieveFieldOrder"));
+}
+
 void dvDelvane::setDistinctRecords(bool v)
 {
     m_distinct = v;
+    emit PropertyChanged(QStringLiteral("DistinctRecords"));
     emit RefreshSQL();
 }
 
@@ -114,13 +149,67 @@ void dvDelvane::setSelectTopRecords(const QString &v)
         s = Variant::formatDouble(number) + QLatin1Char('%');
     }
     m_top = s;
+    emit PropertyChanged(QStringLiteral("SelectTopRecords"));
     emit RefreshSQL();
 }
 
-void dvDelvane::Disconnect()
+void dvDelvane::Disconnect() { m_connection.close(); }
+
+void dvDelvane::InitProperties()
 {
-    if (m_connection.isOpen())
-        m_connection.close();
+    setConnectOnLoad(true);
+    setGetTablesOnConnect(true);
+    setSaveLoadEntityItems(false);
+    setAllowJoinProperties(false);
+    setDistinctRecords(false);
+    setSelectTopRecords(QString());
+    setRetrieveFieldOrder(FieldOrderDefault);
+}
+
+void dvDelvane::ReadProperties(const PropertyBag &bag)
+{
+    m_allowJoinProperties = bag.ReadProperty(QStringLiteral("AllowJoinProperties"), false).toBool();
+    m_connectOnLoad = bag.ReadProperty(QStringLiteral("ConnectOnLoad"), true).toBool();
+    m_distinct = bag.ReadProperty(QStringLiteral("DistinctRecords"), false).toBool();
+    m_top = bag.ReadProperty(QStringLiteral("SelectTopRecords"), QString()).toString();
+    m_getTablesOnConnect = bag.ReadProperty(QStringLiteral("GetTablesOnConnect"), true).toBool();
+    m_retrieveFieldOrder = bag.ReadProperty(QStringLiteral("RetrieveFieldOrder"), 0).toInt();
+    m_saveLoadEntityItems = bag.ReadProperty(QStringLiteral("SaveLoadEntityItems"), false).toBool();
+}
+
+void dvDelvane::WriteProperties(PropertyBag &bag) const
+{
+    // AllowJoinProperties is always stored; the others only when they differ from their default.
+    bag.WriteProperty(QStringLiteral("AllowJoinProperties"), m_allowJoinProperties);
+    bag.WriteProperty(QStringLiteral("ConnectOnLoad"), m_connectOnLoad, true);
+    bag.WriteProperty(QStringLiteral("DistinctRecords"), m_distinct, false);
+    bag.WriteProperty(QStringLiteral("SelectTopRecords"), m_top, QString());
+    bag.WriteProperty(QStringLiteral("GetTablesOnConnect"), m_getTablesOnConnect, true);
+    bag.WriteProperty(QStringLiteral("RetrieveFieldOrder"), m_retrieveFieldOrder, 0);
+    bag.WriteProperty(QStringLiteral("SaveLoadEntityItems"), m_saveLoadEntityItems, false);
+}
+
+void dvDelvane::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The control keeps its icon's size whatever the host asks for.
+    if (size() != QSize(32, 32))
+        resize(32, 32);
+}
+
+void dvDelvane::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Button));
+    // The icon: a small table box with a join line beside it.
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setBrush(palette().color(QPalette::Base));
+    painter.drawRect(5, 6, 12, 16);
+    painter.fillRect(6, 7, 11, 4, QColor(0, 0, 128));
+    painter.drawLine(17, 14, 22, 14);
+    painter.drawRect(22, 10, 5, 14);
+    // A raised edge around the control.
+    qDrawWinPanel(&painter, rect(), palette(), false);
 }
 
 void dvDelvane::raiseInfo(int code, const Variant &parameters)
@@ -251,17 +340,3 @@ QString dvDelvane::QuoteSuffix() const
     return p ? p->Value().toString() : QStringLiteral("\"");
 }
 
-void dvDelvane::setSQLPane(QObject *pane)
-{
-    if (m_sqlPane == pane)
-        return;
-    const QPointer<QObject> former = m_sqlPane;
-    m_sqlPane = pane;
-    const auto tell = [](QObject *p, dvDelvane *designer) {
-        if (p && p->metaObject()->indexOfMethod("setDelvane(dvDelvane*)") >= 0)
-            QMetaObject::invokeMethod(p, "setDelvane", Q_ARG(dvDelvane *, designer));
-    };
-    if (former)
-        tell(former, nullptr);
-    tell(pane, this);
-}

@@ -1,6 +1,8 @@
-// The designer of one query: it owns the vocabulary lists, the provider's data types and literals,
-// the query's tables, grid and SQL settings, the design options and the language texts, reads and
-// writes the saved-query text and reports progress through its Info event. Panes observe it.
+// dvDelvane: the designer control of one query (qfDelvane.dvDelvane). It owns the connection, the
+// vocabulary lists, the provider's data types and literals, the query's tables, grid and SQL
+// settings, the design options and the language texts, binds the three panes, reads and writes
+// the saved-query text and reports progress through its Info event. On a window it is only a
+// 32 by 32 pixel icon.
 #pragma once
 
 #include "delvane/model/QueryGrid.h"
@@ -16,17 +18,27 @@
 #include "delvane/model/dvStringCollection.h"
 #include "platform/ado/Connection.h"
 
-#include <QObject>
 #include <QPointer>
+#include <QWidget>
 
-class dvDelvane : public QObject
+class PropertyBag;
+class dvDiagramPane;
+class dvGridPane;
+class dvRelationship;
+class dvSQLPane;
+
+class dvDelvane : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(bool AllowJoinProperties MEMBER m_allowJoinProperties)
-    Q_PROPERTY(bool ConnectOnLoad MEMBER m_connectOnLoad)
-    Q_PROPERTY(bool GetTablesOnConnect MEMBER m_getTablesOnConnect)
-    Q_PROPERTY(bool SaveLoadEntityItems MEMBER m_saveLoadEntityItems)
-    Q_PROPERTY(int RetrieveFieldOrder MEMBER m_retrieveFieldOrder)
+    Q_MOC_INCLUDE("delvane/diagram/dvDiagramPane.h")
+    Q_MOC_INCLUDE("delvane/grid/dvGridPane.h")
+    Q_MOC_INCLUDE("delvane/sql/dvSQLPane.h")
+    Q_MOC_INCLUDE("delvane/model/dvRelationship.h")
+    Q_PROPERTY(bool AllowJoinProperties READ AllowJoinProperties WRITE setAllowJoinProperties)
+    Q_PROPERTY(bool ConnectOnLoad READ ConnectOnLoad WRITE setConnectOnLoad)
+    Q_PROPERTY(bool GetTablesOnConnect READ GetTablesOnConnect WRITE setGetTablesOnConnect)
+    Q_PROPERTY(bool SaveLoadEntityItems READ SaveLoadEntityItems WRITE setSaveLoadEntityItems)
+    Q_PROPERTY(int RetrieveFieldOrder READ RetrieveFieldOrder WRITE setRetrieveFieldOrder)
     Q_PROPERTY(bool DistinctRecords READ DistinctRecords WRITE setDistinctRecords)
     Q_PROPERTY(QString SelectTopRecords READ SelectTopRecords WRITE setSelectTopRecords)
     Q_PROPERTY(dvDBFunctions *DBFunctions READ DBFunctions)
@@ -35,8 +47,11 @@ class dvDelvane : public QObject
     Q_PROPERTY(dvDataTypes *DataTypes READ DataTypes)
     Q_PROPERTY(dvProperties *Properties READ Properties)
     Q_PROPERTY(dvStringCollection *QuotedIdentifiers READ QuotedIdentifiers)
+    Q_PROPERTY(dvDiagramPane *DiagramPane READ DiagramPane WRITE setDiagramPane)
+    Q_PROPERTY(dvGridPane *GridPane READ GridPane WRITE setGridPane)
+    Q_PROPERTY(dvSQLPane *SQLPane READ SQLPane WRITE setSQLPane)
 public:
-    explicit dvDelvane(QObject *parent = nullptr);
+    explicit dvDelvane(QWidget *parent = nullptr);
     ~dvDelvane() override;
 
     // The library's version, as the saved-query text writes it.
@@ -57,11 +72,15 @@ public:
     dvEntities *Entities() const { return m_entities; }
     QueryGrid *Grid() const { return m_grid; }
     QuerySql *Sql() const { return m_sql; }
-    // The bound SQL pane, nullptr when none: the grid pane formats criteria only while one is.
-    QObject *SQLPane() const { return m_sqlPane; }
-    // A pane with a setDelvane(dvDelvane*) member is told of its designer (and the former one
-    // of its release).
-    void setSQLPane(QObject *pane);
+    // The bound panes, nullptr when none. Binding tells the pane of its designer and the former
+    // pane of its release; unbinding (nullptr) while no pane of that kind is bound raises 91.
+    // The grid pane formats criteria only while an SQL pane is bound.
+    dvDiagramPane *DiagramPane() const;
+    void setDiagramPane(dvDiagramPane *pane);
+    dvGridPane *GridPane() const;
+    void setGridPane(dvGridPane *pane);
+    dvSQLPane *SQLPane() const;
+    void setSQLPane(dvSQLPane *pane);
 
     bool DistinctRecords() const { return m_distinct; }
     void setDistinctRecords(bool v);
@@ -69,16 +88,28 @@ public:
     // Empty, a number, or a percentage of at most 100 ("50 %" becomes "50%"); else 40005.
     void setSelectTopRecords(const QString &v);
     bool AllowJoinProperties() const { return m_allowJoinProperties; }
+    void setAllowJoinProperties(bool v);
     bool ConnectOnLoad() const { return m_connectOnLoad; }
-    void setConnectOnLoad(bool v) { m_connectOnLoad = v; }
+    void setConnectOnLoad(bool v);
+    bool GetTablesOnConnect() const { return m_getTablesOnConnect; }
+    void setGetTablesOnConnect(bool v);
     bool SaveLoadEntityItems() const { return m_saveLoadEntityItems; }
-    void setSaveLoadEntityItems(bool v) { m_saveLoadEntityItems = v; }
+    void setSaveLoadEntityItems(bool v);
+    int RetrieveFieldOrder() const { return m_retrieveFieldOrder; }
+    void setRetrieveFieldOrder(int v);
 
     // The connection; LoadQuery connects through Connect when ConnectOnLoad is set.
     ado::Connection &Connection() { return m_connection; }
+    // Holds the host's connection (shared, not copied) and reads the provider information from it.
+    void setConnection(const ado::Connection &connection);
     // Opens the connection and reads the provider's literals into Properties, the column names of
-    // every table into the column cache (when GetTablesOnConnect) and its data types.
-    Q_INVOKABLE void Connect(const QString &ConnectionString);
+    // every table into the column cache (when GetTablesOnConnect) and its data types. Without a
+    // string the user composes one in the connection-string dialog; a cancel there, or a failure
+    // on that path, ends silently with nothing changed. With a string, a cancelled provider prompt
+    // ends silently and every other error (3705 when already open) reaches the caller.
+    Q_INVOKABLE void Connect(const Variant &ConnectionString = Variant());
+    Q_INVOKABLE void Connect(const QString &ConnectionString) { Connect(Variant(ConnectionString)); }
+    // Closes the connection (3704 when it is not open); the provider information stays.
     Q_INVOKABLE void Disconnect();
     // Column names per table of the last connect (see dvDelvaneConnection.cpp).
     const TableColumnCache &TableColumnsCache() const { return m_columnCache; }
@@ -86,12 +117,25 @@ public:
 
     // Adds a table under a caption no table has yet (UniqueCaption); nullptr when refused.
     Q_INVOKABLE dvEntity *AddTable(const QString &TableName);
+    // Creates the joins the connection's foreign keys define between the diagram's tables.
+    Q_INVOKABLE void RefreshAutoJoins();
+    // The add-tables dialog, then the SQL text is written anew (91 without an SQL pane).
+    Q_INVOKABLE void ShowTables();
+    // The join properties dialog for one join; true when the user accepted (the SQL text is
+    // then written anew: 91 without an SQL pane).
+    Q_INVOKABLE bool ShowJoinProperties(dvRelationship *Relationship);
+    Q_INVOKABLE void AboutBox();
     QString UniqueCaption(const QString &tableName) const;
 
     // Language texts.
     Q_INVOKABLE bool LoadLanguageFile(const QString &Path);
     Q_INVOKABLE void SetLanguageString(int ID, const QString &NewValue);
     QString GetLanguageString(int id) const;
+
+    // Design-time properties.
+    void InitProperties();
+    void ReadProperties(const PropertyBag &bag);
+    void WriteProperties(PropertyBag &bag) const;
 
     // The saved-query text (see dvDelvaneQueryText.cpp).
     bool SaveQuery(QString &Filename, bool ReturnData = false);
@@ -112,8 +156,16 @@ signals:
     void Info(int &Info, Variant &Parameters);
     // The SQL text must be written again from the model.
     void RefreshSQL();
+    // A persisted property changed (the host saves it).
+    void PropertyChanged(const QString &PropertyName);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void DiagramPane_DblClick();
+    void requireSQLPane() const;
     void BuildDefaultLists();
     void RetrieveConnectionInfo();
     void RetrieveDataTypes();
@@ -131,7 +183,9 @@ private:
     dvEntities *m_entities;
     QueryGrid *m_grid;
     QuerySql *m_sql;
-    QPointer<QObject> m_sqlPane;
+    QPointer<dvDiagramPane> m_diagramPane;
+    QPointer<dvGridPane> m_gridPane;
+    QPointer<dvSQLPane> m_sqlPane;
     KeyedCollection<QString> m_language;
     ado::Connection m_connection;
     TableColumnCache m_columnCache;

@@ -4,6 +4,8 @@
 #include "delvane/model/dvDelvane.h"
 
 #include "platform/ado/Recordset.h"
+#include "platform/forms/UiHelpers.h"
+#include "platform/forms/frmDataLink.h"
 
 #include <algorithm>
 
@@ -17,12 +19,55 @@ QString schemaText(const ado::Recordset &rs, const char *name)
 
 } // namespace
 
-void dvDelvane::Connect(const QString &ConnectionString)
+namespace {
+
+// The provider's answer when the user cancels its own prompt (DB_E_CANCELED).
+constexpr long kConnectCancelled = static_cast<long>(0x80040E4E);
+// The connection's "Prompt" value that lets the provider ask only for what is missing.
+constexpr qint32 kPromptComplete = 2;
+
+} // namespace
+
+void dvDelvane::Connect(const Variant &ConnectionString)
 {
-    if (m_connection.isOpen())
-        m_connection.close();
-    m_connection.open(ConnectionString);
-    RetrieveConnectionInfo();
+    if (ConnectionString.isEmpty()) {
+        // The user composes the string; nothing on this path reaches the caller.
+        try {
+            const QString text = PromptNewConnectionString();
+            if (text.isEmpty())
+                return;
+            Connect(Variant(text));
+        } catch (const ComError &) {
+            // A failed open leaves the connection closed; its information is then empty.
+            try {
+                RetrieveConnectionInfo();
+            } catch (const ComError &) {
+            }
+        }
+        return;
+    }
+    const WaitCursor hourglass;
+    try {
+        m_connection.setConnectionString(ConnectionString.toString());
+        // The provider asks only for what the string leaves out.
+        m_connection.setProperty(QStringLiteral("Prompt"), Variant(kPromptComplete));
+        m_connection.open();
+        RetrieveConnectionInfo();
+    } catch (const ComError &e) {
+        if (e.number() != kConnectCancelled)
+            throw;
+    }
+}
+
+void dvDelvane::setConnection(const ado::Connection &connection)
+{
+    m_connection = connection;
+    try {
+        RetrieveConnectionInfo();
+    } catch (const ComError &e) {
+        if (e.number() != kConnectCancelled)
+            throw;
+    }
 }
 
 void dvDelvane::RetrieveConnectionInfo()

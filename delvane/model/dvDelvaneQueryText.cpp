@@ -199,7 +199,8 @@ void dvDelvane::loadLines(const QStringList &lines, bool parametersOnly, QString
             continue;
         if (word == QLatin1String("CONNECTIONSTRING")) {
             if (!parametersOnly && m_connectOnLoad) {
-                Disconnect();
+                if (m_connection.isOpen())
+                    Disconnect();
                 Connect(value);
                 if (!m_connection.isOpen()) {
                     connectFailed = true;

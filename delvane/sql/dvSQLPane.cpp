@@ -67,13 +67,14 @@ void dvSQLPane::setDelvane(dvDelvane *designer)
 {
     if (designer == mDelvane)
         return;
-    if (mDelvane) {
-        disconnect(mDelvane, nullptr, this, nullptr);
-        if (mDelvane->SQLPane() == this)
-            mDelvane->setSQLPane(nullptr);
-    }
+    const QPointer<dvDelvane> former = mDelvane;
+    if (former)
+        disconnect(former, nullptr, this, nullptr);
     mDelvane = designer;
     mWriter.reset();
+    // The designer's SQLPane follows, so a host may bind from either side.
+    if (former && former->SQLPane() == this)
+        former->setSQLPane(nullptr);
     if (!designer)
         return;
     // The pane's own settings become the designer's, which the writer and the saved query read.
@@ -83,7 +84,8 @@ void dvSQLPane::setDelvane(dvDelvane *designer)
     s->Locked = mOwnSettings->Locked;
     s->SQLStatement = SQLStatement();
     mWriter = std::make_unique<SqlWriter>(designer);
-    designer->setSQLPane(this);
+    if (designer->SQLPane() != this)
+        designer->setSQLPane(this);
     connect(designer, &dvDelvane::RefreshSQL, this, [this] {
         txtSQL->setReadOnly(settings()->Locked);
         Refresh();

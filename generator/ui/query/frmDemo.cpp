@@ -5,7 +5,8 @@
 #include "delvane/diagram/dvDiagramPane.h"
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/model/dvDelvane.h"
-#include "generator/core/frmDataLink.h"
+#include "delvane/sql/dvSQLPane.h"
+#include "platform/forms/frmDataLink.h"
 #include "generator/ui/query/QueryImageLists.h"
 #include "generator/ui/query/mdiDVDemo.h"
 #include "generator/ui/query/modDVDemo.h"
@@ -204,19 +205,16 @@ dvDelvane *frmDemo::designer() const
 
 void frmDemo::Form_Load()
 {
-    // Bind the panes to the designer: the grid pane through its own member, the others by name.
-    auto *diagram = qobject_cast<dvDiagramPane *>(m_PaneWidgets[QueryPaneLayout::Diagram]);
-    if (diagram)
-        diagram->setDelvane(designer());
+    // Bind the panes to the designer through its pane members.
+    if (auto *diagram = qobject_cast<dvDiagramPane *>(m_PaneWidgets[QueryPaneLayout::Diagram]))
+        designer()->setDiagramPane(diagram);
     if (auto *grid = qobject_cast<dvGridPane *>(m_PaneWidgets[QueryPaneLayout::Grid])) {
-        if (diagram)
-            diagram->setGridPane(grid);
-        grid->setDelvane(designer());
+        designer()->setGridPane(grid);
         grid->setDateFormat(QStringLiteral("yyyy-mm-dd"));
         grid->setDateFormatStyle(0);
         grid->setShowGroupBy(false);
     }
-    if (QWidget *sql = m_PaneWidgets[QueryPaneLayout::Sql]) {
+    if (auto *sql = qobject_cast<dvSQLPane *>(m_PaneWidgets[QueryPaneLayout::Sql])) {
         designer()->setSQLPane(sql);
         sql->setProperty("LikeOperator", QStringLiteral("*"));
         sql->setProperty("PredictiveText", true);
@@ -259,7 +257,8 @@ bool frmDemo::Connect(QString &ConnectionString)
 
 void frmDemo::Disconnect()
 {
-    designer()->Disconnect();
+    if (designer()->Connection().isOpen())
+        designer()->Disconnect();
 }
 
 void frmDemo::dvSQLPane1_SQLChanged()
@@ -335,11 +334,12 @@ void frmDemo::Form_Unload()
     if (dvDelvane *d = designer()) {
         if (d->Connection().isOpen())
             d->Connection().close();
-        if (auto *grid = qobject_cast<dvGridPane *>(m_PaneWidgets[QueryPaneLayout::Grid]))
-            grid->setDelvane(nullptr);
-        if (auto *diagram = qobject_cast<dvDiagramPane *>(m_PaneWidgets[QueryPaneLayout::Diagram]))
-            diagram->setDelvane(nullptr);
-        d->setSQLPane(nullptr);
+        if (d->GridPane())
+            d->setGridPane(nullptr);
+        if (d->DiagramPane())
+            d->setDiagramPane(nullptr);
+        if (d->SQLPane())
+            d->setSQLPane(nullptr);
     }
     UpdateMenus(false);
 }

@@ -2,7 +2,6 @@
 // and edit commands, which the frame's menus call by name and the toolbar calls directly.
 #include "delvane/diagram/dvDiagramPane.h"
 #include "delvane/diagram/ItemImageList.h"
-#include "delvane/diagram/frmTables.h"
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/model/dvDelvane.h"
 #include "delvane/model/dvParameter.h"
@@ -319,7 +318,7 @@ void frmDemo::dvDiagramPane1_DragDrop(QObject *Source, float, float)
     const QString tag = node ? node->data(0, Qt::UserRole + 1).toString() : QString();
     if (tag == QLatin1String("table") || tag == QLatin1String("view")) {
         designer()->AddTable(node->text(0));
-        RefreshAutoJoins(designer());
+        designer()->RefreshAutoJoins();
     } else {
         MsgBox(frmDemoOnlyTablesDropped, vb::Information);
     }
@@ -389,12 +388,12 @@ void frmDemo::AddParentTable()
     if (dot <= 0)
         return;
     designer()->AddTable(reference.left(dot));
-    RefreshAutoJoins(designer());
+    designer()->RefreshAutoJoins();
 }
 
 void frmDemo::AddTables()
 {
-    ShowAddTables(designer(), this);
+    designer()->ShowTables();
 }
 
 void frmDemo::ClearTable(const QString &TableName)

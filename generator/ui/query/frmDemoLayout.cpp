@@ -1,6 +1,5 @@
 // The query child window's layout handlers and command state: QueryPaneLayout and
 // QueryCommandState decide, these handlers apply the result to the controls.
-#include "delvane/diagram/frmJoinProp.h"
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/model/dvRelationship.h"
 #include "generator/ui/query/frmDemo.h"
@@ -257,7 +256,7 @@ void frmDemo::tbrQuery_ButtonClick(const QString &key)
                 grid->setShowGroupBy(button->isChecked());
         } else if (key == QLatin1String("join_prop")) {
             if (auto *join = qobject_cast<dvRelationship *>(selectedDiagramObject()))
-                ShowJoinProperties(designer(), join, this);
+                designer()->ShowJoinProperties(join);
         } else if (key == QLatin1String("save")) {
             ProcessSave();
         } else if (const char *command = frmDemoButtonCommands().value(key)) {

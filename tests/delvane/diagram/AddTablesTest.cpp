@@ -4,6 +4,7 @@
 #include "delvane/diagram/dvEntityList.h"
 #include "delvane/diagram/frmTables.h"
 #include "delvane/model/dvDelvane.h"
+#include "delvane/sql/dvSQLPane.h"
 #include "platform/ado/Connection.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestSeams.h"
@@ -40,7 +41,14 @@ void addThroughDialog(dvDelvane &designer, const std::function<bool(const QStrin
         QTest::mouseClick(form.cmdAddClose, Qt::LeftButton);
         return form.result();
     });
-    ShowAddTables(&designer);
+    // The designer writes the SQL text after the dialog, so it needs an SQL pane.
+    dvSQLPane sql;
+    const bool bindSql = !designer.SQLPane();
+    if (bindSql)
+        designer.setSQLPane(&sql);
+    designer.ShowTables();
+    if (bindSql)
+        designer.setSQLPane(nullptr);
 }
 
 QString joinsOfAddTables(dvDelvane &designer)
@@ -70,7 +78,7 @@ TEST(AddTables, SqliteTablesGetTheirColumnsAndForeignKeyJoins)
     dvDelvane designer;
     dvDiagramPane pane;
     pane.resize(800, 400);
-    pane.setDelvane(&designer);
+    designer.setDiagramPane(&pane);
     designer.Connect(cs);
     QStringList views;
     addThroughDialog(designer, [](const QString &t) { return t == "Orders"; }, &views);
@@ -82,7 +90,7 @@ TEST(AddTables, SqliteTablesGetTheirColumnsAndForeignKeyJoins)
     EXPECT_EQ(joinsOfAddTables(designer), "Customers.ID=Orders.CustomerID");
     ASSERT_NE(pane.lineSetOf(customers->Relationships()->Item(Variant(1))), nullptr);
 
-    RefreshAutoJoins(&designer); // no second join
+    designer.RefreshAutoJoins(); // no second join
     EXPECT_EQ(joinsOfAddTables(designer), "Customers.ID=Orders.CustomerID");
 }
 
@@ -102,7 +110,7 @@ TEST(AddTablesPostgres, SchemaQualifiedTablesFindTheirForeignKeys)
     }
     dvDelvane designer;
     dvDiagramPane pane;
-    pane.setDelvane(&designer);
+    designer.setDiagramPane(&pane);
     designer.Connect(cs);
     addThroughDialog(designer, [](const QString &t) { return t == "public.dg_orders" || t == "public.dg_customers"; });
     ASSERT_EQ(designer.Entities()->Count(), 2);
@@ -128,7 +136,7 @@ TEST(AddTables, AFailedAddLeavesNoHalfAddedTable)
     }
     dvDelvane designer;
     dvDiagramPane pane;
-    pane.setDelvane(&designer);
+    designer.setDiagramPane(&pane);
     designer.Connect(cs);
     // The connection goes away while the table's columns are about to be read.
     QObject::connect(&designer, &dvDelvane::Info, &designer, [&](int &info, Variant &) {

@@ -11,6 +11,7 @@
 #include "delvane/model/dvDelvane.h"
 #include "delvane/sql/SqlWriter.h"
 #include "delvane/sql/dvCriteriaParser.h"
+#include "delvane/sql/dvSQLPane.h"
 #include "platform/ado/Connection.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/TestSeams.h"
@@ -89,11 +90,10 @@ TEST(DiagramDesign, ADesignWritesItsStatementAndReadsBack)
     pane->setGeometry(0, 0, 900, 380);
     auto *grid = new dvGridPane(&window);
     grid->setGeometry(0, 390, 900, 200);
-    QObject sqlPane;
+    dvSQLPane sqlPane;
     designer.setSQLPane(&sqlPane);
-    grid->setDelvane(&designer);
-    pane->setDelvane(&designer);
-    pane->setGridPane(grid);
+    designer.setGridPane(grid);
+    designer.setDiagramPane(pane);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     designer.Connect(cs);
@@ -104,7 +104,7 @@ TEST(DiagramDesign, ADesignWritesItsStatementAndReadsBack)
         QTest::mouseClick(form.cmdAddClose, Qt::LeftButton);
         return form.result();
     });
-    ShowAddTables(&designer);
+    designer.ShowTables();
     ASSERT_EQ(designer.Entities()->Count(), 3);
     dvEntity *customers = designer.Entities()->Item(Variant("Customers"));
     dvEntity *orders = designer.Entities()->Item(Variant("Orders"));

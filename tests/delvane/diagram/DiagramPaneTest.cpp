@@ -8,6 +8,7 @@
 #include "delvane/diagram/frmJoinProp.h"
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/model/dvDelvane.h"
+#include "delvane/sql/dvSQLPane.h"
 #include "platform/com/PropertyBag.h"
 #include "platform/forms/Screenshot.h"
 #include "tests/support/ComErrorOf.h"
@@ -30,7 +31,7 @@ struct DiagramHost
 {
     QWidget window;
     dvDelvane designer;
-    QObject sqlPane;
+    dvSQLPane sqlPane;
     dvDiagramPane *pane;
     dvGridPane *gridPane;
     QStringList events;
@@ -45,9 +46,8 @@ struct DiagramHost
         gridPane->setGeometry(0, 390, 880, 200);
         designer.setSQLPane(&sqlPane);
         QObject::connect(&designer, &dvDelvane::RefreshSQL, &designer, [this] { ++sqlRefreshes; });
-        gridPane->setDelvane(&designer);
-        pane->setDelvane(&designer);
-        pane->setGridPane(gridPane);
+        designer.setGridPane(gridPane);
+        designer.setDiagramPane(pane);
         QObject::connect(pane, &dvDiagramPane::ObjectActivate, pane,
                          [this](QObject *o) { events << "activate " + name(o); });
         QObject::connect(pane, &dvDiagramPane::ObjectDeactivate, pane,
@@ -345,7 +345,7 @@ TEST(DiagramPane, DoubleClickOnAJoinOpensItsPropertiesWhenAllowed)
     cancel = true;
     tickSource = false;
     const int refreshes = host.sqlRefreshes;
-    EXPECT_FALSE(ShowJoinProperties(&host.designer, join));
+    EXPECT_FALSE(host.designer.ShowJoinProperties(join));
     EXPECT_EQ(join->ItemData().toLong(), 3);
     EXPECT_EQ(host.sqlRefreshes, refreshes);
 

@@ -5,6 +5,7 @@
 #include "delvane/grid/frmExpressionBuilder.h"
 #include "delvane/grid/qfGrid.h"
 #include "delvane/model/dvDelvane.h"
+#include "delvane/sql/dvSQLPane.h"
 #include "platform/forms/Screenshot.h"
 #include "tests/support/TestSeams.h"
 
@@ -161,9 +162,10 @@ TEST(ExpressionBuilder, AcceptAsksAboutAChosenEntryAndCancelMarksTheTag)
 TEST(ExpressionBuilder, TheGridPaneWritesTheAcceptedExpressionIntoItsCell)
 {
     dvDelvane designer;
-    designer.setSQLPane(&designer);
+    dvSQLPane sql;
+    designer.setSQLPane(&sql);
     dvGridPane pane;
-    pane.setDelvane(&designer);
+    designer.setGridPane(&pane);
     pane.show();
     pane.Grid()->GotoRowCol(Variant(1), Variant("column"));
     seams::setModalRunner([](QDialog &d) {

@@ -6,6 +6,7 @@
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/grid/frmExpressionZoom.h"
 #include "delvane/model/dvDelvane.h"
+#include "delvane/sql/dvSQLPane.h"
 #include "tests/delvane/grid/GridHost.h"
 #include "tests/support/TestSeams.h"
 
@@ -18,7 +19,7 @@ struct PaneHost
 {
     QWidget window;
     dvDelvane designer;
-    QObject sqlPane;
+    dvSQLPane sqlPane;
     dvGridPane *pane;
     QLineEdit *outside;
     ScriptedMessages messages;
@@ -37,7 +38,7 @@ struct PaneHost
         addTable("Customers", {"*", "ID", "Region"}, {0, 3, 200});
         designer.setSQLPane(&sqlPane);
         QObject::connect(&designer, &dvDelvane::RefreshSQL, &designer, [this] { ++sqlRefreshes; });
-        pane->setDelvane(&designer);
+        designer.setGridPane(pane);
         window.show();
         QApplication::setActiveWindow(&window);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));

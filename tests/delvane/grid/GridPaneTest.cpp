@@ -354,6 +354,8 @@ TEST(GridPane, ZoomAndBuilderWriteTheAcceptedTextBack)
     h.grid()->GotoRowCol(Variant(1), Variant("criteria"));
     seams::setModalRunner([](QDialog &d) {
         auto *zoom = qobject_cast<frmExpressionZoom *>(&d);
+        zoom->txtExpression->setPlainText("> 10 AND Orders.Amount < 1000\nOR Orders.Amount IS NULL");
+        screenshotIfAsked(*zoom, "expression_zoom");
         zoom->txtExpression->setPlainText("> 10");
         zoom->cmdAccept->click();
         return 1;

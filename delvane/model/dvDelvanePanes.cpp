@@ -13,6 +13,7 @@
 #include "platform/com/VbConstants.h"
 #include "platform/forms/Seams.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPushButton>
@@ -24,6 +25,13 @@ void requireBoundPane(const QObject *bound)
 {
     if (!bound)
         throw ComError::standard(vbErr::ObjectVariableNotSet, QStringLiteral("qfDelvane"));
+}
+
+// The window the designer's dialogs open over: the host's window that holds the designer, or the
+// active window when the host keeps the designer off its windows.
+QWidget *designerDialogParent(dvDelvane *designer)
+{
+    return designer->parentWidget() ? designer->window() : QApplication::activeWindow();
 }
 
 } // namespace
@@ -101,7 +109,7 @@ void dvDelvane::AboutBox() { showDelvaneAboutBox(); }
 
 void dvDelvane::RefreshAutoJoins()
 {
-    frmTables form(this);
+    frmTables form(designerDialogParent(this));
     form.HiddenCall = true;
     form.setDelvane(this);
     form.RefreshRelationships();
@@ -110,7 +118,7 @@ void dvDelvane::RefreshAutoJoins()
 void dvDelvane::ShowTables()
 {
     {
-        frmTables form(this);
+        frmTables form(designerDialogParent(this));
         form.setDelvane(this);
         form.ShowTables();
     }
@@ -122,7 +130,7 @@ bool dvDelvane::ShowJoinProperties(dvRelationship *Relationship)
 {
     if (!Relationship)
         throw ComError::standard(vbErr::ObjectVariableNotSet, QStringLiteral("qfDelvane"));
-    frmJoinProp form(this);
+    frmJoinProp form(designerDialogParent(this));
     form.setWindowTitle(TranslateCaption(form.windowTitle(), this));
     form.Frame1->setTitle(TranslateCaption(form.Frame1->title(), this));
     form.cmdAccept->setText(TranslateCaption(form.cmdAccept->text(), this));

@@ -13,6 +13,24 @@ bool isPostgres(const OdbcSession &session)
     return session.info(SQL_DBMS_NAME).compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0;
 }
 
+// MariaDB and MySQL, asked about the connection's own database (the catalog that an unrestricted
+// catalog argument stands for).
+bool isMysqlOwnDatabase(const OdbcSession &session, const QString &catalog)
+{
+    const QString dbms = session.info(SQL_DBMS_NAME);
+    return (dbms.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive)
+            || dbms.contains(QLatin1String("MySQL"), Qt::CaseInsensitive))
+        && !catalog.isEmpty() && catalog == session.ownerCatalog();
+}
+
+// A MySQL referential rule as ODBC numbers it.
+QString mysqlRule(const char *column)
+{
+    return QStringLiteral("CASE %1 WHEN 'CASCADE' THEN 0 WHEN 'RESTRICT' THEN 1 WHEN 'SET NULL' THEN 2"
+                          " WHEN 'SET DEFAULT' THEN 4 ELSE 3 END")
+        .arg(QLatin1String(column));
+}
+
 CatalogResult queryRows(const OdbcSession &session, const QString &sql)
 {
     return catalogRows(session, [&](SQLHSTMT statement) {
@@ -26,8 +44,15 @@ const char *const pgUserTables = "n.nspname NOT IN ('pg_catalog', 'information_s
 
 } // namespace
 
-std::optional<CatalogResult> primaryKeysOfAllTables(const OdbcSession &session)
+std::optional<CatalogResult> primaryKeysOfAllTables(const OdbcSession &session, const QString &catalog)
 {
+    // As MariaDB's driver answers: the columns marked as key columns, numbered by their place in
+    // the table.
+    if (isMysqlOwnDatabase(session, catalog))
+        return queryRows(session, QStringLiteral(
+            "SELECT TABLE_SCHEMA AS TABLE_CAT, NULL AS TABLE_SCHEM, TABLE_NAME, COLUMN_NAME, ORDINAL_POSITION KEY_SEQ,"
+            " 'PRIMARY' PK_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE COLUMN_KEY = 'pri' AND TABLE_SCHEMA = DATABASE()"
+            " ORDER BY TABLE_SCHEMA, TABLE_NAME, ORDINAL_POSITION"));
     if (!isPostgres(session))
         return std::nullopt;
     return queryRows(session, QStringLiteral(
@@ -41,8 +66,15 @@ std::optional<CatalogResult> primaryKeysOfAllTables(const OdbcSession &session)
         " WHERE i.indisprimary AND %1 ORDER BY 2, 3, 5").arg(QLatin1String(pgUserTables)));
 }
 
-std::optional<CatalogResult> indexesOfAllTables(const OdbcSession &session)
+std::optional<CatalogResult> indexesOfAllTables(const OdbcSession &session, const QString &catalog)
 {
+    if (isMysqlOwnDatabase(session, catalog))
+        return queryRows(session, QStringLiteral(
+            "SELECT TABLE_SCHEMA AS TABLE_CAT, NULL AS TABLE_SCHEM, TABLE_NAME, NON_UNIQUE,"
+            " NULL AS INDEX_QUALIFIER, INDEX_NAME, 3 AS TYPE, SEQ_IN_INDEX AS ORDINAL_POSITION,"
+            " COLUMN_NAME, COLLATION AS ASC_OR_DESC, CARDINALITY, NULL AS PAGES, NULL AS FILTER_CONDITION"
+            " FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()"
+            " ORDER BY TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX"));
     if (!isPostgres(session))
         return std::nullopt;
     return queryRows(session, QStringLiteral(
@@ -62,8 +94,24 @@ std::optional<CatalogResult> indexesOfAllTables(const OdbcSession &session)
         " WHERE %1 ORDER BY 2, 3, 6, 8").arg(QLatin1String(pgUserTables)));
 }
 
-std::optional<CatalogResult> foreignKeysOfAllTables(const OdbcSession &session)
+std::optional<CatalogResult> foreignKeysOfAllTables(const OdbcSession &session, const QString &catalog)
 {
+    // As MariaDB's driver answers: the keys that refer to a primary key, numbered by the place of
+    // the column in the key they refer to.
+    if (isMysqlOwnDatabase(session, catalog))
+        return queryRows(session, QStringLiteral(
+            "SELECT A.REFERENCED_TABLE_SCHEMA PKTABLE_CAT, NULL PKTABLE_SCHEM, A.REFERENCED_TABLE_NAME PKTABLE_NAME,"
+            " A.REFERENCED_COLUMN_NAME PKCOLUMN_NAME, A.TABLE_SCHEMA FKTABLE_CAT, NULL FKTABLE_SCHEM,"
+            " A.TABLE_NAME FKTABLE_NAME, A.COLUMN_NAME FKCOLUMN_NAME, A.POSITION_IN_UNIQUE_CONSTRAINT KEY_SEQ,"
+            " %1 UPDATE_RULE, %2 DELETE_RULE, A.CONSTRAINT_NAME FK_NAME, 'PRIMARY' PK_NAME, 7 AS DEFERRABILITY"
+            " FROM INFORMATION_SCHEMA.KEY_COLUMN_USAGE A JOIN INFORMATION_SCHEMA.KEY_COLUMN_USAGE B"
+            " ON (B.TABLE_SCHEMA = A.REFERENCED_TABLE_SCHEMA AND B.TABLE_NAME = A.REFERENCED_TABLE_NAME"
+            " AND B.COLUMN_NAME = A.REFERENCED_COLUMN_NAME) JOIN INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS RC"
+            " ON (RC.CONSTRAINT_NAME = A.CONSTRAINT_NAME AND RC.TABLE_NAME = A.TABLE_NAME"
+            " AND RC.CONSTRAINT_SCHEMA = A.TABLE_SCHEMA)"
+            " WHERE B.CONSTRAINT_NAME = 'PRIMARY' AND A.TABLE_SCHEMA = DATABASE()"
+            " ORDER BY FKTABLE_CAT, FKTABLE_SCHEM, FKTABLE_NAME, KEY_SEQ, PKTABLE_NAME")
+            .arg(mysqlRule("RC.UPDATE_RULE"), mysqlRule("RC.DELETE_RULE")));
     if (!isPostgres(session))
         return std::nullopt;
     // The rules and the deferrability as ODBC numbers them (SQL_CASCADE 0, SQL_RESTRICT 1,

@@ -1,5 +1,5 @@
 // Whole-database catalog queries for the data sources the ODBC provider recognises
-// (PostgreSQL): one statement gives every table's rows of a catalog function that the driver
+// (PostgreSQL; MariaDB and MySQL for the connection's own database): one statement gives every table's rows of a catalog function that the driver
 // answers for one table at a time, shaped as that function's result (the same columns in the
 // same order, the same values). Empty (no value) for a data source it does not recognise, whose
 // driver is then asked table by table.
@@ -13,11 +13,12 @@ namespace ado {
 
 class OdbcSession;
 
+// catalog: the catalog argument the driver would be given (empty: none).
 // SQLPrimaryKeys of every table.
-std::optional<CatalogResult> primaryKeysOfAllTables(const OdbcSession &session);
+std::optional<CatalogResult> primaryKeysOfAllTables(const OdbcSession &session, const QString &catalog);
 // SQLStatistics (all indexes, no statistics rows) of every table.
-std::optional<CatalogResult> indexesOfAllTables(const OdbcSession &session);
+std::optional<CatalogResult> indexesOfAllTables(const OdbcSession &session, const QString &catalog);
 // SQLForeignKeys of every table as the referencing one.
-std::optional<CatalogResult> foreignKeysOfAllTables(const OdbcSession &session);
+std::optional<CatalogResult> foreignKeysOfAllTables(const OdbcSession &session, const QString &catalog);
 
 } // namespace ado

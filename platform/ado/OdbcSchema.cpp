@@ -361,8 +361,9 @@ void addIndexes(const OdbcSession &session, SchemaTable &out)
     const QList<TableName> tables = baseTables(session, out.restriction(0), out.restriction(1), out.restriction(4));
     // Without a table named, a data source that can answers for all tables at once.
     std::optional<CatalogResult> allIndexes, allKeys;
-    if (out.restriction(4).isEmpty() && (allIndexes = indexesOfAllTables(session)) && keys)
-        allKeys = primaryKeysOfAllTables(session);
+    const QString catalog = catalogOf(session, out.restriction(0));
+    if (out.restriction(4).isEmpty() && (allIndexes = indexesOfAllTables(session, catalog)) && keys)
+        allKeys = primaryKeysOfAllTables(session, catalog);
     if (allIndexes && (allKeys || !keys)) {
         QHash<QString, QList<QList<Variant>>> statisticsOf;
         for (auto &r : allIndexes->rows)
@@ -401,7 +402,7 @@ void addPrimaryKeys(const OdbcSession &session, SchemaTable &out)
     };
     const QList<TableName> tables = baseTables(session, out.restriction(0), out.restriction(1), out.restriction(2));
     std::optional<CatalogResult> all;
-    if (out.restriction(2).isEmpty() && (all = primaryKeysOfAllTables(session))) {
+    if (out.restriction(2).isEmpty() && (all = primaryKeysOfAllTables(session, catalogOf(session, out.restriction(0))))) {
         // The rows of the tables the driver lists, as it would give them table by table.
         QHash<QString, QList<QList<Variant>>> rowsOf;
         for (auto &r : all->rows)
@@ -474,7 +475,7 @@ void addForeignKeys(const OdbcSession &session, SchemaTable &out)
     if (!pkTable.isEmpty() || !fkTable.isEmpty()) {
         read(Argument(catalogOf(session, out.restriction(0))), Argument(out.restriction(1)), Argument(pkTable),
              Argument(catalogOf(session, out.restriction(3))), Argument(out.restriction(4)), Argument(fkTable));
-    } else if ((all = foreignKeysOfAllTables(session))) {
+    } else if ((all = foreignKeysOfAllTables(session, catalogOf(session, out.restriction(3))))) {
         // The rows whose referencing table the driver lists, as it would give them table by table.
         QHash<QString, QList<QList<Variant>>> rowsOf;
         for (auto &r : all->rows)

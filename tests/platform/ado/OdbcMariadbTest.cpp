@@ -2,6 +2,7 @@
 // rowsets stay in the connection's own database, sizes beyond the integer range, unsigned
 // and auto-increment columns, and writing back a row whose values did not change.
 #include "platform/ado/Command.h"
+#include "platform/ado/Field.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 
@@ -9,6 +10,9 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QRandomGenerator>
+
+#include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -119,4 +123,52 @@ TEST_F(OdbcMariadbTest, OutputParametersOfAProcedureComeBackAsTheirValues)
               QDateTime(QDate(2026, 3, 4), QTime(10, 30, 15)));
     EXPECT_EQ(call.parameter(QStringLiteral("e")).value().toString(), QStringLiteral("O'Neil \\ x"));
     EXPECT_EQ(call.parameter(QStringLiteral("f")).value().toLong(), 42);
+}
+
+// Without a table named, the key, index and foreign-key rowsets of the connection's database come
+// from one catalog query each; each table's rows must be the ones the driver gives for it alone.
+TEST_F(OdbcMariadbTest, WholeDatabaseKeyRowsetsEqualTheTablesOwnReads)
+{
+    for (const char *statement : {
+             "CREATE TABLE order_lines (line_no INT NOT NULL, order_id INT NOT NULL, code CHAR(3),"
+             " qty INT, PRIMARY KEY (order_id, line_no), UNIQUE KEY lines_code (code, qty),"
+             " KEY lines_qty (qty), CONSTRAINT lines_order FOREIGN KEY (order_id) REFERENCES orders (order_id)"
+             " ON DELETE RESTRICT)",
+             "CREATE TABLE `Mixed Case` (`Key` INT PRIMARY KEY, order_id INT, line_no INT, code CHAR(3),"
+             " CONSTRAINT mixed_line FOREIGN KEY (order_id, line_no) REFERENCES order_lines (order_id, line_no)"
+             " ON DELETE CASCADE ON UPDATE SET NULL,"
+             " CONSTRAINT mixed_code FOREIGN KEY (code) REFERENCES order_lines (code))"})
+        cn.execute(QString::fromLatin1(statement));
+    const Variant none;
+    const QStringList tables = {"orders", "order_lines", "Mixed Case"};
+    auto allColumns = [](Recordset rs) {
+        QStringList names;
+        for (int i = 0; i < rs.fields().count(); ++i)
+            names << rs.fields().item(i).name();
+        QList<QStringList> rows = rowsAsText(rs, names);
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    struct Kind
+    {
+        const char *name;
+        SchemaEnum kind;
+        std::function<QList<Variant>(const QString &)> ofTable;
+    };
+    const Kind kinds[] = {
+        {"primary keys", adSchemaPrimaryKeys, [&](const QString &t) { return QList<Variant>{none, none, t}; }},
+        {"indexes", adSchemaIndexes, [&](const QString &t) { return QList<Variant>{none, none, none, none, t}; }},
+        {"foreign keys", adSchemaForeignKeys,
+         [&](const QString &t) { return QList<Variant>{none, none, none, none, none, t}; }},
+    };
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.name);
+        const QList<QStringList> whole = allColumns(cn.openSchema(k.kind));
+        QList<QStringList> perTable;
+        for (const QString &t : tables)
+            perTable += allColumns(cn.openSchema(k.kind, k.ofTable(t)));
+        std::sort(perTable.begin(), perTable.end());
+        EXPECT_FALSE(whole.isEmpty());
+        EXPECT_EQ(whole, perTable);
+    }
 }

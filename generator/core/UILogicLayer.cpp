@@ -55,6 +55,9 @@ QString EncodeParameterValue(const Variant &value)
 {
     return withTrail(QStringLiteral("UILogicLayer.EncodeParameterValue"), [&] {
         QString text = value.toString();
+        // Most values hold none of the three: they are returned as they are.
+        if (!containsAnyOf(text, QStringLiteral("<>&")))
+            return text;
         text.replace(QLatin1Char('<'), QLatin1String("%3C"));
         text.replace(QLatin1Char('>'), QLatin1String("%3E"));
         text.replace(QLatin1Char('&'), QLatin1String("%26"));

@@ -11,15 +11,33 @@ namespace {
 const QChar graveAccent(0x60);
 } // namespace
 
+namespace {
+// "<element>value</element>" and the given end, built in one buffer of the right size.
+QString documentLinesRun(const QString &element, const Variant &value, QLatin1String end)
+{
+    const QString encoded = EncodeParameterValue(value);
+    QString out;
+    out.reserve(2 * element.size() + encoded.size() + 5 + end.size());
+    out += QLatin1Char('<');
+    out += element;
+    out += QLatin1Char('>');
+    out += encoded;
+    out += QLatin1String("</");
+    out += element;
+    out += QLatin1Char('>');
+    out += end;
+    return out;
+}
+} // namespace
+
 QString valueRun(const QString &element, const Variant &value)
 {
-    return QLatin1Char('<') + element + QLatin1Char('>') + EncodeParameterValue(value) + QLatin1String("</")
-           + element + QLatin1Char('>');
+    return documentLinesRun(element, value, QLatin1String());
 }
 
 QString valueLine(const QString &element, const Variant &value)
 {
-    return valueRun(element, value) + vbCrLf;
+    return documentLinesRun(element, value, QLatin1String("\r\n"));
 }
 
 QString startLine(const QString &element)

@@ -43,6 +43,7 @@ dvDelvane::dvDelvane(QWidget *parent)
         emit RefreshSQL();
     });
     BuildDefaultLists();
+    // The control keeps its icon's size whatever the host asks for.
     setFixedSize(32, 32);
 }
 
@@ -187,14 +188,6 @@ void dvDelvane::WriteProperties(PropertyBag &bag) const
     bag.WriteProperty(QStringLiteral("GetTablesOnConnect"), m_getTablesOnConnect, true);
     bag.WriteProperty(QStringLiteral("RetrieveFieldOrder"), m_retrieveFieldOrder, 0);
     bag.WriteProperty(QStringLiteral("SaveLoadEntityItems"), m_saveLoadEntityItems, false);
-}
-
-void dvDelvane::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    // The control keeps its icon's size whatever the host asks for.
-    if (size() != QSize(32, 32))
-        resize(32, 32);
 }
 
 void dvDelvane::paintEvent(QPaintEvent *)

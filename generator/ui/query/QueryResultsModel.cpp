@@ -1,9 +1,9 @@
 #include "generator/ui/query/QueryResultsModel.h"
 
-#include "platform/ado/Recordset.h"
+#include "platform/com/ComError.h"
 
 QueryResultsModel::QueryResultsModel(ado::Recordset &records, QObject *parent)
-    : QAbstractTableModel(parent)
+    : QAbstractTableModel(parent), m_records(records)
 {
     const ado::Fields fields = records.fields();
     const int count = fields.count();
@@ -43,7 +43,7 @@ int QueryResultsModel::columnCount(const QModelIndex &parent) const
 
 QVariant QueryResultsModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::EditRole))
         return QVariant();
     return m_rows[size_t(index.row())][size_t(index.column())];
 }
@@ -55,4 +55,33 @@ QVariant QueryResultsModel::headerData(int section, Qt::Orientation orientation,
     if (orientation == Qt::Horizontal)
         return section >= 0 && section < m_names.size() ? QVariant(m_names[section]) : QVariant();
     return section + 1;
+}
+
+Qt::ItemFlags QueryResultsModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.isValid() && m_records.isOpen() && m_records.lockType() != ado::adLockReadOnly)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool QueryResultsModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || !m_records.isOpen())
+        return false;
+    try {
+        m_records.setAbsolutePosition(index.row() + 1);
+        m_records.setField(index.column(), Variant(value.toString()));
+        m_records.update();
+        m_rows[size_t(index.row())][size_t(index.column())] = displayText(m_records.field(index.column()));
+    } catch (const ComError &error) {
+        try {
+            m_records.cancelUpdate();
+        } catch (const ComError &) {
+        }
+        emit WriteFailed(error.description());
+        return false;
+    }
+    emit dataChanged(index, index);
+    return true;
 }

@@ -1,18 +1,16 @@
-// The rows of a query's record set as a read-only table for the results grid: the fields are the
-// columns, each row of the record set a row. The values are read once, so showing the grid never
-// moves the record set's cursor; the window moves it to the row the user selects.
+// The rows of a query's record set as a table for the results grid: the fields are the columns,
+// each row of the record set a row. The values are read once, so showing the grid never moves the
+// record set's cursor; the window moves it to the row the user selects. A value the user edits is
+// written back through the record set when it can be changed (a one-table result).
 #pragma once
 
+#include "platform/ado/Recordset.h"
 #include "platform/com/Variant.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
 
 #include <vector>
-
-namespace ado {
-class Recordset;
-}
 
 class QueryResultsModel : public QAbstractTableModel
 {
@@ -25,11 +23,18 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Writes the value to the row; false, after WriteFailed, when the database refuses it.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
     // The text a value shows: Null as the empty text.
     static QString displayText(const Variant &value);
 
+signals:
+    void WriteFailed(const QString &Description);
+
 private:
+    ado::Recordset m_records;
     QStringList m_names;
     std::vector<std::vector<QString>> m_rows;
 };

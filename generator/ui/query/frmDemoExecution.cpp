@@ -11,11 +11,36 @@
 #include "platform/forms/MessageBox.h"
 
 #include <QItemSelectionModel>
+#include <QStyledItemDelegate>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTableView>
 
 namespace {
+
+// Tells the window when the user starts and ends editing a value of the results grid.
+class frmDemoResultsDelegate : public QStyledItemDelegate
+{
+public:
+    frmDemoResultsDelegate(std::function<void(bool)> editing, QObject *parent)
+        : QStyledItemDelegate(parent), m_editing(std::move(editing))
+    {
+    }
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        m_editing(true);
+        return editor;
+    }
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::destroyEditor(editor, index);
+        m_editing(false);
+    }
+
+private:
+    std::function<void(bool)> m_editing;
+};
 
 const QString frmDemoExecutingText = QStringLiteral("Executing Query...");
 
@@ -36,7 +61,14 @@ bool frmDemoIsSelect(const QString &sql)
 void frmDemo::bindResultsGrid()
 {
     grdQuery->setSelectionBehavior(QAbstractItemView::SelectItems);
-    grdQuery->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdQuery->setItemDelegate(new frmDemoResultsDelegate(
+        [this](bool editing) {
+            if (editing && m_Results.isOpen())
+                lblGridInfo->setText(QStringLiteral("Editing Record."));
+            else
+                grdQuery_RowColChange();
+        },
+        grdQuery));
 }
 
 namespace {
@@ -74,6 +106,8 @@ void frmDemo::ExecuteQuery()
             ado::Recordset records;
             records.open(text, designer()->Connection(), ado::adOpenKeyset, ado::adLockOptimistic, ado::adCmdUnspecified);
             auto *model = new QueryResultsModel(records, grdQuery);
+            connect(model, &QueryResultsModel::WriteFailed, this,
+                    [](const QString &description) { MsgBox(description, vb::Information); });
             if (m_Results.isOpen())
                 m_Results.close();
             m_Results = records;

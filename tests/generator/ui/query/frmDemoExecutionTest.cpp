@@ -6,7 +6,9 @@
 #include "generator/ui/query/frmSelectTop.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -55,6 +57,40 @@ TEST_F(QueryExecution, SelectFillsTheResultsTabAndTheIndicatorFollowsTheRow)
     EXPECT_TRUE(messages.messages().last().title.isEmpty());
     EXPECT_EQ(child->resultsGrid()->model()->rowCount(), 4);
     EXPECT_EQ(frame->statusText(), "Ready");
+}
+
+TEST_F(QueryExecution, AValueEditedInTheResultsIsWrittenBack)
+{
+    frmDemo *child = openSample();
+    ASSERT_TRUE(child);
+    typeSql(child, "SELECT ProductID, ProductName FROM Products ORDER BY ProductID");
+    child->ExecuteQuery();
+    QTableView *grid = child->resultsGrid();
+    QAbstractItemModel *model = grid->model();
+    ASSERT_TRUE(model);
+    const QModelIndex cell = model->index(1, 1);
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    EXPECT_EQ(child->gridInfo()->text(), "Editing Record.");
+    auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(cell) ? grid->indexWidget(cell)
+                                                                       : grid->viewport()->focusWidget());
+    ASSERT_TRUE(editor);
+    editor->setText("Sweet Paprika");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(child->gridInfo()->text(), "Record 2");
+    EXPECT_EQ(model->index(1, 1).data().toString(), "Sweet Paprika");
+    ado::Recordset rs;
+    rs.open("SELECT ProductName FROM Products WHERE ProductID = 2", child->designer()->Connection(), ado::adOpenStatic);
+    EXPECT_EQ(rs.field(0).toString(), "Sweet Paprika");
+    rs.close();
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+
+    // A value the database refuses is reported and the grid keeps the stored one.
+    EXPECT_FALSE(model->setData(model->index(0, 0), "2"));
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages().last().style, vb::Information);
+    EXPECT_EQ(model->index(0, 0).data().toString(), "1");
 }
 
 TEST_F(QueryExecution, OtherStatementsReportTheRecordsTheyChanged)

@@ -182,7 +182,7 @@ void OdbcRowSource::readCell(ValueStore &out, int column)
             return out.appendNull();
         if (v <= quint64(std::numeric_limits<qint64>::max()))
             return out.appendInteger(qint64(v), Variant::LongLong);
-        return out.appendNumber(double(v), Variant::Decimal);
+        return out.append(Variant::decimal(double(v), QString::number(v)));
     }
     case adTinyInt: case adUnsignedTinyInt: case adSmallInt: case adUnsignedSmallInt: case adInteger:
     case adUnsignedInt: case adBigInt: {

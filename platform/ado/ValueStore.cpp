@@ -109,10 +109,18 @@ ValueStore::Cell ValueStore::cellOf(const Variant &value)
     case Variant::LongLong:
         c.integer = value.toLongLong();
         break;
+    case Variant::Decimal:
+        if (value.hasDecimalDigits()) { // kept whole, with its exact digits; length marks it
+            c.length = 1;
+            c.other = m_others.size();
+            m_others.append(value);
+            break;
+        }
+        c.number = value.toDouble();
+        break;
     case Variant::Single:
     case Variant::Double:
     case Variant::Currency:
-    case Variant::Decimal:
         c.number = value.toDouble();
         break;
     case Variant::Date:
@@ -141,7 +149,9 @@ Variant ValueStore::value(size_t i) const
     case Variant::Integer: return Variant::integer(qint16(c.integer));
     case Variant::Long: return Variant(int(c.integer));
     case Variant::LongLong: return Variant(qint64(c.integer));
-    case Variant::Single: case Variant::Double: case Variant::Currency: case Variant::Decimal: case Variant::Date:
+    case Variant::Decimal:
+        return c.length ? m_others[qsizetype(c.other)] : Variant::ofType(c.type, c.number);
+    case Variant::Single: case Variant::Double: case Variant::Currency: case Variant::Date:
         return Variant::ofType(c.type, c.number);
     case Variant::String: return Variant(QString::fromUtf8(c.text, qsizetype(c.length)));
     default: return m_others[qsizetype(c.other)];
@@ -175,6 +185,7 @@ void ValueStore::appendNumber(double value, Variant::Type type)
 {
     Cell &c = next();
     c.type = type;
+    c.length = 0;
     c.number = value;
 }
 

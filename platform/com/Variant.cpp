@@ -126,14 +126,16 @@ bool parseDate(const QString &text, double &ole)
                                           "yyyy-MM-dd", "h:mm:ss AP", "h:mm AP", "H:mm:ss", "H:mm"};
     for (const char *f : formats) {
         const QString fmt = QString::fromLatin1(f);
-        QDateTime dt = QDateTime::fromString(t, fmt);
-        if (!dt.isValid() && !fmt.contains(QLatin1Char('d'))) {
+        // A time alone is a time of the zero date (QDateTime would put it on 1 January 1900).
+        if (!fmt.contains(QLatin1Char('d'))) {
             const QTime tm = QTime::fromString(t, fmt);
             if (tm.isValid()) {
                 ole = tm.msecsSinceStartOfDay() / 86400000.0;
                 return true;
             }
+            continue;
         }
+        const QDateTime dt = QDateTime::fromString(t, fmt);
         if (dt.isValid()) {
             ole = Variant::date(dt).toOleDate();
             return true;
@@ -195,6 +197,13 @@ Variant Variant::decimal(double value)
 {
     Variant v(value);
     v.m_type = Decimal;
+    return v;
+}
+
+Variant Variant::decimal(double value, const QString &digits)
+{
+    Variant v = decimal(value);
+    v.m_string = digits;
     return v;
 }
 
@@ -382,7 +391,8 @@ QString Variant::toString() const
         std::snprintf(buf, sizeof buf, "%.7G", m_double);
         return QString::fromLatin1(buf);
     }
-    case Double: case Currency: case Decimal: return formatDouble(m_double);
+    case Decimal: return m_string.isEmpty() ? formatDouble(m_double) : m_string;
+    case Double: case Currency: return formatDouble(m_double);
     case Date: return formatDate(m_double);
     case String: return m_string;
     case Error: return QStringLiteral("Error ") + QString::number(m_int);

@@ -48,6 +48,9 @@ public:
     static Variant single(float value);
     static Variant currency(double value);
     static Variant decimal(double value);
+    // A Decimal whose exact digits a double cannot hold (an unsigned 64-bit number beyond the
+    // signed range): arithmetic uses the double, the text shows the digits.
+    static Variant decimal(double value, const QString &digits);
     static Variant date(const QDateTime &value);
     static Variant oleDate(double days); // days since 1899-12-30, time as the fraction
     static Variant ownedObject(std::shared_ptr<QObject> object);
@@ -64,6 +67,7 @@ public:
     bool isNumericType() const; // a number, a Boolean or a Date
     bool isNumeric() const;     // a number, or text that reads as one (IsNumeric)
     bool isNothing() const { return m_type == Object && !m_object; }
+    bool hasDecimalDigits() const { return m_type == Decimal && !m_string.isEmpty(); }
 
     // Conversions with the platform's rules; each raises 13 (type mismatch), 6 (overflow)
     // or 94 (Null) where the platform does.

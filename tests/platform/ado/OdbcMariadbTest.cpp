@@ -86,6 +86,8 @@ TEST_F(OdbcMariadbTest, UnsignedValuesAndUnchangedRowsRoundTrip)
     rs.open(QStringLiteral("SELECT order_id, customer, big FROM orders ORDER BY order_id"), cn, adOpenKeyset,
             adLockOptimistic);
     EXPECT_DOUBLE_EQ(rs.field("big").toDouble(), 18446744073709551615.0);
+    // Its text keeps every digit, so a page that shows the value and writes it back keeps it.
+    EXPECT_EQ(rs.field("big").toString(), QStringLiteral("18446744073709551615"));
     // Writing back the values the row already holds finds the row (the server counts it as
     // not changed).
     rs.setField("customer", Variant("Ann"));

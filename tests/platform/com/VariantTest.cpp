@@ -146,3 +146,20 @@ TEST(Variant, BridgesQtValues)
     EXPECT_EQ(Variant::fromQVariant(QVariant(when)).toDateTime(), when);
     EXPECT_EQ(Variant::date(when).toString(), "2/29/2024 1:30:00 PM");
 }
+
+// A text that holds a time alone reads as that time of the zero date, as a time value writes
+// itself; a date with a time keeps both.
+TEST(Variant, TextOfATimeAloneReadsAsATimeOfTheZeroDate)
+{
+    for (const char *text : {"6:15:30 AM", "06:15:30", "18:15"}) {
+        SCOPED_TRACE(text);
+        const double ole = Variant(text).toOleDate();
+        EXPECT_GE(ole, 0.0);
+        EXPECT_LT(ole, 1.0);
+    }
+    EXPECT_NEAR(Variant("6:15:30 AM").toOleDate(), (6 * 3600 + 15 * 60 + 30) / 86400.0, 1e-9);
+    EXPECT_EQ(Variant("2026-03-04 10:30:15").toDateTime(), QDateTime(QDate(2026, 3, 4), QTime(10, 30, 15)));
+    // Digits a double cannot hold stay in the text of a Decimal that carries them.
+    EXPECT_EQ(Variant::decimal(18446744073709551615.0, QStringLiteral("18446744073709551615")).toString(),
+              "18446744073709551615");
+}

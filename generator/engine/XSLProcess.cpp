@@ -129,7 +129,8 @@ QString XSLProcess::ApplyXSLStyleSheet()
         text = OutputPasses::DeleteWhiteSpaceBefore(text);
         text = OutputPasses::DeleteWhiteSpaceAfter(text);
         text = OutputPasses::HoldBlanks(text);
-        return DecodeParameterValue(Variant(text));
+        // Last, the grave accents that values hold as "%60" (see doc::keptGraveAccents).
+        return DecodeParameterValue(Variant(text)).replace(QLatin1String("%60"), QLatin1String("`"));
     } catch (const ComError &e) {
         // Output that grows without end and a stopped transform say so; a syntax check would not help.
         if (e.number() == outOfMemory || e.number() == userInterrupt)

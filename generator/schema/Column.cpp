@@ -40,7 +40,7 @@ QString Column::CompressedColumnName() const
 
 QString Column::SQLEncodedColumnName() const
 {
-    return sqlDialect().encodeName(m_columnName);
+    return doc::keptGraveAccents(sqlDialect().encodeName(m_columnName));
 }
 
 QString Column::FieldDelimiter() const
@@ -174,13 +174,13 @@ Column::Lookup Column::readLookup(const QString &ProjectName) const
     lookup.connectionType = row->connectionType.toString();
     // The look-up's names are quoted as the look-up's own connection's database reads them.
     const SqlDialect lookupDialect = SqlDialect::of(lookup.connectionString.toString());
-    lookup.sqlEncodedRelatedTable = lookupDialect.encodeQualifiedName(lookup.relatedTable.toString());
+    lookup.sqlEncodedRelatedTable = doc::keptGraveAccents(lookupDialect.encodeQualifiedName(lookup.relatedTable.toString()));
     lookup.relatedColumn = row->relatedColumn.toString();
-    lookup.sqlEncodedRelatedColumn = lookupDialect.encodeName(lookup.relatedColumn);
+    lookup.sqlEncodedRelatedColumn = doc::keptGraveAccents(lookupDialect.encodeName(lookup.relatedColumn));
     lookup.displayColumn = row->displayColumn.toString();
-    lookup.sqlEncodedDisplayColumn = lookupDialect.encodeName(lookup.displayColumn);
+    lookup.sqlEncodedDisplayColumn = doc::keptGraveAccents(lookupDialect.encodeName(lookup.displayColumn));
     const QString parameterColumn = row->relatedParameterColumn.toString();
-    lookup.parameterColumn = parameterColumn.isEmpty() ? QString() : lookupDialect.encodeName(parameterColumn);
+    lookup.parameterColumn = parameterColumn.isEmpty() ? QString() : doc::keptGraveAccents(lookupDialect.encodeName(parameterColumn));
     lookup.parameterValue = row->relatedParameterValue.toString();
     return lookup;
 }

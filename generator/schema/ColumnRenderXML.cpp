@@ -38,7 +38,7 @@ QString Column::render(const QString &ProjectName, bool withTags)
     out += doc::valueLine(QStringLiteral("CompressedColumnName"), compressed);
     out += doc::valueLine(QStringLiteral("CompressedFiller25"), doc::filler25(compressed));
     out += doc::valueLine(QStringLiteral("ProperColumnName"), ProperCaseName(m_columnName));
-    out += doc::valueLinesWithSafeForms(QStringLiteral("SQLEncodedColumnName"), sqlDialect().encodeName(m_columnName));
+    out += doc::valueLinesWithSafeForms(QStringLiteral("SQLEncodedColumnName"), SQLEncodedColumnName());
     if (!m_parameterType.toString().isEmpty())
         out += doc::valueLine(QStringLiteral("ParameterType"), m_parameterType);
     out += doc::valueLine(QStringLiteral("ColumnType"), m_columnType);

@@ -50,6 +50,11 @@ QString endLine(const QString &element)
     return QLatin1String("</") + element + QLatin1Char('>') + vbCrLf;
 }
 
+QString keptGraveAccents(const QString &text)
+{
+    return QString(text).replace(graveAccent, QLatin1String("%60"));
+}
+
 QString filler25(const QString &compressedName)
 {
     return compressedName.size() <= 25 ? QString(25 - compressedName.size(), graveAccent) : QString();

@@ -17,6 +17,10 @@ QString valueLine(const QString &element, const Variant &value);
 QString startLine(const QString &element);
 QString endLine(const QString &element);
 
+// A text whose grave accents are its own (the back quotes of a MariaDB or MySQL name) as the
+// document holds it: each as "%60", which the output keeps as a grave accent while it turns the
+// fillers' grave accents into blanks.
+QString keptGraveAccents(const QString &text);
 // Grave accents that pad a compressed name to 25 columns; empty for 25 characters or more.
 QString filler25(const QString &compressedName);
 // One grave accent per character of the compressed name.

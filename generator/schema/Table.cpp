@@ -80,7 +80,7 @@ QString Table::CompressedTableName() const
 
 QString Table::SQLEncodedTableName() const
 {
-    return sqlDialect().encodeName(TableName());
+    return doc::keptGraveAccents(sqlDialect().encodeName(TableName()));
 }
 
 QString Table::SQLEncodedQualifiedTableName() const
@@ -89,7 +89,7 @@ QString Table::SQLEncodedQualifiedTableName() const
     // brackets gets owner and object quoted apart.
     const SqlDialect dialect = sqlDialect();
     return dialect.nameOpen == QLatin1Char('[') ? SQLEncodeName(m_storedName)
-                                                : dialect.encodeQualifiedName(m_storedName.toString());
+                                                : doc::keptGraveAccents(dialect.encodeQualifiedName(m_storedName.toString()));
 }
 
 QString Table::SQLQueryText() const

@@ -83,14 +83,14 @@ QString Table::tableValueLines()
     out += doc::valueLine(QStringLiteral("QualifiedTableName"), m_storedName);
     out += doc::valueLine(QStringLiteral("TableOwner"), TableOwner());
     out += doc::valueLinesWithSafeForms(QStringLiteral("SQLEncodedQualifiedTableName"),
-                                        sqlDialect().encodeQualifiedName(m_storedName.toString()));
+                                        doc::keptGraveAccents(sqlDialect().encodeQualifiedName(m_storedName.toString())));
     out += doc::valueLine(QStringLiteral("TableType"), m_tableType);
     out += doc::valueLine(QStringLiteral("SafeTableName"), MakeSafeName(name));
     out += doc::valueLine(QStringLiteral("CompressedTableName"), compressed);
     out += doc::valueLine(QStringLiteral("CompressedFiller25"), doc::filler25(compressed));
     out += doc::valueLine(QStringLiteral("CompressedSpacer"), doc::spacer(compressed));
     out += doc::valueLine(QStringLiteral("ProperTableName"), ProperCaseName(name));
-    out += doc::valueLinesWithSafeForms(QStringLiteral("SQLEncodedTableName"), sqlDialect().encodeName(name));
+    out += doc::valueLinesWithSafeForms(QStringLiteral("SQLEncodedTableName"), SQLEncodedTableName());
     out += doc::valueLine(QStringLiteral("RootObject"), m_rootObject);
     out += doc::valueLine(QStringLiteral("ColumnCount"), Columns().Count());
     out += doc::valueLine(QStringLiteral("PKColumnCount"), PKColumns().Count());

@@ -12,6 +12,7 @@ SqlDialect SqlDialect::of(const QString &connectionString)
     SqlDialect out;
     if (names.contains(QLatin1String("postgres"), Qt::CaseInsensitive)) {
         out.nameOpen = out.nameClose = QLatin1Char('"');
+        out.searchesTextForm = true;
     } else if (names.contains(QLatin1String("mariadb"), Qt::CaseInsensitive)
                || names.contains(QLatin1String("mysql"), Qt::CaseInsensitive)) {
         out.nameOpen = out.nameClose = QChar(0x60);

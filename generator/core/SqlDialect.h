@@ -13,6 +13,9 @@ struct SqlDialect
     QChar nameOpen = QLatin1Char('[');
     QChar nameClose = QLatin1Char(']');
     bool backslashEscapes = false; // MariaDB and MySQL read "\'" inside a text as a quote
+    // PostgreSQL takes LIKE on text alone, and its drivers report enums, arrays and booleans
+    // as character columns: a text search there compares the column's text form.
+    bool searchesTextForm = false;
 
     // Brackets where the database takes them (SQL Server, Access, SQLite, and any provider the
     // string does not name otherwise), double quotes for PostgreSQL, back quotes and backslash

@@ -196,6 +196,9 @@ QString Generator::RenderConnectionsXML()
             // encoding then doubles backslashes as well as quotes.
             out += valueLine(QStringLiteral("SQLBackslashEscapes"),
                              SqlDialect::of(connectionString).backslashEscapes ? QStringLiteral("True") : QStringLiteral("False"));
+            // Whether a text search compares the text form of a column (see SqlDialect).
+            out += valueLine(QStringLiteral("SQLSearchesTextForm"),
+                             SqlDialect::of(connectionString).searchesTextForm ? QStringLiteral("True") : QStringLiteral("False"));
             out += QStringLiteral("</Connection>") + vbCrLf;
         }
         out += QStringLiteral("</Connections>") + vbCrLf;

@@ -564,7 +564,8 @@ TEST_F(GenerationRun, ProjectDocumentBlocks)
         "<VBConnectionString>Provider=SQLite;Data Source=shop.db</VBConnectionString>\r\n"
         "<ConnectionString_NoProvider>Data Source=shop.db</ConnectionString_NoProvider>\r\n"
         "<ConnectionType>SQLITE</ConnectionType>\r\n<ConnectionProviderName>SQLite</ConnectionProviderName>\r\n"
-        "<SQLBackslashEscapes>False</SQLBackslashEscapes>\r\n</Connection>\r\n")));
+        "<SQLBackslashEscapes>False</SQLBackslashEscapes>\r\n<SQLSearchesTextForm>False</SQLSearchesTextForm>\r\n"
+        "</Connection>\r\n")));
     EXPECT_TRUE(document.contains(QStringLiteral(
         "<TemplateType>TABLE</TemplateType>\r\n<AttributeReference></AttributeReference>\r\n"
         "<TemplateAccess>FILE</TemplateAccess>\r\n<COMName></COMName>\r\n</Template>\r\n")));

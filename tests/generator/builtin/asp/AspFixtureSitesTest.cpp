@@ -1,0 +1,631 @@
+// The generated ASP site for a database of many column kinds, from extraction to running pages:
+// the test makes the database (SQLite, and the test command's PostgreSQL and MariaDB), extracts
+// the whole connection into a repository, selects every object, generates the site once per
+// data access method and runs its pages in the test page host. What the pages show is checked
+// in their output and what they write is read back from the database.
+#include "tests/asphost/AspPageHost.h"
+#include "tests/support/QStringPrinter.h"
+#include "tests/support/TestEnvironment.h"
+
+#include "generator/builtin/LoadBuiltInTemplates.h"
+#include "generator/core/RepositorySchema.h"
+#include "generator/core/RepositorySession.h"
+#include "generator/core/UIDataLayer.h"
+#include "generator/core/modGlobals.h"
+#include "generator/engine/Generator.h"
+#include "generator/extract/Extractor.h"
+#include "generator/schema/frmScriptor.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+#include "platform/com/ComError.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+namespace {
+
+enum class FixtureDatabase { Sqlite, Postgres, Mariadb };
+
+std::string fixtureDatabaseName(const testing::TestParamInfo<FixtureDatabase> &info)
+{
+    switch (info.param) {
+    case FixtureDatabase::Sqlite: return "SQLite";
+    case FixtureDatabase::Postgres: return "PostgreSQL";
+    case FixtureDatabase::Mariadb: return "MariaDB";
+    }
+    return "unknown";
+}
+
+const QStringList fixtureSiteTemplates = {
+    "Asp_Default_css.kvt", "Asp_Edit.kvt",      "Asp_ExecuteStoredProcedure.kvt", "Asp_Globalasa.kvt",
+    "Asp_Grid.kvt",        "Asp_Index.kvt",     "Asp_List.kvt",                   "Asp_PageFooter.kvt",
+    "Asp_PageHeader.kvt",  "Asp_SharedFunctions.kvt", "Asp_ValidationJS.kvt",    "Asp_View.kvt",
+};
+
+const QStringList fixtureSiteMethods = {QStringLiteral("RecordSets"), QStringLiteral("Direct SQL")};
+
+// The statements that make the fixture's objects.
+QStringList fixtureStatements(FixtureDatabase database)
+{
+    switch (database) {
+    case FixtureDatabase::Sqlite:
+        return {
+            "CREATE TABLE customers (customer_id INTEGER PRIMARY KEY, name VARCHAR(50) NOT NULL,"
+            " password VARCHAR(20), public VARCHAR(10), notes BLOB SUB_TYPE TEXT, photo BLOB, born DATE,"
+            " wakes TIME, joined TIMESTAMP, active BOOLEAN, score NUMERIC(8,2))",
+            "CREATE TABLE order_lines (order_id INTEGER NOT NULL, line_no INTEGER NOT NULL,"
+            " customer_id INTEGER REFERENCES customers(customer_id), item VARCHAR(30), PRIMARY KEY (order_id, line_no))",
+            "CREATE TABLE visit_log (visited TIMESTAMP, page VARCHAR(40))",
+            "CREATE VIEW customer_towns AS SELECT customer_id, name, public FROM customers",
+        };
+    case FixtureDatabase::Postgres:
+        return {
+            "CREATE SCHEMA shop",
+            "CREATE TYPE shop.mood AS ENUM ('calm', 'cross')",
+            "CREATE TABLE shop.customers (customer_id SERIAL PRIMARY KEY, name VARCHAR(50) NOT NULL,"
+            " \"password\" VARCHAR(20), \"public\" VARCHAR(10), notes TEXT, photo BYTEA, born DATE, wakes TIME,"
+            " joined TIMESTAMP, active BOOLEAN, score NUMERIC(8,2), mood shop.mood, tags TEXT[])",
+            "CREATE TABLE shop.order_lines (order_id INTEGER NOT NULL, line_no INTEGER NOT NULL,"
+            " customer_id INTEGER REFERENCES shop.customers(customer_id), item VARCHAR(30),"
+            " PRIMARY KEY (order_id, line_no))",
+            "CREATE TABLE shop.visit_log (visited TIMESTAMP, page VARCHAR(40))",
+            "CREATE VIEW shop.customer_towns AS SELECT customer_id, name, \"public\" FROM shop.customers",
+            "CREATE FUNCTION shop.line_count(p_customer INTEGER, OUT p_count INTEGER) AS $$ SELECT COUNT(*)::integer"
+            " FROM shop.order_lines WHERE customer_id = p_customer $$ LANGUAGE sql",
+        };
+    case FixtureDatabase::Mariadb:
+        return {
+            "CREATE TABLE customers (customer_id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(50) NOT NULL,"
+            " password VARCHAR(20), public VARCHAR(10), notes LONGTEXT, photo BLOB, born DATE, wakes TIME,"
+            " joined DATETIME(3), active TINYINT(1), score DECIMAL(8,2), mood ENUM('calm','cross'),"
+            " tags SET('red','blue'), doc JSON, big BIGINT UNSIGNED, made YEAR)",
+            "CREATE TABLE order_lines (order_id INT NOT NULL, line_no INT NOT NULL,"
+            " customer_id INT REFERENCES customers(customer_id), item VARCHAR(30), PRIMARY KEY (order_id, line_no))",
+            "CREATE TABLE visit_log (visited DATETIME, page VARCHAR(40))",
+            "CREATE VIEW customer_towns AS SELECT customer_id, name, public FROM customers",
+            "CREATE PROCEDURE line_count(IN p_customer INT, OUT p_count INT)"
+            " SELECT COUNT(*) INTO p_count FROM order_lines WHERE customer_id = p_customer",
+        };
+    }
+    return {};
+}
+
+// The fixture's rows: fourteen customers (more than a list page shows at once), the order lines
+// of two of them and a few visits without key; "%1" stands for the owner prefix.
+QStringList fixtureRows(FixtureDatabase database)
+{
+    QStringList out;
+    for (int i = 1; i <= 14; ++i) {
+        const QString n = QString::number(i);
+        const QString m = QString::number(i % 9 + 1);
+        out << QStringLiteral("INSERT INTO %1customers (customer_id, name, password, public, notes, born, wakes, joined,"
+                              " active, score) VALUES (") + n + QStringLiteral(", 'Customer ") + QChar(u'A' + i - 1)
+                   + QStringLiteral("', 'pw") + n + QStringLiteral("', 'yes', 'long text ") + n + QStringLiteral("', '2026-0")
+                   + m + QStringLiteral("-1") + m + QStringLiteral("', '0") + m + QStringLiteral(":15:30', '2026-03-04 10:30:")
+                   + QString::number(10 + i) + QStringLiteral("', ") + (i % 2 ? QStringLiteral("1=1") : QStringLiteral("1=0"))
+                   + QStringLiteral(", ") + n + QStringLiteral(".25)");
+    }
+    out << QStringLiteral("INSERT INTO %1order_lines VALUES (100, 1, 3, 'Teapot'), (100, 2, 3, 'Kettle'), (101, 1, 1, 'Spoon')")
+        << QStringLiteral("INSERT INTO %1visit_log VALUES ('2026-05-06 07:08:09', 'home'), ('2026-05-06 07:09:00', 'list')");
+    switch (database) {
+    case FixtureDatabase::Sqlite:
+        out << QStringLiteral("UPDATE customers SET photo = X'00FF27105C'");
+        break;
+    case FixtureDatabase::Postgres:
+        out << QStringLiteral("UPDATE shop.customers SET photo = decode('00ff27105c', 'hex'), mood = 'calm', tags = '{red,blue}'")
+            << QStringLiteral("UPDATE shop.customers SET mood = 'cross' WHERE customer_id = 4")
+            << QStringLiteral("SELECT setval('shop.customers_customer_id_seq', 14)");
+        break;
+    case FixtureDatabase::Mariadb:
+        out << QStringLiteral("UPDATE customers SET photo = X'00FF27105C', mood = 'calm', tags = 'red,blue',"
+                              " doc = '{\"a\": 1}', big = 18446744073709551615, made = 2024")
+            << QStringLiteral("UPDATE customers SET mood = 'cross' WHERE customer_id = 4");
+        break;
+    }
+    return out;
+}
+
+// Text of an HTML attribute value or element content, entities decoded.
+QString fixtureHtmlDecoded(QString text)
+{
+    text.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    text.replace(QLatin1String("&#39;"), QLatin1String("'"));
+    text.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    text.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    return text.replace(QLatin1String("&amp;"), QLatin1String("&"));
+}
+
+// What a browser posts for the first form of a page holding the given field when nothing is
+// changed: text, hidden and checked inputs, text areas and the selected option of each list.
+AspPageHost::Values fixtureFormValues(const QString &page)
+{
+    using Match = QRegularExpressionMatch;
+    static const QRegularExpression input(QStringLiteral("<input\\s([^>]*)>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression attribute(QStringLiteral("(\\w+)\\s*=\\s*(\"[^\"]*\"|[^\\s>]*)"));
+    static const QRegularExpression textArea(QStringLiteral("<textarea[^>]*name=\"([^\"]+)\"[^>]*>(.*?)</textarea>"),
+                                             QRegularExpression::CaseInsensitiveOption
+                                                 | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression select(QStringLiteral("<select[^>]*name=\"([^\"]+)\"[^>]*>(.*?)</select>"),
+                                           QRegularExpression::CaseInsensitiveOption
+                                               | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression selected(QStringLiteral("<option([^>]*)\\sselected[^>]*>([^<]*)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    AspPageHost::Values out;
+    for (auto it = input.globalMatch(page); it.hasNext();) {
+        const QString inner = it.next().captured(1);
+        QMap<QString, QString> attributes;
+        for (auto a = attribute.globalMatch(inner); a.hasNext();) {
+            const Match m = a.next();
+            QString value = m.captured(2);
+            if (value.startsWith(QLatin1Char('"')))
+                value = value.mid(1, value.size() - 2);
+            attributes.insert(m.captured(1).toLower(), fixtureHtmlDecoded(value));
+        }
+        const QString type = attributes.value(QStringLiteral("type")).toLower();
+        if (type == QLatin1String("text") || type == QLatin1String("hidden")
+            || (type == QLatin1String("checkbox") && inner.contains(QStringLiteral("checked"), Qt::CaseInsensitive)))
+            out.append({attributes.value(QStringLiteral("name")), attributes.value(QStringLiteral("value"))});
+    }
+    for (auto it = textArea.globalMatch(page); it.hasNext();) {
+        const Match m = it.next();
+        out.append({m.captured(1), fixtureHtmlDecoded(m.captured(2))});
+    }
+    for (auto it = select.globalMatch(page); it.hasNext();) {
+        const Match m = it.next();
+        const Match option = selected.match(m.captured(2));
+        if (!option.hasMatch())
+            continue;
+        const Match value = attribute.match(option.captured(1));
+        out.append({m.captured(1), value.hasMatch() && value.captured(1).toLower() == QLatin1String("value")
+                                       ? fixtureHtmlDecoded(value.captured(2).remove(QLatin1Char('"')))
+                                       : fixtureHtmlDecoded(option.captured(2))});
+    }
+    return out;
+}
+
+// The values with some of them replaced (or added).
+AspPageHost::Values fixtureWith(AspPageHost::Values values, const AspPageHost::Values &changes)
+{
+    for (const auto &[name, value] : changes) {
+        auto found = std::find_if(values.begin(), values.end(), [&](const auto &v) { return v.first == name; });
+        if (found == values.end())
+            values.append({name, value});
+        else
+            found->second = value;
+    }
+    return values;
+}
+
+// The columns of a customer row as the tests read it back, binary data as hexadecimal text.
+QString fixtureCustomerColumns(FixtureDatabase database)
+{
+    const QString common = QStringLiteral("customer_id, name, password, public, notes, born, wakes, joined, active, score, ");
+    switch (database) {
+    case FixtureDatabase::Sqlite: return common + QStringLiteral("hex(photo)");
+    case FixtureDatabase::Postgres: return common + QStringLiteral("upper(encode(photo, 'hex')), mood, tags");
+    case FixtureDatabase::Mariadb: return common + QStringLiteral("HEX(photo), mood, tags, doc, big, made");
+    }
+    return common;
+}
+
+struct FixtureSite
+{
+    QTemporaryDir folder;
+    QString connectionString; // the fixture database
+    QString owner;            // "shop." on PostgreSQL, else empty
+    QString dropStatement;
+    ado::Connection admin;
+    QMap<QString, QString> siteFolders; // by data access method
+    QStringList objects;                // the selected objects, "TYPE name"
+    QString failure;                    // why the site could not be made, or empty
+};
+
+} // namespace
+
+class AspFixtureSites : public testing::TestWithParam<FixtureDatabase>
+{
+protected:
+    static void TearDownTestSuite()
+    {
+        for (auto &[database, site] : sites) {
+            if (site->admin.isOpen()) {
+                try {
+                    site->admin.execute(site->dropStatement);
+                } catch (const ComError &) {
+                }
+                site->admin.close();
+            }
+        }
+        sites.clear();
+    }
+
+    void SetUp() override
+    {
+        auto found = sites.find(GetParam());
+        if (found == sites.end()) {
+            auto made = std::make_shared<FixtureSite>();
+            try {
+                make(*made);
+            } catch (const ComError &e) {
+                made->failure = QString::number(e.number()) + QLatin1Char(' ') + e.source() + QLatin1String(": ")
+                                + e.description();
+            }
+            closeRepository();
+            found = sites.emplace(GetParam(), made).first;
+        }
+        fixture = found->second.get();
+        if (fixture->connectionString.isEmpty())
+            GTEST_SKIP() << "the test command's database is not set";
+        ASSERT_TRUE(fixture->failure.isEmpty()) << fixture->failure.toStdString();
+    }
+
+    // --- Making the fixture and its sites ---
+
+    void make(FixtureSite &site)
+    {
+        const FixtureDatabase database = GetParam();
+        const QString tag = QStringLiteral("ks_%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        switch (database) {
+        case FixtureDatabase::Sqlite:
+            site.connectionString = QStringLiteral("Provider=SQLite;Data Source=") + site.folder.filePath("fixture.db");
+            break;
+        case FixtureDatabase::Postgres:
+        case FixtureDatabase::Mariadb: {
+            const QString server = database == FixtureDatabase::Postgres ? postgresOdbcConnectionString()
+                                                                         : mariadbOdbcConnectionString();
+            if (server.isEmpty())
+                return;
+            site.admin.open(server);
+            site.admin.execute(QStringLiteral("CREATE DATABASE ") + tag);
+            site.dropStatement = QStringLiteral("DROP DATABASE IF EXISTS ") + tag
+                                 + (database == FixtureDatabase::Postgres ? QStringLiteral(" WITH (FORCE)") : QString());
+            site.connectionString = withDatabase(server, tag);
+            if (database == FixtureDatabase::Postgres)
+                site.owner = QStringLiteral("shop.");
+            break;
+        }
+        }
+        {
+            ado::Connection db;
+            db.open(site.connectionString);
+            for (const QString &statement : fixtureStatements(database))
+                db.execute(statement);
+            for (const QString &statement : fixtureRows(database))
+                db.execute(QString(statement).replace(QLatin1String("%1"), site.owner));
+        }
+
+        const QString repository = site.folder.filePath(QStringLiteral("KavoTool.dat"));
+        RepositorySchema::createRepository(repository);
+        gInternalConnectionString = RepositorySchema::connectionString(repository);
+        gUIDataLayer = std::make_unique<UIDataLayer>();
+        UIDataLayer &data = *gUIDataLayer;
+        data.setConnectionString(gInternalConnectionString);
+        data.SetNewProject(QStringLiteral("Sales"));
+        data.SetCurrentProject(QStringLiteral("Sales"));
+        data.setProjectName(QStringLiteral("Sales"));
+        data.SetConnection(QStringLiteral("Main"), site.connectionString, QStringLiteral("OLEDB"));
+        const QString previousExtractProcs = gExtractStoredProcs;
+        gExtractStoredProcs = QStringLiteral("0");
+        {
+            Extractor extractor;
+            const bool extracted = extractor.ExtractSchema(repository, QStringLiteral("Sales"), QString());
+            gExtractStoredProcs = previousExtractProcs;
+            if (!extracted) {
+                site.failure = QStringLiteral("the extraction failed");
+                return;
+            }
+        }
+        ado::Recordset objects = RepositorySession::open(
+            gInternalConnectionString,
+            QStringLiteral("SELECT TableType, TableName FROM tblTable WHERE ProjectName = 'Sales' ORDER BY TableName"),
+            ado::adOpenStatic, ado::adLockReadOnly);
+        for (; !objects.eof(); objects.moveNext()) {
+            site.objects << objects.field(0).toString() + QLatin1Char(' ') + objects.field(1).toString();
+            data.SetSelectedTable(QStringLiteral("Main"), objects.field(1).toString(), true);
+        }
+        objects.close();
+
+        LoadBuiltInTemplates();
+        for (const QString &name : fixtureSiteTemplates)
+            data.SetSelectedTemplate(name, true);
+        data.SetPropertyValue("FilePrefix", 0, "kv_");
+        data.SetDefaultDescription();
+        const QString previousOverwriteAsk = gGenOverwriteAsk;
+        gGenOverwriteAsk = QStringLiteral("0");
+        for (const QString &method : fixtureSiteMethods) {
+            for (const char *name : {"Asp_Edit.kvt", "Asp_List.kvt", "Asp_View.kvt"})
+                data.SetTemplateGlobalAttributeValue(QString::fromUtf8(name), "DataAccessMethod", method);
+            const QString folder = site.folder.filePath(QStringLiteral("Site ") + method);
+            QDir().mkpath(folder);
+            RepositorySession::execute(gInternalConnectionString,
+                                       QStringLiteral("UPDATE tblProject SET SelectedDeploymentDir = 1, DeploymentDir1 = '")
+                                           + folder + QStringLiteral("'"));
+            Generator generator;
+            generator.Generate(site.folder.path(), folder, QStringLiteral("Sales"));
+            site.siteFolders.insert(method, folder);
+        }
+        gGenOverwriteAsk = previousOverwriteAsk;
+    }
+
+    static void closeRepository()
+    {
+        frmScriptor::unload();
+        RepositorySession::closeAll();
+        gUIDataLayer.reset();
+        gInternalConnectionString.clear();
+    }
+
+    // --- Reading the database ---
+
+    // The rows of a query, "a|b|c" per row, Null as "<null>".
+    QStringList rows(const QString &sql) const
+    {
+        ado::Connection db;
+        db.open(fixture->connectionString);
+        ado::Recordset rs;
+        rs.open(QString(sql).replace(QLatin1String("%1"), fixture->owner), db);
+        QStringList out;
+        for (; !rs.eof(); rs.moveNext()) {
+            QStringList cells;
+            for (int i = 0; i < rs.fields().count(); ++i) {
+                const Variant v = rs.field(i);
+                cells << (v.isNull() ? QStringLiteral("<null>")
+                          : v.type() == Variant::Date ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                                                      : v.toString());
+            }
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+
+    void execute(const QString &sql) const
+    {
+        ado::Connection db;
+        db.open(fixture->connectionString);
+        db.execute(QString(sql).replace(QLatin1String("%1"), fixture->owner));
+    }
+
+    static QString failure(const AspPageHost::Result &result)
+    {
+        return result.error + QLatin1Char('\n') + result.output.right(300);
+    }
+
+    // The customer rows as read back, in key order (all of them for a customer id of 0).
+    QStringList customerRows(int customerId = 0) const
+    {
+        return rows(QStringLiteral("SELECT ") + fixtureCustomerColumns(GetParam()) + QStringLiteral(" FROM %1customers")
+                    + (customerId ? QStringLiteral(" WHERE customer_id = ") + QString::number(customerId) : QString())
+                    + QStringLiteral(" ORDER BY customer_id"));
+    }
+
+    // Runs a page, failing the test with the page's error when there is one.
+    static AspPageHost::Result runPage(AspPageHost &host, const QString &page, const AspPageHost::Values &query,
+                                       const AspPageHost::Values &form = {})
+    {
+        const AspPageHost::Result result = host.run(page, query, form);
+        EXPECT_TRUE(result.error.isEmpty()) << page.toStdString() << "\n" << failure(result).toStdString();
+        return result;
+    }
+
+    // Posts the edit page's own form for the row the query names, with some values changed.
+    static AspPageHost::Result postEdit(AspPageHost &host, const QString &page, const AspPageHost::Values &query,
+                                        const AspPageHost::Values &changes)
+    {
+        const AspPageHost::Result shown = runPage(host, page, query);
+        return runPage(host, page, {}, fixtureWith(fixtureFormValues(shown.output), changes));
+    }
+
+    static inline std::map<FixtureDatabase, std::shared_ptr<FixtureSite>> sites;
+    FixtureSite *fixture = nullptr;
+};
+
+TEST_P(AspFixtureSites, EveryObjectIsExtractedAndItsListPageRuns)
+{
+    EXPECT_FALSE(fixture->objects.isEmpty());
+    for (const QString &method : fixtureSiteMethods) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        for (const QString &object : fixture->objects) {
+            if (!object.startsWith(QLatin1String("TABLE ")) && !object.startsWith(QLatin1String("VIEW ")))
+                continue;
+            const QString name = object.section(QLatin1Char('.'), -1).section(QLatin1Char(' '), -1);
+            const AspPageHost::Result list = host.run(QStringLiteral("kv_") + name + QStringLiteral("_List.asp"));
+            EXPECT_TRUE(list.error.isEmpty()) << object.toStdString() << "\n" << failure(list).toStdString();
+        }
+    }
+}
+
+// A visitor who opens a record and saves it unchanged changes nothing: the form shows every
+// value as it is stored (dates with their time, booleans, enums, arrays) and the save writes
+// them back as the database reads them; binary data the form cannot show is left alone.
+TEST_P(AspFixtureSites, SavingAnEditFormUnchangedKeepsEveryValue)
+{
+    for (const QString &method : fixtureSiteMethods) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        const QStringList customers = customerRows();
+        for (int id : {1, 2, 5}) {
+            SCOPED_TRACE(id);
+            postEdit(host, QStringLiteral("kv_customers_Edit.asp"), {{"customer_id", QString::number(id)}},
+                     {{"FormAction", "Update"}});
+        }
+        EXPECT_EQ(customerRows(), customers);
+        const QStringList lines = rows(QStringLiteral("SELECT * FROM %1order_lines ORDER BY order_id, line_no"));
+        postEdit(host, QStringLiteral("kv_order_lines_Edit.asp"), {{"order_id", "100"}, {"line_no", "2"}},
+                 {{"FormAction", "Update"}});
+        EXPECT_EQ(rows(QStringLiteral("SELECT * FROM %1order_lines ORDER BY order_id, line_no")), lines);
+    }
+}
+
+// The list page of the customers shows ten rows a page, sorts by every column it offers and
+// searches by column and by keyword, also where the database refuses a text comparison on a
+// column that is not text (an enum, an array, a date).
+TEST_P(AspFixtureSites, TheListPagePagesSortsAndSearches)
+{
+    const QString page = QStringLiteral("kv_customers_List.asp");
+    for (const QString &method : fixtureSiteMethods) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        const AspPageHost::Result first = runPage(host, page, {});
+        EXPECT_TRUE(first.output.contains(QStringLiteral("14 Records"))) << first.output.toStdString();
+        EXPECT_TRUE(first.output.contains(QStringLiteral("Customer J")));
+        EXPECT_FALSE(first.output.contains(QStringLiteral("Customer K")));
+        const AspPageHost::Result second
+            = runPage(host, page, {{"list_PagingMove", "    >   "}, {"ListAbsolutePage", "1"}});
+        EXPECT_TRUE(second.output.contains(QStringLiteral("Customer K")) && second.output.contains(QStringLiteral("Customer N")));
+        EXPECT_FALSE(second.output.contains(QStringLiteral("Customer A<")));
+
+        // Every sort the page offers runs; sorted by password, "pw10" comes before "pw2".
+        static const QRegularExpression sortOption(QStringLiteral("<OPTION value=\"([^\"]+)\" >"));
+        const qsizetype sortList = first.output.indexOf(QStringLiteral("grdORDERBY"));
+        int sorts = 0;
+        for (auto it = sortOption.globalMatch(first.output, sortList); it.hasNext();) {
+            const QString column = fixtureHtmlDecoded(it.next().captured(1));
+            SCOPED_TRACE(column.toStdString());
+            const AspPageHost::Result sorted = runPage(host, page, {{"grdOrderBy", column}});
+            if (column.contains(QLatin1String("password"))) {
+                EXPECT_LT(sorted.output.indexOf(QStringLiteral("Customer J")), sorted.output.indexOf(QStringLiteral("Customer B")));
+            }
+            ++sorts;
+        }
+        EXPECT_GE(sorts, 9);
+
+        // Searches: each case names what the page must show and what it must not.
+        struct Search
+        {
+            AspPageHost::Values query;
+            const char *shown;
+            const char *hidden;
+            bool kindsOnly = false; // checked only where the database has the enum and array columns
+        };
+        for (const Search &search : {Search{{{"Keywords", "pw12"}}, "Customer L", "Customer A<"},
+                                     Search{{{"Keywords", "cross"}}, "Customer D", "Customer A<", true},
+                                     Search{{{"Keywords", "12.25"}}, "Customer L", "Customer A<"},
+                                     Search{{{"name", "Customer C"}}, "Customer C", "Customer A<"},
+                                     Search{{{"mood", "cross"}}, "Customer D", "Customer A<", true},
+                                     Search{{{"tags", "red"}}, "Customer A<", "", true},
+                                     Search{{{"score", "3.25"}}, "Customer C", "Customer A<"},
+                                     Search{{{"Keywords", "x\\' OR 1=1 -- "}}, "", "Customer A<"},
+                                     Search{{{"name", "x\\' OR 1=1 -- "}}, "", "Customer A<"}}) {
+            SCOPED_TRACE(search.query.first().second.toStdString());
+            const AspPageHost::Result found = runPage(host, page, search.query);
+            if (search.kindsOnly && GetParam() == FixtureDatabase::Sqlite)
+                continue;
+            if (*search.shown) {
+                EXPECT_TRUE(found.output.contains(QString::fromUtf8(search.shown)));
+            }
+            if (*search.hidden) {
+                EXPECT_FALSE(found.output.contains(QString::fromUtf8(search.hidden)));
+            }
+        }
+
+        // Every other object lists its rows; a table without a key offers no view or edit links.
+        const AspPageHost::Result visits = runPage(host, QStringLiteral("kv_visit_log_List.asp"), {});
+        EXPECT_TRUE(visits.output.contains(QStringLiteral("home")) && visits.output.contains(QStringLiteral("list")));
+        EXPECT_FALSE(visits.output.contains(QStringLiteral("kv_visit_log_View.asp")));
+        EXPECT_FALSE(visits.output.contains(QStringLiteral("kv_visit_log_Edit.asp?")));
+        const AspPageHost::Result lines = runPage(host, QStringLiteral("kv_order_lines_List.asp"), {});
+        EXPECT_TRUE(lines.output.contains(QStringLiteral("kv_order_lines_Edit.asp?order_id=100&line_no=2"))
+                    || lines.output.contains(QStringLiteral("kv_order_lines_Edit.asp?order_id=100&amp;line_no=2")))
+            << lines.output.toStdString();
+        const AspPageHost::Result towns = runPage(host, QStringLiteral("kv_customer_towns_List.asp"), {});
+        EXPECT_TRUE(towns.output.contains(QStringLiteral("Customer J")));
+    }
+}
+
+// The view page shows one row and its child rows; a row of a composite key is found by both
+// key values.
+TEST_P(AspFixtureSites, TheViewPageShowsOneRowAndItsChildRows)
+{
+    for (const QString &method : fixtureSiteMethods) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        const AspPageHost::Result customer = runPage(host, QStringLiteral("kv_customers_View.asp"), {{"customer_id", "3"}});
+        EXPECT_TRUE(customer.output.contains(QStringLiteral("Customer C")));
+        EXPECT_TRUE(customer.output.contains(QStringLiteral("10:30:13"))) << "the time of a timestamp";
+        EXPECT_FALSE(customer.output.contains(QStringLiteral("Customer A")));
+        EXPECT_TRUE(customer.output.contains(QStringLiteral("Teapot")) && customer.output.contains(QStringLiteral("Kettle")));
+        EXPECT_FALSE(customer.output.contains(QStringLiteral("Spoon")));
+        const AspPageHost::Result line
+            = runPage(host, QStringLiteral("kv_order_lines_View.asp"), {{"order_id", "100"}, {"line_no", "2"}});
+        EXPECT_TRUE(line.output.contains(QStringLiteral("Kettle")));
+        EXPECT_FALSE(line.output.contains(QStringLiteral("Teapot")));
+    }
+}
+
+// The edit page adds a row, changes it and deletes it, and what it wrote reads back as entered:
+// a quote and a backslash in text, a date with its time, a boolean, a decimal; an unrelated edit
+// of another row leaves that row's binary data as it was and no other row changes.
+TEST_P(AspFixtureSites, TheEditPageAddsChangesAndDeletesRowsThatReadBackTheSame)
+{
+    const QString page = QStringLiteral("kv_customers_Edit.asp");
+    const QString columns = fixtureCustomerColumns(GetParam());
+    for (const QString &method : fixtureSiteMethods) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        const QStringList before = customerRows();
+        const QString name = QStringLiteral("Di O'Hara \\' \"x\"");
+        postEdit(host, page, {},
+                 {{"FormAction", "Add"}, {"name", name}, {"password", "s3\\'cret"}, {"notes", "line\r\nbreak"},
+                  {"joinedDay", "29"}, {"joinedMonth", "2"}, {"joinedYear", "2028"}, {"joinedTime", "23:59:58"},
+                  {"score", "7.5"}, {"active", "1"}});
+        const QStringList added = rows(QStringLiteral("SELECT customer_id, name, password, notes, joined, active, score"
+                                                      " FROM %1customers WHERE customer_id > 14"));
+        ASSERT_EQ(added.size(), 1) << added.join(QLatin1String("\n")).toStdString();
+        const QString id = added.first().section(QLatin1Char('|'), 0, 0);
+        EXPECT_EQ(added.first().section(QLatin1Char('|'), 1, 4),
+                  name + QStringLiteral("|s3\\'cret|line\r\nbreak|2028-02-29 23:59:58"));
+        EXPECT_TRUE(QStringList({"True", "1"}).contains(added.first().section(QLatin1Char('|'), 5, 5))) << added.first().toStdString();
+        EXPECT_EQ(added.first().section(QLatin1Char('|'), 6, 6).toDouble(), 7.5);
+
+        postEdit(host, page, {{"customer_id", id}},
+                 {{"FormAction", "Update"}, {"name", "Di"}, {"joinedTime", "00:00:01"}, {"active", "0"}});
+        const QString changed = rows(QStringLiteral("SELECT name, joined, active FROM %1customers WHERE customer_id = ") + id).value(0);
+        EXPECT_TRUE(changed == "Di|2028-02-29 00:00:01|False" || changed == "Di|2028-02-29 00:00:01|0") << changed.toStdString();
+
+        // An edit of one column of another row.
+        const QString otherBefore = customerRows(2).value(0);
+        postEdit(host, page, {{"customer_id", "2"}}, {{"FormAction", "Update"}, {"public", "no"}});
+        QString otherExpected = otherBefore;
+        otherExpected.replace(QStringLiteral("|pw2|yes|"), QStringLiteral("|pw2|no|"));
+        EXPECT_EQ(customerRows(2).value(0), otherExpected);
+        execute(QStringLiteral("UPDATE %1customers SET public = 'yes' WHERE customer_id = 2"));
+
+        runPage(host, page, {}, {{"PostBack", "1"}, {"FormMode", "UPDATE"}, {"FormAction", "Delete"}, {"Keycustomer_id", id}});
+        EXPECT_EQ(customerRows(), before);
+
+        // A composite key: a line added, changed and deleted.
+        const QString lines = QStringLiteral("kv_order_lines_Edit.asp");
+        postEdit(host, lines, {}, {{"FormAction", "Add"}, {"order_id", "101"}, {"line_no", "2"}, {"customer_id", "1"}, {"item", "Fork"}});
+        postEdit(host, lines, {{"order_id", "101"}, {"line_no", "2"}}, {{"FormAction", "Update"}, {"item", "Knife"}});
+        EXPECT_EQ(rows(QStringLiteral("SELECT order_id, line_no, customer_id, item FROM %1order_lines ORDER BY order_id, line_no")),
+                  QStringList({"100|1|3|Teapot", "100|2|3|Kettle", "101|1|1|Spoon", "101|2|1|Knife"}));
+        runPage(host, lines, {},
+                {{"PostBack", "1"}, {"FormMode", "UPDATE"}, {"FormAction", "Delete"}, {"Keyorder_id", "101"}, {"Keyline_no", "2"}});
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM %1order_lines")), QStringList({"3"}));
+    }
+}
+
+// The stored-procedure page calls the procedure (a function on PostgreSQL) with its input value
+// and shows its output value.
+TEST_P(AspFixtureSites, TheStoredProcedurePageRunsWithInputAndOutputParameters)
+{
+    if (GetParam() == FixtureDatabase::Sqlite)
+        GTEST_SKIP() << "SQLite has no procedures";
+    AspPageHost host(fixture->siteFolders.value(QStringLiteral("RecordSets")));
+    const AspPageHost::Result count = runPage(host, QStringLiteral("kv_line_count_StoredProcedureExecute.asp"), {},
+                                              {{"p_customer", "3"}, {"btnExecute", "Execute"}});
+    EXPECT_TRUE(count.output.contains(QStringLiteral("p_count:</b> 2<"))) << count.output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, AspFixtureSites,
+                         testing::Values(FixtureDatabase::Sqlite, FixtureDatabase::Postgres, FixtureDatabase::Mariadb),
+                         fixtureDatabaseName);

@@ -24,9 +24,13 @@ QString Column::RenderXML(const QString &ProjectName, const Variant &)
     return withTrail(QStringLiteral("Column.RenderXML"), [&] { return render(ProjectName, false); });
 }
 
+// The size of the last column element rendered: each rendering starts with room for one like it.
+static thread_local qsizetype columnRenderLastSize = 0;
+
 QString Column::render(const QString &ProjectName, bool withTags)
 {
     QString out;
+    out.reserve(columnRenderLastSize + columnRenderLastSize / 4);
     if (withTags)
         out += doc::startLine(QStringLiteral("Column"));
     const QString name = m_columnName.toString();
@@ -77,6 +81,7 @@ QString Column::render(const QString &ProjectName, bool withTags)
     out += frmScriptor::instance().RenderColumn();
     if (withTags)
         out += doc::endLine(QStringLiteral("Column"));
+    columnRenderLastSize = out.size();
     return out;
 }
 

@@ -111,22 +111,24 @@ QString vbLiteralText(const QString &text)
 }
 
 namespace {
-QString safeForms(const QString &element, const Variant &value, const QString &end)
+QString safeForms(const QString &element, const Variant &value, QLatin1String end)
 {
     const QString text = value.isNull() || value.isEmpty() ? QString() : value.toString();
-    return valueRun(element, value) + end + valueRun(QStringLiteral("HTML") + element, htmlText(text)) + end
-           + valueRun(QStringLiteral("VB") + element, vbLiteralText(text)) + end;
+    QString out = documentLinesRun(element, value, end);
+    out += documentLinesRun(QStringLiteral("HTML") + element, htmlText(text), end);
+    out += documentLinesRun(QStringLiteral("VB") + element, vbLiteralText(text), end);
+    return out;
 }
 } // namespace
 
 QString valueLinesWithSafeForms(const QString &element, const Variant &value)
 {
-    return safeForms(element, value, vbCrLf);
+    return safeForms(element, value, QLatin1String("\r\n"));
 }
 
 QString valueRunsWithSafeForms(const QString &element, const Variant &value)
 {
-    return safeForms(element, value, QString());
+    return safeForms(element, value, QLatin1String());
 }
 
 } // namespace doc

@@ -86,13 +86,15 @@ QStringList fixtureStatements(FixtureDatabase database)
             "CREATE TABLE customers (customer_id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(50) NOT NULL,"
             " password VARCHAR(20), public VARCHAR(10), notes LONGTEXT, photo BLOB, born DATE, wakes TIME,"
             " joined DATETIME(3), active TINYINT(1), score DECIMAL(8,2), mood ENUM('calm','cross'),"
-            " tags SET('red','blue'), doc JSON, big BIGINT UNSIGNED, made YEAR)",
+            " tags SET('red','blue'), doc JSON, big BIGINT UNSIGNED, made YEAR, doubled INT AS (customer_id * 2) VIRTUAL)",
             "CREATE TABLE order_lines (order_id INT NOT NULL, line_no INT NOT NULL,"
             " customer_id INT REFERENCES customers(customer_id), item VARCHAR(30), PRIMARY KEY (order_id, line_no))",
             "CREATE TABLE visit_log (visited DATETIME, page VARCHAR(40))",
             "CREATE VIEW customer_towns AS SELECT customer_id, name, public FROM customers",
             "CREATE PROCEDURE line_count(IN p_customer INT, OUT p_count INT)"
             " SELECT COUNT(*) INTO p_count FROM order_lines WHERE customer_id = p_customer",
+            "CREATE FUNCTION line_total(p_customer INT) RETURNS INT READS SQL DATA"
+            " RETURN (SELECT COUNT(*) * 10 FROM order_lines WHERE customer_id = p_customer)",
         };
     }
     return {};
@@ -211,7 +213,7 @@ QString fixtureCustomerColumns(FixtureDatabase database)
     switch (database) {
     case FixtureDatabase::Sqlite: return common + QStringLiteral("hex(photo)");
     case FixtureDatabase::Postgres: return common + QStringLiteral("upper(encode(photo, 'hex')), mood, tags");
-    case FixtureDatabase::Mariadb: return common + QStringLiteral("HEX(photo), mood, tags, doc, big, made");
+    case FixtureDatabase::Mariadb: return common + QStringLiteral("HEX(photo), mood, tags, doc, big, made, doubled");
     }
     return common;
 }
@@ -615,7 +617,7 @@ TEST_P(AspFixtureSites, TheEditPageAddsChangesAndDeletesRowsThatReadBackTheSame)
 }
 
 // The stored-procedure page calls the procedure (a function on PostgreSQL) with its input value
-// and shows its output value.
+// and shows its output value; on MariaDB a function gives its value as the return value.
 TEST_P(AspFixtureSites, TheStoredProcedurePageRunsWithInputAndOutputParameters)
 {
     if (GetParam() == FixtureDatabase::Sqlite)
@@ -624,6 +626,12 @@ TEST_P(AspFixtureSites, TheStoredProcedurePageRunsWithInputAndOutputParameters)
     const AspPageHost::Result count = runPage(host, QStringLiteral("kv_line_count_StoredProcedureExecute.asp"), {},
                                               {{"p_customer", "3"}, {"btnExecute", "Execute"}});
     EXPECT_TRUE(count.output.contains(QStringLiteral("p_count:</b> 2<"))) << count.output.toStdString();
+    if (GetParam() == FixtureDatabase::Mariadb) {
+        // A function: its value comes back as the return value.
+        const AspPageHost::Result total = runPage(host, QStringLiteral("kv_line_total_StoredProcedureExecute.asp"), {},
+                                                  {{"p_customer", "3"}, {"btnExecute", "Execute"}});
+        EXPECT_TRUE(total.output.contains(QStringLiteral("RETURN_VALUE:</b> 20<"))) << total.output.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, AspFixtureSites,

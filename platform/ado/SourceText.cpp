@@ -93,28 +93,40 @@ QString tableStatement(const QString &name, const ProviderConnection &provider)
     return QStringLiteral("SELECT * FROM ") + quoted.join(QLatin1Char('.'));
 }
 
-std::optional<QString> functionCallAsSelect(const QString &sql)
+namespace {
+
+// The call inside a call escape, "{ call name(arguments) }" or, with `returnsValue`,
+// "{ ? = call name(arguments) }" (blanks allowed between the parts), trimmed; none when the text
+// is no such escape.
+std::optional<QString> sourceTextEscapedCall(const QString &sql, bool returnsValue)
 {
-    // { ? = call name(arguments) }, blanks allowed between the parts.
-    static const QRegularExpression escape(QStringLiteral("^\\{\\s*\\?\\s*=\\s*call\\s+(.+)\\}$"),
-                                           QRegularExpression::CaseInsensitiveOption
-                                               | QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch match = escape.match(sql.trimmed());
+    static const auto options =
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption;
+    static const QRegularExpression functionEscape(QStringLiteral("^\\{\\s*\\?\\s*=\\s*call\\s+(.+)\\}$"), options);
+    static const QRegularExpression procedureEscape(QStringLiteral("^\\{\\s*call\\s+(.+)\\}$"), options);
+    const QRegularExpressionMatch match = (returnsValue ? functionEscape : procedureEscape).match(sql.trimmed());
     if (!match.hasMatch())
         return std::nullopt;
-    const QString call = match.captured(1).trimmed();
+    return match.captured(1).trimmed();
+}
+
+} // namespace
+
+std::optional<QString> functionCallAsSelect(const QString &sql)
+{
+    const std::optional<QString> escaped = sourceTextEscapedCall(sql, true);
+    if (!escaped)
+        return std::nullopt;
+    const QString &call = *escaped;
     return QStringLiteral("SELECT ") + call + (call.endsWith(QLatin1Char(')')) ? QString() : QStringLiteral("()"));
 }
 
 std::optional<ProcedureCall> procedureCallAsCall(const QString &sql)
 {
-    static const QRegularExpression escape(QStringLiteral("^\\{\\s*call\\s+(.+)\\}$"),
-                                           QRegularExpression::CaseInsensitiveOption
-                                               | QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch match = escape.match(sql.trimmed());
-    if (!match.hasMatch())
+    const std::optional<QString> escaped = sourceTextEscapedCall(sql, false);
+    if (!escaped)
         return std::nullopt;
-    const QString call = match.captured(1).trimmed();
+    const QString &call = *escaped;
     // The name ends at the first parenthesis outside a quoted part.
     QChar closing;
     qsizetype end = call.size();

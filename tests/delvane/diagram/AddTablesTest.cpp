@@ -6,6 +6,7 @@
 #include "delvane/model/dvDelvane.h"
 #include "delvane/sql/dvSQLPane.h"
 #include "platform/ado/Connection.h"
+#include "tests/support/SqliteFile.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestSeams.h"
 
@@ -66,15 +67,11 @@ QString joinsOfAddTables(dvDelvane &designer)
 TEST(AddTables, SqliteTablesGetTheirColumnsAndForeignKeyJoins)
 {
     QTemporaryDir dir;
-    const QString cs = "Provider=SQLite;Data Source=" + dir.filePath("shop.db");
-    {
-        ado::Connection cn;
-        cn.open(cs);
-        cn.execute("CREATE TABLE Customers (ID INTEGER PRIMARY KEY, Name VARCHAR(20))");
-        cn.execute("CREATE TABLE Orders (ID INTEGER PRIMARY KEY, CustomerID INTEGER REFERENCES Customers(ID))");
-        cn.execute("CREATE VIEW BigOrders AS SELECT * FROM Orders");
-        cn.close();
-    }
+    const QString cs =
+        sqliteFile(dir.filePath("shop.db"),
+                   {"CREATE TABLE Customers (ID INTEGER PRIMARY KEY, Name VARCHAR(20))",
+                    "CREATE TABLE Orders (ID INTEGER PRIMARY KEY, CustomerID INTEGER REFERENCES Customers(ID))",
+                    "CREATE VIEW BigOrders AS SELECT * FROM Orders"});
     dvDelvane designer;
     dvDiagramPane pane;
     pane.resize(800, 400);
@@ -127,13 +124,8 @@ TEST(AddTablesPostgres, SchemaQualifiedTablesFindTheirForeignKeys)
 TEST(AddTables, AFailedAddLeavesNoHalfAddedTable)
 {
     QTemporaryDir dir;
-    const QString cs = "Provider=SQLite;Data Source=" + dir.filePath("shop.db");
-    {
-        ado::Connection cn;
-        cn.open(cs);
-        cn.execute("CREATE TABLE Customers (ID INTEGER PRIMARY KEY, Name VARCHAR(20))");
-        cn.close();
-    }
+    const QString cs =
+        sqliteFile(dir.filePath("shop.db"), {"CREATE TABLE Customers (ID INTEGER PRIMARY KEY, Name VARCHAR(20))"});
     dvDelvane designer;
     dvDiagramPane pane;
     designer.setDiagramPane(&pane);

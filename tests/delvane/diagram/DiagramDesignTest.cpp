@@ -12,8 +12,8 @@
 #include "delvane/sql/SqlWriter.h"
 #include "delvane/sql/dvCriteriaParser.h"
 #include "delvane/sql/dvSQLPane.h"
-#include "platform/ado/Connection.h"
 #include "tests/support/QStringPrinter.h"
+#include "tests/support/SqliteFile.h"
 #include "tests/support/TestSeams.h"
 
 #include <QApplication>
@@ -74,15 +74,10 @@ void typeIntoOfDesign(dvGridPane *pane, int row, const char *key, const QString 
 TEST(DiagramDesign, ADesignWritesItsStatementAndReadsBack)
 {
     QTemporaryDir dir;
-    const QString cs = "Provider=SQLite;Data Source=" + dir.filePath("shop.db");
-    {
-        ado::Connection cn;
-        cn.open(cs);
-        cn.execute("CREATE TABLE Customers (ID INTEGER PRIMARY KEY, Name VARCHAR(20))");
-        cn.execute("CREATE TABLE Orders (ID INTEGER PRIMARY KEY, CustomerID INTEGER, Qty INTEGER)");
-        cn.execute("CREATE TABLE Notes (ID INTEGER PRIMARY KEY, OrderID INTEGER, Body VARCHAR(50))");
-        cn.close();
-    }
+    const QString cs = sqliteFile(dir.filePath("shop.db"),
+                                  {"CREATE TABLE Customers (ID INTEGER PRIMARY KEY, Name VARCHAR(20))",
+                                   "CREATE TABLE Orders (ID INTEGER PRIMARY KEY, CustomerID INTEGER, Qty INTEGER)",
+                                   "CREATE TABLE Notes (ID INTEGER PRIMARY KEY, OrderID INTEGER, Body VARCHAR(50))"});
     QWidget window;
     window.resize(900, 600);
     dvDelvane designer;

@@ -5,6 +5,7 @@
 #include "delvane/sql/SqlWriter.h"
 #include "delvane/sql/dvCriteriaParser.h"
 #include "platform/ado/Recordset.h"
+#include "tests/support/SqliteFile.h"
 
 #include <QTemporaryDir>
 
@@ -14,15 +15,11 @@ namespace {
 
 QString orderDatabase(const QTemporaryDir &dir)
 {
-    const QString path = dir.filePath("orders.db");
-    ado::Connection cn;
-    cn.open("Provider=SQLite;Data Source=" + path);
-    cn.execute("CREATE TABLE Customers (ID INTEGER PRIMARY KEY, Name VARCHAR(20), Notes TEXT)");
-    cn.execute("CREATE TABLE Orders (ID INTEGER PRIMARY KEY, CustomerID INTEGER, Qty INTEGER)");
-    cn.execute("INSERT INTO Customers VALUES (1, 'Ann', NULL), (2, 'Bob', NULL)");
-    cn.execute("INSERT INTO Orders VALUES (10, 1, 3), (11, 2, 1), (12, 1, 5)");
-    cn.close();
-    return "Provider=SQLite;Data Source=" + path;
+    return sqliteFile(dir.filePath("orders.db"),
+                      {"CREATE TABLE Customers (ID INTEGER PRIMARY KEY, Name VARCHAR(20), Notes TEXT)",
+                       "CREATE TABLE Orders (ID INTEGER PRIMARY KEY, CustomerID INTEGER, Qty INTEGER)",
+                       "INSERT INTO Customers VALUES (1, 'Ann', NULL), (2, 'Bob', NULL)",
+                       "INSERT INTO Orders VALUES (10, 1, 3), (11, 2, 1), (12, 1, 5)"});
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "platform/forms/Screenshot.h"
 #include "platform/forms/frmDataLink.h"
 #include "tests/support/ComErrorOf.h"
+#include "tests/support/SqliteFile.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestSeams.h"
 
@@ -32,13 +33,9 @@ namespace {
 
 QString designerControlDatabase(const QTemporaryDir &dir)
 {
-    const QString cs = "Provider=SQLite;Data Source=" + dir.filePath("shop.db");
-    ado::Connection cn;
-    cn.open(cs);
-    cn.execute("CREATE TABLE Customers (ID INTEGER PRIMARY KEY, Name VARCHAR(20))");
-    cn.execute("CREATE TABLE Orders (ID INTEGER PRIMARY KEY, CustomerID INTEGER REFERENCES Customers(ID))");
-    cn.close();
-    return cs;
+    return sqliteFile(dir.filePath("shop.db"),
+                      {"CREATE TABLE Customers (ID INTEGER PRIMARY KEY, Name VARCHAR(20))",
+                       "CREATE TABLE Orders (ID INTEGER PRIMARY KEY, CustomerID INTEGER REFERENCES Customers(ID))"});
 }
 
 // Answers the connection-string dialog with a string typed as text, or cancels it.

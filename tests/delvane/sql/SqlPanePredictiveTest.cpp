@@ -6,8 +6,8 @@
 #include "delvane/model/dvDelvane.h"
 #include "delvane/sql/dvIntelliList.h"
 #include "delvane/sql/dvSQLPane.h"
-#include "platform/ado/Connection.h"
 #include "platform/forms/Screenshot.h"
+#include "tests/support/SqliteFile.h"
 
 #include "SqlFixture.h"
 
@@ -26,19 +26,16 @@ namespace {
 
 QString predictiveDatabase(const QTemporaryDir &dir)
 {
-    const QString connection = "Provider=SQLite;Data Source=" + dir.filePath("shop.db");
-    ado::Connection cn;
-    cn.open(connection);
-    cn.execute("CREATE TABLE Customers (ID INTEGER PRIMARY KEY, Name VARCHAR(20), Status VARCHAR(10))");
-    cn.execute("CREATE TABLE Orders (ID INTEGER PRIMARY KEY, CustomerID INTEGER, Status VARCHAR(10), Amount INTEGER)");
-    cn.execute("CREATE TABLE \"Order Details\" (OrderID INTEGER, Quantity INTEGER)");
-    cn.execute("CREATE VIEW BigOrders AS SELECT * FROM Orders WHERE Amount > 100");
-    cn.execute("INSERT INTO Customers VALUES (1, 'Ann', 'A'), (2, 'Bob', 'A')");
-    cn.execute("INSERT INTO Orders VALUES (10, 1, 'open', 5), (11, 2, 'on hold', 500), (12, 1, 'shipped', 5), "
-               "(13, 1, NULL, 7)");
-    cn.execute("INSERT INTO \"Order Details\" VALUES (10, 2), (10, 3), (11, 3)");
-    cn.close();
-    return connection;
+    return sqliteFile(
+        dir.filePath("shop.db"),
+        {"CREATE TABLE Customers (ID INTEGER PRIMARY KEY, Name VARCHAR(20), Status VARCHAR(10))",
+         "CREATE TABLE Orders (ID INTEGER PRIMARY KEY, CustomerID INTEGER, Status VARCHAR(10), Amount INTEGER)",
+         "CREATE TABLE \"Order Details\" (OrderID INTEGER, Quantity INTEGER)",
+         "CREATE VIEW BigOrders AS SELECT * FROM Orders WHERE Amount > 100",
+         "INSERT INTO Customers VALUES (1, 'Ann', 'A'), (2, 'Bob', 'A')",
+         "INSERT INTO Orders VALUES (10, 1, 'open', 5), (11, 2, 'on hold', 500), (12, 1, 'shipped', 5), "
+         "(13, 1, NULL, 7)",
+         "INSERT INTO \"Order Details\" VALUES (10, 2), (10, 3), (11, 3)"});
 }
 
 struct PredictiveHost

@@ -347,38 +347,57 @@ QString AccessAutoIncrementField(ado::Connection &connection, const QString &tab
     }
 }
 
-// Within a pass, index and key rows the pass has not staged yet are added without a look-up, and
-// those it staged with the same values are left as they are; the rest goes through the look-up.
+namespace {
+
+// Within a pass, an index or key row (`memberName` of the table `qualified`, in `stagingTable`)
+// the pass has not staged yet is added by `add` without a look-up, one it staged with the same
+// `values` is left as it is; the rest, and every row of a table the pass does not stage, goes
+// through the look-up `lookUp`.
+template <typename Add, typename LookUp>
+void stageTableMemberOS(CatalogRowsets &catalog, const QString &stagingTable, const QString &connectionName,
+                        const QString &qualified, const QString &memberName, const QString &values, Add add,
+                        LookUp lookUp)
+{
+    QHash<QString, QString> *staged = catalog.stagedRows(stagingTable, connectionName, qualified);
+    if (!staged) {
+        lookUp();
+        return;
+    }
+    const QString name = CatalogRowsets::repositoryFolded(memberName);
+    const auto found = staged->constFind(name);
+    if (found == staged->cend())
+        add();
+    else if (*found != values)
+        lookUp();
+    staged->insert(name, values);
+}
+
+} // namespace
+
 void ProcessIndexOS(CatalogRowsets &catalog, const QString &projectName, const QString &connectionName,
                     const QString &owner, const QString &tableName, const QString &indexName, bool primaryKey,
                     bool clustered, bool unique)
 {
     const QString qualified = qualifiedName(owner, tableName);
-    QHash<QString, QString> *staged = catalog.stagedRows(QStringLiteral("tblWorkIndex"), connectionName, qualified);
-    const QString name = CatalogRowsets::repositoryFolded(indexName);
-    const QString values = primaryKey ? QStringLiteral("1") : QStringLiteral("0");
-    if (!staged) {
-        ProcessIndexOS(catalog.connection(), projectName, connectionName, owner, tableName, indexName, primaryKey,
-                       clustered, unique);
-        return;
-    }
-    const auto found = staged->constFind(name);
-    if (found == staged->cend()) {
-        withTrail(QStringLiteral("ADO.ProcessIndexOS"), [&] {
-            StagingRows(QStringLiteral("tblWorkIndex"))
-                .add({{"ProjectName", projectName},
-                      {"Connection", connectionName},
-                      {"TableName", qualified},
-                      {"IndexName", indexName},
-                      {"Clustered", clustered},
-                      {"Unique", unique},
-                      {"PrimaryKey", primaryKey}});
+    stageTableMemberOS(
+        catalog, QStringLiteral("tblWorkIndex"), connectionName, qualified, indexName,
+        primaryKey ? QStringLiteral("1") : QStringLiteral("0"),
+        [&] {
+            withTrail(QStringLiteral("ADO.ProcessIndexOS"), [&] {
+                StagingRows(QStringLiteral("tblWorkIndex"))
+                    .add({{"ProjectName", projectName},
+                          {"Connection", connectionName},
+                          {"TableName", qualified},
+                          {"IndexName", indexName},
+                          {"Clustered", clustered},
+                          {"Unique", unique},
+                          {"PrimaryKey", primaryKey}});
+            });
+        },
+        [&] {
+            ProcessIndexOS(catalog.connection(), projectName, connectionName, owner, tableName, indexName,
+                           primaryKey, clustered, unique);
         });
-    } else if (*found != values) {
-        ProcessIndexOS(catalog.connection(), projectName, connectionName, owner, tableName, indexName, primaryKey,
-                       clustered, unique);
-    }
-    staged->insert(name, values);
 }
 
 void ProcessKeyOS(CatalogRowsets &catalog, const QString &projectName, const QString &connectionName,
@@ -387,30 +406,23 @@ void ProcessKeyOS(CatalogRowsets &catalog, const QString &projectName, const QSt
 {
     const QString qualified = qualifiedName(owner, tableName);
     const QString related = relatedTable.isEmpty() ? relatedTable : qualifiedName(relatedOwner, relatedTable);
-    QHash<QString, QString> *staged = catalog.stagedRows(QStringLiteral("tblWorkKey"), connectionName, qualified);
-    const QString name = CatalogRowsets::repositoryFolded(keyName);
-    const QString values = related + QChar(0) + keyType;
-    if (!staged) {
-        ProcessKeyOS(catalog.connection(), projectName, connectionName, owner, tableName, keyName, relatedTable,
-                     keyType, relatedOwner);
-        return;
-    }
-    const auto found = staged->constFind(name);
-    if (found == staged->cend()) {
-        withTrail(QStringLiteral("ADO.ProcessKeyOS"), [&] {
-            StagingRows(QStringLiteral("tblWorkKey"))
-                .add({{"ProjectName", projectName},
-                      {"Connection", connectionName},
-                      {"TableName", qualified},
-                      {"KeyName", keyName},
-                      {"RelatedTable", related},
-                      {"Type", keyType}});
+    stageTableMemberOS(
+        catalog, QStringLiteral("tblWorkKey"), connectionName, qualified, keyName, related + QChar(0) + keyType,
+        [&] {
+            withTrail(QStringLiteral("ADO.ProcessKeyOS"), [&] {
+                StagingRows(QStringLiteral("tblWorkKey"))
+                    .add({{"ProjectName", projectName},
+                          {"Connection", connectionName},
+                          {"TableName", qualified},
+                          {"KeyName", keyName},
+                          {"RelatedTable", related},
+                          {"Type", keyType}});
+            });
+        },
+        [&] {
+            ProcessKeyOS(catalog.connection(), projectName, connectionName, owner, tableName, keyName, relatedTable,
+                         keyType, relatedOwner);
         });
-    } else if (*found != values) {
-        ProcessKeyOS(catalog.connection(), projectName, connectionName, owner, tableName, keyName, relatedTable,
-                     keyType, relatedOwner);
-    }
-    staged->insert(name, values);
 }
 
 // The readers for one table read alone.

@@ -17,14 +17,19 @@ SqlDialect SqlDialect::of(const QString &connectionString)
                || names.contains(QLatin1String("mysql"), Qt::CaseInsensitive)) {
         out.nameOpen = out.nameClose = QChar(0x60);
         out.backslashEscapes = true;
+    } else if (parsed.value(QStringLiteral("Provider")).compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0
+               || names.contains(QLatin1String("sqlite"), Qt::CaseInsensitive)) {
+        out.bracketsHoldNoClose = true;
     }
     return out;
 }
 
 QString SqlDialect::encodeName(const Variant &name) const
 {
-    if (nameOpen == QLatin1Char('['))
+    if (nameOpen == QLatin1Char('[') && !(bracketsHoldNoClose && name.toString().contains(QLatin1Char(']'))))
         return SQLEncodeName(name);
+    if (nameOpen == QLatin1Char('['))
+        return QLatin1Char('"') + name.toString().replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
     const QString text = name.toString();
     return nameOpen + QString(text).replace(nameClose, QString(2, nameClose)) + nameClose;
 }

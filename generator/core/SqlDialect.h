@@ -13,6 +13,8 @@ struct SqlDialect
     QChar nameOpen = QLatin1Char('[');
     QChar nameClose = QLatin1Char(']');
     bool backslashEscapes = false; // MariaDB and MySQL read "\'" inside a text as a quote
+    // SQLite takes brackets but no "]" inside them: a name holding one is double-quoted there.
+    bool bracketsHoldNoClose = false;
     // PostgreSQL takes LIKE on text alone, and its drivers report enums, arrays and booleans
     // as character columns: a text search there compares the column's text form.
     bool searchesTextForm = false;

@@ -60,6 +60,13 @@ TEST(NameForms, SqlDialectOfAConnection)
         EXPECT_EQ(dialect.nameOpen, QLatin1Char('[')) << bracketed;
         EXPECT_FALSE(dialect.backslashEscapes) << bracketed;
     }
+    // SQLite reads no "]" inside brackets: such a name is double-quoted there, so that it cannot
+    // end early and turn the rest of the name into SQL.
+    const SqlDialect sqlite = SqlDialect::of(QStringLiteral("Provider=SQLite;Data Source=a.db"));
+    EXPECT_EQ(sqlite.encodeName(QStringLiteral("a] UNION SELECT * FROM [secret \"q\"")),
+              QStringLiteral("\"a] UNION SELECT * FROM [secret \"\"q\"\"\""));
+    EXPECT_TRUE(sqlite.bracketsHoldNoClose);
+    EXPECT_FALSE(SqlDialect::of(QStringLiteral("Provider=SQLOLEDB.1;Data Source=srv")).bracketsHoldNoClose);
 }
 
 TEST(NameForms, DecodeDBType)

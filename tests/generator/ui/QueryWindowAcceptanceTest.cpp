@@ -23,6 +23,7 @@
 #include "platform/forms/KeyedTree.h"
 #include "platform/forms/Screenshot.h"
 #include "tests/generator/core/StartupFixture.h"
+#include "tests/support/QueryWindowDesign.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestSeams.h"
 
@@ -47,14 +48,6 @@ struct AcceptanceShop
     QString customers, orders, customerId, companyName, orderId, orderDate;
 };
 
-struct AcceptanceDesign
-{
-    QStringList tables;
-    int joins = 0;
-    QStringList cells;
-    QString sql;
-    bool operator==(const AcceptanceDesign &) const = default;
-};
 
 class QueryWindowAcceptance : public StartupFixture
 {
@@ -82,28 +75,6 @@ protected:
         gGenOverwriteAsk = previousOverwrite;
         gGenRecycle = previousRecycle;
         StartupFixture::TearDown();
-    }
-
-    static AcceptanceDesign designOf(frmDemo *child)
-    {
-        AcceptanceDesign design;
-        dvDelvane *designer = child->designer();
-        for (dvEntity *entity : *designer->Entities()) {
-            design.tables << entity->Caption();
-            design.joins += entity->Relationships()->Count();
-        }
-        const QueryGrid *grid = designer->Grid();
-        for (int r = 1; r <= grid->RowCount(); ++r) {
-            QStringList row;
-            for (int c = 1; c <= grid->ColumnCount(); ++c)
-                row << grid->Value(r, Variant(c)).toString();
-            while (!row.isEmpty() && row.last().isEmpty())
-                row.removeLast();
-            if (!row.isEmpty())
-                design.cells << row.join(QLatin1Char('|'));
-        }
-        design.sql = qobject_cast<dvSQLPane *>(child->pane(2))->SQLStatement();
-        return design;
     }
 
     static QTreeWidgetItem *tableNode(frmDemo *child, const QString &name)
@@ -207,7 +178,7 @@ protected:
         child->ViewDelvane();
         QApplication::processEvents();
         screenshotIfAsked(*frame, screenshot + "-design");
-        const AcceptanceDesign designed = designOf(child);
+        const QueryWindowDesign designed = queryWindowDesignOf(child);
 
         // Saved under a name after refused ones, each refusal with its message.
         QStringList names = {"Shop Orders", "Shop'Orders", "", "ShopOrders"};
@@ -245,7 +216,7 @@ protected:
         ASSERT_EQ(frame->children().size(), 1);
         frmDemo *reopened = frame->children().first();
         EXPECT_EQ(reopened->FileName(), "ShopOrders");
-        EXPECT_EQ(designOf(reopened), designed);
+        EXPECT_EQ(queryWindowDesignOf(reopened), designed);
         EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
         frame->area()->closeAllSubWindows();
         QApplication::processEvents();

@@ -10,6 +10,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/forms/Screenshot.h"
+#include "tests/support/QueryWindowDesign.h"
 #include "tests/support/TestSeams.h"
 
 #include <QFileInfo>
@@ -25,38 +26,6 @@ const QString savedQueryJoin = QStringLiteral(
 dvSQLPane *savedQuerySqlPane(frmDemo *child)
 {
     return qobject_cast<dvSQLPane *>(child->pane(2));
-}
-
-// What a reopened query must show again: tables, joins, grid cells and the SQL text.
-struct SavedQueryDesign
-{
-    QStringList tables;
-    int joins = 0;
-    QStringList cells;
-    QString sql;
-    bool operator==(const SavedQueryDesign &) const = default;
-};
-
-SavedQueryDesign savedQueryDesignOf(frmDemo *child)
-{
-    SavedQueryDesign design;
-    dvDelvane *designer = child->designer();
-    for (dvEntity *entity : *designer->Entities()) {
-        design.tables << entity->Caption();
-        design.joins += entity->Relationships()->Count();
-    }
-    // Each row's cells up to its last value: a loaded grid keeps a spare empty "Or..." column.
-    const QueryGrid *grid = designer->Grid();
-    for (int r = 1; r <= grid->RowCount(); ++r) {
-        QStringList row;
-        for (int c = 1; c <= grid->ColumnCount(); ++c)
-            row << grid->Value(r, Variant(c)).toString();
-        while (!row.isEmpty() && row.last().isEmpty())
-            row.removeLast();
-        design.cells << row.join(QLatin1Char('|'));
-    }
-    design.sql = savedQuerySqlPane(child)->SQLStatement();
-    return design;
 }
 
 } // namespace
@@ -171,7 +140,7 @@ TEST_F(SavedQueryFixture, AReopenedQueryShowsTheSameDiagramGridAndSql)
     ASSERT_NE(child, nullptr);
     savedQuerySqlPane(child)->ParseSQLStatement(savedQueryJoin);
     child->setSQLSyntax(0);
-    const SavedQueryDesign saved = savedQueryDesignOf(child);
+    const QueryWindowDesign saved = queryWindowDesignOf(child);
     ASSERT_EQ(saved.tables.size(), 2);
     ASSERT_EQ(saved.joins, 1);
     ScriptedModal dialogs(typeNames({"Reopened"}));
@@ -185,7 +154,7 @@ TEST_F(SavedQueryFixture, AReopenedQueryShowsTheSameDiagramGridAndSql)
     EXPECT_EQ(again->FileName(), "Reopened");
     EXPECT_FALSE(again->changed());
     EXPECT_EQ(frame->children().size(), 1);
-    const SavedQueryDesign reopened = savedQueryDesignOf(again);
+    const QueryWindowDesign reopened = queryWindowDesignOf(again);
     EXPECT_EQ(reopened.tables, saved.tables);
     EXPECT_EQ(reopened.joins, saved.joins);
     EXPECT_EQ(reopened.cells, saved.cells);
@@ -371,7 +340,7 @@ TEST_F(SavedQueryFixture, AQueryOfThreeJoinedTablesShowsDiagramGridAndSql)
         "ON Customers.CustomerID = Orders.CustomerID) INNER JOIN [Order Details] ON Orders.OrderID = [Order "
         "Details].OrderID");
     QApplication::processEvents();
-    const SavedQueryDesign design = savedQueryDesignOf(child);
+    const QueryWindowDesign design = queryWindowDesignOf(child);
     EXPECT_EQ(design.tables.size(), 3);
     EXPECT_EQ(design.joins, 2);
     EXPECT_TRUE(design.sql.contains("Customers.CustomerID = Orders.CustomerID")) << design.sql.toStdString();

@@ -377,6 +377,87 @@ TEST_P(AspPagesRun, ABackslashAndAQuoteInASearchOrAnEditStayPartOfTheText)
     }
 }
 
+// A table whose name and column names are hostile text: its pages list, sort, search, show,
+// change and add rows, and only the intended row is touched.
+TEST_P(AspPagesRun, ThePagesOfAHostileNamedTableTouchOnlyTheIntendedRows)
+{
+    if (GetParam() != PagesDatabase::Sqlite)
+        GTEST_SKIP() << "run on SQLite";
+    const QString owner = customersTable.section(QLatin1Char('.'), 0, -2);
+    const QString table = QStringLiteral("x]; DROP TABLE victim; --");
+    const QString qualified = owner.isEmpty() ? table : owner + QLatin1Char('.') + table;
+    const QString sqlTable = (owner.isEmpty() ? QString() : owner + QLatin1Char('.'))
+                             + QStringLiteral("\"x]; DROP TABLE victim; --\"");
+    execute(QStringLiteral("CREATE TABLE ") + sqlTable
+            + QStringLiteral(" (\"ID\" INTEGER PRIMARY KEY, \"q\"\"uote\" VARCHAR(20), \"select\" INTEGER, "
+                             "\"R&D\" VARCHAR(20), \"a:b\" VARCHAR(20))"));
+    execute(QStringLiteral("INSERT INTO ") + sqlTable
+            + QStringLiteral(" VALUES (1, 'alpha', 30, 'r1', 'x'), (2, 'beta', 10, 'r2', 'y'), (3, 'gamma', 20, 'r3', 'z')"));
+    addTable(qualified);
+    addColumn(qualified, 1, {QStringLiteral("ID"), QStringLiteral("int"), 4, false, true});
+    addColumn(qualified, 2, {QStringLiteral("q\"uote"), QStringLiteral("varchar"), 20, true});
+    addColumn(qualified, 3, {QStringLiteral("select"), QStringLiteral("int"), 4, true});
+    addColumn(qualified, 4, {QStringLiteral("R&D"), QStringLiteral("varchar"), 20, true});
+    addColumn(qualified, 5, {QStringLiteral("a:b"), QStringLiteral("varchar"), 20, true});
+    addPrimaryKey(qualified, {QStringLiteral("ID")});
+    gUIDataLayer->SetSelectedTable(QStringLiteral("Main"), qualified, true);
+    gUIDataLayer->SetDefaultDescription();
+    const auto hostileRows = [&] {
+        ado::Connection db;
+        db.open(connectionString);
+        QStringList rows;
+        ado::Recordset rs;
+        rs.open(QStringLiteral("SELECT * FROM ") + sqlTable + QStringLiteral(" ORDER BY \"ID\""), db);
+        for (; !rs.eof(); rs.moveNext()) {
+            QStringList fields;
+            for (int i = 0; i < 5; ++i)
+                fields << rs.field(i).toString();
+            rows << fields.join(QLatin1Char('|'));
+        }
+        return rows;
+    };
+    const QStringList before = hostileRows();
+    for (const QString &method : {QStringLiteral("RecordSets"), QStringLiteral("Direct SQL")}) {
+        SCOPED_TRACE(method.toStdString());
+        generate(method);
+        AspPageHost host(site);
+        const QString page = QStringLiteral("kv_x__DROPTABLEvictim____");
+        const AspPageHost::Result all = host.run(page + QStringLiteral("List.asp"));
+        ASSERT_TRUE(all.error.isEmpty()) << failure(all).toStdString();
+        for (const char *value : {"alpha", "beta", "gamma"})
+            EXPECT_TRUE(all.output.contains(QString::fromUtf8(value))) << value;
+        const AspPageHost::Result sorted = host.run(page + QStringLiteral("List.asp"), {{"grdOrderBy", "[select]"}});
+        ASSERT_TRUE(sorted.error.isEmpty()) << failure(sorted).toStdString();
+        EXPECT_LT(sorted.output.indexOf(QStringLiteral("beta")), sorted.output.indexOf(QStringLiteral("gamma")));
+        EXPECT_LT(sorted.output.indexOf(QStringLiteral("gamma")), sorted.output.indexOf(QStringLiteral("alpha")));
+        const AspPageHost::Result search = host.run(page + QStringLiteral("List.asp"), {{"q_uote", "beta"}});
+        ASSERT_TRUE(search.error.isEmpty()) << failure(search).toStdString();
+        EXPECT_TRUE(search.output.contains(QStringLiteral("beta")));
+        EXPECT_FALSE(search.output.contains(QStringLiteral("alpha")) || search.output.contains(QStringLiteral("gamma")));
+
+        const AspPageHost::Result view = host.run(page + QStringLiteral("View.asp"), {{"ID", "2"}});
+        ASSERT_TRUE(view.error.isEmpty()) << failure(view).toStdString();
+        EXPECT_TRUE(view.output.contains(QStringLiteral("beta")));
+        EXPECT_FALSE(view.output.contains(QStringLiteral("alpha")) || view.output.contains(QStringLiteral("gamma")));
+
+        const AspPageHost::Result update = host.run(
+            page + QStringLiteral("Edit.asp"), {},
+            {{"PostBack", "1"}, {"FormMode", "UPDATE"}, {"KeyID", "2"}, {"ID", "2"}, {"q_uote", "b\"e'ta"},
+             {"select", "11"}, {"R_D", "r2"}, {"a_b", "y"}});
+        EXPECT_TRUE(update.error.isEmpty()) << failure(update).toStdString();
+        const AspPageHost::Result add = host.run(
+            page + QStringLiteral("Edit.asp"), {},
+            {{"PostBack", "1"}, {"FormMode", "ADD"}, {"ID", "4"}, {"q_uote", "delta"}, {"select", "40"},
+             {"R_D", "r4"}, {"a_b", "w"}});
+        EXPECT_TRUE(add.error.isEmpty()) << failure(add).toStdString();
+        EXPECT_EQ(hostileRows(), QStringList({before.at(0), "2|b\"e'ta|11|r2|y", before.at(2), "4|delta|40|r4|w"}));
+        // Back to the fixture's rows for the next method.
+        execute(QStringLiteral("DELETE FROM ") + sqlTable + QStringLiteral(" WHERE \"ID\" = 4"));
+        execute(QStringLiteral("UPDATE ") + sqlTable + QStringLiteral(" SET \"q\"\"uote\" = 'beta', \"select\" = 10 WHERE \"ID\" = 2"));
+        EXPECT_EQ(hostileRows(), before);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, AspPagesRun,
                          testing::Values(PagesDatabase::Sqlite, PagesDatabase::Postgres, PagesDatabase::Mariadb),
                          pagesDatabaseName);

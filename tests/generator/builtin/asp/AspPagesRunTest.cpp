@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <tuple>
 
@@ -381,8 +382,8 @@ TEST_P(AspPagesRun, ABackslashAndAQuoteInASearchOrAnEditStayPartOfTheText)
 // change and add rows, and only the intended row is touched.
 TEST_P(AspPagesRun, ThePagesOfAHostileNamedTableTouchOnlyTheIntendedRows)
 {
-    if (GetParam() != PagesDatabase::Sqlite)
-        GTEST_SKIP() << "run on SQLite";
+    if (GetParam() == PagesDatabase::Mariadb)
+        GTEST_SKIP() << "run on SQLite and PostgreSQL";
     const QString owner = customersTable.section(QLatin1Char('.'), 0, -2);
     const QString table = QStringLiteral("x]; DROP TABLE victim; --");
     const QString qualified = owner.isEmpty() ? table : owner + QLatin1Char('.') + table;
@@ -426,7 +427,14 @@ TEST_P(AspPagesRun, ThePagesOfAHostileNamedTableTouchOnlyTheIntendedRows)
         ASSERT_TRUE(all.error.isEmpty()) << failure(all).toStdString();
         for (const char *value : {"alpha", "beta", "gamma"})
             EXPECT_TRUE(all.output.contains(QString::fromUtf8(value))) << value;
-        const AspPageHost::Result sorted = host.run(page + QStringLiteral("List.asp"), {{"grdOrderBy", "[select]"}});
+        // The sort choice as the page offers it: the column's name quoted for the database.
+        const QRegularExpressionMatch option
+            = QRegularExpression(QStringLiteral("<OPTION value=\"([^\"]*)\" >select</OPTION>")).match(all.output);
+        ASSERT_TRUE(option.hasMatch()) << all.output.toStdString();
+        const QString orderBy = option.captured(1)
+                                    .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+                                    .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        const AspPageHost::Result sorted = host.run(page + QStringLiteral("List.asp"), {{"grdOrderBy", orderBy}});
         ASSERT_TRUE(sorted.error.isEmpty()) << failure(sorted).toStdString();
         EXPECT_LT(sorted.output.indexOf(QStringLiteral("beta")), sorted.output.indexOf(QStringLiteral("gamma")));
         EXPECT_LT(sorted.output.indexOf(QStringLiteral("gamma")), sorted.output.indexOf(QStringLiteral("alpha")));

@@ -55,6 +55,15 @@ QString AspPageHost::fileText(const QString &relative) const
     return QString::fromUtf8(file.readAll());
 }
 
+QString AspPageHost::requiredFileText(const QString &relative) const
+{
+    // The web server answers a missing page or include file with an error, never an empty page.
+    if (!QFileInfo(QDir(m_siteFolder).filePath(relative)).isFile())
+        throw ComError(404, QStringLiteral("AspPageHost"),
+                       QStringLiteral("The file '%1' is not in the site").arg(relative));
+    return fileText(relative);
+}
+
 QString AspPageHost::withIncludes(const QString &text, const QString &folder, int depth) const
 {
     // FILE is relative to the including file's folder, VIRTUAL to the site's root.
@@ -68,7 +77,7 @@ QString AspPageHost::withIncludes(const QString &text, const QString &folder, in
         const bool isVirtual = match.captured(1).compare(QLatin1String("VIRTUAL"), Qt::CaseInsensitive) == 0;
         const QString relative = isVirtual ? match.captured(2).section(QLatin1Char('/'), 0, -1, QString::SectionSkipEmpty)
                                            : QDir(folder).filePath(match.captured(2));
-        const QString included = fileText(QDir::cleanPath(relative));
+        const QString included = requiredFileText(QDir::cleanPath(relative));
         if (depth < 8)
             out += withIncludes(included, QFileInfo(relative).path(), depth + 1);
         from = match.capturedEnd();
@@ -78,7 +87,7 @@ QString AspPageHost::withIncludes(const QString &text, const QString &folder, in
 
 QString AspPageHost::program(const QString &page) const
 {
-    return asp::serverScript(withIncludes(fileText(page), QFileInfo(page).path(), 0)).script;
+    return asp::serverScript(withIncludes(requiredFileText(page), QFileInfo(page).path(), 0)).script;
 }
 
 AspPageHost::Result AspPageHost::run(const QString &page, const Values &query, const Values &form)

@@ -38,6 +38,7 @@ public:
 
 private:
     QString fileText(const QString &relative) const;
+    QString requiredFileText(const QString &relative) const;
     QString withIncludes(const QString &text, const QString &folder, int depth) const;
 
     QString m_siteFolder;

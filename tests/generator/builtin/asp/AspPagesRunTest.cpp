@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <tuple>
 
@@ -469,3 +470,20 @@ TEST_P(AspPagesRun, ThePagesOfAHostileNamedTableTouchOnlyTheIntendedRows)
 INSTANTIATE_TEST_SUITE_P(Databases, AspPagesRun,
                          testing::Values(PagesDatabase::Sqlite, PagesDatabase::Postgres, PagesDatabase::Mariadb),
                          pagesDatabaseName);
+
+// A page or include file missing from the site is an error, never an empty page that passes.
+TEST(AspPageHostFiles, AMissingPageOrIncludeFileIsAnError)
+{
+    QTemporaryDir site;
+    ASSERT_TRUE(site.isValid());
+    QFile page(QDir(site.path()).filePath(QStringLiteral("Includes.asp")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<!-- #INCLUDE FILE=\"Missing.asp\" -->\n<% Response.Write \"shown\" %>");
+    page.close();
+    AspPageHost host(site.path());
+    for (const char *name : {"NoSuchPage.asp", "Includes.asp"}) {
+        const AspPageHost::Result result = host.run(QString::fromLatin1(name), {}, {});
+        EXPECT_TRUE(result.error.startsWith(QStringLiteral("404"))) << name << ": " << result.error.toStdString();
+        EXPECT_TRUE(result.output.isEmpty()) << name;
+    }
+}

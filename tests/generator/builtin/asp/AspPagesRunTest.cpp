@@ -2,6 +2,7 @@
 // test makes (SQLite, and the test command's PostgreSQL and MariaDB servers), and what they show
 // and write is read back from the database.
 #include "tests/asphost/AspPageHost.h"
+#include "tests/generator/builtin/asp/ServerTestDatabase.h"
 #include "tests/generator/schema/SchemaFixture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -63,10 +64,7 @@ protected:
                 GTEST_SKIP() << "KAVO_PG_ODBC is not set";
             // A database of its own, so that tests extracting the server's test database in
             // parallel never meet these tables; the tables live in a schema of their own.
-            admin.open(connectionString);
-            admin.execute(QStringLiteral("CREATE DATABASE ") + tag);
-            dropStatement = QStringLiteral("DROP DATABASE ") + tag + QStringLiteral(" WITH (FORCE)");
-            connectionString = withDatabase(connectionString, tag);
+            connectionString = createServerTestDatabase(admin, connectionString, tag, true, dropStatement);
             {
                 ado::Connection db;
                 db.open(connectionString);
@@ -78,10 +76,7 @@ protected:
             connectionString = mariadbOdbcConnectionString();
             if (connectionString.isEmpty())
                 GTEST_SKIP() << "KAVO_MY_ODBC is not set";
-            admin.open(connectionString);
-            admin.execute(QStringLiteral("CREATE DATABASE ") + tag);
-            dropStatement = QStringLiteral("DROP DATABASE ") + tag;
-            connectionString = withDatabase(connectionString, tag);
+            connectionString = createServerTestDatabase(admin, connectionString, tag, false, dropStatement);
             break;
         }
         customersTable = owner + QStringLiteral("customers");

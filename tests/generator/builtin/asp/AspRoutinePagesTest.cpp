@@ -3,6 +3,7 @@
 // never writes a computed column, and the stored-procedure page runs a function and shows its
 // value, and a procedure's output value without a table of its own.
 #include "tests/asphost/AspPageHost.h"
+#include "tests/generator/builtin/asp/ServerTestDatabase.h"
 #include "tests/generator/schema/SchemaFixture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -49,20 +50,14 @@ protected:
             connectionString = postgresOdbcConnectionString();
             if (connectionString.isEmpty())
                 GTEST_SKIP() << "KAVO_PG_ODBC is not set";
-            admin.open(connectionString);
-            admin.execute(QStringLiteral("CREATE DATABASE ") + tag);
-            dropStatement = QStringLiteral("DROP DATABASE ") + tag + QStringLiteral(" WITH (FORCE)");
-            connectionString = withDatabase(connectionString, tag);
+            connectionString = createServerTestDatabase(admin, connectionString, tag, true, dropStatement);
             computed = QStringLiteral("NUMERIC(10,2) GENERATED ALWAYS AS (qty * price) STORED");
             break;
         case RoutineDatabase::Mariadb:
             connectionString = mariadbOdbcConnectionString();
             if (connectionString.isEmpty())
                 GTEST_SKIP() << "KAVO_MY_ODBC is not set";
-            admin.open(connectionString);
-            admin.execute(QStringLiteral("CREATE DATABASE ") + tag);
-            dropStatement = QStringLiteral("DROP DATABASE ") + tag;
-            connectionString = withDatabase(connectionString, tag);
+            connectionString = createServerTestDatabase(admin, connectionString, tag, false, dropStatement);
             computed = QStringLiteral("DECIMAL(10,2) AS (qty * price) VIRTUAL");
             break;
         }

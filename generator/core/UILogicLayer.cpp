@@ -138,10 +138,35 @@ QString MakeSafeName(const QString &name)
 QString ConvertToCrLf(const QString &text)
 {
     return withTrail(QStringLiteral("UILogicLayer.ConvertToCrLf"), [&] {
-        QString out = text;
-        out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        out.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+        // One pass: "\r\n" stays, a lone "\r" or "\n" becomes "\r\n". A text already in that
+        // form (the usual case) is handed back shared, without a copy.
+        const qsizetype size = text.size();
+        const QChar *in = text.constData();
+        qsizetype lone = 0;
+        for (qsizetype i = 0; i < size; ++i) {
+            if (in[i] == u'\r') {
+                if (i + 1 < size && in[i + 1] == u'\n')
+                    ++i;
+                else
+                    ++lone;
+            } else if (in[i] == u'\n') {
+                ++lone;
+            }
+        }
+        if (lone == 0)
+            return text;
+        QString out(size + lone, Qt::Uninitialized);
+        QChar *to = out.data();
+        for (qsizetype i = 0; i < size; ++i) {
+            if (in[i] == u'\r' || in[i] == u'\n') {
+                *to++ = u'\r';
+                *to++ = u'\n';
+                if (in[i] == u'\r' && i + 1 < size && in[i + 1] == u'\n')
+                    ++i;
+            } else {
+                *to++ = in[i];
+            }
+        }
         return out;
     });
 }

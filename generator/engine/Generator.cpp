@@ -161,6 +161,8 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
         m_lastTableDocument.clear();
         m_parsedTableDocument = xml::Document();
         m_compiledTemplates.clear();
+        m_loadedTemplates.clear();
+        m_newLineEnds = ProjectUsesNewLineEnds(ProjectName);
         m_tableElements.clear();
         m_tableDocumentKey.clear();
         m_tableDocumentText.clear();
@@ -334,8 +336,13 @@ void Generator::GenerateCode(const QString &ApplicationFolder, const QString &Pr
         m_templateName = TemplateFileName;
         m_outputFileName = OutputFileName;
 
-        Template template_;
-        template_.Load(TemplateFileName, COMName);
+        // A run's own templates are read once; a pack's template each time it is asked for.
+        Template packTemplate;
+        if (COMName)
+            packTemplate.Load(TemplateFileName, COMName);
+        else if (!m_loadedTemplates.count(TemplateFileName))
+            m_loadedTemplates[TemplateFileName].Load(TemplateFileName, std::nullopt);
+        const Template &template_ = COMName ? packTemplate : m_loadedTemplates[TemplateFileName];
         const bool global = TableName == GlobalTableName;
         const QString document = global ? m_projectDocument : tableDocument(TableName, connection);
         const QString path = outputPath(text(template_.DeploymentSubDir()), OutputFileName);
@@ -349,6 +356,7 @@ void Generator::GenerateCode(const QString &ApplicationFolder, const QString &Pr
             prepared.compiledTemplate = &compiledTemplate(template_, ApplicationFolder, ProjectName);
         prepared.parsedDocument = global ? &parsedProjectDocument() : &parsedTableDocument(document);
         prepared.batch = m_outputBatch.get();
+        prepared.newLineEnds = m_newLineEnds;
         // The writer's table is never loaded by the run, so the referential-integrity tag reads
         // an empty table name.
         KavoGenGenerateOutput(QString(), template_, *m_autoRunItems, ApplicationFolder, ProjectName, path, document,

@@ -6,6 +6,7 @@
 
 #include "generator/engine/AutoRunItems.h"
 #include "generator/engine/OutputFileWriter.h"
+#include "generator/engine/Template.h"
 #include "platform/com/Variant.h"
 #include "platform/xml/Document.h"
 
@@ -135,6 +136,8 @@ private:
     xml::Document m_parsedTableDocument;
     bool m_tableDocumentParsed = false;
     std::map<QString, std::unique_ptr<XSLProcess>> m_compiledTemplates; // by template file name
+    std::map<QString, Template> m_loadedTemplates;                      // the run's template rows, by file name
+    bool m_newLineEnds = false;                                         // the project's line ends, read once a run
     bool m_documentIndexed = false;
     QString m_propertyBlock;
     QHash<QString, QList<TableElement>> m_tableElements; // by object name

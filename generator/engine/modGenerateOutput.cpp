@@ -136,12 +136,16 @@ void KavoGenPostProcess(const QString &ProjectName, const QString &qualifiedTabl
 QString ApplyLineLineDelimiter(const QString &Text, const QString &ProjectName)
 {
     return withTrail(kModule + QStringLiteral("ApplyLineLineDelimiter"), [&] {
-        ado::Recordset rs = KavoGenGetRecordSet(
-            QStringLiteral("SELECT Value FROM tblPropertyValue WHERE ProjectName = '") + SQLQuote(ProjectName)
-            + QStringLiteral("' AND Name = 'LineDelimiter' AND ArrayIndex = 0"));
-        const bool newLine = !rs.eof() && text(rs.field(QStringLiteral("Value"))) == QLatin1String("New Line");
-        return newLine ? ConvertToNewLine(Text) : ConvertToCrLf(Text);
+        return ProjectUsesNewLineEnds(ProjectName) ? ConvertToNewLine(Text) : ConvertToCrLf(Text);
     });
+}
+
+bool ProjectUsesNewLineEnds(const QString &ProjectName)
+{
+    ado::Recordset rs = KavoGenGetRecordSet(QStringLiteral("SELECT Value FROM tblPropertyValue WHERE ProjectName = '")
+                                            + SQLQuote(ProjectName)
+                                            + QStringLiteral("' AND Name = 'LineDelimiter' AND ArrayIndex = 0"));
+    return !rs.eof() && text(rs.field(QStringLiteral("Value"))) == QLatin1String("New Line");
 }
 
 std::unique_ptr<XSLProcess> compileOutputTemplate(const Template &template_, const QString &ApplicationFolder,
@@ -182,7 +186,10 @@ void KavoGenGenerateOutput(const QString &qualifiedTableName, const Template &te
             output.remove(AutorunTag);
         }
         KavoGenPostProcess(ProjectName, qualifiedTableName, output);
-        output = ApplyLineLineDelimiter(output, ProjectName);
+        if (prepared.newLineEnds)
+            output = *prepared.newLineEnds ? ConvertToNewLine(output) : ConvertToCrLf(output);
+        else
+            output = ApplyLineLineDelimiter(output, ProjectName);
 
         const QFileInfo target(OutputPath);
         if (!IsValidFileName(target.fileName())) {

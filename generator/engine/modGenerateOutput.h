@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class AutoRunItems;
 class Template;
@@ -24,6 +25,8 @@ struct OutputPreparation
     const xml::Document *parsedDocument = nullptr;
     // The run's batch of files to write; without one the file is written on its own at once.
     OutputFileBatch *batch = nullptr;
+    // The project's line ends read once for the run; left out, they are read for the file.
+    std::optional<bool> newLineEnds;
 };
 
 // The template compiled for output, ready to be applied to one document after another.
@@ -41,6 +44,8 @@ void KavoGenGenerateOutput(const QString &qualifiedTableName, const Template &te
 void KavoGenPostProcess(const QString &ProjectName, const QString &qualifiedTableName, QString &Text);
 // LF line ends when the project's "LineDelimiter" is "New Line", else CR LF.
 QString ApplyLineLineDelimiter(const QString &Text, const QString &ProjectName);
+// Whether the project's "LineDelimiter" is "New Line".
+bool ProjectUsesNewLineEnds(const QString &ProjectName);
 
 // Output names: tableName is the name as tblSelectedTable stores it.
 QString ExpandTableFileNameMacros(const QString &Name, const QString &tableName, const QString &ProjectName);

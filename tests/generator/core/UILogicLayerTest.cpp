@@ -96,7 +96,20 @@ TEST(NameForms, MakeSafeName)
 
 TEST(LineEnds, CrLfAndNewLine)
 {
-    EXPECT_EQ(ConvertToCrLf("a\r\r\nb\nc\rd"), "a\r\n\r\nb\r\nc\r\nd");
+    const struct {
+        const char *text;
+        const char *crLf;
+    } cases[] = {
+        {"a\r\r\nb\nc\rd", "a\r\n\r\nb\r\nc\r\nd"},
+        {"", ""},
+        {"a\r\nb", "a\r\nb"},
+        {"\n\r", "\r\n\r\n"},
+        {"\n\r\n\r", "\r\n\r\n\r\n"},
+        {"x\r", "x\r\n"},
+        {"\n\n", "\r\n\r\n"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ConvertToCrLf(QString::fromUtf8(c.text)), QString::fromUtf8(c.crLf)) << c.text;
     EXPECT_EQ(ConvertToNewLine("a\r\nb\rc\n"), "a\nb\rc\n");
 }
 

@@ -135,6 +135,28 @@ TEST_F(GenerationRun, EveryAspTemplateWritesItsFilesUnderTheExpandedNames)
     EXPECT_EQ(generator.OutputFileName(), QStringLiteral("kvOrders_View.asp"));
 }
 
+TEST_F(GenerationRun, TheProjectsLineEndsAreReadForEachRun)
+{
+    selectTemplates({QStringLiteral("Asp_Default_css.kvt"), QStringLiteral("Asp_List.kvt")});
+    const auto lineEnds = [&] {
+        generate();
+        QList<bool> crLf;
+        const QMap<QString, QByteArray> files = deployedFiles();
+        for (const QByteArray &bytes : files)
+            crLf << (bytes.count("\r\n") > 0 && bytes.count('\n') == bytes.count("\r\n"));
+        EXPECT_EQ(files.size(), 4);
+        return crLf;
+    };
+    EXPECT_EQ(lineEnds(), QList<bool>(4, true));
+    run(QStringLiteral("INSERT INTO tblPropertyValue (ProjectName, Name, ArrayIndex, Value) "
+                       "VALUES ('Sales', 'LineDelimiter', 0, 'New Line')"));
+    const QList<bool> newLine = lineEnds();
+    EXPECT_EQ(newLine, QList<bool>(4, false));
+    // The writer ends a file with CR LF whatever its lines use.
+    for (const QByteArray &bytes : deployedFiles())
+        EXPECT_EQ(bytes.count('\r'), bytes.endsWith("\r\n") ? 1 : 0);
+}
+
 TEST_F(GenerationRun, ProgressCountsTablesThenFilesWithHalvesToEven)
 {
     selectTemplates({QStringLiteral("Asp_Default_css.kvt"), QStringLiteral("Asp_PageFooter.kvt"),

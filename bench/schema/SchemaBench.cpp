@@ -7,6 +7,7 @@
 #include "generator/core/RepositoryTransaction.h"
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/modGlobals.h"
+#include "generator/schema/DocumentLines.h"
 #include "generator/schema/Tables.h"
 #include "generator/schema/frmScriptor.h"
 
@@ -83,10 +84,18 @@ void BM_RenderTablesBlock(benchmark::State &state)
         host.ResetFromFile();
         Tables tables;
         tables.Load(QStringLiteral("Shop"));
-        QString block = QStringLiteral("<Tables>\r\n");
-        for (const auto &table : tables)
-            block += table->RenderXML(QStringLiteral("Shop"));
-        block += QStringLiteral("</Tables>\r\n");
+        // The block as the generation run makes it: UTF-8, sized for all tables once the first is in.
+        QByteArray block("<Tables>\r\n");
+        bool first = true;
+        for (const auto &table : tables) {
+            const qsizetype before = block.size();
+            table->appendXML(block, QStringLiteral("Shop"));
+            if (first)
+                doc::reserveForObjects(block, block.size() - before, tables.Count());
+            first = false;
+            block += "\r\n";
+        }
+        block += "</Tables>\r\n";
         size = block.size();
         frmScriptor::unload();
         benchmark::DoNotOptimize(block);

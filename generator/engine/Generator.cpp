@@ -157,15 +157,13 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
         m_documentIndexed = false;
         m_documentParsed = false;
         m_parsedDocument = xml::Document();
-        m_tableDocumentParsed = false;
-        m_lastTableDocument.clear();
-        m_parsedTableDocument = xml::Document();
         m_compiledTemplates.clear();
         m_loadedTemplates.clear();
         m_newLineEnds = ProjectUsesNewLineEnds(ProjectName);
         m_tableElements.clear();
+        m_propertyElement = xml::Node();
         m_tableDocumentKey.clear();
-        m_tableDocumentText.clear();
+        m_tableDocument = xml::Document();
         const QString q = SQLQuote(ProjectName);
 
         if (const std::optional<QString> selected = selectedDeploymentFolder())
@@ -344,7 +342,7 @@ void Generator::GenerateCode(const QString &ApplicationFolder, const QString &Pr
             m_loadedTemplates[TemplateFileName].Load(TemplateFileName, std::nullopt);
         const Template &template_ = COMName ? packTemplate : m_loadedTemplates[TemplateFileName];
         const bool global = TableName == GlobalTableName;
-        const QString document = global ? m_projectDocument : tableDocument(TableName, connection);
+        const xml::Document &document = global ? parsedProjectDocument() : tableDocumentTree(TableName, connection);
         const QString path = outputPath(text(template_.DeploymentSubDir()), OutputFileName);
         if (path.isEmpty())
             return;
@@ -354,12 +352,12 @@ void Generator::GenerateCode(const QString &ApplicationFolder, const QString &Pr
         OutputPreparation prepared;
         if (!COMName)
             prepared.compiledTemplate = &compiledTemplate(template_, ApplicationFolder, ProjectName);
-        prepared.parsedDocument = global ? &parsedProjectDocument() : &parsedTableDocument(document);
+        prepared.parsedDocument = &document;
         prepared.batch = m_outputBatch.get();
         prepared.newLineEnds = m_newLineEnds;
         // The writer's table is never loaded by the run, so the referential-integrity tag reads
         // an empty table name.
-        KavoGenGenerateOutput(QString(), template_, *m_autoRunItems, ApplicationFolder, ProjectName, path, document,
+        KavoGenGenerateOutput(QString(), template_, *m_autoRunItems, ApplicationFolder, ProjectName, path, QString(),
                               prepared);
     });
 }

@@ -59,7 +59,7 @@ public:
     static QString ProcessXMLBoolean(const Variant &Value);
 
     // The whole project document of the last run, and the document one table file gets.
-    QString projectDocument() const { return m_projectDocument; }
+    QString projectDocument() const { return QString::fromUtf8(m_projectDocument); }
     QString tableDocument(const QString &storedTableName, const QString &connection);
 
     static const QString GlobalTableName;
@@ -69,14 +69,14 @@ signals:
     void StatusChanged(const QString &Status);
 
 private:
-    QString GenerateGlobalXMLFile();
+    QByteArray GenerateGlobalXMLFile();
     // The project's selected deployment folder as stored; none when no folder 1 to 4 is selected.
     std::optional<QString> selectedDeploymentFolder() const;
     // The selected templates' rows; the caller ends the quoted project name and may add conditions.
     static QString selectedTemplatesSql(const QString &quotedProject);
     QString RenderPropertyXML();
     // The Tables element of the project document, appended to out (nothing when cancelled).
-    void appendObjectListXML(QString &out);
+    void appendObjectListXML(QByteArray &out);
 
     bool cancelled() const;
     // The path of an output file below the deployment folder; empty (after telling the user)
@@ -98,9 +98,11 @@ private:
                    const QString &templateFileName, const QString &subDir, int &counter, int total);
     // The project document parsed, once per run.
     const xml::Document &parsedProjectDocument();
-    const xml::Document &parsedTableDocument(const QString &document);
-    // Cuts the property block and the Table elements out of the project document, once.
+    // Finds the property block and the Table elements in the parsed project document, once.
     void indexProjectDocument();
+    // The document one table file gets: the property block and the object's Table element
+    // copied from the parsed project document.
+    const xml::Document &tableDocumentTree(const QString &storedTableName, const QString &connection);
     // The template compiled once per run and applied to each of its files.
     XSLProcess &compiledTemplate(const class Template &template_, const QString &ApplicationFolder,
                                  const QString &ProjectName);
@@ -110,7 +112,7 @@ private:
     QString m_applicationFolder;
     QString m_deploymentFolder;
     int m_selectedTableCount = 0;
-    QString m_projectDocument;
+    QByteArray m_projectDocument; // UTF-8
     std::unique_ptr<AutoRunItems> m_autoRunItems;
     // The files of the run, synced to disk and moved into place batch by batch.
     std::unique_ptr<OutputFileBatch> m_outputBatch;
@@ -126,22 +128,17 @@ private:
     {
         QString connection; // as encoded in the document
         QString qualifiedName;
-        xml::Node element;  // in the parsed project document, written out when a file needs it
+        xml::Node element;  // in the parsed project document, copied when a file needs it
     };
     bool m_documentParsed = false;
     xml::Document m_parsedDocument;
-    // The last table document and its parse: the templates of one table follow each other, so
-    // the document is parsed once per table rather than once per file.
-    QString m_lastTableDocument;
-    xml::Document m_parsedTableDocument;
-    bool m_tableDocumentParsed = false;
     std::map<QString, std::unique_ptr<XSLProcess>> m_compiledTemplates; // by template file name
     std::map<QString, Template> m_loadedTemplates;                      // the run's template rows, by file name
     bool m_newLineEnds = false;                                         // the project's line ends, read once a run
     bool m_documentIndexed = false;
-    QString m_propertyBlock;
+    xml::Node m_propertyElement;
     QHash<QString, QList<TableElement>> m_tableElements; // by object name
     // The last table document made: the templates of one object ask for it one after another.
     QString m_tableDocumentKey;
-    QString m_tableDocumentText;
+    xml::Document m_tableDocument;
 };

@@ -51,16 +51,16 @@ QString Generator::ProcessXMLBoolean(const Variant &Value)
     return yes.contains(value) ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-QString Generator::GenerateGlobalXMLFile()
+QByteArray Generator::GenerateGlobalXMLFile()
 {
     return withTrail(kClass + QStringLiteral("GenerateGlobalXMLFile"), [&] {
-        QString out = QStringLiteral("<?xml version=\"1.0\"?>") + vbCrLf + QStringLiteral("<Body>") + vbCrLf;
-        out += RenderPropertyXML();
+        QByteArray out("<?xml version=\"1.0\"?>\r\n<Body>\r\n");
+        doc::appendText(out, RenderPropertyXML());
         // The tables make up nearly all of the document: they are rendered straight into it.
         appendObjectListXML(out);
-        out += RenderConnectionsXML();
-        out += RenderTemplatesXML();
-        out += QStringLiteral("</Body>") + vbCrLf;
+        doc::appendText(out, RenderConnectionsXML());
+        doc::appendText(out, RenderTemplatesXML());
+        out += "</Body>\r\n";
         return out;
     });
 }
@@ -133,16 +133,16 @@ QString Generator::RenderPropertyXML()
 
 QString Generator::RenderObjectListXML()
 {
-    QString out;
+    QByteArray out;
     appendObjectListXML(out);
-    return out;
+    return QString::fromUtf8(out);
 }
 
-void Generator::appendObjectListXML(QString &out)
+void Generator::appendObjectListXML(QByteArray &out)
 {
     withTrail(kClass + QStringLiteral("RenderObjectListXML"), [&] {
         const qsizetype start = out.size();
-        out += QStringLiteral("<Tables>") + vbCrLf;
+        out += "<Tables>\r\n";
         int counter = 0;
         for (ado::Recordset rs = KavoGenGetRecordSet(
                  QStringLiteral("SELECT tblTable.[Connection], tblTable.TableName, tblTable.TableType, tblTable.ProjectName "
@@ -163,15 +163,13 @@ void Generator::appendObjectListXML(QString &out)
                                       : qint16(0));
             auto table = std::make_shared<Table>();
             table->Load(m_projectName, rs.field(QStringLiteral("Connection")), tableName);
-            const QString element = table->RenderXML(m_projectName);
-            // Tables of one project come out about alike in size: after the first, the buffer
-            // is sized once for all of them rather than grown and copied table by table.
-            if (counter == 1 && m_selectedTableCount > 1)
-                out.reserve(out.size() + (element.size() + 2) * qsizetype(m_selectedTableCount) * 9 / 8 + 4096);
-            out += element;
-            out += vbCrLf;
+            const qsizetype before = out.size();
+            table->appendXML(out, m_projectName);
+            if (counter == 1)
+                doc::reserveForObjects(out, out.size() - before, m_selectedTableCount);
+            out += "\r\n";
         }
-        out += QStringLiteral("</Tables>") + vbCrLf;
+        out += "</Tables>\r\n";
     });
 }
 
@@ -289,21 +287,10 @@ const xml::Document &Generator::parsedProjectDocument()
 {
     if (!m_documentParsed) {
         m_parsedDocument = xml::Document();
-        m_parsedDocument.loadXml(m_projectDocument);
+        m_parsedDocument.loadUtf8(m_projectDocument);
         m_documentParsed = true;
     }
     return m_parsedDocument;
-}
-
-const xml::Document &Generator::parsedTableDocument(const QString &document)
-{
-    if (!m_tableDocumentParsed || document != m_lastTableDocument) {
-        m_parsedTableDocument = xml::Document();
-        m_parsedTableDocument.loadXml(document);
-        m_lastTableDocument = document;
-        m_tableDocumentParsed = true;
-    }
-    return m_parsedTableDocument;
 }
 
 void Generator::indexProjectDocument()
@@ -311,12 +298,9 @@ void Generator::indexProjectDocument()
     m_documentIndexed = true;
     m_tableElements.clear();
     m_tableDocumentKey.clear();
-    m_tableDocumentText.clear();
-    const qsizetype start = m_projectDocument.indexOf(QLatin1String("<Property>"));
-    const qsizetype end = start < 0 ? -1 : m_projectDocument.indexOf(QLatin1String("</Property>"), start);
-    m_propertyBlock = end < 0 ? QString() : m_projectDocument.mid(start, end + 11 - start);
-
+    m_tableDocument = xml::Document();
     const xml::Document &document = parsedProjectDocument();
+    m_propertyElement = document.selectSingleNode(QStringLiteral("/Body/Property"));
     if (document.parseError().failed())
         return;
     for (const xml::Node &table : document.selectNodes(QStringLiteral("(//Tables)[1]/*"))) {
@@ -329,26 +313,34 @@ void Generator::indexProjectDocument()
     }
 }
 
-QString Generator::tableDocument(const QString &storedTableName, const QString &connection)
+const xml::Document &Generator::tableDocumentTree(const QString &storedTableName, const QString &connection)
 {
     if (!m_documentIndexed)
         indexProjectDocument();
-    if (m_propertyBlock.isEmpty() && m_tableElements.isEmpty())
+    // A project document that does not parse makes no table document: the transform reports
+    // its parse error instead of writing a file without the table.
+    if (parsedProjectDocument().parseError().failed())
+        return parsedProjectDocument();
+    if (m_propertyElement.isNull() && m_tableElements.isEmpty())
         throw ComError::standard(vbErr::ObjectVariableNotSet, QStringLiteral("Generator"));
     const QString key = storedTableName + QChar(0) + connection;
     if (key == m_tableDocumentKey)
-        return m_tableDocumentText;
-    QString out = QStringLiteral("<Body>") + m_propertyBlock;
+        return m_tableDocument;
+    QList<xml::Node> nodes{m_propertyElement};
     const QString encodedConnection = EncodeParameterValue(connection);
     const QString encodedName = EncodeParameterValue(storedTableName);
     // The document holds names in their encoded form ("&" as "%26"), and so does the index.
     for (const TableElement &element : m_tableElements.value(EncodeParameterValue(GetObjectName(storedTableName)))) {
         if (connection.isEmpty()
             || (element.connection == encodedConnection && element.qualifiedName == encodedName))
-            out += element.element.toXml();
+            nodes.append(element.element);
     }
-    out += QStringLiteral("</Body>");
+    m_tableDocument = xml::Document::withCopies(QStringLiteral("Body"), nodes);
     m_tableDocumentKey = key;
-    m_tableDocumentText = out;
-    return out;
+    return m_tableDocument;
+}
+
+QString Generator::tableDocument(const QString &storedTableName, const QString &connection)
+{
+    return tableDocumentTree(storedTableName, connection).documentElement().toXml();
 }

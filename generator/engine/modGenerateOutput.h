@@ -16,7 +16,8 @@ class Document;
 }
 
 // Work a run can do once and hand to every file: the template compiled by
-// compileOutputTemplate, and the document already parsed. Either may be left out.
+// compileOutputTemplate, and the document already parsed (its text is then not needed). Either
+// may be left out.
 class OutputFileBatch;
 
 struct OutputPreparation

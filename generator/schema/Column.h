@@ -8,6 +8,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/com/Variant.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -139,6 +140,8 @@ public:
     // The Column element; with a second argument (any value) without its start and end lines.
     Q_INVOKABLE QString RenderXML(const QString &ProjectName);
     Q_INVOKABLE QString RenderXML(const QString &ProjectName, const Variant &NoColumnTags);
+    // The Column element appended to a document held as UTF-8 bytes: the UTF-8 of RenderXML.
+    void appendXML(QByteArray &out, const QString &ProjectName);
     // The code mapping of the column's type for the attribute, its value macros expanded.
     Q_INVOKABLE QString MappedFieldAttribute(const Variant &AttributeName);
     // The stored value of a column attribute or a template's column attribute, unexpanded.
@@ -172,20 +175,21 @@ private:
     // The object's details when they cover this column in this project, else null.
     ColumnDetails *detailsFor(const QString &ProjectName) const;
     // The code-mapping runs of the column's type, read on their own.
-    QString mappingRuns(const QString &ProjectName);
+    void appendMappingRuns(QByteArray &out, const QString &ProjectName);
     // The element runs of attribute rows already read.
-    QString valueRuns(const QString &ProjectName, const QList<ColumnDetails::Value> &rows, bool templateAttributes);
+    void appendValueRuns(QByteArray &out, const QString &ProjectName, const QList<ColumnDetails::Value> &rows,
+                         bool templateAttributes);
     void LoadLookup(const QString &ProjectName);
-    QString render(const QString &ProjectName, bool withTags);
-    QString RenderLookupXML(const QString &ProjectName);
+    void render(QByteArray &out, const QString &ProjectName, bool withTags);
+    void appendLookupXML(QByteArray &out, const QString &ProjectName);
     QString ExpandValueMacros(const QString &ProjectName, const QString &value);
     QString ExpandColumnMacro(const QString &ProjectName, const QString &token);
     // The first value-macro token of text ("{$" up to the next "}"), or an empty text.
     static QString FindMacroToken(const QString &text);
     // One element per row of sql, named by the row's AttributeName (after the template file's
     // element-name form for template attributes), its valueField expanded and encoded.
-    QString attributeRuns(const QString &ProjectName, const QString &sql, const QString &valueField,
-                          bool templateAttributes);
+    void appendAttributeRuns(QByteArray &out, const QString &ProjectName, const QString &sql,
+                             const QString &valueField, bool templateAttributes);
 
     QPointer<Table> m_parent;
     std::shared_ptr<ColumnDetails> m_details;

@@ -16,154 +16,163 @@ const QString Column::InvalidMacroText = QStringLiteral("Invalid Macro ");
 
 QString Column::RenderXML(const QString &ProjectName)
 {
-    return withTrail(QStringLiteral("Column.RenderXML"), [&] { return render(ProjectName, true); });
+    return withTrail(QStringLiteral("Column.RenderXML"), [&] {
+        QByteArray out;
+        render(out, ProjectName, true);
+        return QString::fromUtf8(out);
+    });
 }
 
 QString Column::RenderXML(const QString &ProjectName, const Variant &)
 {
-    return withTrail(QStringLiteral("Column.RenderXML"), [&] { return render(ProjectName, false); });
+    return withTrail(QStringLiteral("Column.RenderXML"), [&] {
+        QByteArray out;
+        render(out, ProjectName, false);
+        return QString::fromUtf8(out);
+    });
 }
 
-// The size of the last column element rendered: each rendering starts with room for one like it.
-static thread_local qsizetype columnRenderLastSize = 0;
-
-QString Column::render(const QString &ProjectName, bool withTags)
+void Column::appendXML(QByteArray &out, const QString &ProjectName)
 {
-    QString out;
-    out.reserve(columnRenderLastSize + columnRenderLastSize / 4);
+    withTrail(QStringLiteral("Column.RenderXML"), [&] { render(out, ProjectName, true); });
+}
+
+void Column::render(QByteArray &out, const QString &ProjectName, bool withTags)
+{
     if (withTags)
-        out += doc::startLine(QStringLiteral("Column"));
+        doc::appendStartLine(out, u"Column");
     const QString name = m_columnName.toString();
     const QString compressed = CompressedName(name);
-    out += doc::valueLine(QStringLiteral("Sequence"), m_sequence);
-    out += doc::valueLine(QStringLiteral("SequenceZB"), Variant::subtract(m_sequence, Variant(1)));
-    out += doc::valueLinesWithSafeForms(QStringLiteral("ColumnName"), m_columnName);
-    out += doc::valueLine(QStringLiteral("SafeColumnName"), MakeSafeName(name));
-    out += doc::valueLine(QStringLiteral("CompressedColumnName"), compressed);
-    out += doc::valueLine(QStringLiteral("CompressedFiller25"), doc::filler25(compressed));
-    out += doc::valueLine(QStringLiteral("ProperColumnName"), ProperCaseName(m_columnName));
-    out += doc::valueLinesWithSafeForms(QStringLiteral("SQLEncodedColumnName"), SQLEncodedColumnName());
+    doc::appendValueLine(out, u"Sequence", m_sequence);
+    doc::appendValueLine(out, u"SequenceZB", Variant::subtract(m_sequence, Variant(1)));
+    doc::appendValueLinesWithSafeForms(out, u"ColumnName", m_columnName);
+    doc::appendValueLine(out, u"SafeColumnName", MakeSafeName(name));
+    doc::appendValueLine(out, u"CompressedColumnName", compressed);
+    doc::appendValueLine(out, u"CompressedFiller25", doc::filler25(compressed));
+    doc::appendValueLine(out, u"ProperColumnName", ProperCaseName(m_columnName));
+    doc::appendValueLinesWithSafeForms(out, u"SQLEncodedColumnName", SQLEncodedColumnName());
     if (!m_parameterType.toString().isEmpty())
-        out += doc::valueLine(QStringLiteral("ParameterType"), m_parameterType);
-    out += doc::valueLine(QStringLiteral("ColumnType"), m_columnType);
-    out += doc::valueLine(QStringLiteral("Fixed"), m_fixed);
-    out += doc::valueLine(QStringLiteral("AllowNull"), m_allowNull);
-    out += doc::valueLine(QStringLiteral("AutoIncrement"), m_autoIncrement);
-    out += doc::valueLine(QStringLiteral("DefinedSize"), m_definedSize);
-    out += doc::valueLine(QStringLiteral("NumericScale"), m_numericScale);
-    out += doc::valueLine(QStringLiteral("Precision"), m_precision);
-    out += doc::valueLine(QStringLiteral("PrimaryKeyField"), m_primaryKeyField);
-    out += doc::valueLinesWithSafeForms(QStringLiteral("SQLNonAliasedColumnName"), m_sqlColumnFullName);
+        doc::appendValueLine(out, u"ParameterType", m_parameterType);
+    doc::appendValueLine(out, u"ColumnType", m_columnType);
+    doc::appendValueLine(out, u"Fixed", m_fixed);
+    doc::appendValueLine(out, u"AllowNull", m_allowNull);
+    doc::appendValueLine(out, u"AutoIncrement", m_autoIncrement);
+    doc::appendValueLine(out, u"DefinedSize", m_definedSize);
+    doc::appendValueLine(out, u"NumericScale", m_numericScale);
+    doc::appendValueLine(out, u"Precision", m_precision);
+    doc::appendValueLine(out, u"PrimaryKeyField", m_primaryKeyField);
+    doc::appendValueLinesWithSafeForms(out, u"SQLNonAliasedColumnName", m_sqlColumnFullName);
 
     if (ColumnDetails *details = detailsFor(ProjectName)) {
         const QString columnName = m_columnName.toString();
-        out += valueRuns(ProjectName, details->attributeValues(columnName), false);
-        out += valueRuns(ProjectName, details->templateAttributeValues(columnName), true);
-        out += RenderLookupXML(ProjectName);
+        appendValueRuns(out, ProjectName, details->attributeValues(columnName), false);
+        appendValueRuns(out, ProjectName, details->templateAttributeValues(columnName), true);
+        appendLookupXML(out, ProjectName);
         if (const QList<ColumnDetails::Value> *mappings = details->mappings(m_columnType.toString()))
-            out += valueRuns(ProjectName, *mappings, false);
+            appendValueRuns(out, ProjectName, *mappings, false);
         else
-            out += mappingRuns(ProjectName);
+            appendMappingRuns(out, ProjectName);
     } else {
         const QString where = QStringLiteral(" Where ProjectName = '") + SQLQuote(ProjectName)
                               + QStringLiteral("' And [Connection] = '") + SQLQuote(m_connection)
                               + QStringLiteral("' And TableName = '") + SQLQuote(m_tableName)
                               + QStringLiteral("' And ColumnName = '") + SQLQuote(m_columnName)
                               + QStringLiteral("' ORDER BY AttributeName");
-        out += attributeRuns(ProjectName,
-                             QStringLiteral("SELECT AttributeName, Value From tblColumnAttributeValue") + where,
-                             QStringLiteral("Value"), false);
-        out += attributeRuns(ProjectName, QStringLiteral("SELECT * From tblTemplateColumnAttributeValue") + where,
-                             QStringLiteral("Value"), true);
-        out += RenderLookupXML(ProjectName);
-        out += mappingRuns(ProjectName);
+        appendAttributeRuns(out, ProjectName,
+                            QStringLiteral("SELECT AttributeName, Value From tblColumnAttributeValue") + where,
+                            QStringLiteral("Value"), false);
+        appendAttributeRuns(out, ProjectName, QStringLiteral("SELECT * From tblTemplateColumnAttributeValue") + where,
+                            QStringLiteral("Value"), true);
+        appendLookupXML(out, ProjectName);
+        appendMappingRuns(out, ProjectName);
     }
-    out += frmScriptor::instance().RenderColumn();
+    doc::appendText(out, frmScriptor::instance().RenderColumn());
     if (withTags)
-        out += doc::endLine(QStringLiteral("Column"));
-    columnRenderLastSize = out.size();
-    return out;
+        doc::appendEndLine(out, u"Column");
 }
 
-QString Column::mappingRuns(const QString &ProjectName)
+void Column::appendMappingRuns(QByteArray &out, const QString &ProjectName)
 {
-    return attributeRuns(ProjectName,
-                         QStringLiteral("SELECT AttributeName, FieldType, Mapping From tblExtAttributeMapping "
-                                        "WHERE FieldType = '")
-                             + SQLQuote(m_columnType) + QStringLiteral("' ORDER BY AttributeName"),
-                         QStringLiteral("Mapping"), false);
+    appendAttributeRuns(out, ProjectName,
+                        QStringLiteral("SELECT AttributeName, FieldType, Mapping From tblExtAttributeMapping "
+                                       "WHERE FieldType = '")
+                            + SQLQuote(m_columnType) + QStringLiteral("' ORDER BY AttributeName"),
+                        QStringLiteral("Mapping"), false);
 }
 
-QString Column::valueRuns(const QString &ProjectName, const QList<ColumnDetails::Value> &rows, bool templateAttributes)
+namespace {
+// One attribute's run; a description is the user's text and is shown in pages, so it gets the
+// safe forms too.
+void columnRenderAttributeRun(QByteArray &out, const QString &name, const QString &value)
 {
-    QString out;
+    if (name == QLatin1String("Description"))
+        doc::appendValueRunsWithSafeForms(out, name, value);
+    else
+        doc::appendValueRun(out, name, value);
+}
+} // namespace
+
+void Column::appendValueRuns(QByteArray &out, const QString &ProjectName, const QList<ColumnDetails::Value> &rows,
+                             bool templateAttributes)
+{
     for (const ColumnDetails::Value &row : rows) {
         const QString name = templateAttributes ? doc::templateAttributeElement(row.templateFileName, row.attributeName)
                                                 : row.attributeName;
-        const QString value = ExpandValueMacros(ProjectName, row.value);
-        // A description is the user's text and is shown in pages: it gets the safe forms too.
-        out += name == QLatin1String("Description") ? doc::valueRunsWithSafeForms(name, value) : doc::valueRun(name, value);
+        columnRenderAttributeRun(out, name, ExpandValueMacros(ProjectName, row.value));
     }
-    return out;
 }
 
-QString Column::attributeRuns(const QString &ProjectName, const QString &sql, const QString &valueField,
-                              bool templateAttributes)
+void Column::appendAttributeRuns(QByteArray &out, const QString &ProjectName, const QString &sql,
+                                 const QString &valueField, bool templateAttributes)
 {
-    QString out;
     ado::Recordset rows = KavoGenGetRecordSet(sql);
     for (; !rows.eof(); rows.moveNext()) {
         QString name = rows.field(QStringLiteral("AttributeName")).toString();
         if (templateAttributes)
             name = doc::templateAttributeElement(rows.field(QStringLiteral("TemplateFileName")).toString(), name);
-        const QString value = ExpandValueMacros(ProjectName, rows.field(valueField).toString());
-        // A description is the user's text and is shown in pages: it gets the safe forms too.
-        out += name == QLatin1String("Description") ? doc::valueRunsWithSafeForms(name, value) : doc::valueRun(name, value);
+        columnRenderAttributeRun(out, name, ExpandValueMacros(ProjectName, rows.field(valueField).toString()));
     }
     rows.close();
-    return out;
 }
 
-QString Column::RenderLookupXML(const QString &ProjectName)
+void Column::appendLookupXML(QByteArray &out, const QString &ProjectName)
 {
     const Lookup lookup = readLookup(ProjectName);
-    QString out = doc::valueRun(QStringLiteral("LookupDataSource"), lookup.dataSource)
-                  + doc::valueRunsWithSafeForms(QStringLiteral("LookupRelatedTable"), lookup.relatedTable)
-                  + doc::valueRunsWithSafeForms(QStringLiteral("LookupSQLEncodedRelatedTable"), lookup.sqlEncodedRelatedTable)
-                  + doc::valueRunsWithSafeForms(QStringLiteral("LookupRelatedColumn"), lookup.relatedColumn)
-                  + doc::valueRunsWithSafeForms(QStringLiteral("LookupSQLEncodedRelatedColumn"), lookup.sqlEncodedRelatedColumn)
-                  + doc::valueRunsWithSafeForms(QStringLiteral("LookupDisplayColumn"), lookup.displayColumn)
-                  + doc::valueRunsWithSafeForms(QStringLiteral("LookupSQLEncodedDisplayColumn"), lookup.sqlEncodedDisplayColumn)
-                  + doc::valueRunsWithSafeForms(QStringLiteral("LookupParameterColumn"), lookup.parameterColumn)
-                  + doc::valueRunsWithSafeForms(QStringLiteral("LookupParameterValue"), lookup.parameterValue)
-                  + doc::valueRunsWithSafeForms(QStringLiteral("LookupConnectionName"), lookup.connectionName)
-                  + doc::valueRun(QStringLiteral("LookupConnectionString"), lookup.connectionString)
-                  + doc::valueRun(QStringLiteral("LookupConnectionType"), lookup.connectionType);
+    doc::appendValueRun(out, u"LookupDataSource", lookup.dataSource);
+    doc::appendValueRunsWithSafeForms(out, u"LookupRelatedTable", lookup.relatedTable);
+    doc::appendValueRunsWithSafeForms(out, u"LookupSQLEncodedRelatedTable", lookup.sqlEncodedRelatedTable);
+    doc::appendValueRunsWithSafeForms(out, u"LookupRelatedColumn", lookup.relatedColumn);
+    doc::appendValueRunsWithSafeForms(out, u"LookupSQLEncodedRelatedColumn", lookup.sqlEncodedRelatedColumn);
+    doc::appendValueRunsWithSafeForms(out, u"LookupDisplayColumn", lookup.displayColumn);
+    doc::appendValueRunsWithSafeForms(out, u"LookupSQLEncodedDisplayColumn", lookup.sqlEncodedDisplayColumn);
+    doc::appendValueRunsWithSafeForms(out, u"LookupParameterColumn", lookup.parameterColumn);
+    doc::appendValueRunsWithSafeForms(out, u"LookupParameterValue", lookup.parameterValue);
+    doc::appendValueRunsWithSafeForms(out, u"LookupConnectionName", lookup.connectionName);
+    doc::appendValueRun(out, u"LookupConnectionString", lookup.connectionString);
+    doc::appendValueRun(out, u"LookupConnectionType", lookup.connectionType);
     if (lookup.dataSource.toString() != QLatin1String("LIST") || m_dontLoadLookupList)
-        return out;
+        return;
 
-    out += doc::startLine(QStringLiteral("LookupListItems"));
+    doc::appendStartLine(out, u"LookupListItems");
     ado::Recordset items = KavoGenGetRecordSet(
         QStringLiteral("SELECT * From tblDropdownList WHERE ProjectName = '") + SQLQuote(ProjectName)
         + QStringLiteral("' AND [Connection] = '") + SQLQuote(m_connection) + QStringLiteral("' AND TableName = '")
         + SQLQuote(m_tableName) + QStringLiteral("' AND ColumnName = '") + SQLQuote(m_columnName)
         + QStringLiteral("'"));
     for (; !items.eof(); items.moveNext()) {
-        out += doc::startLine(QStringLiteral("LookupListItem"));
-        out += doc::valueLinesWithSafeForms(QStringLiteral("LookupListItemKeyValue"),
-                                            items.field(QStringLiteral("ItemKeyValue")));
-        out += doc::valueLinesWithSafeForms(QStringLiteral("LookupListItemDisplayValue"),
-                                            items.field(QStringLiteral("ItemDisplayValue")));
-        out += doc::valueLine(QStringLiteral("LookupListItemSequence"), items.field(QStringLiteral("Sequence")));
+        doc::appendStartLine(out, u"LookupListItem");
+        doc::appendValueLinesWithSafeForms(out, u"LookupListItemKeyValue", items.field(QStringLiteral("ItemKeyValue")));
+        doc::appendValueLinesWithSafeForms(out, u"LookupListItemDisplayValue",
+                                           items.field(QStringLiteral("ItemDisplayValue")));
+        doc::appendValueLine(out, u"LookupListItemSequence", items.field(QStringLiteral("Sequence")));
         Column copy;
         copy.LoadSingleCol(ProjectName, m_connection, m_tableName, m_columnName);
         copy.setblnDontLoadLookupList(true);
-        out += copy.RenderXML(ProjectName, Variant(true));
-        out += doc::endLine(QStringLiteral("LookupListItem"));
+        withTrail(QStringLiteral("Column.RenderXML"), [&] { copy.render(out, ProjectName, false); });
+        doc::appendEndLine(out, u"LookupListItem");
     }
     items.close();
-    out += doc::endLine(QStringLiteral("LookupListItems"));
-    return out;
+    doc::appendEndLine(out, u"LookupListItems");
 }
 
 QString Column::FindMacroToken(const QString &text)

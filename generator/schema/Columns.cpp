@@ -86,31 +86,33 @@ QString Columns::RenderXML(const QString &ProjectName)
 
 QString Columns::RenderPartialXML(const QString &ProjectName)
 {
-    return withTrail(QStringLiteral("Columns.RenderPartialXML"), [&] {
-        const int count = m_items.Count();
-        return render(ProjectName, count > 1 ? count - 1 : count);
-    });
+    return withTrail(QStringLiteral("Columns.RenderPartialXML"), [&] { return render(ProjectName, partialCount()); });
 }
 
-void Columns::appendXML(QString &out, const QString &ProjectName)
+void Columns::appendXML(QByteArray &out, const QString &ProjectName)
 {
     withTrail(QStringLiteral("Columns.RenderXML"), [&] { appendRendered(out, ProjectName, m_items.Count()); });
 }
 
-QString Columns::render(const QString &ProjectName, int count)
+void Columns::appendPartialXML(QByteArray &out, const QString &ProjectName)
 {
-    QString out;
-    appendRendered(out, ProjectName, count);
-    return out;
+    withTrail(QStringLiteral("Columns.RenderPartialXML"), [&] { appendRendered(out, ProjectName, partialCount()); });
 }
 
-void Columns::appendRendered(QString &out, const QString &ProjectName, int count)
+QString Columns::render(const QString &ProjectName, int count)
+{
+    QByteArray out;
+    appendRendered(out, ProjectName, count);
+    return QString::fromUtf8(out);
+}
+
+void Columns::appendRendered(QByteArray &out, const QString &ProjectName, int count)
 {
     int done = 0;
     for (const auto &column : m_items) {
         if (done++ == count)
             break;
         frmScriptor::instance().setCurrentColumn(column);
-        out += column->RenderXML(ProjectName);
+        column->appendXML(out, ProjectName);
     }
 }

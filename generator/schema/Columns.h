@@ -37,15 +37,18 @@ public:
     Q_INVOKABLE QString RenderXML(const QString &ProjectName);
     // The same for every column but the last when there are two or more.
     Q_INVOKABLE QString RenderPartialXML(const QString &ProjectName);
-    // The Column elements appended to out.
-    void appendXML(QString &out, const QString &ProjectName);
+    // The same two appended to a document held as UTF-8 bytes.
+    void appendXML(QByteArray &out, const QString &ProjectName);
+    void appendPartialXML(QByteArray &out, const QString &ProjectName);
 
     auto begin() const { return m_items.begin(); }
     auto end() const { return m_items.end(); }
 
 private:
     QString render(const QString &ProjectName, int count);
-    void appendRendered(QString &out, const QString &ProjectName, int count);
+    // Every column but the last when there are two or more.
+    int partialCount() const { return m_items.Count() > 1 ? m_items.Count() - 1 : m_items.Count(); }
+    void appendRendered(QByteArray &out, const QString &ProjectName, int count);
 
     QPointer<Table> m_parent;
     KeyedCollection<std::shared_ptr<Column>> m_items;

@@ -5,7 +5,9 @@
 
 #include "platform/com/Variant.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 namespace doc {
 
@@ -44,5 +46,23 @@ QString vbLiteralText(const QString &text);
 QString valueLinesWithSafeForms(const QString &element, const Variant &value);
 // The same three as runs, without line ends.
 QString valueRunsWithSafeForms(const QString &element, const Variant &value);
+
+// The same pieces appended to a document held as UTF-8 bytes, each value encoded once, straight
+// into the buffer. Their bytes are the UTF-8 of the text forms above.
+// The text as it stands.
+void appendText(QByteArray &out, QStringView text);
+// The value's text as EncodeParameterValue gives it ("<", ">" and "&" as "%3C", "%3E", "%26").
+void appendEncoded(QByteArray &out, const Variant &value);
+void appendValueRun(QByteArray &out, QStringView element, const Variant &value);
+void appendValueLine(QByteArray &out, QStringView element, const Variant &value);
+void appendStartLine(QByteArray &out, QStringView element);
+void appendEndLine(QByteArray &out, QStringView element);
+void appendValueLinesWithSafeForms(QByteArray &out, QStringView element, const Variant &value);
+void appendValueRunsWithSafeForms(QByteArray &out, QStringView element, const Variant &value);
+
+// Room for the Tables block once its first object is in: the objects of one project come out
+// about alike in size, so the buffer is sized once for all of them rather than grown and copied
+// as they come.
+void reserveForObjects(QByteArray &out, qsizetype firstObjectBytes, int objectCount);
 
 } // namespace doc

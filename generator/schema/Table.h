@@ -112,6 +112,8 @@ public:
     // The Table element; with NoTableTags (any value) without its start and end lines.
     Q_INVOKABLE QString RenderXML(const QString &ProjectName);
     Q_INVOKABLE QString RenderXML(const QString &ProjectName, const Variant &NoTableTags);
+    // The Table element appended to a document held as UTF-8 bytes: the UTF-8 of RenderXML.
+    void appendXML(QByteArray &out, const QString &ProjectName);
     // The stored value of a table attribute or a template's table attribute; "" when none.
     Q_INVOKABLE QString AttributeValue(const Variant &AttributeName);
     Q_INVOKABLE QString TemplateAttributeValue(const Variant &AttributeName, const Variant &TemplateFileName);
@@ -127,17 +129,17 @@ private:
     QObject *hierarchysObject() { return &Hierarchys(); }
     QObject *procedureParametersObject() { return &ProcedureParameters(); }
 
-    QString render(const QString &ProjectName, bool withTags);
-    QString tableValueLines();
-    QString attributeLines(const QString &ProjectName);
-    QString relationshipBlocks(const QString &ProjectName);
-    QString relationshipColumnBlocks(const QString &ProjectName, const ado::Recordset &relationship,
-                                     const QString &type);
-    QString validatorBlocks(const QString &ProjectName);
+    void render(QByteArray &out, const QString &ProjectName, bool withTags);
+    void appendTableValueLines(QByteArray &out);
+    void appendAttributeLines(QByteArray &out, const QString &ProjectName);
+    void appendRelationshipBlocks(QByteArray &out, const QString &ProjectName);
+    void appendRelationshipColumnBlocks(QByteArray &out, const QString &ProjectName,
+                                        const ado::Recordset &relationship, const QString &type);
+    void appendValidatorBlocks(QByteArray &out, const QString &ProjectName);
     // A Column element between "<wrapper>" and "</wrapper>" and a line end, for one column of
     // any object; the column is the script host's current column while it renders.
-    QString singleColumn(const QString &ProjectName, const QString &wrapper, const Variant &connection,
-                         const Variant &tableName, const Variant &columnName);
+    void appendSingleColumn(QByteArray &out, const QString &ProjectName, QStringView wrapper,
+                            const Variant &connection, const Variant &tableName, const Variant &columnName);
     // This table as the script host's current table (kept alive by the host).
     std::shared_ptr<Table> sharedSelf();
 

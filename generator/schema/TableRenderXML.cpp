@@ -11,107 +11,109 @@
 
 QString Table::RenderXML(const QString &ProjectName)
 {
-    return withTrail(QStringLiteral("Table.RenderXML"), [&] { return render(ProjectName, true); });
+    return withTrail(QStringLiteral("Table.RenderXML"), [&] {
+        QByteArray out;
+        render(out, ProjectName, true);
+        return QString::fromUtf8(out);
+    });
 }
 
 QString Table::RenderXML(const QString &ProjectName, const Variant &)
 {
-    return withTrail(QStringLiteral("Table.RenderXML"), [&] { return render(ProjectName, false); });
+    return withTrail(QStringLiteral("Table.RenderXML"), [&] {
+        QByteArray out;
+        render(out, ProjectName, false);
+        return QString::fromUtf8(out);
+    });
 }
 
-// The size of the last table element rendered: the tables of one project come out about alike,
-// so each rendering starts with room for one like it instead of growing and copying its text.
-static thread_local qsizetype tableRenderLastSize = 0;
-
-QString Table::render(const QString &ProjectName, bool withTags)
+void Table::appendXML(QByteArray &out, const QString &ProjectName)
 {
-    QString out;
-    out.reserve(tableRenderLastSize + tableRenderLastSize / 4);
+    withTrail(QStringLiteral("Table.RenderXML"), [&] { render(out, ProjectName, true); });
+}
+
+void Table::render(QByteArray &out, const QString &ProjectName, bool withTags)
+{
     if (withTags)
-        out += doc::startLine(QStringLiteral("Table"));
-    out += tableValueLines();
-    out += attributeLines(ProjectName);
+        doc::appendStartLine(out, u"Table");
+    appendTableValueLines(out);
+    appendAttributeLines(out, ProjectName);
     if (!m_basicDetails) {
         if (m_columnDetails)
             m_columnDetails->forget();
         frmScriptor &host = frmScriptor::instance();
         host.setCurrentTable(sharedSelf());
-        out += host.RenderTable();
+        doc::appendText(out, host.RenderTable());
         Columns().appendXML(out, ProjectName);
 
-        out += doc::startLine(QStringLiteral("PrimaryKey"));
-        out += doc::valueLine(QStringLiteral("ColumnCount"), PKColumns().Count());
-        out += PKColumns().RenderXML(ProjectName);
-        out += doc::endLine(QStringLiteral("PrimaryKey"));
+        doc::appendStartLine(out, u"PrimaryKey");
+        doc::appendValueLine(out, u"ColumnCount", PKColumns().Count());
+        PKColumns().appendXML(out, ProjectName);
+        doc::appendEndLine(out, u"PrimaryKey");
 
-        out += doc::startLine(QStringLiteral("PartialPrimaryKey"));
-        out += PKColumns().RenderPartialXML(ProjectName);
-        out += doc::endLine(QStringLiteral("PartialPrimaryKey"));
+        doc::appendStartLine(out, u"PartialPrimaryKey");
+        PKColumns().appendPartialXML(out, ProjectName);
+        doc::appendEndLine(out, u"PartialPrimaryKey");
 
-        out += doc::startLine(QStringLiteral("Hierarchy"));
-        out += doc::valueLine(QStringLiteral("ObjectCount"), Hierarchys().Count());
-        out += Hierarchys().RenderXML(ProjectName);
-        out += doc::endLine(QStringLiteral("Hierarchy"));
+        doc::appendStartLine(out, u"Hierarchy");
+        doc::appendValueLine(out, u"ObjectCount", Hierarchys().Count());
+        doc::appendText(out, Hierarchys().RenderXML(ProjectName));
+        doc::appendEndLine(out, u"Hierarchy");
 
-        out += doc::startLine(QStringLiteral("ForeignKeys"));
-        out += Keys().RenderXML(ProjectName);
-        out += doc::endLine(QStringLiteral("ForeignKeys"));
+        doc::appendStartLine(out, u"ForeignKeys");
+        doc::appendText(out, Keys().RenderXML(ProjectName));
+        doc::appendEndLine(out, u"ForeignKeys");
 
         const bool procedure = m_tableType.toString() == QLatin1String("PROCEDURE");
-        out += doc::valueLine(QStringLiteral("ProcedureParameterCount"), procedure ? ProcedureParameters().Count() : 0);
-        out += doc::startLine(QStringLiteral("ProcedureParameters"));
+        doc::appendValueLine(out, u"ProcedureParameterCount", procedure ? ProcedureParameters().Count() : 0);
+        doc::appendStartLine(out, u"ProcedureParameters");
         if (procedure)
-            out += ProcedureParameters().RenderXML(ProjectName);
-        out += doc::endLine(QStringLiteral("ProcedureParameters"));
+            ProcedureParameters().appendXML(out, ProjectName);
+        doc::appendEndLine(out, u"ProcedureParameters");
 
         if (!m_isChildTable.toBool())
-            out += relationshipBlocks(ProjectName);
-        out += validatorBlocks(ProjectName);
+            appendRelationshipBlocks(out, ProjectName);
+        appendValidatorBlocks(out, ProjectName);
     }
     if (withTags)
-        out += doc::endLine(QStringLiteral("Table"));
-    tableRenderLastSize = out.size();
-    return out;
+        doc::appendEndLine(out, u"Table");
 }
 
-QString Table::tableValueLines()
+void Table::appendTableValueLines(QByteArray &out)
 {
     const QString name = TableName();
     const QString compressed = CompressedName(name);
-    QString out;
-    out += doc::valueLinesWithSafeForms(QStringLiteral("TableName"), name);
-    out += doc::valueLine(QStringLiteral("QualifiedTableName"), m_storedName);
-    out += doc::valueLine(QStringLiteral("TableOwner"), TableOwner());
-    out += doc::valueLinesWithSafeForms(QStringLiteral("SQLEncodedQualifiedTableName"),
+    doc::appendValueLinesWithSafeForms(out, u"TableName", name);
+    doc::appendValueLine(out, u"QualifiedTableName", m_storedName);
+    doc::appendValueLine(out, u"TableOwner", TableOwner());
+    doc::appendValueLinesWithSafeForms(out, u"SQLEncodedQualifiedTableName",
                                         doc::keptGraveAccents(sqlDialect().encodeQualifiedName(m_storedName.toString())));
-    out += doc::valueLine(QStringLiteral("TableType"), m_tableType);
-    out += doc::valueLine(QStringLiteral("SafeTableName"), MakeSafeName(name));
-    out += doc::valueLine(QStringLiteral("CompressedTableName"), compressed);
-    out += doc::valueLine(QStringLiteral("CompressedFiller25"), doc::filler25(compressed));
-    out += doc::valueLine(QStringLiteral("CompressedSpacer"), doc::spacer(compressed));
-    out += doc::valueLine(QStringLiteral("ProperTableName"), ProperCaseName(name));
-    out += doc::valueLinesWithSafeForms(QStringLiteral("SQLEncodedTableName"), SQLEncodedTableName());
-    out += doc::valueLine(QStringLiteral("RootObject"), m_rootObject);
-    out += doc::valueLine(QStringLiteral("ColumnCount"), Columns().Count());
-    out += doc::valueLine(QStringLiteral("PKColumnCount"), PKColumns().Count());
-    out += doc::valueLinesWithSafeForms(QStringLiteral("ConnectionName"), m_connection);
-    out += doc::valueLine(QStringLiteral("ConnectionString"), m_connectionString);
-    out += doc::valueLine(QStringLiteral("ConnectionString_NoProvider"), ConnectionString_NoProvider());
-    out += doc::valueLine(QStringLiteral("ConnectionType"), m_connectionType);
-    out += doc::valueLine(QStringLiteral("ConnectionProviderName"), ConnectionProviderName());
+    doc::appendValueLine(out, u"TableType", m_tableType);
+    doc::appendValueLine(out, u"SafeTableName", MakeSafeName(name));
+    doc::appendValueLine(out, u"CompressedTableName", compressed);
+    doc::appendValueLine(out, QStringLiteral("CompressedFiller25"), doc::filler25(compressed));
+    doc::appendValueLine(out, u"CompressedSpacer", doc::spacer(compressed));
+    doc::appendValueLine(out, u"ProperTableName", ProperCaseName(name));
+    doc::appendValueLinesWithSafeForms(out, u"SQLEncodedTableName", SQLEncodedTableName());
+    doc::appendValueLine(out, u"RootObject", m_rootObject);
+    doc::appendValueLine(out, u"ColumnCount", Columns().Count());
+    doc::appendValueLine(out, u"PKColumnCount", PKColumns().Count());
+    doc::appendValueLinesWithSafeForms(out, u"ConnectionName", m_connection);
+    doc::appendValueLine(out, u"ConnectionString", m_connectionString);
+    doc::appendValueLine(out, u"ConnectionString_NoProvider", ConnectionString_NoProvider());
+    doc::appendValueLine(out, u"ConnectionType", m_connectionType);
+    doc::appendValueLine(out, u"ConnectionProviderName", ConnectionProviderName());
     const QString sql = SQLQueryText();
-    out += doc::valueLine(QStringLiteral("SQLQueryText"), sql);
-    out += doc::valueLinesWithSafeForms(QStringLiteral("SQLQuery_Select"), GetSQLQuery_Select(sql));
-    out += doc::valueLinesWithSafeForms(QStringLiteral("SQLQuery_Where"), GetSQLQuery_Where(sql));
-    out += doc::valueLinesWithSafeForms(QStringLiteral("SQLQuery_GroupBy"), GetSQLQuery_GroupBy(sql));
-    out += doc::valueLinesWithSafeForms(QStringLiteral("SQLQuery_Having"), GetSQLQuery_Having(sql));
-    out += doc::valueLinesWithSafeForms(QStringLiteral("SQLQuery_OrderBy"), GetSQLQuery_OrderBy(sql));
-    return out;
+    doc::appendValueLine(out, u"SQLQueryText", sql);
+    doc::appendValueLinesWithSafeForms(out, u"SQLQuery_Select", GetSQLQuery_Select(sql));
+    doc::appendValueLinesWithSafeForms(out, u"SQLQuery_Where", GetSQLQuery_Where(sql));
+    doc::appendValueLinesWithSafeForms(out, u"SQLQuery_GroupBy", GetSQLQuery_GroupBy(sql));
+    doc::appendValueLinesWithSafeForms(out, u"SQLQuery_Having", GetSQLQuery_Having(sql));
+    doc::appendValueLinesWithSafeForms(out, u"SQLQuery_OrderBy", GetSQLQuery_OrderBy(sql));
 }
 
-QString Table::attributeLines(const QString &ProjectName)
+void Table::appendAttributeLines(QByteArray &out, const QString &ProjectName)
 {
-    QString out;
     ado::Recordset values = KavoGenGetRecordSet(
         QStringLiteral("SELECT AttributeName, Value From tblTableAttributeValue Where ProjectName = '")
         + SQLQuote(ProjectName) + QStringLiteral("' And TableName = '") + SQLQuote(m_storedName)
@@ -119,9 +121,10 @@ QString Table::attributeLines(const QString &ProjectName)
     for (; !values.eof(); values.moveNext()) {
         const QString name = values.field(QStringLiteral("AttributeName")).toString();
         // A description is the user's text and is shown in pages: it gets the safe forms too.
-        out += name == QLatin1String("Description")
-                   ? doc::valueLinesWithSafeForms(name, values.field(QStringLiteral("Value")))
-                   : doc::valueLine(name, values.field(QStringLiteral("Value")));
+        if (name == QLatin1String("Description"))
+            doc::appendValueLinesWithSafeForms(out, name, values.field(QStringLiteral("Value")));
+        else
+            doc::appendValueLine(out, name, values.field(QStringLiteral("Value")));
     }
     values.close();
 
@@ -131,17 +134,15 @@ QString Table::attributeLines(const QString &ProjectName)
         + SQLQuote(ProjectName) + QStringLiteral("' And [Connection] = '") + SQLQuote(m_connection)
         + QStringLiteral("' And TableName = '") + SQLQuote(m_storedName) + QStringLiteral("' ORDER BY AttributeName"));
     for (; !templateValues.eof(); templateValues.moveNext())
-        out += doc::valueLine(
-            doc::templateAttributeElement(templateValues.field(QStringLiteral("TemplateFileName")).toString(),
+        doc::appendValueLine(
+            out, doc::templateAttributeElement(templateValues.field(QStringLiteral("TemplateFileName")).toString(),
                                           templateValues.field(QStringLiteral("AttributeName")).toString()),
             templateValues.field(QStringLiteral("Value")));
     templateValues.close();
-    return out;
 }
 
-QString Table::relationshipBlocks(const QString &ProjectName)
+void Table::appendRelationshipBlocks(QByteArray &out, const QString &ProjectName)
 {
-    QString out;
     ado::Recordset relationships = KavoGenGetRecordSet(
         QStringLiteral("SELECT * From tblRelationship Where ProjectName = '") + SQLQuote(ProjectName)
         + QStringLiteral("' And ParentConnection = '") + SQLQuote(m_connection)
@@ -150,40 +151,40 @@ QString Table::relationshipBlocks(const QString &ProjectName)
     qint64 sequence = 0;
     for (; !relationships.eof(); relationships.moveNext()) {
         ++sequence;
-        out += doc::startLine(QStringLiteral("Relationship"));
+        doc::appendStartLine(out, u"Relationship");
         for (const char *field :
              {"RelationshipName", "ChildConnection", "ChildObject", "RelationshipType", "Cardinality", "SystemGenerated"})
-            out += doc::valueLine(QString::fromLatin1(field), relationships.field(QString::fromLatin1(field)));
-        out += doc::valueLine(QStringLiteral("Sequence"), sequence);
+            doc::appendValueLine(out, QString::fromLatin1(field), relationships.field(QString::fromLatin1(field)));
+        doc::appendValueLine(out, u"Sequence", sequence);
 
         // The parent's content (this table again) without wrapper, then the child's element.
         {
             auto parent = std::make_shared<Table>();
             parent->Load(ProjectName, m_connection, relationships.field(QStringLiteral("ParentObject")));
             parent->setIsChildTable(true);
-            out += parent->RenderXML(ProjectName, Variant(true)) + vbCrLf;
+            withTrail(QStringLiteral("Table.RenderXML"), [&] { parent->render(out, ProjectName, false); });
+            out += "\r\n";
         }
         {
             auto child = std::make_shared<Table>();
             child->Load(ProjectName, relationships.field(QStringLiteral("ChildConnection")),
                         relationships.field(QStringLiteral("ChildObject")));
             child->setIsChildTable(true);
-            out += child->RenderXML(ProjectName) + vbCrLf;
+            child->appendXML(out, ProjectName);
+            out += "\r\n";
         }
-        out += relationshipColumnBlocks(ProjectName, relationships, QStringLiteral("LINK"));
-        out += relationshipColumnBlocks(ProjectName, relationships, QStringLiteral("OUTPUT"));
-        out += doc::endLine(QStringLiteral("Relationship"));
+        appendRelationshipColumnBlocks(out, ProjectName, relationships, QStringLiteral("LINK"));
+        appendRelationshipColumnBlocks(out, ProjectName, relationships, QStringLiteral("OUTPUT"));
+        doc::appendEndLine(out, u"Relationship");
     }
     relationships.close();
-    return out;
 }
 
-QString Table::relationshipColumnBlocks(const QString &ProjectName, const ado::Recordset &relationship,
-                                        const QString &type)
+void Table::appendRelationshipColumnBlocks(QByteArray &out, const QString &ProjectName,
+                                           const ado::Recordset &relationship, const QString &type)
 {
     const bool link = type == QLatin1String("LINK");
-    const QString element = link ? QStringLiteral("RelationshipLinkColumn") : QStringLiteral("RelationshipOutputColumn");
-    QString out;
+    const QStringView element = link ? QStringView(QStringLiteral("RelationshipLinkColumn")) : QStringView(QStringLiteral("RelationshipOutputColumn"));
     ado::Recordset columns = KavoGenGetRecordSet(
         QStringLiteral("SELECT * FROM tblRelationshipColumn WHERE ProjectName = '") + SQLQuote(ProjectName)
         + QStringLiteral("' AND ParentConnection = '") + SQLQuote(m_connection)
@@ -191,34 +192,32 @@ QString Table::relationshipColumnBlocks(const QString &ProjectName, const ado::R
         + QStringLiteral("' AND RelationshipType = '") + type + QStringLiteral("' AND ParentObject = '")
         + SQLQuote(relationship.field(QStringLiteral("ParentObject"))) + QStringLiteral("' ORDER BY Sequence"));
     for (; !columns.eof(); columns.moveNext()) {
-        out += doc::startLine(element);
-        out += singleColumn(ProjectName, QStringLiteral("ParentColumn"), m_connection, m_storedName,
+        doc::appendStartLine(out, element);
+        appendSingleColumn(out, ProjectName, u"ParentColumn", m_connection, m_storedName,
                             columns.field(QStringLiteral("ParentObjectColumn")));
-        out += doc::valueLine(QStringLiteral("LinkOperator"), columns.field(QStringLiteral("LinkOperator")));
-        out += singleColumn(ProjectName, QStringLiteral("ChildColumn"),
+        doc::appendValueLine(out, u"LinkOperator", columns.field(QStringLiteral("LinkOperator")));
+        appendSingleColumn(out, ProjectName, u"ChildColumn",
                             relationship.field(QStringLiteral("ChildConnection")),
                             relationship.field(QStringLiteral("ChildObject")),
                             columns.field(QStringLiteral("ChildObjectColumn")));
         if (link)
-            out += doc::valueLine(QStringLiteral("Sequence"), columns.field(QStringLiteral("Sequence")));
-        out += doc::valueLine(QStringLiteral("ValidationValue"), columns.field(QStringLiteral("ValidationValue")));
-        out += doc::endLine(element);
+            doc::appendValueLine(out, u"Sequence", columns.field(QStringLiteral("Sequence")));
+        doc::appendValueLine(out, u"ValidationValue", columns.field(QStringLiteral("ValidationValue")));
+        doc::appendEndLine(out, element);
     }
     columns.close();
-    return out;
 }
 
-QString Table::validatorBlocks(const QString &ProjectName)
+void Table::appendValidatorBlocks(QByteArray &out, const QString &ProjectName)
 {
-    QString out;
     ado::Recordset validators = KavoGenGetRecordSet(
         QStringLiteral("SELECT * From tblValidator Where ProjectName = '") + SQLQuote(ProjectName)
         + QStringLiteral("' And [Connection] = '") + SQLQuote(m_connection) + QStringLiteral("' And TableName = '")
         + SQLQuote(m_storedName) + QStringLiteral("' ORDER BY ValidatorName"));
     for (; !validators.eof(); validators.moveNext()) {
-        out += doc::startLine(QStringLiteral("Validator"));
+        doc::appendStartLine(out, u"Validator");
         for (const char *field : {"ValidatorName", "ValidatorErrorText", "SystemGenerated"})
-            out += doc::valueLine(QString::fromLatin1(field), validators.field(QString::fromLatin1(field)));
+            doc::appendValueLine(out, QString::fromLatin1(field), validators.field(QString::fromLatin1(field)));
 
         ado::Recordset fields = KavoGenGetRecordSet(
             QStringLiteral("SELECT * FROM tblValidatorColumn WHERE ProjectName = '") + SQLQuote(ProjectName)
@@ -227,34 +226,38 @@ QString Table::validatorBlocks(const QString &ProjectName)
             + QStringLiteral("' AND TableName = '") + SQLQuote(validators.field(QStringLiteral("TableName")))
             + QStringLiteral("' ORDER BY Sequence"));
         for (; !fields.eof(); fields.moveNext()) {
-            out += doc::startLine(QStringLiteral("ValidatorColumn"));
-            out += singleColumn(ProjectName, QStringLiteral("ValidationColumn"), m_connection, m_storedName,
+            doc::appendStartLine(out, u"ValidatorColumn");
+            appendSingleColumn(out, ProjectName, u"ValidationColumn", m_connection, m_storedName,
                                 fields.field(QStringLiteral("Column")));
-            out += doc::valueLine(QStringLiteral("ValidationOperator"), fields.field(QStringLiteral("LinkOperator")));
-            out += doc::valueLine(QStringLiteral("ValidationAndOr"),
+            doc::appendValueLine(out, u"ValidationOperator", fields.field(QStringLiteral("LinkOperator")));
+            doc::appendValueLine(out, u"ValidationAndOr",
                                   fields.field(QStringLiteral("AndOr")).toString().toUpper());
             const Variant related = fields.field(QStringLiteral("RelatedColumn"));
             if (!related.toString().isEmpty())
-                out += singleColumn(ProjectName, QStringLiteral("RelatedColumn"), m_connection, m_storedName, related);
+                appendSingleColumn(out, ProjectName, u"RelatedColumn", m_connection, m_storedName, related);
             else
-                out += doc::valueLine(QStringLiteral("RelatedColumn"), QString());
-            out += doc::valueLine(QStringLiteral("ValidationValue"), fields.field(QStringLiteral("ValidationValue")));
-            out += doc::valueLine(QStringLiteral("Sequence"), fields.field(QStringLiteral("Sequence")));
-            out += doc::endLine(QStringLiteral("ValidatorColumn"));
+                doc::appendValueLine(out, u"RelatedColumn", QString());
+            doc::appendValueLine(out, u"ValidationValue", fields.field(QStringLiteral("ValidationValue")));
+            doc::appendValueLine(out, u"Sequence", fields.field(QStringLiteral("Sequence")));
+            doc::appendEndLine(out, u"ValidatorColumn");
         }
         fields.close();
-        out += doc::endLine(QStringLiteral("Validator"));
+        doc::appendEndLine(out, u"Validator");
     }
     validators.close();
-    return out;
 }
 
-QString Table::singleColumn(const QString &ProjectName, const QString &wrapper, const Variant &connection,
-                            const Variant &tableName, const Variant &columnName)
+void Table::appendSingleColumn(QByteArray &out, const QString &ProjectName, QStringView wrapper,
+                               const Variant &connection, const Variant &tableName, const Variant &columnName)
 {
     auto column = std::make_shared<Column>();
     column->LoadSingleCol(ProjectName, connection, tableName, columnName);
     frmScriptor::instance().setCurrentColumn(column);
-    return QLatin1Char('<') + wrapper + QLatin1Char('>') + column->RenderXML(ProjectName) + QLatin1String("</")
-           + wrapper + QLatin1Char('>') + vbCrLf;
+    out += '<';
+    doc::appendText(out, wrapper);
+    out += '>';
+    column->appendXML(out, ProjectName);
+    out += "</";
+    doc::appendText(out, wrapper);
+    out += ">\r\n";
 }

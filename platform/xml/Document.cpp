@@ -27,6 +27,28 @@ bool Document::loadXml(const QString &text)
     return !m_error.failed();
 }
 
+bool Document::loadUtf8(const QByteArray &bytes)
+{
+    std::shared_ptr<xmlDoc> doc = XmlParser::parseUtf8(bytes, m_error);
+    m_doc = doc ? std::move(doc) : lib::emptyDoc();
+    return !m_error.failed();
+}
+
+Document Document::withCopies(const QString &rootName, const QList<Node> &nodes)
+{
+    Document result;
+    xmlDoc *doc = result.m_doc.get();
+    // Marked as a parsed text is, so both serialise alike.
+    doc->encoding = xmlStrdup(reinterpret_cast<const xmlChar *>("UTF-8"));
+    xmlNode *root = xmlNewDocNode(doc, nullptr, reinterpret_cast<const xmlChar *>(rootName.toUtf8().constData()), nullptr);
+    xmlDocSetRootElement(doc, root);
+    for (const Node &node : nodes) {
+        if (!node.isNull())
+            xmlAddChild(root, xmlDocCopyNode(node.handle(), doc, 1));
+    }
+    return result;
+}
+
 bool Document::load(const QString &path)
 {
     QFile file(path);

@@ -22,9 +22,14 @@ public:
     // Parse a text. The text is already Unicode, so a declared encoding is not applied.
     // Returns false on a parse error, which parseError() then describes.
     bool loadXml(const QString &text);
+    // The same for a text held as UTF-8 bytes.
+    bool loadUtf8(const QByteArray &bytes);
     // Parse a file (its encoding from its byte-order mark or declaration, UTF-8 by default).
     bool load(const QString &path);
     const ParseError &parseError() const { return m_error; }
+    // A new document whose root element, named rootName, holds copies of nodes in their order
+    // (nodes of any document; null nodes are left out).
+    static Document withCopies(const QString &rootName, const QList<Node> &nodes);
 
     bool isEmpty() const;
     Node documentElement() const;

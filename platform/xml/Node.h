@@ -29,6 +29,9 @@ public:
     // The first selected node in document order, or a null node.
     Node selectSingleNode(const QString &pattern) const;
 
+    // The node in the parsed tree, for this layer's own use. Null for a null node.
+    _xmlNode *handle() const { return m_node; }
+
 private:
     std::shared_ptr<_xmlDoc> m_doc;
     _xmlNode *m_node = nullptr;

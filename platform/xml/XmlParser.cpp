@@ -104,9 +104,13 @@ std::shared_ptr<_xmlDoc> XmlParser::parse(const QByteArray &bytes, const char *e
     return parseResult(ctxt.get(), raw, error);
 }
 
-// The text goes to the parser in slices converted to UTF-8 one at a time: a large document is
-// never held a second time as bytes, nor copied again by the parser's input buffer.
-std::shared_ptr<_xmlDoc> XmlParser::parseText(const QString &text, ParseError &error)
+namespace {
+
+// Parses what feed pushes to the parser slice by slice (feed stops early once the parse has
+// failed), read as UTF-8 whatever encoding a declaration names; whole is the same document in
+// one piece, read again when the slices do not parse.
+template<typename Feed, typename Whole>
+std::shared_ptr<_xmlDoc> parseInSlices(ParseError &error, Feed &&feed, Whole &&whole)
 {
     lib::ensureInitialised();
     error = ParseError();
@@ -124,19 +128,7 @@ std::shared_ptr<_xmlDoc> XmlParser::parseText(const QString &text, ParseError &e
     ParseState state{&error};
     ParseState *outer = currentState;
     currentState = &state;
-    // Slices small enough for one reused buffer from the heap.
-    constexpr qsizetype kSlice = 8 * 1024;
-    QByteArray bytes(3 * kSlice, Qt::Uninitialized);
-    QStringEncoder toUtf8(QStringEncoder::Utf8);
-    for (qsizetype at = 0; at < text.size() && !error.failed() && !ctxt->disableSAX;) {
-        qsizetype end = std::min(text.size(), at + kSlice);
-        // A surrogate pair stays within one slice.
-        if (end < text.size() && text.at(end - 1).isHighSurrogate())
-            --end;
-        const char *written = toUtf8.appendToBuffer(bytes.data(), QStringView(text).sliced(at, end - at));
-        xmlParseChunk(ctxt.get(), bytes.constData(), static_cast<int>(written - bytes.constData()), 0);
-        at = end;
-    }
+    feed(ctxt.get(), [&] { return !error.failed() && !ctxt->disableSAX; });
     xmlParseChunk(ctxt.get(), nullptr, 0, 1);
     currentState = outer;
     xmlDoc *raw = ctxt->myDoc;
@@ -152,8 +144,49 @@ std::shared_ptr<_xmlDoc> XmlParser::parseText(const QString &text, ParseError &e
     // that does not parse is read again whole, so that its error is the one the parser gives
     // for the whole text.
     if (!doc)
-        return parse(text.toUtf8(), "UTF-8", error);
+        return XmlParser::parse(whole(), "UTF-8", error);
     return doc;
+}
+
+} // namespace
+
+// The text goes to the parser in slices converted to UTF-8 one at a time: a large document is
+// never held a second time as bytes, nor copied again by the parser's input buffer.
+std::shared_ptr<_xmlDoc> XmlParser::parseText(const QString &text, ParseError &error)
+{
+    const auto feed = [&](xmlParserCtxt *ctxt, const auto &going) {
+        // Slices small enough for one reused buffer from the heap.
+        constexpr qsizetype kSlice = 8 * 1024;
+        QByteArray bytes(3 * kSlice, Qt::Uninitialized);
+        QStringEncoder toUtf8(QStringEncoder::Utf8);
+        for (qsizetype at = 0; at < text.size() && going();) {
+            qsizetype end = std::min(text.size(), at + kSlice);
+            // A surrogate pair stays within one slice.
+            if (end < text.size() && text.at(end - 1).isHighSurrogate())
+                --end;
+            const char *written = toUtf8.appendToBuffer(bytes.data(), QStringView(text).sliced(at, end - at));
+            xmlParseChunk(ctxt, bytes.constData(), static_cast<int>(written - bytes.constData()), 0);
+            at = end;
+        }
+    };
+    return parseInSlices(error, feed, [&] { return text.toUtf8(); });
+}
+
+// The bytes go to the parser as they are, in slices, so its input buffer never holds them whole.
+std::shared_ptr<_xmlDoc> XmlParser::parseUtf8(const QByteArray &bytes, ParseError &error)
+{
+    const auto feed = [&](xmlParserCtxt *ctxt, const auto &going) {
+        constexpr qsizetype kSlice = 64 * 1024;
+        for (qsizetype at = 0; at < bytes.size() && going();) {
+            qsizetype end = std::min(bytes.size(), at + kSlice);
+            // A character's bytes stay within one slice.
+            while (end < bytes.size() && end > at + 1 && (uchar(bytes.at(end)) & 0xC0) == 0x80)
+                --end;
+            xmlParseChunk(ctxt, bytes.constData() + at, static_cast<int>(end - at), 0);
+            at = end;
+        }
+    };
+    return parseInSlices(error, feed, [&] { return bytes; });
 }
 
 } // namespace xml

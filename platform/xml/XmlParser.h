@@ -20,6 +20,8 @@ public:
     static std::shared_ptr<_xmlDoc> parse(const QByteArray &bytes, const char *encoding, ParseError &error);
     // The same for text, read as Unicode whatever encoding its declaration names.
     static std::shared_ptr<_xmlDoc> parseText(const QString &text, ParseError &error);
+    // The same for UTF-8 bytes, read without conversion whatever encoding a declaration names.
+    static std::shared_ptr<_xmlDoc> parseUtf8(const QByteArray &bytes, ParseError &error);
 };
 
 // The reason given when a document carries a document type declaration.

@@ -3,7 +3,10 @@
 // link and output columns, a validator, a LIST lookup with two items and a hierarchy link.
 #include "SchemaFixture.h"
 
+#include "generator/core/UILogicLayer.h"
+#include "generator/schema/DocumentLines.h"
 #include "generator/schema/Table.h"
+#include "platform/xml/Document.h"
 
 namespace {
 
@@ -417,4 +420,34 @@ TEST_F(SchemaDocument, HierarchyRendersOneChildObjectBlockPerLink)
                                   "</Hierarchy>\n");
     EXPECT_EQ(block(load(QStringLiteral("Orders"))->RenderXML(QStringLiteral("Sales")), QStringLiteral("Hierarchy")),
               expected);
+}
+
+// The generation run renders tables as UTF-8 bytes: names and values with characters outside
+// ASCII, markup characters and quotes come out as the UTF-8 of the text form, and parse back.
+TEST_F(SchemaDocument, TableElementAsBytesIsTheUtf8OfItsTextForNonAsciiMarkupAndQuotes)
+{
+    useScripts(tableScript, columnScript);
+    const QString table = QString::fromUtf8("Caf\xC3\xA9 \"\xC3\x9C\" & <Co>");
+    const QString column = QString::fromUtf8("Gr\xC3\xB6\xC3\x9F" "e 'x' \"y\" & <z> \xF0\x9F\x98\x80");
+    const QString description = QString::fromUtf8("\xC3\x84rger & <b>\"q\"</b>\r\n%> \xF0\x9F\x98\x80");
+    addTable(table);
+    addColumn(table, 1, {column, QStringLiteral("int"), 4, false, true});
+    addPrimaryKey(table, {column});
+    addAttribute(table, column, QStringLiteral("Description"), description);
+
+    const std::shared_ptr<Table> loaded = load(table);
+    QByteArray bytes;
+    loaded->appendXML(bytes, QStringLiteral("Sales"));
+    EXPECT_EQ(bytes, load(table)->RenderXML(QStringLiteral("Sales")).toUtf8());
+    EXPECT_TRUE(bytes.contains(doc::valueLinesWithSafeForms(QStringLiteral("TableName"), table).toUtf8()));
+    EXPECT_TRUE(bytes.contains(doc::valueLinesWithSafeForms(QStringLiteral("ColumnName"), column).toUtf8()));
+    EXPECT_TRUE(bytes.contains(doc::valueRunsWithSafeForms(QStringLiteral("Description"), description).toUtf8()));
+    EXPECT_TRUE(bytes.contains("<ColumnName>Gr\xC3\xB6\xC3\x9F" "e 'x' \"y\" %26 %3Cz%3E \xF0\x9F\x98\x80</ColumnName>\r\n"));
+    EXPECT_TRUE(bytes.contains("<Col>Gr\xC3\xB6\xC3\x9F" "e 'x' \"y\" %26 %3Cz%3E \xF0\x9F\x98\x80</Col>\r\n"));
+
+    xml::Document parsed;
+    ASSERT_TRUE(parsed.loadUtf8(bytes)) << parsed.parseError().reason.toStdString();
+    EXPECT_EQ(parsed.selectSingleNode(QStringLiteral("/Table/TableName")).text(), EncodeParameterValue(table));
+    EXPECT_EQ(parsed.selectSingleNode(QStringLiteral("/Table/PrimaryKey/Column/ColumnName")).text(),
+              EncodeParameterValue(column));
 }

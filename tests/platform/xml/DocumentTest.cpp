@@ -64,37 +64,70 @@ TEST(Document, ParseErrorsKeepTheParsersCodeAndReasonAndLeaveAnEmptyDocument)
     }
 }
 
-// A large text reaches the parser in slices: characters outside the basic plane that straddle a
-// slice's end, markup cut anywhere, and a fault found late still read as in one piece.
+// A large text reaches the parser in slices, from text or from UTF-8 bytes: characters outside
+// the basic plane that straddle a slice's end, markup cut anywhere, and a fault found late still
+// read as in one piece.
 TEST(Document, LargeTextsReadAsOnePiece)
 {
+    using Loader = bool (*)(Document &, const QString &);
+    const std::pair<const char *, Loader> loaders[] = {
+        {"text", [](Document &doc, const QString &text) { return doc.loadXml(text); }},
+        {"UTF-8", [](Document &doc, const QString &text) { return doc.loadUtf8(text.toUtf8()); }},
+    };
     const QString wide = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two UTF-16 units
     const QString start = QStringLiteral("<Body><V>");
-    for (const qsizetype highSurrogateAt : {65534, 65535, 65536, 131071}) {
-        SCOPED_TRACE(highSurrogateAt);
-        const QString first = QString(highSurrogateAt - start.size(), QLatin1Char('x')) + wide + QStringLiteral("\u00e9");
-        QString text = start + first + QStringLiteral("</V>\r\n");
-        QStringList expected{first};
-        while (text.size() < 300000) {
-            const QString value = wide + QString::number(expected.size()) + QStringLiteral("\u00e9") + wide;
-            text += QStringLiteral("<V a=\"") + wide + QStringLiteral("\">") + value + QStringLiteral("</V>\r\n");
-            expected << value;
-        }
-        ASSERT_TRUE(text.at(highSurrogateAt).isHighSurrogate());
-        Document doc;
-        ASSERT_TRUE(doc.loadXml(text + QStringLiteral("</Body>"))) << doc.parseError().reason.toStdString();
-        const auto values = doc.selectNodes("/Body/V");
-        ASSERT_EQ(values.size(), expected.size());
-        for (qsizetype i = 0; i < values.size(); ++i)
-            ASSERT_EQ(values[i].text(), expected[i]);
-        EXPECT_EQ(values.last().toXml(),
-                  QStringLiteral("<V a=\"") + wide + QStringLiteral("\">") + expected.last() + QStringLiteral("</V>"));
+    for (const auto &[loaderName, load] : loaders) {
+        for (const qsizetype highSurrogateAt : {65534, 65535, 65536, 131071}) {
+            SCOPED_TRACE(loaderName);
+            SCOPED_TRACE(highSurrogateAt);
+            const QString first = QString(highSurrogateAt - start.size(), QLatin1Char('x')) + wide + QStringLiteral("\u00e9");
+            QString text = start + first + QStringLiteral("</V>\r\n");
+            QStringList expected{first};
+            while (text.size() < 300000) {
+                const QString value = wide + QString::number(expected.size()) + QStringLiteral("\u00e9") + wide;
+                text += QStringLiteral("<V a=\"") + wide + QStringLiteral("\">") + value + QStringLiteral("</V>\r\n");
+                expected << value;
+            }
+            ASSERT_TRUE(text.at(highSurrogateAt).isHighSurrogate());
+            Document doc;
+            ASSERT_TRUE(load(doc, text + QStringLiteral("</Body>"))) << doc.parseError().reason.toStdString();
+            const auto values = doc.selectNodes("/Body/V");
+            ASSERT_EQ(values.size(), expected.size());
+            for (qsizetype i = 0; i < values.size(); ++i)
+                ASSERT_EQ(values[i].text(), expected[i]);
+            EXPECT_EQ(values.last().toXml(),
+                      QStringLiteral("<V a=\"") + wide + QStringLiteral("\">") + expected.last() + QStringLiteral("</V>"));
 
-        Document unclosed;
-        EXPECT_FALSE(unclosed.loadXml(text));
-        EXPECT_EQ(unclosed.parseError().errorCode, 77);
-        EXPECT_TRUE(unclosed.isEmpty());
+            Document unclosed;
+            EXPECT_FALSE(load(unclosed, text));
+            EXPECT_EQ(unclosed.parseError().errorCode, 77);
+            EXPECT_TRUE(unclosed.isEmpty());
+        }
     }
+}
+
+// A document made of copies reads as the same markup parsed would, and stays whole when the
+// documents the nodes came from are gone.
+TEST(Document, CopiesOfNodesMakeANewDocument)
+{
+    Document copy;
+    {
+        Document first;
+        ASSERT_TRUE(first.loadXml(QStringLiteral("<Body>\r\n<Property>\r\n<A>1 \u00e9</A>\r\n</Property>\r\n"
+                                                 "<Tables><Table><N>t1</N></Table><Table><N>t2</N></Table></Tables></Body>")));
+        Document second;
+        ASSERT_TRUE(second.loadXml(QStringLiteral("<X><Table><N>t3</N><Empty/></Table></X>")));
+        copy = Document::withCopies(QStringLiteral("Body"),
+                                    {first.selectSingleNode("/Body/Property"), xml::Node(),
+                                     first.selectSingleNode("//Table[N='t2']"), second.selectSingleNode("//Table")});
+    }
+    Document parsed;
+    ASSERT_TRUE(parsed.loadXml(QStringLiteral("<Body><Property>\r\n<A>1 \u00e9</A>\r\n</Property>"
+                                              "<Table><N>t2</N></Table><Table><N>t3</N><Empty/></Table></Body>")));
+    EXPECT_EQ(copy.documentElement().toXml(), parsed.documentElement().toXml());
+    EXPECT_EQ(copy.toXml(), parsed.toXml());
+    EXPECT_EQ(copy.selectNodes("/Body/Table/N").size(), 2);
+    EXPECT_EQ(copy.selectSingleNode("/Body/Property/A").text(), QStringLiteral("1 \u00e9"));
 }
 
 TEST(Document, RefusesDocumentTypeDeclarationsSoNoEntityIsExpandedOrFetched)

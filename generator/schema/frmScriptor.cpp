@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <algorithm>
+
 const QString frmScriptor::TableScriptFile = QStringLiteral("TableScripts.kvs");
 const QString frmScriptor::ColumnScriptFile = QStringLiteral("ColumnScripts.kvs");
 const QString frmScriptor::ScriptFileErrorSource = QStringLiteral("SCRIPTKVSFILE");
@@ -31,6 +33,8 @@ const QString frmScriptor::PackAccessSetting = QStringLiteral("TemplatePackAcces
 namespace {
 const QString tableModule = QStringLiteral("Table");
 const QString columnModule = QStringLiteral("Column");
+const QString tableObject = QStringLiteral("CT");
+const QString columnObject = QStringLiteral("CC");
 
 // The trapped error as the system's error object.
 ComError trapped(const std::exception &e)
@@ -86,23 +90,46 @@ void frmScriptor::setCurrentColumn(std::shared_ptr<Column> column)
 
 void frmScriptor::rebuild()
 {
-    if (m_tpakComName.isEmpty())
-        ResetFromFile();
-    else
+    if (!m_tpakComName.isEmpty()) {
         ResetFromTPAK();
+        return;
+    }
+    // The engine already holds the built-in texts: when no script can have left state behind,
+    // pointing CT and CC at the new objects gives what a full rebuild would.
+    if (m_builtFromFile && sameTextsAsBuilt() && m_engine->restart()) {
+        m_engine->setObject(tableObject, m_currentTable.get());
+        m_engine->setObject(columnObject, m_currentColumn.get());
+        return;
+    }
+    ResetFromFile();
+}
+
+// A cached text is never fetched again until ClearScriptFiles; an empty one is fetched on
+// every rebuild, so a text that became available since goes through a full rebuild.
+// A failed fetch also goes there, to be reported as the rebuild reports it.
+bool frmScriptor::sameTextsAsBuilt()
+{
+    try {
+        if (m_columnScript.isEmpty() && !(m_columnScript = m_builtinText(ColumnScriptFile)).isEmpty())
+            return false;
+        return !m_tableScript.isEmpty() || (m_tableScript = m_builtinText(TableScriptFile)).isEmpty();
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 void frmScriptor::resetEngine()
 {
     m_engine->reset();
     if (m_currentTable)
-        m_engine->addObject(QStringLiteral("CT"), m_currentTable.get());
+        m_engine->addObject(tableObject, m_currentTable.get());
     if (m_currentColumn)
-        m_engine->addObject(QStringLiteral("CC"), m_currentColumn.get());
+        m_engine->addObject(columnObject, m_currentColumn.get());
 }
 
 void frmScriptor::ResetFromFile()
 {
+    m_builtFromFile = false;
     QString fileName = ColumnScriptFile;
     try {
         resetEngine();
@@ -115,6 +142,7 @@ void frmScriptor::ResetFromFile()
             m_tableScript = m_builtinText(TableScriptFile);
         m_engine->addModule(tableModule);
         m_engine->addCode(tableModule, m_tableScript);
+        m_builtFromFile = true;
     } catch (const std::exception &e) {
         const ComError error = trapped(e);
         throw ComError(error.number(), ScriptFileErrorSource,
@@ -125,6 +153,7 @@ void frmScriptor::ResetFromFile()
 
 void frmScriptor::ResetFromTPAK()
 {
+    m_builtFromFile = false;
     withTrail(QStringLiteral("frmScriptor.ResetFromTPAK"), [&] {
         resetEngine();
         std::unique_ptr<QObject> pack = ComRegistry::createObject(m_tpakComName);
@@ -161,11 +190,17 @@ QString frmScriptor::renderModule(const QString &module, const QString &procedur
 {
     try {
         QString out;
-        for (const QString &name : m_engine->procedures(module)) {
-            const Variant result = m_engine->run(module, name);
-            out += QLatin1Char('<') + name + QLatin1Char('>') + EncodeParameterValue(result) + QLatin1String("</")
-                   + name + QLatin1Char('>') + vbCrLf;
-        }
+        out.reserve(m_renderedSize);
+        m_engine->runEach(module, [&out](const QString &name, const Variant &result) {
+            out += QLatin1Char('<');
+            out += name;
+            out += QLatin1Char('>');
+            out += EncodeParameterValue(result);
+            out += QLatin1String("</");
+            out += name;
+            out += QLatin1String(">\r\n");
+        });
+        m_renderedSize = std::max(m_renderedSize, out.size());
         return out;
     } catch (const std::exception &e) {
         const ComError error = trapped(e);
@@ -176,6 +211,7 @@ QString frmScriptor::renderModule(const QString &module, const QString &procedur
 
 void frmScriptor::ClearScriptFiles()
 {
+    m_builtFromFile = false;
     m_columnScript.clear();
     m_tableScript.clear();
 }

@@ -3,7 +3,7 @@
 // element. One default instance serves every caller; it is never shown, so it is a plain class.
 //
 // Every assignment of the current table or column rebuilds the engine from the cached script
-// texts; the engine keeps their parsed form, so a rebuild only swaps the named objects.
+// texts; when the scripts keep no module state, the engine stays and only CT and CC change.
 #pragma once
 
 #include <QObject>
@@ -55,7 +55,11 @@ public:
 
     // Where the built-in script texts come from (the catalogue unless replaced; tests replace it).
     using TextSource = std::function<QString(const QString &fileName)>;
-    void setBuiltinTextSource(TextSource source) { m_builtinText = std::move(source); }
+    void setBuiltinTextSource(TextSource source)
+    {
+        m_builtinText = std::move(source);
+        m_builtFromFile = false;
+    }
 
     // A text file's lines joined by CR LF (no line end after the last); "" when it is missing.
     static QString GetScript(const QString &FileName);
@@ -71,6 +75,8 @@ public:
 
 private:
     void rebuild();
+    // True when fetching the texts again would give what the engine was built from.
+    bool sameTextsAsBuilt();
     // Steps shared by both rebuilds: reset, then add the current table and column.
     void resetEngine();
     QString renderModule(const QString &module, const QString &procedure, const QString &errorText);
@@ -84,4 +90,7 @@ private:
     std::shared_ptr<Column> m_currentColumn;
     QString m_columnScript;
     QString m_tableScript;
+    // The engine holds both texts from the last ResetFromFile, which succeeded.
+    bool m_builtFromFile = false;
+    qsizetype m_renderedSize = 0; // longest rendered block so far, to reserve the next one
 };

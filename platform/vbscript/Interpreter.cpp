@@ -112,6 +112,38 @@ void Interpreter::addObject(const QString &name, QObject *object)
     m_objects.insert(name.toLower(), object);
 }
 
+void Interpreter::setObject(const QString &name, QObject *object)
+{
+    const QString key = name.toLower();
+    const auto it = m_objects.find(key);
+    if (it == m_objects.end()) {
+        if (object)
+            addObject(key, object);
+        return;
+    }
+    if (!object) {
+        namesChanged();
+        m_objects.erase(it);
+        return;
+    }
+    // Bound names point at this entry, so they see the new object without being looked up again.
+    *it = object;
+}
+
+bool Interpreter::restart()
+{
+    for (const auto &[key, module] : m_modules) {
+        if (!module->globals.empty())
+            return false;
+        for (const auto &program : module->programs) {
+            if (!program->statements.empty() || !program->globals.isEmpty())
+                return false;
+        }
+    }
+    m_err.Clear();
+    return true;
+}
+
 ScriptModule &Interpreter::module(const QString &name)
 {
     const QString key = name.toLower();

@@ -24,6 +24,12 @@ public:
     // Drops every module, variable and named object.
     void reset();
     void addObject(const QString &name, QObject *object);
+    // Points a named object at another object in place (null removes the name); names that
+    // scripts already resolved stay resolved when the name itself stays.
+    void setObject(const QString &name, QObject *object);
+    // Clears Err and returns true when no module holds variables or module-level code, so that
+    // every procedure then runs as it would right after the code was added; else returns false.
+    bool restart();
     // The module of that name, made when missing.
     ScriptModule &module(const QString &name);
     ScriptModule *findModule(const QString &name);

@@ -28,6 +28,16 @@ void ScriptEngine::addObject(const QString &name, QObject *object)
     m_interpreter->addObject(name, object);
 }
 
+void ScriptEngine::setObject(const QString &name, QObject *object)
+{
+    m_interpreter->setObject(name, object);
+}
+
+bool ScriptEngine::restart()
+{
+    return m_interpreter->restart();
+}
+
 void ScriptEngine::addModule(const QString &name)
 {
     m_interpreter->module(name);
@@ -56,6 +66,16 @@ Variant ScriptEngine::run(const QString &module, const QString &procedure, const
     if (!p)
         throw ScriptError::runtime(scriptErr::SubOrFunctionNotDefined, procedure);
     return m_interpreter->run(*m, *p, args);
+}
+
+void ScriptEngine::runEach(const QString &module, const std::function<void(const QString &, const Variant &)> &sink)
+{
+    vbs::ScriptModule *m = m_interpreter->findModule(module);
+    if (!m)
+        return;
+    // A procedure cannot add code, so the order stays as it is while the procedures run.
+    for (const vbs::Procedure *p : m->order)
+        sink(p->name, m_interpreter->run(*m, *p, {}));
 }
 
 std::shared_ptr<const vbs::Program> ScriptEngine::parsed(const QString &code)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace vbs {
@@ -33,6 +34,12 @@ public:
     void reset();
     // Makes object reachable from every module as Name.Member; the engine does not own it.
     void addObject(const QString &name, QObject *object);
+    // Points a named object at another object (null removes the name); modules and code stay.
+    void setObject(const QString &name, QObject *object);
+    // Brings the engine back to the state right after its code was added when that needs no
+    // module-level code run again: clears Err and returns true when no module holds variables
+    // or module-level statements; otherwise changes nothing and returns false.
+    bool restart();
     // Adds an empty module (adding an existing one keeps it as it is).
     void addModule(const QString &name);
     // Adds code to a module (made when missing) and runs its module-level statements. A compile
@@ -44,6 +51,9 @@ public:
     // Runs a procedure by name (without regard to case) and returns a Function's result
     // (Empty for a Sub). Errors arrive as ScriptError with the language's numbers and texts.
     Variant run(const QString &module, const QString &procedure, const QList<Variant> &args = {});
+    // Runs every procedure of the module in source order without arguments, handing each one's
+    // name as written and its result to sink; the same as run() for each name of procedures().
+    void runEach(const QString &module, const std::function<void(const QString &, const Variant &)> &sink);
 
 private:
     std::shared_ptr<const vbs::Program> parsed(const QString &code);

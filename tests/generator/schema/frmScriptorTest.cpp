@@ -223,6 +223,52 @@ TEST_F(ScriptHost, AssigningAColumnKeepsTheTableAndRebuildsWithBoth)
     EXPECT_EQ(host.RenderTable(), QStringLiteral("<Both>Orders.OrderID</Both>\r\n"));
 }
 
+// Each column's scripts start from what the code sets up: module variables as their
+// module-level code leaves them and Err cleared, whatever the previous column's scripts did.
+TEST_F(ScriptHost, EveryColumnRunsItsScriptsFromAFreshModuleState)
+{
+    struct Case
+    {
+        const char *columnScript, *expected;
+    };
+    const Case cases[] = {
+        {"Dim calls\r\ncalls = 10\r\nFunction Count()\r\ncalls = calls + 1\r\nCount = calls & \" \" & CC.ColumnName\r\n"
+         "End Function\r\n",
+         "<Count>11 %1</Count>\r\n"},
+        {"Function Seen()\r\nSeen = Err.Number & \" \" & CC.ColumnName\r\nEnd Function\r\n"
+         "Function Fails()\r\nOn Error Resume Next\r\nFails = 1 / 0\r\nEnd Function\r\n",
+         "<Seen>0 %1</Seen>\r\n<Fails></Fails>\r\n"},
+    };
+    addTable(QStringLiteral("T"));
+    addColumn(QStringLiteral("T"), 1, {QStringLiteral("A")});
+    addColumn(QStringLiteral("T"), 2, {QStringLiteral("B")});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.columnScript);
+        useScripts(QString(), QString::fromUtf8(c.columnScript));
+        const QString text = load(QStringLiteral("T"))->RenderXML(QStringLiteral("Sales"));
+        for (const char *column : {"A", "B"}) {
+            const QString lines = QString::fromUtf8(c.expected).arg(QLatin1String(column));
+            EXPECT_EQ(text.count(lines), 1) << qPrintable(lines) << qPrintable(text);
+        }
+    }
+}
+
+// A script text that was empty is asked for again at the next column, and used once it exists.
+TEST_F(ScriptHost, AnEmptyScriptTextIsFetchedAgainForTheNextColumn)
+{
+    frmScriptor &host = frmScriptor::instance();
+    QString columnScript;
+    host.setBuiltinTextSource([&](const QString &file) {
+        return file == frmScriptor::ColumnScriptFile ? columnScript : QString();
+    });
+    host.ClearScriptFiles();
+    host.setCurrentColumn(std::make_shared<Column>());
+    EXPECT_EQ(host.RenderColumn(), QString());
+    columnScript = QStringLiteral("Function Now1()\r\nNow1 = 1\r\nEnd Function\r\n");
+    host.setCurrentColumn(std::make_shared<Column>());
+    EXPECT_EQ(host.RenderColumn(), QStringLiteral("<Now1>1</Now1>\r\n"));
+}
+
 TEST_F(ScriptHost, CachedTextsAreFetchedAgainOnlyAfterClearScriptFiles)
 {
     frmScriptor &host = frmScriptor::instance();

@@ -1,5 +1,6 @@
-// The script host rebuilds the engine for every table and column and runs every procedure of
-// the matching module; these measure that cycle with the generator's two script files.
+// The script host points the engine at every table and column (rebuilding it when the scripts
+// keep module state) and runs every procedure of the matching module; these measure that cycle
+// with the generator's two script files.
 #include "tests/platform/vbscript/ScriptTestSupport.h"
 
 #include <QFile>
@@ -56,6 +57,25 @@ void BM_RebuildAndRenderColumn(benchmark::State &state)
     }
 }
 BENCHMARK(BM_RebuildAndRenderColumn);
+
+// One column as the script host renders it when the scripts keep no module state: the engine
+// stays, CC moves to the next column and every column procedure runs.
+void BM_RebindAndRenderColumn(benchmark::State &state)
+{
+    Scripts scripts;
+    ScriptEngine engine;
+    scripts.rebuild(engine);
+    const QList<TestColumn *> &columns = scripts.ct.columns->items;
+    qsizetype next = 0;
+    for (auto _ : state) {
+        if (!engine.restart())
+            state.SkipWithError("the scripts keep module state");
+        engine.setObject(QStringLiteral("CC"), columns[next++ % columns.size()]);
+        engine.runEach(QStringLiteral("Column"),
+                       [](const QString &, const Variant &result) { benchmark::DoNotOptimize(result); });
+    }
+}
+BENCHMARK(BM_RebindAndRenderColumn);
 
 // The same with a new engine each time, so both texts are parsed again: what the cache saves.
 void BM_RebuildWithoutParsedCode(benchmark::State &state)

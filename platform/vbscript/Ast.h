@@ -44,6 +44,14 @@ struct NameBinding
     const Builtin *function = nullptr;
 };
 
+// The host member a Member expression reached, for the class of object it was last used on.
+struct MemberBinding
+{
+    quint64 dispatch = 0;              // the HostDispatch that looked it up; 0: never looked up
+    const QMetaObject *meta = nullptr; // the class
+    const void *member = nullptr;      // that dispatch's entry for the member
+};
+
 struct Expr
 {
     enum Kind {
@@ -62,6 +70,7 @@ struct Expr
     QString key;        // name in lower case
     int slot = -1;      // Name inside a procedure: its local slot, or -1
     mutable NameBinding binding; // Name that is no slot: what it stood for when last looked up
+    mutable MemberBinding member; // Member: the host member it reached last
     Op op = Op::Identity;
     ExprPtr left;
     ExprPtr right;

@@ -8,6 +8,7 @@
 #include <QMetaProperty>
 
 #include <algorithm>
+#include <atomic>
 
 #include <vector>
 
@@ -17,6 +18,11 @@ namespace {
 
 const QString itemMember = QStringLiteral("Item");
 const QString countMember = QStringLiteral("Count");
+const QString itemKey = QStringLiteral("item");
+const QString countKey = QStringLiteral("count");
+
+// Numbers the dispatches, so that no two ever share an id.
+std::atomic<quint64> lastDispatchId{0};
 
 Variant fromHost(const QVariant &value)
 {
@@ -57,7 +63,9 @@ QString DisplayName::toString() const
     return names.join(QLatin1Char('.'));
 }
 
-const HostDispatch::Member *HostDispatch::find(const QMetaObject *meta, const QString &name)
+HostDispatch::HostDispatch() : m_id(++lastDispatchId) {}
+
+const HostDispatch::Member *HostDispatch::find(const QMetaObject *meta, const QString &key)
 {
     auto it = m_members.find(meta);
     if (it == m_members.end()) {
@@ -73,14 +81,46 @@ const HostDispatch::Member *HostDispatch::find(const QMetaObject *meta, const QS
         }
         it = m_members.insert(meta, members);
     }
-    const auto member = it->constFind(name.toLower());
+    const auto member = it->constFind(key);
     return member == it->constEnd() ? nullptr : &*member;
+}
+
+const HostDispatch::Member *HostDispatch::bound(const QMetaObject *meta, const Expr &member)
+{
+    MemberBinding &b = member.member;
+    if (b.dispatch == m_id && b.meta == meta)
+        return static_cast<const Member *>(b.member);
+    const Member *found = find(meta, member.key);
+    // Dynamic properties belong to an object, not its class: those are looked up every time.
+    if (found)
+        b = {m_id, meta, found};
+    return found;
 }
 
 Variant HostDispatch::get(QObject *object, const QString &name, const QList<Variant> &args, const DisplayName &display)
 {
+    return read(object, find(object->metaObject(), name.toLower()), name, args, display);
+}
+
+Variant HostDispatch::get(QObject *object, const Expr &member, const QList<Variant> &args)
+{
+    return read(object, bound(object->metaObject(), member), member.name, args, DisplayName(member));
+}
+
+void HostDispatch::set(QObject *object, const QString &name, const Variant &value, const DisplayName &display)
+{
+    write(object, find(object->metaObject(), name.toLower()), name, value, display);
+}
+
+void HostDispatch::set(QObject *object, const Expr &member, const Variant &value)
+{
+    write(object, bound(object->metaObject(), member), member.name, value, DisplayName(member));
+}
+
+Variant HostDispatch::read(QObject *object, const Member *member, const QString &name, const QList<Variant> &args,
+                           const DisplayName &display)
+{
     const QMetaObject *meta = object->metaObject();
-    const Member *member = find(meta, name);
     if (member && member->property >= 0) {
         const Variant value = hostCall([&] { return fromHost(meta->property(member->property).read(object)); });
         return args.isEmpty() ? value : index(value, args, display);
@@ -102,10 +142,10 @@ Variant HostDispatch::get(QObject *object, const QString &name, const QList<Vari
     throw ScriptError::runtime(vbErr::MemberNotSupported, display.toString());
 }
 
-void HostDispatch::set(QObject *object, const QString &name, const Variant &value, const DisplayName &display)
+void HostDispatch::write(QObject *object, const Member *member, const QString &name, const Variant &value,
+                         const DisplayName &display)
 {
     const QMetaObject *meta = object->metaObject();
-    const Member *member = find(meta, name);
     if (member && member->property >= 0) {
         const QMetaProperty p = meta->property(member->property);
         if (!p.isWritable())
@@ -136,8 +176,8 @@ Variant HostDispatch::defaultValue(QObject *object, const DisplayName &display)
 
 QList<Variant> HostDispatch::elements(QObject *object)
 {
-    const Member *count = find(object->metaObject(), countMember);
-    const Member *item = find(object->metaObject(), itemMember);
+    const Member *count = find(object->metaObject(), countKey);
+    const Member *item = find(object->metaObject(), itemKey);
     if (!count || !item)
         throw ScriptError::runtime(scriptErr::ObjectNotACollection);
     const qint32 n = get(object, countMember, {}, countMember).toLong();

@@ -372,7 +372,7 @@ void Interpreter::assign(Frame &f, const Expr &target, Variant value)
         QObject *object = objectOf(eval(f, *target.left), DisplayName(*target.left));
         if (!target.args.empty())
             throw ScriptError::runtime(vbErr::MemberNotSupported, DisplayName(target).toString());
-        m_dispatch.set(object, target.name, value, DisplayName(target));
+        m_dispatch.set(object, target, value);
         return;
     }
     default:
@@ -751,7 +751,7 @@ const Variant *Interpreter::storedValue(Frame &f, const Expr &e)
 Variant Interpreter::evalMember(Frame &f, const Expr &e)
 {
     QObject *object = objectOf(eval(f, *e.left), DisplayName(*e.left));
-    return m_dispatch.get(object, e.name, evalArgs(f, e.args), DisplayName(e));
+    return m_dispatch.get(object, e, evalArgs(f, e.args));
 }
 
 Variant Interpreter::evalBinary(Frame &f, const Expr &e)

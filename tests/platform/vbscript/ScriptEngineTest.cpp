@@ -28,6 +28,19 @@ public:
     QObject *m_child = nullptr;
 };
 
+// Another class with a Name member, at another place among its members.
+class Other : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int Count MEMBER count)
+    Q_PROPERTY(QString Name MEMBER name)
+
+public:
+    using QObject::QObject;
+    int count = 0;
+    QString name = QStringLiteral("other");
+};
+
 } // namespace
 
 #include "ScriptEngineTest.moc"
@@ -192,6 +205,87 @@ TEST(ScriptEngine, HostObjectsAreReachedThroughTheirMembers)
     engine.addObject("H", &host);
     runBody(engine, "H.Name = \"renamed\" & 1");
     EXPECT_EQ(host.name, "renamed1");
+}
+
+// One member written once in a script reaches the member of whatever class each call meets.
+TEST(ScriptEngine, AMemberExpressionFollowsTheClassOfEachObject)
+{
+    ScriptEngine engine;
+    Host host;
+    Other other;
+    QObject dynamic;
+    dynamic.setProperty("Name", QStringLiteral("dynamic"));
+    QObject bare;
+    engine.addCode(module, "Function Nm(o)\nNm = o.Name\nEnd Function\nSub Rename(o, v)\no.Name = v\nEnd Sub");
+    struct Case { QObject *object; const char *name; };
+    const Case cases[] = {{&host, "host"}, {&other, "other"}, {&dynamic, "dynamic"}, {&host, "host"}, {&other, "other"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(engine.run(module, "Nm", {Variant(c.object)}).toString(), QString::fromUtf8(c.name));
+        engine.run(module, "Rename", {Variant(c.object), Variant(QStringLiteral("new ") + c.name)});
+        EXPECT_EQ(engine.run(module, "Nm", {Variant(c.object)}).toString(), QStringLiteral("new ") + c.name);
+        engine.run(module, "Rename", {Variant(c.object), Variant(QString::fromUtf8(c.name))});
+    }
+    const auto e = scriptErrorOf([&] { engine.run(module, "Nm", {Variant(&bare)}); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->number(), 438);
+}
+
+// The script host moves a named object to the next table or column without adding the code again.
+TEST(ScriptEngine, SetObjectMovesANameThatScriptsAlreadyReached)
+{
+    ScriptEngine engine;
+    Host first, second;
+    second.name = "second";
+    engine.addObject("H", &first);
+    engine.addCode(module, "Function Who()\nWho = TypeName(H) & \":\" & H.Name\nEnd Function\n"
+                           "Function Has()\nHas = IsObject(H)\nEnd Function");
+    EXPECT_EQ(engine.run(module, "Who").toString(), "Host:host");
+    engine.setObject("h", &second);
+    EXPECT_EQ(engine.run(module, "Who").toString(), "Host:second");
+    engine.setObject("H", nullptr);
+    EXPECT_FALSE(engine.run(module, "Has").toBool());
+    engine.setObject("H", &first);
+    EXPECT_EQ(engine.run(module, "Who").toString(), "Host:host");
+}
+
+// Restart only stands for a rebuild when no module keeps variables or module-level code.
+TEST(ScriptEngine, RestartClearsErrOnlyWhenModulesKeepNoState)
+{
+    struct Case { const char *code; bool restarts; };
+    const Case cases[] = {
+        {"Function A()\nA = Err.Number\nEnd Function\nSub Fails()\nOn Error Resume Next\nx = 1 / 0\nEnd Sub", true},
+        {"Dim n\nFunction A()\nA = Err.Number\nEnd Function\nSub Fails()\nOn Error Resume Next\nx = 1 / 0\nEnd Sub",
+         false},
+        {"n = 1\nFunction A()\nA = Err.Number\nEnd Function\nSub Fails()\nOn Error Resume Next\nx = 1 / 0\nEnd Sub",
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        ScriptEngine engine;
+        engine.addCode(module, QString::fromUtf8(c.code));
+        engine.run(module, "Fails");
+        ASSERT_EQ(engine.run(module, "A").toLong(), 11);
+        EXPECT_EQ(engine.restart(), c.restarts);
+        EXPECT_EQ(engine.run(module, "A").toLong(), c.restarts ? 0 : 11);
+    }
+}
+
+// runEach gives what run gives for each name procedures() lists.
+TEST(ScriptEngine, RunEachRunsEveryProcedureInSourceOrder)
+{
+    ScriptEngine engine;
+    engine.addCode(module, "Function B()\nB = 2\nEnd Function\nSub S()\nEnd Sub\nFunction a()\na = \"x\"\nEnd Function");
+    QStringList seen;
+    engine.runEach(module, [&](const QString &name, const Variant &result) { seen << name + "=" + result.toString(); });
+    EXPECT_EQ(seen, QStringList({"B=2", "S=", "a=x"}));
+    seen.clear();
+    engine.runEach("Missing", [&](const QString &name, const Variant &) { seen << name; });
+    EXPECT_TRUE(seen.isEmpty());
+    engine.addCode(module, "Function NeedsArg(v)\nNeedsArg = v\nEnd Function");
+    const auto e = scriptErrorOf([&] { engine.runEach(module, [](const QString &, const Variant &) {}); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->number(), 450);
 }
 
 TEST(ScriptEngine, NamedObjectMembersAreNotGlobalNames)

@@ -6,7 +6,11 @@
 #include "platform/com/VbConstants.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace doc {
 
@@ -146,13 +150,10 @@ char *utf8DocGrow(QByteArray &out, qsizetype extra)
     return out.data() + size;
 }
 
-// UTF-8 of text, with "<", ">" and "&" as "%3C", "%3E" and "%26" when encodeMarkup is set. At
-// most three bytes come out per UTF-16 unit, so the room is taken once.
-void utf8DocAppend(QByteArray &out, QStringView text, bool encodeMarkup)
+// Writes the UTF-8 of text at p, with "<", ">" and "&" as "%3C", "%3E" and "%26" when
+// encodeMarkup is set, and returns the end. At most three bytes come out per UTF-16 unit.
+char *utf8DocWrite(char *p, QStringView text, bool encodeMarkup)
 {
-    if (text.isEmpty())
-        return;
-    char *p = utf8DocGrow(out, 3 * text.size());
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = text[i].unicode();
@@ -185,24 +186,63 @@ void utf8DocAppend(QByteArray &out, QStringView text, bool encodeMarkup)
             p += lone.size();
         }
     }
+    return p;
+}
+
+void utf8DocAppend(QByteArray &out, QStringView text, bool encodeMarkup)
+{
+    if (text.isEmpty())
+        return;
+    char *end = utf8DocWrite(utf8DocGrow(out, 3 * text.size()), text, encodeMarkup);
+    out.resize(end - out.constData());
+}
+
+// "<prefix element>", or "</prefix element>" when closing, written at p.
+char *utf8DocWriteTag(char *p, bool closing, QStringView prefix, QStringView element)
+{
+    *p++ = '<';
+    if (closing)
+        *p++ = '/';
+    p = utf8DocWrite(p, prefix, false);
+    p = utf8DocWrite(p, element, false);
+    *p++ = '>';
+    return p;
+}
+
+// One element with its text, and CR LF after it when lineEnd is set, written in one go.
+void utf8DocRun(QByteArray &out, QStringView prefix, QStringView element, QStringView text, bool lineEnd)
+{
+    const qsizetype tag = 3 * (prefix.size() + element.size()) + 3;
+    char *p = utf8DocGrow(out, 2 * tag + 3 * text.size() + 2);
+    p = utf8DocWriteTag(p, false, prefix, element);
+    p = utf8DocWrite(p, text, true);
+    p = utf8DocWriteTag(p, true, prefix, element);
+    if (lineEnd) {
+        *p++ = '\r';
+        *p++ = '\n';
+    }
     out.resize(p - out.constData());
 }
 
-void utf8DocTag(QByteArray &out, QLatin1String open, QStringView prefix, QStringView element)
+// A tag alone on its line.
+void utf8DocTagLine(QByteArray &out, bool closing, QStringView element)
 {
-    out.append(open.data(), open.size());
-    utf8DocAppend(out, prefix, false);
-    utf8DocAppend(out, element, false);
-    out.append('>');
+    char *p = utf8DocGrow(out, 3 * element.size() + 5);
+    p = utf8DocWriteTag(p, closing, {}, element);
+    *p++ = '\r';
+    *p++ = '\n';
+    out.resize(p - out.constData());
 }
 
-void utf8DocRun(QByteArray &out, QStringView prefix, QStringView element, QStringView text, bool lineEnd)
+// The characters the HTML and VB safe forms change.
+bool utf8DocChangesInSafeForms(QChar c)
 {
-    utf8DocTag(out, QLatin1String("<"), prefix, element);
-    utf8DocAppend(out, text, true);
-    utf8DocTag(out, QLatin1String("</"), prefix, element);
-    if (lineEnd)
-        out.append("\r\n", 2);
+    switch (c.unicode()) {
+    case '&': case '<': case '>': case '"': case '\'': case '\\': case '\r': case '\n': case '%':
+        return true;
+    default:
+        return false;
+    }
 }
 
 // The text and its HTML and VB safe forms. Most names hold none of the characters the safe forms
@@ -210,9 +250,8 @@ void utf8DocRun(QByteArray &out, QStringView prefix, QStringView element, QStrin
 void utf8DocSafeForms(QByteArray &out, QStringView element, const Variant &value, bool lineEnd)
 {
     const QString text = value.isNull() || value.isEmpty() ? QString() : value.toString();
-    utf8DocRun(out, {}, element, value.toString(), lineEnd);
-    static const QString special = QStringLiteral("&<>\"'\\\r\n%");
-    const bool plain = std::none_of(text.cbegin(), text.cend(), [](QChar c) { return special.contains(c); });
+    utf8DocRun(out, {}, element, text, lineEnd);
+    const bool plain = std::none_of(text.cbegin(), text.cend(), utf8DocChangesInSafeForms);
     utf8DocRun(out, u"HTML", element, plain ? text : htmlText(text), lineEnd);
     utf8DocRun(out, u"VB", element, plain ? text : vbLiteralText(text), lineEnd);
 }
@@ -241,14 +280,12 @@ void appendValueLine(QByteArray &out, QStringView element, const Variant &value)
 
 void appendStartLine(QByteArray &out, QStringView element)
 {
-    utf8DocTag(out, QLatin1String("<"), {}, element);
-    out.append("\r\n", 2);
+    utf8DocTagLine(out, false, element);
 }
 
 void appendEndLine(QByteArray &out, QStringView element)
 {
-    utf8DocTag(out, QLatin1String("</"), {}, element);
-    out.append("\r\n", 2);
+    utf8DocTagLine(out, true, element);
 }
 
 void appendValueLinesWithSafeForms(QByteArray &out, QStringView element, const Variant &value)
@@ -263,8 +300,19 @@ void appendValueRunsWithSafeForms(QByteArray &out, QStringView element, const Va
 
 void reserveForObjects(QByteArray &out, qsizetype firstObjectBytes, int objectCount)
 {
-    if (objectCount > 1)
-        out.reserve(out.size() + (firstObjectBytes + 2) * qsizetype(objectCount) * 9 / 8 + 4096);
+    if (objectCount <= 1)
+        return;
+    out.reserve(out.size() + (firstObjectBytes + 2) * qsizetype(objectCount) * 9 / 8 + 4096);
+#ifdef MADV_HUGEPAGE
+    // The block is tens of megabytes written once from start to end: large pages spare the
+    // system a fault for every 4 KiB page of it. Only advice: where it is not taken, nothing
+    // changes.
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto from = (std::uintptr_t(out.data() + out.size()) + page - 1) & ~(page - 1);
+    const auto to = std::uintptr_t(out.data() + out.capacity()) & ~(page - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+#endif
 }
 
 } // namespace doc

@@ -22,6 +22,7 @@ CompiledPattern::CompiledPattern(const QString &pattern) : m_text(pattern)
     if (!m_expression)
         throw ComError(vbErr::Unspecified, QString::fromLatin1(kProcessorSource),
                        QString::fromLatin1(kInvalidPattern).arg(pattern, XPathEvaluator::lastMessage(context.get())));
+    m_direct = DirectPath::parse(pattern);
 }
 
 } // namespace xml

@@ -2,9 +2,11 @@
 // document any number of times.
 #pragma once
 
+#include "platform/xml/DirectPath.h"
 #include "platform/xml/LibXml.h"
 
 #include <QString>
+#include <optional>
 
 namespace xml {
 
@@ -17,11 +19,14 @@ public:
     const QString &text() const { return m_text; }
     bool isAbsolute() const { return m_absolute; }
     xmlXPathCompExpr *expression() const { return m_expression.get(); }
+    // The pattern's direct form, when it has one: the same result without the XPath engine.
+    const DirectPath *direct() const { return m_direct ? &*m_direct : nullptr; }
 
 private:
     QString m_text;
     bool m_absolute = false;
     lib::CompExprPtr m_expression;
+    std::optional<DirectPath> m_direct;
 };
 
 } // namespace xml

@@ -4,6 +4,8 @@
 #include "platform/com/ComError.h"
 #include "platform/xml/Stylesheet.h"
 
+#include <algorithm>
+
 namespace xml {
 namespace {
 
@@ -14,7 +16,7 @@ constexpr long kOutOfMemory = 7;
 constexpr long kUserInterrupt = 18;
 
 // Characters (code points) in UTF-8 text: every byte that does not continue a character.
-qsizetype characterCount(const QByteArray &utf8)
+qsizetype characterCount(QByteArrayView utf8)
 {
     qsizetype n = 0;
     for (const char c : utf8)
@@ -37,6 +39,12 @@ QByteArray stringOf(const xmlXPathObject *object)
 StylesheetRunner::StylesheetRunner(const StylesheetProgram &program, xmlDoc *source)
     : m_program(program), m_source(source), m_evaluator(source), m_rootResults(program.patterns.size())
 {
+    for (const CompiledPattern &pattern : program.patterns) {
+        const DirectPath *direct = pattern.direct();
+        if (direct && direct->startsAtNamedElements()
+            && std::find(m_rootNames.begin(), m_rootNames.end(), direct->rootName()) == m_rootNames.end())
+            m_rootNames.push_back(direct->rootName());
+    }
 }
 
 QByteArray StylesheetRunner::run()
@@ -57,7 +65,7 @@ void StylesheetRunner::runBlock(const std::vector<Instruction> &block, xmlNode *
             write(instruction.text);
             break;
         case Instruction::Kind::ValueOf:
-            write(valueOf(instruction.pattern, context));
+            writeValueOf(instruction.pattern, context);
             break;
         case Instruction::Kind::ForEach:
             runForEach(instruction, context);
@@ -74,11 +82,18 @@ void StylesheetRunner::runBlock(const std::vector<Instruction> &block, xmlNode *
 
 void StylesheetRunner::write(const QByteArray &text)
 {
-    m_characters += characterCount(text);
+    const qsizetype from = m_output.size();
+    m_output += text;
+    countWritten(from);
+}
+
+// Counts what was written from the given offset on; output past the longest is an error.
+void StylesheetRunner::countWritten(qsizetype from)
+{
+    m_characters += characterCount(QByteArrayView(m_output).sliced(from));
     if (m_characters > Stylesheet::maxOutputCharacters)
         throw ComError(kOutOfMemory, QString::fromLatin1(kProcessorSource),
                        QString::fromLatin1(kOutputTooLong).arg(Stylesheet::maxOutputCharacters));
-    m_output += text;
 }
 
 void StylesheetRunner::runChoose(const Instruction &choose, xmlNode *context)
@@ -93,39 +108,94 @@ void StylesheetRunner::runChoose(const Instruction &choose, xmlNode *context)
 
 void StylesheetRunner::runForEach(const Instruction &loop, xmlNode *context)
 {
+    if (m_loopNodes.size() <= m_loopDepth)
+        m_loopNodes.emplace_back();
+    std::vector<xmlNode *> &nodes = m_loopNodes[m_loopDepth];
     lib::XPathObjectPtr holder;
-    const xmlXPathObject *selected = select(loop.pattern, context, holder);
-    if (selected->type != XPATH_NODESET)
+    const Selection selected = select(loop.pattern, context, holder, nodes);
+    if (selected.other)
         throw ComError(vbErr::Unspecified, QString::fromLatin1(kProcessorSource),
                        QString::fromLatin1(kLoopNeedsNodes).arg(m_program.patterns[loop.pattern].text()));
-    const xmlNodeSet *set = selected->nodesetval;
-    for (int i = 0; set && i < set->nodeNr; ++i)
-        runBlock(loop.children, set->nodeTab[i]);
+    ++m_loopDepth;
+    try {
+        for (size_t i = 0; i < selected.count; ++i)
+            runBlock(loop.children, selected.nodes[i]);
+    } catch (...) {
+        --m_loopDepth;
+        throw;
+    }
+    --m_loopDepth;
 }
 
-const xmlXPathObject *StylesheetRunner::select(int pattern, xmlNode *context, lib::XPathObjectPtr &holder)
+StylesheetRunner::Selection StylesheetRunner::selectionOf(const xmlXPathObject *object)
+{
+    if (object->type != XPATH_NODESET)
+        return {nullptr, 0, object};
+    const xmlNodeSet *set = object->nodesetval;
+    if (!set || set->nodeNr <= 0)
+        return {};
+    return {set->nodeTab, size_t(set->nodeNr), nullptr};
+}
+
+const std::vector<xmlNode *> *StylesheetRunner::namedElements(const QByteArray &name)
+{
+    if (!m_namedCollected) {
+        DirectPath::collectNamedElements(m_source, m_rootNames, m_namedElements, m_nested);
+        m_namedCollected = true;
+    }
+    const auto found = std::find(m_rootNames.begin(), m_rootNames.end(), name);
+    const size_t index = size_t(found - m_rootNames.begin());
+    return found == m_rootNames.end() || m_nested[index] ? nullptr : &m_namedElements[index];
+}
+
+StylesheetRunner::Selection StylesheetRunner::select(int pattern, xmlNode *context, lib::XPathObjectPtr &holder,
+                                                     std::vector<xmlNode *> &nodes)
 {
     const CompiledPattern &compiled = m_program.patterns[pattern];
+    const DirectPath *direct = compiled.direct();
     if (!compiled.isAbsolute()) {
+        if (direct && DirectPath::canStartAt(context)) {
+            direct->select(context, nullptr, nodes, m_scratch);
+            return {nodes.data(), nodes.size(), nullptr};
+        }
         holder = m_evaluator.evaluate(compiled, context);
-        return holder.get();
+        return selectionOf(holder.get());
     }
     RootResult &cached = m_rootResults[pattern];
-    if (!cached.object)
-        cached.object = m_evaluator.evaluate(compiled, reinterpret_cast<xmlNode *>(m_source));
-    return cached.object.get();
+    if (!cached.evaluated) {
+        xmlNode *root = reinterpret_cast<xmlNode *>(m_source);
+        const std::vector<xmlNode *> *named =
+            direct && direct->startsAtNamedElements() ? namedElements(direct->rootName()) : nullptr;
+        if (direct && (named || !direct->startsAtNamedElements())) {
+            direct->select(root, named, cached.nodes, m_scratch);
+            cached.direct = true;
+        } else {
+            cached.object = m_evaluator.evaluate(compiled, root);
+        }
+        cached.evaluated = true;
+    }
+    if (cached.direct)
+        return {cached.nodes.data(), cached.nodes.size(), nullptr};
+    return selectionOf(cached.object.get());
 }
 
-QByteArray StylesheetRunner::valueOf(int pattern, xmlNode *context)
+void StylesheetRunner::writeValueOf(int pattern, xmlNode *context)
 {
     RootResult &cached = m_rootResults[pattern];
-    if (cached.value)
-        return *cached.value;
+    if (cached.value) {
+        write(*cached.value);
+        return;
+    }
     lib::XPathObjectPtr holder;
-    QByteArray value = stringOf(select(pattern, context, holder));
+    const Selection selected = select(pattern, context, holder, m_values);
+    const qsizetype from = m_output.size();
+    if (selected.other)
+        m_output += stringOf(selected.other);
+    else if (selected.count > 0)
+        DirectPath::appendStringValue(m_output, selected.nodes[0]);
     if (m_program.patterns[pattern].isAbsolute())
-        cached.value = value;
-    return value;
+        cached.value = m_output.sliced(from);
+    countWritten(from);
 }
 
 bool StylesheetRunner::holds(int pattern, xmlNode *context)
@@ -134,7 +204,9 @@ bool StylesheetRunner::holds(int pattern, xmlNode *context)
     if (cached.holds)
         return *cached.holds;
     lib::XPathObjectPtr holder;
-    const bool result = xmlXPathCastToBoolean(const_cast<xmlXPathObject *>(select(pattern, context, holder))) != 0;
+    const Selection selected = select(pattern, context, holder, m_values);
+    const bool result = selected.other ? xmlXPathCastToBoolean(const_cast<xmlXPathObject *>(selected.other)) != 0
+                                       : selected.count > 0;
     if (m_program.patterns[pattern].isAbsolute())
         cached.holds = result;
     return result;

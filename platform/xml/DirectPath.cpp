@@ -1,0 +1,438 @@
+// Reading the direct pattern forms and walking the tree for them.
+#include "platform/xml/DirectPath.h"
+
+#include "platform/xml/PatternTokenizer.h"
+
+#include <libxml/xpathInternals.h>
+
+#include <cstring>
+#include <string_view>
+
+namespace xml {
+
+using patternlex::Kind;
+using patternlex::Token;
+
+// Recursive descent over the tokens of one pattern; any token out of place means the pattern
+// has no direct form.
+class DirectPathParser
+{
+public:
+    explicit DirectPathParser(std::vector<Token> tokens) : m_tokens(std::move(tokens)) {}
+
+    std::optional<DirectPath> parse()
+    {
+        DirectPath path;
+        skipSpace();
+        if (atPunct("//")) {
+            ++m_at;
+            path.m_start = DirectPath::Start::NamedElements;
+            if (!atName())
+                return std::nullopt;
+        } else if (atPunct("/")) {
+            ++m_at;
+            path.m_start = DirectPath::Start::Document;
+            if (!atName())
+                return std::nullopt;
+        }
+        while (true) {
+            DirectPath::Step step;
+            if (!parseStep(step))
+                return std::nullopt;
+            // ".." gives one node only from one node: only a path that has not yet gone down
+            // or started from many nodes keeps its result in document order without repeats.
+            if (step.axis == DirectPath::Step::Axis::Parent) {
+                if (path.m_start != DirectPath::Start::Context)
+                    return std::nullopt;
+                for (const DirectPath::Step &before : path.m_steps) {
+                    if (before.axis == DirectPath::Step::Axis::Child)
+                        return std::nullopt;
+                }
+            }
+            path.m_steps.push_back(std::move(step));
+            skipSpace();
+            if (atEnd())
+                break;
+            if (!atPunct("/"))
+                return std::nullopt;
+            ++m_at;
+            skipSpace();
+        }
+        return path;
+    }
+
+private:
+    void skipSpace()
+    {
+        while (m_at < m_tokens.size() && m_tokens[m_at].kind == Kind::Space)
+            ++m_at;
+    }
+    bool atEnd() const { return m_at >= m_tokens.size(); }
+    bool atKind(Kind kind) const { return !atEnd() && m_tokens[m_at].kind == kind; }
+    bool atPunct(const char *text) const { return !atEnd() && patternlex::isPunct(m_tokens[m_at], text); }
+    bool atWord(const char *word) const
+    {
+        return atKind(Kind::Name) && m_tokens[m_at].text == QLatin1String(word);
+    }
+    bool atNamedOperator(const char *spelling) const
+    {
+        return atKind(Kind::NamedOperator) && m_tokens[m_at].text == QLatin1String(spelling);
+    }
+
+    // An element name: plain ASCII, not a function or an axis (which a "(" or ":" follows).
+    bool atName() const
+    {
+        if (!atKind(Kind::Name))
+            return false;
+        for (const QChar c : m_tokens[m_at].text) {
+            if (c.unicode() >= 0x80)
+                return false;
+        }
+        const size_t next = m_at + 1;
+        return next >= m_tokens.size()
+            || !(patternlex::isPunct(m_tokens[next], "(") || patternlex::isPunct(m_tokens[next], ":"));
+    }
+
+    bool parseStep(DirectPath::Step &step)
+    {
+        if (atName()) {
+            step.axis = DirectPath::Step::Axis::Child;
+            step.name = m_tokens[m_at].text.toLatin1();
+        } else if (atKind(Kind::Dot)) {
+            step.axis = DirectPath::Step::Axis::Self;
+        } else if (atKind(Kind::DotDot)) {
+            step.axis = DirectPath::Step::Axis::Parent;
+        } else {
+            return false;
+        }
+        ++m_at;
+        return parsePredicates(step.predicates);
+    }
+
+    // "[condition]" any number of times; an empty predicate filters nothing.
+    bool parsePredicates(std::vector<DirectPath::Condition> &into)
+    {
+        while (true) {
+            skipSpace();
+            if (!atPunct("["))
+                return true;
+            ++m_at;
+            skipSpace();
+            if (atPunct("]")) {
+                ++m_at;
+                continue;
+            }
+            DirectPath::Condition condition;
+            if (!parseCondition(condition))
+                return false;
+            skipSpace();
+            if (!atPunct("]"))
+                return false;
+            ++m_at;
+            into.push_back(std::move(condition));
+        }
+    }
+
+    bool parseCondition(DirectPath::Condition &condition)
+    {
+        while (true) {
+            std::vector<DirectPath::Test> conjunction;
+            while (true) {
+                DirectPath::Test test;
+                if (!parseTest(test))
+                    return false;
+                conjunction.push_back(std::move(test));
+                skipSpace();
+                if (!(atWord("and") || atNamedOperator("$and$")))
+                    break;
+                ++m_at;
+                skipSpace();
+            }
+            condition.alternatives.push_back(std::move(conjunction));
+            if (!(atWord("or") || atNamedOperator("$or$")))
+                return true;
+            ++m_at;
+            skipSpace();
+        }
+    }
+
+    bool parseTest(DirectPath::Test &test)
+    {
+        skipSpace();
+        if (atPunct("(")) {
+            ++m_at;
+            DirectPath::Condition group;
+            if (!parseCondition(group))
+                return false;
+            skipSpace();
+            if (!atPunct(")"))
+                return false;
+            ++m_at;
+            test.group.push_back(std::move(group));
+            return true;
+        }
+        if (atName())
+            test.name = m_tokens[m_at].text.toLatin1();
+        else if (!atKind(Kind::Dot))
+            return false;
+        ++m_at;
+        if (!parsePredicates(test.filters))
+            return false;
+        skipSpace();
+        if (!parseOperator(test.op))
+            return true;
+        skipSpace();
+        if (atKind(Kind::Literal)) {
+            const QString &quoted = m_tokens[m_at].text;
+            test.text = quoted.mid(1, quoted.size() - 2).toUtf8();
+        } else if (atKind(Kind::Number)) {
+            // Equality with a number compares numbers: left to the XPath engine.
+            if (test.op == DirectPath::Op::Equal || test.op == DirectPath::Op::NotEqual)
+                return false;
+            test.text = m_tokens[m_at].text.toLatin1();
+        } else {
+            return false;
+        }
+        test.number = xmlXPathCastStringToNumber(reinterpret_cast<const xmlChar *>(test.text.constData()));
+        ++m_at;
+        return true;
+    }
+
+    // A comparison operator, written as XPath writes it (its two characters adjacent) or named.
+    bool parseOperator(DirectPath::Op &op)
+    {
+        struct Spelling { const char *first, *second, *named; DirectPath::Op op; };
+        static const Spelling spellings[] = {
+            {"!", "=", "$ne$", DirectPath::Op::NotEqual},   {"<", "=", "$le$", DirectPath::Op::LessOrEqual},
+            {">", "=", "$ge$", DirectPath::Op::GreaterOrEqual}, {"=", nullptr, "$eq$", DirectPath::Op::Equal},
+            {"<", nullptr, "$lt$", DirectPath::Op::Less},   {">", nullptr, "$gt$", DirectPath::Op::Greater},
+        };
+        for (const Spelling &s : spellings) {
+            if (atNamedOperator(s.named)) {
+                ++m_at;
+                op = s.op;
+                return true;
+            }
+            if (!atPunct(s.first))
+                continue;
+            if (s.second) {
+                const size_t next = m_at + 1;
+                if (next >= m_tokens.size() || !patternlex::isPunct(m_tokens[next], s.second))
+                    continue;
+                m_at += 2;
+            } else {
+                ++m_at;
+            }
+            op = s.op;
+            return true;
+        }
+        return false;
+    }
+
+    std::vector<Token> m_tokens;
+    size_t m_at = 0;
+};
+
+namespace {
+
+bool isElementNamed(const xmlNode *node, const QByteArray &name)
+{
+    return node->type == XML_ELEMENT_NODE && !node->ns
+        && std::strcmp(reinterpret_cast<const char *>(node->name), name.constData()) == 0;
+}
+
+// The string value of a node without a copy when it is one text or nothing; else a copy.
+class DirectNodeText
+{
+public:
+    explicit DirectNodeText(const xmlNode *node)
+    {
+        if (node->type == XML_ELEMENT_NODE) {
+            const xmlNode *child = node->children;
+            if (!child)
+                return;
+            if (!child->next && (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE)) {
+                if (child->content)
+                    m_text = reinterpret_cast<const char *>(child->content);
+                return;
+            }
+        }
+        m_copy = lib::stringValue(node);
+        m_text = std::string_view(m_copy.constData(), size_t(m_copy.size()));
+    }
+    std::string_view view() const { return m_text; }
+
+private:
+    std::string_view m_text;
+    QByteArray m_copy;
+};
+
+bool compareNumbers(double value, DirectPath::Op op, double literal)
+{
+    switch (op) {
+    case DirectPath::Op::Less: return value < literal;
+    case DirectPath::Op::LessOrEqual: return value <= literal;
+    case DirectPath::Op::Greater: return value > literal;
+    case DirectPath::Op::GreaterOrEqual: return value >= literal;
+    default: return false;
+    }
+}
+
+} // namespace
+
+std::optional<DirectPath> DirectPath::parse(const QString &pattern)
+{
+    return DirectPathParser(patternlex::tokenize(pattern)).parse();
+}
+
+bool DirectPath::canStartAt(const xmlNode *context)
+{
+    return context && (context->type == XML_ELEMENT_NODE || context->type == XML_DOCUMENT_NODE);
+}
+
+void DirectPath::appendStringValue(QByteArray &to, const xmlNode *node)
+{
+    const DirectNodeText text(node);
+    to.append(text.view().data(), qsizetype(text.view().size()));
+}
+
+bool DirectPath::valueMatches(const Test &test, const xmlNode *node)
+{
+    if (test.op == Op::Exists)
+        return true;
+    const DirectNodeText value(node);
+    const std::string_view literal(test.text.constData(), size_t(test.text.size()));
+    if (test.op == Op::Equal)
+        return value.view() == literal;
+    if (test.op == Op::NotEqual)
+        return value.view() != literal;
+    const std::string text(value.view());
+    return compareNumbers(xmlXPathCastStringToNumber(reinterpret_cast<const xmlChar *>(text.c_str())), test.op,
+                          test.number);
+}
+
+bool DirectPath::passes(const Test &test, xmlNode *node)
+{
+    if (!test.group.empty())
+        return holds(test.group.front(), node);
+    if (test.name.isEmpty())
+        return holdsAll(test.filters, node) && valueMatches(test, node);
+    for (xmlNode *child = node->children; child; child = child->next) {
+        if (isElementNamed(child, test.name) && holdsAll(test.filters, child) && valueMatches(test, child))
+            return true;
+    }
+    return false;
+}
+
+bool DirectPath::holds(const Condition &condition, xmlNode *node)
+{
+    for (const std::vector<Test> &conjunction : condition.alternatives) {
+        bool all = true;
+        for (const Test &test : conjunction) {
+            if (!passes(test, node)) {
+                all = false;
+                break;
+            }
+        }
+        if (all)
+            return true;
+    }
+    return false;
+}
+
+bool DirectPath::holdsAll(const std::vector<Condition> &conditions, xmlNode *node)
+{
+    for (const Condition &condition : conditions) {
+        if (!holds(condition, node))
+            return false;
+    }
+    return true;
+}
+
+void DirectPath::applyStep(const Step &step, const std::vector<xmlNode *> &from, std::vector<xmlNode *> &to)
+{
+    to.clear();
+    for (xmlNode *node : from) {
+        switch (step.axis) {
+        case Step::Axis::Child:
+            for (xmlNode *child = node->children; child; child = child->next) {
+                if (isElementNamed(child, step.name) && holdsAll(step.predicates, child))
+                    to.push_back(child);
+            }
+            break;
+        case Step::Axis::Self:
+            if (holdsAll(step.predicates, node))
+                to.push_back(node);
+            break;
+        case Step::Axis::Parent:
+            if (node->parent && holdsAll(step.predicates, node->parent))
+                to.push_back(node->parent);
+            break;
+        }
+    }
+}
+
+void DirectPath::select(xmlNode *context, const std::vector<xmlNode *> *namedElements, std::vector<xmlNode *> &out,
+                        std::vector<xmlNode *> &scratch) const
+{
+    out.clear();
+    size_t first = 0;
+    switch (m_start) {
+    case Start::Context:
+        out.push_back(context);
+        break;
+    case Start::Document:
+        out.push_back(reinterpret_cast<xmlNode *>(context->doc));
+        break;
+    case Start::NamedElements:
+        for (xmlNode *node : *namedElements) {
+            if (holdsAll(m_steps.front().predicates, node))
+                out.push_back(node);
+        }
+        first = 1;
+        break;
+    }
+    for (size_t i = first; i < m_steps.size() && !out.empty(); ++i) {
+        applyStep(m_steps[i], out, scratch);
+        out.swap(scratch);
+    }
+}
+
+void DirectPath::collectNamedElements(xmlDoc *doc, const std::vector<QByteArray> &names,
+                                      std::vector<std::vector<xmlNode *>> &found, std::vector<bool> &nested)
+{
+    found.assign(names.size(), {});
+    nested.assign(names.size(), false);
+    xmlNode *node = xmlDocGetRootElement(doc);
+    // Elements only, in document order: down to the first child element, else on to the next
+    // sibling element of this node or of the nearest ancestor that has one.
+    auto nextElement = [](xmlNode *n) {
+        while (n && n->type != XML_ELEMENT_NODE)
+            n = n->next;
+        return n;
+    };
+    while (node) {
+        if (!node->ns) {
+            for (size_t i = 0; i < names.size(); ++i) {
+                if (!isElementNamed(node, names[i]))
+                    continue;
+                for (xmlNode *up = node->parent; up && !nested[i]; up = up->parent)
+                    nested[i] = isElementNamed(up, names[i]);
+                found[i].push_back(node);
+            }
+        }
+        if (xmlNode *child = nextElement(node->children)) {
+            node = child;
+            continue;
+        }
+        while (node) {
+            if (xmlNode *sibling = nextElement(node->next)) {
+                node = sibling;
+                break;
+            }
+            node = node->parent && node->parent->type == XML_ELEMENT_NODE ? node->parent : nullptr;
+        }
+    }
+}
+
+} // namespace xml

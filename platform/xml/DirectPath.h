@@ -1,0 +1,87 @@
+// The common pattern forms, evaluated by walking the tree instead of through the XPath engine:
+// a path of child steps by element name, "." steps and leading ".." steps, started at the context
+// node, at the document ("/A/...") or at every element of one name ("//A/..."), each step with
+// predicates that test children or the node itself against a literal ("A[B='x' and C[.!='y']]",
+// ".[A[.>=1] or (B and C)]"). Their results are the XPath results, in document order.
+// Any other pattern has no direct form and goes to the XPath engine.
+#pragma once
+
+#include "platform/xml/LibXml.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace xml {
+
+class DirectPath
+{
+public:
+    // The direct form of a pattern, or nothing when the pattern has another shape.
+    static std::optional<DirectPath> parse(const QString &pattern);
+
+    // Whether the path starts at every element named rootName() ("//A...").
+    bool startsAtNamedElements() const { return m_start == Start::NamedElements; }
+    const QByteArray &rootName() const { return m_steps.front().name; }
+
+    // Whether a relative path can run from this context node: an element or the document.
+    static bool canStartAt(const xmlNode *context);
+
+    // The selected nodes in document order, into out (cleared first; scratch is working space).
+    // For a path that starts at named elements, namedElements are all elements named rootName()
+    // in document order, none inside another; a path that starts at the context node needs a
+    // context that canStartAt() accepts.
+    void select(xmlNode *context, const std::vector<xmlNode *> *namedElements, std::vector<xmlNode *> &out,
+                std::vector<xmlNode *> &scratch) const;
+
+    // Every element without a namespace whose name is one of names, in document order:
+    // found[i] for names[i]; nested[i] is set when one of them lies inside another.
+    static void collectNamedElements(xmlDoc *doc, const std::vector<QByteArray> &names,
+                                     std::vector<std::vector<xmlNode *>> &found, std::vector<bool> &nested);
+
+    // Appends the string value of a node (the text of it and of all its descendants) as UTF-8.
+    static void appendStringValue(QByteArray &to, const xmlNode *node);
+
+    enum class Op { Exists, Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual };
+
+    struct Test;
+    // Alternatives ("or") of conjunctions ("and") of tests.
+    struct Condition
+    {
+        std::vector<std::vector<Test>> alternatives;
+    };
+    // A test holds when some child of the name (or the node itself) passes every filter and
+    // compares with the literal as the operator says; a group holds when its condition does.
+    struct Test
+    {
+        QByteArray name; // empty: the node itself
+        std::vector<Condition> filters;
+        Op op = Op::Exists;
+        QByteArray text; // the literal, for = and !=
+        double number = 0; // the literal as a number, for < <= > >=
+        std::vector<Condition> group; // one condition, when the test is a parenthesised group
+    };
+
+private:
+    friend class DirectPathParser;
+
+    enum class Start { Context, Document, NamedElements };
+    struct Step
+    {
+        enum class Axis { Child, Self, Parent } axis = Axis::Child;
+        QByteArray name;
+        std::vector<Condition> predicates;
+    };
+
+    static bool holdsAll(const std::vector<Condition> &conditions, xmlNode *node);
+    static bool holds(const Condition &condition, xmlNode *node);
+    static bool passes(const Test &test, xmlNode *node);
+    static bool valueMatches(const Test &test, const xmlNode *node);
+    static void applyStep(const Step &step, const std::vector<xmlNode *> &from, std::vector<xmlNode *> &to);
+
+    Start m_start = Start::Context;
+    std::vector<Step> m_steps;
+};
+
+} // namespace xml

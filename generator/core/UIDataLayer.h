@@ -244,6 +244,10 @@ public:
     // AttributeReference leads to (each once). Existing values are never changed.
     void SetDefaultAttributes(const QString &TemplateFileName, const QString &Connection, const QString &TableName,
                               const std::optional<QString> &COMName = std::nullopt);
+    // The same for every object a query lists (columns [Connection] and TableName, each object
+    // once), with a fixed number of statements however many objects there are.
+    void SetDefaultAttributesForObjects(const QString &TemplateFileName, const QString &ObjectsSql,
+                                        const std::optional<QString> &COMName = std::nullopt);
     void SetDefaultGlobalTemplateAttributes(const QString &TemplateFileName,
                                             const std::optional<QString> &COMName = std::nullopt);
     // Values of the required properties of a new project: Author and Company from the INI file
@@ -370,7 +374,7 @@ private:
     void checkAttributeChanged(const QString &definitionTable, const QString &valueTable, const QString &owner,
                                const QString &AttributeName, const Variant &Check, const QString &List);
 
-    void setDefaultAttributes(const QString &TemplateFileName, const QString &Connection, const QString &TableName,
+    void setDefaultAttributes(const QString &TemplateFileName, const QString &ObjectsSql,
                               const std::optional<QString> &COMName, QStringList &visited);
     void writeDefinition(const QString &table, const QString &nameColumn, const QString &valueTable,
                          const QString &AttributeName, const QString &Description, bool Check, const QString &List,

@@ -57,13 +57,9 @@ void UIDataLayer::SetDefaultAttributesForTable(const QString &Connection, const 
 
 void UIDataLayer::SetDefaultAttributesForTemplate(const QString &TemplateFileName, const std::optional<QString> &COMName)
 {
-    RepositoryTransaction transaction(m_connectionString);
-    Recordset objects =
-        GetRecordSet("SELECT [Connection], TableName FROM tblTable WHERE ProjectName='" + project() + "'");
-    for (; !objects.eof(); objects.moveNext())
-        SetDefaultAttributes(TemplateFileName, objects.field(QStringLiteral("Connection")).toString(),
-                             objects.field(QStringLiteral("TableName")).toString(), COMName);
-    transaction.commit();
+    SetDefaultAttributesForObjects(TemplateFileName,
+                                   "SELECT [Connection], TableName FROM tblTable WHERE ProjectName='" + project() + "'",
+                                   COMName);
 }
 
 void UIDataLayer::SetDefaultAttributes(const QString &TemplateFileName, const QString &Connection,
@@ -72,14 +68,28 @@ void UIDataLayer::SetDefaultAttributes(const QString &TemplateFileName, const QS
     withTrail(QStringLiteral("UIDataLayer.SetDefaultAttributes"), [&] {
         RepositoryTransaction transaction(m_connectionString);
         QStringList visited;
-        setDefaultAttributes(TemplateFileName, Connection, TableName, COMName, visited);
+        setDefaultAttributes(TemplateFileName,
+                             "SELECT '" + q(Connection) + "' AS [Connection], '" + q(TableName) + "' AS TableName",
+                             COMName, visited);
         transaction.commit();
     });
 }
 
-void UIDataLayer::setDefaultAttributes(const QString &TemplateFileName, const QString &Connection,
-                                       const QString &TableName, const std::optional<QString> &COMName,
-                                       QStringList &visited)
+void UIDataLayer::SetDefaultAttributesForObjects(const QString &TemplateFileName, const QString &ObjectsSql,
+                                                 const std::optional<QString> &COMName)
+{
+    withTrail(QStringLiteral("UIDataLayer.SetDefaultAttributes"), [&] {
+        RepositoryTransaction transaction(m_connectionString);
+        QStringList visited;
+        setDefaultAttributes(TemplateFileName, ObjectsSql, COMName, visited);
+        transaction.commit();
+    });
+}
+
+// Each statement covers every listed object: a value is added where the object (or its
+// column) has none for this template and attribute.
+void UIDataLayer::setDefaultAttributes(const QString &TemplateFileName, const QString &ObjectsSql,
+                                       const std::optional<QString> &COMName, QStringList &visited)
 {
     // Each template once: a chain of references that leads back ends there.
     const QString key = TemplateFileName.toLower() + QLatin1Char('|') + COMName.value_or(QString()).toLower();
@@ -87,13 +97,14 @@ void UIDataLayer::setDefaultAttributes(const QString &TemplateFileName, const QS
         return;
     visited << key;
 
-    const QString tmpl = q(TemplateFileName), conn = q(Connection), table = q(TableName);
+    const QString tmpl = q(TemplateFileName);
+    const QString objects = "(" + ObjectsSql + ") AS O";
     const QString pack = COMName ? " AND COMName = '" + q(*COMName) + "'" : QString();
     const QString prefix = COMName ? QStringLiteral("tblTemplateTPAK") : QStringLiteral("tblTemplate");
     const QString packColumn = COMName ? QStringLiteral("COMName, ") : QString();
     const QString packValue = COMName ? "'" + q(*COMName) + "', " : QString();
 
-    // Required table attributes: one value for the object.
+    // Required table attributes: one value for each object.
     Recordset tableDefinitions = GetRecordSet("SELECT * FROM " + prefix + "TableAttribute WHERE TemplateFileName = '"
                                               + tmpl + "'" + pack + " AND [Required] = True");
     for (; !tableDefinitions.eof(); tableDefinitions.moveNext()) {
@@ -102,14 +113,15 @@ void UIDataLayer::setDefaultAttributes(const QString &TemplateFileName, const QS
         const QString values = prefix + "TableAttributeValue";
         ExecuteSQL("INSERT INTO " + values + " (TemplateFileName, " + packColumn
                    + "ProjectName, [Connection], TableName, AttributeName, Value) SELECT '" + tmpl + "', " + packValue
-                   + "'" + project() + "', '" + conn + "', '" + table + "', '" + attribute + "', " + value
-                   + " WHERE NOT EXISTS (SELECT * FROM " + values + " WHERE TemplateFileName = '" + tmpl + "'" + pack
-                   + " AND [Connection] = '" + conn + "' AND TableName = '" + table + "' AND AttributeName = '"
-                   + attribute + "' AND ProjectName = '" + project() + "')");
+                   + "'" + project() + "', O.[Connection], O.TableName, '" + attribute + "', " + value + " FROM "
+                   + objects + " WHERE NOT EXISTS (SELECT * FROM " + values + " V WHERE V.TemplateFileName = '" + tmpl
+                   + "'" + (COMName ? " AND V.COMName = '" + q(*COMName) + "'" : QString())
+                   + " AND V.[Connection] = O.[Connection] AND V.TableName = O.TableName AND V.AttributeName = '"
+                   + attribute + "' AND V.ProjectName = '" + project() + "')");
     }
     tableDefinitions.close();
 
-    // Required or flag column attributes: one value for each column of the object.
+    // Required or flag column attributes: one value for each column of each object.
     Recordset columnDefinitions = GetRecordSet("SELECT * FROM " + prefix + "ColumnAttribute WHERE TemplateFileName = '"
                                                + tmpl + "'" + pack + " AND ([Required]=True OR [Check]=True)");
     for (; !columnDefinitions.eof(); columnDefinitions.moveNext()) {
@@ -118,13 +130,13 @@ void UIDataLayer::setDefaultAttributes(const QString &TemplateFileName, const QS
         const QString values = prefix + "ColumnAttributeValue";
         ExecuteSQL("INSERT INTO " + values + " (TemplateFileName, " + packColumn
                    + "ProjectName, [Connection], TableName, ColumnName, AttributeName, Value) SELECT '" + tmpl + "', "
-                   + packValue + "'" + project() + "', '" + conn + "', '" + table + "', tblColumn.ColumnName, '"
-                   + attribute + "', " + value + " FROM tblColumn WHERE tblColumn.ProjectName = '" + project()
-                   + "' AND tblColumn.[Connection] = '" + conn + "' AND tblColumn.TableName = '" + table
-                   + "' AND NOT EXISTS (SELECT * FROM " + values + " V WHERE V.TemplateFileName = '" + tmpl + "'"
+                   + packValue + "'" + project() + "', O.[Connection], O.TableName, tblColumn.ColumnName, '" + attribute
+                   + "', " + value + " FROM " + objects + " INNER JOIN tblColumn ON tblColumn.ProjectName = '"
+                   + project() + "' AND tblColumn.[Connection] = O.[Connection] AND tblColumn.TableName = O.TableName"
+                   + " WHERE NOT EXISTS (SELECT * FROM " + values + " V WHERE V.TemplateFileName = '" + tmpl + "'"
                    + (COMName ? " AND V.COMName = '" + q(*COMName) + "'" : QString()) + " AND V.ProjectName = '"
-                   + project() + "' AND V.[Connection] = '" + conn + "' AND V.TableName = '" + table
-                   + "' AND V.ColumnName = tblColumn.ColumnName AND V.AttributeName = '" + attribute + "')");
+                   + project() + "' AND V.[Connection] = O.[Connection] AND V.TableName = O.TableName"
+                   + " AND V.ColumnName = tblColumn.ColumnName AND V.AttributeName = '" + attribute + "')");
     }
     columnDefinitions.close();
 
@@ -135,7 +147,7 @@ void UIDataLayer::setDefaultAttributes(const QString &TemplateFileName, const QS
             .trimmed();
     if (!reference.isEmpty())
         withTrail(QStringLiteral("UIDataLayer.SetDefaultAttributes"),
-                  [&] { setDefaultAttributes(reference, Connection, TableName, std::nullopt, visited); });
+                  [&] { setDefaultAttributes(reference, ObjectsSql, std::nullopt, visited); });
 }
 
 void UIDataLayer::SetDefaultGlobalTemplateAttributes(const QString &TemplateFileName,

@@ -76,6 +76,54 @@ TEST_F(UIDataLayerDefaultsTest, ReferencesThatLeadBackEnd)
     EXPECT_EQ(tableValues(), (QStringList{"A.kvt A One=1", "B.kvt A Two=1"}));
 }
 
+// Filling the defaults of many objects with one statement per attribute writes exactly the rows,
+// in each object's order, that filling them object by object writes: objects of one name in two
+// connections, a name with a quote, an object without columns, a value the user already changed.
+TEST_F(UIDataLayerDefaultsTest, DefaultsOfManyObjectsAtOnceAreThoseOfEachObjectInTurn)
+{
+    run("INSERT INTO tblTemplate (TemplateFileName, AttributeReference) VALUES ('Page.kvt', ''), "
+        "('Code.kvt', 'Page.kvt')");
+    run("INSERT INTO tblTable (ProjectName, [Connection], TableName, TableType) VALUES "
+        "('Sales', 'A', 'O''Brien', 'TABLE'), ('Sales', 'A', 'Empty', 'VIEW')");
+    run("INSERT INTO tblColumn (ProjectName, [Connection], TableName, Sequence, ColumnName) VALUES "
+        "('Sales', 'A', 'O''Brien', 1, 'It''s')");
+    data.SetTemplateTableAttribute("Page.kvt", "Level", "", false, "Editable|Hidden", true);
+    data.SetTemplateTableAttribute("Page.kvt", "Paged", "", true, "", true);
+    data.SetTemplateTableAttribute("Code.kvt", "Title", "", false, "", true);
+    data.SetTemplateColumnAttribute("Page.kvt", "Show", "", true, "", false);
+    data.SetTemplateColumnAttribute("Code.kvt", "Mode", "", false, "Text|Hidden", true);
+    data.SetTemplateColumnAttribute("Code.kvt", "Width", "", false, "", false);
+
+    const QString dump = QStringLiteral(
+        "SELECT '%1', * FROM %1 ORDER BY [Connection], TableName, rowid");
+    const auto written = [&] {
+        return rows(dump.arg(QStringLiteral("tblTemplateTableAttributeValue")))
+               + rows(dump.arg(QStringLiteral("tblTemplateColumnAttributeValue")));
+    };
+    const auto userValue = [&] {
+        run("DELETE FROM tblTemplateTableAttributeValue");
+        run("DELETE FROM tblTemplateColumnAttributeValue");
+        data.SetTemplateTableAttributeValue("Page.kvt", "B", "dbo.Orders", "Level", "Hidden");
+    };
+
+    userValue();
+    const QStringList objects = rows("SELECT [Connection] || '|' || TableName FROM tblTable ORDER BY rowid");
+    for (const char *tmpl : {"Code.kvt", "Page.kvt"}) {
+        for (const QString &object : objects)
+            data.SetDefaultAttributes(tmpl, object.section('|', 0, 0), object.section('|', 1));
+    }
+    const QStringList oneByOne = written();
+    ASSERT_EQ(rows("SELECT Count(*) FROM tblTemplateColumnAttributeValue").value(0), "8");
+
+    userValue();
+    for (const char *tmpl : {"Code.kvt", "Page.kvt"})
+        data.SetDefaultAttributesForObjects(tmpl, "SELECT [Connection], TableName FROM tblTable");
+    EXPECT_EQ(written(), oneByOne);
+    // A second run adds nothing.
+    data.SetDefaultAttributesForObjects("Code.kvt", "SELECT [Connection], TableName FROM tblTable");
+    EXPECT_EQ(written(), oneByOne);
+}
+
 TEST_F(UIDataLayerDefaultsTest, FillsGlobalDefaults)
 {
     data.SetTemplateTableAttribute("Site.kvt", "Theme", "", false, "Blue|Red", true, Variant(true));

@@ -10,6 +10,7 @@
 #include "generator/engine/GenerationMonitor.h"
 #include "generator/schema/DocumentLines.h"
 #include "generator/schema/Table.h"
+#include "generator/schema/TableLoader.h"
 #include "platform/com/ComError.h"
 #include "platform/com/VbConstants.h"
 #include "platform/forms/Seams.h"
@@ -144,27 +145,42 @@ void Generator::appendObjectListXML(QByteArray &out)
         const qsizetype start = out.size();
         out += "<Tables>\r\n";
         int counter = 0;
+        // The selected tables load together, each kind of repository row read once for all.
+        const QString selection = QStringLiteral(
+                                      " FROM tblTable INNER JOIN tblSelectedTable ON (tblTable.ProjectName = "
+                                      "tblSelectedTable.ProjectName) AND (tblTable.[Connection] = tblSelectedTable.[Connection]) "
+                                      "AND (tblTable.TableName = tblSelectedTable.TableName) WHERE (((tblTable.ProjectName) = '")
+                                  + SQLQuote(m_projectName) + QStringLiteral("'))");
+        TableLoader loader(TableLoadScope::objects(
+            m_projectName,
+            QStringLiteral("SELECT tblTable.[Connection] AS [Connection], tblTable.TableName AS TableName") + selection));
+        std::vector<std::shared_ptr<Table>> tables;
         for (ado::Recordset rs = KavoGenGetRecordSet(
-                 QStringLiteral("SELECT tblTable.[Connection], tblTable.TableName, tblTable.TableType, tblTable.ProjectName "
-                                "FROM tblTable INNER JOIN tblSelectedTable ON (tblTable.ProjectName = "
-                                "tblSelectedTable.ProjectName) AND (tblTable.[Connection] = tblSelectedTable.[Connection]) "
-                                "AND (tblTable.TableName = tblSelectedTable.TableName) WHERE (((tblTable.ProjectName) = '")
-                 + SQLQuote(m_projectName) + QStringLiteral("'))"));
+                 QStringLiteral("SELECT tblTable.[Connection], tblTable.TableName, tblTable.TableType, tblTable.ProjectName")
+                 + selection);
              !rs.eof(); rs.moveNext()) {
+            tables.push_back(std::make_shared<Table>());
+            loader.add(*tables.back(), rs.field(QStringLiteral("Connection")), rs.field(QStringLiteral("TableName")));
+        }
+        if (cancelled()) {
+            out.truncate(start);
+            return;
+        }
+        loader.load();
+        for (std::shared_ptr<Table> &table : tables) {
             if (cancelled()) {
                 out.truncate(start);
                 return;
             }
             ++counter;
-            const Variant tableName = rs.field(QStringLiteral("TableName"));
-            setCurrentStatus(QStringLiteral("Processing Selected Table '") + text(tableName) + QLatin1Char('\'') + kDots);
+            setCurrentStatus(QStringLiteral("Processing Selected Table '") + table->QualifiedTableName() + QLatin1Char('\'')
+                             + kDots);
             setPercentageComplete(m_selectedTableCount > 0
                                       ? static_cast<qint16>(std::nearbyint(double(counter) / m_selectedTableCount * 100.0))
                                       : qint16(0));
-            auto table = std::make_shared<Table>();
-            table->Load(m_projectName, rs.field(QStringLiteral("Connection")), tableName);
             const qsizetype before = out.size();
             table->appendXML(out, m_projectName);
+            table.reset();
             if (counter == 1)
                 doc::reserveForObjects(out, out.size() - before, m_selectedTableCount);
             out += "\r\n";

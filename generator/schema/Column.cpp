@@ -146,7 +146,7 @@ Column::Lookup Column::readLookup(const QString &ProjectName) const
     } else {
         ado::Recordset rows = KavoGenGetRecordSet(
             QStringLiteral("SELECT RelatedTable, RelatedColumn, DisplayColumn, LookupDataSource,RelatedParameterColumn,"
-                           "RelatedParameterValue, tblConnection.[Connection], tblConnection.ConnectionString, "
+                           "RelatedParameterValue, tblConnection.[Connection] AS LookupConnection, tblConnection.ConnectionString, "
                            "tblConnection.ConnectionType From tblDropdown INNER JOIN tblConnection ON "
                            "(tblDropdown.RelatedConnection = tblConnection.[Connection] AND tblDropdown.ProjectName = "
                            "tblConnection.ProjectName) WHERE tblDropdown.ProjectName = '")

@@ -1,7 +1,8 @@
-// Reading the column details of one object with one statement per kind.
+// The column details of objects: the statements that read them, and their rows by column.
 #include "generator/schema/ColumnDetails.h"
 
 #include "generator/core/modKavoGenGeneral.h"
+#include "generator/schema/TableLoadScope.h"
 
 namespace {
 
@@ -50,21 +51,15 @@ bool ColumnDetails::isLoadedFor(const QString &projectName, const Variant &conne
            && tableName.toString() == m_tableName.toString();
 }
 
-QString ColumnDetails::objectWhere(const QString &table) const
+TableLoadScope ColumnDetails::scope() const
 {
-    return QStringLiteral(" WHERE ") + table + QStringLiteral(".ProjectName = '") + SQLQuote(m_projectName)
-           + QStringLiteral("' AND ") + table + QStringLiteral(".[Connection] = '") + SQLQuote(m_connection)
-           + QStringLiteral("' AND ") + table + QStringLiteral(".TableName = '") + SQLQuote(m_tableName)
-           + QStringLiteral("'");
+    return TableLoadScope::single(m_projectName, m_connection, m_tableName);
 }
 
-void ColumnDetails::forget()
+void ColumnDetails::setLoaded(std::shared_ptr<const Mappings> mappings)
 {
-    m_attributesLoaded = m_templateAttributesLoaded = m_lookupsLoaded = m_mappingsLoaded = false;
-    m_attributeValues.clear();
-    m_templateAttributeValues.clear();
-    m_lookups.clear();
-    m_mappings.clear();
+    m_attributesLoaded = m_templateAttributesLoaded = m_lookupsLoaded = m_mappingsLoaded = true;
+    m_mappings = std::move(mappings);
 }
 
 const QList<ColumnDetails::Value> &ColumnDetails::attributeValues(const QString &columnName)
@@ -99,79 +94,111 @@ const QList<ColumnDetails::Value> *ColumnDetails::mappings(const QString &fieldT
 {
     if (!m_mappingsLoaded)
         loadMappings();
-    const auto it = m_mappings.constFind(columnDetailsKey(fieldType));
-    return it == m_mappings.cend() ? nullptr : &*it;
+    static const QList<Value> none;
+    if (!m_mappings)
+        return &none;
+    const auto it = m_mappings->constFind(columnDetailsKey(fieldType));
+    return it == m_mappings->cend() ? &none : &*it;
 }
 
 // Each column's rows come in the order its own "ORDER BY AttributeName" gives them.
+QString ColumnDetails::attributeValuesSql(const TableLoadScope &scope)
+{
+    return QStringLiteral("SELECT [Connection], TableName, ColumnName, AttributeName, Value From tblColumnAttributeValue"
+                          " WHERE ")
+           + scope.where(QStringLiteral("ProjectName"), QStringLiteral("[Connection]"), QStringLiteral("TableName"))
+           + QStringLiteral(" ORDER BY ColumnName, AttributeName");
+}
+
+QString ColumnDetails::templateAttributeValuesSql(const TableLoadScope &scope)
+{
+    return QStringLiteral("SELECT [Connection], TableName, ColumnName, AttributeName, TemplateFileName, Value"
+                          " From tblTemplateColumnAttributeValue WHERE ")
+           + scope.where(QStringLiteral("ProjectName"), QStringLiteral("[Connection]"), QStringLiteral("TableName"))
+           + QStringLiteral(" ORDER BY ColumnName, AttributeName");
+}
+
+QString ColumnDetails::lookupsSql(const TableLoadScope &scope)
+{
+    return QStringLiteral("SELECT tblDropdown.[Connection] AS [Connection], tblDropdown.TableName AS TableName, "
+                          "tblDropdown.ColumnName, RelatedTable, RelatedColumn, DisplayColumn, LookupDataSource, "
+                          "RelatedParameterColumn, RelatedParameterValue, tblConnection.[Connection] AS LookupConnection, "
+                          "tblConnection.ConnectionString, tblConnection.ConnectionType From tblDropdown INNER JOIN "
+                          "tblConnection ON (tblDropdown.RelatedConnection = tblConnection.[Connection] AND "
+                          "tblDropdown.ProjectName = tblConnection.ProjectName) WHERE ")
+           + scope.where(QStringLiteral("tblDropdown.ProjectName"), QStringLiteral("tblDropdown.[Connection]"),
+                         QStringLiteral("tblDropdown.TableName"));
+}
+
+std::shared_ptr<const ColumnDetails::Mappings> ColumnDetails::readMappings()
+{
+    auto mappings = std::make_shared<Mappings>();
+    ado::Recordset rows = KavoGenGetRecordSet(
+        QStringLiteral("SELECT FieldType, AttributeName, Mapping FROM tblExtAttributeMapping"
+                       " WHERE FieldType IS NOT NULL ORDER BY FieldType, AttributeName"));
+    for (; !rows.eof(); rows.moveNext()) {
+        (*mappings)[columnDetailsKey(columnDetailsText(rows, QStringLiteral("FieldType")))].append(
+            Value{columnDetailsText(rows, QStringLiteral("AttributeName")), QString(),
+                  columnDetailsText(rows, QStringLiteral("Mapping"))});
+    }
+    rows.close();
+    return mappings;
+}
+
+void ColumnDetails::addAttributeValueRow(const ado::Recordset &rows)
+{
+    m_attributeValues[columnDetailsKey(columnDetailsText(rows, QStringLiteral("ColumnName")))].append(
+        Value{columnDetailsText(rows, QStringLiteral("AttributeName")), QString(),
+              columnDetailsText(rows, QStringLiteral("Value"))});
+}
+
+void ColumnDetails::addTemplateAttributeValueRow(const ado::Recordset &rows)
+{
+    m_templateAttributeValues[columnDetailsKey(columnDetailsText(rows, QStringLiteral("ColumnName")))].append(
+        Value{columnDetailsText(rows, QStringLiteral("AttributeName")),
+              columnDetailsText(rows, QStringLiteral("TemplateFileName")),
+              columnDetailsText(rows, QStringLiteral("Value"))});
+}
+
+void ColumnDetails::addLookupRow(const ado::Recordset &rows)
+{
+    // A column's own read takes its first row.
+    const QString key = columnDetailsKey(columnDetailsText(rows, QStringLiteral("ColumnName")));
+    if (!m_lookups.contains(key))
+        m_lookups.insert(key, LookupRow::fromCurrentRow(rows));
+}
+
 void ColumnDetails::loadAttributeValues()
 {
     m_attributesLoaded = true;
-    ado::Recordset rows = KavoGenGetRecordSet(
-        QStringLiteral("SELECT ColumnName, AttributeName, Value From tblColumnAttributeValue")
-        + objectWhere(QStringLiteral("tblColumnAttributeValue")) + QStringLiteral(" ORDER BY ColumnName, AttributeName"));
-    for (; !rows.eof(); rows.moveNext()) {
-        m_attributeValues[columnDetailsKey(columnDetailsText(rows, QStringLiteral("ColumnName")))].append(
-            Value{columnDetailsText(rows, QStringLiteral("AttributeName")), QString(),
-                  columnDetailsText(rows, QStringLiteral("Value"))});
-    }
+    ado::Recordset rows = KavoGenGetRecordSet(attributeValuesSql(scope()));
+    for (; !rows.eof(); rows.moveNext())
+        addAttributeValueRow(rows);
     rows.close();
 }
 
 void ColumnDetails::loadTemplateAttributeValues()
 {
     m_templateAttributesLoaded = true;
-    ado::Recordset rows = KavoGenGetRecordSet(
-        QStringLiteral("SELECT ColumnName, AttributeName, TemplateFileName, Value From tblTemplateColumnAttributeValue")
-        + objectWhere(QStringLiteral("tblTemplateColumnAttributeValue"))
-        + QStringLiteral(" ORDER BY ColumnName, AttributeName"));
-    for (; !rows.eof(); rows.moveNext()) {
-        m_templateAttributeValues[columnDetailsKey(columnDetailsText(rows, QStringLiteral("ColumnName")))].append(
-            Value{columnDetailsText(rows, QStringLiteral("AttributeName")),
-                  columnDetailsText(rows, QStringLiteral("TemplateFileName")),
-                  columnDetailsText(rows, QStringLiteral("Value"))});
-    }
+    ado::Recordset rows = KavoGenGetRecordSet(templateAttributeValuesSql(scope()));
+    for (; !rows.eof(); rows.moveNext())
+        addTemplateAttributeValueRow(rows);
     rows.close();
 }
 
 void ColumnDetails::loadLookups()
 {
     m_lookupsLoaded = true;
-    ado::Recordset rows = KavoGenGetRecordSet(
-        QStringLiteral("SELECT tblDropdown.ColumnName, RelatedTable, RelatedColumn, DisplayColumn, LookupDataSource, "
-                       "RelatedParameterColumn, RelatedParameterValue, tblConnection.[Connection], "
-                       "tblConnection.ConnectionString, tblConnection.ConnectionType From tblDropdown INNER JOIN "
-                       "tblConnection ON (tblDropdown.RelatedConnection = tblConnection.[Connection] AND "
-                       "tblDropdown.ProjectName = tblConnection.ProjectName)")
-        + objectWhere(QStringLiteral("tblDropdown")));
-    for (; !rows.eof(); rows.moveNext()) {
-        const QString key = columnDetailsKey(rows.field(QStringLiteral("ColumnName")).toString());
-        if (m_lookups.contains(key))
-            continue; // a column's own read takes its first row
-        m_lookups.insert(key, LookupRow::fromCurrentRow(rows));
-    }
+    ado::Recordset rows = KavoGenGetRecordSet(lookupsSql(scope()));
+    for (; !rows.eof(); rows.moveNext())
+        addLookupRow(rows);
     rows.close();
 }
 
-// Every type of the object's columns and parameters is listed, also one without mappings, so
-// that an empty list is told apart from a type this object does not use.
 void ColumnDetails::loadMappings()
 {
     m_mappingsLoaded = true;
-    ado::Recordset rows = KavoGenGetRecordSet(
-        QStringLiteral("SELECT Types.Type AS ColumnType, tblExtAttributeMapping.AttributeName, "
-                       "tblExtAttributeMapping.Mapping FROM (SELECT Type FROM tblColumn")
-        + objectWhere(QStringLiteral("tblColumn")) + QStringLiteral(" UNION SELECT Type FROM tblProcedureParameter")
-        + objectWhere(QStringLiteral("tblProcedureParameter"))
-        + QStringLiteral(") AS Types LEFT JOIN tblExtAttributeMapping ON tblExtAttributeMapping.FieldType = Types.Type "
-                         "WHERE Types.Type IS NOT NULL ORDER BY Types.Type, tblExtAttributeMapping.AttributeName"));
-    for (; !rows.eof(); rows.moveNext()) {
-        QList<Value> &list = m_mappings[columnDetailsKey(columnDetailsText(rows, QStringLiteral("ColumnType")))];
-        const Variant name = rows.field(QStringLiteral("AttributeName"));
-        if (!name.isNull())
-            list.append(Value{name.toString(), QString(), columnDetailsText(rows, QStringLiteral("Mapping"))});
-    }
-    rows.close();
+    m_mappings = readMappings();
 }
 
 ColumnDetails::LookupRow ColumnDetails::LookupRow::fromCurrentRow(const ado::Recordset &rows)
@@ -182,7 +209,7 @@ ColumnDetails::LookupRow ColumnDetails::LookupRow::fromCurrentRow(const ado::Rec
                      rows.field(QStringLiteral("DisplayColumn")),
                      rows.field(QStringLiteral("RelatedParameterColumn")),
                      rows.field(QStringLiteral("RelatedParameterValue")),
-                     rows.field(QStringLiteral("Connection")),
+                     rows.field(QStringLiteral("LookupConnection")),
                      rows.field(QStringLiteral("ConnectionString")),
                      rows.field(QStringLiteral("ConnectionType"))};
 }

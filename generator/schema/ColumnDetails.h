@@ -1,8 +1,9 @@
 // What the columns of one object carry besides their own row - attribute values, template
-// attribute values, lookups and the code mappings of their types - read with one statement per
-// kind for the whole object and grouped by column in memory. A table's load hands one to its
-// column collections, so rendering a table costs a fixed number of statements, not several per
-// column. Names are matched as the repository matches them: ASCII letters without case.
+// attribute values, lookups and the code mappings of their types - grouped by column in memory.
+// A table's load fills it from statements that read these for all the objects it loads at once
+// and hands it to its column collections, so rendering a table costs no statement per column.
+// Details made on their own read each kind for their object when first asked. Names are matched
+// as the repository matches them: ASCII letters without case.
 #pragma once
 
 #include "platform/com/Variant.h"
@@ -11,7 +12,10 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+class TableLoadScope;
 
 namespace ado {
 class Recordset;
@@ -48,8 +52,26 @@ public:
         static LookupRow fromCurrentRow(const ado::Recordset &rows);
     };
 
+    // The code mappings of every field type, keyed by the type as the repository compares it.
+    using Mappings = QHash<QString, QList<Value>>;
+
     // Two names equal as the repository compares them.
     static bool sameName(const QString &a, const QString &b);
+
+    // The statements that read each kind for the objects of a scope, with the columns
+    // [Connection] and TableName naming each row's object, and each object's rows in order.
+    static QString attributeValuesSql(const TableLoadScope &scope);
+    static QString templateAttributeValuesSql(const TableLoadScope &scope);
+    static QString lookupsSql(const TableLoadScope &scope);
+    // Every code mapping of the repository, read with one statement.
+    static std::shared_ptr<const Mappings> readMappings();
+
+    // Rows of the statements above, taken at the recordset's current row.
+    void addAttributeValueRow(const ado::Recordset &rows);
+    void addTemplateAttributeValueRow(const ado::Recordset &rows);
+    void addLookupRow(const ado::Recordset &rows);
+    // Marks every kind as read (with the rows added so far) and shares the code mappings.
+    void setLoaded(std::shared_ptr<const Mappings> mappings);
 
     // True when these are the details of this object of this project (its name forms as the
     // repository compares them).
@@ -57,15 +79,11 @@ public:
     // True when these were made for exactly these names.
     bool isLoadedFor(const QString &projectName, const Variant &connection, const Variant &tableName) const;
 
-    // Reads everything again on next use: each rendering of an object sees the repository as it is.
-    void forget();
-
     const QList<Value> &attributeValues(const QString &columnName);
     const QList<Value> &templateAttributeValues(const QString &columnName);
     // The lookup of the column, or nothing when it has none.
     std::optional<LookupRow> lookup(const QString &columnName);
-    // The code mappings of a field type used by the object's columns or parameters; nothing
-    // for another type (the caller reads that one on its own).
+    // The code mappings of a field type (an empty list for a type without any).
     const QList<Value> *mappings(const QString &fieldType);
 
 private:
@@ -73,7 +91,7 @@ private:
     void loadTemplateAttributeValues();
     void loadLookups();
     void loadMappings();
-    QString objectWhere(const QString &table) const;
+    TableLoadScope scope() const;
 
     QString m_projectName;
     Variant m_connection;
@@ -85,5 +103,5 @@ private:
     QHash<QString, QList<Value>> m_attributeValues;
     QHash<QString, QList<Value>> m_templateAttributeValues;
     QHash<QString, LookupRow> m_lookups;
-    QHash<QString, QList<Value>> m_mappings;
+    std::shared_ptr<const Mappings> m_mappings;
 };

@@ -3,6 +3,7 @@
 
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/schema/Table.h"
+#include "generator/schema/TableLoadScope.h"
 #include "generator/schema/frmScriptor.h"
 #include "platform/com/ComError.h"
 
@@ -21,52 +22,54 @@ void Columns::Load(const QString &ProjectName, const Variant &Connection, const 
 {
     withTrail(QStringLiteral("Columns.Load"), [&] {
         m_items.Clear();
-        std::shared_ptr<ColumnDetails> details = std::exchange(m_nextDetails, {});
-        if (!details || !details->isLoadedFor(ProjectName, Connection, TableName))
-            details = std::make_shared<ColumnDetails>(ProjectName, Connection, TableName);
+        const auto details = std::make_shared<ColumnDetails>(ProjectName, Connection, TableName);
         const QString kind = Kind.toString().toUpper();
-        const QString where = QStringLiteral(" WHERE TableName = '") + SQLQuote(TableName)
-                              + QStringLiteral("' And [Connection] = '") + SQLQuote(Connection)
-                              + QStringLiteral("' And ProjectName = '") + SQLQuote(ProjectName)
-                              + QStringLiteral("' ORDER BY Sequence;");
-        QString sql;
-        if (kind == QLatin1String("PKCOLUMN")) {
-            sql = QStringLiteral(
-                      "SELECT tblIndex.ProjectName, tblIndex.[Connection], tblIndex.TableName, tblIndexColumn.Sequence, "
-                      "tblIndexColumn.ColumnName, tblColumn.Type, tblColumn.Fixed, tblColumn.AllowNull, "
-                      "tblColumn.[AutoIncrement], tblColumn.DefinedSize, tblColumn.NumericScale, tblColumn.Precision, "
-                      "tblColumn.PrimaryKeyField, tblColumn.SQLColumnFullName"
-                      " FROM (tblIndex INNER JOIN tblIndexColumn"
-                      " ON (tblIndex.IndexName = tblIndexColumn.IndexName)"
-                      " AND (tblIndex.[Connection] = tblIndexColumn.[Connection])"
-                      " AND (tblIndex.TableName = tblIndexColumn.TableName)"
-                      " AND (tblIndex.ProjectName = tblIndexColumn.ProjectName))"
-                      " INNER JOIN tblColumn ON (tblIndexColumn.ColumnName = tblColumn.ColumnName)"
-                      " AND (tblIndexColumn.[Connection] = tblColumn.[Connection])"
-                      " AND (tblIndexColumn.TableName = tblColumn.TableName)"
-                      " AND (tblIndexColumn.ProjectName = tblColumn.ProjectName)"
-                      " Where tblIndex.ProjectName = '")
-                  + SQLQuote(ProjectName) + QStringLiteral("' And tblIndex.TableName = '") + SQLQuote(TableName)
-                  + QStringLiteral("' And tblIndex.[Connection] = '") + SQLQuote(Connection)
-                  + QStringLiteral("' And tblIndex.PrimaryKey = True ORDER BY tblIndexColumn.Sequence;");
-        } else if (kind == QLatin1String("PROCEDURECOLUMN")) {
-            sql = QStringLiteral("SELECT * FROM tblProcedureParameter") + where;
-        } else {
-            sql = QStringLiteral("SELECT * FROM tblColumn") + where;
-        }
-        const bool parameters = kind == QLatin1String("PROCEDURECOLUMN");
-        ado::Recordset rows = KavoGenGetRecordSet(sql);
-        for (; !rows.eof(); rows.moveNext()) {
-            auto column = std::make_shared<Column>();
-            column->setParentTable(m_parent);
-            column->setValuesFromRow(rows, parameters);
-            column->setDetails(details);
-            column->Load(ProjectName, column->Connection(), column->TableName(), column->Sequence());
-            const QString key = column->ColumnName().toString();
-            m_items.Add(std::move(column), key);
-        }
+        ado::Recordset rows =
+            KavoGenGetRecordSet(rowsSql(kind, TableLoadScope::single(ProjectName, Connection, TableName)));
+        for (; !rows.eof(); rows.moveNext())
+            addRow(rows, ProjectName, kind == QLatin1String("PROCEDURECOLUMN"), details);
         rows.close();
     });
+}
+
+QString Columns::rowsSql(const QString &kind, const TableLoadScope &scope)
+{
+    if (kind == QLatin1String("PKCOLUMN"))
+        return QStringLiteral(
+                   "SELECT tblIndex.ProjectName, tblIndex.[Connection], tblIndex.TableName, tblIndexColumn.Sequence, "
+                   "tblIndexColumn.ColumnName, tblColumn.Type, tblColumn.Fixed, tblColumn.AllowNull, "
+                   "tblColumn.[AutoIncrement], tblColumn.DefinedSize, tblColumn.NumericScale, tblColumn.Precision, "
+                   "tblColumn.PrimaryKeyField, tblColumn.SQLColumnFullName"
+                   " FROM (tblIndex INNER JOIN tblIndexColumn"
+                   " ON (tblIndex.IndexName = tblIndexColumn.IndexName)"
+                   " AND (tblIndex.[Connection] = tblIndexColumn.[Connection])"
+                   " AND (tblIndex.TableName = tblIndexColumn.TableName)"
+                   " AND (tblIndex.ProjectName = tblIndexColumn.ProjectName))"
+                   " INNER JOIN tblColumn ON (tblIndexColumn.ColumnName = tblColumn.ColumnName)"
+                   " AND (tblIndexColumn.[Connection] = tblColumn.[Connection])"
+                   " AND (tblIndexColumn.TableName = tblColumn.TableName)"
+                   " AND (tblIndexColumn.ProjectName = tblColumn.ProjectName)"
+                   " Where ")
+               + scope.where(QStringLiteral("tblIndex.ProjectName"), QStringLiteral("tblIndex.[Connection]"),
+                             QStringLiteral("tblIndex.TableName"))
+               + QStringLiteral(" And tblIndex.PrimaryKey = True ORDER BY tblIndexColumn.Sequence");
+    const QString table = kind == QLatin1String("PROCEDURECOLUMN") ? QStringLiteral("tblProcedureParameter")
+                                                                  : QStringLiteral("tblColumn");
+    return QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ")
+           + scope.where(QStringLiteral("ProjectName"), QStringLiteral("[Connection]"), QStringLiteral("TableName"))
+           + QStringLiteral(" ORDER BY Sequence");
+}
+
+void Columns::addRow(const ado::Recordset &rows, const QString &ProjectName, bool parameter,
+                     const std::shared_ptr<ColumnDetails> &details)
+{
+    auto column = std::make_shared<Column>();
+    column->setParentTable(m_parent);
+    column->setValuesFromRow(rows, parameter);
+    column->setDetails(details);
+    column->Load(ProjectName, column->Connection(), column->TableName(), column->Sequence());
+    const QString key = column->ColumnName().toString();
+    m_items.Add(std::move(column), key);
 }
 
 Column *Columns::Item(const Variant &Index)

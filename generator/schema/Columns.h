@@ -12,6 +12,7 @@
 #include <memory>
 
 class Table;
+class TableLoadScope;
 
 class Columns : public QObject
 {
@@ -23,13 +24,16 @@ public:
     Table *Parent() const;
     void setParentTable(Table *table);
 
-    // The details the next Load hands its columns, shared with the object's other collections;
-    // without them (or when they are another object's) Load reads its own.
-    void useDetailsForNextLoad(std::shared_ptr<ColumnDetails> details) { m_nextDetails = std::move(details); }
-
     // Replaces the content with the rows of one object chosen by Kind.
     Q_INVOKABLE void Load(const QString &ProjectName, const Variant &Connection, const Variant &TableName,
                           const Variant &Kind);
+    // The statement reading the rows of a kind ("COLUMN", "PKCOLUMN" or "PROCEDURECOLUMN", in
+    // capitals) for the objects of a scope, each object's rows in collection order.
+    static QString rowsSql(const QString &kind, const TableLoadScope &scope);
+    // Adds the column of the recordset's current row (a row of rowsSql), sharing details.
+    void addRow(const ado::Recordset &rows, const QString &ProjectName, bool parameter,
+                const std::shared_ptr<ColumnDetails> &details);
+    void clear() { m_items.Clear(); }
     // A 1-based position (a number) or a column name (text).
     Q_INVOKABLE Column *Item(const Variant &Index);
     Q_INVOKABLE int Count();
@@ -52,5 +56,4 @@ private:
 
     QPointer<Table> m_parent;
     KeyedCollection<std::shared_ptr<Column>> m_items;
-    std::shared_ptr<ColumnDetails> m_nextDetails;
 };

@@ -2,27 +2,37 @@
 #include "generator/schema/Hierarchys.h"
 
 #include "generator/core/modKavoGenGeneral.h"
+#include "generator/schema/TableLoadScope.h"
 #include "platform/com/ComError.h"
 
 void Hierarchys::Load(const QString &ProjectName, const Variant &ParentConnection, const Variant &ParentObject)
 {
     withTrail(QStringLiteral("Hierarchys.Load"), [&] {
         m_items.Clear();
-        ado::Recordset rows = KavoGenGetRecordSet(
-            QStringLiteral("SELECT * FROM tblHierarchy WHERE ParentObject = '") + SQLQuote(ParentObject)
-            + QStringLiteral("' And ParentConnection = '") + SQLQuote(ParentConnection)
-            + QStringLiteral("' And ProjectName = '") + SQLQuote(ProjectName) + QStringLiteral("'"));
-        for (; !rows.eof(); rows.moveNext()) {
-            const QString key = m_items.nextKey();
-            auto link = std::make_shared<Hierarchy>();
-            link->setParentObject(rows.field(QStringLiteral("ParentObject")));
-            link->setChildObject(rows.field(QStringLiteral("ChildObject")));
-            link->setKeyFields(rows.field(QStringLiteral("KeyFields")));
-            link->Load(ProjectName, link->ParentObject(), link->ChildObject());
-            m_items.Add(std::move(link), key);
-        }
+        ado::Recordset rows =
+            KavoGenGetRecordSet(rowsSql(TableLoadScope::single(ProjectName, ParentConnection, ParentObject)));
+        for (; !rows.eof(); rows.moveNext())
+            addRow(rows, ProjectName);
         rows.close();
     });
+}
+
+QString Hierarchys::rowsSql(const TableLoadScope &scope)
+{
+    return QStringLiteral("SELECT * FROM tblHierarchy WHERE ")
+           + scope.where(QStringLiteral("ProjectName"), QStringLiteral("ParentConnection"), QStringLiteral("ParentObject"))
+           + QStringLiteral(" ORDER BY ChildObject");
+}
+
+void Hierarchys::addRow(const ado::Recordset &rows, const QString &ProjectName)
+{
+    const QString key = m_items.nextKey();
+    auto link = std::make_shared<Hierarchy>();
+    link->setParentObject(rows.field(QStringLiteral("ParentObject")));
+    link->setChildObject(rows.field(QStringLiteral("ChildObject")));
+    link->setKeyFields(rows.field(QStringLiteral("KeyFields")));
+    link->Load(ProjectName, link->ParentObject(), link->ChildObject());
+    m_items.Add(std::move(link), key);
 }
 
 Hierarchy *Hierarchys::Item(const Variant &Index)

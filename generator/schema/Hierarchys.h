@@ -7,6 +7,11 @@
 #include <QObject>
 #include <QString>
 
+class TableLoadScope;
+namespace ado {
+class Recordset;
+}
+
 class Hierarchys : public QObject
 {
     Q_OBJECT
@@ -15,6 +20,12 @@ public:
     // Replaces the content with the links whose parent is the named object of that connection
     // (an object of the same name in another connection has links of its own).
     Q_INVOKABLE void Load(const QString &ProjectName, const Variant &ParentConnection, const Variant &ParentObject);
+    // The statement reading the links of the objects of a scope as parents, with the columns
+    // ParentConnection and ParentObject naming each row's object.
+    static QString rowsSql(const TableLoadScope &scope);
+    // Adds the link of the recordset's current row (a row of rowsSql).
+    void addRow(const ado::Recordset &rows, const QString &ProjectName);
+    void clear() { m_items.Clear(); }
     Q_INVOKABLE Hierarchy *Item(const Variant &Index);
     Q_INVOKABLE int Count();
     // The ChildObject blocks of all links in collection order.

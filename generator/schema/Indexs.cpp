@@ -3,51 +3,65 @@
 
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/schema/ColumnDetails.h"
+#include "generator/schema/TableLoadScope.h"
 #include "platform/com/ComError.h"
 
 void Indexs::Load(const QString &ProjectName, const Variant &Connection, const Variant &TableName)
 {
     withTrail(QStringLiteral("Indexs.Load"), [&] {
         m_items.Clear();
-        ado::Recordset rows = KavoGenGetRecordSet(
-            QStringLiteral("SELECT * FROM tblIndex WHERE TableName = '") + SQLQuote(TableName)
-            + QStringLiteral("' AND [Connection] = '") + SQLQuote(Connection) + QStringLiteral("' And ProjectName = '")
-            + SQLQuote(ProjectName) + QStringLiteral("'"));
-        for (; !rows.eof(); rows.moveNext()) {
-            const QString key = m_items.nextKey();
-            auto index = std::make_shared<::Index>();
-            index->setConnection(rows.field(QStringLiteral("Connection")));
-            index->setTableName(rows.field(QStringLiteral("TableName")));
-            index->setIndexName(rows.field(QStringLiteral("IndexName")));
-            index->setPrimaryKey(rows.field(QStringLiteral("PrimaryKey")));
-            index->setClustered(rows.field(QStringLiteral("Clustered")));
-            index->setUnique(rows.field(QStringLiteral("Unique")));
-            m_items.Add(std::move(index), key);
-        }
+        const TableLoadScope scope = TableLoadScope::single(ProjectName, Connection, TableName);
+        ado::Recordset rows = KavoGenGetRecordSet(rowsSql(scope));
+        for (; !rows.eof(); rows.moveNext())
+            addRow(rows);
         rows.close();
-
         // The columns of all the table's indexes in one statement, handed to their indexes.
-        ado::Recordset columns = KavoGenGetRecordSet(
-            QStringLiteral("SELECT * FROM tblIndexColumn WHERE TableName = '") + SQLQuote(TableName)
-            + QStringLiteral("' AND [Connection] = '") + SQLQuote(Connection) + QStringLiteral("' And ProjectName = '")
-            + SQLQuote(ProjectName) + QStringLiteral("' ORDER BY IndexName, Sequence"));
-        ::Index *owner = nullptr;
-        for (; !columns.eof(); columns.moveNext()) {
-            const QString name = columns.field(QStringLiteral("IndexName")).toString();
-            if (!owner || !ColumnDetails::sameName(owner->IndexName().toString(), name)) {
-                owner = nullptr;
-                for (const auto &each : m_items) {
-                    if (ColumnDetails::sameName(each->IndexName().toString(), name)) {
-                        owner = each.get();
-                        break;
-                    }
-                }
-            }
-            if (owner)
-                owner->IndexColumns().AddCurrentRow(columns);
-        }
+        ado::Recordset columns = KavoGenGetRecordSet(columnsSql(scope));
+        for (; !columns.eof(); columns.moveNext())
+            addColumnRow(columns);
         columns.close();
     });
+}
+
+QString Indexs::rowsSql(const TableLoadScope &scope)
+{
+    return QStringLiteral("SELECT * FROM tblIndex WHERE ")
+           + scope.where(QStringLiteral("ProjectName"), QStringLiteral("[Connection]"), QStringLiteral("TableName"))
+           + QStringLiteral(" ORDER BY IndexName");
+}
+
+QString Indexs::columnsSql(const TableLoadScope &scope)
+{
+    return QStringLiteral("SELECT * FROM tblIndexColumn WHERE ")
+           + scope.where(QStringLiteral("ProjectName"), QStringLiteral("[Connection]"), QStringLiteral("TableName"))
+           + QStringLiteral(" ORDER BY IndexName, Sequence");
+}
+
+void Indexs::addRow(const ado::Recordset &rows)
+{
+    const QString key = m_items.nextKey();
+    auto index = std::make_shared<::Index>();
+    index->setConnection(rows.field(QStringLiteral("Connection")));
+    index->setTableName(rows.field(QStringLiteral("TableName")));
+    index->setIndexName(rows.field(QStringLiteral("IndexName")));
+    index->setPrimaryKey(rows.field(QStringLiteral("PrimaryKey")));
+    index->setClustered(rows.field(QStringLiteral("Clustered")));
+    index->setUnique(rows.field(QStringLiteral("Unique")));
+    m_items.Add(std::move(index), key);
+}
+
+void Indexs::addColumnRow(const ado::Recordset &rows)
+{
+    const QString name = rows.field(QStringLiteral("IndexName")).toString();
+    ::Index *owner = nullptr;
+    for (const auto &each : m_items) {
+        if (ColumnDetails::sameName(each->IndexName().toString(), name)) {
+            owner = each.get();
+            break;
+        }
+    }
+    if (owner)
+        owner->IndexColumns().AddCurrentRow(rows);
 }
 
 Index *Indexs::Item(const Variant &Index)

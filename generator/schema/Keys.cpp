@@ -3,50 +3,61 @@
 
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/schema/ColumnDetails.h"
+#include "generator/schema/TableLoadScope.h"
 #include "platform/com/ComError.h"
 
 void Keys::Load(const QString &ProjectName, const Variant &Connection, const Variant &TableName)
 {
     withTrail(QStringLiteral("Keys.Load"), [&] {
         m_items.Clear();
-        ado::Recordset rows = KavoGenGetRecordSet(
-            QStringLiteral("SELECT * FROM tblKey WHERE TableName = '") + SQLQuote(TableName)
-            + QStringLiteral("' And [Connection] = '") + SQLQuote(Connection) + QStringLiteral("' And ProjectName = '")
-            + SQLQuote(ProjectName) + QStringLiteral("'"));
-        for (; !rows.eof(); rows.moveNext()) {
-            const QString itemKey = m_items.nextKey();
-            auto key = std::make_shared<Key>();
-            key->setConnection(rows.field(QStringLiteral("Connection")));
-            key->setTableName(rows.field(QStringLiteral("TableName")));
-            key->setKeyName(rows.field(QStringLiteral("KeyName")));
-            key->setRelatedTable(rows.field(QStringLiteral("RelatedTable")));
-            key->setKeyType(rows.field(QStringLiteral("Type")));
-            m_items.Add(std::move(key), itemKey);
-        }
+        const TableLoadScope scope = TableLoadScope::single(ProjectName, Connection, TableName);
+        ado::Recordset rows = KavoGenGetRecordSet(rowsSql(scope));
+        for (; !rows.eof(); rows.moveNext())
+            addRow(rows);
         rows.close();
-
         // The columns of all the table's keys in one statement, handed to their keys.
-        ado::Recordset columns = KavoGenGetRecordSet(
-            QStringLiteral("SELECT * FROM tblKeyColumn WHERE TableName = '") + SQLQuote(TableName)
-            + QStringLiteral("' AND [Connection] = '") + SQLQuote(Connection) + QStringLiteral("' And ProjectName = '")
-            + SQLQuote(ProjectName) + QStringLiteral("' ORDER BY KeyName, Sequence"));
-        Key *owner = nullptr;
-        for (; !columns.eof(); columns.moveNext()) {
-            const QString name = columns.field(QStringLiteral("KeyName")).toString();
-            if (!owner || !ColumnDetails::sameName(owner->KeyName().toString(), name)) {
-                owner = nullptr;
-                for (const auto &each : m_items) {
-                    if (ColumnDetails::sameName(each->KeyName().toString(), name)) {
-                        owner = each.get();
-                        break;
-                    }
-                }
-            }
-            if (owner)
-                owner->KeyColumns().AddCurrentRow(columns);
-        }
+        ado::Recordset columns = KavoGenGetRecordSet(columnsSql(scope));
+        for (; !columns.eof(); columns.moveNext())
+            addColumnRow(columns);
         columns.close();
     });
+}
+
+QString Keys::rowsSql(const TableLoadScope &scope)
+{
+    return QStringLiteral("SELECT * FROM tblKey WHERE ")
+           + scope.where(QStringLiteral("ProjectName"), QStringLiteral("[Connection]"), QStringLiteral("TableName"))
+           + QStringLiteral(" ORDER BY KeyName");
+}
+
+QString Keys::columnsSql(const TableLoadScope &scope)
+{
+    return QStringLiteral("SELECT * FROM tblKeyColumn WHERE ")
+           + scope.where(QStringLiteral("ProjectName"), QStringLiteral("[Connection]"), QStringLiteral("TableName"))
+           + QStringLiteral(" ORDER BY KeyName, Sequence");
+}
+
+void Keys::addRow(const ado::Recordset &rows)
+{
+    const QString itemKey = m_items.nextKey();
+    auto key = std::make_shared<Key>();
+    key->setConnection(rows.field(QStringLiteral("Connection")));
+    key->setTableName(rows.field(QStringLiteral("TableName")));
+    key->setKeyName(rows.field(QStringLiteral("KeyName")));
+    key->setRelatedTable(rows.field(QStringLiteral("RelatedTable")));
+    key->setKeyType(rows.field(QStringLiteral("Type")));
+    m_items.Add(std::move(key), itemKey);
+}
+
+void Keys::addColumnRow(const ado::Recordset &rows)
+{
+    const QString name = rows.field(QStringLiteral("KeyName")).toString();
+    for (const auto &each : m_items) {
+        if (ColumnDetails::sameName(each->KeyName().toString(), name)) {
+            each->KeyColumns().AddCurrentRow(rows);
+            return;
+        }
+    }
 }
 
 Key *Keys::Item(const Variant &Index)

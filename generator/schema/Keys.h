@@ -7,6 +7,11 @@
 #include <QObject>
 #include <QString>
 
+class TableLoadScope;
+namespace ado {
+class Recordset;
+}
+
 class Keys : public QObject
 {
     Q_OBJECT
@@ -14,6 +19,15 @@ class Keys : public QObject
 public:
     // Replaces the content with the keys of one table and loads each key's columns.
     Q_INVOKABLE void Load(const QString &ProjectName, const Variant &Connection, const Variant &TableName);
+    // The statements reading the rows and the member columns for the objects of a scope, with
+    // the columns [Connection] and TableName naming each row's object.
+    static QString rowsSql(const TableLoadScope &scope);
+    static QString columnsSql(const TableLoadScope &scope);
+    // Adds the item of the recordset's current row (a row of rowsSql), or hands a member column
+    // (a row of columnsSql) to its item.
+    void addRow(const ado::Recordset &rows);
+    void addColumnRow(const ado::Recordset &rows);
+    void clear() { m_items.Clear(); }
     Q_INVOKABLE Key *Item(const Variant &Index);
     Q_INVOKABLE int Count();
     // The ForeignKey blocks of the keys whose type is exactly "Foreign", in collection order.

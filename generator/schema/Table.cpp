@@ -7,6 +7,7 @@
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/schema/DocumentLines.h"
 #include "generator/schema/FirstFieldText.h"
+#include "generator/schema/TableLoader.h"
 #include "platform/com/ComError.h"
 
 const QString Table::GlobalTableName = QStringLiteral("_Global");
@@ -140,71 +141,42 @@ QString Table::CompressedSpacer() const
 
 void Table::Load(const QString &ProjectName, const Variant &Connection, const Variant &TableName)
 {
-    withTrail(QStringLiteral("Table.Load"), [&] {
-        m_projectName = ProjectName;
-        if (TableName.toString().trimmed() == GlobalTableName) {
-            m_storedName = GlobalTableName;
-            m_rootObject = false;
-        } else {
-            ado::Recordset row = KavoGenGetRecordSet(
-                QStringLiteral("SELECT tblTable.*, tblConnection.ConnectionString, tblConnection.ConnectionType"
-                               " FROM tblTable LEFT JOIN tblConnection"
-                               " ON (tblTable.[Connection] = tblConnection.[Connection])"
-                               " AND (tblTable.ProjectName = tblConnection.ProjectName)"
-                               " Where tblTable.ProjectName = '")
-                + SQLQuote(ProjectName) + QStringLiteral("' And tblTable.[Connection] = '") + SQLQuote(Connection)
-                + QStringLiteral("' And tblTable.TableName = '") + SQLQuote(TableName)
-                + QStringLiteral("' ORDER BY TableName"));
-            if (!row.eof()) {
-                m_connection = row.field(QStringLiteral("Connection"));
-                m_storedName = row.field(QStringLiteral("TableName"));
-                m_rootObject = row.field(QStringLiteral("RootObject"));
-                m_tableType = row.field(QStringLiteral("TableType"));
-                m_queryText = row.field(QStringLiteral("QueryText"));
-                m_connectionString = row.field(QStringLiteral("ConnectionString"));
-                m_connectionType = row.field(QStringLiteral("ConnectionType"));
-                m_connectionName = row.field(QStringLiteral("Connection"));
-            }
-            row.close();
-        }
+    withTrail(QStringLiteral("Table.Load"), [&] { loadRows(ProjectName, Connection, TableName); });
+}
 
-        // The columns learn their table before they load, so that CC.Parent is set from the start.
-        // The collections share one read of their columns' details.
-        m_columnDetails = std::make_shared<ColumnDetails>(ProjectName, Connection, TableName);
-        const std::shared_ptr<ColumnDetails> &details = m_columnDetails;
-        Columns().setParentTable(this);
-        Columns().useDetailsForNextLoad(details);
-        Columns().Load(ProjectName, Connection, TableName, QStringLiteral("COLUMN"));
-        Indexs().Load(ProjectName, Connection, TableName);
-        Keys().Load(ProjectName, Connection, TableName);
-        PKColumns().setParentTable(this);
-        PKColumns().useDetailsForNextLoad(details);
-        PKColumns().Load(ProjectName, Connection, TableName, QStringLiteral("PKCOLUMN"));
-        Hierarchys().Load(ProjectName, Connection, TableName);
-        if (m_tableType.toString() == QLatin1String("PROCEDURE")) {
-            ProcedureParameters().setParentTable(this);
-            ProcedureParameters().useDetailsForNextLoad(details);
-            ProcedureParameters().Load(ProjectName, Connection, TableName, QStringLiteral("PROCEDURECOLUMN"));
-        }
-        m_isChildTable = false;
+void Table::loadRows(const QString &ProjectName, const Variant &Connection, const Variant &TableName)
+{
+    TableLoader loader(TableLoadScope::single(ProjectName, Connection, TableName));
+    loader.add(*this, Connection, TableName);
+    loader.load();
+}
 
-        if (!Connection.toString().isEmpty()) {
-            ado::Recordset templates = KavoGenGetRecordSet(
-                QStringLiteral("SELECT tblTemplate.TemplateFileName,tblTemplate.DeploymentSubDir, "
-                               "tblTemplate.OutputFileName From tblSelectedTemplate INNER JOIN tblTemplate ON "
-                               "tblSelectedTemplate.TemplateFileName = tblTemplate.TemplateFileName"
-                               " Where ProjectName = '")
-                + SQLQuote(ProjectName) + QStringLiteral("'"));
-            for (; !templates.eof(); templates.moveNext()) {
-                if (!gUIDataLayer)
-                    throw ComError::standard(vbErr::ObjectVariableNotSet);
-                gUIDataLayer->SetDefaultAttributes(templates.field(QStringLiteral("TemplateFileName")).toString(),
-                                                   Connection.toString(), TableName.toString());
-            }
-            templates.close();
-        }
-        m_basicDetails = false;
-    });
+QList<Table::AttributeRow> Table::attributeValuesFor(const QString &ProjectName)
+{
+    if (m_loaded)
+        return m_loaded->attributeValues;
+    return readAttributeRows(TableLoader::attributeValuesSql(
+                                 TableLoadScope::single(ProjectName, m_connection, m_storedName)),
+                             false);
+}
+
+QList<Table::AttributeRow> Table::templateAttributeValuesFor(const QString &ProjectName)
+{
+    if (m_loaded)
+        return m_loaded->templateAttributeValues;
+    return readAttributeRows(TableLoader::templateAttributeValuesSql(
+                                 TableLoadScope::single(ProjectName, m_connection, m_storedName)),
+                             true);
+}
+
+QList<Table::AttributeRow> Table::readAttributeRows(const QString &sql, bool templateValues)
+{
+    QList<AttributeRow> out;
+    ado::Recordset rows = KavoGenGetRecordSet(sql);
+    for (; !rows.eof(); rows.moveNext())
+        out.append(TableLoader::attributeRow(rows, templateValues));
+    rows.close();
+    return out;
 }
 
 QString Table::AttributeValue(const Variant &AttributeName)

@@ -13,6 +13,7 @@
 #include "generator/schema/Keys.h"
 #include "platform/com/Variant.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -121,6 +122,22 @@ public:
     // The stored name that marks the pseudo-table of global templates.
     static const QString GlobalTableName;
 
+    // One stored table attribute value (template empty) or template table attribute value.
+    struct AttributeRow
+    {
+        QString templateFileName;
+        QString attributeName;
+        Variant value;
+    };
+    // The table's attribute values and template attribute values in name order, as loaded;
+    // read now for a table that was never loaded.
+    QList<AttributeRow> attributeValuesFor(const QString &ProjectName);
+    QList<AttributeRow> templateAttributeValuesFor(const QString &ProjectName);
+    // False when the load found no relationship with this table as parent (no validator of
+    // this table): its element then has no such blocks to read.
+    bool mayHaveRelationships() const { return !m_loaded || m_loaded->hasRelationships; }
+    bool mayHaveValidators() const { return !m_loaded || m_loaded->hasValidators; }
+
 private:
     QObject *columnsObject() { return &Columns(); }
     QObject *pkColumnsObject() { return &PKColumns(); }
@@ -143,8 +160,22 @@ private:
     // This table as the script host's current table (kept alive by the host).
     std::shared_ptr<Table> sharedSelf();
 
-    // The column details its collections share, read again for each rendering.
+    friend class TableLoader;
+    // What a load read besides the collections.
+    struct Loaded
+    {
+        QList<AttributeRow> attributeValues;
+        QList<AttributeRow> templateAttributeValues;
+        bool hasRelationships = false;
+        bool hasValidators = false;
+    };
+    // Reads the rows of this table alone, as Load does.
+    void loadRows(const QString &ProjectName, const Variant &Connection, const Variant &TableName);
+    static QList<AttributeRow> readAttributeRows(const QString &sql, bool templateValues);
+
+    // The column details its collections share, read with the table.
     std::shared_ptr<ColumnDetails> m_columnDetails;
+    std::unique_ptr<Loaded> m_loaded;
     std::unique_ptr<::Columns> m_columns;
     std::unique_ptr<::Columns> m_pkColumns;
     std::unique_ptr<::Indexs> m_indexs;

@@ -39,8 +39,6 @@ void Table::render(QByteArray &out, const QString &ProjectName, bool withTags)
     appendTableValueLines(out);
     appendAttributeLines(out, ProjectName);
     if (!m_basicDetails) {
-        if (m_columnDetails)
-            m_columnDetails->forget();
         frmScriptor &host = frmScriptor::instance();
         host.setCurrentTable(sharedSelf());
         doc::appendText(out, host.RenderTable());
@@ -114,35 +112,21 @@ void Table::appendTableValueLines(QByteArray &out)
 
 void Table::appendAttributeLines(QByteArray &out, const QString &ProjectName)
 {
-    ado::Recordset values = KavoGenGetRecordSet(
-        QStringLiteral("SELECT AttributeName, Value From tblTableAttributeValue Where ProjectName = '")
-        + SQLQuote(ProjectName) + QStringLiteral("' And TableName = '") + SQLQuote(m_storedName)
-        + QStringLiteral("' And [Connection] = '") + SQLQuote(m_connection) + QStringLiteral("' ORDER BY AttributeName"));
-    for (; !values.eof(); values.moveNext()) {
-        const QString name = values.field(QStringLiteral("AttributeName")).toString();
+    for (const AttributeRow &row : attributeValuesFor(ProjectName)) {
         // A description is the user's text and is shown in pages: it gets the safe forms too.
-        if (name == QLatin1String("Description"))
-            doc::appendValueLinesWithSafeForms(out, name, values.field(QStringLiteral("Value")));
+        if (row.attributeName == QLatin1String("Description"))
+            doc::appendValueLinesWithSafeForms(out, row.attributeName, row.value);
         else
-            doc::appendValueLine(out, name, values.field(QStringLiteral("Value")));
+            doc::appendValueLine(out, row.attributeName, row.value);
     }
-    values.close();
-
-    ado::Recordset templateValues = KavoGenGetRecordSet(
-        QStringLiteral("SELECT AttributeName, Value, TemplateFileName From tblTemplateTableAttributeValue"
-                       " Where ProjectName = '")
-        + SQLQuote(ProjectName) + QStringLiteral("' And [Connection] = '") + SQLQuote(m_connection)
-        + QStringLiteral("' And TableName = '") + SQLQuote(m_storedName) + QStringLiteral("' ORDER BY AttributeName"));
-    for (; !templateValues.eof(); templateValues.moveNext())
-        doc::appendValueLine(
-            out, doc::templateAttributeElement(templateValues.field(QStringLiteral("TemplateFileName")).toString(),
-                                          templateValues.field(QStringLiteral("AttributeName")).toString()),
-            templateValues.field(QStringLiteral("Value")));
-    templateValues.close();
+    for (const AttributeRow &row : templateAttributeValuesFor(ProjectName))
+        doc::appendValueLine(out, doc::templateAttributeElement(row.templateFileName, row.attributeName), row.value);
 }
 
 void Table::appendRelationshipBlocks(QByteArray &out, const QString &ProjectName)
 {
+    if (!mayHaveRelationships())
+        return;
     ado::Recordset relationships = KavoGenGetRecordSet(
         QStringLiteral("SELECT * From tblRelationship Where ProjectName = '") + SQLQuote(ProjectName)
         + QStringLiteral("' And ParentConnection = '") + SQLQuote(m_connection)
@@ -210,6 +194,8 @@ void Table::appendRelationshipColumnBlocks(QByteArray &out, const QString &Proje
 
 void Table::appendValidatorBlocks(QByteArray &out, const QString &ProjectName)
 {
+    if (!mayHaveValidators())
+        return;
     ado::Recordset validators = KavoGenGetRecordSet(
         QStringLiteral("SELECT * From tblValidator Where ProjectName = '") + SQLQuote(ProjectName)
         + QStringLiteral("' And [Connection] = '") + SQLQuote(m_connection) + QStringLiteral("' And TableName = '")

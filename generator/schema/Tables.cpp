@@ -2,15 +2,20 @@
 #include "generator/schema/Tables.h"
 
 #include "generator/core/modKavoGenGeneral.h"
+#include "generator/schema/TableLoader.h"
 #include "platform/com/ComError.h"
 
 void Tables::Load(const QString &ProjectName)
 {
     withTrail(QStringLiteral("Tables.Load"), [&] {
         m_items.Clear();
-        ado::Recordset rows = KavoGenGetRecordSet(QStringLiteral("SELECT * FROM tblTable Where ProjectName = '")
-                                                  + SQLQuote(ProjectName)
-                                                  + QStringLiteral("' And Selected ORDER BY TableName"));
+        const QString project = QLatin1Char('\'') + SQLQuote(ProjectName) + QLatin1Char('\'');
+        // All the selected objects load together, each kind of row read once for all of them.
+        TableLoader loader(TableLoadScope::objects(
+            ProjectName, QStringLiteral("SELECT [Connection], TableName FROM tblTable WHERE ProjectName = ") + project
+                             + QStringLiteral(" AND Selected")));
+        ado::Recordset rows = KavoGenGetRecordSet(QStringLiteral("SELECT * FROM tblTable Where ProjectName = ") + project
+                                                  + QStringLiteral(" And Selected ORDER BY TableName"));
         for (; !rows.eof(); rows.moveNext()) {
             const QString key = m_items.nextKey();
             auto table = std::make_shared<Table>();
@@ -18,10 +23,11 @@ void Tables::Load(const QString &ProjectName)
             table->setTableName(rows.field(QStringLiteral("TableName")).toString());
             table->setRootObject(rows.field(QStringLiteral("RootObject")));
             table->setQueryText(rows.field(QStringLiteral("QueryText")));
-            table->Load(ProjectName, table->Connection(), table->QualifiedTableName());
+            loader.add(*table, table->Connection(), table->QualifiedTableName());
             m_items.Add(std::move(table), key);
         }
         rows.close();
+        loader.load();
     });
 }
 

@@ -383,9 +383,10 @@ TEST_F(GenerationRun, TickingTheCancelBoxDuringTheDocumentEndsTheRunBeforeTheFir
     EXPECT_TRUE(deployedFiles().isEmpty());
     // The table after the tick is not rendered, and the tables block is left out.
     EXPECT_EQ(statuses.last(), QStringLiteral("Processing Selected Table 'OrderLines'............."));
-    // The default attribute values written for the tables rendered before the tick stay.
+    // The selected tables load together before the first is rendered: the default attribute
+    // values written for them stay, also for the tables after the tick.
     EXPECT_GT(rowCount("SELECT Count(*) AS N FROM tblTemplateColumnAttributeValue WHERE TableName = 'Customers'"), 0);
-    EXPECT_EQ(rowCount("SELECT Count(*) AS N FROM tblTemplateColumnAttributeValue WHERE TableName = 'Orders'"), 0);
+    EXPECT_GT(rowCount("SELECT Count(*) AS N FROM tblTemplateColumnAttributeValue WHERE TableName = 'Orders'"), 0);
     EXPECT_FALSE(generator.projectDocument().contains(QStringLiteral("<Tables>")));
     EXPECT_TRUE(generator.projectDocument().contains(QStringLiteral("<Templates>")));
 }

@@ -233,7 +233,7 @@ TEST_F(ColumnModel, SingleColumnOfAnUnknownNameStaysEmpty)
 
 // A loaded table reads its columns' attribute values, template values, lookups and code mappings
 // once for all columns; each column's element must be the one its own reads give, names matched
-// without case as the repository matches them, and a second rendering sees changed values.
+// without case as the repository matches them, and loading the table again sees changed values.
 TEST_F(ColumnModel, TableColumnsRenderWhatTheirOwnReadsGive)
 {
     addConnection("Other", "Provider=MSDAORA.1;User ID=x", "Oracle");
@@ -286,6 +286,7 @@ TEST_F(ColumnModel, TableColumnsRenderWhatTheirOwnReadsGive)
     EXPECT_EQ(table->Columns().Item(QStringLiteral("Product"))->LookupRelatedTable().toString(), QStringLiteral("Products"));
 
     run("UPDATE tblColumnAttributeValue SET Value = 'right' WHERE AttributeName = 'Align'");
+    table->Load(QStringLiteral("Sales"), QStringLiteral("Main"), QStringLiteral("Orders"));
     EXPECT_TRUE(expectOwnReads().contains(QStringLiteral("<Align>right</Align>")));
     EXPECT_EQ(table->Columns().Item(QStringLiteral("Product"))->AttributeValue(QStringLiteral("Align")), QStringLiteral("right"));
 }

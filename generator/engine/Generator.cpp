@@ -8,6 +8,7 @@
 #include "generator/engine/GenerationMonitor.h"
 #include "generator/engine/KavoGenFiles.h"
 #include "generator/engine/OutputPathCheck.h"
+#include "generator/engine/ProjectDocumentParse.h"
 #include "generator/engine/Template.h"
 #include "generator/engine/XSLProcess.h"
 #include "generator/engine/frmOverwritePrompt.h"
@@ -157,6 +158,7 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
         m_documentIndexed = false;
         m_documentParsed = false;
         m_parsedDocument = xml::Document();
+        m_documentParse.reset();
         m_compiledTemplates.clear();
         m_loadedTemplates.clear();
         m_newLineEnds = ProjectUsesNewLineEnds(ProjectName);
@@ -191,6 +193,14 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
         scriptor.setScriptPath(gScriptDir);
         scriptor.ResetFromFile();
 
+        // The document is parsed on a worker thread while it is rendered; a run that stops
+        // before it is whole drops the parse.
+        m_documentParse = std::make_unique<ProjectDocumentParse>();
+        struct ParseEnd
+        {
+            std::unique_ptr<ProjectDocumentParse> &parse;
+            ~ParseEnd() { parse.reset(); }
+        } parseEnd{m_documentParse};
         {
             // Building the document fills missing default attribute values table by table;
             // one transaction around it spares a commit (and a disk flush) per table. What it
@@ -201,6 +211,8 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
         }
         if (cancelled())
             return;
+        m_parsedDocument = m_documentParse->finish(m_projectDocument);
+        m_documentParsed = true;
         frmScriptor::unload();
 
         // Every file's name is known before the first is written, so a run that would write

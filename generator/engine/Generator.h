@@ -19,6 +19,7 @@
 #include <optional>
 
 class GenerationMonitor;
+class ProjectDocumentParse;
 class XSLProcess;
 
 class Generator : public QObject
@@ -96,6 +97,8 @@ private:
     QString columnIdentifierProblem(const QString &quotedProject);
     void writeFile(const QString &outputName, const QString &tableName, const QString &connection,
                    const QString &templateFileName, const QString &subDir, int &counter, int total);
+    // Gives the parse beside the rendering the text rendered since the last piece.
+    void handOverDocumentPiece(const QByteArray &out);
     // The project document parsed, once per run.
     const xml::Document &parsedProjectDocument();
     // Finds the property block and the Table elements in the parsed project document, once.
@@ -132,6 +135,10 @@ private:
     };
     bool m_documentParsed = false;
     xml::Document m_parsedDocument;
+    // The parse that runs beside the rendering of the project document, and how much of the
+    // text it has been given.
+    std::unique_ptr<ProjectDocumentParse> m_documentParse;
+    qsizetype m_documentHandedOver = 0;
     std::map<QString, std::unique_ptr<XSLProcess>> m_compiledTemplates; // by template file name
     std::map<QString, Template> m_loadedTemplates;                      // the run's template rows, by file name
     bool m_newLineEnds = false;                                         // the project's line ends, read once a run

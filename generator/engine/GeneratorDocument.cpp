@@ -8,6 +8,7 @@
 #include "generator/core/modGlobals.h"
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/engine/GenerationMonitor.h"
+#include "generator/engine/ProjectDocumentParse.h"
 #include "generator/schema/DocumentLines.h"
 #include "generator/schema/Table.h"
 #include "generator/schema/TableLoader.h"
@@ -56,12 +57,15 @@ QByteArray Generator::GenerateGlobalXMLFile()
 {
     return withTrail(kClass + QStringLiteral("GenerateGlobalXMLFile"), [&] {
         QByteArray out("<?xml version=\"1.0\"?>\r\n<Body>\r\n");
+        m_documentHandedOver = 0;
         doc::appendText(out, RenderPropertyXML());
+        handOverDocumentPiece(out);
         // The tables make up nearly all of the document: they are rendered straight into it.
         appendObjectListXML(out);
         doc::appendText(out, RenderConnectionsXML());
         doc::appendText(out, RenderTemplatesXML());
         out += "</Body>\r\n";
+        handOverDocumentPiece(out);
         return out;
     });
 }
@@ -184,6 +188,7 @@ void Generator::appendObjectListXML(QByteArray &out)
             if (counter == 1)
                 doc::reserveForObjects(out, out.size() - before, m_selectedTableCount);
             out += "\r\n";
+            handOverDocumentPiece(out);
         }
         out += "</Tables>\r\n";
     });
@@ -297,6 +302,14 @@ std::optional<QString> Generator::selectedDeploymentFolder() const
     if (index < 1 || index > 4)
         return std::nullopt;
     return text(project.field(QStringLiteral("DeploymentDir") + QString::number(index)));
+}
+
+void Generator::handOverDocumentPiece(const QByteArray &out)
+{
+    if (!m_documentParse || out.size() <= m_documentHandedOver)
+        return;
+    m_documentParse->append(QByteArray(out.constData() + m_documentHandedOver, out.size() - m_documentHandedOver));
+    m_documentHandedOver = out.size();
 }
 
 const xml::Document &Generator::parsedProjectDocument()

@@ -34,6 +34,13 @@ bool Document::loadUtf8(const QByteArray &bytes)
     return !m_error.failed();
 }
 
+bool Document::loadUtf8Pieces(const std::function<bool(QByteArray &)> &next, const std::function<QByteArray()> &whole)
+{
+    std::shared_ptr<xmlDoc> doc = XmlParser::parseUtf8Pieces(next, whole, m_error);
+    m_doc = doc ? std::move(doc) : lib::emptyDoc();
+    return !m_error.failed();
+}
+
 Document Document::withCopies(const QString &rootName, const QList<Node> &nodes)
 {
     Document result;

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 struct _xmlDoc;
@@ -24,6 +25,9 @@ public:
     bool loadXml(const QString &text);
     // The same for a text held as UTF-8 bytes.
     bool loadUtf8(const QByteArray &bytes);
+    // The same for UTF-8 bytes that arrive in pieces, each ending on a whole character: next
+    // fills in the next piece and returns false after the last; whole gives all of them at once.
+    bool loadUtf8Pieces(const std::function<bool(QByteArray &)> &next, const std::function<QByteArray()> &whole);
     // Parse a file (its encoding from its byte-order mark or declaration, UTF-8 by default).
     bool load(const QString &path);
     const ParseError &parseError() const { return m_error; }

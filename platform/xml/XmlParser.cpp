@@ -189,4 +189,21 @@ std::shared_ptr<_xmlDoc> XmlParser::parseUtf8(const QByteArray &bytes, ParseErro
     return parseInSlices(error, feed, [&] { return bytes; });
 }
 
+std::shared_ptr<_xmlDoc> XmlParser::parseUtf8Pieces(const std::function<bool(QByteArray &)> &next,
+                                                    const std::function<QByteArray()> &whole, ParseError &error)
+{
+    const auto feed = [&](xmlParserCtxt *ctxt, const auto &going) {
+        QByteArray piece;
+        while (going() && next(piece)) {
+            if (piece.size() > INT_MAX) {
+                error.errorCode = XML_ERR_NO_MEMORY;
+                error.reason = QStringLiteral("The document is too large.");
+                return;
+            }
+            xmlParseChunk(ctxt, piece.constData(), static_cast<int>(piece.size()), 0);
+        }
+    };
+    return parseInSlices(error, feed, whole);
+}
+
 } // namespace xml

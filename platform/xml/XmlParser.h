@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 
 struct _xmlDoc;
@@ -22,6 +23,11 @@ public:
     static std::shared_ptr<_xmlDoc> parseText(const QString &text, ParseError &error);
     // The same for UTF-8 bytes, read without conversion whatever encoding a declaration names.
     static std::shared_ptr<_xmlDoc> parseUtf8(const QByteArray &bytes, ParseError &error);
+    // The same for UTF-8 bytes that arrive in pieces, each ending on a whole character: next
+    // fills in the next piece and returns false after the last; whole gives all of them at once,
+    // read again when the pieces do not parse.
+    static std::shared_ptr<_xmlDoc> parseUtf8Pieces(const std::function<bool(QByteArray &)> &next,
+                                                     const std::function<QByteArray()> &whole, ParseError &error);
 };
 
 // The reason given when a document carries a document type declaration.

@@ -1,0 +1,41 @@
+// Parses the project document on a worker thread while the run is still rendering it: the run
+// hands over each finished piece of the text, and takes the parsed tree once the text is whole.
+// The tree is the one the whole text parsed at once gives, parse error included.
+#pragma once
+
+#include "platform/xml/Document.h"
+
+#include <QByteArray>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+class ProjectDocumentParse
+{
+public:
+    ProjectDocumentParse();
+    // Ends the text where it stands (the tree is then dropped) and waits for the worker.
+    ~ProjectDocumentParse();
+    ProjectDocumentParse(const ProjectDocumentParse &) = delete;
+    ProjectDocumentParse &operator=(const ProjectDocumentParse &) = delete;
+
+    // The next piece of the text; it ends on a whole character.
+    void append(QByteArray piece);
+    // Ends the text, whole being all pieces together, and returns the tree.
+    xml::Document finish(const QByteArray &whole);
+
+private:
+    void end(const QByteArray &whole);
+    bool nextPiece(QByteArray &piece);
+    QByteArray wholeText();
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<QByteArray> m_pieces;
+    bool m_ended = false;
+    QByteArray m_whole;
+    xml::Document m_document;
+    std::thread m_worker;
+};

@@ -139,7 +139,17 @@ ColumnDetails *Column::detailsFor(const QString &ProjectName) const
 
 Column::Lookup Column::readLookup(const QString &ProjectName) const
 {
-    Lookup lookup;
+    return *lookupOf(ProjectName);
+}
+
+const Column::Lookup &Column::lookupValues() const
+{
+    static const Lookup notLoaded;
+    return m_lookup ? *m_lookup : notLoaded;
+}
+
+std::shared_ptr<const Column::Lookup> Column::lookupOf(const QString &ProjectName) const
+{
     std::optional<ColumnDetails::LookupRow> row;
     if (ColumnDetails *details = detailsFor(ProjectName)) {
         row = details->lookup(m_columnName.toString());
@@ -159,13 +169,19 @@ Column::Lookup Column::readLookup(const QString &ProjectName) const
         rows.close();
     }
     if (!row) {
-        for (Variant *value : {&lookup.dataSource, &lookup.relatedTable, &lookup.sqlEncodedRelatedTable,
-                               &lookup.relatedColumn, &lookup.sqlEncodedRelatedColumn, &lookup.displayColumn,
-                               &lookup.sqlEncodedDisplayColumn, &lookup.connectionName, &lookup.connectionString,
-                               &lookup.connectionType, &lookup.parameterColumn, &lookup.parameterValue})
-            *value = QString();
-        return lookup;
+        static const std::shared_ptr<const Lookup> none = [] {
+            auto empty = std::make_shared<Lookup>();
+            for (Variant *value : {&empty->dataSource, &empty->relatedTable, &empty->sqlEncodedRelatedTable,
+                                   &empty->relatedColumn, &empty->sqlEncodedRelatedColumn, &empty->displayColumn,
+                                   &empty->sqlEncodedDisplayColumn, &empty->connectionName, &empty->connectionString,
+                                   &empty->connectionType, &empty->parameterColumn, &empty->parameterValue})
+                *value = QString();
+            return empty;
+        }();
+        return none;
     }
+    auto made = std::make_shared<Lookup>();
+    Lookup &lookup = *made;
     // Null fields read as empty texts.
     lookup.dataSource = row->dataSource.toString();
     lookup.relatedTable = row->relatedTable.toString();
@@ -182,12 +198,12 @@ Column::Lookup Column::readLookup(const QString &ProjectName) const
     const QString parameterColumn = row->relatedParameterColumn.toString();
     lookup.parameterColumn = parameterColumn.isEmpty() ? QString() : doc::keptGraveAccents(lookupDialect.encodeName(parameterColumn));
     lookup.parameterValue = row->relatedParameterValue.toString();
-    return lookup;
+    return made;
 }
 
 void Column::LoadLookup(const QString &ProjectName)
 {
-    m_lookup = readLookup(ProjectName);
+    m_lookup = lookupOf(ProjectName);
 }
 
 QString Column::MappedFieldAttribute(const Variant &AttributeName)

@@ -102,18 +102,18 @@ public:
     QString SafeColumnName() const;
     Variant SQLNonAliasedColumnName() const { return m_sqlColumnFullName; }
 
-    Variant LookupDataSource() const { return m_lookup.dataSource; }
-    Variant LookupRelatedTable() const { return m_lookup.relatedTable; }
-    Variant LookupSQLEncodedRelatedTable() const { return m_lookup.sqlEncodedRelatedTable; }
-    Variant LookupRelatedColumn() const { return m_lookup.relatedColumn; }
-    Variant LookupSQLEncodedRelatedColumn() const { return m_lookup.sqlEncodedRelatedColumn; }
-    Variant LookupDisplayColumn() const { return m_lookup.displayColumn; }
-    Variant LookupSQLEncodedDisplayColumn() const { return m_lookup.sqlEncodedDisplayColumn; }
-    Variant LookupConnectionName() const { return m_lookup.connectionName; }
-    Variant LookupConnectionString() const { return m_lookup.connectionString; }
-    Variant LookupConnectionType() const { return m_lookup.connectionType; }
-    Variant LookupParameterColumn() const { return m_lookup.parameterColumn; }
-    Variant LookupParameterValue() const { return m_lookup.parameterValue; }
+    Variant LookupDataSource() const { return lookupValues().dataSource; }
+    Variant LookupRelatedTable() const { return lookupValues().relatedTable; }
+    Variant LookupSQLEncodedRelatedTable() const { return lookupValues().sqlEncodedRelatedTable; }
+    Variant LookupRelatedColumn() const { return lookupValues().relatedColumn; }
+    Variant LookupSQLEncodedRelatedColumn() const { return lookupValues().sqlEncodedRelatedColumn; }
+    Variant LookupDisplayColumn() const { return lookupValues().displayColumn; }
+    Variant LookupSQLEncodedDisplayColumn() const { return lookupValues().sqlEncodedDisplayColumn; }
+    Variant LookupConnectionName() const { return lookupValues().connectionName; }
+    Variant LookupConnectionString() const { return lookupValues().connectionString; }
+    Variant LookupConnectionType() const { return lookupValues().connectionType; }
+    Variant LookupParameterColumn() const { return lookupValues().parameterColumn; }
+    Variant LookupParameterValue() const { return lookupValues().parameterValue; }
 
     // The parameter forms of generated procedure calls; the grave accent becomes a blank in the
     // output, so "In" with it is as wide as "Out". A value that is no truth value raises.
@@ -172,6 +172,10 @@ private:
     // The lookup definition of this column from the repository: every value an empty text when
     // it has none.
     Lookup readLookup(const QString &ProjectName) const;
+    // The same, shared: every column without a lookup shares one set of empty texts.
+    std::shared_ptr<const Lookup> lookupOf(const QString &ProjectName) const;
+    // The loaded lookup values (all Empty before the first load).
+    const Lookup &lookupValues() const;
     // The object's details when they cover this column in this project, else null.
     ColumnDetails *detailsFor(const QString &ProjectName) const;
     // The code-mapping runs of the column's type, read on their own.
@@ -207,7 +211,7 @@ private:
     Variant m_precision;
     Variant m_primaryKeyField;
     Variant m_sqlColumnFullName;
-    Lookup m_lookup;
+    std::shared_ptr<const Lookup> m_lookup;
     QString m_projectName;
     bool m_dontLoadLookupList = false;
 };

@@ -237,7 +237,8 @@ namespace {
 
 bool isElementNamed(const xmlNode *node, const QByteArray &name)
 {
-    return node->type == XML_ELEMENT_NODE && !node->ns
+    // The first character settles most comparisons without a call.
+    return node->type == XML_ELEMENT_NODE && !node->ns && node->name[0] == xmlChar(name.at(0))
         && std::strcmp(reinterpret_cast<const char *>(node->name), name.constData()) == 0;
 }
 
@@ -349,15 +350,21 @@ bool DirectPath::holdsAll(const std::vector<Condition> &conditions, xmlNode *nod
     return true;
 }
 
-void DirectPath::applyStep(const Step &step, const std::vector<xmlNode *> &from, std::vector<xmlNode *> &to)
+void DirectPath::applyStep(const Step &step, const std::vector<xmlNode *> &from, std::vector<xmlNode *> &to,
+                           bool firstOnly)
 {
     to.clear();
     for (xmlNode *node : from) {
+        if (firstOnly && !to.empty())
+            return;
         switch (step.axis) {
         case Step::Axis::Child:
             for (xmlNode *child = node->children; child; child = child->next) {
-                if (isElementNamed(child, step.name) && holdsAll(step.predicates, child))
+                if (isElementNamed(child, step.name) && holdsAll(step.predicates, child)) {
                     to.push_back(child);
+                    if (firstOnly)
+                        return;
+                }
             }
             break;
         case Step::Axis::Self:
@@ -373,7 +380,7 @@ void DirectPath::applyStep(const Step &step, const std::vector<xmlNode *> &from,
 }
 
 void DirectPath::select(xmlNode *context, const std::vector<xmlNode *> *namedElements, std::vector<xmlNode *> &out,
-                        std::vector<xmlNode *> &scratch) const
+                        std::vector<xmlNode *> &scratch, bool firstOnly) const
 {
     out.clear();
     size_t first = 0;
@@ -386,14 +393,18 @@ void DirectPath::select(xmlNode *context, const std::vector<xmlNode *> *namedEle
         break;
     case Start::NamedElements:
         for (xmlNode *node : *namedElements) {
-            if (holdsAll(m_steps.front().predicates, node))
+            if (holdsAll(m_steps.front().predicates, node)) {
                 out.push_back(node);
+                if (firstOnly && m_steps.size() == 1)
+                    break;
+            }
         }
         first = 1;
         break;
     }
     for (size_t i = first; i < m_steps.size() && !out.empty(); ++i) {
-        applyStep(m_steps[i], out, scratch);
+        // Every step keeps document order, so the first node of the last step is the first of all.
+        applyStep(m_steps[i], out, scratch, firstOnly && i + 1 == m_steps.size());
         out.swap(scratch);
     }
 }

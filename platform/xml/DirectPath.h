@@ -31,9 +31,9 @@ public:
     // The selected nodes in document order, into out (cleared first; scratch is working space).
     // For a path that starts at named elements, namedElements are all elements named rootName()
     // in document order, none inside another; a path that starts at the context node needs a
-    // context that canStartAt() accepts.
+    // context that canStartAt() accepts. firstOnly: only the first node is wanted.
     void select(xmlNode *context, const std::vector<xmlNode *> *namedElements, std::vector<xmlNode *> &out,
-                std::vector<xmlNode *> &scratch) const;
+                std::vector<xmlNode *> &scratch, bool firstOnly = false) const;
 
     // Every element without a namespace whose name is one of names, in document order:
     // found[i] for names[i]; nested[i] is set when one of them lies inside another.
@@ -78,7 +78,8 @@ private:
     static bool holds(const Condition &condition, xmlNode *node);
     static bool passes(const Test &test, xmlNode *node);
     static bool valueMatches(const Test &test, const xmlNode *node);
-    static void applyStep(const Step &step, const std::vector<xmlNode *> &from, std::vector<xmlNode *> &to);
+    static void applyStep(const Step &step, const std::vector<xmlNode *> &from, std::vector<xmlNode *> &to,
+                          bool firstOnly);
 
     Start m_start = Start::Context;
     std::vector<Step> m_steps;

@@ -37,7 +37,7 @@ QByteArray stringOf(const xmlXPathObject *object)
 } // namespace
 
 StylesheetRunner::StylesheetRunner(const StylesheetProgram &program, xmlDoc *source)
-    : m_program(program), m_source(source), m_evaluator(source), m_rootResults(program.patterns.size())
+    : m_program(program), m_source(source), m_rootResults(program.patterns.size())
 {
     for (const CompiledPattern &pattern : program.patterns) {
         const DirectPath *direct = pattern.direct();
@@ -148,17 +148,24 @@ const std::vector<xmlNode *> *StylesheetRunner::namedElements(const QByteArray &
     return found == m_rootNames.end() || m_nested[index] ? nullptr : &m_namedElements[index];
 }
 
+XPathEvaluator &StylesheetRunner::evaluator()
+{
+    if (!m_evaluator)
+        m_evaluator.emplace(m_source);
+    return *m_evaluator;
+}
+
 StylesheetRunner::Selection StylesheetRunner::select(int pattern, xmlNode *context, lib::XPathObjectPtr &holder,
-                                                     std::vector<xmlNode *> &nodes)
+                                                     std::vector<xmlNode *> &nodes, bool firstOnly)
 {
     const CompiledPattern &compiled = m_program.patterns[pattern];
     const DirectPath *direct = compiled.direct();
     if (!compiled.isAbsolute()) {
         if (direct && DirectPath::canStartAt(context)) {
-            direct->select(context, nullptr, nodes, m_scratch);
+            direct->select(context, nullptr, nodes, m_scratch, firstOnly);
             return {nodes.data(), nodes.size(), nullptr};
         }
-        holder = m_evaluator.evaluate(compiled, context);
+        holder = evaluator().evaluate(compiled, context);
         return selectionOf(holder.get());
     }
     RootResult &cached = m_rootResults[pattern];
@@ -170,7 +177,7 @@ StylesheetRunner::Selection StylesheetRunner::select(int pattern, xmlNode *conte
             direct->select(root, named, cached.nodes, m_scratch);
             cached.direct = true;
         } else {
-            cached.object = m_evaluator.evaluate(compiled, root);
+            cached.object = evaluator().evaluate(compiled, root);
         }
         cached.evaluated = true;
     }
@@ -187,7 +194,7 @@ void StylesheetRunner::writeValueOf(int pattern, xmlNode *context)
         return;
     }
     lib::XPathObjectPtr holder;
-    const Selection selected = select(pattern, context, holder, m_values);
+    const Selection selected = select(pattern, context, holder, m_values, true);
     const qsizetype from = m_output.size();
     if (selected.other)
         m_output += stringOf(selected.other);
@@ -204,7 +211,7 @@ bool StylesheetRunner::holds(int pattern, xmlNode *context)
     if (cached.holds)
         return *cached.holds;
     lib::XPathObjectPtr holder;
-    const Selection selected = select(pattern, context, holder, m_values);
+    const Selection selected = select(pattern, context, holder, m_values, true);
     const bool result = selected.other ? xmlXPathCastToBoolean(const_cast<xmlXPathObject *>(selected.other)) != 0
                                        : selected.count > 0;
     if (m_program.patterns[pattern].isAbsolute())

@@ -49,7 +49,11 @@ private:
     void runForEach(const Instruction &loop, xmlNode *context);
     // The result of a pattern: the cached one for root patterns, else a fresh one kept in
     // holder (from the XPath engine) or in nodes (from a direct walk).
-    Selection select(int pattern, xmlNode *context, lib::XPathObjectPtr &holder, std::vector<xmlNode *> &nodes);
+    // firstOnly: a relative pattern's direct walk may stop at its first node.
+    Selection select(int pattern, xmlNode *context, lib::XPathObjectPtr &holder, std::vector<xmlNode *> &nodes,
+                     bool firstOnly = false);
+    // The XPath engine over the source, made when a pattern first needs it.
+    XPathEvaluator &evaluator();
     static Selection selectionOf(const xmlXPathObject *object);
     // The elements of one name that direct paths start at, or null when they nest.
     const std::vector<xmlNode *> *namedElements(const QByteArray &name);
@@ -58,7 +62,7 @@ private:
 
     const StylesheetProgram &m_program;
     xmlDoc *m_source;
-    XPathEvaluator m_evaluator;
+    std::optional<XPathEvaluator> m_evaluator;
     std::vector<RootResult> m_rootResults;
     std::vector<QByteArray> m_rootNames;
     std::vector<std::vector<xmlNode *>> m_namedElements;

@@ -44,7 +44,12 @@ std::vector<xmlNode *> directResult(xmlDoc *doc, const DirectPath &path, xmlNode
     std::vector<bool> nested;
     if (path.startsAtNamedElements())
         DirectPath::collectNamedElements(doc, {path.rootName()}, named, nested);
-    path.select(context, path.startsAtNamedElements() ? &named.front() : nullptr, nodes, scratch);
+    const std::vector<xmlNode *> *start = path.startsAtNamedElements() ? &named.front() : nullptr;
+    path.select(context, start, nodes, scratch);
+    // Asked for the first node only, the walk gives the first of the whole result.
+    std::vector<xmlNode *> first;
+    path.select(context, start, first, scratch, true);
+    EXPECT_EQ(first, nodes.empty() ? nodes : std::vector<xmlNode *>{nodes.front()});
     return nodes;
 }
 

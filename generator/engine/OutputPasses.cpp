@@ -135,12 +135,8 @@ QString DeleteWhiteSpaceAfter(const QString &text)
     return out;
 }
 
-QString HoldBlanks(const QString &source)
+QString HoldBlanks(const QString &text)
 {
-    QString text = source;
-    // The table and column elements pad names with backquotes.
-    text.replace(QLatin1Char('`'), QLatin1Char(' '));
-
     // Lines that held only tags leave runs of line breaks: each run becomes one line break.
     QString out;
     out.reserve(text.size());
@@ -154,8 +150,40 @@ QString HoldBlanks(const QString &source)
     }
     out += QStringView(text).mid(from);
 
+    // The table and column elements pad names with backquotes.
+    out.replace(QLatin1Char('`'), QLatin1Char(' '));
     // The blank lines written in the template were held by a marker between their line breaks.
     out.remove(OutputMarkers::blankHold);
+    return out;
+}
+
+QString DecodeEscapes(const QString &text)
+{
+    QString out;
+    qsizetype from = 0;
+    qsizetype at = text.indexOf(QLatin1Char('%'));
+    if (at < 0)
+        return text;
+    out.reserve(text.size());
+    for (; at >= 0 && at + 2 < text.size(); at = text.indexOf(QLatin1Char('%'), at + 1)) {
+        const QStringView code = QStringView(text).mid(at + 1, 2);
+        QChar decoded;
+        if (code == QLatin1String("3C"))
+            decoded = QLatin1Char('<');
+        else if (code == QLatin1String("3E"))
+            decoded = QLatin1Char('>');
+        else if (code == QLatin1String("26"))
+            decoded = QLatin1Char('&');
+        else if (code == QLatin1String("60"))
+            decoded = QLatin1Char('`');
+        else
+            continue;
+        out += QStringView(text).mid(from, at - from);
+        out += decoded;
+        from = at + 3;
+        at += 2;
+    }
+    out += QStringView(text).mid(from);
     return out;
 }
 

@@ -22,5 +22,8 @@ QString DeleteWhiteSpaceBefore(const QString &text);
 QString DeleteWhiteSpaceAfter(const QString &text);
 // Backquotes become blanks, runs of line breaks collapse to one, held blank lines come back.
 QString HoldBlanks(const QString &text);
+// "%3C", "%3E", "%26" and "%60" become "<", ">", "&" and the grave accent, in one pass: the
+// decoded characters never form a code, so this equals decoding one code after the other.
+QString DecodeEscapes(const QString &text);
 
 } // namespace OutputPasses

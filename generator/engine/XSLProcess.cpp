@@ -129,8 +129,9 @@ QString XSLProcess::ApplyXSLStyleSheet()
         text = OutputPasses::DeleteWhiteSpaceBefore(text);
         text = OutputPasses::DeleteWhiteSpaceAfter(text);
         text = OutputPasses::HoldBlanks(text);
-        // Last, the grave accents that values hold as "%60" (see doc::keptGraveAccents).
-        return DecodeParameterValue(Variant(text)).replace(QLatin1String("%60"), QLatin1String("`"));
+        // Last, the escaped markup characters and the grave accents that values hold as "%60"
+        // (see doc::keptGraveAccents).
+        return OutputPasses::DecodeEscapes(text);
     } catch (const ComError &e) {
         // Output that grows without end and a stopped transform say so; a syntax check would not help.
         if (e.number() == outOfMemory || e.number() == userInterrupt)

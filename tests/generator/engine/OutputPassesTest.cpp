@@ -2,6 +2,7 @@
 // one-pass form is checked against a literal transcription of its rule on generated texts.
 #include "generator/engine/OutputPasses.h"
 
+#include "generator/core/UILogicLayer.h"
 #include "generator/engine/OutputMarkers.h"
 #include "platform/com/VbConstants.h"
 #include "tests/generator/engine/QStringPrinter.h"
@@ -190,5 +191,21 @@ TEST(OutputPasses, WhiteSpaceAndBlankLinePassesMatchTheirRulesCharacterByCharact
         ASSERT_EQ(DeleteWhiteSpaceBefore(text), literalWhiteSpaceBefore(text));
         ASSERT_EQ(DeleteWhiteSpaceAfter(text), literalWhiteSpaceAfter(text));
         ASSERT_EQ(HoldBlanks(text), literalHoldBlanks(text));
+    }
+}
+
+// Decoding in one pass equals decoding the markup characters and then the grave accents.
+TEST(OutputPasses, EscapesDecodeInOnePassAsOneCodeAfterTheOther)
+{
+    const QStringList tokens = {QStringLiteral("%"), QStringLiteral("3C"), QStringLiteral("3E"), QStringLiteral("26"),
+                                QStringLiteral("60"), QStringLiteral("%3C"), QStringLiteral("%26"), QStringLiteral("%60"),
+                                QStringLiteral("3c"), QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("a")};
+    QRandomGenerator random(7);
+    for (int i = 0; i < 5000; ++i) {
+        QString text;
+        for (int k = random.bounded(12); k >= 0; --k)
+            text += pick(random, tokens);
+        SCOPED_TRACE(text.toStdString());
+        ASSERT_EQ(DecodeEscapes(text), DecodeParameterValue(Variant(text)).replace(QLatin1String("%60"), QLatin1String("`")));
     }
 }

@@ -4,6 +4,8 @@
 #include "platform/vbscript/Arrays.h"
 #include "platform/vbscript/ScriptError.h"
 
+#include <QVarLengthArray>
+
 #include <atomic>
 #include <cmath>
 
@@ -89,8 +91,9 @@ struct Interpreter::Frame
     const Procedure *proc = nullptr; // null for module-level code
     bool optionExplicit = false;
     bool resumeNext = false;
-    std::vector<Variant> storage;
-    std::vector<Variant *> refs; // where each slot lives: its own storage or the caller's variable
+    // A procedure's slots; most procedures have few, so they live in the frame itself.
+    QVarLengthArray<Variant, 6> storage;
+    QVarLengthArray<Variant *, 6> refs; // where each slot lives: its own storage or the caller's variable
     VariableMap implicitLocals;  // names a procedure assigns without declaring them
 };
 
@@ -215,7 +218,8 @@ Variant Interpreter::invoke(ScriptModule &module, const Procedure &procedure, QL
             f.storage[i] = std::move(values[i]);
     }
     execBlock(f, procedure.body);
-    return procedure.isFunction ? *f.refs[procedure.resultSlot] : Variant();
+    // The result slot is the frame's own, never a caller's variable: its value moves out.
+    return procedure.isFunction ? std::move(f.storage[procedure.resultSlot]) : Variant();
 }
 
 // ---- statements ------------------------------------------------------------
@@ -874,7 +878,22 @@ Variant Interpreter::callBuiltin(Frame &f, const Builtin &builtin, const Expr &c
     const int n = static_cast<int>(call.args.size());
     if (n < builtin.minArgs || n > builtin.maxArgs)
         throw ScriptError::runtime(vbErr::WrongNumberOfArguments, name());
-    QList<Variant> args;
+    // Argument lists are kept per nesting level and reused: most built-in calls then allocate
+    // nothing for their arguments.
+    if (m_builtinArgs.size() <= size_t(m_builtinDepth))
+        m_builtinArgs.emplace_back();
+    QList<Variant> &args = m_builtinArgs[size_t(m_builtinDepth)];
+    struct Level
+    {
+        int &depth;
+        QList<Variant> &args;
+        explicit Level(int &d, QList<Variant> &a) : depth(d), args(a) { ++depth; }
+        ~Level()
+        {
+            args.clear(); // keeps the capacity unless a built-in kept the list
+            --depth;
+        }
+    } level(m_builtinDepth, args);
     args.reserve(n);
     for (const ExprPtr &a : call.args)
         args.append(builtin.takesObjects ? eval(f, *a) : evalValue(f, *a));

@@ -10,6 +10,7 @@
 
 #include <QPointer>
 
+#include <deque>
 #include <map>
 #include <optional>
 
@@ -96,6 +97,8 @@ private:
     int m_depth = 0;     // procedure calls in progress
     int m_evalDepth = 0; // expressions in evaluation, across all calls
     checkpoint::StepCounter m_steps;
+    std::deque<QList<Variant>> m_builtinArgs; // argument lists of built-in calls, by nesting level
+    int m_builtinDepth = 0;                    // built-in calls in progress
     bool m_interrupted = false; // the user stopped the script: no On Error Resume Next goes on
 };
 

@@ -373,7 +373,7 @@ void Interpreter::assign(Frame &f, const Expr &target, Variant value)
         return;
     }
     case Expr::Member: {
-        QObject *object = objectOf(eval(f, *target.left), DisplayName(*target.left));
+        QObject *object = memberTarget(f, *target.left);
         if (!target.args.empty())
             throw ScriptError::runtime(vbErr::MemberNotSupported, DisplayName(target).toString());
         m_dispatch.set(object, target, value);
@@ -754,8 +754,26 @@ const Variant *Interpreter::storedValue(Frame &f, const Expr &e)
 
 Variant Interpreter::evalMember(Frame &f, const Expr &e)
 {
-    QObject *object = objectOf(eval(f, *e.left), DisplayName(*e.left));
+    QObject *object = memberTarget(f, *e.left);
     return m_dispatch.get(object, e, evalArgs(f, e.args));
+}
+
+// The object whose member is reached. A named object or Err written alone (CT, CC) is taken as
+// it is bound, without making a value of it first; anything else is evaluated.
+QObject *Interpreter::memberTarget(Frame &f, const Expr &left)
+{
+    if (left.kind == Expr::Name && !left.hasParens && left.slot < 0 && !(f.proc && !f.implicitLocals.empty())) {
+        const NameBinding &b = binding(f, left);
+        if (b.kind == NameBinding::Kind::Object) {
+            QObject *object = b.object->data();
+            if (!object)
+                throw ScriptError::runtime(vbErr::ObjectVariableNotSet, left.name);
+            return object;
+        }
+        if (b.kind == NameBinding::Kind::Err)
+            return &m_err;
+    }
+    return objectOf(eval(f, left), DisplayName(left));
 }
 
 Variant Interpreter::evalBinary(Frame &f, const Expr &e)

@@ -71,6 +71,7 @@ private:
     Variant valueOf(const Variant &v, const DisplayName &display);
     Variant evalName(Frame &f, const Expr &e, bool asStatement);
     Variant evalMember(Frame &f, const Expr &e);
+    QObject *memberTarget(Frame &f, const Expr &left);
     Variant evalBinary(Frame &f, const Expr &e);
     Variant compare(const Variant &a, const Expr &ea, const Variant &b, const Expr &eb);
     bool condition(Frame &f, const Expr &e);

@@ -107,7 +107,7 @@ QString ColumnDetails::attributeValuesSql(const TableLoadScope &scope)
     return QStringLiteral("SELECT [Connection], TableName, ColumnName, AttributeName, Value From tblColumnAttributeValue"
                           " WHERE ")
            + scope.where(QStringLiteral("ProjectName"), QStringLiteral("[Connection]"), QStringLiteral("TableName"))
-           + QStringLiteral(" ORDER BY ColumnName, AttributeName");
+           + QStringLiteral(" ORDER BY [Connection], TableName, ColumnName, AttributeName");
 }
 
 QString ColumnDetails::templateAttributeValuesSql(const TableLoadScope &scope)
@@ -115,7 +115,7 @@ QString ColumnDetails::templateAttributeValuesSql(const TableLoadScope &scope)
     return QStringLiteral("SELECT [Connection], TableName, ColumnName, AttributeName, TemplateFileName, Value"
                           " From tblTemplateColumnAttributeValue WHERE ")
            + scope.where(QStringLiteral("ProjectName"), QStringLiteral("[Connection]"), QStringLiteral("TableName"))
-           + QStringLiteral(" ORDER BY ColumnName, AttributeName");
+           + QStringLiteral(" ORDER BY [Connection], TableName, ColumnName, AttributeName");
 }
 
 QString ColumnDetails::lookupsSql(const TableLoadScope &scope)

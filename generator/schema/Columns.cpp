@@ -52,12 +52,13 @@ QString Columns::rowsSql(const QString &kind, const TableLoadScope &scope)
                    " Where ")
                + scope.where(QStringLiteral("tblIndex.ProjectName"), QStringLiteral("tblIndex.[Connection]"),
                              QStringLiteral("tblIndex.TableName"))
-               + QStringLiteral(" And tblIndex.PrimaryKey = True ORDER BY tblIndexColumn.Sequence");
+               + QStringLiteral(" And tblIndex.PrimaryKey = True"
+                                " ORDER BY tblIndex.[Connection], tblIndex.TableName, tblIndexColumn.Sequence");
     const QString table = kind == QLatin1String("PROCEDURECOLUMN") ? QStringLiteral("tblProcedureParameter")
                                                                   : QStringLiteral("tblColumn");
     return QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ")
            + scope.where(QStringLiteral("ProjectName"), QStringLiteral("[Connection]"), QStringLiteral("TableName"))
-           + QStringLiteral(" ORDER BY Sequence");
+           + QStringLiteral(" ORDER BY [Connection], TableName, Sequence");
 }
 
 void Columns::addRow(const ado::Recordset &rows, const QString &ProjectName, bool parameter,

@@ -21,7 +21,7 @@ QString Hierarchys::rowsSql(const TableLoadScope &scope)
 {
     return QStringLiteral("SELECT * FROM tblHierarchy WHERE ")
            + scope.where(QStringLiteral("ProjectName"), QStringLiteral("ParentConnection"), QStringLiteral("ParentObject"))
-           + QStringLiteral(" ORDER BY ChildObject");
+           + QStringLiteral(" ORDER BY ParentConnection, ParentObject, ChildObject");
 }
 
 void Hierarchys::addRow(const ado::Recordset &rows, const QString &ProjectName)

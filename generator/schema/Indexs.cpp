@@ -27,14 +27,14 @@ QString Indexs::rowsSql(const TableLoadScope &scope)
 {
     return QStringLiteral("SELECT * FROM tblIndex WHERE ")
            + scope.where(QStringLiteral("ProjectName"), QStringLiteral("[Connection]"), QStringLiteral("TableName"))
-           + QStringLiteral(" ORDER BY IndexName");
+           + QStringLiteral(" ORDER BY [Connection], TableName, IndexName");
 }
 
 QString Indexs::columnsSql(const TableLoadScope &scope)
 {
     return QStringLiteral("SELECT * FROM tblIndexColumn WHERE ")
            + scope.where(QStringLiteral("ProjectName"), QStringLiteral("[Connection]"), QStringLiteral("TableName"))
-           + QStringLiteral(" ORDER BY IndexName, Sequence");
+           + QStringLiteral(" ORDER BY [Connection], TableName, IndexName, Sequence");
 }
 
 void Indexs::addRow(const ado::Recordset &rows)

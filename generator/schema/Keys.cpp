@@ -27,14 +27,14 @@ QString Keys::rowsSql(const TableLoadScope &scope)
 {
     return QStringLiteral("SELECT * FROM tblKey WHERE ")
            + scope.where(QStringLiteral("ProjectName"), QStringLiteral("[Connection]"), QStringLiteral("TableName"))
-           + QStringLiteral(" ORDER BY KeyName");
+           + QStringLiteral(" ORDER BY [Connection], TableName, KeyName");
 }
 
 QString Keys::columnsSql(const TableLoadScope &scope)
 {
     return QStringLiteral("SELECT * FROM tblKeyColumn WHERE ")
            + scope.where(QStringLiteral("ProjectName"), QStringLiteral("[Connection]"), QStringLiteral("TableName"))
-           + QStringLiteral(" ORDER BY KeyName, Sequence");
+           + QStringLiteral(" ORDER BY [Connection], TableName, KeyName, Sequence");
 }
 
 void Keys::addRow(const ado::Recordset &rows)

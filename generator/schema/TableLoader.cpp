@@ -25,7 +25,7 @@ QString TableLoader::attributeValuesSql(const TableLoadScope &scope)
 {
     return QStringLiteral("SELECT [Connection], TableName, AttributeName, Value From tblTableAttributeValue Where ")
            + scope.where(QStringLiteral("ProjectName"), QStringLiteral("[Connection]"), QStringLiteral("TableName"))
-           + QStringLiteral(" ORDER BY AttributeName");
+           + QStringLiteral(" ORDER BY [Connection], TableName, AttributeName");
 }
 
 QString TableLoader::templateAttributeValuesSql(const TableLoadScope &scope)
@@ -33,7 +33,7 @@ QString TableLoader::templateAttributeValuesSql(const TableLoadScope &scope)
     return QStringLiteral("SELECT [Connection], TableName, AttributeName, Value, TemplateFileName"
                           " From tblTemplateTableAttributeValue Where ")
            + scope.where(QStringLiteral("ProjectName"), QStringLiteral("[Connection]"), QStringLiteral("TableName"))
-           + QStringLiteral(" ORDER BY AttributeName");
+           + QStringLiteral(" ORDER BY [Connection], TableName, AttributeName");
 }
 
 Table::AttributeRow TableLoader::attributeRow(const ado::Recordset &rows, bool templateValue)
@@ -47,12 +47,20 @@ void TableLoader::forEachRow(const QString &sql, const QString &connectionField,
                              const std::function<void(Table &, const ado::Recordset &)> &each)
 {
     ado::Recordset rows = KavoGenGetRecordSet(sql);
-    for (; !rows.eof(); rows.moveNext()) {
+    // The statements list each object's rows together: the object is looked up when it changes.
+    QString lastConnection, lastTable;
+    Table *table = m_entries.size() == 1 ? m_entries.front().table : nullptr;
+    for (bool first = true; !rows.eof(); rows.moveNext(), first = false) {
         // A scope of one table selects only that table's rows.
-        Table *table = m_entries.size() == 1 ? m_entries.front().table
-                                             : m_byKey.value(TableLoadScope::objectKey(
-                                                   rows.field(connectionField).toString(),
-                                                   rows.field(tableField).toString()));
+        if (m_entries.size() != 1) {
+            const QString connection = rows.field(connectionField).toString();
+            const QString tableName = rows.field(tableField).toString();
+            if (first || connection != lastConnection || tableName != lastTable) {
+                table = m_byKey.value(TableLoadScope::objectKey(connection, tableName));
+                lastConnection = connection;
+                lastTable = tableName;
+            }
+        }
         if (table)
             each(*table, rows);
     }

@@ -263,11 +263,6 @@ void appendText(QByteArray &out, QStringView text)
     utf8DocAppend(out, text, false);
 }
 
-void appendEncoded(QByteArray &out, const Variant &value)
-{
-    utf8DocAppend(out, value.toString(), true);
-}
-
 void appendValueRun(QByteArray &out, QStringView element, const Variant &value)
 {
     utf8DocRun(out, {}, element, value.toString(), false);

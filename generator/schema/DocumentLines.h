@@ -48,11 +48,9 @@ QString valueLinesWithSafeForms(const QString &element, const Variant &value);
 QString valueRunsWithSafeForms(const QString &element, const Variant &value);
 
 // The same pieces appended to a document held as UTF-8 bytes, each value encoded once, straight
-// into the buffer. Their bytes are the UTF-8 of the text forms above.
-// The text as it stands.
+// into the buffer. Their bytes are the UTF-8 of the text forms above; appendText adds a text as
+// it stands.
 void appendText(QByteArray &out, QStringView text);
-// The value's text as EncodeParameterValue gives it ("<", ">" and "&" as "%3C", "%3E", "%26").
-void appendEncoded(QByteArray &out, const Variant &value);
 void appendValueRun(QByteArray &out, QStringView element, const Variant &value);
 void appendValueLine(QByteArray &out, QStringView element, const Variant &value);
 void appendStartLine(QByteArray &out, QStringView element);

@@ -301,11 +301,12 @@ void reserveForObjects(QByteArray &out, qsizetype firstObjectBytes, int objectCo
 #ifdef MADV_HUGEPAGE
     // The block is tens of megabytes written once from start to end: large pages spare the
     // system a fault for every 4 KiB page of it. Only advice: where it is not taken, nothing
-    // changes.
+    // changes. A block of a few megabytes would hardly hold a large page, and is left alone.
+    constexpr std::uintptr_t kWorthAdvising = 4 * 1024 * 1024;
     const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
     const auto from = (std::uintptr_t(out.data() + out.size()) + page - 1) & ~(page - 1);
     const auto to = std::uintptr_t(out.data() + out.capacity()) & ~(page - 1);
-    if (to > from)
+    if (to > from && to - from >= kWorthAdvising)
         madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
 #endif
 }

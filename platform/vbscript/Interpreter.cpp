@@ -433,7 +433,7 @@ Variant *Interpreter::writableVariable(Frame &f, const Expr &name)
 // A variable for a name that is not declared: a local in a procedure, a global in module code.
 Variant *Interpreter::createVariable(Frame &f, const Expr &name)
 {
-    if (isNamedEntity(f, name.key))
+    if (isNamedEntity(f, name))
         throw ScriptError::runtime(scriptErr::IllegalAssignment, name.name);
     if (f.optionExplicit)
         throw ScriptError::runtime(scriptErr::VariableUndefined, name.name);
@@ -625,12 +625,16 @@ bool Interpreter::findProcedure(ScriptModule &from, const QString &key, ScriptMo
 }
 
 // True for names that are not variables: procedures, named objects, Err and built-ins.
-bool Interpreter::isNamedEntity(Frame &f, const QString &key)
+bool Interpreter::isNamedEntity(Frame &f, const Expr &name)
 {
-    ScriptModule *module;
-    const Procedure *procedure;
-    return findProcedure(*f.module, key, module, procedure) || m_objects.contains(key) || key == errKey
-        || Builtins::constant(key) || Builtins::function(key);
+    const NameBinding::Kind kind = binding(f, name).kind;
+    return kind != NameBinding::Kind::Nothing && kind != NameBinding::Kind::Variable;
+}
+
+// True for a name a procedure made its own by assigning it without declaring it.
+bool Interpreter::isImplicitLocal(const Frame &f, const Expr &name)
+{
+    return f.proc && !f.implicitLocals.empty() && f.implicitLocals.find(name.key) != f.implicitLocals.end();
 }
 
 // ---- expressions -----------------------------------------------------------
@@ -675,7 +679,7 @@ Variant Interpreter::evalName(Frame &f, const Expr &e, bool asStatement)
     // Inside a function its own name is its result, unless called with an argument list.
     if (e.hasParens && f.proc && f.proc->isFunction && e.key == f.proc->key)
         return callProcedure(f, *f.module, *f.proc, e);
-    if (e.slot < 0 && !(f.proc && !f.implicitLocals.empty())) {
+    if (e.slot < 0 && !isImplicitLocal(f, e)) {
         // Neither a local slot nor an implicit local: what the name is bound to.
         const NameBinding &b = binding(f, e);
         switch (b.kind) {
@@ -701,27 +705,6 @@ Variant Interpreter::evalName(Frame &f, const Expr &e, bool asStatement)
         if (e.args.empty())
             return *ref.value;
         return index(*ref.value, evalArgs(f, e.args), e.name);
-    } else {
-        // An implicit local of another name is in the frame: the module's names follow.
-        ScriptModule *module;
-        const Procedure *procedure;
-        if (findProcedure(*f.module, e.key, module, procedure))
-            return callProcedure(f, *module, *procedure, e);
-        if (const auto it = m_objects.constFind(e.key); it != m_objects.constEnd()) {
-            const Variant object(it->data());
-            return e.args.empty() ? object : index(object, evalArgs(f, e.args), e.name);
-        }
-        if (e.key == errKey) {
-            const Variant object(static_cast<QObject *>(&m_err));
-            return e.args.empty() ? object : index(object, evalArgs(f, e.args), e.name);
-        }
-        if (const Variant *constant = Builtins::constant(e.key)) {
-            if (!e.args.empty())
-                throw ScriptError::runtime(vbErr::TypeMismatch, e.name);
-            return *constant;
-        }
-        if (const Builtin *builtin = Builtins::function(e.key))
-            return callBuiltin(f, *builtin, e);
     }
     if (f.optionExplicit)
         throw ScriptError::runtime(scriptErr::VariableUndefined, e.name);
@@ -741,7 +724,7 @@ const Variant *Interpreter::storedValue(Frame &f, const Expr &e)
         return nullptr;
     } else if (e.slot >= 0) {
         v = f.refs[e.slot];
-    } else if (!(f.proc && !f.implicitLocals.empty())) {
+    } else if (!isImplicitLocal(f, e)) {
         const NameBinding &b = binding(f, e);
         if (b.kind != NameBinding::Kind::Variable)
             return nullptr;
@@ -762,7 +745,7 @@ Variant Interpreter::evalMember(Frame &f, const Expr &e)
 // it is bound, without making a value of it first; anything else is evaluated.
 QObject *Interpreter::memberTarget(Frame &f, const Expr &left)
 {
-    if (left.kind == Expr::Name && !left.hasParens && left.slot < 0 && !(f.proc && !f.implicitLocals.empty())) {
+    if (left.kind == Expr::Name && !left.hasParens && left.slot < 0 && !isImplicitLocal(f, left)) {
         const NameBinding &b = binding(f, left);
         if (b.kind == NameBinding::Kind::Object) {
             QObject *object = b.object->data();

@@ -88,7 +88,8 @@ private:
     static void namesChanged();
     VariableRef global(ScriptModule &module, const QString &key);
     bool findProcedure(ScriptModule &from, const QString &key, ScriptModule *&module, const Procedure *&procedure);
-    bool isNamedEntity(Frame &f, const QString &key);
+    bool isNamedEntity(Frame &f, const Expr &name);
+    static bool isImplicitLocal(const Frame &f, const Expr &name);
 
     std::map<QString, std::unique_ptr<ScriptModule>> m_modules; // by lower-case name
     ScriptModule *m_globalModule = nullptr;                      // the module every module sees

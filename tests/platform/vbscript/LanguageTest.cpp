@@ -256,6 +256,34 @@ TEST(ScriptLanguage, AssignmentsTheLanguageRefuses)
     }
 }
 
+// A procedure that made a local by assigning an undeclared name still reaches every other
+// kind of name as before, and still may not assign the names the language refuses.
+TEST(ScriptLanguage, UndeclaredLocalsLeaveOtherNamesAsTheyAre)
+{
+    TestTable table;
+    table.tableName = "Orders";
+    const QString before = "Dim g\ng = \"global\"\nFunction Helper()\nHelper = \"proc\"\nEnd Function\n"
+                           "Function ReadG()\nReadG = g\nEnd Function";
+    struct Case { const char *body, *result; long error; };
+    const Case cases[] = {
+        {"s = 1\nF = s & g & Helper() & T.TableName & Err.Number & vbTab & Len(\"ab\")", "1globalprocOrders0\t2", 0},
+        {"s = 1\ng = \"changed\"\nF = s & ReadG()", "1changed", 0},
+        {"s = 1\nu = s + 1\nF = s & u & T.TableName", "12Orders", 0},
+        {"s = 1\nUCase = 2", "", 501},
+        {"s = 1\nHelper = 2", "", 501},
+        {"s = 1\nT = 2", "", 501},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.body);
+        ScriptEngine engine;
+        engine.addObject("T", &table);
+        if (c.error)
+            EXPECT_EQ(errorNumberOf(engine, QString::fromUtf8(c.body), before), c.error);
+        else
+            EXPECT_EQ(runBody(engine, QString::fromUtf8(c.body), before).toString(), QString::fromUtf8(c.result));
+    }
+}
+
 TEST(ScriptLanguage, RunawayRecursionStopsWithOutOfStackSpace)
 {
     ScriptEngine engine;

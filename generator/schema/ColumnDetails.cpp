@@ -29,9 +29,19 @@ QString columnDetailsText(const ado::Recordset &rows, const QString &field)
 
 } // namespace
 
+// Compared in place: scripts ask for names column by column, and a folded copy of each would
+// cost an allocation per comparison.
 bool ColumnDetails::sameName(const QString &a, const QString &b)
 {
-    return a.size() == b.size() && columnDetailsKey(a) == columnDetailsKey(b);
+    if (a.size() != b.size())
+        return false;
+    const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a.at(i).unicode(), y = b.at(i).unicode();
+        if (x != y && fold(x) != fold(y))
+            return false;
+    }
+    return true;
 }
 
 ColumnDetails::ColumnDetails(const QString &projectName, const Variant &connection, const Variant &tableName)
@@ -43,12 +53,6 @@ bool ColumnDetails::covers(const QString &projectName, const Variant &connection
 {
     return columnDetailsSameName(projectName, m_projectName) && columnDetailsSameName(connection, m_connection)
            && columnDetailsSameName(tableName, m_tableName);
-}
-
-bool ColumnDetails::isLoadedFor(const QString &projectName, const Variant &connection, const Variant &tableName) const
-{
-    return projectName == m_projectName && connection.toString() == m_connection.toString()
-           && tableName.toString() == m_tableName.toString();
 }
 
 TableLoadScope ColumnDetails::scope() const

@@ -76,8 +76,6 @@ public:
     // True when these are the details of this object of this project (its name forms as the
     // repository compares them).
     bool covers(const QString &projectName, const Variant &connection, const Variant &tableName) const;
-    // True when these were made for exactly these names.
-    bool isLoadedFor(const QString &projectName, const Variant &connection, const Variant &tableName) const;
 
     const QList<Value> &attributeValues(const QString &columnName);
     const QList<Value> &templateAttributeValues(const QString &columnName);

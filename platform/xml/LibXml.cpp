@@ -1,6 +1,8 @@
 // Owning handles and text conversion at the libxml2 edge.
 #include "platform/xml/LibXml.h"
 
+#include "platform/xml/ElementIndex.h"
+
 #include <mutex>
 
 namespace xml::lib {
@@ -23,6 +25,12 @@ QuietGenericErrors::QuietGenericErrors() : m_previous(xmlGenericError), m_previo
 QuietGenericErrors::~QuietGenericErrors()
 {
     xmlSetGenericErrorFunc(m_previousContext, m_previous);
+}
+
+void FreeDoc::operator()(xmlDoc *p) const
+{
+    ElementIndex::release(p);
+    xmlFreeDoc(p);
 }
 
 std::shared_ptr<xmlDoc> shareDoc(xmlDoc *doc)

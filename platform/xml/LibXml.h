@@ -11,7 +11,8 @@
 
 namespace xml::lib {
 
-struct FreeDoc { void operator()(xmlDoc *p) const { xmlFreeDoc(p); } };
+// Frees a tree with what is kept beside it.
+struct FreeDoc { void operator()(xmlDoc *p) const; };
 struct FreeXPathObject { void operator()(xmlXPathObject *p) const { xmlXPathFreeObject(p); } };
 struct FreeXPathContext { void operator()(xmlXPathContext *p) const { xmlXPathFreeContext(p); } };
 struct FreeCompExpr { void operator()(xmlXPathCompExpr *p) const { xmlXPathFreeCompExpr(p); } };

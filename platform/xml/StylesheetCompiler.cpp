@@ -4,6 +4,7 @@
 #include "platform/com/ComError.h"
 #include "platform/xml/Stylesheet.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace xml {
@@ -80,6 +81,15 @@ StylesheetProgram StylesheetCompiler::compile(xmlDoc *stylesheet)
         fail(QString::fromLatin1(kEmptyStylesheet));
     StylesheetCompiler compiler;
     compiler.compileStylesheet(root);
+    StylesheetProgram &program = compiler.m_program;
+    for (const CompiledPattern &pattern : program.patterns) {
+        program.rootSlots.push_back(pattern.isAbsolute() ? program.rootSlotCount++ : -1);
+        const DirectPath *direct = pattern.direct();
+        if (direct && direct->startsAtNamedElements()
+            && std::find(program.rootNames.begin(), program.rootNames.end(), direct->rootName())
+                   == program.rootNames.end())
+            program.rootNames.push_back(direct->rootName());
+    }
     return std::move(compiler.m_program);
 }
 

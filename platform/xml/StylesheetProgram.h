@@ -23,6 +23,12 @@ struct StylesheetProgram
 {
     std::vector<Instruction> body;
     std::vector<CompiledPattern> patterns;
+    // For each pattern that starts at the root, its place among the results a run keeps; -1
+    // for the others.
+    std::vector<int> rootSlots;
+    int rootSlotCount = 0;
+    // The names of the elements that direct paths start at ("//A/...").
+    std::vector<QByteArray> rootNames;
 };
 
 } // namespace xml

@@ -2,6 +2,7 @@
 #include "platform/xml/StylesheetRunner.h"
 
 #include "platform/com/ComError.h"
+#include "platform/xml/ElementIndex.h"
 #include "platform/xml/Stylesheet.h"
 
 #include <algorithm>
@@ -37,14 +38,8 @@ QByteArray stringOf(const xmlXPathObject *object)
 } // namespace
 
 StylesheetRunner::StylesheetRunner(const StylesheetProgram &program, xmlDoc *source)
-    : m_program(program), m_source(source), m_rootResults(program.patterns.size())
+    : m_program(program), m_source(source), m_rootResults(size_t(program.rootSlotCount))
 {
-    for (const CompiledPattern &pattern : program.patterns) {
-        const DirectPath *direct = pattern.direct();
-        if (direct && direct->startsAtNamedElements()
-            && std::find(m_rootNames.begin(), m_rootNames.end(), direct->rootName()) == m_rootNames.end())
-            m_rootNames.push_back(direct->rootName());
-    }
 }
 
 QByteArray StylesheetRunner::run()
@@ -139,13 +134,7 @@ StylesheetRunner::Selection StylesheetRunner::selectionOf(const xmlXPathObject *
 
 const std::vector<xmlNode *> *StylesheetRunner::namedElements(const QByteArray &name)
 {
-    if (!m_namedCollected) {
-        DirectPath::collectNamedElements(m_source, m_rootNames, m_namedElements, m_nested);
-        m_namedCollected = true;
-    }
-    const auto found = std::find(m_rootNames.begin(), m_rootNames.end(), name);
-    const size_t index = size_t(found - m_rootNames.begin());
-    return found == m_rootNames.end() || m_nested[index] ? nullptr : &m_namedElements[index];
+    return ElementIndex::elements(m_source, name, m_program.rootNames);
 }
 
 XPathEvaluator &StylesheetRunner::evaluator()
@@ -168,7 +157,7 @@ StylesheetRunner::Selection StylesheetRunner::select(int pattern, xmlNode *conte
         holder = evaluator().evaluate(compiled, context);
         return selectionOf(holder.get());
     }
-    RootResult &cached = m_rootResults[pattern];
+    RootResult &cached = m_rootResults[size_t(m_program.rootSlots[pattern])];
     if (!cached.evaluated) {
         xmlNode *root = reinterpret_cast<xmlNode *>(m_source);
         const std::vector<xmlNode *> *named =
@@ -188,9 +177,9 @@ StylesheetRunner::Selection StylesheetRunner::select(int pattern, xmlNode *conte
 
 void StylesheetRunner::writeValueOf(int pattern, xmlNode *context)
 {
-    RootResult &cached = m_rootResults[pattern];
-    if (cached.value) {
-        write(*cached.value);
+    const int slot = m_program.rootSlots[pattern];
+    if (slot >= 0 && m_rootResults[size_t(slot)].value) {
+        write(*m_rootResults[size_t(slot)].value);
         return;
     }
     lib::XPathObjectPtr holder;
@@ -200,22 +189,22 @@ void StylesheetRunner::writeValueOf(int pattern, xmlNode *context)
         m_output += stringOf(selected.other);
     else if (selected.count > 0)
         DirectPath::appendStringValue(m_output, selected.nodes[0]);
-    if (m_program.patterns[pattern].isAbsolute())
-        cached.value = m_output.sliced(from);
+    if (slot >= 0)
+        m_rootResults[size_t(slot)].value = m_output.sliced(from);
     countWritten(from);
 }
 
 bool StylesheetRunner::holds(int pattern, xmlNode *context)
 {
-    RootResult &cached = m_rootResults[pattern];
-    if (cached.holds)
-        return *cached.holds;
+    const int slot = m_program.rootSlots[pattern];
+    if (slot >= 0 && m_rootResults[size_t(slot)].holds)
+        return *m_rootResults[size_t(slot)].holds;
     lib::XPathObjectPtr holder;
     const Selection selected = select(pattern, context, holder, m_values, true);
     const bool result = selected.other ? xmlXPathCastToBoolean(const_cast<xmlXPathObject *>(selected.other)) != 0
                                        : selected.count > 0;
-    if (m_program.patterns[pattern].isAbsolute())
-        cached.holds = result;
+    if (slot >= 0)
+        m_rootResults[size_t(slot)].holds = result;
     return result;
 }
 

@@ -63,11 +63,7 @@ private:
     const StylesheetProgram &m_program;
     xmlDoc *m_source;
     std::optional<XPathEvaluator> m_evaluator;
-    std::vector<RootResult> m_rootResults;
-    std::vector<QByteArray> m_rootNames;
-    std::vector<std::vector<xmlNode *>> m_namedElements;
-    std::vector<bool> m_nested;
-    bool m_namedCollected = false;
+    std::vector<RootResult> m_rootResults; // by root slot
     // Working space of the direct walks; one node list per loop level, whose lists stay in place.
     std::vector<xmlNode *> m_values;
     std::vector<xmlNode *> m_scratch;

@@ -138,3 +138,26 @@ TEST(DirectPath, NestedElementsOfTheStartingNameKeepDocumentOrder)
     ASSERT_TRUE(source.loadXml(QString::fromUtf8(kDirectPathDocument)));
     EXPECT_EQ(xml::Stylesheet(stylesheet).transform(source), "Orders,Inner,Nested,Nested;frm");
 }
+
+// Stylesheets asking for different names share one document's element index in turn.
+TEST(DirectPath, TransformsOfOneDocumentShareItsElementIndex)
+{
+    auto compiled = [](const QString &body) {
+        xml::Document sheet;
+        EXPECT_TRUE(sheet.loadXml("<xsl:stylesheet xmlns:xsl=\"http://www.w3.org/TR/WD-xsl\"><xsl:template match=\"/\">"
+                                  + body + "</xsl:template></xsl:stylesheet>"));
+        return xml::Stylesheet(sheet);
+    };
+    const xml::Stylesheet prefix = compiled(QStringLiteral("<xsl:value-of select=\"//Property/FilePrefix\" />"));
+    const xml::Stylesheet columns = compiled(QStringLiteral(
+        "<xsl:for-each select=\"//Column[AllowNull='True']\"><xsl:value-of select=\"ColumnName\" />,</xsl:for-each>"
+        "<xsl:value-of select=\"//Table/TableName\" />;<xsl:value-of select=\"//Property/Size\" />"));
+    xml::Document source;
+    ASSERT_TRUE(source.loadXml(QString::fromUtf8(kDirectPathDocument)));
+    EXPECT_EQ(prefix.transform(source), "frm");
+    EXPECT_EQ(columns.transform(source), "Note bold end,,Orders;12");
+    EXPECT_EQ(prefix.transform(source), "frm");
+    ASSERT_TRUE(source.loadXml(QStringLiteral("<P><Property><FilePrefix>new</FilePrefix></Property></P>")));
+    EXPECT_EQ(prefix.transform(source), "new");
+    EXPECT_EQ(columns.transform(source), ";");
+}

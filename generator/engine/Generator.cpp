@@ -193,8 +193,9 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
         scriptor.setScriptPath(gScriptDir);
         scriptor.ResetFromFile();
 
-        // The document is parsed on a worker thread while it is rendered; a run that stops
-        // before it is whole drops the parse.
+        // The document is parsed on a worker thread while it is rendered and while the run plans
+        // its files; the first file that needs the tree waits for it. A run that stops before
+        // then drops the parse.
         m_documentParse = std::make_unique<ProjectDocumentParse>();
         struct ParseEnd
         {
@@ -211,8 +212,6 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
         }
         if (cancelled())
             return;
-        m_parsedDocument = m_documentParse->finish(m_projectDocument);
-        m_documentParsed = true;
         frmScriptor::unload();
 
         // Every file's name is known before the first is written, so a run that would write

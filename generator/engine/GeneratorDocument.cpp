@@ -316,7 +316,10 @@ const xml::Document &Generator::parsedProjectDocument()
 {
     if (!m_documentParsed) {
         m_parsedDocument = xml::Document();
-        m_parsedDocument.loadUtf8(m_projectDocument);
+        if (m_documentParse)
+            m_parsedDocument = m_documentParse->finish(m_projectDocument);
+        else
+            m_parsedDocument.loadUtf8(m_projectDocument);
         m_documentParsed = true;
     }
     return m_parsedDocument;

@@ -6,6 +6,7 @@
 #include "platform/vbscript/ScriptError.h"
 
 #include <QMetaProperty>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <atomic>
@@ -70,8 +71,14 @@ const HostDispatch::Member *HostDispatch::find(const QMetaObject *meta, const QS
     auto it = m_members.find(meta);
     if (it == m_members.end()) {
         QHash<QString, Member> members;
-        for (int i = 0; i < meta->propertyCount(); ++i)
-            members[QString::fromLatin1(meta->property(i).name()).toLower()].property = i;
+        for (int i = 0; i < meta->propertyCount(); ++i) {
+            const QMetaProperty p = meta->property(i);
+            Member &m = members[QString::fromLatin1(p.name()).toLower()];
+            m.property = i;
+            m.read = p.metaType() == QMetaType::fromType<QString>() ? Member::Read::Text
+                   : p.metaType() == QMetaType::fromType<Variant>() ? Member::Read::Value
+                                                                    : Member::Read::General;
+        }
         for (int i = 0; i < meta->methodCount(); ++i) {
             const QMetaMethod m = meta->method(i);
             // Only what the host declared invokable: slots such as deleteLater stay out of reach.
@@ -117,12 +124,37 @@ void HostDispatch::set(QObject *object, const Expr &member, const Variant &value
     write(object, bound(object->metaObject(), member), member.name, value, DisplayName(member));
 }
 
+// Text and Variant properties are read straight into their own type, as the property system
+// would read them, without a QVariant in between; others through the property system.
+Variant HostDispatch::readProperty(QObject *object, const Member &member)
+{
+    int status = -1;
+    QVariant answered; // where a meta-object that answers on its own puts the value
+    const auto direct = [&](auto &result) {
+        void *argv[] = {&result, &answered, &status};
+        QMetaObject::metacall(object, QMetaObject::ReadProperty, member.property, argv);
+        return status == -1;
+    };
+    switch (member.read) {
+    case Member::Read::Text: {
+        QString text;
+        return direct(text) ? Variant(text) : fromHost(answered);
+    }
+    case Member::Read::Value: {
+        Variant value;
+        return direct(value) ? value : fromHost(answered);
+    }
+    case Member::Read::General: break;
+    }
+    return fromHost(object->metaObject()->property(member.property).read(object));
+}
+
 Variant HostDispatch::read(QObject *object, const Member *member, const QString &name, const QList<Variant> &args,
                            const DisplayName &display)
 {
     const QMetaObject *meta = object->metaObject();
     if (member && member->property >= 0) {
-        const Variant value = hostCall([&] { return fromHost(meta->property(member->property).read(object)); });
+        const Variant value = hostCall([&] { return readProperty(object, *member); });
         return args.isEmpty() ? value : index(value, args, display);
     }
     if (member && !member->methods.isEmpty()) {
@@ -200,8 +232,9 @@ Variant HostDispatch::index(const Variant &value, const QList<Variant> &args, co
 Variant HostDispatch::invoke(QObject *object, const QMetaMethod &method, const QList<Variant> &args, const DisplayName &display)
 {
     const int n = method.parameterCount();
-    std::vector<QVariant> holders(n);
-    std::vector<void *> argv(n + 1, nullptr);
+    QVarLengthArray<QVariant, 4> holders(n);
+    QVarLengthArray<void *, 5> argv(n + 1);
+    std::fill(argv.begin(), argv.end(), nullptr);
     for (int i = 0; i < n; ++i) {
         const QMetaType type = method.parameterMetaType(i);
         if (type == QMetaType::fromType<QVariant>()) {

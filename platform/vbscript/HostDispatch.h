@@ -48,12 +48,15 @@ public:
 private:
     struct Member
     {
+        enum class Read { General, Text, Value }; // how a property's value is read
         int property = -1;
+        Read read = Read::General;
         QList<int> methods;
     };
     // The member of that lower-case name, or null (a dynamic property or no member at all).
     const Member *find(const QMetaObject *meta, const QString &key);
     const Member *bound(const QMetaObject *meta, const Expr &member);
+    Variant readProperty(QObject *object, const Member &member);
     Variant read(QObject *object, const Member *member, const QString &name, const QList<Variant> &args,
                  const DisplayName &display);
     void write(QObject *object, const Member *member, const QString &name, const Variant &value,

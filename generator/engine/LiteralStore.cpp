@@ -37,6 +37,9 @@ QString LiteralStore::entry(int number) const
 
 QString LiteralStore::restore(const QString &text, const QString &prefix, const QString &suffix) const
 {
+    // A text without placeholders stays as it is, without a copy.
+    if (!text.contains(prefix))
+        return text;
     QString out;
     out.reserve(text.size() * 2);
     const qsizetype tagLength = prefix.size() + numberDigits + suffix.size();

@@ -42,6 +42,9 @@ namespace OutputPasses {
 
 QString ProcessLoopMarkers(const QString &text)
 {
+    // A text without loop markers stays as it is, without a copy.
+    if (!text.contains(OutputMarkers::loopStart) && !text.contains(OutputMarkers::loopEnd))
+        return text;
     // The open frames, innermost last; each collects its text until its end marker.
     QString outside;
     QList<QString> open;
@@ -100,6 +103,8 @@ QString RemoveLastOccurrence(const QString &text, const QString &tag)
 
 QString DeleteWhiteSpaceBefore(const QString &text)
 {
+    if (!text.contains(OutputMarkers::whiteSpaceBefore))
+        return text;
     QString out;
     out.reserve(text.size());
     // White space before an earlier marker's place is out of reach of the later markers.
@@ -121,6 +126,8 @@ QString DeleteWhiteSpaceBefore(const QString &text)
 
 QString DeleteWhiteSpaceAfter(const QString &text)
 {
+    if (!text.contains(OutputMarkers::whiteSpaceAfter))
+        return text;
     QString out;
     out.reserve(text.size());
     qsizetype from = 0;

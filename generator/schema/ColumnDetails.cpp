@@ -108,18 +108,12 @@ const QList<ColumnDetails::Value> *ColumnDetails::mappings(const QString &fieldT
 // Each column's rows come in the order its own "ORDER BY AttributeName" gives them.
 QString ColumnDetails::attributeValuesSql(const TableLoadScope &scope)
 {
-    return QStringLiteral("SELECT [Connection], TableName, ColumnName, AttributeName, Value From tblColumnAttributeValue"
-                          " WHERE ")
-           + scope.where(QStringLiteral("ProjectName"), QStringLiteral("[Connection]"), QStringLiteral("TableName"))
-           + QStringLiteral(" ORDER BY [Connection], TableName, ColumnName, AttributeName");
+    return scope.rowsSql(QStringLiteral("[Connection], TableName, ColumnName, AttributeName, Value"), QStringLiteral("tblColumnAttributeValue"), QStringLiteral("ColumnName, AttributeName"));
 }
 
 QString ColumnDetails::templateAttributeValuesSql(const TableLoadScope &scope)
 {
-    return QStringLiteral("SELECT [Connection], TableName, ColumnName, AttributeName, TemplateFileName, Value"
-                          " From tblTemplateColumnAttributeValue WHERE ")
-           + scope.where(QStringLiteral("ProjectName"), QStringLiteral("[Connection]"), QStringLiteral("TableName"))
-           + QStringLiteral(" ORDER BY [Connection], TableName, ColumnName, AttributeName");
+    return scope.rowsSql(QStringLiteral("[Connection], TableName, ColumnName, AttributeName, TemplateFileName, Value"), QStringLiteral("tblTemplateColumnAttributeValue"), QStringLiteral("ColumnName, AttributeName"));
 }
 
 QString ColumnDetails::lookupsSql(const TableLoadScope &scope)
@@ -172,31 +166,28 @@ void ColumnDetails::addLookupRow(const ado::Recordset &rows)
         m_lookups.insert(key, LookupRow::fromCurrentRow(rows));
 }
 
+void ColumnDetails::loadRows(bool &loaded, const QString &sql, void (ColumnDetails::*addRow)(const ado::Recordset &))
+{
+    loaded = true;
+    ado::Recordset rows = KavoGenGetRecordSet(sql);
+    for (; !rows.eof(); rows.moveNext())
+        (this->*addRow)(rows);
+    rows.close();
+}
+
 void ColumnDetails::loadAttributeValues()
 {
-    m_attributesLoaded = true;
-    ado::Recordset rows = KavoGenGetRecordSet(attributeValuesSql(scope()));
-    for (; !rows.eof(); rows.moveNext())
-        addAttributeValueRow(rows);
-    rows.close();
+    loadRows(m_attributesLoaded, attributeValuesSql(scope()), &ColumnDetails::addAttributeValueRow);
 }
 
 void ColumnDetails::loadTemplateAttributeValues()
 {
-    m_templateAttributesLoaded = true;
-    ado::Recordset rows = KavoGenGetRecordSet(templateAttributeValuesSql(scope()));
-    for (; !rows.eof(); rows.moveNext())
-        addTemplateAttributeValueRow(rows);
-    rows.close();
+    loadRows(m_templateAttributesLoaded, templateAttributeValuesSql(scope()), &ColumnDetails::addTemplateAttributeValueRow);
 }
 
 void ColumnDetails::loadLookups()
 {
-    m_lookupsLoaded = true;
-    ado::Recordset rows = KavoGenGetRecordSet(lookupsSql(scope()));
-    for (; !rows.eof(); rows.moveNext())
-        addLookupRow(rows);
-    rows.close();
+    loadRows(m_lookupsLoaded, lookupsSql(scope()), &ColumnDetails::addLookupRow);
 }
 
 void ColumnDetails::loadMappings()

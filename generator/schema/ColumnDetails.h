@@ -85,6 +85,8 @@ public:
     const QList<Value> *mappings(const QString &fieldType);
 
 private:
+    // Reads one statement's rows into the details and marks them loaded.
+    void loadRows(bool &loaded, const QString &sql, void (ColumnDetails::*addRow)(const ado::Recordset &));
     void loadAttributeValues();
     void loadTemplateAttributeValues();
     void loadLookups();

@@ -56,9 +56,7 @@ QString Columns::rowsSql(const QString &kind, const TableLoadScope &scope)
                                 " ORDER BY tblIndex.[Connection], tblIndex.TableName, tblIndexColumn.Sequence");
     const QString table = kind == QLatin1String("PROCEDURECOLUMN") ? QStringLiteral("tblProcedureParameter")
                                                                   : QStringLiteral("tblColumn");
-    return QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ")
-           + scope.where(QStringLiteral("ProjectName"), QStringLiteral("[Connection]"), QStringLiteral("TableName"))
-           + QStringLiteral(" ORDER BY [Connection], TableName, Sequence");
+    return scope.rowsSql(QStringLiteral("*"), table, QStringLiteral("Sequence"));
 }
 
 void Columns::addRow(const ado::Recordset &rows, const QString &ProjectName, bool parameter,

@@ -25,16 +25,12 @@ void Indexs::Load(const QString &ProjectName, const Variant &Connection, const V
 
 QString Indexs::rowsSql(const TableLoadScope &scope)
 {
-    return QStringLiteral("SELECT * FROM tblIndex WHERE ")
-           + scope.where(QStringLiteral("ProjectName"), QStringLiteral("[Connection]"), QStringLiteral("TableName"))
-           + QStringLiteral(" ORDER BY [Connection], TableName, IndexName");
+    return scope.rowsSql(QStringLiteral("*"), QStringLiteral("tblIndex"), QStringLiteral("IndexName"));
 }
 
 QString Indexs::columnsSql(const TableLoadScope &scope)
 {
-    return QStringLiteral("SELECT * FROM tblIndexColumn WHERE ")
-           + scope.where(QStringLiteral("ProjectName"), QStringLiteral("[Connection]"), QStringLiteral("TableName"))
-           + QStringLiteral(" ORDER BY [Connection], TableName, IndexName, Sequence");
+    return scope.rowsSql(QStringLiteral("*"), QStringLiteral("tblIndexColumn"), QStringLiteral("IndexName, Sequence"));
 }
 
 void Indexs::addRow(const ado::Recordset &rows)

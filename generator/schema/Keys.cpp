@@ -25,16 +25,12 @@ void Keys::Load(const QString &ProjectName, const Variant &Connection, const Var
 
 QString Keys::rowsSql(const TableLoadScope &scope)
 {
-    return QStringLiteral("SELECT * FROM tblKey WHERE ")
-           + scope.where(QStringLiteral("ProjectName"), QStringLiteral("[Connection]"), QStringLiteral("TableName"))
-           + QStringLiteral(" ORDER BY [Connection], TableName, KeyName");
+    return scope.rowsSql(QStringLiteral("*"), QStringLiteral("tblKey"), QStringLiteral("KeyName"));
 }
 
 QString Keys::columnsSql(const TableLoadScope &scope)
 {
-    return QStringLiteral("SELECT * FROM tblKeyColumn WHERE ")
-           + scope.where(QStringLiteral("ProjectName"), QStringLiteral("[Connection]"), QStringLiteral("TableName"))
-           + QStringLiteral(" ORDER BY [Connection], TableName, KeyName, Sequence");
+    return scope.rowsSql(QStringLiteral("*"), QStringLiteral("tblKeyColumn"), QStringLiteral("KeyName, Sequence"));
 }
 
 void Keys::addRow(const ado::Recordset &rows)

@@ -51,6 +51,13 @@ QString TableLoadScope::where(const QString &projectColumn, const QString &conne
            + QStringLiteral(") IN (SELECT [Connection], TableName FROM (") + m_objectsSql + QStringLiteral("))");
 }
 
+QString TableLoadScope::rowsSql(const QString &columns, const QString &table, const QString &thenOrderBy) const
+{
+    return QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ")
+           + where(QStringLiteral("ProjectName"), QStringLiteral("[Connection]"), QStringLiteral("TableName"))
+           + QStringLiteral(" ORDER BY [Connection], TableName, ") + thenOrderBy;
+}
+
 QString TableLoadScope::objectsWithConnection() const
 {
     if (isSingle())

@@ -21,6 +21,9 @@ public:
     // The condition that picks the scope's rows of a repository table whose project, connection
     // and object are in the columns named.
     QString where(const QString &projectColumn, const QString &connectionColumn, const QString &tableColumn) const;
+    // The scope's rows of a repository table keyed by ProjectName, [Connection] and TableName,
+    // grouped by object ("ORDER BY [Connection], TableName") and then by thenOrderBy.
+    QString rowsSql(const QString &columns, const QString &table, const QString &thenOrderBy) const;
     // A query listing the scope's objects with a connection (columns [Connection], TableName).
     QString objectsWithConnection() const;
 

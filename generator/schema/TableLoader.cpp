@@ -23,17 +23,12 @@ void TableLoader::add(Table &table, const Variant &connection, const Variant &ta
 
 QString TableLoader::attributeValuesSql(const TableLoadScope &scope)
 {
-    return QStringLiteral("SELECT [Connection], TableName, AttributeName, Value From tblTableAttributeValue Where ")
-           + scope.where(QStringLiteral("ProjectName"), QStringLiteral("[Connection]"), QStringLiteral("TableName"))
-           + QStringLiteral(" ORDER BY [Connection], TableName, AttributeName");
+    return scope.rowsSql(QStringLiteral("[Connection], TableName, AttributeName, Value"), QStringLiteral("tblTableAttributeValue"), QStringLiteral("AttributeName"));
 }
 
 QString TableLoader::templateAttributeValuesSql(const TableLoadScope &scope)
 {
-    return QStringLiteral("SELECT [Connection], TableName, AttributeName, Value, TemplateFileName"
-                          " From tblTemplateTableAttributeValue Where ")
-           + scope.where(QStringLiteral("ProjectName"), QStringLiteral("[Connection]"), QStringLiteral("TableName"))
-           + QStringLiteral(" ORDER BY [Connection], TableName, AttributeName");
+    return scope.rowsSql(QStringLiteral("[Connection], TableName, AttributeName, Value, TemplateFileName"), QStringLiteral("tblTemplateTableAttributeValue"), QStringLiteral("AttributeName"));
 }
 
 Table::AttributeRow TableLoader::attributeRow(const ado::Recordset &rows, bool templateValue)

@@ -15,8 +15,6 @@
 #include <QFile>
 #include <QTextStream>
 
-#include <algorithm>
-
 const QString frmScriptor::TableScriptFile = QStringLiteral("TableScripts.kvs");
 const QString frmScriptor::ColumnScriptFile = QStringLiteral("ColumnScripts.kvs");
 const QString frmScriptor::ScriptFileErrorSource = QStringLiteral("SCRIPTKVSFILE");
@@ -200,7 +198,7 @@ QString frmScriptor::renderModule(const QString &module, const QString &procedur
             out += name;
             out += QLatin1String(">\r\n");
         });
-        m_renderedSize = std::max(m_renderedSize, out.size());
+        m_renderedSize = out.size();
         return out;
     } catch (const std::exception &e) {
         const ComError error = trapped(e);

@@ -92,5 +92,5 @@ private:
     QString m_tableScript;
     // The engine holds both texts from the last ResetFromFile, which succeeded.
     bool m_builtFromFile = false;
-    qsizetype m_renderedSize = 0; // longest rendered block so far, to reserve the next one
+    qsizetype m_renderedSize = 0; // the last rendered block's size, reserved for the next one
 };

@@ -4,7 +4,22 @@
 #include "generator/core/modKavoGenGeneral.h"
 #include "platform/ado/ConnectionString.h"
 
+#include <optional>
+
 SqlDialect SqlDialect::of(const QString &connectionString)
+{
+    // Rendering asks once per name, nearly always for the same connection: the last answer is
+    // kept rather than the connection string parsed again.
+    thread_local QString lastConnectionString;
+    thread_local std::optional<SqlDialect> lastDialect;
+    if (lastDialect && connectionString == lastConnectionString)
+        return *lastDialect;
+    lastDialect = read(connectionString);
+    lastConnectionString = connectionString;
+    return *lastDialect;
+}
+
+SqlDialect SqlDialect::read(const QString &connectionString)
 {
     const ado::ConnectionString parsed(connectionString);
     const QString names = parsed.value(QStringLiteral("Provider")) + QLatin1Char(' ')

@@ -30,4 +30,7 @@ struct SqlDialect
     QString encodeName(const Variant &name) const;
     // An owner-qualified stored name ("owner.object") with each part quoted.
     QString encodeQualifiedName(const QString &storedName) const;
+
+private:
+    static SqlDialect read(const QString &connectionString);
 };

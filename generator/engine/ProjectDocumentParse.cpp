@@ -5,8 +5,14 @@ ProjectDocumentParse::ProjectDocumentParse()
 {
     // The worker fills m_document only; the run reads it after joining.
     m_worker = std::thread([this] {
-        m_document.loadUtf8Pieces([this](QByteArray &piece) { return nextPiece(piece); },
-                                  [this] { return wholeText(); });
+        // A failure on the worker (memory running out) reaches the run when it takes the tree,
+        // rather than ending the program.
+        try {
+            m_document.loadUtf8Pieces([this](QByteArray &piece) { return nextPiece(piece); },
+                                      [this] { return wholeText(); });
+        } catch (...) {
+            m_failure = std::current_exception();
+        }
     });
 }
 
@@ -37,6 +43,8 @@ xml::Document ProjectDocumentParse::finish(const QByteArray &whole)
 {
     end(whole);
     m_worker.join();
+    if (m_failure)
+        std::rethrow_exception(m_failure);
     return m_document;
 }
 

@@ -9,6 +9,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -23,7 +24,8 @@ public:
 
     // The next piece of the text; it ends on a whole character.
     void append(QByteArray piece);
-    // Ends the text, whole being all pieces together, and returns the tree.
+    // Ends the text, whole being all pieces together, and returns the tree. What the parse
+    // threw on the worker is thrown here.
     xml::Document finish(const QByteArray &whole);
 
 private:
@@ -37,5 +39,6 @@ private:
     bool m_ended = false;
     QByteArray m_whole;
     xml::Document m_document;
+    std::exception_ptr m_failure;
     std::thread m_worker;
 };

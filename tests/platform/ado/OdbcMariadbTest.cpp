@@ -143,34 +143,10 @@ TEST_F(OdbcMariadbTest, WholeDatabaseKeyRowsetsEqualTheTablesOwnReads)
         cn.execute(QString::fromLatin1(statement));
     const Variant none;
     const QStringList tables = {"orders", "order_lines", "Mixed Case"};
-    auto allColumns = [](Recordset rs) {
-        QStringList names;
-        for (int i = 0; i < rs.fields().count(); ++i)
-            names << rs.fields().item(i).name();
-        QList<QStringList> rows = rowsAsText(rs, names);
-        std::sort(rows.begin(), rows.end());
-        return rows;
-    };
-    struct Kind
-    {
-        const char *name;
-        SchemaEnum kind;
-        std::function<QList<Variant>(const QString &)> ofTable;
-    };
-    const Kind kinds[] = {
-        {"primary keys", adSchemaPrimaryKeys, [&](const QString &t) { return QList<Variant>{none, none, t}; }},
-        {"indexes", adSchemaIndexes, [&](const QString &t) { return QList<Variant>{none, none, none, none, t}; }},
-        {"foreign keys", adSchemaForeignKeys,
-         [&](const QString &t) { return QList<Variant>{none, none, none, none, none, t}; }},
-    };
-    for (const Kind &k : kinds) {
-        SCOPED_TRACE(k.name);
-        const QList<QStringList> whole = allColumns(cn.openSchema(k.kind));
-        QList<QStringList> perTable;
-        for (const QString &t : tables)
-            perTable += allColumns(cn.openSchema(k.kind, k.ofTable(t)));
-        std::sort(perTable.begin(), perTable.end());
-        EXPECT_FALSE(whole.isEmpty());
-        EXPECT_EQ(whole, perTable);
-    }
+    expectWholeReadsEqualTableReads(
+        cn, tables,
+        {{"primary keys", adSchemaPrimaryKeys, {}, [&](const QString &t) { return QList<Variant>{none, none, t}; }},
+         {"indexes", adSchemaIndexes, {}, [&](const QString &t) { return QList<Variant>{none, none, none, none, t}; }},
+         {"foreign keys", adSchemaForeignKeys, {},
+          [&](const QString &t) { return QList<Variant>{none, none, none, none, none, t}; }}});
 }

@@ -148,38 +148,12 @@ TEST_F(OdbcPostgresTest, WholeSchemaKeyRowsetsEqualTheTablesOwnReads)
     const Variant none;
     const Variant s(schema);
     const QStringList tables = {"orders", "order_lines", "orderXlines", "shipments", "Mixed Case"};
-    auto allColumns = [](Recordset rs) {
-        QStringList names;
-        for (int i = 0; i < rs.fields().count(); ++i)
-            names << rs.fields().item(i).name();
-        QList<QStringList> rows = rowsAsText(rs, names);
-        std::sort(rows.begin(), rows.end());
-        return rows;
-    };
-    struct Kind
-    {
-        const char *name;
-        SchemaEnum kind;
-        std::function<QList<Variant>(const QString &)> ofTable;
-    };
-    const Kind kinds[] = {
-        {"primary keys", adSchemaPrimaryKeys, [&](const QString &t) { return QList<Variant>{none, s, t}; }},
-        {"indexes", adSchemaIndexes, [&](const QString &t) { return QList<Variant>{none, s, none, none, t}; }},
-        {"foreign keys", adSchemaForeignKeys,
-         [&](const QString &t) { return QList<Variant>{none, none, none, none, s, t}; }},
-    };
-    for (const Kind &k : kinds) {
-        SCOPED_TRACE(k.name);
-        const QList<Variant> wholeSchema =
-            k.kind == adSchemaForeignKeys ? QList<Variant>{none, none, none, none, s} : QList<Variant>{none, s};
-        const QList<QStringList> whole = allColumns(cn.openSchema(k.kind, wholeSchema));
-        QList<QStringList> perTable;
-        for (const QString &t : tables)
-            perTable += allColumns(cn.openSchema(k.kind, k.ofTable(t)));
-        std::sort(perTable.begin(), perTable.end());
-        EXPECT_FALSE(whole.isEmpty());
-        EXPECT_EQ(whole, perTable);
-    }
+    expectWholeReadsEqualTableReads(
+        cn, tables,
+        {{"primary keys", adSchemaPrimaryKeys, {none, s}, [&](const QString &t) { return QList<Variant>{none, s, t}; }},
+         {"indexes", adSchemaIndexes, {none, s}, [&](const QString &t) { return QList<Variant>{none, s, none, none, t}; }},
+         {"foreign keys", adSchemaForeignKeys, {none, none, none, none, s},
+          [&](const QString &t) { return QList<Variant>{none, none, none, none, s, t}; }}});
 }
 
 TEST_F(OdbcPostgresTest, ResultFieldsCarryTheDriversDescription)

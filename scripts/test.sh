@@ -72,6 +72,11 @@ mariadb --no-defaults -uroot --socket="$MY_DIR/server.sock" -e "CREATE DATABASE 
     CREATE USER 'kavo'@'127.0.0.1'; GRANT ALL ON *.* TO 'kavo'@'127.0.0.1';" \
     || { cat "$MY_DIR/server.log"; exit 1; }
 
+# The tests reach the ODBC drivers through a private copy of the driver list with the drivers' own
+# logging off: Debian's PostgreSQL driver is registered with CommLog=1, which leaves a log file in
+# /tmp for every test process.
+sed -e 's/^CommLog *= *1/CommLog=0/' -e 's/^Debug *= *1/Debug=0/' /etc/odbcinst.ini >"$PG_DIR/odbcinst.ini" 2>/dev/null || true
+export ODBCSYSINI="$PG_DIR"
 export KAVO_PG_HOST=127.0.0.1 KAVO_PG_PORT="$PG_PORT"
 export KAVO_PG_ODBC="Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=$PG_PORT;Database=kavotest;Uid=kavo;Pwd=;"
 export KAVO_MY_ODBC="Driver={MariaDB Unicode};Server=127.0.0.1;Port=$MY_PORT;Database=kavotest;Uid=kavo;Pwd=;"

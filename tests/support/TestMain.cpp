@@ -1,6 +1,7 @@
 // Test entry point: a QApplication (offscreen in the test command) and a private settings
 // store, so that no test touches the user's settings.
 #include <QApplication>
+#include <QLocale>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -11,6 +12,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Dates and numbers a test expects are written as the C locale writes them, whatever the
+    // machine's language.
+    QLocale::setDefault(QLocale::c());
     QApplication::setOrganizationName(QStringLiteral("VorozezAzod"));
     QApplication::setApplicationName(QStringLiteral("Kavogen"));
     QTemporaryDir settingsDir;

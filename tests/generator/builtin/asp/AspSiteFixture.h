@@ -20,6 +20,7 @@
 
 #include "tests/generator/schema/SchemaFixture.h"
 #include "tests/asphost/AspServerScript.h"
+#include "tests/support/TestSeams.h"
 
 #include "generator/builtin/LoadBuiltInTemplates.h"
 #include "generator/core/modGlobals.h"
@@ -223,6 +224,8 @@ protected:
             EXPECT_TRUE(QDir().mkpath(folder));
             run(QStringLiteral("UPDATE tblProject SET SelectedDeploymentDir = 1, DeploymentDir1 = ") + sqlText(folder)
                 + QStringLiteral(" WHERE ProjectName = 'Sales'"));
+            // The page banners carry the day of the run.
+            FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(13, 0)));
             Generator generator;
             generator.Generate(dir.path(), folder, QStringLiteral("Sales"));
             QMap<QString, QString> files;

@@ -588,6 +588,7 @@ TEST_F(GenerationRun, ProjectDocumentBlocks)
         "<ConnectionString_NoProvider>Data Source=shop.db</ConnectionString_NoProvider>\r\n"
         "<ConnectionType>SQLITE</ConnectionType>\r\n<ConnectionProviderName>SQLite</ConnectionProviderName>\r\n"
         "<SQLBackslashEscapes>False</SQLBackslashEscapes>\r\n<SQLSearchesTextForm>False</SQLSearchesTextForm>\r\n"
+        "<SQLQuotesBooleans>False</SQLQuotesBooleans>\r\n"
         "</Connection>\r\n")));
     EXPECT_TRUE(document.contains(QStringLiteral(
         "<TemplateType>TABLE</TemplateType>\r\n<AttributeReference></AttributeReference>\r\n"

@@ -182,8 +182,9 @@ void addColumns(OdbcSession &session, SchemaTable &out)
                    column = pattern(session, out.restriction(3));
     QHash<QString, QStringList> madeBySource;
     // Asked before the catalog's rows are read: a driver may serve one statement at a time.
-    const QSet<QString> computed = computedColumns(
-        session, out.restriction(1).isEmpty() && session.isMysqlFamily() ? cat.value : out.restriction(1));
+    const ColumnFacts facts = columnFacts(
+        session, out.restriction(1).isEmpty() && session.isMysqlFamily() ? cat.value : out.restriction(1),
+        out.restriction(2));
     auto append = [&](int driverAutoIncrement, const QList<Variant> &r) {
         const QString tableName = at(r, 2).toString();
         if (!out.restriction(2).isEmpty() && tableName != out.restriction(2))
@@ -208,10 +209,13 @@ void addColumns(OdbcSession &session, SchemaTable &out)
         }
         // The owner of the table: its schema, or its catalog where catalogs own the tables.
         const QString owner = at(r, 1).toString().isEmpty() ? at(r, 0).toString() : at(r, 1).toString();
-        const bool isComputed = computed.contains(owner + QLatin1Char('\n') + tableName + QLatin1Char('\n') + name);
+        const QString factsKey = ColumnFacts::key(owner, tableName, name);
+        const bool isComputed = facts.computed.contains(factsKey);
         // A column the data source fills itself is never left empty, whatever the driver says
-        // (MariaDB reports its auto-increment key as nullable).
-        const bool nullable = !autoIncrement && (at(r, 10).isNull() || at(r, 10).toLong() != SQL_NO_NULLS);
+        // (MariaDB reports its auto-increment key as nullable), and one the catalog says refuses
+        // Null does refuse it (MariaDB reports a TIMESTAMP NOT NULL as nullable).
+        const bool nullable = !autoIncrement && !facts.notNull.contains(factsKey)
+                              && (at(r, 10).isNull() || at(r, 10).toLong() != SQL_NO_NULLS);
         int flags = autoIncrement || isComputed ? 0 : adFldUpdatable;
         if (t.isFixed)
             flags |= adFldFixed;

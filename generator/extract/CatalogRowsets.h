@@ -63,6 +63,7 @@ private:
 
     ado::Connection &m_connection;
     bool m_whole;
+    bool m_wholeColumns = false; // the columns rowset too is read whole
     bool m_soleWriter;
     std::map<int, HeldRowset> m_held;
     QHash<QString, QHash<QString, QString>> m_staged;

@@ -123,13 +123,29 @@ void CatalogRowsets::readWhole(HeldRowset &held, ado::SchemaEnum kind, const cha
     }
 }
 
-QHash<QString, QString> *CatalogRowsets::stagedRows(const QString &stagingTable, const QString &connectionName,
-                                                    const QString &qualifiedTable)
+namespace {
+
+QString stagedKey(const QString &stagingTable, const QString &connectionName, const QString &qualifiedTable,
+                  const QString &member)
 {
-    if (!m_soleWriter)
-        return nullptr;
-    return &m_staged[stagingTable + QChar(0) + repositoryFolded(connectionName) + QChar(0)
-                    + repositoryFolded(qualifiedTable)];
+    return stagingTable + QChar(0) + CatalogRowsets::repositoryFolded(connectionName) + QChar(0)
+           + CatalogRowsets::repositoryFolded(qualifiedTable) + QChar(0) + CatalogRowsets::repositoryFolded(member);
+}
+
+} // namespace
+
+const QString *CatalogRowsets::stagedRow(const QString &stagingTable, const QString &connectionName,
+                                         const QString &qualifiedTable, const QString &member) const
+{
+    const auto found = m_staged.constFind(stagedKey(stagingTable, connectionName, qualifiedTable, member));
+    return found == m_staged.cend() ? nullptr : &*found;
+}
+
+void CatalogRowsets::stageRow(const QString &stagingTable, const QString &connectionName, const QString &qualifiedTable,
+                              const QString &member, const QString &values)
+{
+    if (m_soleWriter)
+        m_staged.insert(stagedKey(stagingTable, connectionName, qualifiedTable, member), values);
 }
 
 QString CatalogRowsets::repositoryFolded(QString name)

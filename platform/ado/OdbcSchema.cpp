@@ -375,7 +375,7 @@ void addIndexes(const OdbcSession &session, SchemaTable &out)
         const QHash<QString, PrimaryKey> keysOf = allKeys ? primaryKeysByTable(*allKeys) : QHash<QString, PrimaryKey>();
         for (const TableName &t : tables) {
             const QString key = tableKey(t.schema, t.name);
-            appendIndexRows(out, t, statisticsOf.value(key), keysOf.value(key));
+            appendIndexRows(out, t, statisticsOf.take(key), keysOf.value(key)); // each table's rows freed once staged
         }
     } else {
         for (const TableName &t : tables) {
@@ -412,7 +412,7 @@ void addPrimaryKeys(const OdbcSession &session, SchemaTable &out)
         for (auto &r : all->rows)
             rowsOf[tableKey(at(r, 1), at(r, 2))].append(std::move(r));
         for (const TableName &t : tables)
-            for (const auto &r : rowsOf.value(tableKey(t.schema, t.name)))
+            for (const auto &r : rowsOf.take(tableKey(t.schema, t.name)))
                 append(r);
     } else {
         for (const TableName &t : tables) {
@@ -485,7 +485,7 @@ void addForeignKeys(const OdbcSession &session, SchemaTable &out)
         for (auto &r : all->rows)
             rowsOf[tableKey(at(r, 5), at(r, 6))].append(std::move(r));
         for (const TableName &t : baseTables(session, out.restriction(3), out.restriction(4), QString()))
-            appendRows(rowsOf.value(tableKey(t.schema, t.name)));
+            appendRows(rowsOf.take(tableKey(t.schema, t.name)));
     } else {
         // The driver needs one side: every table in turn as the referencing one.
         for (const TableName &t : baseTables(session, out.restriction(3), out.restriction(4), QString()))

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# Sourced by test.sh and sanitize.sh: starts a private PostgreSQL server and a private MariaDB
-# server for the tests that need them and exports what the tests read (KAVO_PG_ODBC,
-# KAVO_MY_ODBC, KAVO_PG_HOST/PORT, ODBCSYSINI, QT_QPA_PLATFORM). Each server lives in a temporary
-# folder on 127.0.0.1 and a free port, and is stopped and removed when the sourcing shell exits,
-# also after a failure.
+# Starts the private PostgreSQL and MariaDB servers the tests need, each in a temporary folder on
+# 127.0.0.1 and a free port, and exports what the test programs read to reach them. The servers are
+# stopped and their folders removed when the sourcing script exits, also after a failure.
+# Sourced by test.sh and by the other scripts that run the suite.
 
 free_port() {
     python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])' 2>/dev/null || echo "$1"

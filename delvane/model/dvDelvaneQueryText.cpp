@@ -311,7 +311,16 @@ void dvDelvane::loadLines(const QStringList &lines, bool parametersOnly, QString
                 const int column = Variant(parts[1]).toInteger();
                 if (row < 1)
                     throw ComError::standard(vbErr::SubscriptOutOfRange);
-                if (column == m_grid->ColumnCount())
+                // Refused before any row or column is made for it.
+                if (row > QueryGrid::MaxLoadedRows || column > QueryGrid::MaxLoadedColumns)
+                    throw ComError(vbErr::SubscriptOutOfRange, QStringLiteral("qfDelvane"),
+                                   QStringLiteral("The grid has no cell %1,%2: a query's grid holds at most %3 rows "
+                                                  "and %4 columns.")
+                                       .arg(row)
+                                       .arg(column)
+                                       .arg(QueryGrid::MaxLoadedRows)
+                                       .arg(QueryGrid::MaxLoadedColumns));
+                if (column == m_grid->ColumnCount() && column < QueryGrid::MaxLoadedColumns)
                     m_grid->AddColumn(TranslateCaption(QStringLiteral("#7#"), this));
                 if (column < 1 || column > m_grid->ColumnCount())
                     continue; // names no cell of the grid

@@ -121,17 +121,19 @@ TEST_F(HostileNames, TheWrittenStatementRunsAsDesignedAndLeavesTheVictimAlone)
             dvEntity *partner = d.AddTable("partner");
             ASSERT_NE(hostile, nullptr);
             ASSERT_NE(hostile->Items()->Item(Variant(name)), nullptr) << "the column was not read";
-            // All rows of the hostile table, matched to the partner where one is.
+            // All rows of the hostile table, matched to the partner where one is, and a criterion
+            // on the hostile column.
             link(partner, "id", hostile, "id", 1);
             GridRow id{"id", hostile->Caption()};
             id.sortType = "Ascending";
             id.sortOrder = 1;
             GridRow value{name, hostile->Caption()};
             value.alias = name;
+            value.criteria = {"<> 'a'"};
             setRows(d, {id, value, GridRow{"label", "partner"}});
             const QString sql = SqlWriter(&d).BuildSQLStatement();
 
-            EXPECT_EQ(rowsOf(cn, sql), (QStringList{"1|a|x", "2|b|"})) << sql.toStdString();
+            EXPECT_EQ(rowsOf(cn, sql), (QStringList{"2|b|"})) << sql.toStdString();
             EXPECT_EQ(rowsOf(cn, "SELECT COUNT(*) FROM victim"), QStringList{"1"}) << sql.toStdString();
         }
     }

@@ -5,6 +5,7 @@
 #include "delvane/sql/dvSQLPane.h"
 
 #include "delvane/model/dvDelvane.h"
+#include "delvane/model/modDelvane.h"
 #include "delvane/sql/dvIntelliList.h"
 #include "platform/ado/Recordset.h"
 
@@ -82,13 +83,10 @@ void dvSQLPane::showDistinctValues(const QString &table, const QString &column)
     if (!mDelvane || table.isEmpty() || !predictiveIsPlainColumnName(column))
         return;
     try {
-        const QString prefix = mDelvane->Properties()->valueOf(QStringLiteral("QUOTE_PREFIX")).toString();
-        const QString suffix = mDelvane->Properties()->valueOf(QStringLiteral("QUOTE_SUFFIX")).toString();
         // A quote character inside the table name is doubled, so the name stays one name.
-        const QString quotedTable = suffix.isEmpty() ? table : QString(table).replace(suffix, suffix + suffix);
+        const QString quotedTable = QuoteName(table, mDelvane->QuotePrefix(), mDelvane->QuoteSuffix());
         ado::Recordset rs;
-        rs.open(QStringLiteral("SELECT DISTINCT ") + column + QStringLiteral(" FROM ") + prefix + quotedTable + suffix,
-                mDelvane->Connection());
+        rs.open(QStringLiteral("SELECT DISTINCT ") + column + QStringLiteral(" FROM ") + quotedTable, mDelvane->Connection());
         if (rs.isOpen()) {
             for (; !rs.eof(); rs.moveNext()) {
                 const Variant value = rs.field(0);

@@ -321,12 +321,13 @@ QString dvCriteriaParser::formatValue(const QString &value, const QString &spec)
     const Format f = formatFor(spec);
     QString v = value;
     if (!f.picture.isEmpty()) {
-        QString bare = v;
-        if (bare.size() >= 2 && (bare.startsWith(QLatin1Char('\'')) || bare.startsWith(QLatin1Char('#')))
-            && bare.endsWith(bare[0]))
-            bare = bare.mid(1, bare.size() - 2);
+        // A date typed as a literal with its delimiters is what the database reads, and stays as
+        // typed; a bare date takes the grid's picture unless that would drop its time of day.
+        if (v.size() >= 2 && (v.startsWith(QLatin1Char('\'')) || v.startsWith(QLatin1Char('#'))) && v.endsWith(v[0]))
+            return v;
         QDateTime date;
-        if (DatePicture::read(bare, date))
+        if (DatePicture::read(v, date)
+            && (date.time() == QTime(0, 0) || f.picture.contains(QLatin1Char('h'), Qt::CaseInsensitive)))
             v = DatePicture::format(date, f.picture);
     }
     if (f.addPrefix && !v.startsWith(f.prefix, Qt::CaseInsensitive))

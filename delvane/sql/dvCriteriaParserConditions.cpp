@@ -355,10 +355,15 @@ void dvCriteriaParser::WriteConditionMatrix(const std::vector<std::vector<QStrin
             right = RestorePlaceholders(Tidy(right)).trimmed();
 
             // Oracle's row limit is the query's top value.
-            if (!having && isWord(left, "ROWNUM") && right.startsWith(QLatin1String("<="))
-                && Variant(right.mid(2).trimmed()).isNumeric()) {
-                m_designer->setSelectTopRecords(right.mid(2).trimmed());
-                continue;
+            if (!having && isWord(left, "ROWNUM") && right.startsWith(QLatin1String("<="))) {
+                QString top = right.mid(2).trimmed();
+                const bool percent = top.endsWith(QLatin1Char('%'));
+                if (percent)
+                    top = top.chopped(1).trimmed();
+                if (Variant(top).isNumeric()) {
+                    m_designer->setSelectTopRecords(top + (percent ? QStringLiteral("%") : QString()));
+                    continue;
+                }
             }
 
             // Joins, with the outer-join markers of the dialects that join in WHERE: "*=" and a

@@ -131,3 +131,13 @@ TEST(Fuzz, SqlParser)
                       " DISTINCT ", "COUNT(*)", "SUM(", "\r\n", "\u00AB", "\u00BB", "\u00ABBRACKET:1\u00BB", "-5"}},
                     20260105u);
 }
+
+TEST(Fuzz, SqlRoundTrip)
+{
+    replayAndMutate({"sql", fuzz::sqlRoundTrip,
+                     {" SELECT ", " FROM ", " WHERE ", " AND ", " OR ", " ORDER BY ", " GROUP BY ", " HAVING ", " JOIN ",
+                      " LEFT JOIN ", " ON ", " LIMIT 5", "(", ")", "'", "\"", "\"Order Details\"", "\"Unit Price\"", ",",
+                      ".", "*=", "(+)", " BETWEEN ", " IN ", " NOT ", " EXISTS ", " TOP ", " DISTINCT ", "COUNT(*)",
+                      "SUM(", "AVG(Qty) / 2", " CASE WHEN ", " END ", " AS ", " 1", " || ", " LIKE 'A%'", "\r\n"}},
+                    20260106u);
+}

@@ -26,6 +26,9 @@ void stylesheet(const uint8_t *data, size_t size);
 void connectionString(const uint8_t *data, size_t size);
 // SQL text read as a statement into a query model, as parameters and as a criteria cell.
 void sqlParser(const uint8_t *data, size_t size);
+// SQL text read as a statement, written, and the written text read and written again: the same
+// text both times.
+void sqlRoundTrip(const uint8_t *data, size_t size);
 
 // Long runs are cut short as a user's stop would be: the work checkpoint asks to stop after this
 // many passes, so endless loops end in their layer's error.

@@ -291,3 +291,40 @@ TEST(SelectParser, ParametersBecomeNumberedMarkers)
         EXPECT_EQ(prompts, c.prompts);
     }
 }
+
+TEST(SelectParser, QuotedNamesWithBlanksReadBackInEveryDialect)
+{
+    // A join on quoted columns and an aggregate over a quoted column in HAVING and ORDER BY come
+    // back as the same join and the same row, not as criteria rows of a new column.
+    for (int syntax : {SQLSyntaxGeneric, SQLSyntaxMSSQL, SQLSyntaxOracle, SQLSyntaxAccess}) {
+        SCOPED_TRACE(syntax);
+        dvDelvane d;
+        d.Properties()->Add(Variant("\""), Variant("QUOTE_PREFIX"));
+        d.Properties()->Add(Variant("\""), Variant("QUOTE_SUFFIX"));
+        dvEntity *t = table(d, "T", {"Re gion", "Am ount", "Order ID"});
+        dvEntity *orders = table(d, "Orders", {"ID", "Total"});
+        link(t, "Order ID", orders, "ID", 1);
+        GridRow region{"Re gion", "T"};
+        region.groupBy = "GROUP BY";
+        GridRow amount{"Am ount", "T"};
+        amount.groupBy = "SUM";
+        amount.alias = "Total";
+        amount.criteria = {"> 10"};
+        amount.sortType = "Descending";
+        amount.sortOrder = 1;
+        setRows(d, {region, amount});
+        d.Grid()->setShowGroupBy(true);
+        setRows(d, {region, amount});
+        d.Sql()->SQLSyntax = syntax;
+        const QString text = SqlWriter(&d).BuildSQLStatement();
+        const QStringList before = describe(d);
+        readColumnsOnAdd(d, columnsOf(d));
+        dvCriteriaParser(&d).ParseSelectStatement(text);
+        EXPECT_EQ(SqlWriter(&d).BuildSQLStatement(), text);
+        int joins = 0;
+        for (const dvEntity *e : *d.Entities())
+            joins += e->Relationships()->Count();
+        EXPECT_EQ(joins, 1) << text.toStdString();
+        EXPECT_EQ(describe(d).filter("|").size(), 2) << firstLines(describe(d)).toStdString();
+    }
+}

@@ -13,13 +13,12 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kLoadingQuery = QStringLiteral("An error occured while loading the query.");
 
-// A value that holds a line break would split its line and could not be read back: the break
-// becomes a blank, as the SQL statement's do.
+// Lines of the text end at CR LF or a lone CR, so a value keeps a line break of its own (a
+// criteria literal typed over two lines) as a bare LF, which reads back as part of the value.
 QString oneLine(QString value)
 {
-    value.replace(kCrLf, QStringLiteral(" "));
-    value.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    value.replace(kCrLf, QStringLiteral("\n"));
+    value.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return value;
 }
 

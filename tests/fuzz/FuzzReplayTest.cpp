@@ -151,3 +151,13 @@ TEST(Fuzz, SavedQuery)
                       "-1", "ConnectionString=", "    SQLStatement=SELECT "}},
                     20260107u);
 }
+
+TEST(Fuzz, SqlRoundTrip)
+{
+    replayAndMutate({"sql", fuzz::sqlRoundTrip,
+                     {" SELECT ", " FROM ", " WHERE ", " AND ", " OR ", " ORDER BY ", " GROUP BY ", " HAVING ", " JOIN ",
+                      " LEFT JOIN ", " ON ", " LIMIT 5", "(", ")", "'", "\"", "\"Order Details\"", "\"Unit Price\"", ",",
+                      ".", "*=", "(+)", " BETWEEN ", " IN ", " NOT ", " EXISTS ", " TOP ", " DISTINCT ", "COUNT(*)",
+                      "SUM(", "AVG(Qty) / 2", " CASE WHEN ", " END ", " AS ", " 1", " || ", " LIKE 'A%'", "\r\n"}},
+                    20260108u);
+}

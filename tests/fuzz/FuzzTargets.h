@@ -34,6 +34,9 @@ void sqlParser(const uint8_t *data, size_t size);
 void criteriaParser(const uint8_t *data, size_t size);
 // A saved query's text loaded into a designer, saved again and loaded once more.
 void savedQuery(const uint8_t *data, size_t size);
+// SQL text read as a statement, written, and the written text read and written again: the same
+// text both times.
+void sqlRoundTrip(const uint8_t *data, size_t size);
 
 // Long runs are cut short as a user's stop would be: the work checkpoint asks to stop after this
 // many passes, so endless loops end in their layer's error.

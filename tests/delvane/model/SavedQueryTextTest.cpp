@@ -268,8 +268,15 @@ TEST(SavedQueryText, LineBreaksInValuesDoNotBreakTheText)
     addTable(d, "T", {"a"});
     d.Grid()->ColumnChecked("a", "T");
     d.Grid()->setValue(1, Variant("criteria"), Variant("> 1\r\nAND < 5"));
+    d.Grid()->setValue(1, Variant("or1"), Variant("= 'line1\nline2'"));
+    const QString text = saved(d);
+    // Every line is one key: a break inside a value is kept as a bare LF within its line.
+    for (const QString &line : text.split("\r\n"))
+        EXPECT_FALSE(line.contains('\r')) << line.toStdString();
     dvDelvane back;
     back.setConnectOnLoad(false);
-    ASSERT_TRUE(back.LoadQuery(saved(d), true));
-    EXPECT_EQ(back.Grid()->text(1, "criteria"), "> 1 AND < 5");
+    ASSERT_TRUE(back.LoadQuery(text, true));
+    EXPECT_EQ(back.Grid()->text(1, "criteria"), "> 1\nAND < 5");
+    EXPECT_EQ(back.Grid()->text(1, "or1"), "= 'line1\nline2'");
+    EXPECT_EQ(back.Grid()->RowCount(), d.Grid()->RowCount());
 }

@@ -99,6 +99,9 @@ private:
 
     void ApplyColumnCaptions();
     void ApplyShowGroupBy();
+    // Widens the sort list's column, when needed, so that its longest item shows whole in the
+    // list editor beside the drop-down button in the grid's font.
+    void fitSortTypeColumn();
     int NextSortOrder();
     void RefreshSQL();
     void showExpressionWindow(bool zoom);

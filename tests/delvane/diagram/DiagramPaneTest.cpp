@@ -677,3 +677,29 @@ TEST(DiagramPane, ScrollingMovesEveryBoxAndItsLines)
     EXPECT_EQ(orders->ControlLeft(), 0);
     EXPECT_EQ(customers->ControlLeft(), 0);
 }
+
+// A new box takes the first free place found walking the other boxes in the order they were
+// added: here the first box's edge decides, not the second's, whatever their addresses are.
+TEST(DiagramPane, ANewBoxLooksAtTheOthersInTheOrderTheyCame)
+{
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        DiagramHost host;
+        dvEntity *first = host.addTable("First", {"ID"});
+        dvEntity *second = host.addTable("Second", {"ID"});
+        // First at 0,0 (100 x 50 px); Second at 20,40 px (130 x 100 px): a box at 0,0 would
+        // meet both, the first with its top-left corner, the second with its bottom-right one.
+        first->setControlWidth(1500);
+        first->setControlHeight(750);
+        first->setControlLeft(0);
+        first->setControlTop(0);
+        second->setControlWidth(1950);
+        second->setControlHeight(1500);
+        second->setControlLeft(300);
+        second->setControlTop(600);
+        dvEntity *third = host.addTable("Third", {"ID"});
+        EXPECT_EQ(third->ControlLeft(), (100 + 16) * 15);
+        EXPECT_EQ(third->ControlTop(), 0);
+        EXPECT_EQ(host.box(third)->pos(), QPoint(116, 0));
+    }
+}

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QSet>
 #include <QTimer>
 
 #include <cmath>
@@ -486,6 +487,23 @@ void dvGridPane::pullFromModel()
     }
     mSyncing = false;
     grdPane->setAutoRedraw(redraw);
+    showOutputOnDiagram();
+}
+
+void dvGridPane::showOutputOnDiagram()
+{
+    QSet<QPair<QString, QString>> output;
+    for (int r = 1; r <= RowCount(); ++r) {
+        const Variant shown = cell(r, "output");
+        if (!paneCellEmpty(shown) && shown.toBool())
+            output.insert({text(r, "table").toLower(), text(r, "column").toLower()});
+    }
+    for (dvEntity *table : *mDelvane->Entities())
+        for (dvEntityItem *item : *table->Items()) {
+            const bool ticked = output.contains({table->Caption().toLower(), item->Text().toLower()});
+            if (item->Checked() != ticked)
+                item->setChecked(ticked);
+        }
 }
 
 void dvGridPane::pushToModel()

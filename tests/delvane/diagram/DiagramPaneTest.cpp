@@ -703,3 +703,36 @@ TEST(DiagramPane, ANewBoxLooksAtTheOthersInTheOrderTheyCame)
         EXPECT_EQ(host.box(third)->pos(), QPoint(116, 0));
     }
 }
+
+// The saved text holds each box where it lies on the whole diagram: a box at the left edge saved
+// with the diagram scrolled 50 pixels comes back at the left edge, not 50 pixels beyond it.
+TEST(DiagramPane, SavedBoxPlacesDoNotDependOnTheScrolling)
+{
+    QString text;
+    {
+        DiagramHost host;
+        dvEntity *orders = host.addTable("Orders", {"ID"});
+        dvEntity *customers = host.addTable("Customers", {"ID"});
+        QScrollBar *horizontal = nullptr;
+        for (QScrollBar *bar : host.pane->findChildren<QScrollBar *>(Qt::FindDirectChildrenOnly))
+            if (bar->orientation() == Qt::Horizontal)
+                horizontal = bar;
+        ASSERT_NE(horizontal, nullptr);
+        QTest::mouseClick(horizontal, Qt::LeftButton, {}, QPoint(horizontal->width() - 4, horizontal->height() / 2));
+        ASSERT_EQ(horizontal->value(), 50);
+        ASSERT_EQ(orders->ControlLeft(), -750);
+        ASSERT_EQ(customers->ControlLeft(), 1995 - 750);
+        host.designer.SaveQuery(text, true);
+    }
+    EXPECT_TRUE(text.contains("Caption=Orders\r\n    TagVariant=Orders\r\n    Top=0\r\n    Left=0\r\n")) << text.toStdString();
+    DiagramHost again;
+    again.designer.setConnectOnLoad(false);
+    ASSERT_TRUE(again.designer.LoadQuery(text, true));
+    dvEntity *orders = again.designer.Entities()->Item(Variant("Orders"));
+    dvEntity *customers = again.designer.Entities()->Item(Variant("Customers"));
+    ASSERT_TRUE(orders && customers);
+    EXPECT_EQ(orders->ControlLeft(), 0);
+    EXPECT_EQ(customers->ControlLeft(), 1995);
+    EXPECT_EQ(again.box(orders)->pos(), QPoint(0, 0));
+    EXPECT_EQ(again.box(customers)->pos(), QPoint(133, 0));
+}

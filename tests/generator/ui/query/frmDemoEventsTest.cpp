@@ -348,6 +348,7 @@ TEST_F(QueryEvents, TheSortListOpensByAClickAndTypingPicksItsItems)
     QTest::mouseClick(window, Qt::LeftButton, {}, window->mapFromGlobal(list->viewport()->mapToGlobal(descending)));
     EXPECT_FALSE(cells->cboList->isListOpen());
     EXPECT_EQ(grid->Value(Variant(1), Variant(sortType)).toString(), "Descending");
+    screenshotIfAsked(*frame, QStringLiteral("query-window-sort-descending"));
     EXPECT_TRUE(sqlPane(child)->SQLStatement().contains("ProductName DESC"))
         << sqlPane(child)->SQLStatement().toStdString();
 

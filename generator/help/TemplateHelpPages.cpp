@@ -77,7 +77,7 @@ QString templateHelpPage(const TemplateText &catalogue, int index)
     html += fact(QStringLiteral("Group"), htmlText(catalogue.GroupName(index)));
     html += fact(QStringLiteral("Template file"), QStringLiteral("<code>") + htmlText(fileName) + QStringLiteral("</code>"));
     html += fact(QStringLiteral("Writes"), global ? QStringLiteral("One file for the whole project")
-                                                  : QStringLiteral("One file for each selected table, view or stored procedure"));
+                                                  : QStringLiteral("One file for each selected table, view, query or stored procedure"));
     html += fact(QStringLiteral("Output file name"),
                  QStringLiteral("<code class=\"output\">") + htmlText(catalogue.OutputFileName(index)) + QStringLiteral("</code>"));
     if (!catalogue.AttributeReference(index).isEmpty())
@@ -89,8 +89,8 @@ QString templateHelpPage(const TemplateText &catalogue, int index)
     const int count = catalogue.AttributeCount(index).toInt();
     if (count == 0)
         return html + QStringLiteral("<p>This template has no attributes of its own.</p>\n") + PageEnd;
-    html += QStringLiteral("<p>Set them with the attribute wizard, or on the project's pages: project attributes "
-                           "under Project Properties, table and column attributes under each table.</p>\n"
+    html += QStringLiteral("<p>Set them with the attribute wizard, or in the navigation tree: the project-wide ones "
+                           "under Templates, the table and column ones under each selected table.</p>\n"
                            "<table class=\"attributes\">\n<tr><th>Attribute</th><th>Set for</th><th>Description</th>"
                            "<th>Value</th><th>Required</th></tr>\n");
     for (int a = 1; a <= count; ++a) {

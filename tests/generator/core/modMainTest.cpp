@@ -2,6 +2,7 @@
 // file (the browse loop) and refusing files that are not a repository.
 #include "tests/generator/core/StartupFixture.h"
 
+#include "generator/builtin/TemplateText.h"
 #include "generator/core/MainWindowServices.h"
 #include "platform/forms/Settings.h"
 #include "platform/ado/ConnectionString.h"
@@ -108,7 +109,7 @@ TEST_F(Startup, FreshUserGetsProgramFolderDefaultsAndNoSwitchKeys)
     EXPECT_EQ(gScriptDir, inProgramFolder("Scripts"));
     EXPECT_EQ((QStringList{gExtractStoredProcs, gStoredProcNoUpdate, gStoredProcNoAsk, gGenRecycle, gGenOverwriteAsk}),
               (QStringList{"1", "1", "0", "0", "1"}));
-    EXPECT_EQ(gHelpFile, inProgramFolder("KavoTool.chm"));
+    EXPECT_EQ(gHelpFile, inProgramFolder("KavoTool.htm"));
     ASSERT_NE(gUIDataLayer, nullptr);
     EXPECT_EQ(gUIDataLayer->ConnectionString(), gInternalConnectionString);
 }
@@ -117,7 +118,8 @@ TEST_F(Startup, StoredSettingsAreReadAsTheyStand)
 {
     const QString repository = makeRepository("Elsewhere.dat");
     SaveSetting("InternalDBPath", repository);
-    SaveSetting("TemplateDir", "/opt/templates");
+    const QString templates = inProgramFolder("My Templates");
+    SaveSetting("TemplateDir", templates);
     SaveSetting("ScriptDir", "");
     SaveSetting("ExtractStoredProcs", "0");
     SaveSetting("GenRecycle", "1");
@@ -125,7 +127,7 @@ TEST_F(Startup, StoredSettingsAreReadAsTheyStand)
     ScriptedMessages messages;
     ASSERT_TRUE(start());
     EXPECT_EQ(gInternalDBPath, repository);
-    EXPECT_EQ(gTemplateDir, "/opt/templates");
+    EXPECT_EQ(gTemplateDir, templates);
     EXPECT_EQ(gScriptDir, inProgramFolder("Scripts"));
     EXPECT_EQ(GetSetting("ScriptDir"), inProgramFolder("Scripts"));
     EXPECT_EQ(gExtractStoredProcs, "0");
@@ -303,4 +305,42 @@ TEST_F(Startup, ARepositoryIsFoundWhateverCharactersItsPathHolds)
     EXPECT_FALSE(CanOpenDatabase(BuildInternalConnectionString(inProgramFolder("missing;x.dat"))));
     EXPECT_FALSE(QFileInfo::exists(inProgramFolder("missing;x.dat")));
     EXPECT_FALSE(CanOpenDatabase(QString()));
+}
+
+TEST_F(Startup, FirstStartFillsTheTemplatesFolderAndLeavesAChangedFileAlone)
+{
+    makeRepository();
+    ScriptedMessages messages;
+    ASSERT_TRUE(start());
+    const TemplateText catalogue;
+    const QDir templates(inProgramFolder("Templates"));
+    EXPECT_EQ(templates.entryList(QDir::Files).size(), catalogue.Count());
+    for (int i = 1; i <= catalogue.Count(); ++i) {
+        const QString name = catalogue.TemplateFileName(i);
+        QFile file(templates.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_EQ(QString::fromUtf8(file.readAll()), catalogue.GetFileText(name)) << name.toStdString();
+    }
+
+    // The user edits one template and deletes another; the next start brings back only the deleted one.
+    window.reset();
+    releaseRepositoryLock();
+    writeFile("Templates/Asp_Edit.kvt", "my own edit page");
+    ASSERT_TRUE(QFile::remove(templates.filePath("Asp_List.kvt")));
+    ASSERT_TRUE(start());
+    QFile edited(templates.filePath("Asp_Edit.kvt"));
+    ASSERT_TRUE(edited.open(QIODevice::ReadOnly));
+    EXPECT_EQ(edited.readAll(), "my own edit page");
+    EXPECT_TRUE(QFileInfo(templates.filePath("Asp_List.kvt")).isFile());
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+}
+
+TEST_F(Startup, ATemplatesFolderThatCannotBeWrittenDoesNotStopTheProgram)
+{
+    makeRepository();
+    const QString notAFolder = writeFile("Templates", "a file where the folder should be");
+    ScriptedMessages messages;
+    ASSERT_TRUE(start());
+    EXPECT_EQ(gTemplateDir, notAFolder);
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
 }

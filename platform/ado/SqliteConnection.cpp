@@ -111,8 +111,9 @@ std::unique_ptr<RowSource> SqliteConnection::run(const QString &text, CommandTyp
         const int markers = sqlite3_bind_parameter_count(raw);
         for (int i = 1; i <= markers; ++i) {
             const Variant value = bound < parameters.size() ? parameters[bound].value() : Variant::null();
+            const DataTypeEnum type = bound < parameters.size() ? parameters[bound].type() : adVariant;
             ++bound;
-            if (sqliteBind(raw, i, value) != SQLITE_OK)
+            if (sqliteBind(raw, i, value, type) != SQLITE_OK)
                 m_session->fail(sqlite3_errcode(db));
         }
         const bool counts = changesRows(raw);

@@ -34,13 +34,11 @@ bool isKey(const QString &key, std::initializer_list<const char *> names)
     return false;
 }
 
-bool isPasswordKey(const QString &key) { return isKey(key, {"PWD", "Password"}); }
-
 // True when every key of the string is one the page shows (the password goes to its own box).
 bool onlyKeys(const ado::ConnectionString &text, std::initializer_list<const char *> names)
 {
     for (const auto &pair : text.pairs()) {
-        if (!isKey(pair.first, names) && !isKey(pair.first, {"Provider"}) && !isPasswordKey(pair.first))
+        if (!isKey(pair.first, names) && !isKey(pair.first, {"Provider"}) && !ado::isPasswordKey(pair.first))
             return false;
     }
     return true;
@@ -242,7 +240,7 @@ bool frmDataLink::setConnectionString(const QString &text)
 
     txtPassword->clear();
     for (const auto &pair : parsed.pairs()) {
-        if (isPasswordKey(pair.first)) {
+        if (ado::isPasswordKey(pair.first)) {
             m_passwordKey = pair.first;
             txtPassword->setText(pair.second);
         }

@@ -43,6 +43,34 @@ TEST(ConnectionStringTest, WrittenStringReadsBackTheSameKeysAndValues)
     EXPECT_EQ(ConnectionString(quoted.toString()).value(QStringLiteral("UID")), QStringLiteral("u"));
 }
 
+TEST(ConnectionStringTest, PasswordsAreMaskedWholeAndComeBackAsWritten)
+{
+    struct Case { const char *text, *masked; };
+    const Case cases[] = {
+        {"Driver={PostgreSQL};UID=u;PWD={p;w}}=x};Server=h", "Driver={PostgreSQL};UID=u;PWD=********;Server=h"},
+        {"DSN=a;Password={}}}", "DSN=a;Password=********"},
+        {"DSN=a;pwd = plain ;UID=u", "DSN=a;pwd = ********;UID=u"},
+        {"DSN=a;PWD='it''s';Password=\"x;\"\"y\"", "DSN=a;PWD=********;Password=********"},
+        {"DSN=a;PWD={ab}junk;UID=u", "DSN=a;PWD=********;UID=u"},
+        {"DSN=a;Password=\"\";PWD={};pwd=", "DSN=a;Password=\"\";PWD={};pwd="},
+        {"DSN=a;XPWD=x;PWDS=y", "DSN=a;XPWD=x;PWDS=y"},
+        {"DSN={PWD=x};UID=u", "DSN={PWD=x};UID=u"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        QStringList hidden;
+        const QString masked = maskPasswords(text, &hidden);
+        EXPECT_EQ(masked, QString::fromUtf8(c.masked));
+        EXPECT_EQ(unmaskPasswords(masked, hidden), text);
+        // A password typed over the mask is taken as typed.
+        if (masked.contains(PasswordMask)) {
+            EXPECT_FALSE(unmaskPasswords(QString(masked).replace(PasswordMask, QStringLiteral("new")), hidden)
+                             .contains(PasswordMask));
+        }
+    }
+}
+
 using SqliteConnectionTest = SqliteFixture;
 
 TEST_F(SqliteConnectionTest, StatementsOnOneConnectionSeeEachOther)

@@ -13,7 +13,6 @@
 
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -208,12 +207,6 @@ void frmDataLink::btnBrowse_Click()
 
 void frmDataLink::btnTest_Click()
 {
-    // Opening a missing SQLite file would create an empty database instead of testing one.
-    if (cboProvider->currentIndex() == SqlitePage && !QFileInfo(txtFile->text().trimmed()).isFile()) {
-        MsgBox(TestFailedMessage + vbCrLf + vbCrLf + QStringLiteral("The database file does not exist."),
-               vb::Exclamation, DataLinkTitle);
-        return;
-    }
     try {
         ado::Connection connection;
         connection.setConnectionTimeout(10);

@@ -21,6 +21,7 @@
 #include "platform/forms/SpreadGrid.h"
 #include "tests/generator/core/StartupFixture.h"
 #include "tests/support/TestSeams.h"
+#include "tests/support/SqliteFile.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -302,6 +303,7 @@ TEST_F(MainWindowCommands, TemplateCommandsOpenTheFileWithTheEditorSettingOrTheD
 TEST_F(MainWindowCommands, NewQueryOpensTheQueryFrameWithABlankQuery)
 {
     const QString database = QDir(programFolder.path()).filePath("shop.db");
+    ensureSqliteFile(database);
     gUIDataLayer->SetConnection("Shop", "Provider=SQLite;Data Source=" + database, "SQLITE");
     window->lblTableConnection->setText("Shop");
     ScriptedMessages messages;
@@ -329,6 +331,7 @@ TEST_F(MainWindowCommands, AQuerySavedInTheQueryWindowReopensFromTheTablesTree)
     const QString database = QDir(programFolder.path()).filePath("shop.db");
     {
         ado::Connection shop;
+        ensureSqliteFile(database);
         shop.open("Provider=SQLite;Data Source=" + database);
         shop.execute("CREATE TABLE Customers (CustomerID INTEGER PRIMARY KEY, CompanyName VARCHAR(40))");
         shop.execute("CREATE TABLE Orders (OrderID INTEGER PRIMARY KEY, CustomerID INTEGER REFERENCES "

@@ -6,6 +6,7 @@
 #include "tests/asphost/AspPageHost.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/SqliteFile.h"
 
 #include "generator/builtin/LoadBuiltInTemplates.h"
 #include "generator/core/RepositorySchema.h"
@@ -277,6 +278,7 @@ protected:
         const QString tag = QStringLiteral("ks_%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         switch (database) {
         case FixtureDatabase::Sqlite:
+            ensureSqliteFile(site.folder.filePath("fixture.db"));
             site.connectionString = QStringLiteral("Provider=SQLite;Data Source=") + site.folder.filePath("fixture.db");
             break;
         case FixtureDatabase::Postgres:

@@ -138,6 +138,7 @@ void frmNewConnection::connectHandlers()
             [this] { guarded(QStringLiteral("btnCancel_Click"), [this] { btnCancel_Click(); }); });
     txtConnection->installEventFilter(this);
     txtConStr->installEventFilter(this);
+    clickOnCtrlEnter(*txtConStr, *btnOK);
 }
 
 bool frmNewConnection::eventFilter(QObject *watched, QEvent *event)

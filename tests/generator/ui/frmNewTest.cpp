@@ -214,7 +214,9 @@ TEST_F(MainWindow, ClickingEachKindOfNodeShowsItsPageAndHelpContext)
         {"KValidator-CN0000001-ORDERS", "frmValidators", 1},
     };
     // Every page opens by a click, a quick click, the arrow keys (the tree keeping the focus),
-    // Enter and Space.
+    // Enter and Space; pending events run when the program yields, as they do in the program.
+    setYieldHook([] { QCoreApplication::processEvents(); });
+    struct NoYield { ~NoYield() { setYieldHook(nullptr); } } noYield;
     KeyedTree &tree = *window.tvwMain;
     struct Way { const char *name; std::function<void(const QString &)> open; bool keepsFocus; };
     const Way ways[] = {

@@ -88,6 +88,8 @@ void frmWizard::buildControls()
     tvwTemplates = new KeyedTree(this);
     tvwTemplates->setObjectName(QStringLiteral("tvwTemplates"));
     tvwTemplates->setGeometry(twipsRect(2805, 1020, 6330, 3735));
+    // A message longer than the tree is wide wraps onto further lines instead of being cut off.
+    tvwTemplates->setWordWrap(true);
     spdWiz = new SpreadGrid(this);
     spdWiz->setObjectName(QStringLiteral("spdWiz"));
     spdWiz->setGeometry(twipsRect(2790, 1020, 6285, 3255));

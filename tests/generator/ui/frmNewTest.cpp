@@ -309,11 +309,15 @@ TEST_F(MainWindow, AProjectThatCannotBeOpenedShowsTheErrorBoxAndChangesNothing)
     EXPECT_TRUE(window.gstrProjectName.isEmpty());
 }
 
-TEST_F(MainWindow, NoCaptionIsCutOffAtTheLoadSize)
+TEST_F(MainWindow, NoCaptionIsCutOffAndNoControlStandsOutsideAtTheLoadSizeOrLarger)
 {
     fillWebProject(true);
     frmNew window;
     window.Show();
+    QApplication::processEvents();
+    for (const QSize grow : {QSize(0, 0), QSize(260, 180)}) {
+    SCOPED_TRACE(grow.isNull() ? "load size" : "enlarged");
+    window.resize(window.size() + grow);
     QApplication::processEvents();
     const QRect client = window.centralWidget()->rect();
     for (const QString &page : MainWindowLayout::frameNames()) {
@@ -321,20 +325,31 @@ TEST_F(MainWindow, NoCaptionIsCutOffAtTheLoadSize)
         window.ShowFrame(page);
         if (page == "frmEditAttr")
             window.PageDisplay_EditAttributes("COLUMN"); // the longer of its two captions
+        // Every control shown stands whole inside the window and inside its page.
+        QList<QWidget *> shown = window.centralWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        shown += window.frame(page)->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        for (QWidget *control : shown) {
+            if (!control->isVisible())
+                continue;
+            if (control == window.picLogo) { // the banner runs past the edges, covering the top
+                const QRect banner = control->geometry();
+                EXPECT_LE(banner.left(), 0);
+                EXPECT_GE(banner.right(), client.right());
+                continue;
+            }
+            SCOPED_TRACE(control->objectName().toStdString());
+            const QRect inWindow(control->mapTo(window.centralWidget(), QPoint(0, 0)), control->size());
+            EXPECT_TRUE(client.contains(inWindow)) << inWindow.x() << "," << inWindow.y() << " " << inWindow.width()
+                                                   << "x" << inWindow.height();
+            EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry()));
+        }
         for (QPushButton *button : window.findChildren<QPushButton *>()) {
-            if (!button->isVisible())
+            if (!button->isVisible() || qobject_cast<PictureButton *>(button))
                 continue;
             SCOPED_TRACE(button->objectName().toStdString());
-            // The whole button stands inside the window and inside its page.
-            const QRect inWindow(button->mapTo(window.centralWidget(), QPoint(0, 0)), button->size());
-            EXPECT_TRUE(client.contains(inWindow));
-            if (button->parentWidget() != window.centralWidget()) {
-                EXPECT_TRUE(button->parentWidget()->rect().contains(button->geometry()));
-            }
-            if (!qobject_cast<PictureButton *>(button)) {
-                EXPECT_GE(button->width(), captionWidth(*button)) << button->text().toStdString();
-            }
+            EXPECT_GE(button->width(), captionWidth(*button)) << button->text().toStdString();
         }
+    }
     }
     // Every navigation node names itself whole in its tool tip.
     for (QTreeWidgetItemIterator it(window.tvwMain); *it; ++it)

@@ -88,8 +88,6 @@ void frmWizard::buildControls()
     tvwTemplates = new KeyedTree(this);
     tvwTemplates->setObjectName(QStringLiteral("tvwTemplates"));
     tvwTemplates->setGeometry(twipsRect(2805, 1020, 6330, 3735));
-    // A message longer than the tree is wide wraps onto further lines instead of being cut off.
-    tvwTemplates->setWordWrap(true);
     spdWiz = new SpreadGrid(this);
     spdWiz->setObjectName(QStringLiteral("spdWiz"));
     spdWiz->setGeometry(twipsRect(2790, 1020, 6285, 3255));
@@ -300,9 +298,10 @@ void frmWizard::Step2_SelectTemplate()
     }
     if (!any) {
         btnNext->setEnabled(false);
-        txtAttrDesc->clear();
-        tree.addNode(QString(), QStringLiteral("KMessage"),
-                     QStringLiteral("You have not selected any templates that need attributes to be set"), QString());
+        const QString message = QStringLiteral("You have not selected any templates that need attributes to be set");
+        // The tree cuts a line wider than itself; the description box above shows it whole.
+        txtAttrDesc->setPlainText(message);
+        tree.addNode(QString(), QStringLiteral("KMessage"), message, QString());
     }
 }
 

@@ -612,3 +612,58 @@ TEST_F(MainWindowCommands, TabGoesFromTheTreeThroughThePageToTheCommands)
     EXPECT_EQ(tabs(window->tvwMain, 6), (QStringList{"txtTemplateDesc", "tvwTemplates", "btnTemplateAll",
                                                      "btnReloadTemplates", "btnTemplateNone", "btnExtract"}));
 }
+
+TEST_F(MainWindowCommands, EscClosesEveryDialogWithoutStoringAndEnterConfirms)
+{
+    gUIDataLayer->SetConnection("Shop", "Provider=SQLite;Data Source=x.db", "SQLITE");
+    KavoGenExecuteSQL("INSERT INTO tblTable (ProjectName, [Connection], TableName, TableType, RootObject, Selected) "
+                      "VALUES ('Web', 'Shop', 'Orders', 'TABLE', 0, 0)");
+    const QString before = value("SELECT COUNT(*) FROM tblProperty") + value("SELECT COUNT(*) FROM tblConnection")
+                           + value("SELECT COUNT(*) FROM tblProject");
+    QStringList closed;
+    ScriptedModal modal([&](QDialog &dialog) {
+        dialog.show();
+        QApplication::processEvents();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        closed << QString::fromLatin1(dialog.metaObject()->className())
+                      + (dialog.isVisible() ? " open" : dialog.result() == QDialog::Rejected ? " rejected" : " accepted");
+        return dialog.result();
+    });
+    ScriptedMessages messages;
+    window->openPropertyEditor(QString(), "TABLE");
+    window->openRelationshipEditor("Shop", "Orders", QString());
+    window->openValidatorEditor("Shop", "Orders", QString());
+    window->openLookupEditor("Shop", "Orders", "Id");
+    window->openAttributeWizard("Shop", "Orders");
+    window->btnNewConnection_Click();
+    window->btnNewProject_Click();
+    window->btnSettings_Click();
+    window->btnAbout_Click();
+    EXPECT_EQ(closed, (QStringList{"frmNewProperty rejected", "frmNewRelationship rejected", "frmNewValidator rejected",
+                                   "frmDropdown rejected", "frmWizard rejected", "frmNewConnection rejected",
+                                   "frmNewProject rejected", "frmSettings rejected", "frmAbout rejected"}));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM tblProperty") + value("SELECT COUNT(*) FROM tblConnection")
+                  + value("SELECT COUNT(*) FROM tblProject"),
+              before);
+
+    // Enter in the first box of the connection dialog presses its OK button.
+    closed.clear();
+    messages.clear();
+    messages.answer(vb::No); // no extraction now
+    ScriptedModal confirm([&](QDialog &dialog) {
+        dialog.show();
+        if (auto *connection = qobject_cast<frmNewConnection *>(&dialog)) {
+            connection->txtConStr->setPlainText("Provider=SQLite;Data Source=y.db");
+            connection->txtConnection->setFocus();
+            QTest::keyClicks(connection->txtConnection, "Stock");
+            QTest::keyClick(connection->txtConnection, Qt::Key_Return);
+        }
+        closed << QString::fromLatin1(dialog.metaObject()->className())
+                      + (dialog.result() == QDialog::Accepted ? " accepted" : " not accepted");
+        return dialog.result();
+    });
+    window->btnNewConnection_Click();
+    EXPECT_EQ(closed, QStringList{"frmNewConnection accepted"});
+    EXPECT_EQ(value("SELECT ConnectionString FROM tblConnection WHERE Connection = 'Stock'"),
+              "Provider=SQLite;Data Source=y.db");
+}

@@ -14,13 +14,12 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kLoadingQuery = QStringLiteral("An error occured while loading the query.");
 
-// A value that holds a line break would split its line and could not be read back: the break
-// becomes a blank, as the SQL statement's do.
+// Lines of the text end at CR LF or a lone CR, so a value keeps a line break of its own (a
+// criteria literal typed over two lines) as a bare LF, which reads back as part of the value.
 QString oneLine(QString value)
 {
-    value.replace(kCrLf, QStringLiteral(" "));
-    value.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    value.replace(kCrLf, QStringLiteral("\n"));
+    value.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return value;
 }
 
@@ -324,7 +323,16 @@ void dvDelvane::loadLines(const QStringList &lines, bool parametersOnly, QString
                 const int column = Variant(parts[1]).toInteger();
                 if (row < 1)
                     throw ComError::standard(vbErr::SubscriptOutOfRange);
-                if (column == m_grid->ColumnCount())
+                // Refused before any row or column is made for it.
+                if (row > QueryGrid::MaxLoadedRows || column > QueryGrid::MaxLoadedColumns)
+                    throw ComError(vbErr::SubscriptOutOfRange, QStringLiteral("qfDelvane"),
+                                   QStringLiteral("The grid has no cell %1,%2: a query's grid holds at most %3 rows "
+                                                  "and %4 columns.")
+                                       .arg(row)
+                                       .arg(column)
+                                       .arg(QueryGrid::MaxLoadedRows)
+                                       .arg(QueryGrid::MaxLoadedColumns));
+                if (column == m_grid->ColumnCount() && column < QueryGrid::MaxLoadedColumns)
                     m_grid->AddColumn(TranslateCaption(QStringLiteral("#7#"), this));
                 if (column < 1 || column > m_grid->ColumnCount())
                     continue; // names no cell of the grid

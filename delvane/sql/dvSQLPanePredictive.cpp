@@ -6,6 +6,7 @@
 #include "delvane/sql/dvSQLPane.h"
 
 #include "delvane/model/dvDelvane.h"
+#include "delvane/model/modDelvane.h"
 #include "delvane/sql/dvIntelliList.h"
 #include "platform/ado/Recordset.h"
 
@@ -87,12 +88,10 @@ void dvSQLPane::showDistinctValues(const QString &table, const QString &column)
     if (!mDelvane || table.isEmpty() || !predictiveIsPlainColumnName(column))
         return;
     try {
-        const QString prefix = mDelvane->Properties()->valueOf(QStringLiteral("QUOTE_PREFIX")).toString();
-        const QString suffix = mDelvane->Properties()->valueOf(QStringLiteral("QUOTE_SUFFIX")).toString();
         // A quote character inside the table name is doubled, so the name stays one name.
-        const QString quotedTable = suffix.isEmpty() ? table : QString(table).replace(suffix, suffix + suffix);
+        const QString quotedTable = QuoteName(table, mDelvane->QuotePrefix(), mDelvane->QuoteSuffix());
         ado::Recordset rs;
-        rs.open(QStringLiteral("SELECT DISTINCT ") + column + QStringLiteral(" FROM ") + prefix + quotedTable + suffix,
+        rs.open(QStringLiteral("SELECT DISTINCT ") + column + QStringLiteral(" FROM ") + quotedTable,
                 mDelvane->Connection(), ado::adOpenForwardOnly, ado::adLockReadOnly);
         if (rs.isOpen()) {
             // A forward-only cursor: the rows past the limit are never fetched.

@@ -145,12 +145,13 @@ TEST_F(SavedQueryFixture, AReopenedQueryShowsTheSameDiagramGridAndSql)
     frmDemo *child = open();
     ASSERT_NE(child, nullptr);
     savedQuerySqlPane(child)->ParseSQLStatement(savedQueryJoin);
-    child->setSQLSyntax(0);
+    child->setSQLSyntax(SQLSyntaxStandard); // the dialect the reopened window picks for SQLite
+    ScriptedModal dialogs(typeNames({"Reopened"}));
+    // Saving reads the written statement back first: the design saved is the one read back.
+    ASSERT_TRUE(child->ProcessSave());
     const QueryWindowDesign saved = queryWindowDesignOf(child);
     ASSERT_EQ(saved.tables.size(), 2);
     ASSERT_EQ(saved.joins, 1);
-    ScriptedModal dialogs(typeNames({"Reopened"}));
-    ASSERT_TRUE(child->ProcessSave());
     frame->area()->closeAllSubWindows();
     QApplication::processEvents();
     ASSERT_TRUE(frame->children().isEmpty());

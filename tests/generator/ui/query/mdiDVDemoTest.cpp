@@ -36,10 +36,10 @@ TEST_F(QueryFrameFixture, OpeningShowsAConnectedChildWithStatusAndDialect)
     EXPECT_EQ(frame->statusText(), "Ready");
     EXPECT_EQ(frame->windowTitle(), "Delvane");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    // SQLite is no SQLOLEDB provider: the generic dialect (shown when an SQL pane is there).
+    // SQLite gets the dialect it runs (shown when an SQL pane is there).
     if (child->pane(2)) {
-        EXPECT_EQ(child->SQLSyntax(), 0);
-        EXPECT_EQ(frame->syntaxPanelText(), "SQL Syntax: Generic");
+        EXPECT_EQ(child->SQLSyntax(), SQLSyntaxStandard);
+        EXPECT_EQ(frame->syntaxPanelText(), "SQL Syntax: Standard");
     }
     // The grid pane, the designer and the splitter bars are created by ProgID.
     ASSERT_NE(child->pane(1), nullptr);

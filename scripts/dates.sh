@@ -27,27 +27,26 @@ LIBFAKETIME="$(dpkg -L libfaketime 2>/dev/null | grep -m1 '/libfaketime.so.1$')"
 failed=()
 
 # run_suite LABEL BUILD [MOMENT]: runs every test of BUILD, faking the clock when MOMENT is given.
+# The tests get a temporary folder of their own, which must be empty afterwards; /tmp itself must
+# hold nothing new either (on a machine where nothing else runs beside the suite).
 run_suite() {
     local label="$1" build="$2" moment="${3:-}"
-    local before after
+    local tmp before after left status=0
+    tmp="$(mktemp -d /tmp/kavo-dates.XXXXXX)"
     before="$(ls -A /tmp | sort)"
     echo "=== $label"
-    local status=0
-    if [ -n "$moment" ]; then
-        (cd "$build" && LD_PRELOAD="$LIBFAKETIME" FAKETIME="@$moment" FAKETIME_DONT_FAKE_MONOTONIC=1 \
-            ctest -j "$(nproc)" --timeout 600 --output-on-failure) || status=$?
-    else
-        (cd "$build" && ctest -j "$(nproc)" --timeout 600 --output-on-failure) || status=$?
-    fi
+    local fake=()
+    [ -n "$moment" ] && fake=(env LD_PRELOAD="$LIBFAKETIME" FAKETIME="@$moment" FAKETIME_DONT_FAKE_MONOTONIC=1)
+    (cd "$build" && TMPDIR="$tmp" "${fake[@]}" ctest -j "$(nproc)" --timeout 600 --output-on-failure) || status=$?
     after="$(ls -A /tmp | sort)"
-    local left
-    left="$(comm -13 <(echo "$before") <(echo "$after"))"
+    left="$(ls -A "$tmp"; comm -13 <(echo "$before") <(echo "$after"))"
+    rm -rf "$tmp"
     if [ -n "$left" ]; then
-        echo "--- $label: the tests left in /tmp:"
+        echo "--- $label: the tests left behind:"
         echo "$left"
         status=1
     fi
-    [ "$status" -eq 0 ] && echo "--- $label: passed" || failed+=("$label")
+    if [ "$status" -eq 0 ]; then echo "--- $label: passed"; else failed+=("$label"); fi
 }
 
 run_suite "today (GCC)" "$KAVO_GCC_BUILD"

@@ -50,6 +50,13 @@ public:
                 return true;
         return false;
     }
+    // The table's name as the connection reports it (found without regard to case); empty for
+    // an unknown table.
+    QString nameOf(const QString &table) const
+    {
+        const auto it = m_index.find(table.toUpper());
+        return it == m_index.end() ? QString() : m_tables[it->second].name;
+    }
     // The table's column names in the provider's order; empty for an unknown table.
     QStringList columns(const QString &table) const
     {

@@ -149,6 +149,9 @@ public:
     // The provider's quote characters for FormatColumnReference: a double quote when absent.
     QString QuotePrefix() const;
     QString QuoteSuffix() const;
+    // The connected database's product name as its driver reports it ("PostgreSQL", "SQLite",
+    // "MariaDB" ...); empty before the first connect. Quoting and the row limit depend on it.
+    QString DatabaseProduct() const { return m_databaseProduct; }
 
     void RaiseInfo(int &info, Variant &parameters) { emit Info(info, parameters); }
 
@@ -196,4 +199,5 @@ private:
     bool m_distinct = false;
     int m_retrieveFieldOrder = FieldOrderDefault;
     QString m_top;
+    QString m_databaseProduct;
 };

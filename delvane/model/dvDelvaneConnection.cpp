@@ -74,11 +74,16 @@ void dvDelvane::RetrieveConnectionInfo()
 {
     m_properties->Clear();
     m_columnCache.clear();
+    m_databaseProduct.clear();
     if (!m_connection.isOpen())
         return;
     raiseInfo(InfoRetrieveConnectionInfo, Variant::null());
     m_properties->Add(Variant(static_cast<qint16>(0)), Variant(QStringLiteral("_DVDSFLAGS")));
     // From here a step that fails is skipped: what was read so far stays.
+    try {
+        m_databaseProduct = m_connection.property(QStringLiteral("DBMS Name")).toString();
+    } catch (const ComError &) {
+    }
     try {
         ado::Recordset rs = m_connection.openSchema(ado::adSchemaDBInfoLiterals);
         for (; !rs.eof(); rs.moveNext()) {

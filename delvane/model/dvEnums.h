@@ -1,7 +1,16 @@
 // The public enumerations of the query designer library and its error numbers.
 #pragma once
 
-enum SQLSyntaxEnum { SQLSyntaxGeneric = 0, SQLSyntaxMSSQL = 1, SQLSyntaxOracle = 2, SQLSyntaxAccess = 3 };
+// Standard writes what SQLite, PostgreSQL, MariaDB and most ODBC sources run: JOIN ... ON for
+// every join kind, names in the connection's own quote characters, and the row limit in the
+// connected database's own form.
+enum SQLSyntaxEnum {
+    SQLSyntaxGeneric = 0,
+    SQLSyntaxMSSQL = 1,
+    SQLSyntaxOracle = 2,
+    SQLSyntaxAccess = 3,
+    SQLSyntaxStandard = 4,
+};
 
 enum DateFormatEnum { DateFormatNative = 0, DateFormatEscapeSequence = 1 };
 

@@ -2,6 +2,7 @@
 
 #include "delvane/model/dvDelvane.h"
 #include "delvane/model/modGeneralFunctions.h"
+#include "delvane/model/dvEnums.h"
 
 #include <cmath>
 
@@ -13,6 +14,47 @@ bool ContainsAnyItem(const dvStringCollection &items, const QString &text)
         if (text.contains(item))
             return true;
     return false;
+}
+
+namespace {
+
+// The dialects written for databases that take square brackets keep them for reserved words;
+// the others write reserved words in the connection's own quote characters.
+bool bracketsReservedWords(const dvDelvane *designer, const QString &prefix, const QString &suffix)
+{
+    const int syntax = designer->Sql()->SQLSyntax;
+    return syntax == SQLSyntaxMSSQL || syntax == SQLSyntaxOracle || syntax == SQLSyntaxAccess
+           || (prefix == QLatin1String("[") && suffix == QLatin1String("]"));
+}
+
+bool foldsUnquotedNamesToLowerCase(const dvDelvane *designer)
+{
+    return designer->DatabaseProduct().contains(QLatin1String("postgres"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QString QuoteName(const QString &name, const QString &prefix, const QString &suffix)
+{
+    const QString open = prefix.isEmpty() ? QStringLiteral("\"") : prefix;
+    const QString close = suffix.isEmpty() ? QStringLiteral("\"") : suffix;
+    return open + QString(name).replace(close, close + close) + close;
+}
+
+bool NameStandsBare(const dvDelvane *designer, const QString &name)
+{
+    if (name.isEmpty())
+        return true;
+    if (!name[0].isLetter() && name[0] != QLatin1Char('_'))
+        return false;
+    const bool foldsToLower = designer && foldsUnquotedNamesToLowerCase(designer);
+    for (const QChar c : name) {
+        if (foldsToLower && c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            return false;
+        if (!c.isLetter() && c != QLatin1Char('_') && !(c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+            return false;
+    }
+    return true;
 }
 
 QString FormatColumnReference(const dvDelvane *designer, const QString &tableName, const Variant &includeTable,
@@ -32,6 +74,22 @@ QString FormatColumnReference(const dvDelvane *designer, const QString &tableNam
     const QString separator = hasSeparator ? separatorEntry->Value().toString() : QString();
     const dvStringCollection &quoted = designer->QuotedIdentifiersList();
     const dvEntities *entities = designer->Entities();
+    const bool brackets = bracketsReservedWords(designer, prefix, suffix);
+
+    // Every name below is written through these: a name is never written bare unless the
+    // database reads it bare as this very name.
+    auto quote = [&](const QString &name) { return QuoteName(name, prefix, suffix); };
+    auto reservedForm = [&](const QString &name) {
+        return brackets && !name.contains(QLatin1Char(']')) ? QLatin1Char('[') + name + QLatin1Char(']') : quote(name);
+    };
+    auto bareOrQuoted = [&](const QString &name) { return NameStandsBare(designer, name) ? name : quote(name); };
+    auto tablePart = [&](const QString &name, bool reserved) {
+        if (ContainsAnyItem(quoted, name))
+            return quote(name);
+        if (reserved && !name.isEmpty())
+            return reservedForm(name);
+        return bareOrQuoted(name);
+    };
 
     QString owner;
     QString table;
@@ -50,48 +108,43 @@ QString FormatColumnReference(const dvDelvane *designer, const QString &tableNam
     }
     QString column = columnName;
 
-    const dvEntity *entity = entities->Item(Variant(table));
+    // The column row is looked up in the table of the whole caption first, so that a column of
+    // a table captioned with its owner ("public.members") is known as a column.
+    const dvEntity *entity = withTable ? entities->Item(Variant(tableName)) : nullptr;
+    if (!entity)
+        entity = entities->Item(Variant(table));
     const dvEntityItem *item = entity && !column.isEmpty() ? entity->Items()->Item(Variant(column)) : nullptr;
 
-    if (ContainsAnyItem(quoted, table))
-        table = prefix + table + suffix;
-    else if (tableReserved && !table.isEmpty())
-        table = QLatin1Char('[') + table + QLatin1Char(']');
+    table = tablePart(table, tableReserved);
 
-    if (columnReserved)
-        column = QLatin1Char('[') + column + QLatin1Char(']');
-    if (ContainsAnyItem(quoted, column) && (item || forceQuote))
-        column = prefix + column + suffix;
+    if (column.isEmpty() || column == QLatin1String("*")) {
+        // nothing to quote
+    } else if (columnReserved && brackets) {
+        column = reservedForm(column);
+        if (column.startsWith(QLatin1Char('[')) && ContainsAnyItem(quoted, column) && (item || forceQuote))
+            column = quote(column);
+    } else if (columnReserved) {
+        column = quote(column);
+    } else if ((item || forceQuote) && (ContainsAnyItem(quoted, column) || !NameStandsBare(designer, column))) {
+        column = quote(column);
+    }
 
     if (fromClause && !table.isEmpty()) {
         const dvEntity *aliased = entities->Item(Variant(tableName));
         if (aliased && aliased->TagVariant().toString() != aliased->Caption()) {
             const QString name = aliased->TagVariant().toString();
-            QString realOwner;
-            QString realTable;
-            if (hasSeparator) {
-                const QStringList parts = name.split(QLatin1Char('.'));
-                if (parts.size() == 1) {
-                    realTable = parts[0];
-                } else if (parts.size() == 2) {
-                    realOwner = parts[0];
-                    realTable = parts[1];
-                }
-            } else {
-                realTable = name;
-            }
-            if (ContainsAnyItem(quoted, realTable))
-                table = realOwner + (realOwner.isEmpty() ? QString() : QStringLiteral(".")) + prefix + realTable
-                        + suffix + QLatin1Char(' ') + table;
-            else
-                table = name + QLatin1Char(' ') + table;
+            // The database's name of the table, its owner parts split at full stops.
+            QStringList parts = hasSeparator ? name.split(QLatin1Char('.')) : QStringList{name};
+            for (qsizetype i = 0; i < parts.size(); ++i)
+                parts[i] = i + 1 < parts.size() ? bareOrQuoted(parts[i]) : tablePart(parts[i], designer->IsReservedWord(parts[i]));
+            table = parts.join(QLatin1Char('.')) + QLatin1Char(' ') + table;
         }
     }
 
     if (entities->Count() < 2 && !column.isEmpty())
         table.clear();
     if (!table.isEmpty() && !owner.isEmpty())
-        table = owner + QLatin1Char('.') + table;
+        table = bareOrQuoted(owner) + QLatin1Char('.') + table;
     return table + (!table.isEmpty() && !column.isEmpty() ? QStringLiteral(".") : QString()) + column;
 }
 

@@ -10,11 +10,21 @@ class dvDelvane;
 class dvStringCollection;
 
 // The reference to a column, an alias or a table as the SQL text writes it: the owner split off,
-// reserved words in square brackets, awkward names between the provider's quote characters and,
-// in the FROM clause, an aliased table after its database name. includeTable Empty: true when
-// columnName is empty. Raises 91 without a designer.
+// reserved words in square brackets (in the connection's quote characters outside the SQL Server,
+// Oracle and Access dialects), awkward names and every name the database would not read bare
+// between the provider's quote characters and, in the FROM clause, an aliased table after its
+// database name. includeTable Empty: true when columnName is empty. Raises 91 without a designer.
 QString FormatColumnReference(const dvDelvane *designer, const QString &tableName, const Variant &includeTable,
                               const QString &columnName, bool fromClause, bool forceQuote);
+
+// The name between the quote characters with every closing quote inside it doubled, so that a
+// name can never end its quotes early; a double quote stands in for a missing quote character.
+QString QuoteName(const QString &name, const QString &prefix, const QString &suffix);
+
+// True when the connected database reads the name written without quotes as this very name: a
+// letter or "_" first, then letters, digits and "_" only, and no letter that the database folds
+// (PostgreSQL reads unquoted names in lower case).
+bool NameStandsBare(const dvDelvane *designer, const QString &name);
 
 // True when text contains any of the collection's texts (case-sensitive); false for empty text.
 bool ContainsAnyItem(const dvStringCollection &items, const QString &text);

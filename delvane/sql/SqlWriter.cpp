@@ -13,6 +13,15 @@ const QString kLineStart = QStringLiteral("\r\n\t");
 
 bool joinsInWhere(int syntax) { return syntax == SQLSyntaxGeneric || syntax == SQLSyntaxOracle; }
 
+// The databases of the Standard dialect limit the rows with LIMIT n after the statement, except
+// those that take TOP n after SELECT.
+bool limitsWithTop(const dvDelvane *designer)
+{
+    const QString product = designer->DatabaseProduct();
+    return product.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive)
+           || product.contains(QLatin1String("Access"), Qt::CaseInsensitive);
+}
+
 // The text of a table's column row at a join's item index (a key or a position).
 QString rowText(dvEntity *entity, const Variant &index)
 {
@@ -343,8 +352,13 @@ QString SqlWriter::BuildSQLStatement(const QString &OrExpression, const QString 
     if (m_designer->DistinctRecords())
         head += QStringLiteral("DISTINCT ");
     const QString top = m_designer->SelectTopRecords();
+    QString limit;
     if (!top.isEmpty()) {
-        if (syntax == SQLSyntaxOracle) {
+        // A percentage has no LIMIT form: it stays TOP n PERCENT, which such a database refuses
+        // with its own message rather than returning every row.
+        if (syntax == SQLSyntaxStandard && !limitsWithTop(m_designer) && !top.contains(QLatin1Char('%'))) {
+            limit = kCrLf + QStringLiteral("LIMIT ") + kLineStart + top.trimmed();
+        } else if (syntax == SQLSyntaxOracle) {
             whereText += whereText.isEmpty() && from.joinText.isEmpty() ? QStringLiteral("WHERE") + kLineStart
                                                                          : QStringLiteral(" AND ") + kLineStart;
             whereText += QStringLiteral("ROWNUM <= ") + top;
@@ -375,7 +389,7 @@ QString SqlWriter::BuildSQLStatement(const QString &OrExpression, const QString 
         if (!from.joinText.isEmpty())
             statement += QStringLiteral("WHERE") + from.joinText;
     }
-    statement += whereText + groupBy + havingText + orderBy;
+    statement += whereText + groupBy + havingText + orderBy + limit;
     statement.replace(QStringLiteral("\r\n\r\n"), kCrLf);
     return statement;
 }

@@ -1,4 +1,4 @@
-// Writes the SELECT statement of a query from its tables, joins and grid rows in one of the four
+// Writes the SELECT statement of a query from its tables, joins and grid rows in one of the five
 // dialects. The SQL pane owns one and calls it after every change of the model.
 #pragma once
 

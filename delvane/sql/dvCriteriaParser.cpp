@@ -10,6 +10,9 @@
 namespace {
 
 const QString kCouldNotParse = QStringLiteral("Could not parse expression: ");
+// Deeper nesting than the statement reader takes is no condition a person wrote; it ends the
+// parse instead of the stack.
+constexpr int kMaxNesting = 200;
 
 bool isDateType(int type) { return type == 7 || type == 64 || type == 133 || type == 134 || type == 135; }
 
@@ -160,6 +163,7 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &t
     std::vector<Token> out;
     qsizetype i = 0;
     const qsizetype n = text.size();
+    int depth = 0;
     auto push = [&](Kind k, qsizetype begin, qsizetype end) { out.push_back({k, text.mid(begin, end - begin), begin, end}); };
     while (i < n) {
         const QChar c = text[i];
@@ -204,9 +208,12 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &t
             push(Kind::Word, i, k);
             i = k;
         } else if (c == QLatin1Char('(')) {
+            if (++depth > kMaxNesting)
+                fail();
             push(Kind::Open, i, i + 1);
             ++i;
         } else if (c == QLatin1Char(')')) {
+            --depth;
             push(Kind::Close, i, i + 1);
             ++i;
         } else if (c == QLatin1Char(',')) {
@@ -321,12 +328,13 @@ QString dvCriteriaParser::formatValue(const QString &value, const QString &spec)
     const Format f = formatFor(spec);
     QString v = value;
     if (!f.picture.isEmpty()) {
-        QString bare = v;
-        if (bare.size() >= 2 && (bare.startsWith(QLatin1Char('\'')) || bare.startsWith(QLatin1Char('#')))
-            && bare.endsWith(bare[0]))
-            bare = bare.mid(1, bare.size() - 2);
+        // A date typed as a literal with its delimiters is what the database reads, and stays as
+        // typed; a bare date takes the grid's picture unless that would drop its time of day.
+        if (v.size() >= 2 && (v.startsWith(QLatin1Char('\'')) || v.startsWith(QLatin1Char('#'))) && v.endsWith(v[0]))
+            return v;
         QDateTime date;
-        if (DatePicture::read(bare, date))
+        if (DatePicture::read(v, date)
+            && (date.time() == QTime(0, 0) || f.picture.contains(QLatin1Char('h'), Qt::CaseInsensitive)))
             v = DatePicture::format(date, f.picture);
     }
     if (f.addPrefix && !v.startsWith(f.prefix, Qt::CaseInsensitive))

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -62,6 +63,9 @@ public:
     QString ExtractSubQueries(const QString &text);
     // Puts back what the placeholders hold, brackets tidied ("(a, b)").
     QString RestorePlaceholders(const QString &text) const;
+    // An expression of the select list, a key or a sort item as the designer keeps it: its
+    // placeholders restored, function names directly before their brackets.
+    QString expressionText(const QString &text) const;
     // ", " for " , ", "(" for "( ", ")" for " )".
     static QString Tidy(const QString &text);
     // The table (caption) and column a reference names; a bare column takes the first table on
@@ -95,15 +99,35 @@ private:
     // Statement reading (see dvCriteriaParserSelect.cpp and dvCriteriaParserConditions.cpp).
     void parseStatement(const QString &text);
     void ParseFromClause(const QString &text);
-    QString addFromTable(const QString &item);
     void addJoinCondition(const QString &left, const QString &right, const QString &joinWords, const QString &joined);
     void addJoin(const QString &leftTable, const QString &leftColumn, const QString &rightTable, const QString &rightColumn,
                  bool allLeft, bool allRight);
     void parseSelectList(const QString &text);
-    int addGridRow(const QString &column, const QString &table);
+    void ParseGroupByClause(const QString &text);
+    int addGridRow(const QString &column, const QString &table, bool output = true);
+    int addExpressionRow(const QString &expression, bool output);
+    // Reading the parts of a statement (dvCriteriaParserItems.cpp).
+    QString readTableReference(const QStringList &tokens, qsizetype &i);
+    void readJoinCondition(const QStringList &tokens, const QString &kind, const QString &joined, const QString &whole);
+    bool splitItemAlias(const QString &item, QString &expression, QString &alias) const;
+    bool isNameReference(const QString &text) const;
+    bool readAggregate(const QString &text, QString &function, QString &table, QString &column);
+    bool isConstant(const QString &text) const;
+    QString canonicalTable(const QString &caption) const;
+    QString canonicalColumn(const QString &table, const QString &column) const;
+    QString catalogTableName(const QString &typed, bool quoted) const;
+    int rowOfAlias(const QString &alias) const;
+    int findRow(const QString &table, const QString &column, const QString &tag) const;
+    std::vector<int> outputPositions(std::vector<std::pair<QString, QString>> &starColumns) const;
+    void setRowTag(int row, const QString &tag);
+    [[noreturn]] void refuse(const QString &what, const QString &text) const;
     int takeFreeRow();
     void indexRow(int row, const QString &table, const QString &column);
     void SplitConditions(const QString &text, bool having);
+    // The alternatives (OR-ed) of a condition text, each a list of AND-ed conditions.
+    std::vector<std::vector<QString>> readAlternatives(const QString &text) const;
+    void findGridRow(const QString &table, const QString &col, int &row, int &column, int offset, const QString &groupBy,
+                     bool reuse);
     void WriteConditionMatrix(const std::vector<std::vector<QString>> &matrix, bool having);
     void ParseHavingClause(const QString &text);
     void ParseOrderByClause(const QString &text);
@@ -138,7 +162,10 @@ private:
     // What the placeholders hold, by number - 1.
     QStringList m_subQueries, m_brackets, m_bracketHeads, m_expressions, m_escapes, m_aggregates;
     std::set<int> m_whereRows;     // grid rows made for WHERE conditions only
-    std::set<int> m_aggregateRows; // select-list rows of an aggregate function
+    std::map<int, QString> m_aggregateRows; // rows of an aggregate function, with its name
+    std::set<int> m_keyRows;       // rows of the GROUP BY keys
+    std::set<int> m_constantRows;  // select-list rows of a constant
+    QStringList m_extraWhere;      // conditions of inner joins that are no column = column
     int m_subQueryDepth = 0;
     // Grid rows by table and column (upper-cased), so finding a condition's row does not walk
     // the grid; and whether the last FindGridRow had to make its row.

@@ -6,6 +6,7 @@
 #include "delvane/model/dvDelvane.h"
 #include "delvane/model/modDelvane.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -308,14 +309,19 @@ dvCriteriaParser::Call dvCriteriaParser::AnalyseFunctionCall(const QString &text
     return call;
 }
 
+std::vector<std::vector<QString>> dvCriteriaParser::readAlternatives(const QString &text) const
+{
+    const QStringList tokens = text.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    ConditionReader reader(tokens, [this] { failStatement(); });
+    return reader.read();
+}
+
 void dvCriteriaParser::SplitConditions(const QString &text, bool having)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return;
-    const QStringList tokens = trimmed.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    ConditionReader reader(tokens, [this] { failStatement(); });
-    WriteConditionMatrix(reader.read(), having);
+    WriteConditionMatrix(readAlternatives(trimmed), having);
 }
 
 void dvCriteriaParser::WriteConditionMatrix(const std::vector<std::vector<QString>> &matrix, bool having)
@@ -328,7 +334,7 @@ void dvCriteriaParser::WriteConditionMatrix(const std::vector<std::vector<QStrin
                 continue;
             condition.replace(QStringLiteral("* ="), QStringLiteral("*=")).replace(QStringLiteral("= *"), QStringLiteral("=*"));
             const QStringList tokens = condition.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            QString left, right, group;
+            QString left, right;
             auto append = [](QString &to, const QString &token) { to += (to.isEmpty() ? QString() : QStringLiteral(" ")) + token; };
             if (tokens.size() > 1 && isOperator(tokens[0], SQLOperatorLogical)) {
                 // NOT ..., EXISTS (...): the operator is the row, the rest its criterion.
@@ -340,14 +346,6 @@ void dvCriteriaParser::WriteConditionMatrix(const std::vector<std::vector<QStrin
                     if (token == QLatin1String("*=") || token == QLatin1String("=*") || isOperator(token, 3) || shifted) {
                         append(right, token);
                         shifted = !left.isEmpty();
-                    } else if (token.contains(QStringLiteral("\u00ABAGGREGATE:"))) {
-                        const int n = token.section(QLatin1Char(':'), 1).section(QChar(0x00BB), 0, 0).toInt();
-                        if (n < 1 || n > m_aggregates.size())
-                            failStatement();
-                        QString table;
-                        AnalyseFunctionCall(m_aggregates[n - 1], group, table, left);
-                        if (!table.isEmpty())
-                            left = table + QLatin1Char('.') + left;
                     } else {
                         append(left, token);
                     }
@@ -357,10 +355,15 @@ void dvCriteriaParser::WriteConditionMatrix(const std::vector<std::vector<QStrin
             right = RestorePlaceholders(Tidy(right)).trimmed();
 
             // Oracle's row limit is the query's top value.
-            if (!having && isWord(left, "ROWNUM") && right.startsWith(QLatin1String("<="))
-                && Variant(right.mid(2).trimmed()).isNumeric()) {
-                m_designer->setSelectTopRecords(right.mid(2).trimmed());
-                continue;
+            if (!having && isWord(left, "ROWNUM") && right.startsWith(QLatin1String("<="))) {
+                QString top = right.mid(2).trimmed();
+                const bool percent = top.endsWith(QLatin1Char('%'));
+                if (percent)
+                    top = top.chopped(1).trimmed();
+                if (Variant(top).isNumeric()) {
+                    m_designer->setSelectTopRecords(top + (percent ? QStringLiteral("%") : QString()));
+                    continue;
+                }
             }
 
             // Joins, with the outer-join markers of the dialects that join in WHERE: "*=" and a
@@ -388,28 +391,63 @@ void dvCriteriaParser::WriteConditionMatrix(const std::vector<std::vector<QStrin
                 part.clear();
             }
             part = part.trimmed();
-            if (!part.isEmpty() && !part.contains(QLatin1Char(' ')) && !left.contains(QLatin1Char(' '))
-                && ResolveColumnReference(part, false) && ResolveColumnReference(QString(left).remove(QLatin1Char('*')), false)) {
+            const QString leftName = QString(left).remove(QLatin1Char('*'));
+            if (!having && !part.isEmpty() && DVSplit(part, QStringLiteral(" ")).size() == 1
+                && DVSplit(left, QStringLiteral(" ")).size() == 1 && ResolveColumnReference(part, false)
+                && ResolveColumnReference(leftName, false)) {
                 QString lt, lc, rt, rc;
-                SplitColumnReference(left, lt, lc);
+                SplitColumnReference(leftName, lt, lc);
                 SplitColumnReference(part, rt, rc);
                 if (lt.compare(rt, Qt::CaseInsensitive) != 0) {
+                    // A join holds for every row: it must stand in every alternative.
+                    for (const auto &alternative : matrix)
+                        if (std::find(alternative.begin(), alternative.end(), cell) == alternative.end())
+                            refuse(QStringLiteral("a join condition as one of several alternatives"), cell);
                     addJoin(lt, lc, rt, rc, allLeft, allRight);
                     continue;
                 }
             }
-            if (left.isEmpty())
-                continue;
-            if (group.isEmpty() && grid->ShowGroupBy())
-                group = having ? QStringLiteral(" ") : QStringLiteral("WHERE");
+            if (allLeft || allRight)
+                refuse(QStringLiteral("an outer join marker on other than column = column"), cell);
+            if (left.isEmpty() || right.isEmpty())
+                refuse(QStringLiteral("a condition without a comparison"), cell);
+
             int row = 0, column = 0;
-            FindGridRow(Tidy(left), row, column, static_cast<int>(a), QString(), group, false);
-            if (m_rowCreated && !having) {
-                m_whereRows.insert(row);
-                if (grid->ShowGroupBy()) {
-                    grid->setValue(row, Variant(QStringLiteral("group_by")), Variant(QStringLiteral("Where")));
-                    grid->setTagVariant(row, Variant(QStringLiteral("group_by")), Variant(QStringLiteral("WHERE")));
+            if (!having) {
+                const QString group = grid->ShowGroupBy() ? QStringLiteral("WHERE") : QString();
+                FindGridRow(expressionText(left), row, column, static_cast<int>(a), QString(), group, false);
+                if (m_rowCreated) {
+                    m_whereRows.insert(row);
+                    if (grid->ShowGroupBy())
+                        setRowTag(row, QStringLiteral("WHERE"));
                 }
+            } else {
+                // HAVING: an aggregate names its row (made without output when not selected),
+                // an alias the row it names, a grouping key its key row; anything else is an
+                // expression row, whose criteria the writer puts into HAVING.
+                QString function, table, col;
+                QString group;
+                const QStringList leftTokens = DVSplit(left, QStringLiteral(" "));
+                if (readAggregate(left, function, table, col)) {
+                    group = function;
+                } else if (leftTokens.size() == 1 && rowOfAlias(left) != 0
+                           && !(DVSplit(left, QStringLiteral(".")).size() == 1 && columnOwners().count(unquoteName(left).toUpper()))) {
+                    const int r = rowOfAlias(left);
+                    table = grid->text(r, QStringLiteral("table"));
+                    col = grid->text(r, QStringLiteral("column"));
+                    group = grid->TagVariant(r, Variant(QStringLiteral("group_by"))).toString();
+                } else if (leftTokens.size() == 1 && ResolveColumnReference(left, true)) {
+                    SplitColumnReference(left, table, col);
+                    table = canonicalTable(table);
+                    col = canonicalColumn(table, col);
+                    group = QStringLiteral("GROUP BY");
+                } else {
+                    col = expressionText(left);
+                    group = QStringLiteral("EXPRESSION");
+                }
+                findGridRow(table, col, row, column, static_cast<int>(a), group, false);
+                if (m_rowCreated)
+                    setRowTag(row, group);
             }
             grid->setValue(row, Variant(column), Variant(right));
         }
@@ -419,12 +457,22 @@ void dvCriteriaParser::WriteConditionMatrix(const std::vector<std::vector<QStrin
 void dvCriteriaParser::FindGridRow(const QString &text, int &row, int &column, int offset, const QString &alias,
                                    const QString &groupBy, bool reuse)
 {
-    QueryGrid *grid = m_designer->Grid();
+    Q_UNUSED(alias);
     QString table, col;
-    if (ResolveColumnReference(text, false) && !text.contains(QLatin1Char(' ')))
+    if (DVSplit(text, QStringLiteral(" ")).size() == 1 && ResolveColumnReference(text, false)) {
         SplitColumnReference(text, table, col);
-    else
+        table = canonicalTable(table);
+        col = canonicalColumn(table, col);
+    } else {
         col = text;
+    }
+    findGridRow(table, col, row, column, offset, groupBy, reuse);
+}
+
+void dvCriteriaParser::findGridRow(const QString &table, const QString &col, int &row, int &column, int offset,
+                                   const QString &groupBy, bool reuse)
+{
+    QueryGrid *grid = m_designer->Grid();
     column = grid->columnIndex(QStringLiteral("criteria")) + offset;
     while (column > grid->ColumnCount())
         grid->AddColumn(TranslateCaption(QStringLiteral("#7#"), m_designer));
@@ -437,9 +485,7 @@ void dvCriteriaParser::FindGridRow(const QString &text, int &row, int &column, i
             const QString tag = grid->TagVariant(r, groupKey).toString();
             const QString rowGroup = tag.isEmpty() ? grid->text(r, QStringLiteral("group_by")) : tag;
             const QString g = groupBy.isEmpty() ? rowGroup : groupBy;
-            const QString rowAlias = grid->text(r, QStringLiteral("alias"));
-            const QString a = alias.isEmpty() ? rowAlias : alias;
-            const bool matches = rowAlias.compare(a, Qt::CaseInsensitive) == 0 && rowGroup.toUpper() == g.toUpper();
+            const bool matches = rowGroup.toUpper() == g.toUpper();
             if (matches && (reuse || grid->Value(r, Variant(column)).toString().isEmpty())) {
                 row = r;
                 break;

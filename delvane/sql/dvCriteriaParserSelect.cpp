@@ -17,19 +17,6 @@ const QStringList &selectClauseKeywords()
     return keywords;
 }
 
-bool isJoinWord(const QString &upper)
-{
-    return upper == QLatin1String("INNER") || upper == QLatin1String("OUTER") || upper == QLatin1String("FULL")
-           || upper == QLatin1String("LEFT") || upper == QLatin1String("RIGHT") || upper == QLatin1String("JOIN")
-           || upper == QLatin1String("ON") || upper == QLatin1String("CROSS");
-}
-
-bool isJoinComparison(const QString &token)
-{
-    return token == QLatin1String("=") || token == QLatin1String("<>") || token == QLatin1String(">=")
-           || token == QLatin1String("<=") || token == QLatin1String("<") || token == QLatin1String(">");
-}
-
 } // namespace
 
 void dvCriteriaParser::failStatement() const { throw ComError(ErrorParsingText, QString(), kCouldNotParseStatement); }
@@ -41,8 +28,11 @@ void dvCriteriaParser::ParseSelectStatement(const QString &text)
     QueryModelSnapshot before(m_designer);
     try {
         parseStatement(text);
-    } catch (const ComError &) {
+    } catch (const ComError &e) {
         before.restore();
+        // A part the designer cannot show keeps its own description.
+        if (e.number() == ErrorParsingText && e.description().startsWith(QLatin1String("The designer cannot show")))
+            throw;
         failStatement();
     }
 }
@@ -63,6 +53,9 @@ void dvCriteriaParser::parseStatement(const QString &text)
     m_aggregates.clear();
     m_whereRows.clear();
     m_aggregateRows.clear();
+    m_keyRows.clear();
+    m_constantRows.clear();
+    m_extraWhere.clear();
 
     const QString normalised = Normalise(text.trimmed());
     int depth = 0;
@@ -81,17 +74,45 @@ void dvCriteriaParser::parseStatement(const QString &text)
     if (s.isEmpty())
         return; // no statement: an empty query
 
-    // One SELECT statement: no second statement, no set operation, no SELECT INTO.
-    const QStringList words = s.split(QLatin1Char(' '));
-    if (words.first().compare(QLatin1String("SELECT"), Qt::CaseInsensitive) != 0)
+    // One SELECT statement: no second statement, no set operation, no SELECT INTO; a row limit
+    // typed at its end is the query's top value.
+    QStringList words = s.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.first().compare(QLatin1String("SELECT"), Qt::CaseInsensitive) != 0) {
+        if (words.first().compare(QLatin1String("WITH"), Qt::CaseInsensitive) == 0
+            || words.first().compare(QLatin1String("VALUES"), Qt::CaseInsensitive) == 0)
+            refuse(QStringLiteral("a statement other than one SELECT"), s);
         failStatement();
+    }
+    QString limit;
+    depth = 0;
     for (qsizetype i = 1; i < words.size(); ++i) {
         const QString upper = words[i].toUpper();
-        if (upper == QLatin1String("SELECT") || upper == QLatin1String("UNION") || upper == QLatin1String("INTERSECT")
-            || upper == QLatin1String("EXCEPT") || upper == QLatin1String("MINUS") || upper == QLatin1String("INTO")
-            || upper == QLatin1String(";"))
+        if (upper == QLatin1String("("))
+            ++depth;
+        else if (upper == QLatin1String(")"))
+            --depth;
+        if (depth > 0)
+            continue;
+        if (upper == QLatin1String("UNION") || upper == QLatin1String("INTERSECT") || upper == QLatin1String("EXCEPT")
+            || upper == QLatin1String("MINUS"))
+            refuse(QStringLiteral("a set operation (") + upper + QStringLiteral(")"), s);
+        if (upper == QLatin1String("INTO"))
+            refuse(QStringLiteral("SELECT INTO"), s);
+        if (upper == QLatin1String("SELECT") || upper == QLatin1String(";"))
             failStatement();
+        if (upper == QLatin1String("OFFSET") || upper == QLatin1String("FETCH"))
+            refuse(QStringLiteral("a row offset"), QStringList(words.mid(i)).join(QLatin1Char(' ')));
+        if (upper == QLatin1String("LIMIT")) {
+            const QString tail = QStringList(words.mid(i)).join(QLatin1Char(' '));
+            if (i + 2 != words.size() || !Variant(words[i + 1]).isNumeric() || words[i + 1].contains(QLatin1Char('.'))
+                || words[i + 1].startsWith(QLatin1Char('-')))
+                refuse(QStringLiteral("a row offset"), tail);
+            limit = words[i + 1];
+            words = words.mid(0, i);
+            break;
+        }
     }
+    s = words.join(QLatin1Char(' '));
 
     const QStringList &keywords = selectClauseKeywords();
     const QString selectList = GetClause(s, 0, keywords);
@@ -103,31 +124,35 @@ void dvCriteriaParser::parseStatement(const QString &text)
 
     ParseFromClause(from);
     parseSelectList(selectList);
-    if (grid->ShowGroupBy()) {
-        // An aggregate turned grouping on: the other output columns are grouped when the
-        // statement groups, and stay ungrouped when it does not.
-        const dvDBFunction *f = m_designer->DBFunctions()->FindByName(QStringLiteral("GROUP BY"));
-        const QString tag = groupBy.isEmpty() ? QString() : QStringLiteral("GROUP BY");
-        const QString shown = tag.isEmpty() ? QString() : f && !f->ShortDescription.isEmpty() ? f->ShortDescription : tag;
-        const Variant groupKey(QStringLiteral("group_by"));
+    if (!limit.isEmpty()) {
+        if (!m_designer->SelectTopRecords().isEmpty())
+            refuse(QStringLiteral("both TOP and LIMIT"), s);
+        m_designer->setSelectTopRecords(limit);
+    }
+    if (!groupBy.isEmpty() || !having.isEmpty() || grid->ShowGroupBy()) {
+        // Aggregates keep their function. A grouped query groups by the keys of GROUP BY (added
+        // without output when not selected) and every other item is an expression; without
+        // GROUP BY and HAVING the other items stay ungrouped.
+        const bool grouped = !groupBy.isEmpty() || !having.isEmpty();
+        grid->setShowGroupBy(true);
+        ParseGroupByClause(groupBy);
         for (int r = 1; r <= grid->RowCount(); ++r) {
-            if (grid->text(r, QStringLiteral("column")).isEmpty() || m_aggregateRows.count(r))
+            if (grid->text(r, QStringLiteral("column")).isEmpty())
                 continue;
-            grid->setValue(r, groupKey, Variant(shown));
-            grid->setTagVariant(r, groupKey, Variant(tag));
+            const auto aggregate = m_aggregateRows.find(r);
+            setRowTag(r, aggregate != m_aggregateRows.end() ? aggregate->second
+                         : m_keyRows.count(r)               ? QStringLiteral("GROUP BY")
+                         : grouped                          ? QStringLiteral("EXPRESSION")
+                                                            : QString());
         }
     }
-    SplitConditions(where, false);
+    // Conditions of inner joins that are no column = column hold for every alternative.
+    QString conditions = m_extraWhere.join(QStringLiteral(" AND "));
+    if (!where.isEmpty())
+        conditions += conditions.isEmpty() ? where : QStringLiteral(" AND ( ") + where + QStringLiteral(" )");
+    SplitConditions(conditions, false);
     ParseHavingClause(having);
     ParseOrderByClause(orderBy);
-    if (!groupBy.isEmpty() && !grid->ShowGroupBy()) {
-        grid->setShowGroupBy(true);
-        // Rows that only carry WHERE conditions are no grouping columns.
-        for (int row : m_whereRows) {
-            grid->setValue(row, Variant(QStringLiteral("group_by")), Variant(QStringLiteral("Where")));
-            grid->setTagVariant(row, Variant(QStringLiteral("group_by")), Variant(QStringLiteral("WHERE")));
-        }
-    }
 }
 
 void dvCriteriaParser::ParseFromClause(const QString &text)
@@ -135,75 +160,62 @@ void dvCriteriaParser::ParseFromClause(const QString &text)
     if (text.trimmed().isEmpty())
         return;
     if (text.contains(QStringLiteral("\u00ABSUBQUERY:")))
-        failStatement(); // a derived table has no place on the diagram
-    for (const QString &part : text.split(QLatin1Char(','))) {
-        const QString item = part.trimmed();
-        if (item.isEmpty())
+        refuse(QStringLiteral("a derived table"), text);
+    for (const QString &part : DVSplit(text, QStringLiteral(","))) {
+        const QStringList tokens = part.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (tokens.isEmpty())
             failStatement();
-        if (!(QLatin1Char(' ') + item + QLatin1Char(' ')).contains(QStringLiteral(" JOIN "), Qt::CaseInsensitive)) {
-            addFromTable(item);
-            continue;
-        }
-        QString collected, left, joinWords, joined;
-        bool pending = false;
-        auto close = [&](const QString &token, bool nextCondition) {
-            if (!left.isEmpty()) {
-                if (collected.isEmpty())
+        qsizetype i = 0;
+        readTableReference(tokens, i);
+        const qsizetype n = tokens.size();
+        while (i < n) {
+            QString kind;
+            for (; i < n && tokens[i].compare(QLatin1String("JOIN"), Qt::CaseInsensitive) != 0; ++i) {
+                const QString upper = tokens[i].toUpper();
+                if (upper == QLatin1String("NATURAL"))
+                    refuse(QStringLiteral("a NATURAL join"), part);
+                if (upper == QLatin1String("LEFT") || upper == QLatin1String("RIGHT") || upper == QLatin1String("FULL")
+                    || upper == QLatin1String("CROSS") || upper == QLatin1String("INNER"))
+                    kind = upper;
+                else if (upper != QLatin1String("OUTER") && upper != QLatin1String(")") && upper != QLatin1String("("))
                     failStatement();
-                addJoinCondition(left, collected, joinWords, joined);
-                // Every condition of one ON clause belongs to the same kind of join.
-                if (!nextCondition)
-                    joinWords.clear();
-                left.clear();
-                collected.clear();
             }
-            if (!collected.isEmpty()) {
-                joined = addFromTable(collected);
-                collected.clear();
-            }
-            if (pending) {
-                joinWords = token;
-                pending = false;
-            }
-        };
-        for (const QString &token : item.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            const QString upper = token.toUpper();
-            if (isJoinComparison(token)) {
-                left = collected;
-                collected.clear();
-            } else if (upper == QLatin1String("AND")) {
-                close(token, true);
-            } else if (isJoinWord(upper)) {
-                if ((collected.isEmpty() || left.isEmpty()) && upper != QLatin1String("ON"))
-                    joinWords += (joinWords.isEmpty() ? QString() : QStringLiteral(" ")) + token;
-                else if (upper != QLatin1String("ON"))
-                    pending = true;
-                close(token, false);
-            } else if (token != QLatin1String("(") && token != QLatin1String(")")) {
-                collected += (collected.isEmpty() ? QString() : QStringLiteral(" ")) + token;
+            if (i >= n)
+                failStatement();
+            ++i; // JOIN
+            const QString joined = readTableReference(tokens, i);
+            if (i < n && tokens[i].compare(QLatin1String("USING"), Qt::CaseInsensitive) == 0)
+                refuse(QStringLiteral("a join written with USING"), part);
+            if (i < n && tokens[i].compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0) {
+                if (kind == QLatin1String("CROSS"))
+                    failStatement();
+                // The condition runs to the next join word outside brackets; a ")" that closes a
+                // bracketed join belongs to no condition.
+                QStringList condition;
+                int level = 0;
+                for (++i; i < n; ++i) {
+                    const QString upper = tokens[i].toUpper();
+                    if (level == 0
+                        && (upper == QLatin1String("JOIN") || upper == QLatin1String("INNER") || upper == QLatin1String("LEFT")
+                            || upper == QLatin1String("RIGHT") || upper == QLatin1String("FULL") || upper == QLatin1String("CROSS")
+                            || upper == QLatin1String("NATURAL")))
+                        break;
+                    if (tokens[i] == QLatin1String("("))
+                        ++level;
+                    else if (tokens[i] == QLatin1String(")") && --level < 0) {
+                        level = 0;
+                        continue;
+                    }
+                    condition << tokens[i];
+                }
+                if (condition.isEmpty())
+                    failStatement();
+                readJoinCondition(condition, kind == QLatin1String("CROSS") ? QString() : kind, joined, part);
+            } else if (!kind.isEmpty() && kind != QLatin1String("CROSS") && kind != QLatin1String("INNER")) {
+                failStatement(); // an outer join needs its condition
             }
         }
-        if (!collected.isEmpty() || !left.isEmpty())
-            close(QString(), false);
     }
-}
-
-QString dvCriteriaParser::addFromTable(const QString &item)
-{
-    QString alias, name;
-    SplitAlias(RestorePlaceholders(item), alias, name);
-    name = unquoteName(name);
-    if (name.isEmpty())
-        failStatement();
-    dvEntity *table = m_designer->AddTable(name);
-    if (!table)
-        return QString();
-    if (!alias.isEmpty())
-        table->setCaption(alias);
-    if (m_columnOwnersValid)
-        for (const dvEntityItem *row : *table->Items())
-            m_columnOwners.emplace(row->Key().toUpper(), table->Caption());
-    return table->Caption();
 }
 
 void dvCriteriaParser::addJoinCondition(const QString &left, const QString &right, const QString &joinWords,
@@ -273,14 +285,14 @@ void dvCriteriaParser::indexRow(int row, const QString &table, const QString &co
     m_rowsByColumn[table.toUpper() + QChar(0x1F) + column.toUpper()].push_back(row);
 }
 
-int dvCriteriaParser::addGridRow(const QString &column, const QString &table)
+int dvCriteriaParser::addGridRow(const QString &column, const QString &table, bool output)
 {
-    // What the grid pane does when a column is ticked: an output row with the pane's grouping.
+    // What the grid pane does when a column is ticked: a row with the pane's grouping.
     QueryGrid *grid = m_designer->Grid();
     const int row = takeFreeRow();
     grid->setValue(row, Variant(QStringLiteral("table")), Variant(table));
     grid->setValue(row, Variant(QStringLiteral("column")), Variant(column));
-    grid->setValue(row, Variant(QStringLiteral("output")), Variant(true));
+    grid->setValue(row, Variant(QStringLiteral("output")), Variant(output));
     if (grid->ShowGroupBy()) {
         const bool star = column == QLatin1String("*");
         grid->setValue(row, Variant(QStringLiteral("group_by")), Variant(star ? QStringLiteral("Count") : QStringLiteral("Group By")));
@@ -288,10 +300,15 @@ int dvCriteriaParser::addGridRow(const QString &column, const QString &table)
     }
     grid->AddRow();
     indexRow(row, table, column);
-    if (const dvEntity *e = table.isEmpty() ? nullptr : m_designer->Entities()->Item(Variant(table)))
+    if (const dvEntity *e = table.isEmpty() || !output ? nullptr : m_designer->Entities()->Item(Variant(table)))
         if (dvEntityItem *item = e->Items()->Item(Variant(column)))
             item->setChecked(true);
     return row;
+}
+
+int dvCriteriaParser::addExpressionRow(const QString &expression, bool output)
+{
+    return addGridRow(expression, QString(), output);
 }
 
 void dvCriteriaParser::parseSelectList(const QString &text)
@@ -325,59 +342,109 @@ void dvCriteriaParser::parseSelectList(const QString &text)
     QueryGrid *grid = m_designer->Grid();
     for (const QString &part : DVSplit(list, QStringLiteral(","))) {
         QString alias, item;
-        SplitAlias(part.trimmed(), alias, item);
+        splitItemAlias(part.trimmed(), item, alias);
         item = item.trimmed();
         if (item.isEmpty())
             failStatement();
         int row = 0;
-        if (!IsValue(item, true)) {
-            const QStringList parts = DVSplit(unquoteName(RestorePlaceholders(item)), QStringLiteral("."));
+        QString function, table, column;
+        if (!item.contains(QLatin1Char(' ')) && (item == QLatin1String("*") || isNameReference(item))) {
+            // A column, "*" or "table.*": one row per diagram table that has a bare column.
+            QStringList parts = DVSplit(RestorePlaceholders(item).trimmed(), QStringLiteral("."));
+            for (QString &p : parts)
+                p = unquoteName(p);
             if (parts.size() == 1) {
                 for (const dvEntity *e : *m_designer->Entities())
-                    if (e->Items()->Item(Variant(parts[0].trimmed())))
-                        row = addGridRow(parts[0].trimmed(), e->Caption());
+                    if (const dvEntityItem *found = e->Items()->Item(Variant(parts[0])))
+                        row = addGridRow(found->Key(), e->Caption());
+                if (row == 0) // no table has it: the item stays as the text typed
+                    row = addExpressionRow(expressionText(item), true);
             } else if (parts.size() == 2) {
-                row = addGridRow(parts[1].trimmed(), parts[0].trimmed());
-            } else if (parts.size() == 3) {
-                row = addGridRow(parts[2].trimmed(), parts[0].trimmed() + QLatin1Char('.') + parts[1].trimmed());
+                const QString t = canonicalTable(parts[0]);
+                row = addGridRow(canonicalColumn(t, parts[1]), t);
             } else {
-                row = addGridRow(parts.join(QLatin1Char('.')).trimmed(), QString());
+                const QString t = canonicalTable(parts[0] + QLatin1Char('.') + parts[1]);
+                row = addGridRow(canonicalColumn(t, parts[2]), t);
             }
+        } else if (readAggregate(RestorePlaceholders(item), function, table, column)) {
+            if (!grid->ShowGroupBy())
+                grid->setShowGroupBy(true);
+            row = addGridRow(column, table);
+            m_aggregateRows[row] = function;
+            setRowTag(row, function);
         } else {
-            const QString expression = RestorePlaceholders(item).trimmed();
-            QString name, table, column;
-            const Call call = AnalyseFunctionCall(expression, name, table, column);
-            auto holdAggregate = [&] {
-                // The same call twice (under two aliases) is one entry: HAVING names the first.
-                for (const QString &held : std::as_const(m_aggregates))
-                    if (held.compare(expression, Qt::CaseInsensitive) == 0)
-                        return;
-                m_aggregates << expression;
-            };
-            if (table.isEmpty() && column.isEmpty()) {
-                if (!call.found())
-                    row = addGridRow(expression, QString());
-            } else if (!call.found()) {
-                row = addGridRow(expression, QString());
-                holdAggregate();
-            } else if (call.op) {
-                row = addGridRow(column, table);
-            } else if (call.function->Flags & dvDBFunction::GroupByChoice) {
-                row = addGridRow(column, table);
-                if (!grid->ShowGroupBy())
-                    grid->setShowGroupBy(true);
-                const QString shown = call.function->ShortDescription.isEmpty() ? call.function->Name
-                                                                                 : call.function->ShortDescription;
-                grid->setValue(row, Variant(QStringLiteral("group_by")), Variant(shown));
-                grid->setTagVariant(row, Variant(QStringLiteral("group_by")), Variant(call.function->Name));
-                m_aggregateRows.insert(row);
-                holdAggregate();
-            } else {
-                row = addGridRow(expression, QString());
-            }
+            // Anything else is an expression, kept whole as typed.
+            row = addExpressionRow(expressionText(item), true);
+            if (isConstant(item))
+                m_constantRows.insert(row);
         }
         if (row > 0 && !alias.isEmpty())
             grid->setValue(row, Variant(QStringLiteral("alias")), Variant(alias));
+    }
+    // Rows added before grouping was turned on keep their aggregate.
+    for (const auto &[r, f] : m_aggregateRows)
+        setRowTag(r, f);
+}
+
+void dvCriteriaParser::ParseGroupByClause(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return;
+    std::vector<std::pair<QString, QString>> stars;
+    const std::vector<int> positions = outputPositions(stars);
+    for (const QString &part : DVSplit(ExtractBrackets(text), QStringLiteral(","))) {
+        const QString key = part.trimmed();
+        if (key.isEmpty())
+            failStatement();
+        int row = 0;
+        bool ordinal = false;
+        const int position = key.toInt(&ordinal);
+        if (ordinal) {
+            // A position in the select list.
+            if (position < 1 || position > static_cast<int>(positions.size()))
+                failStatement();
+            const int p = positions[static_cast<std::size_t>(position - 1)];
+            if (p > 0) {
+                if (m_constantRows.count(p))
+                    refuse(QStringLiteral("a grouping on a constant"), QStringLiteral("GROUP BY ") + text);
+                if (m_aggregateRows.count(p))
+                    failStatement();
+                row = p;
+            } else {
+                const auto &[t, c] = stars[static_cast<std::size_t>(-p - 1)];
+                row = findRow(t, c, QString());
+                if (row == 0)
+                    row = addGridRow(c, t, false);
+            }
+        } else if (!key.contains(QLatin1Char(' ')) && isNameReference(key)) {
+            // A column first, as the database reads it; else an alias of the select list.
+            QString t, c;
+            SplitColumnReference(RestorePlaceholders(key), t, c);
+            if (!t.isEmpty() && m_designer->Entities()->Item(Variant(t))) {
+                t = canonicalTable(t);
+                c = canonicalColumn(t, c);
+                row = findRow(t, c, QString());
+                if (row == 0)
+                    row = addGridRow(c, t, false);
+            } else if ((row = rowOfAlias(key)) != 0) {
+                if (m_aggregateRows.count(row))
+                    failStatement();
+                if (m_constantRows.count(row))
+                    refuse(QStringLiteral("a grouping on a constant"), QStringLiteral("GROUP BY ") + text);
+            } else {
+                row = findRow(QString(), expressionText(key), QString());
+                if (row == 0)
+                    row = addExpressionRow(expressionText(key), false);
+            }
+        } else {
+            if (isConstant(key))
+                refuse(QStringLiteral("a grouping on a constant"), QStringLiteral("GROUP BY ") + text);
+            const QString expression = expressionText(key);
+            row = findRow(QString(), expression, QString());
+            if (row == 0)
+                row = addExpressionRow(expression, false);
+        }
+        m_keyRows.insert(row);
     }
 }
 
@@ -385,47 +452,7 @@ void dvCriteriaParser::ParseHavingClause(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return;
-    // Each aggregate of the select list stands for its grid row. A call "NAME (...)" is looked
-    // up whole, so the text is read once however many aggregates there are.
-    const QString t = RestorePlaceholders(Tidy(text));
-    std::unordered_map<QString, int> calls;
-    QStringList others;
-    for (qsizetype i = 0; i < m_aggregates.size(); ++i) {
-        const QString held = m_aggregates[i].trimmed();
-        calls.emplace(held.toUpper(), static_cast<int>(i) + 1);
-        if (!held.endsWith(QLatin1Char(')')) || held.indexOf(QStringLiteral(" (")) < 0)
-            others << held;
-    }
-    QString out;
-    qsizetype from = 0;
-    for (qsizetype p = t.indexOf(QStringLiteral(" (")); p >= 0; p = t.indexOf(QStringLiteral(" ("), p + 1)) {
-        qsizetype start = p;
-        while (start > 0 && t[start - 1] != QLatin1Char(' ') && t[start - 1] != QLatin1Char('('))
-            --start;
-        if (start < from || start == p)
-            continue;
-        int depth = 0;
-        qsizetype close = p + 1;
-        for (; close < t.size(); ++close) {
-            if (t[close] == QLatin1Char('('))
-                ++depth;
-            else if (t[close] == QLatin1Char(')') && --depth == 0)
-                break;
-        }
-        if (close >= t.size())
-            break;
-        const auto found = calls.find(t.mid(start, close + 1 - start).toUpper());
-        if (found == calls.end())
-            continue;
-        out += QStringView(t).mid(from, start - from);
-        out += QStringLiteral("\u00ABAGGREGATE:%1\u00BB").arg(found->second);
-        from = close + 1;
-        p = close;
-    }
-    out += QStringView(t).mid(from);
-    for (const QString &held : std::as_const(others))
-        out.replace(held, QStringLiteral("\u00ABAGGREGATE:%1\u00BB").arg(calls[held.toUpper()]), Qt::CaseInsensitive);
-    SplitConditions(Normalise(out), true);
+    SplitConditions(text, true);
 }
 
 void dvCriteriaParser::ParseOrderByClause(const QString &text)
@@ -433,21 +460,10 @@ void dvCriteriaParser::ParseOrderByClause(const QString &text)
     if (text.trimmed().isEmpty())
         return;
     QueryGrid *grid = m_designer->Grid();
-    std::vector<int> outputRows;
-    std::unordered_map<QString, int> aliasRows;
-    for (int r = 1; r <= grid->RowCount(); ++r) {
-        const Variant output = grid->Value(r, Variant(QStringLiteral("output")));
-        try {
-            if (!output.isEmpty() && output.toBool())
-                outputRows.push_back(r);
-        } catch (const ComError &) {
-        }
-        const QString alias = grid->text(r, QStringLiteral("alias")).toUpper();
-        if (!alias.isEmpty())
-            aliasRows.emplace(alias, r);
-    }
+    std::vector<std::pair<QString, QString>> stars;
+    const std::vector<int> positions = outputPositions(stars);
     int sortOrder = 1;
-    for (const QString &part : ExtractBrackets(text).trimmed().split(QLatin1Char(','))) {
+    for (const QString &part : DVSplit(ExtractBrackets(text).trimmed(), QStringLiteral(","))) {
         QString item = Tidy(part).trimmed();
         QString sortType = QStringLiteral("Ascending");
         const QString upper = item.toUpper();
@@ -457,32 +473,51 @@ void dvCriteriaParser::ParseOrderByClause(const QString &text)
         } else if (upper.endsWith(QLatin1String(" ASC"))) {
             item.chop(4);
         }
-        item = RestorePlaceholders(item).trimmed();
+        if (item.toUpper().contains(QLatin1String(" NULLS ")) || item.toUpper().contains(QLatin1String(" COLLATE ")))
+            refuse(QStringLiteral("a sort option"), part);
+        item = item.trimmed();
         if (item.isEmpty())
             failStatement();
+        const QString restored = RestorePlaceholders(item).trimmed();
         int row = 0;
         bool ordinal = false;
         const int position = item.toInt(&ordinal);
+        QString function, table, column;
         if (ordinal) {
-            if (position >= 1 && position <= static_cast<int>(outputRows.size()))
-                row = outputRows[static_cast<std::size_t>(position - 1)];
+            if (position < 1 || position > static_cast<int>(positions.size()))
+                failStatement();
+            const int p = positions[static_cast<std::size_t>(position - 1)];
+            if (p > 0) {
+                row = p;
+            } else {
+                const auto &[t, c] = stars[static_cast<std::size_t>(-p - 1)];
+                int cell = 0;
+                findGridRow(t, c, row, cell, 0, QString(), true);
+            }
+        } else if (!item.contains(QLatin1Char(' ')) && isNameReference(item) && rowOfAlias(item) != 0
+                   && !(DVSplit(restored, QStringLiteral(".")).size() == 1 && columnOwners().count(unquoteName(restored).toUpper()))) {
+            row = rowOfAlias(item); // an alias of the select list names its row
+        } else if (readAggregate(restored, function, table, column)) {
+            int cell = 0;
+            findGridRow(table, column, row, cell, 0, function, true);
+            if (m_rowCreated)
+                setRowTag(row, function);
+        } else if (!item.contains(QLatin1Char(' ')) && isNameReference(item)) {
+            int cell = 0;
+            FindGridRow(restored, row, cell, 0, QString(), QString(), true);
+            if (m_rowCreated && grid->ShowGroupBy())
+                setRowTag(row, QStringLiteral("EXPRESSION"));
         } else {
-            // An alias of the select list names its row.
-            const auto alias = aliasRows.find(unquoteName(item).toUpper());
-            if (alias != aliasRows.end())
-                row = alias->second;
+            const QString expression = expressionText(item);
+            row = findRow(QString(), expression, QString());
             if (row == 0) {
-                QString name, reference = item;
-                if (item.contains(QLatin1Char(' ')) || !ResolveColumnReference(item, false)) {
-                    QString table, column;
-                    const Call call = AnalyseFunctionCall(item, name, table, column);
-                    if (call.found() || !column.isEmpty())
-                        reference = table.isEmpty() ? column : table + QLatin1Char('.') + column;
-                }
-                int column = 0;
-                FindGridRow(reference, row, column, 0, QString(), name, true);
+                row = addExpressionRow(expression, false);
+                if (grid->ShowGroupBy())
+                    setRowTag(row, QStringLiteral("EXPRESSION"));
             }
         }
+        if (row > 0 && m_constantRows.count(row))
+            refuse(QStringLiteral("a sort on a constant"), QStringLiteral("ORDER BY ") + text);
         if (row > 0) {
             grid->setValue(row, Variant(QStringLiteral("sort_order")), Variant(sortOrder++));
             grid->setValue(row, Variant(QStringLiteral("sort_type")), Variant(sortType));

@@ -39,6 +39,40 @@ bool looksNumeric(const QString &token)
     return ok;
 }
 
+// A function name directly before its bracket, as every database reads a call ("SUM(x)"; some
+// take "SUM (x)" for a name and a bracket). Quoted text and the words of the language before a
+// bracket ("IN (1, 2)", "EXISTS (...)") keep their blank.
+QString joinCalls(const QString &text)
+{
+    static const QStringList words{"IN", "EXISTS", "AND", "OR", "NOT", "ANY", "ALL", "SOME", "ON", "AS", "FROM", "WHERE",
+                                   "SELECT", "JOIN", "BY", "THEN", "ELSE", "WHEN", "CASE", "IS", "LIKE", "BETWEEN", "OVER",
+                                   "USING", "VALUES", "HAVING", "DISTINCT", "END", "ESCAPE"};
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[') || c == QLatin1Char('`')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            const qsizetype j = text.indexOf(close, i + 1);
+            const qsizetype end = j < 0 ? text.size() - 1 : j;
+            out += QStringView(text).mid(i, end + 1 - i);
+            i = end;
+            continue;
+        }
+        if (c == QLatin1Char(' ') && i + 1 < text.size() && text[i + 1] == QLatin1Char('(') && !out.isEmpty()) {
+            qsizetype w = out.size();
+            while (w > 0 && (out[w - 1].isLetterOrNumber() || out[w - 1] == QLatin1Char('_')))
+                --w;
+            const QString word = out.mid(w);
+            if (!word.isEmpty() && !word[0].isDigit() && (w == 0 || out[w - 1] != QLatin1Char('?'))
+                && !words.contains(word, Qt::CaseInsensitive))
+                continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
 bool isCharacterType(int type) { return type == 129 || type == 130 || type == 200 || type == 201 || type == 202 || type == 203; }
 
 } // namespace
@@ -161,6 +195,11 @@ QString dvCriteriaParser::Normalise(const QString &text)
             ++i;
             continue;
         }
+        if (c == QLatin1Char('|') && i + 1 < m && held[i + 1] == QLatin1Char('|')) {
+            tokens << QStringLiteral("||"); // concatenation
+            i += 2;
+            continue;
+        }
         if (isTokenBreak(c, dashInWords)) {
             tokens << QString(c);
             ++i;
@@ -279,6 +318,11 @@ QString dvCriteriaParser::Tidy(const QString &text)
 
 QString dvCriteriaParser::RestorePlaceholders(const QString &text) const { return restore(text, 0); }
 
+QString dvCriteriaParser::expressionText(const QString &text) const
+{
+    return joinCalls(Tidy(RestorePlaceholders(text)).trimmed());
+}
+
 QString dvCriteriaParser::restore(const QString &text, int depth) const
 {
     if (depth > kMaxNesting)
@@ -301,7 +345,7 @@ QString dvCriteriaParser::restore(const QString &text, int depth) const
         };
         const QString *held = nullptr;
         if (kind == QLatin1String("SUBQUERY") && (held = entry(m_subQueries)))
-            out += QLatin1Char('(') + restore(Tidy(held->trimmed()), depth + 1) + QLatin1Char(')');
+            out += QLatin1Char('(') + joinCalls(restore(Tidy(held->trimmed()), depth + 1)) + QLatin1Char(')');
         else if (kind == QLatin1String("BRACKET") && (held = entry(m_brackets)))
             out += QLatin1Char('(') + restore(Tidy(held->trimmed()), depth + 1) + QLatin1Char(')');
         else if (kind == QLatin1String("EXPRESSION") && (held = entry(m_expressions)))
@@ -319,13 +363,29 @@ QString dvCriteriaParser::restore(const QString &text, int depth) const
 QString dvCriteriaParser::GetClause(const QString &text, int index, const QStringList &keywords)
 {
     const QString t = QLatin1Char(' ') + text + QLatin1Char(' ');
+    // A keyword inside brackets ("OVER ( ORDER BY x )") belongs to what the brackets hold.
+    std::vector<int> depth(static_cast<std::size_t>(t.size()) + 1, 0);
+    for (qsizetype i = 0, d = 0; i < t.size(); ++i) {
+        if (t[i] == QLatin1Char('('))
+            ++d;
+        else if (t[i] == QLatin1Char(')'))
+            --d;
+        depth[static_cast<std::size_t>(i)] = static_cast<int>(d);
+    }
+    auto find = [&](const QString &keyword, qsizetype from) {
+        const QString word = QLatin1Char(' ') + keyword + QLatin1Char(' ');
+        for (qsizetype q = t.indexOf(word, from, Qt::CaseInsensitive); q >= 0; q = t.indexOf(word, q + 1, Qt::CaseInsensitive))
+            if (depth[static_cast<std::size_t>(q)] == 0)
+                return q;
+        return qsizetype(-1);
+    };
     const QString keyword = keywords.at(index);
-    const qsizetype p = t.indexOf(QLatin1Char(' ') + keyword + QLatin1Char(' '), 0, Qt::CaseInsensitive);
+    const qsizetype p = find(keyword, 0);
     if (p < 0)
         return QString();
     const qsizetype start = p + keyword.size() + 1;
     for (int k = index + 1; k < keywords.size(); ++k) {
-        const qsizetype q = t.indexOf(QLatin1Char(' ') + keywords[k] + QLatin1Char(' '), start, Qt::CaseInsensitive);
+        const qsizetype q = find(keywords[k], start);
         if (q >= 0)
             return t.mid(start, q - start).trimmed();
     }

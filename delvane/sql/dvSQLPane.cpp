@@ -51,6 +51,9 @@ dvSQLPane::dvSQLPane(QWidget *parent) : QWidget(parent), mList(nullptr), mOwnSet
 
 dvSQLPane::~dvSQLPane()
 {
+    // The text box goes with the pane's children: nothing may watch it while it is destroyed.
+    txtSQL->removeEventFilter(this);
+    mList->SetControl(nullptr);
     if (mDelvane && mDelvane->SQLPane() == this)
         mDelvane->setSQLPane(nullptr);
 }
@@ -117,12 +120,14 @@ bool dvSQLPane::ParseSQLStatement(const QString &SQL)
         mWriter->setParsing(false);
         Refresh();
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         // The parser has put the model back as it was: the user's query is kept, and the box
-        // shows what it showed before the call.
+        // shows what it showed before the call. A part the designer cannot show is named.
         mWriter->setParsing(false);
         setText(before);
-        throw ComError(ErrorParsingText, QString(), kSqlPaneCouldNotParse);
+        const auto *error = dynamic_cast<const ComError *>(&e);
+        throw ComError(ErrorParsingText, QString(),
+                       error && error->number() == ErrorParsingText ? error->description() : kSqlPaneCouldNotParse);
     }
 }
 

@@ -21,7 +21,8 @@
 #include <QStatusBar>
 
 namespace {
-const char *const mdiDVDemoSyntaxCaptions[] = {"Generic", "MSSQL", "Oracle", "Access"};
+const char *const mdiDVDemoSyntaxCaptions[] = {"Generic", "MSSQL", "Oracle", "Access", "Standard"};
+constexpr int kSyntaxCount = int(sizeof mdiDVDemoSyntaxCaptions / sizeof *mdiDVDemoSyntaxCaptions);
 }
 
 mdiDVDemo::mdiDVDemo(QWidget *parent)
@@ -137,7 +138,7 @@ void mdiDVDemo::buildMenus()
     connect(records, &QMenu::aboutToShow, this, [this] { openMenu(QStringLiteral("mnuRecordSelection")); });
     query->addSeparator();
     QMenu *syntax = menuOf(QStringLiteral("mnuSyntaxMain"), QStringLiteral("SQL Synta&x"), query);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kSyntaxCount; ++i) {
         QAction *item = addItem(syntax, QStringLiteral("mnuSyntax(%1)").arg(i), QLatin1String(mdiDVDemoSyntaxCaptions[i]));
         item->setCheckable(true);
         connect(item, &QAction::triggered, this, [this, i] { mnuSyntax_Click(i); });
@@ -183,7 +184,7 @@ QList<frmDemo *> mdiDVDemo::children() const
 
 QString mdiDVDemo::syntaxCaption(int index) const
 {
-    return index >= 0 && index < 4 ? QLatin1String(mdiDVDemoSyntaxCaptions[index]) : QString();
+    return index >= 0 && index < kSyntaxCount ? QLatin1String(mdiDVDemoSyntaxCaptions[index]) : QString();
 }
 
 void mdiDVDemo::setSyntaxPanel(const QString &text)
@@ -297,7 +298,7 @@ void mdiDVDemo::openMenu(const QString &name)
     } else if (name == QLatin1String("mnuRecordSelection")) {
         m_items.value(QStringLiteral("mnuRecordsDistinct"))->setChecked(child->designer()->DistinctRecords());
     } else if (name == QLatin1String("mnuSyntaxMain")) {
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < kSyntaxCount; ++i)
             m_items.value(QStringLiteral("mnuSyntax(%1)").arg(i))->setChecked(child->SQLSyntax() == i);
     }
 }

@@ -1,6 +1,8 @@
 // Status text and dialect helpers of the query windows.
 #include "generator/ui/query/modDVDemo.h"
 
+#include "delvane/model/dvEnums.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QLibrary>
@@ -58,7 +60,14 @@ void loadControlLibraries()
 
 int dialectForProvider(const QString &provider)
 {
-    return provider.toUpper().contains(QLatin1String("SQLOLEDB")) ? 1 : 0;
+    const QString name = provider.toUpper();
+    if (name.contains(QLatin1String("SQLOLEDB")))
+        return SQLSyntaxMSSQL;
+    // The Oracle and Access providers keep the generic dialect their stored queries were written in.
+    for (const char *keeps : {"MSDAORA", "ORAOLEDB", "JET.OLEDB", "ACE.OLEDB"})
+        if (name.contains(QLatin1String(keeps)))
+            return SQLSyntaxGeneric;
+    return SQLSyntaxStandard;
 }
 
 QString providerOf(const QString &connectionString)

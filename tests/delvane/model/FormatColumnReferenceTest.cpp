@@ -29,28 +29,35 @@ struct Fixture
 
 TEST(FormatColumnReference, QuotesBracketsAndQualifiesPerTheRules)
 {
-    Fixture f;
-    struct Case { const char *table; Variant include; const char *column; bool from, force; const char *out; };
+    // Reserved words: square brackets in the SQL Server, Oracle and Access dialects, the
+    // connection's own quote characters in the others.
+    struct Case { const char *table; Variant include; const char *column; bool from, force; const char *brackets, *quotes; };
     const Case cases[] = {
-        {"Orders", Variant(true), "Qty", false, false, "Orders.Qty"},
-        {"Orders", Variant(true), "Order Date", false, false, "Orders.<Order Date>"},
-        {"Orders", Variant(true), "Order", false, false, "Orders.[Order]"},
-        {"Orders", Variant(true), "Sum", false, false, "Orders.[Sum]"},
-        {"Orders", Variant(true), "Count:Total", false, false, "Orders.[Count:Total]"},
-        {"Orders", Variant(true), "Group By", false, false, "Orders.<[Group By]>"},
-        {"Orders", Variant(true), "Qty * 2", false, false, "Orders.Qty * 2"},
-        {"a.b.c", Variant(true), "Qty", false, false, "Qty"},
-        {"a.b.c", Variant(true), "", false, false, ""},
-        {"Orders", Variant(false), "Total Price", false, true, "<Total Price>"},
-        {"Orders", Variant(false), "Total Price", false, false, "Total Price"},
-        {"Orders", Variant(), "Qty", false, false, "Qty"},        // omitted: no table with a column
-        {"Orders", Variant(), "", true, false, "Orders"},         // caption equals its name
-        {"Order Table", Variant(true), "", true, false, "<Order Table>"},
-        {"Select", Variant(true), "", false, false, "[Select]"},
+        {"Orders", Variant(true), "Qty", false, false, "Orders.Qty", nullptr},
+        {"Orders", Variant(true), "Order Date", false, false, "Orders.<Order Date>", nullptr},
+        {"Orders", Variant(true), "Order", false, false, "Orders.[Order]", "Orders.<Order>"},
+        {"Orders", Variant(true), "Sum", false, false, "Orders.[Sum]", "Orders.<Sum>"},
+        {"Orders", Variant(true), "Count:Total", false, false, "Orders.[Count:Total]", "Orders.<Count:Total>"},
+        {"Orders", Variant(true), "Group By", false, false, "Orders.<[Group By]>", "Orders.<Group By>"},
+        {"Orders", Variant(true), "Qty * 2", false, false, "Orders.Qty * 2", nullptr},
+        {"a.b.c", Variant(true), "Qty", false, false, "Qty", nullptr},
+        {"a.b.c", Variant(true), "", false, false, "", nullptr},
+        {"Orders", Variant(false), "Total Price", false, true, "<Total Price>", nullptr},
+        {"Orders", Variant(false), "Total Price", false, false, "Total Price", nullptr},
+        {"Orders", Variant(), "Qty", false, false, "Qty", nullptr},        // omitted: no table with a column
+        {"Orders", Variant(), "", true, false, "Orders", nullptr},         // caption equals its name
+        {"Order Table", Variant(true), "", true, false, "<Order Table>", nullptr},
+        {"Select", Variant(true), "", false, false, "[Select]", "<Select>"},
+        {"Orders", Variant(true), "*", false, false, "Orders.*", nullptr},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.table) + "|" + c.column);
-        EXPECT_EQ(f.ref(c.table, c.include, c.column, c.from, c.force), c.out);
+    for (int syntax : {SQLSyntaxMSSQL, SQLSyntaxOracle, SQLSyntaxAccess, SQLSyntaxGeneric, SQLSyntaxStandard}) {
+        Fixture f;
+        f.d.Sql()->SQLSyntax = syntax;
+        const bool brackets = syntax != SQLSyntaxGeneric && syntax != SQLSyntaxStandard;
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.table) + "|" + c.column + " / dialect " + std::to_string(syntax));
+            EXPECT_EQ(f.ref(c.table, c.include, c.column, c.from, c.force), brackets || !c.quotes ? c.brackets : c.quotes);
+        }
     }
 }
 
@@ -58,13 +65,14 @@ TEST(FormatColumnReference, OwnerPartsAndAliasesInTheFromClause)
 {
     Fixture f;
     {
-        // The row is looked up in a table captioned as the part after the owner: none here.
+        // The row is found in the table of the whole caption, owner included.
         Fixture owner;
         owner.d.Entities()->Remove(Variant("Orders"));
         dvEntity *owned = owner.d.AddTable("dbo.Orders");
         owned->Items()->Add(Variant("Order Date"), Variant("Order Date"));
         EXPECT_EQ(owner.ref("dbo.Orders", Variant(true), "Qty"), "dbo.Orders.Qty");
-        EXPECT_EQ(owner.ref("dbo.Orders", Variant(true), "Order Date"), "dbo.Orders.Order Date");
+        // The column of a table captioned with its owner is known, so a blank gets it quoted.
+        EXPECT_EQ(owner.ref("dbo.Orders", Variant(true), "Order Date"), "dbo.Orders.<Order Date>");
     }
     f.d.AddTable("dbo.Orders");
 
@@ -102,4 +110,54 @@ TEST(FormatColumnReference, ContainsAnyItem)
         EXPECT_TRUE(ContainsAnyItem(*d.QuotedIdentifiers(), yes)) << yes;
     EXPECT_FALSE(ContainsAnyItem(*d.QuotedIdentifiers(), "OrderDate"));
     EXPECT_FALSE(ContainsAnyItem(*d.QuotedIdentifiers(), ""));
+}
+
+TEST(FormatColumnReference, NamesThatCannotStandBareAreQuotedWithTheirQuotesDoubled)
+{
+    struct Case { const char *prefix, *suffix, *table, *column; const char *out; };
+    const Case cases[] = {
+        {"\"", "\"", "a\"b", "", "\"a\"\"b\""},
+        {"\"", "\"", "sp ace\"q", "", "\"sp ace\"\"q\""},
+        {"\"", "\"", "plain\"; DROP TABLE victim; --", "", "\"plain\"\"; DROP TABLE victim; --\""},
+        {"\"", "\"", "it's", "", "\"it's\""},
+        {"\"", "\"", "semi;colon", "", "\"semi;colon\""},
+        {"\"", "\"", "tab\tbed", "", "\"tab\tbed\""},
+        {"\"", "\"", "2ndName", "", "\"2ndName\""},
+        {"\"", "\"", "Größe", "", "Größe"},
+        {"\"", "\"", "_under_1", "", "_under_1"},
+        {"\"", "\"", "T", "col\"x", "T.\"col\"\"x\""},
+        {"\"", "\"", "T", "Qty * 2", "T.Qty * 2"}, // no column row: an expression stays as typed
+        {"`", "`", "back`tick", "", "`back``tick`"},
+        {"`", "`", "T", "a\"b", "T.`a\"b`"},
+        {"[", "]", "close]bracket", "", "[close]]bracket]"},
+        {"\"", "\"", "o\"x.T", "", "\"o\"\"x\".T"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "|" + c.column);
+        Fixture f(c.prefix, c.suffix);
+        addTable(f.d, "T", {"col\"x", "a\"b"});
+        const dvEntity *e = *c.column ? f.d.Entities()->Item(Variant("T")) : f.d.AddTable(c.table);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(f.ref(e->Caption(), Variant(true), c.column), c.out);
+    }
+}
+
+TEST(FormatColumnReference, ReservedWordsAndAliasesNeverLeaveTheirQuotes)
+{
+    Fixture f("\"", "\"");
+    // A bracketed reserved word that holds a closing bracket goes into the connection's quotes.
+    f.d.Sql()->SQLSyntax = SQLSyntaxMSSQL;
+    EXPECT_EQ(f.ref("Orders", Variant(false), "Count:a]b", false, true), "\"Count:a]b\"");
+    EXPECT_EQ(f.ref("Orders", Variant(false), "x\" AS y", false, true), "\"x\"\" AS y\"");
+    f.d.Sql()->SQLSyntax = SQLSyntaxStandard;
+    EXPECT_EQ(f.ref("Orders", Variant(false), "Count", false, true), "\"Count\"");
+    EXPECT_EQ(f.ref("Orders", Variant(false), "1", false, true), "\"1\"");
+
+    // The database's name of an aliased table is written part by part, each made safe.
+    dvEntity *aliased = f.d.AddTable("we\"ird");
+    aliased->setCaption("w1");
+    EXPECT_EQ(f.ref("w1", Variant(true), "", true), "\"we\"\"ird\" w1");
+    dvEntity *owned = f.d.AddTable("sch ema.Order");
+    owned->setCaption("o1");
+    EXPECT_EQ(f.ref("o1", Variant(true), "", true), "\"sch ema\".\"Order\" o1");
 }

@@ -4,6 +4,8 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -192,6 +194,50 @@ TEST(SavedQueryText, MalformedTextFailsWithTheLoadError)
     EXPECT_EQ(errorNumberOf([&] { d.LoadQuery("/no/such/file.dvq"); }), ErrorLoadingQuery);
 }
 
+// Grid lines: a cell in the given row for every column from 11 up to lastColumn, each one
+// making the next spare column, then a cell at (row, column).
+QString gridText(int row, int lastColumn, int column)
+{
+    QString text = QStringLiteral("Begin GridData\r\n");
+    for (int c = 11; c <= lastColumn; ++c)
+        text += QStringLiteral("    1,%1=or\r\n").arg(c);
+    text += QStringLiteral("    %1,%2=x\r\nEnd GridData\r\n").arg(row).arg(column);
+    return text;
+}
+
+TEST(SavedQueryText, AGridLargerThanTheGridCanHoldFailsTheLoadBeforeItIsBuilt)
+{
+    const int rows = QueryGrid::MaxLoadedRows, columns = QueryGrid::MaxLoadedColumns;
+    // The last row and the last column load; no spare column is made beyond the last.
+    for (const auto &[row, lastColumn, column, columnCount] :
+         {std::tuple{rows, 0, 1, 11}, std::tuple{1, columns - 1, columns, columns}}) {
+        dvDelvane d;
+        d.setConnectOnLoad(false);
+        ASSERT_TRUE(d.LoadQuery(gridText(row, lastColumn, column), true));
+        EXPECT_EQ(d.Grid()->RowCount(), row);
+        EXPECT_EQ(d.Grid()->ColumnCount(), columnCount);
+        EXPECT_EQ(d.Grid()->text(row, QString::number(column)), "x");
+    }
+    struct Case { const char *name; QString text; };
+    const Case cases[] = {
+        {"a far row", gridText(32767, 0, 1)},
+        {"one row too many", gridText(rows + 1, 0, 1)},
+        {"one column too many", gridText(1, columns, columns + 1)},
+        // A new column per line stops at the first beyond the last, before the far row.
+        {"a new column per line", gridText(32767, 2 * columns, 1)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        dvDelvane d;
+        d.setConnectOnLoad(false);
+        const QString message = errorTextOf([&] { d.LoadQuery(c.text, true); });
+        EXPECT_TRUE(message.startsWith(QStringLiteral("An error occured while loading the query.\r\n[9] ")))
+            << message.toStdString();
+        EXPECT_LE(d.Grid()->RowCount(), rows);
+        EXPECT_LE(d.Grid()->ColumnCount(), columns);
+    }
+}
+
 TEST(SavedQueryText, EmptyDesignerAndFilesAndParametersOnly)
 {
     dvDelvane d;
@@ -222,8 +268,15 @@ TEST(SavedQueryText, LineBreaksInValuesDoNotBreakTheText)
     addTable(d, "T", {"a"});
     d.Grid()->ColumnChecked("a", "T");
     d.Grid()->setValue(1, Variant("criteria"), Variant("> 1\r\nAND < 5"));
+    d.Grid()->setValue(1, Variant("or1"), Variant("= 'line1\nline2'"));
+    const QString text = saved(d);
+    // Every line is one key: a break inside a value is kept as a bare LF within its line.
+    for (const QString &line : text.split("\r\n"))
+        EXPECT_FALSE(line.contains('\r')) << line.toStdString();
     dvDelvane back;
     back.setConnectOnLoad(false);
-    ASSERT_TRUE(back.LoadQuery(saved(d), true));
-    EXPECT_EQ(back.Grid()->text(1, "criteria"), "> 1 AND < 5");
+    ASSERT_TRUE(back.LoadQuery(text, true));
+    EXPECT_EQ(back.Grid()->text(1, "criteria"), "> 1\nAND < 5");
+    EXPECT_EQ(back.Grid()->text(1, "or1"), "= 'line1\nline2'");
+    EXPECT_EQ(back.Grid()->RowCount(), d.Grid()->RowCount());
 }

@@ -104,6 +104,40 @@ TEST(CriteriaParser, UnreadableTextFailsWithTheText)
     EXPECT_EQ(comErrorOf([&] { f.parse("x", "Name", false, "NOFUNCTION"); }), ErrorParsingText);
 }
 
+TEST(CriteriaParser, DeepNestingFailsAsTheStatementReaderDoes)
+{
+    Fixture f;
+    // As deep as the statement reader takes still reads; deeper ends with 40002, not the stack.
+    const QString fine = QString(200, '(') + "5" + QString(200, ')');
+    EXPECT_EQ(f.parse(fine, "Qty", false), "= " + fine);
+    for (int depth : {201, 7000}) {
+        const QString deep = QString(depth, '(') + "5" + QString(depth, ')');
+        try {
+            f.parse(deep, "Qty", true);
+            ADD_FAILURE() << "no error at depth " << depth;
+        } catch (const ComError &e) {
+            EXPECT_EQ(e.number(), ErrorParsingText);
+            EXPECT_EQ(e.description(), "Could not parse expression: " + deep);
+        }
+    }
+}
+
+TEST(CriteriaParser, DateLiteralsTypedWithTheirQuotesOrATimeKeepTheirValue)
+{
+    Fixture f;
+    struct Case { const char *text, *grid; };
+    const Case cases[] = {
+        {"'2021-02-11 23:59:59'", "= '2021-02-11 23:59:59'"},
+        {">= '2021-02-11'", ">= '2021-02-11'"},
+        {"2021-02-11 23:59:59", "= '2021-02-11 23:59:59'"},
+        {"1/5/2004", "= '05-Jan-2004'"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(f.parse(c.text, "Shipped", false), c.grid);
+    }
+}
+
 TEST(CriteriaParser, ColumnReferencesAndSplitting)
 {
     Fixture f;

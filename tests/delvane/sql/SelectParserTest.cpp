@@ -88,7 +88,12 @@ TEST(SelectParser, TheWritersTextsReadBackAndWriteAgainUnchanged)
         const QString text = SqlWriter(&d).BuildSQLStatement();
         const QStringList before = describe(d);
         readColumnsOnAdd(d, columnsOf(d));
-        dvCriteriaParser(&d).ParseSelectStatement(text);
+        try {
+            dvCriteriaParser(&d).ParseSelectStatement(text);
+        } catch (const ComError &e) {
+            ADD_FAILURE() << e.description().toStdString() << "\n" << text.toStdString();
+            continue;
+        }
         EXPECT_EQ(SqlWriter(&d).BuildSQLStatement(), text) << firstLines(before).toStdString() << "\n---\n"
                                                               << firstLines(describe(d)).toStdString();
     }
@@ -196,7 +201,7 @@ TEST(SelectParser, HandWrittenStatementsGiveTablesJoinsRowsAndCriteria)
         {"SELECT CustomerID, SUM(Qty) AS Total FROM Orders GROUP BY CustomerID HAVING SUM(Qty) > 10 ORDER BY SUM(Qty) DESC",
          {"table Orders", "Orders|CustomerID||out|GROUP BY", "Orders|Qty|Total|out|SUM|Desc1|> 10"}},
         {"SELECT UPPER(Name) AS N, Qty * 2 FROM Customers, Orders",
-         {"table Customers", "table Orders", "|UPPER (Name)|N|out", "|Qty * 2||out"}},
+         {"table Customers", "table Orders", "|UPPER(Name)|N|out", "|Qty * 2||out"}},
         {"SELECT Orders.*, c.Name FROM Orders, Customers c", {"table Orders", "table c = Customers", "Orders|*||out", "c|Name||out"}},
         {"SELECT Name FROM Customers c WHERE NOT EXISTS (SELECT * FROM Orders o WHERE o.CustomerID = c.ID)",
          {"table c = Customers", "c|Name||out", "|NOT||-|||EXISTS (SELECT * FROM Orders o WHERE o.CustomerID = c.ID)"}},
@@ -240,7 +245,12 @@ TEST(SelectParser, UnreadableStatementsFailAndLeaveTheModelAsItWas)
             ADD_FAILURE() << "no error";
         } catch (const ComError &e) {
             EXPECT_EQ(e.number(), ErrorParsingText);
-            EXPECT_EQ(e.description(), "Could not parse the specified SQL statement.");
+            // Malformed text, or a part the designer cannot show, named.
+            const QString named = QString::fromUtf8(bad).contains("UNION") ? "The designer cannot show a set operation (UNION): "
+                                  : QString::fromUtf8(bad).contains("(SELECT") && QString::fromUtf8(bad).startsWith("SELECT *")
+                                      ? "The designer cannot show a derived table: "
+                                      : "Could not parse the specified SQL statement.";
+            EXPECT_TRUE(e.description().startsWith(named)) << e.description().toStdString();
         }
         EXPECT_EQ(describe(d), before);
         EXPECT_EQ(SqlWriter(&d).BuildSQLStatement(), text);
@@ -279,5 +289,42 @@ TEST(SelectParser, ParametersBecomeNumberedMarkers)
         for (int i = 1; i <= list->Count(); ++i)
             prompts << list->Item(Variant(i))->Prompt;
         EXPECT_EQ(prompts, c.prompts);
+    }
+}
+
+TEST(SelectParser, QuotedNamesWithBlanksReadBackInEveryDialect)
+{
+    // A join on quoted columns and an aggregate over a quoted column in HAVING and ORDER BY come
+    // back as the same join and the same row, not as criteria rows of a new column.
+    for (int syntax : {SQLSyntaxGeneric, SQLSyntaxMSSQL, SQLSyntaxOracle, SQLSyntaxAccess}) {
+        SCOPED_TRACE(syntax);
+        dvDelvane d;
+        d.Properties()->Add(Variant("\""), Variant("QUOTE_PREFIX"));
+        d.Properties()->Add(Variant("\""), Variant("QUOTE_SUFFIX"));
+        dvEntity *t = table(d, "T", {"Re gion", "Am ount", "Order ID"});
+        dvEntity *orders = table(d, "Orders", {"ID", "Total"});
+        link(t, "Order ID", orders, "ID", 1);
+        GridRow region{"Re gion", "T"};
+        region.groupBy = "GROUP BY";
+        GridRow amount{"Am ount", "T"};
+        amount.groupBy = "SUM";
+        amount.alias = "Total";
+        amount.criteria = {"> 10"};
+        amount.sortType = "Descending";
+        amount.sortOrder = 1;
+        setRows(d, {region, amount});
+        d.Grid()->setShowGroupBy(true);
+        setRows(d, {region, amount});
+        d.Sql()->SQLSyntax = syntax;
+        const QString text = SqlWriter(&d).BuildSQLStatement();
+        const QStringList before = describe(d);
+        readColumnsOnAdd(d, columnsOf(d));
+        dvCriteriaParser(&d).ParseSelectStatement(text);
+        EXPECT_EQ(SqlWriter(&d).BuildSQLStatement(), text);
+        int joins = 0;
+        for (const dvEntity *e : *d.Entities())
+            joins += e->Relationships()->Count();
+        EXPECT_EQ(joins, 1) << text.toStdString();
+        EXPECT_EQ(describe(d).filter("|").size(), 2) << firstLines(describe(d)).toStdString();
     }
 }

@@ -108,7 +108,9 @@ TEST(SqlPane, FailedParseRaisesAndKeepsModelAndText)
             ADD_FAILURE() << "accepted: " << bad.toStdString();
         } catch (const ComError &e) {
             EXPECT_EQ(e.number(), 40002);
-            EXPECT_EQ(e.description(), "Could not parse the specified SQL statement.");
+            // Malformed text is not read; a derived table is a part the designer cannot show.
+            EXPECT_EQ(e.description(), bad.contains("(SELECT") ? QString("The designer cannot show a derived table: (SELECT b FROM c) d")
+                                                               : QString("Could not parse the specified SQL statement."));
             EXPECT_EQ(e.source(), "");
         }
         EXPECT_EQ(host.pane->SQLStatement(), typed) << bad.toStdString();

@@ -122,7 +122,7 @@ inline QList<Case> cases()
                         T + "ROWNUM <= 10", exampleTail})}
          << Case{"GROUP BY with an aggregate and HAVING that matches", [](dvDelvane &d) { exampleModel(d, 0, "> 1"); },
                  SQLSyntaxMSSQL, QString(mssqlExample).replace("> 5", "> 1"), {"Ann|2"}, true, true};
-    for (int syntax : {SQLSyntaxMSSQL, SQLSyntaxAccess})
+    for (int syntax : {SQLSyntaxMSSQL, SQLSyntaxAccess, SQLSyntaxStandard})
         list << Case{"two tables inner-joined", with(twoTables, 0), syntax,
                      lines({twoSelect, T + "Orders", T + "INNER JOIN Customers ON Customers.ID = Orders.CustomerID"}),
                      innerRows, true, true}
@@ -159,7 +159,7 @@ inline QList<Case> cases()
     const QString oneTableText = lines({"SELECT DISTINCT ", T + "CustomerID", "FROM ", T + "Orders", "WHERE ",
                                         T + "((Total > 10) AND (ID < 13)) OR ", T + "((Total = 5))", "ORDER BY ",
                                         T + "CustomerID DESC"});
-    for (int syntax : {SQLSyntaxMSSQL, SQLSyntaxAccess})
+    for (int syntax : {SQLSyntaxMSSQL, SQLSyntaxAccess, SQLSyntaxStandard})
         list << Case{"one table: unqualified names, criteria columns, DISTINCT, ORDER BY", oneTableCriteria, syntax,
                      oneTableText, {"99", "2", "1"}, true, true};
     for (int syntax : {SQLSyntaxGeneric, SQLSyntaxOracle})
@@ -171,6 +171,14 @@ inline QList<Case> cases()
          << Case{"Oracle top n without joins or criteria",
                  [](dvDelvane &d) { table(d, "Orders", {"ID"}); setRows(d, {GridRow{"ID", "Orders"}}); d.setSelectTopRecords("10"); },
                  SQLSyntaxOracle, lines({"SELECT ", T + "ID", "FROM ", T + "Orders", "WHERE", T + "ROWNUM <= 10"})}
+         << Case{"Standard keeps a percentage as TOP for the database to refuse",
+                 [](dvDelvane &d) { table(d, "Orders", {"ID"}); setRows(d, {GridRow{"ID", "Orders"}}); d.setSelectTopRecords("25 %"); },
+                 SQLSyntaxStandard, lines({"SELECT TOP 25 PERCENT ", T + "ID", "FROM ", T + "Orders"})}
+         << Case{"reserved words in the connection's quotes", quotedNames, SQLSyntaxStandard,
+                 lines({"SELECT ", T + "\"Order Details\".\"Unit Price\" AS \"Price Each\", ", T + "\"Order Details\".\"Order\", ",
+                        T + "Orders.Total", "FROM ", T + "\"Order Details\"",
+                        T + "INNER JOIN Orders ON Orders.ID = \"Order Details\".OrderID"}),
+                 {"2.5|1|50"}, true, true}
          << Case{"names that need quoting", quotedNames, SQLSyntaxMSSQL,
                  lines({"SELECT ", T + "\"Order Details\".\"Unit Price\" AS \"Price Each\", ", T + "\"Order Details\".[Order], ",
                         T + "Orders.Total", "FROM ", T + "\"Order Details\"",
@@ -201,6 +209,17 @@ inline QList<Case> cases()
                  lines({"SELECT ", T + "Customers.*, ", T + "COUNT(*), ", T + "Orders.Total * 2 AS Twice", "FROM ", T + "Orders",
                         T + "INNER JOIN Customers ON Customers.ID = Orders.CustomerID"})};
     return list;
+}
+
+// Texts the writer produces that the statement parser does not read back yet.
+inline QList<Case> writtenOnlyCases()
+{
+    const QString oneTableText = lines({"SELECT DISTINCT ", T + "CustomerID", "FROM ", T + "Orders", "WHERE ",
+                                        T + "((Total > 10) AND (ID < 13)) OR ", T + "((Total = 5))", "ORDER BY ",
+                                        T + "CustomerID DESC"});
+    return {Case{"Standard limits the rows after the statement",
+                 [](dvDelvane &d) { oneTableCriteria(d); d.setSelectTopRecords("2"); }, SQLSyntaxStandard,
+                 lines({oneTableText, "LIMIT ", T + "2"}), {"99", "2"}, true, true}};
 }
 
 inline QString written(const Case &c)

@@ -13,7 +13,7 @@
 namespace {
 
 using writercases::Case;
-using writercases::cases;
+QList<Case> cases() { return writercases::cases() + writercases::writtenOnlyCases(); }
 using writercases::written;
 
 void createFixture(ado::Connection &cn, bool postgres)

@@ -6,6 +6,7 @@
 #include "generator/core/MainWindowServices.h"
 #include "platform/forms/Settings.h"
 #include "platform/ado/ConnectionString.h"
+#include "platform/ado/Recordset.h"
 #include "tests/support/TestSeams.h"
 
 #include <QDir>
@@ -13,6 +14,17 @@
 #include <QLockFile>
 
 namespace {
+
+enum class Damage { IndexMissingRows, MalformedPage };
+
+// The root page of a table or index of the SQLite file at connection.
+int rootPage(ado::Connection &connection, const QString &name)
+{
+    ado::Recordset rs;
+    rs.open("SELECT rootpage FROM sqlite_schema WHERE name = '" + name + "'", connection, ado::adOpenStatic,
+            ado::adLockReadOnly);
+    return rs.field(0).toLong();
+}
 
 class Startup : public StartupFixture
 {
@@ -27,6 +39,42 @@ protected:
 
     QStringList windowLog;
     std::unique_ptr<MainWindowServices> window;
+
+    // A fresh repository in the program folder, damaged by hand as a crash or a bad disk would:
+    // an index that no longer holds its table's rows, or a table page whose header is garbage.
+    QString makeDamagedRepository(Damage damage)
+    {
+        QFile::remove(inProgramFolder("KavoTool.dat"));
+        const QString path = makeRepository();
+        ado::Connection connection;
+        connection.open(BuildInternalConnectionString(path));
+        connection.execute("CREATE TABLE zDamaged (x TEXT)");
+        connection.execute("CREATE INDEX zDamagedX ON zDamaged (x)");
+        connection.execute("CREATE TABLE zEmpty (x TEXT)");
+        connection.execute("CREATE INDEX zEmptyX ON zEmpty (x)");
+        connection.execute("INSERT INTO zDamaged VALUES ('a'), ('b'), ('c')");
+        const int table = rootPage(connection, "zDamaged");
+        const int full = rootPage(connection, "zDamagedX");
+        const int empty = rootPage(connection, "zEmptyX");
+        if (damage == Damage::IndexMissingRows) {
+            // The two indexes swap their pages: the filled table's index is now empty.
+            connection.execute("PRAGMA writable_schema = ON");
+            connection.execute(QString("UPDATE sqlite_schema SET rootpage = %1 WHERE name = 'zDamagedX'").arg(empty));
+            connection.execute(QString("UPDATE sqlite_schema SET rootpage = %1 WHERE name = 'zEmptyX'").arg(full));
+            connection.close();
+            return path;
+        }
+        ado::Recordset size;
+        size.open("PRAGMA page_size", connection, ado::adOpenStatic, ado::adLockReadOnly);
+        const qint64 pageSize = size.field(0).toLong();
+        size.close();
+        connection.close();
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+        EXPECT_TRUE(file.seek((table - 1) * pageSize));
+        file.write(QByteArray(8, '\x7f'));
+        return path;
+    }
 
     void TearDown() override
     {
@@ -206,6 +254,11 @@ TEST_F(Startup, AFileThatIsNoRepositoryAtTheStoredPathEndsWithTheAccessMessage)
              QFile::remove(inProgramFolder("KavoTool.dat"));
              return makeForeignDatabase("KavoTool.dat");
          }, "The database has no table tbl"},
+        {"repository whose index lost its rows", [&] { return makeDamagedRepository(Damage::IndexMissingRows); },
+         "The file is damaged and cannot be used as the repository: wrong # of entries in index zEmptyX; row 1 "
+         "missing from index zDamagedX"},
+        {"repository with a malformed page", [&] { return makeDamagedRepository(Damage::MalformedPage); },
+         "database disk image is malformed"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -36,10 +36,10 @@ TEST_F(QueryFrameFixture, OpeningShowsAConnectedChildWithStatusAndDialect)
     EXPECT_EQ(frame->statusText(), "Ready");
     EXPECT_EQ(frame->windowTitle(), "Delvane");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    // SQLite is no SQLOLEDB provider: the generic dialect (shown when an SQL pane is there).
+    // SQLite gets the dialect it runs (shown when an SQL pane is there).
     if (child->pane(2)) {
-        EXPECT_EQ(child->SQLSyntax(), 0);
-        EXPECT_EQ(frame->syntaxPanelText(), "SQL Syntax: Generic");
+        EXPECT_EQ(child->SQLSyntax(), SQLSyntaxStandard);
+        EXPECT_EQ(frame->syntaxPanelText(), "SQL Syntax: Standard");
     }
     // The grid pane, the designer and the splitter bars are created by ProgID.
     ASSERT_NE(child->pane(1), nullptr);
@@ -115,14 +115,15 @@ TEST_F(QueryFrameFixture, ClosingAChangedQueryAsksYesNoCancel)
 {
     ASSERT_TRUE(frame->MakeConnection(sampleConnection));
     frmDemo *child = frame->children().first();
-    const QString caption = child->windowTitle();
     child->dvSQLPane1_SQLChanged();
 
+    // A query not yet saved is named as such, not by the connection the caption shows.
     messages.answer(vb::Cancel);
     frame->area()->closeAllSubWindows();
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages().first().prompt,
-              caption + " has changed.\r\nDo you want to save the changes to the query?");
+              "The new query has changed.\r\nDo you want to save the changes to the query?");
+    EXPECT_FALSE(child->windowTitle().startsWith("The new query"));
     EXPECT_EQ(messages.messages().first().style, vb::YesNoCancel | vb::Question);
     EXPECT_EQ(frame->children().size(), 1);
     // The frame stays open while a child refuses to close.

@@ -1,0 +1,324 @@
+// Reading the parts of a statement that name things: table references with their aliases, join
+// conditions, select items with their aliases, aggregate calls, and names resolved as the
+// connected database resolves them. What the designer cannot show is refused by name.
+#include "delvane/sql/dvCriteriaParser.h"
+
+#include "delvane/model/dvDelvane.h"
+#include "delvane/model/modDelvane.h"
+
+namespace {
+
+const QString kCannotShow = QStringLiteral("The designer cannot show ");
+
+bool is(const QString &token, const char *word) { return token.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; }
+
+bool isIdentifier(const QString &token)
+{
+    if (token.isEmpty() || !(token[0].isLetter() || token[0] == QLatin1Char('_')))
+        return false;
+    for (const QChar c : token)
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$')))
+            return false;
+    return true;
+}
+
+// Words that never stand for a name of their own in a select item or a table reference.
+bool isSqlWord(const QString &token)
+{
+    static const char *const words[] = {"END", "NULL", "TRUE", "FALSE", "AND", "OR", "NOT", "IS", "LIKE", "IN", "BETWEEN",
+                                        "ASC", "DESC", "THEN", "ELSE", "WHEN", "CASE", "AS", "DISTINCT", "ALL", "ON",
+                                        "JOIN", "INNER", "OUTER", "LEFT", "RIGHT", "FULL", "CROSS", "NATURAL", "USING",
+                                        "SELECT", "FROM", "WHERE", "GROUP", "ORDER", "BY", "HAVING", "LIMIT", "ESCAPE",
+                                        "COLLATE", "OVER", "EXISTS", "ANY", "SOME", "OFFSET", "FETCH"};
+    for (const char *w : words)
+        if (is(token, w))
+            return true;
+    return false;
+}
+
+// Words after which a select item goes on: the next word is an operand, not an alias.
+bool continuesExpression(const QString &token)
+{
+    static const char *const words[] = {"CASE", "WHEN", "THEN", "ELSE", "AND", "OR", "NOT", "IS", "LIKE", "IN", "BETWEEN",
+                                        "AS", "DISTINCT", "ESCAPE", "COLLATE", "||", ",", "(", "SELECT", "ALL", "ANY",
+                                        "SOME", "EXISTS"};
+    for (const char *w : words)
+        if (is(token, w))
+            return true;
+    return false;
+}
+
+bool isJoinKeyword(const QString &token)
+{
+    static const char *const words[] = {"INNER", "OUTER", "LEFT", "RIGHT", "FULL", "CROSS", "JOIN", "NATURAL", "ON", "USING"};
+    for (const char *w : words)
+        if (is(token, w))
+            return true;
+    return false;
+}
+
+bool isQuotedName(const QString &text)
+{
+    return text.size() >= 2
+           && (text.startsWith(QLatin1Char('"')) || text.startsWith(QLatin1Char('[')) || text.startsWith(QLatin1Char('`')));
+}
+
+} // namespace
+
+void dvCriteriaParser::refuse(const QString &what, const QString &text) const
+{
+    throw ComError(ErrorParsingText, QString(), kCannotShow + what + QStringLiteral(": ") + Tidy(RestorePlaceholders(text)).trimmed());
+}
+
+bool dvCriteriaParser::isNameReference(const QString &text) const
+{
+    const QString restored = RestorePlaceholders(text).trimmed();
+    const QStringList parts = DVSplit(restored, QStringLiteral("."));
+    if (parts.isEmpty() || parts.size() > 3)
+        return false;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString &part = parts[i];
+        if (part == QLatin1String("*") && i == parts.size() - 1 && parts.size() > 1)
+            continue;
+        if (isQuotedName(part)) {
+            if (part.startsWith(QLatin1Char('"')) && !part.endsWith(QLatin1Char('"')))
+                return false;
+            continue;
+        }
+        if (!isIdentifier(part) || isSqlWord(part))
+            return false;
+    }
+    return true;
+}
+
+bool dvCriteriaParser::isConstant(const QString &text) const
+{
+    const QString t = RestorePlaceholders(text).trimmed();
+    if (t.isEmpty())
+        return false;
+    if (Variant(t).isNumeric() && (t[0].isDigit() || t[0] == QLatin1Char('-') || t[0] == QLatin1Char('.')))
+        return true;
+    if (t.size() >= 2 && t.startsWith(QLatin1Char('\'')) && t.endsWith(QLatin1Char('\'')) && DVSplit(t, QStringLiteral(" ")).size() == 1)
+        return true;
+    return is(t, "NULL") || is(t, "TRUE") || is(t, "FALSE");
+}
+
+QString dvCriteriaParser::canonicalTable(const QString &caption) const
+{
+    const dvEntity *e = caption.isEmpty() ? nullptr : m_designer->Entities()->Item(Variant(caption));
+    return e ? e->Caption() : caption;
+}
+
+QString dvCriteriaParser::canonicalColumn(const QString &table, const QString &column) const
+{
+    const dvEntity *e = table.isEmpty() ? nullptr : m_designer->Entities()->Item(Variant(table));
+    const dvEntityItem *item = e && !column.isEmpty() ? e->Items()->Item(Variant(column)) : nullptr;
+    return item ? item->Key() : column;
+}
+
+QString dvCriteriaParser::catalogTableName(const QString &typed, bool quoted) const
+{
+    // A quoted name is exact; an unquoted one is found as the database folds it, so the name the
+    // catalog holds is the one the designer reads the columns of.
+    if (quoted || typed.contains(QLatin1Char('.')))
+        return typed;
+    const QString known = m_designer->TableColumnsCache().nameOf(typed);
+    return known.isEmpty() ? typed : known;
+}
+
+QString dvCriteriaParser::readTableReference(const QStringList &tokens, qsizetype &i)
+{
+    const qsizetype n = tokens.size();
+    while (i < n && tokens[i] == QLatin1String("("))
+        ++i;
+    if (i >= n || isJoinKeyword(tokens[i]) || tokens[i] == QLatin1String(")"))
+        failStatement();
+    const QString raw = RestorePlaceholders(tokens[i++]).trimmed();
+    if (!isNameReference(raw))
+        refuse(QStringLiteral("a table that is no table name"), raw);
+    while (i < n && tokens[i] == QLatin1String(")"))
+        ++i;
+    QString alias;
+    if (i + 1 < n && is(tokens[i], "AS")) {
+        alias = tokens[i + 1];
+        i += 2;
+    } else if (i < n && !isJoinKeyword(tokens[i]) && tokens[i] != QLatin1String("(")) {
+        alias = tokens[i++];
+    }
+    while (i < n && tokens[i] == QLatin1String(")"))
+        ++i;
+    const QString name = unquoteName(raw);
+    if (name.isEmpty())
+        failStatement();
+    dvEntity *table = m_designer->AddTable(catalogTableName(name, isQuotedName(raw)));
+    if (!table)
+        return QString();
+    alias = unquoteName(RestorePlaceholders(alias));
+    if (!alias.isEmpty())
+        table->setCaption(alias);
+    if (m_columnOwnersValid)
+        for (const dvEntityItem *row : *table->Items())
+            m_columnOwners.emplace(row->Key().toUpper(), table->Caption());
+    return table->Caption();
+}
+
+void dvCriteriaParser::readJoinCondition(const QStringList &tokens, const QString &kind, const QString &joined,
+                                         const QString &whole)
+{
+    const QString text = tokens.join(QLatin1Char(' '));
+    const bool inner = kind.isEmpty() || kind == QLatin1String("INNER");
+    const auto alternatives = readAlternatives(text);
+    if (alternatives.size() > 1) {
+        // Alternatives of an inner join mean the same as a condition on the joined rows.
+        if (!inner)
+            refuse(QStringLiteral("a join condition other than column = column"), QStringLiteral("ON ") + text);
+        m_extraWhere << QStringLiteral("( ") + text + QStringLiteral(" )");
+        return;
+    }
+    for (const QString &condition : alternatives.front()) {
+        QStringList t = condition.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        while (t.size() >= 2 && t.first() == QLatin1String("(") && t.last() == QLatin1String(")")) {
+            t.removeFirst();
+            t.removeLast();
+        }
+        if (t.size() == 3 && t[1] == QLatin1String("=") && isNameReference(t[0]) && isNameReference(t[2])) {
+            QString lt, lc, rt, rc;
+            SplitColumnReference(RestorePlaceholders(t[0]), lt, lc);
+            SplitColumnReference(RestorePlaceholders(t[2]), rt, rc);
+            const dvEntity *left = lt.isEmpty() ? nullptr : m_designer->Entities()->Item(Variant(lt));
+            const dvEntity *right = rt.isEmpty() ? nullptr : m_designer->Entities()->Item(Variant(rt));
+            if ((!left && DVSplit(t[0], QStringLiteral(".")).size() > 1) || (!right && DVSplit(t[2], QStringLiteral(".")).size() > 1))
+                failStatement(); // the condition names a table the FROM clause does not have
+            if (left && right && left != right) {
+                addJoinCondition(t[0], t[2], kind, joined);
+                continue;
+            }
+        }
+        if (!inner)
+            refuse(QStringLiteral("a join condition other than column = column"), QStringLiteral("ON ") + text);
+        if (t.size() == 1 && is(t[0], "TRUE"))
+            continue; // joins every row with every row
+        m_extraWhere << t.join(QLatin1Char(' '));
+    }
+    Q_UNUSED(whole);
+}
+
+bool dvCriteriaParser::splitItemAlias(const QString &item, QString &expression, QString &alias) const
+{
+    QStringList t = item.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    alias.clear();
+    if (t.size() >= 3 && is(t[t.size() - 2], "AS")) {
+        alias = t.takeLast();
+        t.removeLast();
+    } else if (t.size() >= 2) {
+        const QString &last = t.last();
+        const QString restored = RestorePlaceholders(last);
+        const bool nameLike = (isIdentifier(last) && !isSqlWord(last)) || (isQuotedName(restored) && !restored.contains(QLatin1Char('.')));
+        const QString &previous = t[t.size() - 2];
+        if (nameLike && !continuesExpression(previous) && !isOperator(previous, 0))
+            alias = t.takeLast();
+    }
+    expression = t.join(QLatin1Char(' '));
+    alias = unquoteName(RestorePlaceholders(alias));
+    return !alias.isEmpty();
+}
+
+bool dvCriteriaParser::readAggregate(const QString &text, QString &function, QString &table, QString &column)
+{
+    const QStringList t = Normalise(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (t.size() < 4 || t[1] != QLatin1String("(") || t.last() != QLatin1String(")"))
+        return false;
+    const bool distinct = is(t[2], "DISTINCT");
+    const qsizetype a = distinct ? 3 : 2;
+    if (t.size() != a + 2)
+        return false;
+    const dvDBFunction *f = m_designer->DBFunctions()->FindByName(distinct ? t[0] + QStringLiteral(" DISTINCT") : t[0]);
+    if (!f || !(f->Flags & dvDBFunction::GroupByChoice) || (f->Flags & dvDBFunction::NotAggregate) || f->Syntax.isEmpty())
+        return false;
+    const QString &argument = t[a];
+    if (argument == QLatin1String("*")) {
+        if (distinct || !is(t[0], "COUNT"))
+            return false;
+        column = argument;
+        table.clear();
+        SplitColumnReference(argument, table, column);
+    } else {
+        if (!isNameReference(argument) || argument.endsWith(QLatin1Char('*')))
+            return false;
+        table.clear();
+        SplitColumnReference(RestorePlaceholders(argument), table, column);
+        if (table.isEmpty() || !m_designer->Entities()->Item(Variant(table)))
+            return false;
+    }
+    table = canonicalTable(table);
+    column = canonicalColumn(table, column);
+    function = f->Name;
+    return true;
+}
+
+int dvCriteriaParser::rowOfAlias(const QString &alias) const
+{
+    const QString wanted = unquoteName(RestorePlaceholders(alias));
+    if (wanted.isEmpty())
+        return 0;
+    const QueryGrid *grid = m_designer->Grid();
+    for (int r = 1; r <= grid->RowCount(); ++r)
+        if (grid->text(r, QStringLiteral("alias")).compare(wanted, Qt::CaseInsensitive) == 0)
+            return r;
+    return 0;
+}
+
+int dvCriteriaParser::findRow(const QString &table, const QString &column, const QString &tag) const
+{
+    const QueryGrid *grid = m_designer->Grid();
+    for (int r = 1; r <= grid->RowCount(); ++r) {
+        if (grid->text(r, QStringLiteral("table")).compare(table, Qt::CaseInsensitive) != 0
+            || grid->text(r, QStringLiteral("column")).compare(column, Qt::CaseInsensitive) != 0)
+            continue;
+        const auto aggregate = m_aggregateRows.find(r);
+        const QString rowTag = aggregate == m_aggregateRows.end() ? QString() : aggregate->second;
+        if (rowTag.compare(tag, Qt::CaseInsensitive) == 0)
+            return r;
+    }
+    return 0;
+}
+
+std::vector<int> dvCriteriaParser::outputPositions(std::vector<std::pair<QString, QString>> &starColumns) const
+{
+    // Select-list positions as the database counts them: "*" stands for every column of its table.
+    std::vector<int> out;
+    const QueryGrid *grid = m_designer->Grid();
+    for (int r = 1; r <= grid->RowCount(); ++r) {
+        const Variant output = grid->Value(r, Variant(QStringLiteral("output")));
+        bool shown = false;
+        try {
+            shown = !output.isEmpty() && output.toBool();
+        } catch (const ComError &) {
+        }
+        if (!shown || grid->text(r, QStringLiteral("column")).isEmpty())
+            continue;
+        const QString column = grid->text(r, QStringLiteral("column"));
+        const QString table = grid->text(r, QStringLiteral("table"));
+        const dvEntity *e = table.isEmpty() ? nullptr : m_designer->Entities()->Item(Variant(table));
+        if (column == QLatin1String("*") && e && !m_aggregateRows.count(r)) {
+            for (const dvEntityItem *item : *e->Items()) {
+                if (item->Key() == QLatin1String("*"))
+                    continue;
+                starColumns.emplace_back(e->Caption(), item->Key());
+                out.push_back(-static_cast<int>(starColumns.size()));
+            }
+            continue;
+        }
+        out.push_back(r);
+    }
+    return out;
+}
+
+void dvCriteriaParser::setRowTag(int row, const QString &tag)
+{
+    QueryGrid *grid = m_designer->Grid();
+    const dvDBFunction *f = m_designer->DBFunctions()->FindByName(tag);
+    const QString shown = !f ? tag : f->ShortDescription.isEmpty() ? f->Name : f->ShortDescription;
+    grid->setValue(row, Variant(QStringLiteral("group_by")), Variant(shown));
+    grid->setTagVariant(row, Variant(QStringLiteral("group_by")), Variant(tag));
+}

@@ -1,0 +1,184 @@
+// Names of a user's database are outside input: tables and columns whose names hold quote
+// characters, statement separators, comment marks, control characters and non-ASCII letters are
+// designed as a user would, and the written SQL runs on SQLite, PostgreSQL and MariaDB without
+// touching a victim table, returning the rows the design asks for.
+#include "SqlFixture.h"
+
+#include "tests/support/TestEnvironment.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/ProviderConnection.h"
+#include "platform/ado/Recordset.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList &hostileNames()
+{
+    static const QStringList names{
+        QStringLiteral("plain\"; DROP TABLE victim; --"),
+        QStringLiteral("it's'; DROP TABLE victim; --"),
+        QStringLiteral("back`tick`; DROP TABLE victim; --"),
+        QStringLiteral("close]bracket]; DROP TABLE victim; --"),
+        QStringLiteral("a\"b"),
+        QStringLiteral("sp ace\"q"),
+        QStringLiteral("semi;colon"),
+        QStringLiteral("dash--dash"),
+        QStringLiteral("ctl") + QChar(0x01) + QStringLiteral("char"),
+        QStringLiteral("Größe"),
+        QStringLiteral("Ünïcödé Näme"),
+        QStringLiteral("MixedCase"),
+        QStringLiteral("order"),
+    };
+    return names;
+}
+
+struct Database
+{
+    const char *name;
+    QString connectionString;
+};
+
+class HostileNames : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+
+    std::vector<Database> databases() const
+    {
+        std::vector<Database> list{{"SQLite", "Provider=SQLite;Data Source=" + dir.filePath("hostile.db")}};
+        if (!postgresOdbcConnectionString().isEmpty())
+            list.push_back({"PostgreSQL", postgresOdbcConnectionString()});
+        if (!mariadbOdbcConnectionString().isEmpty())
+            list.push_back({"MariaDB", mariadbOdbcConnectionString()});
+        return list;
+    }
+};
+
+// Drops the fixture's tables when the test ends, also after a failed assertion.
+struct FixtureTables
+{
+    ado::Connection &cn;
+    QStringList created;
+    QString quote(const QString &name) const { return cn.provider().quoteIdentifier(name); }
+    void create(const QString &name, const QString &columns)
+    {
+        cn.execute("DROP TABLE IF EXISTS " + quote(name));
+        cn.execute("CREATE TABLE " + quote(name) + " (" + columns + ")");
+        created << name;
+    }
+    ~FixtureTables()
+    {
+        for (const QString &name : created) {
+            try {
+                cn.execute("DROP TABLE IF EXISTS " + quote(name));
+            } catch (const std::exception &) {
+            }
+        }
+    }
+};
+
+QStringList rowsOf(const ado::Connection &cn, const QString &sql)
+{
+    ado::Recordset rs;
+    rs.open(sql, cn);
+    QStringList rows;
+    for (; !rs.eof(); rs.moveNext()) {
+        QStringList cells;
+        for (int i = 0; i < rs.fields().count(); ++i)
+            cells << rs.field(i).toString();
+        rows << cells.join('|');
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST_F(HostileNames, TheWrittenStatementRunsAsDesignedAndLeavesTheVictimAlone)
+{
+    for (const Database &db : databases()) {
+        SCOPED_TRACE(db.name);
+        ado::Connection cn;
+        cn.open(db.connectionString);
+        FixtureTables tables{cn, {}};
+        tables.create("victim", "id INTEGER");
+        cn.execute("INSERT INTO victim VALUES (1)");
+        tables.create("partner", "id INTEGER, label VARCHAR(10)");
+        cn.execute("INSERT INTO partner VALUES (1, 'x')");
+
+        for (const QString &name : hostileNames()) {
+            SCOPED_TRACE(name.toStdString());
+            // The hostile text names the table and one of its columns.
+            tables.create(name, "id INTEGER, " + tables.quote(name) + " VARCHAR(10)");
+            cn.execute("INSERT INTO " + tables.quote(name) + " VALUES (1, 'a'), (2, 'b')");
+
+            dvDelvane d;
+            d.Connect(db.connectionString);
+            d.Sql()->SQLSyntax = SQLSyntaxStandard;
+            dvEntity *hostile = d.AddTable(name);
+            dvEntity *partner = d.AddTable("partner");
+            ASSERT_NE(hostile, nullptr);
+            ASSERT_NE(hostile->Items()->Item(Variant(name)), nullptr) << "the column was not read";
+            // All rows of the hostile table, matched to the partner where one is, and a criterion
+            // on the hostile column.
+            link(partner, "id", hostile, "id", 1);
+            GridRow id{"id", hostile->Caption()};
+            id.sortType = "Ascending";
+            id.sortOrder = 1;
+            GridRow value{name, hostile->Caption()};
+            value.alias = name;
+            value.criteria = {"<> 'a'"};
+            setRows(d, {id, value, GridRow{"label", "partner"}});
+            const QString sql = SqlWriter(&d).BuildSQLStatement();
+
+            EXPECT_EQ(rowsOf(cn, sql), (QStringList{"2|b|"})) << sql.toStdString();
+            EXPECT_EQ(rowsOf(cn, "SELECT COUNT(*) FROM victim"), QStringList{"1"}) << sql.toStdString();
+        }
+    }
+}
+
+TEST_F(HostileNames, AColumnOfAnotherSchemaKeepsItsQuotes)
+{
+    const QString connection = postgresOdbcConnectionString();
+    if (connection.isEmpty())
+        GTEST_SKIP() << "no PostgreSQL test server";
+    ado::Connection cn;
+    cn.open(connection);
+    struct Schema
+    {
+        ado::Connection &cn;
+        Schema(ado::Connection &c) : cn(c)
+        {
+            cn.execute("DROP SCHEMA IF EXISTS qualified_s CASCADE");
+            cn.execute("CREATE SCHEMA qualified_s");
+        }
+        ~Schema()
+        {
+            try {
+                cn.execute("DROP SCHEMA IF EXISTS qualified_s CASCADE");
+            } catch (const std::exception &) {
+            }
+        }
+    } schema(cn);
+    cn.execute("CREATE TABLE qualified_s.members (id INTEGER, \"Nick Name\" VARCHAR(20))");
+    cn.execute("CREATE TABLE qualified_s.visits (member INTEGER, \"Visit Count\" INTEGER)");
+    cn.execute("INSERT INTO qualified_s.members VALUES (1, 'Ann'), (2, 'Bob')");
+    cn.execute("INSERT INTO qualified_s.visits VALUES (1, 3), (2, 5)");
+
+    dvDelvane d;
+    d.Connect(connection);
+    d.Sql()->SQLSyntax = SQLSyntaxStandard;
+    dvEntity *members = d.AddTable("qualified_s.members");
+    dvEntity *visits = d.AddTable("qualified_s.visits");
+    ASSERT_TRUE(members && visits);
+    link(visits, "member", members, "id");
+    GridRow nick{"Nick Name", members->Caption()};
+    nick.sortType = "Ascending";
+    nick.sortOrder = 1;
+    setRows(d, {nick, GridRow{"Visit Count", visits->Caption()}});
+    const QString sql = SqlWriter(&d).BuildSQLStatement();
+    EXPECT_TRUE(sql.contains("qualified_s.members.\"Nick Name\"")) << sql.toStdString();
+    EXPECT_EQ(rowsOf(cn, sql), (QStringList{"Ann|3", "Bob|5"})) << sql.toStdString();
+}

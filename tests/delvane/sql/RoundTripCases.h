@@ -1,0 +1,319 @@
+// The round-trip table: SELECT statements as users type them, read into the designer on a connected database: each
+// either comes back as a statement that returns the same rows (in the same order where it sorts)
+// and reads back to the same text, or is refused with 40002 naming what the designer cannot
+// show, the pane keeping the typed text and the model its previous design. Run on SQLite, on the
+// test PostgreSQL and on MariaDB (there only for the statements MariaDB itself accepts).
+#pragma once
+
+#include "delvane/model/dvDelvane.h"
+#include "delvane/sql/SqlWriter.h"
+#include "delvane/sql/dvCriteriaParser.h"
+#include "delvane/sql/dvSQLPane.h"
+#include "platform/ado/Fields.h"
+#include "platform/ado/Recordset.h"
+#include "platform/com/ComError.h"
+#include "tests/support/TestEnvironment.h"
+#include "SqlFixture.h"
+
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace roundtrip {
+
+enum Server { SQLite = 1, Postgres = 2, MariaDB = 4 };
+constexpr int kAll = SQLite | Postgres | MariaDB;
+
+// What a row expects: the rule's first outcome, or a refusal whose description holds `refusal`.
+struct Statement
+{
+    const char *sql;
+    const char *refusal = nullptr; // null: read and written back
+    bool ordered = false;          // the rows come in the statement's order
+    int runsOn = kAll;             // the servers whose own parser takes the typed text
+};
+
+// The fixture: real-looking tables with mixed-case names, names that need quotes, a reserved
+// word as a name, dates with times and NULLs. `q` quotes a name for the server.
+inline QStringList fixture(Server server)
+{
+    auto q = [server](const char *name) {
+        return server == MariaDB ? QStringLiteral("`%1`").arg(QLatin1String(name)) : QStringLiteral("\"%1\"").arg(QLatin1String(name));
+    };
+    const QString stamp = server == MariaDB ? QStringLiteral("DATETIME") : QStringLiteral("TIMESTAMP");
+    return {
+        "CREATE TABLE Genre (GenreId INTEGER PRIMARY KEY, Name VARCHAR(40))",
+        "INSERT INTO Genre VALUES (1, 'Rock'), (2, 'Jazz'), (3, 'Metal'), (4, 'Blues')",
+        "CREATE TABLE Artist (ArtistId INTEGER PRIMARY KEY, Name VARCHAR(60))",
+        "INSERT INTO Artist VALUES (1, 'AC/DC'), (2, 'Accept'), (3, 'Aerosmith'), (4, 'Buddy Guy')",
+        "CREATE TABLE Album (AlbumId INTEGER PRIMARY KEY, Title VARCHAR(80), ArtistId INTEGER)",
+        "INSERT INTO Album VALUES (1, 'For Those About To Rock', 1), (2, 'Balls to the Wall', 2), "
+        "(3, 'Restless and Wild', 2), (4, 'Big Ones', 3), (5, 'Damn Right', 4)",
+        "CREATE TABLE Track (TrackId INTEGER PRIMARY KEY, Name VARCHAR(80), AlbumId INTEGER, GenreId INTEGER, "
+        "Composer VARCHAR(60), Milliseconds INTEGER, Bytes INTEGER, UnitPrice NUMERIC(6,2))",
+        "INSERT INTO Track VALUES (1, 'For Those About To Rock', 1, 1, 'Angus Young', 343719, 11170334, 0.99), "
+        "(2, 'Balls to the Wall', 2, 1, NULL, 342562, 5510424, 0.99), "
+        "(3, 'Fast As a Shark', 3, 3, 'F. Baltes', 230619, 3990994, 0.99), "
+        "(4, 'Restless and Wild', 3, 3, 'F. Baltes', 252051, NULL, 0.99), "
+        "(5, 'Walk On Water', 4, 1, 'Steven Tyler', 295680, 9719579, 1.99), "
+        "(6, 'Love In An Elevator', 4, 1, 'Steven Tyler', 321828, 10552051, 0.99), "
+        "(7, 'Damn Right', 5, 4, NULL, 270863, 8990000, 1.49), "
+        "(8, 'Five Long Years', 5, 4, 'Eddie Boyd', 512000, NULL, 1.49), "
+        "(9, 'Blue Rondo', NULL, 2, 'Dave Brubeck', 400000, 7000000, 0.49)",
+        "CREATE TABLE Invoice (InvoiceId INTEGER PRIMARY KEY, CustomerId INTEGER, InvoiceDate " + stamp
+            + ", BillingCountry VARCHAR(40), Total NUMERIC(8,2))",
+        "INSERT INTO Invoice VALUES (1, 1, '2021-01-03 10:15:00', 'Germany', 1.98), "
+        "(2, 2, '2021-01-03 18:40:00', 'Norway', 3.96), (3, 1, '2021-02-11 09:00:00', 'Germany', 5.94), "
+        "(4, 3, '2021-02-11 23:59:59', NULL, 8.91), (5, 2, '2021-03-05 12:00:00', 'Norway', 13.86), "
+        "(6, 4, '2021-03-06 07:30:00', 'Brazil', 0.99)",
+        "CREATE TABLE customers (id INTEGER PRIMARY KEY, name VARCHAR(40), region VARCHAR(20))",
+        "INSERT INTO customers VALUES (1, 'Ana', 'North'), (2, 'Bo', 'South'), (3, 'Cy', NULL), (4, 'Di', 'North')",
+        "CREATE TABLE " + q("Order Details") + " (" + q("Order ID") + " INTEGER, " + q("Unit Price") + " NUMERIC(8,2), "
+            + "Quantity INTEGER, " + q("order") + " INTEGER, " + q("Re gion") + " VARCHAR(20))",
+        "INSERT INTO " + q("Order Details") + " VALUES (1, 0.99, 2, 1, 'North'), (1, 1.99, 1, 2, 'North'), "
+        "(2, 0.99, 4, 1, 'South'), (3, 1.49, 2, 1, NULL), (5, 0.99, 10, 1, 'South')",
+    };
+}
+
+inline const Statement kStatements[] = {
+    // Plain reading, sorting, criteria.
+    {"SELECT * FROM Genre"},
+    {"SELECT Name FROM Artist ORDER BY Name", nullptr, true},
+    {"SELECT DISTINCT GenreId FROM Track ORDER BY GenreId", nullptr, true},
+    {"SELECT Name, Composer FROM Track WHERE Composer IS NULL ORDER BY TrackId", nullptr, true},
+    {"SELECT Name FROM Track WHERE Composer IS NOT NULL AND Milliseconds > 300000 ORDER BY Name", nullptr, true},
+    {"SELECT Name, UnitPrice FROM Track ORDER BY UnitPrice DESC, Name", nullptr, true},
+    {"SELECT Name FROM Artist WHERE Name LIKE 'A%' ORDER BY Name", nullptr, true},
+    {"SELECT Name FROM Genre WHERE GenreId IN (1, 3) ORDER BY Name", nullptr, true},
+    {"SELECT Name FROM Track WHERE Milliseconds BETWEEN 250000 AND 330000 ORDER BY Name", nullptr, true},
+    {"SELECT Name FROM Track WHERE Milliseconds / 1000 > 300 ORDER BY Name", nullptr, true},
+    {"SELECT Name -- the name\nFROM Genre\r\nWHERE GenreId = 2"},
+    {"SELECT Name, Name AS again FROM Genre ORDER BY GenreId", nullptr, true},
+    {"select name from customers where region <> 'North' or region is null order by id", nullptr, true},
+    // Joins.
+    {"SELECT t.Name, g.Name AS Genre FROM Track t INNER JOIN Genre g ON t.GenreId = g.GenreId ORDER BY t.TrackId", nullptr, true},
+    {"SELECT t.Name, a.Title FROM Track t LEFT JOIN Album a ON a.AlbumId = t.AlbumId ORDER BY t.TrackId", nullptr, true},
+    {"SELECT a.Title, t.Name FROM Track t RIGHT OUTER JOIN Album a ON a.AlbumId = t.AlbumId ORDER BY a.AlbumId, t.TrackId", nullptr, true},
+    {"SELECT g.Name, t.Name FROM Genre g FULL OUTER JOIN Track t ON t.GenreId = g.GenreId", nullptr, false, SQLite | Postgres},
+    {"SELECT ar.Name, al.Title, t.Name FROM Artist ar INNER JOIN Album al ON al.ArtistId = ar.ArtistId "
+     "INNER JOIN Track t ON t.AlbumId = al.AlbumId ORDER BY t.TrackId", nullptr, true},
+    {"SELECT g.*, t.Name FROM Genre g JOIN Track t ON t.GenreId = g.GenreId ORDER BY t.TrackId", nullptr, true},
+    {"SELECT Title FROM Album JOIN Artist USING (ArtistId)", "USING"},
+    {"SELECT Title FROM Album NATURAL JOIN Artist", "NATURAL"},
+    // A typed row limit (LIMIT read into the table name or glued to the sort item).
+    {"SELECT Name FROM Artist ORDER BY Name LIMIT 2", nullptr, true},
+    {"SELECT * FROM Artist ORDER BY ArtistId LIMIT 3", nullptr, true},
+    {"SELECT Name FROM Artist ORDER BY ArtistId LIMIT 2 OFFSET 1", "OFFSET"},
+    // GROUP BY keys as typed: keys not selected, positions, * with positions.
+    {"SELECT COUNT(*) AS n FROM Invoice GROUP BY BillingCountry"},
+    {"SELECT * FROM Genre GROUP BY 1, 2"},
+    {"SELECT BillingCountry, COUNT(*) FROM Invoice GROUP BY BillingCountry ORDER BY BillingCountry", nullptr, true},
+    {"SELECT BillingCountry, SUM(Total) AS total FROM Invoice GROUP BY 1 ORDER BY 2 DESC", nullptr, true},
+    {"SELECT GenreId, AlbumId, COUNT(*) FROM Track GROUP BY GenreId, AlbumId"},
+    {"SELECT GenreId, MIN(UnitPrice), MAX(Milliseconds) FROM Track GROUP BY GenreId ORDER BY GenreId", nullptr, true},
+    {"SELECT COUNT(DISTINCT GenreId) FROM Track"},
+    {"SELECT GenreId, COUNT(*) AS n FROM Track GROUP BY GenreId ORDER BY n DESC, GenreId", nullptr, true},
+    // HAVING: aggregates not selected, OR, select aliases, WHERE and HAVING together.
+    {"SELECT BillingCountry FROM Invoice GROUP BY BillingCountry HAVING COUNT(InvoiceId) > 1"},
+    {"SELECT BillingCountry, COUNT(*) AS c FROM Invoice GROUP BY BillingCountry HAVING COUNT(*) > 1 OR SUM(Total) > 5"},
+    {"SELECT BillingCountry, COUNT(*) AS c FROM Invoice GROUP BY BillingCountry HAVING c > 1", nullptr, false, SQLite | MariaDB},
+    {"SELECT BillingCountry, SUM(Total) FROM Invoice WHERE Total > 1 GROUP BY BillingCountry HAVING SUM(Total) > 5 AND COUNT(*) >= 2"},
+    {"SELECT BillingCountry, SUM(Total) AS s FROM Invoice GROUP BY BillingCountry HAVING SUM(Total) > (SELECT SUM(Total) / 30 FROM Invoice)"},
+    // WHERE alternatives.
+    {"SELECT Name FROM Track WHERE TRUE OR GenreId = 3", "condition"},
+    {"SELECT Name FROM Track WHERE GenreId = 1 OR Bytes", "condition", false, SQLite | MariaDB},
+    {"SELECT Name FROM Track WHERE (GenreId = 1 AND Milliseconds > 300000) OR GenreId = 4 ORDER BY TrackId", nullptr, true},
+    {"SELECT Name FROM Track WHERE GenreId = 3 OR (Composer LIKE 'S%' AND UnitPrice > 1) ORDER BY TrackId", nullptr, true},
+    // Items around aggregates, NOT, CASE, LIKE.
+    {"SELECT GenreId, AVG(Milliseconds) / 1000 AS secs FROM Track GROUP BY GenreId ORDER BY GenreId", nullptr, true},
+    {"SELECT SUM(UnitPrice) * 2 AS doubled FROM Track"},
+    {"SELECT COUNT(*) + 1 FROM Track"},
+    {"SELECT Name, NOT (GenreId = 1) AS other FROM Track ORDER BY TrackId", nullptr, true},
+    {"SELECT Name, CASE WHEN GenreId = 1 THEN 'Rock' ELSE 'Other' END FROM Track ORDER BY TrackId", nullptr, true},
+    {"SELECT Name, Name LIKE 'A%' FROM Artist ORDER BY ArtistId", nullptr, true},
+    {"SELECT UPPER(Name) FROM Genre ORDER BY GenreId", nullptr, true},
+    {"SELECT LENGTH(Name) AS len, Name FROM Artist ORDER BY 1, 2", nullptr, true},
+    {"SELECT COUNT(1) FROM Genre"},
+    {"SELECT CAST(Milliseconds / 1000 AS INTEGER) AS secs FROM Track ORDER BY TrackId", nullptr, true, SQLite | Postgres},
+    {"SELECT Name || ' (' || Composer || ')' AS label FROM Track WHERE Composer IS NOT NULL ORDER BY TrackId", nullptr, true},
+    {"SELECT Name, ROW_NUMBER() OVER (ORDER BY Name DESC) AS pos FROM Genre"},
+    // ON conditions other than column = column.
+    {"SELECT t.Name, g.Name FROM Track t INNER JOIN Genre g ON t.GenreId = g.GenreId AND g.Name LIKE 'R%' ORDER BY t.TrackId",
+     nullptr, true},
+    {"SELECT t.Name, g.Name FROM Track t LEFT JOIN Genre g ON t.GenreId = g.GenreId AND g.Name = 'Rock'", "join condition"},
+    {"SELECT t.Name, g.Name FROM Track t LEFT JOIN Genre g ON t.GenreId < g.GenreId", "join condition"},
+    {"SELECT a.Name, g.Name FROM Artist a INNER JOIN Genre g ON TRUE ORDER BY a.ArtistId, g.GenreId", nullptr, true},
+    {"SELECT t.Name, g.Name FROM Track t INNER JOIN Genre g ON t.GenreId > g.GenreId ORDER BY t.TrackId, g.GenreId", nullptr, true},
+    // Sub-queries in criteria and in the select list.
+    {"SELECT InvoiceId, (SELECT SUM(Total) / 30 FROM Invoice) AS share FROM Invoice ORDER BY InvoiceId", nullptr, true},
+    {"SELECT Title FROM Album WHERE ArtistId IN (SELECT ArtistId FROM Artist WHERE Name LIKE 'A%') ORDER BY Title", nullptr, true},
+    {"SELECT Name FROM Artist a WHERE EXISTS (SELECT * FROM Album al WHERE al.ArtistId = a.ArtistId AND al.Title LIKE 'B%') "
+     "ORDER BY Name", nullptr, true},
+    {"SELECT Name FROM Artist a WHERE NOT EXISTS (SELECT * FROM Album al WHERE al.ArtistId = a.ArtistId) ORDER BY Name", nullptr, true},
+    // FROM forms, aliases, quoted aliases.
+    {"SELECT * FROM (Genre)", nullptr, false, SQLite | MariaDB},
+    {"SELECT Name FROM ((Genre))", nullptr, false, SQLite | MariaDB},
+    {"SELECT t.\"Name\" FROM Track t ORDER BY t.TrackId", nullptr, true, SQLite},
+    {"SELECT Genre.Title FROM Album Genre ORDER BY Genre.AlbumId", nullptr, true},
+    {"SELECT Name AS \"1\" FROM Genre ORDER BY GenreId", nullptr, true, SQLite | Postgres},
+    {"SELECT d.\"Unit Price\", d.Quantity FROM \"Order Details\" d ORDER BY d.\"order\", d.\"Order ID\"", nullptr, true,
+     SQLite | Postgres},
+    {"SELECT x.Name FROM (SELECT Name FROM Genre) x", "derived table"},
+    {"SELECT Name FROM Genre UNION SELECT Name FROM Artist", "UNION"},
+    {"WITH g AS (SELECT * FROM Genre) SELECT * FROM g", "WITH"},
+    // Literal items and GROUP BY positions.
+    {"SELECT 2 FROM Genre GROUP BY 1", "constant"},
+    {"SELECT 2 AS two, Name FROM Genre ORDER BY 2", nullptr, true},
+    // Names as the database resolves them; items no table has stay.
+    {"SELECT Region, COUNT(ID) AS N FROM Customers GROUP BY Region", nullptr, false, SQLite | Postgres},
+    {"SELECT Customers.Name FROM CUSTOMERS ORDER BY Customers.ID", nullptr, true, SQLite | Postgres},
+    {"SELECT Name, 'fixed' AS kind, 42 FROM Genre ORDER BY GenreId", nullptr, true},
+    // Quoted names with blanks, a reserved word as a name, and dates with times.
+    {"SELECT d.\"Re gion\", SUM(d.\"Unit Price\") AS Total FROM \"Order Details\" d GROUP BY d.\"Re gion\" "
+     "HAVING (SUM(d.\"Unit Price\") > 1) ORDER BY SUM(d.\"Unit Price\") DESC", nullptr, true, SQLite | Postgres},
+    {"SELECT d.\"order\", COUNT(*) AS \"count\" FROM \"Order Details\" d GROUP BY d.\"order\" ORDER BY d.\"order\"", nullptr, true,
+     SQLite | Postgres},
+    {"SELECT d.\"Unit Price\", i.Total FROM \"Order Details\" d, Invoice i WHERE d.\"Order ID\" = i.InvoiceId "
+     "ORDER BY d.\"Order ID\", d.\"order\"", nullptr, true, SQLite | Postgres},
+    {"SELECT InvoiceId FROM Invoice WHERE InvoiceDate >= '2021-02-11' AND InvoiceDate < '2021-03-06' ORDER BY InvoiceId", nullptr, true},
+    {"SELECT InvoiceId, InvoiceDate FROM Invoice WHERE InvoiceDate = '2021-02-11 23:59:59'"},
+    {"SELECT BillingCountry, MAX(InvoiceDate) AS latest FROM Invoice GROUP BY BillingCountry"},
+};
+
+// The rows of a statement as text, in the order they come; nullopt (with the reason) when the
+// server refuses it.
+inline std::optional<QStringList> rowsOf(ado::Connection &cn, const QString &sql, QString &error)
+{
+    try {
+        ado::Recordset rs;
+        rs.open(sql, cn);
+        QStringList rows;
+        for (; !rs.eof(); rs.moveNext()) {
+            QStringList cells;
+            for (int i = 0; i < rs.fields().count(); ++i) {
+                const Variant v = rs.field(i);
+                cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            }
+            rows << cells.join(QLatin1Char('|'));
+        }
+        return rows;
+    } catch (const ComError &e) {
+        error = e.description();
+        return std::nullopt;
+    }
+}
+
+// The dialect a query window writes for a provider that is none of SQL Server, Oracle, Access.
+inline int syntaxForServer() { return SQLSyntaxMSSQL; }
+
+// A designer with its SQL pane on the connection.
+struct Designer
+{
+    QWidget window;
+    dvDelvane designer;
+    dvSQLPane *pane;
+    explicit Designer(const QString &connection)
+    {
+        pane = new dvSQLPane(&window);
+        designer.setSQLPane(pane);
+        designer.Connect(Variant(connection));
+        pane->setSQLSyntax(syntaxForServer());
+    }
+    QString written() const { return SqlWriter(const_cast<dvDelvane *>(&designer)).BuildSQLStatement(); }
+};
+
+inline void checkStatements(Server server, const QString &connection)
+{
+    Designer d(connection);
+    ado::Connection &cn = d.designer.Connection();
+    for (const Statement &s : kStatements) {
+        const QString typed = QString::fromUtf8(s.sql);
+        SCOPED_TRACE(typed.toStdString());
+        QString error;
+        const std::optional<QStringList> expected = rowsOf(cn, typed, error);
+        if (!expected) {
+            // The server's own parser refuses the text: nothing for the designer to keep.
+            if (s.runsOn & server)
+                ADD_FAILURE() << "the fixture's server refuses the typed text: " << error.toStdString();
+            continue;
+        }
+        // A previous design that a refusal must leave in place.
+        d.pane->ParseSQLStatement(QStringLiteral("SELECT Name FROM Genre WHERE GenreId = 1"));
+        const QString previous = d.written();
+        d.pane->textBox()->setPlainText(typed);
+        QString refusal;
+        try {
+            d.pane->ParseSQLStatement(d.pane->SQLStatement());
+        } catch (const ComError &e) {
+            EXPECT_EQ(e.number(), ErrorParsingText);
+            refusal = e.description();
+        }
+        if (s.refusal) {
+            EXPECT_TRUE(refusal.contains(QLatin1String(s.refusal), Qt::CaseInsensitive))
+                << "expected a refusal naming \"" << s.refusal << "\", got \"" << refusal.toStdString() << "\"\n"
+                << d.pane->SQLStatement().toStdString();
+            EXPECT_EQ(d.pane->SQLStatement(), typed);
+            EXPECT_EQ(d.written(), previous);
+            continue;
+        }
+        if (!refusal.isEmpty()) {
+            ADD_FAILURE() << "refused: " << refusal.toStdString();
+            continue;
+        }
+        const QString written = d.pane->SQLStatement();
+        const std::optional<QStringList> got = rowsOf(cn, written, error);
+        if (!got) {
+            ADD_FAILURE() << "the written text does not run: " << error.toStdString() << "\n" << written.toStdString();
+            continue;
+        }
+        QStringList want = *expected, have = *got;
+        if (!s.ordered) {
+            want.sort();
+            have.sort();
+        }
+        EXPECT_EQ(have, want) << written.toStdString();
+        try {
+            d.pane->ParseSQLStatement(written);
+            EXPECT_EQ(d.pane->SQLStatement(), written);
+        } catch (const ComError &e) {
+            ADD_FAILURE() << "the written text is refused: " << e.description().toStdString() << "\n" << written.toStdString();
+        }
+    }
+}
+
+// A database of the test's own on a server, dropped again at the end.
+struct ServerDatabase
+{
+    ado::Connection admin;
+    QString name, connection, drop;
+    ServerDatabase(const QString &server, bool postgres)
+    {
+        name = QStringLiteral("kavo_roundtrip_%1").arg(QCoreApplication::applicationPid());
+        admin.open(server);
+        admin.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
+        admin.execute(QStringLiteral("CREATE DATABASE ") + name);
+        drop = QStringLiteral("DROP DATABASE IF EXISTS ") + name + (postgres ? QStringLiteral(" WITH (FORCE)") : QString());
+        connection = withDatabase(server, name);
+    }
+    ~ServerDatabase()
+    {
+        try {
+            admin.execute(drop);
+        } catch (const ComError &) {
+        }
+    }
+};
+
+inline void fill(const QString &connection, Server server)
+{
+    ado::Connection cn;
+    cn.open(connection);
+    for (const QString &statement : fixture(server))
+        cn.execute(statement);
+    cn.close();
+}
+
+} // namespace roundtrip

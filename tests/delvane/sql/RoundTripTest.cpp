@@ -1,0 +1,15 @@
+// The round-trip table on SQLite: a database file made by the test from the table's fixture.
+#include "RoundTripCases.h"
+
+#include <QTemporaryDir>
+
+using namespace roundtrip;
+
+TEST(SqlRoundTrip, TypedStatementsOnSQLite)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString connection = QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("music.db"));
+    fill(connection, SQLite);
+    checkStatements(SQLite, connection);
+}

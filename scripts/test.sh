@@ -1,86 +1,12 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, with a private PostgreSQL server and a private
-# MariaDB server for the tests that need them. Each server lives in a temporary folder on
-# 127.0.0.1 and a free port, and is stopped and removed at the end, also after a failure.
+# MariaDB server for the tests that need them (see test-servers.sh).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 kavo_install_missing
 kavo_build
 
-free_port() {
-    python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])' 2>/dev/null || echo "$1"
-}
-
-PG_BIN=/usr/lib/postgresql/15/bin
-PG_DIR="$(mktemp -d /tmp/kavo-pg.XXXXXX)"
-PG_PORT="$(free_port 55432)"
-chmod 755 "$PG_DIR"
-MY_DIR="$(mktemp -d /tmp/kavo-my.XXXXXX)"
-MY_PORT="$(free_port 53306)"
-chmod 755 "$MY_DIR"
-
-as_pg() {
-    if [ "$(id -u)" -eq 0 ]; then
-        su postgres -s /bin/sh -c "$*"
-    else
-        sh -c "$*"
-    fi
-}
-
-stop_pg() {
-    as_pg "$PG_BIN/pg_ctl -D '$PG_DIR/data' -m immediate stop" >/dev/null 2>&1 || true
-    rm -rf "$PG_DIR"
-}
-
-# MariaDB runs as the invoking user, or as its own system user when started by root.
-MY_USER="$(id -un)"
-[ "$(id -u)" -eq 0 ] && MY_USER=mysql
-stop_my() {
-    if [ -f "$MY_DIR/server.pid" ]; then
-        local pid
-        pid="$(cat "$MY_DIR/server.pid")"
-        kill "$pid" 2>/dev/null || true
-        for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-        kill -9 "$pid" 2>/dev/null || true
-    fi
-    rm -rf "$MY_DIR"
-}
-stop_servers() { stop_pg; stop_my; }
-trap stop_servers EXIT
-trap 'exit 130' INT TERM
-
-[ "$(id -u)" -eq 0 ] && chown postgres "$PG_DIR"
-as_pg "$PG_BIN/initdb -D '$PG_DIR/data' -A trust -U kavo -E UTF8 --no-locale" >"$PG_DIR/initdb.log" 2>&1 \
-    || { cat "$PG_DIR/initdb.log"; exit 1; }
-as_pg "$PG_BIN/pg_ctl -D '$PG_DIR/data' -l '$PG_DIR/server.log' -w -o \"-h 127.0.0.1 -p $PG_PORT -k '$PG_DIR' -c fsync=off\" start" >/dev/null \
-    || { cat "$PG_DIR/server.log"; exit 1; }
-as_pg "$PG_BIN/createdb -h 127.0.0.1 -p $PG_PORT -U kavo kavotest"
-
-[ "$(id -u)" -eq 0 ] && chown "$MY_USER" "$MY_DIR"
-mariadb-install-db --no-defaults --user="$MY_USER" --datadir="$MY_DIR/data" --auth-root-authentication-method=normal \
-    --skip-test-db >"$MY_DIR/install.log" 2>&1 || { cat "$MY_DIR/install.log"; exit 1; }
-/usr/sbin/mariadbd --no-defaults --user="$MY_USER" --datadir="$MY_DIR/data" --socket="$MY_DIR/server.sock" \
-    --pid-file="$MY_DIR/mariadbd.pid" --bind-address=127.0.0.1 --port="$MY_PORT" --skip-log-bin \
-    --innodb-buffer-pool-size=64M --log-error="$MY_DIR/server.log" >/dev/null 2>&1 &
-echo $! >"$MY_DIR/server.pid"
-for _ in $(seq 1 120); do
-    mariadb-admin --no-defaults -uroot --socket="$MY_DIR/server.sock" ping >/dev/null 2>&1 && break
-    kill -0 "$(cat "$MY_DIR/server.pid")" 2>/dev/null || break
-    sleep 0.5
-done
-mariadb --no-defaults -uroot --socket="$MY_DIR/server.sock" -e "CREATE DATABASE kavotest;
-    CREATE USER 'kavo'@'127.0.0.1'; GRANT ALL ON *.* TO 'kavo'@'127.0.0.1';" \
-    || { cat "$MY_DIR/server.log"; exit 1; }
-
-# The tests reach the ODBC drivers through a private copy of the driver list with the drivers' own
-# logging off: Debian's PostgreSQL driver is registered with CommLog=1, which leaves a log file in
-# /tmp for every test process.
-sed -e 's/^CommLog *= *1/CommLog=0/' -e 's/^Debug *= *1/Debug=0/' /etc/odbcinst.ini >"$PG_DIR/odbcinst.ini" 2>/dev/null || true
-export ODBCSYSINI="$PG_DIR"
-export KAVO_PG_HOST=127.0.0.1 KAVO_PG_PORT="$PG_PORT"
-export KAVO_PG_ODBC="Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=$PG_PORT;Database=kavotest;Uid=kavo;Pwd=;"
-export KAVO_MY_ODBC="Driver={MariaDB Unicode};Server=127.0.0.1;Port=$MY_PORT;Database=kavotest;Uid=kavo;Pwd=;"
-export QT_QPA_PLATFORM=offscreen
+source "$(dirname "${BASH_SOURCE[0]}")/test-servers.sh"
 
 cd "$KAVO_BUILD"
 ctest --output-on-failure -j "$(nproc)" --timeout 600

@@ -177,7 +177,7 @@ void dvDiagramPane::setDelvane(dvDelvane *designer)
         notifyBoxOf(join->Source(), QStringLiteral("relationshipchange"), Variant(static_cast<QObject *>(join)));
     });
     for (dvEntity *e : *tables)
-        if (!mBoxes.contains(e))
+        if (!boxOf(e))
             entityAdded(e->Caption());
     for (dvEntity *e : *tables)
         for (dvRelationship *join : *e->Relationships())
@@ -190,10 +190,18 @@ void dvDiagramPane::GetScrollPosition(int &X, int &Y) const
     Y = scbVert->value();
 }
 
+dvEntityList *dvDiagramPane::boxOf(const dvEntity *entity) const
+{
+    for (const Box &box : mBoxes)
+        if (box.entity == entity)
+            return box.list;
+    return nullptr;
+}
+
 void dvDiagramPane::entityAdded(const QString &key)
 {
     dvEntity *entity = Entities()->Item(Variant(key));
-    if (!entity || mBoxes.contains(entity))
+    if (!entity || boxOf(entity))
         return;
     auto *box = new dvEntityList(picContain);
     box->setItemsImageList(mItemsImageList);
@@ -203,15 +211,15 @@ void dvDiagramPane::entityAdded(const QString &key)
     box->setFrameColor(mEntityFrameColor);
     box->setForeColor(mEntityForeColor);
     QList<QRectF> others;
-    for (auto it = mBoxes.cbegin(); it != mBoxes.cend(); ++it)
-        others << entityRectOfPane(it.key());
+    for (const Box &other : mBoxes)
+        others << entityRectOfPane(other.entity);
     entity->setControlWidth(kNewBoxWidth);
     entity->setControlHeight(kNewBoxHeight);
     const QPointF place = diagram::findFreePosition(others, QSizeF(kNewBoxWidth, kNewBoxHeight),
                                                     static_cast<float>(width()) * kTwipsPerPixel);
     entity->setControlLeft(static_cast<float>(place.x()));
     entity->setControlTop(static_cast<float>(place.y()));
-    mBoxes.insert(entity, box);
+    mBoxes.push_back({entity, box});
     box->setEntities(Entities());
     box->setEntity(entity);
     box->installEventFilter(this);
@@ -278,14 +286,14 @@ void dvDiagramPane::entityAdded(const QString &key)
 void dvDiagramPane::entityRemoved()
 {
     for (auto it = mBoxes.begin(); it != mBoxes.end();) {
-        const dvEntity *entity = it.key();
+        const dvEntity *entity = it->entity;
         if (entity->isOnDiagram()) {
             ++it;
             continue;
         }
         if (mSelectedObject == entity)
             mSelectedObject = nullptr;
-        dvEntityList *box = it.value();
+        dvEntityList *box = it->list;
         it = mBoxes.erase(it);
         box->hide();
         box->setEntity(nullptr);
@@ -312,7 +320,7 @@ void dvDiagramPane::relationshipAdded(dvRelationship *join)
 
 void dvDiagramPane::notifyBoxOf(const dvEntity *table, const QString &action, const Variant &parameter)
 {
-    if (dvEntityList *box = mBoxes.value(table))
+    if (dvEntityList *box = boxOf(table))
         box->Notify(action, {parameter});
     else if (action.startsWith(QLatin1String("relationship")))
         RefreshSQL(); // a table without a box: the text follows all the same
@@ -345,7 +353,7 @@ void dvDiagramPane::route(LineSet &set)
     dvRelationship *join = set.link;
     if (!join || !join->Source() || !join->Target())
         return;
-    dvEntityList *s = mBoxes.value(join->Source()), *t = mBoxes.value(join->Target());
+    dvEntityList *s = boxOf(join->Source()), *t = boxOf(join->Target());
     if (!s || !t)
         return;
     int ys = 0, yt = 0;
@@ -553,7 +561,8 @@ void dvDiagramPane::ApplyAppearance()
         w->setPalette(pal);
         w->update();
     }
-    for (dvEntityList *box : std::as_const(mBoxes)) {
+    for (const Box &each : mBoxes) {
+        dvEntityList *box = each.list;
         box->setFont(mEntityFont);
         box->setCaptionFont(mEntityCaptionFont);
         box->setBackColor(mEntityBackColor);
@@ -635,13 +644,13 @@ void dvDiagramPane::scrolled(bool horizontal, int value)
         return;
     int &last = horizontal ? mLastHorzValue : mLastVertValue;
     const float shift = static_cast<float>(last - value) * kTwipsPerPixel;
-    for (auto it = mBoxes.cbegin(); it != mBoxes.cend(); ++it) {
-        auto *entity = const_cast<dvEntity *>(it.key());
+    for (const Box &box : mBoxes) {
+        auto *entity = const_cast<dvEntity *>(box.entity);
         if (horizontal)
             entity->setControlLeft(entity->ControlLeft() + shift);
         else
             entity->setControlTop(entity->ControlTop() + shift);
-        it.value()->Notify(QStringLiteral("move"), {Variant(0)});
+        box.list->Notify(QStringLiteral("move"), {Variant(0)});
     }
     last = value;
     update();

@@ -7,7 +7,6 @@
 #include "delvane/diagram/DiagramGeometry.h"
 #include "delvane/diagram/ItemImageList.h"
 
-#include <QHash>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
@@ -72,7 +71,7 @@ public:
     void setSelectedObject(QObject *object) { mSelectedObject = object; }
     // The current scroll values, pixels.
     void GetScrollPosition(int &X, int &Y) const;
-    dvEntityList *boxOf(const dvEntity *entity) const { return mBoxes.value(entity); }
+    dvEntityList *boxOf(const dvEntity *entity) const;
     QWidget *canvas() const { return picContain; }
 
     // The routed line set of a join (twips, canvas coordinates); nullptr when it has none.
@@ -147,7 +146,14 @@ private:
     QPointer<dvDelvane> mDelvane;
     QPointer<QObject> mSelectedObject;
     QPointer<ItemImageList> mItemsImageList;
-    QHash<const dvEntity *, dvEntityList *> mBoxes;
+    // The box of each table, in the order the tables were added: a new box's place is found
+    // among the others in this order, so it never depends on where they lie in memory.
+    struct Box
+    {
+        const dvEntity *entity;
+        dvEntityList *list;
+    };
+    std::vector<Box> mBoxes;
     std::vector<std::unique_ptr<LineSet>> mLines;
     QFont mEntityFont;
     QFont mEntityCaptionFont;

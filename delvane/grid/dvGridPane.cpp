@@ -9,8 +9,11 @@
 #include "delvane/model/modGeneralFunctions.h"
 #include "platform/com/ComError.h"
 #include "platform/com/PropertyBag.h"
+#include "platform/forms/GeneralFunctions.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QSet>
 #include <QTimer>
 
 #include <cmath>
@@ -58,7 +61,12 @@ dvGridPane::dvGridPane(QWidget *parent) : QWidget(parent)
         if (QLatin1String(c.key) == QLatin1String("sort_type"))
             for (const char *t : {"Ascending", "Descending", "Unsorted"})
                 column->ComboItems()->Add(Variant(t));
+        // These lists hold every value their cells may take: typing picks an item.
+        for (const char *listOnly : {"table", "sort_type", "sort_order", "group_by"})
+            if (QLatin1String(c.key) == QLatin1String(listOnly))
+                column->setTypingPicksItem(true);
     }
+    fitSortTypeColumn();
     for (int i = 0; i < 7; ++i)
         grdPane->Rows()->Add();
     grdPane->setGeometry(rect());
@@ -162,7 +170,24 @@ void dvGridPane::setFont(const QFont &font)
     mFontSet = true;
     QWidget::setFont(font);
     grdPane->setFont(font);
+    fitSortTypeColumn();
     emit PropertyChanged(QStringLiteral("Font"));
+}
+
+void dvGridPane::fitSortTypeColumn()
+{
+    const auto column = grdPane->Columns()->Item(Variant("sort_type"));
+    const QFontMetrics metrics(grdPane->Font());
+    int longest = 0;
+    for (const char *item : {"Ascending", "Descending", "Unsorted"})
+        longest = std::max(longest, metrics.horizontalAdvance(QLatin1String(item)));
+    float button = 0;
+    GetScrollBarSize(&button, nullptr);
+    // The editor's inset in the cell and the text box's own margins, in pixels.
+    const int margins = 14;
+    const float needed = (static_cast<float>(longest + margins) + button / 15) * 15;
+    if (column->Width() < needed)
+        column->setWidth(needed);
 }
 
 void dvGridPane::ApplyColumnCaptions()
@@ -462,6 +487,23 @@ void dvGridPane::pullFromModel()
     }
     mSyncing = false;
     grdPane->setAutoRedraw(redraw);
+    showOutputOnDiagram();
+}
+
+void dvGridPane::showOutputOnDiagram()
+{
+    QSet<QPair<QString, QString>> output;
+    for (int r = 1; r <= RowCount(); ++r) {
+        const Variant shown = cell(r, "output");
+        if (!paneCellEmpty(shown) && shown.toBool())
+            output.insert({text(r, "table").toLower(), text(r, "column").toLower()});
+    }
+    for (dvEntity *table : *mDelvane->Entities())
+        for (dvEntityItem *item : *table->Items()) {
+            const bool ticked = output.contains({table->Caption().toLower(), item->Text().toLower()});
+            if (item->Checked() != ticked)
+                item->setChecked(ticked);
+        }
 }
 
 void dvGridPane::pushToModel()

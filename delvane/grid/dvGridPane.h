@@ -99,6 +99,9 @@ private:
 
     void ApplyColumnCaptions();
     void ApplyShowGroupBy();
+    // Widens the sort list's column, when needed, so that its longest item shows whole in the
+    // list editor beside the drop-down button in the grid's font.
+    void fitSortTypeColumn();
     int NextSortOrder();
     void RefreshSQL();
     void showExpressionWindow(bool zoom);
@@ -107,6 +110,9 @@ private:
     // Keeping the designer's query grid in step.
     void pushToModel();
     void pullFromModel();
+    // Ticks each table column on the diagram that a grid row outputs and clears the others, so
+    // a grid that comes from the designer's model (a stored query opened) shows in the boxes.
+    void showOutputOnDiagram();
     void ensureFresh();
     void modelChanged();
 

@@ -31,6 +31,9 @@ public:
     void setCaption(const QString &v) { mCaption = v; }
     int Style() const { return mStyle; }
     void setStyle(int v) { mStyle = v; }
+    // A list cell whose value is one of its items: typing completes to the first that matches.
+    bool typingPicksItem() const { return mTypingPicksItem; }
+    void setTypingPicksItem(bool v) { mTypingPicksItem = v; }
     int Alignment() const { return mAlignment; }
     void setAlignment(int v) { mAlignment = v; }
     qfGridColumns *Parent() const { return mParent; }
@@ -42,6 +45,7 @@ private:
     QString mKey;
     int mStyle = StyleText;
     int mAlignment = AlignLeft;
+    bool mTypingPicksItem = false;
     qfGridColumns *mParent = nullptr;
     std::unique_ptr<qfGridComboItems> mComboItems;
 };

@@ -158,6 +158,7 @@ void qfGrid::MouseDown(int Button, int, float X, float Y)
     case qfGridColumn::StyleCombo:
         emit BeforeComboDropDown(row, column);
         FillComboList(column);
+        cboList->setTypingPicksItem(mColumns->Item(column)->typingPicksItem());
         mLoadingEditor = true;
         cboList->setText(rowObject->Value(Variant(column)).toString());
         mLoadingEditor = false;

@@ -76,6 +76,10 @@ qfSimpleCombo::qfSimpleCombo(QWidget *parent) : QWidget(parent)
             emit Change();
     });
     connect(cboList, qOverload<int>(&QComboBox::activated), this, [this] { takeListItemOver(); });
+    // The window the drop-down list opens in, and the list's own surface.
+    mPopup = cboList->view()->window();
+    mPopup->installEventFilter(this);
+    cboList->view()->viewport()->installEventFilter(this);
 }
 
 void qfSimpleCombo::AboutBox() { showDelvaneAboutBox(); }
@@ -154,13 +158,65 @@ void qfSimpleCombo::resizeEvent(QResizeEvent *)
     cboList->lower();
 }
 
-void qfSimpleCombo::mousePressEvent(QMouseEvent *) { pressButton(); }
+void qfSimpleCombo::mousePressEvent(QMouseEvent *)
+{
+    pressButton();
+    mKeepListOnRelease = isListOpen();
+}
+
+bool qfSimpleCombo::pickItemByTyping(const QString &typed)
+{
+    QString text = txtCombo->text();
+    const int start = txtCombo->hasSelectedText() ? txtCombo->selectionStart() : txtCombo->cursorPosition();
+    text.replace(start, txtCombo->selectedText().size(), typed);
+    const int end = start + static_cast<int>(typed.size());
+    // Only typing at the end completes: a character put in the middle stays where it was typed.
+    if (end != text.size())
+        return false;
+    const int match = cboList->findText(text, Qt::MatchStartsWith);
+    if (match < 0)
+        return false;
+    const QString item = cboList->itemText(match);
+    cboList->setCurrentIndex(match);
+    txtCombo->setText(item);
+    txtCombo->setSelection(static_cast<int>(item.size()), end - static_cast<int>(item.size()));
+    return true;
+}
 
 bool qfSimpleCombo::eventFilter(QObject *watched, QEvent *event)
 {
+    QAbstractItemView *view = cboList->view();
+    if (watched == mPopup || watched == view->viewport()) {
+        if (event->type() == QEvent::MouseButtonRelease && mKeepListOnRelease) {
+            // The release of the press that opened the list: on an item it picks that item (the
+            // press was dragged there); anywhere else the list stays open for a choice.
+            mKeepListOnRelease = false;
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            const QModelIndex item = view->indexAt(view->viewport()->mapFromGlobal(mouse->globalPosition().toPoint()));
+            if (item.isValid() && watched == view->viewport()) {
+                cboList->setCurrentIndex(item.row());
+                cboList->hidePopup();
+                takeListItemOver();
+            }
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Hide)
+            mKeepListOnRelease = false;
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched != txtCombo)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // A list whose value is one of its items has no caret to place: a click takes the whole
+        // text, which the next typed character replaces.
+        if (mTypingPicksItem) {
+            txtCombo->setFocus(Qt::MouseFocusReason);
+            txtCombo->selectAll();
+            return true;
+        }
+        break;
     case QEvent::FocusIn:
         mHasFocus = true;
         break;
@@ -170,7 +226,9 @@ bool qfSimpleCombo::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
         mKeyDown = true;
-        if (key->key() == Qt::Key_F4) {
+        // F4 and Alt+Down open the list, as they do on every drop-down.
+        if (key->key() == Qt::Key_F4
+            || ((key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) && (key->modifiers() & Qt::AltModifier))) {
             pressButton();
             return true;
         }
@@ -195,6 +253,10 @@ bool qfSimpleCombo::eventFilter(QObject *watched, QEvent *event)
             short ascii = static_cast<short>(key->text().at(0).unicode());
             emit KeyPress(ascii);
             if (ascii == 0)
+                return true;
+            if (mTypingPicksItem && key->text().at(0).isPrint()
+                && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+                && pickItemByTyping(QString(QChar(ascii))))
                 return true;
         }
         break;

@@ -38,6 +38,11 @@ public:
     void pressButton();
     bool isListOpen() const;
     void setFocusToText();
+    // While set, a typed character completes the text to the first item that starts with what
+    // is typed (the rest selected, so typing on narrows it); a text no item starts with stays as
+    // typed. For lists whose value must be one of their items.
+    bool typingPicksItem() const { return mTypingPicksItem; }
+    void setTypingPicksItem(bool v) { mTypingPicksItem = v; }
 
     QLineEdit *txtCombo;
     QWidget *picButton;
@@ -57,11 +62,19 @@ protected:
 
 private:
     void takeListItemOver();
+    // The typed character in place of the selection, completed to the first item it starts;
+    // false when no item matches and the character goes in as typed.
+    bool pickItemByTyping(const QString &typed);
 
     bool mHasFocus = false;
     bool mInListClick = false;
     bool mKeyDown = false;
     bool mButtonSunken = false;
+    bool mTypingPicksItem = false;
+    // The list was opened by a mouse press on the control: the release that ends that press
+    // keeps it open, unless it falls on an item of the list (press, drag, release picks it).
+    bool mKeepListOnRelease = false;
+    QWidget *mPopup = nullptr;
 };
 
 } // namespace delvane

@@ -28,6 +28,13 @@ public:
         int style = 0;    // 0 text, 1 combo list, 2 check box, 4 read-only
     };
 
+    // The largest grid a saved query may describe. A row is an output column of the query (no
+    // database returns more than 4096 columns in one result) and a column beyond the criteria
+    // is one more alternative; every row holds a cell for every column, so a text naming a far
+    // row and column would otherwise make the grid take gigabytes.
+    static constexpr int MaxLoadedRows = 4096;
+    static constexpr int MaxLoadedColumns = 256;
+
     explicit QueryGrid(QObject *parent = nullptr);
 
     // The standard layout: eleven columns and seven empty rows.

@@ -2,6 +2,7 @@
 // GridPaneData, GridData and SQLData blocks of key=value lines, each line ending with CR LF.
 #include "delvane/model/dvDelvane.h"
 
+#include "delvane/diagram/dvDiagramPane.h"
 #include "delvane/model/modDelvane.h"
 #include "delvane/model/modGeneralFunctions.h"
 
@@ -36,6 +37,16 @@ private:
 
 Variant boolText(bool v) { return Variant(v); }
 
+// How far the diagram is scrolled, in twips: a box's place in the text is its place on the whole
+// diagram, which a query opened again shows unscrolled.
+QPointF diagramScrollTwips(const dvDiagramPane *pane)
+{
+    int x = 0, y = 0;
+    if (pane)
+        pane->GetScrollPosition(x, y);
+    return {x * 15.0, y * 15.0};
+}
+
 } // namespace
 
 bool dvDelvane::SaveQuery(QString &Filename, bool ReturnData)
@@ -44,12 +55,13 @@ bool dvDelvane::SaveQuery(QString &Filename, bool ReturnData)
     QueryTextWriter w;
     w.line(QStringLiteral("Version=%1.%2.%3").arg(VersionMajor).arg(VersionMinor).arg(VersionRevision));
     w.line(QStringLiteral("ConnectionString=") + oneLine(m_connection.connectionString()));
+    const QPointF scrolled = diagramScrollTwips(m_diagramPane);
     for (dvEntity *e : *m_entities) {
         w.line(QStringLiteral("Begin Entity"));
         w.key(QStringLiteral("Caption"), e->Caption());
         w.key(QStringLiteral("TagVariant"), e->TagVariant());
-        w.key(QStringLiteral("Top"), Variant(static_cast<double>(e->ControlTop())));
-        w.key(QStringLiteral("Left"), Variant(static_cast<double>(e->ControlLeft())));
+        w.key(QStringLiteral("Top"), Variant(static_cast<double>(e->ControlTop()) + scrolled.y()));
+        w.key(QStringLiteral("Left"), Variant(static_cast<double>(e->ControlLeft()) + scrolled.x()));
         w.key(QStringLiteral("Width"), Variant::single(e->ControlWidth()));
         w.key(QStringLiteral("Height"), Variant::single(e->NormalHeight()));
         w.line(QStringLiteral("End Entity"));
@@ -227,10 +239,11 @@ void dvDelvane::loadLines(const QStringList &lines, bool parametersOnly, QString
             e->setCaption(caption);
             if (has(b, "Height"))
                 e->setControlHeight(static_cast<float>(optional(b, "Height").toDouble()));
+            const QPointF scrolled = diagramScrollTwips(m_diagramPane);
             if (has(b, "Left"))
-                e->setControlLeft(static_cast<float>(optional(b, "Left").toDouble()));
+                e->setControlLeft(static_cast<float>(optional(b, "Left").toDouble() - scrolled.x()));
             if (has(b, "Top"))
-                e->setControlTop(static_cast<float>(optional(b, "Top").toDouble()));
+                e->setControlTop(static_cast<float>(optional(b, "Top").toDouble() - scrolled.y()));
             if (has(b, "Width"))
                 e->setControlWidth(static_cast<float>(optional(b, "Width").toDouble()));
         } else if (word == QLatin1String("END ENTITYITEM")) {
@@ -310,7 +323,16 @@ void dvDelvane::loadLines(const QStringList &lines, bool parametersOnly, QString
                 const int column = Variant(parts[1]).toInteger();
                 if (row < 1)
                     throw ComError::standard(vbErr::SubscriptOutOfRange);
-                if (column == m_grid->ColumnCount())
+                // Refused before any row or column is made for it.
+                if (row > QueryGrid::MaxLoadedRows || column > QueryGrid::MaxLoadedColumns)
+                    throw ComError(vbErr::SubscriptOutOfRange, QStringLiteral("qfDelvane"),
+                                   QStringLiteral("The grid has no cell %1,%2: a query's grid holds at most %3 rows "
+                                                  "and %4 columns.")
+                                       .arg(row)
+                                       .arg(column)
+                                       .arg(QueryGrid::MaxLoadedRows)
+                                       .arg(QueryGrid::MaxLoadedColumns));
+                if (column == m_grid->ColumnCount() && column < QueryGrid::MaxLoadedColumns)
                     m_grid->AddColumn(TranslateCaption(QStringLiteral("#7#"), this));
                 if (column < 1 || column > m_grid->ColumnCount())
                     continue; // names no cell of the grid

@@ -31,6 +31,8 @@ dvIntelliList::dvIntelliList(QObject *parent) : QObject(parent), lstList(new QLi
     lstList->setFont(tahoma);
     mSeparators << QStringLiteral(" ") << QStringLiteral(":") << QStringLiteral("\n") << QStringLiteral("\t")
                 << QStringLiteral(";") << QStringLiteral(".") << QStringLiteral(",");
+    // A row pressed with the mouse is the user's choice, which a blank or Tab then inserts.
+    connect(lstList, &QListWidget::itemPressed, this, [this](QListWidgetItem *row) { chooseRow(lstList->row(row)); });
 }
 
 dvIntelliList::~dvIntelliList() { delete lstList; }
@@ -48,9 +50,11 @@ void dvIntelliList::AddItem(const QString &Text, const Variant &Data)
     auto *row = new QListWidgetItem(Text);
     row->setData(Qt::UserRole, mItemCount);
     lstList->addItem(row);
-    const QFontMetrics fm(lstList->font());
-    if (fm.horizontalAdvance(Text) > fm.horizontalAdvance(mLongest))
+    const int width = QFontMetrics(lstList->font()).horizontalAdvance(Text);
+    if (width > mLongestWidth) {
         mLongest = Text;
+        mLongestWidth = width;
+    }
 }
 
 void dvIntelliList::Clear()
@@ -60,6 +64,8 @@ void dvIntelliList::Clear()
     mItemData.clear();
     mItemCount = 0;
     mLongest.clear();
+    mLongestWidth = 0;
+    mRowChosen = false;
 }
 
 int dvIntelliList::rowCount() const { return lstList->count(); }
@@ -127,6 +133,7 @@ QString dvIntelliList::SearchText()
 
 void dvIntelliList::selectRow(int row)
 {
+    mRowChosen = false;
     if (row < 0 || row >= lstList->count()) {
         lstList->setCurrentRow(-1);
         lstList->clearSelection();
@@ -134,6 +141,12 @@ void dvIntelliList::selectRow(int row)
     }
     lstList->setCurrentRow(row);
     lstList->scrollToItem(lstList->item(row));
+}
+
+void dvIntelliList::chooseRow(int row)
+{
+    selectRow(row);
+    mRowChosen = row >= 0 && row < lstList->count();
 }
 
 void dvIntelliList::GetMatch(const QString &Text)
@@ -164,16 +177,17 @@ void dvIntelliList::SetControl(QPlainTextEdit *box)
     if (mBox) {
         HidePopup();
         mBox->removeEventFilter(this);
-        if (mBox->viewport())
-            mBox->viewport()->removeEventFilter(this);
         disconnect(mBox, nullptr, this, nullptr);
     }
+    if (mViewport)
+        mViewport->removeEventFilter(this);
     mBox = box;
+    mViewport = box ? box->viewport() : nullptr;
     if (!box)
         return;
     lstList->setFont(box->font());
     box->installEventFilter(this);
-    box->viewport()->installEventFilter(this);
+    mViewport->installEventFilter(this);
     connect(box, &QPlainTextEdit::textChanged, this, &dvIntelliList::updateMatch);
 }
 
@@ -183,19 +197,17 @@ void dvIntelliList::HidePopup()
         return;
     lstList->hide();
     mPoppedUp = false;
+    mRowChosen = false;
     emit PopupHidden();
 }
 
 void dvIntelliList::ShowPopup(bool PopupAtCursor)
 {
     HidePopup();
+    // A single candidate pops up like any other list: what the user types next is never
+    // joined to a value nobody chose.
     if (!mBox || lstList->count() == 0)
         return;
-    if (lstList->count() == 1) {
-        selectRow(0);
-        SetAutoText();
-        return;
-    }
     const QFontMetrics fm(lstList->font());
     const QRect caret = mBox->cursorRect();
     const int indent = PopupAtCursor ? 0 : fm.horizontalAdvance(SearchText());
@@ -284,19 +296,17 @@ bool dvIntelliList::boxKeyDown(int key, Qt::KeyboardModifiers modifiers)
     } else if (key == Qt::Key_Escape) {
         HidePopup();
     } else if (key == Qt::Key_Down) {
-        if (current < last)
-            selectRow(current + 1);
+        chooseRow(current < last ? current + 1 : current);
     } else if (key == Qt::Key_Up) {
-        if (current > 0)
-            selectRow(current - 1);
+        chooseRow(current > 0 ? current - 1 : current);
     } else if (key == Qt::Key_PageDown) {
-        selectRow(std::min(current + rowsPerPage() - 1, last));
+        chooseRow(std::min(current + rowsPerPage() - 1, last));
     } else if (key == Qt::Key_PageUp) {
-        selectRow(std::max(current - (rowsPerPage() - 1), 0));
+        chooseRow(std::max(current - (rowsPerPage() - 1), 0));
     } else if (key == Qt::Key_Home && ctrlOnly) {
-        selectRow(0);
+        chooseRow(0);
     } else if (key == Qt::Key_End && ctrlOnly) {
-        selectRow(last);
+        chooseRow(last);
     } else if (enter) {
         QApplication::beep();
         SetAutoText();
@@ -308,7 +318,7 @@ bool dvIntelliList::boxKeyDown(int key, Qt::KeyboardModifiers modifiers)
 
 bool dvIntelliList::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!mBox || (watched != mBox && watched != mBox->viewport()))
+    if (!mBox || (watched != mBox && watched != mViewport))
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::KeyPress: {

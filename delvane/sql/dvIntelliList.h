@@ -42,10 +42,13 @@ public:
     void GetMatch(const QString &Text);
     // Accepts the selected row in place of the search text; with no row selected only hides.
     void SetAutoText();
+    // True when the selected row is one the user picked in the list (arrow and page keys, the
+    // mouse) rather than the row the typed letters matched.
+    bool RowChosen() const { return mRowChosen; }
     // Binds the text box (nullptr unbinds).
     void SetControl(QPlainTextEdit *box);
-    // Shows the list under the caret (PopupAtCursor) or under the start of the typed word. One
-    // row is inserted at once, no rows show nothing.
+    // Shows the list under the caret (PopupAtCursor) or under the start of the typed word; no
+    // rows show nothing. Nothing is inserted until the user accepts a row.
     void ShowPopup(bool PopupAtCursor = true);
     // Tab, Enter and Esc are taken from the box while the popup shows (true by default).
     bool InterceptKeys() const { return mInterceptKeys; }
@@ -74,15 +77,22 @@ private:
     bool boxKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void updateMatch();
     void selectRow(int row);
+    // A row the user picked in the list.
+    void chooseRow(int row);
     int rowsPerPage() const;
 
     QListWidget *lstList;
     QPointer<QPlainTextEdit> mBox;
+    // The box's viewport, kept at binding: events are told apart by pointer alone, so a box
+    // that is being destroyed is never called into.
+    QPointer<QWidget> mViewport;
     QStringList mSeparators;
     QHash<QString, int> mItemKeys;
     QList<Variant> mItemData;
     int mItemCount = 0;
     QString mLongest;
+    int mLongestWidth = 0;
     bool mPoppedUp = false;
+    bool mRowChosen = false;
     bool mInterceptKeys = true;
 };

@@ -51,6 +51,9 @@ dvSQLPane::dvSQLPane(QWidget *parent) : QWidget(parent), mList(nullptr), mOwnSet
 
 dvSQLPane::~dvSQLPane()
 {
+    // The text box goes with the pane's children: nothing may watch it while it is destroyed.
+    txtSQL->removeEventFilter(this);
+    mList->SetControl(nullptr);
     if (mDelvane && mDelvane->SQLPane() == this)
         mDelvane->setSQLPane(nullptr);
 }

@@ -1,10 +1,12 @@
 // Predictive text of the SQL pane: after a clause keyword, a join word, "=" or "," the
 // connection's table names; after a table name and "." its columns from the designer's column
 // cache; after a comparison, LIKE or IN the distinct values of the column, read from the
-// database. Every trigger is silent: nothing that fails here reaches the user.
+// database. Every trigger is silent: nothing that fails here reaches the user. What the user types
+// stays as typed: only a row the user picked in the list is inserted.
 #include "delvane/sql/dvSQLPane.h"
 
 #include "delvane/model/dvDelvane.h"
+#include "delvane/model/modDelvane.h"
 #include "delvane/sql/dvIntelliList.h"
 #include "platform/ado/Recordset.h"
 
@@ -12,6 +14,10 @@
 #include <QRegularExpression>
 
 namespace {
+
+// The most distinct values one list reads: a column of many values fills the list with its
+// first ones at once instead of holding the window while all of them are read.
+const int kPredictiveMaxValues = 1000;
 
 bool predictiveIsPlainColumnName(const QString &column)
 {
@@ -82,15 +88,14 @@ void dvSQLPane::showDistinctValues(const QString &table, const QString &column)
     if (!mDelvane || table.isEmpty() || !predictiveIsPlainColumnName(column))
         return;
     try {
-        const QString prefix = mDelvane->Properties()->valueOf(QStringLiteral("QUOTE_PREFIX")).toString();
-        const QString suffix = mDelvane->Properties()->valueOf(QStringLiteral("QUOTE_SUFFIX")).toString();
         // A quote character inside the table name is doubled, so the name stays one name.
-        const QString quotedTable = suffix.isEmpty() ? table : QString(table).replace(suffix, suffix + suffix);
+        const QString quotedTable = QuoteName(table, mDelvane->QuotePrefix(), mDelvane->QuoteSuffix());
         ado::Recordset rs;
-        rs.open(QStringLiteral("SELECT DISTINCT ") + column + QStringLiteral(" FROM ") + prefix + quotedTable + suffix,
-                mDelvane->Connection());
+        rs.open(QStringLiteral("SELECT DISTINCT ") + column + QStringLiteral(" FROM ") + quotedTable,
+                mDelvane->Connection(), ado::adOpenForwardOnly, ado::adLockReadOnly);
         if (rs.isOpen()) {
-            for (; !rs.eof(); rs.moveNext()) {
+            // A forward-only cursor: the rows past the limit are never fetched.
+            for (int read = 0; !rs.eof() && read < kPredictiveMaxValues; rs.moveNext(), ++read) {
                 const Variant value = rs.field(0);
                 if (!value.isNull())
                     mList->AddItem(value.toString());
@@ -128,8 +133,14 @@ void dvSQLPane::predictiveKeyDown(int keyCode)
         if ((keyCode == 8 && caret > 0 && text.at(caret - 1) == QLatin1Char(' ')) || keyCode == 36 || keyCode == 35)
             mList->HidePopup();
     }
-    if ((keyCode == 32 || keyCode == 187 || keyCode == 188 || keyCode == 190) && mList->PoppedUp())
-        mList->SetAutoText(); // the key's character follows the accepted entry
+    // A blank, "=", "," or "." ends the word: a row the user picked in the list goes in before the
+    // key's character; the letters the list merely matched stay as they were typed.
+    if ((keyCode == 32 || keyCode == 187 || keyCode == 188 || keyCode == 190) && mList->PoppedUp()) {
+        if (mList->RowChosen())
+            mList->SetAutoText();
+        else
+            mList->HidePopup();
+    }
 }
 
 void dvSQLPane::predictiveKeyUp(int keyCode, int shift)

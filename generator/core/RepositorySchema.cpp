@@ -401,6 +401,25 @@ bool RepositorySchema::isRepository(const QString &path)
     return whyNotRepository(path).isEmpty();
 }
 
+namespace {
+
+// What SQLite's integrity check finds wrong with the open database: empty text when nothing.
+// A page too broken for the check to read raises SQLite's own error ("database disk image is
+// malformed"). The full check is needed, since the quick one does not compare the indexes with
+// their tables.
+QString integrityProblems(ado::Connection &connection)
+{
+    ado::Recordset check;
+    check.open(QStringLiteral("PRAGMA integrity_check(20)"), connection, ado::adOpenStatic, ado::adLockReadOnly);
+    QStringList problems;
+    for (; !check.eof(); check.moveNext())
+        problems << check.field(0).toString();
+    check.close();
+    return problems == QStringList{QStringLiteral("ok")} ? QString() : problems.join(QStringLiteral("; "));
+}
+
+} // namespace
+
 QString RepositorySchema::whyNotRepository(const QString &path)
 {
     if (!QFileInfo(path).isFile())
@@ -408,6 +427,11 @@ QString RepositorySchema::whyNotRepository(const QString &path)
     try {
         ado::Connection connection;
         connection.open(connectionString(path));
+        // A damaged file is refused before anything is written to it: a write into a broken
+        // table or index spreads the damage and loses rows for good.
+        const QString damage = integrityProblems(connection);
+        if (!damage.isEmpty())
+            return DamagedRepositoryReason + damage;
         ado::Recordset names;
         names.open(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')"), connection,
                    ado::adOpenStatic, ado::adLockReadOnly);

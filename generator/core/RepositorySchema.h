@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+// The reason given for a repository file whose integrity check fails, followed by the problems.
+inline const QString DamagedRepositoryReason =
+    QStringLiteral("The file is damaged and cannot be used as the repository: ");
+
 class RepositorySchema
 {
 public:
@@ -50,6 +54,7 @@ public:
     // True when path names a SQLite file that holds every table and the view of the repository.
     static bool isRepository(const QString &path);
     // Why the file at path is no repository: empty text when it is one, else the reason
-    // (missing file, the database's own error, or the first repository table it lacks).
+    // (missing file, the database's own error, damage its integrity check finds, or the first
+    // repository table it lacks).
     static QString whyNotRepository(const QString &path);
 };

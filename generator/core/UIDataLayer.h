@@ -346,6 +346,10 @@ private:
     // The fields of a statement's result on the connection's own database; the statement runs
     // in a transaction that is always rolled back, so it changes nothing there.
     QList<ado::ColumnInfo> describeQuery(const QString &Connection, const QString &statement);
+    // Writes a stored query's text into its tblTable row, adding the row when there is none;
+    // objectFilter holds the connection and name terms of the row's filter.
+    void storeQueryText(const QString &Connection, const QString &TableName, const QString &QueryText,
+                        const QString &objectFilter);
 
     using Fields = QList<std::pair<QString, Variant>>;
     // Sets the fields of the row being added or changed.

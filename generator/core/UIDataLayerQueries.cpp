@@ -129,31 +129,30 @@ void UIDataLayer::SetTableQuery(const QString &Connection, const QString &TableN
     withTrail(QStringLiteral("UIDataLayer.SetTableQuery"), [&] {
         const QString object = " AND [Connection] = '" + q(Connection) + "'" + " AND TableName = '" + q(TableName)
                                + "'";
-        // The text is kept first, so that the design survives a database that cannot be reached.
-        Recordset table =
-            GetWritableRecordSet(QStringLiteral("SELECT * FROM tblTable") + " WHERE ProjectName = '" + project()
-                                 + "'" + object);
-        if (table.eof() && table.bof()) {
-            table.addNew();
-            setFields(table, {{QStringLiteral("ProjectName"), m_projectName},
-                              {QStringLiteral("Connection"), Connection},
-                              {QStringLiteral("TableName"), TableName},
-                              {QStringLiteral("RootObject"), false},
-                              {QStringLiteral("TableType"), QStringLiteral("QUERY")}});
-        }
-        table.setField(QStringLiteral("QueryText"), QueryText.trimmed().isEmpty() ? Variant::null() : Variant(QueryText));
-        table.update();
-        table.close();
-
         const QString statement =
             GetNamedValue(GetBlockText(QueryText, QStringLiteral("SQLData")), QStringLiteral("SQLStatement"));
-        if (statement.trimmed().isEmpty())
-            return;
+        const bool hasStatement = !statement.trimmed().isEmpty();
 
-        // The statement runs before any column row goes: a failing one leaves the old rows.
-        const QList<ado::ColumnInfo> fields = describeQuery(Connection, statement);
+        // The statement is described before anything is written. A database that cannot be
+        // reached or refuses the statement still gets the text kept, so the design survives, and
+        // the old column rows stay; otherwise the text and its column rows are written in one
+        // transaction, so that no interruption leaves the new text with the old rows.
+        QList<ado::ColumnInfo> fields;
+        if (hasStatement) {
+            try {
+                fields = describeQuery(Connection, statement);
+            } catch (...) {
+                storeQueryText(Connection, TableName, QueryText, object);
+                throw;
+            }
+        }
 
         RepositoryTransaction transaction(m_connectionString);
+        storeQueryText(Connection, TableName, QueryText, object);
+        if (!hasStatement) {
+            transaction.commit();
+            return;
+        }
         ExecuteSQL(QStringLiteral("Delete From tblColumn") + " Where ProjectName = '" + project() + "'" + object);
         Recordset columns = GetWritableRecordSet(QStringLiteral("SELECT * FROM tblColumn WHERE ProjectName='")
                                                  + project() + "'" + object);
@@ -187,4 +186,22 @@ void UIDataLayer::SetTableQuery(const QString &Connection, const QString &TableN
         if (MainWindowServices *window = mainWindow())
             window->PageDisplay_Tables();
     });
+}
+
+void UIDataLayer::storeQueryText(const QString &Connection, const QString &TableName, const QString &QueryText,
+                                 const QString &objectFilter)
+{
+    Recordset table = GetWritableRecordSet(QStringLiteral("SELECT * FROM tblTable") + " WHERE ProjectName = '"
+                                           + project() + "'" + objectFilter);
+    if (table.eof() && table.bof()) {
+        table.addNew();
+        setFields(table, {{QStringLiteral("ProjectName"), m_projectName},
+                          {QStringLiteral("Connection"), Connection},
+                          {QStringLiteral("TableName"), TableName},
+                          {QStringLiteral("RootObject"), false},
+                          {QStringLiteral("TableType"), QStringLiteral("QUERY")}});
+    }
+    table.setField(QStringLiteral("QueryText"), QueryText.trimmed().isEmpty() ? Variant::null() : Variant(QueryText));
+    table.update();
+    table.close();
 }

@@ -6,6 +6,7 @@
 #include "generator/core/modMainDialogLook.h"
 #include "generator/core/modMainProgramEnd.h"
 #include "generator/core/modMainHandlerGuard.h"
+#include "generator/core/modMainStartFiles.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Seams.h"
 #include "platform/forms/Settings.h"
@@ -47,7 +48,7 @@ frmSettings::frmSettings(QWidget *parent) : QDialog(parent)
 void frmSettings::buildControls()
 {
     setWindowTitle(QStringLiteral("Kavo Settings"));
-    applyDialogLook(*this, 7185, 5370);
+    applyDialogLook(*this, 7185, 6105);
 
     auto textBox = [this](int left, int top, int width, int height) {
         auto *t = new QLineEdit(this);
@@ -71,24 +72,30 @@ void frmSettings::buildControls()
     Label3 = addLabel(*this, QStringLiteral("Scripts Directory:"), 135, 1755, 1935, 375);
     txtScriptDir = textBox(120, 1980, 5775, 300);
     btnbtnBrowseScript = button(QStringLiteral("Browse..."), 6000, 1980, 975, 300);
-    Line1 = addSeparator(*this, 120, 6960, 2535);
+    // The program that opens a template for editing; empty: the desktop's program for the file.
+    Label4 = addLabel(*this, QStringLiteral("Template Editor (leave empty to use the desktop's program):"), 135, 2415,
+                      5775, 255);
+    txtTemplateEditor = textBox(120, 2655, 5775, 300);
+    txtTemplateEditor->setPlaceholderText(QStringLiteral("The desktop's program for text files"));
+    btnBrowseEditor = button(QStringLiteral("Browse..."), 6000, 2655, 975, 300);
+    Line1 = addSeparator(*this, 120, 6960, 3270);
     chkSPExtract = addCheckBox(*this,
         QStringLiteral("Attempt to extract return values of stored procedures (this requires stored procedures to be executed)"),
-        135, 2655, 6900, 375);
+        135, 3390, 6900, 375);
     chkSPNoUpdate = addCheckBox(*this,
         QStringLiteral("Only extract stored procedures that don't contain UPDATE, INSERT, DELETE or EXEC"),
-        135, 3105, 6840, 420);
+        135, 3840, 6840, 420);
     chkSPNoAsk = addCheckBox(*this, QStringLiteral("Only enter stored procedure parameters once per stored procedure"),
-                             135, 3585, 6855, 405);
-    chkOverwriteAsk = addCheckBox(*this, QStringLiteral("Prompt before overwriting generated files"), 135, 4050, 6915, 300);
-    chkRecycle = addCheckBox(*this, QStringLiteral("Send overwritten files to the recycle bin"), 135, 4365, 6915, 300);
-    Line3 = addSeparator(*this, 90, 6930, 4725);
-    btnOK = button(QStringLiteral("&Ok"), 3825, 4845, 1455, 375);
+                             135, 4320, 6855, 405);
+    chkOverwriteAsk = addCheckBox(*this, QStringLiteral("Prompt before overwriting generated files"), 135, 4785, 6915, 300);
+    chkRecycle = addCheckBox(*this, QStringLiteral("Send overwritten files to the recycle bin"), 135, 5100, 6915, 300);
+    Line3 = addSeparator(*this, 90, 6930, 5460);
+    btnOK = button(QStringLiteral("&Ok"), 3825, 5580, 1455, 375);
     btnOK->setDefault(true);
-    btnCancel = button(QStringLiteral("&Cancel"), 5520, 4845, 1455, 375);
+    btnCancel = button(QStringLiteral("&Cancel"), 5520, 5580, 1455, 375);
 
     const QList<QWidget *> tabOrder = {btnOK, txtDBDir, btnBrowseDB, txtTemplateDir, btnBrowseTemplate,
-                                       txtScriptDir, btnbtnBrowseScript, chkSPExtract, chkSPNoUpdate,
+                                       txtScriptDir, btnbtnBrowseScript, txtTemplateEditor, btnBrowseEditor, chkSPExtract, chkSPNoUpdate,
                                        chkSPNoAsk, chkOverwriteAsk, chkRecycle, btnCancel};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
@@ -99,6 +106,7 @@ void frmSettings::connectHandlers()
     connect(btnBrowseDB, &QPushButton::clicked, this, &frmSettings::btnBrowseDB_Click);
     connect(btnBrowseTemplate, &QPushButton::clicked, this, &frmSettings::btnBrowseTemplate_Click);
     connect(btnbtnBrowseScript, &QPushButton::clicked, this, &frmSettings::btnbtnBrowseScript_Click);
+    connect(btnBrowseEditor, &QPushButton::clicked, this, &frmSettings::btnBrowseEditor_Click);
     connect(btnOK, &QPushButton::clicked, this, &frmSettings::btnOK_Click);
     connect(btnCancel, &QPushButton::clicked, this, &frmSettings::btnCancel_Click);
 }
@@ -108,6 +116,7 @@ void frmSettings::Form_Load()
     txtDBDir->setText(gInternalDBPath);
     txtTemplateDir->setText(gTemplateDir);
     txtScriptDir->setText(gScriptDir);
+    txtTemplateEditor->setText(GetSetting(TemplateEditorSetting));
     m_initialDBPath = txtDBDir->text();
     m_initialTemplateDir = txtTemplateDir->text();
     showSwitch(*chkSPExtract, gExtractStoredProcs);
@@ -151,6 +160,15 @@ void frmSettings::btnbtnBrowseScript_Click()
     browseFolderInto(*txtScriptDir, QStringLiteral("btnbtnBrowseScript_Click"));
 }
 
+void frmSettings::btnBrowseEditor_Click()
+{
+    guardHandler(QStringLiteral("btnBrowseEditor_Click"), QStringLiteral("frmSettings"), [&] {
+        const QString program = seams::filePicker().openFile(this, SelectTemplateEditorCaption, QString(), QString());
+        if (!program.trimmed().isEmpty())
+            txtTemplateEditor->setText(program.trimmed());
+    });
+}
+
 void frmSettings::btnOK_Click()
 {
     try {
@@ -180,6 +198,7 @@ void frmSettings::saveAndReload()
     SaveSetting(StoredProcNoAskKey, switchText(*chkSPNoAsk));
     SaveSetting(GenRecycleKey, switchText(*chkRecycle));
     SaveSetting(GenOverwriteAskKey, switchText(*chkOverwriteAsk));
+    SaveSetting(TemplateEditorSetting, txtTemplateEditor->text().trimmed());
 
     if (txtDBDir->text() != m_initialDBPath) {
         MsgBox(RestartForRepositoryMessage, vb::Information);
@@ -188,6 +207,7 @@ void frmSettings::saveAndReload()
     if (txtTemplateDir->text() != m_initialTemplateDir)
         MsgBox(ReloadTemplatesMessage, vb::Information);
     LoadSettings();
+    WriteMissingTemplateFiles(gTemplateDir);
     accept();
 }
 

@@ -1,5 +1,5 @@
-// The settings dialog: the repository file, the templates and scripts folders and the five
-// switches of extraction and generation. Saving reloads the settings at once; a changed
+// The settings dialog: the repository file, the templates and scripts folders, the template
+// editor program and the five switches of extraction and generation. Saving reloads the settings at once; a changed
 // repository file ends the program so that the next start opens it.
 #pragma once
 
@@ -29,6 +29,9 @@ public:
     QLabel *Label3 = nullptr;
     QLineEdit *txtScriptDir = nullptr;
     QPushButton *btnbtnBrowseScript = nullptr;
+    QLabel *Label4 = nullptr;
+    QLineEdit *txtTemplateEditor = nullptr;
+    QPushButton *btnBrowseEditor = nullptr;
     QFrame *Line1 = nullptr;
     QCheckBox *chkSPExtract = nullptr;
     QCheckBox *chkSPNoUpdate = nullptr;
@@ -43,6 +46,7 @@ public:
     void btnBrowseDB_Click();
     void btnBrowseTemplate_Click();
     void btnbtnBrowseScript_Click();
+    void btnBrowseEditor_Click();
     void btnOK_Click();
     void btnCancel_Click();
 
@@ -63,5 +67,6 @@ inline const QString BlankRepositoryPathMessage = QStringLiteral("You must enter
 inline const QString RestartForRepositoryMessage =
     QStringLiteral("The Kavo must now close before the settings will take effect.  "
                    "Your new internal database be loaded next time you open the Kavo");
+inline const QString SelectTemplateEditorCaption = QStringLiteral("Select the program that edits templates:");
 inline const QString ReloadTemplatesMessage = QStringLiteral(
     "You will need to click 'Reload Templates' in the template section to use the templates in the new directory");

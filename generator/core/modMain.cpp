@@ -6,6 +6,7 @@
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/modGlobals.h"
 #include "generator/core/modMainProgramEnd.h"
+#include "generator/core/modMainStartFiles.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/com/ComError.h"
 #include "generator/core/modMainHandlerGuard.h"
@@ -109,8 +110,9 @@ std::unique_ptr<MainWindowServices> Main(QLockFile &instanceLock, const MainWind
                 MsgBox(AlreadyRunningMessage, vb::Information);
                 return;
             }
-            gHelpFile = ProgramFolder() + QStringLiteral("/KavoTool.chm");
+            gHelpFile = InstallHelpBook();
             LoadSettings();
+            WriteMissingTemplateFiles(gTemplateDir);
             // Another user's copy (another runtime folder) on the same repository: refused too.
             releaseRepositoryLock();
             auto lock = std::make_unique<QLockFile>(repositoryLockPath(gInternalDBPath));

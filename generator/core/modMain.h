@@ -25,6 +25,9 @@ inline const QString StoredProcNoUpdateKey = QStringLiteral("StoredProcNoUpdate"
 inline const QString StoredProcNoAskKey = QStringLiteral("StoredProcNoAsk");
 inline const QString GenRecycleKey = QStringLiteral("GenRecycle");
 inline const QString GenOverwriteAskKey = QStringLiteral("GenOverwriteAsk");
+// The program that opens a template for editing, read when the command runs; empty: the
+// desktop's program for the file.
+inline const QString TemplateEditorSetting = QStringLiteral("TemplateEditor");
 
 inline const QString RepositoryFileName = QStringLiteral("KavoTool.dat");
 

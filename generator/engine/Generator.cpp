@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cmath>
 
@@ -234,6 +235,14 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
             MsgBox(problem, vb::Information, UIDataLayerText::sameOutputTitle);
             return;
         }
+
+        // A run stopped mid-way (killed, or the machine lost power) leaves its temporary files
+        // beside their targets; they go before this run writes into the same folders.
+        QSet<QString> folders;
+        for (const PlannedOutput &output : outputs)
+            folders.insert(QFileInfo(m_deploymentFolder + QLatin1Char('/') + output.path).absolutePath());
+        for (const QString &folder : folders)
+            removeLeftTemporaryFiles(folder);
 
         setCurrentStatus(QStringLiteral("Accessing Schema") + kDots);
         setPercentageComplete(1);

@@ -3,8 +3,10 @@
 #include "platform/com/ComError.h"
 #include "platform/com/VbConstants.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
@@ -17,6 +19,9 @@
 
 namespace {
 constexpr long kPathFileAccessError = 75;
+// A temporary file is named after its target with this suffix; mkstemp replaces the six X by
+// letters and digits.
+constexpr char temporarySuffix[] = ".kavo-XXXXXX";
 
 [[noreturn]] void fail(const QString &path, const QString &reason)
 {
@@ -41,7 +46,7 @@ class TemporaryFile
 {
 public:
     explicit TemporaryFile(const QString &target)
-        : m_path(QFile::encodeName(target) + ".kavo-XXXXXX")
+        : m_path(QFile::encodeName(target) + temporarySuffix)
     {
         m_fd = ::mkstemp(m_path.data());
     }
@@ -188,6 +193,22 @@ void OutputFileBatch::commit()
             fail(path, systemReason(error));
         }
         pending->temporary.keep();
+    }
+}
+
+void removeLeftTemporaryFiles(const QString &folder)
+{
+    static const QRegularExpression temporaryName(QStringLiteral("^.+\\.kavo-[A-Za-z0-9]{6}$"));
+    const QDir dir(folder);
+    const QStringList candidates = dir.entryList({QStringLiteral("*.kavo-??????")},
+                                                 QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : candidates) {
+        const QString path = dir.filePath(name);
+        struct stat entry {};
+        if (!temporaryName.match(name).hasMatch() || ::lstat(QFile::encodeName(path).constData(), &entry) != 0
+            || !S_ISREG(entry.st_mode))
+            continue;
+        ::unlink(QFile::encodeName(path).constData());
     }
 }
 

@@ -12,6 +12,11 @@
 // the path and the reason; the old file then stays as it was.
 void writeOutputFile(const QString &path, const QString &text, bool recycleOld);
 
+// Removes the temporary files that a run stopped mid-way (killed, or the machine lost power) left
+// in folder: regular files named like the writer's own, a name followed by ".kavo-" and six
+// letters or digits. Anything else, links and folders of that form included, stays.
+void removeLeftTemporaryFiles(const QString &folder);
+
 // Files written in batches: add() writes a temporary file and starts its way to the disk;
 // commit() (or an add() that fills the batch) waits until every temporary file of the batch is
 // on the disk and checked, then moves them into place. A failure raises error 75 with the path

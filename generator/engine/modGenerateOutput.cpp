@@ -19,25 +19,41 @@
 namespace {
 
 const QString kModule = QStringLiteral("KavoGenGeneral.");
-// A macro whose value holds macros is expanded in turn; a value that holds its own macro
-// would never end, so the expansion stops after this many tokens.
+// A macro whose value holds macros is expanded in turn. A value that holds its own macro would
+// never end (and one that holds it twice doubles the name every round), so the expansion gives
+// up after this many tokens or once the name is longer than any path the file system takes.
 constexpr int kMaxMacroExpansions = 256;
+constexpr qsizetype kMaxExpandedNameLength = 4096;
+// How much of the name as written the message shows.
+constexpr qsizetype kShownNameLength = 200;
 
 QString text(const Variant &value)
 {
     return value.isNull() ? QString() : value.toString();
 }
 
+[[noreturn]] void endlessExpansion(const QString &name)
+{
+    const QString shown = name.size() > kShownNameLength ? name.left(kShownNameLength) + QStringLiteral("...") : name;
+    throw ComError(vbErr::InvalidProcedureCall, QStringLiteral("KavoGenGeneral"), EndlessOutputNameMessage + shown);
+}
+
 QString expandMacros(const QString &name, const std::function<QString(const QString &)> &expand)
 {
     QString out = name;
-    for (int round = 0; round < kMaxMacroExpansions; ++round) {
+    for (int round = 0;; ++round) {
         const QString token = FindMacroToken(out);
         if (token.isEmpty())
-            break;
-        out.replace(token, expand(token));
+            return out;
+        if (round == kMaxMacroExpansions)
+            endlessExpansion(name);
+        const QString value = expand(token);
+        // Measured before replacing, so that a runaway name is never built.
+        const qsizetype grown = out.size() + out.count(token) * (value.size() - token.size());
+        if (grown > kMaxExpandedNameLength)
+            endlessExpansion(name);
+        out.replace(token, value);
     }
-    return out;
 }
 
 QString invalidMacro(const QString &token)

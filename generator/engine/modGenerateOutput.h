@@ -48,7 +48,9 @@ QString ApplyLineLineDelimiter(const QString &Text, const QString &ProjectName);
 // Whether the project's "LineDelimiter" is "New Line".
 bool ProjectUsesNewLineEnds(const QString &ProjectName);
 
-// Output names: tableName is the name as tblSelectedTable stores it.
+// Output names: tableName is the name as tblSelectedTable stores it. A name whose expansion
+// does not end (a property that holds itself) or grows beyond any path the file system takes
+// fails with EndlessOutputNameMessage and the name as written.
 QString ExpandTableFileNameMacros(const QString &Name, const QString &tableName, const QString &ProjectName);
 QString ExpandGlobalFileNameMacros(const QString &Name, const QString &ProjectName);
 // The text from the first "{$" through the first "}" after it; empty text when there is none.
@@ -60,4 +62,7 @@ QString ExpandPropertyMacro(const QString &Token, bool &Invalid, const QString &
 inline const QString AutorunTag = QStringLiteral("{$Autorun}");
 inline const QString InvalidMacroMessage = QStringLiteral("Invalid Macro ");
 inline const QString InvalidFileNameMessage = QStringLiteral("Invalid file name - ");
+inline const QString EndlessOutputNameMessage =
+    QStringLiteral("The output file name's macros do not expand to a name: a property it uses holds itself, or "
+                   "the name grows beyond any path the file system takes. Output file name: ");
 inline const QString ChangeFileDetailsMessage = QStringLiteral("Please change the details for this file");

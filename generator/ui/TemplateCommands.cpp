@@ -3,6 +3,7 @@
 
 #include "generator/core/modGlobals.h"
 #include "generator/core/modMain.h"
+#include "generator/help/TemplateHelpPages.h"
 #include "platform/com/VbConstants.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Seams.h"
@@ -41,8 +42,7 @@ QString templateFilePath(const QString &templateFileName)
 
 QString templateHelpPath(const QString &templateFileName)
 {
-    return QDir(ProgramFolder()).filePath(QStringLiteral("Helpfiles/") + templateFileName.left(templateFileName.size() - 4)
-                                          + QStringLiteral(".htm"));
+    return QDir(ProgramFolder()).filePath(TemplateHelpFolder + QLatin1Char('/') + templateHelpPageName(templateFileName));
 }
 
 void openTemplateInEditor(const QString &templateFileName)

@@ -1,12 +1,12 @@
 // The templates page's two file commands: opening a template in the template editor and
-// showing its help page. The editor is the setting "TemplateEditor" (a program path); when it
-// is empty the template opens with the desktop's handler for its type. Programs are started
+// showing its help page. The editor is the setting TemplateEditorSetting (a program path); when
+// it is empty the template opens with the desktop's handler for its type. Programs are started
 // with an argument list, never through a shell.
 #pragma once
 
-#include <QString>
+#include "generator/core/modMain.h"
 
-inline const QString TemplateEditorSetting = QStringLiteral("TemplateEditor");
+#include <QString>
 
 QString templateMissingMessage(const QString &path);
 QString editorNotStartedMessage(const QString &editor);

@@ -342,7 +342,7 @@ void frmWizard::btnCancel_Click()
 
 void frmWizard::btnHelp_Click()
 {
-    guardHandler(QStringLiteral("btnHelp_Click"), WizardModule, [&] { ShowHelpFile(gHelpFile, 0); });
+    guardHandler(QStringLiteral("btnHelp_Click"), WizardModule, [&] { ShowHelpFile(gHelpFile, WizardHelpContext); });
 }
 
 void frmWizard::Form_Resize()

@@ -12,6 +12,9 @@
 #include <QString>
 #include <QStringList>
 
+// The help topic that the wizard's Help button opens.
+inline constexpr int WizardHelpContext = 2000;
+
 class KeyedTree;
 class QFrame;
 class QGroupBox;

@@ -8,7 +8,22 @@
 
 namespace {
 int gLastContext = 0;
+
+HelpTopicResolver &topicResolver()
+{
+    static HelpTopicResolver resolver;
+    return resolver;
 }
+
+// The topic's own file when the help file names one that exists; the help file otherwise.
+QString topicFile(const QString &helpFile, int contextId)
+{
+    if (!topicResolver())
+        return helpFile;
+    const QString topic = topicResolver()(helpFile, contextId);
+    return !topic.isEmpty() && QFileInfo(topic).isFile() ? topic : helpFile;
+}
+} // namespace
 
 QString missingHelpFileMessage(const QString &path)
 {
@@ -28,11 +43,17 @@ bool ShowHelpFile(const QString &path, int contextId)
         MsgBox(missingHelpFileMessage(path), vb::Information);
         return false;
     }
-    if (!seams::programStarter().open(path)) {
-        MsgBox(helpFileNotOpenedMessage(path), vb::Information);
+    const QString target = topicFile(path, contextId);
+    if (!seams::programStarter().open(target)) {
+        MsgBox(helpFileNotOpenedMessage(target), vb::Information);
         return false;
     }
     return true;
+}
+
+void setHelpTopicResolver(HelpTopicResolver resolver)
+{
+    topicResolver() = std::move(resolver);
 }
 
 int lastHelpContext()

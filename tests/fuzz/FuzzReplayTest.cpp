@@ -132,6 +132,26 @@ TEST(Fuzz, SqlParser)
                     20260105u);
 }
 
+TEST(Fuzz, CriteriaParser)
+{
+    replayAndMutate({"criteria", fuzz::criteriaParser,
+                     {"(", ")", "((((((((", "))))))))", " AND ", " OR ", " NOT ", "'", "''", "\"", "#", "{ts '", "'}",
+                      " BETWEEN ", " IN (", " LIKE ", " IS NULL", "?PARAM(", "SELECT * FROM T", ",", "=", "<>", ">=",
+                      "-", "1e308", "\r\n", "\u00AB", "\u00BB"}},
+                    20260106u);
+}
+
+TEST(Fuzz, SavedQuery)
+{
+    replayAndMutate({"savedquery", fuzz::savedQuery,
+                     {"\r\n", "\r", "=", ",", "Begin Entity\r\n", "End Entity\r\n", "Begin EntityItem\r\n",
+                      "End EntityItem\r\n", "Begin Relationship\r\n", "End Relationship\r\n", "Begin GridData\r\n",
+                      "End GridData\r\n", "Begin SQLData\r\n", "End SQLData\r\n", "    Caption=T\r\n",
+                      "    TagVariant=T\r\n", "    EntityIndex=T\r\n", "    PropertyCount=", "32767", "4097,", ",257=",
+                      "-1", "ConnectionString=", "    SQLStatement=SELECT "}},
+                    20260107u);
+}
+
 TEST(Fuzz, SqlRoundTrip)
 {
     replayAndMutate({"sql", fuzz::sqlRoundTrip,
@@ -139,5 +159,5 @@ TEST(Fuzz, SqlRoundTrip)
                       " LEFT JOIN ", " ON ", " LIMIT 5", "(", ")", "'", "\"", "\"Order Details\"", "\"Unit Price\"", ",",
                       ".", "*=", "(+)", " BETWEEN ", " IN ", " NOT ", " EXISTS ", " TOP ", " DISTINCT ", "COUNT(*)",
                       "SUM(", "AVG(Qty) / 2", " CASE WHEN ", " END ", " AS ", " 1", " || ", " LIKE 'A%'", "\r\n"}},
-                    20260106u);
+                    20260108u);
 }

@@ -1,6 +1,10 @@
 // The fuzz targets: each takes any bytes and must end without a crash, a hang or an error other
 // than the one its layer reports for bad input. A broken promise (a connection string that reads
 // back different, an unexpected exception) is thrown as FuzzFailure.
+//
+// Every function declared below as `void name(const uint8_t *data, size_t size);` is a target:
+// the build makes a libFuzzer program fuzz_<name> of each (KAVO_LIBFUZZER=ON) and scripts/fuzz.sh
+// runs them all, from the corpus folder the replay test gives the target (else corpus/<name>).
 #pragma once
 
 #include <QByteArray>
@@ -26,6 +30,10 @@ void stylesheet(const uint8_t *data, size_t size);
 void connectionString(const uint8_t *data, size_t size);
 // SQL text read as a statement into a query model, as parameters and as a criteria cell.
 void sqlParser(const uint8_t *data, size_t size);
+// One criteria cell of the grid, its column's type and grouping chosen by the first byte.
+void criteriaParser(const uint8_t *data, size_t size);
+// A saved query's text loaded into a designer, saved again and loaded once more.
+void savedQuery(const uint8_t *data, size_t size);
 // SQL text read as a statement, written, and the written text read and written again: the same
 // text both times.
 void sqlRoundTrip(const uint8_t *data, size_t size);

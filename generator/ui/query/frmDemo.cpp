@@ -307,7 +307,9 @@ bool frmDemo::Form_QueryUnload()
         tabQuery->setFocus();
     if (!m_Changed)
         return true;
-    const int answer = MsgBox(windowTitle() + ChangedSuffix + QStringLiteral("\r\n") + SaveQuestion,
+    // The prompt names the query, whatever the window's caption shows (the connection of a new one).
+    const QString name = m_FileName.isEmpty() ? NewQueryName : m_FileName;
+    const int answer = MsgBox(name + ChangedSuffix + QStringLiteral("\r\n") + SaveQuestion,
                               vb::YesNoCancel | vb::Question);
     if (answer == vb::Cancel)
         return false;

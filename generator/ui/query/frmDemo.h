@@ -37,6 +37,10 @@ class frmDemo : public QWidget
 public:
     inline static const QString InitialCaption = QStringLiteral("Query Window");
     inline static const QString ChangedSuffix = QStringLiteral(" has changed.");
+    // The close prompt's name for a query not yet saved under a name of its own.
+    inline static const QString NewQueryName = QStringLiteral("The new query");
+    // The results indicator for a statement that returned no rows.
+    inline static const QString NoRecordsText = QStringLiteral("No records");
     inline static const QString SaveQuestion = QStringLiteral("Do you want to save the changes to the query?");
 
     explicit frmDemo(mdiDVDemo *frame, QWidget *parent = nullptr);

@@ -144,10 +144,23 @@ void frmDemo::FillBrowser(QTreeWidgetItem *Node)
     if (separator.isEmpty())
         separator = QStringLiteral(".");
     for (const Entry &e : entries) {
-        const QString text = repeated.contains(e.name) && !e.schema.isEmpty() ? e.schema + separator + e.name : e.name;
+        // The columns the bare name finds belong to the object the database takes the bare name
+        // for; when none is this object's, it is reached through its schema only, and it is
+        // shown and added by that name, as it is when two schemas hold the name.
+        const QString qualified = e.schema.isEmpty() ? e.name : e.schema + separator + e.name;
+        bool bare = e.schema.isEmpty() || !repeated.contains(e.name);
+        ado::Recordset columns;
+        if (bare && !e.schema.isEmpty()) {
+            bare = false;
+            columns = d->Connection().openSchema(ado::adSchemaColumns, {Variant(), Variant(), Variant(e.name)});
+            for (; !columns.eof() && !bare; columns.moveNext())
+                bare = frmDemoSchemaText(columns, "TABLE_SCHEMA") == e.schema;
+            columns.close();
+        }
+        const QString text = bare ? e.name : qualified;
         QTreeWidgetItem *node =
             frmDemoAddNode(tvwBrowser, Node, QStringLiteral("k") + text, text, QStringLiteral("table"), nodeTag);
-        ado::Recordset columns = d->Connection().openSchema(
+        columns = d->Connection().openSchema(
             ado::adSchemaColumns, {Variant(), e.schema.isEmpty() ? Variant() : Variant(e.schema), Variant(e.name)});
         for (; !columns.eof(); columns.moveNext()) {
             const Variant type = columns.field(QStringLiteral("DATA_TYPE"));

@@ -3,6 +3,7 @@
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/model/dvDelvane.h"
 #include "delvane/sql/dvSQLPane.h"
+#include "generator/ui/query/QueryReconnect.h"
 #include "generator/ui/query/QueryResultsModel.h"
 #include "generator/ui/query/frmDemo.h"
 #include "generator/ui/query/frmSelectTop.h"
@@ -95,7 +96,8 @@ void frmDemo::ExecuteQuery()
             return;
         modDVDemo::SetStatusText(frmDemoExecutingText, true);
         if (!frmDemoIsSelect(text)) {
-            const qint64 affected = designer()->Connection().execute(text);
+            qint64 affected = -1;
+            QueryReconnect::runOnce(designer()->Connection(), [&] { affected = designer()->Connection().execute(text); });
             modDVDemo::SetStatusText(QString(), true);
             MsgBox(affected < 0 ? QStringLiteral("Query executed successfully.")
                                 : QString::number(affected) + QStringLiteral(" record(s) effected."),
@@ -104,7 +106,10 @@ void frmDemo::ExecuteQuery()
             // The new rows are read before the previous ones go, so a refused statement leaves
             // the grid as it was.
             ado::Recordset records;
-            records.open(text, designer()->Connection(), ado::adOpenKeyset, ado::adLockOptimistic, ado::adCmdUnspecified);
+            QueryReconnect::run(designer()->Connection(), [&] {
+                records.open(text, designer()->Connection(), ado::adOpenKeyset, ado::adLockOptimistic,
+                             ado::adCmdUnspecified);
+            });
             auto *model = new QueryResultsModel(records, grdQuery);
             connect(model, &QueryResultsModel::WriteFailed, this,
                     [](const QString &description) { MsgBox(description, vb::Information); });
@@ -143,6 +148,8 @@ void frmDemo::grdQuery_RowColChange()
         return;
     if (m_Results.editMode() != ado::adEditNone)
         lblGridInfo->setText(QStringLiteral("Editing Record."));
+    else if (m_Results.recordCount() == 0)
+        lblGridInfo->setText(NoRecordsText);
     else
         lblGridInfo->setText(QStringLiteral("Record ") + QString::number(m_Results.absolutePosition()));
 }

@@ -9,6 +9,7 @@
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/modGlobals.h"
 #include "generator/core/modKavoGenGeneral.h"
+#include "generator/ui/query/QueryReconnect.h"
 #include "generator/ui/query/SavedQueryFile.h"
 #include "generator/ui/query/SavedQueryRules.h"
 #include "generator/ui/query/mdiDVDemo.h"
@@ -127,11 +128,13 @@ bool frmDemo::CheckQuery()
         // data. A driver that cannot describe gets a SELECT opened and closed; any other
         // statement is then left to the repository's own check when it is stored.
         ado::Connection &connection = designer()->Connection();
-        if (!ado::describeStatement(connection, statement) && SavedQueryRules::isSelect(statement)) {
-            ado::Recordset records;
-            records.open(statement, connection, ado::adOpenForwardOnly, ado::adLockReadOnly);
-            records.close();
-        }
+        QueryReconnect::run(connection, [&] {
+            if (!ado::describeStatement(connection, statement) && SavedQueryRules::isSelect(statement)) {
+                ado::Recordset records;
+                records.open(statement, connection, ado::adOpenForwardOnly, ado::adLockReadOnly);
+                records.close();
+            }
+        });
         result = true;
         modDVDemo::SetStatusText(QString(), true);
     } catch (const ComError &error) {

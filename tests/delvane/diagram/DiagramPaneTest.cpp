@@ -677,3 +677,62 @@ TEST(DiagramPane, ScrollingMovesEveryBoxAndItsLines)
     EXPECT_EQ(orders->ControlLeft(), 0);
     EXPECT_EQ(customers->ControlLeft(), 0);
 }
+
+// A new box takes the first free place found walking the other boxes in the order they were
+// added: here the first box's edge decides, not the second's, whatever their addresses are.
+TEST(DiagramPane, ANewBoxLooksAtTheOthersInTheOrderTheyCame)
+{
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        DiagramHost host;
+        dvEntity *first = host.addTable("First", {"ID"});
+        dvEntity *second = host.addTable("Second", {"ID"});
+        // First at 0,0 (100 x 50 px); Second at 20,40 px (130 x 100 px): a box at 0,0 would
+        // meet both, the first with its top-left corner, the second with its bottom-right one.
+        first->setControlWidth(1500);
+        first->setControlHeight(750);
+        first->setControlLeft(0);
+        first->setControlTop(0);
+        second->setControlWidth(1950);
+        second->setControlHeight(1500);
+        second->setControlLeft(300);
+        second->setControlTop(600);
+        dvEntity *third = host.addTable("Third", {"ID"});
+        EXPECT_EQ(third->ControlLeft(), (100 + 16) * 15);
+        EXPECT_EQ(third->ControlTop(), 0);
+        EXPECT_EQ(host.box(third)->pos(), QPoint(116, 0));
+    }
+}
+
+// The saved text holds each box where it lies on the whole diagram: a box at the left edge saved
+// with the diagram scrolled 50 pixels comes back at the left edge, not 50 pixels beyond it.
+TEST(DiagramPane, SavedBoxPlacesDoNotDependOnTheScrolling)
+{
+    QString text;
+    {
+        DiagramHost host;
+        dvEntity *orders = host.addTable("Orders", {"ID"});
+        dvEntity *customers = host.addTable("Customers", {"ID"});
+        QScrollBar *horizontal = nullptr;
+        for (QScrollBar *bar : host.pane->findChildren<QScrollBar *>(Qt::FindDirectChildrenOnly))
+            if (bar->orientation() == Qt::Horizontal)
+                horizontal = bar;
+        ASSERT_NE(horizontal, nullptr);
+        QTest::mouseClick(horizontal, Qt::LeftButton, {}, QPoint(horizontal->width() - 4, horizontal->height() / 2));
+        ASSERT_EQ(horizontal->value(), 50);
+        ASSERT_EQ(orders->ControlLeft(), -750);
+        ASSERT_EQ(customers->ControlLeft(), 1995 - 750);
+        host.designer.SaveQuery(text, true);
+    }
+    EXPECT_TRUE(text.contains("Caption=Orders\r\n    TagVariant=Orders\r\n    Top=0\r\n    Left=0\r\n")) << text.toStdString();
+    DiagramHost again;
+    again.designer.setConnectOnLoad(false);
+    ASSERT_TRUE(again.designer.LoadQuery(text, true));
+    dvEntity *orders = again.designer.Entities()->Item(Variant("Orders"));
+    dvEntity *customers = again.designer.Entities()->Item(Variant("Customers"));
+    ASSERT_TRUE(orders && customers);
+    EXPECT_EQ(orders->ControlLeft(), 0);
+    EXPECT_EQ(customers->ControlLeft(), 1995);
+    EXPECT_EQ(again.box(orders)->pos(), QPoint(0, 0));
+    EXPECT_EQ(again.box(customers)->pos(), QPoint(133, 0));
+}

@@ -4,6 +4,8 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -190,6 +192,50 @@ TEST(SavedQueryText, MalformedTextFailsWithTheLoadError)
     }
     dvDelvane d;
     EXPECT_EQ(errorNumberOf([&] { d.LoadQuery("/no/such/file.dvq"); }), ErrorLoadingQuery);
+}
+
+// Grid lines: a cell in the given row for every column from 11 up to lastColumn, each one
+// making the next spare column, then a cell at (row, column).
+QString gridText(int row, int lastColumn, int column)
+{
+    QString text = QStringLiteral("Begin GridData\r\n");
+    for (int c = 11; c <= lastColumn; ++c)
+        text += QStringLiteral("    1,%1=or\r\n").arg(c);
+    text += QStringLiteral("    %1,%2=x\r\nEnd GridData\r\n").arg(row).arg(column);
+    return text;
+}
+
+TEST(SavedQueryText, AGridLargerThanTheGridCanHoldFailsTheLoadBeforeItIsBuilt)
+{
+    const int rows = QueryGrid::MaxLoadedRows, columns = QueryGrid::MaxLoadedColumns;
+    // The last row and the last column load; no spare column is made beyond the last.
+    for (const auto &[row, lastColumn, column, columnCount] :
+         {std::tuple{rows, 0, 1, 11}, std::tuple{1, columns - 1, columns, columns}}) {
+        dvDelvane d;
+        d.setConnectOnLoad(false);
+        ASSERT_TRUE(d.LoadQuery(gridText(row, lastColumn, column), true));
+        EXPECT_EQ(d.Grid()->RowCount(), row);
+        EXPECT_EQ(d.Grid()->ColumnCount(), columnCount);
+        EXPECT_EQ(d.Grid()->text(row, QString::number(column)), "x");
+    }
+    struct Case { const char *name; QString text; };
+    const Case cases[] = {
+        {"a far row", gridText(32767, 0, 1)},
+        {"one row too many", gridText(rows + 1, 0, 1)},
+        {"one column too many", gridText(1, columns, columns + 1)},
+        // A new column per line stops at the first beyond the last, before the far row.
+        {"a new column per line", gridText(32767, 2 * columns, 1)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        dvDelvane d;
+        d.setConnectOnLoad(false);
+        const QString message = errorTextOf([&] { d.LoadQuery(c.text, true); });
+        EXPECT_TRUE(message.startsWith(QStringLiteral("An error occured while loading the query.\r\n[9] ")))
+            << message.toStdString();
+        EXPECT_LE(d.Grid()->RowCount(), rows);
+        EXPECT_LE(d.Grid()->ColumnCount(), columns);
+    }
 }
 
 TEST(SavedQueryText, EmptyDesignerAndFilesAndParametersOnly)

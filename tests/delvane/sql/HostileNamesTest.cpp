@@ -121,18 +121,64 @@ TEST_F(HostileNames, TheWrittenStatementRunsAsDesignedAndLeavesTheVictimAlone)
             dvEntity *partner = d.AddTable("partner");
             ASSERT_NE(hostile, nullptr);
             ASSERT_NE(hostile->Items()->Item(Variant(name)), nullptr) << "the column was not read";
-            // All rows of the hostile table, matched to the partner where one is.
+            // All rows of the hostile table, matched to the partner where one is, and a criterion
+            // on the hostile column.
             link(partner, "id", hostile, "id", 1);
             GridRow id{"id", hostile->Caption()};
             id.sortType = "Ascending";
             id.sortOrder = 1;
             GridRow value{name, hostile->Caption()};
             value.alias = name;
+            value.criteria = {"<> 'a'"};
             setRows(d, {id, value, GridRow{"label", "partner"}});
             const QString sql = SqlWriter(&d).BuildSQLStatement();
 
-            EXPECT_EQ(rowsOf(cn, sql), (QStringList{"1|a|x", "2|b|"})) << sql.toStdString();
+            EXPECT_EQ(rowsOf(cn, sql), (QStringList{"2|b|"})) << sql.toStdString();
             EXPECT_EQ(rowsOf(cn, "SELECT COUNT(*) FROM victim"), QStringList{"1"}) << sql.toStdString();
         }
     }
+}
+
+TEST_F(HostileNames, AColumnOfAnotherSchemaKeepsItsQuotes)
+{
+    const QString connection = postgresOdbcConnectionString();
+    if (connection.isEmpty())
+        GTEST_SKIP() << "no PostgreSQL test server";
+    ado::Connection cn;
+    cn.open(connection);
+    struct Schema
+    {
+        ado::Connection &cn;
+        Schema(ado::Connection &c) : cn(c)
+        {
+            cn.execute("DROP SCHEMA IF EXISTS qualified_s CASCADE");
+            cn.execute("CREATE SCHEMA qualified_s");
+        }
+        ~Schema()
+        {
+            try {
+                cn.execute("DROP SCHEMA IF EXISTS qualified_s CASCADE");
+            } catch (const std::exception &) {
+            }
+        }
+    } schema(cn);
+    cn.execute("CREATE TABLE qualified_s.members (id INTEGER, \"Nick Name\" VARCHAR(20))");
+    cn.execute("CREATE TABLE qualified_s.visits (member INTEGER, \"Visit Count\" INTEGER)");
+    cn.execute("INSERT INTO qualified_s.members VALUES (1, 'Ann'), (2, 'Bob')");
+    cn.execute("INSERT INTO qualified_s.visits VALUES (1, 3), (2, 5)");
+
+    dvDelvane d;
+    d.Connect(connection);
+    d.Sql()->SQLSyntax = SQLSyntaxStandard;
+    dvEntity *members = d.AddTable("qualified_s.members");
+    dvEntity *visits = d.AddTable("qualified_s.visits");
+    ASSERT_TRUE(members && visits);
+    link(visits, "member", members, "id");
+    GridRow nick{"Nick Name", members->Caption()};
+    nick.sortType = "Ascending";
+    nick.sortOrder = 1;
+    setRows(d, {nick, GridRow{"Visit Count", visits->Caption()}});
+    const QString sql = SqlWriter(&d).BuildSQLStatement();
+    EXPECT_TRUE(sql.contains("qualified_s.members.\"Nick Name\"")) << sql.toStdString();
+    EXPECT_EQ(rowsOf(cn, sql), (QStringList{"Ann|3", "Bob|5"})) << sql.toStdString();
 }

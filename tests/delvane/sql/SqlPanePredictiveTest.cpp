@@ -6,6 +6,7 @@
 #include "delvane/model/dvDelvane.h"
 #include "delvane/sql/dvIntelliList.h"
 #include "delvane/sql/dvSQLPane.h"
+#include "platform/ado/Recordset.h"
 #include "platform/forms/Screenshot.h"
 #include "tests/support/SqliteFile.h"
 
@@ -19,6 +20,9 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -35,7 +39,13 @@ QString predictiveDatabase(const QTemporaryDir &dir)
          "INSERT INTO Customers VALUES (1, 'Ann', 'A'), (2, 'Bob', 'A')",
          "INSERT INTO Orders VALUES (10, 1, 'open', 5), (11, 2, 'on hold', 500), (12, 1, 'shipped', 5), "
          "(13, 1, NULL, 7)",
-         "INSERT INTO \"Order Details\" VALUES (10, 2), (10, 3), (11, 3)"});
+         "INSERT INTO \"Order Details\" VALUES (10, 2), (10, 3), (11, 3)",
+         "CREATE TABLE Products (ID INTEGER PRIMARY KEY, price REAL)",
+         "INSERT INTO Products (price) VALUES (4.5), (9.99), (12), (15)",
+         // More distinct values than one list reads.
+         "CREATE TABLE Serials (n INTEGER)",
+         "WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 1500) "
+         "INSERT INTO Serials SELECT n FROM k"});
 }
 
 struct PredictiveHost
@@ -75,6 +85,15 @@ struct PredictiveHost
         return out;
     }
     bool shown() { return list()->PoppedUp() && list()->listWindow()->isVisible(); }
+    // The rows the statement in the box returns on the database.
+    int rowsReturned()
+    {
+        ado::Recordset rs;
+        rs.open(pane->SQLStatement(), designer.Connection(), ado::adOpenStatic);
+        const int count = static_cast<int>(rs.recordCount());
+        rs.close();
+        return count;
+    }
 };
 
 } // namespace
@@ -113,11 +132,12 @@ TEST(SqlPanePredictive, WordsBeforeTheCaret)
 TEST(SqlPanePredictive, TableNamesAfterClauseWordsTabEnterAndEsc)
 {
     PredictiveHost host;
-    EXPECT_EQ(host.pane->tableNameCache(), (QStringList{"Customers", "Order Details", "Orders"}));
+    EXPECT_EQ(host.pane->tableNameCache(),
+              (QStringList{"Customers", "Order Details", "Orders", "Products", "Serials"}));
 
     host.type("select ");
     ASSERT_TRUE(host.shown());
-    EXPECT_EQ(host.rows(), (QStringList{"Customers", "Order Details", "Orders"}));
+    EXPECT_EQ(host.rows(), (QStringList{"Customers", "Order Details", "Orders", "Products", "Serials"}));
     EXPECT_EQ(QApplication::focusWidget(), host.box());
     host.type("cu");
     EXPECT_EQ(host.list()->selectedText(), "Customers");
@@ -198,11 +218,15 @@ TEST(SqlPanePredictive, DistinctValuesAfterAComparison)
     QTest::keyClick(host.box(), Qt::Key_Tab);
     EXPECT_TRUE(host.text().endsWith("Orders.Status = [on hold]")) << host.text().toStdString();
 
-    // One value is inserted at once; LIKE and IN name the column before them.
+    // A single value pops up like any other list and is not inserted unasked; LIKE and IN name
+    // the column before them.
     host.box()->clear();
     host.type("where Customers.Status = ");
-    EXPECT_FALSE(host.shown());
-    EXPECT_EQ(host.text(), "where Customers.Status = A");
+    ASSERT_TRUE(host.shown());
+    EXPECT_EQ(host.rows(), QStringList{"A"});
+    EXPECT_EQ(host.text(), "where Customers.Status = ");
+    host.type("'B'");
+    EXPECT_EQ(host.text(), "where Customers.Status = 'B'");
     host.box()->clear();
     host.type("where Orders.Amount in ");
     ASSERT_TRUE(host.shown());
@@ -229,7 +253,7 @@ TEST(SqlPanePredictive, OffMeansNoListButKeysAndTableNamesStill)
     EXPECT_EQ(keyUps, 7);
     host.outside->setFocus();
     host.pane->setFocus();
-    EXPECT_EQ(host.pane->tableNameCache().size(), 3);
+    EXPECT_EQ(host.pane->tableNameCache().size(), 5);
     // A blank at the very start and Backspace there do nothing.
     host.pane->setPredictiveText(true);
     host.box()->clear();
@@ -254,4 +278,80 @@ TEST(SqlPanePredictive, ScreenshotWithTheListOpen)
     painter.drawImage(at, host.list()->listWindow()->grab().toImage());
     painter.end();
     screenshotIfAsked(shot, QStringLiteral("sql-pane-completion"));
+}
+
+// A value the user types is never replaced by one the list merely matched: a blank or "." after
+// it keeps it; the arrow keys, a press on a row, Tab and Enter put the list's row in.
+TEST(SqlPanePredictive, TypedValuesStayUnlessTheUserPicksARow)
+{
+    PredictiveHost host;
+    const QString head = "select * from Products where Products.price > ";
+    struct Case
+    {
+        const char *name;
+        std::function<void(PredictiveHost &)> steps;
+        QString ending; // what the box ends with after the head
+        int rows;       // what the statement then returns
+    };
+    auto type = [](const QString &keys) { return [keys](PredictiveHost &h) { h.type(keys); }; };
+    const Case cases[] = {
+        {"a blank after a whole typed number", type("9 "), "9 ", 3},
+        {"a decimal point after a typed digit", type("9.5 "), "9.5 ", 3},
+        {"a blank after the letters of a listed value", type("1 "), "1 ", 4},
+        {"Tab takes the matched row", [](PredictiveHost &h) { h.type("9"); QTest::keyClick(h.box(), Qt::Key_Tab); },
+         "9.99", 2},
+        {"Enter takes the matched row",
+         [](PredictiveHost &h) { h.type("9"); QTest::keyClick(h.box(), Qt::Key_Return); }, "9.99", 2},
+        {"Down picks the next row, a blank then follows it",
+         [](PredictiveHost &h) { h.type("1"); QTest::keyClick(h.box(), Qt::Key_Down); h.type(" "); }, "15 ", 0},
+        {"a press on a row picks it",
+         [](PredictiveHost &h) {
+             h.type("1");
+             QListWidget *list = h.list()->listWindow();
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+             h.type(" ");
+         },
+         "12 ", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        host.box()->clear();
+        host.type(head);
+        ASSERT_TRUE(host.shown());
+        EXPECT_EQ(host.rows(), (QStringList{"12", "15", "4.5", "9.99"}));
+        c.steps(host);
+        EXPECT_EQ(host.text(), head + c.ending);
+        EXPECT_FALSE(host.shown());
+        EXPECT_EQ(QApplication::focusWidget(), host.box());
+        EXPECT_EQ(host.rowsReturned(), c.rows);
+    }
+}
+
+// A column with more distinct values than one list holds shows its first ones at once.
+TEST(SqlPanePredictive, ValueListsStopAtTheirLimit)
+{
+    PredictiveHost host;
+    host.type("select * from Serials where Serials.n = ");
+    ASSERT_TRUE(host.shown());
+    EXPECT_EQ(host.list()->rowCount(), 1000);
+    host.type("1499");
+    QTest::keyClick(host.box(), Qt::Key_Escape);
+    EXPECT_EQ(host.text(), "select * from Serials where Serials.n = 1499");
+    EXPECT_EQ(host.rowsReturned(), 1);
+}
+
+// The pane goes while its box has the focus and the list is open: the list lets go of the box
+// before the box is destroyed, and nothing it watched is touched afterwards.
+TEST(SqlPanePredictive, APaneClosedWithItsListOpen)
+{
+    auto host = std::make_unique<PredictiveHost>();
+    host->type("select ");
+    ASSERT_TRUE(host->shown());
+    QPointer<dvIntelliList> list = host->list();
+    QPointer<QListWidget> popup = host->list()->listWindow();
+    delete host->pane;
+    EXPECT_TRUE(list.isNull());
+    EXPECT_TRUE(popup.isNull());
+    host->outside->setFocus();
+    QApplication::processEvents();
 }

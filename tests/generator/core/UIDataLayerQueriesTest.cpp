@@ -143,6 +143,28 @@ TEST_F(StoredQueryTest, AFailingStatementLeavesTheStoredColumnsAsTheyWere)
     EXPECT_EQ(storedColumns("Q"), before);
 }
 
+TEST_F(StoredQueryTest, AFailureWhileTheColumnRowsAreWrittenKeepsTheOldTextWithItsRows)
+{
+    useSqliteDatabase();
+    const QString old = savedQuery("SELECT order_id, customer, code FROM orders");
+    data.SetTableQuery(connection, "Q", old);
+    const QStringList before = storedColumns("Q");
+    ASSERT_EQ(before.size(), 3);
+
+    // The repository refuses one column row, as a full disk or a killed program would stop the
+    // save after the text was written.
+    run("CREATE TRIGGER fail_column BEFORE INSERT ON tblColumn WHEN NEW.ColumnName = 'qty'"
+        " BEGIN SELECT RAISE(ABORT, 'injected failure'); END");
+    EXPECT_THROW(data.SetTableQuery(connection, "Q", savedQuery("SELECT line, qty FROM order_lines")), ComError);
+    EXPECT_EQ(data.GetTableQuery(connection, "Q"), old);
+    EXPECT_EQ(storedColumns("Q"), before);
+
+    // A query saved for the first time leaves no object without its columns either.
+    EXPECT_THROW(data.SetTableQuery(connection, "New", savedQuery("SELECT qty FROM order_lines")), ComError);
+    EXPECT_EQ(rows("SELECT count(*) FROM tblTable WHERE TableName = 'New'"), QStringList{"0"});
+    EXPECT_EQ(window.redisplays, 1);
+}
+
 TEST_F(StoredQueryTest, AStatementThatChangesRowsLeavesTheUsersDatabaseAsItWas)
 {
     useSqliteDatabase();

@@ -2,11 +2,16 @@
 // the browse buttons, and the end of the program after a change of repository file.
 #include "generator/core/frmSettings.h"
 
+#include "generator/builtin/TemplateText.h"
+
+#include "platform/forms/Screenshot.h"
 #include "platform/forms/Settings.h"
 #include "tests/generator/core/StartupFixture.h"
 #include "tests/support/TestSeams.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -213,4 +218,51 @@ TEST_F(Settings, FolderButtonsPutTheChosenFolderInTheirBox)
     dialog.btnbtnBrowseScript->click();
     EXPECT_EQ(dialog.txtScriptDir->text(), "/srv/kavo/scripts");
     EXPECT_TRUE(storedKeys().isEmpty());
+}
+
+TEST_F(Settings, TheTemplateEditorBoxShowsBrowsesAndSavesTheEditorProgram)
+{
+    SaveSetting(TemplateEditorSetting, "/usr/bin/kate");
+    ScriptedMessages messages;
+    {
+        frmSettings dialog;
+        EXPECT_EQ(dialog.txtTemplateEditor->text(), "/usr/bin/kate");
+        dialog.show();
+        screenshotIfAsked(dialog, "settings-template-editor");
+        dialog.txtTemplateEditor->clear();
+        QTest::keyClicks(dialog.txtTemplateEditor, "  /usr/bin/gedit ");
+        dialog.btnOK->click();
+        EXPECT_EQ(GetSetting(TemplateEditorSetting), "/usr/bin/gedit");
+    }
+    struct Case { const char *name; QString pick, shown; };
+    const Case cases[] = {
+        {"a program picked", "/opt/My Editor/edit", "/opt/My Editor/edit"},
+        {"cancelled", QString(), "/usr/bin/gedit"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPicker picker;
+        picker.answer(c.pick);
+        frmSettings dialog;
+        dialog.btnBrowseEditor->click();
+        EXPECT_EQ(picker.captions(), QStringList{SelectTemplateEditorCaption});
+        EXPECT_EQ(dialog.txtTemplateEditor->text(), c.shown);
+    }
+    // An emptied box gives the template back to the desktop's program.
+    frmSettings dialog;
+    dialog.txtTemplateEditor->clear();
+    dialog.btnOK->click();
+    EXPECT_EQ(GetSetting(TemplateEditorSetting), "");
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+}
+
+TEST_F(Settings, ANewTemplatesFolderGetsTheBuiltInTemplateFiles)
+{
+    const QString folder = inProgramFolder("My Templates");
+    ScriptedMessages messages;
+    frmSettings dialog;
+    dialog.txtTemplateDir->setText(folder);
+    dialog.btnOK->click();
+    EXPECT_EQ(messages.lastPrompt(), ReloadTemplatesMessage);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), TemplateText().Count());
 }

@@ -2,9 +2,11 @@
 // file (the browse loop) and refusing files that are not a repository.
 #include "tests/generator/core/StartupFixture.h"
 
+#include "generator/builtin/TemplateText.h"
 #include "generator/core/MainWindowServices.h"
 #include "platform/forms/Settings.h"
 #include "platform/ado/ConnectionString.h"
+#include "platform/ado/Recordset.h"
 #include "tests/support/TestSeams.h"
 
 #include <QDir>
@@ -12,6 +14,17 @@
 #include <QLockFile>
 
 namespace {
+
+enum class Damage { IndexMissingRows, MalformedPage };
+
+// The root page of a table or index of the SQLite file at connection.
+int rootPage(ado::Connection &connection, const QString &name)
+{
+    ado::Recordset rs;
+    rs.open("SELECT rootpage FROM sqlite_schema WHERE name = '" + name + "'", connection, ado::adOpenStatic,
+            ado::adLockReadOnly);
+    return rs.field(0).toLong();
+}
 
 class Startup : public StartupFixture
 {
@@ -26,6 +39,42 @@ protected:
 
     QStringList windowLog;
     std::unique_ptr<MainWindowServices> window;
+
+    // A fresh repository in the program folder, damaged by hand as a crash or a bad disk would:
+    // an index that no longer holds its table's rows, or a table page whose header is garbage.
+    QString makeDamagedRepository(Damage damage)
+    {
+        QFile::remove(inProgramFolder("KavoTool.dat"));
+        const QString path = makeRepository();
+        ado::Connection connection;
+        connection.open(BuildInternalConnectionString(path));
+        connection.execute("CREATE TABLE zDamaged (x TEXT)");
+        connection.execute("CREATE INDEX zDamagedX ON zDamaged (x)");
+        connection.execute("CREATE TABLE zEmpty (x TEXT)");
+        connection.execute("CREATE INDEX zEmptyX ON zEmpty (x)");
+        connection.execute("INSERT INTO zDamaged VALUES ('a'), ('b'), ('c')");
+        const int table = rootPage(connection, "zDamaged");
+        const int full = rootPage(connection, "zDamagedX");
+        const int empty = rootPage(connection, "zEmptyX");
+        if (damage == Damage::IndexMissingRows) {
+            // The two indexes swap their pages: the filled table's index is now empty.
+            connection.execute("PRAGMA writable_schema = ON");
+            connection.execute(QString("UPDATE sqlite_schema SET rootpage = %1 WHERE name = 'zDamagedX'").arg(empty));
+            connection.execute(QString("UPDATE sqlite_schema SET rootpage = %1 WHERE name = 'zEmptyX'").arg(full));
+            connection.close();
+            return path;
+        }
+        ado::Recordset size;
+        size.open("PRAGMA page_size", connection, ado::adOpenStatic, ado::adLockReadOnly);
+        const qint64 pageSize = size.field(0).toLong();
+        size.close();
+        connection.close();
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+        EXPECT_TRUE(file.seek((table - 1) * pageSize));
+        file.write(QByteArray(8, '\x7f'));
+        return path;
+    }
 
     void TearDown() override
     {
@@ -60,7 +109,7 @@ TEST_F(Startup, FreshUserGetsProgramFolderDefaultsAndNoSwitchKeys)
     EXPECT_EQ(gScriptDir, inProgramFolder("Scripts"));
     EXPECT_EQ((QStringList{gExtractStoredProcs, gStoredProcNoUpdate, gStoredProcNoAsk, gGenRecycle, gGenOverwriteAsk}),
               (QStringList{"1", "1", "0", "0", "1"}));
-    EXPECT_EQ(gHelpFile, inProgramFolder("KavoTool.chm"));
+    EXPECT_EQ(gHelpFile, inProgramFolder("KavoTool.htm"));
     ASSERT_NE(gUIDataLayer, nullptr);
     EXPECT_EQ(gUIDataLayer->ConnectionString(), gInternalConnectionString);
 }
@@ -69,7 +118,8 @@ TEST_F(Startup, StoredSettingsAreReadAsTheyStand)
 {
     const QString repository = makeRepository("Elsewhere.dat");
     SaveSetting("InternalDBPath", repository);
-    SaveSetting("TemplateDir", "/opt/templates");
+    const QString templates = inProgramFolder("My Templates");
+    SaveSetting("TemplateDir", templates);
     SaveSetting("ScriptDir", "");
     SaveSetting("ExtractStoredProcs", "0");
     SaveSetting("GenRecycle", "1");
@@ -77,7 +127,7 @@ TEST_F(Startup, StoredSettingsAreReadAsTheyStand)
     ScriptedMessages messages;
     ASSERT_TRUE(start());
     EXPECT_EQ(gInternalDBPath, repository);
-    EXPECT_EQ(gTemplateDir, "/opt/templates");
+    EXPECT_EQ(gTemplateDir, templates);
     EXPECT_EQ(gScriptDir, inProgramFolder("Scripts"));
     EXPECT_EQ(GetSetting("ScriptDir"), inProgramFolder("Scripts"));
     EXPECT_EQ(gExtractStoredProcs, "0");
@@ -204,6 +254,11 @@ TEST_F(Startup, AFileThatIsNoRepositoryAtTheStoredPathEndsWithTheAccessMessage)
              QFile::remove(inProgramFolder("KavoTool.dat"));
              return makeForeignDatabase("KavoTool.dat");
          }, "The database has no table tbl"},
+        {"repository whose index lost its rows", [&] { return makeDamagedRepository(Damage::IndexMissingRows); },
+         "The file is damaged and cannot be used as the repository: wrong # of entries in index zEmptyX; row 1 "
+         "missing from index zDamagedX"},
+        {"repository with a malformed page", [&] { return makeDamagedRepository(Damage::MalformedPage); },
+         "database disk image is malformed"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,4 +305,42 @@ TEST_F(Startup, ARepositoryIsFoundWhateverCharactersItsPathHolds)
     EXPECT_FALSE(CanOpenDatabase(BuildInternalConnectionString(inProgramFolder("missing;x.dat"))));
     EXPECT_FALSE(QFileInfo::exists(inProgramFolder("missing;x.dat")));
     EXPECT_FALSE(CanOpenDatabase(QString()));
+}
+
+TEST_F(Startup, FirstStartFillsTheTemplatesFolderAndLeavesAChangedFileAlone)
+{
+    makeRepository();
+    ScriptedMessages messages;
+    ASSERT_TRUE(start());
+    const TemplateText catalogue;
+    const QDir templates(inProgramFolder("Templates"));
+    EXPECT_EQ(templates.entryList(QDir::Files).size(), catalogue.Count());
+    for (int i = 1; i <= catalogue.Count(); ++i) {
+        const QString name = catalogue.TemplateFileName(i);
+        QFile file(templates.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_EQ(QString::fromUtf8(file.readAll()), catalogue.GetFileText(name)) << name.toStdString();
+    }
+
+    // The user edits one template and deletes another; the next start brings back only the deleted one.
+    window.reset();
+    releaseRepositoryLock();
+    writeFile("Templates/Asp_Edit.kvt", "my own edit page");
+    ASSERT_TRUE(QFile::remove(templates.filePath("Asp_List.kvt")));
+    ASSERT_TRUE(start());
+    QFile edited(templates.filePath("Asp_Edit.kvt"));
+    ASSERT_TRUE(edited.open(QIODevice::ReadOnly));
+    EXPECT_EQ(edited.readAll(), "my own edit page");
+    EXPECT_TRUE(QFileInfo(templates.filePath("Asp_List.kvt")).isFile());
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+}
+
+TEST_F(Startup, ATemplatesFolderThatCannotBeWrittenDoesNotStopTheProgram)
+{
+    makeRepository();
+    const QString notAFolder = writeFile("Templates", "a file where the folder should be");
+    ScriptedMessages messages;
+    ASSERT_TRUE(start());
+    EXPECT_EQ(gTemplateDir, notAFolder);
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
 }

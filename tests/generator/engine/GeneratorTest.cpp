@@ -634,3 +634,24 @@ TEST_F(GenerationRun, AProjectDocumentThatDoesNotParseFailsTheFirstFileWithItsRe
         EXPECT_TRUE(deployedFiles().isEmpty());
     }
 }
+
+TEST_F(GenerationRun, TheTemporaryFilesOfAKilledRunAreRemovedByTheNextRunIntoTheFolder)
+{
+    selectTemplates({QStringLiteral("Asp_Default_css.kvt"), QStringLiteral("Asp_List.kvt")});
+    const QDir folder(deployment.path());
+    const QStringList left = {QStringLiteral("kvOrders_List.asp.kavo-A1b2C3"), QStringLiteral("Default.css.kavo-zzzzzz")};
+    const QStringList kept = {QStringLiteral("notes.kavo-abc"), QStringLiteral("readme.txt")};
+    for (const QString &name : left + kept) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("partial");
+    }
+    generate();
+    const QStringList files = deployedFiles().keys();
+    for (const QString &name : left)
+        EXPECT_FALSE(files.contains(name)) << name.toStdString();
+    for (const QString &name : kept)
+        EXPECT_TRUE(files.contains(name)) << name.toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("kvOrders_List.asp")));
+    EXPECT_EQ(files.size(), 4 + kept.size());
+}

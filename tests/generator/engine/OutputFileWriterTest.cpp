@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -104,4 +105,49 @@ TEST(OutputFileWriter, ABatchReplacesItsOldFilesOnlyWhenEveryFileIsWritten)
     batch.commit();
     EXPECT_EQ(contents(first), QByteArray("newer a\r\n"));
     EXPECT_EQ(files(), QStringList({QStringLiteral("a.asp"), QStringLiteral("b.asp")}));
+}
+
+TEST(OutputFileWriter, TheTemporaryFilesOfAStoppedRunAreRemovedAndNothingElse)
+{
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    struct Case { const char *name; bool removed; };
+    const Case cases[] = {
+        {"page.asp.kavo-Ab12Cd", true},
+        {".hidden.kavo-000000", true},
+        {"notes.kavo-zzzzzz", true},
+        {"page.asp.kavo-Ab12C", false},   // five characters
+        {"page.asp.kavo-Ab12Cd7", false}, // seven
+        {"page.asp.kavo-Ab_2Cd", false},  // not a letter or digit
+        {".kavo-Ab12Cd", false},          // no name before the suffix
+        {"page.asp.KAVO-Ab12Cd", false},
+        {"page.asp", false},
+    };
+    for (const Case &c : cases) {
+        QFile file(folder.filePath(QString::fromUtf8(c.name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    ASSERT_TRUE(folder.mkdir(QStringLiteral("sub.kavo-abcdef")));
+    const QString target = folder.filePath(QStringLiteral("target.txt"));
+    QFile(target).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(target, folder.filePath(QStringLiteral("link.kavo-abcdef"))));
+
+    removeLeftTemporaryFiles(dir.path());
+    for (const Case &c : cases)
+        EXPECT_EQ(QFileInfo::exists(folder.filePath(QString::fromUtf8(c.name))), !c.removed) << c.name;
+    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("sub.kavo-abcdef"))).isDir());
+    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("link.kavo-abcdef"))).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(target));
+
+    // The writer's own temporary file has that form: one left by a batch that never committed
+    // (as a killed run leaves it) goes too.
+    OutputFileBatch batch;
+    batch.add(folder.filePath(QStringLiteral("new.asp")), QStringLiteral("text"), false);
+    ASSERT_EQ(folder.entryList({QStringLiteral("new.asp.kavo-*")}, QDir::Files).size(), 1);
+    removeLeftTemporaryFiles(dir.path());
+    EXPECT_TRUE(folder.entryList({QStringLiteral("new.asp.kavo-*")}, QDir::Files).isEmpty());
+
+    // A folder that does not exist has nothing to remove.
+    removeLeftTemporaryFiles(folder.filePath(QStringLiteral("missing")));
 }

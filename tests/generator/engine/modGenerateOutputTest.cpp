@@ -1,6 +1,7 @@
 #include "generator/engine/modGenerateOutput.h"
 
 #include "generator/engine/modPostProcessing.h"
+#include "platform/com/ComError.h"
 #include "tests/generator/core/RepositoryFixture.h"
 #include "tests/support/TestSeams.h"
 
@@ -60,11 +61,45 @@ TEST_F(OutputNames, UnknownMacrosAreReportedOnceAndExpandToNothing)
     EXPECT_EQ(messages.lastPrompt(), QStringLiteral("Invalid Macro {$TableTag(\"TableName\")}"));
 }
 
-TEST_F(OutputNames, AMacroWhoseValueHoldsItselfStops)
+TEST_F(OutputNames, ANameWhoseMacrosNeverEndFailsWithAClearMessage)
 {
-    const QString expanded = ExpandGlobalFileNameMacros(QStringLiteral("{$PropertyTag(\"Loop\")}.txt"), QStringLiteral("Sales"));
-    EXPECT_TRUE(expanded.startsWith(QStringLiteral("xxxx")));
-    EXPECT_TRUE(expanded.endsWith(QStringLiteral(".txt")));
+    // A property that holds itself once grows the name by a little each round, one that holds
+    // itself twice doubles it; two properties may also refer to each other.
+    const QStringList properties = {"Twice", "Ping", "Pong"};
+    for (const QString &name : properties)
+        run("INSERT OR IGNORE INTO tblProperty (Name, ArrayIndex) VALUES ('" + name + "', 0)");
+    run("INSERT INTO tblPropertyValue (ProjectName, Name, ArrayIndex, Value) VALUES ('Sales', 'Twice', 0,"
+        " '{$PropertyTag(\"Twice\")}{$PropertyTag(\"Twice\")}')");
+    run("INSERT INTO tblPropertyValue (ProjectName, Name, ArrayIndex, Value) VALUES ('Sales', 'Ping', 0,"
+        " 'a{$PropertyTag(\"Pong\")}')");
+    run("INSERT INTO tblPropertyValue (ProjectName, Name, ArrayIndex, Value) VALUES ('Sales', 'Pong', 0,"
+        " '{$PropertyTag(\"Ping\")}')");
+
+    for (const char *pattern : {"{$PropertyTag(\"Loop\")}.txt", "x{$PropertyTag(\"Twice\")}.txt",
+                                "{$PropertyTag(\"Ping\")}.cs"}) {
+        SCOPED_TRACE(pattern);
+        const QString written = QString::fromUtf8(pattern);
+        for (bool table : {false, true}) {
+            try {
+                table ? ExpandTableFileNameMacros(written, QStringLiteral("Orders"), QStringLiteral("Sales"))
+                      : ExpandGlobalFileNameMacros(written, QStringLiteral("Sales"));
+                ADD_FAILURE() << "the expansion must fail";
+            } catch (const ComError &e) {
+                EXPECT_EQ(e.description(), EndlessOutputNameMessage + written);
+            }
+        }
+    }
+
+    // A long but finished name is no loop: a chain of properties each holding the next.
+    for (int i = 0; i < 40; ++i) {
+        const QString name = QStringLiteral("Chain%1").arg(i);
+        run("INSERT OR IGNORE INTO tblProperty (Name, ArrayIndex) VALUES ('" + name + "', 0)");
+        const QString value = i < 39 ? QStringLiteral("ab{$PropertyTag(\"Chain%1\")}").arg(i + 1) : QStringLiteral("end");
+        run("INSERT INTO tblPropertyValue (ProjectName, Name, ArrayIndex, Value) VALUES ('Sales', '" + name + "', 0, '"
+            + value + "')");
+    }
+    EXPECT_EQ(ExpandGlobalFileNameMacros(QStringLiteral("{$PropertyTag(\"Chain0\")}.txt"), QStringLiteral("Sales")),
+              QString("ab").repeated(39) + "end.txt");
 }
 
 TEST_F(OutputNames, LineEndsFollowTheProjectsDelimiter)

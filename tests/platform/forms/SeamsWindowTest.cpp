@@ -4,7 +4,9 @@
 #include "platform/forms/Screenshot.h"
 #include "tests/support/TestSeams.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -34,6 +36,37 @@ TEST(HelpFile, OpensAnInstalledFileWithTheDesktopAndNamesAMissingOne)
     EXPECT_FALSE(ShowHelpFile(present, 1));
     EXPECT_EQ(messages.lastPrompt(), helpFileNotOpenedMessage(present));
     EXPECT_EQ(starter.started().size(), 2); // the refused attempt is recorded too
+}
+
+TEST(HelpFile, AContextOpensItsTopicPageAndFallsBackToTheHelpFile)
+{
+    QTemporaryDir dir;
+    const QString book = dir.filePath("Book.htm");
+    const QString topic = dir.filePath("Book/tables.htm");
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Book"));
+    for (const QString &path : {book, topic}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    setHelpTopicResolver([](const QString &helpFile, int context) {
+        const QString folder = QFileInfo(helpFile).path();
+        if (context == 1600)
+            return folder + "/Book/tables.htm";
+        return context == 1700 ? folder + "/Book/missing.htm" : QString();
+    });
+    struct ResetResolver { ~ResetResolver() { setHelpTopicResolver({}); } } reset;
+
+    ScriptedMessages messages;
+    RecordingStarter starter;
+    struct Case { int context; QString opened; };
+    const Case cases[] = {{1600, topic}, {1700, book}, {1, book}};
+    for (const Case &c : cases)
+        EXPECT_TRUE(ShowHelpFile(book, c.context));
+    EXPECT_EQ(starter.started(), (QStringList{"open:" + topic, "open:" + book, "open:" + book}));
+
+    // The topic page alone does not make a help file: a missing book is still reported.
+    EXPECT_FALSE(ShowHelpFile(dir.filePath("Other.htm"), 1600));
+    EXPECT_EQ(messages.lastPrompt(), missingHelpFileMessage(dir.filePath("Other.htm")));
 }
 
 TEST(PictureButton, ShowsAPictureWithAToolTipAndNoText)

@@ -111,7 +111,10 @@ TEST(ScriptBuiltins, MathsDatesAndConstants)
         {"vbTrue & vbFalse & vbString & vbTextCompare", "-1081"},
     });
     ScriptEngine engine;
-    EXPECT_EQ(evaluate(engine, "Year(Date)").toLong(), QDate::currentDate().year());
+    // Read around the script's own reading, so that a run across midnight of a new year passes.
+    const int yearBefore = QDate::currentDate().year();
+    const long year = evaluate(engine, "Year(Date)").toLong();
+    EXPECT_TRUE(year == yearBefore || year == QDate::currentDate().year()) << year;
     EXPECT_EQ(evaluate(engine, "Now").type(), Variant::Date);
 }
 

@@ -105,7 +105,7 @@ TEST(DirectPath, LeavesEveryOtherFormToTheXPathEngine)
         "Column[1]", "Column[last()]", "text()", "node()", "@kind", "*", "p:Size", "A | B", "count(A)",
         "Column//Size", "Table/..", "//Table/..", "//Table[1]", ".[Size = 4]", ".[Size != 4]", ".[not(Size)]",
         "ancestor::Table", ".[Size = ../Size]", ".['x' = Size]", "/", "Column[Size > 10 + 1]", "B[//A]",
-        "Gr\xc3\xb6\xc3\x9f" "e",
+        "Gr\u00f6\u00dfe",
     };
     for (const char *text : patterns) {
         SCOPED_TRACE(text);

@@ -196,12 +196,13 @@ AspPageHost::Values fixtureFormValues(const QString &page)
 // The values with some of them replaced (or added).
 AspPageHost::Values fixtureWith(AspPageHost::Values values, const AspPageHost::Values &changes)
 {
-    for (const auto &[name, value] : changes) {
-        auto found = std::find_if(values.begin(), values.end(), [&](const auto &v) { return v.first == name; });
+    for (const auto &change : changes) {
+        auto found =
+            std::find_if(values.begin(), values.end(), [&](const auto &v) { return v.first == change.first; });
         if (found == values.end())
-            values.append({name, value});
+            values.append(change);
         else
-            found->second = value;
+            found->second = change.second;
     }
     return values;
 }

@@ -3,13 +3,62 @@
 #pragma once
 
 #include "delvane/diagram/dvDiagramPane.h"
+#include "delvane/diagram/dvEntityList.h"
 #include "delvane/model/dvDelvane.h"
 #include "delvane/sql/dvSQLPane.h"
 #include "generator/ui/query/frmDemo.h"
 #include "tests/generator/ui/query/QueryFrameFixture.h"
 
+#include <QAction>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QStyleOptionViewItem>
+#include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
+
+// Clicks the check box of a column in a table box of the child's diagram, as the user ticks or
+// unticks it.
+inline void clickTick(frmDemo *child, dvEntity *table, const QString &column)
+{
+    auto *diagram = qobject_cast<dvDiagramPane *>(child->pane(0));
+    ASSERT_TRUE(diagram && diagram->boxOf(table));
+    QListWidget *list = diagram->boxOf(table)->ListView();
+    const QList<QListWidgetItem *> rows = list->findItems(column, Qt::MatchExactly);
+    ASSERT_FALSE(rows.isEmpty()) << column.toStdString();
+    QListWidgetItem *row = rows.first();
+    list->scrollToItem(row);
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    option.rect = list->visualItemRect(row);
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = row->text();
+    const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
+}
+
+// Presses a tool button of the child as the user does.
+void pressToolButton(frmDemo *child, const QString &key)
+{
+    QAction *action = child->toolButton(key);
+    ASSERT_TRUE(action);
+    for (QObject *o : action->associatedObjects())
+        if (auto *button = qobject_cast<QToolButton *>(o)) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    ADD_FAILURE() << "no button for " << key.toStdString();
+}
+
+// Clicks the design tab of the child (the toolbar's design commands work there only).
+inline void clickDesignTab(frmDemo *child)
+{
+    QTabBar *bar = child->tabs()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+}
 
 class QueryChildFixture : public QueryFrameFixture
 {
@@ -54,4 +103,5 @@ protected:
     static dvSQLPane *sqlPane(frmDemo *child) { return qobject_cast<dvSQLPane *>(child->pane(2)); }
     static dvDiagramPane *diagram(frmDemo *child) { return qobject_cast<dvDiagramPane *>(child->pane(0)); }
     static void typeSql(frmDemo *child, const QString &sql) { sqlPane(child)->textBox()->setPlainText(sql); }
+
 };

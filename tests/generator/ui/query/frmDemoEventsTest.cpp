@@ -2,6 +2,8 @@
 // sample database: tables dropped from the browser with their key marks and joins, the diagram's
 // popup menu, the property list, clearing, removing, aliases, parsing and the expression commands.
 #include "delvane/grid/dvGridPane.h"
+#include "delvane/grid/qfSimpleCombo.h"
+#include "platform/forms/Screenshot.h"
 #include "generator/ui/query/mdiDVDemo.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
 
@@ -10,7 +12,14 @@
 #include <QClipboard>
 #include <QInputDialog>
 #include <QLabel>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QMenu>
+#include <QPainter>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTableView>
+#include <QWindow>
 
 namespace {
 
@@ -293,4 +302,67 @@ TEST_F(QueryEvents, TheWindowAddsItsFunctionVocabulary)
     // The designer's own list and the window's 38 entries.
     dvDelvane plain;
     EXPECT_EQ(functions->Count(), plain.DBFunctions()->Count() + 38);
+}
+
+// The grid of the query window: a quick click on the sort cell's arrow opens its list and keeps
+// it open (a picture is taken then), a click on an item sorts by it; typing in the cell picks
+// the first item it starts. The results follow the sort.
+TEST_F(QueryEvents, TheSortListOpensByAClickAndTypingPicksItsItems)
+{
+    frmDemo *child = openSample();
+    ASSERT_TRUE(child);
+    frame->resize(1000, 700);
+    frame->area()->subWindowList().first()->showMaximized();
+    QApplication::processEvents();
+    drop(child, objectNode(child, "tables", "Products"));
+    dvEntity *products = child->designer()->Entities()->Item(Variant("Products"));
+    ASSERT_TRUE(products);
+    clickTick(child, products, "ProductName");
+    auto *grid = qobject_cast<dvGridPane *>(child->pane(1));
+    ASSERT_TRUE(grid);
+    qfGrid *cells = grid->Grid();
+    const int sortType = cells->Columns()->Item(Variant("sort_type"))->Index();
+    float x = 0, y = 0;
+    cells->GetRowColumnXY(1, sortType, &x, &y);
+    const int right = static_cast<int>((x + cells->Columns()->Item(sortType)->Width()) / 15);
+    const QPoint arrow(right - 8, static_cast<int>(y / 15) + 8);
+    QWindow *window = frame->windowHandle();
+    ASSERT_TRUE(window);
+    QTest::mouseClick(window, Qt::LeftButton, {}, window->mapFromGlobal(cells->mapToGlobal(arrow)));
+    QApplication::processEvents();
+    ASSERT_TRUE(cells->cboList->isListOpen()) << cells->cboList->isVisible() << " " << x << "," << y << " arrow "
+        << arrow.x() << "," << arrow.y() << " combo " << cells->cboList->geometry().x() << "," << cells->cboList->geometry().y()
+        << " " << cells->cboList->width() << " row " << cells->Row() << " col " << cells->Column() << " grid "
+        << cells->isVisible() << " at " << QApplication::widgetAt(cells->mapToGlobal(arrow))->metaObject()->className();
+    QAbstractItemView *list = cells->cboList->cboList->view();
+    EXPECT_EQ(list->model()->rowCount(), 3);
+    // The picture shows the open list over the query window.
+    if (!qEnvironmentVariableIsEmpty("KAVO_SCREENSHOTS")) {
+        QImage shot = frame->grab().toImage();
+        QPainter painter(&shot);
+        painter.drawImage(frame->mapFromGlobal(list->window()->mapToGlobal(QPoint())), list->window()->grab().toImage());
+        painter.end();
+        screenshotIfAsked(shot, QStringLiteral("query-window-sort-list"));
+    }
+    const QPoint descending = list->visualRect(list->model()->index(1, 0)).center();
+    QTest::mouseClick(window, Qt::LeftButton, {}, window->mapFromGlobal(list->viewport()->mapToGlobal(descending)));
+    EXPECT_FALSE(cells->cboList->isListOpen());
+    EXPECT_EQ(grid->Value(Variant(1), Variant(sortType)).toString(), "Descending");
+    screenshotIfAsked(*frame, QStringLiteral("query-window-sort-descending"));
+    EXPECT_TRUE(sqlPane(child)->SQLStatement().contains("ProductName DESC"))
+        << sqlPane(child)->SQLStatement().toStdString();
+
+    // Typing "A" in the cell picks Ascending.
+    QTest::keyClicks(QApplication::focusWidget(), "A");
+    EXPECT_EQ(grid->Value(Variant(1), Variant(sortType)).toString(), "Ascending");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(sqlPane(child)->SQLStatement().contains("DESC")) << sqlPane(child)->SQLStatement().toStdString();
+    child->ExecuteQuery();
+    ASSERT_TRUE(child->resultsGrid()->model());
+    QStringList names;
+    for (int r = 0; r < child->resultsGrid()->model()->rowCount(); ++r)
+        names << child->resultsGrid()->model()->index(r, 0).data().toString();
+    QStringList sorted = names;
+    sorted.sort();
+    EXPECT_EQ(names, sorted);
 }

@@ -256,3 +256,20 @@ TEST(SelectTopDialog, AcceptsNumbersAndPercentagesAndRefusesTheRest)
     });
     EXPECT_EQ(modDVDemo::PromptTopRecords("10%"), "10%");
 }
+
+// A statement that returns no rows shows an empty grid and says so in the record indicator.
+TEST_F(QueryExecution, AnEmptyResultSaysNoRecords)
+{
+    frmDemo *child = openSample();
+    ASSERT_TRUE(child);
+    typeSql(child, "SELECT ProductName FROM Products WHERE ProductID < 0");
+    pressToolButton(child, "execute_query");
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    ASSERT_TRUE(child->resultsGrid()->model());
+    EXPECT_EQ(child->resultsGrid()->model()->rowCount(), 0);
+    EXPECT_EQ(child->gridInfo()->text(), "No records");
+    clickDesignTab(child);
+    typeSql(child, "SELECT ProductName FROM Products");
+    pressToolButton(child, "execute_query");
+    EXPECT_EQ(child->gridInfo()->text(), "Record 1");
+}

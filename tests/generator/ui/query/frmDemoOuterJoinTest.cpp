@@ -8,12 +8,14 @@
 #include "delvane/model/dvRelationship.h"
 #include "generator/ui/query/modDVDemo.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
+#include "platform/forms/Screenshot.h"
 #include "tests/support/SqliteFile.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
@@ -158,6 +160,13 @@ TEST_F(QueryOuterJoin, AnOuterJoinDesignedOnTheDiagramRunsOnEachDatabase)
         ASSERT_EQ(shown, 1);
 
         const QString sql = sqlPane(child)->textBox()->toPlainText();
+        screenshotIfAsked(*frame, QStringLiteral("query-outer-join-design-") + QLatin1String(db.name));
+        frame->openMenu(QStringLiteral("mnuSyntaxMain"));
+        EXPECT_TRUE(frame->menuItem("mnuSyntax(4)")->isChecked());
+        if (auto *menu = qobject_cast<QMenu *>(frame->menuItem("mnuSyntax(4)")->parent())) {
+            menu->adjustSize();
+            screenshotIfAsked(*menu, QStringLiteral("query-syntax-menu"));
+        }
         EXPECT_TRUE(sql.contains("JOIN")) << sql.toStdString();
         EXPECT_FALSE(sql.contains("*=") || sql.contains("=*")) << sql.toStdString();
         messages.clear();
@@ -165,6 +174,7 @@ TEST_F(QueryOuterJoin, AnOuterJoinDesignedOnTheDiagramRunsOnEachDatabase)
         EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString() << "\n" << sql.toStdString();
         EXPECT_EQ(child->tabs()->currentIndex(), 1);
         EXPECT_EQ(resultRows(child), (QStringList{"Ann|20", "Ann|50", "Bob|70", "Cy|"})) << sql.toStdString();
+        screenshotIfAsked(*frame, QStringLiteral("query-outer-join-results-") + QLatin1String(db.name));
 
         for (const char *table : {"ojorders", "ojcustomers"})
             server.execute(QStringLiteral("DROP TABLE ") + QLatin1String(table));

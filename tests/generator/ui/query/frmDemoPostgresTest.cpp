@@ -1,8 +1,14 @@
 // The child window on the test PostgreSQL server: running statements with their counts, checking
-// without changing data, and one table name in two schemas shown and added as two objects.
+// without changing data, one table name in two schemas shown and added as two objects, a table
+// outside the default schema dragged onto the diagram, and a session the server ended.
+#include "generator/ui/query/QueryReconnect.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
+#include "tests/support/TestEnvironment.h"
 
+#include <QLabel>
+#include <QRegularExpression>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -16,7 +22,21 @@ const char *const postgresRunSetup[] = {
     "CREATE TABLE qrun_b.twin (b_id INTEGER PRIMARY KEY)",
     "CREATE TABLE qrun_items (id INTEGER PRIMARY KEY, n INTEGER NOT NULL)",
     "INSERT INTO qrun_items VALUES (1, 10), (2, 20), (3, 30), (4, 40)",
+    "DROP SCHEMA IF EXISTS qrun_old CASCADE",
+    "CREATE SCHEMA qrun_old",
+    "CREATE TABLE qrun_old.old_books (book_id INTEGER PRIMARY KEY, title VARCHAR(40))",
+    "INSERT INTO qrun_old.old_books VALUES (1, 'Emma'), (2, 'Persuasion')",
 };
+
+// The server process that serves the child's session.
+QString backendOf(frmDemo *child)
+{
+    ado::Recordset rs;
+    rs.open("SELECT pg_backend_pid()", child->designer()->Connection(), ado::adOpenStatic);
+    const QString pid = rs.field(0).toString();
+    rs.close();
+    return pid;
+}
 
 } // namespace
 
@@ -36,7 +56,8 @@ protected:
     void TearDown() override
     {
         if (server.isOpen()) {
-            for (const char *sql : {"DROP SCHEMA qrun_a CASCADE", "DROP SCHEMA qrun_b CASCADE", "DROP TABLE qrun_items"})
+            for (const char *sql : {"DROP SCHEMA qrun_a CASCADE", "DROP SCHEMA qrun_b CASCADE", "DROP TABLE qrun_items",
+                                    "DROP SCHEMA qrun_old CASCADE"})
                 server.execute(QString::fromLatin1(sql));
             server.close();
         }
@@ -105,4 +126,111 @@ TEST_F(QueryPostgres, OneNameInTwoSchemasGivesTwoNodes)
     ASSERT_TRUE(table);
     EXPECT_TRUE(table->Items()->Item(Variant(QStringLiteral("b_id"))));
     EXPECT_FALSE(table->Items()->Item(Variant(QStringLiteral("a_id"))));
+}
+
+// A table of a schema the bare name does not reach is listed, dragged and added with its schema,
+// as the Add Tables dialog does; its columns come along and the statement runs.
+TEST_F(QueryPostgres, ATableOfAnotherSchemaKeepsItsSchemaWhenDragged)
+{
+    frmDemo *child = openChild(connection);
+    ASSERT_TRUE(child);
+    EXPECT_FALSE(objectNode(child, "tables", "old_books"));
+    QTreeWidgetItem *node = objectNode(child, "tables", "qrun_old.old_books");
+    ASSERT_TRUE(node);
+    ASSERT_EQ(node->childCount(), 2);
+    // A table the bare name reaches keeps its plain name.
+    QTreeWidgetItem *items = objectNode(child, "tables", "qrun_items");
+    ASSERT_TRUE(items);
+
+    QTreeWidget *tree = child->browserTree();
+    tree->scrollToItem(node);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+    EXPECT_EQ(tree->currentItem(), node);
+    child->dvDiagramPane1_DragDrop(tree, 100, 100);
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    dvEntity *books = child->designer()->Entities()->Item(Variant(1));
+    ASSERT_TRUE(books);
+    EXPECT_EQ(books->TagVariant().toString(), "qrun_old.old_books");
+    ASSERT_TRUE(books->Items()->Item(Variant(QStringLiteral("title"))));
+    clickTick(child, books, "title");
+    EXPECT_TRUE(sqlPane(child)->SQLStatement().contains("qrun_old.old_books")) << sqlPane(child)->SQLStatement().toStdString();
+    pressToolButton(child, "execute_query");
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    ASSERT_TRUE(child->resultsGrid()->model());
+    EXPECT_EQ(child->resultsGrid()->model()->rowCount(), 2);
+    QStringList titles;
+    for (int r = 0; r < 2; ++r)
+        titles << child->resultsGrid()->model()->index(r, 0).data().toString();
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{"Emma", "Persuasion"}));
+
+    // A table the bare name reaches is added by it.
+    drop(child, items);
+    dvEntity *plain = child->designer()->Entities()->Item(Variant(2));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->TagVariant().toString(), "qrun_items");
+}
+
+// The server ends the window's session (as a restart does): the next command opens the
+// connection again and runs; a statement that may change data is not repeated but said so.
+TEST_F(QueryPostgres, TheNextCommandAfterALostSessionReconnects)
+{
+    frmDemo *child = openChild(connection);
+    ASSERT_TRUE(child);
+    auto endSession = [&] {
+        server.execute("SELECT pg_terminate_backend(" + backendOf(child) + ")");
+    };
+    typeSql(child, "SELECT id, n FROM qrun_items ORDER BY id");
+    endSession();
+    pressToolButton(child, "execute_query");
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    ASSERT_TRUE(child->resultsGrid()->model());
+    EXPECT_EQ(child->resultsGrid()->model()->rowCount(), 4);
+    EXPECT_EQ(child->gridInfo()->text(), "Record 1");
+
+    // The check before a save reconnects the same way.
+    clickDesignTab(child);
+    endSession();
+    EXPECT_TRUE(child->CheckQuery());
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+
+    // An action statement: the connection comes back, the statement is not run twice.
+    typeSql(child, "UPDATE qrun_items SET n = n + 1");
+    endSession();
+    pressToolButton(child, "execute_query");
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.lastPrompt(), QueryReconnect::NotRepeatedMessage);
+    EXPECT_EQ(sum(), 100);
+    messages.clear();
+    clickDesignTab(child);
+    pressToolButton(child, "execute_query");
+    EXPECT_EQ(messages.lastPrompt(), "4 record(s) effected.");
+    EXPECT_EQ(sum(), 104);
+}
+
+// A database that is gone when the session was lost: each command tries once more and says why.
+TEST_F(QueryPostgres, ASessionThatCannotBeOpenedAgainIsReportedAsLost)
+{
+    const QRegularExpressionMatch named = QRegularExpression("Database=([^;]*)").match(connection);
+    ASSERT_TRUE(named.hasMatch());
+    const QString lostDatabase = named.captured(1) + "_lost";
+    server.execute("DROP DATABASE IF EXISTS " + lostDatabase);
+    server.execute("CREATE DATABASE " + lostDatabase);
+    frmDemo *child = openChild(withDatabase(connection, lostDatabase));
+    ASSERT_TRUE(child);
+    typeSql(child, "SELECT 1 AS one");
+    pressToolButton(child, "execute_query");
+    ASSERT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    clickDesignTab(child);
+
+    server.execute("DROP DATABASE " + lostDatabase + " WITH (FORCE)");
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        messages.clear();
+        pressToolButton(child, "execute_query");
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_TRUE(messages.lastPrompt().startsWith(QueryReconnect::LostMessage)) << messages.lastPrompt().toStdString();
+        EXPECT_TRUE(messages.lastPrompt().contains(lostDatabase)) << messages.lastPrompt().toStdString();
+        EXPECT_EQ(frame->statusText(), "Ready");
+    }
 }

@@ -13,9 +13,15 @@
 #include "tests/support/QueryWindowDesign.h"
 #include "tests/support/TestSeams.h"
 
+#include "delvane/diagram/dvDiagramPane.h"
+#include "delvane/diagram/dvEntityList.h"
+#include "tests/generator/ui/query/QueryChildFixture.h"
+
 #include <QFileInfo>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 
 namespace {
 
@@ -346,4 +352,112 @@ TEST_F(SavedQueryFixture, AQueryOfThreeJoinedTablesShowsDiagramGridAndSql)
     EXPECT_EQ(design.joins, 2);
     EXPECT_TRUE(design.sql.contains("Customers.CustomerID = Orders.CustomerID")) << design.sql.toStdString();
     screenshotIfAsked(*frame, QStringLiteral("query-window-three-tables"));
+}
+
+namespace {
+
+// The columns a table's box shows ticked.
+QStringList tickedIn(frmDemo *child, const QString &table)
+{
+    auto *diagram = qobject_cast<dvDiagramPane *>(child->pane(0));
+    dvEntity *entity = child->designer()->Entities()->Item(Variant(table));
+    QStringList ticked;
+    if (!diagram || !entity || !diagram->boxOf(entity))
+        return {"<no box>"};
+    QListWidget *list = diagram->boxOf(entity)->ListView();
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked)
+            ticked << list->item(i)->text();
+    return ticked;
+}
+
+} // namespace
+
+// A stored query opened again shows its output columns ticked in the boxes; unticking one takes
+// it out of the query, ticking another puts it in, and the next save stores those columns.
+TEST_F(SavedQueryFixture, AReopenedQueryShowsItsTicksAndTheyWork)
+{
+    frmDemo *child = open();
+    ASSERT_NE(child, nullptr);
+    savedQuerySqlPane(child)->ParseSQLStatement(savedQueryJoin);
+    EXPECT_EQ(tickedIn(child, "Customers"), QStringList{"CompanyName"});
+    ScriptedModal dialogs(typeNames({"Ticks"}));
+    ASSERT_TRUE(child->ProcessSave());
+    frame->area()->closeAllSubWindows();
+    QApplication::processEvents();
+
+    frmDemo *again = open("Ticks");
+    ASSERT_NE(again, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(tickedIn(again, "Customers"), QStringList{"CompanyName"});
+    EXPECT_EQ(tickedIn(again, "Orders"), QStringList{"OrderDate"});
+
+    dvEntity *customers = again->designer()->Entities()->Item(Variant("Customers"));
+    dvEntity *orders = again->designer()->Entities()->Item(Variant("Orders"));
+    clickTick(again, orders, "OrderDate");
+    clickTick(again, customers, "City");
+    QApplication::processEvents();
+    EXPECT_EQ(tickedIn(again, "Orders"), QStringList());
+    EXPECT_EQ(tickedIn(again, "Customers"), (QStringList{"CompanyName", "City"}));
+    const QString sql = savedQuerySqlPane(again)->SQLStatement();
+    EXPECT_TRUE(sql.contains("Customers.City")) << sql.toStdString();
+    EXPECT_FALSE(sql.contains("OrderDate")) << sql.toStdString();
+    ASSERT_TRUE(again->ProcessSave()) << messages.lastPrompt().toStdString();
+    EXPECT_EQ(repositoryColumn("SELECT ColumnName FROM tblColumn WHERE TableName = 'Ticks' ORDER BY Sequence"),
+              (QStringList{"CompanyName", "City"}));
+}
+
+// A box saved while the diagram is scrolled comes back where it lay on the diagram, not where it
+// lay in the scrolled view.
+TEST_F(SavedQueryFixture, ASavedQueryKeepsItsBoxesWhereTheyLieOnTheDiagram)
+{
+    frmDemo *child = open();
+    ASSERT_NE(child, nullptr);
+    savedQuerySqlPane(child)->ParseSQLStatement("SELECT Customers.CompanyName FROM Customers");
+    auto *diagram = qobject_cast<dvDiagramPane *>(child->pane(0));
+    ASSERT_TRUE(diagram);
+    ASSERT_EQ(child->designer()->Entities()->Item(Variant("Customers"))->ControlLeft(), 0);
+    QScrollBar *horizontal = nullptr;
+    for (QScrollBar *bar : diagram->findChildren<QScrollBar *>(Qt::FindDirectChildrenOnly))
+        if (bar->orientation() == Qt::Horizontal)
+            horizontal = bar;
+    ASSERT_TRUE(horizontal);
+    // One click on the bar's right arrow scrolls 50 pixels.
+    QTest::mouseClick(horizontal, Qt::LeftButton, {}, QPoint(horizontal->width() - 4, horizontal->height() / 2));
+    ASSERT_EQ(horizontal->value(), 50);
+    EXPECT_EQ(child->designer()->Entities()->Item(Variant("Customers"))->ControlLeft(), -750);
+    ScriptedModal dialogs(typeNames({"Scrolled"}));
+    ASSERT_TRUE(child->ProcessSave());
+    // Saving reads the statement back, which places the table anew in the visible part.
+    const dvEntity *saved = child->designer()->Entities()->Item(Variant("Customers"));
+    const float onDiagram = saved->ControlLeft() + 750;
+    EXPECT_GE(onDiagram, 0);
+    EXPECT_TRUE(repositoryValue("SELECT QueryText FROM tblTable WHERE TableName = 'Scrolled'")
+                    .contains(QString("Left=%1\r\n").arg(onDiagram)));
+    frame->area()->closeAllSubWindows();
+    QApplication::processEvents();
+
+    frmDemo *again = open("Scrolled");
+    ASSERT_NE(again, nullptr);
+    dvEntity *reopened = again->designer()->Entities()->Item(Variant("Customers"));
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->ControlLeft(), onDiagram);
+    auto *box = qobject_cast<dvDiagramPane *>(again->pane(0))->boxOf(reopened);
+    EXPECT_EQ(box->x(), static_cast<int>(onDiagram / 15));
+}
+
+// The close prompt of a stored query names the query, not the connection.
+TEST_F(SavedQueryFixture, TheClosePromptNamesTheStoredQuery)
+{
+    frmDemo *child = open();
+    ASSERT_NE(child, nullptr);
+    savedQuerySqlPane(child)->ParseSQLStatement(savedQueryJoin);
+    ScriptedModal dialogs(typeNames({"Named"}));
+    ASSERT_TRUE(child->ProcessSave());
+    savedQuerySqlPane(child)->textBox()->setPlainText("SELECT Customers.City FROM Customers");
+    messages.answer(vb::No);
+    frame->area()->closeAllSubWindows();
+    QApplication::processEvents();
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages().first().prompt, "Named has changed.\r\nDo you want to save the changes to the query?");
 }

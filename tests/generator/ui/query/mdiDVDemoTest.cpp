@@ -115,14 +115,15 @@ TEST_F(QueryFrameFixture, ClosingAChangedQueryAsksYesNoCancel)
 {
     ASSERT_TRUE(frame->MakeConnection(sampleConnection));
     frmDemo *child = frame->children().first();
-    const QString caption = child->windowTitle();
     child->dvSQLPane1_SQLChanged();
 
+    // A query not yet saved is named as such, not by the connection the caption shows.
     messages.answer(vb::Cancel);
     frame->area()->closeAllSubWindows();
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages().first().prompt,
-              caption + " has changed.\r\nDo you want to save the changes to the query?");
+              "The new query has changed.\r\nDo you want to save the changes to the query?");
+    EXPECT_FALSE(child->windowTitle().startsWith("The new query"));
     EXPECT_EQ(messages.messages().first().style, vb::YesNoCancel | vb::Question);
     EXPECT_EQ(frame->children().size(), 1);
     // The frame stays open while a child refuses to close.

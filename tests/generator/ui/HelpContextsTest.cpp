@@ -1,0 +1,164 @@
+// The help a user asks for: every help context number a window passes opens its own section of
+// the help book written beside the program, and the templates page's "View in Scribent" and
+// "View Help" open the template file start-up wrote and the template's help page.
+#include "generator/core/modKavoGenGeneral.h"
+#include "generator/core/modMainStartFiles.h"
+#include "generator/help/HelpBook.h"
+#include "generator/help/HelpTopics.h"
+#include "generator/help/TemplateHelpPages.h"
+#include "generator/ui/TemplateCommands.h"
+#include "generator/ui/frmNew.h"
+#include "generator/ui/frmNewProperty.h"
+#include "generator/ui/frmWizard.h"
+#include "platform/forms/HelpViewer.h"
+#include "platform/forms/KeyedTree.h"
+#include "platform/forms/PictureButton.h"
+#include "platform/forms/Settings.h"
+#include "tests/generator/core/StartupFixture.h"
+#include "tests/support/TestSeams.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QSet>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class HelpContexts : public StartupFixture
+{
+protected:
+    void SetUp() override
+    {
+        StartupFixture::SetUp();
+        startOn(makeRepository());
+        writeHelpBook(programFolder.path());
+        gHelpFile = InstallHelpBook();
+    }
+
+    void TearDown() override
+    {
+        setHelpTopicResolver({});
+        gHelpFile.clear();
+        StartupFixture::TearDown();
+    }
+
+    // The id of the section element of the page the last help request opened.
+    static QString openedSection(const RecordingStarter &starter)
+    {
+        if (starter.started().isEmpty() || !starter.started().last().startsWith("open:"))
+            return QString();
+        QFile page(starter.started().last().mid(5));
+        if (!page.open(QIODevice::ReadOnly))
+            return QString();
+        static const QRegularExpression section(R"re(<section id="([^"]+)">)re");
+        return section.match(QString::fromUtf8(page.readAll())).captured(1);
+    }
+
+    static void click(KeyedTree &tree, const QString &key)
+    {
+        QTreeWidgetItem *node = tree.node(key);
+        ASSERT_NE(node, nullptr) << key.toStdString();
+        for (QTreeWidgetItem *parent = node->parent(); parent; parent = parent->parent())
+            parent->setExpanded(true);
+        tree.scrollToItem(node);
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(node).center());
+    }
+};
+
+} // namespace
+
+TEST_F(HelpContexts, EveryContextAWindowPassesOpensItsOwnSectionOfTheBook)
+{
+    gUIDataLayer->SetNewProject("Web");
+    gUIDataLayer->SetCurrentProject("Web");
+    gUIDataLayer->SetConnection("Shop", "Provider=SQLite;Data Source=shop.db", "SQLITE");
+    KavoGenExecuteSQL("INSERT INTO tblTable (ProjectName, [Connection], TableName, TableType, RootObject, Selected) "
+                      "VALUES ('Web', 'Shop', 'Orders', 'TABLE', 0, 0)");
+    KavoGenExecuteSQL("INSERT INTO tblSelectedTable (ProjectName, [Connection], TableName) VALUES ('Web', 'Shop', 'Orders')");
+    KavoGenExecuteSQL("INSERT INTO tblSchemaError (ProjectName, [Connection], TableName, ErrorType, ErrorDescription) "
+                      "VALUES ('Web', 'Shop', 'Orders', 'Error', 'This table has no Primary Key')");
+
+    ScriptedMessages messages;
+    RecordingStarter starter;
+    QHash<int, QString> sectionOfContext; // every context seen, with the section it opened
+    auto askHelp = [&](int context, const std::function<void()> &press) {
+        press();
+        const QString section = openedSection(starter);
+        EXPECT_FALSE(section.isEmpty()) << "context " << context;
+        if (context > 1) { // the pages without a topic of their own open the contents
+            EXPECT_NE(section, HelpContentsId) << "context " << context;
+        } else {
+            EXPECT_EQ(section, HelpContentsId);
+        }
+        if (sectionOfContext.contains(context)) {
+            EXPECT_EQ(sectionOfContext.value(context), section);
+        }
+        sectionOfContext.insert(context, section);
+    };
+
+    frmNew window;
+    window.Show();
+    askHelp(window.HelpContextID, [&] { QTest::mouseClick(window.btnHelp, Qt::LeftButton); }); // nothing open yet
+    for (const char *key : {"KProject", "KDatabase", "KProperties", "KTemplates", "KConnections", "KDeployment",
+                            "KErrors", "KTableAttr", "KColAttr", "con-Shop", "tbl-CN0000001-Orders",
+                            "atblG-CN0000001-Orders", "dd-CN0000001-Orders", "KRelationship-CN0000001-Orders",
+                            "KValidator-CN0000001-Orders", "cdm-SQLServerFieldDefinition"}) {
+        SCOPED_TRACE(key);
+        click(*window.tvwMain, key);
+        askHelp(window.HelpContextID, [&] { QTest::mouseClick(window.btnHelp, Qt::LeftButton); });
+    }
+    // Deleting the project leaves the introduction page.
+    click(*window.tvwMain, "KProject");
+    messages.answer(vb::Yes);
+    QTest::mouseClick(window.btnDeleteProject, Qt::LeftButton);
+    ASSERT_EQ(window.visibleFrame(), "frmIntro");
+    askHelp(window.HelpContextID, [&] { QTest::mouseClick(window.btnHelp, Qt::LeftButton); });
+
+    frmNewProperty editor;
+    editor.show();
+    askHelp(PropertyHelpContext, [&] { QTest::keyClick(&editor, Qt::Key_F1); });
+    frmWizard wizard;
+    askHelp(WizardHelpContext, [&] { QTest::mouseClick(wizard.btnHelp, Qt::LeftButton); });
+    EXPECT_EQ(messages.messages().size(), 1) << messages.lastPrompt().toStdString(); // the deletion's question
+
+    // Twelve numbers in all (the intro, ten pages, the two dialogs), and no two share a section.
+    EXPECT_EQ(sectionOfContext.size(), 12);
+    const QList<QString> sections = sectionOfContext.values();
+    EXPECT_EQ(QSet<QString>(sections.begin(), sections.end()).size(), sectionOfContext.size());
+    for (const HelpSection &section : helpSections())
+        for (int context : section.contexts)
+            EXPECT_EQ(sectionOfContext.value(context), section.id) << "no window passes context " << context;
+}
+
+TEST_F(HelpContexts, ViewInScribentOpensTheTemplateStartUpWroteWithTheConfiguredEditor)
+{
+    WriteMissingTemplateFiles(gTemplateDir);
+    writeTemplateHelpPages(programFolder.path());
+    SaveSetting(TemplateEditorSetting, "/usr/bin/my editor");
+    gUIDataLayer->SetNewProject("Web");
+    gUIDataLayer->SetCurrentProject("Web");
+    ScriptedMessages messages;
+    RecordingStarter starter;
+    frmNew window;
+    window.Show(); // loads the built-in templates into the fresh repository
+    window.PageDisplay_Templates();
+    click(*window.tvwTemplates, "FILET-Asp_Edit.kvt");
+    const QTreeWidgetItem *node = window.tvwTemplates->node("FILET-Asp_Edit.kvt");
+    QTest::mouseClick(window.tvwTemplates->viewport(), Qt::RightButton, {},
+                      window.tvwTemplates->visualItemRect(node).center());
+    ASSERT_TRUE(window.mnuTemplateEdit->isEnabled());
+    window.mnuTemplateRC->close();
+    window.mnuTemplateEdit->trigger();
+    window.mnuTemplateHelp->trigger();
+
+    const QString path = QDir(gTemplateDir).filePath("Asp_Edit.kvt");
+    EXPECT_TRUE(QFileInfo(path).isFile());
+    ASSERT_EQ(starter.started().size(), 2);
+    EXPECT_EQ(starter.started().at(0), "/usr/bin/my editor " + path);
+    EXPECT_EQ(starter.started().at(1), "open:" + inProgramFolder("Helpfiles/Asp_Edit.htm"));
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+}

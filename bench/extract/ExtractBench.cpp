@@ -13,6 +13,7 @@
 #include "generator/core/modGlobals.h"
 #include "generator/extract/Extractor.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/SqliteConnection.h"
 #include "platform/ado/Recordset.h"
 
 #include <QCoreApplication>
@@ -47,6 +48,7 @@ void fillDatabase(ado::Connection &c, int tables, int columns, const QString &ke
 
 QString makeSqliteDatabase(const QString &path, int tables, int columns)
 {
+    ado::createSqliteDatabase(path);
     ado::Connection c;
     c.open(QStringLiteral("Provider=SQLite;Data Source=") + path);
     fillDatabase(c, tables, columns, QStringLiteral("INTEGER"));

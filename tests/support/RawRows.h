@@ -71,12 +71,11 @@ inline QStringList rawOdbcRows(const QString &connectionString, const QString &s
             SQLLEN length = 0;
             SQLGetData(stmt.handle, i, SQL_C_CHAR, buffer, sizeof buffer, &length);
             cells << (length == SQL_NULL_DATA ? QStringLiteral("<null>")
-                      : length < 0            ? QString::fromUtf8(buffer)
                                               : QString::fromUtf8(buffer, int(qMin<SQLLEN>(length, sizeof buffer - 1))));
         }
         out << cells.join(QLatin1Char('|'));
     }
-    // The statement goes before the connection is closed (closing frees it too).
+    // The statement goes before the disconnect, which would free it behind the handle's back.
     SQLFreeHandle(SQL_HANDLE_STMT, stmt.handle);
     stmt.handle = SQL_NULL_HANDLE;
     SQLDisconnect(dbc.handle);

@@ -4,46 +4,20 @@
 // data access method and runs its pages in the test page host. What the pages show is checked
 // in their output and what they write is read back from the database.
 #include "tests/asphost/AspPageHost.h"
+#include "tests/generator/builtin/ExtractedFixture.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/RawRows.h"
 #include "tests/support/TestEnvironment.h"
 
-#include "generator/builtin/LoadBuiltInTemplates.h"
-#include "generator/core/RepositorySchema.h"
-#include "generator/core/RepositorySession.h"
-#include "generator/core/UIDataLayer.h"
-#include "generator/core/modGlobals.h"
 #include "generator/engine/Generator.h"
-#include "generator/extract/Extractor.h"
-#include "generator/schema/frmScriptor.h"
-#include "platform/ado/Connection.h"
-#include "platform/ado/Recordset.h"
-#include "platform/com/ComError.h"
 
 #include <QDir>
 #include <QRegularExpression>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
-#include <memory>
 
 namespace {
-
-enum class FixtureDatabase { Sqlite, Postgres, Mariadb };
-
-std::string fixtureDatabaseName(const testing::TestParamInfo<FixtureDatabase> &info)
-{
-    switch (info.param) {
-    case FixtureDatabase::Sqlite: return "SQLite";
-    case FixtureDatabase::Postgres: return "PostgreSQL";
-    case FixtureDatabase::Mariadb: return "MariaDB";
-    }
-    return "unknown";
-}
 
 const QStringList fixtureSiteTemplates = {
     "Asp_Default_css.kvt", "Asp_Edit.kvt",      "Asp_ExecuteStoredProcedure.kvt", "Asp_Globalasa.kvt",
@@ -231,16 +205,10 @@ QString fixtureCustomerColumns(FixtureDatabase database)
     return common;
 }
 
-struct FixtureSite
+// The extracted fixture and the site generated from it once per data access method.
+struct FixtureSite : ExtractedFixture
 {
-    QTemporaryDir folder;
-    QString connectionString; // the fixture database
-    QString owner;            // "shop." on PostgreSQL, else empty
-    QString dropStatement;
-    ado::Connection admin;
     QMap<QString, QString> siteFolders; // by data access method
-    QStringList objects;                // the selected objects, "TYPE name"
-    QString failure;                    // why the site could not be made, or empty
 };
 
 } // namespace
@@ -250,15 +218,8 @@ class AspFixtureSites : public testing::TestWithParam<FixtureDatabase>
 protected:
     static void TearDownTestSuite()
     {
-        for (auto &[database, site] : sites) {
-            if (site->admin.isOpen()) {
-                try {
-                    site->admin.execute(site->dropStatement);
-                } catch (const ComError &) {
-                }
-                site->admin.close();
-            }
-        }
+        for (auto &[database, site] : sites)
+            dropFixtureDatabase(*site);
         sites.clear();
     }
 
@@ -273,7 +234,7 @@ protected:
                 made->failure = QString::number(e.number()) + QLatin1Char(' ') + e.source() + QLatin1String(": ")
                                 + e.description();
             }
-            closeRepository();
+            closeFixtureRepository();
             found = sites.emplace(GetParam(), made).first;
         }
         fixture = found->second.get();
@@ -287,68 +248,10 @@ protected:
     void make(FixtureSite &site)
     {
         const FixtureDatabase database = GetParam();
-        const QString tag = QStringLiteral("ks_%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        switch (database) {
-        case FixtureDatabase::Sqlite:
-            site.connectionString = QStringLiteral("Provider=SQLite;Data Source=") + site.folder.filePath("fixture.db");
-            break;
-        case FixtureDatabase::Postgres:
-        case FixtureDatabase::Mariadb: {
-            const QString server = database == FixtureDatabase::Postgres ? postgresOdbcConnectionString()
-                                                                         : mariadbOdbcConnectionString();
-            if (server.isEmpty())
-                return;
-            site.admin.open(server);
-            site.admin.execute(QStringLiteral("CREATE DATABASE ") + tag);
-            site.dropStatement = QStringLiteral("DROP DATABASE IF EXISTS ") + tag
-                                 + (database == FixtureDatabase::Postgres ? QStringLiteral(" WITH (FORCE)") : QString());
-            site.connectionString = withDatabase(server, tag);
-            if (database == FixtureDatabase::Postgres)
-                site.owner = QStringLiteral("shop.");
-            break;
-        }
-        }
-        {
-            ado::Connection db;
-            db.open(site.connectionString);
-            for (const QString &statement : fixtureStatements(database))
-                db.execute(statement);
-            for (const QString &statement : fixtureRows(database))
-                db.execute(QString(statement).replace(QLatin1String("%1"), site.owner));
-        }
-
-        const QString repository = site.folder.filePath(QStringLiteral("KavoTool.dat"));
-        RepositorySchema::createRepository(repository);
-        gInternalConnectionString = RepositorySchema::connectionString(repository);
-        gUIDataLayer = std::make_unique<UIDataLayer>();
+        extractFixture(site, database, fixtureStatements(database) + fixtureRows(database));
+        if (site.connectionString.isEmpty() || !site.failure.isEmpty())
+            return;
         UIDataLayer &data = *gUIDataLayer;
-        data.setConnectionString(gInternalConnectionString);
-        data.SetNewProject(QStringLiteral("Sales"));
-        data.SetCurrentProject(QStringLiteral("Sales"));
-        data.setProjectName(QStringLiteral("Sales"));
-        data.SetConnection(QStringLiteral("Main"), site.connectionString, QStringLiteral("OLEDB"));
-        const QString previousExtractProcs = gExtractStoredProcs;
-        gExtractStoredProcs = QStringLiteral("0");
-        {
-            Extractor extractor;
-            const bool extracted = extractor.ExtractSchema(repository, QStringLiteral("Sales"), QString());
-            gExtractStoredProcs = previousExtractProcs;
-            if (!extracted) {
-                site.failure = QStringLiteral("the extraction failed");
-                return;
-            }
-        }
-        ado::Recordset objects = RepositorySession::open(
-            gInternalConnectionString,
-            QStringLiteral("SELECT TableType, TableName FROM tblTable WHERE ProjectName = 'Sales' ORDER BY TableName"),
-            ado::adOpenStatic, ado::adLockReadOnly);
-        for (; !objects.eof(); objects.moveNext()) {
-            site.objects << objects.field(0).toString() + QLatin1Char(' ') + objects.field(1).toString();
-            data.SetSelectedTable(QStringLiteral("Main"), objects.field(1).toString(), true);
-        }
-        objects.close();
-
-        LoadBuiltInTemplates();
         for (const QString &name : fixtureSiteTemplates)
             data.SetSelectedTemplate(name, true);
         data.SetPropertyValue("FilePrefix", 0, "kv_");
@@ -368,14 +271,6 @@ protected:
             site.siteFolders.insert(method, folder);
         }
         gGenOverwriteAsk = previousOverwriteAsk;
-    }
-
-    static void closeRepository()
-    {
-        frmScriptor::unload();
-        RepositorySession::closeAll();
-        gUIDataLayer.reset();
-        gInternalConnectionString.clear();
     }
 
     // --- Reading the database ---

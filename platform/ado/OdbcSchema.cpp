@@ -39,9 +39,12 @@ Argument pattern(const OdbcSession &session, const QString &name)
     const QString escape = session.info(SQL_SEARCH_PATTERN_ESCAPE);
     if (escape.isEmpty())
         return Argument(QString());
+    // PostgreSQL's driver takes the escape character itself as it stands (doubled, it matches
+    // nothing).
+    const bool escapesEscape = !session.isPostgres();
     QString escaped;
     for (const QChar c : name) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || QString(c) == escape)
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || (escapesEscape && QString(c) == escape))
             escaped += escape;
         escaped += c;
     }

@@ -233,6 +233,9 @@ QString Generator::RenderConnectionsXML()
             // Whether a text search compares the text form of a column (see SqlDialect).
             out += valueLine(QStringLiteral("SQLSearchesTextForm"),
                              SqlDialect::of(connectionString).searchesTextForm ? QStringLiteral("True") : QStringLiteral("False"));
+            // Whether a yes/no value is written in SQL as a quoted 1 or 0 (see SqlDialect).
+            out += valueLine(QStringLiteral("SQLQuotesBooleans"),
+                             SqlDialect::of(connectionString).quotesBooleans ? QStringLiteral("True") : QStringLiteral("False"));
             out += QStringLiteral("</Connection>") + vbCrLf;
         }
         out += QStringLiteral("</Connections>") + vbCrLf;

@@ -5,6 +5,7 @@
 // catalogue is loaded.
 #pragma once
 
+#include "tests/support/SqliteFile.h"
 #include "tests/support/TestEnvironment.h"
 
 #include "generator/builtin/LoadBuiltInTemplates.h"
@@ -58,6 +59,7 @@ inline void extractFixture(ExtractedFixture &fixture, FixtureDatabase database, 
     const QString tag = QStringLiteral("ks_%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     switch (database) {
     case FixtureDatabase::Sqlite:
+        ensureSqliteFile(fixture.folder.filePath("fixture.db"));
         fixture.connectionString = QStringLiteral("Provider=SQLite;Data Source=") + fixture.folder.filePath("fixture.db");
         break;
     case FixtureDatabase::Postgres:

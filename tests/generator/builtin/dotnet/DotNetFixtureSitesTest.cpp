@@ -419,8 +419,11 @@ TEST_P(DotNetFixtureSites, ViewPagesShowHostileValuesEncoded)
     ASSERT_TRUE(site.contains(customersClass + QStringLiteral(".aspx.cs")));
 
     QMap<QString, QString> sources;
-    for (const QString &page : {oddClass, customersClass})
+    for (const QString &page : {oddClass, customersClass}) {
         sources.insert(page + QStringLiteral(".aspx.cs"), site.value(page + QStringLiteral(".aspx.cs")));
+        ASSERT_TRUE(site.value(page + QStringLiteral(".aspx.cs")).contains(QLatin1String("protected void LoadForm(")))
+            << site.value(page + QStringLiteral(".aspx.cs")).left(3000).toStdString();
+    }
     sources.insert(QStringLiteral("Generated.cs"), QString(site.value(QStringLiteral("KavoSharedFunctions.cs")))
                                                        .replace(QLatin1String("namespace SampleShop"), QLatin1String("namespace Generated")));
     // The business-services stand-in: every record comes from values.txt.

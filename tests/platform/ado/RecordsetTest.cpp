@@ -4,6 +4,7 @@
 
 #include "tests/platform/ado/AdoTestHelpers.h"
 #include "tests/platform/ado/SqliteFixture.h"
+#include "tests/support/RawRows.h"
 
 using namespace ado;
 
@@ -156,6 +157,14 @@ TEST_F(RecordsetTest, YesNoAndDateColumnsReadAndWriteEverySpelling)
         }
         reread.moveNext();
     }
+    // Each stored in the form its column holds: a day without a time of day is the day alone in a
+    // date column and keeps its midnight in a date-time column; a day with a time keeps both.
+    EXPECT_EQ(rawSqliteRows(path(), QStringLiteral("SELECT d, dt, ts FROM flags ORDER BY id")),
+              QStringList({"2024-02-29 12:00:00|2024-02-29 12:00:00|2024-02-29 12:00:00",
+                           "2024-02-29 12:00:00|2024-02-29 12:00:00|2024-02-29 12:00:00",
+                           "2024-02-29 12:00:00|2024-02-29 12:00:00|2024-02-29 12:00:00",
+                           "2024-02-29 12:00:00|2024-02-29 12:00:00|2024-02-29 12:00:00",
+                           "2024-02-29|2024-02-29 00:00:00|2024-02-29 00:00:00"}));
 }
 
 TEST_F(RecordsetTest, LongStatementEndsAtTheCommandTimeout)

@@ -5,6 +5,7 @@
 #include "SqlFixture.h"
 
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/SqliteFile.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/ProviderConnection.h"
 #include "platform/ado/Recordset.h"
@@ -48,6 +49,7 @@ protected:
 
     std::vector<Database> databases() const
     {
+        ensureSqliteFile(dir.filePath("hostile.db"));
         std::vector<Database> list{{"SQLite", "Provider=SQLite;Data Source=" + dir.filePath("hostile.db")}};
         if (!postgresOdbcConnectionString().isEmpty())
             list.push_back({"PostgreSQL", postgresOdbcConnectionString()});

@@ -31,7 +31,9 @@ struct Argument
 };
 
 // A pattern argument: the name with its wildcards escaped, or no restriction when the
-// driver has no escape (the rows are matched exactly afterwards either way).
+// driver has no escape (the rows are matched exactly afterwards either way). The escape
+// character itself goes as the one-character wildcard: drivers disagree on how an escaped
+// escape is read (PostgreSQL's then finds nothing), and the exact match keeps only the name.
 Argument pattern(const OdbcSession &session, const QString &name)
 {
     if (name.isEmpty())
@@ -41,7 +43,11 @@ Argument pattern(const OdbcSession &session, const QString &name)
         return Argument(QString());
     QString escaped;
     for (const QChar c : name) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || QString(c) == escape)
+        if (QString(c) == escape) {
+            escaped += QLatin1Char('_');
+            continue;
+        }
+        if (c == QLatin1Char('%') || c == QLatin1Char('_'))
             escaped += escape;
         escaped += c;
     }

@@ -207,7 +207,7 @@ inline std::optional<QStringList> rowsOf(ado::Connection &cn, const QString &sql
 }
 
 // The dialect a query window writes for a provider that is none of SQL Server, Oracle, Access.
-inline int syntaxForServer() { return SQLSyntaxMSSQL; }
+inline int syntaxForServer() { return SQLSyntaxStandard; }
 
 // A designer with its SQL pane on the connection.
 struct Designer

@@ -2,6 +2,7 @@
 // forward-only cursors) and through the bare sqlite3 API, which the layer should stay
 // within a factor of 3 of.
 #include "platform/ado/Recordset.h"
+#include "platform/ado/SqliteConnection.h"
 
 #include <QTemporaryDir>
 
@@ -18,6 +19,7 @@ struct Database
     Database()
     {
         path = dir.filePath(QStringLiteral("bench.db"));
+        ado::createSqliteDatabase(path);
         ado::Connection cn;
         cn.open(QStringLiteral("Provider=SQLite;Data Source=") + path);
         cn.execute(QStringLiteral("CREATE TABLE big (id INTEGER PRIMARY KEY, name VARCHAR(40), amount DOUBLE,"

@@ -1,15 +1,19 @@
 // Extracts generated databases into a fresh repository: tables of 20 columns each, with a key,
 // a secondary index and a foreign key to the table before it.
 //   ExtractGeneratedDatabase: a SQLite file of 100 to 2,000 tables.
-//   ExtractPostgresDatabase:  500 and 2,000 tables on the PostgreSQL server that KAVO_PG_ODBC
-//                             names (as scripts/test.sh starts it); skipped without it. Each size
-//                             gets a database of its own, made on the first run and kept.
+//   ExtractPostgresDatabase:  500, 2,000 and 5,000 tables on the PostgreSQL server that
+//                             KAVO_PG_ODBC names (as scripts/test.sh starts it); skipped without
+//                             it. Each size gets a database of its own, named after the one
+//                             KAVO_PG_ODBC names, made on the first run and kept.
+// Each case reports its time and the process's peak memory so far (peak_MB); run one case per
+// process (--benchmark_filter) to read a case's own peak.
 #include "generator/core/RepositorySchema.h"
 #include "generator/core/RepositorySession.h"
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/modGlobals.h"
 #include "generator/extract/Extractor.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/SqliteConnection.h"
 #include "platform/ado/Recordset.h"
 
 #include <QCoreApplication>
@@ -17,6 +21,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -42,6 +48,7 @@ void fillDatabase(ado::Connection &c, int tables, int columns, const QString &ke
 
 QString makeSqliteDatabase(const QString &path, int tables, int columns)
 {
+    ado::createSqliteDatabase(path);
     ado::Connection c;
     c.open(QStringLiteral("Provider=SQLite;Data Source=") + path);
     fillDatabase(c, tables, columns, QStringLiteral("INTEGER"));
@@ -54,10 +61,11 @@ QString makeSqliteDatabase(const QString &path, int tables, int columns)
 QString postgresDatabase(int tables, int columns)
 {
     const QString server = qEnvironmentVariable("KAVO_PG_ODBC");
-    const QString name = QStringLiteral("kavo_extract_%1").arg(tables);
+    const QRegularExpression databaseKey(QStringLiteral("Database=([^;]*)"), QRegularExpression::CaseInsensitiveOption);
+    const QString owner = databaseKey.match(server).captured(1);
+    const QString name = QStringLiteral("%1_extract_%2").arg(owner.isEmpty() ? QStringLiteral("kavo") : owner).arg(tables);
     QString connectionString = server;
-    connectionString.replace(QRegularExpression(QStringLiteral("Database=[^;]*"), QRegularExpression::CaseInsensitiveOption),
-                             QStringLiteral("Database=") + name);
+    connectionString.replace(databaseKey, QStringLiteral("Database=") + name);
     ado::Connection admin;
     admin.open(server);
     ado::Recordset found;
@@ -88,6 +96,14 @@ QString postgresDatabase(int tables, int columns)
     fillDatabase(db, tables, columns, QStringLiteral("SERIAL"));
     db.close();
     return connectionString;
+}
+
+// The largest the process has been so far, in megabytes.
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
 }
 
 // One extraction of the database into a new repository per iteration.
@@ -122,6 +138,7 @@ void ExtractGeneratedDatabase(benchmark::State &state)
     const QString database = makeSqliteDatabase(dir.filePath(QStringLiteral("big.db")), tables, 20);
     extractInto(state, dir, database);
     state.counters["tables"] = tables;
+    state.counters["peak_MB"] = peakMegabytes();
 }
 
 void ExtractPostgresDatabase(benchmark::State &state)
@@ -131,6 +148,7 @@ void ExtractPostgresDatabase(benchmark::State &state)
     const QString database = postgresDatabase(tables, 20);
     extractInto(state, dir, database);
     state.counters["tables"] = tables;
+    state.counters["peak_MB"] = peakMegabytes();
 }
 
 } // namespace
@@ -144,6 +162,7 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark("ExtractPostgresDatabase", ExtractPostgresDatabase)
             ->Arg(500)
             ->Arg(2000)
+            ->Arg(5000)
             ->Unit(benchmark::kSecond)
             ->Iterations(1)
             ->UseRealTime();

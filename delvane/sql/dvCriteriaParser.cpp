@@ -108,20 +108,23 @@ bool dvCriteriaParser::ResolveColumnReference(const QString &text, bool strict) 
     const TableColumnCache &cache = m_designer->TableColumnsCache();
     if (names.size() == 1)
         return columnOwners().count(column.toUpper()) > 0 || cache.anyHasColumn(column);
-    // The connection's column names decide for a table it knows.
-    if (cache.hasTable(names[names.size() - 2]))
-        return cache.hasColumn(names[names.size() - 2], column) || (!strict && column == QLatin1String("*"));
+    // A table of the diagram, under its caption (an alias shadows a table of that name), decides
+    // first; the connection's column names decide for any other table it knows.
     const dvEntity *e = nullptr;
     if (names.size() == 3)
         e = entities->Item(Variant(names[0] + QLatin1Char('.') + names[1]));
     if (!e)
         e = entities->Item(Variant(names[names.size() - 2]));
+    if (!e && cache.hasTable(names[names.size() - 2]))
+        return cache.hasColumn(names[names.size() - 2], column) || (!strict && column == QLatin1String("*"));
     if (!e)
         return false;
+    if (e->Items()->Count() <= 1 && cache.hasTable(e->TagVariant().toString()))
+        return cache.hasColumn(e->TagVariant().toString(), column) || (!strict && column == QLatin1String("*"));
     if (column == QLatin1String("*") || e->Items()->Item(Variant(column)))
         return true;
-    // A table whose columns are not known here (an alias, or no rows read) takes any column.
-    return e->Items()->Count() <= 1 || e->TagVariant().toString().compare(e->Caption(), Qt::CaseInsensitive) != 0;
+    // A table whose columns are not known here (no rows read) takes any column.
+    return e->Items()->Count() <= 1;
 }
 
 const dvCriteriaParser::Quotes &dvCriteriaParser::quotes() const

@@ -189,7 +189,8 @@ void dvCriteriaParser::readJoinCondition(const QStringList &tokens, const QStrin
             const dvEntity *right = rt.isEmpty() ? nullptr : m_designer->Entities()->Item(Variant(rt));
             if ((!left && DVSplit(t[0], QStringLiteral(".")).size() > 1) || (!right && DVSplit(t[2], QStringLiteral(".")).size() > 1))
                 failStatement(); // the condition names a table the FROM clause does not have
-            if (left && right && left != right) {
+            if (left && right && left != right && ResolveColumnReference(RestorePlaceholders(t[0]), true)
+                && ResolveColumnReference(RestorePlaceholders(t[2]), true)) {
                 addJoinCondition(t[0], t[2], kind, joined);
                 continue;
             }
@@ -247,7 +248,7 @@ bool dvCriteriaParser::readAggregate(const QString &text, QString &function, QSt
             return false;
         table.clear();
         SplitColumnReference(RestorePlaceholders(argument), table, column);
-        if (table.isEmpty() || !m_designer->Entities()->Item(Variant(table)))
+        if (table.isEmpty() || !m_designer->Entities()->Item(Variant(table)) || !ResolveColumnReference(RestorePlaceholders(argument), true))
             return false;
     }
     table = canonicalTable(table);

@@ -115,6 +115,26 @@ void dvCriteriaParser::parseStatement(const QString &text)
     s = words.join(QLatin1Char(' '));
 
     const QStringList &keywords = selectClauseKeywords();
+    {
+        // Each clause at most once and in its place: anything else is no statement to read.
+        const QString t = QLatin1Char(' ') + s + QLatin1Char(' ');
+        qsizetype last = -1;
+        for (const QString &keyword : keywords) {
+            const QString word = QLatin1Char(' ') + keyword + QLatin1Char(' ');
+            int found = 0;
+            qsizetype at = -1;
+            for (qsizetype q = t.indexOf(word, 0, Qt::CaseInsensitive); q >= 0; q = t.indexOf(word, q + 1, Qt::CaseInsensitive)) {
+                if (QStringView(t).left(q).count(QLatin1Char('(')) != QStringView(t).left(q).count(QLatin1Char(')')))
+                    continue;
+                ++found;
+                at = q;
+            }
+            if (found > 1 || (found == 1 && at <= last))
+                failStatement();
+            if (found == 1)
+                last = at;
+        }
+    }
     const QString selectList = GetClause(s, 0, keywords);
     const QString from = GetClause(s, 1, keywords);
     const QString where = GetClause(s, 2, keywords);
@@ -354,17 +374,23 @@ void dvCriteriaParser::parseSelectList(const QString &text)
             for (QString &p : parts)
                 p = unquoteName(p);
             if (parts.size() == 1) {
+                // "*" stands for every table's columns; a bare column is the one table's that
+                // has it, as the database reads it.
                 for (const dvEntity *e : *m_designer->Entities())
-                    if (const dvEntityItem *found = e->Items()->Item(Variant(parts[0])))
+                    if (const dvEntityItem *found = e->Items()->Item(Variant(parts[0]))) {
+                        if (row != 0 && parts[0] != QLatin1String("*"))
+                            refuse(QStringLiteral("a column name that more than one table has"), item);
                         row = addGridRow(found->Key(), e->Caption());
+                    }
                 if (row == 0) // no table has it: the item stays as the text typed
                     row = addExpressionRow(expressionText(item), true);
-            } else if (parts.size() == 2) {
-                const QString t = canonicalTable(parts[0]);
-                row = addGridRow(canonicalColumn(t, parts[1]), t);
             } else {
-                const QString t = canonicalTable(parts[0] + QLatin1Char('.') + parts[1]);
-                row = addGridRow(canonicalColumn(t, parts[2]), t);
+                const QString t = canonicalTable(parts.size() == 2 ? parts[0] : parts[0] + QLatin1Char('.') + parts[1]);
+                const QString c = parts.last();
+                if (m_designer->Entities()->Item(Variant(t)) && ResolveColumnReference(RestorePlaceholders(item), false))
+                    row = addGridRow(canonicalColumn(t, c), t);
+                else // a column its table does not have, or of no table of the query, stays as typed
+                    row = addExpressionRow(expressionText(item), true);
             }
         } else if (readAggregate(RestorePlaceholders(item), function, table, column)) {
             if (!grid->ShowGroupBy())

@@ -26,7 +26,12 @@ bool isTokenBreak(QChar c, bool dashInWords)
     case '-': case '/':
         return !dashInWords;
     default:
-        return c.isSpace();
+        // Any other sign stands alone, as the criteria reader takes it.
+        return c.isSpace()
+               || !(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.') || c == QLatin1Char('?')
+                    || c == QLatin1Char('@') || c == QLatin1Char('$') || c == QLatin1Char('#') || c == QLatin1Char(':')
+                    || c == QLatin1Char('\\') || c == QLatin1Char('`') || c == QLatin1Char('"') || c == QLatin1Char('\'')
+                    || c == QLatin1Char('[') || c == QLatin1Char(']') || c == QChar(0x00AB) || c == QChar(0x00BB));
     }
 }
 

@@ -21,7 +21,7 @@ QString perTable(const char *suffix)
 
 QString perNamespace(const char *suffix)
 {
-    return QStringLiteral("{$PropertyTag(\"Namespace\")}") + QLatin1String(suffix);
+    return QStringLiteral("{$PropertyTag(\"SafeNamespace\")}") + QLatin1String(suffix);
 }
 
 AttributeRecord attribute(const char *name, const char *level, const char *check, const char *required,

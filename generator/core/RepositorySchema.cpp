@@ -5,6 +5,7 @@
 
 #include "generator/core/RepositorySeed.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/SqliteConnection.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
@@ -372,6 +373,7 @@ void RepositorySchema::createRepository(const QString &path)
     if (QFileInfo::exists(path))
         raiseCreateError(QStringLiteral("A file named \"%1\" exists already; a repository is never overwritten").arg(path));
     try {
+        ado::createSqliteDatabase(path);
         ado::Connection connection;
         connection.open(connectionString(path));
         try {

@@ -28,6 +28,7 @@ SqlDialect SqlDialect::read(const QString &connectionString)
     if (names.contains(QLatin1String("postgres"), Qt::CaseInsensitive)) {
         out.nameOpen = out.nameClose = QLatin1Char('"');
         out.searchesTextForm = true;
+        out.quotesBooleans = true;
     } else if (names.contains(QLatin1String("mariadb"), Qt::CaseInsensitive)
                || names.contains(QLatin1String("mysql"), Qt::CaseInsensitive)) {
         out.nameOpen = out.nameClose = QChar(0x60);

@@ -18,6 +18,9 @@ struct SqlDialect
     // PostgreSQL takes LIKE on text alone, and its drivers report enums, arrays and booleans
     // as character columns: a text search there compares the column's text form.
     bool searchesTextForm = false;
+    // PostgreSQL takes no number for a yes/no value: a yes/no value in SQL is a quoted 1 or 0
+    // there, which it reads as a Boolean (every other database takes the plain number).
+    bool quotesBooleans = false;
 
     // Brackets where the database takes them (SQL Server, Access, SQLite, and any provider the
     // string does not name otherwise), double quotes for PostgreSQL, back quotes and backslash

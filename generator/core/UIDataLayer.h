@@ -392,5 +392,8 @@ private:
 // The texts the class shows.
 namespace UIDataLayerText {
 inline const QString sameOutputTitle = QStringLiteral("Generate");
-QString sameOutputMessage(const QString &group1, const QString &name1, const QString &group2, const QString &name2);
+// One set of templates writing the same file: each template's group and name.
+using OutputClash = QList<std::pair<QString, QString>>;
+// Every set, a blank line between two sets.
+QString sameOutputMessage(const QList<OutputClash> &clashes);
 } // namespace UIDataLayerText

@@ -21,13 +21,18 @@ const char *const templateTables[] = {"tblSelectedTemplate", "tblTemplateColumnA
 
 } // namespace
 
-QString UIDataLayerText::sameOutputMessage(const QString &group1, const QString &name1, const QString &group2,
-                                           const QString &name2)
+QString UIDataLayerText::sameOutputMessage(const QList<OutputClash> &clashes)
 {
     const QString crlf = QStringLiteral("\r\n");
-    return QStringLiteral("The following Templates have identical output filenames :") + crlf + crlf + "Group: "
-        + group1 + "  Template: " + name1 + crlf + "Group: " + group2 + "  Template: " + name2 + crlf + crlf
-        + "Please deselect one of the templates.";
+    QStringList sets;
+    for (const OutputClash &clash : clashes) {
+        QString lines;
+        for (const auto &[group, name] : clash)
+            lines += "Group: " + group + "  Template: " + name + crlf;
+        sets << lines;
+    }
+    return QStringLiteral("The following Templates have identical output filenames :") + crlf + crlf
+        + sets.join(crlf) + crlf + "Please deselect one of the templates.";
 }
 
 Recordset UIDataLayer::GetTemplates()
@@ -206,34 +211,35 @@ bool UIDataLayer::SameOutputFileError()
             + " ON tblSelectedTemplate.TemplateFileName = tblTemplate.TemplateFilename"
             + " GROUP BY tblSelectedTemplate.ProjectName, tblTemplate.OutputFileName,tblTemplate.DeploymentSubDir"
             + " HAVING tblSelectedTemplate.ProjectName = '" + project() + "'"
-            + " AND Count(tblTemplate.OutputFileName) > 1");
-        if (clashes.eof()) {
-            clashes.close();
-            return false;
+            + " AND Count(tblTemplate.OutputFileName) > 1"
+            + " ORDER BY tblTemplate.OutputFileName, tblTemplate.DeploymentSubDir");
+        // Every clash at once, so that one look tells the user all the templates to deselect.
+        QList<UIDataLayerText::OutputClash> found;
+        for (; !clashes.eof(); clashes.moveNext()) {
+            const QString outputName = clashes.field(QStringLiteral("OutputFileName")).toString();
+            const QString subDir = clashes.field(QStringLiteral("DeploymentSubDir")).toString();
+            Recordset set = GetRecordSet(
+                QStringLiteral("SELECT tblTemplate.TemplateGroup, tblTemplate.TemplateName, tblTemplate.DeploymentSubDir")
+                + " FROM tblSelectedTemplate INNER JOIN tblTemplate"
+                + " ON tblSelectedTemplate.TemplateFileName = tblTemplate.TemplateFilename"
+                + " WHERE tblSelectedTemplate.ProjectName = '" + project() + "'"
+                + " AND tblTemplate.OutputFileName = '" + q(outputName) + "'"
+                + " AND IFNULL(tblTemplate.DeploymentSubDir, '') = '" + q(subDir) + "'"
+                + " ORDER BY tblTemplate.TemplateGroup, tblTemplate.TemplateName");
+            UIDataLayerText::OutputClash clash;
+            for (; !set.eof(); set.moveNext()) {
+                const QString folder = set.field(QStringLiteral("DeploymentSubDir")).toString();
+                const QString name = set.field(QStringLiteral("TemplateName")).toString();
+                clash.append({set.field(QStringLiteral("TemplateGroup")).toString().trimmed(),
+                              (folder.isEmpty() ? name : folder + QLatin1Char('\\') + name).trimmed()});
+            }
+            set.close();
+            found << clash;
         }
-        const QString outputName = clashes.field(QStringLiteral("OutputFileName")).toString();
-        const QString subDir = clashes.field(QStringLiteral("DeploymentSubDir")).toString();
         clashes.close();
-
-        // The two templates shown are two of that clash: same output name and same subfolder.
-        Recordset pair = GetRecordSet(
-            QStringLiteral("SELECT tblTemplate.TemplateGroup, tblTemplate.TemplateName, tblTemplate.DeploymentSubDir")
-            + " FROM tblSelectedTemplate INNER JOIN tblTemplate"
-            + " ON tblSelectedTemplate.TemplateFileName = tblTemplate.TemplateFilename"
-            + " WHERE tblSelectedTemplate.ProjectName = '" + project() + "'"
-            + " AND tblTemplate.OutputFileName = '" + q(outputName) + "'"
-            + " AND IFNULL(tblTemplate.DeploymentSubDir, '') = '" + q(subDir) + "'"
-            + " ORDER BY tblTemplate.TemplateName");
-        QString groups[2], names[2];
-        for (int i = 0; i < 2 && !pair.eof(); ++i, pair.moveNext()) {
-            groups[i] = pair.field(QStringLiteral("TemplateGroup")).toString().trimmed();
-            const QString folder = pair.field(QStringLiteral("DeploymentSubDir")).toString();
-            const QString name = pair.field(QStringLiteral("TemplateName")).toString();
-            names[i] = (folder.isEmpty() ? name : folder + QLatin1Char('\\') + name).trimmed();
-        }
-        pair.close();
-        MsgBox(UIDataLayerText::sameOutputMessage(groups[0], names[0], groups[1], names[1]), vb::Information,
-               UIDataLayerText::sameOutputTitle);
+        if (found.isEmpty())
+            return false;
+        MsgBox(UIDataLayerText::sameOutputMessage(found), vb::Information, UIDataLayerText::sameOutputTitle);
         return true;
     });
 }

@@ -72,6 +72,7 @@ void frmAbout::buildControls()
 
     cmdSysInfo = new QPushButton(QStringLiteral("&System Info..."), this);
     placeTwips(*cmdSysInfo, 4995, 4380, 1245, 345);
+    widenLeftToCaption(*cmdSysInfo);
 
     setTabOrder(cmdOK, cmdSysInfo);
 }

@@ -58,6 +58,7 @@ void frmNewProject::connectHandlers()
 {
     connect(btnOK, &QPushButton::clicked, this, &frmNewProject::btnOK_Click);
     connect(btnCancel, &QPushButton::clicked, this, &frmNewProject::btnCancel_Click);
+    clickOnCtrlEnter(*txtDescription, *btnOK);
 }
 
 QStringList frmNewProject::defaultDeploymentFolders(const QString &projectName)

@@ -95,8 +95,8 @@ void frmSettings::buildControls()
     btnCancel = button(QStringLiteral("&Cancel"), 5520, 5580, 1455, 375);
 
     const QList<QWidget *> tabOrder = {btnOK, txtDBDir, btnBrowseDB, txtTemplateDir, btnBrowseTemplate,
-                                       txtScriptDir, btnbtnBrowseScript, txtTemplateEditor, btnBrowseEditor, chkSPExtract, chkSPNoUpdate,
-                                       chkSPNoAsk, chkOverwriteAsk, chkRecycle, btnCancel};
+                                       txtScriptDir, btnbtnBrowseScript, txtTemplateEditor, btnBrowseEditor,
+                                       chkSPExtract, chkSPNoUpdate, chkSPNoAsk, chkOverwriteAsk, chkRecycle, btnCancel};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }

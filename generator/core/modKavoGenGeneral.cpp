@@ -8,6 +8,7 @@
 #include "platform/forms/UiHelpers.h"
 
 #include <QFile>
+#include <QStringList>
 
 ado::Recordset KavoGenGetRecordSet(const QString &sql)
 {
@@ -79,6 +80,25 @@ QString CompressedName(const QString &name)
             c = QLatin1Char('_');
     }
     return out;
+}
+
+QString IdentifierStartName(const QString &name)
+{
+    QString out = CompressedName(name);
+    if (!out.isEmpty() && out.at(0).isDigit())
+        out.prepend(QLatin1Char('_'));
+    return out;
+}
+
+QString NamespaceName(const QString &name)
+{
+    QStringList parts = name.trimmed().split(QLatin1Char('.'));
+    for (QString &part : parts) {
+        part = IdentifierStartName(part);
+        if (part.isEmpty())
+            part = QStringLiteral("_");
+    }
+    return parts.join(QLatin1Char('.'));
 }
 
 QString KavoGenGetFileContents(const QString &path)

@@ -22,6 +22,12 @@ QString KavoGenDeleteSpaces(const QString &name);  // blanks removed, "-" to "_"
 // that is no ASCII letter, digit or "_" made "_". A database's names are outside text, so no
 // name can put its own code into a generated identifier.
 QString CompressedName(const QString &name);
+// The compressed name with "_" before it when it starts with a digit: empty, or text that can
+// begin an identifier (a class name made of a prefix the user typed and an object's name).
+QString IdentifierStartName(const QString &name);
+// A name as a .NET namespace: each part between dots as IdentifierStartName gives it ("_" for an
+// empty part), so whatever the user typed ("Sample Shop", "2nd.Site") is a valid namespace.
+QString NamespaceName(const QString &name);
 QString KavoGenGetFileContents(const QString &path);
 QString ProperCaseName(const Variant &value);      // customer_id -> Customer_Id
 QString MakeXMLName(const QString &name);          // an element-name form of the name

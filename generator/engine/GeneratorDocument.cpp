@@ -88,6 +88,8 @@ QString Generator::RenderPropertyXML()
             gUIDataLayer->SetPropertyValue(QStringLiteral("DatabaseClient"), 0, QStringLiteral("OleDb"));
 
         QString out = QStringLiteral("<Property>") + vbCrLf;
+        QString namespaceValue;
+        QString filePrefix;
         for (ado::Recordset rs = KavoGenGetRecordSet(
                  QStringLiteral("SELECT PV.ProjectName, tblProperty.Name, tblProperty.ArrayIndex, PV.Value, tblProperty.List, "
                                 "tblProperty.[Check] FROM tblProperty LEFT JOIN (SELECT * FROM tblPropertyValue WHERE "
@@ -108,10 +110,23 @@ QString Generator::RenderPropertyXML()
             else {
                 out += valueLine(name, EncodeParameterValue(value));
                 // Properties such as the system's name and the author are shown in pages and
-                // written into comments: their HTML form holds no markup or line break.
+                // written into comments: their HTML form holds no markup or line break. The
+                // .NET pages write them into string literals too.
                 out += valueLine(QStringLiteral("HTML") + name, EncodeParameterValue(doc::htmlText(text(value))));
+                out += valueLine(QStringLiteral("VB") + name, EncodeParameterValue(doc::vbLiteralText(text(value))));
+                out += valueLine(QStringLiteral("CS") + name, EncodeParameterValue(doc::csLiteralText(text(value))));
             }
+            if (name == QLatin1String("Namespace"))
+                namespaceValue = text(value).trimmed();
+            else if (name == QLatin1String("FilePrefix"))
+                filePrefix = text(value);
         }
+        // The identifier forms the .NET code is named with, whatever the user typed: the
+        // namespace (the project's name when no namespace is set) and the file prefix as the
+        // start of a class name.
+        out += valueLine(QStringLiteral("SafeNamespace"),
+                         EncodeParameterValue(NamespaceName(namespaceValue.isEmpty() ? m_projectName : namespaceValue)));
+        out += valueLine(QStringLiteral("SafeFilePrefix"), EncodeParameterValue(IdentifierStartName(filePrefix)));
 
         const QString deployment = selectedDeploymentFolder().value_or(QString());
         out += valueLine(QStringLiteral("DeploymentDirectory"), EncodeParameterValue(withoutTrailingSlash(deployment)));
@@ -206,8 +221,8 @@ QString Generator::RenderConnectionsXML()
             out += QStringLiteral("<Connection>") + vbCrLf;
             out += doc::valueLinesWithSafeForms(QStringLiteral("ConnectionName"), rs.field(QStringLiteral("Connection")));
             out += doc::valueLinesWithSafeForms(QStringLiteral("ConnectionString"), connectionString);
-            out += valueLine(QStringLiteral("ConnectionString_NoProvider"),
-                             EncodeParameterValue(GetProviderClause(connectionString)));
+            out += doc::valueLinesWithSafeForms(QStringLiteral("ConnectionString_NoProvider"),
+                                                GetProviderClause(connectionString));
             out += valueLine(QStringLiteral("ConnectionType"), EncodeParameterValue(rs.field(QStringLiteral("ConnectionType"))));
             out += valueLine(QStringLiteral("ConnectionProviderName"),
                              EncodeParameterValue(GetProviderName(connectionString)));
@@ -218,6 +233,9 @@ QString Generator::RenderConnectionsXML()
             // Whether a text search compares the text form of a column (see SqlDialect).
             out += valueLine(QStringLiteral("SQLSearchesTextForm"),
                              SqlDialect::of(connectionString).searchesTextForm ? QStringLiteral("True") : QStringLiteral("False"));
+            // Whether a yes/no value is written in SQL as a quoted 1 or 0 (see SqlDialect).
+            out += valueLine(QStringLiteral("SQLQuotesBooleans"),
+                             SqlDialect::of(connectionString).quotesBooleans ? QStringLiteral("True") : QStringLiteral("False"));
             out += QStringLiteral("</Connection>") + vbCrLf;
         }
         out += QStringLiteral("</Connections>") + vbCrLf;

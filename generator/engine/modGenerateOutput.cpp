@@ -90,6 +90,13 @@ QString ExpandPropertyMacro(const QString &Token, bool &Invalid, const QString &
             return QString();
         }
         const QString name = Token.mid(head.length(), Token.length() - head.length() - tail.length());
+        // The namespace as an identifier, as the project document gives it: the project file is
+        // named after it.
+        if (name == QLatin1String("SafeNamespace")) {
+            bool invalidName = false;
+            const QString value = ExpandPropertyMacro(QStringLiteral("{$PropertyTag(\"Namespace\")}"), invalidName, ProjectName);
+            return NamespaceName(value.trimmed().isEmpty() ? ProjectName : value);
+        }
         ado::Recordset rs = KavoGenGetRecordSet(
             QStringLiteral("SELECT * FROM tblProperty LEFT JOIN tblPropertyValue ON tblProperty.Name = "
                            "tblPropertyValue.Name WHERE tblProperty.Name = '")

@@ -47,6 +47,12 @@ Variant catalogRestriction(const QString &value)
 CatalogRowsets::CatalogRowsets(ado::Connection &connection, bool wholeConnection, bool soleWriter)
     : m_connection(connection), m_whole(wholeConnection), m_soleWriter(soleWriter)
 {
+    // PostgreSQL's driver answers a columns read of a whole database by holding every column's
+    // row of its own before handing out the first (a quarter of a gigabyte at 5,000 tables), and
+    // more slowly than table by table: there the columns are asked for each table.
+    m_wholeColumns = m_whole
+                     && m_connection.provider().property(QStringLiteral("DBMS Name")).toString().compare(
+                            QLatin1String("PostgreSQL"), Qt::CaseInsensitive) != 0;
 }
 
 ado::Recordset CatalogRowsets::columns(const QString &owner, const QString &table)
@@ -77,7 +83,7 @@ ado::Recordset CatalogRowsets::rowsOf(ado::SchemaEnum kind, const char *schemaCo
                                       const QList<Variant> &tableRestrictions, const QString &owner,
                                       const QString &table)
 {
-    if (!m_whole)
+    if (!m_whole || (kind == ado::adSchemaColumns && !m_wholeColumns))
         return m_connection.openSchema(kind, tableRestrictions);
     HeldRowset &held = m_held[int(kind)];
     if (!held.read)
@@ -117,13 +123,29 @@ void CatalogRowsets::readWhole(HeldRowset &held, ado::SchemaEnum kind, const cha
     }
 }
 
-QHash<QString, QString> *CatalogRowsets::stagedRows(const QString &stagingTable, const QString &connectionName,
-                                                    const QString &qualifiedTable)
+namespace {
+
+QString stagedKey(const QString &stagingTable, const QString &connectionName, const QString &qualifiedTable,
+                  const QString &member)
 {
-    if (!m_soleWriter)
-        return nullptr;
-    return &m_staged[stagingTable + QChar(0) + repositoryFolded(connectionName) + QChar(0)
-                    + repositoryFolded(qualifiedTable)];
+    return stagingTable + QChar(0) + CatalogRowsets::repositoryFolded(connectionName) + QChar(0)
+           + CatalogRowsets::repositoryFolded(qualifiedTable) + QChar(0) + CatalogRowsets::repositoryFolded(member);
+}
+
+} // namespace
+
+const QString *CatalogRowsets::stagedRow(const QString &stagingTable, const QString &connectionName,
+                                         const QString &qualifiedTable, const QString &member) const
+{
+    const auto found = m_staged.constFind(stagedKey(stagingTable, connectionName, qualifiedTable, member));
+    return found == m_staged.cend() ? nullptr : &*found;
+}
+
+void CatalogRowsets::stageRow(const QString &stagingTable, const QString &connectionName, const QString &qualifiedTable,
+                              const QString &member, const QString &values)
+{
+    if (m_soleWriter)
+        m_staged.insert(stagedKey(stagingTable, connectionName, qualifiedTable, member), values);
 }
 
 QString CatalogRowsets::repositoryFolded(QString name)

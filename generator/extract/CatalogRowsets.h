@@ -36,12 +36,16 @@ public:
     ado::Recordset foreignKeysTo(const QString &owner, const QString &table);
     ado::Recordset indexes(const QString &owner, const QString &table);
 
-    // What the pass has staged for one table in one staging table ("tblWorkIndex", "tblWorkKey"):
-    // each row's values by its name, both as the repository compares names (ASCII letters without
-    // regard to case). For the sole writer a name missing here has no row yet and one with the same
-    // values needs no look-up; otherwise null (every row is looked up).
-    QHash<QString, QString> *stagedRows(const QString &stagingTable, const QString &connectionName,
-                                        const QString &qualifiedTable);
+    // What the pass has staged in a staging table ("tblWorkIndex", "tblWorkKey") for the row
+    // `member` of one table: the row's values, names compared as the repository compares them
+    // (ASCII letters without regard to case). For the sole writer a row missing here (null) has not
+    // been staged yet and one staged with the same values needs no look-up; the pass records each
+    // row it stages with stageRow. Only the sole writer keeps them (stagesRows).
+    bool stagesRows() const { return m_soleWriter; }
+    const QString *stagedRow(const QString &stagingTable, const QString &connectionName,
+                             const QString &qualifiedTable, const QString &member) const;
+    void stageRow(const QString &stagingTable, const QString &connectionName, const QString &qualifiedTable,
+                  const QString &member, const QString &values);
     // A name as the repository compares it.
     static QString repositoryFolded(QString name);
 
@@ -63,7 +67,10 @@ private:
 
     ado::Connection &m_connection;
     bool m_whole;
+    bool m_wholeColumns = false; // the columns rowset too is read whole
     bool m_soleWriter;
     std::map<int, HeldRowset> m_held;
-    QHash<QString, QHash<QString, QString>> m_staged;
+    // Every staged row of the pass in one table, keyed by its staging table, connection, table and
+    // name (a table of its own per table would cost kilobytes each at thousands of tables).
+    QHash<QString, QString> m_staged;
 };

@@ -489,8 +489,12 @@ bool Extractor::extractProcedureColumns(ado::Connection &connection, const QStri
         definition = QStringLiteral("NOGO");
     if (settingIsOn(gStoredProcNoAsk) && !data.CheckMissingParameterValues(connectionName, procedureName))
         definition = QStringLiteral("NOGO");
-    if (definition == QLatin1String("NOGO") || !settingIsOn(gExtractStoredProcs))
+    if (definition == QLatin1String("NOGO") || !settingIsOn(gExtractStoredProcs)) {
+        // Not run: the columns its catalog entry declares are all that is known of its result.
+        modADO::ProcessDeclaredProcedureColumnsOS(connection, m_project, connectionName, GetOwnerName(procedureName),
+                                                  GetObjectName(procedureName));
         return true;
+    }
 
     // The user's answers and the values the user stores must outlive whatever comes later.
     commitStaging();

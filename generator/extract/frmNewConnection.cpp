@@ -8,6 +8,7 @@
 #include "platform/forms/DialogLook.h"
 #include "generator/core/modMainHandlerGuard.h"
 #include "generator/core/modMainWindowHelpers.h"
+#include "platform/ado/ConnectionString.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 #include "platform/com/VbConstants.h"
@@ -31,38 +32,6 @@ template<typename Body>
 void guarded(const QString &handler, Body &&body)
 {
     guardHandler(handler, Module, std::forward<Body>(body));
-}
-
-// A password clause of a connection string: its key and "=" (group 2) and its value (group 3).
-const QRegularExpression &passwordClause()
-{
-    static const QRegularExpression clause(
-        QStringLiteral("(^|;)(\\s*(?:PWD|Password)\\s*=\\s*)(\"[^\"]*\"|'[^']*'|\\{[^}]*\\}|[^;]*)"),
-        QRegularExpression::CaseInsensitiveOption);
-    return clause;
-}
-
-const QString PasswordMask = QStringLiteral("********");
-
-bool isEmptyPassword(const QString &value)
-{
-    const QString v = value.trimmed();
-    return v.isEmpty() || v == QLatin1String("\"\"") || v == QLatin1String("''") || v == QLatin1String("{}");
-}
-
-// Replaces each password value by value(index of the clause, its value); the rest stays as it is.
-template<typename Value>
-QString replacePasswords(const QString &text, Value &&value)
-{
-    QString out;
-    qsizetype done = 0;
-    int index = 0;
-    for (auto it = passwordClause().globalMatch(text); it.hasNext(); ++index) {
-        const QRegularExpressionMatch match = it.next();
-        out += text.mid(done, match.capturedStart(3) - done) + value(index, match.captured(3));
-        done = match.capturedEnd(3);
-    }
-    return out + text.mid(done);
 }
 
 } // namespace
@@ -169,6 +138,7 @@ void frmNewConnection::connectHandlers()
             [this] { guarded(QStringLiteral("btnCancel_Click"), [this] { btnCancel_Click(); }); });
     txtConnection->installEventFilter(this);
     txtConStr->installEventFilter(this);
+    clickOnCtrlEnter(*txtConStr, *btnOK);
 }
 
 bool frmNewConnection::eventFilter(QObject *watched, QEvent *event)
@@ -282,18 +252,12 @@ void frmNewConnection::txtConnection_GotFocus()
 
 void frmNewConnection::showConnectionString(const QString &connectionString)
 {
-    m_hiddenPasswords.clear();
-    txtConStr->setPlainText(replacePasswords(connectionString, [this](int, const QString &value) {
-        m_hiddenPasswords << value;
-        return isEmptyPassword(value) ? value : PasswordMask;
-    }));
+    txtConStr->setPlainText(ado::maskPasswords(connectionString, &m_hiddenPasswords));
 }
 
 QString frmNewConnection::connectionStringText() const
 {
-    return replacePasswords(txtConStr->toPlainText(), [this](int index, const QString &value) {
-        return value == PasswordMask && index < m_hiddenPasswords.size() ? m_hiddenPasswords[index] : value;
-    });
+    return ado::unmaskPasswords(txtConStr->toPlainText(), m_hiddenPasswords);
 }
 
 void frmNewConnection::txtConStr_GotFocus()

@@ -159,6 +159,46 @@ void ProcessProcedureParameterOS(ado::Connection &connection, const QString &pro
     DoEvents();
 }
 
+void ProcessDeclaredProcedureColumnsOS(ado::Connection &connection, const QString &projectName,
+                                       const QString &connectionName, const QString &owner,
+                                       const QString &procedureName)
+{
+    try {
+        withTrail(QStringLiteral("ADO.ProcessDeclaredProcedureColumnsOS"), [&] {
+            ado::Recordset columns = connection.openSchema(
+                ado::adSchemaProcedureColumns,
+                {Variant(), owner.isEmpty() ? Variant() : Variant(owner), Variant(cutAtSemicolon(procedureName))});
+            StagingRows staging(QStringLiteral("tblWorkColumn"));
+            const QString qualified = qualifiedName(owner, cutAtSemicolon(procedureName));
+            qint32 counter = 0;
+            for (; !columns.eof(); columns.moveNext()) {
+                const Variant dataType = columns.field(QStringLiteral("DATA_TYPE"));
+                const Variant length = columns.field(QStringLiteral("CHARACTER_MAXIMUM_LENGTH"));
+                const Variant precision = columns.field(QStringLiteral("NUMERIC_PRECISION"));
+                const QString type = refineTypeName(DecodeDBType(rowset::leadingNumber(dataType), false),
+                                                    {dataType, length, Variant::null(), precision, Variant::null()},
+                                                    LongTypeRule | SmallMoneyRule);
+                staging.add({{"ProjectName", projectName},
+                             {"Connection", connectionName},
+                             {"TableName", qualified},
+                             {"Sequence", ++counter},
+                             {"AutoIncrement", false},
+                             {"ColumnName", rowset::text(columns, QStringLiteral("COLUMN_NAME"))},
+                             {"Type", type},
+                             {"NativeType", type},
+                             {"Fixed", false},
+                             {"AllowNull", rowset::flag(columns, QStringLiteral("IS_NULLABLE"))},
+                             {"DefinedSize", length},
+                             {"NumericScale", columns.field(QStringLiteral("NUMERIC_SCALE"))},
+                             {"Precision", precision}});
+            }
+        });
+    } catch (const ComError &e) {
+        if (e.number() != ado::adoErr::NotCapable)
+            throw;
+    }
+}
+
 bool ProcessProcedureColumnsOS(ado::Connection &connection, const QString &projectName,
                                const QString &connectionName, const QString &procedureName)
 {

@@ -15,6 +15,14 @@ void ProcessProcedureParameterOS(ado::Connection &connection, const QString &pro
                                  const QString &connectionName, const QString &owner,
                                  const QString &procedureName);
 
+// Stages the result columns the procedure's catalog entry declares (a PostgreSQL function that
+// returns a set declares its OUT parameters so) as the procedure's columns in tblWorkColumn,
+// without running it. A provider without a procedure-columns rowset, or a procedure that
+// declares none, stages none.
+void ProcessDeclaredProcedureColumnsOS(ado::Connection &connection, const QString &projectName,
+                                       const QString &connectionName, const QString &owner,
+                                       const QString &procedureName);
+
 // Runs the procedure (owner-qualified, without ";" suffix) with the stored parameter values,
 // inside a transaction of the user database that is always rolled back, and stages the
 // fields of its result as the procedure's columns in tblWorkColumn. True when it ran and

@@ -358,18 +358,16 @@ void stageTableMemberOS(CatalogRowsets &catalog, const QString &stagingTable, co
                         const QString &qualified, const QString &memberName, const QString &values, Add add,
                         LookUp lookUp)
 {
-    QHash<QString, QString> *staged = catalog.stagedRows(stagingTable, connectionName, qualified);
-    if (!staged) {
+    if (!catalog.stagesRows()) {
         lookUp();
         return;
     }
-    const QString name = CatalogRowsets::repositoryFolded(memberName);
-    const auto found = staged->constFind(name);
-    if (found == staged->cend())
+    const QString *found = catalog.stagedRow(stagingTable, connectionName, qualified, memberName);
+    if (!found)
         add();
     else if (*found != values)
         lookUp();
-    staged->insert(name, values);
+    catalog.stageRow(stagingTable, connectionName, qualified, memberName, values);
 }
 
 } // namespace

@@ -97,6 +97,14 @@ QString htmlText(const QString &text)
     return out;
 }
 
+namespace {
+// The characters VB.NET reads as a quote or a line end besides '"', CR and LF.
+bool documentLinesVbSpecial(char16_t c)
+{
+    return c == 0x201C || c == 0x201D || c == 0xFF02 || c == 0x0085 || c == 0x2028 || c == 0x2029;
+}
+} // namespace
+
 QString vbLiteralText(const QString &text)
 {
     QString out;
@@ -111,8 +119,34 @@ QString vbLiteralText(const QString &text)
             out += QLatin1String("\" & vbCr & \"");
         else if (c == QLatin1Char('\n'))
             out += QLatin1String("\" & vbLf & \"");
+        else if (documentLinesVbSpecial(c.unicode()))
+            out += QLatin1String("\" & ChrW(") + QString::number(c.unicode()) + QLatin1String(") & \"");
         else
             out += c;
+    }
+    return out;
+}
+
+QString csLiteralText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        switch (c) {
+        case '\\': out += QLatin1String("\\\\"); break;
+        case '"': out += QLatin1String("\\\""); break;
+        case '\'': out += QLatin1String("\\'"); break;
+        case '\r': out += QLatin1String("\\r"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        case '\t': out += QLatin1String("\\t"); break;
+        default:
+            if (c < 0x20 || c == 0x7F || c == 0x0085 || c == 0x2028 || c == 0x2029
+                || (c == '>' && i > 0 && text.at(i - 1) == QLatin1Char('%')))
+                out += QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
+            else
+                out += QChar(c);
+        }
     }
     return out;
 }
@@ -124,6 +158,7 @@ QString safeForms(const QString &element, const Variant &value, QLatin1String en
     QString out = documentLinesRun(element, value, end);
     out += documentLinesRun(QStringLiteral("HTML") + element, htmlText(text), end);
     out += documentLinesRun(QStringLiteral("VB") + element, vbLiteralText(text), end);
+    out += documentLinesRun(QStringLiteral("CS") + element, csLiteralText(text), end);
     return out;
 }
 } // namespace
@@ -234,18 +269,20 @@ void utf8DocTagLine(QByteArray &out, bool closing, QStringView element)
     out.resize(p - out.constData());
 }
 
-// The characters the HTML and VB safe forms change.
+// The characters the safe forms change (and "%", which starts the "%>" they split).
 bool utf8DocChangesInSafeForms(QChar c)
 {
-    switch (c.unicode()) {
-    case '&': case '<': case '>': case '"': case '\'': case '\\': case '\r': case '\n': case '%':
+    const char16_t u = c.unicode();
+    switch (u) {
+    case '&': case '<': case '>': case '"': case '\'': case '\\': case '%':
         return true;
     default:
-        return false;
+        return u < 0x20 || u == 0x7F || u == 0x0085 || u == 0x2028 || u == 0x2029 || u == 0x201C || u == 0x201D
+               || u == 0xFF02;
     }
 }
 
-// The text and its HTML and VB safe forms. Most names hold none of the characters the safe forms
+// The text and its HTML, VB and CS safe forms. Most names hold none of the characters the safe forms
 // change, and are then their own safe forms.
 void utf8DocSafeForms(QByteArray &out, QStringView element, const Variant &value, bool lineEnd)
 {
@@ -254,6 +291,7 @@ void utf8DocSafeForms(QByteArray &out, QStringView element, const Variant &value
     const bool plain = std::none_of(text.cbegin(), text.cend(), utf8DocChangesInSafeForms);
     utf8DocRun(out, u"HTML", element, plain ? text : htmlText(text), lineEnd);
     utf8DocRun(out, u"VB", element, plain ? text : vbLiteralText(text), lineEnd);
+    utf8DocRun(out, u"CS", element, plain ? text : csLiteralText(text), lineEnd);
 }
 
 } // namespace

@@ -37,12 +37,17 @@ QString templateAttributeElement(const QString &templateFileName, const QString 
 // HTML text: "&", "<", ">", quotes and "\\" as character references, line breaks as "&#13;" and
 // "&#10;"; it holds no quote or line break, so it may also stand in a comment or a string.
 QString htmlText(const QString &text);
-// The inside of a VBScript (or Visual Basic) string literal: quotes doubled, line breaks
-// joined in as vbCr and vbLf and "%>" split in two, so the text can end neither the literal, the
-// line nor the page's script block.
+// The inside of a VBScript or VB.NET string literal: quotes doubled, line breaks joined in as
+// vbCr and vbLf, the characters VB.NET also reads as quotes or line ends joined in through ChrW,
+// and "%>" split in two, so the text can end neither the literal, the line nor the page's script
+// block.
 QString vbLiteralText(const QString &text);
-// The element and, after it, its "HTML" and "VB" safe forms ("<ColumnName>", "<HTMLColumnName>",
-// "<VBColumnName>"), each line ended by CR LF.
+// The inside of a C# string literal: backslashes, quotes and apostrophes escaped, line breaks and
+// other control characters as escapes and the ">" of "%>" as one, so the text can end neither the
+// literal, the line, a page's data-binding block nor an attribute around it.
+QString csLiteralText(const QString &text);
+// The element and, after it, its "HTML", "VB" and "CS" safe forms ("<ColumnName>",
+// "<HTMLColumnName>", "<VBColumnName>", "<CSColumnName>"), each line ended by CR LF.
 QString valueLinesWithSafeForms(const QString &element, const Variant &value);
 // The same three as runs, without line ends.
 QString valueRunsWithSafeForms(const QString &element, const Variant &value);

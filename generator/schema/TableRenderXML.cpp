@@ -113,8 +113,9 @@ void Table::appendTableValueLines(QByteArray &out)
 void Table::appendAttributeLines(QByteArray &out, const QString &ProjectName)
 {
     for (const AttributeRow &row : attributeValuesFor(ProjectName)) {
-        // A description is the user's text and is shown in pages: it gets the safe forms too.
-        if (row.attributeName == QLatin1String("Description"))
+        // A description is the user's text and is shown in pages, and the table a view links to
+        // names pages in links and redirections: they get the safe forms too.
+        if (row.attributeName == QLatin1String("Description") || row.attributeName == QLatin1String("ViewLinkTable"))
             doc::appendValueLinesWithSafeForms(out, row.attributeName, row.value);
         else
             doc::appendValueLine(out, row.attributeName, row.value);

@@ -3,6 +3,7 @@
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/ConnectionString.h"
+#include "platform/ado/SqliteConnection.h"
 #include "platform/com/ComError.h"
 
 #include <QFile>
@@ -51,6 +52,7 @@ void createSampleDatabase(const QString &path)
     const QString temp = path + QStringLiteral(".part");
     QFile::remove(temp);
     try {
+        ado::createSqliteDatabase(temp);
         ado::Connection connection;
         ado::ConnectionString text;
         text.set(QStringLiteral("Provider"), QStringLiteral("SQLite"));

@@ -197,7 +197,9 @@ QHash<QString, QRect> forClientSize(QSize client, QSize loadClient)
     R("btnGo").moveLeft(whole(W / 2.0 + generateOffset));
     R("btnGo").setWidth(R("btnAbout").left() + R("btnAbout").width() - R("btnGo").left());
     R("btnExtract").setWidth(whole(W / 2.0 - extractGap) - R("btnExtract").left());
-    R("picLogo").setWidth(W);
+    // The banner starts left of the window's edge; it reaches past the right edge too, so that no
+    // strip of the background shows beside it.
+    R("picLogo").setWidth(std::max(L("picLogo").width(), W - L("picLogo").left()));
 
     // Page frames, before their contents.
     for (const QString &frame : frameNames()) {

@@ -24,12 +24,16 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -80,7 +84,29 @@ frmNew::frmNew(QWidget *parent) : QMainWindow(parent)
     buildPages();
     buildMenus();
     connectHandlers();
+    setTabOrderByPlace();
     setMainWindow(this);
+}
+
+void frmNew::setTabOrderByPlace()
+{
+    QList<QWidget *> chain = {cmdProject, btnNewProject, tvwMain};
+    for (const QString &name : MainWindowLayout::frameNames()) {
+        QList<QWidget *> controls;
+        for (QWidget *control : frames.value(name)->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (control->focusPolicy() & Qt::TabFocus)
+                controls << control;
+        // Controls whose tops differ by less than a row's slack stand on one row.
+        constexpr int row = 16;
+        std::stable_sort(controls.begin(), controls.end(), [](const QWidget *a, const QWidget *b) {
+            const int ra = a->y() / row, rb = b->y() / row;
+            return ra != rb ? ra < rb : a->x() < b->x();
+        });
+        chain += controls;
+    }
+    chain += {btnExtract, btnGo, btnHelp, btnSettings, btnExit, btnAbout};
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 }
 
 frmNew::~frmNew()
@@ -111,21 +137,28 @@ void frmNew::buildControls()
     cmdProject->setEditable(true); // a drop-down combo: typing opens nothing
     cmdProject->setInsertPolicy(QComboBox::NoInsert);
     registerControl("cmdProject", cmdProject);
-    btnNewProject = new QPushButton(ImageList::icon("NewProject"), QStringLiteral("New Project..."), central);
+    btnNewProject = new QPushButton(ImageList::icon("NewProject"), QStringLiteral("&New Project..."), central);
     btnNewProject->setToolTip(QStringLiteral("Create a new project"));
     registerControl("btnNewProject", btnNewProject);
     tvwMain = new KeyedTree(central);
     registerControl("tvwMain", tvwMain);
 
     btnExtract = new PictureButton("Extract", QStringLiteral("Extract the database schema"), central);
-    btnExtract->setPictureCaption(QStringLiteral("Extract Schema"));
+    btnExtract->setPictureCaption(QStringLiteral("&Extract Schema"));
     btnGo = new PictureButton("Generate", QStringLiteral("Generate the code"), central);
-    btnGo->setPictureCaption(QStringLiteral("Generate Code"));
+    btnGo->setPictureCaption(QStringLiteral("&Generate Code"));
     btnHelp = new PictureButton("Help", QStringLiteral("Help"), central);
     btnSettings = new PictureButton("Settings", QStringLiteral("Settings"), central);
     btnExit = new PictureButton("Exit", QStringLiteral("Exit"), central);
-    btnExit->setPictureCaption(QStringLiteral("Exit"));
+    btnExit->setPictureCaption(QStringLiteral("E&xit"));
     btnAbout = new PictureButton("About", QStringLiteral("About Kavogen"), central);
+    // The picture-only buttons take the access keys of the names their tool tips give.
+    btnHelp->setShortcut(QKeySequence(Qt::ALT | Qt::Key_H));
+    btnSettings->setShortcut(QKeySequence(Qt::ALT | Qt::Key_S));
+    btnAbout->setShortcut(QKeySequence(Qt::ALT | Qt::Key_A));
+    for (PictureButton *b : {btnHelp, btnSettings, btnAbout})
+        b->setToolTip(b->toolTip() + QStringLiteral(" (") + b->shortcut().toString(QKeySequence::NativeText)
+                      + QLatin1Char(')'));
     registerControl("btnExtract", btnExtract);
     registerControl("btnGo", btnGo);
     registerControl("btnHelp", btnHelp);
@@ -168,18 +201,18 @@ void frmNew::buildPages()
     add("lblFilter", lblFilter);
     txtTableNameFilter = new QLineEdit(tables);
     add("txtTableNameFilter", txtTableNameFilter);
-    cmdApplyFilter = button(tables, QStringLiteral("Apply Filter"));
+    cmdApplyFilter = button(tables, QStringLiteral("Apply &Filter"));
     add("cmdApplyFilter", cmdApplyFilter);
     lblTableConnection = new QLabel(tables);
     lblTableConnection->setVisible(false);
     add("lblTableConnection", lblTableConnection);
     tvwTables = new KeyedTree(tables);
     add("tvwTables", tvwTables);
-    btnTableAll = button(tables, QStringLiteral("Select All"));
-    btnQuery = button(tables, QStringLiteral("New Query"));
-    btnDeleteQuery = button(tables, QStringLiteral("Delete Query"));
+    btnTableAll = button(tables, QStringLiteral("Sele&ct All"));
+    btnQuery = button(tables, QStringLiteral("New &Query"));
+    btnDeleteQuery = button(tables, QStringLiteral("&Delete Query"));
     btnDeleteQuery->setEnabled(false);
-    btnTableNone = button(tables, QStringLiteral("Deselect All"));
+    btnTableNone = button(tables, QStringLiteral("Dese&lect All"));
     add("btnTableAll", btnTableAll);
     add("btnQuery", btnQuery);
     add("btnDeleteQuery", btnDeleteQuery);
@@ -191,9 +224,9 @@ void frmNew::buildPages()
     add("txtTemplateDesc", txtTemplateDesc);
     tvwTemplates = new KeyedTree(templates);
     add("tvwTemplates", tvwTemplates);
-    btnTemplateAll = button(templates, QStringLiteral("Select All"));
-    btnReloadTemplates = button(templates, QStringLiteral("Reload Templates"));
-    btnTemplateNone = button(templates, QStringLiteral("Deselect All"));
+    btnTemplateAll = button(templates, QStringLiteral("Sele&ct All"));
+    btnReloadTemplates = button(templates, QStringLiteral("&Reload Templates"));
+    btnTemplateNone = button(templates, QStringLiteral("Dese&lect All"));
     add("btnTemplateAll", btnTemplateAll);
     add("btnReloadTemplates", btnReloadTemplates);
     add("btnTemplateNone", btnTemplateNone);
@@ -207,6 +240,7 @@ void frmNew::buildPages()
     registerControl("Label3", Label3);
     txtDescription = new QPlainTextEdit(project);
     txtDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtDescription->setTabChangesFocus(true);
     add("txtDescription", txtDescription);
     lblExtractDateHead = whiteLabel(project, QStringLiteral("Last Schema Extraction:"), headingFont);
     registerControl("lblExtractDateHead", lblExtractDateHead);
@@ -224,7 +258,7 @@ void frmNew::buildPages()
         *lines[i] = line;
         registerControl(QStringLiteral("linProject%1").arg(i + 1), line);
     }
-    btnDeleteProject = button(project, QStringLiteral("Delete Project"));
+    btnDeleteProject = button(project, QStringLiteral("&Delete Project"));
     add("btnDeleteProject", btnDeleteProject);
 
     QGroupBox *deploy = page("frmDeploy");
@@ -238,7 +272,7 @@ void frmNew::buildPages()
         txtDeploymentDir[i] = new QLineEdit(deploy);
         txtDeploymentDir[i]->setFont(plain);
         registerControl(QStringLiteral("txtDeploymentDir%1").arg(i + 1), txtDeploymentDir[i]);
-        btnDeploymentDir[i] = button(deploy, QStringLiteral("Browse..."));
+        btnDeploymentDir[i] = button(deploy, QStringLiteral("&Browse..."));
         btnDeploymentDir[i]->setFont(plain);
         registerControl(QStringLiteral("btnDeploymentDir%1").arg(i + 1), btnDeploymentDir[i]);
     }
@@ -248,7 +282,7 @@ void frmNew::buildPages()
     spdConnections = new SpreadGrid(connections);
     spdConnections->setMaxCols(3);
     add("spdConnections", spdConnections);
-    btnNewConnection = button(connections, QStringLiteral("Add New Connection"));
+    btnNewConnection = button(connections, QStringLiteral("Add New &Connection"));
     add("btnNewConnection", btnNewConnection);
     spdErrors = new SpreadGrid(page("frmErrors"));
     spdErrors->setMaxCols(4);
@@ -279,24 +313,24 @@ void frmNew::buildPages()
     };
     txtPropDesc = description("txtPropDesc", "frmProperties");
     spdProperties = grid("spdProperties", "frmProperties");
-    btnPropertyAdd = pageButton("btnPropertyAdd", "frmProperties", "Add New Property");
+    btnPropertyAdd = pageButton("btnPropertyAdd", "frmProperties", "Add New &Property");
     lblRequiredProperty = whiteLabel(page("frmProperties"), QStringLiteral("* Indicates required property"), plain);
     registerControl("lblRequiredProperty", lblRequiredProperty);
     txtEditAttrDesc = description("txtEditAttrDesc", "frmEditAttr");
     spdEditAttr = grid("spdEditAttr", "frmEditAttr");
-    btnAddAttr = pageButton("btnAddAttr", "frmEditAttr", "Add New Attribute");
+    btnAddAttr = pageButton("btnAddAttr", "frmEditAttr", "Add New A&ttribute");
     txtAttrDesc = description("txtAttrDesc", "frmAttributes");
     spdAttr = grid("spdAttr", "frmAttributes");
     txtCodeMapDesc = description("txtCodeMapDesc", "frmCodeMap");
     spdCodeMap = grid("spdCodeMap", "frmCodeMap");
-    btnCodeMapEdit = pageButton("btnCodeMapEdit", "frmCodeMap", "Edit Attribute");
-    btnCodeMapAttribute = pageButton("btnCodeMapAttribute", "frmCodeMap", "Insert Data Map Tag");
+    btnCodeMapEdit = pageButton("btnCodeMapEdit", "frmCodeMap", "Edit A&ttribute");
+    btnCodeMapAttribute = pageButton("btnCodeMapAttribute", "frmCodeMap", "&Insert Data Map Tag");
     spdRelationships = grid("spdRelationships", "frmRelationships");
-    btnNewRelationship = pageButton("btnNewRelationship", "frmRelationships", "Add New Relationship");
+    btnNewRelationship = pageButton("btnNewRelationship", "frmRelationships", "Add New &Relationship");
     lblRelationshipConnection = hiddenLabel("lblRelationshipConnection", "frmRelationships");
     lblRelationshipTable = hiddenLabel("lblRelationshipTable", "frmRelationships");
     spdValidators = grid("spdValidators", "frmValidators");
-    btnNewValidator = pageButton("btnNewValidator", "frmValidators", "Add New Validator");
+    btnNewValidator = pageButton("btnNewValidator", "frmValidators", "Add New &Validator");
     lblValidatorConnection = hiddenLabel("lblValidatorConnection", "frmValidators");
     lblValidatorTable = hiddenLabel("lblValidatorTable", "frmValidators");
     spdParameters = grid("spdParameters", "frmParameters");
@@ -326,7 +360,7 @@ void frmNew::connectHandlers()
 {
     connect(cmdProject, &QComboBox::activated, this, [this] { cmdProject_Click(); });
     connect(tvwMain, &KeyedTree::NodeClick, this, &frmNew::tvwMain_NodeClick);
-    connect(tvwMain, &KeyedTree::MouseDown, this, [] { DoEvents(); });
+    connect(tvwMain, &KeyedTree::NodeKey, this, &frmNew::tvwMain_NodeKey);
     connect(tvwMain, &KeyedTree::MouseUp, this,
             [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) { tvwMain_MouseUp(b, p); });
 
@@ -352,6 +386,7 @@ void frmNew::connectHandlers()
     // Tables page.
     connect(tvwTables, &KeyedTree::NodeCheck, this, &frmNew::tvwTables_NodeCheck);
     connect(tvwTables, &KeyedTree::NodeClick, this, &frmNew::tvwTables_NodeClick);
+    connect(tvwTables, &KeyedTree::NodeKey, this, [this](QTreeWidgetItem *node) { tvwTables_NodeClick(node); });
     connect(tvwTables, &KeyedTree::DblClick, this, &frmNew::tvwTables_DblClick);
     connect(tvwTables, &KeyedTree::MouseUp, this,
             [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) { tvwTables_MouseUp(b, p); });
@@ -371,6 +406,7 @@ void frmNew::connectHandlers()
     // Templates page.
     connect(tvwTemplates, &KeyedTree::NodeCheck, this, &frmNew::tvwTemplates_NodeCheck);
     connect(tvwTemplates, &KeyedTree::NodeClick, this, &frmNew::tvwTemplates_NodeClick);
+    connect(tvwTemplates, &KeyedTree::NodeKey, this, [this](QTreeWidgetItem *node) { tvwTemplates_NodeClick(node); });
     connect(tvwTemplates, &KeyedTree::MouseUp, this,
             [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) { tvwTemplates_MouseUp(b, p); });
     connect(btnTemplateAll, &QPushButton::clicked, this, &frmNew::btnTemplateAll_Click);
@@ -434,7 +470,20 @@ void frmNew::placeControl(const QString &name, const QRect &twips)
     if (auto *label = qobject_cast<QLabel *>(control); label && !label->text().isEmpty() && !label->hasScaledContents()
         && label->pixmap().isNull())
         width = std::max(width, label->sizeHint().width());
-    control->setGeometry(twipsToPixels(twips.left()), twipsToPixels(twips.top()), width, twipsToPixels(twips.height()));
+    int left = twipsToPixels(twips.left());
+    // A button's caption is not cut off either: a button too narrow for it grows about its
+    // centre, staying inside its page.
+    if (auto *button = qobject_cast<QPushButton *>(control); button && !qobject_cast<PictureButton *>(control)) {
+        const int need = captionWidth(*button);
+        if (need > width) {
+            left -= (need - width) / 2;
+            width = need;
+            const QRect page = m_layout.value(MainWindowLayout::frameOf(name));
+            const int right = page.isValid() ? twipsToPixels(page.width()) - 2 : INT_MAX;
+            left = std::max(2, std::min(left, right - width));
+        }
+    }
+    control->setGeometry(left, twipsToPixels(twips.top()), width, twipsToPixels(twips.height()));
 }
 
 void frmNew::applyLayout(const QHash<QString, QRect> &rects)
@@ -518,15 +567,23 @@ void frmNew::LoadProjectDropDown()
         cmdProject->clear();
         cmdProject->setCurrentIndex(-1);
         cmdProject->setEditText(QString());
+        bool opened = false;
         for (int index = 0; !projects.eof(); projects.moveNext(), ++index) {
             const Variant value = projects.field(QStringLiteral("ProjectName"));
             const QString name = value.isNull() ? QString() : value.toString();
             cmdProject->addItem(name);
             // Selecting the current project opens it, as the user's choice does.
             if (name == gstrProjectName) {
+                opened = true;
                 cmdProject->setCurrentIndex(index);
                 cmdProject_Click();
             }
+        }
+        // The first entry added to an empty list becomes the current one by itself: the
+        // selector shows no project it has not opened.
+        if (!opened) {
+            cmdProject->setCurrentIndex(-1);
+            cmdProject->setEditText(QString());
         }
     });
 }
@@ -538,6 +595,8 @@ void frmNew::cmdProject_Click()
         WaitCursor busy;
         gUIDataLayer->SetCurrentProject(name);
         gstrProjectName = name;
+        // An open project can be generated, also after the one before it was deleted.
+        btnGo->setEnabled(!name.isEmpty());
         LoadNavTree();
         PageDisplay_Project();
     });

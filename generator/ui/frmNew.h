@@ -124,6 +124,9 @@ public:
     // --- Navigation tree ---
     void LoadNavTree();
     void tvwMain_NodeClick(QTreeWidgetItem *Node);
+    // The keyboard's way to the pages: a node the arrow keys move to shows its page and the
+    // tree keeps the focus; Enter or Space on a node acts as a click on it.
+    void tvwMain_NodeKey(QTreeWidgetItem *Node, bool Activated);
     void tvwMain_MouseUp(Qt::MouseButton Button, QPoint position);
 
     // --- Pages ---
@@ -251,6 +254,9 @@ private:
     void buildMenus();
     void connectHandlers();
     void applyLayout(const QHash<QString, QRect> &rects);
+    // Tab goes from the project selector and the tree through the page shown, top to bottom
+    // and left to right, to the command buttons.
+    void setTabOrderByPlace();
     void placeControl(const QString &name, const QRect &twips);
     QHash<QString, QWidget *> m_controls;
     void registerControl(const QString &name, QWidget *control);

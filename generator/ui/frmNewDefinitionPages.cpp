@@ -18,6 +18,9 @@
 namespace {
 
 const QString DefinitionPagesModule = QStringLiteral("frmNew");
+// The add button's captions, which also tell which level the page shows.
+const QString AddColumnAttributeCaption = QStringLiteral("Add New Column A&ttribute");
+const QString AddTableAttributeCaption = QStringLiteral("Add New Table A&ttribute");
 
 // Suspends a grid's drawing for a fill and resumes it however the fill ends.
 struct DefinitionGridRedraw
@@ -135,8 +138,8 @@ void frmNew::PageDisplay_EditAttributes(const QString &Level)
         ShowFrame(QStringLiteral("frmEditAttr"));
         frame(QStringLiteral("frmEditAttr"))->setTitle(QStringLiteral("Edit Global ") + Level + QStringLiteral(" Attributes:"));
         txtEditAttrDesc->setPlainText(QStringLiteral("< Click on an attribute to view a description >"));
-        btnAddAttr->setText(Level == QLatin1String("COLUMN") ? QStringLiteral("Add New Column Attribute")
-                                                             : QStringLiteral("Add New Table Attribute"));
+        btnAddAttr->setText(Level == QLatin1String("COLUMN") ? AddColumnAttributeCaption : AddTableAttributeCaption);
+        placeControl(QStringLiteral("btnAddAttr"), m_layout.value(QStringLiteral("btnAddAttr"))); // fits the caption
 
         SpreadGrid &grid = *spdEditAttr;
         DefinitionGridRedraw redraw(grid);
@@ -188,8 +191,8 @@ void frmNew::spdEditAttr_Click(int Col, int Row)
 
 void frmNew::btnAddAttr_Click()
 {
-    const QString kind = btnAddAttr->text() == QLatin1String("Add New Column Attribute") ? QStringLiteral("COLUMN")
-                                                                                          : QStringLiteral("TABLE");
+    const QString kind =
+        btnAddAttr->text() == AddColumnAttributeCaption ? QStringLiteral("COLUMN") : QStringLiteral("TABLE");
     openPropertyEditor(QString(), kind);
     PageDisplay_EditAttributes(kind);
     if (kind == QLatin1String("COLUMN"))

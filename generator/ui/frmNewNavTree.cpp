@@ -205,6 +205,18 @@ void frmNew::tvwMain_NodeClick(QTreeWidgetItem *Node)
     });
 }
 
+void frmNew::tvwMain_NodeKey(QTreeWidgetItem *Node, bool Activated)
+{
+    if (Activated)
+        return tvwMain_NodeClick(Node);
+    // Nodes that open a window wait for Enter: moving past them opens nothing.
+    const QString key = KeyedTree::keyOf(Node);
+    if (key.startsWith(QLatin1String("KAttrWiz-")) || key == QLatin1String("cdmadd-"))
+        return;
+    tvwMain_NodeClick(Node);
+    tvwMain->setFocus(Qt::OtherFocusReason);
+}
+
 void frmNew::tvwMain_MouseUp(Qt::MouseButton Button, QPoint position)
 {
     if (Button != Qt::RightButton || tvwMain->topLevelItemCount() == 0)

@@ -4,7 +4,7 @@
 #include "generator/core/modGlobals.h"
 #include "generator/core/modMainHandlerGuard.h"
 #include "generator/core/modMainWindowHelpers.h"
-#include "generator/ui/ConnectionStringMask.h"
+#include "platform/ado/ConnectionString.h"
 #include "generator/ui/MainWindowLayout.h"
 #include "generator/ui/frmNew.h"
 #include "platform/com/VbConstants.h"
@@ -162,7 +162,7 @@ void frmNew::PageDisplay_Connections()
         for (auto connections = gUIDataLayer->GetConnectionsForProject(); !connections.eof(); connections.moveNext()) {
             ++row;
             grid.setText(1, row, fieldText(connections, "Connection"));
-            grid.setText(2, row, maskedConnectionString(fieldText(connections, "ConnectionString")));
+            grid.setText(2, row, ado::maskPasswords(fieldText(connections, "ConnectionString")));
             grid.setButtonCell(3, row, QStringLiteral("..."));
             for (int col = 1; col <= 3; ++col)
                 grid.setLocked(col, row, true);

@@ -113,6 +113,7 @@ void frmNewProperty::buildControls()
 void frmNewProperty::connectHandlers()
 {
     connect(btnOK, &QPushButton::clicked, this, &frmNewProperty::btnOK_Click);
+    clickOnCtrlEnter(*txtDescription, *btnOK);
     connect(btnDelete, &QPushButton::clicked, this, &frmNewProperty::btnDelete_Click);
     connect(btnCancel, &QPushButton::clicked, this, &frmNewProperty::btnCancel_Click);
     for (int index = 0; index < 3; ++index)

@@ -136,11 +136,15 @@ void frmNew::tvwTemplates_SubNodeCheck(QTreeWidgetItem *Node, bool Checked)
 
 void frmNew::SyncParentNode_Template(QTreeWidgetItem *Node)
 {
+    // A group shows checked when all its templates are, partly checked when only some are.
     for (QTreeWidgetItem *node = Node, *parent = Node->parent(); parent; node = parent, parent = parent->parent()) {
-        bool all = true;
-        for (QTreeWidgetItem *sibling = parent->child(0); sibling && all; sibling = KeyedTree::nextSibling(sibling))
-            all = tvwTemplates->isChecked(sibling);
-        tvwTemplates->setChecked(parent, all);
+        bool all = true, some = false;
+        for (QTreeWidgetItem *sibling = parent->child(0); sibling; sibling = KeyedTree::nextSibling(sibling)) {
+            const Qt::CheckState state = sibling->checkState(0);
+            all = all && state == Qt::Checked;
+            some = some || state != Qt::Unchecked;
+        }
+        tvwTemplates->setCheckState(parent, all ? Qt::Checked : some ? Qt::PartiallyChecked : Qt::Unchecked);
         if (node->isExpanded())
             parent->setExpanded(true);
     }

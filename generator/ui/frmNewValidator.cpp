@@ -104,6 +104,7 @@ void frmNewValidator::buildControls()
 void frmNewValidator::connectHandlers()
 {
     connect(btnOK, &QPushButton::clicked, this, &frmNewValidator::btnOK_Click);
+    clickOnCtrlEnter(*txtValidatorErrorText, *btnOK);
     connect(btnCancel, &QPushButton::clicked, this, &frmNewValidator::btnCancel_Click);
     connect(btnDelete, &QPushButton::clicked, this, &frmNewValidator::btnDelete_Click);
     connect(btnDeleteRow, &QPushButton::clicked, this, &frmNewValidator::btnDeleteRow_Click);

@@ -92,9 +92,9 @@ void frmWizard::buildControls()
     spdWiz->setObjectName(QStringLiteral("spdWiz"));
     spdWiz->setGeometry(twipsRect(2790, 1020, 6285, 3255));
     spdWiz->setMaxCols(7);
-    btnSelectAll = new QPushButton(QStringLiteral("Select All"), this);
+    btnSelectAll = new QPushButton(QStringLiteral("Select &All"), this);
     btnSelectAll->setGeometry(twipsRect(2805, 4365, 1455, 375));
-    btnSelectNone = new QPushButton(QStringLiteral("Deselect All"), this);
+    btnSelectNone = new QPushButton(QStringLiteral("&Deselect All"), this);
     btnSelectNone->setGeometry(twipsRect(7665, 4395, 1455, 375));
     lnBevel = new QFrame(this);
     lnBevel->setFrameShape(QFrame::HLine);
@@ -298,9 +298,10 @@ void frmWizard::Step2_SelectTemplate()
     }
     if (!any) {
         btnNext->setEnabled(false);
-        txtAttrDesc->clear();
-        tree.addNode(QString(), QStringLiteral("KMessage"),
-                     QStringLiteral("You have not selected any templates that need attributes to be set"), QString());
+        const QString message = QStringLiteral("You have not selected any templates that need attributes to be set");
+        // The tree cuts a line wider than itself; the description box above shows it whole.
+        txtAttrDesc->setPlainText(message);
+        tree.addNode(QString(), QStringLiteral("KMessage"), message, QString());
     }
 }
 

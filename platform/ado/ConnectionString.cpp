@@ -3,8 +3,9 @@
 
 namespace ado {
 
-ConnectionString::ConnectionString(const QString &text)
+QList<ConnectionString::Clause> ConnectionString::clauses(const QString &text)
 {
+    QList<Clause> out;
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
@@ -15,11 +16,12 @@ ConnectionString::ConnectionString(const QString &text)
         const qsizetype eq = text.indexOf(QLatin1Char('='), i);
         if (eq < 0)
             break;
-        const QString key = text.mid(i, eq - i).trimmed();
+        Clause clause;
+        clause.key = text.mid(i, eq - i).trimmed();
         i = eq + 1;
         while (i < n && text[i] == QLatin1Char(' '))
             ++i;
-        QString value;
+        clause.valueStart = i;
         if (i < n && (text[i] == QLatin1Char('{') || text[i] == QLatin1Char('"') || text[i] == QLatin1Char('\''))) {
             // A quoted value runs to its closing mark; a doubled closing mark stands for itself.
             const QChar close = text[i] == QLatin1Char('{') ? QLatin1Char('}') : text[i];
@@ -27,26 +29,34 @@ ConnectionString::ConnectionString(const QString &text)
             while (i < n) {
                 if (text[i] == close) {
                     if (i + 1 < n && text[i + 1] == close) {
-                        value += close;
+                        clause.value += close;
                         i += 2;
                         continue;
                     }
                     ++i;
                     break;
                 }
-                value += text[i++];
+                clause.value += text[i++];
             }
             while (i < n && text[i] != QLatin1Char(';'))
                 ++i;
         } else {
             const qsizetype semi = text.indexOf(QLatin1Char(';'), i);
             const qsizetype end = semi < 0 ? n : semi;
-            value = text.mid(i, end - i).trimmed();
+            clause.value = text.mid(i, end - i).trimmed();
             i = end;
         }
-        if (!key.isEmpty())
-            set(key, value);
+        clause.valueEnd = i;
+        if (!clause.key.isEmpty())
+            out.append(clause);
     }
+    return out;
+}
+
+ConnectionString::ConnectionString(const QString &text)
+{
+    for (const Clause &clause : clauses(text))
+        set(clause.key, clause.value);
 }
 
 QString ConnectionString::value(const QString &key) const
@@ -96,6 +106,53 @@ QString ConnectionString::toString() const
         out += k + QLatin1Char('=') + value + QLatin1Char(';');
     }
     return out;
+}
+
+bool isPasswordKey(const QString &key)
+{
+    return key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0
+           || key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0;
+}
+
+namespace {
+
+// text with the value of each password clause replaced by replacement(index of the clause
+// among the password clauses, the clause).
+template<typename Replacement>
+QString replacePasswords(const QString &text, Replacement &&replacement)
+{
+    QString out;
+    qsizetype done = 0;
+    int index = 0;
+    for (const ConnectionString::Clause &clause : ConnectionString::clauses(text)) {
+        if (!isPasswordKey(clause.key))
+            continue;
+        out += text.mid(done, clause.valueStart - done) + replacement(index++, clause);
+        done = clause.valueEnd;
+    }
+    return out + text.mid(done);
+}
+
+} // namespace
+
+QString maskPasswords(const QString &text, QStringList *hidden)
+{
+    if (hidden)
+        hidden->clear();
+    return replacePasswords(text, [&](int, const ConnectionString::Clause &clause) {
+        const QString written = text.mid(clause.valueStart, clause.valueEnd - clause.valueStart);
+        if (hidden)
+            *hidden << written;
+        return clause.value.isEmpty() ? written : PasswordMask;
+    });
+}
+
+QString unmaskPasswords(const QString &text, const QStringList &hidden)
+{
+    return replacePasswords(text, [&](int index, const ConnectionString::Clause &clause) {
+        const QString written = text.mid(clause.valueStart, clause.valueEnd - clause.valueStart);
+        return written.trimmed() == PasswordMask && index < hidden.size() ? hidden[index] : written;
+    });
 }
 
 } // namespace ado

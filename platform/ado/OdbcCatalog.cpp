@@ -60,21 +60,24 @@ CatalogResult catalogRows(const OdbcSession &session, const std::function<SQLRET
     return result;
 }
 
-CatalogResult catalogQuery(const OdbcSession &session, const QString &sql, const QStringList &arguments)
+SQLRETURN catalogQueryCall(SQLHSTMT statement, const QString &sql, const QStringList &arguments)
 {
     std::vector<SQLLEN> lengths(size_t(arguments.size()));
-    return catalogRows(session, [&](SQLHSTMT statement) {
-        for (qsizetype i = 0; i < arguments.size(); ++i) {
-            lengths[size_t(i)] = SQLLEN(arguments[i].size() * qsizetype(sizeof(SQLWCHAR)));
-            const SQLRETURN rc = SQLBindParameter(statement, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_WCHAR,
-                                                  SQL_WVARCHAR, SQLULEN(qMax<qsizetype>(arguments[i].size(), 1)), 0,
-                                                  const_cast<SQLWCHAR *>(odbcText(arguments[i])), lengths[size_t(i)],
-                                                  &lengths[size_t(i)]);
-            if (!SQL_SUCCEEDED(rc))
-                return rc;
-        }
-        return SQLExecDirectW(statement, const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS);
-    });
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        lengths[size_t(i)] = SQLLEN(arguments[i].size() * qsizetype(sizeof(SQLWCHAR)));
+        const SQLRETURN rc = SQLBindParameter(statement, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_WCHAR,
+                                              SQL_WVARCHAR, SQLULEN(qMax<qsizetype>(arguments[i].size(), 1)), 0,
+                                              const_cast<SQLWCHAR *>(odbcText(arguments[i])), lengths[size_t(i)],
+                                              &lengths[size_t(i)]);
+        if (!SQL_SUCCEEDED(rc))
+            return rc;
+    }
+    return SQLExecDirectW(statement, const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS);
+}
+
+CatalogResult catalogQuery(const OdbcSession &session, const QString &sql, const QStringList &arguments)
+{
+    return catalogRows(session, [&](SQLHSTMT statement) { return catalogQueryCall(statement, sql, arguments); });
 }
 
 } // namespace ado

@@ -30,6 +30,11 @@ QString driverString(ConnectionString parts, QString userId, QString password)
         parts.set(QStringLiteral("UID"), userId);
     if (!password.isEmpty() && !parts.contains(QStringLiteral("PWD")))
         parts.set(QStringLiteral("PWD"), password);
+    // PostgreSQL's driver reports and reads yes/no columns as text unless told otherwise: here
+    // they are Booleans, as on every other database (a string that sets the option keeps it).
+    if (parts.value(QStringLiteral("Driver")).contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive)
+        && !parts.contains(QStringLiteral("BoolsAsChar")) && !parts.contains(QStringLiteral("B7")))
+        parts.set(QStringLiteral("BoolsAsChar"), QStringLiteral("0"));
     return parts.toString();
 }
 

@@ -182,8 +182,9 @@ void addColumns(OdbcSession &session, SchemaTable &out)
                    column = pattern(session, out.restriction(3));
     QHash<QString, QStringList> madeBySource;
     // Asked before the catalog's rows are read: a driver may serve one statement at a time.
-    const QSet<QString> computed = computedColumns(
-        session, out.restriction(1).isEmpty() && session.isMysqlFamily() ? cat.value : out.restriction(1));
+    const ColumnFacts facts = columnFacts(
+        session, out.restriction(1).isEmpty() && session.isMysqlFamily() ? cat.value : out.restriction(1),
+        out.restriction(2));
     auto append = [&](int driverAutoIncrement, const QList<Variant> &r) {
         const QString tableName = at(r, 2).toString();
         if (!out.restriction(2).isEmpty() && tableName != out.restriction(2))
@@ -208,10 +209,13 @@ void addColumns(OdbcSession &session, SchemaTable &out)
         }
         // The owner of the table: its schema, or its catalog where catalogs own the tables.
         const QString owner = at(r, 1).toString().isEmpty() ? at(r, 0).toString() : at(r, 1).toString();
-        const bool isComputed = computed.contains(owner + QLatin1Char('\n') + tableName + QLatin1Char('\n') + name);
+        const QString factsKey = ColumnFacts::key(owner, tableName, name);
+        const bool isComputed = facts.computed.contains(factsKey);
         // A column the data source fills itself is never left empty, whatever the driver says
-        // (MariaDB reports its auto-increment key as nullable).
-        const bool nullable = !autoIncrement && (at(r, 10).isNull() || at(r, 10).toLong() != SQL_NO_NULLS);
+        // (MariaDB reports its auto-increment key as nullable), and one the catalog says refuses
+        // Null does refuse it (MariaDB reports a TIMESTAMP NOT NULL as nullable).
+        const bool nullable = !autoIncrement && !facts.notNull.contains(factsKey)
+                              && (at(r, 10).isNull() || at(r, 10).toLong() != SQL_NO_NULLS);
         int flags = autoIncrement || isComputed ? 0 : adFldUpdatable;
         if (t.isFixed)
             flags |= adFldFixed;
@@ -371,7 +375,7 @@ void addIndexes(const OdbcSession &session, SchemaTable &out)
         const QHash<QString, PrimaryKey> keysOf = allKeys ? primaryKeysByTable(*allKeys) : QHash<QString, PrimaryKey>();
         for (const TableName &t : tables) {
             const QString key = tableKey(t.schema, t.name);
-            appendIndexRows(out, t, statisticsOf.value(key), keysOf.value(key));
+            appendIndexRows(out, t, statisticsOf.take(key), keysOf.value(key)); // each table's rows freed once staged
         }
     } else {
         for (const TableName &t : tables) {
@@ -408,7 +412,7 @@ void addPrimaryKeys(const OdbcSession &session, SchemaTable &out)
         for (auto &r : all->rows)
             rowsOf[tableKey(at(r, 1), at(r, 2))].append(std::move(r));
         for (const TableName &t : tables)
-            for (const auto &r : rowsOf.value(tableKey(t.schema, t.name)))
+            for (const auto &r : rowsOf.take(tableKey(t.schema, t.name)))
                 append(r);
     } else {
         for (const TableName &t : tables) {
@@ -481,7 +485,7 @@ void addForeignKeys(const OdbcSession &session, SchemaTable &out)
         for (auto &r : all->rows)
             rowsOf[tableKey(at(r, 5), at(r, 6))].append(std::move(r));
         for (const TableName &t : baseTables(session, out.restriction(3), out.restriction(4), QString()))
-            appendRows(rowsOf.value(tableKey(t.schema, t.name)));
+            appendRows(rowsOf.take(tableKey(t.schema, t.name)));
     } else {
         // The driver needs one side: every table in turn as the referencing one.
         for (const TableName &t : baseTables(session, out.restriction(3), out.restriction(4), QString()))

@@ -70,31 +70,64 @@ bool isPostgresProcedure(const OdbcSession &session, const QString &schema, cons
     }
 }
 
-// The SQL standard's is_generated, which PostgreSQL (12 and later), MariaDB and MySQL report.
-QSet<QString> computedColumns(const OdbcSession &session, const QString &schema)
+// Generated columns, which PostgreSQL (12 and later), MariaDB and MySQL mark, and on MariaDB and
+// MySQL the columns that refuse Null: their driver reports a TIMESTAMP NOT NULL column as nullable
+// (the server turns a Null written there into the current time), though the catalog holds what the
+// database enforces. PostgreSQL is asked of its own catalog, which answers for one table at once
+// where its information schema reads every column of the database.
+ColumnFacts columnFacts(const OdbcSession &session, const QString &schema, const QString &table)
 {
-    QSet<QString> columns;
-    if (!(session.isPostgres() || session.isMysqlFamily()))
-        return columns;
-    QString sql = QStringLiteral("SELECT table_schema, table_name, column_name FROM information_schema.columns"
-                                 " WHERE is_generated = 'ALWAYS'");
+    ColumnFacts facts;
+    QString sql;
     QStringList arguments;
-    if (schema.isEmpty()) {
-        sql += QStringLiteral(" AND table_schema NOT IN ('pg_catalog', 'information_schema')");
+    if (session.isPostgres()) {
+        sql = QStringLiteral("SELECT n.nspname, c.relname, a.attname, 1, 0 FROM pg_catalog.pg_attribute a"
+                             " JOIN pg_catalog.pg_class c ON c.oid = a.attrelid"
+                             " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+                             " WHERE a.attgenerated <> '' AND a.attnum > 0 AND NOT a.attisdropped");
+        if (schema.isEmpty()) {
+            sql += QStringLiteral(" AND n.nspname NOT IN ('pg_catalog', 'information_schema')");
+        } else {
+            sql += QStringLiteral(" AND n.nspname = ?");
+            arguments << schema;
+        }
+        if (!table.isEmpty()) {
+            sql += QStringLiteral(" AND c.relname = ?");
+            arguments << table;
+        }
+    } else if (session.isMysqlFamily()) {
+        sql = QStringLiteral("SELECT table_schema, table_name, column_name,"
+                             " CASE WHEN is_generated = 'ALWAYS' THEN 1 ELSE 0 END,"
+                             " CASE WHEN is_nullable = 'NO' THEN 1 ELSE 0 END"
+                             " FROM information_schema.columns WHERE (is_generated = 'ALWAYS' OR is_nullable = 'NO')");
+        if (schema.isEmpty()) {
+            sql += QStringLiteral(" AND table_schema NOT IN ('mysql', 'information_schema', 'performance_schema', 'sys')");
+        } else {
+            sql += QStringLiteral(" AND table_schema = ?");
+            arguments << schema;
+        }
+        if (!table.isEmpty()) {
+            sql += QStringLiteral(" AND table_name = ?");
+            arguments << table;
+        }
     } else {
-        sql += QStringLiteral(" AND table_schema = ?");
-        arguments << schema;
+        return facts;
     }
     try {
-        const CatalogResult result = catalogQuery(session, sql, arguments);
-        for (const auto &row : result.rows)
-            if (row.size() >= 3)
-                columns.insert(row[0].toString() + QLatin1Char('\n') + row[1].toString() + QLatin1Char('\n')
-                               + row[2].toString());
+        forEachCatalogRow(session, [&](SQLHSTMT statement) { return catalogQueryCall(statement, sql, arguments); },
+                          [&](const CatalogResult &, const QList<Variant> &row) {
+                              if (row.size() < 5)
+                                  return;
+                              const QString key = ColumnFacts::key(row[0].toString(), row[1].toString(), row[2].toString());
+                              if (row[3].toLong() != 0)
+                                  facts.computed.insert(key);
+                              if (row[4].toLong() != 0)
+                                  facts.notNull.insert(key);
+                          });
     } catch (const ComError &) {
-        // A server without generated columns tells nothing.
+        // A server without generated columns (PostgreSQL before 12) tells nothing.
     }
-    return columns;
+    return facts;
 }
 
 } // namespace ado

@@ -29,9 +29,20 @@ RoutineKinds routineKinds(const OdbcSession &session, const QString &schema, con
 // which is run by CALL; its driver turns the call escape into the SELECT of a function.
 bool isPostgresProcedure(const OdbcSession &session, const QString &schema, const QString &name);
 
-// The generated columns of the tables of `schema` (on MariaDB and MySQL: the database; empty:
-// every schema but the system's own), as "schema\ntable\ncolumn"; empty where the database does
-// not say (or has none).
-QSet<QString> computedColumns(const OdbcSession &session, const QString &schema);
+// What a database's catalog tells of the columns of the tables of `schema` (on MariaDB and
+// MySQL: the database; empty: every schema but the system's own), of the table `table` alone
+// where it is given, each column as ColumnFacts::key; empty where the database does not say.
+struct ColumnFacts
+{
+    QSet<QString> computed; // generated columns
+    QSet<QString> notNull;  // columns that refuse Null (MariaDB and MySQL only)
+
+    static QString key(const QString &owner, const QString &table, const QString &column)
+    {
+        return owner + QLatin1Char('\n') + table + QLatin1Char('\n') + column;
+    }
+};
+
+ColumnFacts columnFacts(const OdbcSession &session, const QString &schema, const QString &table);
 
 } // namespace ado

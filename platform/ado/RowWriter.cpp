@@ -2,6 +2,7 @@
 #include "platform/ado/RowWriter.h"
 
 #include "platform/ado/AdoError.h"
+#include "platform/ado/TypeTraits.h"
 
 namespace ado {
 
@@ -28,9 +29,11 @@ QString baseTable(const RecordsetData &d, QString *schema = nullptr)
     return table;
 }
 
-Parameter bound(const Variant &value)
+// A value bound for a column: a date keeps its column's kind (a day, a time of day or both), so
+// that it is written in the form the column holds.
+Parameter bound(const Variant &value, const ColumnInfo &column)
 {
-    return Parameter(QString(), adVariant, adParamInput, 0, value);
+    return Parameter(QString(), isDateType(column.type) ? column.type : adVariant, adParamInput, 0, value);
 }
 
 } // namespace
@@ -109,7 +112,7 @@ QString RowWriter::where(qint64 row, QList<Parameter> &parameters) const
             terms << column + QStringLiteral(" IS NULL");
         } else {
             terms << column + QStringLiteral(" = ?");
-            parameters << bound(value);
+            parameters << bound(value, m_data.columns[i]);
         }
     }
     return QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
@@ -125,7 +128,7 @@ std::vector<Variant> RowWriter::insert()
             continue;
         columns << m_provider.quoteIdentifier(c.baseColumnName);
         markers << QStringLiteral("?");
-        parameters << bound(m_data.edit[size_t(i)]);
+        parameters << bound(m_data.edit[size_t(i)], c);
     }
     const QString sql = columns.isEmpty()
         ? QStringLiteral("INSERT INTO ") + tableName() + QStringLiteral(" DEFAULT VALUES")
@@ -163,7 +166,7 @@ void RowWriter::rereadRow(std::vector<Variant> &row)
         if (row[size_t(i)].isNull())
             return;
         terms << m_provider.quoteIdentifier(m_data.columns[i].baseColumnName) + QStringLiteral(" = ?");
-        parameters << bound(row[size_t(i)]);
+        parameters << bound(row[size_t(i)], m_data.columns[i]);
     }
     auto stored = m_provider.run(QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
                                      + tableName() + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")),
@@ -184,7 +187,7 @@ void RowWriter::update(qint64 row)
         if (!m_data.changed[size_t(i)] || c.baseColumnName.isEmpty())
             continue;
         sets << m_provider.quoteIdentifier(c.baseColumnName) + QStringLiteral(" = ?");
-        parameters << bound(m_data.edit[size_t(i)]);
+        parameters << bound(m_data.edit[size_t(i)], c);
     }
     if (sets.isEmpty())
         return;

@@ -235,12 +235,10 @@ void SchemaTable::append(Row row, Qt::CaseSensitivity names)
         if (!matches(row[size_t(column)], restriction, names))
             return;
     }
-    m_order.push_back(m_cellCount / std::max<size_t>(1, size_t(m_columns.size())));
+    m_order.push_back(m_values.size() / std::max<size_t>(1, size_t(m_columns.size())));
     for (Variant &value : row) {
-        if (m_cellCount % kCellsPerBlock == 0)
-            m_blocks.push_back(std::make_unique<Variant[]>(kCellsPerBlock));
-        m_blocks[m_cellCount / kCellsPerBlock][m_cellCount % kCellsPerBlock] = std::move(value);
-        ++m_cellCount;
+        m_values.append(value);
+        value = Variant();
     }
     m_spare = std::move(row);
 }
@@ -278,8 +276,8 @@ void SchemaTable::sortBy(const QStringList &columns)
     const size_t width = size_t(m_columns.size());
     std::stable_sort(m_order.begin(), m_order.end(), [&](size_t a, size_t b) {
         for (int k : keys) {
-            const Variant &x = cell(a * width + size_t(k));
-            const Variant &y = cell(b * width + size_t(k));
+            const Variant x = m_values.value(a * width + size_t(k));
+            const Variant y = m_values.value(b * width + size_t(k));
             if (x.isNull() != y.isNull())
                 return x.isNull();
             if (x.isNull())
@@ -301,7 +299,7 @@ bool SchemaTable::fetch(ValueStore &out)
     const size_t width = size_t(m_columns.size());
     const size_t start = m_order[m_next++] * width;
     for (size_t i = 0; i < width; ++i)
-        out.append(cell(start + i));
+        out.append(m_values.value(start + i));
     return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/ado/ProviderConnection.h"
+#include "platform/ado/ValueStore.h"
 
 #include <QHash>
 #include <QStringList>
@@ -49,12 +50,10 @@ private:
     QList<ColumnInfo> m_columns;
     QStringList m_restrictionColumns;
     QList<Variant> m_restrictions;
-    // The rows' values one row after another in large blocks (never moved once stored), and the
-    // rows in their order: a rowset of a whole database costs no allocation per row.
-    static constexpr size_t kCellsPerBlock = 4096;
-    const Variant &cell(size_t i) const { return m_blocks[i / kCellsPerBlock][i % kCellsPerBlock]; }
-    std::vector<std::unique_ptr<Variant[]>> m_blocks;
-    size_t m_cellCount = 0;
+    // The rows' values one row after another in a compact store (texts as UTF-8 in large
+    // blocks), and the rows in their order: a rowset of a whole database costs no allocation per
+    // row and a few bytes per value.
+    ValueStore m_values;
     std::vector<size_t> m_order;
     size_t m_next = 0;
     mutable Row m_spare;

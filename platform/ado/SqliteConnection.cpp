@@ -9,6 +9,7 @@
 #include "platform/ado/SourceText.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -33,13 +34,15 @@ SqliteConnection::SqliteConnection(const ConnectionString &parts, int connection
     m_path = parts.value(QStringLiteral("Data Source"));
     if (m_path.isEmpty())
         raise(adoErr::ProviderFailed, sqliteSource, QStringLiteral("No database file is given (Data Source=)."));
-    sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    m_session = std::make_shared<SqliteSession>(db);
     auto cannotOpen = [&](const QString &reason) {
         raise(adoErr::ProviderFailed, sqliteSource,
               QStringLiteral("Cannot open the database \"%1\": %2").arg(QDir::toNativeSeparators(m_path), reason));
     };
+    if (m_path != QLatin1String(":memory:") && !QFileInfo::exists(m_path))
+        cannotOpen(QStringLiteral("the file does not exist"));
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    m_session = std::make_shared<SqliteSession>(db);
     if (rc != SQLITE_OK)
         cannotOpen(db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)));
     sqlite3_extended_result_codes(db, 1);
@@ -50,6 +53,28 @@ SqliteConnection::SqliteConnection(const ConnectionString &parts, int connection
     if (check != SQLITE_OK)
         cannotOpen(QString::fromUtf8(sqlite3_errmsg(db)));
     m_session->setTimeout(commandTimeout);
+}
+
+void createSqliteDatabase(const QString &path)
+{
+    auto cannotCreate = [&](const QString &reason) {
+        raise(adoErr::ProviderFailed, sqliteSource,
+              QStringLiteral("Cannot create the database \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
+    };
+    if (path.isEmpty())
+        cannotCreate(QStringLiteral("no file is given"));
+    if (QFileInfo::exists(path))
+        cannotCreate(QStringLiteral("a file of that name exists already"));
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A write transaction makes the file on disk; opening alone may leave nothing there.
+    const int written = rc == SQLITE_OK ? sqlite3_exec(db, "BEGIN IMMEDIATE; COMMIT", nullptr, nullptr, nullptr) : rc;
+    const QString reason = written == SQLITE_OK ? QString()
+                           : db                 ? QString::fromUtf8(sqlite3_errmsg(db))
+                                                : QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_close(db);
+    if (written != SQLITE_OK)
+        cannotCreate(reason);
 }
 
 SqliteConnection::~SqliteConnection()
@@ -111,8 +136,9 @@ std::unique_ptr<RowSource> SqliteConnection::run(const QString &text, CommandTyp
         const int markers = sqlite3_bind_parameter_count(raw);
         for (int i = 1; i <= markers; ++i) {
             const Variant value = bound < parameters.size() ? parameters[bound].value() : Variant::null();
+            const DataTypeEnum type = bound < parameters.size() ? parameters[bound].type() : adVariant;
             ++bound;
-            if (sqliteBind(raw, i, value) != SQLITE_OK)
+            if (sqliteBind(raw, i, value, type) != SQLITE_OK)
                 m_session->fail(sqlite3_errcode(db));
         }
         const bool counts = changesRows(raw);

@@ -13,8 +13,9 @@ class SqliteSession;
 class SqliteConnection : public ProviderConnection
 {
 public:
-    // Opens (creating when missing) the file and checks that it is a database it can read,
-    // waiting up to connectionTimeout seconds for a lock.
+    // Opens the file and checks that it is a database it can read, waiting up to
+    // connectionTimeout seconds for a lock. A missing file is an error naming it: a connection
+    // never makes the database it is given (a mistyped path would become an empty database).
     SqliteConnection(const ConnectionString &parts, int connectionTimeout, int commandTimeout);
     ~SqliteConnection() override;
 
@@ -37,5 +38,9 @@ private:
     QString m_path;
     int m_transactionDepth = 0;
 };
+
+// Makes an empty SQLite database file at path, for the program's own files (the repository, the
+// shipped sample); fails, naming the path, when a file is there already or cannot be made.
+void createSqliteDatabase(const QString &path);
 
 } // namespace ado

@@ -83,8 +83,11 @@ SqliteType sqliteTypeOf(const QString &declared)
     if (name == QLatin1String("BOOLEAN") || name == QLatin1String("BOOL") || name == QLatin1String("BIT")
         || name == QLatin1String("YESNO") || name == QLatin1String("LOGICAL"))
         return fixed(adBoolean, 2);
-    // Dates are stored as text to the second; a timestamp keeps milliseconds.
-    if (name == QLatin1String("DATE") || name == QLatin1String("DATETIME") || name == QLatin1String("SMALLDATETIME"))
+    // Dates are stored as text to the second; a timestamp keeps milliseconds. A DATE column
+    // holds a day without a time of day.
+    if (name == QLatin1String("DATE"))
+        return dated(fixed(adDBDate, 6), 0);
+    if (name == QLatin1String("DATETIME") || name == QLatin1String("SMALLDATETIME"))
         return dated(fixed(adDate, 8), 0);
     if (name == QLatin1String("TIMESTAMP"))
         return dated(fixed(adDBTimeStamp, 16), 3);
@@ -297,7 +300,7 @@ void appendSqliteValue(ValueStore &out, sqlite3_stmt *statement, int column, Dat
     out.appendText(text, n);
 }
 
-int sqliteBind(sqlite3_stmt *statement, int index, const Variant &value)
+int sqliteBind(sqlite3_stmt *statement, int index, const Variant &value, DataTypeEnum column)
 {
     switch (value.type()) {
     case Variant::Empty:
@@ -316,8 +319,14 @@ int sqliteBind(sqlite3_stmt *statement, int index, const Variant &value)
     case Variant::Decimal:
         return sqlite3_bind_double(statement, index, value.toDouble());
     case Variant::Date: {
+        // A day without a time of day goes into a date column as the day alone, and a time of
+        // day on the zero date into a time column as the time alone: the forms such columns
+        // hold. Anything else (SQLite stores what it is given) keeps both.
         const QDateTime dt = value.toDateTime();
-        const QString format = dt.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+        const QString format = column == adDBDate && dt.time() == QTime(0, 0) ? QStringLiteral("yyyy-MM-dd")
+                             : column == adDBTime && dt.date() == QDate(1899, 12, 30) && !dt.time().msec()
+                                 ? QStringLiteral("HH:mm:ss")
+                             : dt.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
                                                 : QStringLiteral("yyyy-MM-dd HH:mm:ss");
         const QByteArray text = dt.toString(format).toUtf8();
         return sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);

@@ -32,8 +32,9 @@ SqliteType sqliteTypeOf(const QString &declared);
 // `type`: yes/no columns give Boolean (never set: False), date columns give Date.
 void appendSqliteValue(ValueStore &out, sqlite3_stmt *statement, int column, DataTypeEnum type);
 
-// Binds value to marker `index` (1-based); dates as ISO text, Booleans as 1 or 0.
-int sqliteBind(sqlite3_stmt *statement, int index, const Variant &value);
+// Binds value to marker `index` (1-based); dates as ISO text (in the form a column of type
+// `column` holds: the day alone for adDBDate, the time alone for adDBTime), Booleans as 1 or 0.
+int sqliteBind(sqlite3_stmt *statement, int index, const Variant &value, DataTypeEnum column = adVariant);
 
 // Reads stored date text ("2024-05-01 13:45:00", "2024-05-01", "13:45") as OLE days.
 bool parseStoredDate(const char *text, qsizetype length, double &ole);

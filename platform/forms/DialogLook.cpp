@@ -3,10 +3,16 @@
 
 #include "platform/forms/UiHelpers.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QStyle>
+#include <QRegularExpression>
 #include <QStyleOptionButton>
 #include <QFrame>
 #include <QLabel>
@@ -104,4 +110,65 @@ QCheckBox *addCheckBox(QWidget &parent, const QString &caption, int left, int to
                         + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, box);
     box->setText(wrapCaption(caption, box->font(), box->width() - indicator - 2));
     return box;
+}
+
+namespace {
+
+class CtrlEnterClicks : public QObject
+{
+public:
+    CtrlEnterClicks(QObject *parent, QAbstractButton &button) : QObject(parent), m_button(&button) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                && (key->modifiers() & Qt::ControlModifier)) {
+                if (m_button && m_button->isEnabled() && !m_button->isHidden())
+                    m_button->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QAbstractButton> m_button;
+};
+
+} // namespace
+
+void clickOnCtrlEnter(QPlainTextEdit &box, QAbstractButton &button)
+{
+    box.installEventFilter(new CtrlEnterClicks(&box, button));
+}
+
+int captionWidth(const QPushButton &button)
+{
+    // The style and font a button draws with are settled once it is polished.
+    const_cast<QPushButton &>(button).ensurePolished();
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    option.icon = button.icon();
+    option.iconSize = button.iconSize();
+    // The style's own size for the caption, without the minimum width some styles add.
+    QString shown = button.text();
+    shown.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    QSize contents(button.fontMetrics().horizontalAdvance(shown), button.fontMetrics().height());
+    if (!button.icon().isNull())
+        contents.rwidth() += button.iconSize().width() + 4;
+    const QStyle *style = button.style();
+    const int margins = style->pixelMetric(QStyle::PM_ButtonMargin, &option, &button)
+                        + 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &button);
+    return contents.width() + margins + 4;
+}
+
+void widenLeftToCaption(QPushButton &button)
+{
+    const int need = captionWidth(button);
+    if (button.width() < need)
+        button.setGeometry(button.x() + button.width() - need, button.y(), need, button.height());
 }

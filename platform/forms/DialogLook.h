@@ -5,10 +5,13 @@
 #include <QColor>
 #include <QFont>
 
+class QAbstractButton;
 class QCheckBox;
 class QDialog;
 class QFrame;
 class QLabel;
+class QPlainTextEdit;
+class QPushButton;
 class QWidget;
 
 inline const QColor dialogBackground(131, 149, 169);
@@ -28,3 +31,9 @@ QFrame *addSeparator(QWidget &parent, int x1Twips, int x2Twips, int yTwips);
 // A check box in the caption style at a twips position whose caption wraps onto further lines
 // when it is wider than the box, as long captions of the shared dialogs do.
 QCheckBox *addCheckBox(QWidget &parent, const QString &caption, int left, int top, int width, int height);
+// In a multi-line box Enter starts a new line; Ctrl+Enter presses the button (the dialog's OK).
+void clickOnCtrlEnter(QPlainTextEdit &box, QAbstractButton &button);
+// The width (pixels) a push button needs to show its caption (and icon) whole in its style.
+int captionWidth(const QPushButton &button);
+// Widens a button that is too narrow for its caption, keeping its right edge where it is.
+void widenLeftToCaption(QPushButton &button);

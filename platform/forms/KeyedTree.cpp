@@ -4,6 +4,7 @@
 #include "platform/com/ComError.h"
 #include "platform/forms/ImageList.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace {
@@ -52,6 +53,8 @@ QTreeWidgetItem *KeyedTree::addNode(const QString &parentKey, const QString &key
     ++m_quiet;
     auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
     item->setText(0, text);
+    // A name wider than the tree is cut off; the tool tip shows it whole.
+    item->setToolTip(0, text);
     item->setData(0, KeyRole, key);
     if (!iconKey.isEmpty())
         item->setIcon(0, ImageList::icon(iconKey));
@@ -98,10 +101,14 @@ bool KeyedTree::isChecked(const QTreeWidgetItem *node) const
 
 void KeyedTree::setChecked(QTreeWidgetItem *node, bool checked)
 {
+    setCheckState(node, checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void KeyedTree::setCheckState(QTreeWidgetItem *node, Qt::CheckState state)
+{
     if (!node || !(node->flags() & Qt::ItemIsUserCheckable))
         return;
     ++m_quiet;
-    const Qt::CheckState state = checked ? Qt::Checked : Qt::Unchecked;
     node->setCheckState(0, state);
     node->setData(0, SeenCheckRole, int(state));
     --m_quiet;
@@ -163,4 +170,32 @@ void KeyedTree::mouseDoubleClickEvent(QMouseEvent *event)
     QTreeWidget::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
         emit DblClick();
+}
+
+void KeyedTree::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (key == Qt::Key_Menu || (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        QTreeWidgetItem *node = currentItem();
+        if (node)
+            scrollToItem(node);
+        const QPoint at = node ? visualItemRect(node).center() : QPoint(0, 0);
+        emit MouseDown(Qt::RightButton, Qt::NoModifier, at);
+        emit MouseUp(Qt::RightButton, Qt::NoModifier, at);
+        event->accept();
+        return;
+    }
+    QTreeWidgetItem *before = currentItem();
+    QTreeWidget::keyPressEvent(event);
+    QTreeWidgetItem *now = currentItem();
+    if (!now)
+        return;
+    const bool activates = modifiers == Qt::NoModifier
+                           && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space);
+    // Enter stays unhandled, so that in a dialog it still presses the default button.
+    if (activates)
+        emit NodeKey(now, true);
+    else if (now != before)
+        emit NodeKey(now, false);
 }

@@ -3,7 +3,9 @@
 // the image list. A duplicate key fails with the collection's error, as an unknown parent does.
 // Check boxes are a property of the tree at the time a node is added, so a message node added
 // while they are off has none. NodeCheck is raised only for the user's clicks; a right click
-// reports MouseDown and MouseUp and leaves the selection alone.
+// reports MouseDown and MouseUp and leaves the selection alone. From the keyboard, the menu key
+// and Shift+F10 report a right click on the selected node, and NodeKey reports the node the
+// keys moved the selection to, or the one Enter or Space was pressed on (activated).
 #pragma once
 
 #include <QHash>
@@ -36,6 +38,8 @@ public:
     bool isChecked(const QTreeWidgetItem *node) const;
     // Sets a node's check mark without raising NodeCheck.
     void setChecked(QTreeWidgetItem *node, bool checked);
+    // The same with a state, which may show a node partly checked.
+    void setCheckState(QTreeWidgetItem *node, Qt::CheckState state);
 
     QTreeWidgetItem *selectedNode() const { return currentItem(); }
     void setSelectedNode(QTreeWidgetItem *node);
@@ -51,11 +55,13 @@ signals:
     void DblClick();
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint position);
     void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint position);
+    void NodeKey(QTreeWidgetItem *node, bool activated);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void forget(QTreeWidgetItem *node);

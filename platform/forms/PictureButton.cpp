@@ -3,6 +3,8 @@
 
 #include "platform/forms/ImageList.h"
 
+#include <QKeySequence>
+#include <QRegularExpression>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -18,6 +20,7 @@ PictureButton::PictureButton(const QString &imageKey, const QString &toolTip, QW
 void PictureButton::setPictureCaption(const QString &caption)
 {
     m_caption = caption;
+    setShortcut(QKeySequence::mnemonic(caption));
     update();
 }
 
@@ -26,7 +29,9 @@ void PictureButton::paintEvent(QPaintEvent *)
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
-    const int wanted = iconSize().width() + 12 + fontMetrics().horizontalAdvance(m_caption);
+    QString shown = m_caption;
+    shown.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    const int wanted = iconSize().width() + 12 + fontMetrics().horizontalAdvance(shown);
     if (!m_caption.isEmpty() && width() >= wanted)
         option.text = m_caption;
     painter.drawControl(QStyle::CE_PushButton, option);

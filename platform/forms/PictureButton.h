@@ -14,6 +14,7 @@ public:
 
     QString imageKey() const { return m_imageKey; }
     // The caption drawn into the picture when the button is wide enough (empty: icon alone).
+    // Its "&" marks the access key, which works whether the caption shows or not.
     void setPictureCaption(const QString &caption);
     QString pictureCaption() const { return m_caption; }
 

@@ -13,7 +13,6 @@
 
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -34,13 +33,11 @@ bool isKey(const QString &key, std::initializer_list<const char *> names)
     return false;
 }
 
-bool isPasswordKey(const QString &key) { return isKey(key, {"PWD", "Password"}); }
-
 // True when every key of the string is one the page shows (the password goes to its own box).
 bool onlyKeys(const ado::ConnectionString &text, std::initializer_list<const char *> names)
 {
     for (const auto &pair : text.pairs()) {
-        if (!isKey(pair.first, names) && !isKey(pair.first, {"Provider"}) && !isPasswordKey(pair.first))
+        if (!isKey(pair.first, names) && !isKey(pair.first, {"Provider"}) && !ado::isPasswordKey(pair.first))
             return false;
     }
     return true;
@@ -210,12 +207,6 @@ void frmDataLink::btnBrowse_Click()
 
 void frmDataLink::btnTest_Click()
 {
-    // Opening a missing SQLite file would create an empty database instead of testing one.
-    if (cboProvider->currentIndex() == SqlitePage && !QFileInfo(txtFile->text().trimmed()).isFile()) {
-        MsgBox(TestFailedMessage + vbCrLf + vbCrLf + QStringLiteral("The database file does not exist."),
-               vb::Exclamation, DataLinkTitle);
-        return;
-    }
     try {
         ado::Connection connection;
         connection.setConnectionTimeout(10);
@@ -242,7 +233,7 @@ bool frmDataLink::setConnectionString(const QString &text)
 
     txtPassword->clear();
     for (const auto &pair : parsed.pairs()) {
-        if (isPasswordKey(pair.first)) {
+        if (ado::isPasswordKey(pair.first)) {
             m_passwordKey = pair.first;
             txtPassword->setText(pair.second);
         }

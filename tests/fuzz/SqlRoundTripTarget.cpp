@@ -10,8 +10,8 @@ namespace fuzz {
 
 namespace {
 
-// A designer whose tables get the columns of a small order database when added, one of them
-// with names that need quotes.
+// A designer whose tables get their columns when added, as a connected designer's do: those of
+// a small order database, one table with names that need quotes, and two for any other name.
 std::unique_ptr<dvDelvane> roundTripDesigner()
 {
     auto d = std::make_unique<dvDelvane>();
@@ -28,7 +28,9 @@ std::unique_ptr<dvDelvane> roundTripDesigner()
             columns = {QStringLiteral("ID"), QStringLiteral("CustomerID"), QStringLiteral("Qty"), QStringLiteral("Shipped")};
         else if (name == QLatin1String("ORDER DETAILS"))
             columns = {QStringLiteral("Order ID"), QStringLiteral("Unit Price"), QStringLiteral("order")};
-        if (!e || columns.isEmpty())
+        else
+            columns = {QStringLiteral("ID"), QStringLiteral("Name")}; // as any table of a connection has columns
+        if (!e)
             return;
         e->Items()->Add(Variant(QStringLiteral("*")), Variant(QStringLiteral("*")));
         for (const QString &c : columns)
@@ -42,7 +44,7 @@ std::unique_ptr<dvDelvane> roundTripDesigner()
 void sqlRoundTrip(const uint8_t *data, size_t size)
 {
     const QString text = QString::fromUtf8(bytes(data, size));
-    for (int syntax : {SQLSyntaxGeneric, SQLSyntaxMSSQL, SQLSyntaxOracle, SQLSyntaxAccess}) {
+    for (int syntax : {SQLSyntaxGeneric, SQLSyntaxMSSQL, SQLSyntaxOracle, SQLSyntaxAccess, SQLSyntaxStandard}) {
         const std::unique_ptr<dvDelvane> d = roundTripDesigner();
         d->Sql()->SQLSyntax = syntax;
         try {

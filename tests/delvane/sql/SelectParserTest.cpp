@@ -171,7 +171,6 @@ TEST(SelectParser, HandWrittenStatementsGiveTablesJoinsRowsAndCriteria)
          {"table c = Customers", "join c.ID > o.CustomerID data  marks 00", "table o = Orders", "distinct", "top 10%",
           "c|Name|cname|out|GROUP BY|Desc1", "c|*||out|COUNT||> 5", "c|City||-|WHERE||= 'Oslo'"}},
         {"SELECT * FROM Customers, Orders", {"table Customers", "table Orders", "Customers|*||out", "Orders|*||out"}},
-        {"select ID from Customers, Orders", {"table Customers", "table Orders", "Customers|ID||out", "Orders|ID||out"}},
         {"SELECT o.Qty, o.Shipped FROM Orders AS o WHERE o.Qty BETWEEN 1 AND 5 AND o.Shipped IS NOT NULL AND o.Total IN (1,2, 3)",
          {"table o = Orders", "o|Qty||out|||BETWEEN 1 AND 5", "o|Shipped||out|||IS NOT NULL", "o|Total||-|||IN (1, 2, 3)"}},
         {"SELECT Name -- FROM Orders\nFROM Customers /* WHERE ID = 1 */ WHERE Name LIKE 'sm%' OR City = 'FROM WHERE, ORDER BY'",
@@ -238,7 +237,7 @@ TEST(SelectParser, UnreadableStatementsFailAndLeaveTheModelAsItWas)
                             "SELECT c.Name FROM Customers c INNER JOIN Orders o ON x.ID = o.CustomerID",
                             "UPDATE Customers SET Name = 'x'", "SELECT a FROM Customers UNION SELECT b FROM Orders",
                             "SELECT * FROM (SELECT * FROM Customers) x",
-                            "SELECT Name FROM Customers, , Orders"}) {
+                            "SELECT Name FROM Customers, , Orders", "select ID from Customers, Orders"}) {
         SCOPED_TRACE(bad);
         try {
             dvCriteriaParser(&d).ParseSelectStatement(bad);
@@ -247,6 +246,7 @@ TEST(SelectParser, UnreadableStatementsFailAndLeaveTheModelAsItWas)
             EXPECT_EQ(e.number(), ErrorParsingText);
             // Malformed text, or a part the designer cannot show, named.
             const QString named = QString::fromUtf8(bad).contains("UNION") ? "The designer cannot show a set operation (UNION): "
+                                  : QString::fromUtf8(bad).startsWith("select ID") ? "The designer cannot show a column name that more than one table has: ID"
                                   : QString::fromUtf8(bad).contains("(SELECT") && QString::fromUtf8(bad).startsWith("SELECT *")
                                       ? "The designer cannot show a derived table: "
                                       : "Could not parse the specified SQL statement.";

@@ -3,6 +3,7 @@
 #include "SqlWriterCases.h"
 
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/SqliteFile.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 
@@ -64,6 +65,7 @@ TEST(SqlWriter, TheTextRunsOnSQLite)
 {
     QTemporaryDir dir;
     ado::Connection cn;
+    ensureSqliteFile(dir.filePath("fixture.db"));
     cn.open("Provider=SQLite;Data Source=" + dir.filePath("fixture.db"));
     createFixture(cn, false);
     for (const Case &c : cases()) {

@@ -169,7 +169,7 @@ TEST(TemplateText, RecordsKeepTheSystemsOwnTexts)
     EXPECT_EQ(catalogue.Description(48), "The resource assembly information file for a Visual Studio.NET  web "
                                          "application project");
     EXPECT_EQ(catalogue.TemplateFileName(27), "C#_Web_csproj.kvt");
-    EXPECT_EQ(catalogue.OutputFileName(27), R"({$PropertyTag("Namespace")}.csproj)");
+    EXPECT_EQ(catalogue.OutputFileName(27), R"({$PropertyTag("SafeNamespace")}.csproj)");
     EXPECT_EQ(catalogue.TemplateFileName(51), "VB.NET_Web_vbproj.kvt");
     EXPECT_EQ(catalogue.Description(50), "The code behind file (VB) for the global web resource file in a Visual "
                                          "Studio.NET web application project");

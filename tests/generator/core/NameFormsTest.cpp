@@ -38,6 +38,28 @@ TEST(NameForms, DeleteSpacesProperCaseAndXmlNames)
 }
 
 // Names are quoted and texts encoded as the database a connection string names reads them.
+// Whatever the user typed, the namespace and the start of a class name are valid .NET names; plain
+// names stay as they are.
+TEST(NameForms, NamespaceAndIdentifierStart)
+{
+    struct Case { const char *in, *ns, *start; };
+    const Case cases[] = {
+        {"ShopWeb", "ShopWeb", "ShopWeb"},
+        {"Sales.Data", "Sales.Data", "Sales_Data"},
+        {"Sample Shop", "SampleShop", "SampleShop"},
+        {"2nd Site", "_2ndSite", "_2ndSite"},
+        {"a..b.", "a._.b._", "a__b_"},
+        {"Shop \"Q\" & <Co>", "Shop_Q___Co_", "Shop_Q___Co_"},
+        {"kv_", "kv_", "kv_"},
+        {"", "_", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(NamespaceName(QString::fromUtf8(c.in)), QString::fromUtf8(c.ns));
+        EXPECT_EQ(IdentifierStartName(QString::fromUtf8(c.in)), QString::fromUtf8(c.start));
+    }
+}
+
 TEST(NameForms, SqlDialectOfAConnection)
 {
     struct Case { const char *connection; const char *table; const char *column; bool backslashes; };

@@ -1,5 +1,6 @@
 // A fresh repository file: its tables, view, conventions and delivered rows.
 #include "RepositoryFixture.h"
+#include "platform/ado/SqliteConnection.h"
 
 #include "generator/core/RepositorySeed.h"
 #include "generator/core/UILogicLayer.h"
@@ -168,6 +169,7 @@ TEST(RepositoryFile, NeverOverwritesAndRecognisesRepositories)
     // Another SQLite database is not a repository.
     const QString other = dir.filePath("other.db");
     {
+        ado::createSqliteDatabase(other);
         ado::Connection c;
         c.open(RepositorySchema::connectionString(other));
         c.execute("CREATE TABLE t (a INTEGER)");

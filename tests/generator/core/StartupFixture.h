@@ -4,6 +4,7 @@
 #pragma once
 
 #include "generator/core/MainWindowServices.h"
+#include "platform/ado/SqliteConnection.h"
 #include "generator/core/RepositorySchema.h"
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/modGlobals.h"
@@ -86,6 +87,7 @@ protected:
     QString makeForeignDatabase(const QString &name)
     {
         const QString path = inProgramFolder(name);
+        ado::createSqliteDatabase(path);
         ado::Connection connection;
         connection.open(QStringLiteral("Provider=SQLite;Data Source=") + path);
         connection.execute(QStringLiteral("CREATE TABLE Notes (Id INTEGER PRIMARY KEY, Body TEXT)"));

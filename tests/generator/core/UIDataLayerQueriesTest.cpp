@@ -2,6 +2,7 @@
 // user's own database (a SQLite file here, PostgreSQL through ODBC when the test command has one),
 // the duplicate-name check and the main window's redisplay.
 #include "RepositoryFixture.h"
+#include "platform/ado/SqliteConnection.h"
 
 #include "generator/core/MainWindowServices.h"
 #include "platform/ado/Connection.h"
@@ -53,6 +54,7 @@ protected:
     {
         const QString userConnection =
             QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("shop.db"));
+        ado::createSqliteDatabase(dir.filePath(QStringLiteral("shop.db")));
         user.open(userConnection);
         user.execute(QStringLiteral("CREATE TABLE orders (order_id INTEGER PRIMARY KEY, customer VARCHAR(40) NOT NULL,"
                                     " code CHAR(5))"));

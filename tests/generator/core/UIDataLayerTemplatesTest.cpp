@@ -69,7 +69,7 @@ TEST_F(UIDataLayerTemplatesTest, SelectsTemplatesPerProject)
     EXPECT_EQ(countOf("SELECT Count(*) FROM tblSelectedTemplate WHERE ProjectName = 'Sales'"), 2);
 }
 
-TEST_F(UIDataLayerTemplatesTest, SameOutputFileErrorNamesAClashingPair)
+TEST_F(UIDataLayerTemplatesTest, SameOutputFileErrorNamesEveryClashAtOnce)
 {
     addTemplate("CsCss.kvt", "ASP.NET C#", "Style Sheet", "Default.css", "GLOBAL");
     addTemplate("VbCss.kvt", "ASP.NET VB.NET", "Style Sheet", "Default.css", "GLOBAL");
@@ -101,6 +101,26 @@ TEST_F(UIDataLayerTemplatesTest, SameOutputFileErrorNamesAClashingPair)
     data.SetSelectedTemplate("Y.kvt", true);
     EXPECT_TRUE(data.SameOutputFileError());
     EXPECT_EQ(messages.messages().size(), 1);
+
+    // Three sets of clashing templates are told in one message, each template once.
+    messages.clear();
+    addTemplate("CsWeb.kvt", "ASP.NET C#", "Web Config", "web.config", "GLOBAL");
+    addTemplate("VbWeb.kvt", "ASP.NET VB.NET", "Web Config", "web.config", "GLOBAL");
+    addTemplate("Other2.kvt", "ASP", "Styles Too", "Default.css", "GLOBAL", "styles");
+    data.SetSelectAllTemplates();
+    EXPECT_TRUE(data.SameOutputFileError());
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages().at(0).prompt,
+              "The following Templates have identical output filenames :\r\n\r\n"
+              "Group: ASP.NET C#  Template: Style Sheet\r\n"
+              "Group: ASP.NET VB.NET  Template: Style Sheet\r\n\r\n"
+              "Group: ASP  Template: styles\\A Style Sheet\r\n"
+              "Group: ASP  Template: styles\\Styles Too\r\n\r\n"
+              "Group:   Template: \r\n"
+              "Group:   Template: \r\n\r\n"
+              "Group: ASP.NET C#  Template: Web Config\r\n"
+              "Group: ASP.NET VB.NET  Template: Web Config\r\n\r\n"
+              "Please deselect one of the templates.");
 }
 
 TEST_F(UIDataLayerTemplatesTest, ClearsTemplatesWithTheirRows)

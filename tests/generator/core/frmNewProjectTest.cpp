@@ -7,6 +7,7 @@
 #include "tests/support/TestSeams.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -157,6 +158,39 @@ TEST_F(NewProject, TheHiddenNameShowsThePictureInAprilAndIsAnOrdinaryNameOtherwi
               QStringList{"You already have a project with that name, please choose another"})
         << "the phrase is compared with case";
     EXPECT_EQ(pictures, 1);
+}
+
+TEST_F(NewProject, TheKeyboardAloneCreatesAProject)
+{
+    // Enter in the name box presses OK; in the description box Enter starts a new line and
+    // Ctrl+Enter presses OK.
+    struct Case { const char *name; bool fromDescription; };
+    for (const Case &c : {Case{"Typed", false}, Case{"Described", true}}) {
+        SCOPED_TRACE(c.name);
+        ScriptedMessages messages;
+        frmNewProject dialog;
+        dialog.show();
+        dialog.txtProjectName->setFocus();
+        QTest::keyClicks(dialog.txtProjectName, c.name);
+        if (c.fromDescription) {
+            QTest::keyClick(dialog.txtProjectName, Qt::Key_Tab);
+            QTest::keyClicks(dialog.txtDescription, "first");
+            QTest::keyClick(dialog.txtDescription, Qt::Key_Return);
+            QTest::keyClicks(dialog.txtDescription, "second");
+            EXPECT_TRUE(dialog.isVisible());
+            QTest::keyClick(dialog.txtDescription, Qt::Key_Return, Qt::ControlModifier);
+        } else {
+            QTest::keyClick(dialog.txtProjectName, Qt::Key_Return);
+        }
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+        EXPECT_FALSE(dialog.isVisible());
+        const QVariantMap row = projectRow(c.name);
+        ASSERT_FALSE(row.isEmpty());
+        if (c.fromDescription) {
+            EXPECT_EQ(row["ProjectDescription"].toString().split(QRegularExpression("\r?\n")),
+                      (QStringList{"first", "second"}));
+        }
+    }
 }
 
 TEST_F(NewProject, CancelCreatesNothing)

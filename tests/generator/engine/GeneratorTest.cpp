@@ -575,19 +575,30 @@ TEST_F(GenerationRun, ProjectDocumentBlocks)
 
     EXPECT_TRUE(document.startsWith(QStringLiteral("<?xml version=\"1.0\"?>\r\n<Body>\r\n<Property>\r\n")));
     EXPECT_TRUE(document.endsWith(QStringLiteral("</Templates>\r\n</Body>\r\n")));
-    EXPECT_TRUE(document.contains(QStringLiteral("<Namespace>A%3CB %26 C%3E</Namespace>\r\n")));
+    // The namespace with its safe forms, and as an identifier.
+    EXPECT_TRUE(document.contains(QStringLiteral("<Namespace>A%3CB %26 C%3E</Namespace>\r\n"
+                                                 "<HTMLNamespace>A%26lt;B %26amp; C%26gt;</HTMLNamespace>\r\n"
+                                                 "<VBNamespace>A%3CB %26 C%3E</VBNamespace>\r\n"
+                                                 "<CSNamespace>A%3CB %26 C%3E</CSNamespace>\r\n")));
+    EXPECT_TRUE(document.contains(QStringLiteral("<SafeNamespace>A_B_C_</SafeNamespace>\r\n<SafeFilePrefix>")));
     EXPECT_TRUE(document.contains(QStringLiteral("<DeploymentDirectory>") + deployment.path()
                                   + QStringLiteral("</DeploymentDirectory>\r\n")));
     EXPECT_TRUE(document.contains(QStringLiteral("<ShortDate>05/03/26</ShortDate>\r\n")));
     EXPECT_TRUE(document.contains(QStringLiteral(
         "<Connection>\r\n<ConnectionName>Main</ConnectionName>\r\n"
         "<HTMLConnectionName>Main</HTMLConnectionName>\r\n<VBConnectionName>Main</VBConnectionName>\r\n"
+        "<CSConnectionName>Main</CSConnectionName>\r\n"
         "<ConnectionString>Provider=SQLite;Data Source=shop.db</ConnectionString>\r\n"
         "<HTMLConnectionString>Provider=SQLite;Data Source=shop.db</HTMLConnectionString>\r\n"
         "<VBConnectionString>Provider=SQLite;Data Source=shop.db</VBConnectionString>\r\n"
+        "<CSConnectionString>Provider=SQLite;Data Source=shop.db</CSConnectionString>\r\n"
         "<ConnectionString_NoProvider>Data Source=shop.db</ConnectionString_NoProvider>\r\n"
+        "<HTMLConnectionString_NoProvider>Data Source=shop.db</HTMLConnectionString_NoProvider>\r\n"
+        "<VBConnectionString_NoProvider>Data Source=shop.db</VBConnectionString_NoProvider>\r\n"
+        "<CSConnectionString_NoProvider>Data Source=shop.db</CSConnectionString_NoProvider>\r\n"
         "<ConnectionType>SQLITE</ConnectionType>\r\n<ConnectionProviderName>SQLite</ConnectionProviderName>\r\n"
         "<SQLBackslashEscapes>False</SQLBackslashEscapes>\r\n<SQLSearchesTextForm>False</SQLSearchesTextForm>\r\n"
+        "<SQLQuotesBooleans>False</SQLQuotesBooleans>\r\n"
         "</Connection>\r\n")));
     EXPECT_TRUE(document.contains(QStringLiteral(
         "<TemplateType>TABLE</TemplateType>\r\n<AttributeReference></AttributeReference>\r\n"

@@ -34,6 +34,9 @@ TEST_F(OutputNames, TableAndPropertyMacrosExpand)
         {"{$TableTag(\"SafeTableName\")}", "Sales", "OrderDetails"},
         {"{$PropertyTag(\"Namespace\")}.cs", "Sales", "Sales.Data.cs"},
         {"{$PropertyTag(\"Namespace\")}.cs", "Other", ".cs"},
+        // The namespace as an identifier; without a namespace, the project's name in that form.
+        {"{$PropertyTag(\"SafeNamespace\")}.csproj", "Sales", "Sales.Data.csproj"},
+        {"{$PropertyTag(\"SafeNamespace\")}.csproj", "Other", "Other.csproj"},
         {"{$PropertyTag(\"Nothing's here\")}.cs", "Sales", ".cs"},
         {"list{$TableTag(\"TableName\").asp", "Sales", "list{$TableTag(\"TableName\").asp"},
     };

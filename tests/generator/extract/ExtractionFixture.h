@@ -6,9 +6,12 @@
 #include "generator/extract/Extractor.h"
 #include "generator/extract/ProcedurePrompts.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/SqliteConnection.h"
 #include "tests/generator/core/RepositoryFixture.h"
 #include "tests/support/TestSeams.h"
 #include "tests/support/QStringPrinter.h"
+
+#include <QFileInfo>
 
 #include <deque>
 
@@ -75,6 +78,8 @@ protected:
     QString sqliteDatabase(const QString &name, const QStringList &statements)
     {
         const QString connectionString = QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(name);
+        if (!QFileInfo::exists(dir.filePath(name)))
+            ado::createSqliteDatabase(dir.filePath(name));
         ado::Connection c;
         c.open(connectionString);
         for (const QString &s : statements)

@@ -2,6 +2,7 @@
 // MariaDB's column kinds, a generated column, a view, a procedure and a function.
 #include "tests/generator/extract/ExtractionFixture.h"
 
+#include "tests/support/RawRows.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QRandomGenerator>
@@ -73,4 +74,24 @@ TEST_F(ExtractorMariadb, ExtractsTheWholeConnectionWithNamedTypesAndOnlyItsOwnDa
     EXPECT_EQ(rows("SELECT TableName, ColumnName FROM tblColumn WHERE [AutoIncrement] = True ORDER BY TableName, Sequence"),
               QStringList({"customers|customer_id", "order_notes|order_id", "orders|order_id", "orders|doubled"}));
     EXPECT_EQ(rows("SELECT ParentObject, ChildObject FROM tblRelationship"), QStringList({"customers|orders"}));
+}
+
+// Whether a column allows Null is what the database enforces, as its catalog says: the driver
+// reports a TIMESTAMP NOT NULL as nullable.
+TEST_F(ExtractorMariadb, NullabilityIsWhatTheCatalogSays)
+{
+    {
+        ado::Connection db;
+        db.open(withDatabase(mariadbOdbcConnectionString(), database));
+        db.execute(QStringLiteral("CREATE TABLE stamps (stamp_id INT PRIMARY KEY, made TIMESTAMP NOT NULL"
+                                  " DEFAULT CURRENT_TIMESTAMP, seen TIMESTAMP NULL, kept DATETIME NOT NULL, note VARCHAR(9))"));
+    }
+    ASSERT_TRUE(extract()) << messages.lastPrompt().toStdString();
+    const QStringList catalog = rawOdbcRows(
+        withDatabase(mariadbOdbcConnectionString(), database),
+        QStringLiteral("SELECT COLUMN_NAME, CASE IS_NULLABLE WHEN 'YES' THEN 'True' ELSE 'False' END"
+                       " FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'stamps'"
+                       " ORDER BY ORDINAL_POSITION"));
+    EXPECT_EQ(catalog, QStringList({"stamp_id|False", "made|False", "seen|True", "kept|False", "note|True"}));
+    EXPECT_EQ(rows("SELECT ColumnName, AllowNull FROM tblColumn WHERE TableName = 'stamps' ORDER BY Sequence"), catalog);
 }

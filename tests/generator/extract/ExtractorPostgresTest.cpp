@@ -2,6 +2,7 @@
 // a serial key, a composite key with a foreign key, a view and a function with parameters.
 #include "tests/generator/extract/ExtractionFixture.h"
 
+#include "tests/support/RawRows.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QUuid>
@@ -135,4 +136,40 @@ TEST_F(ExtractorPostgres, TheCatalogPassStagesKeysOnTheReferencingTableAndMarksT
     EXPECT_EQ(rows("SELECT IndexName, Sequence, ColumnName FROM tblWorkIndexColumn WHERE TableName = '" + child
                    + "' ORDER BY IndexName, Sequence"),
               QStringList({child + "_pk|1|parent_id", child + "_pk|2|line"}));
+}
+
+// A yes/no column is stored as one (the driver reports it as text unless told otherwise), a date
+// column as a date, and a function that returns a set keeps the OUT parameters it returns as its
+// result columns, so that its page shows them: each as the server's own catalog tells.
+TEST_F(ExtractorPostgres, BooleansAndTheOutColumnsOfASetReturningFunctionAreStoredAsTheCatalogTellsThem)
+{
+    gExtractStoredProcs = QStringLiteral("0");
+    pg.execute(QStringLiteral("CREATE TABLE %1.flags (flag_id INTEGER PRIMARY KEY, on_off BOOLEAN NOT NULL, maybe BOOLEAN)")
+                   .arg(schema));
+    pg.execute(QStringLiteral("CREATE FUNCTION %1.lines_of(p_order INTEGER, OUT p_product VARCHAR, OUT p_line INTEGER)"
+                              " RETURNS SETOF record AS $$ SELECT product, line_no FROM %1.order_lines"
+                              " WHERE order_id = p_order $$ LANGUAGE sql")
+                   .arg(schema));
+    const QString s = schema + ".";
+    ASSERT_TRUE(extract(QStringLiteral("Pg\tTABLE\t") + s + "flags\tPg\tPROCEDURE\t" + s + "lines_of"))
+        << messages.lastPrompt().toStdString();
+
+    const QStringList catalogFlags = rawOdbcRows(
+        odbc, QStringLiteral("SELECT attname, format_type(atttypid, atttypmod), CASE WHEN attnotnull THEN 'False' ELSE 'True' END"
+                             " FROM pg_attribute WHERE attrelid = '%1.flags'::regclass AND attnum > 0 ORDER BY attnum")
+                  .arg(schema));
+    EXPECT_EQ(catalogFlags, QStringList({"flag_id|integer|False", "on_off|boolean|False", "maybe|boolean|True"}));
+    EXPECT_EQ(rows("SELECT ColumnName, Type, AllowNull FROM tblColumn WHERE TableName = '" + s + "flags' ORDER BY Sequence"),
+              QStringList({"flag_id|int|False", "on_off|bit|False", "maybe|bit|True"}));
+
+    const QStringList catalogOut = rawOdbcRows(
+        odbc, QStringLiteral("SELECT a.name FROM pg_proc p CROSS JOIN LATERAL unnest(p.proargnames, p.proargmodes)"
+                             " WITH ORDINALITY AS a(name, mode, n) WHERE p.oid = '%1.lines_of'::regproc AND a.mode = 'o'"
+                             " ORDER BY a.n")
+                  .arg(schema));
+    EXPECT_EQ(catalogOut, QStringList({"p_product", "p_line"}));
+    EXPECT_EQ(rows("SELECT ColumnName FROM tblColumn WHERE TableName = '" + s + "lines_of' ORDER BY Sequence"), catalogOut);
+    EXPECT_EQ(rows("SELECT ColumnName, ParameterType FROM tblProcedureParameter WHERE TableName = '" + s
+                   + "lines_of' ORDER BY Sequence"),
+              QStringList({"p_order|INPUT"}));
 }

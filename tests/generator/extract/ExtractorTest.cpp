@@ -1,6 +1,7 @@
 // Extraction runs over real SQLite databases: what lands in the repository, re-extraction,
 // stored queries, selected objects, progress, cancel and failures.
 #include "tests/generator/extract/ExtractionFixture.h"
+#include "tests/support/SqliteFile.h"
 
 #include "generator/core/RepositorySession.h"
 
@@ -104,6 +105,7 @@ TEST_F(ExtractorSqlite, ReExtractingKeepsTheSameRowsAndTheUsersAnnotationsAndDro
     EXPECT_EQ(countOf("SELECT COUNT(*) FROM tblColumnAttributeValue WHERE Value = 'Who ordered'"), 1);
 
     ado::Connection shop;
+    ensureSqliteFile(dir.filePath(QStringLiteral("shop.db")));
     shop.open(QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("shop.db")));
     shop.execute(QStringLiteral("ALTER TABLE orders DROP COLUMN placed"));
     shop.close();
@@ -162,6 +164,7 @@ TEST_F(ExtractorSqlite, CancellingBeforeTheReplacementLeavesSchemaAndSchemaError
     const QStringList before = schemaRows();
 
     ado::Connection shop;
+    ensureSqliteFile(dir.filePath(QStringLiteral("shop.db")));
     shop.open(QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("shop.db")));
     shop.execute(QStringLiteral("CREATE TABLE extra (id INTEGER PRIMARY KEY)"));
     shop.close();

@@ -2,6 +2,7 @@
 // connection, the extraction question, the notes after choosing a string, and deleting.
 #include "generator/extract/frmNewConnection.h"
 
+#include "platform/ado/ConnectionString.h"
 #include "platform/forms/frmDataLink.h"
 #include "tests/generator/extract/ExtractionWindowFixture.h"
 #include "tests/support/TestSeams.h"
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -193,4 +195,75 @@ TEST_F(frmNewConnectionTest, TheConnectionStringDialogEditsTheUnmaskedString)
     EXPECT_FALSE(window.txtConStr->toPlainText().contains("secret"));
     EXPECT_TRUE(window.connectionStringText().contains("PWD=secret"));
     EXPECT_TRUE(window.connectionStringText().contains("UID=v"));
+}
+
+TEST_F(frmNewConnectionTest, EveryPasswordTheDialogAcceptsIsStoredAsTypedAndShownOnlyMasked)
+{
+    const char *passwords[] = {
+        "p;w}=x", "}", "{", "{abc}", "}}{{", "a=b", "\"q\"", "\"", "'s'", "'", " lead", "trail ", "a b", "  ",
+        "*", "********", "x;PWD=y", "Password=z",
+    };
+    for (const char *typed : passwords) {
+        const QString password = QString::fromUtf8(typed);
+        SCOPED_TRACE(typed);
+        run("DELETE FROM tblConnection");
+        // A new connection: the password goes into the dialog's masked box, key by key.
+        ScriptedModal compose([&](QDialog &dialog) {
+            auto &link = dynamic_cast<frmDataLink &>(dialog);
+            link.cboProvider->setCurrentIndex(frmDataLink::DriverPage);
+            link.cboDriver->setEditText(QString());
+            QTest::keyClicks(link.cboDriver, "PostgreSQL Unicode");
+            QTest::keyClicks(link.txtServer, "h");
+            QTest::keyClicks(link.txtUser, "u");
+            QTest::keyClicks(link.txtPassword, password);
+            EXPECT_EQ(link.txtPassword->text(), password);
+            QTest::mouseClick(link.btnOK, Qt::LeftButton);
+            return link.result();
+        });
+        {
+            ScriptedMessages messages;
+            messages.answer(vb::No); // no extraction now
+            frmNewConnection window;
+            QTest::keyClicks(window.txtConnection, "Db");
+            QTest::mouseClick(window.btnConnection, Qt::LeftButton);
+            EXPECT_EQ(window.txtConStr->toPlainText(),
+                      "Provider=MSDASQL;Driver=PostgreSQL Unicode;Server=h;UID=u;PWD=" + ado::PasswordMask);
+            QTest::mouseClick(window.btnOK, Qt::LeftButton);
+            EXPECT_EQ(messages.lastPrompt(), ExtractNowQuestion);
+        }
+        const QString stored = rows("SELECT ConnectionString FROM tblConnection WHERE Connection = 'Db'").value(0);
+        EXPECT_EQ(ado::ConnectionString(stored).value("PWD"), password) << stored.toStdString();
+        EXPECT_EQ(ado::ConnectionString(stored).value("Server"), "h") << stored.toStdString();
+
+        // Opened again and saved unchanged, the string stays as it was.
+        {
+            ScriptedMessages messages;
+            messages.answer(vb::No);
+            frmNewConnection window("Db");
+            EXPECT_EQ(ado::ConnectionString(window.txtConStr->toPlainText()).value("PWD"), ado::PasswordMask);
+            QTest::mouseClick(window.btnOK, Qt::LeftButton);
+        }
+        EXPECT_EQ(rows("SELECT ConnectionString FROM tblConnection WHERE Connection = 'Db'"), QStringList{stored});
+
+        // The dialog opened on the stored string has the password in its box, and keeps it.
+        QString inDialog;
+        ScriptedModal edit([&](QDialog &dialog) {
+            auto &link = dynamic_cast<frmDataLink &>(dialog);
+            inDialog = link.txtPassword->text();
+            QTest::mouseClick(link.btnOK, Qt::LeftButton);
+            return link.result();
+        });
+        {
+            ScriptedMessages messages;
+            messages.answer(vb::Yes); // change the string
+            messages.answer(vb::No);  // no extraction now
+            frmNewConnection window("Db");
+            QTest::mouseClick(window.btnConnection, Qt::LeftButton);
+            EXPECT_EQ(inDialog, password);
+            EXPECT_EQ(ado::ConnectionString(window.txtConStr->toPlainText()).value("PWD"), ado::PasswordMask);
+            QTest::mouseClick(window.btnOK, Qt::LeftButton);
+        }
+        const QString again = rows("SELECT ConnectionString FROM tblConnection WHERE Connection = 'Db'").value(0);
+        EXPECT_EQ(ado::ConnectionString(again).value("PWD"), password) << again.toStdString();
+    }
 }

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -126,6 +127,28 @@ TEST_F(frmWaitExtractTest, AFailedRunShowsItAndKeepsTheExtractionDate)
     EXPECT_EQ(mainWindowState.extractDate, "");
     window.btnOK->click();
     EXPECT_EQ(window.result(), QDialog::Accepted);
+}
+
+TEST_F(frmWaitExtractTest, AMistypedSqlitePathIsAnErrorNamingItAndNoFileIsMade)
+{
+    addConnection("Local", fixtureDatabase());
+    {
+        frmWaitExtract first;
+        first.Form_Activate();
+    }
+    ASSERT_EQ(countOf("SELECT COUNT(*) FROM tblTable"), 3);
+    const QString typo = dir.filePath("shpo.db"); // its folder exists: opening would have made it
+    addConnection("Typo", "Provider=SQLite;Data Source=" + typo);
+    messages.clear();
+    frmWaitExtract window;
+    window.Form_Activate();
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.lastPrompt().contains("\"" + typo + "\": the file does not exist"))
+        << messages.lastPrompt().toStdString();
+    EXPECT_EQ(window.lblStatus->text(), "Extraction Failed.");
+    EXPECT_FALSE(QFileInfo::exists(typo));
+    // The schema read before stays as it was.
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM tblTable"), 3);
 }
 
 TEST_F(frmWaitExtractTest, RunsOnceAfterItIsShown)

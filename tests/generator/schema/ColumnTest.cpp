@@ -28,7 +28,7 @@ protected:
     QString attributeRuns(const QString &name)
     {
         const QString text = single(name)->RenderXML(QStringLiteral("Sales"));
-        const QString from = QStringLiteral("</VBSQLNonAliasedColumnName>\r\n");
+        const QString from = QStringLiteral("</CSSQLNonAliasedColumnName>\r\n");
         const qsizetype start = text.indexOf(from) + from.size();
         return text.mid(start, text.indexOf(QStringLiteral("<LookupDataSource>")) - start);
     }
@@ -174,7 +174,7 @@ TEST_F(ColumnModel, TemplateAttributesAreNamedAfterTheirTemplateFile)
            {"'C#_Edit.kvt'", "'Sales'", "'Main'", "'Orders'", "'Bob''s'", "'DisplayLevel'", "'2'"});
     addAttribute(QStringLiteral("Orders"), QStringLiteral("Bob's"), QStringLiteral("Description"), QStringLiteral("x"));
     EXPECT_EQ(attributeRuns(QStringLiteral("Bob's")),
-              QStringLiteral("<Description>x</Description><HTMLDescription>x</HTMLDescription><VBDescription>x</VBDescription>"
+              QStringLiteral("<Description>x</Description><HTMLDescription>x</HTMLDescription><VBDescription>x</VBDescription><CSDescription>x</CSDescription>"
                              "<C__Edit_kvt--a--DisplayLevel>2</C__Edit_kvt--a--DisplayLevel>"));
     auto column = single(QStringLiteral("Bob's"));
     EXPECT_EQ(column->TemplateAttributeValue(QStringLiteral("DisplayLevel"), QStringLiteral("C#_Edit.kvt")),
@@ -203,15 +203,15 @@ TEST_F(ColumnModel, LookupOfTheColumnComesWithItsRelatedConnection)
     const QString text = product->RenderXML(QStringLiteral("Sales"));
     EXPECT_TRUE(text.contains(QStringLiteral(
         "<LookupDataSource>TABLE</LookupDataSource>"
-        "<LookupRelatedTable>Sales.Order Lines</LookupRelatedTable><HTMLLookupRelatedTable>Sales.Order Lines</HTMLLookupRelatedTable><VBLookupRelatedTable>Sales.Order Lines</VBLookupRelatedTable>"
-        "<LookupSQLEncodedRelatedTable>Sales.[Order Lines]</LookupSQLEncodedRelatedTable><HTMLLookupSQLEncodedRelatedTable>Sales.[Order Lines]</HTMLLookupSQLEncodedRelatedTable><VBLookupSQLEncodedRelatedTable>Sales.[Order Lines]</VBLookupSQLEncodedRelatedTable>"
-        "<LookupRelatedColumn>Product ID</LookupRelatedColumn><HTMLLookupRelatedColumn>Product ID</HTMLLookupRelatedColumn><VBLookupRelatedColumn>Product ID</VBLookupRelatedColumn>"
-        "<LookupSQLEncodedRelatedColumn>[Product ID]</LookupSQLEncodedRelatedColumn><HTMLLookupSQLEncodedRelatedColumn>[Product ID]</HTMLLookupSQLEncodedRelatedColumn><VBLookupSQLEncodedRelatedColumn>[Product ID]</VBLookupSQLEncodedRelatedColumn>"
-        "<LookupDisplayColumn>Name</LookupDisplayColumn><HTMLLookupDisplayColumn>Name</HTMLLookupDisplayColumn><VBLookupDisplayColumn>Name</VBLookupDisplayColumn>"
-        "<LookupSQLEncodedDisplayColumn>Name</LookupSQLEncodedDisplayColumn><HTMLLookupSQLEncodedDisplayColumn>Name</HTMLLookupSQLEncodedDisplayColumn><VBLookupSQLEncodedDisplayColumn>Name</VBLookupSQLEncodedDisplayColumn>"
-        "<LookupParameterColumn>Kind</LookupParameterColumn><HTMLLookupParameterColumn>Kind</HTMLLookupParameterColumn><VBLookupParameterColumn>Kind</VBLookupParameterColumn>"
-        "<LookupParameterValue>A%26B</LookupParameterValue><HTMLLookupParameterValue>A%26amp;B</HTMLLookupParameterValue><VBLookupParameterValue>A%26B</VBLookupParameterValue>"
-        "<LookupConnectionName>Other</LookupConnectionName><HTMLLookupConnectionName>Other</HTMLLookupConnectionName><VBLookupConnectionName>Other</VBLookupConnectionName>")))
+        "<LookupRelatedTable>Sales.Order Lines</LookupRelatedTable><HTMLLookupRelatedTable>Sales.Order Lines</HTMLLookupRelatedTable><VBLookupRelatedTable>Sales.Order Lines</VBLookupRelatedTable><CSLookupRelatedTable>Sales.Order Lines</CSLookupRelatedTable>"
+        "<LookupSQLEncodedRelatedTable>Sales.[Order Lines]</LookupSQLEncodedRelatedTable><HTMLLookupSQLEncodedRelatedTable>Sales.[Order Lines]</HTMLLookupSQLEncodedRelatedTable><VBLookupSQLEncodedRelatedTable>Sales.[Order Lines]</VBLookupSQLEncodedRelatedTable><CSLookupSQLEncodedRelatedTable>Sales.[Order Lines]</CSLookupSQLEncodedRelatedTable>"
+        "<LookupRelatedColumn>Product ID</LookupRelatedColumn><HTMLLookupRelatedColumn>Product ID</HTMLLookupRelatedColumn><VBLookupRelatedColumn>Product ID</VBLookupRelatedColumn><CSLookupRelatedColumn>Product ID</CSLookupRelatedColumn>"
+        "<LookupSQLEncodedRelatedColumn>[Product ID]</LookupSQLEncodedRelatedColumn><HTMLLookupSQLEncodedRelatedColumn>[Product ID]</HTMLLookupSQLEncodedRelatedColumn><VBLookupSQLEncodedRelatedColumn>[Product ID]</VBLookupSQLEncodedRelatedColumn><CSLookupSQLEncodedRelatedColumn>[Product ID]</CSLookupSQLEncodedRelatedColumn>"
+        "<LookupDisplayColumn>Name</LookupDisplayColumn><HTMLLookupDisplayColumn>Name</HTMLLookupDisplayColumn><VBLookupDisplayColumn>Name</VBLookupDisplayColumn><CSLookupDisplayColumn>Name</CSLookupDisplayColumn>"
+        "<LookupSQLEncodedDisplayColumn>Name</LookupSQLEncodedDisplayColumn><HTMLLookupSQLEncodedDisplayColumn>Name</HTMLLookupSQLEncodedDisplayColumn><VBLookupSQLEncodedDisplayColumn>Name</VBLookupSQLEncodedDisplayColumn><CSLookupSQLEncodedDisplayColumn>Name</CSLookupSQLEncodedDisplayColumn>"
+        "<LookupParameterColumn>Kind</LookupParameterColumn><HTMLLookupParameterColumn>Kind</HTMLLookupParameterColumn><VBLookupParameterColumn>Kind</VBLookupParameterColumn><CSLookupParameterColumn>Kind</CSLookupParameterColumn>"
+        "<LookupParameterValue>A%26B</LookupParameterValue><HTMLLookupParameterValue>A%26amp;B</HTMLLookupParameterValue><VBLookupParameterValue>A%26B</VBLookupParameterValue><CSLookupParameterValue>A%26B</CSLookupParameterValue>"
+        "<LookupConnectionName>Other</LookupConnectionName><HTMLLookupConnectionName>Other</HTMLLookupConnectionName><VBLookupConnectionName>Other</VBLookupConnectionName><CSLookupConnectionName>Other</CSLookupConnectionName>")))
         << qPrintable(text);
     EXPECT_FALSE(text.contains(QStringLiteral("LookupListItems")));
 

@@ -1,4 +1,5 @@
-// The document's pieces written as UTF-8 bytes are, byte for byte, the UTF-8 of their text forms.
+// The document's pieces written as UTF-8 bytes are, byte for byte, the UTF-8 of their text forms;
+// the string-literal forms keep any text inside its literal.
 #include "generator/schema/DocumentLines.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ TEST(DocumentLines, ByteFormsAreTheUtf8OfTheTextForms)
         {"plain", QStringLiteral("Order Details")},
         {"non-ASCII", QString::fromUtf8("Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC" "5 \xF0\x9F\x98\x80")},
         {"markup and quotes", QStringLiteral("a < b & c > \"d\" 'e' \\ f\r\ng %> h %")},
+        {"quotes and line ends of VB.NET and C#", QString::fromUtf8("\xE2\x80\x9Cq\xE2\x80\x9D \xEF\xBC\x82 \xE2\x80\xA8 \x01\t\x7F")},
         {"lone surrogates", loneHigh + QStringLiteral("x") + loneLow + QStringLiteral("y") + loneHigh},
         {"empty text", QString()},
         {"Empty", Variant()},
@@ -46,5 +48,31 @@ TEST(DocumentLines, ByteFormsAreTheUtf8OfTheTextForms)
             doc::appendEndLine(bytes, element);
             EXPECT_EQ(bytes, (doc::startLine(element) + c.value.toString() + doc::endLine(element)).toUtf8());
         }
+    }
+}
+
+// Plain names are their own literal forms; anything that could end a literal, its line or the
+// page's code block is escaped in a form that gives back the same text.
+TEST(DocumentLines, LiteralFormsKeepTextInsideTheLiteral)
+{
+    struct Case
+    {
+        const char *in, *cs, *vb;
+    };
+    const Case cases[] = {
+        {"Order Details_2", "Order Details_2", "Order Details_2"},
+        {"say \"hi\"", "say \\\"hi\\\"", "say \"\"hi\"\""},
+        {"O'Brien \\ x", "O\\'Brien \\\\ x", "O'Brien \\ x"},
+        {"a\r\nb\tc", "a\\r\\nb\\tc", "a\" & vbCr & \"\" & vbLf & \"b\tc"},
+        {"50%> x", "50%\\u003e x", "50%\" & \"> x"},
+        {"bell\x07", "bell\\u0007", "bell\x07"},
+        {"\xE2\x80\x9Cq\xE2\x80\x9D", "\xE2\x80\x9Cq\xE2\x80\x9D", "\" & ChrW(8220) & \"q\" & ChrW(8221) & \""},
+        {"p\xE2\x80\xA8q", "p\\u2028q", "p\" & ChrW(8232) & \"q"},
+        {"Zo\xC3\xAB <&>", "Zo\xC3\xAB <&>", "Zo\xC3\xAB <&>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(doc::csLiteralText(QString::fromUtf8(c.in)), QString::fromUtf8(c.cs));
+        EXPECT_EQ(doc::vbLiteralText(QString::fromUtf8(c.in)), QString::fromUtf8(c.vb));
     }
 }

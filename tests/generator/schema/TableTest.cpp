@@ -138,7 +138,7 @@ TEST_F(TableModel, ProcedureLoadsItsParameters)
                                    "<Column>\n<Sequence>1</Sequence>\n")));
     EXPECT_TRUE(text.contains(crlf("<SQLEncodedColumnName>[@Customer]</SQLEncodedColumnName>\n"
                                    "<HTMLSQLEncodedColumnName>[@Customer]</HTMLSQLEncodedColumnName>\n"
-                                   "<VBSQLEncodedColumnName>[@Customer]</VBSQLEncodedColumnName>\n"
+                                   "<VBSQLEncodedColumnName>[@Customer]</VBSQLEncodedColumnName>\n<CSSQLEncodedColumnName>[@Customer]</CSSQLEncodedColumnName>\n"
                                    "<ParameterType>INPUT</ParameterType>\n<ColumnType>int</ColumnType>\n")));
 }
 
@@ -161,7 +161,7 @@ TEST_F(TableModel, LoadStoresDefaultsOfSelectedTemplatesOnlyWithAConnection)
 
     useScripts(QString(), QString());
     EXPECT_TRUE(table->RenderXML(QStringLiteral("Sales"))
-                    .contains(crlf("<VBSQLQuery_OrderBy></VBSQLQuery_OrderBy>\n<C__Edit_kvt--a--Style>Grid</C__Edit_kvt--a--Style>\n")));
+                    .contains(crlf("<VBSQLQuery_OrderBy></VBSQLQuery_OrderBy>\n<CSSQLQuery_OrderBy></CSSQLQuery_OrderBy>\n<C__Edit_kvt--a--Style>Grid</C__Edit_kvt--a--Style>\n")));
 
     auto global = std::make_shared<Table>();
     global->Load(QStringLiteral("Sales"), QStringLiteral("Main"), QStringLiteral("_Global"));
@@ -181,9 +181,9 @@ TEST_F(TableModel, AttributeLinesAreInNameOrderWithEncodedValues)
     EXPECT_EQ(table->AttributeValue(QStringLiteral("Missing")), QString());
     table->setBasicDetails(true);
     // A description is also given in its HTML and script-literal forms.
-    EXPECT_EQ(table->RenderXML(QStringLiteral("Sales"), false).section(QStringLiteral("</VBSQLQuery_OrderBy>\r\n"), 1),
+    EXPECT_EQ(table->RenderXML(QStringLiteral("Sales"), false).section(QStringLiteral("</CSSQLQuery_OrderBy>\r\n"), 1),
               crlf("<Description>Bob's orders</Description>\n<HTMLDescription>Bob%26#39;s orders</HTMLDescription>\n"
-                   "<VBDescription>Bob's orders</VBDescription>\n<Zeta>a %3C b %26 c</Zeta>\n"));
+                   "<VBDescription>Bob's orders</VBDescription>\n<CSDescription>Bob\\'s orders</CSDescription>\n<Zeta>a %3C b %26 c</Zeta>\n"));
 }
 
 TEST_F(TableModel, NamesThatHoldMarkupCharactersAreEncodedLikeEveryOtherValue)
@@ -194,7 +194,7 @@ TEST_F(TableModel, NamesThatHoldMarkupCharactersAreEncodedLikeEveryOtherValue)
     const QString text = table->RenderXML(QStringLiteral("Sales"));
     EXPECT_TRUE(text.startsWith(crlf("<Table>\n<TableName>R%26D %3Cold%3E</TableName>\n"
                                      "<HTMLTableName>R%26amp;D %26lt;old%26gt;</HTMLTableName>\n"
-                                     "<VBTableName>R%26D %3Cold%3E</VBTableName>\n"
+                                     "<VBTableName>R%26D %3Cold%3E</VBTableName>\n<CSTableName>R%26D %3Cold%3E</CSTableName>\n"
                                      "<QualifiedTableName>R%26D %3Cold%3E</QualifiedTableName>\n")));
     EXPECT_FALSE(text.contains(QLatin1Char('&')));
 }

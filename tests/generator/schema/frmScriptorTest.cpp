@@ -93,7 +93,7 @@ TEST_F(ScriptHost, BuiltInScriptsAddTheirLinesToEveryTableAndColumnElement)
     insert("tblExtAttributeMapping", "AttributeName, FieldType, Mapping", {"'VBAVariableType'", "'varchar'", "'Long'"});
 
     const QString text = load(QStringLiteral("Order-Items"))->RenderXML(QStringLiteral("Sales"));
-    const QString tableLines = crlf("<VBSQLQuery_OrderBy></VBSQLQuery_OrderBy>\n"
+    const QString tableLines = crlf("<CSSQLQuery_OrderBy></CSSQLQuery_OrderBy>\n"
                                     "<UCaseTableName>ORDER-ITEMS</UCaseTableName>\n"
                                     "<LCaseTableName>order-items</LCaseTableName>\n"
                                     "<UCaseCompressedTableName>ORDER_ITEMS</UCaseCompressedTableName>\n"
@@ -111,9 +111,9 @@ TEST_F(ScriptHost, BuiltInScriptsAddTheirLinesToEveryTableAndColumnElement)
     EXPECT_TRUE(text.contains(tableLines)) << qPrintable(text);
 
     // Column attributes and code mappings stand between the type facts and the lookup block.
-    EXPECT_TRUE(text.contains(crlf("<VBSQLNonAliasedColumnName></VBSQLNonAliasedColumnName>\n")
+    EXPECT_TRUE(text.contains(crlf("<CSSQLNonAliasedColumnName></CSSQLNonAliasedColumnName>\n")
                               + QStringLiteral("<Description>Given Name</Description><HTMLDescription>Given Name"
-                                               "</HTMLDescription><VBDescription>Given Name</VBDescription>"
+                                               "</HTMLDescription><VBDescription>Given Name</VBDescription><CSDescription>Given Name</CSDescription>"
                                                "<LookupDataSource>")))
         << qPrintable(text);
     const QString thirdColumnScripts =

@@ -3,6 +3,7 @@
 #include "generator/core/RepositorySchema.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "tests/support/SqliteFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -32,6 +33,7 @@ QByteArray contents(const QString &path)
 qint64 count(const QString &database, const QString &sql)
 {
     ado::Connection connection;
+    ensureSqliteFile(database);
     connection.open("Provider=SQLite;Data Source=" + database);
     ado::Recordset rs;
     rs.open(sql, connection, ado::adOpenStatic, ado::adLockReadOnly);

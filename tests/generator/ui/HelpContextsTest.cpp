@@ -1,15 +1,22 @@
 // The help a user asks for: every help context number a window passes opens its own section of
-// the help book written beside the program, and the templates page's "View in Scribent" and
+// the help book written beside the program, the book's troubleshooting section quotes the
+// messages as the program shows them, and the templates page's "View in Scribent" and
 // "View Help" open the template file start-up wrote and the template's help page.
+#include "generator/core/frmNewProject.h"
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/core/modMainStartFiles.h"
 #include "generator/help/HelpBook.h"
 #include "generator/help/HelpTopics.h"
+#include "generator/engine/OutputPathCheck.h"
+#include "generator/extract/frmNewConnection.h"
+#include "generator/extract/frmSelectTable.h"
 #include "generator/help/TemplateHelpPages.h"
+#include "generator/ui/GeneratePreconditions.h"
 #include "generator/ui/TemplateCommands.h"
 #include "generator/ui/frmNew.h"
 #include "generator/ui/frmNewProperty.h"
 #include "generator/ui/frmWizard.h"
+#include "generator/ui/query/frmNewQuery.h"
 #include "platform/forms/HelpViewer.h"
 #include "platform/forms/KeyedTree.h"
 #include "platform/forms/PictureButton.h"
@@ -161,4 +168,35 @@ TEST_F(HelpContexts, ViewInScribentOpensTheTemplateStartUpWroteWithTheConfigured
     EXPECT_EQ(starter.started().at(0), "/usr/bin/my editor " + path);
     EXPECT_EQ(starter.started().at(1), "open:" + inProgramFolder("Helpfiles/Asp_Edit.htm"));
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+}
+
+TEST_F(HelpContexts, TroubleshootingQuotesTheMessagesAsTheProgramShowsThem)
+{
+    QFile file(QDir(programFolder.path()).filePath(HelpBookFolder + "/troubleshooting.htm"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // The page's text as a reader sees it: no tags, entities decoded, one space between words.
+    QString page = QString::fromUtf8(file.readAll());
+    page.replace(QRegularExpression("<[^>]*>"), " ");
+    page.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&#39;", "'").replace("&amp;", "&");
+    page = page.simplified();
+
+    // Messages with a name in them are quoted with "..." for the name; long ones by their first line.
+    const QString name = QStringLiteral("...");
+    const QStringList messages = {
+        AlreadyRunningMessage, RepositoryNotFoundMessage, NotARepositoryMessage, CannotAccessRepositoryMessage,
+        NoConnectionNameMessage, ConnectionNameSpacesMessage, ConnectionNameSymbolsMessage, ConnectionExistsMessage,
+        analyseFailedMessage(name), NothingSelectedMessage,
+        GenerateMessages::NoProjectRow, GenerateMessages::NoFolder, GenerateMessages::NoConnection,
+        GenerateMessages::NotExtracted, GenerateMessages::NoTable, GenerateMessages::NoTemplate,
+        GenerateMessages::missingProperties(name), GenerateMessages::schemaErrors(),
+        SameOutputObjectsMessage, DeselectObjectMessage, SameIdentifierColumnsMessage, RenameColumnMessage,
+        OutputNameTooLongMessage,
+        missingHelpFileMessage(name), templateHelpMissingMessage(), templateMissingMessage(name),
+        editorNotStartedMessage(name), noHandlerForTemplateMessage(name),
+        QueryNameEmptyMessage, QueryNameBlankMessage, QueryNameQuoteMessage,
+    };
+    for (const QString &message : messages) {
+        const QString quoted = message.section(QStringLiteral("\r\n"), 0, 0).simplified();
+        EXPECT_TRUE(page.contains(quoted)) << quoted.toStdString();
+    }
 }

@@ -7,6 +7,7 @@
 #include "generator/engine/frmWaitGenerate.h"
 #include "generator/extract/frmNewConnection.h"
 #include "generator/ui/GeneratePreconditions.h"
+#include "generator/ui/MainWindowLayout.h"
 #include "generator/ui/QueryWindowHost.h"
 #include "generator/ui/TemplateCommands.h"
 #include "delvane/model/dvDelvane.h"
@@ -21,13 +22,16 @@
 #include "platform/forms/SpreadGrid.h"
 #include "tests/generator/core/StartupFixture.h"
 #include "tests/support/TestSeams.h"
+#include "tests/support/SqliteFile.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -63,6 +67,15 @@ protected:
             return QStringLiteral("<no row>");
         const Variant v = rows.field(0);
         return v.isNull() ? QStringLiteral("<null>") : v.toString();
+    }
+
+    // Lets the message loop run until the condition holds (an access key clicks its button a
+    // moment after the key); false when it never does.
+    static bool eventually(const std::function<bool()> &condition)
+    {
+        for (int i = 0; i < 500 && !condition(); ++i)
+            QTest::qWait(10);
+        return condition();
     }
 
     std::unique_ptr<frmNew> window;
@@ -239,6 +252,29 @@ TEST_F(MainWindowCommands, DeletingTheProjectLeavesNoRowOfItAndNoCommandActsOnIt
     EXPECT_EQ(value("SELECT COUNT(*) FROM tblProject"), "0");
 }
 
+TEST_F(MainWindowCommands, AfterDeletingAProjectAnotherOpenedFromTheSelectorCanBeGenerated)
+{
+    gUIDataLayer->SetNewProject("Shop");
+    window->setCurrentProject("Web");
+    ScriptedMessages messages;
+    messages.answer(vb::Yes);
+    QTest::mouseClick(window->btnDeleteProject, Qt::LeftButton);
+    ASSERT_EQ(value("SELECT COUNT(*) FROM tblProject WHERE ProjectName = 'Web'"), "0");
+    EXPECT_FALSE(window->btnGo->isEnabled());
+
+    // The user picks the other project from the selector with the keyboard.
+    ASSERT_EQ(window->cmdProject->count(), 1);
+    window->cmdProject->setFocus();
+    QTest::keyClick(window->cmdProject, Qt::Key_Down);
+    EXPECT_EQ(window->gstrProjectName, "Shop");
+    EXPECT_EQ(value("SELECT CurrentProject FROM tblControl"), "Shop");
+    EXPECT_TRUE(window->btnGo->isEnabled());
+    messages.clear();
+    QTest::mouseClick(window->btnGo, Qt::LeftButton);
+    // Generate now acts on the project: its first check speaks of Shop's missing folder.
+    EXPECT_EQ(messages.lastPrompt(), GenerateMessages::NoFolder);
+}
+
 TEST_F(MainWindowCommands, TheConnectionsPageMasksPasswordsAndItsEditButtonOpensTheEditor)
 {
     gUIDataLayer->SetConnection("Server", "Driver={PostgreSQL};Server=db;UID=kavo;PWD=secret;", "ODBC");
@@ -302,6 +338,7 @@ TEST_F(MainWindowCommands, TemplateCommandsOpenTheFileWithTheEditorSettingOrTheD
 TEST_F(MainWindowCommands, NewQueryOpensTheQueryFrameWithABlankQuery)
 {
     const QString database = QDir(programFolder.path()).filePath("shop.db");
+    ensureSqliteFile(database);
     gUIDataLayer->SetConnection("Shop", "Provider=SQLite;Data Source=" + database, "SQLITE");
     window->lblTableConnection->setText("Shop");
     ScriptedMessages messages;
@@ -329,6 +366,7 @@ TEST_F(MainWindowCommands, AQuerySavedInTheQueryWindowReopensFromTheTablesTree)
     const QString database = QDir(programFolder.path()).filePath("shop.db");
     {
         ado::Connection shop;
+        ensureSqliteFile(database);
         shop.open("Provider=SQLite;Data Source=" + database);
         shop.execute("CREATE TABLE Customers (CustomerID INTEGER PRIMARY KEY, CompanyName VARCHAR(40))");
         shop.execute("CREATE TABLE Orders (OrderID INTEGER PRIMARY KEY, CustomerID INTEGER REFERENCES "
@@ -395,4 +433,237 @@ TEST_F(MainWindowCommands, TheTemplatesPageSelectsTemplatesAndGroupsByPath)
     EXPECT_EQ(value("SELECT COUNT(*) FROM tblSelectedTemplate WHERE TemplateFileName = 'A.kvt'"), "1");
     EXPECT_TRUE(window->tvwMain->contains("KTemplates"));
     screenshotIfAsked(*window, "main-templates");
+}
+
+TEST_F(MainWindowCommands, AGroupWithSomeTemplatesSelectedShowsPartlyChecked)
+{
+    gUIDataLayer->SetTemplate("A.kvt", "Web\\Pages", "Page A", "first", "a.asp", "TABLE", "", "", "", QDateTime());
+    gUIDataLayer->SetTemplate("B.kvt", "Web\\Pages", "Page B", "second", "b.asp", "TABLE", "", "", "", QDateTime());
+    gUIDataLayer->SetSelectedTemplate("A.kvt", true);
+    window->PageDisplay_Templates();
+    KeyedTree &tree = *window->tvwTemplates;
+    auto state = [&](const char *key) { return tree.node(key)->checkState(0); };
+    EXPECT_EQ(state("FILEG-Web\\Pages"), Qt::PartiallyChecked);
+    EXPECT_EQ(state("FILEG-Web"), Qt::PartiallyChecked);
+
+    // Space on the other template completes the group; Space on the group then clears it.
+    tree.setFocus();
+    tree.setCurrentItem(tree.node("FILET-B.kvt"));
+    QTest::keyClick(&tree, Qt::Key_Space);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM tblSelectedTemplate WHERE TemplateFileName IN ('A.kvt', 'B.kvt')"), "2");
+    EXPECT_EQ(state("FILEG-Web\\Pages"), Qt::Checked);
+    EXPECT_EQ(state("FILEG-Web"), Qt::Checked);
+    tree.setCurrentItem(tree.node("FILEG-Web\\Pages"));
+    QTest::keyClick(&tree, Qt::Key_Space);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM tblSelectedTemplate WHERE TemplateFileName IN ('A.kvt', 'B.kvt')"), "0");
+    EXPECT_EQ(state("FILEG-Web"), Qt::Unchecked);
+
+    // A click on a partly checked group's box checks all of it.
+    gUIDataLayer->SetSelectedTemplate("B.kvt", true);
+    window->PageDisplay_Templates();
+    QTreeWidgetItem *group = tree.node("FILEG-Web\\Pages");
+    ASSERT_EQ(group->checkState(0), Qt::PartiallyChecked);
+    group->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM tblSelectedTemplate WHERE TemplateFileName IN ('A.kvt', 'B.kvt')"), "2");
+    screenshotIfAsked(*window, "main-templates-partly");
+}
+
+TEST_F(MainWindowCommands, GeneratingWithEveryGroupSelectedNamesEveryClashingTemplateAtOnce)
+{
+    const QString folder = QDir(programFolder.path()).filePath("out");
+    QDir().mkpath(folder);
+    KavoGenExecuteSQL("UPDATE tblProject SET SelectedDeploymentDir = 1, DeploymentDir1 = '" + folder
+                      + "', LastExtractedDateTime = '2026-12-01 10:00:00'");
+    gUIDataLayer->SetConnection("Shop", "Provider=SQLite;Data Source=x.db", "SQLITE");
+    window->PageDisplay_Templates();
+    QTest::mouseClick(window->btnTemplateAll, Qt::LeftButton);
+    // What the repository says clashes: every selected template sharing a file with another.
+    QStringList clashing;
+    for (auto rows = KavoGenGetRecordSet(
+             "SELECT T.TemplateGroup, CASE WHEN IFNULL(T.DeploymentSubDir, '') = '' THEN T.TemplateName ELSE "
+             "T.DeploymentSubDir || '\\' || T.TemplateName END FROM tblTemplate T WHERE EXISTS (SELECT 1 FROM tblTemplate O "
+             "WHERE O.TemplateFileName <> T.TemplateFileName AND O.OutputFileName = T.OutputFileName AND "
+             "IFNULL(O.DeploymentSubDir, '') = IFNULL(T.DeploymentSubDir, ''))");
+         !rows.eof(); rows.moveNext())
+        clashing << "Group: " + rows.field(0).toString().trimmed() + "  Template: " + rows.field(1).toString().trimmed();
+    ASSERT_GT(clashing.size(), 2);
+
+    ScriptedMessages messages;
+    QStringList shown;
+    ScriptedModal modal([&](QDialog &dialog) {
+        shown << dialog.metaObject()->className();
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(window->btnGo, Qt::LeftButton);
+    ASSERT_EQ(messages.messages().size(), 1);
+    const QString prompt = messages.lastPrompt();
+    for (const QString &line : clashing)
+        EXPECT_TRUE(prompt.contains(line + "\r\n")) << line.toStdString();
+    EXPECT_EQ(messages.messages()[0].title, "Generate");
+    EXPECT_TRUE(shown.isEmpty()) << "no run starts";
+}
+
+TEST_F(MainWindowCommands, EveryCommandButtonTakesItsAccessKeyAndThePopUpMenusOpenFromTheKeyboard)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QStringList opened;
+    ScriptedModal modal([&](QDialog &dialog) {
+        opened << dialog.metaObject()->className();
+        return int(QDialog::Rejected);
+    });
+
+    // On every page each button the user sees has an access key, and captions that differ
+    // have keys that differ.
+    const QList<QPushButton *> all = window->findChildren<QPushButton *>();
+    for (const QString &page : MainWindowLayout::frameNames()) {
+        SCOPED_TRACE(page.toStdString());
+        window->ShowFrame(page);
+        QHash<QString, QString> captionOfKey;
+        for (QPushButton *button : all) {
+            if (!button->isVisible())
+                continue;
+            const QString key = button->shortcut().toString();
+            EXPECT_FALSE(key.isEmpty()) << button->objectName().toStdString();
+            const QString caption = button->text() + button->toolTip();
+            if (captionOfKey.contains(key)) {
+                EXPECT_EQ(captionOfKey.value(key), caption) << key.toStdString();
+            }
+            captionOfKey.insert(key, caption);
+        }
+    }
+
+    window->ShowFrame("frmIntro");
+    ScriptedMessages messages;
+    struct Case { Qt::Key key; QString opens, says; };
+    const Case cases[] = {
+        {Qt::Key_N, "frmNewProject", QString()},
+        {Qt::Key_S, "frmSettings", QString()},
+        {Qt::Key_A, "frmAbout", QString()},
+        {Qt::Key_E, QString(), "You must add at leat one connection before you can extract the schema"},
+        {Qt::Key_G, QString(), GenerateMessages::NoFolder},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        opened.clear();
+        messages.clear();
+        QTest::keyClick(window.get(), c.key, Qt::AltModifier);
+        if (!c.opens.isEmpty()) {
+            EXPECT_TRUE(eventually([&] { return opened == QStringList{c.opens}; })) << opened.join(',').toStdString();
+        } else {
+            EXPECT_TRUE(eventually([&] { return messages.lastPrompt() == c.says; }))
+                << messages.lastPrompt().toStdString();
+        }
+    }
+
+    // A page's button: Alt+C on the templates page selects every template.
+    window->PageDisplay_Templates();
+    QTest::keyClick(window.get(), Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(eventually([&] { return value("SELECT COUNT(*) FROM tblSelectedTemplate") != "0"; }));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM tblSelectedTemplate"), value("SELECT COUNT(*) FROM tblTemplate"));
+
+    // Shift+F10 opens a template's menu; the menu key opens the project's, whose command then
+    // runs from the keyboard.
+    KeyedTree &templates = *window->tvwTemplates;
+    templates.setFocus();
+    templates.setCurrentItem(templates.node("FILET-Asp_Edit.kvt"));
+    QTest::keyClick(&templates, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(window->mnuTemplateRC->isVisible());
+    EXPECT_TRUE(window->mnuTemplateHelp->isEnabled());
+    window->mnuTemplateRC->hide();
+
+    KeyedTree &tree = *window->tvwMain;
+    tree.setFocus();
+    tree.setCurrentItem(tree.node("KProject"));
+    QTest::keyClick(&tree, Qt::Key_Menu);
+    ASSERT_TRUE(window->mnuProjectRC->isVisible());
+    messages.clear();
+    messages.answer(vb::No);
+    QTest::keyClick(window->mnuProjectRC, Qt::Key_Down);
+    QTest::keyClick(window->mnuProjectRC, Qt::Key_Return);
+    EXPECT_TRUE(eventually([&] { return messages.lastPrompt() == "Are you sure you wish to delete this project?"; }));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM tblProject WHERE ProjectName = 'Web'"), "1");
+
+    // Alt+X ends the program.
+    QTest::keyClick(window.get(), Qt::Key_X, Qt::AltModifier);
+    EXPECT_TRUE(eventually([&] { return !window->isVisible(); }));
+}
+
+TEST_F(MainWindowCommands, TabGoesFromTheTreeThroughThePageToTheCommands)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    gUIDataLayer->SetConnection("Shop", "Provider=SQLite;Data Source=x.db", "SQLITE");
+    auto tabs = [&](QWidget *from, int count) {
+        QStringList order;
+        from->setFocus();
+        for (int i = 0; i < count; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget()->objectName();
+        }
+        return order;
+    };
+    window->lblTableConnection->setText("Shop");
+    window->PageDisplay_Tables();
+    EXPECT_EQ(tabs(window->cmdProject, 10),
+              (QStringList{"btnNewProject", "tvwMain", "txtTableNameFilter", "cmdApplyFilter", "tvwTables",
+                           "btnTableAll", "btnQuery", "btnTableNone", "btnExtract", "btnGo"}));
+    window->PageDisplay_Project();
+    EXPECT_EQ(tabs(window->tvwMain, 3), (QStringList{"txtDescription", "btnDeleteProject", "btnExtract"}));
+    window->PageDisplay_Templates();
+    EXPECT_EQ(tabs(window->tvwMain, 6), (QStringList{"txtTemplateDesc", "tvwTemplates", "btnTemplateAll",
+                                                     "btnReloadTemplates", "btnTemplateNone", "btnExtract"}));
+}
+
+TEST_F(MainWindowCommands, EscClosesEveryDialogWithoutStoringAndEnterConfirms)
+{
+    gUIDataLayer->SetConnection("Shop", "Provider=SQLite;Data Source=x.db", "SQLITE");
+    KavoGenExecuteSQL("INSERT INTO tblTable (ProjectName, [Connection], TableName, TableType, RootObject, Selected) "
+                      "VALUES ('Web', 'Shop', 'Orders', 'TABLE', 0, 0)");
+    const QString before = value("SELECT COUNT(*) FROM tblProperty") + value("SELECT COUNT(*) FROM tblConnection")
+                           + value("SELECT COUNT(*) FROM tblProject");
+    QStringList closed;
+    ScriptedModal modal([&](QDialog &dialog) {
+        dialog.show();
+        QApplication::processEvents();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        closed << QString::fromLatin1(dialog.metaObject()->className())
+                      + (dialog.isVisible() ? " open" : dialog.result() == QDialog::Rejected ? " rejected" : " accepted");
+        return dialog.result();
+    });
+    ScriptedMessages messages;
+    window->openPropertyEditor(QString(), "TABLE");
+    window->openRelationshipEditor("Shop", "Orders", QString());
+    window->openValidatorEditor("Shop", "Orders", QString());
+    window->openLookupEditor("Shop", "Orders", "Id");
+    window->openAttributeWizard("Shop", "Orders");
+    window->btnNewConnection_Click();
+    window->btnNewProject_Click();
+    window->btnSettings_Click();
+    window->btnAbout_Click();
+    EXPECT_EQ(closed, (QStringList{"frmNewProperty rejected", "frmNewRelationship rejected", "frmNewValidator rejected",
+                                   "frmDropdown rejected", "frmWizard rejected", "frmNewConnection rejected",
+                                   "frmNewProject rejected", "frmSettings rejected", "frmAbout rejected"}));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM tblProperty") + value("SELECT COUNT(*) FROM tblConnection")
+                  + value("SELECT COUNT(*) FROM tblProject"),
+              before);
+
+    // Enter in the first box of the connection dialog presses its OK button.
+    closed.clear();
+    messages.clear();
+    messages.answer(vb::No); // no extraction now
+    ScriptedModal confirm([&](QDialog &dialog) {
+        dialog.show();
+        if (auto *connection = qobject_cast<frmNewConnection *>(&dialog)) {
+            connection->txtConStr->setPlainText("Provider=SQLite;Data Source=y.db");
+            connection->txtConnection->setFocus();
+            QTest::keyClicks(connection->txtConnection, "Stock");
+            QTest::keyClick(connection->txtConnection, Qt::Key_Return);
+        }
+        closed << QString::fromLatin1(dialog.metaObject()->className())
+                      + (dialog.result() == QDialog::Accepted ? " accepted" : " not accepted");
+        return dialog.result();
+    });
+    window->btnNewConnection_Click();
+    EXPECT_EQ(closed, QStringList{"frmNewConnection accepted"});
+    EXPECT_EQ(value("SELECT ConnectionString FROM tblConnection WHERE Connection = 'Stock'"),
+              "Provider=SQLite;Data Source=y.db");
 }

@@ -494,7 +494,7 @@ TEST_F(DetailPages, AttributeDefinitionsPageListsTheUsersDefinitions)
     w.tvwMain_NodeClick(w.tvwMain->node("KTableAttr"));
     EXPECT_EQ(w.visibleFrame(), "frmEditAttr");
     EXPECT_EQ(w.frame("frmEditAttr")->title(), "Edit Global TABLE Attributes:");
-    EXPECT_EQ(w.btnAddAttr->text(), "Add New Table Attribute");
+    EXPECT_EQ(w.btnAddAttr->text(), "Add New Table A&ttribute");
     SpreadGrid &grid = *w.spdEditAttr;
     EXPECT_TRUE(grid.isReadOnlyMode());
     QStringList names = column(grid, 1);
@@ -514,7 +514,7 @@ TEST_F(DetailPages, AttributeDefinitionsPageListsTheUsersDefinitions)
 
     w.tvwMain_NodeClick(w.tvwMain->node("KColAttr"));
     EXPECT_EQ(w.frame("frmEditAttr")->title(), "Edit Global COLUMN Attributes:");
-    EXPECT_EQ(w.btnAddAttr->text(), "Add New Column Attribute");
+    EXPECT_EQ(w.btnAddAttr->text(), "Add New Column A&ttribute");
     EXPECT_EQ(grid.text(1, 0), "Column Attributes");
     const int caption = column(grid, 1).indexOf("Caption") + 1;
     ASSERT_GT(caption, 0);
@@ -523,7 +523,7 @@ TEST_F(DetailPages, AttributeDefinitionsPageListsTheUsersDefinitions)
     w.btnAddAttr->click();
     settle();
     EXPECT_EQ(w.visibleFrame(), "frmEditAttr");
-    EXPECT_EQ(w.btnAddAttr->text(), "Add New Column Attribute");
+    EXPECT_EQ(w.btnAddAttr->text(), "Add New Column A&ttribute");
     clickCell(grid, 3, caption); // the Edit cell opens the definition
     EXPECT_EQ(editors, (QStringList{"property |COLUMN", "property Caption|COLUMN"}));
 }

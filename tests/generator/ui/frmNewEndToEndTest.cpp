@@ -23,6 +23,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/generator/ui/GridDriving.h"
 #include "tests/support/TestSeams.h"
+#include "tests/support/SqliteFile.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -201,6 +202,7 @@ TEST_F(MainJob, FromAnEmptyRepositoryToGeneratedFilesOnSQLite)
 {
     const QString database = QDir(programFolder.path()).filePath("shop.db");
     ado::Connection db;
+    ensureSqliteFile(database);
     db.open("Provider=SQLite;Data Source=" + database);
     db.execute("CREATE TABLE Customers (Id INTEGER PRIMARY KEY, Name TEXT NOT NULL)");
     db.execute("CREATE TABLE Orders (Id INTEGER PRIMARY KEY, CustomerId INTEGER REFERENCES Customers(Id), Total REAL)");
@@ -238,6 +240,7 @@ TEST_F(MainJob, ARelationshipAValidatorAndAListLookupAddedInTheEditorsReachTheGe
 {
     const QString database = QDir(programFolder.path()).filePath("shop.db");
     ado::Connection db;
+    ensureSqliteFile(database);
     db.open("Provider=SQLite;Data Source=" + database);
     db.execute("CREATE TABLE Customers (Id INTEGER PRIMARY KEY, Name TEXT NOT NULL)");
     db.execute("CREATE TABLE Orders (Id INTEGER PRIMARY KEY, CustomerId INTEGER, Status TEXT, Total REAL)");

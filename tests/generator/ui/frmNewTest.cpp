@@ -5,6 +5,7 @@
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/core/modMainWindowHelpers.h"
 #include "generator/ui/MainWindowLayout.h"
+#include "platform/forms/DialogLook.h"
 #include "platform/forms/ImageList.h"
 #include "platform/forms/KeyedTree.h"
 #include "platform/forms/PictureButton.h"
@@ -12,15 +13,18 @@
 #include "platform/forms/SpreadGrid.h"
 #include "platform/forms/UiHelpers.h"
 #include "tests/generator/core/StartupFixture.h"
+#include "tests/support/QuickInput.h"
 #include "tests/support/TestSeams.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -78,6 +82,34 @@ protected:
             parent->setExpanded(true);
         tree.scrollToItem(node);
         QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(node).center());
+    }
+
+    // The same click as a touchpad sends it: press and release queued together.
+    static void quickClickNode(KeyedTree &tree, const QString &key)
+    {
+        QTreeWidgetItem *node = tree.node(key);
+        ASSERT_NE(node, nullptr) << key.toStdString();
+        for (QTreeWidgetItem *parent = node->parent(); parent; parent = parent->parent())
+            parent->setExpanded(true);
+        tree.scrollToItem(node);
+        quickClick(tree.viewport(), tree.visualItemRect(node).center());
+    }
+
+    // Moves the selection onto the node with an arrow key, from the node above (or below) it.
+    static void arrowTo(KeyedTree &tree, const QString &key)
+    {
+        QTreeWidgetItem *node = tree.node(key);
+        ASSERT_NE(node, nullptr) << key.toStdString();
+        for (QTreeWidgetItem *parent = node->parent(); parent; parent = parent->parent())
+            parent->setExpanded(true);
+        if (QTreeWidgetItem *above = tree.itemAbove(node)) {
+            tree.setCurrentItem(above);
+            QTest::keyClick(&tree, Qt::Key_Down);
+        } else {
+            tree.setCurrentItem(tree.itemBelow(node));
+            QTest::keyClick(&tree, Qt::Key_Up);
+        }
+        ASSERT_EQ(tree.currentItem(), node);
     }
 };
 
@@ -181,13 +213,48 @@ TEST_F(MainWindow, ClickingEachKindOfNodeShowsItsPageAndHelpContext)
         {"KRelationship-CN0000002-Orders", "frmRelationships", 1},
         {"KValidator-CN0000001-ORDERS", "frmValidators", 1},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.key);
-        click(*window.tvwMain, c.key);
-        EXPECT_EQ(window.visibleFrame(), c.frame);
-        EXPECT_EQ(window.HelpContextID, c.help);
+    // Every page opens by a click, a quick click, the arrow keys (the tree keeping the focus),
+    // Enter and Space; pending events run when the program yields, as they do in the program.
+    setYieldHook([] { QCoreApplication::processEvents(); });
+    struct NoYield { ~NoYield() { setYieldHook(nullptr); } } noYield;
+    KeyedTree &tree = *window.tvwMain;
+    struct Way { const char *name; std::function<void(const QString &)> open; bool keepsFocus; };
+    const Way ways[] = {
+        {"click", [&](const QString &key) { click(tree, key); }, false},
+        {"quick click", [&](const QString &key) { quickClickNode(tree, key); }, false},
+        {"arrow key", [&](const QString &key) { arrowTo(tree, key); }, true},
+        {"Enter", [&](const QString &key) { tree.setCurrentItem(tree.node(key)); QTest::keyClick(&tree, Qt::Key_Return); },
+         false},
+        {"Space", [&](const QString &key) { tree.setCurrentItem(tree.node(key)); QTest::keyClick(&tree, Qt::Key_Space); },
+         false},
+    };
+    for (const Way &way : ways) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(way.name) + " " + c.key);
+            window.ShowFrame("frmIntro");
+            tree.setFocus();
+            way.open(QString::fromLatin1(c.key));
+            EXPECT_EQ(window.visibleFrame(), c.frame);
+            EXPECT_EQ(window.HelpContextID, c.help);
+            if (way.keepsFocus) {
+                EXPECT_EQ(window.focusWidget(), &tree);
+            }
+        }
     }
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+
+    // The template wizard opens by a click or Enter, not by arrowing past it.
+    QStringList opened;
+    ScriptedModal modal([&](QDialog &dialog) {
+        opened << dialog.metaObject()->className();
+        return int(QDialog::Rejected);
+    });
+    arrowTo(tree, "KAttrWiz-CN0000002-Orders");
+    EXPECT_TRUE(opened.isEmpty());
+    QTest::keyClick(&tree, Qt::Key_Return);
+    EXPECT_EQ(opened, QStringList{"frmWizard"});
+    quickClickNode(tree, "KAttrWiz-CN0000002-Orders");
+    EXPECT_EQ(opened, (QStringList{"frmWizard", "frmWizard"}));
     EXPECT_EQ(window.lblTableConnection->text(), "Shop");
     EXPECT_EQ(window.lblColumnConnection->text(), "Shop");
     EXPECT_EQ(window.lblColumnTable->text(), "Tables");
@@ -240,6 +307,53 @@ TEST_F(MainWindow, AProjectThatCannotBeOpenedShowsTheErrorBoxAndChangesNothing)
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_TRUE(messages.lastPrompt().contains("Module: frmNew")) << messages.lastPrompt().toStdString();
     EXPECT_TRUE(window.gstrProjectName.isEmpty());
+}
+
+TEST_F(MainWindow, NoCaptionIsCutOffAndNoControlStandsOutsideAtTheLoadSizeOrLarger)
+{
+    fillWebProject(true);
+    frmNew window;
+    window.Show();
+    QApplication::processEvents();
+    for (const QSize grow : {QSize(0, 0), QSize(260, 180)}) {
+    SCOPED_TRACE(grow.isNull() ? "load size" : "enlarged");
+    window.resize(window.size() + grow);
+    QApplication::processEvents();
+    const QRect client = window.centralWidget()->rect();
+    for (const QString &page : MainWindowLayout::frameNames()) {
+        SCOPED_TRACE(page.toStdString());
+        window.ShowFrame(page);
+        if (page == "frmEditAttr")
+            window.PageDisplay_EditAttributes("COLUMN"); // the longer of its two captions
+        // Every control shown stands whole inside the window and inside its page.
+        QList<QWidget *> shown = window.centralWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        shown += window.frame(page)->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        for (QWidget *control : shown) {
+            if (!control->isVisible())
+                continue;
+            if (control == window.picLogo) { // the banner runs past the edges, covering the top
+                const QRect banner = control->geometry();
+                EXPECT_LE(banner.left(), 0);
+                EXPECT_GE(banner.right(), client.right());
+                continue;
+            }
+            SCOPED_TRACE(control->objectName().toStdString());
+            const QRect inWindow(control->mapTo(window.centralWidget(), QPoint(0, 0)), control->size());
+            EXPECT_TRUE(client.contains(inWindow)) << inWindow.x() << "," << inWindow.y() << " " << inWindow.width()
+                                                   << "x" << inWindow.height();
+            EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry()));
+        }
+        for (QPushButton *button : window.findChildren<QPushButton *>()) {
+            if (!button->isVisible() || qobject_cast<PictureButton *>(button))
+                continue;
+            SCOPED_TRACE(button->objectName().toStdString());
+            EXPECT_GE(button->width(), captionWidth(*button)) << button->text().toStdString();
+        }
+    }
+    }
+    // Every navigation node names itself whole in its tool tip.
+    for (QTreeWidgetItemIterator it(window.tvwMain); *it; ++it)
+        EXPECT_EQ((*it)->toolTip(0), (*it)->text(0));
 }
 
 TEST_F(MainWindow, EveryPageSwitchClearsTheSelectedQuery)

@@ -260,6 +260,8 @@ TEST_F(AttributeWizard, ATemplateListWithoutAttributesOffersNothing)
     EXPECT_EQ(wizard.tvwTemplates->node("KMessage")->text(0),
               "You have not selected any templates that need attributes to be set");
     EXPECT_FALSE(wizard.btnNext->isEnabled());
+    // The message is shown whole where it has room.
+    EXPECT_EQ(wizard.txtAttrDesc->toPlainText(), wizard.tvwTemplates->node("KMessage")->text(0));
     screenshotIfAsked(wizard, "wizard-nothing-to-set");
 }
 

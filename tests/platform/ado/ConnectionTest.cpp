@@ -2,6 +2,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/SqliteConnection.h"
 #include "platform/com/ComError.h"
 
 #include "tests/platform/ado/AdoTestHelpers.h"
@@ -41,6 +42,34 @@ TEST(ConnectionStringTest, WrittenStringReadsBackTheSameKeysAndValues)
     const ConnectionString quoted(QStringLiteral("PWD={\"abc};UID=u"));
     EXPECT_EQ(quoted.value(QStringLiteral("PWD")), QStringLiteral("\"abc"));
     EXPECT_EQ(ConnectionString(quoted.toString()).value(QStringLiteral("UID")), QStringLiteral("u"));
+}
+
+TEST(ConnectionStringTest, PasswordsAreMaskedWholeAndComeBackAsWritten)
+{
+    struct Case { const char *text, *masked; };
+    const Case cases[] = {
+        {"Driver={PostgreSQL};UID=u;PWD={p;w}}=x};Server=h", "Driver={PostgreSQL};UID=u;PWD=********;Server=h"},
+        {"DSN=a;Password={}}}", "DSN=a;Password=********"},
+        {"DSN=a;pwd = plain ;UID=u", "DSN=a;pwd = ********;UID=u"},
+        {"DSN=a;PWD='it''s';Password=\"x;\"\"y\"", "DSN=a;PWD=********;Password=********"},
+        {"DSN=a;PWD={ab}junk;UID=u", "DSN=a;PWD=********;UID=u"},
+        {"DSN=a;Password=\"\";PWD={};pwd=", "DSN=a;Password=\"\";PWD={};pwd="},
+        {"DSN=a;XPWD=x;PWDS=y", "DSN=a;XPWD=x;PWDS=y"},
+        {"DSN={PWD=x};UID=u", "DSN={PWD=x};UID=u"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        QStringList hidden;
+        const QString masked = maskPasswords(text, &hidden);
+        EXPECT_EQ(masked, QString::fromUtf8(c.masked));
+        EXPECT_EQ(unmaskPasswords(masked, hidden), text);
+        // A password typed over the mask is taken as typed.
+        if (masked.contains(PasswordMask)) {
+            EXPECT_FALSE(unmaskPasswords(QString(masked).replace(PasswordMask, QStringLiteral("new")), hidden)
+                             .contains(PasswordMask));
+        }
+    }
 }
 
 using SqliteConnectionTest = SqliteFixture;
@@ -121,7 +150,8 @@ TEST_F(SqliteConnectionTest, UnusableFilesRaiseClearErrors)
     };
     const Case cases[] = {
         {"junk.db", "file is not a database"},
-        {"no/such/folder/missing.db", "unable to open database file"},
+        {"no/such/folder/missing.db", "the file does not exist"},
+        {"mistyped.db", "the file does not exist"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
@@ -132,6 +162,20 @@ TEST_F(SqliteConnectionTest, UnusableFilesRaiseClearErrors)
         EXPECT_TRUE(description.contains(path(QString::fromLatin1(c.file)))) << description.toStdString();
         EXPECT_EQ(cn.state(), adStateClosed);
     }
+    // Opening never makes a database; making one is asked for, and only where no file is.
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("mistyped.db"))));
+    createSqliteDatabase(path(QStringLiteral("made.db")));
+    Connection made;
+    made.open(connectionString(QStringLiteral("made.db")));
+    made.execute(QStringLiteral("CREATE TABLE t (v INTEGER)"));
+    made.close();
+    QString description;
+    EXPECT_NE(errorNumber([&] { createSqliteDatabase(path(QStringLiteral("made.db"))); }, &description), 0);
+    EXPECT_TRUE(description.contains(path(QStringLiteral("made.db")))) << description.toStdString();
+    made.open(connectionString(QStringLiteral("made.db")));
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT COUNT(*) FROM t"), made);
+    EXPECT_EQ(rs.field(0).toString(), QStringLiteral("0")) << "left as it was";
 }
 
 TEST_F(SqliteConnectionTest, LockedDatabaseRaisesAfterTheTimeout)

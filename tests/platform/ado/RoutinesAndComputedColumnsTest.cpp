@@ -5,6 +5,7 @@
 #include "platform/ado/Command.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/SourceText.h"
+#include "platform/ado/SqliteConnection.h"
 
 #include "tests/platform/ado/AdoTestHelpers.h"
 #include "tests/support/TestEnvironment.h"
@@ -112,6 +113,7 @@ TEST(ProcedureCallAsCall, TheCallEscapeOfAProcedureBecomesACallStatement)
 TEST(SqliteComputedColumns, GeneratedColumnsAreComputedAndNotUpdatable)
 {
     QTemporaryDir dir;
+    createSqliteDatabase(dir.filePath(QStringLiteral("computed.db")));
     Connection cn;
     cn.open(QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("computed.db")));
     cn.execute(QStringLiteral("CREATE TABLE order_lines (id INTEGER PRIMARY KEY, qty INT, price REAL,"

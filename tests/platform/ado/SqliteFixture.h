@@ -2,6 +2,9 @@
 #pragma once
 
 #include "platform/ado/Connection.h"
+#include "platform/ado/SqliteConnection.h"
+
+#include <QFileInfo>
 
 #include <QTemporaryDir>
 
@@ -15,9 +18,11 @@ protected:
     {
         return QStringLiteral("Provider=SQLite;Data Source=") + path(name);
     }
-    // An open connection on the file, after running the given statements.
+    // An open connection on the file (made when missing), after running the given statements.
     ado::Connection open(const QString &statements = QString())
     {
+        if (!QFileInfo::exists(path()))
+            ado::createSqliteDatabase(path());
         ado::Connection cn;
         cn.open(connectionString());
         if (!statements.isEmpty())

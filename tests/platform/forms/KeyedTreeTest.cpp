@@ -1,5 +1,5 @@
 // The keyed tree: keys, the duplicate-key and unknown-parent failures, removal and walks,
-// NodeCheck only for the user, and a right click that keeps the selection.
+// NodeCheck only for the user, a right click that keeps the selection, and the keyboard.
 #include "platform/forms/KeyedTree.h"
 
 #include "platform/com/ComError.h"
@@ -95,6 +95,39 @@ TEST(KeyedTree, ARightClickReportsTheMouseAndKeepsTheSelection)
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, onOther);
     EXPECT_EQ(tree.selectedNode(), other);
     EXPECT_EQ(clicked, QStringList{"KDeployment"});
+}
+
+TEST(KeyedTree, KeysMoveOrActivateANodeAndTheMenuKeysActAsARightClick)
+{
+    KeyedTree tree;
+    tree.resize(300, 200);
+    tree.addNode("", "KProject", "Project", "Project")->setExpanded(true);
+    tree.addNode("KProject", "KDatabase", "Project Settings", "Properties");
+    tree.addNode("KProject", "KDeployment", "A deployment node whose name is far wider than the tree", "Deployment");
+    tree.show();
+    tree.setFocus();
+    tree.setSelectedNode(tree.node("KProject"));
+
+    QStringList log;
+    QObject::connect(&tree, &KeyedTree::NodeKey, [&](QTreeWidgetItem *node, bool activated) {
+        log << KeyedTree::keyOf(node) + (activated ? " activated" : " moved");
+    });
+    QObject::connect(&tree, &KeyedTree::MouseUp, [&](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint at) {
+        log << QStringLiteral("up %1 on %2").arg(int(button)).arg(KeyedTree::keyOf(tree.itemAt(at)));
+    });
+    QTest::keyClick(&tree, Qt::Key_Down);
+    QTest::keyClick(&tree, Qt::Key_Return);
+    QTest::keyClick(&tree, Qt::Key_Down);
+    QTest::keyClick(&tree, Qt::Key_Space);
+    QTest::keyClick(&tree, Qt::Key_Down); // the last node: the selection stays
+    QTest::keyClick(&tree, Qt::Key_F10, Qt::ShiftModifier);
+    QTest::keyClick(&tree, Qt::Key_Up);
+    QTest::keyClick(&tree, Qt::Key_Menu);
+    QTest::keyClick(&tree, Qt::Key_F10); // alone it is not the menu key
+    EXPECT_EQ(log, (QStringList{"KDatabase moved", "KDatabase activated", "KDeployment moved", "KDeployment activated",
+                                "up 2 on KDeployment", "KDatabase moved", "up 2 on KDatabase"}));
+    // Every node names itself whole in its tool tip.
+    EXPECT_EQ(tree.node("KDeployment")->toolTip(0), "A deployment node whose name is far wider than the tree");
 }
 
 TEST(ImageList, ServesEveryKeyOfTheWindowsAsA16PixelIcon)

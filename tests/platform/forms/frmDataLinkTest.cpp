@@ -139,6 +139,7 @@ TEST(frmDataLink, TestButtonReportsWhetherTheConnectionOpens)
         ASSERT_EQ(messages.messages().size(), 1);
         EXPECT_TRUE(messages.lastPrompt().startsWith(TestFailedMessage));
         EXPECT_EQ(messages.messages().last().style, vb::Exclamation);
+        EXPECT_TRUE(messages.lastPrompt().contains(file)) << messages.lastPrompt().toStdString();
         EXPECT_FALSE(QFileInfo::exists(file));
     }
     messages.clear();

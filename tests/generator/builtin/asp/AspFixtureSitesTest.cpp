@@ -4,45 +4,20 @@
 // data access method and runs its pages in the test page host. What the pages show is checked
 // in their output and what they write is read back from the database.
 #include "tests/asphost/AspPageHost.h"
+#include "tests/generator/builtin/ExtractedFixture.h"
 #include "tests/support/QStringPrinter.h"
+#include "tests/support/RawRows.h"
 #include "tests/support/TestEnvironment.h"
 
-#include "generator/builtin/LoadBuiltInTemplates.h"
-#include "generator/core/RepositorySchema.h"
-#include "generator/core/RepositorySession.h"
-#include "generator/core/UIDataLayer.h"
-#include "generator/core/modGlobals.h"
 #include "generator/engine/Generator.h"
-#include "generator/extract/Extractor.h"
-#include "generator/schema/frmScriptor.h"
-#include "platform/ado/Connection.h"
-#include "platform/ado/Recordset.h"
-#include "platform/com/ComError.h"
 
 #include <QDir>
 #include <QRegularExpression>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
-#include <memory>
 
 namespace {
-
-enum class FixtureDatabase { Sqlite, Postgres, Mariadb };
-
-std::string fixtureDatabaseName(const testing::TestParamInfo<FixtureDatabase> &info)
-{
-    switch (info.param) {
-    case FixtureDatabase::Sqlite: return "SQLite";
-    case FixtureDatabase::Postgres: return "PostgreSQL";
-    case FixtureDatabase::Mariadb: return "MariaDB";
-    }
-    return "unknown";
-}
 
 const QStringList fixtureSiteTemplates = {
     "Asp_Default_css.kvt", "Asp_Edit.kvt",      "Asp_ExecuteStoredProcedure.kvt", "Asp_Globalasa.kvt",
@@ -65,6 +40,8 @@ QStringList fixtureStatements(FixtureDatabase database)
             " customer_id INTEGER REFERENCES customers(customer_id), item VARCHAR(30), PRIMARY KEY (order_id, line_no))",
             "CREATE TABLE visit_log (visited TIMESTAMP, page VARCHAR(40))",
             "CREATE VIEW customer_towns AS SELECT customer_id, name, public FROM customers",
+            "CREATE TABLE keepers (keeper_id INTEGER PRIMARY KEY, code VARCHAR(10) NOT NULL, note VARCHAR(10),"
+            " born_on DATE, seen_at TIMESTAMP)",
         };
     case FixtureDatabase::Postgres:
         return {
@@ -78,8 +55,12 @@ QStringList fixtureStatements(FixtureDatabase database)
             " PRIMARY KEY (order_id, line_no))",
             "CREATE TABLE shop.visit_log (visited TIMESTAMP, page VARCHAR(40))",
             "CREATE VIEW shop.customer_towns AS SELECT customer_id, name, \"public\" FROM shop.customers",
+            "CREATE TABLE shop.keepers (keeper_id INTEGER PRIMARY KEY, code VARCHAR(10) NOT NULL, note VARCHAR(10),"
+            " born_on DATE, seen_at TIMESTAMP)",
             "CREATE FUNCTION shop.line_count(p_customer INTEGER, OUT p_count INTEGER) AS $$ SELECT COUNT(*)::integer"
             " FROM shop.order_lines WHERE customer_id = p_customer $$ LANGUAGE sql",
+            "CREATE FUNCTION shop.lines_of(p_customer INTEGER, OUT p_item VARCHAR, OUT p_line INTEGER) RETURNS SETOF record"
+            " AS $$ SELECT item, line_no FROM shop.order_lines WHERE customer_id = p_customer ORDER BY line_no $$ LANGUAGE sql",
         };
     case FixtureDatabase::Mariadb:
         return {
@@ -91,6 +72,8 @@ QStringList fixtureStatements(FixtureDatabase database)
             " customer_id INT REFERENCES customers(customer_id), item VARCHAR(30), PRIMARY KEY (order_id, line_no))",
             "CREATE TABLE visit_log (visited DATETIME, page VARCHAR(40))",
             "CREATE VIEW customer_towns AS SELECT customer_id, name, public FROM customers",
+            "CREATE TABLE keepers (keeper_id INT PRIMARY KEY, code VARCHAR(10) NOT NULL, note VARCHAR(10),"
+            " born_on DATE, seen_at DATETIME)",
             "CREATE PROCEDURE line_count(IN p_customer INT, OUT p_count INT)"
             " SELECT COUNT(*) INTO p_count FROM order_lines WHERE customer_id = p_customer",
             "CREATE FUNCTION line_total(p_customer INT) RETURNS INT READS SQL DATA"
@@ -116,7 +99,10 @@ QStringList fixtureRows(FixtureDatabase database)
                    + QStringLiteral(", ") + n + QStringLiteral(".25)");
     }
     out << QStringLiteral("INSERT INTO %1order_lines VALUES (100, 1, 3, 'Teapot'), (100, 2, 3, 'Kettle'), (101, 1, 1, 'Spoon')")
-        << QStringLiteral("INSERT INTO %1visit_log VALUES ('2026-05-06 07:08:09', 'home'), ('2026-05-06 07:09:00', 'list')");
+        << QStringLiteral("INSERT INTO %1visit_log VALUES ('2026-05-06 07:08:09', 'home'), ('2026-05-06 07:09:00', 'list')")
+        // Blank and empty texts, a day, and date-times at the first and the last second of a day.
+        << QStringLiteral("INSERT INTO %1keepers VALUES (1, ' ', '', '1962-02-18', '1962-02-18 00:00:00'),"
+                          " (2, ' ', ' ', '1962-02-19', '1962-02-18 23:59:59'), (3, 'x', NULL, NULL, NULL)");
     switch (database) {
     case FixtureDatabase::Sqlite:
         out << QStringLiteral("UPDATE customers SET photo = X'00FF27105C'");
@@ -219,16 +205,10 @@ QString fixtureCustomerColumns(FixtureDatabase database)
     return common;
 }
 
-struct FixtureSite
+// The extracted fixture and the site generated from it once per data access method.
+struct FixtureSite : ExtractedFixture
 {
-    QTemporaryDir folder;
-    QString connectionString; // the fixture database
-    QString owner;            // "shop." on PostgreSQL, else empty
-    QString dropStatement;
-    ado::Connection admin;
     QMap<QString, QString> siteFolders; // by data access method
-    QStringList objects;                // the selected objects, "TYPE name"
-    QString failure;                    // why the site could not be made, or empty
 };
 
 } // namespace
@@ -238,15 +218,8 @@ class AspFixtureSites : public testing::TestWithParam<FixtureDatabase>
 protected:
     static void TearDownTestSuite()
     {
-        for (auto &[database, site] : sites) {
-            if (site->admin.isOpen()) {
-                try {
-                    site->admin.execute(site->dropStatement);
-                } catch (const ComError &) {
-                }
-                site->admin.close();
-            }
-        }
+        for (auto &[database, site] : sites)
+            dropFixtureDatabase(*site);
         sites.clear();
     }
 
@@ -261,7 +234,7 @@ protected:
                 made->failure = QString::number(e.number()) + QLatin1Char(' ') + e.source() + QLatin1String(": ")
                                 + e.description();
             }
-            closeRepository();
+            closeFixtureRepository();
             found = sites.emplace(GetParam(), made).first;
         }
         fixture = found->second.get();
@@ -275,68 +248,10 @@ protected:
     void make(FixtureSite &site)
     {
         const FixtureDatabase database = GetParam();
-        const QString tag = QStringLiteral("ks_%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        switch (database) {
-        case FixtureDatabase::Sqlite:
-            site.connectionString = QStringLiteral("Provider=SQLite;Data Source=") + site.folder.filePath("fixture.db");
-            break;
-        case FixtureDatabase::Postgres:
-        case FixtureDatabase::Mariadb: {
-            const QString server = database == FixtureDatabase::Postgres ? postgresOdbcConnectionString()
-                                                                         : mariadbOdbcConnectionString();
-            if (server.isEmpty())
-                return;
-            site.admin.open(server);
-            site.admin.execute(QStringLiteral("CREATE DATABASE ") + tag);
-            site.dropStatement = QStringLiteral("DROP DATABASE IF EXISTS ") + tag
-                                 + (database == FixtureDatabase::Postgres ? QStringLiteral(" WITH (FORCE)") : QString());
-            site.connectionString = withDatabase(server, tag);
-            if (database == FixtureDatabase::Postgres)
-                site.owner = QStringLiteral("shop.");
-            break;
-        }
-        }
-        {
-            ado::Connection db;
-            db.open(site.connectionString);
-            for (const QString &statement : fixtureStatements(database))
-                db.execute(statement);
-            for (const QString &statement : fixtureRows(database))
-                db.execute(QString(statement).replace(QLatin1String("%1"), site.owner));
-        }
-
-        const QString repository = site.folder.filePath(QStringLiteral("KavoTool.dat"));
-        RepositorySchema::createRepository(repository);
-        gInternalConnectionString = RepositorySchema::connectionString(repository);
-        gUIDataLayer = std::make_unique<UIDataLayer>();
+        extractFixture(site, database, fixtureStatements(database) + fixtureRows(database));
+        if (site.connectionString.isEmpty() || !site.failure.isEmpty())
+            return;
         UIDataLayer &data = *gUIDataLayer;
-        data.setConnectionString(gInternalConnectionString);
-        data.SetNewProject(QStringLiteral("Sales"));
-        data.SetCurrentProject(QStringLiteral("Sales"));
-        data.setProjectName(QStringLiteral("Sales"));
-        data.SetConnection(QStringLiteral("Main"), site.connectionString, QStringLiteral("OLEDB"));
-        const QString previousExtractProcs = gExtractStoredProcs;
-        gExtractStoredProcs = QStringLiteral("0");
-        {
-            Extractor extractor;
-            const bool extracted = extractor.ExtractSchema(repository, QStringLiteral("Sales"), QString());
-            gExtractStoredProcs = previousExtractProcs;
-            if (!extracted) {
-                site.failure = QStringLiteral("the extraction failed");
-                return;
-            }
-        }
-        ado::Recordset objects = RepositorySession::open(
-            gInternalConnectionString,
-            QStringLiteral("SELECT TableType, TableName FROM tblTable WHERE ProjectName = 'Sales' ORDER BY TableName"),
-            ado::adOpenStatic, ado::adLockReadOnly);
-        for (; !objects.eof(); objects.moveNext()) {
-            site.objects << objects.field(0).toString() + QLatin1Char(' ') + objects.field(1).toString();
-            data.SetSelectedTable(QStringLiteral("Main"), objects.field(1).toString(), true);
-        }
-        objects.close();
-
-        LoadBuiltInTemplates();
         for (const QString &name : fixtureSiteTemplates)
             data.SetSelectedTemplate(name, true);
         data.SetPropertyValue("FilePrefix", 0, "kv_");
@@ -356,14 +271,6 @@ protected:
             site.siteFolders.insert(method, folder);
         }
         gGenOverwriteAsk = previousOverwriteAsk;
-    }
-
-    static void closeRepository()
-    {
-        frmScriptor::unload();
-        RepositorySession::closeAll();
-        gUIDataLayer.reset();
-        gInternalConnectionString.clear();
     }
 
     // --- Reading the database ---
@@ -426,6 +333,28 @@ protected:
         return runPage(host, page, {}, fixtureWith(fixtureFormValues(shown.output), changes));
     }
 
+    // The keepers' rows as the database itself gives them: each value quoted as a SQL literal
+    // (NULL unquoted), read through its own client library.
+    QStringList rawKeepers() const
+    {
+        switch (GetParam()) {
+        case FixtureDatabase::Sqlite:
+            return rawSqliteRows(fixture->folder.filePath(QStringLiteral("fixture.db")),
+                                 QStringLiteral("SELECT keeper_id, quote(code), quote(note), quote(born_on), quote(seen_at)"
+                                                " FROM keepers ORDER BY keeper_id"));
+        case FixtureDatabase::Postgres:
+            return rawOdbcRows(fixture->connectionString,
+                               QStringLiteral("SELECT keeper_id, quote_nullable(code), quote_nullable(note),"
+                                              " quote_nullable(born_on::text), quote_nullable(seen_at::text)"
+                                              " FROM shop.keepers ORDER BY keeper_id"));
+        case FixtureDatabase::Mariadb:
+            return rawOdbcRows(fixture->connectionString,
+                               QStringLiteral("SELECT keeper_id, QUOTE(code), QUOTE(note), QUOTE(born_on), QUOTE(seen_at)"
+                                              " FROM keepers ORDER BY keeper_id"));
+        }
+        return {};
+    }
+
     static inline std::map<FixtureDatabase, std::shared_ptr<FixtureSite>> sites;
     FixtureSite *fixture = nullptr;
 };
@@ -465,6 +394,71 @@ TEST_P(AspFixtureSites, SavingAnEditFormUnchangedKeepsEveryValue)
         postEdit(host, QStringLiteral("kv_order_lines_Edit.asp"), {{"order_id", "100"}, {"line_no", "2"}},
                  {{"FormAction", "Update"}});
         EXPECT_EQ(rows(QStringLiteral("SELECT * FROM %1order_lines ORDER BY order_id, line_no")), lines);
+    }
+}
+
+// Saving a row unchanged stores every value byte for byte as it was, as the database's own client
+// reads it: a NOT NULL text of one blank, an empty and a blank text that allow Null, a day, and
+// date-times at midnight and at 23:59:59. A date column's form has no time of day to post, a
+// date-time column's has. A new row's empty field is Null where the column allows Null.
+TEST_P(AspFixtureSites, SavingUnchangedKeepsBlankTextsAndDateTimesByteForByte)
+{
+    const QString page = QStringLiteral("kv_keepers_Edit.asp");
+    const QStringList stored = rawKeepers();
+    ASSERT_EQ(stored, QStringList({"1|' '|''|'1962-02-18'|'1962-02-18 00:00:00'",
+                                   "2|' '|' '|'1962-02-19'|'1962-02-18 23:59:59'", "3|'x'|NULL|NULL|NULL"}));
+    for (const QString &method : fixtureSiteMethods) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        for (int id : {1, 2, 3}) {
+            SCOPED_TRACE(id);
+            const AspPageHost::Result shown = runPage(host, page, {{"keeper_id", QString::number(id)}});
+            EXPECT_FALSE(shown.output.contains(QStringLiteral("name=\"born_onTime\"")));
+            EXPECT_EQ(shown.output.contains(QStringLiteral("name=\"seen_atTime\"")), id != 3);
+            const AspPageHost::Result saved
+                = runPage(host, page, {}, fixtureWith(fixtureFormValues(shown.output), {{"FormAction", "Update"}}));
+            EXPECT_FALSE(saved.output.contains(QStringLiteral("An error has been reported"))) << saved.output.toStdString();
+            EXPECT_EQ(rawKeepers(), stored);
+        }
+
+        // A new row: a blank stays a blank, an empty field of a column that allows Null is Null.
+        const AspPageHost::Result added = postEdit(host, page, {},
+                                                   {{"FormAction", "Add"}, {"keeper_id", "4"}, {"code", " "}, {"note", ""},
+                                                    {"seen_atDay", "1"}, {"seen_atMonth", "3"}, {"seen_atYear", "2026"},
+                                                    {"seen_atTime", "00:00:00"}});
+        EXPECT_FALSE(added.output.contains(QStringLiteral("An error has been reported"))) << added.output.toStdString();
+        EXPECT_EQ(rawKeepers().value(3), QStringLiteral("4|' '|NULL|NULL|'2026-03-01 00:00:00'"));
+        execute(QStringLiteral("DELETE FROM %1keepers WHERE keeper_id = 4"));
+    }
+}
+
+// A search by day finds the rows of that day at any time of it, on a date-time column and on a
+// date column.
+TEST_P(AspFixtureSites, ASearchByDayFindsEveryTimeOfThatDay)
+{
+    const QString page = QStringLiteral("kv_keepers_List.asp");
+    for (const QString &method : fixtureSiteMethods) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        struct Search
+        {
+            const char *column;
+            const char *day;
+            QList<int> found;
+        };
+        for (const Search &search : {Search{"seen_at", "18", {1, 2}}, Search{"born_on", "19", {2}},
+                                     Search{"seen_at", "19", {}}}) {
+            SCOPED_TRACE(search.column);
+            const QString column = QString::fromUtf8(search.column);
+            const AspPageHost::Result list = runPage(
+                host, page,
+                {{column + "Day", search.day}, {column + "Month", "2"}, {column + "Year", "1962"}});
+            for (int id : {1, 2, 3}) {
+                const bool shown = list.output.contains(QStringLiteral("kv_keepers_Edit.asp?keeper_id=%1&").arg(id))
+                                   || list.output.contains(QStringLiteral("kv_keepers_Edit.asp?keeper_id=%1\"").arg(id));
+                EXPECT_EQ(shown, search.found.contains(id)) << id << "\n" << list.output.right(3000).toStdString();
+            }
+        }
     }
 }
 
@@ -516,6 +510,8 @@ TEST_P(AspFixtureSites, TheListPagePagesSortsAndSearches)
                                      Search{{{"mood", "cross"}}, "Customer D", "Customer A<", true},
                                      Search{{{"tags", "red"}}, "Customer A<", "", true},
                                      Search{{{"score", "3.25"}}, "Customer C", "Customer A<"},
+                                     Search{{{"active", "1"}}, "Customer C<", "Customer B<"},
+                                     Search{{{"active", "0"}}, "Customer B<", "Customer C<"},
                                      Search{{{"Keywords", "x\\' OR 1=1 -- "}}, "", "Customer A<"},
                                      Search{{{"name", "x\\' OR 1=1 -- "}}, "", "Customer A<"}}) {
             SCOPED_TRACE(search.query.first().second.toStdString());
@@ -528,6 +524,13 @@ TEST_P(AspFixtureSites, TheListPagePagesSortsAndSearches)
             if (*search.hidden) {
                 EXPECT_FALSE(found.output.contains(QString::fromUtf8(search.hidden)));
             }
+        }
+
+        // A yes/no column is a check box, ticked for a yes (MariaDB's TINYINT(1) is a number).
+        if (GetParam() != FixtureDatabase::Mariadb) {
+            const AspPageHost::Result edit = runPage(host, QStringLiteral("kv_customers_Edit.asp"), {{"customer_id", "1"}});
+            EXPECT_TRUE(edit.output.contains(QStringLiteral("type=\"checkbox\" name=\"active\" value=1   checked>")))
+                << edit.output.toStdString();
         }
 
         // Every other object lists its rows; a table without a key offers no view or edit links.
@@ -627,6 +630,16 @@ TEST_P(AspFixtureSites, TheStoredProcedurePageRunsWithInputAndOutputParameters)
     const AspPageHost::Result count = runPage(host, QStringLiteral("kv_line_count_StoredProcedureExecute.asp"), {},
                                               {{"p_customer", "3"}, {"btnExecute", "Execute"}});
     EXPECT_TRUE(count.output.contains(QStringLiteral("p_count:</b> 2<"))) << count.output.toStdString();
+    if (GetParam() == FixtureDatabase::Postgres) {
+        // A function that returns a set: its OUT parameters are the columns of the rows it gives.
+        const QStringList items = rawOdbcRows(fixture->connectionString, QStringLiteral("SELECT p_item FROM shop.lines_of(3)"));
+        ASSERT_EQ(items, QStringList({"Teapot", "Kettle"}));
+        const AspPageHost::Result lines = runPage(host, QStringLiteral("kv_lines_of_StoredProcedureExecute.asp"), {},
+                                                  {{"p_customer", "3"}, {"btnExecute", "Execute"}});
+        for (const QString &item : items)
+            EXPECT_TRUE(lines.output.contains(QStringLiteral(">") + item + QStringLiteral("<"))) << lines.output.toStdString();
+        EXPECT_FALSE(lines.output.contains(QStringLiteral("Spoon")));
+    }
     if (GetParam() == FixtureDatabase::Mariadb) {
         // A function: its value comes back as the return value.
         const AspPageHost::Result total = runPage(host, QStringLiteral("kv_line_total_StoredProcedureExecute.asp"), {},

@@ -5,6 +5,7 @@
 #include "tests/generator/builtin/asp/ServerTestDatabase.h"
 #include "tests/generator/schema/SchemaFixture.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/SqliteFile.h"
 
 #include "generator/builtin/LoadBuiltInTemplates.h"
 #include "generator/core/modGlobals.h"
@@ -56,6 +57,7 @@ protected:
         QString owner;
         switch (GetParam()) {
         case PagesDatabase::Sqlite:
+            ensureSqliteFile(dir.filePath(QStringLiteral("shop.db")));
             connectionString = QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("shop.db"));
             break;
         case PagesDatabase::Postgres:

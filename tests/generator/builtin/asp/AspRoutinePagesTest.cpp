@@ -6,6 +6,7 @@
 #include "tests/generator/builtin/asp/ServerTestDatabase.h"
 #include "tests/generator/schema/SchemaFixture.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/SqliteFile.h"
 
 #include "generator/builtin/LoadBuiltInTemplates.h"
 #include "generator/core/modGlobals.h"
@@ -43,6 +44,7 @@ protected:
         QString computed;
         switch (GetParam()) {
         case RoutineDatabase::Sqlite:
+            ensureSqliteFile(dir.filePath(QStringLiteral("order_lines.db")));
             connectionString = QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("order_lines.db"));
             computed = QStringLiteral("REAL AS (qty * price) STORED");
             break;

@@ -111,8 +111,26 @@ TEST_F(AspSiteTest, SharedFunctionsGiveThePagesTheValuesTheyExpect)
         {"FormatYesNo", {Variant("true")}, "Yes"},
         {"FormatYesNo", {Variant(" FALSE ")}, "No"},
         {"FormatYesNo", {Variant("1")}, ""},
-        {"BlankToNull", {Variant("  ")}, "<Null>"},
+        // Only an empty value means none: blanks are a value.
+        {"BlankToNull", {Variant("")}, "<Null>"},
+        {"BlankToNull", {Variant::null()}, "<Null>"},
+        {"BlankToNull", {Variant("  ")}, "  "},
         {"BlankToNull", {Variant(" x ")}, " x "},
+        // A date-time keeps its time of day, midnight too; a date column's day stays a day; a
+        // time on the zero date is the time alone.
+        {"BuildDateTime", {Variant(1962), Variant(2), Variant(18), Variant("00:00:00")}, "1962-02-18 00:00:00"},
+        {"BuildDateTime", {Variant(1962), Variant(2), Variant(18), Variant("23:59:59")}, "1962-02-18 23:59:59"},
+        {"BuildDateTime", {Variant(1962), Variant(2), Variant(18), Variant("")}, "1962-02-18"},
+        {"BuildDateTime", {Variant(1899), Variant(12), Variant(30), Variant("09:15:30")}, "09:15:30"},
+        {"DateFieldText", {Variant::date(QDateTime(QDate(1962, 2, 18), QTime(0, 0))), Variant(135)},
+         "1962-02-18 00:00:00"},
+        {"DateFieldText", {Variant::date(QDateTime(QDate(1962, 2, 18), QTime(0, 0))), Variant(133)}, "1962-02-18"},
+        {"DateFieldText", {Variant::date(QDateTime(QDate(1962, 2, 18), QTime(13, 45))), Variant(133)},
+         "1962-02-18 13:45:00"},
+        {"DateFieldText", {Variant::null(), Variant(135)}, ""},
+        // A day's condition spans the whole day, across the end of a month and a year.
+        {"SQLDayCondition", {Variant("[at]"), Variant("2006-02-14")}, "([at] >= '2006-02-14' AND [at] < '2006-02-15')"},
+        {"SQLDayCondition", {Variant("at"), Variant("2006-12-31")}, "(at >= '2006-12-31' AND at < '2007-01-01')"},
         {"ConvertToCrLf", {Variant("a\nb\r\nc")}, "a\r\nb\r\nc"},
         {"ConvertToNewLine", {Variant("a\r\nb")}, "a\nb"},
     };

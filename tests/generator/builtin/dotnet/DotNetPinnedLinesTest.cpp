@@ -39,7 +39,7 @@ const PinnedLine pinnedLines[] = {
     {"kv_OrderLines_View.aspx{cb}", "/**************************************************************************",
      "'**************************************************************************"},
     {"kv_OrderLines_View.aspx{cb}", "'*  Class:      kv_OrderLines_View.cs", "'*  Class:      kv_OrderLines_View.vb"},
-    {"kv_OrderLines_View.aspx{cb}", "'*  System:    Shop & Co", "'*  System:     Shop & Co"},
+    {"kv_OrderLines_View.aspx{cb}", "'*  System:    Shop &amp; Co", "'*  System:     Shop &amp; Co"},
     {"kv_OrderLines_View.aspx{cb}", "'*  Author:     Ann Smith"},
     {"kv_OrderLines_View.aspx{cb}", "'*  Purpose:    WebForm to display data for a specific row in a specific database table."},
     {"kv_OrderLines_View.aspx{cb}", "'**************************************************************************/",
@@ -123,7 +123,7 @@ TEST_F(DotNetSiteTest, VBNetFilesDifferFromTheirTwinsAsTheirLanguageAsks)
         // The view page's banner begins after two empty lines.
         {"kv_OrderLines_View.aspx.vb", "Private Sub btnOk_Click(ByVal sender As System.Object, ByVal e As System.EventArgs) Handles btnOk.Click"},
         // The application class: the designer region's constructor and seven commented handlers.
-        {"Global.asax.vb", "Public Class Global"},
+        {"Global.asax.vb", "Public Class [Global]"},
         {"Global.asax.vb", "Inherits System.Web.HttpApplication"},
         {"Global.asax.vb", "components = New System.ComponentModel.Container()"},
         {"Global.asax.vb", "Sub Application_AuthenticateRequest(ByVal sender As Object, ByVal e As EventArgs)"},

@@ -1,23 +1,13 @@
 // The project and XML files of the ASP.NET groups: "web.config", the project file, its web
-// information file and the discovery file parse as XML, and the project file lists every file
+// information file and the discovery file parse as XML with libxml2, and the project file lists every file
 // the run wrote, but for itself, its web information file and the pages an object kind does not
 // get (procedures have only the stored-procedure page; other objects have every page but it),
 // and nothing else. The VB.NET group's "web.config" is the C# group's, byte for byte.
 #include "tests/generator/builtin/dotnet/DotNetSiteFixture.h"
 
 #include <QSet>
-#include <QXmlStreamReader>
 
 namespace {
-
-QString xmlError(const QString &text)
-{
-    QXmlStreamReader reader(text);
-    while (!reader.atEnd())
-        reader.readNext();
-    return reader.hasError() ? reader.errorString() + QStringLiteral(" at line ") + QString::number(reader.lineNumber())
-                             : QString();
-}
 
 const QStringList procedures = {"GetOrderTotals", "ListAll"};
 
@@ -35,7 +25,7 @@ TEST_F(DotNetSiteTest, ProjectFilesParseAndListWhatTheRunWrote)
                                     QStringLiteral("ShopWeb.vsdisco")}) {
             SCOPED_TRACE(name.toStdString());
             ASSERT_TRUE(files.contains(name));
-            EXPECT_EQ(xmlError(files.value(name)), QString());
+            EXPECT_EQ(dotnet::xmlError(files.value(name)), QString());
         }
 
         QSet<QString> listed;

@@ -6,9 +6,8 @@
 #pragma once
 
 #include "tests/generator/builtin/asp/AspSiteFixture.h"
+#include "tests/generator/builtin/dotnet/DotNetTools.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 class DotNetSiteTest : public AspSiteTest
@@ -16,27 +15,11 @@ class DotNetSiteTest : public AspSiteTest
 public:
     using AspSiteTest::trimmedLines;
 
-    enum class Group { CSharp, VBNet };
+    using Group = dotnet::Group;
 
 protected:
-    static QStringList groupTemplates(Group group)
-    {
-        const QStringList suffixes = {"Default_css", "Edit", "EditCB", "ExecuteStoredProc", "ExecuteStoredProcCB", "Index",
-                                      "List", "ListCB", "PageFooter", "PageHeader", "SharedFunctions", "View", "ViewCB",
-                                      "Web_assemblyinfo", "Web_global", "Web_globalCB", "Web_vsdisco", "Webconfig",
-                                      "WebService", "WebServiceCB"};
-        const QString prefix = group == Group::CSharp ? QStringLiteral("C#_") : QStringLiteral("VB.NET_");
-        QStringList names;
-        for (const QString &suffix : suffixes)
-            names << prefix + suffix + QStringLiteral(".kvt");
-        if (group == Group::CSharp)
-            names << "C#_Web_csproj.kvt" << "C#_Web_csprojwebinfo.kvt";
-        else
-            names << "VB.NET_Web_vbproj.kvt" << "VB.NET_Web_vbprojwebinfo.kvt";
-        return names;
-    }
-
-    static QString groupPrefix(Group group) { return group == Group::CSharp ? QStringLiteral("C#_") : QStringLiteral("VB.NET_"); }
+    static QStringList groupTemplates(Group group) { return dotnet::groupTemplates(group); }
+    static QString groupPrefix(Group group) { return dotnet::groupPrefix(group); }
 
     // The data access methods the edit and view pages offer; the list page offers "COM+" and
     // one choice for the other three.
@@ -83,66 +66,18 @@ protected:
     }
 
     // The generated files whose name ends so.
-    QMap<QString, QString> filesEndingWith(const QString &suffix)
-    {
-        QMap<QString, QString> out;
-        const QMap<QString, QString> files = site();
-        for (auto it = files.begin(); it != files.end(); ++it) {
-            if (it.key().endsWith(suffix))
-                out.insert(it.key(), it.value());
-        }
-        return out;
-    }
+    QMap<QString, QString> filesEndingWith(const QString &suffix) { return dotnet::filesEndingWith(site(), suffix); }
 
-    // Writes files into a folder, by name.
-    static void writeFiles(const QString &folder, const QMap<QString, QString> &files)
-    {
-        for (auto it = files.begin(); it != files.end(); ++it) {
-            QFile file(QDir(folder).filePath(it.key()));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << it.key().toStdString();
-            file.write(it.value().toUtf8());
-        }
-    }
-
-    struct ProcessResult
-    {
-        int exitCode = -1;
-        QString output;
-    };
-
-    // Runs a program of the Mono tools and gathers its output; a tool that is missing fails the
-    // test with the package to install.
+    using ProcessResult = dotnet::ProcessResult;
+    static void writeFiles(const QString &folder, const QMap<QString, QString> &files) { dotnet::writeFiles(folder, files); }
     static ProcessResult runTool(const QString &program, const QStringList &arguments, const QString &folder)
     {
-        ProcessResult result;
-        const QString path = QStandardPaths::findExecutable(program);
-        if (path.isEmpty()) {
-            ADD_FAILURE() << program.toStdString() << " is missing: install mono-mcs (scripts/setup.sh does)";
-            return result;
-        }
-        QProcess process;
-        process.setWorkingDirectory(folder);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(path, arguments);
-        if (!process.waitForFinished(120000)) {
-            ADD_FAILURE() << program.toStdString() << " did not finish";
-            process.kill();
-            return result;
-        }
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.output = QString::fromUtf8(process.readAll());
-        return result;
+        return dotnet::runTool(program, arguments, folder);
     }
-
-    // Compiles C# sources into one assembly against the web, data and web-service assemblies.
     static ProcessResult compileCSharp(const QString &folder, const QStringList &sources, const QString &target,
                                        const QString &output)
     {
-        QStringList arguments = {"-nologo", "-target:" + target, "-out:" + output, "-r:System.dll", "-r:System.Data.dll",
-                                 "-r:System.Web.dll", "-r:System.Web.Services.dll", "-r:System.Drawing.dll",
-                                 "-r:System.Xml.dll", "-nowarn:618,612,168,219,414,649"};
-        arguments << sources;
-        return runTool(QStringLiteral("mcs"), arguments, folder);
+        return dotnet::compileCSharp(folder, sources, target, output);
     }
 
     Group m_group = Group::CSharp;

@@ -1,0 +1,468 @@
+// The ASP.NET sites generated from databases extracted from SQLite, PostgreSQL and MariaDB, each
+// with mixed-case names, a view, a procedure or function where the database has them, and a table
+// and a column whose names hold quotes, an apostrophe, a backslash, "<", "&" and non-ASCII
+// letters; the project's title, a lookup list and a connection string hold the same characters,
+// and the namespace has a blank in it. For every data access method the C# group compiles with
+// Mono's compiler, the VB.NET group passes the structural check, every XML file parses, and no
+// name or value stands in a page's markup unencoded.
+#include "tests/generator/builtin/ExtractedFixture.h"
+#include "tests/generator/builtin/dotnet/DotNetTools.h"
+#include "tests/generator/builtin/dotnet/VBNetCheck.h"
+#include "tests/support/TestSeams.h"
+
+#include "generator/core/modKavoGenGeneral.h"
+#include "generator/engine/Generator.h"
+
+#include <QDirIterator>
+
+namespace {
+
+using dotnet::Group;
+
+const QString hostileTable = QString::fromUtf8("Odd \"Q\" 'A' \\ <T> & Zo\xc3\xab");
+const QString hostileColumn = QString::fromUtf8("Note \"x\" 'y' \\ <z> & \xc3\xa9");
+const QString hostileTitle = QString::fromUtf8("Shop \"Q\" 'A' \\ <T> & Zo\xc3\xab");
+const QString hostileConnection = QStringLiteral("Reports 'R' & <Co>");
+const QString hostileConnectionString = QString::fromUtf8("Driver=Q;Uid=u;Pwd=p\"w'd\\<&\xc3\xa9");
+const QList<std::pair<QString, QString>> hostileItems = {
+    {QStringLiteral("12\" pipe"), QStringLiteral("Say \"hi\" & <b>")},
+    {QStringLiteral("N'o\\"), QString::fromUtf8("Zo\xc3\xab's <i> & \\")},
+};
+
+// The statements that make the fixture; "%1" stands for the owner prefix.
+QStringList hostileStatements(FixtureDatabase database)
+{
+    switch (database) {
+    case FixtureDatabase::Sqlite:
+        return {
+            R"(CREATE TABLE "Customers" ("CustomerID" INTEGER PRIMARY KEY, "FullName" VARCHAR(50) NOT NULL, "Status" VARCHAR(20), "Joined" TIMESTAMP))",
+            QString::fromUtf8(R"(CREATE TABLE "Odd ""Q"" 'A' \ <T> & Zoë" ("OddID" INTEGER PRIMARY KEY, "Note ""x"" 'y' \ <z> & é" VARCHAR(40), "CustomerID" INTEGER REFERENCES "Customers"("CustomerID")))"),
+            R"(CREATE VIEW "CustomerNames" AS SELECT "CustomerID", "FullName" FROM "Customers")",
+            R"(INSERT INTO "Customers" VALUES (1, 'Ann <b>&amp;</b> "Q"', '12" pipe', '2026-01-02 03:04:05'))",
+            QString::fromUtf8(R"(INSERT INTO "Odd ""Q"" 'A' \ <T> & Zoë" VALUES (1, '<script>x</script> & "y"', 1))"),
+        };
+    case FixtureDatabase::Postgres:
+        return {
+            "CREATE SCHEMA shop",
+            R"(CREATE TABLE shop."Customers" ("CustomerID" SERIAL PRIMARY KEY, "FullName" VARCHAR(50) NOT NULL, "Status" VARCHAR(20), "Joined" TIMESTAMP))",
+            QString::fromUtf8(R"(CREATE TABLE shop."Odd ""Q"" 'A' \ <T> & Zoë" ("OddID" INTEGER PRIMARY KEY, "Note ""x"" 'y' \ <z> & é" VARCHAR(40), "CustomerID" INTEGER REFERENCES shop."Customers"("CustomerID")))"),
+            R"(CREATE VIEW shop."CustomerNames" AS SELECT "CustomerID", "FullName" FROM shop."Customers")",
+            QString::fromUtf8(R"(CREATE FUNCTION shop."CountOdd"(p_customer INTEGER, OUT p_count INTEGER) AS $$ SELECT COUNT(*)::integer FROM shop."Odd ""Q"" 'A' \ <T> & Zoë" WHERE "CustomerID" = p_customer $$ LANGUAGE sql)"),
+            R"(INSERT INTO shop."Customers" VALUES (1, 'Ann <b>&amp;</b> "Q"', '12" pipe', '2026-01-02 03:04:05'))",
+            QString::fromUtf8(R"(INSERT INTO shop."Odd ""Q"" 'A' \ <T> & Zoë" VALUES (1, '<script>x</script> & "y"', 1))"),
+        };
+    case FixtureDatabase::Mariadb:
+        return {
+            "CREATE TABLE `Customers` (`CustomerID` INT AUTO_INCREMENT PRIMARY KEY, `FullName` VARCHAR(50) NOT NULL, `Status` VARCHAR(20), `Joined` DATETIME)",
+            QString::fromUtf8("CREATE TABLE `Odd \"Q\" 'A' \\ <T> & Zoë` (`OddID` INT PRIMARY KEY, `Note \"x\" 'y' \\ <z> & é` VARCHAR(40), `CustomerID` INT REFERENCES `Customers`(`CustomerID`))"),
+            "CREATE VIEW `CustomerNames` AS SELECT `CustomerID`, `FullName` FROM `Customers`",
+            QString::fromUtf8("CREATE PROCEDURE `CountOdd`(IN p_customer INT, OUT p_count INT) SELECT COUNT(*) INTO p_count FROM `Odd \"Q\" 'A' \\ <T> & Zoë` WHERE `CustomerID` = p_customer"),
+            R"(INSERT INTO `Customers` VALUES (1, 'Ann <b>&amp;</b> "Q"', '12" pipe', '2026-01-02 03:04:05'))",
+            QString::fromUtf8("INSERT INTO `Odd \"Q\" 'A' \\ <T> & Zoë` VALUES (1, '<script>x</script> & \"y\"', 1)"),
+        };
+    }
+    return {};
+}
+
+// One generated site: the group, the data access method and the data provider it was made with.
+struct SiteRun
+{
+    Group group;
+    const char *method;
+    const char *client;
+
+    QString key() const
+    {
+        return dotnet::groupPrefix(group) + QString::fromUtf8(method) + QLatin1Char(' ') + QString::fromUtf8(client);
+    }
+};
+
+const SiteRun siteRuns[] = {
+    {Group::CSharp, "DataSets", "Sql"},         {Group::CSharp, "Direct SQL", "Sql"},   {Group::CSharp, "COM+", "Sql"},
+    {Group::CSharp, "Stored Procedures", "Sql"}, {Group::CSharp, "DataSets", "OleDb"},  {Group::VBNet, "DataSets", "Sql"},
+    {Group::VBNet, "Direct SQL", "Sql"},         {Group::VBNet, "COM+", "Sql"},         {Group::VBNet, "Stored Procedures", "Sql"},
+    {Group::VBNet, "DataSets", "OleDb"},
+};
+
+struct DotNetSites : ExtractedFixture
+{
+    QMap<QString, QMap<QString, QString>> files; // by run key, then file name
+};
+
+// The view pages of the COM+ site, run with Mono without a web server: the business-services
+// stand-in gives each page one record (its values read from "values.txt": class, column, value
+// per line), the shared functions' stand-in records the SQL the pages build (its encoders are the
+// generated ones), and every label of the page is rendered as HTML.
+const char *const viewHarness = R"cs(
+using System;
+using System.Collections;
+using System.Data;
+using System.IO;
+using System.Reflection;
+using System.Runtime.Serialization;
+using System.Text;
+using System.Web;
+using System.Web.UI;
+using System.Web.UI.WebControls;
+
+namespace SampleShop
+{
+	public class KavoSharedFunctions
+	{
+		public static ArrayList Statements = new ArrayList();
+		public static DataSet GetDataSet(string c, string sql) { Statements.Add(sql); DataSet ds = new DataSet(); ds.Tables.Add(); return ds; }
+		public static string GetConnectionString(string name) { return name; }
+		public static string GetFromDatabase(string c, string t, string f, string v, string r) { Statements.Add("LOOKUP " + t + " " + f + " " + r); return ""; }
+		public static string SqlEncode(string s) { return Generated.KavoSharedFunctions.SqlEncode(s); }
+		public static string SqlNumber(string s) { return Generated.KavoSharedFunctions.SqlNumber(s); }
+		public static string HtmlEncode(string s) { return Generated.KavoSharedFunctions.HtmlEncode(s); }
+		public static string UrlEncode(string s) { return Generated.KavoSharedFunctions.UrlEncode(s); }
+		public static string SafeReturnTo(string a, string h) { return Generated.KavoSharedFunctions.SafeReturnTo(a, h); }
+	}
+}
+
+public class Harness
+{
+	const BindingFlags All = BindingFlags.Instance | BindingFlags.Static | BindingFlags.Public | BindingFlags.NonPublic;
+
+	// The record of a business-services class, from values.txt.
+	public static DataSet Record(string className)
+	{
+		DataSet ds = new DataSet();
+		DataTable table = ds.Tables.Add();
+		ArrayList values = new ArrayList();
+		foreach (string line in File.ReadAllLines("values.txt", Encoding.UTF8))
+		{
+			string[] parts = line.Split('\t');
+			if (parts[0] != className)
+				continue;
+			table.Columns.Add(parts[1]);
+			values.Add(parts[2]);
+		}
+		table.Rows.Add(values.ToArray());
+		return ds;
+	}
+
+	public static void Main(string[] args)
+	{
+		for (int i = 0; i < args.Length; i += 2)
+		{
+			Type t = typeof(Harness).Assembly.GetType("SampleShop." + args[i], true);
+			object page = FormatterServices.GetUninitializedObject(t);
+			HttpContext context = new HttpContext(new HttpRequest("page.aspx", "http://shop/page.aspx", ""), new HttpResponse(new StringWriter()));
+			typeof(Page).GetField("_context", All).SetValue(page, context);
+			typeof(Page).GetField("_request", All).SetValue(page, context.Request);
+			foreach (FieldInfo f in t.GetFields(All))
+				if (typeof(Control).IsAssignableFrom(f.FieldType))
+					f.SetValue(page, Activator.CreateInstance(f.FieldType));
+			SampleShop.KavoSharedFunctions.Statements.Clear();
+			MethodInfo load = t.GetMethod("LoadForm", All);
+			object[] keys = new object[load.GetParameters().Length];
+			for (int k = 0; k < keys.Length; ++k)
+				keys[k] = args[i + 1];
+			load.Invoke(page, keys);
+			foreach (string s in SampleShop.KavoSharedFunctions.Statements)
+				Console.WriteLine(args[i] + " SQL: " + s);
+			foreach (FieldInfo f in t.GetFields(All))
+			{
+				Label label = f.GetValue(page) as Label;
+				if (label == null)
+					continue;
+				StringWriter html = new StringWriter();
+				label.RenderControl(new HtmlTextWriter(html));
+				Console.WriteLine(args[i] + " HTML: " + html.ToString().Replace("\r", "").Replace("\n", " "));
+			}
+		}
+	}
+}
+)cs";
+
+// A page's markup: everything outside its server blocks.
+QString markupOnly(const QString &page)
+{
+    QString out;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype open = page.indexOf(QLatin1String("<%"), from);
+        out += page.mid(from, open < 0 ? -1 : open - from);
+        if (open < 0)
+            return out;
+        const qsizetype close = page.indexOf(QLatin1String("%>"), open);
+        if (close < 0)
+            return out;
+        from = close + 2;
+    }
+}
+
+} // namespace
+
+class DotNetFixtureSites : public testing::TestWithParam<FixtureDatabase>
+{
+protected:
+    static void TearDownTestSuite()
+    {
+        for (auto &[database, made] : sites)
+            dropFixtureDatabase(*made);
+        sites.clear();
+    }
+
+    void SetUp() override
+    {
+        auto found = sites.find(GetParam());
+        if (found == sites.end()) {
+            auto made = std::make_shared<DotNetSites>();
+            try {
+                make(*made);
+            } catch (const ComError &e) {
+                made->failure = QString::number(e.number()) + QLatin1Char(' ') + e.source() + QLatin1String(": ")
+                                + e.description();
+            }
+            closeFixtureRepository();
+            found = sites.emplace(GetParam(), made).first;
+        }
+        fixture = found->second.get();
+        if (fixture->connectionString.isEmpty())
+            GTEST_SKIP() << "the test command's database is not set";
+        ASSERT_TRUE(fixture->failure.isEmpty()) << fixture->failure.toStdString();
+    }
+
+    static void make(DotNetSites &made, FixtureDatabase database)
+    {
+        extractFixture(made, database, hostileStatements(database));
+        if (made.connectionString.isEmpty() || !made.failure.isEmpty())
+            return;
+        UIDataLayer &data = *gUIDataLayer;
+        const QString table = (database == FixtureDatabase::Postgres ? QStringLiteral("shop.") : QString()) + hostileTable;
+        const QString customers = (database == FixtureDatabase::Postgres ? QStringLiteral("shop.") : QString())
+                                  + QStringLiteral("Customers");
+        if (!made.objects.contains(QStringLiteral("TABLE ") + table)) {
+            made.failure = QStringLiteral("not extracted: ") + table + QStringLiteral("; extracted: ") + made.objects.join(", ");
+            return;
+        }
+        data.SetPropertyValue(QStringLiteral("SystemName"), 0, hostileTitle);
+        data.SetPropertyValue(QStringLiteral("Author"), 0, hostileTitle);
+        data.SetPropertyValue(QStringLiteral("Namespace"), 0, QStringLiteral("Sample Shop"));
+        data.SetPropertyValue(QStringLiteral("FilePrefix"), 0, QStringLiteral("kv_"));
+        data.SetConnection(hostileConnection, hostileConnectionString, QStringLiteral("ODBC"));
+        data.SetDefaultDescription();
+        data.SetDropDown("Main", customers, "Status", "Main", QString(), QString(), QString(), "LIST", QString(), QString(),
+                         {{hostileItems[0].first, hostileItems[0].second}, {hostileItems[1].first, hostileItems[1].second}});
+        data.SetDropDown("Main", table, "CustomerID", "Main", customers, "CustomerID", "FullName", "TABLE", QString(),
+                         QString(), {});
+
+        const QString previousOverwriteAsk = gGenOverwriteAsk;
+        const QString previousRecycle = gGenRecycle;
+        gGenOverwriteAsk = QStringLiteral("0");
+        gGenRecycle = QStringLiteral("0");
+        for (const SiteRun &run : siteRuns) {
+            for (Group group : {Group::CSharp, Group::VBNet}) {
+                for (const QString &name : dotnet::groupTemplates(group))
+                    data.SetSelectedTemplate(name, group == run.group);
+            }
+            const QString prefix = dotnet::groupPrefix(run.group);
+            const QString method = QString::fromUtf8(run.method);
+            for (const char *name : {"Edit.kvt", "View.kvt"})
+                data.SetTemplateGlobalAttributeValue(prefix + QString::fromUtf8(name), "DataAccessMethod", method);
+            data.SetTemplateGlobalAttributeValue(prefix + "List.kvt", "DataAccessMethod",
+                                                 method == "COM+" ? method : QStringLiteral("DataSets/DirectSQL"));
+            data.SetPropertyValue(QStringLiteral("DatabaseClient"), 0, QString::fromUtf8(run.client));
+
+            const QString folder = made.folder.filePath(QStringLiteral("Site ") + QString::number(made.files.size()));
+            QDir().mkpath(folder);
+            RepositorySession::execute(gInternalConnectionString,
+                                       QStringLiteral("UPDATE tblProject SET SelectedDeploymentDir = 1, DeploymentDir1 = '")
+                                           + folder + QStringLiteral("'"));
+            FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(13, 0)));
+            Generator generator;
+            generator.Generate(made.folder.path(), folder, QStringLiteral("Sales"));
+            QMap<QString, QString> files;
+            for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+                QFile file(it.next());
+                if (file.open(QIODevice::ReadOnly))
+                    files.insert(QDir(folder).relativeFilePath(file.fileName()), QString::fromUtf8(file.readAll()));
+            }
+            made.files.insert(run.key(), files);
+        }
+        gGenOverwriteAsk = previousOverwriteAsk;
+        gGenRecycle = previousRecycle;
+    }
+
+    void make(DotNetSites &made) { make(made, GetParam()); }
+
+    QMap<QString, QString> files(const SiteRun &run) const { return fixture->files.value(run.key()); }
+
+    static inline std::map<FixtureDatabase, std::shared_ptr<DotNetSites>> sites;
+    DotNetSites *fixture = nullptr;
+};
+
+// The fixture holds what the sites have to cope with: the hostile table, a view and, where the
+// database has them, a procedure or function, each with a page of its own.
+TEST_P(DotNetFixtureSites, EveryObjectKindIsExtractedAndGetsItsPages)
+{
+    const QString owner = GetParam() == FixtureDatabase::Postgres ? QStringLiteral("shop.") : QString();
+    QStringList expected = {QStringLiteral("TABLE ") + owner + QStringLiteral("Customers"), QStringLiteral("TABLE ") + owner + hostileTable,
+                            QStringLiteral("VIEW ") + owner + QStringLiteral("CustomerNames")};
+    if (GetParam() != FixtureDatabase::Sqlite)
+        expected << QStringLiteral("PROCEDURE ") + owner + QStringLiteral("CountOdd");
+    for (const QString &object : expected) {
+        EXPECT_TRUE(fixture->objects.contains(object)) << object.toStdString() << " in " << fixture->objects.join(", ").toStdString();
+    }
+    const QMap<QString, QString> site = files({Group::CSharp, "DataSets", "Sql"});
+    for (const char *page : {"kv_Customers_Edit.aspx.cs", "kv_CustomerNames_List.aspx.cs", "kv_Odd_Q__A___T__Zo__View.aspx.cs"}) {
+        EXPECT_TRUE(site.contains(QString::fromUtf8(page))) << page << " in " << QStringList(site.keys()).join(' ').toStdString();
+    }
+    if (GetParam() != FixtureDatabase::Sqlite) {
+        EXPECT_TRUE(site.contains(QStringLiteral("kv_CountOdd_ExecuteStoredProc.aspx.cs")));
+    }
+}
+
+TEST_P(DotNetFixtureSites, CSharpCompilesForEveryDataAccessMethod)
+{
+    for (const SiteRun &run : siteRuns) {
+        if (run.group != Group::CSharp)
+            continue;
+        SCOPED_TRACE(run.key().toStdString());
+        QMap<QString, QString> sources = dotnet::filesEndingWith(files(run), QStringLiteral(".cs"));
+        ASSERT_GT(sources.size(), 10);
+        sources.insert(QStringLiteral("BusinessServicesStub.cs"), dotnet::businessServicesStub(QStringLiteral("SampleShop"), sources));
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        dotnet::writeFiles(folder.path(), sources);
+        const dotnet::ProcessResult result = dotnet::compileCSharp(folder.path(), sources.keys(), "library", "SampleShop.dll");
+        EXPECT_EQ(result.exitCode, 0) << result.output.left(6000).toStdString();
+    }
+}
+
+TEST_P(DotNetFixtureSites, VBNetPassesTheStructuralCheck)
+{
+    for (const SiteRun &run : siteRuns) {
+        if (run.group != Group::VBNet)
+            continue;
+        SCOPED_TRACE(run.key().toStdString());
+        const QMap<QString, QString> code = dotnet::filesEndingWith(files(run), QStringLiteral(".vb"));
+        ASSERT_GT(code.size(), 10);
+        for (const auto &[name, text] : code.asKeyValueRange()) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_EQ(vbcheck::blockFault(text), QString());
+            EXPECT_EQ(vbcheck::undeclaredNames(text), QStringList());
+        }
+    }
+}
+
+// Every XML file parses, and the configuration gives back the connection string as it is.
+TEST_P(DotNetFixtureSites, EveryXmlFileParses)
+{
+    for (const SiteRun &run : siteRuns) {
+        SCOPED_TRACE(run.key().toStdString());
+        int checked = 0;
+        for (const auto &[name, text] : files(run).asKeyValueRange()) {
+            if (!name.endsWith(QLatin1String(".config")) && !name.endsWith(QLatin1String("proj"))
+                && !name.endsWith(QLatin1String(".webinfo")) && !name.endsWith(QLatin1String(".vsdisco")))
+                continue;
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_EQ(dotnet::xmlError(text), QString());
+            ++checked;
+        }
+        EXPECT_EQ(checked, 4);
+        xml::Document config;
+        config.loadUtf8(files(run).value(QStringLiteral("web.config")).toUtf8());
+        EXPECT_EQ(config.selectSingleNode(QStringLiteral("//add[@key=\"") + hostileConnection + QStringLiteral("_ConnectionString\"]/@value")).text(),
+                  hostileConnectionString);
+        const QString project = run.group == Group::CSharp ? QStringLiteral("SampleShop.csproj") : QStringLiteral("SampleShop.vbproj");
+        EXPECT_TRUE(files(run).contains(project));
+    }
+}
+
+// No name, title or lookup value stands in a page's markup as it is; the title is there encoded.
+TEST_P(DotNetFixtureSites, NamesAndValuesStayEncodedInMarkup)
+{
+    const QStringList hostile = {hostileTable, hostileColumn, hostileTitle, hostileItems[0].first, hostileItems[0].second,
+                                 hostileItems[1].first, hostileItems[1].second};
+    for (const SiteRun &run : siteRuns) {
+        SCOPED_TRACE(run.key().toStdString());
+        int titles = 0;
+        for (const auto &[name, text] : files(run).asKeyValueRange()) {
+            if (!name.endsWith(QLatin1String(".aspx")) && !name.endsWith(QLatin1String(".ascx")) && !name.endsWith(QLatin1String(".asmx")))
+                continue;
+            SCOPED_TRACE(name.toStdString());
+            const QString markup = markupOnly(text);
+            for (const QString &value : hostile) {
+                EXPECT_FALSE(markup.contains(value)) << value.toStdString();
+            }
+            titles += markup.count(QString::fromUtf8("<title>Shop &quot;Q&quot; &#39;A&#39; &#92; &lt;T&gt; &amp; Zo\xc3\xab"));
+        }
+        EXPECT_GT(titles, 5);
+    }
+}
+
+// The view pages run: a hostile name's value and a lookup's display value come back in the HTML
+// encoded, never as they are, and the SQL of the child rows names the table in the database's
+// own quoting.
+TEST_P(DotNetFixtureSites, ViewPagesShowHostileValuesEncoded)
+{
+    const SiteRun run{Group::CSharp, "COM+", "Sql"};
+    const QMap<QString, QString> site = files(run);
+    const QString hostileValue = QStringLiteral("<script>alert('x')</script> & \"q\"");
+    QString oddClass;
+    for (const QString &name : site.keys()) {
+        if (name.startsWith(QLatin1String("kv_Odd")) && name.endsWith(QLatin1String("_View.aspx.cs")))
+            oddClass = name.chopped(QStringLiteral(".aspx.cs").size());
+    }
+    ASSERT_FALSE(oddClass.isEmpty());
+    const QString customersClass = QStringLiteral("kv_Customers_View");
+    ASSERT_TRUE(site.contains(customersClass + QStringLiteral(".aspx.cs")));
+
+    QMap<QString, QString> sources;
+    for (const QString &page : {oddClass, customersClass})
+        sources.insert(page + QStringLiteral(".aspx.cs"), site.value(page + QStringLiteral(".aspx.cs")));
+    sources.insert(QStringLiteral("Generated.cs"), QString(site.value(QStringLiteral("KavoSharedFunctions.cs")))
+                                                       .replace(QLatin1String("namespace SampleShop"), QLatin1String("namespace Generated")));
+    // The business-services stand-in: every record comes from values.txt.
+    QString stub = dotnet::businessServicesStub(QStringLiteral("SampleShop"), sources);
+    stub.replace(QLatin1String("public DataSet GetRecord(string c, params string[] keys) { return new DataSet(); }"),
+                 QLatin1String("public DataSet GetRecord(string c, params string[] keys) { return Harness.Record(GetType().Name); }"));
+    sources.insert(QStringLiteral("BusinessServicesStub.cs"), stub);
+    sources.insert(QStringLiteral("Harness.cs"), QString::fromUtf8(viewHarness));
+    const QString oddBusinessClass = CompressedName(hostileTable);
+    const QString values = oddBusinessClass + QStringLiteral("\tOddID\t1\n") + oddBusinessClass + QLatin1Char('\t') + hostileColumn
+                           + QLatin1Char('\t') + hostileValue + QLatin1Char('\n') + oddBusinessClass + QStringLiteral("\tCustomerID\t1\n")
+                           + QStringLiteral("Customers\tCustomerID\t1\nCustomers\tFullName\t") + hostileValue
+                           + QStringLiteral("\nCustomers\tStatus\t") + hostileItems[0].first + QStringLiteral("\nCustomers\tJoined\t2026-01-02\n");
+    sources.insert(QStringLiteral("values.txt"), values);
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    dotnet::writeFiles(folder.path(), sources);
+    QStringList compiled = sources.keys();
+    compiled.removeAll(QStringLiteral("values.txt"));
+    const dotnet::ProcessResult built = dotnet::compileCSharp(folder.path(), compiled, "exe", "Harness.exe");
+    ASSERT_EQ(built.exitCode, 0) << built.output.left(6000).toStdString();
+    const dotnet::ProcessResult ran =
+        dotnet::runTool(QStringLiteral("mono"), {"Harness.exe", oddClass, "1", customersClass, "1"}, folder.path());
+    ASSERT_EQ(ran.exitCode, 0) << ran.output.left(6000).toStdString();
+
+    const QString encodedValue = QStringLiteral("&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; &quot;q&quot;");
+    const QString out = ran.output;
+    EXPECT_FALSE(out.contains(hostileValue)) << out.toStdString();
+    EXPECT_FALSE(out.contains(hostileItems[0].second)) << out.toStdString();
+    const QStringList oddHtml = out.split(QLatin1Char('\n')).filter(oddClass + QStringLiteral(" HTML: "));
+    const QStringList customersHtml = out.split(QLatin1Char('\n')).filter(customersClass + QStringLiteral(" HTML: "));
+    EXPECT_FALSE(oddHtml.filter(encodedValue).isEmpty()) << out.toStdString();
+    EXPECT_FALSE(customersHtml.filter(encodedValue).isEmpty()) << out.toStdString();
+    // The list value's display text, shown beside the stored value.
+    EXPECT_FALSE(customersHtml.filter(QStringLiteral("12&quot; pipe - Say &quot;hi&quot; &amp; &lt;b&gt;")).isEmpty())
+        << out.toStdString();
+
+    // The customers' child rows are read from the hostile table, named as the database quotes it.
+    const QString quoted = GetParam() == FixtureDatabase::Mariadb  ? QLatin1Char('`') + hostileTable + QLatin1Char('`')
+                           : GetParam() == FixtureDatabase::Sqlite ? QLatin1Char('[') + hostileTable + QLatin1Char(']')
+                                                                   : QLatin1Char('"') + QString(hostileTable).replace(QLatin1String("\""), QLatin1String("\"\""))
+                                                                         + QLatin1Char('"');
+    const QStringList childSql = out.split(QLatin1Char('\n')).filter(customersClass + QStringLiteral(" SQL: SELECT"));
+    ASSERT_FALSE(childSql.isEmpty()) << out.toStdString();
+    EXPECT_TRUE(childSql.first().contains(quoted + QStringLiteral(" WHERE "))) << childSql.first().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, DotNetFixtureSites,
+                         testing::Values(FixtureDatabase::Sqlite, FixtureDatabase::Postgres, FixtureDatabase::Mariadb),
+                         fixtureDatabaseName);

@@ -1,0 +1,179 @@
+// What the tests of the ASP.NET groups share: the templates of each group, writing a generated site
+// to a folder, Mono's C# compiler and runtime, a stand-in for the business-services classes the
+// COM+ pages call (no template generates them), and the XML check of the project files.
+#pragma once
+
+#include "platform/xml/Document.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace dotnet {
+
+enum class Group { CSharp, VBNet };
+
+inline QString groupPrefix(Group group)
+{
+    return group == Group::CSharp ? QStringLiteral("C#_") : QStringLiteral("VB.NET_");
+}
+
+// The group's twenty-two templates.
+inline QStringList groupTemplates(Group group)
+{
+    const QStringList suffixes = {"Default_css", "Edit", "EditCB", "ExecuteStoredProc", "ExecuteStoredProcCB", "Index",
+                                  "List", "ListCB", "PageFooter", "PageHeader", "SharedFunctions", "View", "ViewCB",
+                                  "Web_assemblyinfo", "Web_global", "Web_globalCB", "Web_vsdisco", "Webconfig",
+                                  "WebService", "WebServiceCB"};
+    QStringList names;
+    for (const QString &suffix : suffixes)
+        names << groupPrefix(group) + suffix + QStringLiteral(".kvt");
+    if (group == Group::CSharp)
+        names << "C#_Web_csproj.kvt" << "C#_Web_csprojwebinfo.kvt";
+    else
+        names << "VB.NET_Web_vbproj.kvt" << "VB.NET_Web_vbprojwebinfo.kvt";
+    return names;
+}
+
+// The files whose name ends so.
+inline QMap<QString, QString> filesEndingWith(const QMap<QString, QString> &files, const QString &suffix)
+{
+    QMap<QString, QString> out;
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        if (it.key().endsWith(suffix))
+            out.insert(it.key(), it.value());
+    }
+    return out;
+}
+
+// Writes files into a folder, by name.
+inline void writeFiles(const QString &folder, const QMap<QString, QString> &files)
+{
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        QFile file(QDir(folder).filePath(it.key()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << it.key().toStdString();
+        file.write(it.value().toUtf8());
+    }
+}
+
+struct ProcessResult
+{
+    int exitCode = -1;
+    QString output;
+};
+
+// Runs a program of the Mono tools and gathers its output; a tool that is missing fails the
+// test with the package to install.
+inline ProcessResult runTool(const QString &program, const QStringList &arguments, const QString &folder)
+{
+    ProcessResult result;
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty()) {
+        ADD_FAILURE() << program.toStdString() << " is missing: install mono-mcs (scripts/setup.sh does)";
+        return result;
+    }
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(path, arguments);
+    if (!process.waitForFinished(300000)) {
+        ADD_FAILURE() << program.toStdString() << " did not finish";
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.output = QString::fromUtf8(process.readAll());
+    return result;
+}
+
+// Compiles C# sources into one assembly against the web, data and web-service assemblies.
+inline ProcessResult compileCSharp(const QString &folder, const QStringList &sources, const QString &target,
+                                   const QString &output)
+{
+    QStringList arguments = {"-nologo", "-target:" + target, "-out:" + output, "-r:System.dll", "-r:System.Data.dll",
+                             "-r:System.Web.dll", "-r:System.Web.Services.dll", "-r:System.Drawing.dll",
+                             "-r:System.Xml.dll", "-nowarn:618,612,168,219,414,649"};
+    arguments << sources;
+    return runTool(QStringLiteral("mcs"), arguments, folder);
+}
+
+// A stand-in for the business-services classes that the COM+ pages of the given C# sources call:
+// one class per name they create, with GetRecord, GetFromSQL and Delete, and Add and Update taking
+// text arguments as the calls pass them ("out" where the call passes one out).
+inline QString businessServicesStub(const QString &nameSpace, const QMap<QString, QString> &sources)
+{
+    static const QRegularExpression created(QStringLiteral(R"(BusinessServices\.(\w+) obj\w+BS = new)"));
+    static const QRegularExpression call(QStringLiteral(R"(obj(\w+)BS\.(Add|Update)\(([^;]*)\);)"));
+    std::set<QString> classes;
+    std::map<std::pair<QString, QString>, QString> methods;
+    for (const QString &code : sources) {
+        for (const auto &m : created.globalMatch(code))
+            classes.insert(m.captured(1));
+        for (const auto &m : call.globalMatch(code)) {
+            // The arguments after the connection string, split at the commas outside brackets.
+            QStringList arguments;
+            QString argument;
+            int depth = 0;
+            for (QChar c : m.captured(3) + QLatin1Char(',')) {
+                if (c == QLatin1Char('('))
+                    ++depth;
+                else if (c == QLatin1Char(')'))
+                    --depth;
+                if (c == QLatin1Char(',') && depth == 0) {
+                    arguments << argument.trimmed();
+                    argument.clear();
+                } else {
+                    argument += c;
+                }
+            }
+            QStringList parameters = {QStringLiteral("string c")};
+            for (qsizetype i = 1; i < arguments.size(); ++i) {
+                parameters << (arguments.at(i).startsWith(QLatin1String("out ")) ? QStringLiteral("out string a%1")
+                                                                                 : QStringLiteral("string a%1"))
+                                  .arg(i);
+            }
+            QString body;
+            for (qsizetype i = 1; i < arguments.size(); ++i) {
+                if (arguments.at(i).startsWith(QLatin1String("out ")))
+                    body += QStringLiteral(" a%1 = \"1\";").arg(i);
+            }
+            methods[{m.captured(1), m.captured(2)}] =
+                QStringLiteral("\t\tpublic void %1(%2) {%3 }\n").arg(m.captured(2), parameters.join(QStringLiteral(", ")), body);
+        }
+    }
+    QString out = QStringLiteral("namespace ") + nameSpace + QStringLiteral(".BusinessServices\n{\n\tusing System.Data;\n");
+    for (const QString &name : classes) {
+        out += QStringLiteral("\tpublic class ") + name + QStringLiteral("\n\t{\n");
+        out += QStringLiteral("\t\tpublic DataSet GetFromSQL(string c, string sql) { return new DataSet(); }\n"
+                              "\t\tpublic DataSet GetRecord(string c, params string[] keys) { return new DataSet(); }\n"
+                              "\t\tpublic void Delete(string c, params string[] keys) { }\n");
+        for (const char *method : {"Add", "Update"}) {
+            const auto found = methods.find({name, QString::fromLatin1(method)});
+            if (found != methods.end())
+                out += found->second;
+        }
+        out += QStringLiteral("\t}\n");
+    }
+    return out + QStringLiteral("}\n");
+}
+
+// The parse error libxml2 reports for an XML text, or empty text.
+inline QString xmlError(const QString &text)
+{
+    xml::Document document;
+    document.loadUtf8(text.toUtf8());
+    const xml::ParseError &error = document.parseError();
+    return error.failed() ? error.reason + QStringLiteral(" at line ") + QString::number(error.line) : QString();
+}
+
+} // namespace dotnet

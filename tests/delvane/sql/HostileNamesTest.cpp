@@ -4,6 +4,7 @@
 // touching a victim table, returning the rows the design asks for.
 #include "SqlFixture.h"
 
+#include "tests/support/SqliteFile.h"
 #include "tests/support/TestEnvironment.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/ProviderConnection.h"
@@ -48,7 +49,7 @@ protected:
 
     std::vector<Database> databases() const
     {
-        std::vector<Database> list{{"SQLite", "Provider=SQLite;Data Source=" + dir.filePath("hostile.db")}};
+        std::vector<Database> list{{"SQLite", sqliteFile(dir.filePath("hostile.db"), {})}};
         if (!postgresOdbcConnectionString().isEmpty())
             list.push_back({"PostgreSQL", postgresOdbcConnectionString()});
         if (!mariadbOdbcConnectionString().isEmpty())

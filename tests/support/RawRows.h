@@ -75,6 +75,9 @@ inline QStringList rawOdbcRows(const QString &connectionString, const QString &s
         }
         out << cells.join(QLatin1Char('|'));
     }
+    // The statement goes before the disconnect, which would free it behind the handle's back.
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt.handle);
+    stmt.handle = SQL_NULL_HANDLE;
     SQLDisconnect(dbc.handle);
     return out;
 }

@@ -4,8 +4,8 @@
 // touching a victim table, returning the rows the design asks for.
 #include "SqlFixture.h"
 
-#include "tests/support/SqliteFile.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/SqliteFile.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/ProviderConnection.h"
 #include "platform/ado/Recordset.h"
@@ -49,7 +49,8 @@ protected:
 
     std::vector<Database> databases() const
     {
-        std::vector<Database> list{{"SQLite", sqliteFile(dir.filePath("hostile.db"), {})}};
+        ensureSqliteFile(dir.filePath("hostile.db"));
+        std::vector<Database> list{{"SQLite", "Provider=SQLite;Data Source=" + dir.filePath("hostile.db")}};
         if (!postgresOdbcConnectionString().isEmpty())
             list.push_back({"PostgreSQL", postgresOdbcConnectionString()});
         if (!mariadbOdbcConnectionString().isEmpty())

@@ -10,7 +10,8 @@ TEST(SqlRoundTrip, TypedStatementsOnSQLite)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString connection = sqliteFile(dir.filePath(QStringLiteral("music.db")), {});
+    ensureSqliteFile(dir.filePath(QStringLiteral("music.db")));
+    const QString connection = QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("music.db"));
     fill(connection, SQLite);
     checkStatements(SQLite, connection);
 }

@@ -43,6 +43,10 @@ export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:allocator_may_return_null=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 
+# A sanitized frame is several times the size of a plain one: the nesting limits that keep the
+# plain build well inside the usual 8 MB stack need a larger stack here.
+ulimit -s 262144 2>/dev/null || ulimit -s "$(ulimit -H -s)" 2>/dev/null || true
+
 cd "$BUILD"
 # Sanitized programs run several times slower than the plain build.
 ctest --output-on-failure -j "${KAVO_SANITIZE_TEST_JOBS:-$(nproc)}" --timeout 1800 "$@"

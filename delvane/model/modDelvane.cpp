@@ -41,13 +41,13 @@ QString QuoteName(const QString &name, const QString &prefix, const QString &suf
     return open + QString(name).replace(close, close + close) + close;
 }
 
-bool NameStandsBare(const dvDelvane *designer, const QString &name)
+bool NameStandsBare(const dvDelvane *designer, const QString &name, bool databaseSpelling)
 {
     if (name.isEmpty())
         return true;
     if (!name[0].isLetter() && name[0] != QLatin1Char('_'))
         return false;
-    const bool foldsToLower = designer && foldsUnquotedNamesToLowerCase(designer);
+    const bool foldsToLower = databaseSpelling && designer && foldsUnquotedNamesToLowerCase(designer);
     for (const QChar c : name) {
         if (foldsToLower && c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
             return false;
@@ -82,13 +82,15 @@ QString FormatColumnReference(const dvDelvane *designer, const QString &tableNam
     auto reservedForm = [&](const QString &name) {
         return brackets && !name.contains(QLatin1Char(']')) ? QLatin1Char('[') + name + QLatin1Char(']') : quote(name);
     };
-    auto bareOrQuoted = [&](const QString &name) { return NameStandsBare(designer, name) ? name : quote(name); };
-    auto tablePart = [&](const QString &name, bool reserved) {
+    auto bareOrQuoted = [&](const QString &name, bool databaseSpelling = true) {
+        return NameStandsBare(designer, name, databaseSpelling) ? name : quote(name);
+    };
+    auto tablePart = [&](const QString &name, bool reserved, bool databaseSpelling) {
         if (ContainsAnyItem(quoted, name))
             return quote(name);
         if (reserved && !name.isEmpty())
             return reservedForm(name);
-        return bareOrQuoted(name);
+        return bareOrQuoted(name, databaseSpelling);
     };
 
     QString owner;
@@ -115,7 +117,10 @@ QString FormatColumnReference(const dvDelvane *designer, const QString &tableNam
         entity = entities->Item(Variant(table));
     const dvEntityItem *item = entity && !column.isEmpty() ? entity->Items()->Item(Variant(column)) : nullptr;
 
-    table = tablePart(table, tableReserved);
+    // A table under an alias is referred to by a name the user gave, not the database's spelling.
+    const dvEntity *captioned = entities->Item(Variant(tableName));
+    const bool aliasCaption = captioned && captioned->TagVariant().toString() != captioned->Caption();
+    table = tablePart(table, tableReserved, !aliasCaption);
 
     if (column.isEmpty() || column == QLatin1String("*")) {
         // nothing to quote
@@ -125,7 +130,8 @@ QString FormatColumnReference(const dvDelvane *designer, const QString &tableNam
             column = quote(column);
     } else if (columnReserved) {
         column = quote(column);
-    } else if ((item || forceQuote) && (ContainsAnyItem(quoted, column) || !NameStandsBare(designer, column))) {
+    } else if ((item || forceQuote)
+               && (ContainsAnyItem(quoted, column) || !NameStandsBare(designer, column, item != nullptr))) {
         column = quote(column);
     }
 
@@ -136,7 +142,8 @@ QString FormatColumnReference(const dvDelvane *designer, const QString &tableNam
             // The database's name of the table, its owner parts split at full stops.
             QStringList parts = hasSeparator ? name.split(QLatin1Char('.')) : QStringList{name};
             for (qsizetype i = 0; i < parts.size(); ++i)
-                parts[i] = i + 1 < parts.size() ? bareOrQuoted(parts[i]) : tablePart(parts[i], designer->IsReservedWord(parts[i]));
+                parts[i] = i + 1 < parts.size() ? bareOrQuoted(parts[i])
+                                                : tablePart(parts[i], designer->IsReservedWord(parts[i]), true);
             table = parts.join(QLatin1Char('.')) + QLatin1Char(' ') + table;
         }
     }

@@ -22,9 +22,11 @@ QString FormatColumnReference(const dvDelvane *designer, const QString &tableNam
 QString QuoteName(const QString &name, const QString &prefix, const QString &suffix);
 
 // True when the connected database reads the name written without quotes as this very name: a
-// letter or "_" first, then letters, digits and "_" only, and no letter that the database folds
-// (PostgreSQL reads unquoted names in lower case).
-bool NameStandsBare(const dvDelvane *designer, const QString &name);
+// letter or "_" first, then letters, digits and "_" only and, for a name in the database's own
+// spelling (a table or column of its catalog), no letter that the database folds (PostgreSQL
+// reads unquoted names in lower case). A name the user gave (an alias) means what the database
+// makes of it, so only its characters count: bare there and bare in a typed expression agree.
+bool NameStandsBare(const dvDelvane *designer, const QString &name, bool databaseSpelling = true);
 
 // True when text contains any of the collection's texts (case-sensitive); false for empty text.
 bool ContainsAnyItem(const dvStringCollection &items, const QString &text);

@@ -98,8 +98,10 @@ SqlWriter::FromClause SqlWriter::buildFrom(int syntax)
     FromClause out;
     dvEntities *entities = m_designer->Entities();
     auto tableRef = [&](const QString &caption) { return FormatColumnReference(m_designer, caption, Variant(true), QString(), true, false); };
+    // A side of a join is always a column name, also when its table holds no row of that name:
+    // it is quoted like one, never written as an expression.
     auto columnRef = [&](const QString &caption, const QString &column) {
-        return FormatColumnReference(m_designer, caption, Variant(true), column, false, false);
+        return FormatColumnReference(m_designer, caption, Variant(true), column, false, true);
     };
     int i = 0;
     for (dvEntity *e : *entities) {

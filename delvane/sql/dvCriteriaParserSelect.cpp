@@ -489,6 +489,7 @@ void dvCriteriaParser::ParseOrderByClause(const QString &text)
     std::vector<std::pair<QString, QString>> stars;
     const std::vector<int> positions = outputPositions(stars);
     int sortOrder = 1;
+    std::set<QString> sorted;
     for (const QString &part : DVSplit(ExtractBrackets(text).trimmed(), QStringLiteral(","))) {
         QString item = Tidy(part).trimmed();
         QString sortType = QStringLiteral("Ascending");
@@ -520,9 +521,9 @@ void dvCriteriaParser::ParseOrderByClause(const QString &text)
                 int cell = 0;
                 findGridRow(t, c, row, cell, 0, QString(), true);
             }
-        } else if (!item.contains(QLatin1Char(' ')) && isNameReference(item) && rowOfAlias(item) != 0
-                   && !(DVSplit(restored, QStringLiteral(".")).size() == 1 && columnOwners().count(unquoteName(restored).toUpper()))) {
-            row = rowOfAlias(item); // an alias of the select list names its row
+        } else if (!item.contains(QLatin1Char(' ')) && isNameReference(item) && DVSplit(restored, QStringLiteral(".")).size() == 1
+                   && rowOfAlias(item) != 0) {
+            row = rowOfAlias(item); // an output name comes before a column of that name
         } else if (readAggregate(restored, function, table, column)) {
             int cell = 0;
             findGridRow(table, column, row, cell, 0, function, true);
@@ -545,6 +546,12 @@ void dvCriteriaParser::ParseOrderByClause(const QString &text)
         if (row > 0 && m_constantRows.count(row))
             refuse(QStringLiteral("a sort on a constant"), QStringLiteral("ORDER BY ") + text);
         if (row > 0) {
+            // A sort item met again can no longer change the order: it is left out.
+            const QString key = grid->text(row, QStringLiteral("table")).toUpper() + QChar(0x1F)
+                                + grid->text(row, QStringLiteral("column")).toUpper() + QChar(0x1F)
+                                + grid->TagVariant(row, Variant(QStringLiteral("group_by"))).toString().toUpper();
+            if (!sorted.insert(key).second)
+                continue;
             grid->setValue(row, Variant(QStringLiteral("sort_order")), Variant(sortOrder++));
             grid->setValue(row, Variant(QStringLiteral("sort_type")), Variant(sortType));
         }

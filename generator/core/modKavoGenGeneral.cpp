@@ -8,6 +8,7 @@
 #include "platform/forms/UiHelpers.h"
 
 #include <QFile>
+#include <QSet>
 #include <QStringList>
 
 ado::Recordset KavoGenGetRecordSet(const QString &sql)
@@ -99,6 +100,41 @@ QString NamespaceName(const QString &name)
             part = QStringLiteral("_");
     }
     return parts.join(QLatin1Char('.'));
+}
+
+QString CSharpIdentifierName(const QString &name)
+{
+    static const QSet<QString> keywords = {
+        "abstract", "as", "base", "bool", "break", "byte", "case", "catch", "char", "checked", "class", "const",
+        "continue", "decimal", "default", "delegate", "do", "double", "else", "enum", "event", "explicit", "extern",
+        "false", "finally", "fixed", "float", "for", "foreach", "goto", "if", "implicit", "in", "int", "interface",
+        "internal", "is", "lock", "long", "namespace", "new", "null", "object", "operator", "out", "override", "params",
+        "private", "protected", "public", "readonly", "ref", "return", "sbyte", "sealed", "short", "sizeof",
+        "stackalloc", "static", "string", "struct", "switch", "this", "throw", "true", "try", "typeof", "uint", "ulong",
+        "unchecked", "unsafe", "ushort", "using", "virtual", "void", "volatile", "while"};
+    const QString out = IdentifierStartName(name);
+    return keywords.contains(out) ? QLatin1Char('@') + out : out;
+}
+
+QString VBIdentifierName(const QString &name)
+{
+    static const QSet<QString> keywords = {
+        "addhandler", "addressof", "alias", "and", "andalso", "as", "boolean", "byref", "byte", "byval", "call", "case",
+        "catch", "cbool", "cbyte", "cchar", "cdate", "cdbl", "cdec", "char", "cint", "class", "clng", "cobj", "const",
+        "continue", "csbyte", "cshort", "csng", "cstr", "ctype", "cuint", "culng", "cushort", "date", "decimal",
+        "declare", "default", "delegate", "dim", "directcast", "do", "double", "each", "else", "elseif", "end",
+        "endif", "enum", "erase", "error", "event", "exit", "false", "finally", "for", "friend", "function", "get",
+        "gettype", "getxmlnamespace", "global", "gosub", "goto", "handles", "if", "implements", "imports", "in",
+        "inherits", "integer", "interface", "is", "isnot", "let", "lib", "like", "long", "loop", "me", "mod", "module",
+        "mustinherit", "mustoverride", "mybase", "myclass", "namespace", "narrowing", "new", "next", "not", "nothing",
+        "notinheritable", "notoverridable", "object", "of", "on", "operator", "option", "optional", "or", "orelse",
+        "overloads", "overridable", "overrides", "paramarray", "partial", "private", "property", "protected",
+        "public", "raiseevent", "readonly", "redim", "rem", "removehandler", "resume", "return", "sbyte", "select",
+        "set", "shadows", "shared", "short", "single", "static", "step", "stop", "string", "structure", "sub",
+        "synclock", "then", "throw", "to", "true", "try", "trycast", "typeof", "uinteger", "ulong", "ushort", "using",
+        "variant", "wend", "when", "while", "widening", "with", "withevents", "writeonly", "xor"};
+    const QString out = IdentifierStartName(name);
+    return keywords.contains(out.toLower()) ? QLatin1Char('[') + out + QLatin1Char(']') : out;
 }
 
 QString KavoGenGetFileContents(const QString &path)

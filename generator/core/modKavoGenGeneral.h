@@ -28,6 +28,10 @@ QString IdentifierStartName(const QString &name);
 // A name as a .NET namespace: each part between dots as IdentifierStartName gives it ("_" for an
 // empty part), so whatever the user typed ("Sample Shop", "2nd.Site") is a valid namespace.
 QString NamespaceName(const QString &name);
+// The name as a C# or a VB.NET identifier of its own (a parameter, a local): IdentifierStartName,
+// with "@" before a C# keyword and a VB.NET keyword (any case) in brackets.
+QString CSharpIdentifierName(const QString &name);
+QString VBIdentifierName(const QString &name);
 QString KavoGenGetFileContents(const QString &path);
 QString ProperCaseName(const Variant &value);      // customer_id -> Customer_Id
 QString MakeXMLName(const QString &name);          // an element-name form of the name

@@ -48,6 +48,9 @@ void Column::render(QByteArray &out, const QString &ProjectName, bool withTags)
     doc::appendValueLinesWithSafeForms(out, u"ColumnName", m_columnName);
     doc::appendValueLine(out, u"SafeColumnName", MakeSafeName(name));
     doc::appendValueLine(out, u"CompressedColumnName", compressed);
+    // The name as a parameter or local of the .NET code: a keyword or a leading digit made valid.
+    doc::appendValueLine(out, u"CSColumnIdentifier", CSharpIdentifierName(name));
+    doc::appendValueLine(out, u"VBColumnIdentifier", VBIdentifierName(name));
     doc::appendValueLine(out, u"CompressedFiller25", doc::filler25(compressed));
     doc::appendValueLine(out, u"ProperColumnName", ProperCaseName(m_columnName));
     doc::appendValueLinesWithSafeForms(out, u"SQLEncodedColumnName", SQLEncodedColumnName());

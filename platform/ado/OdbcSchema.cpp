@@ -31,7 +31,9 @@ struct Argument
 };
 
 // A pattern argument: the name with its wildcards escaped, or no restriction when the
-// driver has no escape (the rows are matched exactly afterwards either way).
+// driver has no escape (the rows are matched exactly afterwards either way). The escape
+// character itself goes as the one-character wildcard: drivers disagree on how an escaped
+// escape is read (PostgreSQL's then finds nothing), and the exact match keeps only the name.
 Argument pattern(const OdbcSession &session, const QString &name)
 {
     if (name.isEmpty())
@@ -39,12 +41,13 @@ Argument pattern(const OdbcSession &session, const QString &name)
     const QString escape = session.info(SQL_SEARCH_PATTERN_ESCAPE);
     if (escape.isEmpty())
         return Argument(QString());
-    // PostgreSQL's driver takes the escape character itself as it stands (doubled, it matches
-    // nothing).
-    const bool escapesEscape = !session.isPostgres();
     QString escaped;
     for (const QChar c : name) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || (escapesEscape && QString(c) == escape))
+        if (QString(c) == escape) {
+            escaped += QLatin1Char('_');
+            continue;
+        }
+        if (c == QLatin1Char('%') || c == QLatin1Char('_'))
             escaped += escape;
         escaped += c;
     }

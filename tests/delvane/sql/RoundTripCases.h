@@ -171,6 +171,7 @@ inline const Statement kStatements[] = {
     {"SELECT Region, COUNT(ID) AS N FROM Customers GROUP BY Region", nullptr, false, SQLite | Postgres},
     {"SELECT Customers.Name FROM CUSTOMERS ORDER BY Customers.ID", nullptr, true, SQLite | Postgres},
     {"SELECT Name, 'fixed' AS kind, 42 FROM Genre ORDER BY GenreId", nullptr, true},
+    {"SELECT UPPER(Name) AS Name FROM Genre ORDER BY Name", nullptr, true},
     // Quoted names with blanks, a reserved word as a name, and dates with times.
     {"SELECT d.\"Re gion\", SUM(d.\"Unit Price\") AS Total FROM \"Order Details\" d GROUP BY d.\"Re gion\" "
      "HAVING (SUM(d.\"Unit Price\") > 1) ORDER BY SUM(d.\"Unit Price\") DESC", nullptr, true, SQLite | Postgres},

@@ -60,6 +60,27 @@ TEST(NameForms, NamespaceAndIdentifierStart)
     }
 }
 
+// A name that stands as a parameter or local of its own: keywords and leading digits made valid,
+// other names as their compressed form.
+TEST(NameForms, CSharpAndVBIdentifiers)
+{
+    struct Case { const char *in, *cs, *vb; };
+    const Case cases[] = {
+        {"Order ID", "OrderID", "OrderID"},
+        {"class", "@class", "[class]"},
+        {"Date", "Date", "[Date]"},
+        {"string", "@string", "[string]"},
+        {"2nd", "_2nd", "_2nd"},
+        {"@Total", "Total", "Total"},
+        {"Zo\xc3\xab's", "Zo__s", "Zo__s"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(CSharpIdentifierName(QString::fromUtf8(c.in)), QString::fromUtf8(c.cs));
+        EXPECT_EQ(VBIdentifierName(QString::fromUtf8(c.in)), QString::fromUtf8(c.vb));
+    }
+}
+
 TEST(NameForms, SqlDialectOfAConnection)
 {
     struct Case { const char *connection; const char *table; const char *column; bool backslashes; };

@@ -47,6 +47,8 @@ protected:
                        "CREATE TABLE %1.order_lines (order_id int not null references %1.orders, line_no int not null,"
                        " qty smallint, primary key (order_id, line_no));"
                        "CREATE TABLE %1.\"orderXlines\" (id int);"
+                       "CREATE TABLE %1.\"back\\slash\" (id int, \"x\\y\" int);"
+                       "CREATE TABLE %1.\"backXslash\" (z int);"
                        "CREATE VIEW %1.order_totals AS SELECT order_id, total FROM %1.orders;"
                        "CREATE UNIQUE INDEX orders_customer_placed ON %1.orders (customer, placed);"
                        "CREATE FUNCTION %1.order_count(p_customer varchar, OUT p_count integer, INOUT p_scale integer)"
@@ -86,7 +88,8 @@ TEST_F(OdbcPostgresTest, RowsetsDescribeTheFixtureAndRestrictionsNarrowExactly)
     const QList<QStringList> theKey = {{"orders", "order_id", "order_lines", "order_id", "1"}};
     const Case cases[] = {
         {"tables of the schema", adSchemaTables, {none, s}, {"TABLE_NAME", "TABLE_TYPE"},
-         {{"orderXlines", "TABLE"}, {"order_lines", "TABLE"}, {"order_totals", "VIEW"}, {"orders", "TABLE"}}},
+         {{"backXslash", "TABLE"}, {"back\\slash", "TABLE"}, {"orderXlines", "TABLE"}, {"order_lines", "TABLE"},
+          {"order_totals", "VIEW"}, {"orders", "TABLE"}}},
         {"a name with a wildcard character matches only itself", adSchemaTables, {none, s, "order_lines"},
          {"TABLE_NAME"}, {{"order_lines"}}},
         {"views", adSchemaTables, {none, s, none, "VIEW"}, {"TABLE_NAME"}, {{"order_totals"}}},
@@ -97,6 +100,8 @@ TEST_F(OdbcPostgresTest, RowsetsDescribeTheFixtureAndRestrictionsNarrowExactly)
           {"customer", "2", "202", "4", "False", "40", "~", "~"},
           {"placed", "3", "135", "116", "True", "~", "~", "~"},
           {"total", "4", "131", "116", "True", "~", "10", "2"}}},
+        {"a name holding the driver's pattern escape finds its own columns only", adSchemaColumns,
+         {none, s, "back\\slash"}, {"COLUMN_NAME"}, {{"id"}, {"x\\y"}}},
         {"one column", adSchemaColumns, {none, s, "order_lines", "qty"}, {"COLUMN_NAME", "DATA_TYPE"}, {{"qty", "2"}}},
         {"indexes", adSchemaIndexes, {none, s, none, none, "orders"}, indexColumns,
          {{"orders_customer_placed", "False", "True", "1", "customer"},

@@ -1,7 +1,7 @@
 // The ASP.NET sites generated from databases extracted from SQLite, PostgreSQL and MariaDB, each
-// with mixed-case names, a view, a procedure or function where the database has them, and a table
+// with mixed-case names, a view, a procedure or function where the database has them, a table
 // and a column whose names hold quotes, an apostrophe, a backslash, "<", "&" and non-ASCII
-// letters; the project's title, a lookup list and a connection string hold the same characters,
+// letters, and key columns named like C# and VB.NET keywords; the project's title, a lookup list and a connection string hold the same characters,
 // and the namespace has a blank in it. For every data access method the C# group compiles with
 // Mono's compiler, the VB.NET group passes the structural check, every XML file parses, and no
 // name or value stands in a page's markup unencoded.
@@ -38,6 +38,7 @@ QStringList hostileStatements(FixtureDatabase database)
             R"(CREATE TABLE "Customers" ("CustomerID" INTEGER PRIMARY KEY, "FullName" VARCHAR(50) NOT NULL, "Status" VARCHAR(20), "Joined" TIMESTAMP))",
             QString::fromUtf8(R"(CREATE TABLE "Odd ""Q"" 'A' \ <T> & Zoë" ("OddID" INTEGER PRIMARY KEY, "Note ""x"" 'y' \ <z> & é" VARCHAR(40), "CustomerID" INTEGER REFERENCES "Customers"("CustomerID")))"),
             R"(CREATE VIEW "CustomerNames" AS SELECT "CustomerID", "FullName" FROM "Customers")",
+            R"(CREATE TABLE "Keywords" ("class" INTEGER NOT NULL, "Date" VARCHAR(10) NOT NULL, "2nd" VARCHAR(10), PRIMARY KEY ("class", "Date")))",
             R"(INSERT INTO "Customers" VALUES (1, 'Ann <b>&amp;</b> "Q"', '12" pipe', '2026-01-02 03:04:05'))",
             QString::fromUtf8(R"(INSERT INTO "Odd ""Q"" 'A' \ <T> & Zoë" VALUES (1, '<script>x</script> & "y"', 1))"),
         };
@@ -47,6 +48,7 @@ QStringList hostileStatements(FixtureDatabase database)
             R"(CREATE TABLE shop."Customers" ("CustomerID" SERIAL PRIMARY KEY, "FullName" VARCHAR(50) NOT NULL, "Status" VARCHAR(20), "Joined" TIMESTAMP))",
             QString::fromUtf8(R"(CREATE TABLE shop."Odd ""Q"" 'A' \ <T> & Zoë" ("OddID" INTEGER PRIMARY KEY, "Note ""x"" 'y' \ <z> & é" VARCHAR(40), "CustomerID" INTEGER REFERENCES shop."Customers"("CustomerID")))"),
             R"(CREATE VIEW shop."CustomerNames" AS SELECT "CustomerID", "FullName" FROM shop."Customers")",
+            R"(CREATE TABLE shop."Keywords" ("class" INTEGER NOT NULL, "Date" VARCHAR(10) NOT NULL, "2nd" VARCHAR(10), PRIMARY KEY ("class", "Date")))",
             QString::fromUtf8(R"(CREATE FUNCTION shop."CountOdd"(p_customer INTEGER, OUT p_count INTEGER) AS $$ SELECT COUNT(*)::integer FROM shop."Odd ""Q"" 'A' \ <T> & Zoë" WHERE "CustomerID" = p_customer $$ LANGUAGE sql)"),
             R"(INSERT INTO shop."Customers" VALUES (1, 'Ann <b>&amp;</b> "Q"', '12" pipe', '2026-01-02 03:04:05'))",
             QString::fromUtf8(R"(INSERT INTO shop."Odd ""Q"" 'A' \ <T> & Zoë" VALUES (1, '<script>x</script> & "y"', 1))"),
@@ -56,6 +58,7 @@ QStringList hostileStatements(FixtureDatabase database)
             "CREATE TABLE `Customers` (`CustomerID` INT AUTO_INCREMENT PRIMARY KEY, `FullName` VARCHAR(50) NOT NULL, `Status` VARCHAR(20), `Joined` DATETIME)",
             QString::fromUtf8("CREATE TABLE `Odd \"Q\" 'A' \\ <T> & Zoë` (`OddID` INT PRIMARY KEY, `Note \"x\" 'y' \\ <z> & é` VARCHAR(40), `CustomerID` INT REFERENCES `Customers`(`CustomerID`))"),
             "CREATE VIEW `CustomerNames` AS SELECT `CustomerID`, `FullName` FROM `Customers`",
+            "CREATE TABLE `Keywords` (`class` INT NOT NULL, `Date` VARCHAR(10) NOT NULL, `2nd` VARCHAR(10), PRIMARY KEY (`class`, `Date`))",
             QString::fromUtf8("CREATE PROCEDURE `CountOdd`(IN p_customer INT, OUT p_count INT) SELECT COUNT(*) INTO p_count FROM `Odd \"Q\" 'A' \\ <T> & Zoë` WHERE `CustomerID` = p_customer"),
             R"(INSERT INTO `Customers` VALUES (1, 'Ann <b>&amp;</b> "Q"', '12" pipe', '2026-01-02 03:04:05'))",
             QString::fromUtf8("INSERT INTO `Odd \"Q\" 'A' \\ <T> & Zoë` VALUES (1, '<script>x</script> & \"y\"', 1)"),
@@ -330,6 +333,8 @@ TEST_P(DotNetFixtureSites, CSharpCompilesForEveryDataAccessMethod)
         dotnet::writeFiles(folder.path(), sources);
         const dotnet::ProcessResult result = dotnet::compileCSharp(folder.path(), sources.keys(), "library", "SampleShop.dll");
         EXPECT_EQ(result.exitCode, 0) << result.output.left(6000).toStdString();
+        // Key columns named like keywords are parameters under their identifier forms.
+        EXPECT_TRUE(sources.value(QStringLiteral("kv_Keywords_Edit.aspx.cs")).contains(QLatin1String("string @class, string Date)")));
     }
 }
 
@@ -346,6 +351,7 @@ TEST_P(DotNetFixtureSites, VBNetPassesTheStructuralCheck)
             EXPECT_EQ(vbcheck::blockFault(text), QString());
             EXPECT_EQ(vbcheck::undeclaredNames(text), QStringList());
         }
+        EXPECT_TRUE(code.value(QStringLiteral("kv_Keywords_Edit.aspx.vb")).contains(QLatin1String("ByVal [class] as string, ByVal [Date] as string)")));
     }
 }
 
@@ -413,8 +419,11 @@ TEST_P(DotNetFixtureSites, ViewPagesShowHostileValuesEncoded)
     ASSERT_TRUE(site.contains(customersClass + QStringLiteral(".aspx.cs")));
 
     QMap<QString, QString> sources;
-    for (const QString &page : {oddClass, customersClass})
+    for (const QString &page : {oddClass, customersClass}) {
         sources.insert(page + QStringLiteral(".aspx.cs"), site.value(page + QStringLiteral(".aspx.cs")));
+        ASSERT_TRUE(site.value(page + QStringLiteral(".aspx.cs")).contains(QLatin1String("protected void LoadForm(")))
+            << site.value(page + QStringLiteral(".aspx.cs")).left(3000).toStdString();
+    }
     sources.insert(QStringLiteral("Generated.cs"), QString(site.value(QStringLiteral("KavoSharedFunctions.cs")))
                                                        .replace(QLatin1String("namespace SampleShop"), QLatin1String("namespace Generated")));
     // The business-services stand-in: every record comes from values.txt.

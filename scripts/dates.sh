@@ -39,7 +39,7 @@ run_suite() {
     [ -n "$moment" ] && fake=(env LD_PRELOAD="$LIBFAKETIME" FAKETIME="@$moment" FAKETIME_DONT_FAKE_MONOTONIC=1)
     (cd "$build" && TMPDIR="$tmp" "${fake[@]}" ctest -j "$(nproc)" --timeout 600 --output-on-failure) || status=$?
     after="$(ls -A /tmp | sort)"
-    left="$(ls -A "$tmp"; comm -13 <(echo "$before") <(echo "$after"))"
+    left="$(ls -A "$tmp" | sed "s|^|$tmp/|"; comm -13 <(echo "$before") <(echo "$after") | sed 's|^|/tmp/|')"
     rm -rf "$tmp"
     if [ -n "$left" ]; then
         echo "--- $label: the tests left behind:"

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -138,3 +139,44 @@ inline void closeFixtureRepository()
     gUIDataLayer.reset();
     gInternalConnectionString.clear();
 }
+
+// A test over the fixture of each database (the test's parameter), made once per database by
+// the derived class's make() and shared by the tests of the suite; the server databases are
+// dropped when the suite ends.
+template <class Site>
+class ExtractedFixtureTest : public testing::TestWithParam<FixtureDatabase>
+{
+protected:
+    static void TearDownTestSuite()
+    {
+        for (auto &entry : sites)
+            dropFixtureDatabase(*entry.second);
+        sites.clear();
+    }
+
+    void SetUp() override
+    {
+        auto found = sites.find(GetParam());
+        if (found == sites.end()) {
+            auto made = std::make_shared<Site>();
+            try {
+                make(*made);
+            } catch (const ComError &e) {
+                made->failure = QString::number(e.number()) + QLatin1Char(' ') + e.source() + QLatin1String(": ")
+                                + e.description();
+            }
+            closeFixtureRepository();
+            found = sites.emplace(GetParam(), made).first;
+        }
+        fixture = found->second.get();
+        if (fixture->connectionString.isEmpty())
+            GTEST_SKIP() << "the test command's database is not set";
+        ASSERT_TRUE(fixture->failure.isEmpty()) << fixture->failure.toStdString();
+    }
+
+    // Makes the fixture and its sites for the test's database.
+    virtual void make(Site &site) = 0;
+
+    static inline std::map<FixtureDatabase, std::shared_ptr<Site>> sites;
+    Site *fixture = nullptr;
+};

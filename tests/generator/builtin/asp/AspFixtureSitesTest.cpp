@@ -213,39 +213,12 @@ struct FixtureSite : ExtractedFixture
 
 } // namespace
 
-class AspFixtureSites : public testing::TestWithParam<FixtureDatabase>
+class AspFixtureSites : public ExtractedFixtureTest<FixtureSite>
 {
 protected:
-    static void TearDownTestSuite()
-    {
-        for (auto &[database, site] : sites)
-            dropFixtureDatabase(*site);
-        sites.clear();
-    }
-
-    void SetUp() override
-    {
-        auto found = sites.find(GetParam());
-        if (found == sites.end()) {
-            auto made = std::make_shared<FixtureSite>();
-            try {
-                make(*made);
-            } catch (const ComError &e) {
-                made->failure = QString::number(e.number()) + QLatin1Char(' ') + e.source() + QLatin1String(": ")
-                                + e.description();
-            }
-            closeFixtureRepository();
-            found = sites.emplace(GetParam(), made).first;
-        }
-        fixture = found->second.get();
-        if (fixture->connectionString.isEmpty())
-            GTEST_SKIP() << "the test command's database is not set";
-        ASSERT_TRUE(fixture->failure.isEmpty()) << fixture->failure.toStdString();
-    }
-
     // --- Making the fixture and its sites ---
 
-    void make(FixtureSite &site)
+    void make(FixtureSite &site) override
     {
         const FixtureDatabase database = GetParam();
         extractFixture(site, database, fixtureStatements(database) + fixtureRows(database));
@@ -355,8 +328,6 @@ protected:
         return {};
     }
 
-    static inline std::map<FixtureDatabase, std::shared_ptr<FixtureSite>> sites;
-    FixtureSite *fixture = nullptr;
 };
 
 TEST_P(AspFixtureSites, EveryObjectIsExtractedAndItsListPageRuns)

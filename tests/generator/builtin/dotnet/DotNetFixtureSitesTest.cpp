@@ -199,36 +199,9 @@ QString markupOnly(const QString &page)
 
 } // namespace
 
-class DotNetFixtureSites : public testing::TestWithParam<FixtureDatabase>
+class DotNetFixtureSites : public ExtractedFixtureTest<DotNetSites>
 {
 protected:
-    static void TearDownTestSuite()
-    {
-        for (auto &[database, made] : sites)
-            dropFixtureDatabase(*made);
-        sites.clear();
-    }
-
-    void SetUp() override
-    {
-        auto found = sites.find(GetParam());
-        if (found == sites.end()) {
-            auto made = std::make_shared<DotNetSites>();
-            try {
-                make(*made);
-            } catch (const ComError &e) {
-                made->failure = QString::number(e.number()) + QLatin1Char(' ') + e.source() + QLatin1String(": ")
-                                + e.description();
-            }
-            closeFixtureRepository();
-            found = sites.emplace(GetParam(), made).first;
-        }
-        fixture = found->second.get();
-        if (fixture->connectionString.isEmpty())
-            GTEST_SKIP() << "the test command's database is not set";
-        ASSERT_TRUE(fixture->failure.isEmpty()) << fixture->failure.toStdString();
-    }
-
     static void make(DotNetSites &made, FixtureDatabase database)
     {
         extractFixture(made, database, hostileStatements(database));
@@ -290,12 +263,10 @@ protected:
         gGenRecycle = previousRecycle;
     }
 
-    void make(DotNetSites &made) { make(made, GetParam()); }
+    void make(DotNetSites &made) override { make(made, GetParam()); }
 
     QMap<QString, QString> files(const SiteRun &run) const { return fixture->files.value(run.key()); }
 
-    static inline std::map<FixtureDatabase, std::shared_ptr<DotNetSites>> sites;
-    DotNetSites *fixture = nullptr;
 };
 
 // The fixture holds what the sites have to cope with: the hostile table, a view and, where the

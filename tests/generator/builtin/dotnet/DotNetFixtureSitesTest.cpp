@@ -198,6 +198,56 @@ public class Harness
 }
 )cs";
 
+// Reads pages with Mono's own page parser, as the ASP.NET server reads them before it builds
+// their controls, and prints each server control's attributes as the control receives them:
+// "file|tag|name|value" per line.
+const char *const markupHarness = R"cs(
+using System;
+using System.Collections;
+using System.IO;
+using System.Linq.Expressions;
+using System.Reflection;
+
+public class MarkupHarness
+{
+	const BindingFlags All = BindingFlags.Instance | BindingFlags.Public | BindingFlags.NonPublic;
+	static string file;
+
+	public static void Tag(object location, object tagType, object id, object attributes)
+	{
+		if (attributes == null)
+			return;
+		IDictionary values = (IDictionary)attributes.GetType().GetMethod("GetDictionary", All).Invoke(attributes, new object[] { null });
+		if (values == null)
+			return;
+		foreach (DictionaryEntry e in values)
+			Console.WriteLine(file + "|" + id + "|" + e.Key + "|" + e.Value);
+	}
+
+	public static void Main(string[] args)
+	{
+		Type parserType = typeof(System.Web.HttpContext).Assembly.GetType("System.Web.Compilation.AspParser", true);
+		EventInfo tagParsed = parserType.GetEvent("TagParsed", All);
+		ParameterInfo[] types = tagParsed.EventHandlerType.GetMethod("Invoke").GetParameters();
+		ParameterExpression[] parameters = new ParameterExpression[types.Length];
+		Expression[] boxed = new Expression[types.Length];
+		for (int i = 0; i < types.Length; ++i)
+		{
+			parameters[i] = Expression.Parameter(types[i].ParameterType);
+			boxed[i] = Expression.Convert(parameters[i], typeof(object));
+		}
+		Delegate handler = Expression.Lambda(tagParsed.EventHandlerType, Expression.Call(typeof(MarkupHarness).GetMethod("Tag"), boxed), parameters).Compile();
+		foreach (string name in args)
+		{
+			file = name;
+			object parser = Activator.CreateInstance(parserType, All, null, new object[] { name, new StringReader(File.ReadAllText(name)) }, null);
+			tagParsed.GetAddMethod(true).Invoke(parser, new object[] { handler });
+			parserType.GetMethod("Parse", All, null, Type.EmptyTypes, null).Invoke(parser, null);
+		}
+	}
+}
+)cs";
+
 // A page's markup: everything outside its server blocks.
 QString markupOnly(const QString &page)
 {
@@ -429,6 +479,41 @@ TEST_P(DotNetFixtureSites, NamesAndValuesStayEncodedInMarkup)
             titles += markup.count(QString::fromUtf8("<title>Shop &quot;Q&quot; &#39;A&#39; &#92; &lt;T&gt; &amp; Zo\xc3\xab"));
         }
         EXPECT_GT(titles, 5);
+    }
+}
+
+// The server reads the grids' column attributes back to the real names: a column whose name
+// holds quotes, "<" and "&" is bound and sorted by its own name, although the markup holds it
+// encoded.
+TEST_P(DotNetFixtureSites, GridColumnsBindTheRealColumnNames)
+{
+    for (const SiteRun &run : {siteRuns[0], siteRuns[5]}) {
+        SCOPED_TRACE(run.key().toStdString());
+        const QMap<QString, QString> site = files(run);
+        QMap<QString, QString> pages;
+        for (const QString &name : site.keys()) {
+            if (name.startsWith(run.file("Odd")) && name.endsWith(QLatin1String("_List.aspx")))
+                pages.insert(QStringLiteral("List.aspx"), site.value(name));
+            if (name == run.file("Customers_View.aspx"))
+                pages.insert(QStringLiteral("View.aspx"), site.value(name));
+        }
+        ASSERT_EQ(pages.size(), 2);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        pages.insert(QStringLiteral("MarkupHarness.cs"), QString::fromUtf8(markupHarness));
+        dotnet::writeFiles(folder.path(), pages);
+        const dotnet::ProcessResult built = dotnet::compileCSharp(folder.path(), {"MarkupHarness.cs", "-r:System.Core.dll"}, "exe", "MarkupHarness.exe");
+        ASSERT_EQ(built.exitCode, 0) << built.output.toStdString();
+        const dotnet::ProcessResult ran = dotnet::runTool(QStringLiteral("mono"), {"MarkupHarness.exe", "List.aspx", "View.aspx"}, folder.path());
+        ASSERT_EQ(ran.exitCode, 0) << ran.output.toStdString();
+        const QStringList lines = ran.output.split(QLatin1Char('\n'));
+        for (const char *page : {"List.aspx", "View.aspx"}) {
+            for (const char *attribute : {"DataField", "SortExpression"}) {
+                SCOPED_TRACE(std::string(page) + " " + attribute);
+                const QString line = QStringLiteral("%1|asp:BoundColumn|%2|%3").arg(QString::fromUtf8(page), QString::fromUtf8(attribute), hostileColumn);
+                EXPECT_TRUE(lines.contains(line)) << ran.output.toStdString();
+            }
+        }
     }
 }
 

@@ -104,12 +104,12 @@ void Column::appendMappingRuns(QByteArray &out, const QString &ProjectName)
 }
 
 namespace {
-// One attribute's run; a description is the user's text and is shown in pages, so it gets the
-// safe forms too.
+// One attribute's run; a description is the user's text and is shown in pages, also in server
+// controls, so it gets the safe forms too.
 void columnRenderAttributeRun(QByteArray &out, const QString &name, const QString &value)
 {
     if (name == QLatin1String("Description"))
-        doc::appendValueRunsWithSafeForms(out, name, value);
+        doc::appendValueRunsWithShownForms(out, name, value);
     else
         doc::appendValueRun(out, name, value);
 }

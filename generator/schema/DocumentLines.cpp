@@ -97,6 +97,11 @@ QString htmlText(const QString &text)
     return out;
 }
 
+QString controlHtmlText(const QString &text)
+{
+    return htmlText(htmlText(text));
+}
+
 namespace {
 // The characters VB.NET reads as a quote or a line end besides '"', CR and LF.
 bool documentLinesVbSpecial(char16_t c)
@@ -282,9 +287,10 @@ bool utf8DocChangesInSafeForms(QChar c)
     }
 }
 
-// The text and its HTML, VB and CS safe forms. Most names hold none of the characters the safe forms
-// change, and are then their own safe forms.
-void utf8DocSafeForms(QByteArray &out, QStringView element, const Variant &value, bool lineEnd)
+// The text and its HTML, VB and CS safe forms, and its ControlHTML form when the text is shown in
+// server controls. Most names hold none of the characters the safe forms change, and are then their
+// own safe forms.
+void utf8DocSafeForms(QByteArray &out, QStringView element, const Variant &value, bool lineEnd, bool shown = false)
 {
     const QString text = value.isNull() || value.isEmpty() ? QString() : value.toString();
     utf8DocRun(out, {}, element, text, lineEnd);
@@ -292,6 +298,8 @@ void utf8DocSafeForms(QByteArray &out, QStringView element, const Variant &value
     utf8DocRun(out, u"HTML", element, plain ? text : htmlText(text), lineEnd);
     utf8DocRun(out, u"VB", element, plain ? text : vbLiteralText(text), lineEnd);
     utf8DocRun(out, u"CS", element, plain ? text : csLiteralText(text), lineEnd);
+    if (shown)
+        utf8DocRun(out, u"ControlHTML", element, plain ? text : controlHtmlText(text), lineEnd);
 }
 
 } // namespace
@@ -329,6 +337,16 @@ void appendValueLinesWithSafeForms(QByteArray &out, QStringView element, const V
 void appendValueRunsWithSafeForms(QByteArray &out, QStringView element, const Variant &value)
 {
     utf8DocSafeForms(out, element, value, false);
+}
+
+void appendValueLinesWithShownForms(QByteArray &out, QStringView element, const Variant &value)
+{
+    utf8DocSafeForms(out, element, value, true, true);
+}
+
+void appendValueRunsWithShownForms(QByteArray &out, QStringView element, const Variant &value)
+{
+    utf8DocSafeForms(out, element, value, false, true);
 }
 
 void reserveForObjects(QByteArray &out, qsizetype firstObjectBytes, int objectCount)

@@ -37,6 +37,11 @@ QString templateAttributeElement(const QString &templateFileName, const QString 
 // HTML text: "&", "<", ">", quotes and "\\" as character references, line breaks as "&#13;" and
 // "&#10;"; it holds no quote or line break, so it may also stand in a comment or a string.
 QString htmlText(const QString &text);
+// Text that an ASP.NET server control shows as it stands (a label's text, a grid column's header,
+// a validator's message), written in one of the control's attributes: the page parser decodes
+// character references there before the control gets the text, so this is the HTML form encoded
+// once more, and the control gets and shows the HTML form.
+QString controlHtmlText(const QString &text);
 // The inside of a VBScript or VB.NET string literal: quotes doubled, line breaks joined in as
 // vbCr and vbLf, the characters VB.NET also reads as quotes or line ends joined in through ChrW,
 // and "%>" split in two, so the text can end neither the literal, the line nor the page's script
@@ -62,6 +67,10 @@ void appendStartLine(QByteArray &out, QStringView element);
 void appendEndLine(QByteArray &out, QStringView element);
 void appendValueLinesWithSafeForms(QByteArray &out, QStringView element, const Variant &value);
 void appendValueRunsWithSafeForms(QByteArray &out, QStringView element, const Variant &value);
+// The safe forms and, after them, the "ControlHTML" form ("<ControlHTMLTableName>"), for the names
+// and descriptions that pages show in server controls.
+void appendValueLinesWithShownForms(QByteArray &out, QStringView element, const Variant &value);
+void appendValueRunsWithShownForms(QByteArray &out, QStringView element, const Variant &value);
 
 // Room for the Tables block once its first object is in: the objects of one project come out
 // about alike in size, so the buffer is sized once for all of them rather than grown and copied

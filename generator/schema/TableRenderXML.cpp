@@ -81,7 +81,7 @@ void Table::appendTableValueLines(QByteArray &out, const QString &ProjectName)
 {
     const QString name = TableName();
     const QString compressed = CompressedName(name);
-    doc::appendValueLinesWithSafeForms(out, u"TableName", name);
+    doc::appendValueLinesWithShownForms(out, u"TableName", name);
     doc::appendValueLine(out, u"QualifiedTableName", m_storedName);
     doc::appendValueLine(out, u"TableOwner", TableOwner());
     doc::appendValueLinesWithSafeForms(out, u"SQLEncodedQualifiedTableName",
@@ -120,9 +120,12 @@ void Table::appendTableValueLines(QByteArray &out, const QString &ProjectName)
 void Table::appendAttributeLines(QByteArray &out, const QString &ProjectName)
 {
     for (const AttributeRow &row : attributeValuesFor(ProjectName)) {
-        // A description is the user's text and is shown in pages, and the table a view links to
-        // names pages in links and redirections: they get the safe forms too.
-        if (row.attributeName == QLatin1String("Description") || row.attributeName == QLatin1String("ViewLinkTable"))
+        // A description is the user's text and is shown in pages, also in server controls, and
+        // the table a view links to names pages in links and redirections: they get the safe
+        // forms too.
+        if (row.attributeName == QLatin1String("Description"))
+            doc::appendValueLinesWithShownForms(out, row.attributeName, row.value);
+        else if (row.attributeName == QLatin1String("ViewLinkTable"))
             doc::appendValueLinesWithSafeForms(out, row.attributeName, row.value);
         else
             doc::appendValueLine(out, row.attributeName, row.value);

@@ -175,6 +175,7 @@ TEST_F(ColumnModel, TemplateAttributesAreNamedAfterTheirTemplateFile)
     addAttribute(QStringLiteral("Orders"), QStringLiteral("Bob's"), QStringLiteral("Description"), QStringLiteral("x"));
     EXPECT_EQ(attributeRuns(QStringLiteral("Bob's")),
               QStringLiteral("<Description>x</Description><HTMLDescription>x</HTMLDescription><VBDescription>x</VBDescription><CSDescription>x</CSDescription>"
+                             "<ControlHTMLDescription>x</ControlHTMLDescription>"
                              "<C__Edit_kvt--a--DisplayLevel>2</C__Edit_kvt--a--DisplayLevel>"));
     auto column = single(QStringLiteral("Bob's"));
     EXPECT_EQ(column->TemplateAttributeValue(QStringLiteral("DisplayLevel"), QStringLiteral("C#_Edit.kvt")),

@@ -43,6 +43,16 @@ TEST(DocumentLines, ByteFormsAreTheUtf8OfTheTextForms)
             doc::appendValueRunsWithSafeForms(bytes, element, c.value);
             EXPECT_EQ(bytes, doc::valueRunsWithSafeForms(element, c.value).toUtf8());
             bytes.clear();
+            const QString text = c.value.isNull() || c.value.isEmpty() ? QString() : c.value.toString();
+            const QString controlElement = QStringLiteral("ControlHTML") + element;
+            doc::appendValueLinesWithShownForms(bytes, element, c.value);
+            EXPECT_EQ(bytes, (doc::valueLinesWithSafeForms(element, c.value)
+                              + doc::valueLine(controlElement, doc::controlHtmlText(text))).toUtf8());
+            bytes.clear();
+            doc::appendValueRunsWithShownForms(bytes, element, c.value);
+            EXPECT_EQ(bytes, (doc::valueRunsWithSafeForms(element, c.value)
+                              + doc::valueRun(controlElement, doc::controlHtmlText(text))).toUtf8());
+            bytes.clear();
             doc::appendStartLine(bytes, element);
             doc::appendText(bytes, c.value.toString());
             doc::appendEndLine(bytes, element);
@@ -74,5 +84,28 @@ TEST(DocumentLines, LiteralFormsKeepTextInsideTheLiteral)
         SCOPED_TRACE(c.in);
         EXPECT_EQ(doc::csLiteralText(QString::fromUtf8(c.in)), QString::fromUtf8(c.cs));
         EXPECT_EQ(doc::vbLiteralText(QString::fromUtf8(c.in)), QString::fromUtf8(c.vb));
+    }
+}
+
+// A server control's attribute is decoded once by the page parser, and the control shows what is
+// left as it stands: the control form decodes to the HTML form. Plain names are left as they are.
+TEST(DocumentLines, ControlFormDecodesToTheHtmlForm)
+{
+    struct Case
+    {
+        const char *in, *html, *control;
+    };
+    const Case cases[] = {
+        {"Order Details_2", "Order Details_2", "Order Details_2"},
+        {"Zo\xC3\xAB", "Zo\xC3\xAB", "Zo\xC3\xAB"},
+        {"<T> & \"Q\"", "&lt;T&gt; &amp; &quot;Q&quot;", "&amp;lt;T&amp;gt; &amp;amp; &amp;quot;Q&amp;quot;"},
+        {"O'Brien \\ x", "O&#39;Brien &#92; x", "O&amp;#39;Brien &amp;#92; x"},
+        {"a\r\nb", "a&#13;&#10;b", "a&amp;#13;&amp;#10;b"},
+        {"&amp;", "&amp;amp;", "&amp;amp;amp;"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(doc::htmlText(QString::fromUtf8(c.in)), QString::fromUtf8(c.html));
+        EXPECT_EQ(doc::controlHtmlText(QString::fromUtf8(c.in)), QString::fromUtf8(c.control));
     }
 }

@@ -87,6 +87,7 @@ protected:
         return crlf("<TableName>%1</TableName>\n"
                     "<HTMLTableName>%1</HTMLTableName>\n"
                     "<VBTableName>%1</VBTableName>\n<CSTableName>%1</CSTableName>\n"
+                    "<ControlHTMLTableName>%1</ControlHTMLTableName>\n"
                     "<QualifiedTableName>%1</QualifiedTableName>\n"
                     "<TableOwner></TableOwner>\n"
                     "<SQLEncodedQualifiedTableName>%1</SQLEncodedQualifiedTableName>\n"

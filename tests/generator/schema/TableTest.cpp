@@ -180,10 +180,11 @@ TEST_F(TableModel, AttributeLinesAreInNameOrderWithEncodedValues)
     EXPECT_EQ(table->AttributeValue(QStringLiteral("Description")), QStringLiteral("Bob's orders"));
     EXPECT_EQ(table->AttributeValue(QStringLiteral("Missing")), QString());
     table->setBasicDetails(true);
-    // A description is also given in its HTML and script-literal forms.
+    // A description is also given in its HTML, script-literal and server-control forms.
     EXPECT_EQ(table->RenderXML(QStringLiteral("Sales"), false).section(QStringLiteral("</CSSQLQuery_OrderBy>\r\n"), 1),
               crlf("<Description>Bob's orders</Description>\n<HTMLDescription>Bob%26#39;s orders</HTMLDescription>\n"
-                   "<VBDescription>Bob's orders</VBDescription>\n<CSDescription>Bob\\'s orders</CSDescription>\n<Zeta>a %3C b %26 c</Zeta>\n"));
+                   "<VBDescription>Bob's orders</VBDescription>\n<CSDescription>Bob\\'s orders</CSDescription>\n"
+                   "<ControlHTMLDescription>Bob%26amp;#39;s orders</ControlHTMLDescription>\n<Zeta>a %3C b %26 c</Zeta>\n"));
 }
 
 TEST_F(TableModel, NamesThatHoldMarkupCharactersAreEncodedLikeEveryOtherValue)
@@ -195,6 +196,7 @@ TEST_F(TableModel, NamesThatHoldMarkupCharactersAreEncodedLikeEveryOtherValue)
     EXPECT_TRUE(text.startsWith(crlf("<Table>\n<TableName>R%26D %3Cold%3E</TableName>\n"
                                      "<HTMLTableName>R%26amp;D %26lt;old%26gt;</HTMLTableName>\n"
                                      "<VBTableName>R%26D %3Cold%3E</VBTableName>\n<CSTableName>R%26D %3Cold%3E</CSTableName>\n"
+                                     "<ControlHTMLTableName>R%26amp;amp;D %26amp;lt;old%26amp;gt;</ControlHTMLTableName>\n"
                                      "<QualifiedTableName>R%26D %3Cold%3E</QualifiedTableName>\n")));
     EXPECT_FALSE(text.contains(QLatin1Char('&')));
 }

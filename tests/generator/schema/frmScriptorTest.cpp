@@ -114,6 +114,7 @@ TEST_F(ScriptHost, BuiltInScriptsAddTheirLinesToEveryTableAndColumnElement)
     EXPECT_TRUE(text.contains(crlf("<CSSQLNonAliasedColumnName></CSSQLNonAliasedColumnName>\n")
                               + QStringLiteral("<Description>Given Name</Description><HTMLDescription>Given Name"
                                                "</HTMLDescription><VBDescription>Given Name</VBDescription><CSDescription>Given Name</CSDescription>"
+                                               "<ControlHTMLDescription>Given Name</ControlHTMLDescription>"
                                                "<LookupDataSource>")))
         << qPrintable(text);
     const QString thirdColumnScripts =

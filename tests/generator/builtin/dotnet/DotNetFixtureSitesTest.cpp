@@ -3,11 +3,11 @@
 // and a column whose names hold quotes, an apostrophe, a backslash, "<", "&" and non-ASCII
 // letters, key columns named like C# and VB.NET keywords, and tables named like keywords or
 // starting with a digit; the project's title, a lookup list and a connection string hold the
-// same characters, and the namespace has a blank in it. The sites are made with an empty file
-// prefix, one of digits and one of letters. For every data access method the C# group compiles
+// same characters, a column's description holds quotes, "<" and "&", and the namespace has a
+// blank in it. The sites are made with an empty file prefix, one of digits and one of letters. For every data access method the C# group compiles
 // with Mono's compiler, the VB.NET group passes the structural check, every page names its code
-// file and a class that file declares, every XML file parses, and no name or value stands in a
-// page's markup unencoded.
+// file and a class that file declares, every XML file parses, no name or value stands in a
+// page's markup unencoded, and the server controls show names and descriptions encoded.
 #include "tests/generator/builtin/ExtractedFixture.h"
 #include "tests/generator/builtin/dotnet/DotNetTools.h"
 #include "tests/generator/builtin/dotnet/VBNetCheck.h"
@@ -24,6 +24,7 @@ using dotnet::Group;
 
 const QString hostileTable = QString::fromUtf8("Odd \"Q\" 'A' \\ <T> & Zo\xc3\xab");
 const QString hostileColumn = QString::fromUtf8("Note \"x\" 'y' \\ <z> & \xc3\xa9");
+const QString hostileDescription = QString::fromUtf8("Full \"N\" 'o' \\ <b> & \xc3\xa9");
 const QString hostileTitle = QString::fromUtf8("Shop \"Q\" 'A' \\ <T> & Zo\xc3\xab");
 const QString hostileConnection = QStringLiteral("Reports 'R' & <Co>");
 const QString hostileConnectionString = QString::fromUtf8("Driver=Q;Uid=u;Pwd=p\"w'd\\<&\xc3\xa9");
@@ -200,18 +201,55 @@ public class Harness
 
 // Reads pages with Mono's own page parser, as the ASP.NET server reads them before it builds
 // their controls, and prints each server control's attributes as the control receives them:
-// "file|tag|name|value" per line.
+// "file|tag|name|value" per line. Then it builds each page's web controls with those attributes,
+// as the page's code does (each attribute that names a property is set; visibility is the page
+// code's), binds each grid to one row holding its bound columns' fields, marks the validators
+// failed, and prints the HTML each label, button, validator, summary and grid renders:
+// "file|id|HTML|html" per line, line breaks removed.
 const char *const markupHarness = R"cs(
 using System;
 using System.Collections;
+using System.ComponentModel;
+using System.Data;
 using System.IO;
 using System.Linq.Expressions;
 using System.Reflection;
+using System.Web.UI;
+using System.Web.UI.WebControls;
 
 public class MarkupHarness
 {
 	const BindingFlags All = BindingFlags.Instance | BindingFlags.Public | BindingFlags.NonPublic;
+
+	// Controls render outside a server form and a request here.
+	class HarnessPage : Page
+	{
+		public HarnessPage() { EnableEventValidation = false; }
+		public override void VerifyRenderingInServerForm(Control control) { }
+	}
+
 	static string file;
+	static HarnessPage page;
+	static ArrayList controls;
+	static DataGrid grid;
+
+	static void Apply(object target, IDictionary values)
+	{
+		foreach (DictionaryEntry e in values)
+		{
+			string name = (string)e.Key;
+			if (string.Equals(name, "visible", StringComparison.OrdinalIgnoreCase))
+				continue;
+			foreach (PropertyInfo p in target.GetType().GetProperties(BindingFlags.Instance | BindingFlags.Public))
+			{
+				if (!string.Equals(p.Name, name, StringComparison.OrdinalIgnoreCase) || !p.CanWrite)
+					continue;
+				object value = p.PropertyType == typeof(string) ? e.Value : TypeDescriptor.GetConverter(p.PropertyType).ConvertFromInvariantString((string)e.Value);
+				p.SetValue(target, value, null);
+				break;
+			}
+		}
+	}
 
 	public static void Tag(object location, object tagType, object id, object attributes)
 	{
@@ -222,6 +260,25 @@ public class MarkupHarness
 			return;
 		foreach (DictionaryEntry e in values)
 			Console.WriteLine(file + "|" + id + "|" + e.Key + "|" + e.Value);
+		string tag = (string)id;
+		if (!tag.StartsWith("asp:", StringComparison.OrdinalIgnoreCase))
+			return;
+		Type type = typeof(Label).Assembly.GetType("System.Web.UI.WebControls." + tag.Substring(4), false, true);
+		if (type != null && typeof(DataGridColumn).IsAssignableFrom(type))
+		{
+			DataGridColumn column = (DataGridColumn)Activator.CreateInstance(type);
+			Apply(column, values);
+			grid.Columns.Add(column);
+		}
+		else if (type != null && typeof(Control).IsAssignableFrom(type))
+		{
+			Control control = (Control)Activator.CreateInstance(type);
+			Apply(control, values);
+			page.Controls.Add(control);
+			controls.Add(control);
+			if (control is DataGrid)
+				grid = (DataGrid)control;
+		}
 	}
 
 	public static void Main(string[] args)
@@ -240,9 +297,40 @@ public class MarkupHarness
 		foreach (string name in args)
 		{
 			file = name;
+			page = new HarnessPage();
+			controls = new ArrayList();
+			grid = null;
 			object parser = Activator.CreateInstance(parserType, All, null, new object[] { name, new StringReader(File.ReadAllText(name)) }, null);
 			tagParsed.GetAddMethod(true).Invoke(parser, new object[] { handler });
 			parserType.GetMethod("Parse", All, null, Type.EmptyTypes, null).Invoke(parser, null);
+			foreach (Control control in controls)
+			{
+				DataGrid g = control as DataGrid;
+				if (g != null)
+				{
+					DataTable rows = new DataTable();
+					foreach (DataGridColumn column in g.Columns)
+						if (column is BoundColumn)
+							rows.Columns.Add(((BoundColumn)column).DataField);
+					rows.Rows.Add(new object[rows.Columns.Count]);
+					g.DataSource = rows;
+					g.DataBind();
+				}
+				BaseValidator validator = control as BaseValidator;
+				if (validator != null)
+				{
+					validator.IsValid = false;
+					page.Validators.Add(validator);
+				}
+			}
+			foreach (Control control in controls)
+			{
+				if (!(control is Label || control is Button || control is BaseValidator || control is ValidationSummary || control is DataGrid))
+					continue;
+				StringWriter html = new StringWriter();
+				control.RenderControl(new HtmlTextWriter(html));
+				Console.WriteLine(file + "|" + control.ID + "|HTML|" + html.ToString().Replace("\r", "").Replace("\n", ""));
+			}
 		}
 	}
 }
@@ -288,6 +376,8 @@ protected:
         data.SetPropertyValue(QStringLiteral("Namespace"), 0, QStringLiteral("Sample Shop"));
         data.SetConnection(hostileConnection, hostileConnectionString, QStringLiteral("ODBC"));
         data.SetDefaultDescription();
+        data.SetColumnAttributeValue(QStringLiteral("Main"), customers, QStringLiteral("FullName"), QStringLiteral("Description"),
+                                     hostileDescription);
         data.SetDropDown("Main", customers, "Status", "Main", QString(), QString(), QString(), "LIST", QString(), QString(),
                          {{hostileItems[0].first, hostileItems[0].second}, {hostileItems[1].first, hostileItems[1].second}});
         data.SetDropDown("Main", table, "CustomerID", "Main", customers, "CustomerID", "FullName", "TABLE", QString(),
@@ -334,6 +424,43 @@ protected:
     void make(DotNetSites &made) override { make(made, GetParam()); }
 
     QMap<QString, QString> files(const SiteRun &run) const { return fixture->files.value(run.key()); }
+
+    // What the markup harness prints for the run's list and view pages of the hostile table and
+    // the customers' edit, list and view pages, named "List.aspx", "View.aspx", "Edit.aspx",
+    // "CustomersList.aspx".
+    QStringList markupLines(const SiteRun &run) const
+    {
+        const QMap<QString, QString> site = files(run);
+        QMap<QString, QString> pages;
+        for (const QString &name : site.keys()) {
+            if (name.startsWith(run.file("Odd")) && name.endsWith(QLatin1String("_List.aspx")))
+                pages.insert(QStringLiteral("List.aspx"), site.value(name));
+        }
+        pages.insert(QStringLiteral("View.aspx"), site.value(run.file("Customers_View.aspx")));
+        pages.insert(QStringLiteral("Edit.aspx"), site.value(run.file("Customers_Edit.aspx")));
+        pages.insert(QStringLiteral("CustomersList.aspx"), site.value(run.file("Customers_List.aspx")));
+        for (const QString &page : pages.keys()) {
+            if (pages.value(page).isEmpty())
+                ADD_FAILURE() << "no page for " << page.toStdString();
+        }
+        QTemporaryDir folder;
+        if (!folder.isValid()) {
+            ADD_FAILURE() << "no temporary folder";
+            return {};
+        }
+        const QStringList names = pages.keys();
+        pages.insert(QStringLiteral("MarkupHarness.cs"), QString::fromUtf8(markupHarness));
+        dotnet::writeFiles(folder.path(), pages);
+        const dotnet::ProcessResult built = dotnet::compileCSharp(folder.path(), {"MarkupHarness.cs", "-r:System.Core.dll"}, "exe", "MarkupHarness.exe");
+        if (built.exitCode != 0) {
+            ADD_FAILURE() << built.output.toStdString();
+            return {};
+        }
+        const dotnet::ProcessResult ran = dotnet::runTool(QStringLiteral("mono"), QStringList{"MarkupHarness.exe"} + names, folder.path());
+        if (ran.exitCode != 0)
+            ADD_FAILURE() << ran.output.toStdString();
+        return ran.output.split(QLatin1Char('\n'));
+    }
 
 };
 
@@ -463,7 +590,7 @@ TEST_P(DotNetFixtureSites, EveryXmlFileParses)
 // No name, title or lookup value stands in a page's markup as it is; the title is there encoded.
 TEST_P(DotNetFixtureSites, NamesAndValuesStayEncodedInMarkup)
 {
-    const QStringList hostile = {hostileTable, hostileColumn, hostileTitle, hostileItems[0].first, hostileItems[0].second,
+    const QStringList hostile = {hostileTable, hostileColumn, hostileDescription, hostileTitle, hostileItems[0].first, hostileItems[0].second,
                                  hostileItems[1].first, hostileItems[1].second};
     for (const SiteRun &run : siteRuns) {
         SCOPED_TRACE(run.key().toStdString());
@@ -489,30 +616,60 @@ TEST_P(DotNetFixtureSites, GridColumnsBindTheRealColumnNames)
 {
     for (const SiteRun &run : {siteRuns[0], siteRuns[5]}) {
         SCOPED_TRACE(run.key().toStdString());
-        const QMap<QString, QString> site = files(run);
-        QMap<QString, QString> pages;
-        for (const QString &name : site.keys()) {
-            if (name.startsWith(run.file("Odd")) && name.endsWith(QLatin1String("_List.aspx")))
-                pages.insert(QStringLiteral("List.aspx"), site.value(name));
-            if (name == run.file("Customers_View.aspx"))
-                pages.insert(QStringLiteral("View.aspx"), site.value(name));
-        }
-        ASSERT_EQ(pages.size(), 2);
-        QTemporaryDir folder;
-        ASSERT_TRUE(folder.isValid());
-        pages.insert(QStringLiteral("MarkupHarness.cs"), QString::fromUtf8(markupHarness));
-        dotnet::writeFiles(folder.path(), pages);
-        const dotnet::ProcessResult built = dotnet::compileCSharp(folder.path(), {"MarkupHarness.cs", "-r:System.Core.dll"}, "exe", "MarkupHarness.exe");
-        ASSERT_EQ(built.exitCode, 0) << built.output.toStdString();
-        const dotnet::ProcessResult ran = dotnet::runTool(QStringLiteral("mono"), {"MarkupHarness.exe", "List.aspx", "View.aspx"}, folder.path());
-        ASSERT_EQ(ran.exitCode, 0) << ran.output.toStdString();
-        const QStringList lines = ran.output.split(QLatin1Char('\n'));
+        const QStringList lines = markupLines(run);
         for (const char *page : {"List.aspx", "View.aspx"}) {
             for (const char *attribute : {"DataField", "SortExpression"}) {
                 SCOPED_TRACE(std::string(page) + " " + attribute);
                 const QString line = QStringLiteral("%1|asp:BoundColumn|%2|%3").arg(QString::fromUtf8(page), QString::fromUtf8(attribute), hostileColumn);
-                EXPECT_TRUE(lines.contains(line)) << ran.output.toStdString();
+                EXPECT_TRUE(lines.contains(line)) << lines.join('\n').toStdString();
             }
+        }
+    }
+}
+
+// The texts server controls show as they are (the empty-grid label, a grid's column headers, a
+// validator's message and the validation summary) come out of the page's controls HTML-encoded
+// once, although the page parser decodes the attributes that hold them; a button, which encodes
+// its caption itself, shows the name once encoded too.
+TEST_P(DotNetFixtureSites, ServerControlsShowNamesEncoded)
+{
+    const QString table = QString::fromUtf8("Odd &quot;Q&quot; &#39;A&#39; &#92; &lt;T&gt; &amp; Zo\xc3\xab");
+    const QString column = QString::fromUtf8("Note &quot;x&quot; &#39;y&#39; &#92; &lt;z&gt; &amp; \xc3\xa9");
+    const QString description = QString::fromUtf8("Full &quot;N&quot; &#39;o&#39; &#92; &lt;b&gt; &amp; \xc3\xa9");
+    for (const SiteRun &run : {siteRuns[0], siteRuns[5]}) {
+        SCOPED_TRACE(run.key().toStdString());
+        const QStringList html = markupLines(run).filter(QStringLiteral("|HTML|"));
+        const auto rendered = [&](const char *page, const QString &idStart) {
+            return html.filter(QString::fromUtf8(page) + QLatin1Char('|') + idStart);
+        };
+        struct Shown
+        {
+            const char *page;
+            QString idStart, text;
+        };
+        const Shown shown[] = {
+            {"View.aspx", QStringLiteral("lblEmptyGrid_"), QStringLiteral(">There are no %1 items for this record</span>").arg(table)},
+            // A header cell, or the sort link in it.
+            {"View.aspx", QStringLiteral("grd"), QStringLiteral(">%1</").arg(column)},
+            {"List.aspx", QStringLiteral("grd"), QStringLiteral(">%1</a></td>").arg(column)},
+            {"CustomersList.aspx", QStringLiteral("grd"), QStringLiteral(">%1</a></td>").arg(description)},
+            {"Edit.aspx", QStringLiteral("valRFFullName|"), QStringLiteral(">'%1' can't be Blank</span>").arg(description)},
+            {"Edit.aspx", QStringLiteral("valSummary|"), QStringLiteral("<li>'%1' can't be Blank</li>").arg(description)},
+            {"List.aspx", QStringLiteral("btnAdd|"), QStringLiteral("value=\"Add New Odd &quot;Q&quot; &#39;A&#39;")},
+        };
+        for (const Shown &s : shown) {
+            SCOPED_TRACE(std::string(s.page) + " " + s.idStart.toStdString());
+            const QStringList lines = rendered(s.page, s.idStart);
+            ASSERT_FALSE(lines.isEmpty()) << html.join('\n').toStdString();
+            EXPECT_FALSE(lines.filter(s.text).isEmpty()) << lines.join('\n').toStdString();
+        }
+        // Nothing shows a name as it is, nor encoded twice.
+        for (const QString &line : html) {
+            for (const QString &raw : {hostileTable, hostileColumn, hostileDescription})
+                EXPECT_FALSE(line.contains(raw)) << line.toStdString();
+            EXPECT_FALSE(line.contains(QLatin1String("&amp;amp;")) || line.contains(QLatin1String("&amp;lt;"))
+                         || line.contains(QLatin1String("&amp;quot;")) || line.contains(QLatin1String("&amp;#")))
+                << line.toStdString();
         }
     }
 }

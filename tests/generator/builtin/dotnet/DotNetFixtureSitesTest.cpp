@@ -203,8 +203,9 @@ public class Harness
 // their controls, and prints each server control's attributes as the control receives them:
 // "file|tag|name|value" per line. Then it builds each page's web controls with those attributes,
 // as the page's code does (each attribute that names a property is set; visibility is the page
-// code's), binds each grid to one row holding its bound columns' fields, marks the validators
-// failed, and prints the HTML each label, button, validator, summary and grid renders:
+// code's; a list item's text between its tags is its text as it stands, as the parser leaves it),
+// binds each grid to one row holding its bound columns' fields, marks the validators failed, and
+// prints the HTML each label, button, list, validator, summary and grid renders:
 // "file|id|HTML|html" per line, line breaks removed.
 const char *const markupHarness = R"cs(
 using System;
@@ -232,6 +233,8 @@ public class MarkupHarness
 	static HarnessPage page;
 	static ArrayList controls;
 	static DataGrid grid;
+	static ListControl list;
+	static ListItem item;
 
 	static void Apply(object target, IDictionary values)
 	{
@@ -251,8 +254,15 @@ public class MarkupHarness
 		}
 	}
 
+	public static void Text(object location, object text)
+	{
+		if (item != null)
+			item.Text = item.Text + (string)text;
+	}
+
 	public static void Tag(object location, object tagType, object id, object attributes)
 	{
+		item = null;
 		if (attributes == null)
 			return;
 		IDictionary values = (IDictionary)attributes.GetType().GetMethod("GetDictionary", All).Invoke(attributes, new object[] { null });
@@ -264,7 +274,15 @@ public class MarkupHarness
 		if (!tag.StartsWith("asp:", StringComparison.OrdinalIgnoreCase))
 			return;
 		Type type = typeof(Label).Assembly.GetType("System.Web.UI.WebControls." + tag.Substring(4), false, true);
-		if (type != null && typeof(DataGridColumn).IsAssignableFrom(type))
+		if (type == typeof(ListItem))
+		{
+			item = new ListItem("", "");
+			Apply(item, values);
+			list.Items.Add(item);
+			if (tagType.ToString() != "Tag")
+				item = null;
+		}
+		else if (type != null && typeof(DataGridColumn).IsAssignableFrom(type))
 		{
 			DataGridColumn column = (DataGridColumn)Activator.CreateInstance(type);
 			Apply(column, values);
@@ -278,6 +296,8 @@ public class MarkupHarness
 			controls.Add(control);
 			if (control is DataGrid)
 				grid = (DataGrid)control;
+			if (control is ListControl)
+				list = (ListControl)control;
 		}
 	}
 
@@ -294,6 +314,16 @@ public class MarkupHarness
 			boxed[i] = Expression.Convert(parameters[i], typeof(object));
 		}
 		Delegate handler = Expression.Lambda(tagParsed.EventHandlerType, Expression.Call(typeof(MarkupHarness).GetMethod("Tag"), boxed), parameters).Compile();
+		EventInfo textParsed = parserType.GetEvent("TextParsed", All);
+		types = textParsed.EventHandlerType.GetMethod("Invoke").GetParameters();
+		parameters = new ParameterExpression[types.Length];
+		boxed = new Expression[types.Length];
+		for (int i = 0; i < types.Length; ++i)
+		{
+			parameters[i] = Expression.Parameter(types[i].ParameterType);
+			boxed[i] = Expression.Convert(parameters[i], typeof(object));
+		}
+		Delegate textHandler = Expression.Lambda(textParsed.EventHandlerType, Expression.Call(typeof(MarkupHarness).GetMethod("Text"), boxed), parameters).Compile();
 		foreach (string name in args)
 		{
 			file = name;
@@ -302,6 +332,7 @@ public class MarkupHarness
 			grid = null;
 			object parser = Activator.CreateInstance(parserType, All, null, new object[] { name, new StringReader(File.ReadAllText(name)) }, null);
 			tagParsed.GetAddMethod(true).Invoke(parser, new object[] { handler });
+			textParsed.GetAddMethod(true).Invoke(parser, new object[] { textHandler });
 			parserType.GetMethod("Parse", All, null, Type.EmptyTypes, null).Invoke(parser, null);
 			foreach (Control control in controls)
 			{
@@ -325,7 +356,7 @@ public class MarkupHarness
 			}
 			foreach (Control control in controls)
 			{
-				if (!(control is Label || control is Button || control is BaseValidator || control is ValidationSummary || control is DataGrid))
+				if (!(control is Label || control is Button || control is ListControl || control is BaseValidator || control is ValidationSummary || control is DataGrid))
 					continue;
 				StringWriter html = new StringWriter();
 				control.RenderControl(new HtmlTextWriter(html));
@@ -629,8 +660,8 @@ TEST_P(DotNetFixtureSites, GridColumnsBindTheRealColumnNames)
 
 // The texts server controls show as they are (the empty-grid label, a grid's column headers, a
 // validator's message and the validation summary) come out of the page's controls HTML-encoded
-// once, although the page parser decodes the attributes that hold them; a button, which encodes
-// its caption itself, shows the name once encoded too.
+// once, although the page parser decodes the attributes that hold them; a button and a list,
+// which encode their captions and items themselves, show them once encoded too.
 TEST_P(DotNetFixtureSites, ServerControlsShowNamesEncoded)
 {
     const QString table = QString::fromUtf8("Odd &quot;Q&quot; &#39;A&#39; &#92; &lt;T&gt; &amp; Zo\xc3\xab");
@@ -656,6 +687,9 @@ TEST_P(DotNetFixtureSites, ServerControlsShowNamesEncoded)
             {"Edit.aspx", QStringLiteral("valRFFullName|"), QStringLiteral(">'%1' can't be Blank</span>").arg(description)},
             {"Edit.aspx", QStringLiteral("valSummary|"), QStringLiteral("<li>'%1' can't be Blank</li>").arg(description)},
             {"List.aspx", QStringLiteral("btnAdd|"), QStringLiteral("value=\"Add New Odd &quot;Q&quot; &#39;A&#39;")},
+            // A list encodes its items' values and texts itself.
+            {"Edit.aspx", QStringLiteral("cboStatus|"), QStringLiteral("<option value=\"12&quot; pipe\">Say &quot;hi&quot; &amp; &lt;b&gt;</option>")},
+            {"CustomersList.aspx", QStringLiteral("cboStatus|"), QStringLiteral("<option value=\"12&quot; pipe\">Say &quot;hi&quot; &amp; &lt;b&gt;</option>")},
         };
         for (const Shown &s : shown) {
             SCOPED_TRACE(std::string(s.page) + " " + s.idStart.toStdString());
@@ -665,7 +699,8 @@ TEST_P(DotNetFixtureSites, ServerControlsShowNamesEncoded)
         }
         // Nothing shows a name as it is, nor encoded twice.
         for (const QString &line : html) {
-            for (const QString &raw : {hostileTable, hostileColumn, hostileDescription})
+            for (const QString &raw : {hostileTable, hostileColumn, hostileDescription, hostileItems[0].first, hostileItems[0].second,
+                                       hostileItems[1].first, hostileItems[1].second})
                 EXPECT_FALSE(line.contains(raw)) << line.toStdString();
             EXPECT_FALSE(line.contains(QLatin1String("&amp;amp;")) || line.contains(QLatin1String("&amp;lt;"))
                          || line.contains(QLatin1String("&amp;quot;")) || line.contains(QLatin1String("&amp;#")))

@@ -145,7 +145,7 @@ const Pinned pinned[] = {
     {E, OL, "Direct SQL",
      {"If (\"\" & strReqComment) = \"\" And Not blnReqCommentEmpty Then", "strSQL = strSQL & \"NULL\"", "Else",
       "strSQL = strSQL & \"'\" & SQLEncode(strReqComment) & \"'\"", "End If"}},
-    {E, OL, "Direct SQL", {"strSQL = \"UPDATE [Order Lines] SET \""}},
+    {E, OL, "Direct SQL", {"If strSQL <> \"\" Then", "strSQL = \"UPDATE [Order Lines] SET \" & Mid(strSQL, 2) & \" WHERE \""}},
     {E, OL, "Direct SQL",
      {"If (\"\" & strReqUnitPrice) = \"\" Then", "strSQL = strSQL & \"[Unit Price]=NULL\"", "Else",
       "strSQL = strSQL & \"[Unit Price]=\" & SQLNumber(strReqUnitPrice)", "End If"}},

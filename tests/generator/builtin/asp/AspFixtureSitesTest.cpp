@@ -115,9 +115,12 @@ QStringList fixtureRows(FixtureDatabase database)
     }
     out << QStringLiteral("INSERT INTO %1order_lines VALUES (100, 1, 3, 'Teapot'), (100, 2, 3, 'Kettle'), (101, 1, 1, 'Spoon')")
         << QStringLiteral("INSERT INTO %1visit_log VALUES ('2026-05-06 07:08:09', 'home'), ('2026-05-06 07:09:00', 'list')")
-        // Blank and empty texts, a day, and date-times at the first and the last second of a day.
+        // Blank and empty texts, a day, and date-times at the first and the last second of a day; on
+        // SQLite, which keeps any text, also a day written with its midnight in a date column and a
+        // day alone in a date-time column (the servers store their own forms of those).
         << QStringLiteral("INSERT INTO %1keepers VALUES (1, ' ', '', '1962-02-18', '1962-02-18 00:00:00'),"
-                          " (2, ' ', ' ', '1962-02-19', '1962-02-18 23:59:59'), (3, 'x', NULL, NULL, NULL)")
+                          " (2, ' ', ' ', '1962-02-19', '1962-02-18 23:59:59'), (3, 'x', NULL, NULL, NULL),"
+                          " (4, 'y', NULL, '1962-02-18 00:00:00', '1962-02-18')")
         // Values of each kind in columns the edit page shows without letting the user change them,
         // or keeps hidden (see the site's DisplayLevel settings).
         << QStringLiteral("INSERT INTO %1audits VALUES (1, 'one', '1962-02-18', '1962-02-18 00:00:00', 1=1, 1=0, 2.25, ' ', '', NULL),"
@@ -405,22 +408,33 @@ TEST_P(AspFixtureSites, SavingAnEditFormUnchangedKeepsEveryValue)
 
 // Saving a row unchanged stores every value byte for byte as it was, as the database's own client
 // reads it: a NOT NULL text of one blank, an empty and a blank text that allow Null, a day, and
-// date-times at midnight and at 23:59:59. A date column's form has no time of day to post, a
-// date-time column's has. A new row's empty field is Null where the column allows Null.
+// date-times at midnight and at 23:59:59; on SQLite also a date column's day stored with its
+// midnight and a date-time column's day stored alone. A value without a time of day has no time
+// to post, a value with one has, midnight too. A new row's empty field is Null where the column
+// allows Null.
 TEST_P(AspFixtureSites, SavingUnchangedKeepsBlankTextsAndDateTimesByteForByte)
 {
+    const bool sqlite = GetParam() == FixtureDatabase::Sqlite;
     const QString page = QStringLiteral("kv_keepers_Edit.asp");
     const QStringList stored = rawKeepers();
     ASSERT_EQ(stored, QStringList({"1|' '|''|'1962-02-18'|'1962-02-18 00:00:00'",
-                                   "2|' '|' '|'1962-02-19'|'1962-02-18 23:59:59'", "3|'x'|NULL|NULL|NULL"}));
+                                   "2|' '|' '|'1962-02-19'|'1962-02-18 23:59:59'", "3|'x'|NULL|NULL|NULL",
+                                   sqlite ? "4|'y'|NULL|'1962-02-18 00:00:00'|'1962-02-18'"
+                                          : "4|'y'|NULL|'1962-02-18'|'1962-02-18 00:00:00'"}));
+    struct Row
+    {
+        int id;
+        bool bornTime, seenTime; // whether the form posts a time of day for the column
+    };
     for (const QString &method : fixtureSiteMethods) {
         SCOPED_TRACE(method.toStdString());
         AspPageHost host(fixture->siteFolders.value(method));
-        for (int id : {1, 2, 3}) {
+        for (const Row &row : {Row{1, false, true}, Row{2, false, true}, Row{3, false, false}, Row{4, sqlite, !sqlite}}) {
+            const int id = row.id;
             SCOPED_TRACE(id);
             const AspPageHost::Result shown = runPage(host, page, {{"keeper_id", QString::number(id)}});
-            EXPECT_FALSE(shown.output.contains(QStringLiteral("name=\"born_onTime\"")));
-            EXPECT_EQ(shown.output.contains(QStringLiteral("name=\"seen_atTime\"")), id != 3);
+            EXPECT_EQ(shown.output.contains(QStringLiteral("name=\"born_onTime\"")), row.bornTime);
+            EXPECT_EQ(shown.output.contains(QStringLiteral("name=\"seen_atTime\"")), row.seenTime);
             const AspPageHost::Result saved
                 = runPage(host, page, {}, fixtureWith(fixtureFormValues(shown.output), {{"FormAction", "Update"}}));
             EXPECT_FALSE(saved.output.contains(QStringLiteral("An error has been reported"))) << saved.output.toStdString();
@@ -429,12 +443,12 @@ TEST_P(AspFixtureSites, SavingUnchangedKeepsBlankTextsAndDateTimesByteForByte)
 
         // A new row: a blank stays a blank, an empty field of a column that allows Null is Null.
         const AspPageHost::Result added = postEdit(host, page, {},
-                                                   {{"FormAction", "Add"}, {"keeper_id", "4"}, {"code", " "}, {"note", ""},
+                                                   {{"FormAction", "Add"}, {"keeper_id", "5"}, {"code", " "}, {"note", ""},
                                                     {"seen_atDay", "1"}, {"seen_atMonth", "3"}, {"seen_atYear", "2026"},
                                                     {"seen_atTime", "00:00:00"}});
         EXPECT_FALSE(added.output.contains(QStringLiteral("An error has been reported"))) << added.output.toStdString();
-        EXPECT_EQ(rawKeepers().value(3), QStringLiteral("4|' '|NULL|NULL|'2026-03-01 00:00:00'"));
-        execute(QStringLiteral("DELETE FROM %1keepers WHERE keeper_id = 4"));
+        EXPECT_EQ(rawKeepers().value(4), QStringLiteral("5|' '|NULL|NULL|'2026-03-01 00:00:00'"));
+        execute(QStringLiteral("DELETE FROM %1keepers WHERE keeper_id = 5"));
     }
 }
 
@@ -493,14 +507,14 @@ TEST_P(AspFixtureSites, ASearchByDayFindsEveryTimeOfThatDay)
             const char *day;
             QList<int> found;
         };
-        for (const Search &search : {Search{"seen_at", "18", {1, 2}}, Search{"born_on", "19", {2}},
-                                     Search{"seen_at", "19", {}}}) {
+        for (const Search &search : {Search{"seen_at", "18", {1, 2, 4}}, Search{"born_on", "18", {1, 4}},
+                                     Search{"born_on", "19", {2}}, Search{"seen_at", "19", {}}}) {
             SCOPED_TRACE(search.column);
             const QString column = QString::fromUtf8(search.column);
             const AspPageHost::Result list = runPage(
                 host, page,
                 {{column + "Day", search.day}, {column + "Month", "2"}, {column + "Year", "1962"}});
-            for (int id : {1, 2, 3}) {
+            for (int id : {1, 2, 3, 4}) {
                 const bool shown = list.output.contains(QStringLiteral("kv_keepers_Edit.asp?keeper_id=%1&").arg(id))
                                    || list.output.contains(QStringLiteral("kv_keepers_Edit.asp?keeper_id=%1\"").arg(id));
                 EXPECT_EQ(shown, search.found.contains(id)) << id << "\n" << list.output.right(3000).toStdString();

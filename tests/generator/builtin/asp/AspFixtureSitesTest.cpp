@@ -93,6 +93,14 @@ QStringList fixtureStatements(FixtureDatabase database)
             " SELECT COUNT(*) INTO p_count FROM order_lines WHERE customer_id = p_customer",
             "CREATE FUNCTION line_total(p_customer INT) RETURNS INT READS SQL DATA"
             " RETURN (SELECT COUNT(*) * 10 FROM order_lines WHERE customer_id = p_customer)",
+            // The procedures the edit page of the audits table calls when it saves through stored
+            // procedures: they take every column.
+            "CREATE PROCEDURE up_audits_Get(IN p_id INT) SELECT * FROM audits WHERE audit_id = p_id",
+            "CREATE PROCEDURE up_audits_Update(IN p_id INT, IN p_title VARCHAR(20), IN p_checked_on DATE,"
+            " IN p_logged_at DATETIME, IN p_sealed BOOLEAN, IN p_shown BOOLEAN, IN p_amount DECIMAL(8,2),"
+            " IN p_tag VARCHAR(10), IN p_remark VARCHAR(10), IN p_memo VARCHAR(10))"
+            " UPDATE audits SET title = p_title, checked_on = p_checked_on, logged_at = p_logged_at, sealed = p_sealed,"
+            " shown = p_shown, amount = p_amount, tag = p_tag, remark = p_remark, memo = p_memo WHERE audit_id = p_id",
         };
     }
     return {};
@@ -258,7 +266,11 @@ protected:
                                                  QStringLiteral("DisplayLevel"), QString::fromUtf8(level));
         const QString previousOverwriteAsk = gGenOverwriteAsk;
         gGenOverwriteAsk = QStringLiteral("0");
-        for (const QString &method : fixtureSiteMethods) {
+        // On MariaDB also a site that saves through the stored procedures of the audits table.
+        QStringList methods = fixtureSiteMethods;
+        if (database == FixtureDatabase::Mariadb)
+            methods << QStringLiteral("Stored Procedures");
+        for (const QString &method : methods) {
             for (const char *name : {"Asp_Edit.kvt", "Asp_List.kvt", "Asp_View.kvt"})
                 data.SetTemplateGlobalAttributeValue(QString::fromUtf8(name), "DataAccessMethod", method);
             const QString folder = site.folder.filePath(QStringLiteral("Site ") + method);
@@ -457,14 +469,14 @@ TEST_P(AspFixtureSites, SavingUnchangedKeepsBlankTextsAndDateTimesByteForByte)
 // a day, a date-time at midnight and at 23:59:59 (a day alone, and on SQLite a day with its
 // midnight in a date column), a yes/no value, a decimal, a blank text, an empty text and Null.
 // Changing the one column the user may change writes that column alone; a new row's hidden
-// dates are Null.
+// dates are Null. On MariaDB also through stored procedures, which take every column.
 TEST_P(AspFixtureSites, SavingKeepsTheValuesOfColumnsTheUserCannotChange)
 {
     const QString page = QStringLiteral("kv_audits_Edit.asp");
     const QStringList stored = rawAudits();
     ASSERT_EQ(stored.size(), 3);
     ASSERT_EQ(stored.first().section(QLatin1Char('|'), 1, 3), QStringLiteral("'one'|'1962-02-18'|'1962-02-18 00:00:00'"));
-    for (const QString &method : fixtureSiteMethods) {
+    for (const QString &method : fixture->siteFolders.keys()) {
         SCOPED_TRACE(method.toStdString());
         AspPageHost host(fixture->siteFolders.value(method));
         for (int id : {1, 2, 3}) {
@@ -484,6 +496,8 @@ TEST_P(AspFixtureSites, SavingKeepsTheValuesOfColumnsTheUserCannotChange)
         EXPECT_EQ(rawAudits(), changed);
         execute(QStringLiteral("UPDATE %1audits SET title = 'one' WHERE audit_id = 1"));
 
+        if (method == QLatin1String("Stored Procedures"))
+            continue; // the fixture has no procedure that adds a row
         const AspPageHost::Result added
             = postEdit(host, page, {}, {{"FormAction", "Add"}, {"audit_id", "4"}, {"title", "four"}});
         EXPECT_FALSE(added.output.contains(QStringLiteral("An error has been reported"))) << added.output.toStdString();

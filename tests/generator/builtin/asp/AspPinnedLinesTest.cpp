@@ -164,7 +164,11 @@ const Pinned pinned[] = {
     {E, OL, "Stored Procedures", {"prm.Direction = 3", "prm.Value = \"0\""}},
     {E, OL, "Stored Procedures",
      {"prm.Name = \"@ProductCode\"", "prm.Type = adVarChar", "prm.Direction = 1", "prm.Size = 20",
-      "If Len(strReqProductCode) = 0 Then", "prm.Value = Null", "Else", "prm.Value = strReqProductCode"}},
+      "prm.Value = strReqProductCode", "cmdUpdate.Parameters.Append prm"}},
+    {E, OL, "Stored Procedures",
+     {"If Len(strReqComment) = 0 And Not blnReqCommentEmpty Then", "prm.Value = Null", "Else", "prm.Value = strReqComment"}},
+    {E, OL, "Stored Procedures",
+     {"If Len(strReqQuantity) = 0 Then", "prm.Value = Null", "Else", "prm.Value = strReqQuantity"}},
 
     // Saving through the business component.
     {E, OL, "COM+",

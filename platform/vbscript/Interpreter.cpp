@@ -21,14 +21,17 @@ const QString globalModuleKey = QStringLiteral("global");
 const QString errKey = QStringLiteral("err");
 
 // Counts nesting (calls or expression levels) and raises "Out of stack space" past the limit.
+// Running out of stack ends the script: `ending` is set, so that no On Error Resume Next goes on
+// (a procedure that calls itself twice and resumed past the limit would run 2^limit calls).
 template <int Limit>
 class DepthGuard
 {
 public:
-    explicit DepthGuard(int &depth) : m_depth(depth)
+    DepthGuard(int &depth, bool &ending) : m_depth(depth)
     {
         if (++m_depth > Limit) {
             --m_depth;
+            ending = true;
             throw ScriptError::runtime(scriptErr::OutOfStackSpace);
         }
     }
@@ -187,7 +190,7 @@ void Interpreter::addProgram(ScriptModule &module, std::shared_ptr<const Program
     Frame f;
     f.module = &module;
     f.optionExplicit = program->optionExplicit;
-    m_interrupted = false;
+    m_ending = false;
     execBlock(f, program->statements);
 }
 
@@ -195,14 +198,14 @@ Variant Interpreter::run(ScriptModule &module, const Procedure &procedure, const
 {
     if (args.size() != static_cast<qsizetype>(procedure.params.size()))
         throw ScriptError::runtime(vbErr::WrongNumberOfArguments, procedure.name);
-    m_interrupted = false;
+    m_ending = false;
     return invoke(module, procedure, args, std::vector<Variant *>(args.size(), nullptr));
 }
 
 Variant Interpreter::invoke(ScriptModule &module, const Procedure &procedure, QList<Variant> values,
                             const std::vector<Variant *> &references)
 {
-    DepthGuard<maxCallDepth> depth(m_depth);
+    DepthGuard<maxCallDepth> depth(m_depth, m_ending);
     Frame f;
     f.module = &module;
     f.proc = &procedure;
@@ -234,7 +237,7 @@ Interpreter::Flow Interpreter::execBlock(Frame &f, const Block &block)
         } catch (ScriptError &e) {
             if (e.line() == 0)
                 e.setLine(s->line);
-            if (!f.resumeNext || m_interrupted)
+            if (!f.resumeNext || m_ending)
                 throw;
             m_err.set(e);
             continue;
@@ -264,7 +267,7 @@ Interpreter::Flow Interpreter::execBlock(Frame &f, const Block &block)
 void Interpreter::checkpointStep()
 {
     if (m_steps.step()) {
-        m_interrupted = true;
+        m_ending = true;
         throw ScriptError::runtime(scriptErr::UserInterrupt);
     }
 }
@@ -641,7 +644,7 @@ bool Interpreter::isImplicitLocal(const Frame &f, const Expr &name)
 
 Variant Interpreter::eval(Frame &f, const Expr &e)
 {
-    DepthGuard<maxEvalDepth> depth(m_evalDepth);
+    DepthGuard<maxEvalDepth> depth(m_evalDepth, m_ending);
     switch (e.kind) {
     case Expr::Literal: return e.value;
     case Expr::Name: return evalName(f, e, false);

@@ -104,6 +104,7 @@ private:
     // The user stopped the script or it ran out of stack: the error ends the script, no
     // On Error Resume Next goes on.
     bool m_ending = false;
+    const char *m_stackFloor = nullptr; // the lowest frame address the running script may reach
 };
 
 } // namespace vbs

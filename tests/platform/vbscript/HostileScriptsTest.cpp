@@ -130,9 +130,10 @@ TEST(HostileScripts, EndlessLoopStopsWhenTheCheckpointAsksTo)
 }
 
 // Running out of stack ends the script even under On Error Resume Next: were the limit resumed,
-// a procedure that calls itself twice would make about 2^400 calls. Each script counts its calls
-// in `calls`: no more than one descent to the limit is made. A regression is cut short by the
-// checkpoint and shows as "User interrupt" (18) instead.
+// a procedure that calls itself twice would make about 2^400 calls. The limit is the call depth,
+// the expression depth or the thread's stack, whichever runs out first. Each script counts its
+// calls in `calls`: no more than one descent to the limit is made. A regression is cut short by
+// the checkpoint and shows as "User interrupt" (18) instead, or crashes on the stack.
 TEST(HostileScripts, RunningOutOfStackEndsTheScriptDespiteOnErrorResumeNext)
 {
     int passes = 0;
@@ -141,6 +142,8 @@ TEST(HostileScripts, RunningOutOfStackEndsTheScriptDespiteOnErrorResumeNext)
     // Expressions nested this deep around the call use up the expression depth long before the
     // call depth.
     const QString nested = chain("x = 1", " + (1", "", 150) + " + Nest()" + QString(149, QLatin1Char(')'));
+    // Blocks nested this deep in each call use up the thread's stack long before the call depth.
+    const QString blocks = QString("If True Then\n").repeated(150) + "Start\nStart\n" + QString("End If\n").repeated(150);
     const struct
     {
         const char *name;
@@ -156,6 +159,7 @@ TEST(HostileScripts, RunningOutOfStackEndsTheScriptDespiteOnErrorResumeNext)
         {"the expression depth reached first",
          "Sub Start()\nNest\nEnd Sub\nFunction Nest()\nOn Error Resume Next\ncalls = calls + 1\n" + nested + "\n" + nested +
              "\nEnd Function"},
+        {"the thread's stack running low first", "Sub Start()\nOn Error Resume Next\ncalls = calls + 1\n" + blocks + "End Sub"},
     };
     int module = 0;
     for (const auto &c : cases) {

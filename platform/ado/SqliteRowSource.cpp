@@ -62,6 +62,8 @@ void SqliteRowSource::describe()
         SqliteType t;
         if (declared) {
             t = sqliteTypeOf(QString::fromUtf8(declared));
+            if (m_hasRow)
+                t = sqliteTypeOfStoredDate(t, st, i);
         } else {
             t.type = typeOfStoredValue(st, i, m_hasRow);
             t = t.type == adVarWChar ? sqliteTypeOf(QStringLiteral("VARCHAR(255)"))

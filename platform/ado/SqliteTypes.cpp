@@ -230,6 +230,23 @@ void appendDateNumber(ValueStore &out, double value, bool isInteger)
 
 } // namespace
 
+SqliteType sqliteTypeOfStoredDate(const SqliteType &declared, sqlite3_stmt *statement, int column)
+{
+    if ((declared.type != adDBDate && declared.type != adDate && declared.type != adDBTimeStamp)
+        || sqlite3_column_type(statement, column) != SQLITE_TEXT)
+        return declared;
+    qsizetype n = 0;
+    const char *text = columnText(statement, column, n);
+    double ole;
+    if (!parseStoredDate(text, n, ole) || n < 10 || text[4] != '-')
+        return declared;
+    if (declared.type == adDBDate && n > 10)
+        return sqliteTypeOf(QStringLiteral("DATETIME"));
+    if (declared.type != adDBDate && n == 10)
+        return sqliteTypeOf(QStringLiteral("DATE"));
+    return declared;
+}
+
 void appendSqliteValue(ValueStore &out, sqlite3_stmt *statement, int column, DataTypeEnum type)
 {
     const int storage = sqlite3_column_type(statement, column);

@@ -28,6 +28,12 @@ struct SqliteType
 // A type SQLite would read by affinity alone is described by that affinity.
 SqliteType sqliteTypeOf(const QString &declared);
 
+// A date column as the value in the statement's current row is stored: SQLite keeps any text, so a
+// DATE column may hold a day with its time of day and a date-time column a day alone; such a
+// column is described as a date-time or a date column, so that its value is shown, and written
+// back, in the form it is stored in. Any other column is described as declared.
+SqliteType sqliteTypeOfStoredDate(const SqliteType &declared, sqlite3_stmt *statement, int column);
+
 // Appends the value of column `column` of the statement's current row, read as a field of
 // `type`: yes/no columns give Boolean (never set: False), date columns give Date.
 void appendSqliteValue(ValueStore &out, sqlite3_stmt *statement, int column, DataTypeEnum type);

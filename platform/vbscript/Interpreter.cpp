@@ -3,6 +3,7 @@
 
 #include "platform/vbscript/Arrays.h"
 #include "platform/vbscript/ScriptError.h"
+#include "platform/vbscript/StackFloor.h"
 
 #include <QVarLengthArray>
 
@@ -20,17 +21,26 @@ constexpr int maxEvalDepth = 3000;
 const QString globalModuleKey = QStringLiteral("global");
 const QString errKey = QStringLiteral("err");
 
-// Counts nesting (calls or expression levels) and raises "Out of stack space" past the limit.
+// Raises "Out of stack space" and ends the script: `ending` is set, so that no On Error Resume
+// Next goes on (a procedure that calls itself twice and resumed past the limit would make
+// 2^limit calls).
+[[noreturn]] void outOfStack(bool &ending)
+{
+    ending = true;
+    throw ScriptError::runtime(scriptErr::OutOfStackSpace);
+}
+
+// Counts nesting (calls or expression levels) and runs out of stack past the limit, or sooner
+// when the thread's stack runs low.
 template <int Limit>
 class DepthGuard
 {
 public:
-    explicit DepthGuard(int &depth) : m_depth(depth)
+    DepthGuard(int &depth, bool &ending, const char *stackFloor) : m_depth(depth)
     {
-        if (++m_depth > Limit) {
-            --m_depth;
-            throw ScriptError::runtime(scriptErr::OutOfStackSpace);
-        }
+        if (m_depth >= Limit || belowStackFloor(stackFloor))
+            outOfStack(ending);
+        ++m_depth;
     }
     ~DepthGuard() { --m_depth; }
 
@@ -187,7 +197,8 @@ void Interpreter::addProgram(ScriptModule &module, std::shared_ptr<const Program
     Frame f;
     f.module = &module;
     f.optionExplicit = program->optionExplicit;
-    m_interrupted = false;
+    m_ending = false;
+    m_stackFloor = stackFloor();
     execBlock(f, program->statements);
 }
 
@@ -195,14 +206,15 @@ Variant Interpreter::run(ScriptModule &module, const Procedure &procedure, const
 {
     if (args.size() != static_cast<qsizetype>(procedure.params.size()))
         throw ScriptError::runtime(vbErr::WrongNumberOfArguments, procedure.name);
-    m_interrupted = false;
+    m_ending = false;
+    m_stackFloor = stackFloor();
     return invoke(module, procedure, args, std::vector<Variant *>(args.size(), nullptr));
 }
 
 Variant Interpreter::invoke(ScriptModule &module, const Procedure &procedure, QList<Variant> values,
                             const std::vector<Variant *> &references)
 {
-    DepthGuard<maxCallDepth> depth(m_depth);
+    DepthGuard<maxCallDepth> depth(m_depth, m_ending, m_stackFloor);
     Frame f;
     f.module = &module;
     f.proc = &procedure;
@@ -226,6 +238,9 @@ Variant Interpreter::invoke(ScriptModule &module, const Procedure &procedure, QL
 
 Interpreter::Flow Interpreter::execBlock(Frame &f, const Block &block)
 {
+    // Blocks nested in blocks take stack without any call or expression between them.
+    if (belowStackFloor(m_stackFloor))
+        outOfStack(m_ending);
     for (const StmtPtr &s : block) {
         Flow flow;
         try {
@@ -234,7 +249,7 @@ Interpreter::Flow Interpreter::execBlock(Frame &f, const Block &block)
         } catch (ScriptError &e) {
             if (e.line() == 0)
                 e.setLine(s->line);
-            if (!f.resumeNext || m_interrupted)
+            if (!f.resumeNext || m_ending)
                 throw;
             m_err.set(e);
             continue;
@@ -264,7 +279,7 @@ Interpreter::Flow Interpreter::execBlock(Frame &f, const Block &block)
 void Interpreter::checkpointStep()
 {
     if (m_steps.step()) {
-        m_interrupted = true;
+        m_ending = true;
         throw ScriptError::runtime(scriptErr::UserInterrupt);
     }
 }
@@ -641,7 +656,7 @@ bool Interpreter::isImplicitLocal(const Frame &f, const Expr &name)
 
 Variant Interpreter::eval(Frame &f, const Expr &e)
 {
-    DepthGuard<maxEvalDepth> depth(m_evalDepth);
+    DepthGuard<maxEvalDepth> depth(m_evalDepth, m_ending, m_stackFloor);
     switch (e.kind) {
     case Expr::Literal: return e.value;
     case Expr::Name: return evalName(f, e, false);

@@ -101,7 +101,10 @@ private:
     checkpoint::StepCounter m_steps;
     std::deque<QList<Variant>> m_builtinArgs; // argument lists of built-in calls, by nesting level
     int m_builtinDepth = 0;                    // built-in calls in progress
-    bool m_interrupted = false; // the user stopped the script: no On Error Resume Next goes on
+    // The user stopped the script or it ran out of stack: the error ends the script, no
+    // On Error Resume Next goes on.
+    bool m_ending = false;
+    const char *m_stackFloor = nullptr; // the lowest frame address the running script may reach
 };
 
 } // namespace vbs

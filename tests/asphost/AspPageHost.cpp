@@ -1,6 +1,7 @@
 #include "tests/asphost/AspPageHost.h"
 #include "tests/asphost/AspServerScript.h"
 
+#include "platform/ado/AdoEnums.h"
 #include "platform/com/ComError.h"
 #include "platform/com/VbConstants.h"
 #include "platform/vbscript/ScriptEngine.h"
@@ -23,6 +24,37 @@ QString globalScript(const QString &text)
     for (auto it = block.globalMatch(text); it.hasNext();)
         out += it.next().captured(1) + vbCrLf;
     return asp::engineForm(out);
+}
+
+// The constants a page gets from a METADATA directive naming the ADO type library: the names of
+// the data types its parameters are declared with.
+QString adoTypeLibraryConstants(const QString &page)
+{
+    static const QRegularExpression directive(
+        QStringLiteral(R"re(<!--\s*METADATA\s[^>]*TYPE\s*=\s*"TypeLib"[^>]*UUID\s*=\s*"\{00000205-0000-0010-8000-00AA006D2EA4\}"[^>]*-->)re"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (!directive.match(page).hasMatch())
+        return QString();
+    static const std::pair<const char *, ado::DataTypeEnum> types[] = {
+        {"adEmpty", ado::adEmpty}, {"adSmallInt", ado::adSmallInt}, {"adInteger", ado::adInteger},
+        {"adSingle", ado::adSingle}, {"adDouble", ado::adDouble}, {"adCurrency", ado::adCurrency},
+        {"adDate", ado::adDate}, {"adBSTR", ado::adBSTR}, {"adIDispatch", ado::adIDispatch},
+        {"adError", ado::adError}, {"adBoolean", ado::adBoolean}, {"adVariant", ado::adVariant},
+        {"adIUnknown", ado::adIUnknown}, {"adDecimal", ado::adDecimal}, {"adTinyInt", ado::adTinyInt},
+        {"adUnsignedTinyInt", ado::adUnsignedTinyInt}, {"adUnsignedSmallInt", ado::adUnsignedSmallInt},
+        {"adUnsignedInt", ado::adUnsignedInt}, {"adBigInt", ado::adBigInt}, {"adUnsignedBigInt", ado::adUnsignedBigInt},
+        {"adFileTime", ado::adFileTime}, {"adGUID", ado::adGUID}, {"adBinary", ado::adBinary}, {"adChar", ado::adChar},
+        {"adWChar", ado::adWChar}, {"adNumeric", ado::adNumeric}, {"adUserDefined", ado::adUserDefined},
+        {"adDBDate", ado::adDBDate}, {"adDBTime", ado::adDBTime}, {"adDBTimeStamp", ado::adDBTimeStamp},
+        {"adChapter", ado::adChapter}, {"adPropVariant", ado::adPropVariant}, {"adVarNumeric", ado::adVarNumeric},
+        {"adVarChar", ado::adVarChar}, {"adLongVarChar", ado::adLongVarChar}, {"adVarWChar", ado::adVarWChar},
+        {"adLongVarWChar", ado::adLongVarWChar}, {"adVarBinary", ado::adVarBinary},
+        {"adLongVarBinary", ado::adLongVarBinary},
+    };
+    QString out;
+    for (const auto &[name, value] : types)
+        out += QStringLiteral("Const %1 = %2").arg(QLatin1String(name)).arg(int(value)) + vbCrLf;
+    return out;
 }
 
 QString describe(const ScriptError &e)
@@ -113,7 +145,11 @@ AspPageHost::Result AspPageHost::run(const QString &page, const Values &query, c
     engine.addObject(QStringLiteral("Application"), &m_application);
     Result result;
     try {
-        engine.addCode(QStringLiteral("Page"), program(page));
+        const QString text = withIncludes(requiredFileText(page), QFileInfo(page).path(), 0);
+        const QString constants = adoTypeLibraryConstants(text);
+        if (!constants.isEmpty())
+            engine.addCode(ScriptEngine::globalModule, constants);
+        engine.addCode(QStringLiteral("Page"), asp::serverScript(text).script);
     } catch (const PageEnded &) {
     } catch (const ScriptError &e) {
         result.error = describe(e);

@@ -1,7 +1,7 @@
 // Runs the pages of a generated ASP site with the script engine, as the web server would: the
 // site's global.asa fills Application once, include files are put in place, the page's HTML and
-// "<%= %>" blocks become writes to the Response buffer, and the ADODB objects work over the
-// data layer. Session and Application live as long as the host, like one visitor's session.
+// "<%= %>" blocks become writes to the Response buffer, a METADATA directive naming the ADO type
+// library declares its data-type constants, and the ADODB objects work over the data layer. Session and Application live as long as the host, like one visitor's session.
 // Any database the data layer opens can stand behind the pages.
 #pragma once
 

@@ -167,6 +167,46 @@ TEST_F(RecordsetTest, YesNoAndDateColumnsReadAndWriteEverySpelling)
                            "2024-02-29|2024-02-29 00:00:00|2024-02-29 00:00:00"}));
 }
 
+// SQLite keeps any text, so a date column may hold a day with its midnight and a date-time column a
+// day alone. A row read and written back with its own date (as its text or as a Date) keeps the
+// stored text; a changed date is written in that row's form too.
+TEST_F(RecordsetTest, ADateWrittenBackKeepsTheFormItsValueIsStoredIn)
+{
+    Connection cn = open(QStringLiteral("CREATE TABLE days (id INTEGER PRIMARY KEY, d DATE, dt DATETIME, ts TIMESTAMP);"
+                                        "INSERT INTO days VALUES (1, '1962-02-18 00:00:00', '1962-02-18', '1962-02-18'),"
+                                        " (2, '1962-02-18', '1962-02-18 00:00:00', '1962-02-18 00:00:00'),"
+                                        " (3, '1962-02-18 10:30:00', NULL, '1962-02-18 10:30:00.250')"));
+    struct Case
+    {
+        int id;
+        DataTypeEnum d, dt, ts; // how the row's columns are described
+    };
+    const QStringList stored = rawSqliteRows(path(), QStringLiteral("SELECT * FROM days ORDER BY id"));
+    for (const Case &c : {Case{1, adDate, adDBDate, adDBDate}, Case{2, adDBDate, adDate, adDBTimeStamp},
+                          Case{3, adDate, adDate, adDBTimeStamp}}) {
+        SCOPED_TRACE(c.id);
+        const QString row = QStringLiteral("SELECT d, dt, ts FROM days WHERE id = %1").arg(c.id);
+        {
+            Recordset rs = openRs(row, cn, adOpenKeyset, adLockOptimistic);
+            EXPECT_EQ(rs.fields().item(QStringLiteral("d")).type(), c.d);
+            EXPECT_EQ(rs.fields().item(QStringLiteral("dt")).type(), c.dt);
+            EXPECT_EQ(rs.fields().item(QStringLiteral("ts")).type(), c.ts);
+            rs.setField("d", Variant(rs.field("d").toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+            rs.setField("dt", rs.field("dt"));
+            rs.setField("ts", rs.field("ts"));
+            rs.update();
+        }
+        EXPECT_EQ(rawSqliteRows(path(), QStringLiteral("SELECT * FROM days ORDER BY id")), stored);
+    }
+    // A new day in row 1 keeps its form: with its midnight in the date column, alone in the others.
+    Recordset rs = openRs(QStringLiteral("SELECT d, dt FROM days WHERE id = 1"), cn, adOpenKeyset, adLockOptimistic);
+    rs.setField("d", Variant("1962-02-19"));
+    rs.setField("dt", Variant("1962-02-19"));
+    rs.update();
+    EXPECT_EQ(rawSqliteRows(path(), QStringLiteral("SELECT d, dt FROM days WHERE id = 1")),
+              QStringList({"1962-02-19 00:00:00|1962-02-19"}));
+}
+
 TEST_F(RecordsetTest, LongStatementEndsAtTheCommandTimeout)
 {
     Connection cn = open();

@@ -128,3 +128,58 @@ TEST(HostileScripts, EndlessLoopStopsWhenTheCheckpointAsksTo)
     passes = -1000;
     EXPECT_EQ(runBody(engine, "For i = 1 To 10000\nn = n + 1\nNext\nF = n").toLong(), 10000);
 }
+
+// Running out of stack ends the script even under On Error Resume Next: were the limit resumed,
+// a procedure that calls itself twice would make about 2^400 calls. The limit is the call depth,
+// the expression depth or the thread's stack, whichever runs out first. Each script counts its
+// calls in `calls`: no more than one descent to the limit is made. A regression is cut short by
+// the checkpoint and shows as "User interrupt" (18) instead, or crashes on the stack.
+TEST(HostileScripts, RunningOutOfStackEndsTheScriptDespiteOnErrorResumeNext)
+{
+    int passes = 0;
+    checkpoint::ScopedHook hook([&] { return ++passes > 50; });
+    ScriptEngine engine;
+    // Expressions nested this deep around the call use up the expression depth long before the
+    // call depth.
+    const QString nested = chain("x = 1", " + (1", "", 150) + " + Nest()" + QString(149, QLatin1Char(')'));
+    // Blocks nested this deep in each call use up the thread's stack long before the call depth.
+    const QString blocks = QString("If True Then\n").repeated(150) + "Start\nStart\n" + QString("End If\n").repeated(150);
+    const struct
+    {
+        const char *name;
+        QString code; // Start is run; CallCount tells how many calls were made
+    } cases[] = {
+        {"a Sub calling itself twice",
+         "Sub Start()\nOn Error Resume Next\ncalls = calls + 1\nStart\nStart\nEnd Sub"},
+        {"a Function calling itself twice in one expression",
+         "Function Start()\nOn Error Resume Next\ncalls = calls + 1\nStart = Start() & Start()\nEnd Function"},
+        {"the call in a loop", "Sub Start()\nOn Error Resume Next\ncalls = calls + 1\nFor i = 1 To 3\nStart\nNext\nEnd Sub"},
+        {"the limit raised in a frame without On Error, caught in its caller",
+         "Sub Start()\nOn Error Resume Next\ncalls = calls + 1\nInner\nInner\nEnd Sub\nSub Inner()\nStart\nEnd Sub"},
+        {"the expression depth reached first",
+         "Sub Start()\nNest\nEnd Sub\nFunction Nest()\nOn Error Resume Next\ncalls = calls + 1\n" + nested + "\n" + nested +
+             "\nEnd Function"},
+        {"the thread's stack running low first", "Sub Start()\nOn Error Resume Next\ncalls = calls + 1\n" + blocks + "End Sub"},
+    };
+    int module = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        passes = 0;
+        const QString name = QStringLiteral("Stack%1").arg(++module);
+        engine.addCode(name, "Dim calls\nFunction CallCount()\nCallCount = calls\nEnd Function\n" + c.code);
+        const auto e = scriptErrorOf([&] { engine.run(name, "Start"); });
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->number(), 28);
+        EXPECT_EQ(e->source(), scriptRuntimeSource);
+        EXPECT_EQ(e->description().toStdString(), "Out of stack space");
+        const long calls = engine.run(name, "CallCount").toLong();
+        EXPECT_GT(calls, 1);
+        EXPECT_LE(calls, 400);
+    }
+    // The next run starts afresh: On Error Resume Next goes on past other errors, and a
+    // recursion within the limit runs.
+    EXPECT_EQ(runBody(engine, "On Error Resume Next\nx = 1 / 0\nF = Err.Number").toLong(), 11);
+    EXPECT_EQ(runBody(engine, "F = Down(300)", "Function Down(n)\nIf n > 0 Then Down = 1 + Down(n - 1) Else Down = 0\nEnd Function")
+                  .toLong(),
+              300);
+}

@@ -27,6 +27,12 @@ const QStringList fixtureSiteTemplates = {
 
 const QStringList fixtureSiteMethods = {QStringLiteral("RecordSets"), QStringLiteral("Direct SQL")};
 
+// The columns of the audits table the edit page does not let the user change, and how it shows them.
+const std::pair<const char *, const char *> fixtureAuditLevels[] = {
+    {"checked_on", "Hidden"}, {"logged_at", "Display Only"}, {"sealed", "Hidden"}, {"shown", "Display Only"},
+    {"amount", "Display Only"}, {"tag", "Hidden"}, {"remark", "Display Only"}, {"memo", "Hidden"},
+};
+
 // The statements that make the fixture's objects.
 QStringList fixtureStatements(FixtureDatabase database)
 {
@@ -42,6 +48,9 @@ QStringList fixtureStatements(FixtureDatabase database)
             "CREATE VIEW customer_towns AS SELECT customer_id, name, public FROM customers",
             "CREATE TABLE keepers (keeper_id INTEGER PRIMARY KEY, code VARCHAR(10) NOT NULL, note VARCHAR(10),"
             " born_on DATE, seen_at TIMESTAMP)",
+            "CREATE TABLE audits (audit_id INTEGER PRIMARY KEY, title VARCHAR(20), checked_on DATE, logged_at TIMESTAMP,"
+            " sealed BOOLEAN, shown BOOLEAN, amount NUMERIC(8,2), tag VARCHAR(10) NOT NULL DEFAULT 'new',"
+            " remark VARCHAR(10), memo VARCHAR(10))",
         };
     case FixtureDatabase::Postgres:
         return {
@@ -57,6 +66,9 @@ QStringList fixtureStatements(FixtureDatabase database)
             "CREATE VIEW shop.customer_towns AS SELECT customer_id, name, \"public\" FROM shop.customers",
             "CREATE TABLE shop.keepers (keeper_id INTEGER PRIMARY KEY, code VARCHAR(10) NOT NULL, note VARCHAR(10),"
             " born_on DATE, seen_at TIMESTAMP)",
+            "CREATE TABLE shop.audits (audit_id INTEGER PRIMARY KEY, title VARCHAR(20), checked_on DATE,"
+            " logged_at TIMESTAMP, sealed BOOLEAN, shown BOOLEAN, amount NUMERIC(8,2), tag VARCHAR(10) NOT NULL"
+            " DEFAULT 'new', remark VARCHAR(10), memo VARCHAR(10))",
             "CREATE FUNCTION shop.line_count(p_customer INTEGER, OUT p_count INTEGER) AS $$ SELECT COUNT(*)::integer"
             " FROM shop.order_lines WHERE customer_id = p_customer $$ LANGUAGE sql",
             "CREATE FUNCTION shop.lines_of(p_customer INTEGER, OUT p_item VARCHAR, OUT p_line INTEGER) RETURNS SETOF record"
@@ -74,10 +86,21 @@ QStringList fixtureStatements(FixtureDatabase database)
             "CREATE VIEW customer_towns AS SELECT customer_id, name, public FROM customers",
             "CREATE TABLE keepers (keeper_id INT PRIMARY KEY, code VARCHAR(10) NOT NULL, note VARCHAR(10),"
             " born_on DATE, seen_at DATETIME)",
+            "CREATE TABLE audits (audit_id INT PRIMARY KEY, title VARCHAR(20), checked_on DATE, logged_at DATETIME,"
+            " sealed BOOLEAN, shown BOOLEAN, amount DECIMAL(8,2), tag VARCHAR(10) NOT NULL DEFAULT 'new',"
+            " remark VARCHAR(10), memo VARCHAR(10))",
             "CREATE PROCEDURE line_count(IN p_customer INT, OUT p_count INT)"
             " SELECT COUNT(*) INTO p_count FROM order_lines WHERE customer_id = p_customer",
             "CREATE FUNCTION line_total(p_customer INT) RETURNS INT READS SQL DATA"
             " RETURN (SELECT COUNT(*) * 10 FROM order_lines WHERE customer_id = p_customer)",
+            // The procedures the edit page of the audits table calls when it saves through stored
+            // procedures: they take every column.
+            "CREATE PROCEDURE up_audits_Get(IN p_id INT) SELECT * FROM audits WHERE audit_id = p_id",
+            "CREATE PROCEDURE up_audits_Update(IN p_id INT, IN p_title VARCHAR(20), IN p_checked_on DATE,"
+            " IN p_logged_at DATETIME, IN p_sealed BOOLEAN, IN p_shown BOOLEAN, IN p_amount DECIMAL(8,2),"
+            " IN p_tag VARCHAR(10), IN p_remark VARCHAR(10), IN p_memo VARCHAR(10))"
+            " UPDATE audits SET title = p_title, checked_on = p_checked_on, logged_at = p_logged_at, sealed = p_sealed,"
+            " shown = p_shown, amount = p_amount, tag = p_tag, remark = p_remark, memo = p_memo WHERE audit_id = p_id",
         };
     }
     return {};
@@ -100,9 +123,17 @@ QStringList fixtureRows(FixtureDatabase database)
     }
     out << QStringLiteral("INSERT INTO %1order_lines VALUES (100, 1, 3, 'Teapot'), (100, 2, 3, 'Kettle'), (101, 1, 1, 'Spoon')")
         << QStringLiteral("INSERT INTO %1visit_log VALUES ('2026-05-06 07:08:09', 'home'), ('2026-05-06 07:09:00', 'list')")
-        // Blank and empty texts, a day, and date-times at the first and the last second of a day.
+        // Blank and empty texts, a day, and date-times at the first and the last second of a day; on
+        // SQLite, which keeps any text, also a day written with its midnight in a date column and a
+        // day alone in a date-time column (the servers store their own forms of those).
         << QStringLiteral("INSERT INTO %1keepers VALUES (1, ' ', '', '1962-02-18', '1962-02-18 00:00:00'),"
-                          " (2, ' ', ' ', '1962-02-19', '1962-02-18 23:59:59'), (3, 'x', NULL, NULL, NULL)");
+                          " (2, ' ', ' ', '1962-02-19', '1962-02-18 23:59:59'), (3, 'x', NULL, NULL, NULL),"
+                          " (4, 'y', NULL, '1962-02-18 00:00:00', '1962-02-18')")
+        // Values of each kind in columns the edit page shows without letting the user change them,
+        // or keeps hidden (see the site's DisplayLevel settings).
+        << QStringLiteral("INSERT INTO %1audits VALUES (1, 'one', '1962-02-18', '1962-02-18 00:00:00', 1=1, 1=0, 2.25, ' ', '', NULL),"
+                          " (2, 'two', NULL, '1962-02-18 23:59:59', NULL, NULL, NULL, 'k', ' ', ''),"
+                          " (3, 'three', '1962-02-18 00:00:00', '1962-02-19', 1=0, 1=1, -0.5, ' x', NULL, ' ')");
     switch (database) {
     case FixtureDatabase::Sqlite:
         out << QStringLiteral("UPDATE customers SET photo = X'00FF27105C'");
@@ -229,9 +260,17 @@ protected:
             data.SetSelectedTemplate(name, true);
         data.SetPropertyValue("FilePrefix", 0, "kv_");
         data.SetDefaultDescription();
+        for (const auto &[column, level] : fixtureAuditLevels)
+            data.SetTemplateColumnAttributeValue(QStringLiteral("Asp_Edit.kvt"), QStringLiteral("Main"),
+                                                 site.owner + QStringLiteral("audits"), QString::fromUtf8(column),
+                                                 QStringLiteral("DisplayLevel"), QString::fromUtf8(level));
         const QString previousOverwriteAsk = gGenOverwriteAsk;
         gGenOverwriteAsk = QStringLiteral("0");
-        for (const QString &method : fixtureSiteMethods) {
+        // On MariaDB also a site that saves through the stored procedures of the audits table.
+        QStringList methods = fixtureSiteMethods;
+        if (database == FixtureDatabase::Mariadb)
+            methods << QStringLiteral("Stored Procedures");
+        for (const QString &method : methods) {
             for (const char *name : {"Asp_Edit.kvt", "Asp_List.kvt", "Asp_View.kvt"})
                 data.SetTemplateGlobalAttributeValue(QString::fromUtf8(name), "DataAccessMethod", method);
             const QString folder = site.folder.filePath(QStringLiteral("Site ") + method);
@@ -306,26 +345,37 @@ protected:
         return runPage(host, page, {}, fixtureWith(fixtureFormValues(shown.output), changes));
     }
 
-    // The keepers' rows as the database itself gives them: each value quoted as a SQL literal
-    // (NULL unquoted), read through its own client library.
+    // The rows of a table as the database itself gives them, the key first and then each column's
+    // value quoted as a SQL literal (NULL unquoted), read through its own client library.
+    QStringList rawRows(const QString &table, const QString &key, const QStringList &columns) const
+    {
+        QStringList quoted{key};
+        for (const QString &column : columns) {
+            switch (GetParam()) {
+            case FixtureDatabase::Sqlite: quoted << QStringLiteral("quote(%1)").arg(column); break;
+            case FixtureDatabase::Postgres: quoted << QStringLiteral("quote_nullable(%1::text)").arg(column); break;
+            case FixtureDatabase::Mariadb: quoted << QStringLiteral("QUOTE(%1)").arg(column); break;
+            }
+        }
+        const QString sql = QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                            + fixture->owner + table + QStringLiteral(" ORDER BY ") + key;
+        return GetParam() == FixtureDatabase::Sqlite
+                   ? rawSqliteRows(fixture->folder.filePath(QStringLiteral("fixture.db")), sql)
+                   : rawOdbcRows(fixture->connectionString, sql);
+    }
+
     QStringList rawKeepers() const
     {
-        switch (GetParam()) {
-        case FixtureDatabase::Sqlite:
-            return rawSqliteRows(fixture->folder.filePath(QStringLiteral("fixture.db")),
-                                 QStringLiteral("SELECT keeper_id, quote(code), quote(note), quote(born_on), quote(seen_at)"
-                                                " FROM keepers ORDER BY keeper_id"));
-        case FixtureDatabase::Postgres:
-            return rawOdbcRows(fixture->connectionString,
-                               QStringLiteral("SELECT keeper_id, quote_nullable(code), quote_nullable(note),"
-                                              " quote_nullable(born_on::text), quote_nullable(seen_at::text)"
-                                              " FROM shop.keepers ORDER BY keeper_id"));
-        case FixtureDatabase::Mariadb:
-            return rawOdbcRows(fixture->connectionString,
-                               QStringLiteral("SELECT keeper_id, QUOTE(code), QUOTE(note), QUOTE(born_on), QUOTE(seen_at)"
-                                              " FROM keepers ORDER BY keeper_id"));
-        }
-        return {};
+        return rawRows(QStringLiteral("keepers"), QStringLiteral("keeper_id"),
+                       {QStringLiteral("code"), QStringLiteral("note"), QStringLiteral("born_on"), QStringLiteral("seen_at")});
+    }
+
+    QStringList rawAudits() const
+    {
+        return rawRows(QStringLiteral("audits"), QStringLiteral("audit_id"),
+                       {QStringLiteral("title"), QStringLiteral("checked_on"), QStringLiteral("logged_at"),
+                        QStringLiteral("sealed"), QStringLiteral("shown"), QStringLiteral("amount"), QStringLiteral("tag"),
+                        QStringLiteral("remark"), QStringLiteral("memo")});
     }
 
 };
@@ -370,22 +420,33 @@ TEST_P(AspFixtureSites, SavingAnEditFormUnchangedKeepsEveryValue)
 
 // Saving a row unchanged stores every value byte for byte as it was, as the database's own client
 // reads it: a NOT NULL text of one blank, an empty and a blank text that allow Null, a day, and
-// date-times at midnight and at 23:59:59. A date column's form has no time of day to post, a
-// date-time column's has. A new row's empty field is Null where the column allows Null.
+// date-times at midnight and at 23:59:59; on SQLite also a date column's day stored with its
+// midnight and a date-time column's day stored alone. A value without a time of day has no time
+// to post, a value with one has, midnight too. A new row's empty field is Null where the column
+// allows Null.
 TEST_P(AspFixtureSites, SavingUnchangedKeepsBlankTextsAndDateTimesByteForByte)
 {
+    const bool sqlite = GetParam() == FixtureDatabase::Sqlite;
     const QString page = QStringLiteral("kv_keepers_Edit.asp");
     const QStringList stored = rawKeepers();
     ASSERT_EQ(stored, QStringList({"1|' '|''|'1962-02-18'|'1962-02-18 00:00:00'",
-                                   "2|' '|' '|'1962-02-19'|'1962-02-18 23:59:59'", "3|'x'|NULL|NULL|NULL"}));
+                                   "2|' '|' '|'1962-02-19'|'1962-02-18 23:59:59'", "3|'x'|NULL|NULL|NULL",
+                                   sqlite ? "4|'y'|NULL|'1962-02-18 00:00:00'|'1962-02-18'"
+                                          : "4|'y'|NULL|'1962-02-18'|'1962-02-18 00:00:00'"}));
+    struct Row
+    {
+        int id;
+        bool bornTime, seenTime; // whether the form posts a time of day for the column
+    };
     for (const QString &method : fixtureSiteMethods) {
         SCOPED_TRACE(method.toStdString());
         AspPageHost host(fixture->siteFolders.value(method));
-        for (int id : {1, 2, 3}) {
+        for (const Row &row : {Row{1, false, true}, Row{2, false, true}, Row{3, false, false}, Row{4, sqlite, !sqlite}}) {
+            const int id = row.id;
             SCOPED_TRACE(id);
             const AspPageHost::Result shown = runPage(host, page, {{"keeper_id", QString::number(id)}});
-            EXPECT_FALSE(shown.output.contains(QStringLiteral("name=\"born_onTime\"")));
-            EXPECT_EQ(shown.output.contains(QStringLiteral("name=\"seen_atTime\"")), id != 3);
+            EXPECT_EQ(shown.output.contains(QStringLiteral("name=\"born_onTime\"")), row.bornTime);
+            EXPECT_EQ(shown.output.contains(QStringLiteral("name=\"seen_atTime\"")), row.seenTime);
             const AspPageHost::Result saved
                 = runPage(host, page, {}, fixtureWith(fixtureFormValues(shown.output), {{"FormAction", "Update"}}));
             EXPECT_FALSE(saved.output.contains(QStringLiteral("An error has been reported"))) << saved.output.toStdString();
@@ -394,12 +455,55 @@ TEST_P(AspFixtureSites, SavingUnchangedKeepsBlankTextsAndDateTimesByteForByte)
 
         // A new row: a blank stays a blank, an empty field of a column that allows Null is Null.
         const AspPageHost::Result added = postEdit(host, page, {},
-                                                   {{"FormAction", "Add"}, {"keeper_id", "4"}, {"code", " "}, {"note", ""},
+                                                   {{"FormAction", "Add"}, {"keeper_id", "5"}, {"code", " "}, {"note", ""},
                                                     {"seen_atDay", "1"}, {"seen_atMonth", "3"}, {"seen_atYear", "2026"},
                                                     {"seen_atTime", "00:00:00"}});
         EXPECT_FALSE(added.output.contains(QStringLiteral("An error has been reported"))) << added.output.toStdString();
-        EXPECT_EQ(rawKeepers().value(3), QStringLiteral("4|' '|NULL|NULL|'2026-03-01 00:00:00'"));
-        execute(QStringLiteral("DELETE FROM %1keepers WHERE keeper_id = 4"));
+        EXPECT_EQ(rawKeepers().value(4), QStringLiteral("5|' '|NULL|NULL|'2026-03-01 00:00:00'"));
+        execute(QStringLiteral("DELETE FROM %1keepers WHERE keeper_id = 5"));
+    }
+}
+
+// Columns the edit page shows without letting the user change them (Display Only) or keeps out of
+// sight (Hidden) keep their stored values byte for byte when a row is saved, whatever their kind:
+// a day, a date-time at midnight and at 23:59:59 (a day alone, and on SQLite a day with its
+// midnight in a date column), a yes/no value, a decimal, a blank text, an empty text and Null.
+// Changing the one column the user may change writes that column alone; a new row's hidden
+// dates are Null. On MariaDB also through stored procedures, which take every column.
+TEST_P(AspFixtureSites, SavingKeepsTheValuesOfColumnsTheUserCannotChange)
+{
+    const QString page = QStringLiteral("kv_audits_Edit.asp");
+    const QStringList stored = rawAudits();
+    ASSERT_EQ(stored.size(), 3);
+    ASSERT_EQ(stored.first().section(QLatin1Char('|'), 1, 3), QStringLiteral("'one'|'1962-02-18'|'1962-02-18 00:00:00'"));
+    for (const QString &method : fixture->siteFolders.keys()) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        for (int id : {1, 2, 3}) {
+            SCOPED_TRACE(id);
+            const AspPageHost::Result shown = runPage(host, page, {{"audit_id", QString::number(id)}});
+            EXPECT_FALSE(shown.output.contains(QStringLiteral("name=\"checked_onDay\""))
+                         || shown.output.contains(QStringLiteral("name=\"logged_atDay\"")));
+            const AspPageHost::Result saved
+                = runPage(host, page, {}, fixtureWith(fixtureFormValues(shown.output), {{"FormAction", "Update"}}));
+            EXPECT_FALSE(saved.output.contains(QStringLiteral("An error has been reported"))) << saved.output.toStdString();
+            EXPECT_EQ(rawAudits(), stored);
+        }
+
+        postEdit(host, page, {{"audit_id", "1"}}, {{"FormAction", "Update"}, {"title", "first"}});
+        QStringList changed = stored;
+        changed.first().replace(QStringLiteral("1|'one'|"), QStringLiteral("1|'first'|"));
+        EXPECT_EQ(rawAudits(), changed);
+        execute(QStringLiteral("UPDATE %1audits SET title = 'one' WHERE audit_id = 1"));
+
+        if (method == QLatin1String("Stored Procedures"))
+            continue; // the fixture has no procedure that adds a row
+        const AspPageHost::Result added
+            = postEdit(host, page, {}, {{"FormAction", "Add"}, {"audit_id", "4"}, {"title", "four"}});
+        EXPECT_FALSE(added.output.contains(QStringLiteral("An error has been reported"))) << added.output.toStdString();
+        EXPECT_EQ(rows(QStringLiteral("SELECT title, checked_on, logged_at FROM %1audits WHERE audit_id = 4")),
+                  QStringList({"four|<null>|<null>"}));
+        execute(QStringLiteral("DELETE FROM %1audits WHERE audit_id = 4"));
     }
 }
 
@@ -417,14 +521,14 @@ TEST_P(AspFixtureSites, ASearchByDayFindsEveryTimeOfThatDay)
             const char *day;
             QList<int> found;
         };
-        for (const Search &search : {Search{"seen_at", "18", {1, 2}}, Search{"born_on", "19", {2}},
-                                     Search{"seen_at", "19", {}}}) {
+        for (const Search &search : {Search{"seen_at", "18", {1, 2, 4}}, Search{"born_on", "18", {1, 4}},
+                                     Search{"born_on", "19", {2}}, Search{"seen_at", "19", {}}}) {
             SCOPED_TRACE(search.column);
             const QString column = QString::fromUtf8(search.column);
             const AspPageHost::Result list = runPage(
                 host, page,
                 {{column + "Day", search.day}, {column + "Month", "2"}, {column + "Year", "1962"}});
-            for (int id : {1, 2, 3}) {
+            for (int id : {1, 2, 3, 4}) {
                 const bool shown = list.output.contains(QStringLiteral("kv_keepers_Edit.asp?keeper_id=%1&").arg(id))
                                    || list.output.contains(QStringLiteral("kv_keepers_Edit.asp?keeper_id=%1\"").arg(id));
                 EXPECT_EQ(shown, search.found.contains(id)) << id << "\n" << list.output.right(3000).toStdString();

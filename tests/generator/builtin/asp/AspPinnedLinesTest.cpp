@@ -145,7 +145,7 @@ const Pinned pinned[] = {
     {E, OL, "Direct SQL",
      {"If (\"\" & strReqComment) = \"\" And Not blnReqCommentEmpty Then", "strSQL = strSQL & \"NULL\"", "Else",
       "strSQL = strSQL & \"'\" & SQLEncode(strReqComment) & \"'\"", "End If"}},
-    {E, OL, "Direct SQL", {"strSQL = \"UPDATE [Order Lines] SET \""}},
+    {E, OL, "Direct SQL", {"If strSQL <> \"\" Then", "strSQL = \"UPDATE [Order Lines] SET \" & Mid(strSQL, 2) & \" WHERE \""}},
     {E, OL, "Direct SQL",
      {"If (\"\" & strReqUnitPrice) = \"\" Then", "strSQL = strSQL & \"[Unit Price]=NULL\"", "Else",
       "strSQL = strSQL & \"[Unit Price]=\" & SQLNumber(strReqUnitPrice)", "End If"}},
@@ -164,7 +164,11 @@ const Pinned pinned[] = {
     {E, OL, "Stored Procedures", {"prm.Direction = 3", "prm.Value = \"0\""}},
     {E, OL, "Stored Procedures",
      {"prm.Name = \"@ProductCode\"", "prm.Type = adVarChar", "prm.Direction = 1", "prm.Size = 20",
-      "If Len(strReqProductCode) = 0 Then", "prm.Value = Null", "Else", "prm.Value = strReqProductCode"}},
+      "prm.Value = strReqProductCode", "cmdUpdate.Parameters.Append prm"}},
+    {E, OL, "Stored Procedures",
+     {"If Len(strReqComment) = 0 And Not blnReqCommentEmpty Then", "prm.Value = Null", "Else", "prm.Value = strReqComment"}},
+    {E, OL, "Stored Procedures",
+     {"If Len(strReqQuantity) = 0 Then", "prm.Value = Null", "Else", "prm.Value = strReqQuantity"}},
 
     // Saving through the business component.
     {E, OL, "COM+",

@@ -49,30 +49,38 @@ QStringList dvCriteriaParser::DVSplit(const QString &expression, const QString &
     QStringList out;
     if (expression.isEmpty())
         return out;
+    // Read through views: this runs for every name and condition of a statement, and a copy per
+    // character made it the reader's largest cost.
+    const QStringView text(expression);
     const QString &quote = quotes().quote;
     QString current;
     qsizetype i = 0;
-    while (i < expression.size()) {
-        const QChar c = expression[i];
-        QString closer;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        QChar closerChar;
+        QStringView closer;
+        qsizetype openLen = 1;
         if (c == QLatin1Char('"') || c == QLatin1Char('\''))
-            closer = c;
+            closerChar = c;
         else if (c == QLatin1Char('['))
-            closer = QStringLiteral("]");
+            closerChar = QLatin1Char(']');
         else if (c == QLatin1Char('{'))
-            closer = QStringLiteral("}");
-        else if (!quote.isEmpty() && expression.mid(i, quote.size()) == quote)
+            closerChar = QLatin1Char('}');
+        else if (!quote.isEmpty() && text.sliced(i).startsWith(quote)) {
             closer = quote;
+            openLen = quote.size();
+        }
+        if (!closerChar.isNull())
+            closer = QStringView(&closerChar, 1);
         if (!closer.isEmpty()) {
-            const qsizetype openLen = (closer == quote && c != QLatin1Char('"') && c != QLatin1Char('\'')) ? quote.size() : 1;
-            const qsizetype close = expression.indexOf(closer, i + openLen);
+            const qsizetype close = text.indexOf(closer, i + openLen);
             if (close >= 0) {
-                current += expression.mid(i, close + closer.size() - i);
+                current += text.sliced(i, close + closer.size() - i);
                 i = close + closer.size();
                 continue;
             }
         }
-        if (!delimiter.isEmpty() && expression.mid(i, delimiter.size()) == delimiter) {
+        if (!delimiter.isEmpty() && text.sliced(i).startsWith(delimiter)) {
             out << current;
             current.clear();
             i += delimiter.size();

@@ -365,35 +365,43 @@ QString dvCriteriaParser::restore(const QString &text, int depth) const
     return out;
 }
 
+std::vector<int> dvCriteriaParser::bracketLevels(const QString &text)
+{
+    std::vector<int> levels(static_cast<std::size_t>(text.size()), 0);
+    int d = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('('))
+            ++d;
+        else if (text[i] == QLatin1Char(')'))
+            --d;
+        levels[static_cast<std::size_t>(i)] = d;
+    }
+    return levels;
+}
+
+std::vector<qsizetype> dvCriteriaParser::keywordPlaces(const QString &text, const QString &keyword, const std::vector<int> &levels)
+{
+    std::vector<qsizetype> places;
+    const QString word = QLatin1Char(' ') + keyword + QLatin1Char(' ');
+    for (qsizetype q = text.indexOf(word, 0, Qt::CaseInsensitive); q >= 0; q = text.indexOf(word, q + 1, Qt::CaseInsensitive))
+        if (levels[static_cast<std::size_t>(q)] == 0)
+            places.push_back(q);
+    return places;
+}
+
 QString dvCriteriaParser::GetClause(const QString &text, int index, const QStringList &keywords)
 {
     const QString t = QLatin1Char(' ') + text + QLatin1Char(' ');
-    // A keyword inside brackets ("OVER ( ORDER BY x )") belongs to what the brackets hold.
-    std::vector<int> depth(static_cast<std::size_t>(t.size()) + 1, 0);
-    for (qsizetype i = 0, d = 0; i < t.size(); ++i) {
-        if (t[i] == QLatin1Char('('))
-            ++d;
-        else if (t[i] == QLatin1Char(')'))
-            --d;
-        depth[static_cast<std::size_t>(i)] = static_cast<int>(d);
-    }
-    auto find = [&](const QString &keyword, qsizetype from) {
-        const QString word = QLatin1Char(' ') + keyword + QLatin1Char(' ');
-        for (qsizetype q = t.indexOf(word, from, Qt::CaseInsensitive); q >= 0; q = t.indexOf(word, q + 1, Qt::CaseInsensitive))
-            if (depth[static_cast<std::size_t>(q)] == 0)
-                return q;
-        return qsizetype(-1);
-    };
-    const QString keyword = keywords.at(index);
-    const qsizetype p = find(keyword, 0);
-    if (p < 0)
+    const std::vector<int> levels = bracketLevels(t);
+    const QString &keyword = keywords.at(index);
+    const std::vector<qsizetype> own = keywordPlaces(t, keyword, levels);
+    if (own.empty())
         return QString();
-    const qsizetype start = p + keyword.size() + 1;
-    for (int k = index + 1; k < keywords.size(); ++k) {
-        const qsizetype q = find(keywords[k], start);
-        if (q >= 0)
-            return t.mid(start, q - start).trimmed();
-    }
+    const qsizetype start = own.front() + keyword.size() + 1;
+    for (qsizetype k = index + 1; k < keywords.size(); ++k)
+        for (const qsizetype q : keywordPlaces(t, keywords[k], levels))
+            if (q >= start)
+                return t.mid(start, q - start).trimmed();
     return t.mid(start).trimmed();
 }
 

@@ -46,14 +46,17 @@ void dvCriteriaParser::fail() const
 
 QStringList dvCriteriaParser::DVSplit(const QString &expression, const QString &delimiter) const
 {
-    QStringList out;
     if (expression.isEmpty())
-        return out;
-    // Read through views: this runs for every name and condition of a statement, and a copy per
-    // character made it the reader's largest cost.
+        return QStringList();
+    // This runs for every name and condition of a statement: a text without the delimiter is
+    // one piece, and the pieces are cut from the text rather than built up a character at a time.
+    if (delimiter.isEmpty() || !expression.contains(delimiter))
+        return QStringList{expression};
     const QStringView text(expression);
     const QString &quote = quotes().quote;
-    QString current;
+    QStringList out;
+    auto piece = [&](qsizetype from, qsizetype to) { return to > from ? expression.mid(from, to - from) : QString(); };
+    qsizetype pieceStart = 0;
     qsizetype i = 0;
     while (i < text.size()) {
         const QChar c = text[i];
@@ -73,23 +76,22 @@ QStringList dvCriteriaParser::DVSplit(const QString &expression, const QString &
         if (!closerChar.isNull())
             closer = QStringView(&closerChar, 1);
         if (!closer.isEmpty()) {
+            // A quoted or bracketed part belongs to the piece whole; one without its end does not.
             const qsizetype close = text.indexOf(closer, i + openLen);
             if (close >= 0) {
-                current += text.sliced(i, close + closer.size() - i);
                 i = close + closer.size();
                 continue;
             }
         }
-        if (!delimiter.isEmpty() && text.sliced(i).startsWith(delimiter)) {
-            out << current;
-            current.clear();
+        if (text.sliced(i).startsWith(delimiter)) {
+            out << piece(pieceStart, i);
             i += delimiter.size();
+            pieceStart = i;
             continue;
         }
-        current += c;
         ++i;
     }
-    out << current;
+    out << piece(pieceStart, text.size());
     return out;
 }
 

@@ -161,21 +161,22 @@ QString dvCriteriaParser::Normalise(const QString &text)
     const bool dashInWords = isCharacterType(ThisDataType);
     QStringList tokens;
     const qsizetype m = held.size();
+    const QStringView view(held); // read only: no copy-on-write check per character
     for (qsizetype i = 0; i < m;) {
-        const QChar c = held[i];
+        const QChar c = view[i];
         if (c.isSpace()) {
             ++i;
             continue;
         }
         if (c == QLatin1Char('(')) {
             qsizetype j = i + 1;
-            while (j < m && held[j] == QLatin1Char(' '))
+            while (j < m && view[j] == QLatin1Char(' '))
                 ++j;
-            if (j < m && held[j] == QLatin1Char('+')) {
+            if (j < m && view[j] == QLatin1Char('+')) {
                 qsizetype k = j + 1;
-                while (k < m && held[k] == QLatin1Char(' '))
+                while (k < m && view[k] == QLatin1Char(' '))
                     ++k;
-                if (k < m && held[k] == QLatin1Char(')')) {
+                if (k < m && view[k] == QLatin1Char(')')) {
                     tokens << QStringLiteral("(+)");
                     i = k + 1;
                     continue;
@@ -186,7 +187,7 @@ QString dvCriteriaParser::Normalise(const QString &text)
             continue;
         }
         if (c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('=') || c == QLatin1Char('!')) {
-            const QChar d = i + 1 < m ? held[i + 1] : QChar();
+            const QChar d = i + 1 < m ? view[i + 1] : QChar();
             QString op(c);
             if ((c == QLatin1Char('<') && (d == QLatin1Char('=') || d == QLatin1Char('>')))
                 || (c == QLatin1Char('>') && (d == QLatin1Char('=') || d == QLatin1Char('<')))
@@ -200,7 +201,7 @@ QString dvCriteriaParser::Normalise(const QString &text)
             ++i;
             continue;
         }
-        if (c == QLatin1Char('|') && i + 1 < m && held[i + 1] == QLatin1Char('|')) {
+        if (c == QLatin1Char('|') && i + 1 < m && view[i + 1] == QLatin1Char('|')) {
             tokens << QStringLiteral("||"); // concatenation
             i += 2;
             continue;
@@ -211,9 +212,9 @@ QString dvCriteriaParser::Normalise(const QString &text)
             continue;
         }
         qsizetype j = i;
-        while (j < m && !isTokenBreak(held[j], dashInWords))
+        while (j < m && !isTokenBreak(view[j], dashInWords))
             ++j;
-        if (j < m && held[j] == QLatin1Char('*') && held[j - 1] == QLatin1Char('.'))
+        if (j < m && view[j] == QLatin1Char('*') && view[j - 1] == QLatin1Char('.'))
             ++j; // "t.*"
         tokens << held.mid(i, j - i);
         i = j;
@@ -222,16 +223,17 @@ QString dvCriteriaParser::Normalise(const QString &text)
     // A minus sign where an operand begins belongs to the number after it: "x = -5", but "x - 5".
     QStringList out;
     out.reserve(tokens.size());
-    for (qsizetype k = 0; k < tokens.size(); ++k) {
-        if (tokens[k] == QLatin1String("-") && k + 1 < tokens.size() && looksNumeric(tokens[k + 1])) {
-            const QString prev = out.isEmpty() ? QString() : out.back();
+    const QStringList &read = tokens;
+    for (qsizetype k = 0; k < read.size(); ++k) {
+        if (read[k] == QLatin1String("-") && k + 1 < read.size() && looksNumeric(read[k + 1])) {
+            const QString prev = out.isEmpty() ? QString() : std::as_const(out).back();
             if (prev.isEmpty() || prev == QLatin1String(",") || prev == QLatin1String("(") || isOperator(prev, 3)) {
-                out << QLatin1Char('-') + tokens[k + 1];
+                out << QLatin1Char('-') + read[k + 1];
                 ++k;
                 continue;
             }
         }
-        out << tokens[k];
+        out << read[k];
     }
     return out.join(QLatin1Char(' '));
 }

@@ -91,18 +91,9 @@ QString IdentifierStartName(const QString &name)
     return out;
 }
 
-QString NamespaceName(const QString &name)
-{
-    QStringList parts = name.trimmed().split(QLatin1Char('.'));
-    for (QString &part : parts) {
-        part = IdentifierStartName(part);
-        if (part.isEmpty())
-            part = QStringLiteral("_");
-    }
-    return parts.join(QLatin1Char('.'));
-}
+namespace {
 
-QString CSharpIdentifierName(const QString &name)
+bool isCSharpKeyword(const QString &word)
 {
     static const QSet<QString> keywords = {
         "abstract", "as", "base", "bool", "break", "byte", "case", "catch", "char", "checked", "class", "const",
@@ -112,11 +103,11 @@ QString CSharpIdentifierName(const QString &name)
         "private", "protected", "public", "readonly", "ref", "return", "sbyte", "sealed", "short", "sizeof",
         "stackalloc", "static", "string", "struct", "switch", "this", "throw", "true", "try", "typeof", "uint", "ulong",
         "unchecked", "unsafe", "ushort", "using", "virtual", "void", "volatile", "while"};
-    const QString out = IdentifierStartName(name);
-    return keywords.contains(out) ? QLatin1Char('@') + out : out;
+    return keywords.contains(word);
 }
 
-QString VBIdentifierName(const QString &name)
+// VB.NET compares words without case.
+bool isVBKeyword(const QString &word)
 {
     static const QSet<QString> keywords = {
         "addhandler", "addressof", "alias", "and", "andalso", "as", "boolean", "byref", "byte", "byval", "call", "case",
@@ -133,8 +124,50 @@ QString VBIdentifierName(const QString &name)
         "set", "shadows", "shared", "short", "single", "static", "step", "stop", "string", "structure", "sub",
         "synclock", "then", "throw", "to", "true", "try", "trycast", "typeof", "uinteger", "ulong", "ushort", "using",
         "variant", "wend", "when", "while", "widening", "with", "withevents", "writeonly", "xor"};
+    return keywords.contains(word.toLower());
+}
+
+} // namespace
+
+QString NamespaceName(const QString &name)
+{
+    QStringList parts = name.trimmed().split(QLatin1Char('.'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        QString &part = parts[i];
+        part = IdentifierStartName(part);
+        // VB.NET reads a lone "_" as a line continuation; C# takes no keyword as a part of a
+        // namespace, VB.NET none as its first part.
+        if (part.isEmpty() || part == QLatin1String("_"))
+            part = QStringLiteral("__");
+        else if (isCSharpKeyword(part) || (i == 0 && isVBKeyword(part)))
+            part.prepend(QLatin1Char('_'));
+    }
+    return parts.join(QLatin1Char('.'));
+}
+
+QString ClassNameStart(const QString &prefix, const QString &name)
+{
+    QString out = IdentifierStartName(prefix) + CompressedName(name);
+    if (!out.isEmpty() && out.at(0).isDigit())
+        out.prepend(QLatin1Char('_'));
+    return out;
+}
+
+QString CSharpIdentifierName(const QString &name)
+{
     const QString out = IdentifierStartName(name);
-    return keywords.contains(out.toLower()) ? QLatin1Char('[') + out + QLatin1Char(']') : out;
+    if (out.isEmpty())
+        return QStringLiteral("_");
+    return isCSharpKeyword(out) ? QLatin1Char('@') + out : out;
+}
+
+QString VBIdentifierName(const QString &name)
+{
+    const QString out = IdentifierStartName(name);
+    // A lone "_" continues the line in VB.NET.
+    if (out.isEmpty() || out == QLatin1String("_"))
+        return QStringLiteral("__");
+    return isVBKeyword(out) ? QLatin1Char('[') + out + QLatin1Char(']') : out;
 }
 
 QString KavoGenGetFileContents(const QString &path)

@@ -25,11 +25,17 @@ QString CompressedName(const QString &name);
 // The compressed name with "_" before it when it starts with a digit: empty, or text that can
 // begin an identifier (a class name made of a prefix the user typed and an object's name).
 QString IdentifierStartName(const QString &name);
-// A name as a .NET namespace: each part between dots as IdentifierStartName gives it ("_" for an
-// empty part), so whatever the user typed ("Sample Shop", "2nd.Site") is a valid namespace.
+// A name as a .NET namespace: each part between dots as IdentifierStartName gives it ("__" for an
+// empty part or a lone "_", "_" before a keyword), so whatever the user typed ("Sample Shop",
+// "2nd.Site", "Class") is a valid namespace in C# and VB.NET.
 QString NamespaceName(const QString &name);
-// The name as a C# or a VB.NET identifier of its own (a parameter, a local): IdentifierStartName,
-// with "@" before a C# keyword and a VB.NET keyword (any case) in brackets.
+// The start of a class name made of a prefix the user typed and an object's name: the prefix as
+// IdentifierStartName gives it, then the compressed name, with "_" before the whole when it
+// would start with a digit (an empty prefix and "2019 Sales"). Callers add a suffix ("_List").
+QString ClassNameStart(const QString &prefix, const QString &name);
+// The name as a C# or a VB.NET identifier of its own (a parameter, a local, a class named after
+// a table): IdentifierStartName, with "@" before a C# keyword and a VB.NET keyword (any case) in
+// brackets; never empty, and never the lone "_" VB.NET reads as a line continuation.
 QString CSharpIdentifierName(const QString &name);
 QString VBIdentifierName(const QString &name);
 QString KavoGenGetFileContents(const QString &path);

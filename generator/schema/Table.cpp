@@ -169,6 +169,18 @@ QList<Table::AttributeRow> Table::templateAttributeValuesFor(const QString &Proj
                              true);
 }
 
+QString Table::filePrefixFor(const QString &ProjectName) const
+{
+    return m_loaded ? m_loaded->filePrefix : readFilePrefix(ProjectName);
+}
+
+QString Table::readFilePrefix(const QString &ProjectName)
+{
+    return firstFieldText(QStringLiteral("SELECT Value FROM tblPropertyValue WHERE ProjectName = '") + SQLQuote(ProjectName)
+                              + QStringLiteral("' AND Name = 'FilePrefix' AND ArrayIndex = 0"),
+                          QStringLiteral("Value"));
+}
+
 QList<Table::AttributeRow> Table::readAttributeRows(const QString &sql, bool templateValues)
 {
     QList<AttributeRow> out;

@@ -147,7 +147,7 @@ private:
     QObject *procedureParametersObject() { return &ProcedureParameters(); }
 
     void render(QByteArray &out, const QString &ProjectName, bool withTags);
-    void appendTableValueLines(QByteArray &out);
+    void appendTableValueLines(QByteArray &out, const QString &ProjectName);
     void appendAttributeLines(QByteArray &out, const QString &ProjectName);
     void appendRelationshipBlocks(QByteArray &out, const QString &ProjectName);
     void appendRelationshipColumnBlocks(QByteArray &out, const QString &ProjectName,
@@ -168,10 +168,15 @@ private:
         QList<AttributeRow> templateAttributeValues;
         bool hasRelationships = false;
         bool hasValidators = false;
+        QString filePrefix; // the project's FilePrefix property
     };
     // Reads the rows of this table alone, as Load does.
     void loadRows(const QString &ProjectName, const Variant &Connection, const Variant &TableName);
     static QList<AttributeRow> readAttributeRows(const QString &sql, bool templateValues);
+    // The project's FilePrefix property, which starts the class names of the object's pages: as
+    // loaded, or read now for a table that was never loaded.
+    QString filePrefixFor(const QString &ProjectName) const;
+    static QString readFilePrefix(const QString &ProjectName);
 
     // The column details its collections share, read with the table.
     std::shared_ptr<ColumnDetails> m_columnDetails;

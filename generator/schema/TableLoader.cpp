@@ -111,6 +111,9 @@ void TableLoader::load()
     const QString project = m_scope.projectName();
     for (const Entry &entry : m_entries)
         begin(entry);
+    const QString filePrefix = Table::readFilePrefix(project);
+    for (const Entry &entry : m_entries)
+        entry.table->m_loaded->filePrefix = filePrefix;
 
     // The object's row; the pseudo-table of global templates has none.
     QSet<Table *> withRow;

@@ -36,7 +36,7 @@ void Table::render(QByteArray &out, const QString &ProjectName, bool withTags)
 {
     if (withTags)
         doc::appendStartLine(out, u"Table");
-    appendTableValueLines(out);
+    appendTableValueLines(out, ProjectName);
     appendAttributeLines(out, ProjectName);
     if (!m_basicDetails) {
         frmScriptor &host = frmScriptor::instance();
@@ -77,7 +77,7 @@ void Table::render(QByteArray &out, const QString &ProjectName, bool withTags)
         doc::appendEndLine(out, u"Table");
 }
 
-void Table::appendTableValueLines(QByteArray &out)
+void Table::appendTableValueLines(QByteArray &out, const QString &ProjectName)
 {
     const QString name = TableName();
     const QString compressed = CompressedName(name);
@@ -88,6 +88,13 @@ void Table::appendTableValueLines(QByteArray &out)
                                         doc::keptGraveAccents(sqlDialect().encodeQualifiedName(m_storedName.toString())));
     doc::appendValueLine(out, u"TableType", m_tableType);
     doc::appendValueLine(out, u"SafeTableName", MakeSafeName(name));
+    // The names the .NET code gives the object's classes, valid whatever the prefix and the
+    // name: its pages' classes (with the file prefix), its web service's class (without), and
+    // the name as a whole C# and VB.NET identifier (the business-services class).
+    doc::appendValueLine(out, u"SafeClassName", ClassNameStart(filePrefixFor(ProjectName), name));
+    doc::appendValueLine(out, u"IdentifierTableName", IdentifierStartName(name));
+    doc::appendValueLine(out, u"CSTableIdentifier", CSharpIdentifierName(name));
+    doc::appendValueLine(out, u"VBTableIdentifier", VBIdentifierName(name));
     doc::appendValueLine(out, u"CompressedTableName", compressed);
     doc::appendValueLine(out, QStringLiteral("CompressedFiller25"), doc::filler25(compressed));
     doc::appendValueLine(out, u"CompressedSpacer", doc::spacer(compressed));

@@ -38,8 +38,8 @@ TEST(NameForms, DeleteSpacesProperCaseAndXmlNames)
 }
 
 // Names are quoted and texts encoded as the database a connection string names reads them.
-// Whatever the user typed, the namespace and the start of a class name are valid .NET names; plain
-// names stay as they are.
+// Whatever the user typed, the namespace and the start of a class name are valid .NET names in
+// C# and VB.NET; plain names stay as they are.
 TEST(NameForms, NamespaceAndIdentifierStart)
 {
     struct Case { const char *in, *ns, *start; };
@@ -48,15 +48,48 @@ TEST(NameForms, NamespaceAndIdentifierStart)
         {"Sales.Data", "Sales.Data", "Sales_Data"},
         {"Sample Shop", "SampleShop", "SampleShop"},
         {"2nd Site", "_2ndSite", "_2ndSite"},
-        {"a..b.", "a._.b._", "a__b_"},
+        // VB.NET reads a lone "_" as a line continuation.
+        {"a..b.", "a.__.b.__", "a__b_"},
+        {"_", "__", "_"},
         {"Shop \"Q\" & <Co>", "Shop_Q___Co_", "Shop_Q___Co_"},
         {"kv_", "kv_", "kv_"},
-        {"", "_", ""},
+        {"", "__", ""},
+        // C# takes no keyword as any part, VB.NET none as the first (any case); after a dot
+        // VB.NET reads keywords as names.
+        {"Date", "_Date", "Date"},
+        {"class.Shop", "_class.Shop", "class_Shop"},
+        {"Shop.class", "Shop._class", "Shop_class"},
+        {"Shop.Date", "Shop.Date", "Shop_Date"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(NamespaceName(QString::fromUtf8(c.in)), QString::fromUtf8(c.ns));
         EXPECT_EQ(IdentifierStartName(QString::fromUtf8(c.in)), QString::fromUtf8(c.start));
+    }
+}
+
+// The start of a page's class name from the file prefix and the object's name: it never starts
+// with a digit, whichever of the two is empty or digits; names that were valid stay as they were.
+TEST(NameForms, ClassNameStartFromPrefixAndName)
+{
+    struct Case { const char *prefix, *name, *out; };
+    const Case cases[] = {
+        {"kv_", "Customers", "kv_Customers"},
+        {"", "Customers", "Customers"},
+        {"", "2019 Sales", "_2019Sales"},
+        {"", "1st", "_1st"},
+        {"kv_", "2019 Sales", "kv_2019Sales"},
+        {"2", "Customers", "_2Customers"},
+        {"2", "1st", "_21st"},
+        {" ", "1st", "_1st"},
+        {"@", "1st", "_1st"},
+        {"", "class", "class"},
+        {"Web-", "Odd \"Q\" <T>", "Web_Odd_Q__T_"},
+        {"", "_2019", "_2019"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.prefix) + "|" + c.name);
+        EXPECT_EQ(ClassNameStart(QString::fromUtf8(c.prefix), QString::fromUtf8(c.name)), QString::fromUtf8(c.out));
     }
 }
 
@@ -73,6 +106,9 @@ TEST(NameForms, CSharpAndVBIdentifiers)
         {"2nd", "_2nd", "_2nd"},
         {"@Total", "Total", "Total"},
         {"Zo\xc3\xab's", "Zo__s", "Zo__s"},
+        // Never empty, and never VB.NET's line continuation.
+        {"-", "_", "__"},
+        {" ", "_", "__"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.in);

@@ -6,9 +6,11 @@
 
 #include "generator/core/MainWindowServices.h"
 #include "platform/ado/Connection.h"
+#include "tests/support/KilledChild.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 namespace {
 
@@ -165,6 +167,75 @@ TEST_F(StoredQueryTest, AFailureWhileTheColumnRowsAreWrittenKeepsTheOldTextWithI
     EXPECT_THROW(data.SetTableQuery(connection, "New", savedQuery("SELECT qty FROM order_lines")), ComError);
     EXPECT_EQ(rows("SELECT count(*) FROM tblTable WHERE TableName = 'New'"), QStringList{"0"});
     EXPECT_EQ(window.redisplays, 1);
+}
+
+TEST_F(StoredQueryTest, AKillAtAnyPointOfASaveLeavesEachTextWithItsOwnColumnRows)
+{
+    useSqliteDatabase();
+    user.close();
+    // Two versions of one query with different columns, saved in turn; the first save adds it.
+    struct Version
+    {
+        QString text;
+        QStringList columns;
+    };
+    const Version versions[] = {
+        {savedQuery("SELECT order_id, customer, code FROM orders"), {"order_id", "customer", "code"}},
+        {savedQuery("SELECT qty FROM order_lines"), {"qty"}},
+    };
+    constexpr int rounds = 3;
+    // The query's text and column names as stored once `round` was saved; nothing before round 0.
+    auto savedBy = [&](int round) {
+        if (round < 0)
+            return QStringList();
+        const Version &version = versions[round % 2];
+        return QStringList{version.text} + version.columns;
+    };
+    auto stored = [&] {
+        return rows("SELECT QueryText FROM tblTable WHERE TableName = 'Q'")
+               + rows("SELECT ColumnName FROM tblColumn WHERE TableName = 'Q' ORDER BY Sequence");
+    };
+
+    RepositorySession::closeAll();
+    const QString before = dir.filePath(QStringLiteral("before.dat"));
+    ASSERT_TRUE(QFile::copy(path, before));
+
+    // The child is killed just before its first, second, ... change to a file on disk, each time
+    // from the same repository, until the saves get through unkilled: every state kill -9 can
+    // leave, whatever the machine's speed.
+    int killsInRound[rounds] = {};
+    for (int killAt = 1;; ++killAt) {
+        SCOPED_TRACE(killAt);
+        ASSERT_LT(killAt, 10000) << "the saves never finish";
+        RepositorySession::closeAll();
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral("-journal"));
+        ASSERT_TRUE(QFile::copy(before, path));
+
+        const KilledChild child = runKilledAtDiskChange(killAt, [&](const std::function<void(char)> &report) {
+            for (int round = 0; round < rounds; ++round) {
+                report(char('0' + round));
+                data.SetTableQuery(connection, QStringLiteral("Q"), versions[round % 2].text);
+            }
+        });
+        const int round = int(child.reported.size()) - 1;
+        if (!child.killed) {
+            ASSERT_EQ(child.exitCode, 0);
+            ASSERT_EQ(round, rounds - 1);
+            EXPECT_EQ(stored(), savedBy(round));
+            break;
+        }
+        ASSERT_GE(round, 0);
+        ++killsInRound[round];
+        // Opening rolls back what the killed save left half done; the file passes the start-up check.
+        ASSERT_EQ(RepositorySchema::whyNotRepository(path), QString());
+        const QStringList now = stored();
+        ASSERT_TRUE(now == savedBy(round - 1) || now == savedBy(round))
+            << "killed in save " << round << ", the repository holds:\n"
+            << now.join(QLatin1Char('\n')).toStdString();
+    }
+    for (int round = 0; round < rounds; ++round)
+        EXPECT_GT(killsInRound[round], 1) << "save " << round << " was never stopped on its way";
 }
 
 TEST_F(StoredQueryTest, AStatementThatChangesRowsLeavesTheUsersDatabaseAsItWas)

@@ -199,6 +199,48 @@ TEST_F(TableModel, NamesThatHoldMarkupCharactersAreEncodedLikeEveryOtherValue)
     EXPECT_FALSE(text.contains(QLatin1Char('&')));
 }
 
+// The class names of the .NET pages come from the project's own file prefix and the name, valid
+// whatever both are; the names of the object alone are whole identifiers in each language.
+TEST_F(TableModel, ClassNameLinesFollowTheProjectsFilePrefix)
+{
+    struct Case { const char *prefix, *table, *className, *identifier, *cs, *vb; };
+    const Case cases[] = {
+        {"", "2019 Sales", "_2019Sales", "_2019Sales", "_2019Sales", "_2019Sales"},
+        {"kv_", "2019 Sales", "kv_2019Sales", "_2019Sales", "_2019Sales", "_2019Sales"},
+        {"7", "Orders", "_7Orders", "Orders", "Orders", "Orders"},
+        {"", "class", "class", "class", "@class", "[class]"},
+        {"", "Date", "Date", "Date", "Date", "[Date]"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.prefix) + "|" + c.table);
+        run("DELETE FROM tblPropertyValue");
+        run("DELETE FROM tblTable");
+        insert("tblPropertyValue", "ProjectName, Name, ArrayIndex, Value",
+               {"'Other'", "'FilePrefix'", "0", "'other_'"});
+        if (*c.prefix)
+            insert("tblPropertyValue", "ProjectName, Name, ArrayIndex, Value",
+                   {"'Sales'", "'FilePrefix'", "0", sqlText(QString::fromUtf8(c.prefix))});
+        addTable(QString::fromUtf8(c.table));
+        const QString lines = crlf("<SafeClassName>%1</SafeClassName>\n<IdentifierTableName>%2</IdentifierTableName>\n"
+                                   "<CSTableIdentifier>%3</CSTableIdentifier>\n<VBTableIdentifier>%4</VBTableIdentifier>\n")
+                                  .arg(QString::fromUtf8(c.className), QString::fromUtf8(c.identifier),
+                                       QString::fromUtf8(c.cs), QString::fromUtf8(c.vb));
+        // Loaded alone, loaded with the project's objects, and never loaded.
+        auto loaded = load(QString::fromUtf8(c.table));
+        loaded->setBasicDetails(true);
+        EXPECT_TRUE(loaded->RenderXML(QStringLiteral("Sales")).contains(lines)) << qPrintable(loaded->RenderXML(QStringLiteral("Sales")));
+        Tables tables;
+        tables.Load(QStringLiteral("Sales"));
+        ASSERT_EQ(tables.Count(), 1);
+        tables.Item(1)->setBasicDetails(true);
+        EXPECT_TRUE(tables.Item(1)->RenderXML(QStringLiteral("Sales")).contains(lines));
+        Table bare;
+        bare.setTableName(QString::fromUtf8(c.table));
+        bare.setBasicDetails(true);
+        EXPECT_TRUE(bare.RenderXML(QStringLiteral("Sales")).contains(lines));
+    }
+}
+
 TEST_F(TableModel, BasicDetailsLeaveTheScriptEngineAlone)
 {
     addTable(QStringLiteral("Orders"));

@@ -1,10 +1,13 @@
 // The ASP.NET sites generated from databases extracted from SQLite, PostgreSQL and MariaDB, each
 // with mixed-case names, a view, a procedure or function where the database has them, a table
 // and a column whose names hold quotes, an apostrophe, a backslash, "<", "&" and non-ASCII
-// letters, and key columns named like C# and VB.NET keywords; the project's title, a lookup list and a connection string hold the same characters,
-// and the namespace has a blank in it. For every data access method the C# group compiles with
-// Mono's compiler, the VB.NET group passes the structural check, every XML file parses, and no
-// name or value stands in a page's markup unencoded.
+// letters, key columns named like C# and VB.NET keywords, and tables named like keywords or
+// starting with a digit; the project's title, a lookup list and a connection string hold the
+// same characters, and the namespace has a blank in it. The sites are made with an empty file
+// prefix, one of digits and one of letters. For every data access method the C# group compiles
+// with Mono's compiler, the VB.NET group passes the structural check, every page names its code
+// file and a class that file declares, every XML file parses, and no name or value stands in a
+// page's markup unencoded.
 #include "tests/generator/builtin/ExtractedFixture.h"
 #include "tests/generator/builtin/dotnet/DotNetTools.h"
 #include "tests/generator/builtin/dotnet/VBNetCheck.h"
@@ -39,6 +42,9 @@ QStringList hostileStatements(FixtureDatabase database)
             QString::fromUtf8(R"(CREATE TABLE "Odd ""Q"" 'A' \ <T> & Zoë" ("OddID" INTEGER PRIMARY KEY, "Note ""x"" 'y' \ <z> & é" VARCHAR(40), "CustomerID" INTEGER REFERENCES "Customers"("CustomerID")))"),
             R"(CREATE VIEW "CustomerNames" AS SELECT "CustomerID", "FullName" FROM "Customers")",
             R"(CREATE TABLE "Keywords" ("class" INTEGER NOT NULL, "Date" VARCHAR(10) NOT NULL, "2nd" VARCHAR(10), PRIMARY KEY ("class", "Date")))",
+            R"(CREATE TABLE "2019 Sales" ("SaleID" INTEGER PRIMARY KEY, "Region" VARCHAR(20)))",
+            R"(CREATE TABLE "class" ("ClassID" INTEGER PRIMARY KEY, "Label" VARCHAR(20)))",
+            R"(CREATE TABLE "Date" ("DateID" INTEGER PRIMARY KEY, "Label" VARCHAR(20)))",
             R"(INSERT INTO "Customers" VALUES (1, 'Ann <b>&amp;</b> "Q"', '12" pipe', '2026-01-02 03:04:05'))",
             QString::fromUtf8(R"(INSERT INTO "Odd ""Q"" 'A' \ <T> & Zoë" VALUES (1, '<script>x</script> & "y"', 1))"),
         };
@@ -49,6 +55,9 @@ QStringList hostileStatements(FixtureDatabase database)
             QString::fromUtf8(R"(CREATE TABLE shop."Odd ""Q"" 'A' \ <T> & Zoë" ("OddID" INTEGER PRIMARY KEY, "Note ""x"" 'y' \ <z> & é" VARCHAR(40), "CustomerID" INTEGER REFERENCES shop."Customers"("CustomerID")))"),
             R"(CREATE VIEW shop."CustomerNames" AS SELECT "CustomerID", "FullName" FROM shop."Customers")",
             R"(CREATE TABLE shop."Keywords" ("class" INTEGER NOT NULL, "Date" VARCHAR(10) NOT NULL, "2nd" VARCHAR(10), PRIMARY KEY ("class", "Date")))",
+            R"(CREATE TABLE shop."2019 Sales" ("SaleID" INTEGER PRIMARY KEY, "Region" VARCHAR(20)))",
+            R"(CREATE TABLE shop."class" ("ClassID" INTEGER PRIMARY KEY, "Label" VARCHAR(20)))",
+            R"(CREATE TABLE shop."Date" ("DateID" INTEGER PRIMARY KEY, "Label" VARCHAR(20)))",
             QString::fromUtf8(R"(CREATE FUNCTION shop."CountOdd"(p_customer INTEGER, OUT p_count INTEGER) AS $$ SELECT COUNT(*)::integer FROM shop."Odd ""Q"" 'A' \ <T> & Zoë" WHERE "CustomerID" = p_customer $$ LANGUAGE sql)"),
             R"(INSERT INTO shop."Customers" VALUES (1, 'Ann <b>&amp;</b> "Q"', '12" pipe', '2026-01-02 03:04:05'))",
             QString::fromUtf8(R"(INSERT INTO shop."Odd ""Q"" 'A' \ <T> & Zoë" VALUES (1, '<script>x</script> & "y"', 1))"),
@@ -59,6 +68,9 @@ QStringList hostileStatements(FixtureDatabase database)
             QString::fromUtf8("CREATE TABLE `Odd \"Q\" 'A' \\ <T> & Zoë` (`OddID` INT PRIMARY KEY, `Note \"x\" 'y' \\ <z> & é` VARCHAR(40), `CustomerID` INT REFERENCES `Customers`(`CustomerID`))"),
             "CREATE VIEW `CustomerNames` AS SELECT `CustomerID`, `FullName` FROM `Customers`",
             "CREATE TABLE `Keywords` (`class` INT NOT NULL, `Date` VARCHAR(10) NOT NULL, `2nd` VARCHAR(10), PRIMARY KEY (`class`, `Date`))",
+            "CREATE TABLE `2019 Sales` (`SaleID` INT PRIMARY KEY, `Region` VARCHAR(20))",
+            "CREATE TABLE `class` (`ClassID` INT PRIMARY KEY, `Label` VARCHAR(20))",
+            "CREATE TABLE `Date` (`DateID` INT PRIMARY KEY, `Label` VARCHAR(20))",
             QString::fromUtf8("CREATE PROCEDURE `CountOdd`(IN p_customer INT, OUT p_count INT) SELECT COUNT(*) INTO p_count FROM `Odd \"Q\" 'A' \\ <T> & Zoë` WHERE `CustomerID` = p_customer"),
             R"(INSERT INTO `Customers` VALUES (1, 'Ann <b>&amp;</b> "Q"', '12" pipe', '2026-01-02 03:04:05'))",
             QString::fromUtf8("INSERT INTO `Odd \"Q\" 'A' \\ <T> & Zoë` VALUES (1, '<script>x</script> & \"y\"', 1)"),
@@ -67,24 +79,30 @@ QStringList hostileStatements(FixtureDatabase database)
     return {};
 }
 
-// One generated site: the group, the data access method and the data provider it was made with.
+// One generated site: the group, the data access method, the data provider and the file prefix
+// it was made with.
 struct SiteRun
 {
     Group group;
     const char *method;
     const char *client;
+    const char *prefix;
 
     QString key() const
     {
         return dotnet::groupPrefix(group) + QString::fromUtf8(method) + QLatin1Char(' ') + QString::fromUtf8(client);
     }
+    // A per-object file's name: the prefix, then the rest.
+    QString file(const char *rest) const { return QString::fromUtf8(prefix) + QString::fromUtf8(rest); }
 };
 
+// An empty prefix (the default) leaves a class name starting with the object's name.
 const SiteRun siteRuns[] = {
-    {Group::CSharp, "DataSets", "Sql"},         {Group::CSharp, "Direct SQL", "Sql"},   {Group::CSharp, "COM+", "Sql"},
-    {Group::CSharp, "Stored Procedures", "Sql"}, {Group::CSharp, "DataSets", "OleDb"},  {Group::VBNet, "DataSets", "Sql"},
-    {Group::VBNet, "Direct SQL", "Sql"},         {Group::VBNet, "COM+", "Sql"},         {Group::VBNet, "Stored Procedures", "Sql"},
-    {Group::VBNet, "DataSets", "OleDb"},
+    {Group::CSharp, "DataSets", "Sql", ""},         {Group::CSharp, "Direct SQL", "Sql", "7"},
+    {Group::CSharp, "COM+", "Sql", ""},             {Group::CSharp, "Stored Procedures", "Sql", "kv_"},
+    {Group::CSharp, "DataSets", "OleDb", "kv_"},    {Group::VBNet, "DataSets", "Sql", ""},
+    {Group::VBNet, "Direct SQL", "Sql", "7"},       {Group::VBNet, "COM+", "Sql", ""},
+    {Group::VBNet, "Stored Procedures", "Sql", "kv_"}, {Group::VBNet, "DataSets", "OleDb", "kv_"},
 };
 
 struct DotNetSites : ExtractedFixture
@@ -180,6 +198,56 @@ public class Harness
 }
 )cs";
 
+// Reads pages with Mono's own page parser, as the ASP.NET server reads them before it builds
+// their controls, and prints each server control's attributes as the control receives them:
+// "file|tag|name|value" per line.
+const char *const markupHarness = R"cs(
+using System;
+using System.Collections;
+using System.IO;
+using System.Linq.Expressions;
+using System.Reflection;
+
+public class MarkupHarness
+{
+	const BindingFlags All = BindingFlags.Instance | BindingFlags.Public | BindingFlags.NonPublic;
+	static string file;
+
+	public static void Tag(object location, object tagType, object id, object attributes)
+	{
+		if (attributes == null)
+			return;
+		IDictionary values = (IDictionary)attributes.GetType().GetMethod("GetDictionary", All).Invoke(attributes, new object[] { null });
+		if (values == null)
+			return;
+		foreach (DictionaryEntry e in values)
+			Console.WriteLine(file + "|" + id + "|" + e.Key + "|" + e.Value);
+	}
+
+	public static void Main(string[] args)
+	{
+		Type parserType = typeof(System.Web.HttpContext).Assembly.GetType("System.Web.Compilation.AspParser", true);
+		EventInfo tagParsed = parserType.GetEvent("TagParsed", All);
+		ParameterInfo[] types = tagParsed.EventHandlerType.GetMethod("Invoke").GetParameters();
+		ParameterExpression[] parameters = new ParameterExpression[types.Length];
+		Expression[] boxed = new Expression[types.Length];
+		for (int i = 0; i < types.Length; ++i)
+		{
+			parameters[i] = Expression.Parameter(types[i].ParameterType);
+			boxed[i] = Expression.Convert(parameters[i], typeof(object));
+		}
+		Delegate handler = Expression.Lambda(tagParsed.EventHandlerType, Expression.Call(typeof(MarkupHarness).GetMethod("Tag"), boxed), parameters).Compile();
+		foreach (string name in args)
+		{
+			file = name;
+			object parser = Activator.CreateInstance(parserType, All, null, new object[] { name, new StringReader(File.ReadAllText(name)) }, null);
+			tagParsed.GetAddMethod(true).Invoke(parser, new object[] { handler });
+			parserType.GetMethod("Parse", All, null, Type.EmptyTypes, null).Invoke(parser, null);
+		}
+	}
+}
+)cs";
+
 // A page's markup: everything outside its server blocks.
 QString markupOnly(const QString &page)
 {
@@ -218,7 +286,6 @@ protected:
         data.SetPropertyValue(QStringLiteral("SystemName"), 0, hostileTitle);
         data.SetPropertyValue(QStringLiteral("Author"), 0, hostileTitle);
         data.SetPropertyValue(QStringLiteral("Namespace"), 0, QStringLiteral("Sample Shop"));
-        data.SetPropertyValue(QStringLiteral("FilePrefix"), 0, QStringLiteral("kv_"));
         data.SetConnection(hostileConnection, hostileConnectionString, QStringLiteral("ODBC"));
         data.SetDefaultDescription();
         data.SetDropDown("Main", customers, "Status", "Main", QString(), QString(), QString(), "LIST", QString(), QString(),
@@ -242,6 +309,7 @@ protected:
             data.SetTemplateGlobalAttributeValue(prefix + "List.kvt", "DataAccessMethod",
                                                  method == "COM+" ? method : QStringLiteral("DataSets/DirectSQL"));
             data.SetPropertyValue(QStringLiteral("DatabaseClient"), 0, QString::fromUtf8(run.client));
+            data.SetPropertyValue(QStringLiteral("FilePrefix"), 0, QString::fromUtf8(run.prefix));
 
             const QString folder = made.folder.filePath(QStringLiteral("Site ") + QString::number(made.files.size()));
             QDir().mkpath(folder);
@@ -276,17 +344,24 @@ TEST_P(DotNetFixtureSites, EveryObjectKindIsExtractedAndGetsItsPages)
     const QString owner = GetParam() == FixtureDatabase::Postgres ? QStringLiteral("shop.") : QString();
     QStringList expected = {QStringLiteral("TABLE ") + owner + QStringLiteral("Customers"), QStringLiteral("TABLE ") + owner + hostileTable,
                             QStringLiteral("VIEW ") + owner + QStringLiteral("CustomerNames")};
+    for (const char *table : {"2019 Sales", "class", "Date"})
+        expected << QStringLiteral("TABLE ") + owner + QString::fromUtf8(table);
     if (GetParam() != FixtureDatabase::Sqlite)
         expected << QStringLiteral("PROCEDURE ") + owner + QStringLiteral("CountOdd");
     for (const QString &object : expected) {
         EXPECT_TRUE(fixture->objects.contains(object)) << object.toStdString() << " in " << fixture->objects.join(", ").toStdString();
     }
-    const QMap<QString, QString> site = files({Group::CSharp, "DataSets", "Sql"});
-    for (const char *page : {"kv_Customers_Edit.aspx.cs", "kv_CustomerNames_List.aspx.cs", "kv_Odd_Q__A___T__Zo__View.aspx.cs"}) {
-        EXPECT_TRUE(site.contains(QString::fromUtf8(page))) << page << " in " << QStringList(site.keys()).join(' ').toStdString();
-    }
-    if (GetParam() != FixtureDatabase::Sqlite) {
-        EXPECT_TRUE(site.contains(QStringLiteral("kv_CountOdd_ExecuteStoredProc.aspx.cs")));
+    for (const SiteRun &run : siteRuns) {
+        SCOPED_TRACE(run.key().toStdString());
+        const QMap<QString, QString> site = files(run);
+        const QString code = run.group == Group::CSharp ? QStringLiteral(".cs") : QStringLiteral(".vb");
+        for (const char *page : {"Customers_Edit.aspx", "CustomerNames_List.aspx", "Odd_Q__A___T__Zo__View.aspx",
+                                 "2019Sales_List.aspx", "class_Edit.aspx", "Date_WebAccess.asmx"}) {
+            EXPECT_TRUE(site.contains(run.file(page) + code)) << page << " in " << QStringList(site.keys()).join(' ').toStdString();
+        }
+        if (GetParam() != FixtureDatabase::Sqlite) {
+            EXPECT_TRUE(site.contains(run.file("CountOdd_ExecuteStoredProc.aspx") + code));
+        }
     }
 }
 
@@ -305,7 +380,7 @@ TEST_P(DotNetFixtureSites, CSharpCompilesForEveryDataAccessMethod)
         const dotnet::ProcessResult result = dotnet::compileCSharp(folder.path(), sources.keys(), "library", "SampleShop.dll");
         EXPECT_EQ(result.exitCode, 0) << result.output.left(6000).toStdString();
         // Key columns named like keywords are parameters under their identifier forms.
-        EXPECT_TRUE(sources.value(QStringLiteral("kv_Keywords_Edit.aspx.cs")).contains(QLatin1String("string @class, string Date)")));
+        EXPECT_TRUE(sources.value(run.file("Keywords_Edit.aspx.cs")).contains(QLatin1String("string @class, string Date)")));
     }
 }
 
@@ -322,7 +397,42 @@ TEST_P(DotNetFixtureSites, VBNetPassesTheStructuralCheck)
             EXPECT_EQ(vbcheck::blockFault(text), QString());
             EXPECT_EQ(vbcheck::undeclaredNames(text), QStringList());
         }
-        EXPECT_TRUE(code.value(QStringLiteral("kv_Keywords_Edit.aspx.vb")).contains(QLatin1String("ByVal [class] as string, ByVal [Date] as string)")));
+        EXPECT_TRUE(code.value(run.file("Keywords_Edit.aspx.vb")).contains(QLatin1String("ByVal [class] as string, ByVal [Date] as string)")));
+    }
+}
+
+// Every page's directive names the code file the generator wrote for it and a class that file
+// declares, under a valid name whatever the prefix and the object's name (a digit first, a
+// keyword, an empty prefix); file names keep the name as it is.
+TEST_P(DotNetFixtureSites, EveryPageNamesItsCodeFileAndAClassItDeclares)
+{
+    static const QRegularExpression directive(
+        QStringLiteral(R"re(<%@ (?:Page|WebService|Application) [^%]*Codebehind="([^"]+)" (?:Inherits|Class)="SampleShop\.([^"]+)")re"));
+    static const QRegularExpression identifier(QStringLiteral(R"(^(?!\d)\w+$)"));
+    for (const SiteRun &run : siteRuns) {
+        SCOPED_TRACE(run.key().toStdString());
+        const QMap<QString, QString> site = files(run);
+        int pages = 0;
+        for (const auto &[name, text] : site.asKeyValueRange()) {
+            const auto m = directive.match(text);
+            if (!m.hasMatch())
+                continue;
+            SCOPED_TRACE(name.toStdString());
+            ++pages;
+            EXPECT_EQ(m.captured(1), name + (run.group == Group::CSharp ? QStringLiteral(".cs") : QStringLiteral(".vb")));
+            const QString className = m.captured(2);
+            EXPECT_TRUE(identifier.match(className).hasMatch()) << className.toStdString();
+            const QString code = site.value(m.captured(1));
+            const QString declaration = run.group == Group::CSharp ? QStringLiteral("public class %1 :").arg(className)
+                                        : className == QLatin1String("Global") ? QStringLiteral("Public Class [Global]")
+                                                                               : QStringLiteral("Public Class %1\r\n").arg(className);
+            EXPECT_TRUE(code.contains(declaration)) << declaration.toStdString();
+        }
+        // The edit, list, view and web-service pages of the six tables at least, and Global.
+        EXPECT_GE(pages, 6 * 4 + 1);
+        for (const char *page : {"2019Sales_List.aspx", "2019Sales_WebAccess.asmx"}) {
+            EXPECT_TRUE(site.contains(run.file(page))) << page;
+        }
     }
 }
 
@@ -372,21 +482,57 @@ TEST_P(DotNetFixtureSites, NamesAndValuesStayEncodedInMarkup)
     }
 }
 
+// The server reads the grids' column attributes back to the real names: a column whose name
+// holds quotes, "<" and "&" is bound and sorted by its own name, although the markup holds it
+// encoded.
+TEST_P(DotNetFixtureSites, GridColumnsBindTheRealColumnNames)
+{
+    for (const SiteRun &run : {siteRuns[0], siteRuns[5]}) {
+        SCOPED_TRACE(run.key().toStdString());
+        const QMap<QString, QString> site = files(run);
+        QMap<QString, QString> pages;
+        for (const QString &name : site.keys()) {
+            if (name.startsWith(run.file("Odd")) && name.endsWith(QLatin1String("_List.aspx")))
+                pages.insert(QStringLiteral("List.aspx"), site.value(name));
+            if (name == run.file("Customers_View.aspx"))
+                pages.insert(QStringLiteral("View.aspx"), site.value(name));
+        }
+        ASSERT_EQ(pages.size(), 2);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        pages.insert(QStringLiteral("MarkupHarness.cs"), QString::fromUtf8(markupHarness));
+        dotnet::writeFiles(folder.path(), pages);
+        const dotnet::ProcessResult built = dotnet::compileCSharp(folder.path(), {"MarkupHarness.cs", "-r:System.Core.dll"}, "exe", "MarkupHarness.exe");
+        ASSERT_EQ(built.exitCode, 0) << built.output.toStdString();
+        const dotnet::ProcessResult ran = dotnet::runTool(QStringLiteral("mono"), {"MarkupHarness.exe", "List.aspx", "View.aspx"}, folder.path());
+        ASSERT_EQ(ran.exitCode, 0) << ran.output.toStdString();
+        const QStringList lines = ran.output.split(QLatin1Char('\n'));
+        for (const char *page : {"List.aspx", "View.aspx"}) {
+            for (const char *attribute : {"DataField", "SortExpression"}) {
+                SCOPED_TRACE(std::string(page) + " " + attribute);
+                const QString line = QStringLiteral("%1|asp:BoundColumn|%2|%3").arg(QString::fromUtf8(page), QString::fromUtf8(attribute), hostileColumn);
+                EXPECT_TRUE(lines.contains(line)) << ran.output.toStdString();
+            }
+        }
+    }
+}
+
 // The view pages run: a hostile name's value and a lookup's display value come back in the HTML
 // encoded, never as they are, and the SQL of the child rows names the table in the database's
 // own quoting.
 TEST_P(DotNetFixtureSites, ViewPagesShowHostileValuesEncoded)
 {
-    const SiteRun run{Group::CSharp, "COM+", "Sql"};
+    const SiteRun run = siteRuns[2];
+    ASSERT_EQ(run.key(), QStringLiteral("C#_COM+ Sql"));
     const QMap<QString, QString> site = files(run);
     const QString hostileValue = QStringLiteral("<script>alert('x')</script> & \"q\"");
     QString oddClass;
     for (const QString &name : site.keys()) {
-        if (name.startsWith(QLatin1String("kv_Odd")) && name.endsWith(QLatin1String("_View.aspx.cs")))
+        if (name.startsWith(run.file("Odd")) && name.endsWith(QLatin1String("_View.aspx.cs")))
             oddClass = name.chopped(QStringLiteral(".aspx.cs").size());
     }
     ASSERT_FALSE(oddClass.isEmpty());
-    const QString customersClass = QStringLiteral("kv_Customers_View");
+    const QString customersClass = run.file("Customers_View");
     ASSERT_TRUE(site.contains(customersClass + QStringLiteral(".aspx.cs")));
 
     QMap<QString, QString> sources;

@@ -112,13 +112,20 @@ inline ProcessResult compileCSharp(const QString &folder, const QStringList &sou
 // text arguments as the calls pass them ("out" where the call passes one out).
 inline QString businessServicesStub(const QString &nameSpace, const QMap<QString, QString> &sources)
 {
-    static const QRegularExpression created(QStringLiteral(R"(BusinessServices\.(\w+) obj\w+BS = new)"));
+    // A class named like a C# keyword is written "@class"; the object's variable is named after
+    // the table ("obj2019SalesBS" for the class "_2019Sales").
+    static const QRegularExpression created(QStringLiteral(R"(BusinessServices\.(@?\w+) obj(\w+)BS = new)"));
     static const QRegularExpression call(QStringLiteral(R"(obj(\w+)BS\.(Add|Update)\(([^;]*)\);)"));
     std::set<QString> classes;
+    std::map<QString, QString> classOfObject;
     std::map<std::pair<QString, QString>, QString> methods;
     for (const QString &code : sources) {
-        for (const auto &m : created.globalMatch(code))
+        for (const auto &m : created.globalMatch(code)) {
             classes.insert(m.captured(1));
+            classOfObject[m.captured(2)] = m.captured(1);
+        }
+    }
+    for (const QString &code : sources) {
         for (const auto &m : call.globalMatch(code)) {
             // The arguments after the connection string, split at the commas outside brackets.
             QStringList arguments;
@@ -147,7 +154,7 @@ inline QString businessServicesStub(const QString &nameSpace, const QMap<QString
                 if (arguments.at(i).startsWith(QLatin1String("out ")))
                     body += QStringLiteral(" a%1 = \"1\";").arg(i);
             }
-            methods[{m.captured(1), m.captured(2)}] =
+            methods[{classOfObject[m.captured(1)], m.captured(2)}] =
                 QStringLiteral("\t\tpublic void %1(%2) {%3 }\n").arg(m.captured(2), parameters.join(QStringLiteral(", ")), body);
         }
     }

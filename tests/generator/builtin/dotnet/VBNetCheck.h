@@ -1,7 +1,7 @@
 // The structural check of generated VB.NET code, for want of a VB.NET compiler here: blocks close
-// in order, string literals close on their line, every name the code reads or writes that starts
-// with a small letter (the generated code's locals, fields, parameters and controls) is declared
-// in the file, and statements that build SQL join only literals, encoded values and their own
+// in order, the classes and procedures they open have valid names, string literals close on
+// their line, every name the code reads or writes that starts with a small letter (the generated
+// code's locals, fields, parameters and controls) is declared in the file, and statements that build SQL join only literals, encoded values and their own
 // parts.
 #pragma once
 
@@ -52,6 +52,35 @@ inline QStringList logicalLines(const QString &text)
     return out;
 }
 
+// VB.NET's reserved words, in small letters.
+inline bool isReservedWord(const QString &lower)
+{
+    static const QSet<QString> keywords = {
+        "addhandler", "addressof", "and", "andalso", "as", "boolean", "byref", "byte", "byval", "call", "case", "catch",
+        "cbool", "cbyte", "cchar", "cdate", "cdbl", "cdec", "char", "cint", "class", "clng", "cobj", "const", "cshort",
+        "csng", "cstr", "ctype", "date", "decimal", "declare", "default", "delegate", "dim", "directcast", "do",
+        "double", "each", "else", "elseif", "end", "enum", "erase", "error", "event", "exit", "false", "finally", "for",
+        "friend", "function", "get", "gettype", "global", "goto", "handles", "if", "implements", "imports", "in", "inherits",
+        "integer", "interface", "is", "isnot", "let", "lib", "like", "long", "loop", "me", "mod", "module",
+        "mustinherit", "mustoverride", "mybase", "myclass", "namespace", "new", "next", "not", "nothing",
+        "notinheritable", "notoverridable", "object", "of", "on", "option", "optional", "or", "orelse", "overloads",
+        "overridable", "overrides", "paramarray", "private", "property", "protected", "public",
+        "raiseevent", "readonly", "redim", "removehandler", "resume", "return", "select", "set", "shadows",
+        "shared", "short", "single", "static", "step", "stop", "string", "structure", "sub", "synclock", "then",
+        "throw", "to", "true", "try", "typeof", "using", "when", "while", "with", "withevents", "writeonly",
+        "xor"};
+    return keywords.contains(lower);
+}
+
+// The words the check takes for no name of the code: the reserved words, the option and region
+// words and the constants vbCr, vbLf and vbCrLf.
+inline bool isKeyword(const QString &lower)
+{
+    static const QSet<QString> others = {"explicit", "strict", "compare", "binary", "text", "off", "assembly",
+                                         "preserve", "region", "until", "vbcr", "vblf", "vbcrlf"};
+    return isReservedWord(lower) || others.contains(lower);
+}
+
 // The first block fault of a VB.NET file, or an empty text.
 inline QString blockFault(const QString &text)
 {
@@ -82,6 +111,14 @@ inline QString blockFault(const QString &text)
         const QString lower = line.toLower();
         const auto m = opener.match(line);
         if (m.hasMatch()) {
+            // A declared name is no keyword unless bracketed (Sub New is the constructor), and
+            // never starts with a digit.
+            const QString name = m.captured(5);
+            const bool constructor = name.compare(QLatin1String("New"), Qt::CaseInsensitive) == 0
+                                     && m.captured(4).compare(QLatin1String("Sub"), Qt::CaseInsensitive) == 0;
+            if (name.at(name.startsWith(QLatin1Char('[')) ? 1 : 0).isDigit()
+                || (!name.startsWith(QLatin1Char('[')) && !constructor && isReservedWord(name.toLower())))
+                return fault(QStringLiteral("invalid name: ") + name);
             stack << m.captured(4).toLower();
         } else if (lower.startsWith(QLatin1String("end "))) {
             const QString block = lower.mid(4).trimmed();
@@ -176,20 +213,6 @@ inline QStringList unencodedSqlPieces(const QString &text)
 // names without case, and so does the check.
 inline QStringList undeclaredNames(const QString &text)
 {
-    static const QSet<QString> keywords = {
-        "addhandler", "addressof", "and", "andalso", "as", "boolean", "byref", "byte", "byval", "call", "case", "catch",
-        "cbool", "cbyte", "cchar", "cdate", "cdbl", "cdec", "char", "cint", "class", "clng", "cobj", "const", "cshort",
-        "csng", "cstr", "ctype", "date", "decimal", "declare", "default", "delegate", "dim", "directcast", "do",
-        "double", "each", "else", "elseif", "end", "enum", "erase", "error", "event", "exit", "false", "finally", "for",
-        "friend", "function", "get", "gettype", "goto", "handles", "if", "implements", "imports", "in", "inherits",
-        "integer", "interface", "is", "isnot", "let", "lib", "like", "long", "loop", "me", "mod", "module",
-        "mustinherit", "mustoverride", "mybase", "myclass", "namespace", "new", "next", "not", "nothing",
-        "notinheritable", "notoverridable", "object", "of", "on", "option", "optional", "or", "orelse", "overloads",
-        "overridable", "overrides", "paramarray", "preserve", "private", "property", "protected", "public",
-        "raiseevent", "readonly", "redim", "region", "removehandler", "resume", "return", "select", "set", "shadows",
-        "shared", "short", "single", "static", "step", "stop", "string", "structure", "sub", "synclock", "then",
-        "throw", "to", "true", "try", "typeof", "until", "using", "when", "while", "with", "withevents", "writeonly",
-        "xor", "explicit", "strict", "compare", "binary", "text", "off", "assembly", "vbcr", "vblf", "vbcrlf"};
     static const QRegularExpression declaration(QStringLiteral(
         R"(^(?:<[^>]*>\s*)?(?:(?:Private|Protected|Public|Friend|Shared|Static|ReadOnly|Overrides|Overridable|Dim|Const|WithEvents)\s+)+(.*)$)"),
                                                  QRegularExpression::CaseInsensitiveOption);
@@ -245,7 +268,7 @@ inline QStringList undeclaredNames(const QString &text)
             if (line.mid(m.capturedEnd()).trimmed().startsWith(QLatin1String(":=")))
                 continue;
             const QString lower = name.toLower();
-            if (!keywords.contains(lower) && !declared.contains(lower) && !out.contains(name))
+            if (!isKeyword(lower) && !declared.contains(lower) && !out.contains(name))
                 out << name;
         }
     }

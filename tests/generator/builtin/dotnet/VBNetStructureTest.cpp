@@ -113,6 +113,11 @@ TEST(DotNetStructureCheck, FindsTheFaultsItLooksFor)
         {"Public Class A\r\nSub B()\r\n' If x Then\r\ns = \"End Sub\"\r\nEnd Sub", "unclosed: class"},
         {"Public Class A\r\nSub B()\r\ns = \"say \"\"hi\"\"\"\r\nt = \"a\" b\"\r\nEnd Sub\r\nEnd Class", "line 4: unclosed string literal"},
         {"Public Class A\r\n' it's \"open\r\nEnd Class", ""},
+        // Declared names: no leading digit, no keyword unless bracketed; Sub New is the constructor.
+        {"Public Class 2019Sales_List\r\nEnd Class", "line 1: invalid name: 2019Sales_List"},
+        {"Public Class Global\r\nEnd Class", "line 1: invalid name: Global"},
+        {"Public Class [Global]\r\nPublic Sub New()\r\nEnd Sub\r\nPrivate Sub Text()\r\nEnd Sub\r\nEnd Class", ""},
+        {"Public Class _2019Sales_List\r\nPrivate Function date()\r\nEnd Function\r\nEnd Class", "line 2: invalid name: date"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);

@@ -1,6 +1,6 @@
 // The SQL statement fuzz targets (read; read, write and read again) over every input of their
 // committed corpus: one iteration runs the whole corpus, so the time per input is the iteration's
-// time divided by the "inputs" counter.
+// time divided by the "inputs" counter (and "inputs_per_s" is the rate a fuzzer would see unsanitized).
 #include "tests/fuzz/FuzzTargets.h"
 
 #include <QApplication>
@@ -32,8 +32,8 @@ void runCorpus(benchmark::State &state, void (*target)(const uint8_t *, size_t))
         for (const QByteArray &input : inputs)
             target(reinterpret_cast<const uint8_t *>(input.constData()), size_t(input.size()));
     state.counters["inputs"] = static_cast<double>(inputs.size());
-    state.counters["per_input_ms"] = benchmark::Counter(
-        static_cast<double>(inputs.size()) / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["inputs_per_s"] =
+        benchmark::Counter(static_cast<double>(inputs.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void SqlParserCorpus(benchmark::State &state) { runCorpus(state, fuzz::sqlParser); }

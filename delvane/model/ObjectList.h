@@ -42,11 +42,13 @@ public:
     // The same lookup, giving nullptr instead of an error.
     T *Find(const Variant &index) const
     {
-        // Tested first: the SQL writer looks names up by the thousand, most of them absent.
+        // A key is looked up once, without an error: the SQL reader and writer look names up by
+        // the thousand, many of them absent.
         if (index.isString()) {
-            if (!m_items.Exists(index.toString()))
-                return nullptr;
-        } else if (index.isNumericType() && !index.isEmpty()) {
+            T *const *item = m_items.find(index.toString());
+            return item ? *item : nullptr;
+        }
+        if (index.isNumericType() && !index.isEmpty()) {
             const double p = index.toDouble();
             if (p < 0.5 || p >= Count() + 0.5)
                 return nullptr;

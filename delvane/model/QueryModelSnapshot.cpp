@@ -35,10 +35,14 @@ QueryModelSnapshot::QueryModelSnapshot(dvDelvane *designer) : m_designer(designe
                                j->ItemData(), j->LeftIndicator(), j->RightIndicator()});
     }
     const QueryGrid *grid = designer->Grid();
+    const auto columns = static_cast<std::size_t>(grid->ColumnCount());
+    m_columns.reserve(columns);
     for (int c = 1; c <= grid->ColumnCount(); ++c)
         m_columns.push_back(grid->column(c));
+    m_cells.reserve(static_cast<std::size_t>(grid->RowCount()));
     for (int r = 1; r <= grid->RowCount(); ++r) {
         std::vector<Cell> row;
+        row.reserve(columns);
         for (int c = 1; c <= grid->ColumnCount(); ++c)
             row.push_back({grid->Value(r, Variant(c)), grid->TagVariant(r, Variant(c))});
         m_cells.push_back(std::move(row));

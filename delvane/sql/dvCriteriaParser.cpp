@@ -46,42 +46,52 @@ void dvCriteriaParser::fail() const
 
 QStringList dvCriteriaParser::DVSplit(const QString &expression, const QString &delimiter) const
 {
-    QStringList out;
     if (expression.isEmpty())
-        return out;
+        return QStringList();
+    // This runs for every name and condition of a statement: a text without the delimiter is
+    // one piece, and the pieces are cut from the text rather than built up a character at a time.
+    if (delimiter.isEmpty() || !expression.contains(delimiter))
+        return QStringList{expression};
+    const QStringView text(expression);
     const QString &quote = quotes().quote;
-    QString current;
+    QStringList out;
+    auto piece = [&](qsizetype from, qsizetype to) { return to > from ? expression.mid(from, to - from) : QString(); };
+    qsizetype pieceStart = 0;
     qsizetype i = 0;
-    while (i < expression.size()) {
-        const QChar c = expression[i];
-        QString closer;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        QChar closerChar;
+        QStringView closer;
+        qsizetype openLen = 1;
         if (c == QLatin1Char('"') || c == QLatin1Char('\''))
-            closer = c;
+            closerChar = c;
         else if (c == QLatin1Char('['))
-            closer = QStringLiteral("]");
+            closerChar = QLatin1Char(']');
         else if (c == QLatin1Char('{'))
-            closer = QStringLiteral("}");
-        else if (!quote.isEmpty() && expression.mid(i, quote.size()) == quote)
+            closerChar = QLatin1Char('}');
+        else if (!quote.isEmpty() && text.sliced(i).startsWith(quote)) {
             closer = quote;
+            openLen = quote.size();
+        }
+        if (!closerChar.isNull())
+            closer = QStringView(&closerChar, 1);
         if (!closer.isEmpty()) {
-            const qsizetype openLen = (closer == quote && c != QLatin1Char('"') && c != QLatin1Char('\'')) ? quote.size() : 1;
-            const qsizetype close = expression.indexOf(closer, i + openLen);
+            // A quoted or bracketed part belongs to the piece whole; one without its end does not.
+            const qsizetype close = text.indexOf(closer, i + openLen);
             if (close >= 0) {
-                current += expression.mid(i, close + closer.size() - i);
                 i = close + closer.size();
                 continue;
             }
         }
-        if (!delimiter.isEmpty() && expression.mid(i, delimiter.size()) == delimiter) {
-            out << current;
-            current.clear();
+        if (text.sliced(i).startsWith(delimiter)) {
+            out << piece(pieceStart, i);
             i += delimiter.size();
+            pieceStart = i;
             continue;
         }
-        current += c;
         ++i;
     }
-    out << current;
+    out << piece(pieceStart, text.size());
     return out;
 }
 

@@ -66,13 +66,13 @@ public:
     // An expression of the select list, a key or a sort item as the designer keeps it: its
     // placeholders restored, function names directly before their brackets.
     QString expressionText(const QString &text) const;
+    // The text of one clause of a normalised statement, clause keywords in statement order.
+    static QString GetClause(const QString &text, int index, const QStringList &keywords);
     // ", " for " , ", "(" for "( ", ")" for " )".
     static QString Tidy(const QString &text);
     // The table (caption) and column a reference names; a bare column takes the first table on
     // the diagram that has it.
     void SplitColumnReference(const QString &text, QString &table, QString &column) const;
-    // The text of one clause of a normalised statement, clause keywords in statement order.
-    static QString GetClause(const QString &text, int index, const QStringList &keywords);
     // An item split into its expression and its alias ("SUM(x) AS Total", "Orders O").
     void SplitAlias(const QString &expression, QString &alias, QString &expr) const;
     // The function or operator of a call such as "SUM (Orders.Qty)" with the table and column it
@@ -139,6 +139,10 @@ private:
     QString WordBeforePosition(const QString &text, qsizetype position) const;
     QString restore(const QString &text, int depth) const;
     [[noreturn]] void failStatement() const;
+    // The bracket depth after each character of a text, and the places of " keyword " (any case)
+    // outside brackets: a keyword inside brackets ("OVER ( ORDER BY x )") belongs to what they hold.
+    static std::vector<int> bracketLevels(const QString &text);
+    static std::vector<qsizetype> keywordPlaces(const QString &text, const QString &keyword, const std::vector<int> &levels);
 
     struct Format
     {

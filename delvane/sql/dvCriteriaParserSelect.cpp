@@ -114,33 +114,36 @@ void dvCriteriaParser::parseStatement(const QString &text)
     }
     s = words.join(QLatin1Char(' '));
 
+    // The clauses, each found once: each at most once and in its place, anything else is no
+    // statement to read.
     const QStringList &keywords = selectClauseKeywords();
-    {
-        // Each clause at most once and in its place: anything else is no statement to read.
-        const QString t = QLatin1Char(' ') + s + QLatin1Char(' ');
-        qsizetype last = -1;
-        for (const QString &keyword : keywords) {
-            const QString word = QLatin1Char(' ') + keyword + QLatin1Char(' ');
-            int found = 0;
-            qsizetype at = -1;
-            for (qsizetype q = t.indexOf(word, 0, Qt::CaseInsensitive); q >= 0; q = t.indexOf(word, q + 1, Qt::CaseInsensitive)) {
-                if (QStringView(t).left(q).count(QLatin1Char('(')) != QStringView(t).left(q).count(QLatin1Char(')')))
-                    continue;
-                ++found;
-                at = q;
-            }
-            if (found > 1 || (found == 1 && at <= last))
-                failStatement();
-            if (found == 1)
-                last = at;
-        }
+    const QString t = QLatin1Char(' ') + s + QLatin1Char(' ');
+    const std::vector<int> levels = bracketLevels(t);
+    std::vector<qsizetype> at(static_cast<std::size_t>(keywords.size()), -1);
+    qsizetype last = -1;
+    for (std::size_t k = 0; k < at.size(); ++k) {
+        const std::vector<qsizetype> places = keywordPlaces(t, keywords[static_cast<qsizetype>(k)], levels);
+        if (places.size() > 1 || (places.size() == 1 && places.front() <= last))
+            failStatement();
+        if (places.size() == 1)
+            last = at[k] = places.front();
     }
-    const QString selectList = GetClause(s, 0, keywords);
-    const QString from = GetClause(s, 1, keywords);
-    const QString where = GetClause(s, 2, keywords);
-    const QString groupBy = GetClause(s, 3, keywords);
-    const QString having = GetClause(s, 4, keywords);
-    const QString orderBy = GetClause(s, 5, keywords);
+    // A clause runs from its keyword to the next clause keyword present.
+    auto clause = [&](std::size_t k) {
+        if (at[k] < 0)
+            return QString();
+        const qsizetype start = at[k] + keywords[static_cast<qsizetype>(k)].size() + 1;
+        for (std::size_t next = k + 1; next < at.size(); ++next)
+            if (at[next] >= 0)
+                return t.mid(start, at[next] - start).trimmed();
+        return t.mid(start).trimmed();
+    };
+    const QString selectList = clause(0);
+    const QString from = clause(1);
+    const QString where = clause(2);
+    const QString groupBy = clause(3);
+    const QString having = clause(4);
+    const QString orderBy = clause(5);
 
     ParseFromClause(from);
     parseSelectList(selectList);

@@ -161,21 +161,22 @@ QString dvCriteriaParser::Normalise(const QString &text)
     const bool dashInWords = isCharacterType(ThisDataType);
     QStringList tokens;
     const qsizetype m = held.size();
+    const QStringView view(held); // read only: no copy-on-write check per character
     for (qsizetype i = 0; i < m;) {
-        const QChar c = held[i];
+        const QChar c = view[i];
         if (c.isSpace()) {
             ++i;
             continue;
         }
         if (c == QLatin1Char('(')) {
             qsizetype j = i + 1;
-            while (j < m && held[j] == QLatin1Char(' '))
+            while (j < m && view[j] == QLatin1Char(' '))
                 ++j;
-            if (j < m && held[j] == QLatin1Char('+')) {
+            if (j < m && view[j] == QLatin1Char('+')) {
                 qsizetype k = j + 1;
-                while (k < m && held[k] == QLatin1Char(' '))
+                while (k < m && view[k] == QLatin1Char(' '))
                     ++k;
-                if (k < m && held[k] == QLatin1Char(')')) {
+                if (k < m && view[k] == QLatin1Char(')')) {
                     tokens << QStringLiteral("(+)");
                     i = k + 1;
                     continue;
@@ -186,7 +187,7 @@ QString dvCriteriaParser::Normalise(const QString &text)
             continue;
         }
         if (c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('=') || c == QLatin1Char('!')) {
-            const QChar d = i + 1 < m ? held[i + 1] : QChar();
+            const QChar d = i + 1 < m ? view[i + 1] : QChar();
             QString op(c);
             if ((c == QLatin1Char('<') && (d == QLatin1Char('=') || d == QLatin1Char('>')))
                 || (c == QLatin1Char('>') && (d == QLatin1Char('=') || d == QLatin1Char('<')))
@@ -200,7 +201,7 @@ QString dvCriteriaParser::Normalise(const QString &text)
             ++i;
             continue;
         }
-        if (c == QLatin1Char('|') && i + 1 < m && held[i + 1] == QLatin1Char('|')) {
+        if (c == QLatin1Char('|') && i + 1 < m && view[i + 1] == QLatin1Char('|')) {
             tokens << QStringLiteral("||"); // concatenation
             i += 2;
             continue;
@@ -211,9 +212,9 @@ QString dvCriteriaParser::Normalise(const QString &text)
             continue;
         }
         qsizetype j = i;
-        while (j < m && !isTokenBreak(held[j], dashInWords))
+        while (j < m && !isTokenBreak(view[j], dashInWords))
             ++j;
-        if (j < m && held[j] == QLatin1Char('*') && held[j - 1] == QLatin1Char('.'))
+        if (j < m && view[j] == QLatin1Char('*') && view[j - 1] == QLatin1Char('.'))
             ++j; // "t.*"
         tokens << held.mid(i, j - i);
         i = j;
@@ -222,16 +223,17 @@ QString dvCriteriaParser::Normalise(const QString &text)
     // A minus sign where an operand begins belongs to the number after it: "x = -5", but "x - 5".
     QStringList out;
     out.reserve(tokens.size());
-    for (qsizetype k = 0; k < tokens.size(); ++k) {
-        if (tokens[k] == QLatin1String("-") && k + 1 < tokens.size() && looksNumeric(tokens[k + 1])) {
-            const QString prev = out.isEmpty() ? QString() : out.back();
+    const QStringList &read = tokens;
+    for (qsizetype k = 0; k < read.size(); ++k) {
+        if (read[k] == QLatin1String("-") && k + 1 < read.size() && looksNumeric(read[k + 1])) {
+            const QString prev = out.isEmpty() ? QString() : std::as_const(out).back();
             if (prev.isEmpty() || prev == QLatin1String(",") || prev == QLatin1String("(") || isOperator(prev, 3)) {
-                out << QLatin1Char('-') + tokens[k + 1];
+                out << QLatin1Char('-') + read[k + 1];
                 ++k;
                 continue;
             }
         }
-        out << tokens[k];
+        out << read[k];
     }
     return out.join(QLatin1Char(' '));
 }
@@ -365,35 +367,43 @@ QString dvCriteriaParser::restore(const QString &text, int depth) const
     return out;
 }
 
+std::vector<int> dvCriteriaParser::bracketLevels(const QString &text)
+{
+    std::vector<int> levels(static_cast<std::size_t>(text.size()), 0);
+    int d = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('('))
+            ++d;
+        else if (text[i] == QLatin1Char(')'))
+            --d;
+        levels[static_cast<std::size_t>(i)] = d;
+    }
+    return levels;
+}
+
+std::vector<qsizetype> dvCriteriaParser::keywordPlaces(const QString &text, const QString &keyword, const std::vector<int> &levels)
+{
+    std::vector<qsizetype> places;
+    const QString word = QLatin1Char(' ') + keyword + QLatin1Char(' ');
+    for (qsizetype q = text.indexOf(word, 0, Qt::CaseInsensitive); q >= 0; q = text.indexOf(word, q + 1, Qt::CaseInsensitive))
+        if (levels[static_cast<std::size_t>(q)] == 0)
+            places.push_back(q);
+    return places;
+}
+
 QString dvCriteriaParser::GetClause(const QString &text, int index, const QStringList &keywords)
 {
     const QString t = QLatin1Char(' ') + text + QLatin1Char(' ');
-    // A keyword inside brackets ("OVER ( ORDER BY x )") belongs to what the brackets hold.
-    std::vector<int> depth(static_cast<std::size_t>(t.size()) + 1, 0);
-    for (qsizetype i = 0, d = 0; i < t.size(); ++i) {
-        if (t[i] == QLatin1Char('('))
-            ++d;
-        else if (t[i] == QLatin1Char(')'))
-            --d;
-        depth[static_cast<std::size_t>(i)] = static_cast<int>(d);
-    }
-    auto find = [&](const QString &keyword, qsizetype from) {
-        const QString word = QLatin1Char(' ') + keyword + QLatin1Char(' ');
-        for (qsizetype q = t.indexOf(word, from, Qt::CaseInsensitive); q >= 0; q = t.indexOf(word, q + 1, Qt::CaseInsensitive))
-            if (depth[static_cast<std::size_t>(q)] == 0)
-                return q;
-        return qsizetype(-1);
-    };
-    const QString keyword = keywords.at(index);
-    const qsizetype p = find(keyword, 0);
-    if (p < 0)
+    const std::vector<int> levels = bracketLevels(t);
+    const QString &keyword = keywords.at(index);
+    const std::vector<qsizetype> own = keywordPlaces(t, keyword, levels);
+    if (own.empty())
         return QString();
-    const qsizetype start = p + keyword.size() + 1;
-    for (int k = index + 1; k < keywords.size(); ++k) {
-        const qsizetype q = find(keywords[k], start);
-        if (q >= 0)
-            return t.mid(start, q - start).trimmed();
-    }
+    const qsizetype start = own.front() + keyword.size() + 1;
+    for (qsizetype k = index + 1; k < keywords.size(); ++k)
+        for (const qsizetype q : keywordPlaces(t, keywords[k], levels))
+            if (q >= start)
+                return t.mid(start, q - start).trimmed();
     return t.mid(start).trimmed();
 }
 

@@ -51,6 +51,14 @@ public:
     T &Item(const Variant &indexOrKey) { return m_items.at(positionOf(indexOrKey))->item; }
 
     bool Exists(const QString &key) const { return !key.isEmpty() && m_byKey.contains(key.toCaseFolded()); }
+    // The item under a key (any case), or nullptr when there is none: one lookup, no error.
+    const T *find(const QString &key) const
+    {
+        if (key.isEmpty())
+            return nullptr;
+        const Entry *e = m_byKey.value(key.toCaseFolded(), nullptr);
+        return e ? &e->item : nullptr;
+    }
     QString KeyOf(int index) const { return m_items.at(positionOf(index))->key; }
 
     void Remove(int index) { removeAt(positionOf(index)); }

@@ -489,6 +489,17 @@ QString Variant::formatDouble(double value)
 
 bool Variant::parseNumber(const QString &text, double &out)
 {
+    // A text whose first sign cannot begin a number is refused before anything is copied: names
+    // and words are tested here by the thousand.
+    qsizetype first = 0;
+    while (first < text.size() && text[first].isSpace())
+        ++first;
+    if (first == text.size())
+        return false;
+    const char16_t lead = text[first].unicode();
+    if (!((lead >= u'0' && lead <= u'9') || lead == u'.' || lead == u'-' || lead == u'+' || lead == u'e' || lead == u'E'
+          || lead == u'&'))
+        return false;
     const QString t = text.trimmed();
     if (t.isEmpty())
         return false;

@@ -25,7 +25,7 @@ Table *Column::Parent() const
 
 SqlDialect Column::sqlDialect() const
 {
-    return m_parent ? m_parent->sqlDialect() : SqlDialect();
+    return m_parent ? m_parent->sqlDialect() : m_dialect;
 }
 
 void Column::setParentTable(Table *table)

@@ -96,8 +96,10 @@ public:
 
     QString CompressedColumnName() const;
     QString SQLEncodedColumnName() const;
-    // How the database of the column's table quotes names (brackets without a table).
+    // How the database of the column's table quotes names: the table's, or for a column loaded
+    // alone the one set for it (brackets unless set).
     SqlDialect sqlDialect() const;
+    void setSqlDialect(const SqlDialect &dialect) { m_dialect = dialect; }
     QString FieldDelimiter() const;
     QString SafeColumnName() const;
     Variant SQLNonAliasedColumnName() const { return m_sqlColumnFullName; }
@@ -196,6 +198,7 @@ private:
                              const QString &valueField, bool templateAttributes);
 
     QPointer<Table> m_parent;
+    SqlDialect m_dialect;
     std::shared_ptr<ColumnDetails> m_details;
     Variant m_connection;
     Variant m_tableName;

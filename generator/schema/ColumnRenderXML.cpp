@@ -170,6 +170,7 @@ void Column::appendLookupXML(QByteArray &out, const QString &ProjectName)
         doc::appendValueLine(out, u"LookupListItemSequence", items.field(QStringLiteral("Sequence")));
         Column copy;
         copy.LoadSingleCol(ProjectName, m_connection, m_tableName, m_columnName);
+        copy.setSqlDialect(sqlDialect());
         copy.setblnDontLoadLookupList(true);
         withTrail(QStringLiteral("Column.RenderXML"), [&] { copy.render(out, ProjectName, false); });
         doc::appendEndLine(out, u"LookupListItem");

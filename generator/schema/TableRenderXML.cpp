@@ -249,6 +249,18 @@ void Table::appendSingleColumn(QByteArray &out, const QString &ProjectName, QStr
 {
     auto column = std::make_shared<Column>();
     column->LoadSingleCol(ProjectName, connection, tableName, columnName);
+    // The column's name is quoted as the database of its own connection reads names (a
+    // relationship's child may come from another connection).
+    if (connection.toString() == m_connection.toString()) {
+        column->setSqlDialect(sqlDialect());
+    } else {
+        ado::Recordset connections = KavoGenGetRecordSet(
+            QStringLiteral("SELECT ConnectionString FROM tblConnection WHERE ProjectName = '") + SQLQuote(ProjectName)
+            + QStringLiteral("' AND [Connection] = '") + SQLQuote(connection) + QStringLiteral("'"));
+        if (!connections.eof())
+            column->setSqlDialect(SqlDialect::of(connections.field(QStringLiteral("ConnectionString")).toString()));
+        connections.close();
+    }
     frmScriptor::instance().setCurrentColumn(column);
     out += '<';
     doc::appendText(out, wrapper);

@@ -8,6 +8,8 @@
 #include "generator/schema/Table.h"
 #include "platform/xml/Document.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 // One-line scripts that show which table and column the host had current.
@@ -276,6 +278,65 @@ TEST_F(SchemaDocument, RelationshipRepeatsTheParentAndHoldsTheChildTableAndItsLi
                                     "</Relationship>\n"
                                     "</Table>\n");
     EXPECT_EQ(load(QStringLiteral("Orders"))->RenderXML(QStringLiteral("Sales")), expected);
+}
+
+// A column that stands alone in a table's element (a relationship's parent and child column, a
+// validator's columns, the column copy of a list item) gives its name quoted as the database of
+// its own connection reads names, as the table's own columns do: a relationship's child may come
+// from another connection.
+TEST_F(SchemaDocument, ColumnsStandingAloneQuoteTheirNamesAsTheirConnectionsDatabase)
+{
+    useScripts(QString(), QString());
+    addConnection("Pg", "Driver={PostgreSQL Unicode};Server=db", "PostgreSQL");
+    addConnection("My", "Driver={MariaDB Unicode};Server=db", "MariaDB");
+    addTable(QStringLiteral("Orders"), QStringLiteral("TABLE"), QStringLiteral("Pg"));
+    addColumn(QStringLiteral("Orders"), 1, {QStringLiteral("OrderID"), QStringLiteral("int"), 4, false, true}, QStringLiteral("Pg"));
+    addColumn(QStringLiteral("Orders"), 2, {QStringLiteral("Status"), QStringLiteral("char"), 1, true}, QStringLiteral("Pg"));
+    addPrimaryKey(QStringLiteral("Orders"), {QStringLiteral("OrderID")}, QStringLiteral("Pg"));
+    addTable(QStringLiteral("Lines"), QStringLiteral("TABLE"), QStringLiteral("My"));
+    addColumn(QStringLiteral("Lines"), 1, {QStringLiteral("LineOrder")}, QStringLiteral("My"));
+    insert("tblRelationship",
+           "ProjectName, ParentConnection, ParentObject, RelationshipName, ChildConnection, ChildObject, "
+           "RelationshipType, Cardinality, SystemGenerated",
+           {"'Sales'", "'Pg'", "'Orders'", "'OrderLines'", "'My'", "'Lines'", "'LINK'", "'1:N'", "0"});
+    insert("tblRelationshipColumn",
+           "ProjectName, ParentConnection, ParentObject, RelationshipName, RelationshipType, Sequence, "
+           "ParentObjectColumn, LinkOperator, ChildObjectColumn, ValidationValue",
+           {"'Sales'", "'Pg'", "'Orders'", "'OrderLines'", "'LINK'", "1", "'OrderID'", "'='", "'LineOrder'", "NULL"});
+    insert("tblValidator", "ProjectName, Connection, TableName, ValidatorName, ValidatorErrorText, SystemGenerated",
+           {"'Sales'", "'Pg'", "'Orders'", "'Known'", "'Unknown'", "1"});
+    insert("tblValidatorColumn",
+           "ProjectName, Connection, TableName, ValidatorName, Sequence, AndOr, [Column], LinkOperator, RelatedColumn, "
+           "ValidationValue",
+           {"'Sales'", "'Pg'", "'Orders'", "'Known'", "1", "'and'", "'Status'", "'<>'", "'OrderID'", "NULL"});
+    insert("tblDropdown", "ProjectName, Connection, TableName, ColumnName, LookupDataSource, RelatedConnection",
+           {"'Sales'", "'Pg'", "'Orders'", "'Status'", "'LIST'", "'Pg'"});
+    insert("tblDropdownList", "ProjectName, Connection, TableName, ColumnName, Sequence, ItemKeyValue, ItemDisplayValue",
+           {"'Sales'", "'Pg'", "'Orders'", "'Status'", "1", "'O'", "'Open'"});
+
+    auto table = std::make_shared<Table>();
+    table->Load(QStringLiteral("Sales"), QStringLiteral("Pg"), QStringLiteral("Orders"));
+    const QString document = table->RenderXML(QStringLiteral("Sales"));
+    // The quoted names the elements of the given wrapper give (the validator's stand in the
+    // table and again in the relationship's copy of the parent), each once.
+    const auto quotedNames = [&](const QString &wrapper) {
+        QStringList names;
+        const QRegularExpression element(QStringLiteral("<%1><Column>.*?<SQLEncodedColumnName>(.*?)</SQLEncodedColumnName>")
+                                             .arg(wrapper),
+                                         QRegularExpression::DotMatchesEverythingOption);
+        for (const auto &m : element.globalMatch(document))
+            names << m.captured(1);
+        names.removeDuplicates();
+        return names;
+    };
+    const QString grave = doc::keptGraveAccents(QStringLiteral("`"));
+    EXPECT_EQ(quotedNames(QStringLiteral("ParentColumn")), QStringList{QStringLiteral("\"OrderID\"")});
+    EXPECT_EQ(quotedNames(QStringLiteral("ChildColumn")), QStringList{grave + QStringLiteral("LineOrder") + grave});
+    EXPECT_EQ(quotedNames(QStringLiteral("ValidationColumn")), QStringList{QStringLiteral("\"Status\"")});
+    EXPECT_EQ(quotedNames(QStringLiteral("RelatedColumn")), QStringList{QStringLiteral("\"OrderID\"")});
+    const QRegularExpression listItem(QStringLiteral("<LookupListItem>.*?<SQLEncodedColumnName>(.*?)</SQLEncodedColumnName>"),
+                                      QRegularExpression::DotMatchesEverythingOption);
+    EXPECT_EQ(listItem.match(document).captured(1), QStringLiteral("\"Status\""));
 }
 
 TEST_F(SchemaDocument, ValidatorRendersEachFieldWithItsColumnsOperatorsAndValues)

@@ -33,6 +33,12 @@ const QList<std::pair<QString, QString>> hostileItems = {
     {QStringLiteral("N'o\\"), QString::fromUtf8("Zo\xc3\xab's <i> & \\")},
 };
 
+// The texts of the hostile table's rows, each with its HTML form; a third row holds NULL.
+const std::pair<const char *, const char *> hostileRowTexts[] = {
+    {"<script>x</script> & \"y\"", "&lt;script&gt;x&lt;/script&gt; &amp; &quot;y&quot;"},
+    {"it's <i>a</i> & b", "it&#39;s &lt;i&gt;a&lt;/i&gt; &amp; b"},
+};
+
 // The statements that make the fixture; "%1" stands for the owner prefix.
 QStringList hostileStatements(FixtureDatabase database)
 {
@@ -47,7 +53,7 @@ QStringList hostileStatements(FixtureDatabase database)
             R"(CREATE TABLE "class" ("ClassID" INTEGER PRIMARY KEY, "Label" VARCHAR(20)))",
             R"(CREATE TABLE "Date" ("DateID" INTEGER PRIMARY KEY, "Label" VARCHAR(20)))",
             R"(INSERT INTO "Customers" VALUES (1, 'Ann <b>&amp;</b> "Q"', '12" pipe', '2026-01-02 03:04:05'))",
-            QString::fromUtf8(R"(INSERT INTO "Odd ""Q"" 'A' \ <T> & Zoë" VALUES (1, '<script>x</script> & "y"', 1))"),
+            QString::fromUtf8(R"(INSERT INTO "Odd ""Q"" 'A' \ <T> & Zoë" VALUES (1, '<script>x</script> & "y"', 1), (2, 'it''s <i>a</i> & b', 1), (3, NULL, 1))"),
         };
     case FixtureDatabase::Postgres:
         return {
@@ -61,7 +67,7 @@ QStringList hostileStatements(FixtureDatabase database)
             R"(CREATE TABLE shop."Date" ("DateID" INTEGER PRIMARY KEY, "Label" VARCHAR(20)))",
             QString::fromUtf8(R"(CREATE FUNCTION shop."CountOdd"(p_customer INTEGER, OUT p_count INTEGER) AS $$ SELECT COUNT(*)::integer FROM shop."Odd ""Q"" 'A' \ <T> & Zoë" WHERE "CustomerID" = p_customer $$ LANGUAGE sql)"),
             R"(INSERT INTO shop."Customers" VALUES (1, 'Ann <b>&amp;</b> "Q"', '12" pipe', '2026-01-02 03:04:05'))",
-            QString::fromUtf8(R"(INSERT INTO shop."Odd ""Q"" 'A' \ <T> & Zoë" VALUES (1, '<script>x</script> & "y"', 1))"),
+            QString::fromUtf8(R"(INSERT INTO shop."Odd ""Q"" 'A' \ <T> & Zoë" VALUES (1, '<script>x</script> & "y"', 1), (2, 'it''s <i>a</i> & b', 1), (3, NULL, 1))"),
         };
     case FixtureDatabase::Mariadb:
         return {
@@ -74,7 +80,7 @@ QStringList hostileStatements(FixtureDatabase database)
             "CREATE TABLE `Date` (`DateID` INT PRIMARY KEY, `Label` VARCHAR(20))",
             QString::fromUtf8("CREATE PROCEDURE `CountOdd`(IN p_customer INT, OUT p_count INT) SELECT COUNT(*) INTO p_count FROM `Odd \"Q\" 'A' \\ <T> & Zoë` WHERE `CustomerID` = p_customer"),
             R"(INSERT INTO `Customers` VALUES (1, 'Ann <b>&amp;</b> "Q"', '12" pipe', '2026-01-02 03:04:05'))",
-            QString::fromUtf8("INSERT INTO `Odd \"Q\" 'A' \\ <T> & Zoë` VALUES (1, '<script>x</script> & \"y\"', 1)"),
+            QString::fromUtf8("INSERT INTO `Odd \"Q\" 'A' \\ <T> & Zoë` VALUES (1, '<script>x</script> & \"y\"', 1), (2, 'it''s <i>a</i> & b', 1), (3, NULL, 1)"),
         };
     }
     return {};
@@ -301,11 +307,14 @@ public class MarkupHarness
 		}
 	}
 
-	public static void Main(string[] args)
+	static Type parserType;
+	static EventInfo tagParsed, textParsed;
+	static Delegate handler, textHandler;
+
+	// The handler of a parser event that passes its arguments on to the given method.
+	static Delegate Forward(EventInfo parserEvent, string method)
 	{
-		Type parserType = typeof(System.Web.HttpContext).Assembly.GetType("System.Web.Compilation.AspParser", true);
-		EventInfo tagParsed = parserType.GetEvent("TagParsed", All);
-		ParameterInfo[] types = tagParsed.EventHandlerType.GetMethod("Invoke").GetParameters();
+		ParameterInfo[] types = parserEvent.EventHandlerType.GetMethod("Invoke").GetParameters();
 		ParameterExpression[] parameters = new ParameterExpression[types.Length];
 		Expression[] boxed = new Expression[types.Length];
 		for (int i = 0; i < types.Length; ++i)
@@ -313,27 +322,37 @@ public class MarkupHarness
 			parameters[i] = Expression.Parameter(types[i].ParameterType);
 			boxed[i] = Expression.Convert(parameters[i], typeof(object));
 		}
-		Delegate handler = Expression.Lambda(tagParsed.EventHandlerType, Expression.Call(typeof(MarkupHarness).GetMethod("Tag"), boxed), parameters).Compile();
-		EventInfo textParsed = parserType.GetEvent("TextParsed", All);
-		types = textParsed.EventHandlerType.GetMethod("Invoke").GetParameters();
-		parameters = new ParameterExpression[types.Length];
-		boxed = new Expression[types.Length];
-		for (int i = 0; i < types.Length; ++i)
+		return Expression.Lambda(parserEvent.EventHandlerType, Expression.Call(typeof(MarkupHarness).GetMethod(method), boxed), parameters).Compile();
+	}
+
+	// The web controls of a page's markup, in their order, built with their attributes; a
+	// grid holds its columns.
+	public static ArrayList Parse(string name)
+	{
+		if (parserType == null)
 		{
-			parameters[i] = Expression.Parameter(types[i].ParameterType);
-			boxed[i] = Expression.Convert(parameters[i], typeof(object));
+			parserType = typeof(System.Web.HttpContext).Assembly.GetType("System.Web.Compilation.AspParser", true);
+			tagParsed = parserType.GetEvent("TagParsed", All);
+			textParsed = parserType.GetEvent("TextParsed", All);
+			handler = Forward(tagParsed, "Tag");
+			textHandler = Forward(textParsed, "Text");
 		}
-		Delegate textHandler = Expression.Lambda(textParsed.EventHandlerType, Expression.Call(typeof(MarkupHarness).GetMethod("Text"), boxed), parameters).Compile();
+		file = name;
+		page = new HarnessPage();
+		controls = new ArrayList();
+		grid = null;
+		object parser = Activator.CreateInstance(parserType, All, null, new object[] { name, new StringReader(File.ReadAllText(name)) }, null);
+		tagParsed.GetAddMethod(true).Invoke(parser, new object[] { handler });
+		textParsed.GetAddMethod(true).Invoke(parser, new object[] { textHandler });
+		parserType.GetMethod("Parse", All, null, Type.EmptyTypes, null).Invoke(parser, null);
+		return controls;
+	}
+
+	public static void Main(string[] args)
+	{
 		foreach (string name in args)
 		{
-			file = name;
-			page = new HarnessPage();
-			controls = new ArrayList();
-			grid = null;
-			object parser = Activator.CreateInstance(parserType, All, null, new object[] { name, new StringReader(File.ReadAllText(name)) }, null);
-			tagParsed.GetAddMethod(true).Invoke(parser, new object[] { handler });
-			textParsed.GetAddMethod(true).Invoke(parser, new object[] { textHandler });
-			parserType.GetMethod("Parse", All, null, Type.EmptyTypes, null).Invoke(parser, null);
+			Parse(name);
 			foreach (Control control in controls)
 			{
 				DataGrid g = control as DataGrid;
@@ -361,6 +380,89 @@ public class MarkupHarness
 				StringWriter html = new StringWriter();
 				control.RenderControl(new HtmlTextWriter(html));
 				Console.WriteLine(file + "|" + control.ID + "|HTML|" + html.ToString().Replace("\r", "").Replace("\n", ""));
+			}
+		}
+	}
+}
+)cs";
+
+// Runs pages of the COM+ site with their own code, without a web server: each page's controls
+// are built from its markup by the markup harness (a grid with its columns), the page's event
+// wiring is made, and its loading method runs with the given key. The statements the page builds
+// (through the business-services stand-in and the shared functions' data set) are run over ODBC
+// on the connection the page names, which the harness's configuration file gives. Every grid the
+// page shows is printed as "class|field|HTML|html". Arguments: the statement of the record the
+// business services give, then per page its markup file, class and key value.
+const char *const pageHarness = R"cs(
+using System;
+using System.Collections;
+using System.Data;
+using System.Data.Odbc;
+using System.IO;
+using System.Reflection;
+using System.Runtime.Serialization;
+using System.Web;
+using System.Web.UI;
+using System.Web.UI.WebControls;
+
+public class PageHarness
+{
+	const BindingFlags All = BindingFlags.Instance | BindingFlags.Static | BindingFlags.Public | BindingFlags.NonPublic;
+	static string recordSql;
+
+	public static DataSet Query(string connection, string sql)
+	{
+		Console.WriteLine("SQL|" + sql);
+		DataSet ds = new DataSet();
+		using (OdbcConnection conn = new OdbcConnection(connection))
+			new OdbcDataAdapter(sql, conn).Fill(ds);
+		// The SQLite driver gives a name's length in bytes: a name with non-ASCII letters
+		// arrives with NULs at its end.
+		foreach (DataTable table in ds.Tables)
+			foreach (DataColumn column in table.Columns)
+				column.ColumnName = column.ColumnName.TrimEnd('\0');
+		return ds;
+	}
+
+	public static DataSet Record(string connection) { return Query(connection, recordSql); }
+
+	public static void Main(string[] args)
+	{
+		recordSql = args[0];
+		for (int i = 1; i + 3 <= args.Length; i += 3)
+		{
+			Type t = typeof(PageHarness).Assembly.GetType("SampleShop." + args[i + 1], true);
+			object page = FormatterServices.GetUninitializedObject(t);
+			HttpContext context = new HttpContext(new HttpRequest("page.aspx", "http://shop/page.aspx", ""), new HttpResponse(new StringWriter()));
+			typeof(Page).GetField("_context", All).SetValue(page, context);
+			typeof(Page).GetField("_request", All).SetValue(page, context.Request);
+			Hashtable parsed = new Hashtable();
+			foreach (Control control in MarkupHarness.Parse(args[i]))
+				if (control.ID != null)
+					parsed[control.ID] = control;
+			foreach (FieldInfo f in t.GetFields(All))
+			{
+				if (!typeof(Control).IsAssignableFrom(f.FieldType))
+					continue;
+				object control = parsed[f.Name];
+				f.SetValue(page, f.FieldType.IsInstanceOfType(control) ? control : Activator.CreateInstance(f.FieldType));
+			}
+			t.GetMethod("InitializeComponent", All).Invoke(page, null);
+			MethodInfo load = t.GetMethod("LoadForm", All);
+			if (load == null)
+				load = t.GetMethod("LoadData", All);
+			object[] keys = new object[load.GetParameters().Length];
+			for (int k = 0; k < keys.Length; ++k)
+				keys[k] = args[i + 2];
+			load.Invoke(page, keys);
+			foreach (FieldInfo f in t.GetFields(All))
+			{
+				DataGrid grid = f.GetValue(page) as DataGrid;
+				if (grid == null || !grid.Visible)
+					continue;
+				StringWriter html = new StringWriter();
+				grid.RenderControl(new HtmlTextWriter(html));
+				Console.WriteLine(args[i + 1] + "|" + f.Name + "|HTML|" + html.ToString().Replace("\r", "").Replace("\n", ""));
 			}
 		}
 	}
@@ -771,14 +873,98 @@ TEST_P(DotNetFixtureSites, ViewPagesShowHostileValuesEncoded)
     EXPECT_FALSE(customersHtml.filter(QStringLiteral("12&quot; pipe - Say &quot;hi&quot; &amp; &lt;b&gt;")).isEmpty())
         << out.toStdString();
 
-    // The customers' child rows are read from the hostile table, named as the database quotes it.
+    // The customers' child rows are read from the hostile table, named as the database quotes it,
+    // by the link column, quoted so too.
     const QString quoted = GetParam() == FixtureDatabase::Mariadb  ? QLatin1Char('`') + hostileTable + QLatin1Char('`')
                            : GetParam() == FixtureDatabase::Sqlite ? QLatin1Char('[') + hostileTable + QLatin1Char(']')
                                                                    : QLatin1Char('"') + QString(hostileTable).replace(QLatin1String("\""), QLatin1String("\"\""))
                                                                          + QLatin1Char('"');
     const QStringList childSql = out.split(QLatin1Char('\n')).filter(customersClass + QStringLiteral(" SQL: SELECT"));
     ASSERT_FALSE(childSql.isEmpty()) << out.toStdString();
-    EXPECT_TRUE(childSql.first().contains(quoted + QStringLiteral(" WHERE "))) << childSql.first().toStdString();
+    const QString link = GetParam() == FixtureDatabase::Mariadb    ? QStringLiteral("`CustomerID`")
+                         : GetParam() == FixtureDatabase::Postgres ? QStringLiteral("\"CustomerID\"")
+                                                                   : QStringLiteral("CustomerID");
+    EXPECT_TRUE(childSql.first().contains(quoted + QStringLiteral(" WHERE ") + link + QStringLiteral(" = 1")))
+        << childSql.first().toStdString();
+}
+
+// The hostile table's list page and the customers' view page run with their own code and the
+// rows their SQL reads from the database: in the list grid and in the view page's grid of the
+// customer's child rows every text comes back HTML-encoded exactly once, never as it is and
+// never encoded twice, and a NULL shows as an empty cell.
+TEST_P(DotNetFixtureSites, GridsShowRowValuesEncodedOnce)
+{
+    const SiteRun run = siteRuns[2];
+    ASSERT_EQ(run.key(), QStringLiteral("C#_COM+ Sql"));
+    const QMap<QString, QString> site = files(run);
+    QString listPage;
+    for (const QString &name : site.keys()) {
+        if (name.startsWith(run.file("Odd")) && name.endsWith(QLatin1String("_List.aspx")))
+            listPage = name;
+    }
+    const QString viewPage = run.file("Customers_View.aspx");
+    ASSERT_FALSE(listPage.isEmpty());
+    QMap<QString, QString> sources;
+    for (const QString &page : {listPage, viewPage}) {
+        ASSERT_TRUE(site.contains(page + QStringLiteral(".cs"))) << page.toStdString();
+        sources.insert(page, site.value(page));
+        sources.insert(page + QStringLiteral(".cs"), site.value(page + QStringLiteral(".cs")));
+    }
+    // The shared functions as generated, their data set read by the harness.
+    static const QRegularExpression getDataSet(QStringLiteral(R"((public static DataSet GetDataSet\(string ConnectionString, string SqlString\)\s*\{))"));
+    QString shared = site.value(QStringLiteral("KavoSharedFunctions.cs"));
+    ASSERT_TRUE(shared.contains(getDataSet));
+    sources.insert(QStringLiteral("KavoSharedFunctions.cs"), shared.replace(getDataSet, QStringLiteral("\\1 return PageHarness.Query(ConnectionString, SqlString);")));
+    QString stub = dotnet::businessServicesStub(QStringLiteral("SampleShop"), sources);
+    stub.replace(QLatin1String("public DataSet GetFromSQL(string c, string sql) { return new DataSet(); }"),
+                 QLatin1String("public DataSet GetFromSQL(string c, string sql) { return PageHarness.Query(c, sql); }"));
+    stub.replace(QLatin1String("public DataSet GetRecord(string c, params string[] keys) { return new DataSet(); }"),
+                 QLatin1String("public DataSet GetRecord(string c, params string[] keys) { return PageHarness.Record(c); }"));
+    sources.insert(QStringLiteral("BusinessServicesStub.cs"), stub);
+    sources.insert(QStringLiteral("MarkupHarness.cs"), QString::fromUtf8(markupHarness));
+    sources.insert(QStringLiteral("PageHarness.cs"), QString::fromUtf8(pageHarness));
+
+    // The pages' connection, as the site's configuration gives it, is the fixture database's.
+    const QString odbc = GetParam() == FixtureDatabase::Sqlite
+                             ? QStringLiteral("Driver={SQLite3};Database=") + fixture->folder.filePath(QStringLiteral("fixture.db"))
+                             : fixture->connectionString;
+    sources.insert(QStringLiteral("PageHarness.exe.config"),
+                   QStringLiteral("<configuration><appSettings><add key=\"Main_ConnectionString\" value=\"%1\"/></appSettings></configuration>")
+                       .arg(odbc.toHtmlEscaped()));
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    dotnet::writeFiles(folder.path(), sources);
+    QStringList compiled = dotnet::filesEndingWith(sources, QStringLiteral(".cs")).keys();
+    compiled << QStringLiteral("-r:System.Core.dll") << QStringLiteral("-main:PageHarness");
+    const dotnet::ProcessResult built = dotnet::compileCSharp(folder.path(), compiled, "exe", "PageHarness.exe");
+    ASSERT_EQ(built.exitCode, 0) << built.output.left(6000).toStdString();
+
+    const QString customers = GetParam() == FixtureDatabase::Postgres ? QStringLiteral(R"(SELECT * FROM shop."Customers")")
+                                                                       : QStringLiteral("SELECT * FROM Customers");
+    const auto className = [](const QString &page) { return page.chopped(QStringLiteral(".aspx").size()); };
+    const dotnet::ProcessResult ran = dotnet::runTool(
+        QStringLiteral("mono"), {"PageHarness.exe", customers, listPage, className(listPage), "", viewPage, className(viewPage), "1"},
+        folder.path());
+    ASSERT_EQ(ran.exitCode, 0) << ran.output.right(6000).toStdString();
+
+    const QStringList lines = ran.output.split(QLatin1Char('\n'));
+    const QStringList grids[] = {lines.filter(className(listPage) + QStringLiteral("|grdResults|HTML|")),
+                                 lines.filter(className(viewPage) + QStringLiteral("|grd"))};
+    for (const QStringList &grid : grids) {
+        ASSERT_EQ(grid.size(), 1) << ran.output.toStdString();
+        const QString &html = grid.first();
+        SCOPED_TRACE(html.toStdString());
+        for (const auto &[text, encoded] : hostileRowTexts) {
+            EXPECT_TRUE(html.contains(QStringLiteral(">%1</td>").arg(QString::fromUtf8(encoded)))) << encoded;
+            EXPECT_FALSE(html.contains(QString::fromUtf8(text))) << text;
+        }
+        for (const char *twice : {"&amp;amp;", "&amp;lt;", "&amp;gt;", "&amp;quot;", "&amp;#"}) {
+            EXPECT_FALSE(html.contains(QLatin1String(twice))) << twice;
+        }
+        // The NULL of the third row, after its key.
+        EXPECT_TRUE(html.contains(QLatin1String("<td>3</td><td>&nbsp;</td>")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, DotNetFixtureSites,

@@ -2,7 +2,6 @@
 // (target: under 16 ms), and one scroll step, which repaints the whole visible grid.
 #include "delvane/grid/qfGrid.h"
 
-#include <QApplication>
 #include <QScrollBar>
 
 #include <benchmark/benchmark.h>
@@ -51,13 +50,3 @@ void ScrollStep(benchmark::State &state)
 
 BENCHMARK(FullRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScrollStep)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

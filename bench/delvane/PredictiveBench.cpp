@@ -5,7 +5,6 @@
 #include "delvane/sql/dvSQLPane.h"
 #include "platform/ado/Connection.h"
 
-#include <QApplication>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,14 +49,3 @@ void ValuesAfterEquals(benchmark::State &state)
 } // namespace
 
 BENCHMARK(ValuesAfterEquals)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,8 +3,6 @@
 // of documents (a table template) and with the number of tables (a global template).
 #include "generator/engine/XSLProcess.h"
 
-#include <QApplication>
-
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -143,12 +141,3 @@ void BM_GlobalTemplateOverParsedDocument(benchmark::State &state)
 BENCHMARK(BM_GlobalTemplateOverParsedDocument)->Arg(125)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -2,8 +2,6 @@
 // fills one row per record. The target is well under half a second.
 #include "platform/forms/SpreadGrid.h"
 
-#include <QApplication>
-
 #include <benchmark/benchmark.h>
 
 static void FillGrid(benchmark::State &state)
@@ -26,12 +24,3 @@ static void FillGrid(benchmark::State &state)
     }
 }
 BENCHMARK(FillGrid)->Arg(10000)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -3,7 +3,6 @@
 // time divided by the "inputs" counter (and "inputs_per_s" is the rate a fuzzer would see unsanitized).
 #include "tests/fuzz/FuzzTargets.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 
@@ -43,14 +42,3 @@ void SqlRoundTripCorpus(benchmark::State &state) { runCorpus(state, fuzz::sqlRou
 BENCHMARK(SqlRoundTripCorpus)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    // The designer is a control: it needs a widget application, here without a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

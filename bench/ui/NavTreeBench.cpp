@@ -4,7 +4,6 @@
 #include "generator/ui/frmNew.h"
 #include "platform/ado/Connection.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -36,12 +35,3 @@ static void OpenLargeProject(benchmark::State &state)
     gUIDataLayer.reset();
 }
 BENCHMARK(OpenLargeProject)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -360,7 +360,10 @@ void dvCriteriaParser::WriteConditionMatrix(const std::vector<std::vector<QStrin
                 const bool percent = top.endsWith(QLatin1Char('%'));
                 if (percent)
                     top = top.chopped(1).trimmed();
-                if (Variant(top).isNumeric()) {
+                // Only a count TOP can take again (no sign, a whole number unless a percentage);
+                // any other comparison with ROWNUM stays a criterion as written.
+                const bool whole = std::all_of(top.begin(), top.end(), [](QChar c) { return c.isDigit(); });
+                if (!top.isEmpty() && top.front().isDigit() && Variant(top).isNumeric() && (whole || percent)) {
                     m_designer->setSelectTopRecords(top + (percent ? QStringLiteral("%") : QString()));
                     continue;
                 }

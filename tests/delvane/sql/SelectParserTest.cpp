@@ -211,6 +211,9 @@ TEST(SelectParser, HandWrittenStatementsGiveTablesJoinsRowsAndCriteria)
         {"SELECT \"Name\" AS \"The Name\" FROM [Customers] WHERE [City] <> 'x';",
          {"table Customers", "Customers|Name|The Name|out", "Customers|City||-|||<> 'x'"}},
         {"SELECT ID FROM Orders WHERE ROWNUM <= 5", {"table Orders", "top 5", "Orders|ID||out"}},
+        // A row limit TOP cannot take stays a criterion.
+        {"SELECT ID FROM Orders WHERE ROWNUM <= -5", {"table Orders", "Orders|ID||out", "|ROWNUM||-|||<= -5"}},
+        {"SELECT ID FROM Orders WHERE ROWNUM <= 2.5", {"table Orders", "Orders|ID||out", "|ROWNUM||-|||<= 2.5"}},
         {"SELECT COUNT(*) AS a, COUNT(*) AS b FROM Customers HAVING COUNT(*) > 1",
          {"table Customers", "Customers|*|a|out|COUNT||> 1", "Customers|*|b|out|COUNT"}},
         {"", {}},

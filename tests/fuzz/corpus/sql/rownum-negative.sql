@@ -1,0 +1,1 @@
+SELECT ID FROM Orders WHERE ROWNUM <= -5 AND Qty > 1

@@ -67,7 +67,7 @@ bool isQuotedName(const QString &text)
 
 void dvCriteriaParser::refuse(const QString &what, const QString &text) const
 {
-    throw ComError(ErrorParsingText, QString(), kCannotShow + what + QStringLiteral(": ") + Tidy(RestorePlaceholders(text)).trimmed());
+    throw ComError(ErrorParsingText, QString(), kCannotShow + what + QStringLiteral(": ") + RestorePlaceholders(Tidy(text)).trimmed());
 }
 
 bool dvCriteriaParser::isNameReference(const QString &text) const

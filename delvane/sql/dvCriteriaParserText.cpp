@@ -327,7 +327,7 @@ QString dvCriteriaParser::RestorePlaceholders(const QString &text) const { retur
 
 QString dvCriteriaParser::expressionText(const QString &text) const
 {
-    return joinCalls(Tidy(RestorePlaceholders(text)).trimmed());
+    return joinCalls(RestorePlaceholders(Tidy(text)).trimmed());
 }
 
 QString dvCriteriaParser::restore(const QString &text, int depth) const

@@ -211,6 +211,9 @@ TEST(SelectParser, HandWrittenStatementsGiveTablesJoinsRowsAndCriteria)
         {"SELECT \"Name\" AS \"The Name\" FROM [Customers] WHERE [City] <> 'x';",
          {"table Customers", "Customers|Name|The Name|out", "Customers|City||-|||<> 'x'"}},
         {"SELECT ID FROM Orders WHERE ROWNUM <= 5", {"table Orders", "top 5", "Orders|ID||out"}},
+        // Quoted literals and names in an expression keep their blanks and brackets as written.
+        {"SELECT UPPER('( x ) , y') AS u, \"(  \" FROM Customers",
+         {"table Customers", "|UPPER('( x ) , y')|u|out", "|\"(  \"||out"}},
         // A row limit TOP cannot take stays a criterion.
         {"SELECT ID FROM Orders WHERE ROWNUM <= -5", {"table Orders", "Orders|ID||out", "|ROWNUM||-|||<= -5"}},
         {"SELECT ID FROM Orders WHERE ROWNUM <= 2.5", {"table Orders", "Orders|ID||out", "|ROWNUM||-|||<= 2.5"}},

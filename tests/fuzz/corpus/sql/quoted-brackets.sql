@@ -1,0 +1,1 @@
+SELECT UPPER('( x ) , y') AS u, "(  " FROM Customers

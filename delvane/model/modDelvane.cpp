@@ -47,6 +47,9 @@ bool NameStandsBare(const dvDelvane *designer, const QString &name, bool databas
         return true;
     if (!name[0].isLetter() && name[0] != QLatin1Char('_'))
         return false;
+    // A word the statement reader takes for an operator (AND, OR, LIKE, NOT...) is no bare name.
+    if (designer && designer->DBOperators()->FindByName(name))
+        return false;
     const bool foldsToLower = databaseSpelling && designer && foldsUnquotedNamesToLowerCase(designer);
     for (const QChar c : name) {
         if (foldsToLower && c >= QLatin1Char('A') && c <= QLatin1Char('Z'))

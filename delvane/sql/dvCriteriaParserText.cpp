@@ -44,6 +44,17 @@ bool looksNumeric(const QString &token)
     return ok;
 }
 
+// Where the quoted literal or name starting at `i` ends (its closing character, or the text's last
+// character when it is not closed), or -1 when no quote starts there.
+qsizetype quotedEnd(const QString &text, qsizetype i)
+{
+    const QChar c = text[i];
+    if (c != QLatin1Char('\'') && c != QLatin1Char('"') && c != QLatin1Char('[') && c != QLatin1Char('`'))
+        return -1;
+    const qsizetype j = text.indexOf(c == QLatin1Char('[') ? QLatin1Char(']') : c, i + 1);
+    return j < 0 ? text.size() - 1 : j;
+}
+
 // A function name directly before its bracket, as every database reads a call ("SUM(x)"; some
 // take "SUM (x)" for a name and a bracket). Quoted text and the words of the language before a
 // bracket ("IN (1, 2)", "EXISTS (...)") keep their blank.
@@ -56,10 +67,7 @@ QString joinCalls(const QString &text)
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[') || c == QLatin1Char('`')) {
-            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            const qsizetype j = text.indexOf(close, i + 1);
-            const qsizetype end = j < 0 ? text.size() - 1 : j;
+        if (const qsizetype end = quotedEnd(text, i); end >= 0) {
             out += QStringView(text).mid(i, end + 1 - i);
             i = end;
             continue;
@@ -96,6 +104,16 @@ QString dvCriteriaParser::Normalise(const QString &text)
     QString held;
     held.reserve(n + 16);
     auto holdExpression = [&](qsizetype from, qsizetype to) {
+        // A word of the language directly before a quote ("AND'x'", "WHERE\"Name\"") stands apart.
+        qsizetype w = held.size();
+        while (w > 0 && held[w - 1].isLetter())
+            --w;
+        if (w < held.size() && (w == 0 || !(held[w - 1].isLetterOrNumber() || held[w - 1] == QLatin1Char('_')
+                                            || held[w - 1] == QLatin1Char('.')))) {
+            const QString word = held.mid(w);
+            if (m_designer && (m_designer->IsReservedWord(word) || m_designer->DBOperators()->FindByName(word)))
+                held += QLatin1Char(' ');
+        }
         m_expressions << text.mid(from, to - from);
         held += placeholderOf("EXPRESSION", m_expressions.size());
     };
@@ -316,11 +334,27 @@ QString dvCriteriaParser::ExtractSubQueries(const QString &text)
 
 QString dvCriteriaParser::Tidy(const QString &text)
 {
-    QString s = text;
-    s.replace(QStringLiteral(" , "), QStringLiteral(", "));
-    s.replace(QStringLiteral("( "), QStringLiteral("("));
-    s.replace(QStringLiteral(" )"), QStringLiteral(")"));
-    return s;
+    // Quoted literals and names are copied as they stand: only the text between them is tidied.
+    QString out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    auto tidyUpTo = [&](qsizetype to) {
+        QString s = text.mid(from, to - from);
+        s.replace(QStringLiteral(" , "), QStringLiteral(", "));
+        s.replace(QStringLiteral("( "), QStringLiteral("("));
+        s.replace(QStringLiteral(" )"), QStringLiteral(")"));
+        out += s;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (const qsizetype end = quotedEnd(text, i); end >= 0) {
+            tidyUpTo(i);
+            out += QStringView(text).mid(i, end + 1 - i);
+            from = end + 1;
+            i = end;
+        }
+    }
+    tidyUpTo(text.size());
+    return out;
 }
 
 QString dvCriteriaParser::RestorePlaceholders(const QString &text) const { return restore(text, 0); }

@@ -131,11 +131,14 @@ TEST(FormatColumnReference, NamesThatCannotStandBareAreQuotedWithTheirQuotesDoub
         {"`", "`", "T", "a\"b", "T.`a\"b`"},
         {"[", "]", "close]bracket", "", "[close]]bracket]"},
         {"\"", "\"", "o\"x.T", "", "\"o\"\"x\".T"},
+        {"\"", "\"", "Or", "", "\"Or\""}, // words the reader takes for operators
+        {"\"", "\"", "like", "", "\"like\""},
+        {"\"", "\"", "T", "Not", "T.\"Not\""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.table) + "|" + c.column);
         Fixture f(c.prefix, c.suffix);
-        addTable(f.d, "T", {"col\"x", "a\"b"});
+        addTable(f.d, "T", {"col\"x", "a\"b", "Not"});
         const dvEntity *e = *c.column ? f.d.Entities()->Item(Variant("T")) : f.d.AddTable(c.table);
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(f.ref(e->Caption(), Variant(true), c.column), c.out);

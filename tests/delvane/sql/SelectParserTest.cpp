@@ -214,6 +214,11 @@ TEST(SelectParser, HandWrittenStatementsGiveTablesJoinsRowsAndCriteria)
         // Quoted literals and names in an expression keep their blanks and brackets as written.
         {"SELECT UPPER('( x ) , y') AS u, \"(  \" FROM Customers",
          {"table Customers", "|UPPER('( x ) , y')|u|out", "|\"(  \"||out"}},
+        {"SELECT ID FROM Orders WHERE UPPER(' ( a') = 'b' AND ' ( a' = Qty AND \"(  \" > 1",
+         {"table Orders", "Orders|ID||out", "|UPPER(' ( a')||-|||= 'b'", "|' ( a'||-|||= Qty", "|\"(  \"||-|||> 1"}},
+        // A keyword directly before a quote is a word of its own.
+        {"SELECT ID FROM Orders WHERE Qty = 1 AND\"Qty\" = 2 OR'x' = Qty",
+         {"table Orders", "Orders|ID||out", "Orders|Qty||-|||= 1", "Orders|Qty||-|||= 2", "|'x'||-||||= Qty"}},
         // A row limit TOP cannot take stays a criterion.
         {"SELECT ID FROM Orders WHERE ROWNUM <= -5", {"table Orders", "Orders|ID||out", "|ROWNUM||-|||<= -5"}},
         {"SELECT ID FROM Orders WHERE ROWNUM <= 2.5", {"table Orders", "Orders|ID||out", "|ROWNUM||-|||<= 2.5"}},

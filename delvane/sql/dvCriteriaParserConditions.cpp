@@ -414,6 +414,8 @@ void dvCriteriaParser::WriteConditionMatrix(const std::vector<std::vector<QStrin
                 refuse(QStringLiteral("an outer join marker on other than column = column"), cell);
             if (left.isEmpty() || right.isEmpty())
                 refuse(QStringLiteral("a condition without a comparison"), cell);
+            if (!right.contains(QLatin1Char(' ')) && isOperator(right, SQLOperatorComparison))
+                failStatement(); // a comparison without its value
 
             int row = 0, column = 0;
             if (!having) {

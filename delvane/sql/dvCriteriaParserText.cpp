@@ -103,8 +103,8 @@ QString dvCriteriaParser::Normalise(const QString &text)
     const qsizetype n = text.size();
     QString held;
     held.reserve(n + 16);
-    auto holdExpression = [&](qsizetype from, qsizetype to) {
-        // A word of the language directly before a quote ("AND'x'", "WHERE\"Name\"") stands apart.
+    // A word of the language directly before a quote ("AND'x'", "WHERE\"Name\"", "OR`") stands apart.
+    auto keywordApart = [&] {
         qsizetype w = held.size();
         while (w > 0 && held[w - 1].isLetter())
             --w;
@@ -114,6 +114,9 @@ QString dvCriteriaParser::Normalise(const QString &text)
             if (m_designer && (m_designer->IsReservedWord(word) || m_designer->DBOperators()->FindByName(word)))
                 held += QLatin1Char(' ');
         }
+    };
+    auto holdExpression = [&](qsizetype from, qsizetype to) {
+        keywordApart();
         m_expressions << text.mid(from, to - from);
         held += placeholderOf("EXPRESSION", m_expressions.size());
     };
@@ -170,6 +173,8 @@ QString dvCriteriaParser::Normalise(const QString &text)
             i = j < 0 ? n : j + 2;
             held += QLatin1Char(' ');
         } else {
+            if (c == QLatin1Char('`'))
+                keywordApart();
             held += c;
             ++i;
         }

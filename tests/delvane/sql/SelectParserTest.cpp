@@ -243,7 +243,8 @@ TEST(SelectParser, UnreadableStatementsFailAndLeaveTheModelAsItWas)
     readColumnsOnAdd(d, columnsOf(d));
     for (const char *bad : {"SELECT Name FROM Customers WHERE Name = 'open", "SELECT TOP 150 PERCENT Name FROM Customers",
                             "SELECT Name FROM Customers WHERE ID IN (SELECT ID FROM Orders",
-                            "SELECT Name FROM Customers WHERE OR Name = 'x'", "SELECT Name FROM Customers WHERE Name = 'x' AND",
+                            "SELECT Name FROM Customers WHERE OR Name = 'x'", "SELECT Name FROM Customers WHERE City >",
+                            "SELECT Name FROM Customers WHERE City> OR`", "SELECT Name FROM Customers WHERE Name = 'x' AND",
                             "SELECT Name FROM Customers WHERE (Name = 'x'", "SELECT Name FROM Customers WHERE Name = 'x')",
                             "SELECT c.Name FROM Customers c INNER JOIN Orders o ON x.ID = o.CustomerID",
                             "UPDATE Customers SET Name = 'x'", "SELECT a FROM Customers UNION SELECT b FROM Orders",

@@ -1,0 +1,1 @@
+SELECT FROM "Order Details" WHERE"Unit Price">OR`

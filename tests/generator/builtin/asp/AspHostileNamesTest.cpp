@@ -9,6 +9,7 @@
 #include "generator/schema/DocumentLines.h"
 #include "platform/vbscript/Parser.h"
 #include "platform/vbscript/ScriptError.h"
+#include "tests/generator/builtin/dotnet/VBNetCheck.h"
 
 namespace {
 
@@ -33,23 +34,8 @@ QStringList hostileColumns()
 QString codeOnly(const QString &script)
 {
     QString out;
-    for (const QString &line : script.split(vbCrLf)) {
-        bool inString = false;
-        for (qsizetype i = 0; i < line.size(); ++i) {
-            const QChar c = line.at(i);
-            if (c == QLatin1Char('"')) {
-                inString = !inString;
-                out += c;
-            } else if (inString) {
-                continue;
-            } else if (c == QLatin1Char('\'')) {
-                break;
-            } else {
-                out += c;
-            }
-        }
-        out += vbCrLf;
-    }
+    for (const QString &line : script.split(vbCrLf))
+        out += vbcheck::untrimmedCodeOf(line) + vbCrLf;
     return out;
 }
 

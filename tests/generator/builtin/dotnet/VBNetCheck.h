@@ -13,8 +13,8 @@
 namespace vbcheck {
 
 // A line without its comment and with every string literal emptied, so that keywords inside
-// texts and comments count for nothing.
-inline QString codeOf(const QString &line, bool *unclosed = nullptr)
+// texts and comments count for nothing; VBScript reads its lines the same way.
+inline QString untrimmedCodeOf(const QString &line, bool *unclosed = nullptr)
 {
     QString out;
     bool inString = false;
@@ -32,8 +32,10 @@ inline QString codeOf(const QString &line, bool *unclosed = nullptr)
     }
     if (unclosed)
         *unclosed = inString;
-    return out.trimmed();
+    return out;
 }
+
+inline QString codeOf(const QString &line, bool *unclosed = nullptr) { return untrimmedCodeOf(line, unclosed).trimmed(); }
 
 // The logical lines of a VB.NET file: continued lines (ending " _") joined.
 inline QStringList logicalLines(const QString &text)

@@ -4,6 +4,7 @@
 #include "delvane/sql/dvIntelliList.h"
 #include "delvane/sql/dvSQLPane.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/SqliteConnection.h"
 
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@ void ValuesAfterEquals(benchmark::State &state)
     QTemporaryDir dir;
     const QString connection = QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("big.db"));
     {
+        ado::createSqliteDatabase(dir.filePath(QStringLiteral("big.db")));
         ado::Connection cn;
         cn.open(connection);
         cn.execute(QStringLiteral("CREATE TABLE Big (v INTEGER)"));

@@ -407,12 +407,13 @@ namespace {
 
 // What SQLite's integrity check finds wrong with the open database: empty text when nothing.
 // A page too broken for the check to read raises SQLite's own error ("database disk image is
-// malformed"). The full check is needed, since the quick one does not compare the indexes with
-// their tables.
-QString integrityProblems(ado::Connection &connection)
+// malformed").
+QString integrityProblems(ado::Connection &connection, RepositorySchema::IntegrityCheck depth)
 {
     ado::Recordset check;
-    check.open(QStringLiteral("PRAGMA integrity_check(20)"), connection, ado::adOpenStatic, ado::adLockReadOnly);
+    check.open(depth == RepositorySchema::IntegrityCheck::Full ? QStringLiteral("PRAGMA integrity_check(20)")
+                                                               : QStringLiteral("PRAGMA quick_check(20)"),
+               connection, ado::adOpenStatic, ado::adLockReadOnly);
     QStringList problems;
     for (; !check.eof(); check.moveNext())
         problems << check.field(0).toString();
@@ -422,7 +423,7 @@ QString integrityProblems(ado::Connection &connection)
 
 } // namespace
 
-QString RepositorySchema::whyNotRepository(const QString &path)
+QString RepositorySchema::whyNotRepository(const QString &path, IntegrityCheck check)
 {
     if (!QFileInfo(path).isFile())
         return QStringLiteral("The file does not exist or is not a regular file.");
@@ -431,7 +432,7 @@ QString RepositorySchema::whyNotRepository(const QString &path)
         connection.open(connectionString(path));
         // A damaged file is refused before anything is written to it: a write into a broken
         // table or index spreads the damage and loses rows for good.
-        const QString damage = integrityProblems(connection);
+        const QString damage = integrityProblems(connection, check);
         if (!damage.isEmpty())
             return DamagedRepositoryReason + damage;
         ado::Recordset names;

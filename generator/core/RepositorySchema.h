@@ -53,8 +53,11 @@ public:
 
     // True when path names a SQLite file that holds every table and the view of the repository.
     static bool isRepository(const QString &path);
+    // How closely a file is checked for damage: the full check also compares every index with
+    // its table, which the quick one does not, and takes about five times as long.
+    enum class IntegrityCheck { Full, Quick };
     // Why the file at path is no repository: empty text when it is one, else the reason
     // (missing file, the database's own error, damage its integrity check finds, or the first
     // repository table it lacks).
-    static QString whyNotRepository(const QString &path);
+    static QString whyNotRepository(const QString &path, IntegrityCheck check = IntegrityCheck::Full);
 };

@@ -3,8 +3,10 @@
 
 #include "generator/core/MainWindowServices.h"
 #include "generator/core/RepositorySchema.h"
+#include "generator/core/RepositorySession.h"
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/modGlobals.h"
+#include "generator/core/modMainCleanExit.h"
 #include "generator/core/modMainProgramEnd.h"
 #include "generator/core/modMainStartFiles.h"
 #include "platform/ado/ConnectionString.h"
@@ -122,12 +124,16 @@ std::unique_ptr<MainWindowServices> Main(QLockFile &instanceLock, const MainWind
             }
             repositoryLock() = std::move(lock);
             gInternalConnectionString = BuildInternalConnectionString(gInternalDBPath);
-            const QString reason = RepositorySchema::whyNotRepository(gInternalDBPath);
+            // A file as this user's last clean exit left it needs only the quick check.
+            const auto check = RepositoryLeftCleanly(gInternalDBPath) ? RepositorySchema::IntegrityCheck::Quick
+                                                                      : RepositorySchema::IntegrityCheck::Full;
+            const QString reason = RepositorySchema::whyNotRepository(gInternalDBPath, check);
             if (!reason.isEmpty()) {
                 releaseRepositoryLock();
                 MsgBox(cannotAccessRepositoryMessage(gInternalDBPath, reason), vb::Exclamation);
                 return;
             }
+            ForgetRepositoryLeftCleanly();
             try {
                 RepositorySchema::addMissingIndexes(gInternalConnectionString);
             } catch (const ComError &) {
@@ -164,9 +170,17 @@ int runProgram(int argc, char *argv[], const MainWindowFactory &createMainWindow
         return 0;
     const int code = QApplication::exec();
     window.reset();
-    gUIDataLayer.reset();
-    releaseRepositoryLock();
+    CloseRepositoryAtExit();
     return code;
+}
+
+void CloseRepositoryAtExit()
+{
+    gUIDataLayer.reset();
+    RepositorySession::closeAll();
+    if (!gInternalDBPath.isEmpty())
+        RecordRepositoryLeftCleanly(gInternalDBPath);
+    releaseRepositoryLock();
 }
 
 void LoadSettings()

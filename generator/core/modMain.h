@@ -68,6 +68,11 @@ using MainWindowFactory = std::function<std::unique_ptr<MainWindowServices>()>;
 // shown window, or nullptr when the program is to end (its message has been shown).
 std::unique_ptr<MainWindowServices> Main(QLockFile &instanceLock, const MainWindowFactory &createMainWindow);
 
+// The end of a run that did not crash: releases the data-access object and every repository
+// connection, marks the file as left cleanly (the next start then needs only the quick check)
+// and lets go of the repository lock.
+void CloseRepositoryAtExit();
+
 // The program: the application object, Main and the message loop. Returns the exit code.
 int runProgram(int argc, char *argv[], const MainWindowFactory &createMainWindow);
 

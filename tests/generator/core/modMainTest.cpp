@@ -46,6 +46,12 @@ protected:
     {
         QFile::remove(inProgramFolder("KavoTool.dat"));
         const QString path = makeRepository();
+        damageRepository(path, damage);
+        return path;
+    }
+
+    void damageRepository(const QString &path, Damage damage)
+    {
         ado::Connection connection;
         connection.open(BuildInternalConnectionString(path));
         connection.execute("CREATE TABLE zDamaged (x TEXT)");
@@ -62,7 +68,7 @@ protected:
             connection.execute(QString("UPDATE sqlite_schema SET rootpage = %1 WHERE name = 'zDamagedX'").arg(empty));
             connection.execute(QString("UPDATE sqlite_schema SET rootpage = %1 WHERE name = 'zEmptyX'").arg(full));
             connection.close();
-            return path;
+            return;
         }
         ado::Recordset size;
         size.open("PRAGMA page_size", connection, ado::adOpenStatic, ado::adLockReadOnly);
@@ -73,7 +79,6 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::ReadWrite));
         EXPECT_TRUE(file.seek((table - 1) * pageSize));
         file.write(QByteArray(8, '\x7f'));
-        return path;
     }
 
     void TearDown() override
@@ -280,6 +285,30 @@ TEST_F(Startup, AFileThatIsNoRepositoryAtTheStoredPathEndsWithTheAccessMessage)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), before) << "a refused file is left as it was";
     }
+}
+
+TEST_F(Startup, AFileChangedSinceTheLastCleanExitGetsTheFullIntegrityCheck)
+{
+    const QString path = makeRepository();
+    ScriptedMessages messages;
+    ASSERT_TRUE(start());
+    window.reset();
+    CloseRepositoryAtExit();
+    EXPECT_TRUE(HasSetting("RepositoryLeftCleanly"));
+
+    // Unchanged since the clean exit: it starts, and the mark is gone while the program runs, so
+    // a crash from now on leaves none.
+    ASSERT_TRUE(start());
+    EXPECT_FALSE(HasSetting("RepositoryLeftCleanly"));
+    window.reset();
+    CloseRepositoryAtExit();
+
+    // Another program changes the file after the clean exit and leaves an index that only the
+    // full check finds damaged.
+    damageRepository(path, Damage::IndexMissingRows);
+    EXPECT_FALSE(start());
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.lastPrompt().contains("missing from index zDamagedX")) << messages.lastPrompt().toStdString();
 }
 
 TEST_F(Startup, AnErrorDuringStartUpShowsTheErrorBoxAndEndsStartUp)

@@ -4,7 +4,8 @@
 // ASP.NET C# templates (10 files per table and 12 for the site), written to a temporary folder.
 // The time must grow linearly with the number of tables (the ASP group up to 800), and the C#
 // group's run of 200 tables must stay within twice the ASP group's; the counters show files per
-// second and the peak memory of the process.
+// second and the peak memory of the process (the largest so far: run one size per process to
+// read a size's own peak, e.g. --benchmark_filter=BM_GenerateAspSite/2000).
 #include "generator/builtin/LoadBuiltInTemplates.h"
 #include "generator/core/RepositorySchema.h"
 #include "generator/core/RepositorySession.h"
@@ -125,7 +126,7 @@ void BM_GenerateAspSite(benchmark::State &state)
 {
     generateSite(state, QStringLiteral("Asp_"));
 }
-BENCHMARK(BM_GenerateAspSite)->Arg(50)->Arg(100)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(1)
+BENCHMARK(BM_GenerateAspSite)->Arg(50)->Arg(100)->Arg(200)->Arg(800)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1)
     ->Complexity(benchmark::oN)->UseRealTime();
 
 void BM_GenerateCSharpSite(benchmark::State &state)

@@ -11,6 +11,7 @@
 #include "tests/generator/builtin/ExtractedFixture.h"
 #include "tests/generator/builtin/dotnet/DotNetTools.h"
 #include "tests/generator/builtin/dotnet/VBNetCheck.h"
+#include "tests/support/RawRows.h"
 #include "tests/support/TestSeams.h"
 
 #include "generator/core/modKavoGenGeneral.h"
@@ -54,6 +55,8 @@ QStringList hostileStatements(FixtureDatabase database)
             R"(CREATE TABLE "Date" ("DateID" INTEGER PRIMARY KEY, "Label" VARCHAR(20)))",
             R"(INSERT INTO "Customers" VALUES (1, 'Ann <b>&amp;</b> "Q"', '12" pipe', '2026-01-02 03:04:05'))",
             QString::fromUtf8(R"(INSERT INTO "Odd ""Q"" 'A' \ <T> & Zoë" VALUES (1, '<script>x</script> & "y"', 1), (2, 'it''s <i>a</i> & b', 1), (3, NULL, 1))"),
+            R"(CREATE TABLE "Rentals" ("RentalID" INTEGER PRIMARY KEY, "Rented At" DATETIME, "Due On" DATE, "Opens" TIME, "Paid At" DATETIME, "Returned" DATETIME))",
+            R"(INSERT INTO "Rentals" VALUES (1, '2005-05-24 22:53:30.123456', '2005-06-01', '09:30:00', '2005-05-24 00:00:00', NULL), (2, '2005-05-25 08:00:00.5', '2005-06-02', '23:59:59', '2005-05-25 00:00:00', '2005-05-31 17:45:10.678'))",
         };
     case FixtureDatabase::Postgres:
         return {
@@ -68,6 +71,8 @@ QStringList hostileStatements(FixtureDatabase database)
             QString::fromUtf8(R"(CREATE FUNCTION shop."CountOdd"(p_customer INTEGER, OUT p_count INTEGER) AS $$ SELECT COUNT(*)::integer FROM shop."Odd ""Q"" 'A' \ <T> & Zoë" WHERE "CustomerID" = p_customer $$ LANGUAGE sql)"),
             R"(INSERT INTO shop."Customers" VALUES (1, 'Ann <b>&amp;</b> "Q"', '12" pipe', '2026-01-02 03:04:05'))",
             QString::fromUtf8(R"(INSERT INTO shop."Odd ""Q"" 'A' \ <T> & Zoë" VALUES (1, '<script>x</script> & "y"', 1), (2, 'it''s <i>a</i> & b', 1), (3, NULL, 1))"),
+            R"(CREATE TABLE shop."Rentals" ("RentalID" INTEGER PRIMARY KEY, "Rented At" TIMESTAMP(6), "Due On" DATE, "Opens" TIME, "Paid At" TIMESTAMP, "Returned" TIMESTAMP(3), "Checked" TIMESTAMPTZ))",
+            R"(INSERT INTO shop."Rentals" VALUES (1, '2005-05-24 22:53:30.123456', '2005-06-01', '09:30:00', '2005-05-24 00:00:00', NULL, '2024-01-02 03:04:05.678+00'), (2, '2005-05-25 08:00:00.5', '2005-06-02', '23:59:59', '2005-05-25 00:00:00', '2005-05-31 17:45:10.678', NULL))",
         };
     case FixtureDatabase::Mariadb:
         return {
@@ -81,6 +86,8 @@ QStringList hostileStatements(FixtureDatabase database)
             QString::fromUtf8("CREATE PROCEDURE `CountOdd`(IN p_customer INT, OUT p_count INT) SELECT COUNT(*) INTO p_count FROM `Odd \"Q\" 'A' \\ <T> & Zoë` WHERE `CustomerID` = p_customer"),
             R"(INSERT INTO `Customers` VALUES (1, 'Ann <b>&amp;</b> "Q"', '12" pipe', '2026-01-02 03:04:05'))",
             QString::fromUtf8("INSERT INTO `Odd \"Q\" 'A' \\ <T> & Zoë` VALUES (1, '<script>x</script> & \"y\"', 1), (2, 'it''s <i>a</i> & b', 1), (3, NULL, 1)"),
+            "CREATE TABLE `Rentals` (`RentalID` INT PRIMARY KEY, `Rented At` DATETIME(6), `Due On` DATE, `Opens` TIME, `Paid At` DATETIME, `Returned` DATETIME(3))",
+            "INSERT INTO `Rentals` VALUES (1, '2005-05-24 22:53:30.123456', '2005-06-01', '09:30:00', '2005-05-24 00:00:00', NULL), (2, '2005-05-25 08:00:00.5', '2005-06-02', '23:59:59', '2005-05-25 00:00:00', '2005-05-31 17:45:10.678')",
         };
     }
     return {};
@@ -468,6 +475,85 @@ public class PageHarness
 	}
 }
 )cs";
+
+// Runs an edit page of a site with its own code and the database, without a web server: the
+// page's controls are built from its markup by the markup harness, its loading method reads the
+// record of the given key, and every date control is printed as "SHOW|field|visible|value" (a
+// calendar's selected day as yyyy-MM-dd, a panel's visibility alone). Then the edits are made
+// ("field=text": a text box takes the text, a calendar the day), the page saves the record as
+// its Update button does, and "SAVED|result|error text" is printed. Arguments: the markup file,
+// the class, the key value, then the edits.
+const char *const editHarness = R"cs(
+using System;
+using System.Collections;
+using System.IO;
+using System.Reflection;
+using System.Runtime.Serialization;
+using System.Web;
+using System.Web.UI;
+using System.Web.UI.WebControls;
+
+public class EditHarness
+{
+	const BindingFlags All = BindingFlags.Instance | BindingFlags.Static | BindingFlags.Public | BindingFlags.NonPublic;
+
+	public static void Main(string[] args)
+	{
+		Type t = typeof(EditHarness).Assembly.GetType("SampleShop." + args[1], true);
+		object page = FormatterServices.GetUninitializedObject(t);
+		HttpContext context = new HttpContext(new HttpRequest("page.aspx", "http://shop/page.aspx", ""), new HttpResponse(new StringWriter()));
+		typeof(Page).GetField("_context", All).SetValue(page, context);
+		typeof(Page).GetField("_request", All).SetValue(page, context.Request);
+		Hashtable parsed = new Hashtable();
+		foreach (Control control in MarkupHarness.Parse(args[0]))
+			if (control.ID != null)
+				parsed[control.ID] = control;
+		foreach (FieldInfo f in t.GetFields(All))
+		{
+			if (!typeof(Control).IsAssignableFrom(f.FieldType))
+				continue;
+			object control = parsed[f.Name];
+			f.SetValue(page, f.FieldType.IsInstanceOfType(control) ? control : Activator.CreateInstance(f.FieldType));
+		}
+		t.GetMethod("InitializeComponent", All).Invoke(page, null);
+		MethodInfo load = t.GetMethod("LoadForm", All);
+		load.Invoke(page, new object[] { args[2] });
+		foreach (FieldInfo f in t.GetFields(All))
+		{
+			object control = f.GetValue(page);
+			if (control is Calendar)
+				Console.WriteLine("SHOW|" + f.Name + "|" + ((Calendar)control).Visible + "|" + (((Calendar)control).SelectedDate == DateTime.MinValue ? "" : ((Calendar)control).SelectedDate.ToString("yyyy-MM-dd", System.Globalization.CultureInfo.InvariantCulture)));
+			else if (control is Panel)
+				Console.WriteLine("SHOW|" + f.Name + "|" + ((Panel)control).Visible + "|");
+			else if (control is TextBox && f.Name.StartsWith("tim"))
+				Console.WriteLine("SHOW|" + f.Name + "|" + ((TextBox)control).Visible + "|" + ((TextBox)control).Text);
+		}
+		for (int i = 3; i < args.Length; ++i)
+		{
+			int equals = args[i].IndexOf('=');
+			object control = t.GetField(args[i].Substring(0, equals), All).GetValue(page);
+			string text = args[i].Substring(equals + 1);
+			if (control is Calendar)
+				((Calendar)control).SelectedDate = DateTime.ParseExact(text, "yyyy-MM-dd", System.Globalization.CultureInfo.InvariantCulture);
+			else
+				((TextBox)control).Text = text;
+		}
+		object saved = t.GetMethod("UpdateRecord", All).Invoke(page, new object[] { args[2] });
+		Console.WriteLine("SAVED|" + saved + "|" + ((Label)t.GetField("lblDBErrorMessage", All).GetValue(page)).Text);
+	}
+}
+)cs";
+
+// A generated C# file made to reach the fixture database over ODBC: the classes of the data
+// provider it was generated for (the SQL Server client or OLE DB) become the ODBC classes of the
+// same names.
+QString odbcClient(QString code)
+{
+    static const QRegularExpression providerClass(
+        QStringLiteral(R"(\b(?:Sql|OleDb)(Connection|Command|DataReader|DataAdapter|CommandBuilder|Parameter)\b)"));
+    static const QRegularExpression providerNamespace(QStringLiteral(R"(\bSystem\.Data\.(?:SqlClient|OleDb)\b)"));
+    return code.replace(providerNamespace, QStringLiteral("System.Data.Odbc")).replace(providerClass, QStringLiteral("Odbc\\1"));
+}
 
 // A page's markup: everything outside its server blocks.
 QString markupOnly(const QString &page)
@@ -964,6 +1050,119 @@ TEST_P(DotNetFixtureSites, GridsShowRowValuesEncodedOnce)
         }
         // The NULL of the third row, after its key.
         EXPECT_TRUE(html.contains(QLatin1String("<td>3</td><td>&nbsp;</td>")));
+    }
+}
+
+// The rentals' edit page runs with its own code on the fixture database, on the Direct SQL site
+// (which writes the values into its statement) and on the DataSets site (which hands them to a
+// data row). The ODBC provider of the test's Mono binds date-times to the millisecond only, so
+// the DataSets site edits the row whose fractions stop there, and only on the servers: SQLite's
+// driver writes the bound date-times of the adapter's row check as texts of its own form
+// ("08:00:00.500"), which the stored texts ("08:00:00.5") do not equal. The page's date controls show each
+// value as its column holds it (a date-time's day and its time of day with the fraction of a
+// second, a date's day alone, a time's time of day alone, nothing for NULL); an unchanged save
+// leaves every stored value as it was, as the database's own client reads it; a time of day and
+// a day typed in are stored as typed, and nothing else changes.
+TEST_P(DotNetFixtureSites, EditPagesSaveDatesAndTimesAsTheyWereOrAsTyped)
+{
+    struct Case
+    {
+        SiteRun run;
+        const char *key;
+        QStringList shown;           // "field|visible|value" after loading
+        const char *editedRentedAt;  // the stored text after the edit, per database: SQLite and PostgreSQL, MariaDB
+        const char *editedRentedAtMariadb;
+        bool onSqlite;
+    };
+    const Case cases[] = {
+        {siteRuns[1], "1",
+         {"dteRentedAt|True|2005-05-24", "pnlRentedAt|True|", "timRentedAt|True|22:53:30.123456", "dteDueOn|True|2005-06-01",
+          "pnlDueOn|False|", "dteOpens|False|", "pnlOpens|True|", "timOpens|True|09:30:00", "dtePaidAt|True|2005-05-24",
+          "timPaidAt|True|00:00:00", "dteReturned|True|", "pnlReturned|True|", "timReturned|True|"},
+         "2005-05-24 07:08:09.5", "2005-05-24 07:08:09.500000", true},
+        {siteRuns[0], "2",
+         {"dteRentedAt|True|2005-05-25", "timRentedAt|True|08:00:00.5", "pnlDueOn|False|", "timOpens|True|23:59:59",
+          "dteReturned|True|2005-05-31", "timReturned|True|17:45:10.678"},
+         "2005-05-25 07:08:09.5", "2005-05-25 07:08:09.500000", false},
+    };
+    ASSERT_EQ(cases[0].run.key(), QStringLiteral("C#_Direct SQL Sql"));
+    ASSERT_EQ(cases[1].run.key(), QStringLiteral("C#_DataSets Sql"));
+    const QString database = fixture->folder.filePath(QStringLiteral("fixture.db"));
+    const QString odbc = GetParam() == FixtureDatabase::Sqlite ? QStringLiteral("Driver={SQLite3};Database=") + database
+                                                               : fixture->connectionString;
+    // The rows as the database's own client reads them.
+    const auto stored = [&] {
+        switch (GetParam()) {
+        case FixtureDatabase::Sqlite: return rawSqliteRows(database, QStringLiteral(R"(SELECT * FROM "Rentals" ORDER BY 1)"));
+        case FixtureDatabase::Postgres: return rawOdbcRows(odbc, QStringLiteral(R"(SELECT * FROM shop."Rentals" ORDER BY 1)"));
+        case FixtureDatabase::Mariadb: return rawOdbcRows(odbc, QStringLiteral("SELECT * FROM `Rentals` ORDER BY 1"));
+        }
+        return QStringList();
+    };
+    for (const Case &c : cases) {
+        if (GetParam() == FixtureDatabase::Sqlite && !c.onSqlite)
+            continue;
+        SCOPED_TRACE(c.run.key().toStdString());
+        const QMap<QString, QString> site = files(c.run);
+        const QString page = c.run.file("Rentals_Edit.aspx");
+        ASSERT_TRUE(site.contains(page + QStringLiteral(".cs"))) << QStringList(site.keys()).join(' ').toStdString();
+        static const QRegularExpression inherits(QStringLiteral(R"re(Inherits="SampleShop\.(\w+)")re"));
+        const QString className = inherits.match(site.value(page)).captured(1);
+        ASSERT_FALSE(className.isEmpty());
+
+        QMap<QString, QString> sources;
+        sources.insert(QStringLiteral("Edit.aspx"), site.value(page));
+        // The SQL Server client's command builder quotes the names it writes; the ODBC one is told
+        // the database's quotes.
+        const QString quote = GetParam() == FixtureDatabase::Mariadb ? QStringLiteral("`") : QStringLiteral("\\\"");
+        sources.insert(QStringLiteral("Edit.aspx.cs"),
+                       odbcClient(site.value(page + QStringLiteral(".cs")))
+                           .replace(QLatin1String("cmdB = new OdbcCommandBuilder(da);"),
+                                    QStringLiteral("cmdB = new OdbcCommandBuilder(da); cmdB.QuotePrefix = \"%1\"; cmdB.QuoteSuffix = \"%1\";").arg(quote)));
+        sources.insert(QStringLiteral("KavoSharedFunctions.cs"), odbcClient(site.value(QStringLiteral("KavoSharedFunctions.cs"))));
+        sources.insert(QStringLiteral("MarkupHarness.cs"), QString::fromUtf8(markupHarness));
+        sources.insert(QStringLiteral("EditHarness.cs"), QString::fromUtf8(editHarness));
+        sources.insert(QStringLiteral("EditHarness.exe.config"),
+                       QStringLiteral("<configuration><appSettings><add key=\"Main_ConnectionString\" value=\"%1\"/></appSettings></configuration>")
+                           .arg(odbc.toHtmlEscaped()));
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        dotnet::writeFiles(folder.path(), sources);
+        QStringList compiled = dotnet::filesEndingWith(sources, QStringLiteral(".cs")).keys();
+        compiled << QStringLiteral("-r:System.Core.dll") << QStringLiteral("-main:EditHarness");
+        const dotnet::ProcessResult built = dotnet::compileCSharp(folder.path(), compiled, "exe", "EditHarness.exe");
+        ASSERT_EQ(built.exitCode, 0) << built.output.left(6000).toStdString();
+        // What the page shows and how its save ends, "SHOW|..." and "SAVED|..." lines.
+        const auto runPage = [&](const QStringList &edits) {
+            const dotnet::ProcessResult ran = dotnet::runTool(
+                QStringLiteral("mono"), QStringList{"EditHarness.exe", "Edit.aspx", className, QString::fromUtf8(c.key)} + edits,
+                folder.path());
+            EXPECT_EQ(ran.exitCode, 0) << ran.output.right(6000).toStdString();
+            static const QRegularExpression reported(QStringLiteral("^(SHOW|SAVED)\\|"));
+            return ran.output.split(QLatin1Char('\n')).filter(reported);
+        };
+
+        const QStringList before = stored();
+        ASSERT_EQ(before.size(), 2) << before.join('\n').toStdString();
+        const int row = QString::fromUtf8(c.key).toInt() - 1;
+
+        const QStringList unchanged = runPage({});
+        for (const QString &line : c.shown) {
+            EXPECT_TRUE(unchanged.contains(QStringLiteral("SHOW|") + line)) << line.toStdString() << "\n"
+                                                                            << unchanged.join('\n').toStdString();
+        }
+        EXPECT_TRUE(unchanged.contains(QStringLiteral("SAVED|True|"))) << unchanged.join('\n').toStdString();
+        EXPECT_EQ(stored(), before);
+
+        // A time of day typed without its leading zero and with a tenth of a second, and another day.
+        const QStringList edited = runPage({QStringLiteral("timRentedAt=7:08:09.5"), QStringLiteral("dteDueOn=2005-06-03")});
+        EXPECT_TRUE(edited.contains(QStringLiteral("SAVED|True|"))) << edited.join('\n').toStdString();
+        QStringList expected = before;
+        QStringList cells = before.at(row).split(QLatin1Char('|'));
+        cells[1] = QString::fromUtf8(GetParam() == FixtureDatabase::Mariadb ? c.editedRentedAtMariadb : c.editedRentedAt);
+        cells[2] = QStringLiteral("2005-06-03");
+        expected[row] = cells.join(QLatin1Char('|'));
+        EXPECT_EQ(stored(), expected);
     }
 }
 

@@ -727,9 +727,19 @@ TEST_P(DotNetFixtureSites, CSharpCompilesForEveryDataAccessMethod)
         EXPECT_EQ(result.exitCode, 0) << result.output.left(6000).toStdString();
         // Key columns named like keywords are parameters under their identifier forms.
         EXPECT_TRUE(sources.value(run.file("Keywords_Edit.aspx.cs")).contains(QLatin1String("string @class, string Date)")));
+        // Every statement that builds SQL joins only literals, encoded values and its own parts.
+        for (const auto &[name, text] : sources.asKeyValueRange()) {
+            if (!name.startsWith(QLatin1String("KavoSharedFunctions"))) {
+                EXPECT_EQ(vbcheck::unencodedSqlPieces(text, vbcheck::Language::CSharp), QStringList()) << name.toStdString();
+            }
+        }
     }
 }
 
+// The VB.NET group passes the structural check for every data access method, and every
+// statement that builds SQL joins only literals (names quoted for the database inside them),
+// encoded values and its own parts; a value or name planted into a statement as it is, beside
+// the quoted names, is found.
 TEST_P(DotNetFixtureSites, VBNetPassesTheStructuralCheck)
 {
     for (const SiteRun &run : siteRuns) {
@@ -738,12 +748,43 @@ TEST_P(DotNetFixtureSites, VBNetPassesTheStructuralCheck)
         SCOPED_TRACE(run.key().toStdString());
         const QMap<QString, QString> code = dotnet::filesEndingWith(files(run), QStringLiteral(".vb"));
         ASSERT_GT(code.size(), 10);
+        int statements = 0;
         for (const auto &[name, text] : code.asKeyValueRange()) {
             SCOPED_TRACE(name.toStdString());
             EXPECT_EQ(vbcheck::blockFault(text), QString());
             EXPECT_EQ(vbcheck::undeclaredNames(text), QStringList());
+            // The shared functions build SQL from the names and clauses their callers pass.
+            if (!name.startsWith(QLatin1String("KavoSharedFunctions"))) {
+                EXPECT_EQ(vbcheck::unencodedSqlPieces(text, vbcheck::Language::VisualBasic), QStringList());
+                statements += text.count(QLatin1String("strSQL +="));
+            }
         }
+        EXPECT_GT(statements, 50);
         EXPECT_TRUE(code.value(run.file("Keywords_Edit.aspx.vb")).contains(QLatin1String("ByVal [class] as string, ByVal [Date] as string)")));
+    }
+
+    // The edit page's first statement on the hostile table, as generated, passes; with the key
+    // value or the table's name planted as it comes, it is found.
+    const SiteRun run = siteRuns[6];
+    ASSERT_EQ(run.key(), QStringLiteral("VB.NET_Direct SQL Sql"));
+    QString edit;
+    for (const auto &[name, text] : files(run).asKeyValueRange()) {
+        if (name.startsWith(run.file("Odd")) && name.endsWith(QLatin1String("_Edit.aspx.vb")))
+            edit = text;
+    }
+    static const QRegularExpression select(QStringLiteral(R"(Dim strSQL as string = "SELECT \* FROM [^\r]*)"));
+    const QString statement = select.match(edit).captured(0);
+    ASSERT_FALSE(statement.isEmpty()) << edit.left(4000).toStdString();
+    if (GetParam() == FixtureDatabase::Postgres) {
+        EXPECT_TRUE(statement.contains(QLatin1String(R"(""shop"".""Odd """"Q"""" 'A' \ <T> & Zo)"))) << statement.toStdString();
+    }
+    EXPECT_EQ(vbcheck::unencodedSqlPieces(statement, vbcheck::Language::VisualBasic), QStringList());
+    const QString planted[] = {
+        statement + QStringLiteral(" + Request(\"OddID\")"),
+        QString(statement).replace(QLatin1String("= \"SELECT * FROM "), QLatin1String("= \"SELECT * FROM \" + strTableName + \" ")),
+    };
+    for (const QString &line : planted) {
+        EXPECT_EQ(vbcheck::unencodedSqlPieces(line, vbcheck::Language::VisualBasic), QStringList{line.trimmed()});
     }
 }
 

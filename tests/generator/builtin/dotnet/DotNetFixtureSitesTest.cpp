@@ -482,10 +482,13 @@ public class PageHarness
 // calendar's selected day as yyyy-MM-dd, a panel's visibility alone). Then the edits are made
 // ("field=text": a text box takes the text, a calendar the day), the page saves the record as
 // its Update button does, and "SAVED|result|error text" is printed. Arguments: the markup file,
-// the class, the key value, then the edits.
+// the class, the key value, then the edits. The business-services stand-in of a COM+ page reads
+// its record with the statement in "record.sql" (Record).
 const char *const editHarness = R"cs(
 using System;
 using System.Collections;
+using System.Data;
+using System.Data.Odbc;
 using System.IO;
 using System.Reflection;
 using System.Runtime.Serialization;
@@ -496,6 +499,14 @@ using System.Web.UI.WebControls;
 public class EditHarness
 {
 	const BindingFlags All = BindingFlags.Instance | BindingFlags.Static | BindingFlags.Public | BindingFlags.NonPublic;
+
+	public static DataSet Record(string connection)
+	{
+		DataSet ds = new DataSet();
+		using (OdbcConnection conn = new OdbcConnection(connection))
+			new OdbcDataAdapter(File.ReadAllText("record.sql"), conn).Fill(ds);
+		return ds;
+	}
 
 	public static void Main(string[] args)
 	{
@@ -643,6 +654,85 @@ protected:
     void make(DotNetSites &made) override { make(made, GetParam()); }
 
     QMap<QString, QString> files(const SiteRun &run) const { return fixture->files.value(run.key()); }
+
+    // The ODBC connection string of the fixture database, as the Mono harnesses reach it.
+    QString odbcConnection() const
+    {
+        return GetParam() == FixtureDatabase::Sqlite
+                   ? QStringLiteral("Driver={SQLite3};Database=") + fixture->folder.filePath(QStringLiteral("fixture.db"))
+                   : fixture->connectionString;
+    }
+
+    // The rentals as the database's own client reads them, "a|b|c" per row.
+    QStringList storedRentals() const
+    {
+        switch (GetParam()) {
+        case FixtureDatabase::Sqlite:
+            return rawSqliteRows(fixture->folder.filePath(QStringLiteral("fixture.db")), QStringLiteral(R"(SELECT * FROM "Rentals" ORDER BY 1)"));
+        case FixtureDatabase::Postgres: return rawOdbcRows(odbcConnection(), QStringLiteral(R"(SELECT * FROM shop."Rentals" ORDER BY 1)"));
+        case FixtureDatabase::Mariadb: return rawOdbcRows(odbcConnection(), QStringLiteral("SELECT * FROM `Rentals` ORDER BY 1"));
+        }
+        return {};
+    }
+
+    // The run's edit page of the rentals, compiled with the edit harness (and the given files)
+    // into a folder of its own, reaching the fixture database over ODBC; no folder when it does
+    // not compile, which the call reports.
+    struct EditPage
+    {
+        std::unique_ptr<QTemporaryDir> folder;
+        QString className;
+    };
+    EditPage buildEditPage(const SiteRun &run, const QMap<QString, QString> &extra) const
+    {
+        const QMap<QString, QString> site = files(run);
+        const QString page = run.file("Rentals_Edit.aspx");
+        static const QRegularExpression inherits(QStringLiteral(R"re(Inherits="SampleShop\.(\w+)")re"));
+        EditPage made;
+        made.className = inherits.match(site.value(page)).captured(1);
+        if (made.className.isEmpty() || !site.contains(page + QStringLiteral(".cs"))) {
+            ADD_FAILURE() << "no edit page of the rentals in " << QStringList(site.keys()).join(' ').toStdString();
+            return {};
+        }
+        QMap<QString, QString> sources = extra;
+        sources.insert(QStringLiteral("Edit.aspx"), site.value(page));
+        // The SQL Server client's command builder quotes the names it writes; the ODBC one is told
+        // the database's quotes.
+        const QString quote = GetParam() == FixtureDatabase::Mariadb ? QStringLiteral("`") : QStringLiteral("\\\"");
+        sources.insert(QStringLiteral("Edit.aspx.cs"),
+                       odbcClient(site.value(page + QStringLiteral(".cs")))
+                           .replace(QLatin1String("cmdB = new OdbcCommandBuilder(da);"),
+                                    QStringLiteral("cmdB = new OdbcCommandBuilder(da); cmdB.QuotePrefix = \"%1\"; cmdB.QuoteSuffix = \"%1\";").arg(quote)));
+        sources.insert(QStringLiteral("KavoSharedFunctions.cs"), odbcClient(site.value(QStringLiteral("KavoSharedFunctions.cs"))));
+        sources.insert(QStringLiteral("MarkupHarness.cs"), QString::fromUtf8(markupHarness));
+        sources.insert(QStringLiteral("EditHarness.cs"), QString::fromUtf8(editHarness));
+        sources.insert(QStringLiteral("EditHarness.exe.config"),
+                       QStringLiteral("<configuration><appSettings><add key=\"Main_ConnectionString\" value=\"%1\"/></appSettings></configuration>")
+                           .arg(odbcConnection().toHtmlEscaped()));
+        made.folder = std::make_unique<QTemporaryDir>();
+        dotnet::writeFiles(made.folder->path(), sources);
+        QStringList compiled = dotnet::filesEndingWith(sources, QStringLiteral(".cs")).keys();
+        compiled << QStringLiteral("-r:System.Core.dll") << QStringLiteral("-main:EditHarness");
+        const dotnet::ProcessResult built = dotnet::compileCSharp(made.folder->path(), compiled, "exe", "EditHarness.exe");
+        if (built.exitCode != 0) {
+            ADD_FAILURE() << built.output.left(6000).toStdString();
+            return {};
+        }
+        return made;
+    }
+
+    // Runs the edit page on the record of the key with the edits: what the page shows and how
+    // its save ends ("SHOW|...", "SAVED|...") and what a business-services stand-in printed
+    // ("UPDATE|...").
+    static QStringList runEditPage(const EditPage &page, const char *key, const QStringList &edits)
+    {
+        const dotnet::ProcessResult ran = dotnet::runTool(
+            QStringLiteral("mono"), QStringList{"EditHarness.exe", "Edit.aspx", page.className, QString::fromUtf8(key)} + edits,
+            page.folder->path());
+        EXPECT_EQ(ran.exitCode, 0) << ran.output.right(6000).toStdString();
+        static const QRegularExpression reported(QStringLiteral("^(SHOW|SAVED|UPDATE)\\|"));
+        return ran.output.split(QLatin1Char('\n')).filter(reported);
+    }
 
     // What the markup harness prints for the run's list and view pages of the hostile table and
     // the customers' edit, list and view pages, named "List.aspx", "View.aspx", "Edit.aspx",
@@ -1099,20 +1189,22 @@ TEST_P(DotNetFixtureSites, GridsShowRowValuesEncodedOnce)
 // data row). The ODBC provider of the test's Mono binds date-times to the millisecond only, so
 // the DataSets site edits the row whose fractions stop there, and only on the servers: SQLite's
 // driver writes the bound date-times of the adapter's row check as texts of its own form
-// ("08:00:00.500"), which the stored texts ("08:00:00.5") do not equal. The page's date controls show each
-// value as its column holds it (a date-time's day and its time of day with the fraction of a
-// second, a date's day alone, a time's time of day alone, nothing for NULL); an unchanged save
-// leaves every stored value as it was, as the database's own client reads it; a time of day and
-// a day typed in are stored as typed, and nothing else changes.
+// ("08:00:00.500"), which the stored texts ("08:00:00.5") do not equal. The page's date controls
+// show each value as its column holds it (a date-time's day and its time of day with the
+// fraction of a second, a date's day alone, a time's time of day alone, nothing for NULL); an
+// unchanged save leaves every stored value as it was, as the database's own client reads it; a
+// time of day and a day typed in are stored as typed, and nothing else changes; typing the old
+// values back stores the row as it was.
 TEST_P(DotNetFixtureSites, EditPagesSaveDatesAndTimesAsTheyWereOrAsTyped)
 {
     struct Case
     {
         SiteRun run;
         const char *key;
-        QStringList shown;           // "field|visible|value" after loading
-        const char *editedRentedAt;  // the stored text after the edit, per database: SQLite and PostgreSQL, MariaDB
-        const char *editedRentedAtMariadb;
+        QStringList shown; // "field|visible|value" after loading
+        // The stored text after the edit: on SQLite and PostgreSQL, and on MariaDB.
+        const char *editedRentedAt, *editedRentedAtMariadb;
+        QStringList typedBack; // the edits that give the row its old values
         bool onSqlite;
     };
     const Case cases[] = {
@@ -1120,91 +1212,87 @@ TEST_P(DotNetFixtureSites, EditPagesSaveDatesAndTimesAsTheyWereOrAsTyped)
          {"dteRentedAt|True|2005-05-24", "pnlRentedAt|True|", "timRentedAt|True|22:53:30.123456", "dteDueOn|True|2005-06-01",
           "pnlDueOn|False|", "dteOpens|False|", "pnlOpens|True|", "timOpens|True|09:30:00", "dtePaidAt|True|2005-05-24",
           "timPaidAt|True|00:00:00", "dteReturned|True|", "pnlReturned|True|", "timReturned|True|"},
-         "2005-05-24 07:08:09.5", "2005-05-24 07:08:09.500000", true},
+         "2005-05-24 07:08:09.5", "2005-05-24 07:08:09.500000", {"timRentedAt=22:53:30.123456", "dteDueOn=2005-06-01"}, true},
         {siteRuns[0], "2",
          {"dteRentedAt|True|2005-05-25", "timRentedAt|True|08:00:00.5", "pnlDueOn|False|", "timOpens|True|23:59:59",
           "dteReturned|True|2005-05-31", "timReturned|True|17:45:10.678"},
-         "2005-05-25 07:08:09.5", "2005-05-25 07:08:09.500000", false},
+         "2005-05-25 07:08:09.5", "2005-05-25 07:08:09.500000", {"timRentedAt=08:00:00.5", "dteDueOn=2005-06-02"}, false},
     };
     ASSERT_EQ(cases[0].run.key(), QStringLiteral("C#_Direct SQL Sql"));
     ASSERT_EQ(cases[1].run.key(), QStringLiteral("C#_DataSets Sql"));
-    const QString database = fixture->folder.filePath(QStringLiteral("fixture.db"));
-    const QString odbc = GetParam() == FixtureDatabase::Sqlite ? QStringLiteral("Driver={SQLite3};Database=") + database
-                                                               : fixture->connectionString;
-    // The rows as the database's own client reads them.
-    const auto stored = [&] {
-        switch (GetParam()) {
-        case FixtureDatabase::Sqlite: return rawSqliteRows(database, QStringLiteral(R"(SELECT * FROM "Rentals" ORDER BY 1)"));
-        case FixtureDatabase::Postgres: return rawOdbcRows(odbc, QStringLiteral(R"(SELECT * FROM shop."Rentals" ORDER BY 1)"));
-        case FixtureDatabase::Mariadb: return rawOdbcRows(odbc, QStringLiteral("SELECT * FROM `Rentals` ORDER BY 1"));
-        }
-        return QStringList();
-    };
     for (const Case &c : cases) {
         if (GetParam() == FixtureDatabase::Sqlite && !c.onSqlite)
             continue;
         SCOPED_TRACE(c.run.key().toStdString());
-        const QMap<QString, QString> site = files(c.run);
-        const QString page = c.run.file("Rentals_Edit.aspx");
-        ASSERT_TRUE(site.contains(page + QStringLiteral(".cs"))) << QStringList(site.keys()).join(' ').toStdString();
-        static const QRegularExpression inherits(QStringLiteral(R"re(Inherits="SampleShop\.(\w+)")re"));
-        const QString className = inherits.match(site.value(page)).captured(1);
-        ASSERT_FALSE(className.isEmpty());
-
-        QMap<QString, QString> sources;
-        sources.insert(QStringLiteral("Edit.aspx"), site.value(page));
-        // The SQL Server client's command builder quotes the names it writes; the ODBC one is told
-        // the database's quotes.
-        const QString quote = GetParam() == FixtureDatabase::Mariadb ? QStringLiteral("`") : QStringLiteral("\\\"");
-        sources.insert(QStringLiteral("Edit.aspx.cs"),
-                       odbcClient(site.value(page + QStringLiteral(".cs")))
-                           .replace(QLatin1String("cmdB = new OdbcCommandBuilder(da);"),
-                                    QStringLiteral("cmdB = new OdbcCommandBuilder(da); cmdB.QuotePrefix = \"%1\"; cmdB.QuoteSuffix = \"%1\";").arg(quote)));
-        sources.insert(QStringLiteral("KavoSharedFunctions.cs"), odbcClient(site.value(QStringLiteral("KavoSharedFunctions.cs"))));
-        sources.insert(QStringLiteral("MarkupHarness.cs"), QString::fromUtf8(markupHarness));
-        sources.insert(QStringLiteral("EditHarness.cs"), QString::fromUtf8(editHarness));
-        sources.insert(QStringLiteral("EditHarness.exe.config"),
-                       QStringLiteral("<configuration><appSettings><add key=\"Main_ConnectionString\" value=\"%1\"/></appSettings></configuration>")
-                           .arg(odbc.toHtmlEscaped()));
-        QTemporaryDir folder;
-        ASSERT_TRUE(folder.isValid());
-        dotnet::writeFiles(folder.path(), sources);
-        QStringList compiled = dotnet::filesEndingWith(sources, QStringLiteral(".cs")).keys();
-        compiled << QStringLiteral("-r:System.Core.dll") << QStringLiteral("-main:EditHarness");
-        const dotnet::ProcessResult built = dotnet::compileCSharp(folder.path(), compiled, "exe", "EditHarness.exe");
-        ASSERT_EQ(built.exitCode, 0) << built.output.left(6000).toStdString();
-        // What the page shows and how its save ends, "SHOW|..." and "SAVED|..." lines.
-        const auto runPage = [&](const QStringList &edits) {
-            const dotnet::ProcessResult ran = dotnet::runTool(
-                QStringLiteral("mono"), QStringList{"EditHarness.exe", "Edit.aspx", className, QString::fromUtf8(c.key)} + edits,
-                folder.path());
-            EXPECT_EQ(ran.exitCode, 0) << ran.output.right(6000).toStdString();
-            static const QRegularExpression reported(QStringLiteral("^(SHOW|SAVED)\\|"));
-            return ran.output.split(QLatin1Char('\n')).filter(reported);
-        };
-
-        const QStringList before = stored();
+        const EditPage page = buildEditPage(c.run, {});
+        ASSERT_TRUE(page.folder) << "the edit page does not compile";
+        const QStringList before = storedRentals();
         ASSERT_EQ(before.size(), 2) << before.join('\n').toStdString();
         const int row = QString::fromUtf8(c.key).toInt() - 1;
 
-        const QStringList unchanged = runPage({});
+        const QStringList unchanged = runEditPage(page, c.key, {});
         for (const QString &line : c.shown) {
             EXPECT_TRUE(unchanged.contains(QStringLiteral("SHOW|") + line)) << line.toStdString() << "\n"
                                                                             << unchanged.join('\n').toStdString();
         }
         EXPECT_TRUE(unchanged.contains(QStringLiteral("SAVED|True|"))) << unchanged.join('\n').toStdString();
-        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(storedRentals(), before);
 
         // A time of day typed without its leading zero and with a tenth of a second, and another day.
-        const QStringList edited = runPage({QStringLiteral("timRentedAt=7:08:09.5"), QStringLiteral("dteDueOn=2005-06-03")});
+        const QStringList edited = runEditPage(page, c.key, {QStringLiteral("timRentedAt=7:08:09.5"), QStringLiteral("dteDueOn=2005-06-03")});
         EXPECT_TRUE(edited.contains(QStringLiteral("SAVED|True|"))) << edited.join('\n').toStdString();
         QStringList expected = before;
         QStringList cells = before.at(row).split(QLatin1Char('|'));
         cells[1] = QString::fromUtf8(GetParam() == FixtureDatabase::Mariadb ? c.editedRentedAtMariadb : c.editedRentedAt);
         cells[2] = QStringLiteral("2005-06-03");
         expected[row] = cells.join(QLatin1Char('|'));
-        EXPECT_EQ(stored(), expected);
+        EXPECT_EQ(storedRentals(), expected);
+
+        const QStringList typedBack = runEditPage(page, c.key, c.typedBack);
+        EXPECT_TRUE(typedBack.contains(QStringLiteral("SAVED|True|"))) << typedBack.join('\n').toStdString();
+        EXPECT_EQ(storedRentals(), before);
     }
+}
+
+// The COM+ site's edit page gets its record from the business services, as a data set that
+// carries no database types: it shows a time column's time of day alone and every other date
+// column with its day and time of day, and hands the business services each value in the form
+// the page writes (year-month-day and the time of day with its fraction), NULL as an empty text.
+TEST_P(DotNetFixtureSites, ComPlusEditPagePassesDatesAndTimesAsTheyWere)
+{
+    const SiteRun run = siteRuns[2];
+    ASSERT_EQ(run.key(), QStringLiteral("C#_COM+ Sql"));
+    const QString page = run.file("Rentals_Edit.aspx.cs");
+    const QString code = files(run).value(page);
+    ASSERT_FALSE(code.isEmpty());
+    // The stand-in reads the record with the statement of record.sql and prints what Update gets.
+    QString stub = dotnet::businessServicesStub(QStringLiteral("SampleShop"), {{page, code}});
+    stub.replace(QLatin1String("public DataSet GetRecord(string c, params string[] keys) { return new DataSet(); }"),
+                 QLatin1String("public DataSet GetRecord(string c, params string[] keys) { return EditHarness.Record(c); }"));
+    static const QRegularExpression update(QStringLiteral(R"(public void Update\(string c, ([^)]*)\) \{ \})"));
+    const auto found = update.match(stub);
+    ASSERT_TRUE(found.hasMatch()) << stub.toStdString();
+    const QString arguments = QString(found.captured(1)).remove(QStringLiteral("string "));
+    stub.replace(found.capturedStart(), found.capturedLength(),
+                 QStringLiteral("public void Update(string c, %1) { System.Console.WriteLine(\"UPDATE|\" + string.Join(\"|\", new string[] { %2 })); }")
+                     .arg(found.captured(1), arguments));
+    const QString record = GetParam() == FixtureDatabase::Postgres ? QStringLiteral(R"(SELECT * FROM shop."Rentals" WHERE "RentalID" = 1)")
+                                                                    : QStringLiteral("SELECT * FROM Rentals WHERE RentalID = 1");
+    const EditPage edit = buildEditPage(run, {{QStringLiteral("BusinessServicesStub.cs"), stub}, {QStringLiteral("record.sql"), record}});
+    ASSERT_TRUE(edit.folder) << "the edit page does not compile";
+    const QStringList before = storedRentals();
+
+    const QStringList lines = runEditPage(edit, "1", {});
+    for (const char *line : {"SHOW|timRentedAt|True|22:53:30.123456", "SHOW|dteDueOn|True|2005-06-01", "SHOW|timDueOn|True|00:00:00",
+                             "SHOW|dteOpens|False|", "SHOW|timOpens|True|09:30:00", "SHOW|timReturned|True|", "SAVED|True|"}) {
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line << "\n" << lines.join('\n').toStdString();
+    }
+    const QStringList updates = lines.filter(QRegularExpression(QStringLiteral("^UPDATE\\|")));
+    ASSERT_EQ(updates.size(), 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(updates.first().startsWith(
+        QLatin1String("UPDATE|1|2005-05-24 22:53:30.123456|2005-06-01 00:00:00|09:30:00|2005-05-24 00:00:00|")))
+        << updates.first().toStdString();
+    EXPECT_EQ(storedRentals(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, DotNetFixtureSites,

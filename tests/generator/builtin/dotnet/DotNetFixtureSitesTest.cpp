@@ -1,13 +1,16 @@
 // The ASP.NET sites generated from databases extracted from SQLite, PostgreSQL and MariaDB, each
 // with mixed-case names, a view, a procedure or function where the database has them, a table
 // and a column whose names hold quotes, an apostrophe, a backslash, "<", "&" and non-ASCII
-// letters, key columns named like C# and VB.NET keywords, and tables named like keywords or
-// starting with a digit; the project's title, a lookup list and a connection string hold the
-// same characters, a column's description holds quotes, "<" and "&", and the namespace has a
-// blank in it. The sites are made with an empty file prefix, one of digits and one of letters. For every data access method the C# group compiles
-// with Mono's compiler, the VB.NET group passes the structural check, every page names its code
-// file and a class that file declares, every XML file parses, no name or value stands in a
-// page's markup unencoded, and the server controls show names and descriptions encoded.
+// letters, key columns named like C# and VB.NET keywords, tables named like keywords or starting
+// with a digit, and a table of rentals with dates, times and date-times (with fractions of a
+// second, at midnight and NULL); the project's title, a lookup list and a connection string hold
+// the same characters, a column's description holds quotes, "<" and "&", and the namespace has a
+// blank in it. The sites are made with an empty file prefix, one of digits and one of letters.
+// For every data access method the C# group compiles with Mono's compiler, the VB.NET group
+// passes the structural check, the SQL both groups build joins only literals and encoded values,
+// every page names its code file and a class that file declares, every XML file parses, no name
+// or value stands in a page's markup unencoded, the server controls show names and descriptions
+// encoded, and the rentals' edit page saves dates and times back as they were or as typed.
 #include "tests/generator/builtin/ExtractedFixture.h"
 #include "tests/generator/builtin/dotnet/DotNetTools.h"
 #include "tests/generator/builtin/dotnet/VBNetCheck.h"
@@ -696,8 +699,8 @@ protected:
         }
         QMap<QString, QString> sources = extra;
         sources.insert(QStringLiteral("Edit.aspx"), site.value(page));
-        // The SQL Server client's command builder quotes the names it writes; the ODBC one is told
-        // the database's quotes.
+        // The command builders of the SQL Server client and of OLE DB quote the names they write
+        // as the database does; the ODBC one is told the database's quotes.
         const QString quote = GetParam() == FixtureDatabase::Mariadb ? QStringLiteral("`") : QStringLiteral("\\\"");
         sources.insert(QStringLiteral("Edit.aspx.cs"),
                        odbcClient(site.value(page + QStringLiteral(".cs")))

@@ -35,6 +35,11 @@ namespace ShopWeb
 		public static string HtmlEncode(string s) { return Generated.KavoSharedFunctions.HtmlEncode(s); }
 		public static string UrlEncode(string s) { return Generated.KavoSharedFunctions.UrlEncode(s); }
 		public static string SafeReturnTo(string a, string h) { return Generated.KavoSharedFunctions.SafeReturnTo(a, h); }
+		public static string DateFieldKind(IDataRecord r, string f) { return Generated.KavoSharedFunctions.DateFieldKind(r, f); }
+		public static string DateFieldKind(DataRow r, string f) { return Generated.KavoSharedFunctions.DateFieldKind(r, f); }
+		public static string DateValueText(object v, string k) { return Generated.KavoSharedFunctions.DateValueText(v, k); }
+		public static void ShowDateField(Calendar d, Panel p, TextBox t, object v, string k) { Generated.KavoSharedFunctions.ShowDateField(d, p, t, v, k); }
+		public static string DateFieldText(DateTime d, string t) { return Generated.KavoSharedFunctions.DateFieldText(d, t); }
 	}
 }
 
@@ -82,6 +87,8 @@ public class Harness
 		Control<TextBox>(edit, "txtAddNewRecord").Text = "false";
 		Control<TextBox>(edit, "txtProductCode").Text = text;
 		Control<TextBox>(edit, "txtQuantity").Text = "1; DROP TABLE t";
+		Control<Calendar>(edit, "dteShipDate").SelectedDate = new DateTime(2024, 1, 2);
+		Control<TextBox>(edit, "timShipDate").Text = text;
 		Run("EditUpdate", edit, "UpdateRecord", key, "2");
 		Control<TextBox>(edit, "txtAddNewRecord").Text = "true";
 		Run("EditInsert", edit, "UpdateRecord", key, "2");
@@ -148,6 +155,8 @@ TEST_F(DotNetSiteTest, CSharpPagesKeepHostileRequestValuesOutOfTheirSql)
         {"EditUpdate", "[Product Code]='x'' OR ''a''=''a'"},
         {"EditUpdate", ",Quantity=NULL,"},
         {"EditUpdate", " WHERE [Order ID]= NULL AND [Line-No]= 2"},
+        // A time of day that is no time stays a quoted text after the day.
+        {"EditUpdate", "[Ship Date]='2024-01-02 x'' OR ''a''=''a'"},
         {"EditInsert", ",'x'' OR ''a''=''a',"},
         {"EditDelete", "DELETE FROM [Order Lines] WHERE  [Order ID] = NULL AND [Line-No] = 2"},
         {"ViewLoad", "SELECT * FROM [Order Lines] WHERE [Order ID] = NULL AND [Line-No] = 2"},

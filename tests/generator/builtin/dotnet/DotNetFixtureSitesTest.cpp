@@ -1,16 +1,20 @@
 // The ASP.NET sites generated from databases extracted from SQLite, PostgreSQL and MariaDB, each
 // with mixed-case names, a view, a procedure or function where the database has them, a table
 // and a column whose names hold quotes, an apostrophe, a backslash, "<", "&" and non-ASCII
-// letters, key columns named like C# and VB.NET keywords, and tables named like keywords or
-// starting with a digit; the project's title, a lookup list and a connection string hold the
-// same characters, a column's description holds quotes, "<" and "&", and the namespace has a
-// blank in it. The sites are made with an empty file prefix, one of digits and one of letters. For every data access method the C# group compiles
-// with Mono's compiler, the VB.NET group passes the structural check, every page names its code
-// file and a class that file declares, every XML file parses, no name or value stands in a
-// page's markup unencoded, and the server controls show names and descriptions encoded.
+// letters, key columns named like C# and VB.NET keywords, tables named like keywords or starting
+// with a digit, and a table of rentals with dates, times and date-times (with fractions of a
+// second, at midnight and NULL); the project's title, a lookup list and a connection string hold
+// the same characters, a column's description holds quotes, "<" and "&", and the namespace has a
+// blank in it. The sites are made with an empty file prefix, one of digits and one of letters.
+// For every data access method the C# group compiles with Mono's compiler, the VB.NET group
+// passes the structural check, the SQL both groups build joins only literals and encoded values,
+// every page names its code file and a class that file declares, every XML file parses, no name
+// or value stands in a page's markup unencoded, the server controls show names and descriptions
+// encoded, and the rentals' edit page saves dates and times back as they were or as typed.
 #include "tests/generator/builtin/ExtractedFixture.h"
 #include "tests/generator/builtin/dotnet/DotNetTools.h"
 #include "tests/generator/builtin/dotnet/VBNetCheck.h"
+#include "tests/support/RawRows.h"
 #include "tests/support/TestSeams.h"
 
 #include "generator/core/modKavoGenGeneral.h"
@@ -54,6 +58,8 @@ QStringList hostileStatements(FixtureDatabase database)
             R"(CREATE TABLE "Date" ("DateID" INTEGER PRIMARY KEY, "Label" VARCHAR(20)))",
             R"(INSERT INTO "Customers" VALUES (1, 'Ann <b>&amp;</b> "Q"', '12" pipe', '2026-01-02 03:04:05'))",
             QString::fromUtf8(R"(INSERT INTO "Odd ""Q"" 'A' \ <T> & Zoë" VALUES (1, '<script>x</script> & "y"', 1), (2, 'it''s <i>a</i> & b', 1), (3, NULL, 1))"),
+            R"(CREATE TABLE "Rentals" ("RentalID" INTEGER PRIMARY KEY, "Rented At" DATETIME, "Due On" DATE, "Opens" TIME, "Paid At" DATETIME, "Returned" DATETIME))",
+            R"(INSERT INTO "Rentals" VALUES (1, '2005-05-24 22:53:30.123456', '2005-06-01', '09:30:00', '2005-05-24 00:00:00', NULL), (2, '2005-05-25 08:00:00.5', '2005-06-02', '23:59:59', '2005-05-25 00:00:00', '2005-05-31 17:45:10.678'))",
         };
     case FixtureDatabase::Postgres:
         return {
@@ -68,6 +74,8 @@ QStringList hostileStatements(FixtureDatabase database)
             QString::fromUtf8(R"(CREATE FUNCTION shop."CountOdd"(p_customer INTEGER, OUT p_count INTEGER) AS $$ SELECT COUNT(*)::integer FROM shop."Odd ""Q"" 'A' \ <T> & Zoë" WHERE "CustomerID" = p_customer $$ LANGUAGE sql)"),
             R"(INSERT INTO shop."Customers" VALUES (1, 'Ann <b>&amp;</b> "Q"', '12" pipe', '2026-01-02 03:04:05'))",
             QString::fromUtf8(R"(INSERT INTO shop."Odd ""Q"" 'A' \ <T> & Zoë" VALUES (1, '<script>x</script> & "y"', 1), (2, 'it''s <i>a</i> & b', 1), (3, NULL, 1))"),
+            R"(CREATE TABLE shop."Rentals" ("RentalID" INTEGER PRIMARY KEY, "Rented At" TIMESTAMP(6), "Due On" DATE, "Opens" TIME, "Paid At" TIMESTAMP, "Returned" TIMESTAMP(3), "Checked" TIMESTAMPTZ))",
+            R"(INSERT INTO shop."Rentals" VALUES (1, '2005-05-24 22:53:30.123456', '2005-06-01', '09:30:00', '2005-05-24 00:00:00', NULL, '2024-01-02 03:04:05.678+00'), (2, '2005-05-25 08:00:00.5', '2005-06-02', '23:59:59', '2005-05-25 00:00:00', '2005-05-31 17:45:10.678', NULL))",
         };
     case FixtureDatabase::Mariadb:
         return {
@@ -81,6 +89,8 @@ QStringList hostileStatements(FixtureDatabase database)
             QString::fromUtf8("CREATE PROCEDURE `CountOdd`(IN p_customer INT, OUT p_count INT) SELECT COUNT(*) INTO p_count FROM `Odd \"Q\" 'A' \\ <T> & Zoë` WHERE `CustomerID` = p_customer"),
             R"(INSERT INTO `Customers` VALUES (1, 'Ann <b>&amp;</b> "Q"', '12" pipe', '2026-01-02 03:04:05'))",
             QString::fromUtf8("INSERT INTO `Odd \"Q\" 'A' \\ <T> & Zoë` VALUES (1, '<script>x</script> & \"y\"', 1), (2, 'it''s <i>a</i> & b', 1), (3, NULL, 1)"),
+            "CREATE TABLE `Rentals` (`RentalID` INT PRIMARY KEY, `Rented At` DATETIME(6), `Due On` DATE, `Opens` TIME, `Paid At` DATETIME, `Returned` DATETIME(3))",
+            "INSERT INTO `Rentals` VALUES (1, '2005-05-24 22:53:30.123456', '2005-06-01', '09:30:00', '2005-05-24 00:00:00', NULL), (2, '2005-05-25 08:00:00.5', '2005-06-02', '23:59:59', '2005-05-25 00:00:00', '2005-05-31 17:45:10.678')",
         };
     }
     return {};
@@ -469,6 +479,96 @@ public class PageHarness
 }
 )cs";
 
+// Runs an edit page of a site with its own code and the database, without a web server: the
+// page's controls are built from its markup by the markup harness, its loading method reads the
+// record of the given key, and every date control is printed as "SHOW|field|visible|value" (a
+// calendar's selected day as yyyy-MM-dd, a panel's visibility alone). Then the edits are made
+// ("field=text": a text box takes the text, a calendar the day), the page saves the record as
+// its Update button does, and "SAVED|result|error text" is printed. Arguments: the markup file,
+// the class, the key value, then the edits. The business-services stand-in of a COM+ page reads
+// its record with the statement in "record.sql" (Record).
+const char *const editHarness = R"cs(
+using System;
+using System.Collections;
+using System.Data;
+using System.Data.Odbc;
+using System.IO;
+using System.Reflection;
+using System.Runtime.Serialization;
+using System.Web;
+using System.Web.UI;
+using System.Web.UI.WebControls;
+
+public class EditHarness
+{
+	const BindingFlags All = BindingFlags.Instance | BindingFlags.Static | BindingFlags.Public | BindingFlags.NonPublic;
+
+	public static DataSet Record(string connection)
+	{
+		DataSet ds = new DataSet();
+		using (OdbcConnection conn = new OdbcConnection(connection))
+			new OdbcDataAdapter(File.ReadAllText("record.sql"), conn).Fill(ds);
+		return ds;
+	}
+
+	public static void Main(string[] args)
+	{
+		Type t = typeof(EditHarness).Assembly.GetType("SampleShop." + args[1], true);
+		object page = FormatterServices.GetUninitializedObject(t);
+		HttpContext context = new HttpContext(new HttpRequest("page.aspx", "http://shop/page.aspx", ""), new HttpResponse(new StringWriter()));
+		typeof(Page).GetField("_context", All).SetValue(page, context);
+		typeof(Page).GetField("_request", All).SetValue(page, context.Request);
+		Hashtable parsed = new Hashtable();
+		foreach (Control control in MarkupHarness.Parse(args[0]))
+			if (control.ID != null)
+				parsed[control.ID] = control;
+		foreach (FieldInfo f in t.GetFields(All))
+		{
+			if (!typeof(Control).IsAssignableFrom(f.FieldType))
+				continue;
+			object control = parsed[f.Name];
+			f.SetValue(page, f.FieldType.IsInstanceOfType(control) ? control : Activator.CreateInstance(f.FieldType));
+		}
+		t.GetMethod("InitializeComponent", All).Invoke(page, null);
+		MethodInfo load = t.GetMethod("LoadForm", All);
+		load.Invoke(page, new object[] { args[2] });
+		foreach (FieldInfo f in t.GetFields(All))
+		{
+			object control = f.GetValue(page);
+			if (control is Calendar)
+				Console.WriteLine("SHOW|" + f.Name + "|" + ((Calendar)control).Visible + "|" + (((Calendar)control).SelectedDate == DateTime.MinValue ? "" : ((Calendar)control).SelectedDate.ToString("yyyy-MM-dd", System.Globalization.CultureInfo.InvariantCulture)));
+			else if (control is Panel)
+				Console.WriteLine("SHOW|" + f.Name + "|" + ((Panel)control).Visible + "|");
+			else if (control is TextBox && f.Name.StartsWith("tim"))
+				Console.WriteLine("SHOW|" + f.Name + "|" + ((TextBox)control).Visible + "|" + ((TextBox)control).Text);
+		}
+		for (int i = 3; i < args.Length; ++i)
+		{
+			int equals = args[i].IndexOf('=');
+			object control = t.GetField(args[i].Substring(0, equals), All).GetValue(page);
+			string text = args[i].Substring(equals + 1);
+			if (control is Calendar)
+				((Calendar)control).SelectedDate = DateTime.ParseExact(text, "yyyy-MM-dd", System.Globalization.CultureInfo.InvariantCulture);
+			else
+				((TextBox)control).Text = text;
+		}
+		object saved = t.GetMethod("UpdateRecord", All).Invoke(page, new object[] { args[2] });
+		Console.WriteLine("SAVED|" + saved + "|" + ((Label)t.GetField("lblDBErrorMessage", All).GetValue(page)).Text);
+	}
+}
+)cs";
+
+// A generated C# file made to reach the fixture database over ODBC: the classes of the data
+// provider it was generated for (the SQL Server client or OLE DB) become the ODBC classes of the
+// same names.
+QString odbcClient(QString code)
+{
+    static const QRegularExpression providerClass(
+        QStringLiteral(R"(\b(?:Sql|OleDb)(Connection|Command|DataReader|DataAdapter|CommandBuilder|Parameter)\b)"));
+    static const QRegularExpression providerNamespace(QStringLiteral(R"(\bSystem\.Data\.(?:SqlClient|OleDb)\b)"));
+    return code.replace(providerNamespace, QStringLiteral("System.Data.Odbc")).replace(providerClass, QStringLiteral("Odbc\\1"));
+}
+
 // A page's markup: everything outside its server blocks.
 QString markupOnly(const QString &page)
 {
@@ -558,6 +658,85 @@ protected:
 
     QMap<QString, QString> files(const SiteRun &run) const { return fixture->files.value(run.key()); }
 
+    // The ODBC connection string of the fixture database, as the Mono harnesses reach it.
+    QString odbcConnection() const
+    {
+        return GetParam() == FixtureDatabase::Sqlite
+                   ? QStringLiteral("Driver={SQLite3};Database=") + fixture->folder.filePath(QStringLiteral("fixture.db"))
+                   : fixture->connectionString;
+    }
+
+    // The rentals as the database's own client reads them, "a|b|c" per row.
+    QStringList storedRentals() const
+    {
+        switch (GetParam()) {
+        case FixtureDatabase::Sqlite:
+            return rawSqliteRows(fixture->folder.filePath(QStringLiteral("fixture.db")), QStringLiteral(R"(SELECT * FROM "Rentals" ORDER BY 1)"));
+        case FixtureDatabase::Postgres: return rawOdbcRows(odbcConnection(), QStringLiteral(R"(SELECT * FROM shop."Rentals" ORDER BY 1)"));
+        case FixtureDatabase::Mariadb: return rawOdbcRows(odbcConnection(), QStringLiteral("SELECT * FROM `Rentals` ORDER BY 1"));
+        }
+        return {};
+    }
+
+    // The run's edit page of the rentals, compiled with the edit harness (and the given files)
+    // into a folder of its own, reaching the fixture database over ODBC; no folder when it does
+    // not compile, which the call reports.
+    struct EditPage
+    {
+        std::unique_ptr<QTemporaryDir> folder;
+        QString className;
+    };
+    EditPage buildEditPage(const SiteRun &run, const QMap<QString, QString> &extra) const
+    {
+        const QMap<QString, QString> site = files(run);
+        const QString page = run.file("Rentals_Edit.aspx");
+        static const QRegularExpression inherits(QStringLiteral(R"re(Inherits="SampleShop\.(\w+)")re"));
+        EditPage made;
+        made.className = inherits.match(site.value(page)).captured(1);
+        if (made.className.isEmpty() || !site.contains(page + QStringLiteral(".cs"))) {
+            ADD_FAILURE() << "no edit page of the rentals in " << QStringList(site.keys()).join(' ').toStdString();
+            return {};
+        }
+        QMap<QString, QString> sources = extra;
+        sources.insert(QStringLiteral("Edit.aspx"), site.value(page));
+        // The command builders of the SQL Server client and of OLE DB quote the names they write
+        // as the database does; the ODBC one is told the database's quotes.
+        const QString quote = GetParam() == FixtureDatabase::Mariadb ? QStringLiteral("`") : QStringLiteral("\\\"");
+        sources.insert(QStringLiteral("Edit.aspx.cs"),
+                       odbcClient(site.value(page + QStringLiteral(".cs")))
+                           .replace(QLatin1String("cmdB = new OdbcCommandBuilder(da);"),
+                                    QStringLiteral("cmdB = new OdbcCommandBuilder(da); cmdB.QuotePrefix = \"%1\"; cmdB.QuoteSuffix = \"%1\";").arg(quote)));
+        sources.insert(QStringLiteral("KavoSharedFunctions.cs"), odbcClient(site.value(QStringLiteral("KavoSharedFunctions.cs"))));
+        sources.insert(QStringLiteral("MarkupHarness.cs"), QString::fromUtf8(markupHarness));
+        sources.insert(QStringLiteral("EditHarness.cs"), QString::fromUtf8(editHarness));
+        sources.insert(QStringLiteral("EditHarness.exe.config"),
+                       QStringLiteral("<configuration><appSettings><add key=\"Main_ConnectionString\" value=\"%1\"/></appSettings></configuration>")
+                           .arg(odbcConnection().toHtmlEscaped()));
+        made.folder = std::make_unique<QTemporaryDir>();
+        dotnet::writeFiles(made.folder->path(), sources);
+        QStringList compiled = dotnet::filesEndingWith(sources, QStringLiteral(".cs")).keys();
+        compiled << QStringLiteral("-r:System.Core.dll") << QStringLiteral("-main:EditHarness");
+        const dotnet::ProcessResult built = dotnet::compileCSharp(made.folder->path(), compiled, "exe", "EditHarness.exe");
+        if (built.exitCode != 0) {
+            ADD_FAILURE() << built.output.left(6000).toStdString();
+            return {};
+        }
+        return made;
+    }
+
+    // Runs the edit page on the record of the key with the edits: what the page shows and how
+    // its save ends ("SHOW|...", "SAVED|...") and what a business-services stand-in printed
+    // ("UPDATE|...").
+    static QStringList runEditPage(const EditPage &page, const char *key, const QStringList &edits)
+    {
+        const dotnet::ProcessResult ran = dotnet::runTool(
+            QStringLiteral("mono"), QStringList{"EditHarness.exe", "Edit.aspx", page.className, QString::fromUtf8(key)} + edits,
+            page.folder->path());
+        EXPECT_EQ(ran.exitCode, 0) << ran.output.right(6000).toStdString();
+        static const QRegularExpression reported(QStringLiteral("^(SHOW|SAVED|UPDATE)\\|"));
+        return ran.output.split(QLatin1Char('\n')).filter(reported);
+    }
+
     // What the markup harness prints for the run's list and view pages of the hostile table and
     // the customers' edit, list and view pages, named "List.aspx", "View.aspx", "Edit.aspx",
     // "CustomersList.aspx".
@@ -641,9 +820,19 @@ TEST_P(DotNetFixtureSites, CSharpCompilesForEveryDataAccessMethod)
         EXPECT_EQ(result.exitCode, 0) << result.output.left(6000).toStdString();
         // Key columns named like keywords are parameters under their identifier forms.
         EXPECT_TRUE(sources.value(run.file("Keywords_Edit.aspx.cs")).contains(QLatin1String("string @class, string Date)")));
+        // Every statement that builds SQL joins only literals, encoded values and its own parts.
+        for (const auto &[name, text] : sources.asKeyValueRange()) {
+            if (!name.startsWith(QLatin1String("KavoSharedFunctions"))) {
+                EXPECT_EQ(vbcheck::unencodedSqlPieces(text, vbcheck::Language::CSharp), QStringList()) << name.toStdString();
+            }
+        }
     }
 }
 
+// The VB.NET group passes the structural check for every data access method, and every
+// statement that builds SQL joins only literals (names quoted for the database inside them),
+// encoded values and its own parts; a value or name planted into a statement as it is, beside
+// the quoted names, is found.
 TEST_P(DotNetFixtureSites, VBNetPassesTheStructuralCheck)
 {
     for (const SiteRun &run : siteRuns) {
@@ -652,12 +841,43 @@ TEST_P(DotNetFixtureSites, VBNetPassesTheStructuralCheck)
         SCOPED_TRACE(run.key().toStdString());
         const QMap<QString, QString> code = dotnet::filesEndingWith(files(run), QStringLiteral(".vb"));
         ASSERT_GT(code.size(), 10);
+        int statements = 0;
         for (const auto &[name, text] : code.asKeyValueRange()) {
             SCOPED_TRACE(name.toStdString());
             EXPECT_EQ(vbcheck::blockFault(text), QString());
             EXPECT_EQ(vbcheck::undeclaredNames(text), QStringList());
+            // The shared functions build SQL from the names and clauses their callers pass.
+            if (!name.startsWith(QLatin1String("KavoSharedFunctions"))) {
+                EXPECT_EQ(vbcheck::unencodedSqlPieces(text, vbcheck::Language::VisualBasic), QStringList());
+                statements += text.count(QLatin1String("strSQL +="));
+            }
         }
+        EXPECT_GT(statements, 50);
         EXPECT_TRUE(code.value(run.file("Keywords_Edit.aspx.vb")).contains(QLatin1String("ByVal [class] as string, ByVal [Date] as string)")));
+    }
+
+    // The edit page's first statement on the hostile table, as generated, passes; with the key
+    // value or the table's name planted as it comes, it is found.
+    const SiteRun run = siteRuns[6];
+    ASSERT_EQ(run.key(), QStringLiteral("VB.NET_Direct SQL Sql"));
+    QString edit;
+    for (const auto &[name, text] : files(run).asKeyValueRange()) {
+        if (name.startsWith(run.file("Odd")) && name.endsWith(QLatin1String("_Edit.aspx.vb")))
+            edit = text;
+    }
+    static const QRegularExpression select(QStringLiteral(R"(Dim strSQL as string = "SELECT \* FROM [^\r]*)"));
+    const QString statement = select.match(edit).captured(0);
+    ASSERT_FALSE(statement.isEmpty()) << edit.left(4000).toStdString();
+    if (GetParam() == FixtureDatabase::Postgres) {
+        EXPECT_TRUE(statement.contains(QLatin1String(R"(""shop"".""Odd """"Q"""" 'A' \ <T> & Zo)"))) << statement.toStdString();
+    }
+    EXPECT_EQ(vbcheck::unencodedSqlPieces(statement, vbcheck::Language::VisualBasic), QStringList());
+    const QString planted[] = {
+        statement + QStringLiteral(" + Request(\"OddID\")"),
+        QString(statement).replace(QLatin1String("= \"SELECT * FROM "), QLatin1String("= \"SELECT * FROM \" + strTableName + \" ")),
+    };
+    for (const QString &line : planted) {
+        EXPECT_EQ(vbcheck::unencodedSqlPieces(line, vbcheck::Language::VisualBasic), QStringList{line.trimmed()});
     }
 }
 
@@ -965,6 +1185,117 @@ TEST_P(DotNetFixtureSites, GridsShowRowValuesEncodedOnce)
         // The NULL of the third row, after its key.
         EXPECT_TRUE(html.contains(QLatin1String("<td>3</td><td>&nbsp;</td>")));
     }
+}
+
+// The rentals' edit page runs with its own code on the fixture database, on the Direct SQL site
+// (which writes the values into its statement) and on the DataSets site (which hands them to a
+// data row). The ODBC provider of the test's Mono binds date-times to the millisecond only, so
+// the DataSets site edits the row whose fractions stop there, and only on the servers: SQLite's
+// driver writes the bound date-times of the adapter's row check as texts of its own form
+// ("08:00:00.500"), which the stored texts ("08:00:00.5") do not equal. The page's date controls
+// show each value as its column holds it (a date-time's day and its time of day with the
+// fraction of a second, a date's day alone, a time's time of day alone, nothing for NULL); an
+// unchanged save leaves every stored value as it was, as the database's own client reads it; a
+// time of day and a day typed in are stored as typed, and nothing else changes; typing the old
+// values back stores the row as it was.
+TEST_P(DotNetFixtureSites, EditPagesSaveDatesAndTimesAsTheyWereOrAsTyped)
+{
+    struct Case
+    {
+        SiteRun run;
+        const char *key;
+        QStringList shown; // "field|visible|value" after loading
+        // The stored text after the edit: on SQLite and PostgreSQL, and on MariaDB.
+        const char *editedRentedAt, *editedRentedAtMariadb;
+        QStringList typedBack; // the edits that give the row its old values
+        bool onSqlite;
+    };
+    const Case cases[] = {
+        {siteRuns[1], "1",
+         {"dteRentedAt|True|2005-05-24", "pnlRentedAt|True|", "timRentedAt|True|22:53:30.123456", "dteDueOn|True|2005-06-01",
+          "pnlDueOn|False|", "dteOpens|False|", "pnlOpens|True|", "timOpens|True|09:30:00", "dtePaidAt|True|2005-05-24",
+          "timPaidAt|True|00:00:00", "dteReturned|True|", "pnlReturned|True|", "timReturned|True|"},
+         "2005-05-24 07:08:09.5", "2005-05-24 07:08:09.500000", {"timRentedAt=22:53:30.123456", "dteDueOn=2005-06-01"}, true},
+        {siteRuns[0], "2",
+         {"dteRentedAt|True|2005-05-25", "timRentedAt|True|08:00:00.5", "pnlDueOn|False|", "timOpens|True|23:59:59",
+          "dteReturned|True|2005-05-31", "timReturned|True|17:45:10.678"},
+         "2005-05-25 07:08:09.5", "2005-05-25 07:08:09.500000", {"timRentedAt=08:00:00.5", "dteDueOn=2005-06-02"}, false},
+    };
+    ASSERT_EQ(cases[0].run.key(), QStringLiteral("C#_Direct SQL Sql"));
+    ASSERT_EQ(cases[1].run.key(), QStringLiteral("C#_DataSets Sql"));
+    for (const Case &c : cases) {
+        if (GetParam() == FixtureDatabase::Sqlite && !c.onSqlite)
+            continue;
+        SCOPED_TRACE(c.run.key().toStdString());
+        const EditPage page = buildEditPage(c.run, {});
+        ASSERT_TRUE(page.folder) << "the edit page does not compile";
+        const QStringList before = storedRentals();
+        ASSERT_EQ(before.size(), 2) << before.join('\n').toStdString();
+        const int row = QString::fromUtf8(c.key).toInt() - 1;
+
+        const QStringList unchanged = runEditPage(page, c.key, {});
+        for (const QString &line : c.shown) {
+            EXPECT_TRUE(unchanged.contains(QStringLiteral("SHOW|") + line)) << line.toStdString() << "\n"
+                                                                            << unchanged.join('\n').toStdString();
+        }
+        EXPECT_TRUE(unchanged.contains(QStringLiteral("SAVED|True|"))) << unchanged.join('\n').toStdString();
+        EXPECT_EQ(storedRentals(), before);
+
+        // A time of day typed without its leading zero and with a tenth of a second, and another day.
+        const QStringList edited = runEditPage(page, c.key, {QStringLiteral("timRentedAt=7:08:09.5"), QStringLiteral("dteDueOn=2005-06-03")});
+        EXPECT_TRUE(edited.contains(QStringLiteral("SAVED|True|"))) << edited.join('\n').toStdString();
+        QStringList expected = before;
+        QStringList cells = before.at(row).split(QLatin1Char('|'));
+        cells[1] = QString::fromUtf8(GetParam() == FixtureDatabase::Mariadb ? c.editedRentedAtMariadb : c.editedRentedAt);
+        cells[2] = QStringLiteral("2005-06-03");
+        expected[row] = cells.join(QLatin1Char('|'));
+        EXPECT_EQ(storedRentals(), expected);
+
+        const QStringList typedBack = runEditPage(page, c.key, c.typedBack);
+        EXPECT_TRUE(typedBack.contains(QStringLiteral("SAVED|True|"))) << typedBack.join('\n').toStdString();
+        EXPECT_EQ(storedRentals(), before);
+    }
+}
+
+// The COM+ site's edit page gets its record from the business services, as a data set that
+// carries no database types: it shows a time column's time of day alone and every other date
+// column with its day and time of day, and hands the business services each value in the form
+// the page writes (year-month-day and the time of day with its fraction), NULL as an empty text.
+TEST_P(DotNetFixtureSites, ComPlusEditPagePassesDatesAndTimesAsTheyWere)
+{
+    const SiteRun run = siteRuns[2];
+    ASSERT_EQ(run.key(), QStringLiteral("C#_COM+ Sql"));
+    const QString page = run.file("Rentals_Edit.aspx.cs");
+    const QString code = files(run).value(page);
+    ASSERT_FALSE(code.isEmpty());
+    // The stand-in reads the record with the statement of record.sql and prints what Update gets.
+    QString stub = dotnet::businessServicesStub(QStringLiteral("SampleShop"), {{page, code}});
+    stub.replace(QLatin1String("public DataSet GetRecord(string c, params string[] keys) { return new DataSet(); }"),
+                 QLatin1String("public DataSet GetRecord(string c, params string[] keys) { return EditHarness.Record(c); }"));
+    static const QRegularExpression update(QStringLiteral(R"(public void Update\(string c, ([^)]*)\) \{ \})"));
+    const auto found = update.match(stub);
+    ASSERT_TRUE(found.hasMatch()) << stub.toStdString();
+    const QString arguments = QString(found.captured(1)).remove(QStringLiteral("string "));
+    stub.replace(found.capturedStart(), found.capturedLength(),
+                 QStringLiteral("public void Update(string c, %1) { System.Console.WriteLine(\"UPDATE|\" + string.Join(\"|\", new string[] { %2 })); }")
+                     .arg(found.captured(1), arguments));
+    const QString record = GetParam() == FixtureDatabase::Postgres ? QStringLiteral(R"(SELECT * FROM shop."Rentals" WHERE "RentalID" = 1)")
+                                                                    : QStringLiteral("SELECT * FROM Rentals WHERE RentalID = 1");
+    const EditPage edit = buildEditPage(run, {{QStringLiteral("BusinessServicesStub.cs"), stub}, {QStringLiteral("record.sql"), record}});
+    ASSERT_TRUE(edit.folder) << "the edit page does not compile";
+    const QStringList before = storedRentals();
+
+    const QStringList lines = runEditPage(edit, "1", {});
+    for (const char *line : {"SHOW|timRentedAt|True|22:53:30.123456", "SHOW|dteDueOn|True|2005-06-01", "SHOW|timDueOn|True|00:00:00",
+                             "SHOW|dteOpens|False|", "SHOW|timOpens|True|09:30:00", "SHOW|timReturned|True|", "SAVED|True|"}) {
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line << "\n" << lines.join('\n').toStdString();
+    }
+    const QStringList updates = lines.filter(QRegularExpression(QStringLiteral("^UPDATE\\|")));
+    ASSERT_EQ(updates.size(), 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(updates.first().startsWith(
+        QLatin1String("UPDATE|1|2005-05-24 22:53:30.123456|2005-06-01 00:00:00|09:30:00|2005-05-24 00:00:00|")))
+        << updates.first().toStdString();
+    EXPECT_EQ(storedRentals(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, DotNetFixtureSites,

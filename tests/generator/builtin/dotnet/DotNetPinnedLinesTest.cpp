@@ -51,6 +51,14 @@ const PinnedLine pinnedLines[] = {
      R"(<br><asp:RegularExpressionValidator id="valREQuantity" runat="server" CssClass="errorMessage" Display="Dynamic" ControlToValidate="txtQuantity" ErrorMessage="The 'Quantity' field must be a integer" ValidationExpression="\d{1,11}"></asp:RegularExpressionValidator>)"},
     {"kv_OrderLines_Edit.aspx",
      R"(<br><asp:RegularExpressionValidator id="valREUnitPrice" runat="server" CssClass="errorMessage" Display="Dynamic" ControlToValidate="txtUnitPrice" ErrorMessage="The 'Unit Price' field must be a number" ValidationExpression="\d*\.?\d*"></asp:RegularExpressionValidator>)"},
+    // A date column's calendar has a time box beside it, in a panel the code hides for a column of
+    // days alone, with a validator of the time of day; the value written joins the two.
+    {"kv_OrderLines_Edit.aspx",
+     R"(<asp:Panel id="pnlShipDate" runat="server" CssClass="NormalText">Time of day (hh:mm:ss or hh:mm:ss.fff): <asp:TextBox id="timShipDate" runat="server" Columns="16" MaxLength="16"></asp:TextBox>)"},
+    {"kv_OrderLines_Edit.aspx",
+     R"(<br><asp:RegularExpressionValidator id="valRTShipDate" runat="server" CssClass="errorMessage" Display="Dynamic" ControlToValidate="timShipDate" ErrorMessage="The 'Ship Date' time of day must have the following syntax: hh:mm:ss" ValidationExpression="\s*([01]?\d|2[0-3]):[0-5]\d(:[0-5]\d(\.\d{1,7})?)?\s*"></asp:RegularExpressionValidator></asp:Panel>)"},
+    {"kv_OrderLines_Edit.aspx{cb}", "strReqShipDate = KavoSharedFunctions.DateFieldText(dteShipDate.SelectedDate, timShipDate.Text);",
+     "strReqShipDate = KavoSharedFunctions.DateFieldText(dteShipDate.SelectedDate, timShipDate.Text)"},
     {"kv_OrderLines_Edit.aspx", R"(<asp:TextBox id="txtInternalCode" runat="server" visible="false"></asp:TextBox>)"},
     {"kv_OrderLines_Edit.aspx", R"(<asp:TextBox id="txtKeyLine_No" runat="server" visible="false"></asp:TextBox>)"},
     // Notice pages for the objects a page cannot serve.

@@ -12,26 +12,61 @@
 
 namespace vbcheck {
 
-// A line without its comment and with every string literal emptied, so that keywords inside
-// texts and comments count for nothing; VBScript reads its lines the same way.
+// The languages whose string literals the check reads: in VB.NET (and VBScript) a literal's
+// quote is written doubled and a literal followed by "c" is a character; in C# a quote or
+// backslash inside a literal follows a backslash, and a verbatim literal (@"...") doubles its
+// quotes.
+enum class Language { VisualBasic, CSharp };
+
+// The end of the string literal that starts at `start` (a quote, or "@" and a quote in C#): the
+// position after its closing quote (and a VB character's "c"), or -1 when the line ends first.
+inline qsizetype literalEnd(const QString &text, qsizetype start, Language language = Language::VisualBasic)
+{
+    const bool verbatim = language == Language::CSharp && text.at(start) == QLatin1Char('@');
+    const bool doubled = language == Language::VisualBasic || verbatim;
+    for (qsizetype i = start + (verbatim ? 2 : 1); i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!doubled && c == QLatin1Char('\\')) {
+            ++i;
+        } else if (c == QLatin1Char('"')) {
+            if (doubled && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+                ++i;
+                continue;
+            }
+            qsizetype end = i + 1;
+            if (language == Language::VisualBasic && end < text.size() && text.at(end).toLower() == QLatin1Char('c')
+                && (end + 1 == text.size() || !(text.at(end + 1).isLetterOrNumber() || text.at(end + 1) == QLatin1Char('_'))))
+                ++end;
+            return end;
+        }
+    }
+    return -1;
+}
+
+// A line without its comment and with every string literal emptied (to "" ), so that keywords
+// and names inside texts and comments count for nothing; VBScript reads its lines the same way.
 inline QString untrimmedCodeOf(const QString &line, bool *unclosed = nullptr)
 {
     QString out;
-    bool inString = false;
-    for (QChar c : line) {
+    if (unclosed)
+        *unclosed = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
         if (c == QLatin1Char('"')) {
-            inString = !inString;
-            out += c;
-        } else if (inString) {
-            continue;
+            const qsizetype end = literalEnd(line, i);
+            out += QLatin1String("\"\"");
+            if (end < 0) {
+                if (unclosed)
+                    *unclosed = true;
+                break;
+            }
+            i = end - 1;
         } else if (c == QLatin1Char('\'')) {
             break;
         } else {
             out += c;
         }
     }
-    if (unclosed)
-        *unclosed = inString;
     return out;
 }
 
@@ -167,32 +202,47 @@ inline QString blockFault(const QString &text)
 
 // The pieces of a statement that builds SQL that are neither literals, nor encoded or checked
 // values, nor the statement's own parts; statements are those that assign or append to strSQL,
-// strCriteria or strWord, in either language.
-inline QStringList unencodedSqlPieces(const QString &text)
+// strCriteria or strWord. Literals are read as the file's language reads them, so a quoted name
+// inside one ("shop.""Customers""" in VB.NET, "shop.\"Customers\"" in C#) is part of the text.
+inline QStringList unencodedSqlPieces(const QString &text, Language language)
 {
     static const QRegularExpression statement(QStringLiteral(
-        R"(^\s*(?:If .* Then\s+)?(?:Dim\s+|string\s+)?(strSQL|strCriteria|strWord)(?:\s+as\s+string)?\s*\+?=\s*(.*?);?\s*$)"),
+        R"(^\s*(?:If .* Then\s+)?(?:Dim\s+|string\s+)?(strSQL|strCriteria|strWord)(?:\s+as\s+string)?\s*[+&]?=\s*(.*?);?\s*$)"),
                                                QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression safe(QStringLiteral(
-        R"(^("[^"]*"|(KavoSharedFunctions\.)?(SqlEncode|SqlNumber)\(.*\)|DateTime\.Parse\(\w+\.Text\)\.ToString\(\)|strClause|strCriteria|strWord|"")$)"));
+        R"(^((KavoSharedFunctions\.)?(SqlEncode|SqlNumber)\(.*\)|DateTime\.Parse\(\w+\.Text\)\.ToString\(\)|strClause|strCriteria|strWord)$)"));
+    const auto isLiteral = [language](const QString &piece) {
+        const bool verbatim = language == Language::CSharp && piece.startsWith(QLatin1String("@\""));
+        return (piece.startsWith(QLatin1Char('"')) || verbatim) && literalEnd(piece, 0, language) == piece.size();
+    };
     QStringList out;
     for (const QString &line : text.split(QStringLiteral("\r\n"))) {
         const auto m = statement.match(line);
         if (!m.hasMatch() || line.trimmed().startsWith(QLatin1String("//")) || line.trimmed().startsWith(QLatin1Char('\'')))
             continue;
-        // Split the expression at the "+" signs that stand outside literals and brackets.
+        // Split the expression at the joining signs ("+", and "&" in VB.NET) that stand outside
+        // literals and brackets.
+        const QString expression = m.captured(2);
         QStringList pieces;
         QString piece;
         int depth = 0;
-        bool inString = false;
-        for (QChar c : m.captured(2)) {
-            if (c == QLatin1Char('"'))
-                inString = !inString;
-            if (!inString && (c == QLatin1Char('(')))
+        for (qsizetype i = 0; i < expression.size(); ++i) {
+            const QChar c = expression.at(i);
+            const bool verbatim = language == Language::CSharp && c == QLatin1Char('@') && i + 1 < expression.size()
+                                  && expression.at(i + 1) == QLatin1Char('"');
+            if (c == QLatin1Char('"') || verbatim) {
+                const qsizetype end = literalEnd(expression, i, language);
+                const qsizetype stop = end < 0 ? expression.size() : end;
+                piece += expression.mid(i, stop - i);
+                i = stop - 1;
+                continue;
+            }
+            if (c == QLatin1Char('('))
                 ++depth;
-            if (!inString && (c == QLatin1Char(')')))
+            else if (c == QLatin1Char(')'))
                 --depth;
-            if (!inString && depth == 0 && c == QLatin1Char('+')) {
+            const bool joins = c == QLatin1Char('+') || (language == Language::VisualBasic && c == QLatin1Char('&'));
+            if (depth == 0 && joins) {
                 pieces << piece.trimmed();
                 piece.clear();
                 continue;
@@ -201,8 +251,10 @@ inline QStringList unencodedSqlPieces(const QString &text)
         }
         pieces << piece.trimmed();
         for (const QString &p : pieces) {
-            if (!safe.match(p).hasMatch())
+            if (!isLiteral(p) && !safe.match(p).hasMatch()) {
                 out << line.trimmed();
+                break;
+            }
         }
     }
     return out;

@@ -9,6 +9,7 @@
 #include "tests/generator/builtin/dotnet/VBNetCheck.h"
 
 using vbcheck::blockFault;
+using vbcheck::Language;
 using vbcheck::unencodedSqlPieces;
 
 
@@ -69,27 +70,7 @@ TEST_F(DotNetSiteTest, NoRequestValueReachesSqlUnencodedInEitherGroup)
                 if (name.startsWith(QLatin1String("KavoSharedFunctions")))
                     continue;
                 SCOPED_TRACE(name.toStdString());
-                // Names the code uses without declaring them; members, named arguments, keywords and the
-    // file's own declarations in any case are none.
-    struct Names
-    {
-        const char *code;
-        QStringList undeclared;
-    };
-    const Names names[] = {
-        {"Public Class A\r\nProtected WithEvents txtName as TextBox\r\nPrivate Sub Load(ByVal sender As Object, ByRef e As EventArgs)\r\n"
-         "Dim strSQL as string = \"x\", intCount As Integer\r\nFor Each s As String In Items\r\nstrSql &= s & vbCrLf\r\nNext\r\n"
-         "Try\r\nTXTNAME.Text = sender.ToString() & e.ToString()\r\nCatch ex As Exception\r\nthrow new Exception(ex.Message)\r\n"
-         "End Try\r\nintCount = Load(sender:=Nothing)\r\nEnd Sub\r\nEnd Class",
-         {}},
-        {"Public Class A\r\nSub B()\r\nDim strReqName As String\r\nstrReqNote_x = strReqName & txtOther.Text ' strGone\r\nEnd Sub\r\nEnd Class",
-         {"strReqNote_x", "txtOther"}},
-    };
-    for (const Names &n : names) {
-        SCOPED_TRACE(n.code);
-        EXPECT_EQ(vbcheck::undeclaredNames(QString::fromUtf8(n.code)), n.undeclared);
-    }
-    EXPECT_EQ(unencodedSqlPieces(text), QStringList());
+                EXPECT_EQ(unencodedSqlPieces(text, cs ? Language::CSharp : Language::VisualBasic), QStringList());
                 statements += text.count(QLatin1String("strSQL +="));
             }
             EXPECT_GT(statements, 10);
@@ -113,6 +94,8 @@ TEST(DotNetStructureCheck, FindsTheFaultsItLooksFor)
         {"Public Class A\r\nSub B()\r\n' If x Then\r\ns = \"End Sub\"\r\nEnd Sub", "unclosed: class"},
         {"Public Class A\r\nSub B()\r\ns = \"say \"\"hi\"\"\"\r\nt = \"a\" b\"\r\nEnd Sub\r\nEnd Class", "line 4: unclosed string literal"},
         {"Public Class A\r\n' it's \"open\r\nEnd Class", ""},
+        // A doubled quote stays inside its literal; a backslash is an ordinary character in VB.
+        {"Public Class A\r\nSub B()\r\ns = \"End Sub \"\" If x Then\"\r\nt = \"C:\\\"\r\nEnd Sub\r\nEnd Class", ""},
         // Declared names: no leading digit, no keyword unless bracketed; Sub New is the constructor.
         {"Public Class 2019Sales_List\r\nEnd Class", "line 1: invalid name: 2019Sales_List"},
         {"Public Class Global\r\nEnd Class", "line 1: invalid name: Global"},
@@ -123,7 +106,55 @@ TEST(DotNetStructureCheck, FindsTheFaultsItLooksFor)
         SCOPED_TRACE(c.code);
         EXPECT_EQ(blockFault(QString::fromUtf8(c.code)), QString::fromUtf8(c.fault));
     }
-    EXPECT_EQ(unencodedSqlPieces(QStringLiteral("strSQL += \" AND a = \" + Request(\"a\")\r\n"
-                                                "strSQL += \" AND b = '\" + KavoSharedFunctions.SqlEncode(b) + \"'\";")),
-              QStringList{QStringLiteral("strSQL += \" AND a = \" + Request(\"a\")")});
+
+    // Names the code uses without declaring them; members, named arguments, keywords, the file's
+    // own declarations in any case, and the "c" of a character literal are none.
+    struct Names
+    {
+        const char *code;
+        QStringList undeclared;
+    };
+    const Names names[] = {
+        {"Public Class A\r\nProtected WithEvents txtName as TextBox\r\nPrivate Sub Load(ByVal sender As Object, ByRef e As EventArgs)\r\n"
+         "Dim strSQL as string = \"x\", intCount As Integer\r\nFor Each s As String In Items\r\nstrSql &= s & vbCrLf\r\nNext\r\n"
+         "Try\r\nTXTNAME.Text = sender.ToString() & e.ToString()\r\nCatch ex As Exception\r\nthrow new Exception(ex.Message)\r\n"
+         "End Try\r\nintCount = Load(sender:=Nothing)\r\nIf txtName.Text.Chars(0) = \"-\"c OrElse txtName.Text.Chars(1) = \"\"\"\"C Then intCount = 1\r\n"
+         "End Sub\r\nEnd Class",
+         {}},
+        {"Public Class A\r\nSub B()\r\nDim strReqName As String\r\nstrReqNote_x = strReqName & txtOther.Text ' strGone\r\nEnd Sub\r\nEnd Class",
+         {"strReqNote_x", "txtOther"}},
+    };
+    for (const Names &n : names) {
+        SCOPED_TRACE(n.code);
+        EXPECT_EQ(vbcheck::undeclaredNames(QString::fromUtf8(n.code)), n.undeclared);
+    }
+
+    // Statements that build SQL: literals are read as each language reads them, so quoted names
+    // inside them are text, while a value or name that comes in as it is stands out.
+    struct Statements
+    {
+        Language language;
+        const char *code;
+        QStringList unencoded;
+    };
+    const Statements statements[] = {
+        {Language::VisualBasic,
+         "strSQL += \"SELECT * FROM shop.\"\"Order \"\" + Lines\"\" WHERE \"\"ID\"\" = \" + KavoSharedFunctions.SqlNumber(strKey)\r\n"
+         "strSQL &= \" AND \"\"Name\"\" = '\" & KavoSharedFunctions.SqlEncode(strName) & \"'\"\r\n"
+         "strSQL += \" AND \"\"a\"\" = \" + Request(\"a\")\r\n"
+         "strSQL += \" ORDER BY \"\"\" + strSortName + \"\"\"\"\r\n"
+         "strSQL += \" AND \"\"b\"\" = 'C:\\' + \" + strRaw",
+         {"strSQL += \" AND \"\"a\"\" = \" + Request(\"a\")", "strSQL += \" ORDER BY \"\"\" + strSortName + \"\"\"\"",
+          "strSQL += \" AND \"\"b\"\" = 'C:\\' + \" + strRaw"}},
+        {Language::CSharp,
+         "strSQL += \"SELECT * FROM shop.\\\"Order \\\" + Lines\\\" WHERE \\\"ID\\\" = \" + KavoSharedFunctions.SqlNumber(strKey);\r\n"
+         "strSQL += @\"AND \"\"Name\"\" = '\" + KavoSharedFunctions.SqlEncode(strName) + \"'\";\r\n"
+         "strSQL += \" AND a = \" + Request[\"a\"];\r\n"
+         "strSQL += \" AND \\\"b\\\\\" + strRaw + \"\\\" = 1\";",
+         {"strSQL += \" AND a = \" + Request[\"a\"];", "strSQL += \" AND \\\"b\\\\\" + strRaw + \"\\\" = 1\";"}},
+    };
+    for (const Statements &s : statements) {
+        SCOPED_TRACE(s.code);
+        EXPECT_EQ(unencodedSqlPieces(QString::fromUtf8(s.code), s.language), s.unencoded);
+    }
 }

@@ -36,6 +36,11 @@ stop_my() {
     if [ -f "$MY_DIR/server.pid" ]; then
         local pid
         pid="$(cat "$MY_DIR/server.pid")"
+        # A server that died during the run says why in its log: shown before the log goes.
+        if ! kill -0 "$pid" 2>/dev/null; then
+            echo "The MariaDB server ended during the run; the end of its log:" >&2
+            tail -n 60 "$MY_DIR/server.log" >&2 2>/dev/null || true
+        fi
         kill "$pid" 2>/dev/null || true
         for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
         kill -9 "$pid" 2>/dev/null || true

@@ -266,10 +266,16 @@ void OdbcRowSource::readCell(ValueStore &out, int column)
         if (rc == SQL_SUCCESS)
             break;
     }
-    if (type == adNumeric || type == adDecimal || type == adCurrency) {
+    // A decimal keeps every digit the database gave (a double would keep about 15).
+    if (type == adNumeric || type == adDecimal) {
+        Variant exact;
+        if (Variant::decimalFromText(text, exact))
+            return out.append(exact);
+    }
+    if (type == adCurrency) {
         double v;
         if (Variant::parseNumber(text, v))
-            return out.appendNumber(v, type == adCurrency ? Variant::Currency : Variant::Decimal);
+            return out.appendNumber(v, Variant::Currency);
     }
     const QByteArray utf8 = text.toUtf8();
     out.appendText(utf8.constData(), utf8.size());

@@ -7,6 +7,8 @@
 #include "platform/com/ComError.h"
 
 #include "tests/platform/ado/AdoTestHelpers.h"
+#include "tests/support/QStringPrinter.h"
+#include "tests/support/RawRows.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QElapsedTimer>
@@ -223,6 +225,42 @@ TEST_F(OdbcPostgresTest, RowsRoundTripThroughARecordset)
     Recordset empty;
     empty.open(QStringLiteral("SELECT count(*) AS n FROM ") + table, cn);
     EXPECT_EQ(empty.field("n").toLong(), 0);
+}
+
+// Decimals keep every digit the database holds (up to a Decimal's 28, a longer one as its text),
+// a bigint beyond a double's exact range stays whole, and a row written back with the values it
+// was read with stores them unchanged, as the driver itself reads them.
+TEST_F(OdbcPostgresTest, ExactNumbersReadAndWriteBackEveryDigit)
+{
+    cn.execute(QStringLiteral("CREATE TABLE %1.exact (id int primary key, fixed numeric(18,6), wide numeric(28,10),"
+                              " huge numeric, big bigint, small numeric(8,2));"
+                              "INSERT INTO %1.exact VALUES (1, 123456789012.123456, 123456789012345678.9012345678,"
+                              " 12345678901234567890123456789012345.5, 9007199254740993, 0.10),"
+                              " (2, -0.000001, -0.0000000001, 1e-5, -9223372036854775808, NULL)")
+                   .arg(schema));
+    const QString raw = QStringLiteral("SELECT id, fixed::text, wide::text, huge::text, big::text, small::text FROM %1.exact"
+                                       " ORDER BY id").arg(schema);
+    const QStringList stored = rawOdbcRows(connectionString, raw);
+    ASSERT_EQ(stored, QStringList({"1|123456789012.123456|123456789012345678.9012345678|12345678901234567890123456789012345.5"
+                                   "|9007199254740993|0.10",
+                                   "2|-0.000001|-0.0000000001|0.00001|-9223372036854775808|<null>"}));
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT * FROM %1.exact ORDER BY id").arg(schema), cn, adOpenKeyset, adLockOptimistic);
+    const QStringList columns = {"fixed", "wide", "huge", "big", "small"};
+    EXPECT_EQ(rowsAsText(rs, columns),
+              (QList<QStringList>{{"123456789012.123456", "123456789012345678.9012345678",
+                                   "12345678901234567890123456789012345.5", "9007199254740993", "0.1"},
+                                  {"-0.000001", "-0.0000000001", "0.00001", "-9223372036854775808", "~"}}));
+    rs.moveFirst();
+    EXPECT_EQ(rs.field("fixed").type(), Variant::Decimal);
+    EXPECT_EQ(rs.field("huge").type(), Variant::String) << "more digits than a Decimal holds";
+    EXPECT_EQ(rs.field("big").type(), Variant::LongLong);
+    for (; !rs.eof(); rs.moveNext()) {
+        for (const QString &column : columns)
+            rs.setField(column, rs.field(column));
+        rs.update();
+    }
+    EXPECT_EQ(rawOdbcRows(connectionString, raw), stored);
 }
 
 TEST_F(OdbcPostgresTest, CommandsBindParametersAndCallProcedures)

@@ -263,6 +263,26 @@ TEST_F(OdbcPostgresTest, ExactNumbersReadAndWriteBackEveryDigit)
     EXPECT_EQ(rawOdbcRows(connectionString, raw), stored);
 }
 
+// The driver gives a length of its own to character columns whose length the database does not
+// limit; the columns rowset gives them none, and keeps the length of those it does limit.
+TEST_F(OdbcPostgresTest, ColumnsWithoutALimitHaveNoLength)
+{
+    cn.execute(QStringLiteral("CREATE TYPE %1.mood AS ENUM ('calm', 'cross');"
+                              "CREATE TABLE %1.kinds (id int, doc json, docb jsonb, tags text[], mood %1.mood,"
+                              " free varchar, words tsvector, short varchar(10), fixed char(3), long255 varchar(255))")
+                   .arg(schema));
+    QStringList lengths;
+    Recordset columns = cn.openSchema(adSchemaColumns, {Variant(), Variant(schema), Variant("kinds")});
+    for (; !columns.eof(); columns.moveNext()) {
+        const Variant length = columns.field(QStringLiteral("CHARACTER_MAXIMUM_LENGTH"));
+        lengths << columns.field(QStringLiteral("COLUMN_NAME")).toString() + QLatin1Char('=')
+                       + (length.isNull() ? QStringLiteral("~") : length.toString());
+    }
+    std::sort(lengths.begin(), lengths.end());
+    EXPECT_EQ(lengths, QStringList({"doc=~", "docb=~", "fixed=3", "free=~", "id=~", "long255=255", "mood=~",
+                                    "short=10", "tags=~", "words=~"}));
+}
+
 TEST_F(OdbcPostgresTest, CommandsBindParametersAndCallProcedures)
 {
     cn.execute(QStringLiteral("INSERT INTO %1.orders (customer) VALUES ('Ann'), ('Ann'), ('Bob')").arg(schema));

@@ -5,6 +5,7 @@
 
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
@@ -286,22 +287,22 @@ bool Variant::decimalFromText(const QString &text, Variant &out)
     }
     if (whole.isEmpty() && fraction.isEmpty())
         return false;
-    // The canonical text: no leading zeros before the point, no trailing zeros after it.
+    // No leading zeros before the point; the places after it stay as written (a database may
+    // keep the scale a value was stored with, "0.10" apart from "0.1").
     while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
         whole.remove(0, 1);
-    while (fraction.endsWith(QLatin1Char('0')))
-        fraction.chop(1);
     if (whole.isEmpty())
         whole = QStringLiteral("0");
     QString significant = whole + fraction;
     while (significant.startsWith(QLatin1Char('0')))
         significant.remove(0, 1);
+    const bool zero = !std::any_of(significant.cbegin(), significant.cend(), [](QChar c) { return c != QLatin1Char('0'); });
     if (significant.size() > decimalDigits || fraction.size() > decimalDigits) {
         out = Variant(t);
         return true;
     }
     QString canonical = fraction.isEmpty() ? whole : whole + QLatin1Char('.') + fraction;
-    if (negative && !significant.isEmpty())
+    if (negative && !zero)
         canonical.prepend(QLatin1Char('-'));
     const double value = std::strtod(canonical.toLatin1().constData(), nullptr);
     out = canonical == decimalText(value) ? decimal(value) : decimal(value, canonical);
@@ -443,6 +444,14 @@ qint64 Variant::toLongLong() const
 {
     if (isIntegral(m_type))
         return m_type == Boolean ? (m_bool ? -1 : 0) : m_int;
+    // A whole number written out, or a Decimal's digits, keeps every digit (a double holds 15).
+    const QString *digits = m_type == String ? &m_string : hasDecimalDigits() ? &m_string : nullptr;
+    if (digits) {
+        bool ok = false;
+        const qint64 exact = digits->trimmed().toLongLong(&ok);
+        if (ok)
+            return exact;
+    }
     const double d = toDouble();
     if (!(d >= -9.2233720368547758e18 && d < 9.2233720368547758e18))
         raise(vbErr::Overflow);

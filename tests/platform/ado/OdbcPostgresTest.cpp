@@ -249,7 +249,7 @@ TEST_F(OdbcPostgresTest, ExactNumbersReadAndWriteBackEveryDigit)
     const QStringList columns = {"fixed", "wide", "huge", "big", "small"};
     EXPECT_EQ(rowsAsText(rs, columns),
               (QList<QStringList>{{"123456789012.123456", "123456789012345678.9012345678",
-                                   "12345678901234567890123456789012345.5", "9007199254740993", "0.1"},
+                                   "12345678901234567890123456789012345.5", "9007199254740993", "0.10"},
                                   {"-0.000001", "-0.0000000001", "0.00001", "-9223372036854775808", "~"}}));
     rs.moveFirst();
     EXPECT_EQ(rs.field("fixed").type(), Variant::Decimal);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 TEST(Variant, ConvertsToText)
 {
     struct Case { Variant in; const char *out; };
@@ -165,19 +167,21 @@ TEST(Variant, TextOfATimeAloneReadsAsATimeOfTheZeroDate)
               "18446744073709551615");
 }
 
-// A decimal read from its text keeps every digit up to the 28 a Decimal holds, writes itself in
-// plain notation without trailing zeros, and still counts as the number it is; a longer number
-// stays its text. Anything but plain notation is no such text.
+// A decimal read from its text keeps every digit up to the 28 a Decimal holds, the places after
+// its point as written, and still counts as the number it is; a longer number stays its text, and
+// a whole number's text converts to an integer with every digit. Anything but plain notation is no
+// such text.
 TEST(Variant, DecimalFromTextKeepsEveryDigit)
 {
     struct Case { const char *in, *out; Variant::Type type; };
     const Case cases[] = {
         {"123456789012.123456", "123456789012.123456", Variant::Decimal},
         {"1234567890123456789012.345678", "1234567890123456789012.345678", Variant::Decimal},
-        {"-0000123.4500", "-123.45", Variant::Decimal},
+        {"-0000123.4500", "-123.4500", Variant::Decimal},
+        {"0.10", "0.10", Variant::Decimal},
         {"0.000001", "0.000001", Variant::Decimal},
         {"100000000000000000000", "100000000000000000000", Variant::Decimal},
-        {"-0.000", "0", Variant::Decimal},
+        {"-0.000", "0.000", Variant::Decimal},
         {".5", "0.5", Variant::Decimal},
         {"9223372036854775807", "9223372036854775807", Variant::Decimal},
         {"12345678901234567890123456789.5", "12345678901234567890123456789.5", Variant::String},
@@ -201,6 +205,9 @@ TEST(Variant, DecimalFromTextKeepsEveryDigit)
     ASSERT_TRUE(Variant::decimalFromText(QStringLiteral("1.5"), b));
     EXPECT_TRUE(a.equals(b));
     EXPECT_EQ(Variant::add(a, Variant(1)).toString(), "2.5");
+    EXPECT_EQ(Variant("9007199254740993").toLongLong(), 9007199254740993LL);
+    EXPECT_EQ(Variant(" -9223372036854775808 ").toLongLong(), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(Variant("2.5").toLongLong(), 2) << "half to even";
 }
 
 // A Decimal made from a double writes the fewest digits that read back as that same double, and

@@ -876,6 +876,60 @@ Variant Variant::logicalImp(const Variant &a, const Variant &b)
     return bitwise(a, b, ~bitsOf(a) | bitsOf(b));
 }
 
+namespace {
+
+// A number in plain decimal notation split into its sign, whole digits (no leading zeros) and
+// places (no trailing zeros).
+struct DecimalParts
+{
+    bool negative = false;
+    QString whole, places;
+};
+
+DecimalParts decimalParts(const QString &text)
+{
+    DecimalParts p;
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    p.negative = text.startsWith(QLatin1Char('-'));
+    p.whole = text.mid(p.negative ? 1 : 0, point < 0 ? -1 : point - (p.negative ? 1 : 0));
+    p.places = point < 0 ? QString() : text.mid(point + 1);
+    while (p.whole.startsWith(QLatin1Char('0')))
+        p.whole.remove(0, 1);
+    while (p.places.endsWith(QLatin1Char('0')))
+        p.places.chop(1);
+    if (p.whole.isEmpty() && p.places.isEmpty())
+        p.negative = false;
+    return p;
+}
+
+} // namespace
+
+// Two numbers compared digit by digit where both are whole numbers or Decimals (a Decimal's digits
+// may differ past what a double holds); false where either is another kind of number.
+bool Variant::compareExactly(const Variant &a, const Variant &b, int &result)
+{
+    auto exactKind = [](const Variant &v) { return isIntegral(v.m_type) || v.m_type == Decimal || v.m_type == Empty; };
+    if (!exactKind(a) || !exactKind(b))
+        return false;
+    auto textOf = [](const Variant &v) {
+        return v.m_type == Empty ? QStringLiteral("0") : v.m_type == Boolean ? QString::number(v.m_bool ? -1 : 0) : v.toString();
+    };
+    const QString ta = textOf(a), tb = textOf(b);
+    if (ta.contains(QLatin1Char('E')) || tb.contains(QLatin1Char('E')))
+        return false; // beyond a Decimal's places: as doubles
+    const DecimalParts x = decimalParts(ta), y = decimalParts(tb);
+    if (x.negative != y.negative) {
+        result = x.negative ? -1 : 1;
+        return true;
+    }
+    int magnitude = x.whole.size() != y.whole.size() ? (x.whole.size() < y.whole.size() ? -1 : 1)
+                  : x.whole != y.whole               ? (x.whole < y.whole ? -1 : 1)
+                  : x.places == y.places             ? 0
+                                                     : (x.places < y.places ? -1 : 1);
+    result = x.negative ? -magnitude : magnitude;
+    return true;
+}
+
 Variant Variant::compare(const Variant &a, const Variant &b, bool textCompare)
 {
     if (a.isNull() || b.isNull())
@@ -896,6 +950,11 @@ Variant Variant::compare(const Variant &a, const Variant &b, bool textCompare)
         return Variant(1);
     if (sb)
         return Variant(-1);
+    if (a.hasDecimalDigits() || b.hasDecimalDigits()) {
+        int exact = 0;
+        if (compareExactly(a, b, exact))
+            return Variant(exact);
+    }
     return sign(a.toDouble() - b.toDouble());
 }
 

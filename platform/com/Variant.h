@@ -126,6 +126,8 @@ public:
     static bool parseNumber(const QString &text, double &out);
 
 private:
+    static bool compareExactly(const Variant &a, const Variant &b, int &result);
+
     Type m_type = Empty;
     union {
         bool m_bool;

@@ -205,6 +205,22 @@ TEST(Variant, DecimalFromTextKeepsEveryDigit)
     ASSERT_TRUE(Variant::decimalFromText(QStringLiteral("1.5"), b));
     EXPECT_TRUE(a.equals(b));
     EXPECT_EQ(Variant::add(a, Variant(1)).toString(), "2.5");
+    // Decimals compare digit by digit, also where they differ past what a double holds.
+    struct Order { const char *a, *b; int sign; };
+    for (const Order &o : {Order{"123456789012.123456", "123456789012.123457", -1}, Order{"1.50", "1.5", 0},
+                           Order{"-0.45", "-0.5", 1}, Order{"0.000", "-0.0", 0}, Order{"-2", "1.999999999999999999", -1},
+                           Order{"9223372036854775807.1", "9223372036854775807", 1}}) {
+        SCOPED_TRACE(std::string(o.a) + " " + o.b);
+        Variant x, y;
+        ASSERT_TRUE(Variant::decimalFromText(QString::fromUtf8(o.a), x));
+        ASSERT_TRUE(Variant::decimalFromText(QString::fromUtf8(o.b), y));
+        EXPECT_EQ(Variant::compare(x, y).toLong(), o.sign);
+        EXPECT_EQ(Variant::compare(y, x).toLong(), -o.sign);
+    }
+    Variant longDecimal;
+    ASSERT_TRUE(Variant::decimalFromText(QStringLiteral("9007199254740993"), longDecimal));
+    EXPECT_EQ(Variant::compare(longDecimal, Variant(qint64(9007199254740992))).toLong(), 1);
+    EXPECT_TRUE(longDecimal.equals(Variant(qint64(9007199254740993))));
     EXPECT_EQ(Variant("9007199254740993").toLongLong(), 9007199254740993LL);
     EXPECT_EQ(Variant(" -9223372036854775808 ").toLongLong(), std::numeric_limits<qint64>::min());
     EXPECT_EQ(Variant("2.5").toLongLong(), 2) << "half to even";

@@ -228,29 +228,29 @@ TEST_F(OdbcPostgresTest, RowsRoundTripThroughARecordset)
 }
 
 // Decimals keep every digit the database holds (up to a Decimal's 28, a longer one as its text),
-// a bigint beyond a double's exact range stays whole, and a row written back with the values it
+// a bigint beyond a double's exact range and money (which the driver calls a float) stay whole, and a row written back with the values it
 // was read with stores them unchanged, as the driver itself reads them.
 TEST_F(OdbcPostgresTest, ExactNumbersReadAndWriteBackEveryDigit)
 {
     cn.execute(QStringLiteral("CREATE TABLE %1.exact (id int primary key, fixed numeric(18,6), wide numeric(28,10),"
-                              " huge numeric, big bigint, small numeric(8,2));"
+                              " huge numeric, big bigint, small numeric(8,2), cash money);"
                               "INSERT INTO %1.exact VALUES (1, 123456789012.123456, 123456789012345678.9012345678,"
-                              " 12345678901234567890123456789012345.5, 9007199254740993, 0.10),"
-                              " (2, -0.000001, -0.0000000001, 1e-5, -9223372036854775808, NULL)")
+                              " 12345678901234567890123456789012345.5, 9007199254740993, 0.10, 92233720368547758.07),"
+                              " (2, -0.000001, -0.0000000001, 1e-5, -9223372036854775808, NULL, -1234.5)")
                    .arg(schema));
-    const QString raw = QStringLiteral("SELECT id, fixed::text, wide::text, huge::text, big::text, small::text FROM %1.exact"
+    const QString raw = QStringLiteral("SELECT id, fixed::text, wide::text, huge::text, big::text, small::text, cash::text FROM %1.exact"
                                        " ORDER BY id").arg(schema);
     const QStringList stored = rawOdbcRows(connectionString, raw);
     ASSERT_EQ(stored, QStringList({"1|123456789012.123456|123456789012345678.9012345678|12345678901234567890123456789012345.5"
-                                   "|9007199254740993|0.10",
-                                   "2|-0.000001|-0.0000000001|0.00001|-9223372036854775808|<null>"}));
+                                   "|9007199254740993|0.10|$92,233,720,368,547,758.07",
+                                   "2|-0.000001|-0.0000000001|0.00001|-9223372036854775808|<null>|-$1,234.50"}));
     Recordset rs;
     rs.open(QStringLiteral("SELECT * FROM %1.exact ORDER BY id").arg(schema), cn, adOpenKeyset, adLockOptimistic);
-    const QStringList columns = {"fixed", "wide", "huge", "big", "small"};
+    const QStringList columns = {"fixed", "wide", "huge", "big", "small", "cash"};
     EXPECT_EQ(rowsAsText(rs, columns),
               (QList<QStringList>{{"123456789012.123456", "123456789012345678.9012345678",
-                                   "12345678901234567890123456789012345.5", "9007199254740993", "0.10"},
-                                  {"-0.000001", "-0.0000000001", "0.00001", "-9223372036854775808", "~"}}));
+                                   "12345678901234567890123456789012345.5", "9007199254740993", "0.10", "92233720368547758.07"},
+                                  {"-0.000001", "-0.0000000001", "0.00001", "-9223372036854775808", "~", "-1234.50"}}));
     rs.moveFirst();
     EXPECT_EQ(rs.field("fixed").type(), Variant::Decimal);
     EXPECT_EQ(rs.field("huge").type(), Variant::String) << "more digits than a Decimal holds";

@@ -43,16 +43,17 @@ QStringList exactColumns(FixtureDatabase database)
     const QStringList numbers = {"label", "fixed", "wide", "big", "plain"};
     switch (database) {
     case FixtureDatabase::Sqlite: return numbers + QStringList({"cash"});
-    case FixtureDatabase::Postgres: return numbers + QStringList({"huge", "doc", "docb", "tags", "moods", "free"});
+    case FixtureDatabase::Postgres: return numbers + QStringList({"huge", "doc", "docb", "tags", "moods", "free", "cash"});
     case FixtureDatabase::Mariadb: return numbers + QStringList({"huge"});
     }
     return {};
 }
 
 // The statements that make and fill the table: numeric(18,6) and 28-digit decimals, a bigint
-// beyond 2^53, a decimal without scale holding 0.1 (which a double does not hold exactly), and
-// per database a money column or a decimal longer than a Decimal holds; on PostgreSQL also long
-// json, jsonb, array and varchar values. Row 2 holds the smallest and negative values.
+// beyond 2^53, a decimal without scale holding 0.1 (which a double does not hold exactly), a
+// money column (PostgreSQL's holds 19 digits) and a decimal longer than a Decimal holds; on
+// PostgreSQL also long json, jsonb, array and varchar values (an enum label holds at most 63
+// bytes: an array of enums stands for the long one). Row 2 holds the smallest and negative values.
 QStringList exactStatements(FixtureDatabase database)
 {
     switch (database) {
@@ -70,12 +71,12 @@ QStringList exactStatements(FixtureDatabase database)
             "CREATE TYPE shop.mood AS ENUM ('calm', 'cross', 'a mood whose label is as long as PostgreSQL lets a label be')",
             "CREATE TABLE shop.exact_values (value_id INTEGER PRIMARY KEY, label VARCHAR(20), fixed NUMERIC(18,6),"
             " wide NUMERIC(28,10), big BIGINT, plain NUMERIC, huge NUMERIC, doc JSON, docb JSONB, tags TEXT[],"
-            " moods shop.mood[], free VARCHAR)",
+            " moods shop.mood[], free VARCHAR, cash MONEY)",
             "INSERT INTO shop.exact_values VALUES (1, 'one', 123456789012.123456, 123456789012345678.9012345678,"
             " 9007199254740993, 0.1, 12345678901234567890123456789012345.5, '" + longJson() + "', '" + longJson()
                 + "', '" + longArray() + "', '{" + QStringLiteral("\"a mood whose label is as long as PostgreSQL lets a label be\",").repeated(6)
-                + "calm}', '" + QString(400, QLatin1Char('v')) + "'),"
-            " (2, 'two', -0.000001, -0.0000000001, -9223372036854775808, 0.000, NULL, NULL, NULL, NULL, NULL, NULL)",
+                + "calm}', '" + QString(400, QLatin1Char('v')) + "', 92233720368547758.07),"
+            " (2, 'two', -0.000001, -0.0000000001, -9223372036854775808, 0.000, NULL, NULL, NULL, NULL, NULL, NULL, -0.5)",
         };
     case FixtureDatabase::Mariadb:
         return {
@@ -196,6 +197,10 @@ TEST_P(AspExactValues, TheEditPageShowsEveryDigitAndTheWholeValue)
     EXPECT_EQ(posted("big"), QStringLiteral("9007199254740993"));
     EXPECT_EQ(posted("plain"), GetParam() == FixtureDatabase::Mariadb ? QStringLiteral("0.10000000000000000000")
                                                                       : QStringLiteral("0.1"));
+    if (GetParam() != FixtureDatabase::Mariadb) {
+        EXPECT_EQ(posted("cash"), GetParam() == FixtureDatabase::Sqlite ? QStringLiteral("12345678901234.568")
+                                                                         : QStringLiteral("92233720368547758.07"));
+    }
     if (GetParam() == FixtureDatabase::Postgres) {
         EXPECT_EQ(posted("doc"), longJson());
         EXPECT_EQ(posted("tags"), longArray());

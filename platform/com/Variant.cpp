@@ -287,10 +287,12 @@ bool Variant::decimalFromText(const QString &text, Variant &out)
     }
     if (whole.isEmpty() && fraction.isEmpty())
         return false;
-    // No leading zeros before the point; the places after it stay as written (a database may
-    // keep the scale a value was stored with, "0.10" apart from "0.1").
+    // The text a Decimal writes: no leading zeros before the point, no trailing zeros after it
+    // (a decimal(10,2) 2.50 writes 2.5).
     while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
         whole.remove(0, 1);
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
     if (whole.isEmpty())
         whole = QStringLiteral("0");
     QString significant = whole + fraction;

@@ -52,8 +52,8 @@ public:
     // signed range): arithmetic uses the double, the text shows the digits.
     static Variant decimal(double value, const QString &digits);
     // A number in plain decimal notation (an optional sign, digits and at most one point) as a
-    // Decimal that keeps every digit it has (up to the 28 a Decimal holds; a longer number stays
-    // its text). False when the text is no such number.
+    // Decimal that keeps every significant digit it has (up to the 28 a Decimal holds; a longer
+    // number stays its text as given). False when the text is no such number.
     static bool decimalFromText(const QString &text, Variant &out);
     // A Decimal of a double whose text shows the fewest digits that read back as the same double
     // (15 where they do, else up to 17), so writing the text back stores the very same number.

@@ -122,7 +122,7 @@ TEST_F(OdbcMariadbTest, ExactNumbersReadAndWriteBackEveryDigit)
     EXPECT_EQ(rowsAsText(rs, {"fixed", "wide", "huge", "big"}),
               (QList<QStringList>{{"123456789012.123456", "123456789012345678.9012345678",
                                    "123456789012345678901234567890.12345678901234567890", "9007199254740993"},
-                                  {"-0.000001", "0.5000000000", "0.00000000000000000000", "-9223372036854775808"}}));
+                                  {"-0.000001", "0.5", "0", "-9223372036854775808"}}));
     rs.moveFirst();
     for (; !rs.eof(); rs.moveNext()) {
         for (const char *column : {"fixed", "wide", "huge", "big"})

@@ -249,8 +249,8 @@ TEST_F(OdbcPostgresTest, ExactNumbersReadAndWriteBackEveryDigit)
     const QStringList columns = {"fixed", "wide", "huge", "big", "small", "cash"};
     EXPECT_EQ(rowsAsText(rs, columns),
               (QList<QStringList>{{"123456789012.123456", "123456789012345678.9012345678",
-                                   "12345678901234567890123456789012345.5", "9007199254740993", "0.10", "92233720368547758.07"},
-                                  {"-0.000001", "-0.0000000001", "0.00001", "-9223372036854775808", "~", "-1234.50"}}));
+                                   "12345678901234567890123456789012345.5", "9007199254740993", "0.1", "92233720368547758.07"},
+                                  {"-0.000001", "-0.0000000001", "0.00001", "-9223372036854775808", "~", "-1234.5"}}));
     rs.moveFirst();
     EXPECT_EQ(rs.field("fixed").type(), Variant::Decimal);
     EXPECT_EQ(rs.field("huge").type(), Variant::String) << "more digits than a Decimal holds";

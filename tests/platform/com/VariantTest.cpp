@@ -167,21 +167,21 @@ TEST(Variant, TextOfATimeAloneReadsAsATimeOfTheZeroDate)
               "18446744073709551615");
 }
 
-// A decimal read from its text keeps every digit up to the 28 a Decimal holds, the places after
-// its point as written, and still counts as the number it is; a longer number stays its text, and
-// a whole number's text converts to an integer with every digit. Anything but plain notation is no
-// such text.
+// A decimal read from its text keeps every digit up to the 28 a Decimal holds, writes itself in
+// plain notation without trailing zeros, and still counts as the number it is; a longer number
+// stays its text, and a whole number's text converts to an integer with every digit. Anything but
+// plain notation is no such text.
 TEST(Variant, DecimalFromTextKeepsEveryDigit)
 {
     struct Case { const char *in, *out; Variant::Type type; };
     const Case cases[] = {
         {"123456789012.123456", "123456789012.123456", Variant::Decimal},
         {"1234567890123456789012.345678", "1234567890123456789012.345678", Variant::Decimal},
-        {"-0000123.4500", "-123.4500", Variant::Decimal},
-        {"0.10", "0.10", Variant::Decimal},
+        {"-0000123.4500", "-123.45", Variant::Decimal},
+        {"0.10", "0.1", Variant::Decimal},
         {"0.000001", "0.000001", Variant::Decimal},
         {"100000000000000000000", "100000000000000000000", Variant::Decimal},
-        {"-0.000", "0.000", Variant::Decimal},
+        {"-0.000", "0", Variant::Decimal},
         {".5", "0.5", Variant::Decimal},
         {"9223372036854775807", "9223372036854775807", Variant::Decimal},
         {"12345678901234567890123456789.5", "12345678901234567890123456789.5", Variant::String},

@@ -76,7 +76,7 @@ QStringList exactStatements(FixtureDatabase database)
             " 9007199254740993, 0.1, 12345678901234567890123456789012345.5, '" + longJson() + "', '" + longJson()
                 + "', '" + longArray() + "', '{" + QStringLiteral("\"a mood whose label is as long as PostgreSQL lets a label be\",").repeated(6)
                 + "calm}', '" + QString(400, QLatin1Char('v')) + "', 92233720368547758.07),"
-            " (2, 'two', -0.000001, -0.0000000001, -9223372036854775808, 0.000, NULL, NULL, NULL, NULL, NULL, NULL, -0.5)",
+            " (2, 'two', -0.000001, -0.0000000001, -9223372036854775808, 0, NULL, NULL, NULL, NULL, NULL, NULL, -0.5)",
         };
     case FixtureDatabase::Mariadb:
         return {
@@ -195,8 +195,7 @@ TEST_P(AspExactValues, TheEditPageShowsEveryDigitAndTheWholeValue)
     EXPECT_EQ(posted("fixed"), GetParam() == FixtureDatabase::Sqlite ? QStringLiteral("123456789012.12346")
                                                                      : QStringLiteral("123456789012.123456"));
     EXPECT_EQ(posted("big"), QStringLiteral("9007199254740993"));
-    EXPECT_EQ(posted("plain"), GetParam() == FixtureDatabase::Mariadb ? QStringLiteral("0.10000000000000000000")
-                                                                      : QStringLiteral("0.1"));
+    EXPECT_EQ(posted("plain"), QStringLiteral("0.1"));
     if (GetParam() != FixtureDatabase::Mariadb) {
         EXPECT_EQ(posted("cash"), GetParam() == FixtureDatabase::Sqlite ? QStringLiteral("12345678901234.568")
                                                                          : QStringLiteral("92233720368547758.07"));

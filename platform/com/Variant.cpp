@@ -5,7 +5,6 @@
 
 #include <QTimeZone>
 
-#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
@@ -298,13 +297,12 @@ bool Variant::decimalFromText(const QString &text, Variant &out)
     QString significant = whole + fraction;
     while (significant.startsWith(QLatin1Char('0')))
         significant.remove(0, 1);
-    const bool zero = !std::any_of(significant.cbegin(), significant.cend(), [](QChar c) { return c != QLatin1Char('0'); });
     if (significant.size() > decimalDigits || fraction.size() > decimalDigits) {
         out = Variant(t);
         return true;
     }
     QString canonical = fraction.isEmpty() ? whole : whole + QLatin1Char('.') + fraction;
-    if (negative && !zero)
+    if (negative && !significant.isEmpty()) // no negative zero
         canonical.prepend(QLatin1Char('-'));
     const double value = std::strtod(canonical.toLatin1().constData(), nullptr);
     out = canonical == decimalText(value) ? decimal(value) : decimal(value, canonical);
@@ -910,11 +908,15 @@ DecimalParts decimalParts(const QString &text)
 // may differ past what a double holds); false where either is another kind of number.
 bool Variant::compareExactly(const Variant &a, const Variant &b, int &result)
 {
-    auto exactKind = [](const Variant &v) { return isIntegral(v.m_type) || v.m_type == Decimal || v.m_type == Empty; };
+    auto exactKind = [](const Variant &v) {
+        return isIntegral(v.m_type) || v.m_type == Decimal || v.m_type == Empty;
+    };
     if (!exactKind(a) || !exactKind(b))
         return false;
     auto textOf = [](const Variant &v) {
-        return v.m_type == Empty ? QStringLiteral("0") : v.m_type == Boolean ? QString::number(v.m_bool ? -1 : 0) : v.toString();
+        return v.m_type == Empty     ? QStringLiteral("0")
+             : v.m_type == Boolean ? QString::number(v.m_bool ? -1 : 0)
+                                   : v.toString();
     };
     const QString ta = textOf(a), tb = textOf(b);
     if (ta.contains(QLatin1Char('E')) || tb.contains(QLatin1Char('E')))

@@ -143,9 +143,11 @@ void OdbcParameters::bind(const OdbcHandle &statement, const QList<Parameter> &p
         }
         default: {
             QString text;
+            // Whole numbers and Decimals go as every digit they have; other numbers as the
+            // platform writes a double.
             if (!isNull)
-                text = v.isNumericType() && v.type() != Variant::Date && v.type() != Variant::Boolean
-                    ? Variant::formatDouble(v.toDouble()) : v.toString();
+                text = v.type() == Variant::Single || v.type() == Variant::Double ? Variant::formatDouble(v.toDouble())
+                                                                                  : v.toString();
             qsizetype chars = text.size();
             if (receives)
                 chars = qMax<qsizetype>(chars, p.size() > 0 ? qsizetype(p.size()) : defaultOutputChars);
@@ -220,11 +222,14 @@ void OdbcParameters::readOutputs(QList<Parameter> &parameters) const
             const qsizetype bytes = qBound(qsizetype(0), qsizetype(s.indicator), qsizetype(s.buffer.size()) - 1);
             const QString text = QString::fromUtf8(s.buffer.data(), bytes);
             double number;
+            Variant exact;
             if (s.adoType == adBoolean)
                 p.setValue(Variant(text.trimmed() != QLatin1String("0") && !text.trimmed().isEmpty()));
             else if (isDateType(s.adoType))
                 p.setValue(Variant::date(QDateTime::fromString(QString(text).replace(QLatin1Char(' '), QLatin1Char('T')),
                                                                Qt::ISODateWithMs)));
+            else if ((s.sqlType == SQL_NUMERIC || s.sqlType == SQL_DECIMAL) && Variant::decimalFromText(text, exact))
+                p.setValue(exact);
             else if (isNumericType(s.adoType) && Variant::parseNumber(text, number))
                 p.setValue(s.sqlType == SQL_NUMERIC || s.sqlType == SQL_DECIMAL ? Variant::decimal(number)
                            : number == std::floor(number) && number >= INT_MIN && number <= INT_MAX ? Variant(int(number))
@@ -237,9 +242,9 @@ void OdbcParameters::readOutputs(QList<Parameter> &parameters) const
             const qsizetype chars = qMin<qsizetype>(s.indicator / qsizetype(sizeof(SQLWCHAR)),
                                                     qsizetype(s.buffer.size() / sizeof(SQLWCHAR)) - 1);
             const QString text = fromOdbc(reinterpret_cast<const SQLWCHAR *>(s.buffer.data()), chars);
-            double number;
-            if (s.sqlType == SQL_NUMERIC && Variant::parseNumber(text, number))
-                p.setValue(Variant::decimal(number));
+            Variant exact;
+            if (s.sqlType == SQL_NUMERIC && Variant::decimalFromText(text, exact))
+                p.setValue(exact);
             else
                 p.setValue(Variant(text));
             break;

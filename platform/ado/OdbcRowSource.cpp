@@ -111,7 +111,12 @@ void OdbcRowSource::describe()
         ColumnInfo c;
         c.name = fromOdbc(name, qMin<qsizetype>(nameLength, 255));
         const bool isUnsigned = numberAttribute(st, i, SQL_DESC_UNSIGNED, SQL_FALSE) == SQL_TRUE;
-        const OdbcType t = odbcTypeOf(sqlType, isUnsigned);
+        OdbcType t = odbcTypeOf(sqlType, isUnsigned);
+        // PostgreSQL's driver reports its money type as a float, which holds 15 of its 19 digits:
+        // it is read as the currency it is, from its text.
+        if (t.type == adDouble
+            && textAttribute(st, i, SQL_DESC_TYPE_NAME).compare(QLatin1String("money"), Qt::CaseInsensitive) == 0)
+            t = {adCurrency, false, true};
         c.type = t.type;
         if (isCharacterType(t.type))
             c.definedSize = size > 0 && size < SQLULEN(odbcLongSize) ? qint64(size) : odbcLongSize;
@@ -266,10 +271,27 @@ void OdbcRowSource::readCell(ValueStore &out, int column)
         if (rc == SQL_SUCCESS)
             break;
     }
-    if (type == adNumeric || type == adDecimal || type == adCurrency) {
+    // A decimal keeps every digit the database gave (a double would keep about 15).
+    if (type == adNumeric || type == adDecimal) {
+        Variant exact;
+        if (Variant::decimalFromText(text, exact))
+            return out.append(exact);
+    }
+    if (type == adCurrency) {
         double v;
         if (Variant::parseNumber(text, v))
-            return out.appendNumber(v, type == adCurrency ? Variant::Currency : Variant::Decimal);
+            return out.appendNumber(v, Variant::Currency);
+        // A currency written with its symbol and group separators ("-$1,234.50"): its digits,
+        // every one kept (such a currency may hold more than the platform's Currency does).
+        QString digits;
+        for (const QChar c : text)
+            if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-'))
+                digits += c;
+        if (text.contains(QLatin1Char('(')) && !digits.startsWith(QLatin1Char('-')))
+            digits.prepend(QLatin1Char('-'));
+        Variant exact;
+        if (Variant::decimalFromText(digits, exact))
+            return out.append(exact);
     }
     const QByteArray utf8 = text.toUtf8();
     out.appendText(utf8.constData(), utf8.size());

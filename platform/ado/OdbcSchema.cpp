@@ -191,6 +191,8 @@ void addColumns(OdbcSession &session, SchemaTable &out)
     const ColumnFacts facts = columnFacts(
         session, out.restriction(1).isEmpty() && session.isMysqlFamily() ? cat.value : out.restriction(1),
         out.restriction(2));
+    // PostgreSQL's driver gives each column's type modifier: -1 where the database sets no limit.
+    int driverTypeModifier = -1;
     auto append = [&](int driverAutoIncrement, const QList<Variant> &r) {
         const QString tableName = at(r, 2).toString();
         if (!out.restriction(2).isEmpty() && tableName != out.restriction(2))
@@ -240,7 +242,13 @@ void addColumns(OdbcSession &session, SchemaTable &out)
         out.set(row, "COLUMN_DEFAULT", at(r, 12));
         out.set(row, "COLUMN_FLAGS", flags);
         out.set(row, "IS_NULLABLE", nullable);
-        setTypeFacets(out, row, t.type, at(r, 6), at(r, 15), at(r, 8));
+        // That driver reports a length of its own (255) for a character column whose length the
+        // database does not limit (varchar without a length, json, arrays, enums, tsvector...): such
+        // a column has no length, so nothing that trusts the length cuts its values.
+        const bool unlimited = driverTypeModifier >= 0 && isCharacterType(t.type) && !t.isLong
+                               && at(r, driverTypeModifier).toString().trimmed() == QLatin1String("-1");
+        setTypeFacets(out, row, t.type, unlimited ? Variant::null() : at(r, 6), unlimited ? Variant::null() : at(r, 15),
+                      at(r, 8));
         if (isDateType(t.type))
             out.set(row, "DATETIME_PRECISION", at(r, 8)); // Null where the driver does not say
         out.set(row, "DESCRIPTION", at(r, 11));
@@ -257,6 +265,7 @@ void addColumns(OdbcSession &session, SchemaTable &out)
                            column.get(), column.length());
     }, [&](const CatalogResult &result, const QList<Variant> &r) {
         driverAutoIncrement = result.column("AUTO_INCREMENT");
+        driverTypeModifier = result.column("TYPMOD");
         if (driverAutoIncrement >= 0)
             append(driverAutoIncrement, r);
         else

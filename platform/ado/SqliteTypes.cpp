@@ -302,7 +302,9 @@ void appendSqliteValue(ValueStore &out, sqlite3_stmt *statement, int column, Dat
         switch (type) {
         case adCurrency: return out.appendNumber(v, Variant::Currency);
         case adSingle: return out.appendNumber(v, Variant::Single);
-        case adNumeric: case adDecimal: return out.appendNumber(v, Variant::Decimal);
+        // A decimal column stores its numbers as doubles: its text gives the digits that read
+        // back as the very same double, so a value saved unchanged stays the same.
+        case adNumeric: case adDecimal: return out.append(Variant::decimalOfDouble(v));
         default: return out.appendNumber(v, Variant::Double);
         }
     }

@@ -110,10 +110,10 @@ ValueStore::Cell ValueStore::cellOf(const Variant &value)
         c.integer = value.toLongLong();
         break;
     case Variant::Decimal:
-        if (value.hasDecimalDigits()) { // kept whole, with its exact digits; length marks it
-            c.length = 1;
-            c.other = m_others.size();
-            m_others.append(value);
+        if (value.hasDecimalDigits()) { // its exact digits as text; a length marks them
+            const QByteArray digits = value.toString().toLatin1();
+            c = textCell(digits.constData(), digits.size());
+            c.type = Variant::Decimal;
             break;
         }
         c.number = value.toDouble();
@@ -150,7 +150,11 @@ Variant ValueStore::value(size_t i) const
     case Variant::Long: return Variant(int(c.integer));
     case Variant::LongLong: return Variant(qint64(c.integer));
     case Variant::Decimal:
-        return c.length ? m_others[qsizetype(c.other)] : Variant::ofType(c.type, c.number);
+        if (c.length) {
+            const QString digits = QString::fromLatin1(c.text, qsizetype(c.length));
+            return Variant::decimal(digits.toDouble(), digits);
+        }
+        return Variant::ofType(c.type, c.number);
     case Variant::Single: case Variant::Double: case Variant::Currency: case Variant::Date:
         return Variant::ofType(c.type, c.number);
     case Variant::String: return Variant(QString::fromUtf8(c.text, qsizetype(c.length)));

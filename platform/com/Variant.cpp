@@ -144,6 +144,65 @@ bool parseDate(const QString &text, double &ole)
     return false;
 }
 
+// The most digits, and the most places after the point, a Decimal holds.
+constexpr int decimalDigits = 28;
+
+// value in plain decimal notation (no exponent) from its first `precision` significant digits,
+// trailing zeros dropped; empty text when that would take more than a Decimal's places.
+QString plainDigits(double value, int precision)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    if (!std::isfinite(value))
+        return QString();
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, value);
+    const QByteArray text(buf);
+    const qsizetype e = text.indexOf('e');
+    const bool negative = text.startsWith('-');
+    QByteArray digits = text.mid(negative ? 1 : 0, e - (negative ? 1 : 0));
+    digits.replace('.', QByteArray());
+    const int exponent = text.mid(e + 1).toInt();
+    while (digits.size() > 1 && digits.endsWith('0'))
+        digits.chop(1);
+    if (exponent >= decimalDigits || -exponent > decimalDigits || digits.size() - exponent - 1 > decimalDigits)
+        return QString();
+    QByteArray out;
+    if (exponent < 0) {
+        out = "0." + QByteArray(-exponent - 1, '0') + digits;
+    } else if (digits.size() <= exponent + 1) {
+        out = digits + QByteArray(exponent + 1 - digits.size(), '0');
+    } else {
+        out = digits.left(exponent + 1) + '.' + digits.mid(exponent + 1);
+    }
+    return QString::fromLatin1(negative ? "-" + out : out);
+}
+
+// The text of a Decimal without digits of its own: plain notation, as the platform writes a
+// Decimal, where it has at most a Decimal's places.
+QString decimalText(double value)
+{
+    const QString plain = plainDigits(value, 15);
+    return plain.isEmpty() ? Variant::formatDouble(value) : plain;
+}
+
+// The text of a Currency: every digit of its whole part and up to four places, as the platform
+// writes one (a double would show only 15 significant digits).
+QString currencyText(double value)
+{
+    if (!(std::fabs(value) < 922337203685477.0))
+        return Variant::formatDouble(value);
+    const qint64 scaled = std::llround(value * 10000.0);
+    const quint64 magnitude = scaled < 0 ? quint64(-scaled) : quint64(scaled);
+    QString text = QString::number(magnitude / 10000);
+    QString places = QStringLiteral("%1").arg(magnitude % 10000, 4, 10, QLatin1Char('0'));
+    while (places.endsWith(QLatin1Char('0')))
+        places.chop(1);
+    if (!places.isEmpty())
+        text += QLatin1Char('.') + places;
+    return scaled < 0 ? QLatin1Char('-') + text : text;
+}
+
 } // namespace
 
 Variant::Variant(bool value) : m_type(Boolean) { m_bool = value; }
@@ -205,6 +264,64 @@ Variant Variant::decimal(double value, const QString &digits)
     Variant v = decimal(value);
     v.m_string = digits;
     return v;
+}
+
+bool Variant::decimalFromText(const QString &text, Variant &out)
+{
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    const bool negative = i < t.size() && t[i] == QLatin1Char('-');
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+        ++i;
+    QString whole, fraction;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c == QLatin1Char('.') && !point)
+            point = true;
+        else if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            (point ? fraction : whole) += c;
+        else
+            return false;
+    }
+    if (whole.isEmpty() && fraction.isEmpty())
+        return false;
+    // The text a Decimal writes: no leading zeros before the point, no trailing zeros after it
+    // (a decimal(10,2) 2.50 writes 2.5).
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    if (whole.isEmpty())
+        whole = QStringLiteral("0");
+    QString significant = whole + fraction;
+    while (significant.startsWith(QLatin1Char('0')))
+        significant.remove(0, 1);
+    if (significant.size() > decimalDigits || fraction.size() > decimalDigits) {
+        out = Variant(t);
+        return true;
+    }
+    QString canonical = fraction.isEmpty() ? whole : whole + QLatin1Char('.') + fraction;
+    if (negative && !significant.isEmpty()) // no negative zero
+        canonical.prepend(QLatin1Char('-'));
+    const double value = std::strtod(canonical.toLatin1().constData(), nullptr);
+    out = canonical == decimalText(value) ? decimal(value) : decimal(value, canonical);
+    return true;
+}
+
+Variant Variant::decimalOfDouble(double value)
+{
+    for (int precision = 15; precision <= 17; ++precision) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.*e", precision - 1, value);
+        if (std::strtod(buf, nullptr) != value)
+            continue;
+        if (precision == 15)
+            break;
+        const QString plain = plainDigits(value, precision);
+        return plain.isEmpty() ? decimal(value) : decimal(value, plain);
+    }
+    return decimal(value);
 }
 
 Variant Variant::date(const QDateTime &value)
@@ -327,6 +444,14 @@ qint64 Variant::toLongLong() const
 {
     if (isIntegral(m_type))
         return m_type == Boolean ? (m_bool ? -1 : 0) : m_int;
+    // A whole number written out, or a Decimal's digits, keeps every digit (a double holds 15).
+    const QString *digits = m_type == String ? &m_string : hasDecimalDigits() ? &m_string : nullptr;
+    if (digits) {
+        bool ok = false;
+        const qint64 exact = digits->trimmed().toLongLong(&ok);
+        if (ok)
+            return exact;
+    }
     const double d = toDouble();
     if (!(d >= -9.2233720368547758e18 && d < 9.2233720368547758e18))
         raise(vbErr::Overflow);
@@ -391,8 +516,9 @@ QString Variant::toString() const
         std::snprintf(buf, sizeof buf, "%.7G", m_double);
         return QString::fromLatin1(buf);
     }
-    case Decimal: return m_string.isEmpty() ? formatDouble(m_double) : m_string;
-    case Double: case Currency: return formatDouble(m_double);
+    case Decimal: return m_string.isEmpty() ? decimalText(m_double) : m_string;
+    case Double: return formatDouble(m_double);
+    case Currency: return currencyText(m_double);
     case Date: return formatDate(m_double);
     case String: return m_string;
     case Error: return QStringLiteral("Error ") + QString::number(m_int);
@@ -750,6 +876,64 @@ Variant Variant::logicalImp(const Variant &a, const Variant &b)
     return bitwise(a, b, ~bitsOf(a) | bitsOf(b));
 }
 
+namespace {
+
+// A number in plain decimal notation split into its sign, whole digits (no leading zeros) and
+// places (no trailing zeros).
+struct DecimalParts
+{
+    bool negative = false;
+    QString whole, places;
+};
+
+DecimalParts decimalParts(const QString &text)
+{
+    DecimalParts p;
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    p.negative = text.startsWith(QLatin1Char('-'));
+    p.whole = text.mid(p.negative ? 1 : 0, point < 0 ? -1 : point - (p.negative ? 1 : 0));
+    p.places = point < 0 ? QString() : text.mid(point + 1);
+    while (p.whole.startsWith(QLatin1Char('0')))
+        p.whole.remove(0, 1);
+    while (p.places.endsWith(QLatin1Char('0')))
+        p.places.chop(1);
+    if (p.whole.isEmpty() && p.places.isEmpty())
+        p.negative = false;
+    return p;
+}
+
+} // namespace
+
+// Two numbers compared digit by digit where both are whole numbers or Decimals (a Decimal's digits
+// may differ past what a double holds); false where either is another kind of number.
+bool Variant::compareExactly(const Variant &a, const Variant &b, int &result)
+{
+    auto exactKind = [](const Variant &v) {
+        return isIntegral(v.m_type) || v.m_type == Decimal || v.m_type == Empty;
+    };
+    if (!exactKind(a) || !exactKind(b))
+        return false;
+    auto textOf = [](const Variant &v) {
+        return v.m_type == Empty     ? QStringLiteral("0")
+             : v.m_type == Boolean ? QString::number(v.m_bool ? -1 : 0)
+                                   : v.toString();
+    };
+    const QString ta = textOf(a), tb = textOf(b);
+    if (ta.contains(QLatin1Char('E')) || tb.contains(QLatin1Char('E')))
+        return false; // beyond a Decimal's places: as doubles
+    const DecimalParts x = decimalParts(ta), y = decimalParts(tb);
+    if (x.negative != y.negative) {
+        result = x.negative ? -1 : 1;
+        return true;
+    }
+    int magnitude = x.whole.size() != y.whole.size() ? (x.whole.size() < y.whole.size() ? -1 : 1)
+                  : x.whole != y.whole               ? (x.whole < y.whole ? -1 : 1)
+                  : x.places == y.places             ? 0
+                                                     : (x.places < y.places ? -1 : 1);
+    result = x.negative ? -magnitude : magnitude;
+    return true;
+}
+
 Variant Variant::compare(const Variant &a, const Variant &b, bool textCompare)
 {
     if (a.isNull() || b.isNull())
@@ -770,6 +954,11 @@ Variant Variant::compare(const Variant &a, const Variant &b, bool textCompare)
         return Variant(1);
     if (sb)
         return Variant(-1);
+    if (a.hasDecimalDigits() || b.hasDecimalDigits()) {
+        int exact = 0;
+        if (compareExactly(a, b, exact))
+            return Variant(exact);
+    }
     return sign(a.toDouble() - b.toDouble());
 }
 

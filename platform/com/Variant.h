@@ -51,6 +51,13 @@ public:
     // A Decimal whose exact digits a double cannot hold (an unsigned 64-bit number beyond the
     // signed range): arithmetic uses the double, the text shows the digits.
     static Variant decimal(double value, const QString &digits);
+    // A number in plain decimal notation (an optional sign, digits and at most one point) as a
+    // Decimal that keeps every significant digit it has (up to the 28 a Decimal holds; a longer
+    // number stays its text as given). False when the text is no such number.
+    static bool decimalFromText(const QString &text, Variant &out);
+    // A Decimal of a double whose text shows the fewest digits that read back as the same double
+    // (15 where they do, else up to 17), so writing the text back stores the very same number.
+    static Variant decimalOfDouble(double value);
     static Variant date(const QDateTime &value);
     static Variant oleDate(double days); // days since 1899-12-30, time as the fraction
     static Variant ownedObject(std::shared_ptr<QObject> object);
@@ -119,6 +126,8 @@ public:
     static bool parseNumber(const QString &text, double &out);
 
 private:
+    static bool compareExactly(const Variant &a, const Variant &b, int &result);
+
     Type m_type = Empty;
     union {
         bool m_bool;

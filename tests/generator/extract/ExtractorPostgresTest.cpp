@@ -173,3 +173,19 @@ TEST_F(ExtractorPostgres, BooleansAndTheOutColumnsOfASetReturningFunctionAreStor
                    + "lines_of' ORDER BY Sequence"),
               QStringList({"p_order|INPUT"}));
 }
+
+// A column whose length the database does not limit is stored without a size (the driver says
+// 255), so no generated page cuts its values; a declared length is stored as declared.
+TEST_F(ExtractorPostgres, ColumnsWithoutALimitAreStoredWithoutASize)
+{
+    gExtractStoredProcs = QStringLiteral("0");
+    pg.execute(QStringLiteral("CREATE TYPE %1.mood AS ENUM ('calm', 'cross');"
+                              "CREATE TABLE %1.notes (note_id INTEGER PRIMARY KEY, doc JSON, tags TEXT[], mood %1.mood,"
+                              " free VARCHAR, short VARCHAR(10), wide VARCHAR(255))")
+                   .arg(schema));
+    const QString s = schema + ".";
+    ASSERT_TRUE(extract(QStringLiteral("Pg\tTABLE\t") + s + "notes")) << messages.lastPrompt().toStdString();
+    EXPECT_EQ(rows("SELECT ColumnName, Type, DefinedSize FROM tblColumn WHERE TableName = '" + s + "notes' ORDER BY Sequence"),
+              QStringList({"note_id|int|<null>", "doc|nvarchar|<null>", "tags|nvarchar|<null>", "mood|nvarchar|<null>",
+                           "free|nvarchar|<null>", "short|nvarchar|10", "wide|nvarchar|255"}));
+}

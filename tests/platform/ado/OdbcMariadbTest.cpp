@@ -7,6 +7,8 @@
 #include "platform/com/ComError.h"
 
 #include "tests/platform/ado/AdoTestHelpers.h"
+#include "tests/support/QStringPrinter.h"
+#include "tests/support/RawRows.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QRandomGenerator>
@@ -99,6 +101,40 @@ TEST_F(OdbcMariadbTest, UnsignedValuesAndUnchangedRowsRoundTrip)
     Recordset check;
     check.open(QStringLiteral("SELECT customer FROM orders ORDER BY order_id"), cn);
     EXPECT_EQ(rowsAsText(check, {"customer"}), (QList<QStringList>{{"Ann"}, {"Bea"}}));
+}
+
+// Decimals keep every digit the server holds (a longer one than a Decimal holds as its text), a
+// bigint beyond a double's exact range stays whole, and writing a row back with the values it was
+// read with stores them unchanged, as the driver itself reads them.
+TEST_F(OdbcMariadbTest, ExactNumbersReadAndWriteBackEveryDigit)
+{
+    cn.execute("CREATE TABLE exact (id INT PRIMARY KEY, fixed DECIMAL(18,6), wide DECIMAL(28,10), huge DECIMAL(65,20),"
+               " big BIGINT)");
+    cn.execute("INSERT INTO exact VALUES (1, 123456789012.123456, 123456789012345678.9012345678,"
+               " 123456789012345678901234567890.12345678901234567890, 9007199254740993),"
+               " (2, -0.000001, 0.5, 0, -9223372036854775808)");
+    const QString raw = QStringLiteral("SELECT id, fixed, wide, huge, big FROM exact ORDER BY id");
+    const QString connection = withDatabase(mariadbOdbcConnectionString(), database);
+    const QStringList stored = rawOdbcRows(connection, raw);
+    ASSERT_EQ(stored.size(), 2);
+    Recordset rs;
+    rs.open(raw, cn, adOpenKeyset, adLockOptimistic);
+    EXPECT_EQ(rowsAsText(rs, {"fixed", "wide", "huge", "big"}),
+              (QList<QStringList>{{"123456789012.123456", "123456789012345678.9012345678",
+                                   "123456789012345678901234567890.12345678901234567890", "9007199254740993"},
+                                  {"-0.000001", "0.5", "0", "-9223372036854775808"}}));
+    rs.moveFirst();
+    for (; !rs.eof(); rs.moveNext()) {
+        for (const char *column : {"fixed", "wide", "huge", "big"})
+            rs.setField(column, rs.field(column));
+        rs.update();
+    }
+    EXPECT_EQ(rawOdbcRows(connection, raw), stored);
+    rs.moveFirst();
+    rs.setField("fixed", Variant("123456789012.654321"));
+    rs.update();
+    EXPECT_EQ(rawOdbcRows(connection, QStringLiteral("SELECT fixed FROM exact WHERE id = 1")),
+              QStringList({"123456789012.654321"}));
 }
 
 // The driver writes output values as narrow text whatever the buffer: they are bound so and

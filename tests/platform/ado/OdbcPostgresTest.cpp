@@ -7,6 +7,8 @@
 #include "platform/com/ComError.h"
 
 #include "tests/platform/ado/AdoTestHelpers.h"
+#include "tests/support/QStringPrinter.h"
+#include "tests/support/RawRows.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QElapsedTimer>
@@ -223,6 +225,62 @@ TEST_F(OdbcPostgresTest, RowsRoundTripThroughARecordset)
     Recordset empty;
     empty.open(QStringLiteral("SELECT count(*) AS n FROM ") + table, cn);
     EXPECT_EQ(empty.field("n").toLong(), 0);
+}
+
+// Decimals keep every digit the database holds (up to a Decimal's 28, a longer one as its text),
+// a bigint beyond a double's exact range and money (which the driver calls a float) stay whole, and a row written back with the values it
+// was read with stores them unchanged, as the driver itself reads them.
+TEST_F(OdbcPostgresTest, ExactNumbersReadAndWriteBackEveryDigit)
+{
+    cn.execute(QStringLiteral("CREATE TABLE %1.exact (id int primary key, fixed numeric(18,6), wide numeric(28,10),"
+                              " huge numeric, big bigint, small numeric(8,2), cash money);"
+                              "INSERT INTO %1.exact VALUES (1, 123456789012.123456, 123456789012345678.9012345678,"
+                              " 12345678901234567890123456789012345.5, 9007199254740993, 0.10, 92233720368547758.07),"
+                              " (2, -0.000001, -0.0000000001, 1e-5, -9223372036854775808, NULL, -1234.5)")
+                   .arg(schema));
+    const QString raw = QStringLiteral("SELECT id, fixed::text, wide::text, huge::text, big::text, small::text, cash::text FROM %1.exact"
+                                       " ORDER BY id").arg(schema);
+    const QStringList stored = rawOdbcRows(connectionString, raw);
+    ASSERT_EQ(stored, QStringList({"1|123456789012.123456|123456789012345678.9012345678|12345678901234567890123456789012345.5"
+                                   "|9007199254740993|0.10|$92,233,720,368,547,758.07",
+                                   "2|-0.000001|-0.0000000001|0.00001|-9223372036854775808|<null>|-$1,234.50"}));
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT * FROM %1.exact ORDER BY id").arg(schema), cn, adOpenKeyset, adLockOptimistic);
+    const QStringList columns = {"fixed", "wide", "huge", "big", "small", "cash"};
+    EXPECT_EQ(rowsAsText(rs, columns),
+              (QList<QStringList>{{"123456789012.123456", "123456789012345678.9012345678",
+                                   "12345678901234567890123456789012345.5", "9007199254740993", "0.1", "92233720368547758.07"},
+                                  {"-0.000001", "-0.0000000001", "0.00001", "-9223372036854775808", "~", "-1234.5"}}));
+    rs.moveFirst();
+    EXPECT_EQ(rs.field("fixed").type(), Variant::Decimal);
+    EXPECT_EQ(rs.field("huge").type(), Variant::String) << "more digits than a Decimal holds";
+    EXPECT_EQ(rs.field("big").type(), Variant::LongLong);
+    for (; !rs.eof(); rs.moveNext()) {
+        for (const QString &column : columns)
+            rs.setField(column, rs.field(column));
+        rs.update();
+    }
+    EXPECT_EQ(rawOdbcRows(connectionString, raw), stored);
+}
+
+// The driver gives a length of its own to character columns whose length the database does not
+// limit; the columns rowset gives them none, and keeps the length of those it does limit.
+TEST_F(OdbcPostgresTest, ColumnsWithoutALimitHaveNoLength)
+{
+    cn.execute(QStringLiteral("CREATE TYPE %1.mood AS ENUM ('calm', 'cross');"
+                              "CREATE TABLE %1.kinds (id int, doc json, docb jsonb, tags text[], mood %1.mood,"
+                              " free varchar, words tsvector, short varchar(10), fixed char(3), long255 varchar(255))")
+                   .arg(schema));
+    QStringList lengths;
+    Recordset columns = cn.openSchema(adSchemaColumns, {Variant(), Variant(schema), Variant("kinds")});
+    for (; !columns.eof(); columns.moveNext()) {
+        const Variant length = columns.field(QStringLiteral("CHARACTER_MAXIMUM_LENGTH"));
+        lengths << columns.field(QStringLiteral("COLUMN_NAME")).toString() + QLatin1Char('=')
+                       + (length.isNull() ? QStringLiteral("~") : length.toString());
+    }
+    std::sort(lengths.begin(), lengths.end());
+    EXPECT_EQ(lengths, QStringList({"doc=~", "docb=~", "fixed=3", "free=~", "id=~", "long255=255", "mood=~",
+                                    "short=10", "tags=~", "words=~"}));
 }
 
 TEST_F(OdbcPostgresTest, CommandsBindParametersAndCallProcedures)

@@ -4,6 +4,7 @@
 
 #include "tests/platform/ado/AdoTestHelpers.h"
 #include "tests/platform/ado/SqliteFixture.h"
+#include "tests/support/QStringPrinter.h"
 #include "tests/support/RawRows.h"
 
 using namespace ado;
@@ -205,6 +206,34 @@ TEST_F(RecordsetTest, ADateWrittenBackKeepsTheFormItsValueIsStoredIn)
     rs.update();
     EXPECT_EQ(rawSqliteRows(path(), QStringLiteral("SELECT d, dt FROM days WHERE id = 1")),
               QStringList({"1962-02-19 00:00:00|1962-02-19"}));
+}
+
+// SQLite stores a decimal column's numbers as doubles: a decimal reads as the fewest digits that
+// give back the very same double, so writing the row back unchanged stores the same numbers; a
+// currency shows every digit of its whole part and a bigint beyond a double's range stays whole.
+TEST_F(RecordsetTest, DecimalsWrittenBackUnchangedStoreTheSameNumbers)
+{
+    Connection cn = open(QStringLiteral(
+        "CREATE TABLE exact (id INTEGER PRIMARY KEY, fixed NUMERIC(18,6), wide DECIMAL(28,4), cash MONEY, big BIGINT);"
+        "INSERT INTO exact VALUES (1, 123456789012.123456, 123456789012345678901234.5678, 12345678901234.5678,"
+        " 9007199254740993), (2, 0.1, 0.000001, -0.5, -9223372036854775808), (3, 0.30000000000000004, 1e20, NULL, NULL)"));
+    const QString raw = QStringLiteral("SELECT id, quote(fixed), quote(wide), quote(cash), quote(big) FROM exact ORDER BY id");
+    const QStringList stored = rawSqliteRows(path(), raw);
+    Recordset rs = openRs(QStringLiteral("SELECT * FROM exact ORDER BY id"), cn, adOpenKeyset, adLockOptimistic);
+    EXPECT_EQ(rowsAsText(rs, {"fixed", "wide", "cash", "big"}),
+              (QList<QStringList>{{"123456789012.12346", "123456789012345690000000", "12345678901234.568", "9007199254740993"},
+                                  {"0.1", "0.000001", "-0.5", "-9223372036854775808"},
+                                  {"0.30000000000000004", "100000000000000000000", "~", "~"}}));
+    rs.moveFirst();
+    for (; !rs.eof(); rs.moveNext()) {
+        for (const char *column : {"fixed", "wide", "cash", "big"}) {
+            const Variant value = rs.field(column);
+            rs.setField(column, value.isNull() ? value : Variant(value.toString())); // as a page posts it
+        }
+        rs.update();
+    }
+    EXPECT_EQ(rawSqliteRows(path(), raw).join(QLatin1Char('\n')).toStdString(),
+              stored.join(QLatin1Char('\n')).toStdString());
 }
 
 TEST_F(RecordsetTest, LongStatementEndsAtTheCommandTimeout)

@@ -2,8 +2,11 @@
 #include "platform/com/ComError.h"
 #include "platform/com/Variant.h"
 #include "tests/support/ComErrorOf.h"
+#include "tests/support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 TEST(Variant, ConvertsToText)
 {
@@ -162,4 +165,83 @@ TEST(Variant, TextOfATimeAloneReadsAsATimeOfTheZeroDate)
     // Digits a double cannot hold stay in the text of a Decimal that carries them.
     EXPECT_EQ(Variant::decimal(18446744073709551615.0, QStringLiteral("18446744073709551615")).toString(),
               "18446744073709551615");
+}
+
+// A decimal read from its text keeps every digit up to the 28 a Decimal holds, writes itself in
+// plain notation without trailing zeros, and still counts as the number it is; a longer number
+// stays its text, and a whole number's text converts to an integer with every digit. Anything but
+// plain notation is no such text.
+TEST(Variant, DecimalFromTextKeepsEveryDigit)
+{
+    struct Case { const char *in, *out; Variant::Type type; };
+    const Case cases[] = {
+        {"123456789012.123456", "123456789012.123456", Variant::Decimal},
+        {"1234567890123456789012.345678", "1234567890123456789012.345678", Variant::Decimal},
+        {"-0000123.4500", "-123.45", Variant::Decimal},
+        {"0.10", "0.1", Variant::Decimal},
+        {"0.000001", "0.000001", Variant::Decimal},
+        {"100000000000000000000", "100000000000000000000", Variant::Decimal},
+        {"-0.000", "0", Variant::Decimal},
+        {".5", "0.5", Variant::Decimal},
+        {"9223372036854775807", "9223372036854775807", Variant::Decimal},
+        {"12345678901234567890123456789.5", "12345678901234567890123456789.5", Variant::String},
+        {"0.00000000000000000000000000001", "0.00000000000000000000000000001", Variant::String},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.in);
+        Variant v;
+        ASSERT_TRUE(Variant::decimalFromText(QString::fromUtf8(c.in), v));
+        EXPECT_EQ(v.type(), c.type);
+        EXPECT_EQ(v.toString(), QString::fromUtf8(c.out));
+        EXPECT_DOUBLE_EQ(v.toDouble(), std::strtod(c.in, nullptr));
+    }
+    for (const char *in : {"", "-", ".", "1e5", "NaN", "1.2.3", "12 3", "$5"}) {
+        SCOPED_TRACE(in);
+        Variant v;
+        EXPECT_FALSE(Variant::decimalFromText(QString::fromUtf8(in), v));
+    }
+    Variant a, b;
+    ASSERT_TRUE(Variant::decimalFromText(QStringLiteral("1.50"), a));
+    ASSERT_TRUE(Variant::decimalFromText(QStringLiteral("1.5"), b));
+    EXPECT_TRUE(a.equals(b));
+    EXPECT_EQ(Variant::add(a, Variant(1)).toString(), "2.5");
+    // Decimals compare digit by digit, also where they differ past what a double holds.
+    struct Order { const char *a, *b; int sign; };
+    for (const Order &o : {Order{"123456789012.123456", "123456789012.123457", -1}, Order{"1.50", "1.5", 0},
+                           Order{"-0.45", "-0.5", 1}, Order{"0.000", "-0.0", 0}, Order{"-2", "1.999999999999999999", -1},
+                           Order{"9223372036854775807.1", "9223372036854775807", 1}}) {
+        SCOPED_TRACE(std::string(o.a) + " " + o.b);
+        Variant x, y;
+        ASSERT_TRUE(Variant::decimalFromText(QString::fromUtf8(o.a), x));
+        ASSERT_TRUE(Variant::decimalFromText(QString::fromUtf8(o.b), y));
+        EXPECT_EQ(Variant::compare(x, y).toLong(), o.sign);
+        EXPECT_EQ(Variant::compare(y, x).toLong(), -o.sign);
+    }
+    Variant longDecimal;
+    ASSERT_TRUE(Variant::decimalFromText(QStringLiteral("9007199254740993"), longDecimal));
+    EXPECT_EQ(Variant::compare(longDecimal, Variant(qint64(9007199254740992))).toLong(), 1);
+    EXPECT_TRUE(longDecimal.equals(Variant(qint64(9007199254740993))));
+    EXPECT_EQ(Variant("9007199254740993").toLongLong(), 9007199254740993LL);
+    EXPECT_EQ(Variant(" -9223372036854775808 ").toLongLong(), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(Variant("2.5").toLongLong(), 2) << "half to even";
+}
+
+// A Decimal made from a double writes the fewest digits that read back as that same double, and
+// never an exponent; a Currency writes every digit of its whole part and up to four places.
+TEST(Variant, DecimalAndCurrencyTextReadsBackAsTheSameNumber)
+{
+    for (double d : {123456789012.123456, 0.1 + 0.2, 1.2345678901234569e+23, 0.1, -2.5, 1e-7, 9007199254740993.0}) {
+        SCOPED_TRACE(d);
+        const QString text = Variant::decimalOfDouble(d).toString();
+        EXPECT_FALSE(text.contains(QLatin1Char('e'), Qt::CaseInsensitive)) << text.toStdString();
+        EXPECT_EQ(std::strtod(text.toLatin1().constData(), nullptr), d) << text.toStdString();
+    }
+    EXPECT_EQ(Variant::decimalOfDouble(123456789012.123456).toString(), "123456789012.12346");
+    EXPECT_EQ(Variant::decimalOfDouble(0.1).toString(), "0.1");
+    EXPECT_EQ(Variant::decimal(1e20).toString(), "100000000000000000000");
+    EXPECT_EQ(Variant::decimal(0.00001).toString(), "0.00001");
+    // 12345678901234.5678 as a double is 12345678901234.56797...: its four places are .568.
+    EXPECT_EQ(Variant::currency(12345678901234.5678).toString(), "12345678901234.568");
+    EXPECT_EQ(Variant::currency(-0.5).toString(), "-0.5");
+    EXPECT_EQ(Variant::currency(1234.5).toString(), "1234.5");
 }

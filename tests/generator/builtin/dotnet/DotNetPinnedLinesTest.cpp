@@ -106,6 +106,29 @@ TEST_F(DotNetSiteTest, PagesHoldTheirPinnedLines)
     }
 }
 
+TEST_F(DotNetSiteTest, TextBoxesOfColumnsWithoutALengthTakeNoWidth)
+{
+    // A column whose length the database does not limit (PostgreSQL's text, json, arrays) has no
+    // size: its text boxes name no width, which the page parser could not read as a number.
+    run(QStringLiteral("UPDATE tblColumn SET DefinedSize = NULL WHERE ColumnName = 'Product Code'"));
+    const PinnedLine lines[] = {
+        {"kv_OrderLines_Edit.aspx", R"(<asp:TextBox id="txtProductCode" runat="server"></asp:TextBox>)"},
+        {"kv_OrderLines_List.aspx", R"(<asp:TextBox id="txtProductCode" runat="server"></asp:TextBox>)"},
+    };
+    for (Group group : {Group::CSharp, Group::VBNet}) {
+        SCOPED_TRACE(group == Group::CSharp ? "C#" : "VB.NET");
+        selectGroup(group);
+        forgetSite();
+        const QMap<QString, QString> files = site();
+        expectLines(group, files, std::begin(lines), std::end(lines));
+        for (const char *page : {"kv_OrderLines_Edit.aspx", "kv_OrderLines_List.aspx"}) {
+            for (const char *empty : {"Columns=\"\"", "MaxLength=\"\""})
+                EXPECT_FALSE(files.value(QString::fromUtf8(page)).contains(QLatin1String(empty), Qt::CaseInsensitive))
+                    << page << " writes " << empty;
+        }
+    }
+}
+
 TEST_F(DotNetSiteTest, VBNetFilesDifferFromTheirTwinsAsTheirLanguageAsks)
 {
     selectGroup(Group::VBNet);

@@ -99,17 +99,37 @@ void OdbcParameters::bind(const OdbcHandle &statement, const QList<Parameter> &p
         const bool isNull = !sends || v.isNull() || v.isEmpty();
         SQLULEN columnSize = 0;
         SQLSMALLINT digits = 0;
+        // The date and time values sent, to the microsecond.
+        QDate day;
+        qint64 microseconds = 0;
+        if (!isNull && (slot->cType == SQL_C_TYPE_TIMESTAMP || slot->cType == SQL_C_TYPE_DATE
+                        || slot->cType == SQL_C_TYPE_TIME))
+            v.toDateParts(day, microseconds);
+        const qint64 seconds = microseconds / 1000000, fraction = microseconds % 1000000;
         switch (slot->cType) {
         case SQL_C_BIT: store(slot->buffer, static_cast<unsigned char>(!isNull && v.toBool() ? 1 : 0)); break;
         case SQL_C_SBIGINT: store(slot->buffer, static_cast<qint64>(isNull ? 0 : v.toLongLong())); break;
         case SQL_C_DOUBLE: store(slot->buffer, isNull ? 0.0 : v.toDouble()); break;
         case SQL_C_TYPE_TIMESTAMP: case SQL_C_TYPE_DATE: case SQL_C_TYPE_TIME: {
-            const QDateTime dt = isNull ? QDateTime() : v.toDateTime();
+            // The driver's time structure has no fraction of a second: such a time goes as its text.
+            if (slot->cType == SQL_C_TYPE_TIME && fraction) {
+                const QString text = QStringLiteral("%1:%2:%3.%4")
+                                         .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                                         .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                                         .arg(seconds % 60, 2, 10, QLatin1Char('0'))
+                                         .arg(fraction, 6, 10, QLatin1Char('0'));
+                slot->cType = SQL_C_WCHAR;
+                slot->buffer.assign(size_t(text.size() + 1) * sizeof(SQLWCHAR), 0);
+                std::memcpy(slot->buffer.data(), text.utf16(), size_t(text.size()) * sizeof(SQLWCHAR));
+                columnSize = SQLULEN(text.size());
+                digits = 6;
+                break;
+            }
             SQL_TIMESTAMP_STRUCT ts{};
-            if (dt.isValid()) {
-                ts = {SQLSMALLINT(dt.date().year()), SQLUSMALLINT(dt.date().month()), SQLUSMALLINT(dt.date().day()),
-                      SQLUSMALLINT(dt.time().hour()), SQLUSMALLINT(dt.time().minute()),
-                      SQLUSMALLINT(dt.time().second()), SQLUINTEGER(dt.time().msec()) * 1000000u};
+            if (!isNull) {
+                ts = {SQLSMALLINT(day.year()), SQLUSMALLINT(day.month()), SQLUSMALLINT(day.day()),
+                      SQLUSMALLINT(seconds / 3600), SQLUSMALLINT(seconds / 60 % 60), SQLUSMALLINT(seconds % 60),
+                      SQLUINTEGER(fraction) * 1000u};
             }
             if (slot->cType == SQL_C_TYPE_DATE) {
                 store(slot->buffer, SQL_DATE_STRUCT{ts.year, ts.month, ts.day});
@@ -118,9 +138,10 @@ void OdbcParameters::bind(const OdbcHandle &statement, const QList<Parameter> &p
                 store(slot->buffer, SQL_TIME_STRUCT{ts.hour, ts.minute, ts.second});
                 columnSize = 8;
             } else {
+                // Milliseconds, or microseconds where the value has them.
                 store(slot->buffer, ts);
-                columnSize = 23;
-                digits = 3;
+                digits = fraction % 1000 ? 6 : 3;
+                columnSize = SQLULEN(20 + digits);
             }
             break;
         }

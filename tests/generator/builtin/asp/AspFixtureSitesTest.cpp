@@ -4,6 +4,7 @@
 // data access method and runs its pages in the test page host. What the pages show is checked
 // in their output and what they write is read back from the database.
 #include "tests/asphost/AspPageHost.h"
+#include "tests/generator/builtin/asp/AspGeneratedSites.h"
 #include "tests/generator/builtin/ExtractedFixture.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/RawRows.h"
@@ -18,12 +19,6 @@
 #include <map>
 
 namespace {
-
-const QStringList fixtureSiteTemplates = {
-    "Asp_Default_css.kvt", "Asp_Edit.kvt",      "Asp_ExecuteStoredProcedure.kvt", "Asp_Globalasa.kvt",
-    "Asp_Grid.kvt",        "Asp_Index.kvt",     "Asp_List.kvt",                   "Asp_PageFooter.kvt",
-    "Asp_PageHeader.kvt",  "Asp_SharedFunctions.kvt", "Asp_ValidationJS.kvt",    "Asp_View.kvt",
-};
 
 const QStringList fixtureSiteMethods = {QStringLiteral("RecordSets"), QStringLiteral("Direct SQL")};
 
@@ -152,78 +147,6 @@ QStringList fixtureRows(FixtureDatabase database)
     return out;
 }
 
-// Text of an HTML attribute value or element content, entities decoded.
-QString fixtureHtmlDecoded(QString text)
-{
-    text.replace(QLatin1String("&quot;"), QLatin1String("\""));
-    text.replace(QLatin1String("&#39;"), QLatin1String("'"));
-    text.replace(QLatin1String("&lt;"), QLatin1String("<"));
-    text.replace(QLatin1String("&gt;"), QLatin1String(">"));
-    return text.replace(QLatin1String("&amp;"), QLatin1String("&"));
-}
-
-// What a browser posts for the first form of a page holding the given field when nothing is
-// changed: text, hidden and checked inputs, text areas and the selected option of each list.
-AspPageHost::Values fixtureFormValues(const QString &page)
-{
-    using Match = QRegularExpressionMatch;
-    static const QRegularExpression input(QStringLiteral("<input\\s([^>]*)>"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression attribute(QStringLiteral("(\\w+)\\s*=\\s*(\"[^\"]*\"|[^\\s>]*)"));
-    static const QRegularExpression textArea(QStringLiteral("<textarea[^>]*name=\"([^\"]+)\"[^>]*>(.*?)</textarea>"),
-                                             QRegularExpression::CaseInsensitiveOption
-                                                 | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression select(QStringLiteral("<select[^>]*name=\"([^\"]+)\"[^>]*>(.*?)</select>"),
-                                           QRegularExpression::CaseInsensitiveOption
-                                               | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression selected(QStringLiteral("<option([^>]*)\\sselected[^>]*>([^<]*)"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    AspPageHost::Values out;
-    for (auto it = input.globalMatch(page); it.hasNext();) {
-        const QString inner = it.next().captured(1);
-        QMap<QString, QString> attributes;
-        for (auto a = attribute.globalMatch(inner); a.hasNext();) {
-            const Match m = a.next();
-            QString value = m.captured(2);
-            if (value.startsWith(QLatin1Char('"')))
-                value = value.mid(1, value.size() - 2);
-            attributes.insert(m.captured(1).toLower(), fixtureHtmlDecoded(value));
-        }
-        const QString type = attributes.value(QStringLiteral("type")).toLower();
-        if (type == QLatin1String("text") || type == QLatin1String("hidden")
-            || (type == QLatin1String("checkbox") && inner.contains(QStringLiteral("checked"), Qt::CaseInsensitive)))
-            out.append({attributes.value(QStringLiteral("name")), attributes.value(QStringLiteral("value"))});
-    }
-    for (auto it = textArea.globalMatch(page); it.hasNext();) {
-        const Match m = it.next();
-        out.append({m.captured(1), fixtureHtmlDecoded(m.captured(2))});
-    }
-    for (auto it = select.globalMatch(page); it.hasNext();) {
-        const Match m = it.next();
-        const Match option = selected.match(m.captured(2));
-        if (!option.hasMatch())
-            continue;
-        const Match value = attribute.match(option.captured(1));
-        out.append({m.captured(1), value.hasMatch() && value.captured(1).toLower() == QLatin1String("value")
-                                       ? fixtureHtmlDecoded(value.captured(2).remove(QLatin1Char('"')))
-                                       : fixtureHtmlDecoded(option.captured(2))});
-    }
-    return out;
-}
-
-// The values with some of them replaced (or added).
-AspPageHost::Values fixtureWith(AspPageHost::Values values, const AspPageHost::Values &changes)
-{
-    for (const auto &change : changes) {
-        auto found =
-            std::find_if(values.begin(), values.end(), [&](const auto &v) { return v.first == change.first; });
-        if (found == values.end())
-            values.append(change);
-        else
-            found->second = change.second;
-    }
-    return values;
-}
-
 // The columns of a customer row as the tests read it back, binary data as hexadecimal text.
 QString fixtureCustomerColumns(FixtureDatabase database)
 {
@@ -255,34 +178,16 @@ protected:
         extractFixture(site, database, fixtureStatements(database) + fixtureRows(database));
         if (site.connectionString.isEmpty() || !site.failure.isEmpty())
             return;
-        UIDataLayer &data = *gUIDataLayer;
-        for (const QString &name : fixtureSiteTemplates)
-            data.SetSelectedTemplate(name, true);
-        data.SetPropertyValue("FilePrefix", 0, "kv_");
-        data.SetDefaultDescription();
+        prepareAspSite();
         for (const auto &[column, level] : fixtureAuditLevels)
-            data.SetTemplateColumnAttributeValue(QStringLiteral("Asp_Edit.kvt"), QStringLiteral("Main"),
-                                                 site.owner + QStringLiteral("audits"), QString::fromUtf8(column),
-                                                 QStringLiteral("DisplayLevel"), QString::fromUtf8(level));
-        const QString previousOverwriteAsk = gGenOverwriteAsk;
-        gGenOverwriteAsk = QStringLiteral("0");
+            gUIDataLayer->SetTemplateColumnAttributeValue(QStringLiteral("Asp_Edit.kvt"), QStringLiteral("Main"),
+                                                          site.owner + QStringLiteral("audits"), QString::fromUtf8(column),
+                                                          QStringLiteral("DisplayLevel"), QString::fromUtf8(level));
         // On MariaDB also a site that saves through the stored procedures of the audits table.
         QStringList methods = fixtureSiteMethods;
         if (database == FixtureDatabase::Mariadb)
             methods << QStringLiteral("Stored Procedures");
-        for (const QString &method : methods) {
-            for (const char *name : {"Asp_Edit.kvt", "Asp_List.kvt", "Asp_View.kvt"})
-                data.SetTemplateGlobalAttributeValue(QString::fromUtf8(name), "DataAccessMethod", method);
-            const QString folder = site.folder.filePath(QStringLiteral("Site ") + method);
-            QDir().mkpath(folder);
-            RepositorySession::execute(gInternalConnectionString,
-                                       QStringLiteral("UPDATE tblProject SET SelectedDeploymentDir = 1, DeploymentDir1 = '")
-                                           + folder + QStringLiteral("'"));
-            Generator generator;
-            generator.Generate(site.folder.path(), folder, QStringLiteral("Sales"));
-            site.siteFolders.insert(method, folder);
-        }
-        gGenOverwriteAsk = previousOverwriteAsk;
+        site.siteFolders = generateAspSites(site, methods);
     }
 
     // --- Reading the database ---
@@ -349,19 +254,7 @@ protected:
     // value quoted as a SQL literal (NULL unquoted), read through its own client library.
     QStringList rawRows(const QString &table, const QString &key, const QStringList &columns) const
     {
-        QStringList quoted{key};
-        for (const QString &column : columns) {
-            switch (GetParam()) {
-            case FixtureDatabase::Sqlite: quoted << QStringLiteral("quote(%1)").arg(column); break;
-            case FixtureDatabase::Postgres: quoted << QStringLiteral("quote_nullable(%1::text)").arg(column); break;
-            case FixtureDatabase::Mariadb: quoted << QStringLiteral("QUOTE(%1)").arg(column); break;
-            }
-        }
-        const QString sql = QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-                            + fixture->owner + table + QStringLiteral(" ORDER BY ") + key;
-        return GetParam() == FixtureDatabase::Sqlite
-                   ? rawSqliteRows(fixture->folder.filePath(QStringLiteral("fixture.db")), sql)
-                   : rawOdbcRows(fixture->connectionString, sql);
+        return rawFixtureRows(GetParam(), *fixture, table, key, columns);
     }
 
     QStringList rawKeepers() const

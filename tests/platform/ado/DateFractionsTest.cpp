@@ -2,6 +2,7 @@
 // command's PostgreSQL and MariaDB: values are read to the microsecond, a row keyed by a
 // date-time with a fraction is found again to be changed and deleted, a changed value is written
 // with its fraction, and values nobody changed stay as the database's own client reads them.
+#include "platform/ado/Command.h"
 #include "platform/ado/Recordset.h"
 
 #include "tests/platform/ado/AdoTestHelpers.h"
@@ -169,6 +170,22 @@ TEST_P(ServerDateFractionsTest, KeysWithFractionsAreFoundAndValuesKeepTheirFract
     rs.deleteRecord();
     rs.close();
     EXPECT_EQ(stored(), QStringList({before.first()}));
+
+    // A parameter of a date type given text that is no date the platform reads goes as that text:
+    // MariaDB's TIME holds durations beyond a day; PostgreSQL refuses it with its own message.
+    Command command;
+    command.setActiveConnection(cn);
+    command.setCommandText(QStringLiteral("UPDATE stamps SET at_time = ? WHERE note = 'b'"));
+    command.appendParameter(Parameter(QString(), adDBTimeStamp, adParamInput, 0, Variant("100:00:00.5")));
+    QString message;
+    const long number = errorNumber([&] { command.execute(); }, &message);
+    if (GetParam()) {
+        EXPECT_NE(number, 0);
+        EXPECT_NE(number, 13) << message.toStdString();
+    } else {
+        EXPECT_EQ(number, 0) << message.toStdString();
+        EXPECT_EQ(stored().value(0).section(QLatin1Char('|'), 2, 2), QStringLiteral("100:00:00.500"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ServerDateFractionsTest, testing::Values(true, false),

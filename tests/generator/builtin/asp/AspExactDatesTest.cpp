@@ -45,8 +45,9 @@ QStringList exactDateStatements(FixtureDatabase database)
         return {
             "CREATE TABLE moments (moment_id INT PRIMARY KEY, note VARCHAR(10), taken DATETIME(6), at_time TIME(3),"
             " day DATE)",
+            // MariaDB's TIME holds durations beyond a day too.
             "INSERT INTO moments VALUES (1, 'a', '2024-01-02 03:04:05.678901', '03:04:05.678', '2024-01-02'),"
-            " (2, 'b', '2024-06-30 23:59:59.999999', '23:59:59.999', NULL)",
+            " (2, 'b', '2024-06-30 23:59:59.999999', '23:59:59.999', NULL), (3, 'c', NULL, '100:00:00.5', NULL)",
             dayRates, dayRateRows,
             "CREATE TABLE readings (read_at DATETIME(6) PRIMARY KEY, reading VARCHAR(10))",
             "INSERT INTO readings VALUES ('2024-03-01 10:00:00.123456', 'x'), ('2024-03-01 10:00:00.123457', 'y'),"
@@ -169,18 +170,18 @@ protected:
 };
 
 // Saving a row unchanged leaves every date-time as the database stores it, byte for byte: the
-// fractions of timestamps, zoned timestamps and times, and on SQLite a date-time written with a
-// "T" and one with ".000". The edit page posts the time of day with its fraction.
+// fractions of timestamps, zoned timestamps and times, on SQLite a date-time written with a "T"
+// and one with ".000", on MariaDB a time beyond a day. The edit page posts the time of day with
+// its fraction.
 TEST_P(AspExactDates, SavingUnchangedKeepsEveryDateTimeByteForByte)
 {
     const QString page = QStringLiteral("kv_moments_Edit.asp");
     const QStringList stored = rawMoments();
-    ASSERT_EQ(stored.size(), 2);
     const bool sqlite = GetParam() == FixtureDatabase::Sqlite;
     for (const QString &method : fixture->siteFolders.keys()) {
         SCOPED_TRACE(method.toStdString());
         AspPageHost host(fixture->siteFolders.value(method));
-        for (int id : {1, 2}) {
+        for (int id = 1; id <= int(stored.size()); ++id) {
             SCOPED_TRACE(id);
             const AspPageHost::Result shown = runPage(host, page, {{"moment_id", QString::number(id)}});
             if (id == 1) {

@@ -104,7 +104,9 @@ const Pinned pinned[] = {
       "intReqShipDateYear = ExtractNumeric(Request.Form(\"ShipDateYear\"))",
       "strReqShipDate= \"\" & BuildDateTime(intReqShipDateYear, intReqShipDateMonth, intReqShipDateDay, "
       "Request.Form(\"ShipDateTime\"))",
-      "strReqShipDateWas = \"\" & Request.Form(\"ShipDateWas\")"}},
+      "strReqShipDateWas = \"\" & Request.Form(\"ShipDateWas\")", "If strReqShipDate = \"\" And Not IsDate(strReqShipDateWas) Then",
+      "'A stored value the lists cannot show (a time beyond a day) stays as it is", "strReqShipDate = strReqShipDateWas",
+      "End If"}},
     // A date posted as it was shown is not written: its stored value stays exactly as it is.
     {E, OL, "", {"strReqShipDateWas = strReqShipDate"}},
     {E, OL, "RecordSets",

@@ -312,7 +312,7 @@ Variant Variant::date(const QDateTime &value)
 
 Variant Variant::dateOf(const QDate &day, qint64 microsecondsOfDay)
 {
-    return oleDate(checkedOleDate(oleDays(day, microsecondsOfDay)));
+    return oleDate(oleDays(day, microsecondsOfDay));
 }
 
 Variant Variant::oleDate(double days)

@@ -3,6 +3,7 @@
 
 #include "platform/ado/OdbcTypes.h"
 #include "platform/ado/TypeTraits.h"
+#include "platform/com/ComError.h"
 
 #include <QDateTime>
 
@@ -99,17 +100,51 @@ void OdbcParameters::bind(const OdbcHandle &statement, const QList<Parameter> &p
         const bool isNull = !sends || v.isNull() || v.isEmpty();
         SQLULEN columnSize = 0;
         SQLSMALLINT digits = 0;
+        // The date and time values sent, to the microsecond.
+        QDate day;
+        qint64 microseconds = 0;
+        QString dateText; // a date or time sent as text, which the database reads itself
+        if (!isNull && (slot->cType == SQL_C_TYPE_TIMESTAMP || slot->cType == SQL_C_TYPE_DATE
+                        || slot->cType == SQL_C_TYPE_TIME)) {
+            // Text that is no date the platform reads (MariaDB's TIME holds durations beyond a day)
+            // goes as it is, for the database to read or refuse with its own message.
+            double ole;
+            if (v.isString() && !Variant::parseNumber(v.toString(), ole)) {
+                try {
+                    v.toDateParts(day, microseconds);
+                } catch (const ComError &) {
+                    dateText = v.toString().trimmed();
+                }
+            } else {
+                v.toDateParts(day, microseconds);
+            }
+        }
+        const qint64 seconds = microseconds / 1000000, fraction = microseconds % 1000000;
+        // The driver's time structure has no fraction of a second: such a time goes as its text.
+        if (slot->cType == SQL_C_TYPE_TIME && fraction && dateText.isEmpty())
+            dateText = QStringLiteral("%1:%2:%3.%4")
+                           .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                           .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                           .arg(seconds % 60, 2, 10, QLatin1Char('0'))
+                           .arg(fraction, 6, 10, QLatin1Char('0'));
         switch (slot->cType) {
         case SQL_C_BIT: store(slot->buffer, static_cast<unsigned char>(!isNull && v.toBool() ? 1 : 0)); break;
         case SQL_C_SBIGINT: store(slot->buffer, static_cast<qint64>(isNull ? 0 : v.toLongLong())); break;
         case SQL_C_DOUBLE: store(slot->buffer, isNull ? 0.0 : v.toDouble()); break;
         case SQL_C_TYPE_TIMESTAMP: case SQL_C_TYPE_DATE: case SQL_C_TYPE_TIME: {
-            const QDateTime dt = isNull ? QDateTime() : v.toDateTime();
+            if (!dateText.isEmpty()) {
+                slot->cType = SQL_C_WCHAR;
+                slot->buffer.assign(size_t(dateText.size() + 1) * sizeof(SQLWCHAR), 0);
+                std::memcpy(slot->buffer.data(), dateText.utf16(), size_t(dateText.size()) * sizeof(SQLWCHAR));
+                columnSize = SQLULEN(dateText.size());
+                digits = 6;
+                break;
+            }
             SQL_TIMESTAMP_STRUCT ts{};
-            if (dt.isValid()) {
-                ts = {SQLSMALLINT(dt.date().year()), SQLUSMALLINT(dt.date().month()), SQLUSMALLINT(dt.date().day()),
-                      SQLUSMALLINT(dt.time().hour()), SQLUSMALLINT(dt.time().minute()),
-                      SQLUSMALLINT(dt.time().second()), SQLUINTEGER(dt.time().msec()) * 1000000u};
+            if (!isNull) {
+                ts = {SQLSMALLINT(day.year()), SQLUSMALLINT(day.month()), SQLUSMALLINT(day.day()),
+                      SQLUSMALLINT(seconds / 3600), SQLUSMALLINT(seconds / 60 % 60), SQLUSMALLINT(seconds % 60),
+                      SQLUINTEGER(fraction) * 1000u};
             }
             if (slot->cType == SQL_C_TYPE_DATE) {
                 store(slot->buffer, SQL_DATE_STRUCT{ts.year, ts.month, ts.day});
@@ -118,9 +153,10 @@ void OdbcParameters::bind(const OdbcHandle &statement, const QList<Parameter> &p
                 store(slot->buffer, SQL_TIME_STRUCT{ts.hour, ts.minute, ts.second});
                 columnSize = 8;
             } else {
+                // Milliseconds, or microseconds where the value has them.
                 store(slot->buffer, ts);
-                columnSize = 23;
-                digits = 3;
+                digits = fraction % 1000 ? 6 : 3;
+                columnSize = SQLULEN(20 + digits);
             }
             break;
         }

@@ -4,6 +4,7 @@
 #include "platform/ado/OdbcSession.h"
 #include "platform/ado/OdbcTypes.h"
 #include "platform/ado/TypeTraits.h"
+#include "platform/com/ComError.h"
 
 #include <QDate>
 #include <QHash>
@@ -34,11 +35,11 @@ SQLLEN numberAttribute(SQLHSTMT statement, int column, SQLUSMALLINT field, SQLLE
     return value;
 }
 
-double oleDays(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int msec = 0)
+// A date read from the driver, to the microsecond.
+Variant dateOf(const SQL_TIMESTAMP_STRUCT &ts)
 {
-    const double days = year ? double(QDate(year, month, day).toJulianDay() - QDate(1899, 12, 30).toJulianDay()) : 0;
-    const double frac = (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + msec) / 86400000.0;
-    return days >= 0 ? days + frac : days - frac;
+    const qint64 microseconds = ((ts.hour * 60LL + ts.minute) * 60LL + ts.second) * 1000000LL + ts.fraction / 1000;
+    return Variant::dateOf(QDate(ts.year, ts.month, ts.day), microseconds);
 }
 
 } // namespace
@@ -220,16 +221,7 @@ void OdbcRowSource::readCell(ValueStore &out, int column)
         m_statement.check(SQLGetData(st, number, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &indicator));
         if (indicator == SQL_NULL_DATA)
             return out.appendNull();
-        return out.appendNumber(oleDays(ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second,
-                                        int(ts.fraction / 1000000)),
-                                Variant::Date);
-    }
-    case adDBTime: {
-        SQL_TIME_STRUCT t{};
-        m_statement.check(SQLGetData(st, number, SQL_C_TYPE_TIME, &t, sizeof t, &indicator));
-        if (indicator == SQL_NULL_DATA)
-            return out.appendNull();
-        return out.appendNumber(oleDays(0, 0, 0, t.hour, t.minute, t.second), Variant::Date);
+        return out.append(dateOf(ts));
     }
     case adBinary: case adVarBinary: case adLongVarBinary: {
         QList<Variant> bytes;
@@ -270,6 +262,21 @@ void OdbcRowSource::readCell(ValueStore &out, int column)
         text += fromOdbc(m_text.data(), got);
         if (rc == SQL_SUCCESS)
             break;
+    }
+    // A time of day is read as text, which keeps the fraction of a second the driver's time
+    // structure has no room for; a time outside a day (MariaDB's TIME is a duration) stays text.
+    if (type == adDBTime) {
+        const Variant time(text);
+        double ole = -1;
+        if (text.contains(QLatin1Char(':'))) {
+            try {
+                ole = time.toOleDate();
+            } catch (const ComError &) {
+            }
+        }
+        if (ole >= 0 && ole < 1)
+            return out.append(Variant::oleDate(ole));
+        return out.append(time);
     }
     // A decimal keeps every digit the database gave (a double would keep about 15).
     if (type == adNumeric || type == adDecimal) {

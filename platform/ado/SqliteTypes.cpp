@@ -150,7 +150,8 @@ bool parseStoredDate(const char *p, qsizetype n, double &ole)
         if (n - pos < 5 || p[pos + 2] != ':')
             return false;
         const int h = digits(p + pos, 2), mi = digits(p + pos + 3, 2);
-        int s = 0, ms = 0;
+        int s = 0;
+        qint64 us = 0; // the fraction of the second, kept to the microsecond
         pos += 5;
         if (pos < n && p[pos] == ':') {
             if (n - pos < 3 || (s = digits(p + pos + 1, 2)) < 0)
@@ -158,10 +159,10 @@ bool parseStoredDate(const char *p, qsizetype n, double &ole)
             pos += 3;
             if (pos < n && p[pos] == '.') {
                 ++pos;
-                int scaleMs = 100;
+                qint64 scale = 100000;
                 while (pos < n && p[pos] >= '0' && p[pos] <= '9') {
-                    ms += (p[pos] - '0') * scaleMs;
-                    scaleMs /= 10;
+                    us += (p[pos] - '0') * scale;
+                    scale /= 10;
                     ++pos;
                 }
             }
@@ -172,7 +173,7 @@ bool parseStoredDate(const char *p, qsizetype n, double &ole)
             ++pos;
         if (pos != n)
             return false;
-        const double frac = (((h * 60.0 + mi) * 60.0 + s) * 1000.0 + ms) / 86400000.0;
+        const double frac = double(((h * 60LL + mi) * 60LL + s) * 1000000LL + us) / 86400000000.0;
         days = days >= 0 ? days + frac : days - frac;
         any = true;
     }
@@ -341,13 +342,25 @@ int sqliteBind(sqlite3_stmt *statement, int index, const Variant &value, DataTyp
         // A day without a time of day goes into a date column as the day alone, and a time of
         // day on the zero date into a time column as the time alone: the forms such columns
         // hold. Anything else (SQLite stores what it is given) keeps both.
-        const QDateTime dt = value.toDateTime();
-        const QString format = column == adDBDate && dt.time() == QTime(0, 0) ? QStringLiteral("yyyy-MM-dd")
-                             : column == adDBTime && dt.date() == QDate(1899, 12, 30) && !dt.time().msec()
-                                 ? QStringLiteral("HH:mm:ss")
-                             : dt.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
-                                                : QStringLiteral("yyyy-MM-dd HH:mm:ss");
-        const QByteArray text = dt.toString(format).toUtf8();
+        // A fraction of a second is written with three digits, or six where milliseconds do not
+        // hold it.
+        QDate day;
+        qint64 us = 0;
+        value.toDateParts(day, us);
+        const qint64 seconds = us / 1000000, fraction = us % 1000000;
+        QString time = QStringLiteral("%1:%2:%3")
+                           .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                           .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                           .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+        if (fraction % 1000)
+            time += QStringLiteral(".%1").arg(fraction, 6, 10, QLatin1Char('0'));
+        else if (fraction)
+            time += QStringLiteral(".%1").arg(fraction / 1000, 3, 10, QLatin1Char('0'));
+        const QString dayText = day.toString(QStringLiteral("yyyy-MM-dd"));
+        const QByteArray text = (column == adDBDate && us == 0 ? dayText
+                                 : column == adDBTime && day == QDate(1899, 12, 30) ? time
+                                                                                    : dayText + QLatin1Char(' ') + time)
+                                    .toUtf8();
         return sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
     }
     case Variant::Array: {

@@ -5,6 +5,7 @@
 
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
@@ -118,9 +119,102 @@ QString formatDate(double ole)
     return text;
 }
 
+constexpr double microsecondsPerDay = 86400000000.0;
+
+double oleDays(const QDate &day, qint64 microseconds)
+{
+    const qint64 days = oleEpoch.daysTo(day);
+    const double frac = double(microseconds) / microsecondsPerDay;
+    // Dates before the epoch keep the time as a positive fraction away from the day.
+    return days >= 0 ? double(days) + frac : double(days) - frac;
+}
+
+bool isDigitAt(const QString &t, qsizetype at)
+{
+    return at < t.size() && t[at] >= QLatin1Char('0') && t[at] <= QLatin1Char('9');
+}
+
+int digitsAt(const QString &t, qsizetype at, int count)
+{
+    if (at + count > t.size())
+        return -1;
+    int v = 0;
+    for (int i = 0; i < count; ++i) {
+        const QChar c = t[at + i];
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        v = v * 10 + (c.unicode() - '0');
+    }
+    return v;
+}
+
+// A time of day "H:mm", "H:mm:ss" or "H:mm:ss.f" (one to nine digits of a second, kept to the
+// microsecond) from `at` to the end of the text.
+bool parseIsoTime(const QString &t, qsizetype at, qint64 &microseconds)
+{
+    qsizetype pos = at;
+    int hour = 0, hourDigits = 0;
+    while (hourDigits < 2 && isDigitAt(t, pos)) {
+        hour = hour * 10 + (t[pos].unicode() - '0');
+        ++pos;
+        ++hourDigits;
+    }
+    if (hourDigits == 0 || pos >= t.size() || t[pos] != QLatin1Char(':'))
+        return false;
+    const int minute = digitsAt(t, pos + 1, 2);
+    pos += 3;
+    int second = 0;
+    qint64 fraction = 0;
+    if (pos < t.size() && t[pos] == QLatin1Char(':')) {
+        second = digitsAt(t, pos + 1, 2);
+        pos += 3;
+        if (second < 0)
+            return false;
+        if (pos < t.size() && t[pos] == QLatin1Char('.')) {
+            ++pos;
+            int digits = 0;
+            qint64 scale = 100000;
+            while (digits < 9 && isDigitAt(t, pos)) {
+                fraction += (t[pos].unicode() - '0') * scale;
+                scale /= 10;
+                ++pos;
+                ++digits;
+            }
+            if (digits == 0)
+                return false;
+        }
+    }
+    if (pos != t.size() || hour > 23 || minute < 0 || minute > 59 || second > 59)
+        return false;
+    microseconds = ((hour * 60LL + minute) * 60LL + second) * 1000000LL + fraction;
+    return true;
+}
+
+// The forms a database writes dates in: "yyyy-MM-dd", that day and a time of day after a blank
+// or a "T", and a time of day alone, with any digits of a second.
+bool parseIsoDate(const QString &t, double &ole)
+{
+    qint64 microseconds = 0;
+    if (t.size() >= 10 && t[4] == QLatin1Char('-') && t[7] == QLatin1Char('-')) {
+        const int y = digitsAt(t, 0, 4), m = digitsAt(t, 5, 2), d = digitsAt(t, 8, 2);
+        if (y < 100 || !QDate::isValid(y, m, d))
+            return false;
+        if (t.size() > 10 && ((t[10] != QLatin1Char(' ') && t[10] != QLatin1Char('T')) || !parseIsoTime(t, 11, microseconds)))
+            return false;
+        ole = oleDays(QDate(y, m, d), microseconds);
+        return true;
+    }
+    if (!parseIsoTime(t, 0, microseconds))
+        return false;
+    ole = double(microseconds) / microsecondsPerDay;
+    return true;
+}
+
 bool parseDate(const QString &text, double &ole)
 {
     const QString t = text.trimmed();
+    if (parseIsoDate(t, ole))
+        return true;
     static const char *const formats[] = {"M/d/yyyy h:mm:ss AP", "M/d/yyyy h:mm AP", "M/d/yyyy H:mm:ss", "M/d/yyyy H:mm",
                                           "M/d/yyyy", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz",
                                           "yyyy-MM-dd", "h:mm:ss AP", "h:mm AP", "H:mm:ss", "H:mm"};
@@ -333,6 +427,11 @@ Variant Variant::date(const QDateTime &value)
     return oleDate(days >= 0 ? days + frac : days - frac);
 }
 
+Variant Variant::dateOf(const QDate &day, qint64 microsecondsOfDay)
+{
+    return oleDate(oleDays(day, microsecondsOfDay));
+}
+
 Variant Variant::oleDate(double days)
 {
     Variant v(days);
@@ -496,6 +595,21 @@ QDateTime Variant::toDateTime() const
     const QDate d = oleEpoch.addDays(static_cast<qint64>(days));
     const QTime t = QTime::fromMSecsSinceStartOfDay(static_cast<int>(std::llround(frac * 86400000.0)) % 86400000);
     return QDateTime(d, t);
+}
+
+void Variant::toDateParts(QDate &day, qint64 &microsecondsOfDay) const
+{
+    const double ole = toOleDate();
+    const double days = std::trunc(ole);
+    const double frac = std::fabs(ole - days);
+    day = oleEpoch.addDays(static_cast<qint64>(days));
+    qint64 us = std::llround(frac * microsecondsPerDay);
+    // Far from the epoch the double holds no single microseconds: there the value is the nearest
+    // millisecond, so that whole milliseconds (".999") come back as they were given.
+    if ((std::nextafter(std::fabs(ole), HUGE_VAL) - std::fabs(ole)) * microsecondsPerDay >= 1)
+        us = (us + 500) / 1000 * 1000;
+    // A fraction a hair below the next day (the double's own rounding) stays on its day.
+    microsecondsOfDay = std::min<qint64>(us, qint64(microsecondsPerDay) - 1);
 }
 
 QString Variant::cstr() const

@@ -60,6 +60,8 @@ public:
     static Variant decimalOfDouble(double value);
     static Variant date(const QDateTime &value);
     static Variant oleDate(double days); // days since 1899-12-30, time as the fraction
+    // A date of a day and a time of day given to the microsecond.
+    static Variant dateOf(const QDate &day, qint64 microsecondsOfDay);
     static Variant ownedObject(std::shared_ptr<QObject> object);
     static Variant array(QList<Variant> items);
     // A Variant of the numeric type code given, holding value (used by readers of typed data).
@@ -85,6 +87,9 @@ public:
     double toDouble() const;
     QDateTime toDateTime() const;
     double toOleDate() const;
+    // The day and the time of day of a date to the microsecond (toDateTime keeps milliseconds);
+    // raises as toOleDate does.
+    void toDateParts(QDate &day, qint64 &microsecondsOfDay) const;
     QString cstr() const;       // Null raises 94
     QString toString() const;   // Null gives empty text
     // The text a String holds, without a copy (null for any other type); the mutable form lets

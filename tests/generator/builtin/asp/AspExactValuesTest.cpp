@@ -5,7 +5,7 @@
 // method and saves rows through the page, reading back what the database itself stores.
 #include "tests/asphost/AspPageHost.h"
 #include "tests/generator/builtin/ExtractedFixture.h"
-#include "tests/generator/builtin/asp/AspEditForm.h"
+#include "tests/generator/builtin/asp/AspGeneratedSites.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/RawRows.h"
 

@@ -4,7 +4,7 @@
 // data access method and runs its pages in the test page host. What the pages show is checked
 // in their output and what they write is read back from the database.
 #include "tests/asphost/AspPageHost.h"
-#include "tests/generator/builtin/asp/AspEditForm.h"
+#include "tests/generator/builtin/asp/AspGeneratedSites.h"
 #include "tests/generator/builtin/ExtractedFixture.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/RawRows.h"
@@ -19,12 +19,6 @@
 #include <map>
 
 namespace {
-
-const QStringList fixtureSiteTemplates = {
-    "Asp_Default_css.kvt", "Asp_Edit.kvt",      "Asp_ExecuteStoredProcedure.kvt", "Asp_Globalasa.kvt",
-    "Asp_Grid.kvt",        "Asp_Index.kvt",     "Asp_List.kvt",                   "Asp_PageFooter.kvt",
-    "Asp_PageHeader.kvt",  "Asp_SharedFunctions.kvt", "Asp_ValidationJS.kvt",    "Asp_View.kvt",
-};
 
 const QStringList fixtureSiteMethods = {QStringLiteral("RecordSets"), QStringLiteral("Direct SQL")};
 
@@ -184,34 +178,16 @@ protected:
         extractFixture(site, database, fixtureStatements(database) + fixtureRows(database));
         if (site.connectionString.isEmpty() || !site.failure.isEmpty())
             return;
-        UIDataLayer &data = *gUIDataLayer;
-        for (const QString &name : fixtureSiteTemplates)
-            data.SetSelectedTemplate(name, true);
-        data.SetPropertyValue("FilePrefix", 0, "kv_");
-        data.SetDefaultDescription();
+        prepareAspSite();
         for (const auto &[column, level] : fixtureAuditLevels)
-            data.SetTemplateColumnAttributeValue(QStringLiteral("Asp_Edit.kvt"), QStringLiteral("Main"),
-                                                 site.owner + QStringLiteral("audits"), QString::fromUtf8(column),
-                                                 QStringLiteral("DisplayLevel"), QString::fromUtf8(level));
-        const QString previousOverwriteAsk = gGenOverwriteAsk;
-        gGenOverwriteAsk = QStringLiteral("0");
+            gUIDataLayer->SetTemplateColumnAttributeValue(QStringLiteral("Asp_Edit.kvt"), QStringLiteral("Main"),
+                                                          site.owner + QStringLiteral("audits"), QString::fromUtf8(column),
+                                                          QStringLiteral("DisplayLevel"), QString::fromUtf8(level));
         // On MariaDB also a site that saves through the stored procedures of the audits table.
         QStringList methods = fixtureSiteMethods;
         if (database == FixtureDatabase::Mariadb)
             methods << QStringLiteral("Stored Procedures");
-        for (const QString &method : methods) {
-            for (const char *name : {"Asp_Edit.kvt", "Asp_List.kvt", "Asp_View.kvt"})
-                data.SetTemplateGlobalAttributeValue(QString::fromUtf8(name), "DataAccessMethod", method);
-            const QString folder = site.folder.filePath(QStringLiteral("Site ") + method);
-            QDir().mkpath(folder);
-            RepositorySession::execute(gInternalConnectionString,
-                                       QStringLiteral("UPDATE tblProject SET SelectedDeploymentDir = 1, DeploymentDir1 = '")
-                                           + folder + QStringLiteral("'"));
-            Generator generator;
-            generator.Generate(site.folder.path(), folder, QStringLiteral("Sales"));
-            site.siteFolders.insert(method, folder);
-        }
-        gGenOverwriteAsk = previousOverwriteAsk;
+        site.siteFolders = generateAspSites(site, methods);
     }
 
     // --- Reading the database ---
@@ -278,19 +254,7 @@ protected:
     // value quoted as a SQL literal (NULL unquoted), read through its own client library.
     QStringList rawRows(const QString &table, const QString &key, const QStringList &columns) const
     {
-        QStringList quoted{key};
-        for (const QString &column : columns) {
-            switch (GetParam()) {
-            case FixtureDatabase::Sqlite: quoted << QStringLiteral("quote(%1)").arg(column); break;
-            case FixtureDatabase::Postgres: quoted << QStringLiteral("quote_nullable(%1::text)").arg(column); break;
-            case FixtureDatabase::Mariadb: quoted << QStringLiteral("QUOTE(%1)").arg(column); break;
-            }
-        }
-        const QString sql = QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-                            + fixture->owner + table + QStringLiteral(" ORDER BY ") + key;
-        return GetParam() == FixtureDatabase::Sqlite
-                   ? rawSqliteRows(fixture->folder.filePath(QStringLiteral("fixture.db")), sql)
-                   : rawOdbcRows(fixture->connectionString, sql);
+        return rawFixtureRows(GetParam(), *fixture, table, key, columns);
     }
 
     QStringList rawKeepers() const

@@ -103,7 +103,21 @@ const Pinned pinned[] = {
       "intReqShipDateMonth = ExtractNumeric(Request.Form(\"ShipDateMonth\"))",
       "intReqShipDateYear = ExtractNumeric(Request.Form(\"ShipDateYear\"))",
       "strReqShipDate= \"\" & BuildDateTime(intReqShipDateYear, intReqShipDateMonth, intReqShipDateDay, "
-      "Request.Form(\"ShipDateTime\"))"}},
+      "Request.Form(\"ShipDateTime\"))",
+      "strWasShipDate = \"\" & Request.Form(\"ShipDateWas\")", "If strReqShipDate = \"\" And Not IsDate(strWasShipDate) Then",
+      "'A stored value the lists cannot show (a time beyond a day) stays as it is", "strReqShipDate = strWasShipDate",
+      "End If"}},
+    // A date posted as it was shown is not written: its stored value stays exactly as it is.
+    {E, OL, "", {"strWasShipDate = strReqShipDate"}},
+    {E, OL, "RecordSets",
+     {"If strFormAction = \"ADD\" Or strReqShipDate <> strWasShipDate Then",
+      "rstUpdate(\"Ship Date\") = BlankToNull(strReqShipDate)", "End If"}},
+    {E, OL, "Direct SQL",
+     {"If strReqShipDate = strWasShipDate Then",
+      "'Posted as it was shown: not written, so the stored value stays exactly as it is",
+      "strSQL = Left(strSQL, Len(strSQL) - 1)", "ElseIf strReqShipDate = \"\" Then",
+      "strSQL = strSQL & \"[Ship Date]=NULL\"", "Else",
+      "strSQL = strSQL & \"[Ship Date]='\" & SQLEncode(strReqShipDate) & \"'\"", "End If"}},
 
     // Reading the record: the statement by key, the procedure, the component.
     {E, OL, "Direct SQL",
@@ -123,8 +137,13 @@ const Pinned pinned[] = {
       "Set objOrderLinesBS = Nothing", "End If"}},
 
     // Saving through a record set.
-    {E, OL, "RecordSets", {"strSQL = strSQL & \"[Order ID]= 0\"", "strSQL = strSQL & \" AND [Line-No]= 0\""}},
-    {E, OL, "RecordSets", {"rstUpdate.CursorLocation = 3", "rstUpdate.Open cmdUpdate, , 1, 2"}},
+    // A new row goes into an empty record set, opened by a condition that suits a key of any type;
+    // a failure to open it, or to write, shows the database's own message.
+    {E, OL, "RecordSets", {"Else", "'No row: an empty record set to add one to, by a condition that suits a key of any type",
+                            "strSQL = strSQL & \"1 = 0\"", "End If"}},
+    {E, OL, "RecordSets",
+     {"rstUpdate.CursorLocation = 3", "rstUpdate.Open cmdUpdate, , 1, 2", "If Err.number <> 0 Then",
+      "strError = strError & ErrorTable()", "Set rstUpdate = Nothing", "Set cmdUpdate = Nothing", "Exit Sub", "End If"}},
     // A required text is written as it is, blanks and all; an empty text that allows Null is
     // Null unless the record held an empty text there.
     {E, OL, "RecordSets", {"rstUpdate(\"Product Code\") = Left(strReqProductCode, 20)"}},
@@ -204,7 +223,9 @@ const Pinned pinned[] = {
       "<%=Server.HTMLEncode(strReqComment)%>"}},
     {E, OL, "", {"<input type=\"checkbox\" name=\"Gift\" value=1  <%=IsChecked(strReqGift, True)%>>"}},
     {E, OL, "", {"<%=DatePicker(\"OrderDate\", strReqOrderDate,Year(Date()) - 15, Year(Date()) + 15, True)%>"}},
-    {E, OL, "", {"<%=DatePicker(\"ShipDate\", strReqShipDate,Year(Date()) - 15, Year(Date()) + 15, False)%>"}},
+    {E, OL, "",
+     {"<input type=\"hidden\" name=\"ShipDateWas\" value=\"<%=Server.HTMLEncode(strWasShipDate)%>\">",
+      "<%=DatePicker(\"ShipDate\", strReqShipDate,Year(Date()) - 15, Year(Date()) + 15, False)%>"}},
     {E, OL, "", {"<TEXTAREA cols=\"60\" name=\"Notes\" rows=\"5\"><%=Server.HTMLEncode(strReqNotes)%></TEXTAREA>"}},
     {E, OL, "", {"&lt;timestamp&gt;"}},
     {E, OL, "",
@@ -332,8 +353,8 @@ const Pinned pinned[] = {
      {"<tr class=\"NormalText\">", "<td valign=\"top\" nowrap><u><b>View</b></u></td>",
       "<td valign=\"top\" nowrap><u><b>Edit</b></u></td>", "<td valign=\"top\" nowrap><u><b>Order ID</b></u></td>"}},
     {L, OL, "",
-     {"strKeyOrderID= Server.URLEncode(\"\" & rstWork(\"Order ID\"))",
-      "strKeyLine_No= Server.URLEncode(\"\" & rstWork(\"Line-No\"))"}},
+     {"strKeyOrderID= Server.URLEncode(DateFieldText(rstWork(\"Order ID\").Value, rstWork(\"Order ID\").Type))",
+      "strKeyLine_No= Server.URLEncode(DateFieldText(rstWork(\"Line-No\").Value, rstWork(\"Line-No\").Type))"}},
     {L, OL, "",
      {"<td valign=\"top\" width=\"80\"><a href=\"kv_OrderLines_View.asp?OrderID=<%=strKeyOrderID%>&Line_No=<%=strKeyLine_No%>\" "
       "class=\"NormalText\">View</a></td>",
@@ -397,9 +418,9 @@ const Pinned pinned[] = {
     {V, OL, "", {"Set rstChild = GetChild_Shipments2", "Do until rstChild.EOF"}},
     {V, OL, "", {"Set rstChild = GetChild_Shipments1", "Do until rstChild.EOF"}},
     {V, OL, "",
-     {"<td valign=\"top\"><a href=\"kv_Shipments_View.asp?ShipmentID=<%=Server.URLEncode(\"\" & rstChild(\"Shipment ID\"))%>\" "
+     {"<td valign=\"top\"><a href=\"kv_Shipments_View.asp?ShipmentID=<%=Server.URLEncode(DateFieldText(rstChild(\"Shipment ID\").Value, rstChild(\"Shipment ID\").Type))%>\" "
       "class=\"NormalText\">View</a></td>",
-      "<td valign=\"top\"><a href=\"kv_Shipments_Edit.asp?ShipmentID=<%=Server.URLEncode(\"\" & rstChild(\"Shipment ID\"))%>\" "
+      "<td valign=\"top\"><a href=\"kv_Shipments_Edit.asp?ShipmentID=<%=Server.URLEncode(DateFieldText(rstChild(\"Shipment ID\").Value, rstChild(\"Shipment ID\").Type))%>\" "
       "class=\"NormalText\">Edit</a></td>",
       "<td><%=Server.HTMLEncode(\"\" & rstChild(\"Shipment ID\"))%>&nbsp;</td>"}},
     {V, OL, "", {"<td colspan=\"2\"><input type=\"submit\" name=\"DataAction1\" value=\"Ok\"></td>"}},

@@ -1,13 +1,57 @@
-// What a browser does with a generated page's form: the values it posts for the form as the page
-// shows it, and those values with some of them changed by the visitor.
+// The classic ASP sites of an extracted fixture: generating one site per data access method, and
+// posting a page's own form back as a browser would.
 #pragma once
 
 #include "tests/asphost/AspPageHost.h"
+#include "tests/generator/builtin/ExtractedFixture.h"
+#include "tests/support/RawRows.h"
 
-#include <QMap>
+#include "generator/engine/Generator.h"
+
+#include <QDir>
 #include <QRegularExpression>
 
 #include <algorithm>
+
+// Selects the ASP templates for the fixture's project, with the file prefix "kv_" and the default
+// descriptions; template settings a test makes come after this.
+inline void prepareAspSite()
+{
+    static const QStringList templates = {
+        "Asp_Default_css.kvt", "Asp_Edit.kvt",      "Asp_ExecuteStoredProcedure.kvt", "Asp_Globalasa.kvt",
+        "Asp_Grid.kvt",        "Asp_Index.kvt",     "Asp_List.kvt",                   "Asp_PageFooter.kvt",
+        "Asp_PageHeader.kvt",  "Asp_SharedFunctions.kvt", "Asp_ValidationJS.kvt",    "Asp_View.kvt",
+    };
+    UIDataLayer &data = *gUIDataLayer;
+    for (const QString &name : templates)
+        data.SetSelectedTemplate(name, true);
+    data.SetPropertyValue("FilePrefix", 0, "kv_");
+    data.SetDefaultDescription();
+}
+
+// Generates the site once per data access method, each into a folder of the fixture's own;
+// gives the folders by method.
+inline QMap<QString, QString> generateAspSites(ExtractedFixture &site, const QStringList &methods)
+{
+    QMap<QString, QString> folders;
+    UIDataLayer &data = *gUIDataLayer;
+    const QString previousOverwriteAsk = gGenOverwriteAsk;
+    gGenOverwriteAsk = QStringLiteral("0");
+    for (const QString &method : methods) {
+        for (const char *name : {"Asp_Edit.kvt", "Asp_List.kvt", "Asp_View.kvt"})
+            data.SetTemplateGlobalAttributeValue(QString::fromUtf8(name), "DataAccessMethod", method);
+        const QString folder = site.folder.filePath(QStringLiteral("Site ") + method);
+        QDir().mkpath(folder);
+        RepositorySession::execute(gInternalConnectionString,
+                                   QStringLiteral("UPDATE tblProject SET SelectedDeploymentDir = 1, DeploymentDir1 = '")
+                                       + folder + QStringLiteral("'"));
+        Generator generator;
+        generator.Generate(site.folder.path(), folder, QStringLiteral("Sales"));
+        folders.insert(method, folder);
+    }
+    gGenOverwriteAsk = previousOverwriteAsk;
+    return folders;
+}
 
 // Text of an HTML attribute value or element content, entities decoded.
 inline QString fixtureHtmlDecoded(QString text)
@@ -79,4 +123,23 @@ inline AspPageHost::Values fixtureWith(AspPageHost::Values values, const AspPage
             found->second = change.second;
     }
     return values;
+}
+
+// The rows of a fixture table as the database itself gives them, the key first and then each
+// column's value quoted as a SQL literal (NULL unquoted), read through its own client library.
+inline QStringList rawFixtureRows(FixtureDatabase database, const ExtractedFixture &fixture, const QString &table,
+                                  const QString &key, const QStringList &columns)
+{
+    QStringList quoted{key};
+    for (const QString &column : columns) {
+        switch (database) {
+        case FixtureDatabase::Sqlite: quoted << QStringLiteral("quote(%1)").arg(column); break;
+        case FixtureDatabase::Postgres: quoted << QStringLiteral("quote_nullable(%1::text)").arg(column); break;
+        case FixtureDatabase::Mariadb: quoted << QStringLiteral("QUOTE(%1)").arg(column); break;
+        }
+    }
+    const QString sql = QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                        + fixture.owner + table + QStringLiteral(" ORDER BY ") + key;
+    return database == FixtureDatabase::Sqlite ? rawSqliteRows(fixture.folder.filePath(QStringLiteral("fixture.db")), sql)
+                                               : rawOdbcRows(fixture.connectionString, sql);
 }

@@ -1,0 +1,361 @@
+// The generated ASP site keeps date-times and date keys exactly: on SQLite, PostgreSQL and MariaDB
+// a fixture holds date-times with fractions of a second (and, on SQLite, text with a "T" and with
+// ".000"), a table keyed by a number and a day and one keyed by a date-time with a fraction. The
+// pages run in the test page host for every data access method that runs here; what they write
+// is read back through the database's own client.
+#include "tests/generator/builtin/asp/AspGeneratedSites.h"
+#include "tests/support/QStringPrinter.h"
+
+#include <QUrl>
+
+namespace {
+
+// The statements that make the fixture; "%1" stands for the owner prefix.
+QStringList exactDateStatements(FixtureDatabase database)
+{
+    const QString dayRates = QStringLiteral("CREATE TABLE %1day_rates (rate_id INTEGER NOT NULL, rate_day DATE NOT NULL,"
+                                            " amount INTEGER, PRIMARY KEY (rate_id, rate_day))");
+    const QString dayRateRows
+        = QStringLiteral("INSERT INTO %1day_rates VALUES (1, '1989-01-26', 10), (1, '1989-01-27', 11), (2, '1989-01-26', 20)");
+    switch (database) {
+    case FixtureDatabase::Sqlite:
+        return {
+            "CREATE TABLE moments (moment_id INTEGER PRIMARY KEY, note VARCHAR(10), taken DATETIME, t_form DATETIME,"
+            " zeros TIMESTAMP, at_time TIME, day DATE)",
+            "INSERT INTO moments VALUES (1, 'a', '2024-01-02 03:04:05.678', '2020-01-02T03:04:05', '2024-01-02 03:04:05.000',"
+            " '03:04:05.678', '2024-01-02'), (2, 'b', '2024-06-30 23:59:59.999', NULL, NULL, NULL, NULL)",
+            dayRates, dayRateRows,
+            "CREATE TABLE readings (read_at TIMESTAMP PRIMARY KEY, reading VARCHAR(10))",
+            "INSERT INTO readings VALUES ('2024-03-01 10:00:00.250', 'x'), ('2024-03-01 10:00:00.750', 'y'),"
+            " ('2024-03-01 10:00:01', 'z')",
+        };
+    case FixtureDatabase::Postgres:
+        return {
+            "CREATE SCHEMA shop",
+            "CREATE TABLE shop.moments (moment_id INTEGER PRIMARY KEY, note VARCHAR(10), taken TIMESTAMP(6),"
+            " zoned TIMESTAMPTZ, at_time TIME(3), day DATE)",
+            "INSERT INTO shop.moments VALUES (1, 'a', '2024-01-02 03:04:05.678901', '2024-01-02 03:04:05.678901+00',"
+            " '03:04:05.678', '2024-01-02'), (2, 'b', '2024-06-30 23:59:59.999999', NULL, '23:59:59.999', NULL)",
+            dayRates, dayRateRows,
+            "CREATE TABLE shop.readings (read_at TIMESTAMP(6) PRIMARY KEY, reading VARCHAR(10))",
+            "INSERT INTO shop.readings VALUES ('2024-03-01 10:00:00.123456', 'x'), ('2024-03-01 10:00:00.123457', 'y'),"
+            " ('2024-03-01 10:00:01', 'z')",
+        };
+    case FixtureDatabase::Mariadb:
+        return {
+            "CREATE TABLE moments (moment_id INT PRIMARY KEY, note VARCHAR(10), taken DATETIME(6), at_time TIME(3),"
+            " day DATE)",
+            // MariaDB's TIME holds durations beyond a day too.
+            "INSERT INTO moments VALUES (1, 'a', '2024-01-02 03:04:05.678901', '03:04:05.678', '2024-01-02'),"
+            " (2, 'b', '2024-06-30 23:59:59.999999', '23:59:59.999', NULL), (3, 'c', NULL, '100:00:00.5', NULL)",
+            dayRates, dayRateRows,
+            "CREATE TABLE readings (read_at DATETIME(6) PRIMARY KEY, reading VARCHAR(10))",
+            "INSERT INTO readings VALUES ('2024-03-01 10:00:00.123456', 'x'), ('2024-03-01 10:00:00.123457', 'y'),"
+            " ('2024-03-01 10:00:01', 'z')",
+            // The procedures the edit page of the moments table calls when it saves through them.
+            "CREATE PROCEDURE up_moments_Get(IN p_id INT) SELECT * FROM moments WHERE moment_id = p_id",
+            "CREATE PROCEDURE up_moments_Update(IN p_id INT, IN p_note VARCHAR(10), IN p_taken DATETIME(6),"
+            " IN p_at_time TIME(3), IN p_day DATE) UPDATE moments SET note = p_note, taken = p_taken,"
+            " at_time = p_at_time, day = p_day WHERE moment_id = p_id",
+        };
+    }
+    return {};
+}
+
+// The date and time columns of the moments table.
+QStringList momentColumns(FixtureDatabase database)
+{
+    switch (database) {
+    case FixtureDatabase::Sqlite: return {"note", "taken", "t_form", "zeros", "at_time", "day"};
+    case FixtureDatabase::Postgres: return {"note", "taken", "zoned", "at_time", "day"};
+    case FixtureDatabase::Mariadb: return {"note", "taken", "at_time", "day"};
+    }
+    return {};
+}
+
+// The query values of a link's address.
+AspPageHost::Values linkQuery(const QString &href)
+{
+    AspPageHost::Values out;
+    const QString query = fixtureHtmlDecoded(href.section(QLatin1Char('?'), 1));
+    for (const QString &pair : query.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+        auto decoded = [](QString text) {
+            return QUrl::fromPercentEncoding(text.replace(QLatin1Char('+'), QLatin1Char(' ')).toUtf8());
+        };
+        out.append({decoded(pair.section(QLatin1Char('='), 0, 0)), decoded(pair.section(QLatin1Char('='), 1))});
+    }
+    return out;
+}
+
+// The addresses of the links of a page to the given page, in the order shown.
+QStringList linksTo(const QString &output, const QString &page)
+{
+    QStringList out;
+    const QRegularExpression link(QStringLiteral("href=\"(") + QRegularExpression::escape(page) + QStringLiteral("\\?[^\"]*)\""));
+    for (auto it = link.globalMatch(output); it.hasNext();)
+        out << it.next().captured(1);
+    return out;
+}
+
+struct ExactDateSite : ExtractedFixture
+{
+    QMap<QString, QString> siteFolders; // by data access method
+};
+
+} // namespace
+
+class AspExactDates : public ExtractedFixtureTest<ExactDateSite>
+{
+protected:
+    void make(ExactDateSite &site) override
+    {
+        const FixtureDatabase database = GetParam();
+        extractFixture(site, database, exactDateStatements(database));
+        if (site.connectionString.isEmpty() || !site.failure.isEmpty())
+            return;
+        prepareAspSite();
+        QStringList methods = {QStringLiteral("RecordSets"), QStringLiteral("Direct SQL")};
+        if (database == FixtureDatabase::Mariadb)
+            methods << QStringLiteral("Stored Procedures");
+        site.siteFolders = generateAspSites(site, methods);
+    }
+
+    void execute(const QString &sql) const
+    {
+        ado::Connection db;
+        db.open(fixture->connectionString);
+        db.execute(QString(sql).replace(QLatin1String("%1"), fixture->owner));
+    }
+
+    static AspPageHost::Result runPage(AspPageHost &host, const QString &page, const AspPageHost::Values &query,
+                                       const AspPageHost::Values &form = {})
+    {
+        const AspPageHost::Result result = host.run(page, query, form);
+        EXPECT_TRUE(result.error.isEmpty()) << page.toStdString() << "\n" << result.error.toStdString();
+        EXPECT_FALSE(result.output.contains(QStringLiteral("An error has been reported")))
+            << page.toStdString() << "\n" << result.output.right(1500).toStdString();
+        return result;
+    }
+
+    // Opens the edit page for the query and posts its own form back with some values changed.
+    static AspPageHost::Result postEdit(AspPageHost &host, const QString &page, const AspPageHost::Values &query,
+                                        const AspPageHost::Values &changes)
+    {
+        const AspPageHost::Result shown = runPage(host, page, query);
+        return host.run(page, {}, fixtureWith(fixtureFormValues(shown.output), changes));
+    }
+
+    QStringList rawMoments() const
+    {
+        return rawFixtureRows(GetParam(), *fixture, QStringLiteral("moments"), QStringLiteral("moment_id"),
+                              momentColumns(GetParam()));
+    }
+    QStringList rawDayRates() const
+    {
+        return rawFixtureRows(GetParam(), *fixture, QStringLiteral("day_rates"), QStringLiteral("rate_id, rate_day"),
+                              {QStringLiteral("rate_day"), QStringLiteral("amount")});
+    }
+    QStringList rawReadings() const
+    {
+        return rawFixtureRows(GetParam(), *fixture, QStringLiteral("readings"), QStringLiteral("read_at"),
+                              {QStringLiteral("read_at"), QStringLiteral("reading")});
+    }
+
+    // The stored value of a moments column in row 1, as the database's client quotes it.
+    QString storedMoment(const QString &column) const
+    {
+        return rawMoments().value(0).section(QLatin1Char('|'), int(momentColumns(GetParam()).indexOf(column)) + 1,
+                                             int(momentColumns(GetParam()).indexOf(column)) + 1);
+    }
+};
+
+// Saving a row unchanged leaves every date-time as the database stores it, byte for byte: the
+// fractions of timestamps, zoned timestamps and times, on SQLite a date-time written with a "T"
+// and one with ".000", on MariaDB a time beyond a day. The edit page posts the time of day with
+// its fraction.
+TEST_P(AspExactDates, SavingUnchangedKeepsEveryDateTimeByteForByte)
+{
+    const QString page = QStringLiteral("kv_moments_Edit.asp");
+    const QStringList stored = rawMoments();
+    const bool sqlite = GetParam() == FixtureDatabase::Sqlite;
+    for (const QString &method : fixture->siteFolders.keys()) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        for (int id = 1; id <= int(stored.size()); ++id) {
+            SCOPED_TRACE(id);
+            const AspPageHost::Result shown = runPage(host, page, {{"moment_id", QString::number(id)}});
+            if (id == 1) {
+                EXPECT_TRUE(shown.output.contains(sqlite ? QStringLiteral("name=\"takenTime\" value=\"03:04:05.678\"")
+                                                         : QStringLiteral("name=\"takenTime\" value=\"03:04:05.678901\"")))
+                    << shown.output.toStdString();
+                EXPECT_TRUE(shown.output.contains(QStringLiteral("name=\"at_timeTime\" value=\"03:04:05.678\"")));
+            }
+            const AspPageHost::Result saved
+                = host.run(page, {}, fixtureWith(fixtureFormValues(shown.output), {{"FormAction", "Update"}}));
+            EXPECT_TRUE(saved.error.isEmpty()) << saved.error.toStdString();
+            EXPECT_FALSE(saved.output.contains(QStringLiteral("An error has been reported"))) << saved.output.toStdString();
+            EXPECT_EQ(rawMoments(), stored);
+        }
+    }
+}
+
+// Editing one column writes that column alone; a typed time of day may carry a fraction of a
+// second, which is stored with it.
+TEST_P(AspExactDates, EditingOneColumnChangesOnlyIt)
+{
+    const QString page = QStringLiteral("kv_moments_Edit.asp");
+    const QStringList stored = rawMoments();
+    const QString storedTaken = storedMoment(QStringLiteral("taken"));
+    const QString typedTaken = GetParam() == FixtureDatabase::Mariadb ? QStringLiteral("'2024-01-02 04:05:06.125000'")
+                                                                       : QStringLiteral("'2024-01-02 04:05:06.125'");
+    for (const QString &method : fixture->siteFolders.keys()) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        const AspPageHost::Result renamed = postEdit(host, page, {{"moment_id", "1"}}, {{"FormAction", "Update"}, {"note", "z"}});
+        EXPECT_FALSE(renamed.output.contains(QStringLiteral("An error has been reported"))) << renamed.output.toStdString();
+        QStringList expected = stored;
+        expected[0].replace(QStringLiteral("1|'a'|"), QStringLiteral("1|'z'|"));
+        EXPECT_EQ(rawMoments(), expected);
+
+        const AspPageHost::Result retimed
+            = postEdit(host, page, {{"moment_id", "1"}}, {{"FormAction", "Update"}, {"takenTime", "04:05:06.125"}});
+        EXPECT_FALSE(retimed.output.contains(QStringLiteral("An error has been reported"))) << retimed.output.toStdString();
+        expected[0].replace(storedTaken, typedTaken);
+        EXPECT_EQ(rawMoments(), expected);
+
+        execute(QStringLiteral("UPDATE %1moments SET note = 'a', taken = ") + storedTaken
+                + QStringLiteral(" WHERE moment_id = 1"));
+        ASSERT_EQ(rawMoments(), stored);
+    }
+}
+
+// Every Edit and View link of the list of a table keyed by a number and a day, and of one keyed
+// by a date-time with a fraction (rows a microsecond apart on the servers), opens its own row;
+// the edit page saves a change to that row alone and deletes it.
+TEST_P(AspExactDates, EveryListLinkOpensViewsUpdatesAndDeletesItsOwnRow)
+{
+    struct Table
+    {
+        const char *name;
+        const char *valueColumn; // a column whose values tell the rows apart
+        QStringList values;
+        bool quoted; // whether the column is text
+    };
+    // Whether a raw row ends with the value (quoted by the client as the database has it).
+    auto holds = [](const QString &row, const QString &value) {
+        const QString last = row.section(QLatin1Char('|'), -1);
+        return last == value || last == QLatin1Char('\'') + value + QLatin1Char('\'');
+    };
+    for (const QString &method : fixture->siteFolders.keys()) {
+        SCOPED_TRACE(method.toStdString());
+        if (method == QLatin1String("Stored Procedures"))
+            continue; // the fixture has procedures for the moments table alone
+        AspPageHost host(fixture->siteFolders.value(method));
+        for (const Table &table : {Table{"day_rates", "amount", {"10", "11", "20"}, false},
+                                   Table{"readings", "reading", {"x", "y", "z"}, true}}) {
+            const QString name = QString::fromUtf8(table.name);
+            const QString column = QString::fromUtf8(table.valueColumn);
+            SCOPED_TRACE(table.name);
+            auto raw = [&] { return table.quoted ? rawReadings() : rawDayRates(); };
+            const QStringList stored = raw();
+            ASSERT_EQ(stored.size(), 3);
+            const AspPageHost::Result list = runPage(host, QStringLiteral("kv_") + name + QStringLiteral("_List.asp"), {});
+            const QString editPage = QStringLiteral("kv_") + name + QStringLiteral("_Edit.asp");
+            const QString viewPage = QStringLiteral("kv_") + name + QStringLiteral("_View.asp");
+            const QStringList edits = linksTo(list.output, editPage);
+            const QStringList views = linksTo(list.output, viewPage);
+            ASSERT_EQ(edits.size(), 3) << list.output.toStdString();
+            ASSERT_EQ(views.size(), 3);
+            QStringList opened;
+            for (int i = 0; i < 3; ++i) {
+                const AspPageHost::Values query = linkQuery(edits[i]);
+                SCOPED_TRACE(edits[i].toStdString());
+                EXPECT_EQ(linkQuery(views[i]), query);
+                // The view shows the row of the link, and no other.
+                const AspPageHost::Result view = runPage(host, viewPage, query);
+                QStringList shown;
+                for (const QString &value : table.values)
+                    if (view.output.contains(QRegularExpression(QStringLiteral(">\\s*") + value + QStringLiteral("\\s*<"))))
+                        shown << value;
+                ASSERT_EQ(shown.size(), 1) << view.output.toStdString();
+                const QString value = shown.first();
+                opened << value;
+
+                // The edit page opens the row to change it, and saves the change to that row alone.
+                const AspPageHost::Result edit = runPage(host, editPage, query);
+                EXPECT_TRUE(edit.output.contains(QStringLiteral("name=\"FormMode\" value=\"UPDATE\""))) << edit.output.toStdString();
+                const AspPageHost::Result saved = host.run(
+                    editPage, {}, fixtureWith(fixtureFormValues(edit.output), {{"FormAction", "Update"}, {column, value + "9"}}));
+                EXPECT_FALSE(saved.output.contains(QStringLiteral("An error has been reported"))) << saved.output.toStdString();
+                QStringList expected = stored;
+                for (QString &row : expected)
+                    if (holds(row, value))
+                        row.replace(row.lastIndexOf(value), value.size(), value + QStringLiteral("9"));
+                EXPECT_EQ(raw(), expected);
+                const QString literal = table.quoted ? QStringLiteral("'%1'") : QStringLiteral("%1");
+                execute(QStringLiteral("UPDATE %1") + name + QStringLiteral(" SET ") + column + QStringLiteral(" = ")
+                        + literal.arg(value) + QStringLiteral(" WHERE ") + column + QStringLiteral(" = ")
+                        + literal.arg(value + QStringLiteral("9")));
+                ASSERT_EQ(raw(), stored);
+
+                // Deleting from the edit page removes that row alone; it then goes back as it was.
+                const AspPageHost::Result deleted
+                    = host.run(editPage, {}, fixtureWith(fixtureFormValues(edit.output), {{"FormAction", "Delete"}}));
+                EXPECT_FALSE(deleted.output.contains(QStringLiteral("An error has been reported"))) << deleted.output.toStdString();
+                QStringList remaining = stored;
+                remaining.removeIf([&](const QString &row) { return holds(row, value); });
+                EXPECT_EQ(raw(), remaining);
+                const QString cells = *std::find_if(stored.begin(), stored.end(),
+                                                        [&](const QString &row) { return holds(row, value); });
+                execute(table.quoted ? QStringLiteral("INSERT INTO %1readings (read_at, reading) VALUES (%2, %3)")
+                                           .arg(fixture->owner, cells.section(QLatin1Char('|'), 1, 1), cells.section(QLatin1Char('|'), 2, 2))
+                                     : QStringLiteral("INSERT INTO %1day_rates (rate_id, rate_day, amount) VALUES (%2, %3, %4)")
+                                           .arg(fixture->owner, cells.section(QLatin1Char('|'), 0, 0),
+                                                cells.section(QLatin1Char('|'), 2, 2), value));
+                ASSERT_EQ(raw(), stored);
+            }
+            std::sort(opened.begin(), opened.end());
+            EXPECT_EQ(opened, table.values);
+        }
+    }
+}
+
+// A new row of a table keyed by a number and a day is added through the edit page; adding it
+// again fails with the database's own message (not a message about a closed record set), and a
+// new date-time key may carry a fraction of a second.
+TEST_P(AspExactDates, AddingRowsKeyedByDatesShowsTheDatabasesOwnMessage)
+{
+    for (const QString &method : fixture->siteFolders.keys()) {
+        SCOPED_TRACE(method.toStdString());
+        if (method == QLatin1String("Stored Procedures"))
+            continue;
+        AspPageHost host(fixture->siteFolders.value(method));
+        const QString page = QStringLiteral("kv_day_rates_Edit.asp");
+        const AspPageHost::Values row = {{"FormAction", "Update"}, {"rate_id", "3"}, {"rate_dayDay", "29"},
+                                         {"rate_dayMonth", "2"}, {"rate_dayYear", "2024"}, {"amount", "30"}};
+        const AspPageHost::Result added = postEdit(host, page, {}, row);
+        EXPECT_FALSE(added.output.contains(QStringLiteral("An error has been reported"))) << added.output.toStdString();
+        EXPECT_EQ(rawDayRates().value(3).section(QLatin1Char('|'), 2).remove(QLatin1Char('\'')),
+                  QStringLiteral("2024-02-29|30"));
+        const AspPageHost::Result again = postEdit(host, page, {}, row);
+        EXPECT_TRUE(again.output.contains(QStringLiteral("An error has been reported"))) << again.output.toStdString();
+        EXPECT_FALSE(again.output.contains(QStringLiteral("3704")) || again.output.contains(QStringLiteral("closed")))
+            << again.output.toStdString();
+        EXPECT_EQ(rawDayRates().size(), 4);
+        execute(QStringLiteral("DELETE FROM %1day_rates WHERE rate_id = 3"));
+
+        const AspPageHost::Result reading = postEdit(host, QStringLiteral("kv_readings_Edit.asp"), {},
+                                                     {{"FormAction", "Update"}, {"read_atDay", "1"}, {"read_atMonth", "3"},
+                                                      {"read_atYear", "2024"}, {"read_atTime", "10:00:02.125"},
+                                                      {"reading", "w"}});
+        EXPECT_FALSE(reading.output.contains(QStringLiteral("An error has been reported"))) << reading.output.toStdString();
+        EXPECT_EQ(rawReadings().value(3).section(QLatin1Char('|'), 1),
+                  GetParam() == FixtureDatabase::Mariadb ? QStringLiteral("'2024-03-01 10:00:02.125000'|'w'")
+                                                         : QStringLiteral("'2024-03-01 10:00:02.125'|'w'"));
+        execute(QStringLiteral("DELETE FROM %1readings WHERE reading = 'w'"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, AspExactDates,
+                         testing::Values(FixtureDatabase::Sqlite, FixtureDatabase::Postgres, FixtureDatabase::Mariadb),
+                         fixtureDatabaseName);

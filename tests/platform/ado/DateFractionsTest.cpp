@@ -1,0 +1,194 @@
+// Date-times with fractions of a second through the data layer, on SQLite and on the test
+// command's PostgreSQL and MariaDB: values are read to the microsecond, a row keyed by a
+// date-time with a fraction is found again to be changed and deleted, a changed value is written
+// with its fraction, and values nobody changed stay as the database's own client reads them.
+#include "platform/ado/Command.h"
+#include "platform/ado/Recordset.h"
+
+#include "tests/platform/ado/AdoTestHelpers.h"
+#include "tests/platform/ado/SqliteFixture.h"
+#include "tests/support/QStringPrinter.h"
+#include "tests/support/RawRows.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+using namespace ado;
+
+namespace {
+
+// A date value as "yyyy-MM-dd hh:mm:ss.ffffff", the time of day alone on the zero date.
+QString microsecondText(const Variant &value)
+{
+    if (value.type() != Variant::Date)
+        return QStringLiteral("<not a date: %1>").arg(value.toString());
+    QDate day;
+    qint64 us = 0;
+    value.toDateParts(day, us);
+    const QString time = QTime::fromMSecsSinceStartOfDay(int(us / 1000)).toString(QStringLiteral("HH:mm:ss"))
+                         + QStringLiteral(".%1").arg(us % 1000000, 6, 10, QLatin1Char('0'));
+    return day == QDate(1899, 12, 30) ? time : day.toString(QStringLiteral("yyyy-MM-dd ")) + time;
+}
+
+} // namespace
+
+// Text forms of a date-time read as dates to the microsecond, from any number of digits of a
+// second, with a blank or a "T" between day and time; and the forms that are no date.
+TEST(DateFractionsTest, DateTextReadsToTheMicrosecond)
+{
+    struct Case
+    {
+        const char *text;
+        const char *read; // empty: no date
+    };
+    for (const Case &c : {Case{"2024-01-02 03:04:05.678", "2024-01-02 03:04:05.678000"},
+                          Case{"2024-01-02T03:04:05.678901", "2024-01-02 03:04:05.678901"},
+                          Case{"2024-01-02 03:04:05.1234567", "2024-01-02 03:04:05.123456"},
+                          Case{"2024-01-02T03:04:05", "2024-01-02 03:04:05.000000"},
+                          // Far from 1899 the value is kept to the millisecond.
+                          Case{"9999-12-31 23:59:59.999", "9999-12-31 23:59:59.999000"},
+                          Case{"9000-01-01 00:00:00.123", "9000-01-01 00:00:00.123000"},
+                          Case{"1850-06-01 12:00:00.5", "1850-06-01 12:00:00.500000"},
+                          Case{"03:04:05.678", "03:04:05.678000"},
+                          Case{"2024-01-02 03:04:05.", ""},
+                          Case{"2024-02-30", ""},
+                          Case{"2024-01-02 24:00:00", ""}}) {
+        SCOPED_TRACE(c.text);
+        const Variant text(c.text);
+        if (!*c.read) {
+            EXPECT_NE(errorNumber([&] { text.toOleDate(); }), 0);
+            continue;
+        }
+        EXPECT_EQ(microsecondText(Variant::oleDate(text.toOleDate())), QString::fromUtf8(c.read));
+    }
+}
+
+class SqliteDateFractionsTest : public SqliteFixture
+{
+};
+
+// SQLite keeps the text it is given: a row keyed by a date-time with a fraction is found to be
+// changed and deleted, a value nobody changed keeps its stored text (".000", a "T"), and a
+// changed one is written with its fraction.
+TEST_F(SqliteDateFractionsTest, KeysWithFractionsAreFoundAndUnchangedTextStays)
+{
+    Connection cn = open(QStringLiteral(
+        "CREATE TABLE stamps (taken TIMESTAMP PRIMARY KEY, kept DATETIME, zeros TIMESTAMP, note VARCHAR(10));"
+        "INSERT INTO stamps VALUES ('2024-03-01 10:00:00.250', '2020-01-02T03:04:05', '2024-01-02 03:04:05.000', 'a'),"
+        " ('2024-03-01 10:00:00.750', '2024-01-02 03:04:05.678', NULL, 'b');"));
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT * FROM stamps ORDER BY taken"), cn, adOpenStatic, adLockOptimistic);
+    EXPECT_EQ(microsecondText(rs.field(QStringLiteral("taken"))), QStringLiteral("2024-03-01 10:00:00.250000"));
+    rs.setField(QStringLiteral("note"), Variant("c"));
+    rs.update();
+    rs.moveNext();
+    rs.setField(QStringLiteral("kept"), Variant("2024-01-02 03:04:05.678901"));
+    rs.update();
+    const QString db = path();
+    EXPECT_EQ(rawSqliteRows(db, QStringLiteral("SELECT taken, kept, zeros, note FROM stamps ORDER BY taken")),
+              QStringList({"2024-03-01 10:00:00.250|2020-01-02T03:04:05|2024-01-02 03:04:05.000|c",
+                           "2024-03-01 10:00:00.750|2024-01-02 03:04:05.678901|<null>|b"}));
+    rs.moveFirst();
+    rs.deleteRecord();
+    EXPECT_EQ(rawSqliteRows(db, QStringLiteral("SELECT count(*) FROM stamps")), QStringList({"1"}));
+}
+
+// The servers: each row of a table keyed by a date-time with microseconds is read to the
+// microsecond, changed through a record set (the fraction of the new value kept) and deleted,
+// and the values not changed read back byte for byte through the driver.
+class ServerDateFractionsTest : public ::testing::TestWithParam<bool> // true: PostgreSQL
+{
+protected:
+    void SetUp() override
+    {
+        const bool postgres = GetParam();
+        const QString server = postgres ? postgresOdbcConnectionString() : mariadbOdbcConnectionString();
+        if (server.isEmpty())
+            GTEST_SKIP() << "the test command's database is not set";
+        database = QStringLiteral("kavo_dates_%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        admin.open(server);
+        admin.execute(QStringLiteral("CREATE DATABASE ") + database);
+        connectionString = withDatabase(server, database);
+        cn.open(connectionString);
+        cn.execute(postgres ? QStringLiteral("CREATE TABLE stamps (taken timestamp(6) PRIMARY KEY, zoned timestamptz,"
+                                             " at_time time(3), note varchar(10))")
+                            : QStringLiteral("CREATE TABLE stamps (taken DATETIME(6) PRIMARY KEY, zoned DATETIME(6),"
+                                             " at_time TIME(3), note VARCHAR(10))"));
+        cn.execute(QStringLiteral("INSERT INTO stamps VALUES ('2024-03-01 10:00:00.123456', '2024-01-02 03:04:05.678901',"
+                                  " '03:04:05.678', 'a'), ('2024-03-01 10:00:00', NULL, '23:59:59.999', 'b')"));
+    }
+    void TearDown() override
+    {
+        if (cn.isOpen())
+            cn.close();
+        if (admin.isOpen())
+            admin.execute(QStringLiteral("DROP DATABASE ") + database
+                          + (GetParam() ? QStringLiteral(" WITH (FORCE)") : QString()));
+    }
+
+    QStringList stored() const
+    {
+        return rawOdbcRows(connectionString, GetParam()
+                               ? QStringLiteral("SELECT taken::text, zoned::text, at_time::text, note FROM stamps ORDER BY taken")
+                               : QStringLiteral("SELECT CAST(taken AS CHAR), CAST(zoned AS CHAR), CAST(at_time AS CHAR),"
+                                                " note FROM stamps ORDER BY taken"));
+    }
+
+    QString database, connectionString;
+    Connection admin, cn;
+};
+
+TEST_P(ServerDateFractionsTest, KeysWithFractionsAreFoundAndValuesKeepTheirFractions)
+{
+    const QStringList before = stored();
+    ASSERT_EQ(before.size(), 2);
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT * FROM stamps ORDER BY taken"), cn, adOpenStatic, adLockOptimistic);
+    rs.moveNext();
+    EXPECT_EQ(microsecondText(rs.field(QStringLiteral("taken"))), QStringLiteral("2024-03-01 10:00:00.123456"));
+    EXPECT_EQ(microsecondText(rs.field(QStringLiteral("zoned"))), QStringLiteral("2024-01-02 03:04:05.678901"));
+    EXPECT_EQ(microsecondText(rs.field(QStringLiteral("at_time"))), QStringLiteral("03:04:05.678000"));
+
+    // An unrelated change finds the row by its key with microseconds and writes only that value.
+    rs.setField(QStringLiteral("note"), Variant("c"));
+    rs.update();
+    QStringList expected = before;
+    expected[1].replace(QStringLiteral("|a"), QStringLiteral("|c"));
+    EXPECT_EQ(stored(), expected);
+
+    // Values written with their fractions, as text and as dates.
+    rs.setField(QStringLiteral("zoned"), Variant("2025-06-07 08:09:10.000001"));
+    rs.setField(QStringLiteral("at_time"), Variant::oleDate(Variant("01:02:03.456").toOleDate()));
+    rs.update();
+    rs.close();
+    rs.open(QStringLiteral("SELECT * FROM stamps ORDER BY taken"), cn, adOpenStatic, adLockOptimistic);
+    rs.moveNext();
+    EXPECT_EQ(microsecondText(rs.field(QStringLiteral("zoned"))), QStringLiteral("2025-06-07 08:09:10.000001"));
+    EXPECT_EQ(microsecondText(rs.field(QStringLiteral("at_time"))), QStringLiteral("01:02:03.456000"));
+    rs.deleteRecord();
+    rs.close();
+    EXPECT_EQ(stored(), QStringList({before.first()}));
+
+    // A parameter of a date type given text that is no date the platform reads goes as that text:
+    // MariaDB's TIME holds durations beyond a day; PostgreSQL refuses it with its own message.
+    Command command;
+    command.setActiveConnection(cn);
+    command.setCommandText(QStringLiteral("UPDATE stamps SET at_time = ? WHERE note = 'b'"));
+    command.appendParameter(Parameter(QString(), adDBTimeStamp, adParamInput, 0, Variant("100:00:00.5")));
+    QString message;
+    const long number = errorNumber([&] { command.execute(); }, &message);
+    if (GetParam()) {
+        EXPECT_NE(number, 0);
+        EXPECT_NE(number, 13) << message.toStdString();
+    } else {
+        EXPECT_EQ(number, 0) << message.toStdString();
+        EXPECT_EQ(stored().value(0).section(QLatin1Char('|'), 2, 2), QStringLiteral("100:00:00.500"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ServerDateFractionsTest, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool> &info) {
+                             return info.param ? std::string("PostgreSQL") : std::string("MariaDB");
+                         });

@@ -15,12 +15,6 @@
 
 namespace {
 
-const QStringList exactSiteTemplates = {
-    "Asp_Default_css.kvt", "Asp_Edit.kvt",      "Asp_ExecuteStoredProcedure.kvt", "Asp_Globalasa.kvt",
-    "Asp_Grid.kvt",        "Asp_Index.kvt",     "Asp_List.kvt",                   "Asp_PageFooter.kvt",
-    "Asp_PageHeader.kvt",  "Asp_SharedFunctions.kvt", "Asp_ValidationJS.kvt",    "Asp_View.kvt",
-};
-
 const QString exactEditPage = QStringLiteral("kv_exact_values_Edit.asp");
 
 // A value longer than 255 characters of each kind PostgreSQL stores without a length limit.
@@ -112,29 +106,11 @@ protected:
         extractFixture(site, database, exactStatements(database));
         if (site.connectionString.isEmpty() || !site.failure.isEmpty())
             return;
-        UIDataLayer &data = *gUIDataLayer;
-        for (const QString &name : exactSiteTemplates)
-            data.SetSelectedTemplate(name, true);
-        data.SetPropertyValue("FilePrefix", 0, "kv_");
-        data.SetDefaultDescription();
-        const QString previousOverwriteAsk = gGenOverwriteAsk;
-        gGenOverwriteAsk = QStringLiteral("0");
+        prepareAspSite();
         QStringList methods = {QStringLiteral("RecordSets"), QStringLiteral("Direct SQL")};
         if (database == FixtureDatabase::Mariadb)
             methods << QStringLiteral("Stored Procedures");
-        for (const QString &method : methods) {
-            for (const char *name : {"Asp_Edit.kvt", "Asp_List.kvt", "Asp_View.kvt"})
-                data.SetTemplateGlobalAttributeValue(QString::fromUtf8(name), "DataAccessMethod", method);
-            const QString folder = site.folder.filePath(QStringLiteral("Site ") + method);
-            QDir().mkpath(folder);
-            RepositorySession::execute(gInternalConnectionString,
-                                       QStringLiteral("UPDATE tblProject SET SelectedDeploymentDir = 1, DeploymentDir1 = '")
-                                           + folder + QStringLiteral("'"));
-            Generator generator;
-            generator.Generate(site.folder.path(), folder, QStringLiteral("Sales"));
-            site.siteFolders.insert(method, folder);
-        }
-        gGenOverwriteAsk = previousOverwriteAsk;
+        site.siteFolders = generateAspSites(site, methods);
     }
 
     // The rows as the database itself gives them, the key first and then each column's value

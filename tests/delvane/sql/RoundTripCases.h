@@ -347,6 +347,25 @@ inline void checkStatements(Server server, const QString &connection)
         } catch (const ComError &e) {
             ADD_FAILURE() << "the written text is refused: " << e.description().toStdString() << "\n" << written.toStdString();
         }
+        // Saved and opened again, the design writes the same statement, byte for byte (the
+        // pane shows every line break as CR LF, so the writer's own text is compared).
+        const QString design = d.written();
+        QString saved;
+        d.designer.SaveQuery(saved, true);
+        d.designer.Grid()->ClearRows();
+        d.designer.Entities()->Clear();
+        d.designer.setConnectOnLoad(false);
+        try {
+            d.designer.LoadQuery(saved, true);
+            EXPECT_EQ(d.written(), design) << "after saving and loading";
+            const std::optional<QStringList> reopened = rowsOf(cn, d.written(), error);
+            QStringList again = reopened.value_or(QStringList{error});
+            if (!s.ordered)
+                again.sort();
+            EXPECT_EQ(again, want) << "after saving and loading";
+        } catch (const ComError &e) {
+            ADD_FAILURE() << "the saved design does not load: " << e.description().toStdString();
+        }
     }
 }
 

@@ -220,7 +220,11 @@ bool dvCriteriaParser::splitItemAlias(const QString &item, QString &expression, 
             alias = t.takeLast();
     }
     expression = t.join(QLatin1Char(' '));
-    alias = unquoteName(RestorePlaceholders(alias));
+    alias = RestorePlaceholders(alias);
+    if (alias.size() >= 2 && alias.startsWith(QLatin1Char('\'')) && alias.endsWith(QLatin1Char('\'')))
+        alias = alias.mid(1, alias.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'")); // an alias written as a text: AS 'x', or AS "x" where "..." is a text
+    else
+        alias = unquoteName(alias);
     return !alias.isEmpty();
 }
 

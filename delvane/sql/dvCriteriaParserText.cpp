@@ -97,6 +97,8 @@ const char *const kOperators[] = {"!~~*", "<=>", "->>", "#>>", "!~*", "~~*", "!~
 
 qsizetype dvCriteriaParser::operatorLength(QStringView text, qsizetype at)
 {
+    if (at + 1 >= text.size() || !QStringView(u"<>=!|&-#@~:").contains(text[at]))
+        return 0;
     for (const char *op : kOperators) {
         const QLatin1String sign(op);
         if (!text.mid(at).startsWith(sign))

@@ -199,6 +199,7 @@ inline const Statement kStatements[] = {
     {"SELECT Body FROM Note WHERE Body NOT LIKE '%!_%' ESCAPE '!' ORDER BY NoteId", nullptr, true},
     // Operators of several characters, typed with and without blanks.
     {"SELECT Name FROM Genre WHERE GenreId != 2 ORDER BY GenreId", nullptr, true},
+    {"SELECT Name FROM Genre WHERE GenreId == 2", nullptr, false, SQLite},
     {"SELECT Name FROM Genre WHERE GenreId<>2 AND GenreId>=1 AND GenreId<=3 ORDER BY GenreId", nullptr, true},
     {"SELECT Name FROM Genre WHERE Name || 'x' = 'Rockx'", nullptr, false, SQLite | Postgres},
     {"SELECT Name || '!' AS loud FROM Genre ORDER BY GenreId", nullptr, true, SQLite | Postgres},
@@ -238,6 +239,7 @@ inline const Statement kStatements[] = {
     {"SELECT Name FROM Genre WHERE Name = \"Rock\"", nullptr, false, MariaDB},
     {"SELECT \"Name\" FROM Genre ORDER BY GenreId", nullptr, true, SQLite | MariaDB},
     {"SELECT Name AS n FROM Genre ORDER BY \"n\" DESC", nullptr, true, SQLite | Postgres},
+    {"SELECT Name AS \"Genre Name\", GenreId \"Id\" FROM Genre ORDER BY GenreId", nullptr, true},
     // Functions in criteria are written directly before their brackets.
     {"SELECT InvoiceId FROM Invoice WHERE InvoiceDate < NOW() ORDER BY InvoiceId", nullptr, true, Postgres | MariaDB},
     {"SELECT InvoiceId FROM Invoice WHERE InvoiceDate < CURDATE() ORDER BY InvoiceId", nullptr, true, MariaDB},

@@ -353,6 +353,9 @@ void dvCriteriaParser::WriteConditionMatrix(const std::vector<std::vector<QStrin
                     }
                 }
             }
+            // The cell's text has its calls joined to their brackets ("NOW()", "COUNT(*)"): the
+            // writer puts the criteria of an aggregate or an expression in as they stand.
+            const QString criteria = expressionText(right);
             left = RestorePlaceholders(Tidy(left)).trimmed();
             right = RestorePlaceholders(Tidy(right)).trimmed();
 
@@ -456,8 +459,8 @@ void dvCriteriaParser::WriteConditionMatrix(const std::vector<std::vector<QStrin
                 if (m_rowCreated)
                     setRowTag(row, group);
             }
-            refuseUnreadCriteria(row, right, cell);
-            grid->setValue(row, Variant(column), Variant(right));
+            refuseUnreadCriteria(row, criteria, cell);
+            grid->setValue(row, Variant(column), Variant(criteria));
         }
     }
 }

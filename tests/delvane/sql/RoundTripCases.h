@@ -249,6 +249,11 @@ inline const Statement kStatements[] = {
     {"SELECT InvoiceId FROM Invoice WHERE InvoiceDate > DATE_ADD('2021-01-03', INTERVAL 1 DAY) ORDER BY InvoiceId", nullptr, true,
      MariaDB},
     {"SELECT BillingCountry FROM Invoice GROUP BY BillingCountry HAVING COUNT(*) > (SELECT COUNT(*) FROM Genre) / 2"},
+    {"SELECT BillingCountry FROM Invoice GROUP BY BillingCountry HAVING MAX(InvoiceDate) < NOW() AND SUM(Total) > COUNT(*) * 2",
+     nullptr, false, Postgres | MariaDB},
+    {"SELECT Name FROM Genre WHERE UPPER(Name) = UPPER('rock') OR LOWER(Name) LIKE CONCAT('j', '%')", nullptr, false,
+     Postgres | MariaDB},
+    {"SELECT \"nothing\" FROM Genre", nullptr, false, SQLite | MariaDB},
 };
 
 // The rows of a statement as text, in the order they come; nullopt (with the reason) when the

@@ -622,6 +622,12 @@ bool dvCriteriaParser::readLanguageWords(const std::vector<Token> &tokens, std::
         out.push_back({Kind::Typed, tokens[++i].text});
         return true;
     }
+    // The date and time of the moment, written without brackets.
+    static const QStringList now{"CURRENT_DATE", "CURRENT_TIME", "CURRENT_TIMESTAMP", "LOCALTIME", "LOCALTIMESTAMP"};
+    if (now.contains(word) && !nextIs(i + 1, Kind::Open)) {
+        out.push_back({Kind::Keyword, word});
+        return true;
+    }
     // INTERVAL 1 MONTH, INTERVAL '1 month', INTERVAL '1-2' YEAR TO MONTH.
     if (word == QLatin1String("INTERVAL") && (nextIs(i + 1, Kind::Number) || nextIs(i + 1, Kind::Literal))) {
         out.push_back({Kind::Keyword, word});

@@ -186,6 +186,7 @@ TEST(CriteriaParser, StatementTextKeepsWhatTheDatabaseReads)
         {"= 0x526F636B", "Name", "= 0x526F636B", "Orders.Name = 0x526F636B"},
         {"= 'rock' COLLATE utf8mb4_bin", "Name", "= 'rock' COLLATE utf8mb4_bin", "Orders.Name = 'rock' COLLATE utf8mb4_bin"},
         {"< now()", "Shipped", "< now()", "Orders.Shipped < now()"},
+        {"<= current_timestamp", "Shipped", "<= CURRENT_TIMESTAMP", "Orders.Shipped <= CURRENT_TIMESTAMP"},
         {"< CURDATE ()", "Shipped", "< CURDATE()", "Orders.Shipped < CURDATE()"},
         {"= SUBSTRING('Rockabilly', 1, 4)", "Name", "= SUBSTRING('Rockabilly', 1, 4)", "Orders.Name = SUBSTRING('Rockabilly', 1, 4)"},
         {"> CAST('300000' AS INTEGER)", "Qty", "> CAST('300000' AS INTEGER)", "Orders.Qty > CAST('300000' AS INTEGER)"},

@@ -243,6 +243,7 @@ inline const Statement kStatements[] = {
     // Functions in criteria are written directly before their brackets.
     {"SELECT InvoiceId FROM Invoice WHERE InvoiceDate < NOW() ORDER BY InvoiceId", nullptr, true, Postgres | MariaDB},
     {"SELECT InvoiceId FROM Invoice WHERE InvoiceDate < CURDATE() ORDER BY InvoiceId", nullptr, true, MariaDB},
+    {"SELECT InvoiceId FROM Invoice WHERE InvoiceDate < CURRENT_TIMESTAMP ORDER BY InvoiceId", nullptr, true},
     {"SELECT Name FROM Genre WHERE SUBSTRING(Name, 1, 1) = 'R'", nullptr, false, Postgres | MariaDB},
     {"SELECT Name FROM Genre WHERE Name = SUBSTRING('Rockabilly', 1, 4)", nullptr, false, Postgres | MariaDB},
     {"SELECT Name FROM Track WHERE Milliseconds > CAST('300000' AS INTEGER) ORDER BY TrackId", nullptr, true, SQLite | Postgres},

@@ -374,7 +374,8 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &t
                 if (close < 0)
                     fail();
                 j = close + 1;
-            } else if (j < n && text[j] == QLatin1Char('"') && j > i && text[j - 1] == QLatin1Char('.') && !doubleQuotesDelimitText()) {
+            } else if (j < n && text[j] == QLatin1Char('"') && j > i && text[j - 1] == QLatin1Char('.')
+                       && !doubleQuotesDelimitText()) {
                 const qsizetype close = text.indexOf(QLatin1Char('"'), j + 1);
                 if (close < 0)
                     fail();

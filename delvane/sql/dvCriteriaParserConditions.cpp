@@ -470,7 +470,8 @@ void dvCriteriaParser::refuseUnreadCriteria(int row, const QString &criteria, co
     const QStringList tokens = criteria.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (tokens.size() >= 2 && isWord(tokens[0], "NOT")) {
         const QString &word = tokens[1];
-        const bool bare = std::all_of(word.begin(), word.end(), [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); });
+        const bool bare =
+            std::all_of(word.begin(), word.end(), [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); });
         if (bare && word[0].isLetter() && IsVocabularyWord(word, 0) == 0 && !ResolveColumnReference(word, true))
             refuse(QStringLiteral("a condition without a comparison"), condition); // NOT REGEXP, NOT RLIKE
     }

@@ -221,8 +221,9 @@ bool dvCriteriaParser::splitItemAlias(const QString &item, QString &expression, 
     }
     expression = t.join(QLatin1Char(' '));
     alias = RestorePlaceholders(alias);
+    // An alias written as a text: AS 'x', or AS "x" where the database reads "..." as a text.
     if (alias.size() >= 2 && alias.startsWith(QLatin1Char('\'')) && alias.endsWith(QLatin1Char('\'')))
-        alias = alias.mid(1, alias.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'")); // an alias written as a text: AS 'x', or AS "x" where "..." is a text
+        alias = alias.mid(1, alias.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
     else
         alias = unquoteName(alias);
     return !alias.isEmpty();

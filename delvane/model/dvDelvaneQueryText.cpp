@@ -14,8 +14,8 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kLoadingQuery = QStringLiteral("An error occured while loading the query.");
 
-// Lines of the text end at CR LF or a lone CR, so a value keeps a line break of its own (a
-// criteria literal typed over two lines) as a bare LF, which reads back as part of the value.
+// Lines of the text end at CR LF or a lone CR. The connection string and the statement keep a
+// line break of their own as a bare LF, which reads back as part of the value.
 QString oneLine(QString value)
 {
     value.replace(kCrLf, QStringLiteral("\n"));
@@ -23,12 +23,59 @@ QString oneLine(QString value)
     return value;
 }
 
+// Any other value holding a CR (a criteria literal typed over two lines) is written escaped under
+// its key with this mark: "\r", "\n" and "\\" stand for CR, LF and a backslash. Texts saved
+// before never hold the mark, so their values read as they were written.
+const QString kEscapedMark = QStringLiteral(":escaped");
+
+QString escaped(const QString &value)
+{
+    QString out;
+    out.reserve(value.size() + 8);
+    for (const QChar c : value) {
+        if (c == QLatin1Char('\\'))
+            out += QLatin1String("\\\\");
+        else if (c == QLatin1Char('\r'))
+            out += QLatin1String("\\r");
+        else if (c == QLatin1Char('\n'))
+            out += QLatin1String("\\n");
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString unescaped(const QString &value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        const QChar next = i + 1 < value.size() ? value[i + 1] : QChar();
+        if (c == QLatin1Char('\\') && (next == QLatin1Char('\\') || next == QLatin1Char('r') || next == QLatin1Char('n'))) {
+            out += next == QLatin1Char('r') ? QChar(QLatin1Char('\r')) : next == QLatin1Char('n') ? QChar(QLatin1Char('\n')) : next;
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 class QueryTextWriter
 {
 public:
     void line(const QString &text) { m_text += text + kCrLf; }
-    void key(const QString &key, const QString &value) { line(QStringLiteral("    ") + key + QLatin1Char('=') + oneLine(value)); }
+    void key(const QString &key, const QString &value)
+    {
+        if (value.contains(QLatin1Char('\r')))
+            line(QStringLiteral("    ") + key + kEscapedMark + QLatin1Char('=') + escaped(value));
+        else
+            line(QStringLiteral("    ") + key + QLatin1Char('=') + value);
+    }
     void key(const QString &k, const Variant &value) { key(k, value.toString()); }
+    // A value other readers take from the text as it stands: line breaks become LF.
+    void plainKey(const QString &key, const QString &value) { line(QStringLiteral("    ") + key + QLatin1Char('=') + oneLine(value)); }
     const QString &text() const { return m_text; }
 
 private:
@@ -114,7 +161,7 @@ bool dvDelvane::SaveQuery(QString &Filename, bool ReturnData)
     w.key(QStringLiteral("LikeOperator"), m_sql->LikeOperator);
     w.key(QStringLiteral("Locked"), boolText(m_sql->Locked));
     w.key(QStringLiteral("SQLSyntax"), Variant(m_sql->SQLSyntax));
-    w.key(QStringLiteral("SQLStatement"), QString(m_sql->SQLStatement).replace(kCrLf, QStringLiteral(" ")));
+    w.plainKey(QStringLiteral("SQLStatement"), QString(m_sql->SQLStatement).replace(kCrLf, QStringLiteral(" ")));
     w.line(QStringLiteral("End SQLData"));
 
     if (ReturnData) {
@@ -199,11 +246,15 @@ void dvDelvane::loadLines(const QStringList &lines, bool parametersOnly, QString
     for (const QString &line : lines) {
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         QString key = eq < 0 ? line : line.left(eq);
-        const QString value = eq < 0 ? QString() : line.mid(eq + 1);
+        QString value = eq < 0 ? QString() : line.mid(eq + 1);
         qsizetype lead = 0;
         while (lead < key.size() && key[lead] == QLatin1Char(' '))
             ++lead;
         key = key.mid(lead);
+        if (key.endsWith(kEscapedMark)) {
+            key.chop(kEscapedMark.size());
+            value = unescaped(value);
+        }
         const QString word = key.toUpper();
 
         if (word == QLatin1String("VERSION"))

@@ -5,6 +5,7 @@
 #include <QString>
 
 class dvDelvane;
+class dvEntityItem;
 
 // thisField and thisTable empty: the condition starts with its operator ("= 5"); given, the
 // column reference stands before every operator ("Orders.Qty = 5"). Raises 40002 when the text
@@ -12,3 +13,8 @@ class dvDelvane;
 QString ParseCriteria(dvDelvane *designer, const QString &expression, int thisDataType, const QString &literalPrefix,
                       const QString &literalSuffix, const QString &thisField, const QString &thisTable,
                       const QString &groupByOperator);
+
+// The data type of a table's column row ("data_type", -1 when it has none) and the literal
+// delimiters of that type, with which the row's criteria are read.
+void CriteriaTypeOf(const dvDelvane *designer, const dvEntityItem *column, int &dataType, QString &literalPrefix,
+                    QString &literalSuffix);

@@ -299,16 +299,9 @@ QString SqlWriter::BuildSQLStatement(const QString &OrExpression, const QString 
             bool parsed = false;
             try {
                 if (const dvEntityItem *item = columnRowOf(row, expression)) {
-                    const dvProperties *props = const_cast<dvEntityItem *>(item)->Properties();
-                    const Variant typeValue = props->valueOf(QStringLiteral("data_type"));
-                    const int dataType = typeValue.isEmpty() ? -1 : typeValue.toLong();
-                    const Variant longValue = props->valueOf(QStringLiteral("is_long"));
-                    const bool isLong = !longValue.isEmpty() && longValue.toBool();
+                    int dataType = -1;
                     QString prefix, suffix;
-                    if (const dvDataType *t = m_designer->DataTypes()->FindByIndicatorLong(dataType, isLong)) {
-                        prefix = t->PrefixLetters;
-                        suffix = t->SuffixLetters;
-                    }
+                    CriteriaTypeOf(m_designer, item, dataType, prefix, suffix);
                     condition = ParseCriteria(m_designer, cell, dataType, prefix, suffix, expression, row.table, row.tag);
                     parsed = true;
                 }

@@ -23,6 +23,55 @@ bool isWordChar(QChar c)
            || c == QLatin1Char('/') || c == QLatin1Char('\\');
 }
 
+// Where the quoted literal starting at `from` ends (one past its closing quote), a doubled quote
+// standing for one; -1 when it is not closed.
+qsizetype literalEnd(const QString &text, qsizetype from)
+{
+    const QChar quote = text[from];
+    for (qsizetype j = from + 1;; j += 2) {
+        j = text.indexOf(quote, j);
+        if (j < 0)
+            return -1;
+        if (j + 1 >= text.size() || text[j + 1] != quote)
+            return j + 1;
+    }
+}
+
+// A word written directly before a literal that gives its type or character set: N'x', X'41',
+// B'01', E'\n', _utf8mb4'x'.
+bool isLiteralIntroducer(const QString &word)
+{
+    static const QStringList letters{"N", "X", "B", "E"};
+    return letters.contains(word, Qt::CaseInsensitive) || (word.size() > 1 && word.startsWith(QLatin1Char('_')));
+}
+
+// A number written in hexadecimal or binary digits: 0x41, 0b01.
+bool isRadixNumber(const QString &word)
+{
+    if (word.size() < 3 || word[0] != QLatin1Char('0'))
+        return false;
+    const QChar radix = word[1].toLower();
+    if (radix != QLatin1Char('x') && radix != QLatin1Char('b'))
+        return false;
+    for (qsizetype k = 2; k < word.size(); ++k) {
+        const QChar c = word[k].toLower();
+        const bool digit = radix == QLatin1Char('x') ? (c.isDigit() || (c >= QLatin1Char('a') && c <= QLatin1Char('f')))
+                                                     : (c == QLatin1Char('0') || c == QLatin1Char('1'));
+        if (!digit)
+            return false;
+    }
+    return true;
+}
+
+bool isIntervalUnit(const QString &word)
+{
+    static const QStringList units{"MICROSECOND", "SECOND", "MINUTE", "HOUR", "DAY", "WEEK", "MONTH", "QUARTER", "YEAR",
+                                   "SECOND_MICROSECOND", "MINUTE_MICROSECOND", "MINUTE_SECOND", "HOUR_MICROSECOND",
+                                   "HOUR_SECOND", "HOUR_MINUTE", "DAY_MICROSECOND", "DAY_SECOND", "DAY_MINUTE", "DAY_HOUR",
+                                   "YEAR_MONTH"};
+    return units.contains(word, Qt::CaseInsensitive);
+}
+
 } // namespace
 
 QString ParseCriteria(dvDelvane *designer, const QString &expression, int thisDataType, const QString &literalPrefix,
@@ -37,6 +86,22 @@ QString ParseCriteria(dvDelvane *designer, const QString &expression, int thisDa
     parser.ThisTable = thisTable;
     parser.GroupByOperator = groupByOperator;
     return parser.ParseExpression(expression).trimmed();
+}
+
+void CriteriaTypeOf(const dvDelvane *designer, const dvEntityItem *column, int &dataType, QString &literalPrefix,
+                    QString &literalSuffix)
+{
+    const dvProperties *props = const_cast<dvEntityItem *>(column)->Properties();
+    const Variant typeValue = props->valueOf(QStringLiteral("data_type"));
+    dataType = typeValue.isEmpty() ? -1 : typeValue.toLong();
+    const Variant longValue = props->valueOf(QStringLiteral("is_long"));
+    const bool isLong = !longValue.isEmpty() && longValue.toBool();
+    literalPrefix.clear();
+    literalSuffix.clear();
+    if (const dvDataType *t = designer->DataTypes()->FindByIndicatorLong(dataType, isLong)) {
+        literalPrefix = t->PrefixLetters;
+        literalSuffix = t->SuffixLetters;
+    }
 }
 
 void dvCriteriaParser::fail() const
@@ -182,7 +247,39 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &t
         const QChar c = text[i];
         if (c.isSpace()) {
             ++i;
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+        } else if (c == QLatin1Char('"') && doubleQuotesDelimitText()) {
+            // A text where the database reads double quotes so: written in single quotes.
+            qsizetype j = i + 1;
+            for (;; ++j) {
+                if (j >= n)
+                    fail();
+                if (text[j] == QLatin1Char('\\'))
+                    ++j;
+                else if (text[j] == c && j + 1 < n && text[j + 1] == c)
+                    ++j;
+                else if (text[j] == c)
+                    break;
+            }
+            out.push_back({Kind::Literal, singleQuoted(QStringView(text).mid(i, j + 1 - i)), i, j + 1});
+            i = j + 1;
+        } else if (c == QLatin1Char('"')) {
+            // A quoted name, with the parts of a qualified name after it ("t"."Unit Price").
+            qsizetype k = i;
+            while (k < n && (text[k] == QLatin1Char('"') || text[k] == QLatin1Char('.') || (k > i && isWordChar(text[k])))) {
+                if (text[k] == QLatin1Char('"')) {
+                    const qsizetype close = text.indexOf(QLatin1Char('"'), k + 1);
+                    if (close < 0)
+                        fail();
+                    k = close + 1;
+                } else if (operatorLength(text, k) > 0) {
+                    break;
+                } else {
+                    ++k;
+                }
+            }
+            push(Kind::Word, i, k);
+            i = k;
+        } else if (c == QLatin1Char('\'')) {
             // A literal; a doubled quote inside it stands for one quote.
             qsizetype j = i + 1;
             for (;;) {
@@ -232,6 +329,9 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &t
         } else if (c == QLatin1Char(',')) {
             push(Kind::Comma, i, i + 1);
             ++i;
+        } else if (const qsizetype length = operatorLength(text, i)) {
+            push(Kind::Operator, i, i + length);
+            i += length;
         } else if (c == QLatin1Char('*')) {
             push(Kind::Star, i, i + 1);
             ++i;
@@ -263,6 +363,10 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &t
                                                        && j + 1 < n && text[j + 1].isLetterOrNumber()))) {
                 if (text[j] == QLatin1Char('[')) // a bracketed part of a qualified name
                     break;
+                // An operator that starts with a sign names take ("Data#>'{a}'", "x::int") ends the word.
+                if (j > i && (text[j] == QLatin1Char('#') || text[j] == QLatin1Char('@') || text[j] == QLatin1Char(':'))
+                    && operatorLength(text, j) > 0)
+                    break;
                 ++j;
             }
             if (j < n && text[j] == QLatin1Char('[') && j > i && text[j - 1] == QLatin1Char('.')) {
@@ -270,10 +374,46 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &t
                 if (close < 0)
                     fail();
                 j = close + 1;
+            } else if (j < n && text[j] == QLatin1Char('"') && j > i && text[j - 1] == QLatin1Char('.')
+                       && !doubleQuotesDelimitText()) {
+                const qsizetype close = text.indexOf(QLatin1Char('"'), j + 1);
+                if (close < 0)
+                    fail();
+                j = close + 1;
             }
             if (j == i)
                 j = i + 1; // any other character stands alone
-            push(Variant(text.mid(i, j - i)).isNumeric() ? Kind::Number : Kind::Word, i, j);
+            const QString word = text.mid(i, j - i);
+            if (j < n && text[j] == QLatin1Char('\'') && isLiteralIntroducer(word)) {
+                const qsizetype end = literalEnd(text, j);
+                if (end < 0)
+                    fail();
+                push(Kind::Typed, i, end);
+                i = end;
+                continue;
+            }
+            if (j < n && text[j] == QLatin1Char('[') && word.compare(QLatin1String("ARRAY"), Qt::CaseInsensitive) == 0) {
+                // An array written with its elements: ARRAY['a', 'b'].
+                qsizetype k = j;
+                for (int level = 0; k < n; ++k) {
+                    if (text[k] == QLatin1Char('\'')) {
+                        const qsizetype end = literalEnd(text, k);
+                        if (end < 0)
+                            fail();
+                        k = end - 1;
+                    } else if (text[k] == QLatin1Char('[')) {
+                        ++level;
+                    } else if (text[k] == QLatin1Char(']') && --level == 0) {
+                        break;
+                    }
+                }
+                if (k >= n)
+                    fail();
+                push(Kind::Typed, i, k + 1);
+                i = k + 1;
+                continue;
+            }
+            push(isRadixNumber(word) ? Kind::Typed : Variant(word).isNumeric() ? Kind::Number : Kind::Word, i, j);
             i = j;
         }
     }
@@ -363,7 +503,8 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::process(const std::vector
 {
     std::vector<Token> out;
     int argument = 0;
-    auto specOf = [&] { return argument < specs.size() ? specs[argument] : QString(); };
+    // An argument past the syntax's placeholders takes the last one.
+    auto specOf = [&] { return specs.isEmpty() ? QString() : specs[std::min<qsizetype>(argument, specs.size() - 1)]; };
     for (std::size_t i = from; i < to; ++i) {
         const Token &t = tokens[i];
         switch (t.kind) {
@@ -391,6 +532,10 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::process(const std::vector
                     static const QRegularExpression placeholder(QStringLiteral("@[^,() ]+"));
                     for (auto it = placeholder.globalMatch(fn ? fn->Syntax : QString()); it.hasNext();)
                         argSpecs << it.next().captured(0);
+                    // The arguments of a function the lists do not know are no values of the
+                    // row's column: SUBSTRING(Name, 1, 4) keeps its numbers, CAST(x AS INTEGER) its type.
+                    if (!fn)
+                        argSpecs << QStringLiteral("@Argument:af=0");
                 }
                 inner = render(process(tokens, i + 1, close, argSpecs, source));
             }
@@ -405,20 +550,30 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::process(const std::vector
             out.push_back(t);
             break;
         case Kind::Operator:
+            out.push_back(t);
+            // The type of a cast ("'3'::int", "x::text[]") is written as typed.
+            if (t.text == QLatin1String("::"))
+                while (i + 1 < to && tokens[i + 1].kind == Kind::Word
+                       && (out.back().kind == Kind::Operator || tokens[i + 1].text.startsWith(QLatin1Char('['))))
+                    out.push_back({Kind::Typed, tokens[++i].text});
+            break;
         case Kind::Star:
             out.push_back(t);
             break;
         case Kind::Escape:
-            out.push_back({Kind::Escape, t.text});
+        case Kind::Typed:
+            out.push_back({t.kind, t.text});
             break;
         case Kind::Literal:
         case Kind::Number:
             out.push_back({Kind::Value, formatValue(t.text, specOf())});
             break;
         case Kind::Word: {
-            const QString upper = t.text.toUpper();
             const bool call = i + 1 < to && tokens[i + 1].kind == Kind::Open;
-            if (const dvDBOperator *op = m_designer->DBOperators()->FindByName(t.text)) {
+            if (t.text.startsWith(QLatin1Char('"'))) {
+                out.push_back({Kind::Column, t.text}); // a quoted name, where the database reads "..." so
+            } else if (readLanguageWords(tokens, i, to, out)) {
+            } else if (const dvDBOperator *op = m_designer->DBOperators()->FindByName(t.text)) {
                 out.push_back({Kind::Operator, op->Name});
             } else if (call && m_designer->DBFunctions()->FindByName(t.text)) {
                 out.push_back({Kind::Function, m_designer->DBFunctions()->FindByName(t.text)->Name});
@@ -439,7 +594,10 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::process(const std::vector
                     value += QLatin1Char(' ') + tokens[i + 1].text;
                     ++i;
                 }
-                out.push_back({Kind::Value, formatValue(value, specOf())});
+                const QString formatted = formatValue(value, specOf());
+                if (formatted != value)
+                    ++m_wordsQuoted;
+                out.push_back({Kind::Value, formatted});
             }
             break;
         }
@@ -448,6 +606,45 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::process(const std::vector
         }
     }
     return out;
+}
+
+bool dvCriteriaParser::readLanguageWords(const std::vector<Token> &tokens, std::size_t &i, std::size_t to,
+                                         std::vector<Token> &out) const
+{
+    const QString word = tokens[i].text.toUpper();
+    auto nextIs = [&](std::size_t k, Kind kind) { return k < to && tokens[k].kind == kind; };
+    // A typed literal, the escape sign of LIKE, a collation: the word, then its operand as typed.
+    const bool typedLiteral = (word == QLatin1String("DATE") || word == QLatin1String("TIME")
+                               || word == QLatin1String("TIMESTAMP") || word == QLatin1String("ESCAPE"))
+                              && nextIs(i + 1, Kind::Literal);
+    const bool collation = word == QLatin1String("COLLATE") && (nextIs(i + 1, Kind::Word) || nextIs(i + 1, Kind::Literal));
+    if (typedLiteral || collation) {
+        out.push_back({Kind::Keyword, word});
+        out.push_back({Kind::Typed, tokens[++i].text});
+        return true;
+    }
+    // The date and time of the moment, written without brackets.
+    static const QStringList now{"CURRENT_DATE", "CURRENT_TIME", "CURRENT_TIMESTAMP", "LOCALTIME", "LOCALTIMESTAMP"};
+    if (now.contains(word) && !nextIs(i + 1, Kind::Open)) {
+        out.push_back({Kind::Keyword, word});
+        return true;
+    }
+    // INTERVAL 1 MONTH, INTERVAL '1 month', INTERVAL '1-2' YEAR TO MONTH.
+    if (word == QLatin1String("INTERVAL") && (nextIs(i + 1, Kind::Number) || nextIs(i + 1, Kind::Literal))) {
+        out.push_back({Kind::Keyword, word});
+        out.push_back({Kind::Typed, tokens[++i].text});
+        if (nextIs(i + 1, Kind::Word) && isIntervalUnit(tokens[i + 1].text)) {
+            out.push_back({Kind::Keyword, tokens[++i].text.toUpper()});
+            if (nextIs(i + 2, Kind::Word) && tokens[i + 1].text.compare(QLatin1String("TO"), Qt::CaseInsensitive) == 0
+                && isIntervalUnit(tokens[i + 2].text)) {
+                out.push_back({Kind::Keyword, QStringLiteral("TO")});
+                i += 2;
+                out.push_back({Kind::Keyword, tokens[i].text.toUpper()});
+            }
+        }
+        return true;
+    }
+    return false;
 }
 
 void dvCriteriaParser::applyLikeWildcards(std::vector<Token> &tokens) const
@@ -511,12 +708,19 @@ QString dvCriteriaParser::render(const std::vector<Token> &tokens) const
 {
     QString out;
     bool first = true;
+    const Token *previous = nullptr;
     for (const Token &t : tokens) {
         if (t.kind == Kind::Comma) {
             out += QLatin1Char(',');
+            previous = &t;
             continue;
         }
-        if (!first)
+        // A function stands directly before its bracket, as every database reads a call: some
+        // take "NOW ()" for a name and a bracket. The designer's own "?PARAM" keeps its blank.
+        const bool call = previous && previous->kind == Kind::Function && t.kind == Kind::Group
+                          && !previous->text.startsWith(QLatin1Char('?'));
+        previous = &t;
+        if (!first && !call)
             out += QLatin1Char(' ');
         out += t.text;
         first = false;
@@ -527,6 +731,7 @@ QString dvCriteriaParser::render(const std::vector<Token> &tokens) const
 QString dvCriteriaParser::ParseExpression(const QString &expression)
 {
     m_text = expression;
+    m_wordsQuoted = 0;
     if (!m_designer)
         throw ComError::standard(vbErr::ObjectVariableNotSet);
     if (expression.trimmed().isEmpty())

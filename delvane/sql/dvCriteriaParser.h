@@ -57,6 +57,17 @@ public:
     // sequences in braces and #date# literals are held aside under placeholders, so nothing
     // inside them changes; RestorePlaceholders brings them back.
     QString Normalise(const QString &text);
+    // The length of the operator of several signs that starts at `at` ("<=>", "->>", "@>", "::",
+    // "||" ...), 0 where none does: such an operator is one token, never split into its signs.
+    static qsizetype operatorLength(QStringView text, qsizetype at);
+    // An operator of several signs that compares its two sides ("@>", "~*", "<=>", "==" ...) but
+    // is no operator of the designer's lists: a condition splits at it as at "=".
+    static bool isComparisonSign(const QString &token);
+    // True when the connected database reads "..." as a text, as MariaDB and MySQL do in their
+    // default mode (their names are quoted with back quotes); elsewhere "..." is a quoted name.
+    bool doubleQuotesDelimitText() const;
+    // A text in double quotes as the same text in single quotes: "it's" becomes 'it''s'.
+    static QString singleQuoted(QStringView doubleQuoted);
     // Holds every bracketed part aside, inner ones first: "x ( a ( b ) )" becomes "x «BRACKET:2»".
     QString ExtractBrackets(const QString &text);
     // Holds every bracketed sub-query "( SELECT ... )" aside; a sub-query without its ")" fails.
@@ -86,7 +97,10 @@ public:
     Call AnalyseFunctionCall(const QString &text, QString &name, QString &table, QString &column) const;
     Call FindBySyntax(const QString &syntax) const;
 
-    enum class Kind { Value, Literal, Escape, Word, Number, Operator, Comma, Open, Close, Star, Column, Keyword, Function, Group };
+    // Typed: a literal written with its type or character set (N'x', X'41', 0x41, the text of
+    // DATE '...'), or a word that names a type, unit or collation; it is written as typed.
+    enum class Kind { Value, Literal, Escape, Word, Number, Operator, Comma, Open, Close, Star, Column, Keyword, Function, Group,
+                      Typed };
     struct Token
     {
         Kind kind;
@@ -129,6 +143,9 @@ private:
     void findGridRow(const QString &table, const QString &col, int &row, int &column, int offset, const QString &groupBy,
                      bool reuse);
     void WriteConditionMatrix(const std::vector<std::vector<QString>> &matrix, bool having);
+    // Refuses a criteria text of a grid row that the writer would change in meaning: a word
+    // after NOT that is no operator (NOT REGEXP), a bare word it would write as a quoted value.
+    void refuseUnreadCriteria(int row, const QString &criteria, const QString &condition) const;
     void ParseHavingClause(const QString &text);
     void ParseOrderByClause(const QString &text);
     void FindGridRow(const QString &text, int &row, int &column, int offset, const QString &alias,
@@ -153,6 +170,9 @@ private:
     std::vector<Token> process(const std::vector<Token> &tokens, std::size_t from, std::size_t to, const QStringList &specs,
                                const QString &source) const;
     QString render(const std::vector<Token> &tokens) const;
+    // The words of a condition that stay as the database reads them: "ESCAPE '!'", "COLLATE x",
+    // "INTERVAL 1 MONTH", "DATE '...'"; false when tokens[i] starts none of these.
+    bool readLanguageWords(const std::vector<Token> &tokens, std::size_t &i, std::size_t to, std::vector<Token> &out) const;
     Format formatFor(const QString &spec) const;
     QString formatValue(const QString &value, const QString &spec) const;
     void applyLikeWildcards(std::vector<Token> &tokens) const;
@@ -162,6 +182,8 @@ private:
 
     dvDelvane *m_designer;
     QString m_text;
+    // Words of the parsed text that became quoted values (a bare word "smith" read as 'smith').
+    mutable int m_wordsQuoted = 0;
 
     // What the placeholders hold, by number - 1.
     QStringList m_subQueries, m_brackets, m_bracketHeads, m_expressions, m_escapes, m_aggregates;

@@ -5,6 +5,7 @@
 
 #include "delvane/model/dvDelvane.h"
 #include "delvane/model/modDelvane.h"
+#include "delvane/sql/ParseCriteria.h"
 
 #include <algorithm>
 #include <functional>
@@ -343,7 +344,8 @@ void dvCriteriaParser::WriteConditionMatrix(const std::vector<std::vector<QStrin
             } else {
                 bool shifted = false;
                 for (const QString &token : tokens) {
-                    if (token == QLatin1String("*=") || token == QLatin1String("=*") || isOperator(token, 3) || shifted) {
+                    if (token == QLatin1String("*=") || token == QLatin1String("=*") || isOperator(token, 3)
+                        || isComparisonSign(token) || shifted) {
                         append(right, token);
                         shifted = !left.isEmpty();
                     } else {
@@ -351,6 +353,9 @@ void dvCriteriaParser::WriteConditionMatrix(const std::vector<std::vector<QStrin
                     }
                 }
             }
+            // The cell's text has its calls joined to their brackets ("NOW()", "COUNT(*)"): the
+            // writer puts the criteria of an aggregate or an expression in as they stand.
+            const QString criteria = expressionText(right);
             left = RestorePlaceholders(Tidy(left)).trimmed();
             right = RestorePlaceholders(Tidy(right)).trimmed();
 
@@ -454,9 +459,42 @@ void dvCriteriaParser::WriteConditionMatrix(const std::vector<std::vector<QStrin
                 if (m_rowCreated)
                     setRowTag(row, group);
             }
-            grid->setValue(row, Variant(column), Variant(right));
+            refuseUnreadCriteria(row, criteria, cell);
+            grid->setValue(row, Variant(column), Variant(criteria));
         }
     }
+}
+
+void dvCriteriaParser::refuseUnreadCriteria(int row, const QString &criteria, const QString &condition) const
+{
+    const QStringList tokens = criteria.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (tokens.size() >= 2 && isWord(tokens[0], "NOT")) {
+        const QString &word = tokens[1];
+        const bool bare =
+            std::all_of(word.begin(), word.end(), [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); });
+        if (bare && word[0].isLetter() && IsVocabularyWord(word, 0) == 0 && !ResolveColumnReference(word, true))
+            refuse(QStringLiteral("a condition without a comparison"), condition); // NOT REGEXP, NOT RLIKE
+    }
+    // The writer reads the criteria of a column of a table as values of the column's type; one of
+    // an expression or an aggregate it writes as it stands.
+    const QueryGrid *grid = m_designer->Grid();
+    const QString tag = grid->TagVariant(row, Variant(QStringLiteral("group_by"))).toString();
+    if (!(tag.isEmpty() || tag == QLatin1String("WHERE") || tag == QLatin1String("GROUP BY")))
+        return;
+    const dvEntity *table = m_designer->Entities()->Item(Variant(grid->text(row, QStringLiteral("table"))));
+    const dvEntityItem *column = table ? table->Items()->Item(Variant(grid->text(row, QStringLiteral("column")))) : nullptr;
+    if (!column)
+        return;
+    dvCriteriaParser reader(m_designer);
+    CriteriaTypeOf(m_designer, column, reader.ThisDataType, reader.LiteralPrefix, reader.LiteralSuffix);
+    reader.GroupByOperator = tag;
+    try {
+        reader.ParseExpression(criteria);
+    } catch (const ComError &) {
+        return; // the writer then writes the text as it stands
+    }
+    if (reader.m_wordsQuoted > 0)
+        refuse(QStringLiteral("a word it would read as a value"), condition);
 }
 
 void dvCriteriaParser::FindGridRow(const QString &text, int &row, int &column, int offset, const QString &alias,

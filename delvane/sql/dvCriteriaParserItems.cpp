@@ -220,7 +220,12 @@ bool dvCriteriaParser::splitItemAlias(const QString &item, QString &expression, 
             alias = t.takeLast();
     }
     expression = t.join(QLatin1Char(' '));
-    alias = unquoteName(RestorePlaceholders(alias));
+    alias = RestorePlaceholders(alias);
+    // An alias written as a text: AS 'x', or AS "x" where the database reads "..." as a text.
+    if (alias.size() >= 2 && alias.startsWith(QLatin1Char('\'')) && alias.endsWith(QLatin1Char('\'')))
+        alias = alias.mid(1, alias.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    else
+        alias = unquoteName(alias);
     return !alias.isEmpty();
 }
 

@@ -88,7 +88,63 @@ QString joinCalls(const QString &text)
 
 bool isCharacterType(int type) { return type == 129 || type == 130 || type == 200 || type == 201 || type == 202 || type == 203; }
 
+// The operators of several signs the databases have, longest first so that "->>" is not read as
+// "->" and ">".
+const char *const kOperators[] = {"!~~*", "<=>", "->>", "#>>", "!~*", "~~*", "!~~", "<>", "!=", ">=", "<=", "!<", "!>",
+                                  "==", "||", "&&", "<<", ">>", "->", "#>", "#-", "@>", "<@", "@@", "~*", "!~", "~~", "::"};
+
 } // namespace
+
+qsizetype dvCriteriaParser::operatorLength(QStringView text, qsizetype at)
+{
+    if (at + 1 >= text.size() || !QStringView(u"<>=!|&-#@~:").contains(text[at]))
+        return 0;
+    for (const char *op : kOperators) {
+        const QLatin1String sign(op);
+        if (!text.mid(at).startsWith(sign))
+            continue;
+        const qsizetype end = at + sign.size();
+        // "@@name" is a server variable, not the text-search operator.
+        if (sign == QLatin1String("@@") && end < text.size() && (text[end].isLetter() || text[end] == QLatin1Char('_')))
+            return 0;
+        return sign.size();
+    }
+    return 0;
+}
+
+bool dvCriteriaParser::isComparisonSign(const QString &token)
+{
+    static const QStringList signs{"<=>", "==", "@>", "<@", "@@", "&&", "~*", "!~", "!~*", "~~", "~~*", "!~~", "!~~*"};
+    return signs.contains(token);
+}
+
+bool dvCriteriaParser::doubleQuotesDelimitText() const
+{
+    return m_designer && m_designer->Properties()->valueOf(QStringLiteral("QUOTE_PREFIX")).toString() == QLatin1String("`");
+}
+
+QString dvCriteriaParser::singleQuoted(QStringView doubleQuoted)
+{
+    // A backslash keeps the sign after it (\" and \' mean the same in either quote); a doubled
+    // double quote is one; a single quote is doubled.
+    const QStringView inner = doubleQuoted.mid(1, doubleQuoted.size() - 2);
+    QString out(QLatin1Char('\''));
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        const QChar c = inner[i];
+        if (c == QLatin1Char('\\') && i + 1 < inner.size()) {
+            out += c;
+            out += inner[++i];
+        } else if (c == QLatin1Char('"') && i + 1 < inner.size() && inner[i + 1] == QLatin1Char('"')) {
+            out += c;
+            ++i;
+        } else if (c == QLatin1Char('\'')) {
+            out += QLatin1String("''");
+        } else {
+            out += c;
+        }
+    }
+    return out + QLatin1Char('\'');
+}
 
 QString dvCriteriaParser::Normalise(const QString &text)
 {
@@ -101,6 +157,7 @@ QString dvCriteriaParser::Normalise(const QString &text)
             quotePrefix.clear();
     }
     const qsizetype n = text.size();
+    const bool textInDoubleQuotes = doubleQuotesDelimitText();
     QString held;
     held.reserve(n + 16);
     // A word of the language directly before a quote ("AND'x'", "WHERE\"Name\"", "OR`") stands apart.
@@ -122,7 +179,24 @@ QString dvCriteriaParser::Normalise(const QString &text)
     };
     for (qsizetype i = 0; i < n;) {
         const QChar c = text[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+        if (c == QLatin1Char('"') && textInDoubleQuotes) {
+            // A text, held in the single quotes every database reads as one.
+            qsizetype j = i + 1;
+            for (;; ++j) {
+                if (j >= n)
+                    failStatement(); // a quote without its end
+                if (text[j] == QLatin1Char('\\'))
+                    ++j;
+                else if (text[j] == c && j + 1 < n && text[j + 1] == c)
+                    ++j;
+                else if (text[j] == c)
+                    break;
+            }
+            keywordApart();
+            m_expressions << singleQuoted(QStringView(text).mid(i, j + 1 - i));
+            held += placeholderOf("EXPRESSION", m_expressions.size());
+            i = j + 1;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             qsizetype j = i + 1;
             for (;;) {
                 j = text.indexOf(c, j);
@@ -209,24 +283,14 @@ QString dvCriteriaParser::Normalise(const QString &text)
             ++i;
             continue;
         }
-        if (c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('=') || c == QLatin1Char('!')) {
-            const QChar d = i + 1 < m ? view[i + 1] : QChar();
-            QString op(c);
-            if ((c == QLatin1Char('<') && (d == QLatin1Char('=') || d == QLatin1Char('>')))
-                || (c == QLatin1Char('>') && (d == QLatin1Char('=') || d == QLatin1Char('<')))
-                || (c == QLatin1Char('!') && (d == QLatin1Char('=') || d == QLatin1Char('<') || d == QLatin1Char('>')))) {
-                op += d;
-                ++i;
-            }
-            if (op == QLatin1String("><"))
-                op = QStringLiteral("<>");
-            tokens << op;
-            ++i;
+        if (c == QLatin1Char('>') && i + 1 < m && view[i + 1] == QLatin1Char('<')) {
+            tokens << QStringLiteral("<>");
+            i += 2;
             continue;
         }
-        if (c == QLatin1Char('|') && i + 1 < m && view[i + 1] == QLatin1Char('|')) {
-            tokens << QStringLiteral("||"); // concatenation
-            i += 2;
+        if (const qsizetype length = operatorLength(view, i)) {
+            tokens << held.mid(i, length);
+            i += length;
             continue;
         }
         if (isTokenBreak(c, dashInWords)) {
@@ -235,8 +299,13 @@ QString dvCriteriaParser::Normalise(const QString &text)
             continue;
         }
         qsizetype j = i;
-        while (j < m && !isTokenBreak(view[j], dashInWords))
+        while (j < m && !isTokenBreak(view[j], dashInWords)) {
+            // An operator that starts with a sign names take ("Data#>'{a}'", "x::int") ends the word.
+            if (j > i && (view[j] == QLatin1Char('#') || view[j] == QLatin1Char('@') || view[j] == QLatin1Char(':'))
+                && operatorLength(view, j) > 0)
+                break;
             ++j;
+        }
         if (j < m && view[j] == QLatin1Char('*') && view[j - 1] == QLatin1Char('.'))
             ++j; // "t.*"
         tokens << held.mid(i, j - i);

@@ -262,21 +262,51 @@ TEST(SavedQueryText, EmptyDesignerAndFilesAndParametersOnly)
     EXPECT_EQ(connection, "");
 }
 
-TEST(SavedQueryText, LineBreaksInValuesDoNotBreakTheText)
+TEST(SavedQueryText, LineBreaksInValuesComeBackByteForByte)
 {
     dvDelvane d;
-    addTable(d, "T", {"a"});
+    addTable(d, "T", {"a"}, "Odd\rName");
     d.Grid()->ColumnChecked("a", "T");
-    d.Grid()->setValue(1, Variant("criteria"), Variant("> 1\r\nAND < 5"));
-    d.Grid()->setValue(1, Variant("or1"), Variant("= 'line1\nline2'"));
+    const QString crlf = "= 'line1\r\nline2'";
+    const QString mixed = "= 'C:\\new\\r\\n\rend\n'"; // backslashes, letters after them, a lone CR, an LF
+    const QString lf = "= 'line1\nline2'";
+    d.Grid()->setValue(1, Variant("criteria"), Variant(crlf));
+    d.Grid()->setValue(1, Variant("or1"), Variant(mixed));
+    d.Grid()->setValue(1, Variant("or2"), Variant(lf));
+    d.Sql()->SQLStatement = "SELECT T.a\r\nFROM T\rWHERE x";
     const QString text = saved(d);
-    // Every line is one key: a break inside a value is kept as a bare LF within its line.
+    // Every line is one key: a value with a CR is written escaped under its marked key; the
+    // statement keeps the form other readers take it in (CR LF a blank, a lone CR an LF).
     for (const QString &line : text.split("\r\n"))
         EXPECT_FALSE(line.contains('\r')) << line.toStdString();
-    dvDelvane back;
-    back.setConnectOnLoad(false);
-    ASSERT_TRUE(back.LoadQuery(text, true));
-    EXPECT_EQ(back.Grid()->text(1, "criteria"), "> 1\nAND < 5");
-    EXPECT_EQ(back.Grid()->text(1, "or1"), "= 'line1\nline2'");
-    EXPECT_EQ(back.Grid()->RowCount(), d.Grid()->RowCount());
+    EXPECT_TRUE(text.contains("    1,8:escaped== 'line1\\r\\nline2'\r\n"));
+    EXPECT_TRUE(text.contains("    1,10=" + lf + "\r\n"));
+    EXPECT_TRUE(text.contains("    SQLStatement=SELECT T.a FROM T\nWHERE x\r\n"));
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("q.dvq");
+    QString file = path;
+    d.SaveQuery(file);
+    for (bool fromFile : {false, true}) {
+        SCOPED_TRACE(fromFile ? "file" : "text");
+        dvDelvane back;
+        back.setConnectOnLoad(false);
+        ASSERT_TRUE(fromFile ? back.LoadQuery(path) : back.LoadQuery(text, true));
+        EXPECT_EQ(back.Grid()->text(1, "criteria"), crlf);
+        EXPECT_EQ(back.Grid()->text(1, "or1"), mixed);
+        EXPECT_EQ(back.Grid()->text(1, "or2"), lf);
+        ASSERT_EQ(back.Entities()->Count(), 1);
+        EXPECT_EQ(back.Entities()->Item(Variant(1))->TagVariant().toString(), "Odd\rName");
+        EXPECT_EQ(back.Grid()->RowCount(), d.Grid()->RowCount());
+        EXPECT_TRUE(saved(back).contains("    1,8:escaped== 'line1\\r\\nline2'\r\n")); // saved again alike
+    }
+
+    // A text saved before the mark existed reads as written, backslashes and all.
+    const QString older = QStringList{"Begin GridData", "    1,8== 'a\\r\\n'", "    1,9== 'b\nc'", "End GridData", ""}.join(kCrLf);
+    dvDelvane old;
+    old.setConnectOnLoad(false);
+    ASSERT_TRUE(old.LoadQuery(older, true));
+    EXPECT_EQ(old.Grid()->text(1, "criteria"), "= 'a\\r\\n'");
+    EXPECT_EQ(old.Grid()->text(1, "or1"), "= 'b\nc'");
 }

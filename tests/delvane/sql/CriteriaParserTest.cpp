@@ -153,3 +153,75 @@ TEST(CriteriaParser, ColumnReferencesAndSplitting)
     EXPECT_EQ(p.DVSplit("a, 'b,c', [d,e]", ","), (QStringList{"a", " 'b,c'", " [d,e]"}));
     EXPECT_EQ(p.DVSplit("'abc, d", ","), (QStringList{"'abc", " d"}));
 }
+
+TEST(CriteriaParser, StatementTextKeepsWhatTheDatabaseReads)
+{
+    // Operators of several signs stay whole, the words after a value (ESCAPE, COLLATE, INTERVAL)
+    // and typed literals stay as typed, and a function stands directly before its bracket.
+    Fixture f;
+    struct Case { const char *text, *column, *grid, *writer; };
+    const Case cases[] = {
+        {"LIKE '%!%%' ESCAPE '!'", "Name", "LIKE '%!%%' ESCAPE '!'", "Orders.Name LIKE '%!%%' ESCAPE '!'"},
+        {"not like 'a!_%' escape '!'", "Name", "NOT LIKE 'a!_%' ESCAPE '!'", "Orders.Name NOT LIKE 'a!_%' ESCAPE '!'"},
+        {"@> ARRAY['b']", "Name", "@> ARRAY['b']", "Orders.Name @> ARRAY['b']"},
+        {"<@ARRAY['a', 'b]']", "Name", "<@ ARRAY['a', 'b]']", "Orders.Name <@ ARRAY['a', 'b]']"},
+        {"->> 'kind' = 'album'", "Name", "->> 'kind' = 'album'", "Orders.Name ->> 'kind' = 'album'"},
+        {"#>'{a,b}' IS NOT NULL", "Name", "#> '{a,b}' IS NOT NULL", "Orders.Name #> '{a,b}' IS NOT NULL"},
+        {"= '3'::int", "Qty", "= '3' :: int", "Orders.Qty = '3' :: int"},
+        {"~* '^a'", "Name", "~* '^a'", "Orders.Name ~* '^a'"},
+        {"!~'^A'", "Name", "!~ '^A'", "Orders.Name !~ '^A'"},
+        {"<=>NULL", "Name", "<=> NULL", "Orders.Name <=> NULL"},
+        {"!=5", "Qty", "!= 5", "Orders.Qty != 5"},
+        {"<>5 and >=1 or <=3", "Qty", "<> 5 AND  >= 1 OR  <= 3", "Orders.Qty <> 5 AND Orders.Qty >= 1 OR Orders.Qty <= 3"},
+        {"|| 'x' = 'ax'", "Name", "|| 'x' = 'ax'", "Orders.Name || 'x' = 'ax'"},
+        {"> '2021-03-06' - interval 1 month", "Shipped", "> '2021-03-06' - INTERVAL 1 MONTH",
+         "Orders.Shipped > '2021-03-06' - INTERVAL 1 MONTH"},
+        {"> INTERVAL '1-2' YEAR TO MONTH", "Shipped", "> INTERVAL '1-2' YEAR TO MONTH", "Orders.Shipped > INTERVAL '1-2' YEAR TO MONTH"},
+        {">= DATE '2021-02-11'", "Shipped", ">= DATE '2021-02-11'", "Orders.Shipped >= DATE '2021-02-11'"},
+        {"< TIMESTAMP '2021-02-11 23:59:59.5'", "Shipped", "< TIMESTAMP '2021-02-11 23:59:59.5'",
+         "Orders.Shipped < TIMESTAMP '2021-02-11 23:59:59.5'"},
+        {"N'Rock'", "Name", "= N'Rock'", "Orders.Name = N'Rock'"},
+        {"= _utf8mb4'Rock'", "Name", "= _utf8mb4'Rock'", "Orders.Name = _utf8mb4'Rock'"},
+        {"= X'526F636B'", "Name", "= X'526F636B'", "Orders.Name = X'526F636B'"},
+        {"= 0x526F636B", "Name", "= 0x526F636B", "Orders.Name = 0x526F636B"},
+        {"= 'rock' COLLATE utf8mb4_bin", "Name", "= 'rock' COLLATE utf8mb4_bin", "Orders.Name = 'rock' COLLATE utf8mb4_bin"},
+        {"< now()", "Shipped", "< now()", "Orders.Shipped < now()"},
+        {"<= current_timestamp", "Shipped", "<= CURRENT_TIMESTAMP", "Orders.Shipped <= CURRENT_TIMESTAMP"},
+        {"< CURDATE ()", "Shipped", "< CURDATE()", "Orders.Shipped < CURDATE()"},
+        {"= SUBSTRING('Rockabilly', 1, 4)", "Name", "= SUBSTRING('Rockabilly', 1, 4)", "Orders.Name = SUBSTRING('Rockabilly', 1, 4)"},
+        {"> CAST('300000' AS INTEGER)", "Qty", "> CAST('300000' AS INTEGER)", "Orders.Qty > CAST('300000' AS INTEGER)"},
+        {"> DATE_ADD('2021-01-03', INTERVAL 1 DAY)", "Shipped", "> DATE_ADD('2021-01-03', INTERVAL 1 DAY)",
+         "Orders.Shipped > DATE_ADD('2021-01-03', INTERVAL 1 DAY)"},
+        {"> COUNT(*)", "Qty", "> COUNT(*)", "Orders.Qty > COUNT(*)"},
+        {"> Customers.ID", "Qty", "> Customers.ID", "Orders.Qty > Customers.ID"},
+        // Double quotes: a quoted name here, where the connection quotes names so.
+        {"= \"Qty\"", "Name", "= \"Qty\"", "Orders.Name = \"Qty\""},
+        {"= \"Customers\".\"ID\"", "Qty", "= \"Customers\".\"ID\"", "Orders.Qty = \"Customers\".\"ID\""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(f.parse(c.text, c.column, false), c.grid);
+        EXPECT_EQ(f.parse(c.text, c.column, true), c.writer);
+    }
+}
+
+TEST(CriteriaParser, DoubleQuotesAreTextWhereTheDatabaseReadsThemSo)
+{
+    // MariaDB in its default mode quotes names with back quotes and reads "..." as a text.
+    Fixture f;
+    f.d.Properties()->Add(Variant("`"), Variant("QUOTE_PREFIX"));
+    f.d.Properties()->Add(Variant("`"), Variant("QUOTE_SUFFIX"));
+    struct Case { const char *text, *writer; };
+    const Case cases[] = {
+        {"= \"PG\"", "Orders.Name = 'PG'"},
+        {"\"it's\"", "Orders.Name = 'it''s'"},
+        {"= \"say \"\"hi\"\"\"", "Orders.Name = 'say \"hi\"'"},
+        {"= \"a\\\"b\\\\\"", "Orders.Name = 'a\\\"b\\\\'"},
+        {"LIKE \"%!%%\" ESCAPE \"!\"", "Orders.Name LIKE '%!%%' ESCAPE '!'"},
+        {"in (\"a\", 'b')", "Orders.Name IN ('a', 'b')"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(f.parse(c.text, "Name", true), c.writer);
+    }
+}

@@ -75,6 +75,18 @@ inline QStringList fixture(Server server)
             + "Quantity INTEGER, " + q("order") + " INTEGER, " + q("Re gion") + " VARCHAR(20))",
         "INSERT INTO " + q("Order Details") + " VALUES (1, 0.99, 2, 1, 'North'), (1, 1.99, 1, 2, 'North'), "
         "(2, 0.99, 4, 1, 'South'), (3, 1.49, 2, 1, NULL), (5, 0.99, 10, 1, 'South')",
+        // Texts with wildcard signs and line breaks, and documents for the JSON and array operators
+        // (arrays only on PostgreSQL).
+        "CREATE TABLE Note (NoteId INTEGER PRIMARY KEY, Body VARCHAR(60), Posted " + stamp + ")",
+        "INSERT INTO Note VALUES (1, '100% pure', '2021-01-01 00:00:00'), (2, '50_50', '2021-01-31 23:59:59.5'), "
+        "(3, 'line one\r\nline two', '2021-02-01 00:00:00'), (4, 'line one\nline two', NULL), (5, 'Rock', '2021-02-28 12:00:00'), "
+        "(6, 'rock', '2021-03-01 00:00:00'), (7, NULL, '2021-03-01 00:00:00')",
+        server == Postgres ? "CREATE TABLE Doc (DocId INTEGER PRIMARY KEY, Tags TEXT[], Data JSONB)"
+                           : "CREATE TABLE Doc (DocId INTEGER PRIMARY KEY, Tags VARCHAR(40), Data VARCHAR(200))",
+        server == Postgres ? "INSERT INTO Doc VALUES (1, ARRAY['a', 'b'], '{\"kind\": \"album\", \"n\": 1, \"a\": {\"b\": \"x\"}}'), "
+                             "(2, ARRAY['b'], '{\"kind\": \"track\", \"n\": 2}'), (3, ARRAY['c', 'd'], '{\"kind\": \"album\", \"n\": 3}')"
+                           : "INSERT INTO Doc VALUES (1, 'a b', '{\"kind\": \"album\", \"n\": 1, \"a\": {\"b\": \"x\"}}'), "
+                             "(2, 'b', '{\"kind\": \"track\", \"n\": 2}'), (3, 'c d', '{\"kind\": \"album\", \"n\": 3}')",
     };
 }
 
@@ -182,6 +194,67 @@ inline const Statement kStatements[] = {
     {"SELECT InvoiceId FROM Invoice WHERE InvoiceDate >= '2021-02-11' AND InvoiceDate < '2021-03-06' ORDER BY InvoiceId", nullptr, true},
     {"SELECT InvoiceId, InvoiceDate FROM Invoice WHERE InvoiceDate = '2021-02-11 23:59:59'"},
     {"SELECT BillingCountry, MAX(InvoiceDate) AS latest FROM Invoice GROUP BY BillingCountry"},
+    // Criteria text: LIKE with ESCAPE.
+    {"SELECT Body FROM Note WHERE Body LIKE '%!%%' ESCAPE '!' ORDER BY NoteId", nullptr, true},
+    {"SELECT Body FROM Note WHERE Body NOT LIKE '%!_%' ESCAPE '!' ORDER BY NoteId", nullptr, true},
+    // Operators of several characters, typed with and without blanks.
+    {"SELECT Name FROM Genre WHERE GenreId != 2 ORDER BY GenreId", nullptr, true},
+    {"SELECT Name FROM Genre WHERE GenreId == 2", nullptr, false, SQLite},
+    {"SELECT Name FROM Genre WHERE GenreId<>2 AND GenreId>=1 AND GenreId<=3 ORDER BY GenreId", nullptr, true},
+    {"SELECT Name FROM Genre WHERE Name || 'x' = 'Rockx'", nullptr, false, SQLite | Postgres},
+    {"SELECT Name || '!' AS loud FROM Genre ORDER BY GenreId", nullptr, true, SQLite | Postgres},
+    {"SELECT Name FROM Genre WHERE GenreId = 1 || GenreId = 3 ORDER BY GenreId", nullptr, true, SQLite | MariaDB},
+    {"SELECT Name FROM Genre WHERE GenreId > 1 && GenreId < 4 ORDER BY GenreId", nullptr, true, MariaDB},
+    {"SELECT Name FROM Track WHERE Composer <=> NULL ORDER BY TrackId", nullptr, true, MariaDB},
+    {"SELECT Name FROM Track WHERE Composer<=>'F. Baltes' ORDER BY TrackId", nullptr, true, MariaDB},
+    {"SELECT DocId FROM Doc WHERE Data ->> 'kind' = 'album' ORDER BY DocId", nullptr, true, SQLite | Postgres},
+    {"SELECT DocId, Data->'n' AS n FROM Doc ORDER BY DocId", nullptr, true, SQLite | Postgres},
+    {"SELECT DocId FROM Doc WHERE (Data#>'{a,b}') IS NOT NULL", nullptr, false, Postgres},
+    {"SELECT DocId FROM Doc WHERE Tags @> ARRAY['b'] ORDER BY DocId", nullptr, true, Postgres},
+    {"SELECT DocId FROM Doc WHERE Tags<@ARRAY['a', 'b', 'c'] ORDER BY DocId", nullptr, true, Postgres},
+    {"SELECT Name FROM Genre WHERE GenreId = '3'::int", nullptr, false, Postgres},
+    {"SELECT Name FROM Artist WHERE Name ~* '^a' ORDER BY Name", nullptr, true, Postgres},
+    {"SELECT Name FROM Artist WHERE Name !~ '^A' ORDER BY Name", nullptr, true, Postgres},
+    // A literal holding a line break keeps it.
+    {"SELECT NoteId FROM Note WHERE Body = 'line one\r\nline two'"},
+    // Typed literals and what follows a value: each keeps its meaning.
+    {"SELECT InvoiceId FROM Invoice WHERE InvoiceDate > '2021-03-06' - INTERVAL 1 MONTH ORDER BY InvoiceId", nullptr, true, MariaDB},
+    {"SELECT InvoiceId FROM Invoice WHERE InvoiceDate > TIMESTAMP '2021-03-06 00:00:00' - INTERVAL '1 month' ORDER BY InvoiceId",
+     nullptr, true, Postgres},
+    {"SELECT InvoiceId FROM Invoice WHERE InvoiceDate >= DATE '2021-02-11' ORDER BY InvoiceId", nullptr, true, Postgres | MariaDB},
+    {"SELECT InvoiceId FROM Invoice WHERE InvoiceDate < TIMESTAMP '2021-02-11 23:59:59' ORDER BY InvoiceId", nullptr, true,
+     Postgres | MariaDB},
+    {"SELECT NoteId FROM Note WHERE Posted = '2021-01-31 23:59:59.5'", nullptr, false, Postgres | MariaDB},
+    {"SELECT Name FROM Genre WHERE Name = N'Rock'", nullptr, false, Postgres | MariaDB},
+    {"SELECT Name FROM Genre WHERE Name = _utf8mb4'Rock'", nullptr, false, MariaDB},
+    {"SELECT Name FROM Genre WHERE Name = X'526F636B'", nullptr, false, MariaDB},
+    {"SELECT Name FROM Genre WHERE Name = 0x526F636B", nullptr, false, MariaDB},
+    {"SELECT Body FROM Note WHERE Body = 'rock' COLLATE utf8mb4_bin", nullptr, false, MariaDB},
+    {"SELECT Body FROM Note WHERE Body = 'rock' COLLATE NOCASE ORDER BY NoteId", nullptr, true, SQLite},
+    {"SELECT Name FROM Genre WHERE Name = _utf8mb4 'Rock'", "a word it would read as a value", false, MariaDB},
+    {"SELECT Name FROM Artist WHERE Name REGEXP '^A'", "condition without a comparison", false, MariaDB},
+    {"SELECT Name FROM Artist WHERE Name NOT REGEXP '^A'", "condition without a comparison", false, MariaDB},
+    {"SELECT Name FROM Artist WHERE Name NOT RLIKE '^A'", "condition without a comparison", false, MariaDB},
+    // Double quotes as the database reads them: a text on MariaDB, a name elsewhere.
+    {"SELECT Name FROM Genre WHERE Name = \"Rock\"", nullptr, false, MariaDB},
+    {"SELECT \"Name\" FROM Genre ORDER BY GenreId", nullptr, true, SQLite | MariaDB},
+    {"SELECT Name AS n FROM Genre ORDER BY \"n\" DESC", nullptr, true, SQLite | Postgres},
+    {"SELECT Name AS \"Genre Name\", GenreId \"Id\" FROM Genre ORDER BY GenreId", nullptr, true},
+    // Functions in criteria are written directly before their brackets.
+    {"SELECT InvoiceId FROM Invoice WHERE InvoiceDate < NOW() ORDER BY InvoiceId", nullptr, true, Postgres | MariaDB},
+    {"SELECT InvoiceId FROM Invoice WHERE InvoiceDate < CURDATE() ORDER BY InvoiceId", nullptr, true, MariaDB},
+    {"SELECT InvoiceId FROM Invoice WHERE InvoiceDate < CURRENT_TIMESTAMP ORDER BY InvoiceId", nullptr, true},
+    {"SELECT Name FROM Genre WHERE SUBSTRING(Name, 1, 1) = 'R'", nullptr, false, Postgres | MariaDB},
+    {"SELECT Name FROM Genre WHERE Name = SUBSTRING('Rockabilly', 1, 4)", nullptr, false, Postgres | MariaDB},
+    {"SELECT Name FROM Track WHERE Milliseconds > CAST('300000' AS INTEGER) ORDER BY TrackId", nullptr, true, SQLite | Postgres},
+    {"SELECT InvoiceId FROM Invoice WHERE InvoiceDate > DATE_ADD('2021-01-03', INTERVAL 1 DAY) ORDER BY InvoiceId", nullptr, true,
+     MariaDB},
+    {"SELECT BillingCountry FROM Invoice GROUP BY BillingCountry HAVING COUNT(*) > (SELECT COUNT(*) FROM Genre) / 2"},
+    {"SELECT BillingCountry FROM Invoice GROUP BY BillingCountry HAVING MAX(InvoiceDate) < NOW() AND SUM(Total) > COUNT(*) * 2",
+     nullptr, false, Postgres | MariaDB},
+    {"SELECT Name FROM Genre WHERE UPPER(Name) = UPPER('rock') OR LOWER(Name) LIKE CONCAT('j', '%')", nullptr, false,
+     Postgres | MariaDB},
+    {"SELECT \"nothing\" FROM Genre", nullptr, false, SQLite | MariaDB},
 };
 
 // The rows of a statement as text, in the order they come; nullopt (with the reason) when the
@@ -281,6 +354,25 @@ inline void checkStatements(Server server, const QString &connection)
             EXPECT_EQ(d.pane->SQLStatement(), written);
         } catch (const ComError &e) {
             ADD_FAILURE() << "the written text is refused: " << e.description().toStdString() << "\n" << written.toStdString();
+        }
+        // Saved and opened again, the design writes the same statement, byte for byte (the
+        // pane shows every line break as CR LF, so the writer's own text is compared).
+        const QString design = d.written();
+        QString saved;
+        d.designer.SaveQuery(saved, true);
+        d.designer.Grid()->ClearRows();
+        d.designer.Entities()->Clear();
+        d.designer.setConnectOnLoad(false);
+        try {
+            d.designer.LoadQuery(saved, true);
+            EXPECT_EQ(d.written(), design) << "after saving and loading";
+            const std::optional<QStringList> reopened = rowsOf(cn, d.written(), error);
+            QStringList again = reopened.value_or(QStringList{error});
+            if (!s.ordered)
+                again.sort();
+            EXPECT_EQ(again, want) << "after saving and loading";
+        } catch (const ComError &e) {
+            ADD_FAILURE() << "the saved design does not load: " << e.description().toStdString();
         }
     }
 }

@@ -136,6 +136,13 @@ TEST(SelectParser, NormalisesTextAndHoldsPartsAside)
         {"a.id ( + ) = b.aid", "a.id (+) = b.aid"},
         {"a *= b", "a * = b"},
         {"x -- a comment\r\ny /* and another */ z", "x y z"},
+        // Operators of several signs are one token each.
+        {"a<=>b||c&&d", "a <=> b || c && d"},
+        {"d->>k->j#>p#>>q", "d ->> k -> j #> p #>> q"},
+        {"t@>a<@b", "t @> a <@ b"},
+        {"x::int!~y~*z!~*w", "x :: int !~ y ~* z !~* w"},
+        {"a==b>=c<=d!<e!>f", "a == b >= c <= d !< e !> f"},
+        {"@@version = @x", "@@version = @x"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.in);
@@ -229,6 +236,25 @@ TEST(SelectParser, HandWrittenStatementsGiveTablesJoinsRowsAndCriteria)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql);
         HandWritten f;
+        EXPECT_EQ(f.parse(c.sql), c.model);
+    }
+}
+
+TEST(SelectParser, DoubleQuotesAreTextWhereTheDatabaseReadsThemSo)
+{
+    // MariaDB in its default mode quotes names with back quotes; "..." is a text there.
+    struct Case { const char *sql; QStringList model; };
+    const Case cases[] = {
+        {"SELECT Name AS \"The Name\" FROM Customers WHERE City = \"O\"\"s'lo\"",
+         {"table Customers", "Customers|Name|The Name|out", "Customers|City||-|||= 'O\"s''lo'"}},
+        {"SELECT \"Name\", `City` FROM Customers WHERE Name LIKE \"a\\\"%\"",
+         {"table Customers", "|'Name'||out", "Customers|City||out", "Customers|Name||-|||LIKE 'a\\\"%'"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        HandWritten f;
+        f.d.Properties()->Add(Variant("`"), Variant("QUOTE_PREFIX"));
+        f.d.Properties()->Add(Variant("`"), Variant("QUOTE_SUFFIX"));
         EXPECT_EQ(f.parse(c.sql), c.model);
     }
 }

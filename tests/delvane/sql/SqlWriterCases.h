@@ -207,7 +207,52 @@ inline QList<Case> cases()
                  },
                  SQLSyntaxMSSQL,
                  lines({"SELECT ", T + "Customers.*, ", T + "COUNT(*), ", T + "Orders.Total * 2 AS Twice", "FROM ", T + "Orders",
-                        T + "INNER JOIN Customers ON Customers.ID = Orders.CustomerID"})};
+                        T + "INNER JOIN Customers ON Customers.ID = Orders.CustomerID"})}
+         << Case{"a key's criterion OR-ed with an aggregate's stays in HAVING",
+                 [](dvDelvane &d) {
+                     table(d, "Orders", {"ID", "CustomerID", "Total"});
+                     GridRow customer{"CustomerID", "Orders"};
+                     customer.groupBy = "GROUP BY";
+                     customer.criteria = {"", "= 99"};
+                     GridRow count{"*", "Orders"};
+                     count.groupBy = "COUNT";
+                     count.criteria = {"> 1"};
+                     d.Grid()->setShowGroupBy(true);
+                     setRows(d, {customer, count});
+                 },
+                 SQLSyntaxMSSQL,
+                 lines({"SELECT ", T + "CustomerID, ", T + "COUNT(*)", "FROM ", T + "Orders", "GROUP BY ", T + "CustomerID", "HAVING ",
+                        T + "((COUNT(*) > 1)) OR ", T + "((CustomerID = 99))"}),
+                 {"1|2", "99|1"}, true, true}
+         << Case{"a count of a table's rows in HAVING of two tables",
+                 [](dvDelvane &d) {
+                     twoTables(d, 0);
+                     GridRow name{"Name", "Customers"};
+                     name.groupBy = "GROUP BY";
+                     GridRow count{"*", "Orders"};
+                     count.groupBy = "COUNT";
+                     count.criteria = {"= 2"};
+                     d.Grid()->setShowGroupBy(true);
+                     setRows(d, {name, count});
+                 },
+                 SQLSyntaxMSSQL,
+                 lines({"SELECT ", T + "Customers.Name, ", T + "COUNT(*)", "FROM ", T + "Orders",
+                        T + "INNER JOIN Customers ON Customers.ID = Orders.CustomerID", "GROUP BY ", T + "Customers.Name",
+                        "HAVING ", T + "((COUNT(*) = 2))"}),
+                 {"Ann|2"}, true, true}
+         << Case{"a sort on a column another column's alias names takes its table",
+                 [](dvDelvane &d) {
+                     table(d, "Orders", {"ID", "CustomerID", "Total"});
+                     GridRow id{"ID", "Orders"};
+                     id.sortType = "Descending";
+                     id.sortOrder = 1;
+                     GridRow total{"Total", "Orders"};
+                     total.alias = "ID";
+                     setRows(d, {id, total});
+                 },
+                 SQLSyntaxMSSQL,
+                 lines({"SELECT ", T + "ID, ", T + "Total AS ID", "FROM ", T + "Orders", "ORDER BY ", T + "Orders.ID DESC"}),
+                 {"13|5", "12|70", "11|20", "10|50"}, true, true};
     return list;
 }
 

@@ -23,18 +23,7 @@ bool isIdentifier(const QString &token)
 }
 
 // Words that never stand for a name of their own in a select item or a table reference.
-bool isSqlWord(const QString &token)
-{
-    static const char *const words[] = {"END", "NULL", "TRUE", "FALSE", "AND", "OR", "NOT", "IS", "LIKE", "IN", "BETWEEN",
-                                        "ASC", "DESC", "THEN", "ELSE", "WHEN", "CASE", "AS", "DISTINCT", "ALL", "ON",
-                                        "JOIN", "INNER", "OUTER", "LEFT", "RIGHT", "FULL", "CROSS", "NATURAL", "USING",
-                                        "SELECT", "FROM", "WHERE", "GROUP", "ORDER", "BY", "HAVING", "LIMIT", "ESCAPE",
-                                        "COLLATE", "OVER", "EXISTS", "ANY", "SOME", "OFFSET", "FETCH"};
-    for (const char *w : words)
-        if (is(token, w))
-            return true;
-    return false;
-}
+bool isSqlWord(const QString &token) { return IsStatementWord(token); }
 
 // Words after which a select item goes on: the next word is an operand, not an alias.
 bool continuesExpression(const QString &token)

@@ -252,7 +252,17 @@ inline QList<Case> cases()
                  },
                  SQLSyntaxMSSQL,
                  lines({"SELECT ", T + "ID, ", T + "Total AS ID", "FROM ", T + "Orders", "ORDER BY ", T + "Orders.ID DESC"}),
-                 {"13|5", "12|70", "11|20", "10|50"}, true, true};
+                 {"13|5", "12|70", "11|20", "10|50"}, true, true}
+         << Case{"a table alias spelled like a join word is quoted",
+                 [](dvDelvane &d) {
+                     table(d, "Orders", {"ID", "CustomerID", "Total"}, "Left");
+                     GridRow id{"ID", "Left"};
+                     id.sortType = "Ascending";
+                     id.sortOrder = 1;
+                     setRows(d, {id});
+                 },
+                 SQLSyntaxStandard, lines({"SELECT ", T + "ID", "FROM ", T + "Orders \"Left\"", "ORDER BY ", T + "ID"}),
+                 {"10", "11", "12", "13"}, true, true};
     return list;
 }
 

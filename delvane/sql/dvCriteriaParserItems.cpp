@@ -8,8 +8,6 @@
 
 namespace {
 
-const QString kCannotShow = QStringLiteral("The designer cannot show ");
-
 bool is(const QString &token, const char *word) { return token.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; }
 
 bool isIdentifier(const QString &token)
@@ -56,7 +54,7 @@ bool isQuotedName(const QString &text)
 
 void dvCriteriaParser::refuse(const QString &what, const QString &text) const
 {
-    throw ComError(ErrorParsingText, QString(), kCannotShow + what + QStringLiteral(": ") + RestorePlaceholders(Tidy(text)).trimmed());
+    throw ComError(ErrorParsingText, QString(), cannotShowPrefix() + what + QStringLiteral(": ") + RestorePlaceholders(Tidy(text)).trimmed());
 }
 
 bool dvCriteriaParser::isNameReference(const QString &text) const
@@ -94,7 +92,7 @@ bool dvCriteriaParser::isConstant(const QString &text) const
 
 QString dvCriteriaParser::canonicalTable(const QString &caption) const
 {
-    const dvEntity *e = caption.isEmpty() ? nullptr : m_designer->Entities()->Item(Variant(caption));
+    const dvEntity *e = caption.isEmpty() ? nullptr : entityNamed(caption);
     return e ? e->Caption() : caption;
 }
 
@@ -109,10 +107,32 @@ QString dvCriteriaParser::catalogTableName(const QString &typed, bool quoted) co
 {
     // A quoted name is exact; an unquoted one is found as the database folds it, so the name the
     // catalog holds is the one the designer reads the columns of.
-    if (quoted || typed.contains(QLatin1Char('.')))
+    if (quoted)
         return typed;
     const QString known = m_designer->TableColumnsCache().nameOf(typed);
     return known.isEmpty() ? typed : known;
+}
+
+bool dvCriteriaParser::readsMysqlText() const
+{
+    if (!m_designer)
+        return false;
+    const QString product = m_designer->DatabaseProduct();
+    return product.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive) || product.contains(QLatin1String("MySQL"), Qt::CaseInsensitive);
+}
+
+QString dvCriteriaParser::ownerDatabase() const
+{
+    if (!m_ownerDatabase) {
+        m_ownerDatabase = QString();
+        if (readsMysqlText()) {
+            try {
+                m_ownerDatabase = m_designer->Connection().property(QStringLiteral("Current Catalog")).toString();
+            } catch (const ComError &) {
+            }
+        }
+    }
+    return *m_ownerDatabase;
 }
 
 QString dvCriteriaParser::readTableReference(const QStringList &tokens, qsizetype &i)
@@ -120,13 +140,23 @@ QString dvCriteriaParser::readTableReference(const QStringList &tokens, qsizetyp
     const qsizetype n = tokens.size();
     while (i < n && tokens[i] == QLatin1String("("))
         ++i;
-    if (i >= n || isJoinKeyword(tokens[i]) || tokens[i] == QLatin1String(")"))
+    if (i >= n || tokens[i] == QLatin1String(")"))
         failStatement();
+    if (isJoinKeyword(tokens[i]))
+        refuse(QStringLiteral("a table named like a keyword"), tokens[i]);
     const QString raw = RestorePlaceholders(tokens[i++]).trimmed();
     if (!isNameReference(raw))
         refuse(QStringLiteral("a table that is no table name"), raw);
+    if (DVSplit(raw, QStringLiteral(".")).size() > 2)
+        refuse(QStringLiteral("a table name of more parts than owner and table"), raw);
     while (i < n && tokens[i] == QLatin1String(")"))
         ++i;
+    auto indexHint = [&] {
+        if (i + 1 < n && (is(tokens[i], "USE") || is(tokens[i], "FORCE") || is(tokens[i], "IGNORE"))
+            && (is(tokens[i + 1], "INDEX") || is(tokens[i + 1], "KEY")))
+            refuse(QStringLiteral("an index hint"), QStringList(tokens.mid(i)).join(QLatin1Char(' ')));
+    };
+    indexHint();
     QString alias;
     if (i + 1 < n && is(tokens[i], "AS")) {
         alias = tokens[i + 1];
@@ -134,17 +164,42 @@ QString dvCriteriaParser::readTableReference(const QStringList &tokens, qsizetyp
     } else if (i < n && !isJoinKeyword(tokens[i]) && tokens[i] != QLatin1String("(")) {
         alias = tokens[i++];
     }
+    indexHint();
+    if (i < n && tokens[i] == QLatin1String("(") && !alias.isEmpty())
+        refuse(QStringLiteral("a list of column aliases"), QStringList(tokens.mid(i - 1)).join(QLatin1Char(' ')));
     while (i < n && tokens[i] == QLatin1String(")"))
         ++i;
-    const QString name = unquoteName(raw);
+    QString name = unquoteName(raw);
     if (name.isEmpty())
         failStatement();
-    dvEntity *table = m_designer->AddTable(catalogTableName(name, isQuotedName(raw)));
+    const QStringList parts = DVSplit(raw, QStringLiteral("."));
+    QString owner;
+    if (parts.size() == 2) {
+        // An owner-qualified table. Where databases own the tables, the database the connection
+        // works in names the table the bare name names; a table of another one is not shown.
+        owner = unquoteName(parts[0]);
+        name = unquoteName(parts[1]);
+        if (owner.isEmpty() || name.isEmpty())
+            failStatement();
+        const QString database = ownerDatabase();
+        if (!database.isEmpty()) {
+            if (owner != database)
+                refuse(QStringLiteral("a table of another database"), raw);
+            owner.clear();
+        } else if (!isQuotedName(parts[0]) && m_designer->DatabaseProduct().contains(QLatin1String("postgres"), Qt::CaseInsensitive)) {
+            owner = owner.toLower(); // as the database folds an unquoted name
+        }
+    }
+    name = catalogTableName(name, isQuotedName(parts.last()));
+    dvEntity *table = m_designer->AddTable(owner.isEmpty() ? name : owner + QLatin1Char('.') + name);
     if (!table)
         return QString();
     alias = unquoteName(RestorePlaceholders(alias));
-    if (!alias.isEmpty())
+    if (!alias.isEmpty()) {
+        if (const dvEntity *other = m_designer->Entities()->Item(Variant(alias)); other && other != table)
+            refuse(QStringLiteral("a table name or alias used twice"), alias);
         table->setCaption(alias);
+    }
     if (m_columnOwnersValid)
         for (const dvEntityItem *row : *table->Items())
             m_columnOwners.emplace(row->Key().toUpper(), table->Caption());
@@ -209,7 +264,12 @@ bool dvCriteriaParser::splitItemAlias(const QString &item, QString &expression, 
             alias = t.takeLast();
     }
     expression = t.join(QLatin1Char(' '));
-    alias = unquoteName(RestorePlaceholders(alias));
+    alias = RestorePlaceholders(alias).trimmed();
+    // "AS 'Total'": the databases that take a text as an alias read it as the name it spells.
+    if (alias.size() >= 2 && alias.startsWith(QLatin1Char('\'')) && alias.endsWith(QLatin1Char('\'')))
+        alias = alias.mid(1, alias.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    else
+        alias = unquoteName(alias);
     return !alias.isEmpty();
 }
 
@@ -271,6 +331,16 @@ int dvCriteriaParser::findRow(const QString &table, const QString &column, const
             return r;
     }
     return 0;
+}
+
+bool dvCriteriaParser::isKey(const QString &table, const QString &column) const
+{
+    const QueryGrid *grid = m_designer->Grid();
+    for (const int r : m_keyRows)
+        if (grid->text(r, QStringLiteral("table")).compare(table, Qt::CaseInsensitive) == 0
+            && grid->text(r, QStringLiteral("column")).compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 std::vector<int> dvCriteriaParser::outputPositions(std::vector<std::pair<QString, QString>> &starColumns) const

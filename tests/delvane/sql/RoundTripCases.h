@@ -198,6 +198,7 @@ inline const Statement kStatements[] = {
     {"SELECT BillingCountry FROM Invoice HAVING BillingCountry = 'Norway'", "not grouped", false, MariaDB},
     {"SELECT BillingCountry, COUNT(*) FROM Invoice GROUP BY BillingCountry HAVING Total > 5", "not grouped", false, SQLite},
     {"SELECT COUNT(*) FROM Invoice HAVING COUNT(*) > 1"},
+    {"SELECT BillingCountry, COUNT(*) FROM Invoice WHERE BillingCountry <> 'Norway' GROUP BY BillingCountry HAVING COUNT(*) > 1"},
     // Sorting by a name another output column uses as its alias.
     {"SELECT Name AS Track, Composer AS Name FROM Track ORDER BY Track", nullptr, true},
     {"SELECT GenreId AS j, TrackId AS GenreId FROM Track ORDER BY 1, 2", nullptr, true},

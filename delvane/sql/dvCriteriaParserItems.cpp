@@ -142,7 +142,7 @@ QString dvCriteriaParser::readTableReference(const QStringList &tokens, qsizetyp
         ++i;
     if (i >= n || tokens[i] == QLatin1String(")"))
         failStatement();
-    if (isJoinKeyword(tokens[i]))
+    if (isJoinKeyword(tokens[i]) || isSqlWord(tokens[i]))
         refuse(QStringLiteral("a table named like a keyword"), tokens[i]);
     const QString raw = RestorePlaceholders(tokens[i++]).trimmed();
     if (!isNameReference(raw))

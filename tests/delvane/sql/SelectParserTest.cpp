@@ -268,6 +268,7 @@ TEST(SelectParser, UnreadableStatementsFailAndLeaveTheModelAsItWas)
         {"SELECT Name FROM Customers LIMIT 2, 1", cannot + "a row offset: LIMIT 2, 1"},
         {"SELECT Name FROM a.b.c", cannot + "a table name of more parts than owner and table: a.b.c"},
         {"SELECT * FROM left", cannot + "a table named like a keyword: left"},
+        {"SELECT * FROM Customers, Order", cannot + "a table named like a keyword: Order"},
         {"SELECT c.Name FROM Customers c LEFT JOIN Orders o", cannot + "an outer join without ON: "},
         {"SELECT c.Name FROM Customers c CROSS JOIN Orders o ON o.CustomerID = c.ID", cannot + "a CROSS join with ON: "},
         {"SELECT c.Name FROM Customers c LEFT JOIN (Orders o JOIN OrderLines l ON l.OrderID = o.ID) ON o.CustomerID = c.ID",

@@ -153,12 +153,16 @@ SqlWriter::FromClause SqlWriter::buildFrom(int syntax)
             }
             const QString l = columnRef(cond->LeftTable, cond->LeftField);
             const QString r = columnRef(cond->RightTable, cond->RightField);
+            // These dialects mark one side of an outer join; a join keeping all rows of both sides
+            // is marked on both, which no database runs, rather than written as an inner join
+            // that returns other rows.
+            const int type = cond->JoinType & 3;
             if (syntax == SQLSyntaxGeneric)
-                text += l + QLatin1Char(' ') + (cond->JoinType == 1 ? QStringLiteral("*") : QString()) + QLatin1Char('=')
-                        + (cond->JoinType == 2 ? QStringLiteral("*") : QString()) + QLatin1Char(' ') + r;
+                text += l + QLatin1Char(' ') + (type & 1 ? QStringLiteral("*") : QString()) + QLatin1Char('=')
+                        + (type & 2 ? QStringLiteral("*") : QString()) + QLatin1Char(' ') + r;
             else if (syntax == SQLSyntaxOracle)
-                text += l + (cond->JoinType == 2 ? QStringLiteral(" (+)") : QString()) + QStringLiteral(" = ") + r
-                        + (cond->JoinType == 1 ? QStringLiteral(" (+)") : QString());
+                text += l + (type & 2 ? QStringLiteral(" (+)") : QString()) + QStringLiteral(" = ") + r
+                        + (type & 1 ? QStringLiteral(" (+)") : QString());
             else
                 text += l + QStringLiteral(" = ") + r;
         }

@@ -334,6 +334,8 @@ void dvCriteriaParser::WriteConditionMatrix(const std::vector<std::vector<QStrin
             QString condition = ExtractBrackets(cell.trimmed());
             if (condition.isEmpty())
                 continue;
+            if (condition.contains(QStringLiteral("* = *")))
+                refuse(QStringLiteral("a FULL join in an SQL dialect that joins in WHERE"), cell);
             condition.replace(QStringLiteral("* ="), QStringLiteral("*=")).replace(QStringLiteral("= *"), QStringLiteral("=*"));
             const QStringList tokens = condition.split(QLatin1Char(' '), Qt::SkipEmptyParts);
             QString left, right;

@@ -118,6 +118,29 @@ struct HandWritten
 
 } // namespace
 
+TEST(SelectParser, AFullJoinWrittenInWhereIsRefused)
+{
+    for (const writercases::Case &c : writercases::writtenOnlyCases()) {
+        if (!QString::fromUtf8(c.name).startsWith("full outer join"))
+            continue;
+        SCOPED_TRACE(c.name);
+        dvDelvane d;
+        c.build(d);
+        d.Sql()->SQLSyntax = c.syntax;
+        const QString text = SqlWriter(&d).BuildSQLStatement();
+        const QStringList before = describe(d);
+        readColumnsOnAdd(d, columnsOf(d));
+        try {
+            dvCriteriaParser(&d).ParseSelectStatement(text);
+            ADD_FAILURE() << "read: " << text.toStdString();
+        } catch (const ComError &e) {
+            EXPECT_TRUE(e.description().startsWith("The designer cannot show a FULL join in an SQL dialect that joins in WHERE: "))
+                << e.description().toStdString();
+        }
+        EXPECT_EQ(describe(d), before);
+    }
+}
+
 TEST(SelectParser, NormalisesTextAndHoldsPartsAside)
 {
     dvDelvane d;

@@ -137,9 +137,7 @@ inline QList<Case> cases()
                      {"Ann|20", "Ann|50", "Bob|70", "Cy|", "|5"}, true, true};
     for (int syntax : {SQLSyntaxGeneric, SQLSyntaxOracle})
         list << Case{"two tables joined in WHERE", with(twoTables, 0), syntax,
-                     lines({joinedInWhere, T + "(Customers.ID = Orders.CustomerID)"}), innerRows, true, true}
-             << Case{"full outer join has no marker", with(twoTables, 3), syntax,
-                     lines({joinedInWhere, T + "(Customers.ID = Orders.CustomerID)"})};
+                     lines({joinedInWhere, T + "(Customers.ID = Orders.CustomerID)"}), innerRows, true, true};
     list << Case{"all rows of Orders, joins in WHERE", with(twoTables, 2), SQLSyntaxGeneric,
                  lines({joinedInWhere, T + "(Customers.ID =* Orders.CustomerID)"})}
          << Case{"all rows of Orders, Oracle", with(twoTables, 2), SQLSyntaxOracle,
@@ -272,9 +270,18 @@ inline QList<Case> writtenOnlyCases()
     const QString oneTableText = lines({"SELECT DISTINCT ", T + "CustomerID", "FROM ", T + "Orders", "WHERE ",
                                         T + "((Total > 10) AND (ID < 13)) OR ", T + "((Total = 5))", "ORDER BY ",
                                         T + "CustomerID DESC"});
+    const QString twoSelect = lines({"SELECT ", T + "Customers.Name, ", T + "Orders.Total", "FROM "});
+    const QString joinedInWhere = lines({twoSelect, T + "Customers,", T + "Orders", "WHERE"});
+    auto full = [](dvDelvane &d) { twoTables(d, 3); };
     return {Case{"Standard limits the rows after the statement",
                  [](dvDelvane &d) { oneTableCriteria(d); d.setSelectTopRecords("2"); }, SQLSyntaxStandard,
-                 lines({oneTableText, "LIMIT ", T + "2"}), {"99", "2"}, true, true}};
+                 lines({oneTableText, "LIMIT ", T + "2"}), {"99", "2"}, true, true},
+            // A join keeping all rows of both sides has no form where joins are written in WHERE:
+            // it is marked on both sides for the database to refuse, and the reader refuses it.
+            Case{"full outer join marked on both sides, joins in WHERE", full, SQLSyntaxGeneric,
+                 lines({joinedInWhere, T + "(Customers.ID *=* Orders.CustomerID)"})},
+            Case{"full outer join marked on both sides, Oracle", full, SQLSyntaxOracle,
+                 lines({joinedInWhere, T + "(Customers.ID (+) = Orders.CustomerID (+))"})}};
 }
 
 inline QString written(const Case &c)

@@ -6,6 +6,8 @@
 #include "delvane/model/QueryModelSnapshot.h"
 #include "delvane/model/dvDelvane.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kCouldNotParseStatement = QStringLiteral("Could not parse the specified SQL statement.");
@@ -427,6 +429,9 @@ void dvCriteriaParser::parseSelectList(const QString &text)
             if (k < tokens.size() && tokens[k].compare(QLatin1String("PERCENT"), Qt::CaseInsensitive) == 0) {
                 top += QLatin1Char('%');
                 ++k;
+            } else if (!std::all_of(top.begin(), top.end(), [](QChar c) { return c.isDigit(); })) {
+                // A count of rows is a whole number ("TOP 10." would come back as a criterion).
+                refuse(QStringLiteral("a row limit other than a whole number"), QStringLiteral("TOP ") + top);
             }
         } else {
             break;

@@ -289,6 +289,7 @@ TEST(SelectParser, UnreadableStatementsFailAndLeaveTheModelAsItWas)
         {"SELECT Name FROM Customers LIMIT", cannot + "a LIMIT without its row count: LIMIT"},
         {"SELECT Name FROM Customers LIMIT 1 + 1", cannot + "a row limit other than a whole number: LIMIT 1 + 1"},
         {"SELECT Name FROM Customers LIMIT 2, 1", cannot + "a row offset: LIMIT 2, 1"},
+        {"SELECT TOP 10. Name FROM Customers", cannot + "a row limit other than a whole number: TOP 10."},
         {"SELECT Name FROM a.b.c", cannot + "a table name of more parts than owner and table: a.b.c"},
         {"SELECT * FROM left", cannot + "a table named like a keyword: left"},
         {"SELECT * FROM Customers, Order", cannot + "a table named like a keyword: Order"},

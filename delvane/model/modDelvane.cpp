@@ -41,11 +41,27 @@ QString QuoteName(const QString &name, const QString &prefix, const QString &suf
     return open + QString(name).replace(close, close + close) + close;
 }
 
+bool IsStatementWord(const QString &word)
+{
+    static const char *const words[] = {"END", "NULL", "TRUE", "FALSE", "AND", "OR", "NOT", "IS", "LIKE", "IN", "BETWEEN",
+                                        "ASC", "DESC", "THEN", "ELSE", "WHEN", "CASE", "AS", "DISTINCT", "ALL", "ON",
+                                        "JOIN", "INNER", "OUTER", "LEFT", "RIGHT", "FULL", "CROSS", "NATURAL", "USING",
+                                        "SELECT", "FROM", "WHERE", "GROUP", "ORDER", "BY", "HAVING", "LIMIT", "ESCAPE",
+                                        "COLLATE", "OVER", "EXISTS", "ANY", "SOME", "OFFSET", "FETCH"};
+    for (const char *w : words)
+        if (word.compare(QLatin1String(w), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 bool NameStandsBare(const dvDelvane *designer, const QString &name, bool databaseSpelling)
 {
     if (name.isEmpty())
         return true;
     if (!name[0].isLetter() && name[0] != QLatin1Char('_'))
+        return false;
+    // Nor is a word that shapes the statement ("FROM Genre LEFT" would start a join).
+    if (IsStatementWord(name))
         return false;
     // A word the statement reader takes for an operator (AND, OR, LIKE, NOT...) is no bare name.
     if (designer && designer->DBOperators()->FindByName(name))

@@ -28,6 +28,10 @@ QString QuoteName(const QString &name, const QString &prefix, const QString &suf
 // makes of it, so only its characters count: bare there and bare in a typed expression agree.
 bool NameStandsBare(const dvDelvane *designer, const QString &name, bool databaseSpelling = true);
 
+// True for a word that shapes a SELECT statement (SELECT, FROM, JOIN, LEFT, ON, NULL, AND ...):
+// the statement reader never takes it for a name, so a name spelled like one is written quoted.
+bool IsStatementWord(const QString &word);
+
 // True when text contains any of the collection's texts (case-sensitive); false for empty text.
 bool ContainsAnyItem(const dvStringCollection &items, const QString &text);
 

@@ -153,12 +153,16 @@ SqlWriter::FromClause SqlWriter::buildFrom(int syntax)
             }
             const QString l = columnRef(cond->LeftTable, cond->LeftField);
             const QString r = columnRef(cond->RightTable, cond->RightField);
+            // These dialects mark one side of an outer join; a join keeping all rows of both sides
+            // is marked on both, which no database runs, rather than written as an inner join
+            // that returns other rows.
+            const int type = cond->JoinType & 3;
             if (syntax == SQLSyntaxGeneric)
-                text += l + QLatin1Char(' ') + (cond->JoinType == 1 ? QStringLiteral("*") : QString()) + QLatin1Char('=')
-                        + (cond->JoinType == 2 ? QStringLiteral("*") : QString()) + QLatin1Char(' ') + r;
+                text += l + QLatin1Char(' ') + (type & 1 ? QStringLiteral("*") : QString()) + QLatin1Char('=')
+                        + (type & 2 ? QStringLiteral("*") : QString()) + QLatin1Char(' ') + r;
             else if (syntax == SQLSyntaxOracle)
-                text += l + (cond->JoinType == 2 ? QStringLiteral(" (+)") : QString()) + QStringLiteral(" = ") + r
-                        + (cond->JoinType == 1 ? QStringLiteral(" (+)") : QString());
+                text += l + (type & 2 ? QStringLiteral(" (+)") : QString()) + QStringLiteral(" = ") + r
+                        + (type & 1 ? QStringLiteral(" (+)") : QString());
             else
                 text += l + QStringLiteral(" = ") + r;
         }
@@ -269,6 +273,27 @@ QString SqlWriter::BuildSQLStatement(const QString &OrExpression, const QString 
         if (p >= 1)
             sortIndex[p] = i;
     }
+    // A bare column that another output column names as its alias would sort by that column
+    // (ORDER BY reads output names first): it is written with its table.
+    auto isOtherAlias = [&](const Row &row) {
+        for (const Row &other : rows)
+            if (other.index != row.index && other.output && !other.column.isEmpty()
+                && other.alias.compare(row.column, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    auto sortReference = [&](const Row &row) {
+        const QString tmpl = templateOf(row);
+        if (tmpl == QLatin1String("@field") && row.column != QLatin1String("*") && entities->Count() < 2 && isOtherAlias(row)) {
+            try {
+                if (columnRowOf(row, row.column))
+                    return FormatColumnReference(m_designer, row.table, Variant(true), QString(), false, false) + QLatin1Char('.')
+                           + FormatColumnReference(m_designer, row.table, Variant(false), row.column, false, false);
+            } catch (const ComError &) {
+            }
+        }
+        return row.groupByValue.isEmpty() ? columnRef(row) : replaceField(tmpl, fieldText(row));
+    };
     QString orderBy;
     for (const auto &[position, i] : sortIndex) {
         const Row &row = rows[i];
@@ -276,7 +301,7 @@ QString SqlWriter::BuildSQLStatement(const QString &OrExpression, const QString 
             continue;
         orderBy += orderBy.isEmpty() ? kCrLf + QStringLiteral("ORDER BY ") : QStringLiteral(", ");
         orderBy += kLineStart;
-        orderBy += row.groupByValue.isEmpty() ? columnRef(row) : replaceField(templateOf(row), fieldText(row));
+        orderBy += sortReference(row);
         if (row.sortType.toUpper() == QLatin1String("DESCENDING"))
             orderBy += QStringLiteral(" DESC");
     }
@@ -284,17 +309,32 @@ QString SqlWriter::BuildSQLStatement(const QString &OrExpression, const QString 
     // Criteria: one group per criteria column, AND within a column, OR across columns.
     QString whereText, havingText, closing;
     const int firstCriteria = grid->columnIndex(QStringLiteral("criteria"));
+    auto criteriaCell = [&](const Row &row, int c) {
+        if (row.column.isEmpty() || (row.column == QLatin1String("*") && !grid->ShowGroupBy()))
+            return QString();
+        return grid->Value(row.index, Variant(c)).toString();
+    };
+    auto inHaving = [&](const Row &row) { return !isPlain(row.tag) || row.tag == QLatin1String("EXPRESSION"); };
+    // Where groups hold conditions, a grouping key's conditions go with them into HAVING: the
+    // criteria columns are alternatives, and an alternative on a key OR-ed with one on an
+    // aggregate must stay one HAVING condition, not become a WHERE that drops the groups of the
+    // other alternative.
+    bool anyHaving = false;
+    for (int c = firstCriteria; c >= 1 && c <= grid->ColumnCount() && !anyHaving; ++c)
+        for (const Row &row : rows)
+            if (inHaving(row) && !criteriaCell(row, c).isEmpty()) {
+                anyHaving = true;
+                break;
+            }
     for (int c = firstCriteria; c >= 1 && c <= grid->ColumnCount(); ++c) {
         QString whereGroup, havingGroup;
         for (const Row &row : rows) {
-            const QString cell = grid->Value(row.index, Variant(c)).toString();
-            if (cell.isEmpty() || row.column.isEmpty())
-                continue;
-            if (row.column == QLatin1String("*") && !grid->ShowGroupBy())
+            const QString cell = criteriaCell(row, c);
+            if (cell.isEmpty())
                 continue;
             QString expression = row.column;
-            if (!isPlain(row.tag))
-                expression = replaceField(templateOf(row), columnRef(row));
+            if (!isPlain(row.tag)) // COUNT(*) names no table's "*", as in the select list
+                expression = replaceField(templateOf(row), row.column == QLatin1String("*") ? row.column : columnRef(row));
             QString condition;
             bool parsed = false;
             try {
@@ -310,7 +350,7 @@ QString SqlWriter::BuildSQLStatement(const QString &OrExpression, const QString 
             }
             if (!parsed)
                 condition = expression.trimmed() + QLatin1Char(' ') + cell.trimmed();
-            QString &group = isPlain(row.tag) && row.tag != QLatin1String("EXPRESSION") ? whereGroup : havingGroup;
+            QString &group = inHaving(row) || (anyHaving && row.tag == QLatin1String("GROUP BY")) ? havingGroup : whereGroup;
             if (!group.isEmpty())
                 group += QStringLiteral(" AND ");
             group += QLatin1Char('(') + condition + QLatin1Char(')');

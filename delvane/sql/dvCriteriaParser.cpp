@@ -160,6 +160,25 @@ QStringList dvCriteriaParser::DVSplit(const QString &expression, const QString &
     return out;
 }
 
+const dvEntity *dvCriteriaParser::entityNamed(const QString &name) const
+{
+    const dvEntities *entities = m_designer->Entities();
+    if (const dvEntity *e = entities->Item(Variant(name)))
+        return e;
+    // "Track" names the table "public.Track" when no other table of the query has that name.
+    const dvEntity *found = nullptr;
+    for (const dvEntity *e : *entities) {
+        const QString caption = e->Caption();
+        if (caption != e->TagVariant().toString() || !caption.endsWith(name, Qt::CaseInsensitive)
+            || caption.size() <= name.size() || caption[caption.size() - name.size() - 1] != QLatin1Char('.'))
+            continue;
+        if (found)
+            return nullptr;
+        found = e;
+    }
+    return found;
+}
+
 bool dvCriteriaParser::ResolveColumnReference(const QString &text, bool strict) const
 {
     if (text == QLatin1String("*"))
@@ -189,7 +208,7 @@ bool dvCriteriaParser::ResolveColumnReference(const QString &text, bool strict) 
     if (names.size() == 3)
         e = entities->Item(Variant(names[0] + QLatin1Char('.') + names[1]));
     if (!e)
-        e = entities->Item(Variant(names[names.size() - 2]));
+        e = entityNamed(names[names.size() - 2]);
     if (!e && cache.hasTable(names[names.size() - 2]))
         return cache.hasColumn(names[names.size() - 2], column) || (!strict && column == QLatin1String("*"));
     if (!e)

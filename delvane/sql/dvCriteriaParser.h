@@ -11,13 +11,16 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <vector>
 
+class ComError;
 class dvDBFunction;
 class dvDBOperator;
 class dvDelvane;
+class dvEntity;
 class dvParameters;
 
 class dvCriteriaParser
@@ -45,8 +48,13 @@ public:
 
     // Replaces the query model by the one the SELECT statement describes. A text that is not one
     // SELECT statement the designer can show raises 40002 "Could not parse the specified SQL
-    // statement." and leaves the model as it was.
+    // statement." or one naming the part it cannot show, and leaves the model as it was; a fault
+    // of the reader itself raises internalError.
     void ParseSelectStatement(const QString &text);
+
+    // Error 51 "Internal error while reading the statement: " + what: a fault of the reader (or
+    // of the writing that follows it) rather than of the statement.
+    static ComError internalError(const QString &what);
 
     // The "?PARAM" calls of a statement, one parameter each under "param:1", "param:2", ...;
     // ReturnExpression gets the statement with each call replaced by "?param:n?".
@@ -128,13 +136,25 @@ private:
     bool readAggregate(const QString &text, QString &function, QString &table, QString &column);
     bool isConstant(const QString &text) const;
     QString canonicalTable(const QString &caption) const;
+    // The table of the diagram a qualifier names: by its caption, or by the name part of an
+    // owner-qualified table without alias when only one table has that name.
+    const dvEntity *entityNamed(const QString &name) const;
     QString canonicalColumn(const QString &table, const QString &column) const;
     QString catalogTableName(const QString &typed, bool quoted) const;
+    // The database the connection works in where databases own the tables (MariaDB, MySQL):
+    // "chinook.Track" there is the table Track. Empty for other databases.
+    QString ownerDatabase() const;
+    // True on MariaDB and MySQL, whose texts take backslash escapes and "#" comments.
+    bool readsMysqlText() const;
     int rowOfAlias(const QString &alias) const;
     int findRow(const QString &table, const QString &column, const QString &tag) const;
+    // True when the column is one of the GROUP BY keys read so far.
+    bool isKey(const QString &table, const QString &column) const;
     std::vector<int> outputPositions(std::vector<std::pair<QString, QString>> &starColumns) const;
     void setRowTag(int row, const QString &tag);
+    // Raises 40002 "The designer cannot show " + what + ": " + the text it met.
     [[noreturn]] void refuse(const QString &what, const QString &text) const;
+    static QString cannotShowPrefix() { return QStringLiteral("The designer cannot show "); }
     int takeFreeRow();
     void indexRow(int row, const QString &table, const QString &column);
     void SplitConditions(const QString &text, bool having);
@@ -209,4 +229,5 @@ private:
     };
     const Quotes &quotes() const;
     mutable std::unique_ptr<Quotes> m_quotes;
+    mutable std::optional<QString> m_ownerDatabase;
 };

@@ -170,7 +170,9 @@ void dvCriteriaParser::SplitColumnReference(const QString &text, QString &table,
         return;
     }
     const qsizetype n = parts.size();
-    if (n >= 3 && m_designer->Properties()->Exists(QStringLiteral("SCHEMA_SEPARATOR")))
+    if (n >= 3 && !ownerDatabase().isEmpty() && unquoteName(parts[n - 3]) == ownerDatabase())
+        table = unquoteName(parts[n - 2]); // the database the connection works in owns it
+    else if (n >= 3 && m_designer->Properties()->Exists(QStringLiteral("SCHEMA_SEPARATOR")))
         table = unquoteName(parts[n - 3]) + QLatin1Char('.') + unquoteName(parts[n - 2]);
     else
         table = unquoteName(parts[n - 2]);
@@ -333,6 +335,8 @@ void dvCriteriaParser::WriteConditionMatrix(const std::vector<std::vector<QStrin
             QString condition = ExtractBrackets(cell.trimmed());
             if (condition.isEmpty())
                 continue;
+            if (condition.contains(QStringLiteral("* = *")))
+                refuse(QStringLiteral("a FULL join in an SQL dialect that joins in WHERE"), cell);
             condition.replace(QStringLiteral("* ="), QStringLiteral("*=")).replace(QStringLiteral("= *"), QStringLiteral("=*"));
             const QStringList tokens = condition.split(QLatin1Char(' '), Qt::SkipEmptyParts);
             QString left, right;
@@ -417,10 +421,13 @@ void dvCriteriaParser::WriteConditionMatrix(const std::vector<std::vector<QStrin
             }
             if (allLeft || allRight)
                 refuse(QStringLiteral("an outer join marker on other than column = column"), cell);
+            if (right.isEmpty() && tokens.size() >= 3
+                && std::all_of(tokens[1].begin(), tokens[1].end(), [](QChar c) { return c.isLetter(); }))
+                refuse(QStringLiteral("the operator ") + tokens[1].toUpper() + QStringLiteral(", which it does not know"), cell);
             if (left.isEmpty() || right.isEmpty())
                 refuse(QStringLiteral("a condition without a comparison"), cell);
             if (!right.contains(QLatin1Char(' ')) && isOperator(right, SQLOperatorComparison))
-                failStatement(); // a comparison without its value
+                refuse(QStringLiteral("a comparison without its value"), cell);
 
             int row = 0, column = 0;
             if (!having) {
@@ -440,17 +447,23 @@ void dvCriteriaParser::WriteConditionMatrix(const std::vector<std::vector<QStrin
                 const QStringList leftTokens = DVSplit(left, QStringLiteral(" "));
                 if (readAggregate(left, function, table, col)) {
                     group = function;
-                } else if (leftTokens.size() == 1 && rowOfAlias(left) != 0
-                           && !(DVSplit(left, QStringLiteral(".")).size() == 1 && columnOwners().count(unquoteName(left).toUpper()))) {
+                } else if (leftTokens.size() == 1 && ResolveColumnReference(left, true)) {
+                    // A column stands in HAVING only as a grouping key. A name that is also an
+                    // output alias means the column to some databases and the alias to others.
+                    SplitColumnReference(left, table, col);
+                    table = canonicalTable(table);
+                    col = canonicalColumn(table, col);
+                    if (!isKey(table, col)) {
+                        if (DVSplit(left, QStringLiteral(".")).size() == 1 && rowOfAlias(left) != 0)
+                            refuse(QStringLiteral("a name in HAVING that is both an output alias and a column"), cell);
+                        refuse(QStringLiteral("a HAVING condition on a column that is not grouped"), cell);
+                    }
+                    group = QStringLiteral("GROUP BY");
+                } else if (leftTokens.size() == 1 && rowOfAlias(left) != 0) {
                     const int r = rowOfAlias(left);
                     table = grid->text(r, QStringLiteral("table"));
                     col = grid->text(r, QStringLiteral("column"));
                     group = grid->TagVariant(r, Variant(QStringLiteral("group_by"))).toString();
-                } else if (leftTokens.size() == 1 && ResolveColumnReference(left, true)) {
-                    SplitColumnReference(left, table, col);
-                    table = canonicalTable(table);
-                    col = canonicalColumn(table, col);
-                    group = QStringLiteral("GROUP BY");
                 } else {
                     col = expressionText(left);
                     group = QStringLiteral("EXPRESSION");

@@ -8,8 +8,6 @@
 
 namespace {
 
-const QString kCannotShow = QStringLiteral("The designer cannot show ");
-
 bool is(const QString &token, const char *word) { return token.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; }
 
 bool isIdentifier(const QString &token)
@@ -23,18 +21,7 @@ bool isIdentifier(const QString &token)
 }
 
 // Words that never stand for a name of their own in a select item or a table reference.
-bool isSqlWord(const QString &token)
-{
-    static const char *const words[] = {"END", "NULL", "TRUE", "FALSE", "AND", "OR", "NOT", "IS", "LIKE", "IN", "BETWEEN",
-                                        "ASC", "DESC", "THEN", "ELSE", "WHEN", "CASE", "AS", "DISTINCT", "ALL", "ON",
-                                        "JOIN", "INNER", "OUTER", "LEFT", "RIGHT", "FULL", "CROSS", "NATURAL", "USING",
-                                        "SELECT", "FROM", "WHERE", "GROUP", "ORDER", "BY", "HAVING", "LIMIT", "ESCAPE",
-                                        "COLLATE", "OVER", "EXISTS", "ANY", "SOME", "OFFSET", "FETCH"};
-    for (const char *w : words)
-        if (is(token, w))
-            return true;
-    return false;
-}
+bool isSqlWord(const QString &token) { return IsStatementWord(token); }
 
 // Words after which a select item goes on: the next word is an operand, not an alias.
 bool continuesExpression(const QString &token)
@@ -67,7 +54,7 @@ bool isQuotedName(const QString &text)
 
 void dvCriteriaParser::refuse(const QString &what, const QString &text) const
 {
-    throw ComError(ErrorParsingText, QString(), kCannotShow + what + QStringLiteral(": ") + RestorePlaceholders(Tidy(text)).trimmed());
+    throw ComError(ErrorParsingText, QString(), cannotShowPrefix() + what + QStringLiteral(": ") + RestorePlaceholders(Tidy(text)).trimmed());
 }
 
 bool dvCriteriaParser::isNameReference(const QString &text) const
@@ -105,7 +92,7 @@ bool dvCriteriaParser::isConstant(const QString &text) const
 
 QString dvCriteriaParser::canonicalTable(const QString &caption) const
 {
-    const dvEntity *e = caption.isEmpty() ? nullptr : m_designer->Entities()->Item(Variant(caption));
+    const dvEntity *e = caption.isEmpty() ? nullptr : entityNamed(caption);
     return e ? e->Caption() : caption;
 }
 
@@ -120,10 +107,32 @@ QString dvCriteriaParser::catalogTableName(const QString &typed, bool quoted) co
 {
     // A quoted name is exact; an unquoted one is found as the database folds it, so the name the
     // catalog holds is the one the designer reads the columns of.
-    if (quoted || typed.contains(QLatin1Char('.')))
+    if (quoted)
         return typed;
     const QString known = m_designer->TableColumnsCache().nameOf(typed);
     return known.isEmpty() ? typed : known;
+}
+
+bool dvCriteriaParser::readsMysqlText() const
+{
+    if (!m_designer)
+        return false;
+    const QString product = m_designer->DatabaseProduct();
+    return product.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive) || product.contains(QLatin1String("MySQL"), Qt::CaseInsensitive);
+}
+
+QString dvCriteriaParser::ownerDatabase() const
+{
+    if (!m_ownerDatabase) {
+        m_ownerDatabase = QString();
+        if (readsMysqlText()) {
+            try {
+                m_ownerDatabase = m_designer->Connection().property(QStringLiteral("Current Catalog")).toString();
+            } catch (const ComError &) {
+            }
+        }
+    }
+    return *m_ownerDatabase;
 }
 
 QString dvCriteriaParser::readTableReference(const QStringList &tokens, qsizetype &i)
@@ -131,13 +140,23 @@ QString dvCriteriaParser::readTableReference(const QStringList &tokens, qsizetyp
     const qsizetype n = tokens.size();
     while (i < n && tokens[i] == QLatin1String("("))
         ++i;
-    if (i >= n || isJoinKeyword(tokens[i]) || tokens[i] == QLatin1String(")"))
+    if (i >= n || tokens[i] == QLatin1String(")"))
         failStatement();
+    if (isJoinKeyword(tokens[i]) || isSqlWord(tokens[i]))
+        refuse(QStringLiteral("a table named like a keyword"), tokens[i]);
     const QString raw = RestorePlaceholders(tokens[i++]).trimmed();
     if (!isNameReference(raw))
         refuse(QStringLiteral("a table that is no table name"), raw);
+    if (DVSplit(raw, QStringLiteral(".")).size() > 2)
+        refuse(QStringLiteral("a table name of more parts than owner and table"), raw);
     while (i < n && tokens[i] == QLatin1String(")"))
         ++i;
+    auto indexHint = [&] {
+        if (i + 1 < n && (is(tokens[i], "USE") || is(tokens[i], "FORCE") || is(tokens[i], "IGNORE"))
+            && (is(tokens[i + 1], "INDEX") || is(tokens[i + 1], "KEY")))
+            refuse(QStringLiteral("an index hint"), QStringList(tokens.mid(i)).join(QLatin1Char(' ')));
+    };
+    indexHint();
     QString alias;
     if (i + 1 < n && is(tokens[i], "AS")) {
         alias = tokens[i + 1];
@@ -145,17 +164,42 @@ QString dvCriteriaParser::readTableReference(const QStringList &tokens, qsizetyp
     } else if (i < n && !isJoinKeyword(tokens[i]) && tokens[i] != QLatin1String("(")) {
         alias = tokens[i++];
     }
+    indexHint();
+    if (i < n && tokens[i] == QLatin1String("(") && !alias.isEmpty())
+        refuse(QStringLiteral("a list of column aliases"), QStringList(tokens.mid(i - 1)).join(QLatin1Char(' ')));
     while (i < n && tokens[i] == QLatin1String(")"))
         ++i;
-    const QString name = unquoteName(raw);
+    QString name = unquoteName(raw);
     if (name.isEmpty())
         failStatement();
-    dvEntity *table = m_designer->AddTable(catalogTableName(name, isQuotedName(raw)));
+    const QStringList parts = DVSplit(raw, QStringLiteral("."));
+    QString owner;
+    if (parts.size() == 2) {
+        // An owner-qualified table. Where databases own the tables, the database the connection
+        // works in names the table the bare name names; a table of another one is not shown.
+        owner = unquoteName(parts[0]);
+        name = unquoteName(parts[1]);
+        if (owner.isEmpty() || name.isEmpty())
+            failStatement();
+        const QString database = ownerDatabase();
+        if (!database.isEmpty()) {
+            if (owner != database)
+                refuse(QStringLiteral("a table of another database"), raw);
+            owner.clear();
+        } else if (!isQuotedName(parts[0]) && m_designer->DatabaseProduct().contains(QLatin1String("postgres"), Qt::CaseInsensitive)) {
+            owner = owner.toLower(); // as the database folds an unquoted name
+        }
+    }
+    name = catalogTableName(name, isQuotedName(parts.last()));
+    dvEntity *table = m_designer->AddTable(owner.isEmpty() ? name : owner + QLatin1Char('.') + name);
     if (!table)
         return QString();
     alias = unquoteName(RestorePlaceholders(alias));
-    if (!alias.isEmpty())
+    if (!alias.isEmpty()) {
+        if (const dvEntity *other = m_designer->Entities()->Item(Variant(alias)); other && other != table)
+            refuse(QStringLiteral("a table name or alias used twice"), alias);
         table->setCaption(alias);
+    }
     if (m_columnOwnersValid)
         for (const dvEntityItem *row : *table->Items())
             m_columnOwners.emplace(row->Key().toUpper(), table->Caption());
@@ -220,7 +264,7 @@ bool dvCriteriaParser::splitItemAlias(const QString &item, QString &expression, 
             alias = t.takeLast();
     }
     expression = t.join(QLatin1Char(' '));
-    alias = RestorePlaceholders(alias);
+    alias = RestorePlaceholders(alias).trimmed();
     // An alias written as a text: AS 'x', or AS "x" where the database reads "..." as a text.
     if (alias.size() >= 2 && alias.startsWith(QLatin1Char('\'')) && alias.endsWith(QLatin1Char('\'')))
         alias = alias.mid(1, alias.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
@@ -287,6 +331,16 @@ int dvCriteriaParser::findRow(const QString &table, const QString &column, const
             return r;
     }
     return 0;
+}
+
+bool dvCriteriaParser::isKey(const QString &table, const QString &column) const
+{
+    const QueryGrid *grid = m_designer->Grid();
+    for (const int r : m_keyRows)
+        if (grid->text(r, QStringLiteral("table")).compare(table, Qt::CaseInsensitive) == 0
+            && grid->text(r, QStringLiteral("column")).compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 std::vector<int> dvCriteriaParser::outputPositions(std::vector<std::pair<QString, QString>> &starColumns) const

@@ -6,6 +6,8 @@
 #include "delvane/model/QueryModelSnapshot.h"
 #include "delvane/model/dvDelvane.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kCouldNotParseStatement = QStringLiteral("Could not parse the specified SQL statement.");
@@ -15,6 +17,16 @@ const QStringList &selectClauseKeywords()
     static const QStringList keywords{QStringLiteral("SELECT"), QStringLiteral("FROM"), QStringLiteral("WHERE"),
                                       QStringLiteral("GROUP BY"), QStringLiteral("HAVING"), QStringLiteral("ORDER BY")};
     return keywords;
+}
+
+// MariaDB's words between SELECT and the select list.
+bool isSelectOption(const QString &upper)
+{
+    static const QStringList words{QStringLiteral("SQL_NO_CACHE"),     QStringLiteral("SQL_CACHE"),
+                                   QStringLiteral("SQL_CALC_FOUND_ROWS"), QStringLiteral("SQL_SMALL_RESULT"),
+                                   QStringLiteral("SQL_BIG_RESULT"),   QStringLiteral("SQL_BUFFER_RESULT"),
+                                   QStringLiteral("STRAIGHT_JOIN"),    QStringLiteral("HIGH_PRIORITY")};
+    return words.contains(upper);
 }
 
 } // namespace
@@ -31,10 +43,27 @@ void dvCriteriaParser::ParseSelectStatement(const QString &text)
     } catch (const ComError &e) {
         before.restore();
         // A part the designer cannot show keeps its own description.
-        if (e.number() == ErrorParsingText && e.description().startsWith(QLatin1String("The designer cannot show")))
+        if (e.number() == ErrorParsingText && e.description().startsWith(cannotShowPrefix()))
             throw;
-        failStatement();
+        if (e.number() == ErrorParsingText)
+            failStatement();
+        // A table the designer cannot add and a top value it cannot keep come from the text.
+        if (e.number() == ErrorAddingTable)
+            refuse(QStringLiteral("a table it cannot add"), e.description());
+        if (e.number() == ErrorInvalidPropertyValue)
+            refuse(QStringLiteral("a row limit it cannot keep"), e.description());
+        throw internalError(e.description());
+    } catch (const std::exception &e) {
+        before.restore();
+        throw internalError(QString::fromLocal8Bit(e.what()));
     }
+}
+
+ComError dvCriteriaParser::internalError(const QString &what)
+{
+    // A fault of the reader itself, which no rewording of the statement would mend: it must not
+    // pass for a statement the designer cannot read.
+    return ComError(vbErr::InternalError, QString(), QStringLiteral("Internal error while reading the statement: ") + what);
 }
 
 void dvCriteriaParser::parseStatement(const QString &text)
@@ -103,10 +132,15 @@ void dvCriteriaParser::parseStatement(const QString &text)
         if (upper == QLatin1String("OFFSET") || upper == QLatin1String("FETCH"))
             refuse(QStringLiteral("a row offset"), QStringList(words.mid(i)).join(QLatin1Char(' ')));
         if (upper == QLatin1String("LIMIT")) {
+            const QStringList rest = words.mid(i + 1);
             const QString tail = QStringList(words.mid(i)).join(QLatin1Char(' '));
-            if (i + 2 != words.size() || !Variant(words[i + 1]).isNumeric() || words[i + 1].contains(QLatin1Char('.'))
-                || words[i + 1].startsWith(QLatin1Char('-')))
+            if (rest.isEmpty())
+                refuse(QStringLiteral("a LIMIT without its row count"), tail);
+            if (rest.contains(QStringLiteral(",")) || rest.contains(QStringLiteral("OFFSET"), Qt::CaseInsensitive))
                 refuse(QStringLiteral("a row offset"), tail);
+            if (rest.size() != 1 || !Variant(rest[0]).isNumeric() || rest[0].contains(QLatin1Char('.'))
+                || rest[0].startsWith(QLatin1Char('-')))
+                refuse(QStringLiteral("a row limit other than a whole number"), tail);
             limit = words[i + 1];
             words = words.mid(0, i);
             break;
@@ -138,6 +172,11 @@ void dvCriteriaParser::parseStatement(const QString &text)
                 return t.mid(start, at[next] - start).trimmed();
         return t.mid(start).trimmed();
     };
+    // A condition, grouping or sort keyword with nothing after it is text still being typed, not
+    // a clause to drop. (An empty FROM is the writer's own for a query without tables.)
+    for (std::size_t k = 2; k < at.size(); ++k)
+        if (at[k] >= 0 && clause(k).isEmpty())
+            refuse(QStringLiteral("an empty ") + keywords[static_cast<qsizetype>(k)] + QStringLiteral(" clause"), s);
     const QString selectList = clause(0);
     const QString from = clause(1);
     const QString where = clause(2);
@@ -184,7 +223,22 @@ void dvCriteriaParser::ParseFromClause(const QString &text)
         return;
     if (text.contains(QStringLiteral("\u00ABSUBQUERY:")))
         refuse(QStringLiteral("a derived table"), text);
-    for (const QString &part : DVSplit(text, QStringLiteral(","))) {
+    // The tables are separated by the commas outside brackets; a comma inside brackets belongs
+    // to a join condition ("ON ... IN ( 1 , 3 )").
+    QStringList parts{QString()};
+    int level = 0;
+    for (const QString &token : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (token == QLatin1String("("))
+            ++level;
+        else if (token == QLatin1String(")"))
+            --level;
+        if (level == 0 && token == QLatin1String(",")) {
+            parts << QString();
+            continue;
+        }
+        parts.last() += (parts.last().isEmpty() ? QString() : QStringLiteral(" ")) + token;
+    }
+    for (const QString &part : parts) {
         const QStringList tokens = part.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (tokens.isEmpty())
             failStatement();
@@ -206,12 +260,24 @@ void dvCriteriaParser::ParseFromClause(const QString &text)
             if (i >= n)
                 failStatement();
             ++i; // JOIN
+            if (i < n && tokens[i] == QLatin1String("(")) {
+                // Brackets around the joined table alone are no group; a join inside them is.
+                int depth = 0;
+                for (qsizetype j = i; j < n; ++j) {
+                    if (tokens[j] == QLatin1String("("))
+                        ++depth;
+                    else if (tokens[j] == QLatin1String(")") && --depth == 0)
+                        break;
+                    else if (tokens[j].compare(QLatin1String("JOIN"), Qt::CaseInsensitive) == 0)
+                        refuse(QStringLiteral("a bracketed group of joins"), part);
+                }
+            }
             const QString joined = readTableReference(tokens, i);
             if (i < n && tokens[i].compare(QLatin1String("USING"), Qt::CaseInsensitive) == 0)
                 refuse(QStringLiteral("a join written with USING"), part);
             if (i < n && tokens[i].compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0) {
                 if (kind == QLatin1String("CROSS"))
-                    failStatement();
+                    refuse(QStringLiteral("a CROSS join with ON"), part);
                 // The condition runs to the next join word outside brackets; a ")" that closes a
                 // bracketed join belongs to no condition.
                 QStringList condition;
@@ -235,7 +301,7 @@ void dvCriteriaParser::ParseFromClause(const QString &text)
                     failStatement();
                 readJoinCondition(condition, kind == QLatin1String("CROSS") ? QString() : kind, joined, part);
             } else if (!kind.isEmpty() && kind != QLatin1String("CROSS") && kind != QLatin1String("INNER")) {
-                failStatement(); // an outer join needs its condition
+                refuse(QStringLiteral("an outer join without ON"), part);
             }
         }
     }
@@ -274,6 +340,12 @@ void dvCriteriaParser::addJoin(const QString &leftTable, const QString &leftColu
     dvEntity *target = entities->Item(Variant(leftTable));
     if (!source || !target || leftColumn.isEmpty() || rightColumn.isEmpty())
         failStatement(); // the condition names a table the FROM clause does not have
+    // The dialects that join in WHERE mark one side of an outer join only: a join that keeps all
+    // rows of both tables would come out as an inner join.
+    const int syntax = m_designer->Sql()->SQLSyntax;
+    if (allLeft && allRight && (syntax == SQLSyntaxGeneric || syntax == SQLSyntaxOracle))
+        refuse(QStringLiteral("a FULL join in an SQL dialect that joins in WHERE"),
+               leftTable + QLatin1Char('.') + leftColumn + QStringLiteral(" = ") + rightTable + QLatin1Char('.') + rightColumn);
     if (source->Relationships()->Exists(source, target, Variant(rightColumn), Variant(leftColumn)))
         return; // the same join met again in another alternative
     dvRelationship *join = source->Relationships()->Add(target);
@@ -347,18 +419,29 @@ void dvCriteriaParser::parseSelectList(const QString &text)
             ++k;
         } else if (upper == QLatin1String("ALL")) {
             ++k;
+        } else if (isSelectOption(upper) && k + 1 < tokens.size() && tokens[k + 1] != QLatin1String(",")) {
+            // MariaDB's options after SELECT (SQL_NO_CACHE, SQL_CALC_FOUND_ROWS ...) steer the
+            // server, not the rows; the grid has no place for them.
+            refuse(QStringLiteral("a select option (") + upper + QStringLiteral(")"), tokens[k]);
         } else if (upper == QLatin1String("TOP") && k + 1 < tokens.size()) {
             top = tokens[k + 1];
             k += 2;
             if (k < tokens.size() && tokens[k].compare(QLatin1String("PERCENT"), Qt::CaseInsensitive) == 0) {
                 top += QLatin1Char('%');
                 ++k;
+            } else if (!std::all_of(top.begin(), top.end(), [](QChar c) { return c.isDigit(); })) {
+                // A count of rows is a whole number ("TOP 10." would come back as a criterion).
+                refuse(QStringLiteral("a row limit other than a whole number"), QStringLiteral("TOP ") + top);
             }
         } else {
             break;
         }
     }
-    m_designer->setSelectTopRecords(top);
+    try {
+        m_designer->setSelectTopRecords(top);
+    } catch (const ComError &) {
+        refuse(QStringLiteral("a row limit it cannot keep"), QStringLiteral("TOP ") + QString(top).replace(QStringLiteral("%"), QStringLiteral(" PERCENT")));
+    }
     const QString list = ExtractBrackets(tokens.mid(k).join(QLatin1Char(' ')));
     if (list.trimmed().isEmpty())
         return;
@@ -388,7 +471,9 @@ void dvCriteriaParser::parseSelectList(const QString &text)
                 if (row == 0) // no table has it: the item stays as the text typed
                     row = addExpressionRow(expressionText(item), true);
             } else {
-                const QString t = canonicalTable(parts.size() == 2 ? parts[0] : parts[0] + QLatin1Char('.') + parts[1]);
+                const bool ownDatabase = parts.size() == 3 && !ownerDatabase().isEmpty() && parts[0] == ownerDatabase();
+                const QString t = canonicalTable(parts.size() == 2 || ownDatabase ? parts[parts.size() - 2]
+                                                                                   : parts[0] + QLatin1Char('.') + parts[1]);
                 const QString c = parts.last();
                 if (m_designer->Entities()->Item(Variant(t)) && ResolveColumnReference(RestorePlaceholders(item), false))
                     row = addGridRow(canonicalColumn(t, c), t);

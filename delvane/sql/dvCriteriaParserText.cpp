@@ -156,6 +156,8 @@ QString dvCriteriaParser::Normalise(const QString &text)
         if (quotePrefix == QLatin1String("\"") || quotePrefix == QLatin1String("[") || quoteSuffix.isEmpty())
             quotePrefix.clear();
     }
+    // MariaDB and MySQL read a backslash in a text as an escape and "#" as the start of a comment.
+    const bool mysqlFamily = readsMysqlText();
     const qsizetype n = text.size();
     const bool textInDoubleQuotes = doubleQuotesDelimitText();
     QString held;
@@ -208,6 +210,8 @@ QString dvCriteriaParser::Normalise(const QString &text)
                 }
                 break;
             }
+            if (mysqlFamily && QStringView(text).mid(i, j - i).contains(QLatin1Char('\\')))
+                refuse(QStringLiteral("a text with a backslash escape"), text.mid(i, j + 1 - i));
             holdExpression(i, j + 1);
             i = j + 1;
         } else if (c == QLatin1Char('[')) {
@@ -227,6 +231,10 @@ QString dvCriteriaParser::Normalise(const QString &text)
             m_escapes << text.mid(i, j + 1 - i);
             held += QLatin1Char(' ') + placeholderOf("ESCAPE", m_escapes.size()) + QLatin1Char(' ');
             i = j + 1;
+        } else if (c == QLatin1Char('#') && mysqlFamily) {
+            const qsizetype end = text.indexOf(QLatin1Char('\n'), i);
+            i = end < 0 ? n : end;
+            held += QLatin1Char(' ');
         } else if (c == QLatin1Char('#') && (held.isEmpty() || isTokenBreak(held.back(), false))) {
             // A #date# literal: its blanks and dashes belong to the date.
             const qsizetype j = text.indexOf(QLatin1Char('#'), i + 1);

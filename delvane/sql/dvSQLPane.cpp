@@ -122,12 +122,16 @@ bool dvSQLPane::ParseSQLStatement(const QString &SQL)
         return true;
     } catch (const std::exception &e) {
         // The parser has put the model back as it was: the user's query is kept, and the box
-        // shows what it showed before the call. A part the designer cannot show is named.
+        // shows what it showed before the call. A part the designer cannot show is named; a
+        // fault of the reader or the writer is reported as the internal error it is.
         mWriter->setParsing(false);
         setText(before);
         const auto *error = dynamic_cast<const ComError *>(&e);
-        throw ComError(ErrorParsingText, QString(),
-                       error && error->number() == ErrorParsingText ? error->description() : kSqlPaneCouldNotParse);
+        if (error && error->number() == ErrorParsingText)
+            throw ComError(ErrorParsingText, QString(), error->description().isEmpty() ? kSqlPaneCouldNotParse : error->description());
+        if (error && error->number() == vbErr::InternalError)
+            throw ComError(vbErr::InternalError, QString(), error->description());
+        throw dvCriteriaParser::internalError(error ? error->description() : QString::fromLocal8Bit(e.what()));
     }
 }
 

@@ -44,8 +44,9 @@ public:
     Q_INVOKABLE QString ParseParameters();
     // Rebuilds the designer's tables, joins and grid from SQL and rewrites the text from them.
     // A statement that cannot be read raises 40002 "Could not parse the specified SQL
-    // statement.", one with a part the designer cannot show 40002 naming that part; the model
-    // and the text stay as they were.
+    // statement.", one with a part the designer cannot show 40002 naming that part, and a fault
+    // of the reader or the writer 51 "Internal error ..."; the model and the text stay as they
+    // were.
     Q_INVOKABLE bool ParseSQLStatement(const QString &SQL);
     // The text becomes the writer's statement (empty while unbound).
     Q_INVOKABLE void Refresh();

@@ -40,6 +40,7 @@ constexpr long Overflow = 6;
 constexpr long SubscriptOutOfRange = 9;
 constexpr long DivisionByZero = 11;
 constexpr long TypeMismatch = 13;
+constexpr long InternalError = 51;
 constexpr long ObjectVariableNotSet = 91;
 constexpr long InvalidUseOfNull = 94;
 constexpr long ObjectRequired = 424;

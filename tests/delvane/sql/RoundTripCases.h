@@ -34,6 +34,7 @@ struct Statement
     const char *refusal = nullptr; // null: read and written back
     bool ordered = false;          // the rows come in the statement's order
     int runsOn = kAll;             // the servers whose own parser takes the typed text
+    int syntax = -1;               // the dialect to read and write in; -1: the query window's
 };
 
 // The fixture: real-looking tables with mixed-case names, names that need quotes, a reserved
@@ -232,7 +233,7 @@ inline const Statement kStatements[] = {
     {"SELECT Body FROM Note WHERE Body = 'rock' COLLATE utf8mb4_bin", nullptr, false, MariaDB},
     {"SELECT Body FROM Note WHERE Body = 'rock' COLLATE NOCASE ORDER BY NoteId", nullptr, true, SQLite},
     {"SELECT Name FROM Genre WHERE Name = _utf8mb4 'Rock'", "a word it would read as a value", false, MariaDB},
-    {"SELECT Name FROM Artist WHERE Name REGEXP '^A'", "condition without a comparison", false, MariaDB},
+    {"SELECT Name FROM Artist WHERE Name REGEXP '^A'", "operator REGEXP", false, MariaDB},
     {"SELECT Name FROM Artist WHERE Name NOT REGEXP '^A'", "condition without a comparison", false, MariaDB},
     {"SELECT Name FROM Artist WHERE Name NOT RLIKE '^A'", "condition without a comparison", false, MariaDB},
     // Double quotes as the database reads them: a text on MariaDB, a name elsewhere.
@@ -255,6 +256,67 @@ inline const Statement kStatements[] = {
     {"SELECT Name FROM Genre WHERE UPPER(Name) = UPPER('rock') OR LOWER(Name) LIKE CONCAT('j', '%')", nullptr, false,
      Postgres | MariaDB},
     {"SELECT \"nothing\" FROM Genre", nullptr, false, SQLite | MariaDB},
+    // HAVING that mixes aggregates and grouping keys, on aliases, on columns not grouped.
+    {"SELECT BillingCountry FROM Invoice GROUP BY BillingCountry HAVING COUNT(*) > 1 OR BillingCountry = 'Brazil'"},
+    {"SELECT BillingCountry, COUNT(*) AS n FROM Invoice GROUP BY BillingCountry "
+     "HAVING (COUNT(*) > 1 AND BillingCountry <> 'Norway') OR BillingCountry IS NULL"},
+    {"SELECT BillingCountry FROM Invoice GROUP BY BillingCountry HAVING BillingCountry = 'Norway' OR SUM(Total) < 1"},
+    {"SELECT ar.ArtistId, COUNT(*) FROM Album al RIGHT JOIN Artist ar ON al.ArtistId = ar.ArtistId GROUP BY ar.ArtistId "
+     "HAVING COUNT(*) = 1"},
+    {"SELECT g.Name, COUNT(*) AS n FROM Genre g INNER JOIN Track t ON t.GenreId = g.GenreId GROUP BY g.Name "
+     "HAVING COUNT(*) >= 2 ORDER BY COUNT(*) DESC, g.Name", nullptr, true},
+    {"SELECT BillingCountry, SUM(Total) AS Total FROM Invoice GROUP BY BillingCountry HAVING Total > 5", "both an output alias and a column",
+     false, SQLite | MariaDB},
+    {"SELECT BillingCountry, SUM(Total) AS Total FROM Invoice GROUP BY BillingCountry HAVING SUM(Total) > 5"},
+    {"SELECT BillingCountry FROM Invoice HAVING BillingCountry = 'Norway'", "not grouped", false, MariaDB},
+    {"SELECT BillingCountry, COUNT(*) FROM Invoice GROUP BY BillingCountry HAVING Total > 5", "not grouped", false, SQLite},
+    {"SELECT COUNT(*) FROM Invoice HAVING COUNT(*) > 1"},
+    {"SELECT BillingCountry, COUNT(*) FROM Invoice WHERE BillingCountry <> 'Norway' GROUP BY BillingCountry HAVING COUNT(*) > 1"},
+    // Sorting by a name another output column uses as its alias.
+    {"SELECT Name AS Track, Composer AS Name FROM Track ORDER BY Track", nullptr, true},
+    {"SELECT GenreId AS j, TrackId AS GenreId FROM Track ORDER BY 1, 2", nullptr, true},
+    {"SELECT Name AS Composer, Composer AS Name FROM Track ORDER BY Composer, Name", nullptr, true},
+    // Aliases that are keywords.
+    {"SELECT Name FROM Genre AS LEFT ORDER BY GenreId", nullptr, true, SQLite},
+    {"SELECT Name AS \"order\" FROM Genre ORDER BY GenreId", nullptr, true, SQLite | Postgres},
+    // Incomplete text and names the designer cannot show.
+    {"SELECT Name FROM Artist WHERE", "empty WHERE", false, 0},
+    {"SELECT Name FROM Artist WHERE ORDER BY Name", "empty WHERE", false, 0},
+    {"SELECT BillingCountry FROM Invoice GROUP BY", "empty GROUP BY", false, 0},
+    {"SELECT BillingCountry FROM Invoice GROUP BY BillingCountry HAVING", "empty HAVING", false, 0},
+    {"SELECT Name FROM Artist ORDER BY", "empty ORDER BY", false, 0},
+    {"SELECT * FROM a.b.c", "a.b.c", false, 0},
+    {"SELECT Name FROM Artist WHERE Name =", "comparison without its value", false, 0},
+    // A join the dialect cannot write.
+    {"SELECT g.Name, t.Name FROM Genre g FULL OUTER JOIN Track t ON t.GenreId = g.GenreId", "FULL", false, SQLite | Postgres,
+     SQLSyntaxGeneric},
+    {"SELECT g.Name, t.Name FROM Genre g FULL OUTER JOIN Track t ON t.GenreId = g.GenreId", "FULL", false, SQLite | Postgres,
+     SQLSyntaxOracle},
+    // Refusals name what the designer cannot show.
+    {"SELECT Name FROM Artist LIMIT 1 + 1", "row limit", false, SQLite | Postgres},
+    {"SELECT Name FROM Artist LIMIT (SELECT 1)", "row limit", false, SQLite | Postgres},
+    {"SELECT Name FROM Artist LIMIT", "LIMIT", false, 0},
+    {"SELECT Name FROM Artist WHERE Name ILIKE 'a%'", "ILIKE", false, Postgres},
+    {"SELECT Name FROM Artist WHERE Name GLOB 'A*'", "GLOB", false, SQLite},
+    {"SELECT t.Name FROM Track t JOIN Genre g ON t.GenreId = g.GenreId AND g.GenreId IN (1, 3) ORDER BY t.TrackId", nullptr, true},
+    {"SELECT a.Name, t.Name FROM Artist a LEFT JOIN (Album al JOIN Track t ON t.AlbumId = al.AlbumId) ON al.ArtistId = a.ArtistId",
+     "bracketed group of joins"},
+    {"SELECT t.a FROM Genre AS t(a, b)", "list of column aliases", false, Postgres},
+    {"SELECT a.Name, g.Name FROM Artist a LEFT JOIN Genre g", "without ON", false, 0},
+    {"SELECT a.Name, g.Name FROM Artist a CROSS JOIN Genre g ORDER BY a.ArtistId, g.GenreId", nullptr, true},
+    {"SELECT * FROM Genre JOIN Artist", nullptr, false, SQLite | MariaDB},
+    {"SELECT a.Name, g.Name FROM Artist a CROSS JOIN Genre g ON g.GenreId = a.ArtistId", "CROSS join with ON", false, MariaDB},
+    {"SELECT * FROM left", "keyword", false, 0},
+    // MariaDB's own forms.
+    {"SELECT SQL_NO_CACHE Name FROM Genre", "SQL_NO_CACHE", false, MariaDB},
+    {"SELECT SQL_CALC_FOUND_ROWS Name FROM Genre", "SQL_CALC_FOUND_ROWS", false, MariaDB},
+    {"SELECT STRAIGHT_JOIN t.Name FROM Track t, Genre g WHERE t.GenreId = g.GenreId", "STRAIGHT_JOIN", false, MariaDB},
+    {"SELECT Name AS 'Track' FROM Track ORDER BY TrackId", nullptr, true, SQLite | MariaDB},
+    {"SELECT Track.Name FROM {schema}.Track ORDER BY Track.TrackId", nullptr, true},
+    {"SELECT {schema}.Track.Name FROM {schema}.Track ORDER BY {schema}.Track.TrackId", nullptr, true, SQLite | MariaDB},
+    {"SELECT Name FROM Track USE INDEX (PRIMARY) ORDER BY TrackId", "index hint", false, MariaDB},
+    {"SELECT Name FROM Genre # the names\nORDER BY GenreId", nullptr, true, MariaDB},
+    {"SELECT Name FROM Artist WHERE Name LIKE '%\\'%'", "backslash", false, MariaDB},
 };
 
 // The rows of a statement as text, in the order they come; nullopt (with the reason) when the
@@ -299,21 +361,37 @@ struct Designer
     QString written() const { return SqlWriter(const_cast<dvDelvane *>(&designer)).BuildSQLStatement(); }
 };
 
+// The schema (on MariaDB the database) that holds the fixture's tables, for "{schema}" in a
+// statement.
+inline QString schemaOf(Server server, ado::Connection &cn)
+{
+    if (server == SQLite)
+        return QStringLiteral("main");
+    QString error;
+    const std::optional<QStringList> rows =
+        rowsOf(cn, server == MariaDB ? QStringLiteral("SELECT DATABASE()") : QStringLiteral("SELECT current_schema()"), error);
+    return rows && !rows->isEmpty() ? rows->first() : QString();
+}
+
 inline void checkStatements(Server server, const QString &connection)
 {
     Designer d(connection);
     ado::Connection &cn = d.designer.Connection();
+    const QString schema = schemaOf(server, cn);
     for (const Statement &s : kStatements) {
-        const QString typed = QString::fromUtf8(s.sql);
+        const QString typed = QString::fromUtf8(s.sql).replace(QStringLiteral("{schema}"), schema);
         SCOPED_TRACE(typed.toStdString());
         QString error;
         const std::optional<QStringList> expected = rowsOf(cn, typed, error);
         if (!expected) {
-            // The server's own parser refuses the text: nothing for the designer to keep.
+            // The server's own parser refuses the text: nothing for the designer to keep, unless
+            // no server takes it (incomplete text), which the designer must refuse by name too.
             if (s.runsOn & server)
                 ADD_FAILURE() << "the fixture's server refuses the typed text: " << error.toStdString();
-            continue;
+            if (!s.refusal || s.runsOn != 0)
+                continue;
         }
+        d.pane->setSQLSyntax(s.syntax >= 0 ? s.syntax : syntaxForServer());
         // A previous design that a refusal must leave in place.
         d.pane->ParseSQLStatement(QStringLiteral("SELECT Name FROM Genre WHERE GenreId = 1"));
         const QString previous = d.written();

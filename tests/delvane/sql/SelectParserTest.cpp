@@ -118,6 +118,29 @@ struct HandWritten
 
 } // namespace
 
+TEST(SelectParser, AFullJoinWrittenInWhereIsRefused)
+{
+    for (const writercases::Case &c : writercases::writtenOnlyCases()) {
+        if (!QString::fromUtf8(c.name).startsWith("full outer join"))
+            continue;
+        SCOPED_TRACE(c.name);
+        dvDelvane d;
+        c.build(d);
+        d.Sql()->SQLSyntax = c.syntax;
+        const QString text = SqlWriter(&d).BuildSQLStatement();
+        const QStringList before = describe(d);
+        readColumnsOnAdd(d, columnsOf(d));
+        try {
+            dvCriteriaParser(&d).ParseSelectStatement(text);
+            ADD_FAILURE() << "read: " << text.toStdString();
+        } catch (const ComError &e) {
+            EXPECT_TRUE(e.description().startsWith("The designer cannot show a FULL join in an SQL dialect that joins in WHERE: "))
+                << e.description().toStdString();
+        }
+        EXPECT_EQ(describe(d), before);
+    }
+}
+
 TEST(SelectParser, NormalisesTextAndHoldsPartsAside)
 {
     dvDelvane d;
@@ -267,27 +290,49 @@ TEST(SelectParser, UnreadableStatementsFailAndLeaveTheModelAsItWas)
     const QStringList before = describe(d);
     const QString text = SqlWriter(&d).BuildSQLStatement();
     readColumnsOnAdd(d, columnsOf(d));
-    for (const char *bad : {"SELECT Name FROM Customers WHERE Name = 'open", "SELECT TOP 150 PERCENT Name FROM Customers",
-                            "SELECT Name FROM Customers WHERE ID IN (SELECT ID FROM Orders",
-                            "SELECT Name FROM Customers WHERE OR Name = 'x'", "SELECT Name FROM Customers WHERE City >",
-                            "SELECT Name FROM Customers WHERE City> OR`", "SELECT Name FROM Customers WHERE Name = 'x' AND",
-                            "SELECT Name FROM Customers WHERE (Name = 'x'", "SELECT Name FROM Customers WHERE Name = 'x')",
-                            "SELECT c.Name FROM Customers c INNER JOIN Orders o ON x.ID = o.CustomerID",
-                            "UPDATE Customers SET Name = 'x'", "SELECT a FROM Customers UNION SELECT b FROM Orders",
-                            "SELECT * FROM (SELECT * FROM Customers) x",
-                            "SELECT Name FROM Customers, , Orders", "select ID from Customers, Orders"}) {
+    // Malformed text fails as such; a part the designer cannot show is named.
+    const QString bare = QStringLiteral("Could not parse the specified SQL statement.");
+    const QString cannot = QStringLiteral("The designer cannot show ");
+    const std::pair<const char *, QString> cases[] = {
+        {"SELECT Name FROM Customers WHERE Name = 'open", bare},
+        {"SELECT TOP 150 PERCENT Name FROM Customers", cannot + "a row limit it cannot keep: TOP 150 PERCENT"},
+        {"SELECT Name FROM Customers WHERE ID IN (SELECT ID FROM Orders", bare},
+        {"SELECT Name FROM Customers WHERE OR Name = 'x'", bare},
+        {"SELECT Name FROM Customers WHERE City >", cannot + "a comparison without its value: City >"},
+        {"SELECT Name FROM Customers WHERE City> OR`", cannot + "a comparison without its value: City >"},
+        {"SELECT Name FROM Customers WHERE Name = 'x' AND", bare},
+        {"SELECT Name FROM Customers WHERE (Name = 'x'", bare},
+        {"SELECT Name FROM Customers WHERE Name = 'x')", bare},
+        {"SELECT c.Name FROM Customers c INNER JOIN Orders o ON x.ID = o.CustomerID", bare},
+        {"UPDATE Customers SET Name = 'x'", bare},
+        {"SELECT a FROM Customers UNION SELECT b FROM Orders", cannot + "a set operation (UNION): "},
+        {"SELECT * FROM (SELECT * FROM Customers) x", cannot + "a derived table: "},
+        {"SELECT Name FROM Customers, , Orders", bare},
+        {"select ID from Customers, Orders", cannot + "a column name that more than one table has: ID"},
+        {"SELECT Name FROM Customers WHERE", cannot + "an empty WHERE clause: "},
+        {"SELECT Name FROM Customers ORDER BY", cannot + "an empty ORDER BY clause: "},
+        {"SELECT c.Name FROM Customers c, Orders c", cannot + "a table name or alias used twice: c"},
+        {"SELECT Name FROM Customers LIMIT", cannot + "a LIMIT without its row count: LIMIT"},
+        {"SELECT Name FROM Customers LIMIT 1 + 1", cannot + "a row limit other than a whole number: LIMIT 1 + 1"},
+        {"SELECT Name FROM Customers LIMIT 2, 1", cannot + "a row offset: LIMIT 2, 1"},
+        {"SELECT TOP 10. Name FROM Customers", cannot + "a row limit other than a whole number: TOP 10."},
+        {"SELECT Name FROM a.b.c", cannot + "a table name of more parts than owner and table: a.b.c"},
+        {"SELECT * FROM left", cannot + "a table named like a keyword: left"},
+        {"SELECT * FROM Customers, Order", cannot + "a table named like a keyword: Order"},
+        {"SELECT c.Name FROM Customers c LEFT JOIN Orders o", cannot + "an outer join without ON: "},
+        {"SELECT c.Name FROM Customers c CROSS JOIN Orders o ON o.CustomerID = c.ID", cannot + "a CROSS join with ON: "},
+        {"SELECT c.Name FROM Customers c LEFT JOIN (Orders o JOIN OrderLines l ON l.OrderID = o.ID) ON o.CustomerID = c.ID",
+         cannot + "a bracketed group of joins: "},
+        {"SELECT x.a FROM Customers AS x (a, b, c)", cannot + "a list of column aliases: x (a, b, c)"},
+        {"SELECT Name FROM Customers WHERE Name ILIKE 'a%'", cannot + "the operator ILIKE, which it does not know: "},
+    };
+    for (const auto &[bad, named] : cases) {
         SCOPED_TRACE(bad);
         try {
             dvCriteriaParser(&d).ParseSelectStatement(bad);
             ADD_FAILURE() << "no error";
         } catch (const ComError &e) {
             EXPECT_EQ(e.number(), ErrorParsingText);
-            // Malformed text, or a part the designer cannot show, named.
-            const QString named = QString::fromUtf8(bad).contains("UNION") ? "The designer cannot show a set operation (UNION): "
-                                  : QString::fromUtf8(bad).startsWith("select ID") ? "The designer cannot show a column name that more than one table has: ID"
-                                  : QString::fromUtf8(bad).contains("(SELECT") && QString::fromUtf8(bad).startsWith("SELECT *")
-                                      ? "The designer cannot show a derived table: "
-                                      : "Could not parse the specified SQL statement.";
             EXPECT_TRUE(e.description().startsWith(named)) << e.description().toStdString();
         }
         EXPECT_EQ(describe(d), before);

@@ -120,6 +120,28 @@ TEST(SqlPane, FailedParseRaisesAndKeepsModelAndText)
     EXPECT_EQ(host.pane->SQLStatement(), before);
 }
 
+TEST(SqlPane, AFaultOfTheReaderIsAnInternalErrorNotARefusal)
+{
+    SqlPaneHost host;
+    host.pane->ParseSQLStatement("SELECT Orders.ID FROM Orders");
+    host.pane->textBox()->setPlainText("SELECT Name FROM Customers");
+    const QString typed = host.pane->SQLStatement();
+    // A fault met while the statement is read (here in what runs when a table is added).
+    QObject::connect(host.designer.Entities(), &dvEntities::EntityAdd, &host.designer, [](QString &key) {
+        if (key == QLatin1String("Customers"))
+            throw std::runtime_error("broken table list");
+    });
+    try {
+        host.pane->ParseSQLStatement(typed);
+        ADD_FAILURE() << "no error";
+    } catch (const ComError &e) {
+        EXPECT_EQ(e.number(), 51);
+        EXPECT_EQ(e.description(), "Internal error while reading the statement: broken table list");
+    }
+    EXPECT_EQ(host.pane->SQLStatement(), typed);
+    EXPECT_EQ(host.tables(), QStringList{"Orders"});
+}
+
 TEST(SqlPane, ParametersAskedOfTheHostInOrder)
 {
     SqlPaneHost host;

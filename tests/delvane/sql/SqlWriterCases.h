@@ -137,9 +137,7 @@ inline QList<Case> cases()
                      {"Ann|20", "Ann|50", "Bob|70", "Cy|", "|5"}, true, true};
     for (int syntax : {SQLSyntaxGeneric, SQLSyntaxOracle})
         list << Case{"two tables joined in WHERE", with(twoTables, 0), syntax,
-                     lines({joinedInWhere, T + "(Customers.ID = Orders.CustomerID)"}), innerRows, true, true}
-             << Case{"full outer join has no marker", with(twoTables, 3), syntax,
-                     lines({joinedInWhere, T + "(Customers.ID = Orders.CustomerID)"})};
+                     lines({joinedInWhere, T + "(Customers.ID = Orders.CustomerID)"}), innerRows, true, true};
     list << Case{"all rows of Orders, joins in WHERE", with(twoTables, 2), SQLSyntaxGeneric,
                  lines({joinedInWhere, T + "(Customers.ID =* Orders.CustomerID)"})}
          << Case{"all rows of Orders, Oracle", with(twoTables, 2), SQLSyntaxOracle,
@@ -207,7 +205,62 @@ inline QList<Case> cases()
                  },
                  SQLSyntaxMSSQL,
                  lines({"SELECT ", T + "Customers.*, ", T + "COUNT(*), ", T + "Orders.Total * 2 AS Twice", "FROM ", T + "Orders",
-                        T + "INNER JOIN Customers ON Customers.ID = Orders.CustomerID"})};
+                        T + "INNER JOIN Customers ON Customers.ID = Orders.CustomerID"})}
+         << Case{"a key's criterion OR-ed with an aggregate's stays in HAVING",
+                 [](dvDelvane &d) {
+                     table(d, "Orders", {"ID", "CustomerID", "Total"});
+                     GridRow customer{"CustomerID", "Orders"};
+                     customer.groupBy = "GROUP BY";
+                     customer.criteria = {"", "= 99"};
+                     GridRow count{"*", "Orders"};
+                     count.groupBy = "COUNT";
+                     count.criteria = {"> 1"};
+                     d.Grid()->setShowGroupBy(true);
+                     setRows(d, {customer, count});
+                 },
+                 SQLSyntaxMSSQL,
+                 lines({"SELECT ", T + "CustomerID, ", T + "COUNT(*)", "FROM ", T + "Orders", "GROUP BY ", T + "CustomerID", "HAVING ",
+                        T + "((COUNT(*) > 1)) OR ", T + "((CustomerID = 99))"}),
+                 {"1|2", "99|1"}, true, true}
+         << Case{"a count of a table's rows in HAVING of two tables",
+                 [](dvDelvane &d) {
+                     twoTables(d, 0);
+                     GridRow name{"Name", "Customers"};
+                     name.groupBy = "GROUP BY";
+                     GridRow count{"*", "Orders"};
+                     count.groupBy = "COUNT";
+                     count.criteria = {"= 2"};
+                     d.Grid()->setShowGroupBy(true);
+                     setRows(d, {name, count});
+                 },
+                 SQLSyntaxMSSQL,
+                 lines({"SELECT ", T + "Customers.Name, ", T + "COUNT(*)", "FROM ", T + "Orders",
+                        T + "INNER JOIN Customers ON Customers.ID = Orders.CustomerID", "GROUP BY ", T + "Customers.Name",
+                        "HAVING ", T + "((COUNT(*) = 2))"}),
+                 {"Ann|2"}, true, true}
+         << Case{"a sort on a column another column's alias names takes its table",
+                 [](dvDelvane &d) {
+                     table(d, "Orders", {"ID", "CustomerID", "Total"});
+                     GridRow id{"ID", "Orders"};
+                     id.sortType = "Descending";
+                     id.sortOrder = 1;
+                     GridRow total{"Total", "Orders"};
+                     total.alias = "ID";
+                     setRows(d, {id, total});
+                 },
+                 SQLSyntaxMSSQL,
+                 lines({"SELECT ", T + "ID, ", T + "Total AS ID", "FROM ", T + "Orders", "ORDER BY ", T + "Orders.ID DESC"}),
+                 {"13|5", "12|70", "11|20", "10|50"}, true, true}
+         << Case{"a table alias spelled like a join word is quoted",
+                 [](dvDelvane &d) {
+                     table(d, "Orders", {"ID", "CustomerID", "Total"}, "Left");
+                     GridRow id{"ID", "Left"};
+                     id.sortType = "Ascending";
+                     id.sortOrder = 1;
+                     setRows(d, {id});
+                 },
+                 SQLSyntaxStandard, lines({"SELECT ", T + "ID", "FROM ", T + "Orders \"Left\"", "ORDER BY ", T + "ID"}),
+                 {"10", "11", "12", "13"}, true, true};
     return list;
 }
 
@@ -217,9 +270,18 @@ inline QList<Case> writtenOnlyCases()
     const QString oneTableText = lines({"SELECT DISTINCT ", T + "CustomerID", "FROM ", T + "Orders", "WHERE ",
                                         T + "((Total > 10) AND (ID < 13)) OR ", T + "((Total = 5))", "ORDER BY ",
                                         T + "CustomerID DESC"});
+    const QString twoSelect = lines({"SELECT ", T + "Customers.Name, ", T + "Orders.Total", "FROM "});
+    const QString joinedInWhere = lines({twoSelect, T + "Customers,", T + "Orders", "WHERE"});
+    auto full = [](dvDelvane &d) { twoTables(d, 3); };
     return {Case{"Standard limits the rows after the statement",
                  [](dvDelvane &d) { oneTableCriteria(d); d.setSelectTopRecords("2"); }, SQLSyntaxStandard,
-                 lines({oneTableText, "LIMIT ", T + "2"}), {"99", "2"}, true, true}};
+                 lines({oneTableText, "LIMIT ", T + "2"}), {"99", "2"}, true, true},
+            // A join keeping all rows of both sides has no form where joins are written in WHERE:
+            // it is marked on both sides for the database to refuse, and the reader refuses it.
+            Case{"full outer join marked on both sides, joins in WHERE", full, SQLSyntaxGeneric,
+                 lines({joinedInWhere, T + "(Customers.ID *=* Orders.CustomerID)"})},
+            Case{"full outer join marked on both sides, Oracle", full, SQLSyntaxOracle,
+                 lines({joinedInWhere, T + "(Customers.ID (+) = Orders.CustomerID (+))"})}};
 }
 
 inline QString written(const Case &c)

@@ -259,6 +259,17 @@ TEST_F(QueryEvents, SqlAndExpressionCommandsExplainWhatIsMissing)
     EXPECT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(child->designer()->Entities()->Count(), 1);
 
+    // Text still being typed is refused by name; the text and the design stay.
+    const QString designed = sqlPane(child)->SQLStatement();
+    typeSql(child, "SELECT ContactName FROM Customers WHERE");
+    child->ParseSQL();
+    ASSERT_EQ(messages.messages().size(), 2);
+    EXPECT_EQ(messages.lastPrompt(), "The designer cannot show an empty WHERE clause: SELECT ContactName FROM Customers WHERE");
+    EXPECT_EQ(sqlPane(child)->SQLStatement(), "SELECT ContactName FROM Customers WHERE");
+    sqlPane(child)->Refresh();
+    EXPECT_EQ(sqlPane(child)->SQLStatement(), designed);
+    EXPECT_EQ(child->designer()->Entities()->Count(), 1);
+
     auto *grid = qobject_cast<dvGridPane *>(child->pane(1));
     ASSERT_TRUE(grid->Column() <= 0 || grid->Row() <= 0);
     child->ZoomExpression();

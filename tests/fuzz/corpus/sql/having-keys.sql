@@ -1,0 +1,1 @@
+SELECT c.Name, COUNT(*) AS n FROM Customers c INNER JOIN Orders o ON o.CustomerID = c.ID GROUP BY c.Name HAVING (COUNT(*) > 1 AND c.Name <> 'x') OR c.Name IS NULL ORDER BY n, Name

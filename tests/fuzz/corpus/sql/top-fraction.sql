@@ -1,0 +1,1 @@
+SELECT DISTINCT TOP 10. c.Name AS cname, COUNT(*) FROM Customers c INNER JOIN Orders o ON o.CustomerID = c.ID WHERE c.City = 'Oslo' GROUP BY c.Name HAVING COUNT(*) > 5 ORDER BY c.Name DESC

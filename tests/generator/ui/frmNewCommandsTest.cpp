@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -150,16 +151,63 @@ TEST_F(MainWindowCommands, GenerateRunsItsChecksInOrderAndStartsNoRunUntilAllPas
         EXPECT_EQ(value("SELECT LastGeneratedDateTime FROM tblProject WHERE ProjectName = 'Web'"), "<null>");
     }
 
-    // All checks pass: the progress window runs and the time is recorded whatever it did.
+    // All checks pass: the progress window opens; a window that never ran records no time.
     KavoGenExecuteSQL("DELETE FROM tblSchemaError");
     window->PageDisplay_Project();
     ScriptedMessages messages;
     window->btnGo->click();
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
     EXPECT_EQ(shown, QStringList{"frmWaitGenerate"});
-    EXPECT_TRUE(value("SELECT LastGeneratedDateTime FROM tblProject WHERE ProjectName = 'Web'").contains("2026"))
+    EXPECT_EQ(value("SELECT LastGeneratedDateTime FROM tblProject WHERE ProjectName = 'Web'"), "<null>");
+    EXPECT_EQ(window->lblGenDate->text(), "< No code has been generated >");
+}
+
+TEST_F(MainWindowCommands, OnlyACompletedRunRecordsTheLastGenerationTime)
+{
+    const QString folder = QDir(programFolder.path()).filePath("site");
+    QDir().mkpath(folder);
+    KavoGenExecuteSQL("UPDATE tblProject SET SelectedDeploymentDir = 1, DeploymentDir1 = '" + folder
+                      + "', LastExtractedDateTime = '2026-12-01 10:00:00', LastGeneratedDateTime = '2026-11-30 09:15:00'");
+    gUIDataLayer->SetConnection("Shop", "Provider=SQLite;Data Source=x.db", "SQLITE");
+    gUIDataLayer->SetSelectedTemplate("Asp_Default_css.kvt", true);
+    for (auto rows = KavoGenGetRecordSet("SELECT DISTINCT Name FROM tblProperty WHERE [Required] = True");
+         !rows.eof(); rows.moveNext())
+        gUIDataLayer->SetPropertyValue(rows.field(0).toString(), 0, "Kavo");
+    const QString before = value("SELECT LastGeneratedDateTime FROM tblProject WHERE ProjectName = 'Web'");
+    FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(13, 0)));
+    // The user waits for the run and closes the window with its one button, whatever the outcome.
+    ScriptedModal modal([](QDialog &dialog) {
+        auto &generate = dynamic_cast<frmWaitGenerate &>(dialog);
+        generate.show();
+        for (int i = 0; i < 500 && generate.isVisible() && generate.btnOK->text() != QStringLiteral("Ok")
+                        && generate.btnOK->text() != QStringLiteral("Close");
+             ++i)
+            QTest::qWait(10);
+        QTest::mouseClick(generate.btnOK, Qt::LeftButton);
+        return dialog.result();
+    });
+    window->PageDisplay_Project();
+
+    // The style sheet cannot be written: a folder stands where the file goes.
+    QDir(folder).mkpath("Default.css/blocked");
+    {
+        ScriptedMessages messages;
+        window->btnGo->click();
+        EXPECT_FALSE(messages.messages().isEmpty());
+    }
+    EXPECT_EQ(value("SELECT LastGeneratedDateTime FROM tblProject WHERE ProjectName = 'Web'"), before);
+
+    // With the way cleared the same run completes and its time is recorded.
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    {
+        ScriptedMessages messages;
+        window->btnGo->click();
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath("Default.css")));
+    EXPECT_TRUE(value("SELECT LastGeneratedDateTime FROM tblProject WHERE ProjectName = 'Web'").startsWith("12/14/2026"))
         << value("SELECT LastGeneratedDateTime FROM tblProject WHERE ProjectName = 'Web'").toStdString();
-    EXPECT_NE(window->lblGenDate->text(), "< No code has been generated >");
 }
 
 TEST_F(MainWindowCommands, GenerateEndsSilentlyWhenTheUserDeclinesToCreateTheFolder)

@@ -146,12 +146,19 @@ QTreeWidgetItem *KeyedTree::nextSibling(QTreeWidgetItem *node)
 
 void KeyedTree::mousePressEvent(QMouseEvent *event)
 {
-    emit MouseDown(event->button(), event->modifiers(), event->position().toPoint());
-    // A right click leaves the selection as it is: the menus act on the selected node.
+    // A right click on a node selects it first, so that a menu shown on the button's release
+    // acts on the node under the mouse; on empty space the selection stays.
     if (event->button() == Qt::RightButton) {
+        QTreeWidgetItem *under = itemAt(event->position().toPoint());
+        if (under && under != currentItem()) {
+            setCurrentItem(under);
+            emit NodeKey(under, false);
+        }
+        emit MouseDown(event->button(), event->modifiers(), event->position().toPoint());
         event->accept();
         return;
     }
+    emit MouseDown(event->button(), event->modifiers(), event->position().toPoint());
     QTreeWidget::mousePressEvent(event);
 }
 

@@ -69,6 +69,7 @@ public:
     RecordingStarter();
     ~RecordingStarter();
     void failNext() { m_state->fail = true; }
+    void clear() { m_state->started.clear(); }
     // "program arg1 arg2" per start, "open:path" per open.
     const QStringList &started() const { return m_state->started; }
 

@@ -18,10 +18,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
@@ -426,4 +429,66 @@ TEST_F(MainWindow, ResizingAppliesTheLayoutToTheWidgets)
     window.resize(load / 2);
     QApplication::processEvents();
     EXPECT_EQ(window.frame("frmConnections")->width(), twipsToPixels(7020));
+}
+
+TEST_F(MainWindow, ARightClickActsOnTheNodeUnderTheMouseInEveryTree)
+{
+    fillWebProject(false);
+    QDir(programFolder.path()).mkpath("Helpfiles");
+    writeFile("Helpfiles/Asp_Default_css.htm", "<html></html>");
+    ScriptedMessages messages;
+    RecordingStarter starter;
+    frmNew window;
+    window.Show();
+    window.setCurrentProject("Web");
+    auto rightClick = [](KeyedTree &tree, const QString &key) {
+        QTreeWidgetItem *node = tree.node(key);
+        ASSERT_NE(node, nullptr) << key.toStdString();
+        for (QTreeWidgetItem *parent = node->parent(); parent; parent = parent->parent())
+            parent->setExpanded(true);
+        tree.scrollToItem(node);
+        QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, tree.visualItemRect(node).center());
+    };
+
+    // Templates: with nothing selected, and with another template selected, the menu acts on
+    // the template under the mouse.
+    window.PageDisplay_Templates();
+    for (const QString &selected : {QString(), QStringLiteral("FILET-Asp_Edit.kvt")}) {
+        SCOPED_TRACE(selected.toStdString());
+        window.tvwTemplates->setCurrentItem(selected.isEmpty() ? nullptr : window.tvwTemplates->node(selected));
+        starter.clear();
+        rightClick(*window.tvwTemplates, "FILET-Asp_Default_css.kvt");
+        EXPECT_TRUE(window.mnuTemplateRC->isVisible());
+        EXPECT_TRUE(window.mnuTemplateHelp->isEnabled());
+        EXPECT_TRUE(window.mnuTemplateEdit->isEnabled());
+        window.mnuTemplateRC->close();
+        window.mnuTemplateHelp->trigger();
+        EXPECT_EQ(starter.started(), QStringList{"open:" + inProgramFolder("Helpfiles/Asp_Default_css.htm")});
+        // The description box follows the selection.
+        EXPECT_EQ(window.txtTemplateDesc->toPlainText(), "Cascading Style Sheet for the Website");
+    }
+
+    // Tables: Delete Table Schema removes the object under the mouse, not the selected one.
+    window.lblTableConnection->setText("Shop");
+    window.PageDisplay_Tables();
+    window.tvwTables->setCurrentItem(window.tvwTables->node("tbl-Orders"));
+    rightClick(*window.tvwTables, "tbl-Customers");
+    EXPECT_TRUE(window.mnuTableRC->isVisible());
+    EXPECT_TRUE(window.mnuTableDelete->isEnabled());
+    window.mnuTableRC->close();
+    window.mnuTableDelete->trigger();
+    auto names = KavoGenGetRecordSet("SELECT TableName FROM tblTable WHERE [Connection] = 'Shop' ORDER BY TableName");
+    QStringList left;
+    for (; !names.eof(); names.moveNext())
+        left << names.field(0).toString();
+    EXPECT_EQ(left, (QStringList{"GetOrders", "Orders", "Tables"}));
+
+    // The navigation tree: the project's menu opens on the project node while another page shows.
+    click(*window.tvwMain, "KDeployment");
+    rightClick(*window.tvwMain, "KProject");
+    EXPECT_TRUE(window.mnuProjectRC->isVisible());
+    window.mnuProjectRC->close();
+    EXPECT_EQ(window.tvwMain->selectedNode(), window.tvwMain->node("KProject"));
+    EXPECT_EQ(window.visibleFrame(), "frmProject");
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
 }

@@ -127,6 +127,10 @@ void frmNew::btnQuery_Click()
 {
     guardHandler(QStringLiteral("btnQuery_Click"), CommandsModule, [&] {
         const QString connection = lblTableConnection->text();
+        if (connection.isEmpty() || gUIDataLayer->GetConnectionDetails(connection).eof()) {
+            MsgBox(NoQueryConnectionMessage, vb::Information);
+            return;
+        }
         const QString connectionString = connectionStringOf(connection);
         bool reachable = false;
         {

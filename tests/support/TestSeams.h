@@ -29,6 +29,13 @@ public:
     void answer(int result) { m_state->answers.push_back(result); }
     const QList<RecordedMessage> &messages() const { return m_state->messages; }
     QString lastPrompt() const { return m_state->messages.isEmpty() ? QString() : m_state->messages.last().prompt; }
+    QStringList prompts() const
+    {
+        QStringList all;
+        for (const RecordedMessage &message : m_state->messages)
+            all << message.prompt;
+        return all;
+    }
     void clear() { m_state->messages.clear(); }
 
     struct State

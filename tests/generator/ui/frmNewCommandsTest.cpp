@@ -409,6 +409,29 @@ TEST_F(MainWindowCommands, NewQueryOpensTheQueryFrameWithABlankQuery)
     EXPECT_FALSE(frame);
 }
 
+TEST_F(MainWindowCommands, NewQueryOnAPageWithoutAConnectionSaysWhatToDoAndOpensNothing)
+{
+    const QString database = QDir(programFolder.path()).filePath("shop.db");
+    ensureSqliteFile(database);
+    gUIDataLayer->SetConnection("Shop", "Provider=SQLite;Data Source=" + database, "SQLITE");
+    QStringList shown;
+    ScriptedModal modal([&](QDialog &dialog) {
+        shown << dialog.metaObject()->className();
+        return int(QDialog::Rejected); // the user closes the selection without extracting
+    });
+    ScriptedMessages messages;
+    // Extract, closed without extracting, leaves the tables page of no connection.
+    QTest::mouseClick(window->btnExtract, Qt::LeftButton);
+    ASSERT_EQ(window->visibleFrame(), "frmTables");
+    QTest::mouseClick(window->btnQuery, Qt::LeftButton);
+    // A connection removed since the page was shown.
+    window->lblTableConnection->setText("Gone");
+    QTest::mouseClick(window->btnQuery, Qt::LeftButton);
+    EXPECT_EQ(messages.prompts(), (QStringList{NoQueryConnectionMessage, NoQueryConnectionMessage}));
+    EXPECT_EQ(messages.messages().value(0).style, vb::Information);
+    EXPECT_EQ(openQueryFrame(), nullptr);
+}
+
 TEST_F(MainWindowCommands, AQuerySavedInTheQueryWindowReopensFromTheTablesTree)
 {
     const QString database = QDir(programFolder.path()).filePath("shop.db");

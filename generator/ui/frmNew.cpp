@@ -221,6 +221,7 @@ void frmNew::buildPages()
     QGroupBox *templates = page("frmTemplates");
     txtTemplateDesc = new QPlainTextEdit(templates);
     txtTemplateDesc->setReadOnly(true);
+    noTabStop(*txtTemplateDesc);
     add("txtTemplateDesc", txtTemplateDesc);
     tvwTemplates = new KeyedTree(templates);
     add("tvwTemplates", tvwTemplates);
@@ -272,7 +273,8 @@ void frmNew::buildPages()
         txtDeploymentDir[i] = new QLineEdit(deploy);
         txtDeploymentDir[i]->setFont(plain);
         registerControl(QStringLiteral("txtDeploymentDir%1").arg(i + 1), txtDeploymentDir[i]);
-        btnDeploymentDir[i] = button(deploy, QStringLiteral("&Browse..."));
+        // Each row's button has its own access key: Alt+1 to Alt+4.
+        btnDeploymentDir[i] = button(deploy, QStringLiteral("Browse &%1...").arg(i + 1));
         btnDeploymentDir[i]->setFont(plain);
         registerControl(QStringLiteral("btnDeploymentDir%1").arg(i + 1), btnDeploymentDir[i]);
     }
@@ -292,6 +294,7 @@ void frmNew::buildPages()
     auto description = [&](const char *name, const char *frameName) {
         auto *box = new QPlainTextEdit(page(frameName));
         box->setReadOnly(true);
+        noTabStop(*box);
         add(name, box);
         return box;
     };

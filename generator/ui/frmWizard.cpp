@@ -84,6 +84,7 @@ void frmWizard::buildControls()
     txtAttrDesc = new QPlainTextEdit(this);
     txtAttrDesc->setObjectName(QStringLiteral("txtAttrDesc"));
     txtAttrDesc->setReadOnly(true);
+    noTabStop(*txtAttrDesc);
     txtAttrDesc->setGeometry(twipsRect(2790, 465, 6345, 525));
     tvwTemplates = new KeyedTree(this);
     tvwTemplates->setObjectName(QStringLiteral("tvwTemplates"));

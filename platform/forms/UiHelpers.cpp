@@ -2,6 +2,7 @@
 #include "platform/forms/UiHelpers.h"
 
 #include <QGuiApplication>
+#include <QWidget>
 
 #include <cmath>
 
@@ -22,6 +23,11 @@ void DoEvents()
 void setYieldHook(std::function<void()> hook)
 {
     yieldHook() = std::move(hook);
+}
+
+void noTabStop(QWidget &box)
+{
+    box.setFocusPolicy(Qt::ClickFocus);
 }
 
 WaitCursor::WaitCursor(Qt::CursorShape shape)

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QWidget;
+
 // Lets the message loop run during long work. The program installs processEvents;
 // logic tests leave the default, which does nothing.
 void DoEvents();
@@ -22,6 +24,10 @@ public:
 private:
     bool m_active = false;
 };
+
+// A read-only box (a description) that a click still enters, to select and copy its text, but
+// that Tab and Shift+Tab pass by.
+void noTabStop(QWidget &box);
 
 // Positions and sizes are twips in the system's terms: 15 twips per pixel at 96 dpi.
 int twipsToPixels(int twips); // half to even

@@ -249,6 +249,18 @@ TEST_F(MainWindowCommands, TheDeploymentPageStoresFoldersTrimmedAndTheChoiceAtOn
     window->btnDeploymentDir[3]->click();
     EXPECT_EQ(value("SELECT DeploymentDir4 FROM tblProject"), "/srv/browsed");
     EXPECT_EQ(value("SELECT SelectedDeploymentDir FROM tblProject"), "1");
+
+    // Each row's Browse button has its own access key, Alt+1 to Alt+4.
+    QStringList captions;
+    for (int i = 0; i < 4; ++i) {
+        captions << window->btnDeploymentDir[i]->text();
+        const QString folder = QStringLiteral("/srv/row%1").arg(i + 1);
+        picker.answer(folder);
+        QTest::keyClick(window.get(), Qt::Key(Qt::Key_1 + i), Qt::AltModifier);
+        EXPECT_TRUE(eventually([&] { return window->txtDeploymentDir[i]->text() == folder; })) << i;
+    }
+    EXPECT_EQ(captions, (QStringList{"Browse &1...", "Browse &2...", "Browse &3...", "Browse &4..."}));
+    EXPECT_EQ(value("SELECT DeploymentDir3 FROM tblProject"), "/srv/row3");
     screenshotIfAsked(*window, "main-deployment");
 }
 
@@ -680,8 +692,9 @@ TEST_F(MainWindowCommands, TabGoesFromTheTreeThroughThePageToTheCommands)
     window->PageDisplay_Project();
     EXPECT_EQ(tabs(window->tvwMain, 3), (QStringList{"txtDescription", "btnDeleteProject", "btnExtract"}));
     window->PageDisplay_Templates();
-    EXPECT_EQ(tabs(window->tvwMain, 6), (QStringList{"txtTemplateDesc", "tvwTemplates", "btnTemplateAll",
-                                                     "btnReloadTemplates", "btnTemplateNone", "btnExtract"}));
+    // The read-only description is passed by.
+    EXPECT_EQ(tabs(window->tvwMain, 6), (QStringList{"tvwTemplates", "btnTemplateAll", "btnReloadTemplates",
+                                                     "btnTemplateNone", "btnExtract", "btnGo"}));
 }
 
 TEST_F(MainWindowCommands, EscClosesEveryDialogWithoutStoringAndEnterConfirms)

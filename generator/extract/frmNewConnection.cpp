@@ -3,6 +3,7 @@
 
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/UILogicLayer.h"
+#include "generator/core/modMainHelpKey.h"
 #include "platform/forms/frmDataLink.h"
 #include "generator/core/modGlobals.h"
 #include "platform/forms/DialogLook.h"
@@ -129,6 +130,7 @@ void frmNewConnection::buildControls()
 
 void frmNewConnection::connectHandlers()
 {
+    setHelpKey(*this, ConnectionHelpContext);
     connect(btnConnection, &QPushButton::clicked, this,
             [this] { guarded(QStringLiteral("btnConnection_Click"), [this] { btnConnection_Click(); }); });
     connect(btnOK, &QPushButton::clicked, this, [this] { guarded(QStringLiteral("btnOK_Click"), [this] { btnOK_Click(); }); });

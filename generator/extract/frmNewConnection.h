@@ -11,6 +11,9 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
+// The help topic F1 opens in this window (connections).
+inline constexpr int ConnectionHelpContext = 1200;
+
 class frmNewConnection : public QDialog
 {
     Q_OBJECT

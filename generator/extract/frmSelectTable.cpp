@@ -6,6 +6,7 @@
 #include "generator/core/modGlobals.h"
 #include "generator/core/modMainDialogLook.h"
 #include "generator/core/modMainHandlerGuard.h"
+#include "generator/core/modMainHelpKey.h"
 #include "generator/core/modMainWindowHelpers.h"
 #include "generator/extract/frmWaitExtract.h"
 #include "platform/ado/Recordset.h"
@@ -120,6 +121,7 @@ void frmSelectTable::buildControls()
 
 void frmSelectTable::connectHandlers()
 {
+    setHelpKey(*this, ExtractionHelpContext);
     connect(tvwTables, &KeyedTree::NodeCheck, this, &frmSelectTable::tvwTables_NodeCheck);
     connect(btnTableAll, &QPushButton::clicked, this,
             [this] { guardHandler(QStringLiteral("btnTableAll_Click"), Module, [this] { btnTableAll_Click(); }); });

@@ -9,9 +9,13 @@
 #include "generator/core/modMain.h"
 #include "generator/core/modMainDialogLook.h"
 #include "generator/core/modMainHandlerGuard.h"
+#include "generator/core/modMainHelpKey.h"
 #include "generator/core/modMainWindowHelpers.h"
+#include "generator/extract/frmNewConnection.h"
 #include "generator/ui/MainWindowLayout.h"
 #include "generator/ui/MainWindowPictures.h"
+#include "generator/ui/frmNewRelationship.h"
+#include "generator/ui/frmNewValidator.h"
 #include "platform/forms/ImageList.h"
 #include "platform/forms/KeyedTree.h"
 #include "platform/forms/PictureButton.h"
@@ -39,13 +43,17 @@ namespace {
 
 const QString Module = QStringLiteral("frmNew");
 
-// The help topic of each page; pages not listed leave the 1 that the page switch sets.
+// The help topic of each page. A page of one object's columns or parameters opens the topic of
+// its attributes or of the object tree; the connections, relationships and validators pages open
+// the topic of their editors.
 int helpContextOf(const QString &frame)
 {
     static const QHash<QString, int> contexts = {
         {"frmIntro", 10000}, {"frmProject", 1100}, {"frmDeploy", 1800}, {"frmProperties", 1400},
         {"frmAttributes", 1700}, {"frmTables", 1600}, {"frmTemplates", 1500}, {"frmErrors", 1100},
-        {"frmCodeMap", 1925}, {"frmEditAttr", 1950},
+        {"frmCodeMap", 1925}, {"frmEditAttr", 1950}, {"frmColumns", 1700}, {"frmParameters", 1600},
+        {"frmConnections", ConnectionHelpContext}, {"frmRelationships", RelationshipHelpContext},
+        {"frmValidators", ValidatorHelpContext},
     };
     return contexts.value(frame, 1);
 }
@@ -361,6 +369,7 @@ void frmNew::buildMenus()
 
 void frmNew::connectHandlers()
 {
+    setHelpKey(*this, [this] { btnHelp_Click(); });
     connect(cmdProject, &QComboBox::activated, this, [this] { cmdProject_Click(); });
     connect(tvwMain, &KeyedTree::NodeClick, this, &frmNew::tvwMain_NodeClick);
     connect(tvwMain, &KeyedTree::NodeKey, this, &frmNew::tvwMain_NodeKey);

@@ -202,19 +202,19 @@ TEST_F(MainWindow, ClickingEachKindOfNodeShowsItsPageAndHelpContext)
         {"KDatabase", "frmProject", 1100},
         {"KProperties", "frmProperties", 1400},
         {"KTemplates", "frmTemplates", 1500},
-        {"KConnections", "frmConnections", 1},
+        {"KConnections", "frmConnections", 1200},
         {"KDeployment", "frmDeploy", 1800},
         {"KErrors", "frmErrors", 1100},
         {"KTableAttr", "frmEditAttr", 1950},
         {"KColAttr", "frmEditAttr", 1950},
         {"con-Shop", "frmTables", 1600},
-        {"tbl-CN0000002-Tables", "frmColumns", 1}, // an object named "Tables" opens its own page
-        {"sproc-CN0000002-GetOrders", "frmParameters", 1},
+        {"tbl-CN0000002-Tables", "frmColumns", 1700}, // an object named "Tables" opens its own page
+        {"sproc-CN0000002-GetOrders", "frmParameters", 1600},
         {"atblG-CN0000002-Orders", "frmAttributes", 1700},
         {"attrG-CN0000002-Orders-a$-Description", "frmAttributes", 1700},
         {"dd-CN0000002-Orders", "frmAttributes", 1700},
-        {"KRelationship-CN0000002-Orders", "frmRelationships", 1},
-        {"KValidator-CN0000001-ORDERS", "frmValidators", 1},
+        {"KRelationship-CN0000002-Orders", "frmRelationships", 1710},
+        {"KValidator-CN0000001-ORDERS", "frmValidators", 1720},
     };
     // Every page opens by a click, a quick click, the arrow keys (the tree keeping the focus),
     // Enter and Space; pending events run when the program yields, as they do in the program.

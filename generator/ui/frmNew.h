@@ -260,7 +260,8 @@ private:
     void placeControl(const QString &name, const QRect &twips);
     QHash<QString, QWidget *> m_controls;
     void registerControl(const QString &name, QWidget *control);
-    void tvwTables_SubNodeCheck(QTreeWidgetItem *Node, bool Checked);
+    // Ticks or unticks every node below Node and gathers the names of the objects among them.
+    void tvwTables_SubNodeCheck(QTreeWidgetItem *Node, bool Checked, QStringList &TableNames);
     void SyncParentNode_Table(QTreeWidgetItem *Node);
     void tvwTemplates_SubNodeCheck(QTreeWidgetItem *Node, bool Checked);
     void SyncParentNode_Template(QTreeWidgetItem *Node);

@@ -14,7 +14,9 @@
 #include "platform/forms/UiHelpers.h"
 #include "tests/generator/core/StartupFixture.h"
 #include "tests/support/QuickInput.h"
+#include "tests/support/QStringPrinter.h"
 #include "tests/support/TestSeams.h"
+#include "tests/support/TreeClicks.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -491,4 +493,45 @@ TEST_F(MainWindow, ARightClickActsOnTheNodeUnderTheMouseInEveryTree)
     EXPECT_EQ(window.tvwMain->selectedNode(), window.tvwMain->node("KProject"));
     EXPECT_EQ(window.visibleFrame(), "frmProject");
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+}
+
+TEST_F(MainWindow, TickingAGroupSelectsEveryObjectInItAndUntickingClearsThemAll)
+{
+    gUIDataLayer->SetNewProject("Web");
+    gUIDataLayer->SetCurrentProject("Web");
+    gUIDataLayer->SetConnection("Shop", "Provider=SQLite;Data Source=shop.db", "SQLITE");
+    const QStringList names = {"Orders", "Order's Lines", "[Select]", "Sales.2026", "Customers"};
+    for (const QString &name : names) {
+        QString quoted = name;
+        addObject("Web", "Shop", "TABLE", quoted.replace("'", "''"), false);
+    }
+    addObject("Web", "Shop", "VIEW", "Totals", true);
+    frmNew window;
+    window.Show();
+    window.setCurrentProject("Web");
+    window.lblTableConnection->setText("Shop");
+    window.PageDisplay_Tables();
+    KeyedTree &tables = *window.tvwTables;
+    auto selected = [] {
+        QStringList rows;
+        for (auto rs = KavoGenGetRecordSet("SELECT TableName FROM tblSelectedTable WHERE ProjectName = 'Web' AND "
+                                           "[Connection] = 'Shop' ORDER BY TableName");
+             !rs.eof(); rs.moveNext())
+            rows << rs.field(0).toString();
+        rows.sort();
+        return rows;
+    };
+
+    clickCheckBox(tables, tables.node("KTable"));
+    QStringList all = names + QStringList{"Totals"};
+    all.sort();
+    EXPECT_EQ(selected(), all);
+    for (const QString &name : names)
+        EXPECT_TRUE(tables.isChecked(tables.node("tbl-" + name))) << name.toStdString();
+    EXPECT_TRUE(window.tvwMain->contains("con-Shop"));
+
+    clickCheckBox(tables, tables.node("KTable"));
+    EXPECT_EQ(selected(), QStringList{"Totals"}) << "the other group keeps its selection";
+    EXPECT_FALSE(tables.isChecked(tables.node("tbl-Order's Lines")));
+    EXPECT_TRUE(tables.isChecked(tables.node("KView")));
 }

@@ -187,6 +187,10 @@ void frmNewConnection::Form_Load()
 
 void frmNewConnection::btnConnection_Click()
 {
+    if (hasStrayPasswordMask()) {
+        MsgBox(StrayPasswordMaskMessage, vb::Exclamation);
+        return;
+    }
     if (connectionStringText().trimmed().isEmpty()) {
         showConnectionString(PromptNewConnectionString());
     } else if (MsgBox(changeConnectionStringWarning(), vb::YesNo | vb::Question) == vb::Yes) {
@@ -214,6 +218,10 @@ void frmNewConnection::btnOK_Click()
     const QString error = connectionInputError(name, connectionString);
     if (!error.isEmpty()) {
         MsgBox(error, vb::Information);
+        return;
+    }
+    if (hasStrayPasswordMask()) {
+        MsgBox(StrayPasswordMaskMessage, vb::Exclamation);
         return;
     }
     static const QString emptyPassword = QStringLiteral("Password=\"\";");
@@ -260,6 +268,13 @@ void frmNewConnection::showConnectionString(const QString &connectionString)
 QString frmNewConnection::connectionStringText() const
 {
     return ado::unmaskPasswords(txtConStr->toPlainText(), m_hiddenPasswords);
+}
+
+bool frmNewConnection::hasStrayPasswordMask() const
+{
+    bool maskLeft = false;
+    ado::unmaskPasswords(txtConStr->toPlainText(), m_hiddenPasswords, &maskLeft);
+    return maskLeft;
 }
 
 void frmNewConnection::txtConStr_GotFocus()

@@ -53,13 +53,12 @@ QString websiteAccessNote()
 
 QString integratedSecurityNote()
 {
-    return QStringLiteral("PLEASE NOTE: If you have selected \"Windows NT Integrated Security\" any websites you "
-                          "generate will not be able to connect to your database unless you specifically give the IIS "
-                          "default user accounts access to your database.")
+    return QStringLiteral("PLEASE NOTE: This connection string names no user. If your database server asks for a "
+                          "login, any websites you generate will not be able to connect to your database unless the "
+                          "account the web server runs under is given access to it.")
         + vbCrLf + vbCrLf
-        + QStringLiteral("OR to avoid these problems use the \"Use a specific username and password\" option (make "
-                         "sure you select \"Allow saving password\" if you entered a password) to use direct SQL "
-                         "login instead.");
+        + QStringLiteral("OR to avoid these problems press \"Change Connection String...\" and enter a user name and "
+                         "password, so that the string holds them and the websites log in directly.");
 }
 
 QString connectionInputError(const QString &name, const QString &connectionString)

@@ -8,6 +8,7 @@
 #include "generator/core/modMainHandlerGuard.h"
 #include "generator/core/modMainHelpKey.h"
 #include "generator/core/modMainWindowHelpers.h"
+#include "generator/extract/Extractor.h"
 #include "generator/extract/frmWaitExtract.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
@@ -77,9 +78,8 @@ QString analyseFailedMessage(const QString &description)
     return QStringLiteral("The extractor failed to analyse your database.") + vbCrLf + vbCrLf
         + QStringLiteral("Please check that your database is fully operational and that your connection string is "
                          "correct.")
-        + vbCrLf + vbCrLf + QStringLiteral("(Make sure you select 'Allow Saving Password' when specifying a") + vbCrLf
-        + QStringLiteral("datalink if your database requires password access)") + vbCrLf + vbCrLf + vbCrLf
-        + QStringLiteral("THE OLEDB SYSTEM ERROR REPORTED WAS:") + vbCrLf + description;
+        + vbCrLf + vbCrLf + PasswordInConnectionStringHint + vbCrLf + vbCrLf + vbCrLf
+        + QStringLiteral("THE ERROR THE DATABASE REPORTED WAS:") + vbCrLf + description;
 }
 
 frmSelectTable::frmSelectTable(QWidget *parent) : QDialog(parent)

@@ -7,6 +7,10 @@
 class QWidget;
 class mdiDVDemo;
 
+// Extract in a project without a connection.
+inline const QString NoConnectionToExtractMessage =
+    QStringLiteral("You must add at least one connection before you can extract the schema");
+
 // New Query when the tables page stands for no connection of the project (nothing has been
 // extracted yet, or the connection was removed).
 inline const QString NoQueryConnectionMessage =

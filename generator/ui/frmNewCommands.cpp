@@ -63,8 +63,7 @@ void frmNew::btnExtract_Click()
 {
     guardHandler(QStringLiteral("btnExtract_Click"), CommandsModule, [&] {
         if (gUIDataLayer->GetConnectionsForProject().eof()) {
-            MsgBox(QStringLiteral("You must add at leat one connection before you can extract the schema"),
-                   vb::Information);
+            MsgBox(NoConnectionToExtractMessage, vb::Information);
             return;
         }
         {

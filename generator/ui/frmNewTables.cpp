@@ -18,7 +18,7 @@
 namespace {
 
 const QString TablesModule = QStringLiteral("frmNew");
-const QString NoTablesText = QStringLiteral("You have not extracted any objects from your database database");
+const QString NoTablesText = QStringLiteral("You have not extracted any objects from your database");
 
 bool isObjectKey(const QString &key)
 {

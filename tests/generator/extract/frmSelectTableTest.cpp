@@ -2,6 +2,8 @@
 // (with the objects it leaves out), keeping parent and child check boxes in step, the
 // selection it hands the progress window, and a database that cannot be read.
 #include "generator/extract/frmSelectTable.h"
+#include "generator/extract/Extractor.h"
+#include "generator/extract/frmNewConnection.h"
 #include "platform/forms/ImageList.h"
 #include "platform/forms/KeyedTree.h"
 #include "generator/extract/frmWaitExtract.h"
@@ -309,4 +311,18 @@ TEST_F(frmSelectTableTest, ReadsTheDatabasesOnceWhenShownAndCloseExtractsNothing
     EXPECT_EQ(window.result(), QDialog::Rejected);
     EXPECT_EQ(shown, 0);
     EXPECT_EQ(messages.messages().size(), 0);
+}
+
+TEST(ExtractionMessages, NameOnlyWhatTheUserCanActOnHere)
+{
+    const QStringList messages = {analyseFailedMessage("connection refused"), integratedSecurityNote(),
+                                  PasswordInConnectionStringHint};
+    for (const QString &message : messages) {
+        SCOPED_TRACE(message.toStdString());
+        for (const char *absent : {"OLEDB", "OLE DB", "Allow Saving Password", "datalink", "Windows NT", "IIS"})
+            EXPECT_FALSE(message.contains(QLatin1String(absent), Qt::CaseInsensitive)) << absent;
+    }
+    EXPECT_TRUE(messages[0].endsWith("\r\nconnection refused")) << "the database's own error closes the message";
+    EXPECT_TRUE(messages[0].contains(PasswordInConnectionStringHint));
+    EXPECT_TRUE(integratedSecurityNote().contains("Change Connection String..."));
 }

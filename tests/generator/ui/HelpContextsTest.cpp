@@ -12,6 +12,7 @@
 #include "generator/extract/frmSelectTable.h"
 #include "generator/help/TemplateHelpPages.h"
 #include "generator/ui/GeneratePreconditions.h"
+#include "generator/ui/QueryWindowHost.h"
 #include "generator/ui/TemplateCommands.h"
 #include "generator/ui/frmNew.h"
 #include "generator/ui/frmDropdown.h"
@@ -230,7 +231,8 @@ TEST_F(HelpContexts, TroubleshootingQuotesTheMessagesAsTheProgramShowsThem)
     const QStringList messages = {
         AlreadyRunningMessage, RepositoryNotFoundMessage, NotARepositoryMessage, CannotAccessRepositoryMessage,
         NoConnectionNameMessage, ConnectionNameSpacesMessage, ConnectionNameSymbolsMessage, ConnectionExistsMessage,
-        analyseFailedMessage(name), NothingSelectedMessage,
+        analyseFailedMessage(name), NothingSelectedMessage, NoConnectionToExtractMessage, NoQueryConnectionMessage,
+        StrayPasswordMaskMessage,
         GenerateMessages::NoProjectRow, GenerateMessages::NoFolder, GenerateMessages::NoConnection,
         GenerateMessages::NotExtracted, GenerateMessages::NoTable, GenerateMessages::NoTemplate,
         GenerateMessages::missingProperties(name), GenerateMessages::schemaErrors(),

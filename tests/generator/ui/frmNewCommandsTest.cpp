@@ -622,7 +622,7 @@ TEST_F(MainWindowCommands, EveryCommandButtonTakesItsAccessKeyAndThePopUpMenusOp
         {Qt::Key_N, "frmNewProject", QString()},
         {Qt::Key_S, "frmSettings", QString()},
         {Qt::Key_A, "frmAbout", QString()},
-        {Qt::Key_E, QString(), "You must add at leat one connection before you can extract the schema"},
+        {Qt::Key_E, QString(), NoConnectionToExtractMessage},
         {Qt::Key_G, QString(), GenerateMessages::NoFolder},
     };
     for (const Case &c : cases) {

@@ -300,7 +300,7 @@ TEST_F(MainWindow, CurrentProjectOpensTheProjectAndTheTablesPageListsItsObjects)
     window.lblTableConnection->setText("Nowhere");
     window.PageDisplay_Tables();
     ASSERT_EQ(tables.topLevelItemCount(), 1);
-    EXPECT_EQ(tables.topLevelItem(0)->text(0), "You have not extracted any objects from your database database");
+    EXPECT_EQ(tables.topLevelItem(0)->text(0), "You have not extracted any objects from your database");
     EXPECT_FALSE(tables.topLevelItem(0)->flags() & Qt::ItemIsUserCheckable);
 }
 

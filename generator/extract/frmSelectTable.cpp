@@ -316,12 +316,8 @@ void frmSelectTable::SetChildNodesChecked(QTreeWidgetItem *node, bool checked)
 
 void frmSelectTable::SyncParentNode_Table(QTreeWidgetItem *node)
 {
-    for (QTreeWidgetItem *parent = node->parent(); parent; parent = parent->parent()) {
-        bool all = true;
-        for (QTreeWidgetItem *sibling = parent->child(0); sibling && all; sibling = KeyedTree::nextSibling(sibling))
-            all = isChecked(*sibling);
-        tvwTables->setChecked(parent, all);
-    }
+    // A group or connection shows partly checked when only some of the objects below it are.
+    tvwTables->syncParentChecks(node);
 }
 
 void frmSelectTable::setAllChecked(bool checked)

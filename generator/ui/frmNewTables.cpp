@@ -117,12 +117,8 @@ void frmNew::tvwTables_SubNodeCheck(QTreeWidgetItem *Node, bool Checked, QString
 
 void frmNew::SyncParentNode_Table(QTreeWidgetItem *Node)
 {
-    for (QTreeWidgetItem *parent = Node->parent(); parent; parent = parent->parent()) {
-        bool all = true;
-        for (QTreeWidgetItem *sibling = parent->child(0); sibling && all; sibling = KeyedTree::nextSibling(sibling))
-            all = tvwTables->isChecked(sibling);
-        tvwTables->setChecked(parent, all);
-    }
+    // A group shows partly checked when only some of its objects are selected.
+    tvwTables->syncParentChecks(Node);
 }
 
 void frmNew::setAllChecked(KeyedTree &tree, bool checked)

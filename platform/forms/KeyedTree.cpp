@@ -104,6 +104,19 @@ void KeyedTree::setChecked(QTreeWidgetItem *node, bool checked)
     setCheckState(node, checked ? Qt::Checked : Qt::Unchecked);
 }
 
+void KeyedTree::syncParentChecks(QTreeWidgetItem *node)
+{
+    for (QTreeWidgetItem *parent = node ? node->parent() : nullptr; parent; parent = parent->parent()) {
+        bool all = true, some = false;
+        for (int i = 0; i < parent->childCount(); ++i) {
+            const Qt::CheckState state = parent->child(i)->checkState(0);
+            all = all && state == Qt::Checked;
+            some = some || state != Qt::Unchecked;
+        }
+        setCheckState(parent, all ? Qt::Checked : some ? Qt::PartiallyChecked : Qt::Unchecked);
+    }
+}
+
 void KeyedTree::setCheckState(QTreeWidgetItem *node, Qt::CheckState state)
 {
     if (!node || !(node->flags() & Qt::ItemIsUserCheckable))

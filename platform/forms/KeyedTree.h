@@ -41,6 +41,9 @@ public:
     void setChecked(QTreeWidgetItem *node, bool checked);
     // The same with a state, which may show a node partly checked.
     void setCheckState(QTreeWidgetItem *node, Qt::CheckState state);
+    // Shows each node above node checked when all its children are, partly checked when some
+    // are, unchecked when none is (without raising NodeCheck).
+    void syncParentChecks(QTreeWidgetItem *node);
 
     QTreeWidgetItem *selectedNode() const { return currentItem(); }
     void setSelectedNode(QTreeWidgetItem *node);

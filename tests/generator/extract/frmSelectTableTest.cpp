@@ -12,6 +12,7 @@
 #include "platform/ado/ProviderFactory.h"
 #include "tests/generator/extract/ExtractionWindowFixture.h"
 #include "tests/generator/extract/ScriptedProvider.h"
+#include "tests/support/TreeClicks.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -61,7 +62,7 @@ protected:
         ExtractionWindowTest::TearDown();
     }
 
-    // One line per node in tree order: indentation by depth, [x] or [ ], the text.
+    // One line per node in tree order: indentation by depth, [x], [-] (partly) or [ ], the text.
     static QStringList tree(const frmSelectTable &window)
     {
         QStringList lines;
@@ -70,7 +71,9 @@ protected:
             for (const QTreeWidgetItem *p = (*it)->parent(); p; p = p->parent())
                 ++depth;
             lines << QString(depth * 2, QLatin1Char(' '))
-                         + ((*it)->checkState(0) == Qt::Checked ? QStringLiteral("[x] ") : QStringLiteral("[ ] "))
+                         + ((*it)->checkState(0) == Qt::Checked            ? QStringLiteral("[x] ")
+                            : (*it)->checkState(0) == Qt::PartiallyChecked ? QStringLiteral("[-] ")
+                                                                           : QStringLiteral("[ ] "))
                          + (*it)->text(0);
         }
         return lines;
@@ -172,19 +175,21 @@ TEST_F(frmSelectTableTest, KeepsParentAndChildCheckBoxesInStep)
     QTreeWidgetItem *root = window.tvwTables->topLevelItem(0);
     QTreeWidgetItem *customers = node(window, "Local", "Customers");
 
+    // Every node above an unticked object shows partly ticked.
     click(customers, false);
     QStringList expected = tree(window);
-    EXPECT_EQ(expected.mid(0, 5), (QStringList{"[ ] Connections", "  [ ] Local", "    [ ] Tables",
+    EXPECT_EQ(expected.mid(0, 5), (QStringList{"[-] Connections", "  [-] Local", "    [-] Tables",
                                                "      [ ] Customers", "      [x] Orders"}));
-    EXPECT_EQ(expected.mid(5).filter("[ ]"), QStringList{});
+    EXPECT_EQ(expected.mid(5).filter("[ ]") + expected.mid(5).filter("[-]"), QStringList{});
     click(customers, true);
-    EXPECT_EQ(tree(window).filter("[ ]"), QStringList{});
+    EXPECT_EQ(tree(window).filter("[ ]") + tree(window).filter("[-]"), QStringList{});
 
     // A connection node carries its groups and objects; the root carries everything.
     click(node(window, "Server", "Server"), false);
     EXPECT_EQ(tree(window).filter("[x]"), (QStringList{"  [x] Local", "    [x] Tables", "      [x] Customers",
                                                        "      [x] Orders", "    [x] Views", "      [x] OrderList",
                                                        "    [x] Procedures"}));
+    EXPECT_EQ(tree(window).value(0), "[-] Connections");
     click(root, true);
     EXPECT_EQ(tree(window).filter("[ ]"), QStringList{});
     click(root, false);
@@ -195,6 +200,23 @@ TEST_F(frmSelectTableTest, KeepsParentAndChildCheckBoxesInStep)
     EXPECT_EQ(tree(window).filter("[ ]"), QStringList{});
     window.btnTableNone->click();
     EXPECT_EQ(tree(window).filter("[x]"), QStringList{});
+}
+
+TEST_F(frmSelectTableTest, AMouseClickOnAPartlyTickedGroupTicksEverythingBelowIt)
+{
+    frmSelectTable window;
+    ASSERT_TRUE(window.LoadTableSchema());
+    window.resize(600, 700);
+    window.show();
+    QTreeWidgetItem *tables = node(window, "Local", "Tables");
+    clickCheckBox(*window.tvwTables, node(window, "Local", "Customers"));
+    EXPECT_EQ(tables->checkState(0), Qt::PartiallyChecked);
+    EXPECT_EQ(node(window, "Local", "Local")->checkState(0), Qt::PartiallyChecked);
+    clickCheckBox(*window.tvwTables, tables);
+    EXPECT_EQ(tree(window).filter("[ ]") + tree(window).filter("[-]"), QStringList{});
+    clickCheckBox(*window.tvwTables, tables);
+    EXPECT_EQ(tree(window).mid(2, 3), (QStringList{"    [ ] Tables", "      [ ] Customers", "      [ ] Orders"}));
+    EXPECT_EQ(node(window, "Local", "Local")->checkState(0), Qt::PartiallyChecked);
 }
 
 TEST_F(frmSelectTableTest, HandsTheProgressWindowTheCheckedObjects)
@@ -306,7 +328,8 @@ TEST_F(frmSelectTableTest, ReadsTheDatabasesOnceWhenShownAndCloseExtractsNothing
     window.hide();
     window.show();
     QApplication::processEvents();
-    EXPECT_EQ(tree(window).filter("[ ]").size(), 4);
+    EXPECT_EQ(tree(window).filter("[ ]").size(), 1);
+    EXPECT_EQ(tree(window).filter("[-]").size(), 3) << "the groups above it stay partly ticked";
     window.btnClose->click();
     EXPECT_EQ(window.result(), QDialog::Rejected);
     EXPECT_EQ(shown, 0);

@@ -529,6 +529,12 @@ TEST_F(MainWindow, TickingAGroupSelectsEveryObjectInItAndUntickingClearsThemAll)
     for (const QString &name : names)
         EXPECT_TRUE(tables.isChecked(tables.node("tbl-" + name))) << name.toStdString();
     EXPECT_TRUE(window.tvwMain->contains("con-Shop"));
+    // One object unticked: its group shows partly ticked; a click on the group ticks it whole.
+    clickCheckBox(tables, tables.node("tbl-[Select]"));
+    EXPECT_EQ(tables.node("KTable")->checkState(0), Qt::PartiallyChecked);
+    EXPECT_FALSE(selected().contains("[Select]"));
+    clickCheckBox(tables, tables.node("KTable"));
+    EXPECT_EQ(selected(), all);
 
     clickCheckBox(tables, tables.node("KTable"));
     EXPECT_EQ(selected(), QStringList{"Totals"}) << "the other group keeps its selection";

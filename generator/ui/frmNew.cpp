@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -150,6 +151,11 @@ void frmNew::buildControls()
     registerControl("btnNewProject", btnNewProject);
     tvwMain = new KeyedTree(central);
     registerControl("tvwMain", tvwMain);
+    szrNavTree = new QWidget(central);
+    szrNavTree->setCursor(Qt::SplitHCursor);
+    szrNavTree->setToolTip(QStringLiteral("Drag to widen the tree"));
+    szrNavTree->installEventFilter(this);
+    registerControl("szrNavTree", szrNavTree);
 
     btnExtract = new PictureButton("Extract", QStringLiteral("Extract the database schema"), central);
     btnExtract->setPictureCaption(QStringLiteral("&Extract Schema"));
@@ -451,6 +457,8 @@ void frmNew::connectHandlers()
 
 bool frmNew::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == szrNavTree && dragNavTreeHandle(*event))
+        return true;
     if (event->type() == QEvent::FocusIn) {
         if (watched == txtDescription)
             guardHandler(QStringLiteral("txtDescription_GotFocus"), Module, [&] { SelectAllText(*txtDescription); });
@@ -465,6 +473,29 @@ bool frmNew::eventFilter(QObject *watched, QEvent *event)
         txtDescription_LostFocus();
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool frmNew::dragNavTreeHandle(QEvent &event)
+{
+    const auto type = event.type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
+    const auto &mouse = static_cast<QMouseEvent &>(event);
+    const int x = int(mouse.globalPosition().x());
+    if (type == QEvent::MouseButtonPress && mouse.button() == Qt::LeftButton) {
+        m_dragStartX = x;
+        m_dragStartExtra = m_navTreeExtra;
+        return true;
+    }
+    if (m_dragStartX < 0)
+        return false;
+    const QSize client(pixelsToTwips(centralWidget()->width()), pixelsToTwips(centralWidget()->height()));
+    m_navTreeExtra = std::clamp(m_dragStartExtra + pixelsToTwips(x - m_dragStartX), 0,
+                                MainWindowLayout::maxNavTreeExtra(client, m_loadClient));
+    if (type == QEvent::MouseButtonRelease)
+        m_dragStartX = -1;
+    Form_Resize();
+    return true;
 }
 
 void frmNew::placeControl(const QString &name, const QRect &twips)
@@ -522,7 +553,7 @@ void frmNew::Form_Resize()
     if (m_loadClient.isEmpty())
         return;
     const QSize client(pixelsToTwips(centralWidget()->width()), pixelsToTwips(centralWidget()->height()));
-    applyLayout(MainWindowLayout::forClientSize(client, m_loadClient));
+    applyLayout(MainWindowLayout::forClientSize(client, m_loadClient, m_navTreeExtra));
     Resize_spdConnections();
     Resize_spdErrors();
     Resize_spdCodeMap();

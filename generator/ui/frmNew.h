@@ -58,6 +58,8 @@ public:
     QComboBox *cmdProject = nullptr;
     QPushButton *btnNewProject = nullptr;
     KeyedTree *tvwMain = nullptr;
+    // The handle between the navigation tree and the pages: dragging it widens the tree.
+    QWidget *szrNavTree = nullptr;
     PictureButton *btnExtract = nullptr;
     PictureButton *btnGo = nullptr;
     PictureButton *btnHelp = nullptr;
@@ -244,6 +246,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A mouse event on the tree's handle: true when it was part of a drag.
+    bool dragNavTreeHandle(QEvent &event);
 
 private:
     // Opens the connection editor on a connection (a new one for an empty name), shows the
@@ -272,6 +276,9 @@ private:
 
     // Twips the properties grid stands taller than the layout gives it (the template page's grid).
     int m_propertiesGridExtra = 0;
+    int m_navTreeExtra = 0;  // twips the user widened the navigation tree by
+    int m_dragStartX = -1;   // where a drag of the tree's handle began (pixels), -1 when none
+    int m_dragStartExtra = 0;
     void setPropertiesGridHeight(int twips);
     QHash<QString, QRect> m_layout;
 

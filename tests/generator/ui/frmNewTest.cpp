@@ -404,12 +404,78 @@ TEST(MainWindowLayout, GivesThePartsRectanglesAtLoadLargerAndSmallerSizes)
         {"larger", 1000, 600, "txtDescription", QRect(255, 960, 7600, 2835)},
         {"smaller", -2000, -900, "frmTables", QRect(3660, 990, 7020, 4830)},
         {"smaller", -2000, -900, "tvwMain", QRect(180, 1905, 3300, 3855)},
+        {"load", 0, 0, "szrNavTree", QRect(3480, 1905, 180, 3855)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.control);
         const QHash<QString, QRect> rects = forClientSize(load + QSize(c.dW, c.dH), load);
         EXPECT_EQ(rects.value(c.control), c.expected);
     }
+}
+
+TEST(MainWindowLayout, TheNavigationTreeWidensIntoTheRoomAnEnlargedWindowHas)
+{
+    using namespace MainWindowLayout;
+    const QSize load(LoadClientWidth, LoadClientHeight);
+    struct Case { const char *name; int dW, extra, taken; };
+    const Case cases[] = {
+        {"load size: no room", 0, 900, 0},
+        {"within the room", 1500, 900, 900},
+        {"more than the room", 600, 900, 600},
+        {"a narrowing drag", 1500, -300, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSize client = load + QSize(c.dW, 400);
+        const QHash<QString, QRect> plain = forClientSize(client, load);
+        const QHash<QString, QRect> wide = forClientSize(client, load, c.extra);
+        for (const char *name : {"tvwMain", "cmdProject", "btnNewProject"})
+            EXPECT_EQ(wide.value(name).width(), plain.value(name).width() + c.taken) << name;
+        EXPECT_EQ(wide.value("szrNavTree").left(), plain.value("szrNavTree").left() + c.taken);
+        EXPECT_EQ(wide.value("tvwMain").right() + 1, wide.value("szrNavTree").left());
+        for (const QString &frame : frameNames()) {
+            EXPECT_EQ(wide.value(frame).left(), wide.value("szrNavTree").right() + 1);
+            EXPECT_EQ(wide.value(frame).right(), plain.value(frame).right());
+            EXPECT_GE(wide.value(frame).width(), atLoad().value(frame).width()) << "no page narrower than at load";
+        }
+    }
+}
+
+TEST_F(MainWindow, DraggingTheHandleBesideTheTreeWidensItInAnEnlargedWindow)
+{
+    fillWebProject(false);
+    frmNew window;
+    window.Show();
+    window.PageDisplay_Connections();
+    QApplication::processEvents();
+    // The mouse moves over the screen; the handle follows it, so each point is taken anew
+    // in the handle's own coordinates.
+    auto drag = [&](int dx) {
+        QWidget *handle = window.szrNavTree;
+        const QPoint from = handle->mapToGlobal(handle->rect().center());
+        QTest::mousePress(handle, Qt::LeftButton, {}, handle->mapFromGlobal(from));
+        QTest::mouseMove(handle, handle->mapFromGlobal(from + QPoint(dx / 2, 0)));
+        QTest::mouseMove(handle, handle->mapFromGlobal(from + QPoint(dx, 0)));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->mapFromGlobal(from + QPoint(dx, 0)));
+        QApplication::processEvents();
+    };
+    const int tree = window.tvwMain->width();
+    const int page = window.frame("frmConnections")->x();
+    drag(120);
+    EXPECT_EQ(window.tvwMain->width(), tree) << "at the load size there is no room";
+
+    window.resize(window.size() + QSize(300, 100));
+    QApplication::processEvents();
+    drag(120);
+    EXPECT_NEAR(window.tvwMain->width(), tree + 120, 1);
+    EXPECT_NEAR(window.frame("frmConnections")->x(), page + 120, 1);
+    EXPECT_GE(window.frame("frmConnections")->width(), twipsToPixels(7020));
+    screenshotIfAsked(window, "main-tree-widened");
+    drag(1000);
+    EXPECT_NEAR(window.tvwMain->width(), tree + 300, 1) << "no wider than the room the window has";
+    EXPECT_GE(window.frame("frmConnections")->width(), twipsToPixels(7020));
+    drag(-1000);
+    EXPECT_EQ(window.tvwMain->width(), tree);
 }
 
 TEST_F(MainWindow, ResizingAppliesTheLayoutToTheWidgets)

@@ -577,7 +577,7 @@ void frmNew::Form_Load()
     guardHandler(QStringLiteral("Form_Load"), Module, [&] {
         resize(twipsToPixels(MainWindowLayout::LoadClientWidth), twipsToPixels(MainWindowLayout::LoadClientHeight));
         setMinimumSize(size() / 2);
-        setWindowTitle(QStringLiteral("Kavo - "));
+        setWindowTitle(MainWindowTitle);
         tvwMain->clearNodes();
 
         gstrProjectName = gUIDataLayer->GetCurrentProject();
@@ -638,6 +638,7 @@ void frmNew::cmdProject_Click()
         WaitCursor busy;
         gUIDataLayer->SetCurrentProject(name);
         gstrProjectName = name;
+        setWindowTitle(MainWindowTitle + name);
         // An open project can be generated, also after the one before it was deleted.
         btnGo->setEnabled(!name.isEmpty());
         LoadNavTree();

@@ -25,6 +25,9 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidgetItem;
 
+// The window's title; the open project's name follows it.
+inline const QString MainWindowTitle = QStringLiteral("Kavo - ");
+
 class frmNew : public QMainWindow, public MainWindowServices
 {
     Q_OBJECT

@@ -478,6 +478,25 @@ TEST_F(MainWindow, DraggingTheHandleBesideTheTreeWidensItInAnEnlargedWindow)
     EXPECT_EQ(window.tvwMain->width(), tree);
 }
 
+TEST_F(MainWindow, TheTitleNamesTheOpenProject)
+{
+    fillWebProject(false);
+    frmNew window;
+    window.Show();
+    EXPECT_EQ(window.windowTitle(), "Kavo - Web");
+    // Another project chosen in the selector, as the user picks it.
+    window.cmdProject->setFocus();
+    const int archive = window.cmdProject->findText("Archive");
+    ASSERT_GE(archive, 0);
+    QTest::keyClick(window.cmdProject, archive < window.cmdProject->currentIndex() ? Qt::Key_Up : Qt::Key_Down);
+    EXPECT_EQ(window.gstrProjectName, "Archive");
+    EXPECT_EQ(window.windowTitle(), "Kavo - Archive");
+    ScriptedMessages messages;
+    messages.answer(vb::Yes);
+    QTest::mouseClick(window.btnDeleteProject, Qt::LeftButton);
+    EXPECT_EQ(window.windowTitle(), "Kavo - ");
+}
+
 TEST_F(MainWindow, ResizingAppliesTheLayoutToTheWidgets)
 {
     fillWebProject(false);

@@ -29,6 +29,10 @@ private:
 // that Tab and Shift+Tab pass by.
 void noTabStop(QWidget &box);
 
+// Keeps a top-level window whole on the screen it shows on (near's screen when given): no
+// larger than the screen's free area, and moved inside it where it stands out.
+void keepOnScreen(QWidget &window, const QWidget *near = nullptr);
+
 // Positions and sizes are twips in the system's terms: 15 twips per pixel at 96 dpi.
 int twipsToPixels(int twips); // half to even
 int pixelsToTwips(int pixels);

@@ -37,6 +37,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -481,6 +482,11 @@ TEST_F(MainWindowCommands, AQuerySavedInTheQueryWindowReopensFromTheTablesTree)
     frame->area()->closeAllSubWindows();
     QApplication::processEvents();
 
+    // The frame was left partly below the screen.
+    const QRect screen = frame->screen()->availableGeometry();
+    frame->move(screen.left() + 40, screen.bottom() - 120);
+    QApplication::processEvents();
+
     // Storing the query redisplayed the tables page, which lists it under Queries.
     QTreeWidgetItem *node = window->tvwTables->node("qry-ShopOrders");
     ASSERT_NE(node, nullptr);
@@ -492,6 +498,10 @@ TEST_F(MainWindowCommands, AQuerySavedInTheQueryWindowReopensFromTheTablesTree)
     ASSERT_EQ(frame->children().size(), 1);
     frmDemo *reopened = frame->children().first();
     EXPECT_EQ(reopened->FileName(), "ShopOrders");
+    EXPECT_EQ(reopened->windowTitle(), "ShopOrders") << "titled with the query, not the server";
+    EXPECT_TRUE(screen.contains(frame->frameGeometry()))
+        << frame->frameGeometry().x() << "," << frame->frameGeometry().y() << " " << frame->frameGeometry().width()
+        << "x" << frame->frameGeometry().height();
     EXPECT_EQ(reopened->designer()->Entities()->Count(), 2);
     EXPECT_EQ(qobject_cast<dvSQLPane *>(reopened->pane(2))->SQLStatement(), statement);
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();

@@ -12,6 +12,7 @@
 #include "platform/ado/ProviderFactory.h"
 #include "tests/generator/extract/ExtractionWindowFixture.h"
 #include "tests/generator/extract/ScriptedProvider.h"
+#include "platform/forms/Screenshot.h"
 #include "tests/support/TreeClicks.h"
 
 #include <QApplication>
@@ -212,11 +213,15 @@ TEST_F(frmSelectTableTest, AMouseClickOnAPartlyTickedGroupTicksEverythingBelowIt
     clickCheckBox(*window.tvwTables, node(window, "Local", "Customers"));
     EXPECT_EQ(tables->checkState(0), Qt::PartiallyChecked);
     EXPECT_EQ(node(window, "Local", "Local")->checkState(0), Qt::PartiallyChecked);
+    screenshotIfAsked(window, "select-table-partly-ticked");
     clickCheckBox(*window.tvwTables, tables);
     EXPECT_EQ(tree(window).filter("[ ]") + tree(window).filter("[-]"), QStringList{});
     clickCheckBox(*window.tvwTables, tables);
     EXPECT_EQ(tree(window).mid(2, 3), (QStringList{"    [ ] Tables", "      [ ] Customers", "      [ ] Orders"}));
     EXPECT_EQ(node(window, "Local", "Local")->checkState(0), Qt::PartiallyChecked);
+    window.resize(window.size() + QSize(240, 160));
+    QApplication::processEvents();
+    screenshotIfAsked(window, "select-table-larger");
 }
 
 TEST_F(frmSelectTableTest, HandsTheProgressWindowTheCheckedObjects)

@@ -261,6 +261,10 @@ TEST_F(MainWindowCommands, TheDeploymentPageStoresFoldersTrimmedAndTheChoiceAtOn
         EXPECT_TRUE(eventually([&] { return window->txtDeploymentDir[i]->text() == folder; })) << i;
     }
     EXPECT_EQ(captions, (QStringList{"Browse &1...", "Browse &2...", "Browse &3...", "Browse &4..."}));
+    screenshotIfAsked(*window, "main-deployment-access-keys");
+    window->resize(window->size() + QSize(260, 180));
+    QApplication::processEvents();
+    screenshotIfAsked(*window, "main-deployment-larger");
     EXPECT_EQ(value("SELECT DeploymentDir3 FROM tblProject"), "/srv/row3");
     screenshotIfAsked(*window, "main-deployment");
 }
@@ -499,6 +503,7 @@ TEST_F(MainWindowCommands, AQuerySavedInTheQueryWindowReopensFromTheTablesTree)
     frmDemo *reopened = frame->children().first();
     EXPECT_EQ(reopened->FileName(), "ShopOrders");
     EXPECT_EQ(reopened->windowTitle(), "ShopOrders") << "titled with the query, not the server";
+    screenshotIfAsked(*frame, "query-reopened");
     EXPECT_TRUE(screen.contains(frame->frameGeometry()))
         << frame->frameGeometry().x() << "," << frame->frameGeometry().y() << " " << frame->frameGeometry().width()
         << "x" << frame->frameGeometry().height();

@@ -618,6 +618,10 @@ TEST_F(MainWindow, TickingAGroupSelectsEveryObjectInItAndUntickingClearsThemAll)
     clickCheckBox(tables, tables.node("tbl-[Select]"));
     EXPECT_EQ(tables.node("KTable")->checkState(0), Qt::PartiallyChecked);
     EXPECT_FALSE(selected().contains("[Select]"));
+    screenshotIfAsked(window, "main-tables-partly-ticked");
+    window.resize(window.size() + QSize(260, 180));
+    QApplication::processEvents();
+    screenshotIfAsked(window, "main-tables-partly-ticked-larger");
     clickCheckBox(tables, tables.node("KTable"));
     EXPECT_EQ(selected(), all);
 

@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -60,24 +59,21 @@ void StartToMainWindow(benchmark::State &state)
     const bool cleanExit = state.range(1) != 0;
 
     // A first run writes the templates folder, as the user's first start did long ago.
-    QLockFile lock(instanceLockPath());
-    { auto window = Main(lock, [] { return std::make_unique<frmNew>(); }); }
+    { auto window = Main([] { return std::make_unique<frmNew>(); }); }
     CloseRepositoryAtExit();
-    lock.unlock();
 
     for (auto _ : state) {
         state.PauseTiming();
         if (!cleanExit)
             ForgetRepositoryLeftCleanly();
         state.ResumeTiming();
-        auto window = Main(lock, [] { return std::make_unique<frmNew>(); });
+        auto window = Main([] { return std::make_unique<frmNew>(); });
         if (!window)
             state.SkipWithError("the main window was not shown");
         QApplication::processEvents();
         state.PauseTiming();
         window.reset();
         CloseRepositoryAtExit();
-        lock.unlock();
         state.ResumeTiming();
     }
     state.counters["MB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);

@@ -64,6 +64,9 @@ public:
     Recordset GetTablesForProject(const QString &Connection, const QString &TableType, const QString &NameFilter);
     Recordset GetSelectedTables(const QString &Connection);
     void SetSelectedTable(const QString &Connection, const QString &TableName, bool Selected);
+    // The same for many objects of one connection at once (a group of the tables tree), in one
+    // transaction: all of them change or none.
+    void SetSelectedTables(const QString &Connection, const QStringList &TableNames, bool Selected);
     void SetDeselectAllTables(const QString &Connection);
     void SetSelectAllTables(const QString &Connection);
     qint64 GetSelectedTableCount();

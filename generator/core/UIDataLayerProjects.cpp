@@ -249,6 +249,28 @@ void UIDataLayer::SetSelectedTable(const QString &Connection, const QString &Tab
     });
 }
 
+void UIDataLayer::SetSelectedTables(const QString &Connection, const QStringList &TableNames, bool Selected)
+{
+    withTrail(QStringLiteral("UIDataLayer.SetSelectedTables"), [&] {
+        RepositoryTransaction transaction(m_connectionString);
+        // A few statements for the whole group, as Select All does, in lists of bounded length.
+        constexpr qsizetype ListLength = 200;
+        const QString where = QStringLiteral(" WHERE ProjectName = '") + project() + "' AND [Connection] = '"
+            + q(Connection) + "' AND TableName IN (";
+        for (qsizetype first = 0; first < TableNames.size(); first += ListLength) {
+            QStringList quoted;
+            for (const QString &name : TableNames.mid(first, ListLength))
+                quoted << QLatin1Char('\'') + q(name) + QLatin1Char('\'');
+            const QString names = quoted.join(QLatin1Char(',')) + QLatin1Char(')');
+            ExecuteSQL(QStringLiteral("DELETE FROM tblSelectedTable") + where + names);
+            if (Selected)
+                ExecuteSQL(QStringLiteral("INSERT INTO tblSelectedTable (ProjectName, [Connection], TableName)")
+                           + " SELECT DISTINCT ProjectName, [Connection], TableName FROM tblTable" + where + names);
+        }
+        transaction.commit();
+    });
+}
+
 void UIDataLayer::SetDeselectAllTables(const QString &Connection)
 {
     withTrail(QStringLiteral("UIDataLayer.SetDeselectAllTables"), [&] {

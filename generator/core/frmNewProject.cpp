@@ -8,6 +8,7 @@
 #include "generator/core/modGlobals.h"
 #include "generator/core/modMainDialogLook.h"
 #include "generator/core/modMainHandlerGuard.h"
+#include "generator/core/modMainHelpKey.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Seams.h"
 
@@ -56,6 +57,7 @@ void frmNewProject::buildControls()
 
 void frmNewProject::connectHandlers()
 {
+    setHelpKey(*this, NewProjectHelpContext);
     connect(btnOK, &QPushButton::clicked, this, &frmNewProject::btnOK_Click);
     connect(btnCancel, &QPushButton::clicked, this, &frmNewProject::btnCancel_Click);
     clickOnCtrlEnter(*txtDescription, *btnOK);

@@ -11,6 +11,9 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
+// The help topic F1 opens in this window (projects).
+inline constexpr int NewProjectHelpContext = 1100;
+
 class frmNewProject : public QDialog
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 #include "generator/core/frmSelectFileTag.h"
 
 #include "generator/core/modMainDialogLook.h"
+#include "platform/forms/UiHelpers.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -41,6 +42,7 @@ void frmSelectFileTag::buildControls()
 
     txtDesc = new QPlainTextEdit(this);
     txtDesc->setReadOnly(true);
+    noTabStop(*txtDesc);
     txtDesc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtDesc->setFrameShape(QFrame::NoFrame);
     txtDesc->setFont(verdanaFont(8.25, false));

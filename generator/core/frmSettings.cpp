@@ -4,6 +4,7 @@
 #include "generator/core/modGlobals.h"
 #include "generator/core/modMain.h"
 #include "generator/core/modMainDialogLook.h"
+#include "generator/core/modMainHelpKey.h"
 #include "generator/core/modMainProgramEnd.h"
 #include "generator/core/modMainHandlerGuard.h"
 #include "generator/core/modMainStartFiles.h"
@@ -103,6 +104,7 @@ void frmSettings::buildControls()
 
 void frmSettings::connectHandlers()
 {
+    setHelpKey(*this, SettingsHelpContext);
     connect(btnBrowseDB, &QPushButton::clicked, this, &frmSettings::btnBrowseDB_Click);
     connect(btnBrowseTemplate, &QPushButton::clicked, this, &frmSettings::btnBrowseTemplate_Click);
     connect(btnbtnBrowseScript, &QPushButton::clicked, this, &frmSettings::btnbtnBrowseScript_Click);

@@ -12,6 +12,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+// The help topic F1 opens in this window (settings).
+inline constexpr int SettingsHelpContext = 2100;
+
 class frmSettings : public QDialog
 {
     Q_OBJECT

@@ -18,6 +18,7 @@
 #include "platform/forms/UiHelpers.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -57,13 +58,6 @@ std::unique_ptr<QLockFile> &repositoryLock()
     return lock;
 }
 
-// Only a lock that another process holds refuses the start; a folder that cannot take a lock
-// file (a read-only installation) must not keep the user out.
-bool heldElsewhere(QLockFile &lock)
-{
-    return !lock.tryLock(0) && lock.error() == QLockFile::LockFailedError;
-}
-
 } // namespace
 
 QString cannotAccessRepositoryMessage(const QString &path, const QString &reason)
@@ -76,6 +70,36 @@ QString cannotAccessRepositoryMessage(const QString &path, const QString &reason
 QString repositoryLockPath(const QString &repositoryPath)
 {
     return repositoryPath + QStringLiteral(".lock");
+}
+
+QString repositoryRuntimeLockPath(const QString &repositoryPath)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    QString canonical = QFileInfo(repositoryPath).canonicalFilePath();
+    if (canonical.isEmpty())
+        canonical = QFileInfo(repositoryPath).absoluteFilePath();
+    const QByteArray hash = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return folder + QStringLiteral("/Kavogen-") + QString::fromLatin1(hash.left(16)) + QStringLiteral(".lock");
+}
+
+bool takeRepositoryLock(const QString &repositoryPath)
+{
+    releaseRepositoryLock();
+    // The lock beside the repository keeps every copy off it, whoever runs it. A folder that
+    // cannot take a lock file (a read-only share) falls back to one in the user's runtime
+    // folder named after the repository, which still keeps the user's own second copy off it.
+    for (const QString &path : {repositoryLockPath(repositoryPath), repositoryRuntimeLockPath(repositoryPath)}) {
+        auto lock = std::make_unique<QLockFile>(path);
+        if (lock->tryLock(0)) {
+            repositoryLock() = std::move(lock);
+            return true;
+        }
+        if (lock->error() == QLockFile::LockFailedError)
+            return false;
+    }
+    return true; // no lock can be taken anywhere: that must not keep the user out
 }
 
 void releaseRepositoryLock()
@@ -95,34 +119,20 @@ void setProgramFolder(const QString &folder)
     programFolderOverride() = folder;
 }
 
-QString instanceLockPath()
-{
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return folder + QStringLiteral("/Kavogen.lock");
-}
-
-std::unique_ptr<MainWindowServices> Main(QLockFile &instanceLock, const MainWindowFactory &createMainWindow)
+std::unique_ptr<MainWindowServices> Main(const MainWindowFactory &createMainWindow)
 {
     std::unique_ptr<MainWindowServices> shown;
     try {
         guardHandler(QStringLiteral("Main"), QStringLiteral("Main"), [&] {
-            if (heldElsewhere(instanceLock)) {
-                MsgBox(AlreadyRunningMessage, vb::Information);
-                return;
-            }
             gHelpFile = InstallHelpBook();
             LoadSettings();
             WriteMissingTemplateFiles(gTemplateDir);
-            // Another user's copy (another runtime folder) on the same repository: refused too.
-            releaseRepositoryLock();
-            auto lock = std::make_unique<QLockFile>(repositoryLockPath(gInternalDBPath));
-            if (heldElsewhere(*lock)) {
+            // A second copy on the same repository, the user's own or another's, is refused;
+            // copies on other repositories run side by side.
+            if (!takeRepositoryLock(gInternalDBPath)) {
                 MsgBox(AlreadyRunningMessage, vb::Information);
                 return;
             }
-            repositoryLock() = std::move(lock);
             gInternalConnectionString = BuildInternalConnectionString(gInternalDBPath);
             // A file as this user's last clean exit left it needs only the quick check.
             const auto check = RepositoryLeftCleanly(gInternalDBPath) ? RepositorySchema::IntegrityCheck::Quick
@@ -164,8 +174,7 @@ int runProgram(int argc, char *argv[], const MainWindowFactory &createMainWindow
     setYieldHook([] { QCoreApplication::processEvents(); });
     setProgramQuitter([] { QCoreApplication::exit(0); });
 
-    QLockFile instanceLock(instanceLockPath());
-    std::unique_ptr<MainWindowServices> window = Main(instanceLock, createMainWindow);
+    std::unique_ptr<MainWindowServices> window = Main(createMainWindow);
     if (!window)
         return 0;
     const int code = QApplication::exec();

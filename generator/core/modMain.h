@@ -10,7 +10,6 @@
 #include <memory>
 
 class MainWindowServices;
-class QLockFile;
 
 inline const QString ProgramTitle = QStringLiteral("Kavogen");
 inline const QString ProgramProductLine = QStringLiteral("Kavogen database code generator");
@@ -52,21 +51,25 @@ extern QString gHelpFile;
 QString ProgramFolder();
 void setProgramFolder(const QString &folder);
 
-// The lock that keeps a second copy from starting, in the user's runtime folder.
-QString instanceLockPath();
-// The lock beside the repository file that keeps two users (two runtime folders) off one
-// repository: the file's path followed by ".lock".
+// The lock beside the repository file that keeps a second copy off one repository, whoever
+// runs it: the file's path followed by ".lock".
 QString repositoryLockPath(const QString &repositoryPath);
+// Where the lock goes when the repository's folder cannot take one: the user's runtime folder,
+// under a name made from the repository's full path.
+QString repositoryRuntimeLockPath(const QString &repositoryPath);
+// Takes the lock of the repository at repositoryPath for this copy; false when another copy
+// holds it. Where no lock can be taken at all, the copy runs without one.
+bool takeRepositoryLock(const QString &repositoryPath);
 // Lets go of the repository lock start-up took (the program does so when it ends).
 void releaseRepositoryLock();
 
 using MainWindowFactory = std::function<std::unique_ptr<MainWindowServices>()>;
 
-// The start-up sequence: takes instanceLock (refusing a second copy), reads the settings, takes
-// the repository lock (refusing a copy that another user runs on the same file), checks the
-// repository, creates gUIDataLayer, then creates and shows the main window. Returns the
-// shown window, or nullptr when the program is to end (its message has been shown).
-std::unique_ptr<MainWindowServices> Main(QLockFile &instanceLock, const MainWindowFactory &createMainWindow);
+// The start-up sequence: reads the settings, takes the repository lock (refusing a second copy
+// on the same repository file), checks the repository, creates gUIDataLayer, then creates and
+// shows the main window. Returns the shown window, or nullptr when the program is to end (its
+// message has been shown).
+std::unique_ptr<MainWindowServices> Main(const MainWindowFactory &createMainWindow);
 
 // The end of a run that did not crash: releases the data-access object and every repository
 // connection, marks the file as left cleanly (the next start then needs only the quick check)

@@ -154,6 +154,7 @@ void frmWaitGenerate::Form_Activate()
             done(0);
             return;
         }
+        m_completed = true;
         // Shown on the main window until it stores the time itself after this window closes.
         emit GenerationDateChanged(QLocale().toString(seams::clock().now(), QLocale::ShortFormat));
         picStart->hide();

@@ -32,6 +32,8 @@ public:
     QPushButton *btnOK = nullptr;
 
     Generator *objKavoGenerator() const { return m_generator.get(); }
+    // True once a run has written all its output: not after a failure, a cancel or a refusal.
+    bool Completed() const { return m_completed; }
 
     void Form_Activate();
     void btnOK_Click();
@@ -63,5 +65,6 @@ private:
     QString m_projectName;
     std::unique_ptr<Generator> m_generator;
     bool m_running = false;
+    bool m_completed = false;
     bool m_loadRefused = false;
 };

@@ -54,8 +54,7 @@ QString failureText(const ComError &e)
     return QStringLiteral("The extractor failed to analyse your database.") + vbCrLf + vbCrLf
            + QStringLiteral("Please check that your database is fully operational and that your connection string is "
                             "correct.")
-           + vbCrLf + vbCrLf + QStringLiteral("(Make sure you select 'Allow Saving Password' when specifying a")
-           + vbCrLf + QStringLiteral("datalink if your database requires password access)") + vbCrLf + vbCrLf + vbCrLf
+           + vbCrLf + vbCrLf + PasswordInConnectionStringHint + vbCrLf + vbCrLf + vbCrLf
            + QStringLiteral("Error Number: ") + QString::number(e.number()) + vbCrLf
            + QStringLiteral("Error Source: ") + e.source() + vbCrLf + QStringLiteral("Error Description: ")
            + e.description();

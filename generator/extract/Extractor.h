@@ -26,6 +26,12 @@
 
 class RepositoryTransaction;
 
+// Part of the messages of a failed extraction: where the password of a database that asks for
+// one has to be.
+inline const QString PasswordInConnectionStringHint = QStringLiteral(
+    "(If your database asks for a password, the connection string must hold it: open the connection under "
+    "Connections, press Change Connection String... and enter the user and password.)");
+
 class Extractor : public QObject
 {
     Q_OBJECT

@@ -3,6 +3,7 @@
 
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/UILogicLayer.h"
+#include "generator/core/modMainHelpKey.h"
 #include "platform/forms/frmDataLink.h"
 #include "generator/core/modGlobals.h"
 #include "platform/forms/DialogLook.h"
@@ -52,13 +53,12 @@ QString websiteAccessNote()
 
 QString integratedSecurityNote()
 {
-    return QStringLiteral("PLEASE NOTE: If you have selected \"Windows NT Integrated Security\" any websites you "
-                          "generate will not be able to connect to your database unless you specifically give the IIS "
-                          "default user accounts access to your database.")
+    return QStringLiteral("PLEASE NOTE: This connection string names no user. If your database server asks for a "
+                          "login, any websites you generate will not be able to connect to your database unless the "
+                          "account the web server runs under is given access to it.")
         + vbCrLf + vbCrLf
-        + QStringLiteral("OR to avoid these problems use the \"Use a specific username and password\" option (make "
-                         "sure you select \"Allow saving password\" if you entered a password) to use direct SQL "
-                         "login instead.");
+        + QStringLiteral("OR to avoid these problems press \"Change Connection String...\" and enter a user name and "
+                         "password, so that the string holds them and the websites log in directly.");
 }
 
 QString connectionInputError(const QString &name, const QString &connectionString)
@@ -129,6 +129,7 @@ void frmNewConnection::buildControls()
 
 void frmNewConnection::connectHandlers()
 {
+    setHelpKey(*this, ConnectionHelpContext);
     connect(btnConnection, &QPushButton::clicked, this,
             [this] { guarded(QStringLiteral("btnConnection_Click"), [this] { btnConnection_Click(); }); });
     connect(btnOK, &QPushButton::clicked, this, [this] { guarded(QStringLiteral("btnOK_Click"), [this] { btnOK_Click(); }); });
@@ -185,6 +186,10 @@ void frmNewConnection::Form_Load()
 
 void frmNewConnection::btnConnection_Click()
 {
+    if (hasStrayPasswordMask()) {
+        MsgBox(StrayPasswordMaskMessage, vb::Exclamation);
+        return;
+    }
     if (connectionStringText().trimmed().isEmpty()) {
         showConnectionString(PromptNewConnectionString());
     } else if (MsgBox(changeConnectionStringWarning(), vb::YesNo | vb::Question) == vb::Yes) {
@@ -212,6 +217,10 @@ void frmNewConnection::btnOK_Click()
     const QString error = connectionInputError(name, connectionString);
     if (!error.isEmpty()) {
         MsgBox(error, vb::Information);
+        return;
+    }
+    if (hasStrayPasswordMask()) {
+        MsgBox(StrayPasswordMaskMessage, vb::Exclamation);
         return;
     }
     static const QString emptyPassword = QStringLiteral("Password=\"\";");
@@ -258,6 +267,13 @@ void frmNewConnection::showConnectionString(const QString &connectionString)
 QString frmNewConnection::connectionStringText() const
 {
     return ado::unmaskPasswords(txtConStr->toPlainText(), m_hiddenPasswords);
+}
+
+bool frmNewConnection::hasStrayPasswordMask() const
+{
+    bool maskLeft = false;
+    ado::unmaskPasswords(txtConStr->toPlainText(), m_hiddenPasswords, &maskLeft);
+    return maskLeft;
 }
 
 void frmNewConnection::txtConStr_GotFocus()

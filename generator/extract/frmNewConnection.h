@@ -2,6 +2,8 @@
 // string, or deletes a connection, and asks whether to extract from a saved connection.
 #pragma once
 
+#include "platform/ado/ConnectionString.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -10,6 +12,9 @@ class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+
+// The help topic F1 opens in this window (connections).
+inline constexpr int ConnectionHelpContext = 1200;
 
 class frmNewConnection : public QDialog
 {
@@ -40,6 +45,9 @@ public:
 
     // The connection string in the box, with the passwords the box masks put back.
     QString connectionStringText() const;
+    // True when the box holds a mask that stands for no stored password (one typed, or moved
+    // to another key); such a string is never stored or handed on.
+    bool hasStrayPasswordMask() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -50,10 +58,13 @@ private:
     // Shows a connection string with its passwords masked.
     void showConnectionString(const QString &connectionString);
 
-    QStringList m_hiddenPasswords; // the masked values, one per password clause, in order
+    ado::HiddenPasswords m_hiddenPasswords; // the masked passwords with their keys, in order
 };
 
 inline const QString NewConnectionCaption = QStringLiteral("Update Connections");
+inline const QString StrayPasswordMaskMessage = QStringLiteral(
+    "The connection string holds a password shown as ******** that stands for no stored password (it was typed, "
+    "or its key was changed).\r\n\r\nType the password itself in place of the asterisks, then try again.");
 inline const QString NoConnectionNameMessage = QStringLiteral("You must enter a connection name");
 inline const QString ConnectionNameSpacesMessage = QStringLiteral("Please remove any spaces from your connection name");
 inline const QString ConnectionNameSymbolsMessage =

@@ -6,7 +6,9 @@
 #include "generator/core/modGlobals.h"
 #include "generator/core/modMainDialogLook.h"
 #include "generator/core/modMainHandlerGuard.h"
+#include "generator/core/modMainHelpKey.h"
 #include "generator/core/modMainWindowHelpers.h"
+#include "generator/extract/Extractor.h"
 #include "generator/extract/frmWaitExtract.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
@@ -76,9 +78,8 @@ QString analyseFailedMessage(const QString &description)
     return QStringLiteral("The extractor failed to analyse your database.") + vbCrLf + vbCrLf
         + QStringLiteral("Please check that your database is fully operational and that your connection string is "
                          "correct.")
-        + vbCrLf + vbCrLf + QStringLiteral("(Make sure you select 'Allow Saving Password' when specifying a") + vbCrLf
-        + QStringLiteral("datalink if your database requires password access)") + vbCrLf + vbCrLf + vbCrLf
-        + QStringLiteral("THE OLEDB SYSTEM ERROR REPORTED WAS:") + vbCrLf + description;
+        + vbCrLf + vbCrLf + PasswordInConnectionStringHint + vbCrLf + vbCrLf + vbCrLf
+        + QStringLiteral("THE ERROR THE DATABASE REPORTED WAS:") + vbCrLf + description;
 }
 
 frmSelectTable::frmSelectTable(QWidget *parent) : QDialog(parent)
@@ -120,6 +121,7 @@ void frmSelectTable::buildControls()
 
 void frmSelectTable::connectHandlers()
 {
+    setHelpKey(*this, ExtractionHelpContext);
     connect(tvwTables, &KeyedTree::NodeCheck, this, &frmSelectTable::tvwTables_NodeCheck);
     connect(btnTableAll, &QPushButton::clicked, this,
             [this] { guardHandler(QStringLiteral("btnTableAll_Click"), Module, [this] { btnTableAll_Click(); }); });
@@ -314,12 +316,8 @@ void frmSelectTable::SetChildNodesChecked(QTreeWidgetItem *node, bool checked)
 
 void frmSelectTable::SyncParentNode_Table(QTreeWidgetItem *node)
 {
-    for (QTreeWidgetItem *parent = node->parent(); parent; parent = parent->parent()) {
-        bool all = true;
-        for (QTreeWidgetItem *sibling = parent->child(0); sibling && all; sibling = KeyedTree::nextSibling(sibling))
-            all = isChecked(*sibling);
-        tvwTables->setChecked(parent, all);
-    }
+    // A group or connection shows partly checked when only some of the objects below it are.
+    tvwTables->syncParentChecks(node);
 }
 
 void frmSelectTable::setAllChecked(bool checked)

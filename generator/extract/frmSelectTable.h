@@ -14,6 +14,9 @@ class QPushButton;
 class KeyedTree;
 class QTreeWidgetItem;
 
+// The help topic F1 opens in this window (extracting the schema).
+inline constexpr int ExtractionHelpContext = 1610;
+
 class frmSelectTable : public QDialog
 {
     Q_OBJECT

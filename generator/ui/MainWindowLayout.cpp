@@ -2,6 +2,7 @@
 // controls from the values recorded at load.
 #include "generator/ui/MainWindowLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace MainWindowLayout {
@@ -77,6 +78,8 @@ const QHash<QString, QRect> &atLoad()
         put("cmdProject", 195, 1080, 3300, 315);
         put("btnNewProject", 195, 1470, 3300, 375);
         put("tvwMain", 180, 1905, 3300, 3855);
+        // The handle that widens the navigation tree, in the gap between the tree and the pages.
+        put("szrNavTree", 3480, 1905, 180, 3855);
         put("btnExtract", 180, 5910, 5190, 555);
         put("btnGo", 5595, 5910, 5190, 555);
         put("btnHelp", 180, 6585, 960, 420);
@@ -164,7 +167,12 @@ int gridLoadWidth(const QString &grid)
     return atLoad().value(grid).width();
 }
 
-QHash<QString, QRect> forClientSize(QSize client, QSize loadClient)
+int maxNavTreeExtra(QSize client, QSize loadClient)
+{
+    return std::max(0, client.width() - loadClient.width());
+}
+
+QHash<QString, QRect> forClientSize(QSize client, QSize loadClient, int navTreeExtra)
 {
     const QHash<QString, QRect> &load = atLoad();
     QHash<QString, QRect> r = load;
@@ -186,6 +194,11 @@ QHash<QString, QRect> forClientSize(QSize client, QSize loadClient)
 
     // Window controls.
     R("tvwMain").setHeight(L("tvwMain").height() + dH);
+    R("szrNavTree").setHeight(R("tvwMain").height());
+    const int treeExtra = std::clamp(navTreeExtra, 0, maxNavTreeExtra(client, loadClient));
+    for (const char *name : {"cmdProject", "btnNewProject", "tvwMain"})
+        R(name).setWidth(L(name).width() + treeExtra);
+    R("szrNavTree").moveLeft(L("szrNavTree").left() + treeExtra);
     for (const char *name : {"btnExtract", "btnGo"})
         R(name).moveTop(L("btnExtract").top() + dH);
     for (const char *name : {"btnHelp", "btnExit", "btnAbout"})
@@ -204,6 +217,7 @@ QHash<QString, QRect> forClientSize(QSize client, QSize loadClient)
     // Page frames, before their contents.
     for (const QString &frame : frameNames()) {
         QRect &f = r[frame];
+        f.moveLeft(load.value(frame).left() + treeExtra);
         f.setWidth(W - frameRightMargin - f.left());
         f.setHeight(R("tvwMain").height() + 975);
     }

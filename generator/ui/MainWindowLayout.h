@@ -27,7 +27,13 @@ const QHash<QString, QRect> &atLoad();
 
 // The rectangles for a client size (twips), computed from the load layout recorded at
 // loadClient. Lines are given as rectangles of height 0 (x1 = left, x2 = right, y = top).
-QHash<QString, QRect> forClientSize(QSize client, QSize loadClient = QSize(LoadClientWidth, LoadClientHeight));
+// navTreeExtra widens the navigation tree (and the project selector above it) by that many
+// twips and moves the pages right; it takes at most the width the client has beyond its load
+// size, so that no page gets narrower than at load.
+QHash<QString, QRect> forClientSize(QSize client, QSize loadClient = QSize(LoadClientWidth, LoadClientHeight),
+                                    int navTreeExtra = 0);
+// The most navTreeExtra can take at a client size.
+int maxNavTreeExtra(QSize client, QSize loadClient = QSize(LoadClientWidth, LoadClientHeight));
 
 // The width (twips) that the column fitting of a page grid passes as the grid's load width.
 int gridLoadWidth(const QString &grid);

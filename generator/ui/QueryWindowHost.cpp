@@ -5,6 +5,7 @@
 #include "generator/core/modGlobals.h"
 #include "generator/ui/query/mdiDVDemo.h"
 #include "platform/com/ComError.h"
+#include "platform/forms/UiHelpers.h"
 
 #include <QPointer>
 
@@ -26,7 +27,7 @@ QString connectionStringOf(const QString &connection)
     return value.isNull() ? QString() : value.toString();
 }
 
-void openQueryWindow(QWidget *, const QString &connection, const QString &selectedQuery)
+void openQueryWindow(QWidget *owner, const QString &connection, const QString &selectedQuery)
 {
     const QString connectionString = connectionStringOf(connection);
     QPointer<mdiDVDemo> &frame = queryWindowHostFrame();
@@ -39,6 +40,8 @@ void openQueryWindow(QWidget *, const QString &connection, const QString &select
     frame->SelectedQuery = selectedQuery;
     frame->MakeConnection(connectionString);
     frame->show();
+    // A frame opened again stands wholly on the main window's screen.
+    keepOnScreen(*frame, owner);
     frame->raise();
     frame->activateWindow();
 }

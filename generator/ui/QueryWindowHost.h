@@ -7,6 +7,17 @@
 class QWidget;
 class mdiDVDemo;
 
+// Extract in a project without a connection.
+inline const QString NoConnectionToExtractMessage =
+    QStringLiteral("You must add at least one connection before you can extract the schema");
+
+// New Query when the tables page stands for no connection of the project (nothing has been
+// extracted yet, or the connection was removed).
+inline const QString NoQueryConnectionMessage =
+    QStringLiteral("New Query needs a connection to design the query on, and this page shows none.\r\n\r\n"
+                   "Click the connection under Connections in the tree on the left (add one on the Connections "
+                   "page if there is none), then press New Query again.");
+
 // The connection string of a connection of the current project; 3021 when there is no such
 // connection.
 QString connectionStringOf(const QString &connection);

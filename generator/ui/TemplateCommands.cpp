@@ -35,6 +35,17 @@ QString templateHelpMissingMessage()
                          "the same name as the template file with the '.htm' extension.");
 }
 
+namespace {
+// Hands the file to the desktop; when no program takes it, now or once the desktop has tried,
+// the message names the file so the user can open it another way.
+void openOrSayWhichFile(const QString &path)
+{
+    const auto refused = [path] { MsgBox(noHandlerForTemplateMessage(path), vb::Information); };
+    if (!seams::programStarter().openReporting(path, refused))
+        refused();
+}
+} // namespace
+
 QString templateFilePath(const QString &templateFileName)
 {
     return QDir(gTemplateDir).filePath(templateFileName);
@@ -54,8 +65,7 @@ void openTemplateInEditor(const QString &templateFileName)
     }
     const QString editor = GetSetting(TemplateEditorSetting).trimmed();
     if (editor.isEmpty()) {
-        if (!seams::programStarter().open(path))
-            MsgBox(noHandlerForTemplateMessage(path), vb::Information);
+        openOrSayWhichFile(path);
         return;
     }
     if (!seams::programStarter().start(editor, {path}))
@@ -69,6 +79,5 @@ void openTemplateHelp(const QString &templateFileName)
         MsgBox(templateHelpMissingMessage(), vb::Information);
         return;
     }
-    if (!seams::programStarter().open(path))
-        MsgBox(noHandlerForTemplateMessage(path), vb::Information);
+    openOrSayWhichFile(path);
 }

@@ -5,6 +5,7 @@
 #include "generator/core/modGlobals.h"
 #include "generator/core/modMainDialogLook.h"
 #include "generator/core/modMainHandlerGuard.h"
+#include "generator/core/modMainHelpKey.h"
 #include "generator/ui/EditorChecks.h"
 #include "generator/ui/EditorGrids.h"
 #include "platform/forms/MessageBox.h"
@@ -113,6 +114,7 @@ void frmDropdown::buildControls()
 
 void frmDropdown::connectHandlers()
 {
+    setHelpKey(*this, DropdownHelpContext);
     connect(btnOK, &QPushButton::clicked, this, &frmDropdown::btnOK_Click);
     connect(btnCancel, &QPushButton::clicked, this, &frmDropdown::btnCancel_Click);
     connect(btnDelete, &QPushButton::clicked, this, &frmDropdown::btnDelete_Click);

@@ -15,6 +15,9 @@ class SpreadGrid;
 
 inline const QString DropdownCaption = QStringLiteral("Define Lookup");
 
+// The help topic F1 opens in this window (lookups).
+inline constexpr int DropdownHelpContext = 1730;
+
 class frmDropdown : public QDialog
 {
     Q_OBJECT

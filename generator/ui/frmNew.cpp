@@ -9,9 +9,13 @@
 #include "generator/core/modMain.h"
 #include "generator/core/modMainDialogLook.h"
 #include "generator/core/modMainHandlerGuard.h"
+#include "generator/core/modMainHelpKey.h"
 #include "generator/core/modMainWindowHelpers.h"
+#include "generator/extract/frmNewConnection.h"
 #include "generator/ui/MainWindowLayout.h"
 #include "generator/ui/MainWindowPictures.h"
+#include "generator/ui/frmNewRelationship.h"
+#include "generator/ui/frmNewValidator.h"
 #include "platform/forms/ImageList.h"
 #include "platform/forms/KeyedTree.h"
 #include "platform/forms/PictureButton.h"
@@ -28,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -39,13 +44,17 @@ namespace {
 
 const QString Module = QStringLiteral("frmNew");
 
-// The help topic of each page; pages not listed leave the 1 that the page switch sets.
+// The help topic of each page. A page of one object's columns or parameters opens the topic of
+// its attributes or of the object tree; the connections, relationships and validators pages open
+// the topic of their editors.
 int helpContextOf(const QString &frame)
 {
     static const QHash<QString, int> contexts = {
         {"frmIntro", 10000}, {"frmProject", 1100}, {"frmDeploy", 1800}, {"frmProperties", 1400},
         {"frmAttributes", 1700}, {"frmTables", 1600}, {"frmTemplates", 1500}, {"frmErrors", 1100},
-        {"frmCodeMap", 1925}, {"frmEditAttr", 1950},
+        {"frmCodeMap", 1925}, {"frmEditAttr", 1950}, {"frmColumns", 1700}, {"frmParameters", 1600},
+        {"frmConnections", ConnectionHelpContext}, {"frmRelationships", RelationshipHelpContext},
+        {"frmValidators", ValidatorHelpContext},
     };
     return contexts.value(frame, 1);
 }
@@ -142,6 +151,11 @@ void frmNew::buildControls()
     registerControl("btnNewProject", btnNewProject);
     tvwMain = new KeyedTree(central);
     registerControl("tvwMain", tvwMain);
+    szrNavTree = new QWidget(central);
+    szrNavTree->setCursor(Qt::SplitHCursor);
+    szrNavTree->setToolTip(QStringLiteral("Drag to widen the tree"));
+    szrNavTree->installEventFilter(this);
+    registerControl("szrNavTree", szrNavTree);
 
     btnExtract = new PictureButton("Extract", QStringLiteral("Extract the database schema"), central);
     btnExtract->setPictureCaption(QStringLiteral("&Extract Schema"));
@@ -221,6 +235,7 @@ void frmNew::buildPages()
     QGroupBox *templates = page("frmTemplates");
     txtTemplateDesc = new QPlainTextEdit(templates);
     txtTemplateDesc->setReadOnly(true);
+    noTabStop(*txtTemplateDesc);
     add("txtTemplateDesc", txtTemplateDesc);
     tvwTemplates = new KeyedTree(templates);
     add("tvwTemplates", tvwTemplates);
@@ -272,7 +287,8 @@ void frmNew::buildPages()
         txtDeploymentDir[i] = new QLineEdit(deploy);
         txtDeploymentDir[i]->setFont(plain);
         registerControl(QStringLiteral("txtDeploymentDir%1").arg(i + 1), txtDeploymentDir[i]);
-        btnDeploymentDir[i] = button(deploy, QStringLiteral("&Browse..."));
+        // Each row's button has its own access key: Alt+1 to Alt+4.
+        btnDeploymentDir[i] = button(deploy, QStringLiteral("Browse &%1...").arg(i + 1));
         btnDeploymentDir[i]->setFont(plain);
         registerControl(QStringLiteral("btnDeploymentDir%1").arg(i + 1), btnDeploymentDir[i]);
     }
@@ -292,6 +308,7 @@ void frmNew::buildPages()
     auto description = [&](const char *name, const char *frameName) {
         auto *box = new QPlainTextEdit(page(frameName));
         box->setReadOnly(true);
+        noTabStop(*box);
         add(name, box);
         return box;
     };
@@ -358,6 +375,7 @@ void frmNew::buildMenus()
 
 void frmNew::connectHandlers()
 {
+    setHelpKey(*this, [this] { btnHelp_Click(); });
     connect(cmdProject, &QComboBox::activated, this, [this] { cmdProject_Click(); });
     connect(tvwMain, &KeyedTree::NodeClick, this, &frmNew::tvwMain_NodeClick);
     connect(tvwMain, &KeyedTree::NodeKey, this, &frmNew::tvwMain_NodeKey);
@@ -439,6 +457,8 @@ void frmNew::connectHandlers()
 
 bool frmNew::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == szrNavTree && dragNavTreeHandle(*event))
+        return true;
     if (event->type() == QEvent::FocusIn) {
         if (watched == txtDescription)
             guardHandler(QStringLiteral("txtDescription_GotFocus"), Module, [&] { SelectAllText(*txtDescription); });
@@ -453,6 +473,29 @@ bool frmNew::eventFilter(QObject *watched, QEvent *event)
         txtDescription_LostFocus();
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool frmNew::dragNavTreeHandle(QEvent &event)
+{
+    const auto type = event.type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
+    const auto &mouse = static_cast<QMouseEvent &>(event);
+    const int x = int(mouse.globalPosition().x());
+    if (type == QEvent::MouseButtonPress && mouse.button() == Qt::LeftButton) {
+        m_dragStartX = x;
+        m_dragStartExtra = m_navTreeExtra;
+        return true;
+    }
+    if (m_dragStartX < 0)
+        return false;
+    const QSize client(pixelsToTwips(centralWidget()->width()), pixelsToTwips(centralWidget()->height()));
+    m_navTreeExtra = std::clamp(m_dragStartExtra + pixelsToTwips(x - m_dragStartX), 0,
+                                MainWindowLayout::maxNavTreeExtra(client, m_loadClient));
+    if (type == QEvent::MouseButtonRelease)
+        m_dragStartX = -1;
+    Form_Resize();
+    return true;
 }
 
 void frmNew::placeControl(const QString &name, const QRect &twips)
@@ -510,7 +553,7 @@ void frmNew::Form_Resize()
     if (m_loadClient.isEmpty())
         return;
     const QSize client(pixelsToTwips(centralWidget()->width()), pixelsToTwips(centralWidget()->height()));
-    applyLayout(MainWindowLayout::forClientSize(client, m_loadClient));
+    applyLayout(MainWindowLayout::forClientSize(client, m_loadClient, m_navTreeExtra));
     Resize_spdConnections();
     Resize_spdErrors();
     Resize_spdCodeMap();
@@ -534,7 +577,7 @@ void frmNew::Form_Load()
     guardHandler(QStringLiteral("Form_Load"), Module, [&] {
         resize(twipsToPixels(MainWindowLayout::LoadClientWidth), twipsToPixels(MainWindowLayout::LoadClientHeight));
         setMinimumSize(size() / 2);
-        setWindowTitle(QStringLiteral("Kavo - "));
+        setWindowTitle(MainWindowTitle);
         tvwMain->clearNodes();
 
         gstrProjectName = gUIDataLayer->GetCurrentProject();
@@ -595,6 +638,7 @@ void frmNew::cmdProject_Click()
         WaitCursor busy;
         gUIDataLayer->SetCurrentProject(name);
         gstrProjectName = name;
+        setWindowTitle(MainWindowTitle + name);
         // An open project can be generated, also after the one before it was deleted.
         btnGo->setEnabled(!name.isEmpty());
         LoadNavTree();

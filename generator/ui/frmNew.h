@@ -25,6 +25,9 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidgetItem;
 
+// The window's title; the open project's name follows it.
+inline const QString MainWindowTitle = QStringLiteral("Kavo - ");
+
 class frmNew : public QMainWindow, public MainWindowServices
 {
     Q_OBJECT
@@ -58,6 +61,8 @@ public:
     QComboBox *cmdProject = nullptr;
     QPushButton *btnNewProject = nullptr;
     KeyedTree *tvwMain = nullptr;
+    // The handle between the navigation tree and the pages: dragging it widens the tree.
+    QWidget *szrNavTree = nullptr;
     PictureButton *btnExtract = nullptr;
     PictureButton *btnGo = nullptr;
     PictureButton *btnHelp = nullptr;
@@ -244,6 +249,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A mouse event on the tree's handle: true when it was part of a drag.
+    bool dragNavTreeHandle(QEvent &event);
 
 private:
     // Opens the connection editor on a connection (a new one for an empty name), shows the
@@ -260,7 +267,8 @@ private:
     void placeControl(const QString &name, const QRect &twips);
     QHash<QString, QWidget *> m_controls;
     void registerControl(const QString &name, QWidget *control);
-    void tvwTables_SubNodeCheck(QTreeWidgetItem *Node, bool Checked);
+    // Ticks or unticks every node below Node and gathers the names of the objects among them.
+    void tvwTables_SubNodeCheck(QTreeWidgetItem *Node, bool Checked, QStringList &TableNames);
     void SyncParentNode_Table(QTreeWidgetItem *Node);
     void tvwTemplates_SubNodeCheck(QTreeWidgetItem *Node, bool Checked);
     void SyncParentNode_Template(QTreeWidgetItem *Node);
@@ -271,6 +279,9 @@ private:
 
     // Twips the properties grid stands taller than the layout gives it (the template page's grid).
     int m_propertiesGridExtra = 0;
+    int m_navTreeExtra = 0;  // twips the user widened the navigation tree by
+    int m_dragStartX = -1;   // where a drag of the tree's handle began (pixels), -1 when none
+    int m_dragStartExtra = 0;
     void setPropertiesGridHeight(int twips);
     QHash<QString, QRect> m_layout;
 

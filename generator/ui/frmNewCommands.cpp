@@ -43,13 +43,17 @@ void frmNew::btnGo_Click()
     guardHandler(QStringLiteral("btnGo_Click"), CommandsModule, [&] {
         if (!checkGeneratePreconditions(gstrProjectName))
             return;
+        bool completed = false;
         {
             frmWaitGenerate window(gstrProjectName, this);
             connect(&window, &frmWaitGenerate::GenerationDateChanged, lblGenDate, &QLabel::setText);
             seams::runModal(window);
+            completed = window.Completed();
         }
-        // The time is recorded whatever the run's outcome.
-        gUIDataLayer->SetProjectDetails(std::nullopt, QDateTime(), seams::clock().now());
+        // Only a run that wrote all its output counts as the last generation; a failed or
+        // cancelled one leaves the recorded time as it was.
+        if (completed)
+            gUIDataLayer->SetProjectDetails(std::nullopt, QDateTime(), seams::clock().now());
         if (!frame(QStringLiteral("frmProject"))->isHidden())
             PageDisplay_Project();
     });
@@ -59,8 +63,7 @@ void frmNew::btnExtract_Click()
 {
     guardHandler(QStringLiteral("btnExtract_Click"), CommandsModule, [&] {
         if (gUIDataLayer->GetConnectionsForProject().eof()) {
-            MsgBox(QStringLiteral("You must add at leat one connection before you can extract the schema"),
-                   vb::Information);
+            MsgBox(NoConnectionToExtractMessage, vb::Information);
             return;
         }
         {
@@ -123,6 +126,10 @@ void frmNew::btnQuery_Click()
 {
     guardHandler(QStringLiteral("btnQuery_Click"), CommandsModule, [&] {
         const QString connection = lblTableConnection->text();
+        if (connection.isEmpty() || gUIDataLayer->GetConnectionDetails(connection).eof()) {
+            MsgBox(NoQueryConnectionMessage, vb::Information);
+            return;
+        }
         const QString connectionString = connectionStringOf(connection);
         bool reachable = false;
         {

@@ -6,9 +6,9 @@
 #include "generator/core/modMain.h"
 #include "generator/core/modMainDialogLook.h"
 #include "generator/core/modMainHandlerGuard.h"
+#include "generator/core/modMainHelpKey.h"
 #include "generator/core/modMainWindowHelpers.h"
 #include "generator/ui/EditorChecks.h"
-#include "platform/forms/HelpViewer.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Seams.h"
 #include "platform/forms/SpreadGrid.h"
@@ -112,6 +112,7 @@ void frmNewProperty::buildControls()
 
 void frmNewProperty::connectHandlers()
 {
+    setHelpKey(*this, PropertyHelpContext);
     connect(btnOK, &QPushButton::clicked, this, &frmNewProperty::btnOK_Click);
     clickOnCtrlEnter(*txtDescription, *btnOK);
     connect(btnDelete, &QPushButton::clicked, this, &frmNewProperty::btnDelete_Click);
@@ -129,16 +130,6 @@ bool frmNewProperty::eventFilter(QObject *watched, QEvent *event)
             SelectAllText(*txtDescription);
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void frmNewProperty::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F1) {
-        guardHandler(QStringLiteral("Form_KeyDown"), PropertyModule,
-                     [&] { ShowHelpFile(gHelpFile, PropertyHelpContext); });
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void frmNewProperty::InitListGrid()

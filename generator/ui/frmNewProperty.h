@@ -7,7 +7,6 @@
 #include <QString>
 
 class QCheckBox;
-class QKeyEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -58,7 +57,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildControls();

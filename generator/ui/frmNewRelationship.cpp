@@ -5,6 +5,7 @@
 #include "generator/core/modGlobals.h"
 #include "generator/core/modMainDialogLook.h"
 #include "generator/core/modMainHandlerGuard.h"
+#include "generator/core/modMainHelpKey.h"
 #include "generator/core/modMainWindowHelpers.h"
 #include "generator/ui/EditorChecks.h"
 #include "generator/ui/EditorGrids.h"
@@ -123,6 +124,7 @@ void frmNewRelationship::buildControls()
 
 void frmNewRelationship::connectHandlers()
 {
+    setHelpKey(*this, RelationshipHelpContext);
     connect(btnOK, &QPushButton::clicked, this, &frmNewRelationship::btnOK_Click);
     connect(btnCancel, &QPushButton::clicked, this, &frmNewRelationship::btnCancel_Click);
     connect(btnDelete, &QPushButton::clicked, this, &frmNewRelationship::btnDelete_Click);

@@ -16,6 +16,9 @@ class SpreadGrid;
 
 inline const QString RelationshipCaption = QStringLiteral("Update Relationships");
 
+// The help topic F1 opens in this window (relationships).
+inline constexpr int RelationshipHelpContext = 1710;
+
 class frmNewRelationship : public QDialog
 {
     Q_OBJECT

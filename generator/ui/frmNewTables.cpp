@@ -18,7 +18,7 @@
 namespace {
 
 const QString TablesModule = QStringLiteral("frmNew");
-const QString NoTablesText = QStringLiteral("You have not extracted any objects from your database database");
+const QString NoTablesText = QStringLiteral("You have not extracted any objects from your database");
 
 bool isObjectKey(const QString &key)
 {
@@ -91,39 +91,34 @@ void frmNew::tvwTables_NodeCheck(QTreeWidgetItem *Node)
         const QString key = KeyedTree::keyOf(Node);
         if (isObjectKey(key)) {
             gUIDataLayer->SetSelectedTable(connection, key.mid(4), checked);
-            SyncParentNode_Table(Node);
         } else {
-            for (int i = 0; i < Node->childCount(); ++i) {
-                tvwTables->setChecked(Node->child(i), checked);
-                tvwTables_SubNodeCheck(Node->child(i), checked);
-            }
+            // A group: every object below it at once, stored in one go, as Select All does.
+            QStringList names;
+            tvwTables_SubNodeCheck(Node, checked, names);
+            gUIDataLayer->SetSelectedTables(connection, names, checked);
         }
+        SyncParentNode_Table(Node);
         LoadNavTree();
     });
 }
 
-void frmNew::tvwTables_SubNodeCheck(QTreeWidgetItem *Node, bool Checked)
+void frmNew::tvwTables_SubNodeCheck(QTreeWidgetItem *Node, bool Checked, QStringList &TableNames)
 {
-    const QString key = KeyedTree::keyOf(Node);
-    if (isObjectKey(key)) {
-        gUIDataLayer->SetSelectedTable(lblTableConnection->text(), key.mid(4), Checked);
-        SyncParentNode_Table(Node);
-        return;
-    }
     for (int i = 0; i < Node->childCount(); ++i) {
-        tvwTables->setChecked(Node->child(i), Checked);
-        tvwTables_SubNodeCheck(Node->child(i), Checked);
+        QTreeWidgetItem *child = Node->child(i);
+        tvwTables->setChecked(child, Checked);
+        const QString key = KeyedTree::keyOf(child);
+        if (isObjectKey(key))
+            TableNames << key.mid(4);
+        else
+            tvwTables_SubNodeCheck(child, Checked, TableNames);
     }
 }
 
 void frmNew::SyncParentNode_Table(QTreeWidgetItem *Node)
 {
-    for (QTreeWidgetItem *parent = Node->parent(); parent; parent = parent->parent()) {
-        bool all = true;
-        for (QTreeWidgetItem *sibling = parent->child(0); sibling && all; sibling = KeyedTree::nextSibling(sibling))
-            all = tvwTables->isChecked(sibling);
-        tvwTables->setChecked(parent, all);
-    }
+    // A group shows partly checked when only some of its objects are selected.
+    tvwTables->syncParentChecks(Node);
 }
 
 void frmNew::setAllChecked(KeyedTree &tree, bool checked)

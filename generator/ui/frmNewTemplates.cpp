@@ -137,17 +137,10 @@ void frmNew::tvwTemplates_SubNodeCheck(QTreeWidgetItem *Node, bool Checked)
 void frmNew::SyncParentNode_Template(QTreeWidgetItem *Node)
 {
     // A group shows checked when all its templates are, partly checked when only some are.
-    for (QTreeWidgetItem *node = Node, *parent = Node->parent(); parent; node = parent, parent = parent->parent()) {
-        bool all = true, some = false;
-        for (QTreeWidgetItem *sibling = parent->child(0); sibling; sibling = KeyedTree::nextSibling(sibling)) {
-            const Qt::CheckState state = sibling->checkState(0);
-            all = all && state == Qt::Checked;
-            some = some || state != Qt::Unchecked;
-        }
-        tvwTemplates->setCheckState(parent, all ? Qt::Checked : some ? Qt::PartiallyChecked : Qt::Unchecked);
+    tvwTemplates->syncParentChecks(Node);
+    for (QTreeWidgetItem *node = Node, *parent = Node->parent(); parent; node = parent, parent = parent->parent())
         if (node->isExpanded())
             parent->setExpanded(true);
-    }
 }
 
 void frmNew::btnTemplateAll_Click()

@@ -5,6 +5,7 @@
 #include "generator/core/modGlobals.h"
 #include "generator/core/modMainDialogLook.h"
 #include "generator/core/modMainHandlerGuard.h"
+#include "generator/core/modMainHelpKey.h"
 #include "generator/core/modMainWindowHelpers.h"
 #include "generator/ui/EditorChecks.h"
 #include "generator/ui/EditorGrids.h"
@@ -103,6 +104,7 @@ void frmNewValidator::buildControls()
 
 void frmNewValidator::connectHandlers()
 {
+    setHelpKey(*this, ValidatorHelpContext);
     connect(btnOK, &QPushButton::clicked, this, &frmNewValidator::btnOK_Click);
     clickOnCtrlEnter(*txtValidatorErrorText, *btnOK);
     connect(btnCancel, &QPushButton::clicked, this, &frmNewValidator::btnCancel_Click);

@@ -16,6 +16,9 @@ class SpreadGrid;
 
 inline const QString ValidatorCaption = QStringLiteral("Update Validators");
 
+// The help topic F1 opens in this window (validators).
+inline constexpr int ValidatorHelpContext = 1720;
+
 class frmNewValidator : public QDialog
 {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "generator/core/modGlobals.h"
 #include "generator/core/modMain.h"
 #include "generator/core/modMainHandlerGuard.h"
+#include "generator/core/modMainHelpKey.h"
 #include "generator/ui/AttributeValueCell.h"
 #include "platform/com/VbConstants.h"
 #include "platform/forms/HelpViewer.h"
@@ -84,6 +85,7 @@ void frmWizard::buildControls()
     txtAttrDesc = new QPlainTextEdit(this);
     txtAttrDesc->setObjectName(QStringLiteral("txtAttrDesc"));
     txtAttrDesc->setReadOnly(true);
+    noTabStop(*txtAttrDesc);
     txtAttrDesc->setGeometry(twipsRect(2790, 465, 6345, 525));
     tvwTemplates = new KeyedTree(this);
     tvwTemplates->setObjectName(QStringLiteral("tvwTemplates"));
@@ -119,6 +121,7 @@ void frmWizard::buildControls()
 
 void frmWizard::connectHandlers()
 {
+    setHelpKey(*this, [this] { btnHelp_Click(); });
     connect(btnNext, &QPushButton::clicked, this, &frmWizard::btnNext_Click);
     connect(btnBack, &QPushButton::clicked, this, &frmWizard::btnBack_Click);
     connect(btnCancel, &QPushButton::clicked, this, &frmWizard::btnCancel_Click);

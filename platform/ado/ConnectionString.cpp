@@ -1,6 +1,8 @@
 // Connection-string parsing.
 #include "platform/ado/ConnectionString.h"
 
+#include <QHash>
+
 namespace ado {
 
 QList<ConnectionString::Clause> ConnectionString::clauses(const QString &text)
@@ -135,23 +137,39 @@ QString replacePasswords(const QString &text, Replacement &&replacement)
 
 } // namespace
 
-QString maskPasswords(const QString &text, QStringList *hidden)
+QString maskPasswords(const QString &text, HiddenPasswords *hidden)
 {
     if (hidden)
         hidden->clear();
     return replacePasswords(text, [&](int, const ConnectionString::Clause &clause) {
         const QString written = text.mid(clause.valueStart, clause.valueEnd - clause.valueStart);
+        if (clause.value.isEmpty())
+            return written;
         if (hidden)
-            *hidden << written;
-        return clause.value.isEmpty() ? written : PasswordMask;
+            *hidden << HiddenPassword{clause.key, written};
+        return PasswordMask;
     });
 }
 
-QString unmaskPasswords(const QString &text, const QStringList &hidden)
+QString unmaskPasswords(const QString &text, const HiddenPasswords &hidden, bool *maskLeft)
 {
-    return replacePasswords(text, [&](int index, const ConnectionString::Clause &clause) {
+    if (maskLeft)
+        *maskLeft = false;
+    // How many masks of each key (any case) have been met so far in text.
+    QHash<QString, int> seen;
+    return replacePasswords(text, [&](int, const ConnectionString::Clause &clause) {
         const QString written = text.mid(clause.valueStart, clause.valueEnd - clause.valueStart);
-        return written.trimmed() == PasswordMask && index < hidden.size() ? hidden[index] : written;
+        if (written.trimmed() != PasswordMask)
+            return written;
+        const QString key = clause.key.trimmed().toLower();
+        const int occurrence = seen[key]++;
+        int n = 0;
+        for (const HiddenPassword &password : hidden)
+            if (password.key.trimmed().toLower() == key && n++ == occurrence)
+                return password.written;
+        if (maskLeft)
+            *maskLeft = true;
+        return written;
     });
 }
 

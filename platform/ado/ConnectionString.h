@@ -44,11 +44,20 @@ inline const QString PasswordMask = QStringLiteral("********");
 
 // Whether key names a password (PWD= or Password=, in any case).
 bool isPasswordKey(const QString &key);
+// A password value maskPasswords hid: the key of its clause and the value as written.
+struct HiddenPassword
+{
+    QString key;
+    QString written;
+};
+using HiddenPasswords = QList<HiddenPassword>;
+
 // text with every password value that is not empty shown as PasswordMask and everything else
-// as written; hidden (when given) receives each password value's text as written, in order.
-QString maskPasswords(const QString &text, QStringList *hidden = nullptr);
-// Puts back what maskPasswords hid: a password value that still reads PasswordMask gets the
-// hidden text of the password clause at its place; any other value stays as it is.
-QString unmaskPasswords(const QString &text, const QStringList &hidden);
+// as written; hidden (when given) receives the key and value of each password it masked, in order.
+QString maskPasswords(const QString &text, HiddenPasswords *hidden = nullptr);
+// Puts back what maskPasswords hid, by key: the n-th mask of a key (in any case) gets the value
+// of the n-th hidden password of that key, wherever it now stands. A mask with no hidden value of its key (typed, or its key changed) stays as it is, and
+// maskLeft (when given) tells that it did; any other value stays as typed.
+QString unmaskPasswords(const QString &text, const HiddenPasswords &hidden, bool *maskLeft = nullptr);
 
 } // namespace ado

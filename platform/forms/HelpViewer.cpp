@@ -32,8 +32,8 @@ QString missingHelpFileMessage(const QString &path)
 
 QString helpFileNotOpenedMessage(const QString &path)
 {
-    return QStringLiteral("The help file '") + path
-        + QStringLiteral("' could not be opened: no program is installed for files of its type");
+    return QStringLiteral("The help could not be shown: no program on this desktop opens files of its type.")
+        + QStringLiteral("\r\n\r\nOpen this file in a web browser:\r\n") + path;
 }
 
 bool ShowHelpFile(const QString &path, int contextId)
@@ -44,8 +44,9 @@ bool ShowHelpFile(const QString &path, int contextId)
         return false;
     }
     const QString target = topicFile(path, contextId);
-    if (!seams::programStarter().open(target)) {
-        MsgBox(helpFileNotOpenedMessage(target), vb::Information);
+    const auto refused = [target] { MsgBox(helpFileNotOpenedMessage(target), vb::Information); };
+    if (!seams::programStarter().openReporting(target, refused)) {
+        refused();
         return false;
     }
     return true;

@@ -104,6 +104,19 @@ void KeyedTree::setChecked(QTreeWidgetItem *node, bool checked)
     setCheckState(node, checked ? Qt::Checked : Qt::Unchecked);
 }
 
+void KeyedTree::syncParentChecks(QTreeWidgetItem *node)
+{
+    for (QTreeWidgetItem *parent = node ? node->parent() : nullptr; parent; parent = parent->parent()) {
+        bool all = true, some = false;
+        for (int i = 0; i < parent->childCount(); ++i) {
+            const Qt::CheckState state = parent->child(i)->checkState(0);
+            all = all && state == Qt::Checked;
+            some = some || state != Qt::Unchecked;
+        }
+        setCheckState(parent, all ? Qt::Checked : some ? Qt::PartiallyChecked : Qt::Unchecked);
+    }
+}
+
 void KeyedTree::setCheckState(QTreeWidgetItem *node, Qt::CheckState state)
 {
     if (!node || !(node->flags() & Qt::ItemIsUserCheckable))
@@ -146,12 +159,19 @@ QTreeWidgetItem *KeyedTree::nextSibling(QTreeWidgetItem *node)
 
 void KeyedTree::mousePressEvent(QMouseEvent *event)
 {
-    emit MouseDown(event->button(), event->modifiers(), event->position().toPoint());
-    // A right click leaves the selection as it is: the menus act on the selected node.
+    // A right click on a node selects it first, so that a menu shown on the button's release
+    // acts on the node under the mouse; on empty space the selection stays.
     if (event->button() == Qt::RightButton) {
+        QTreeWidgetItem *under = itemAt(event->position().toPoint());
+        if (under && under != currentItem()) {
+            setCurrentItem(under);
+            emit NodeKey(under, false);
+        }
+        emit MouseDown(event->button(), event->modifiers(), event->position().toPoint());
         event->accept();
         return;
     }
+    emit MouseDown(event->button(), event->modifiers(), event->position().toPoint());
     QTreeWidget::mousePressEvent(event);
 }
 

@@ -3,9 +3,10 @@
 // the image list. A duplicate key fails with the collection's error, as an unknown parent does.
 // Check boxes are a property of the tree at the time a node is added, so a message node added
 // while they are off has none. NodeCheck is raised only for the user's clicks; a right click
-// reports MouseDown and MouseUp and leaves the selection alone. From the keyboard, the menu key
-// and Shift+F10 report a right click on the selected node, and NodeKey reports the node the
-// keys moved the selection to, or the one Enter or Space was pressed on (activated).
+// selects the node under the mouse, then reports MouseDown and MouseUp. From the keyboard, the
+// menu key and Shift+F10 report a right click on the selected node. NodeKey reports the node the
+// keys or a right click moved the selection to, or the one Enter or Space was pressed on
+// (activated); unlike NodeClick it never means "open this".
 #pragma once
 
 #include <QHash>
@@ -40,6 +41,9 @@ public:
     void setChecked(QTreeWidgetItem *node, bool checked);
     // The same with a state, which may show a node partly checked.
     void setCheckState(QTreeWidgetItem *node, Qt::CheckState state);
+    // Shows each node above node checked when all its children are, partly checked when some
+    // are, unchecked when none is (without raising NodeCheck).
+    void syncParentChecks(QTreeWidgetItem *node);
 
     QTreeWidgetItem *selectedNode() const { return currentItem(); }
     void setSelectedNode(QTreeWidgetItem *node);

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -35,10 +36,43 @@ public:
     }
     bool open(const QString &path) override
     {
-        // A link ("mailto:", "https://") opens as it stands; anything else is a local path.
+        return QDesktopServices::openUrl(urlOf(path));
+    }
+    bool openReporting(const QString &path, std::function<void()> failedLater) override
+    {
+        // The desktop's opener hands the file on and ends; only its exit code tells that no
+        // program took it. Without that opener, Qt's own way has to do.
+        const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        if (opener.isEmpty())
+            return open(path);
+        const QUrl url = urlOf(path);
+        // Nothing owns the process: a viewer it runs in the foreground may outlive this program,
+        // which must not end it on the way out. It deletes itself once it has ended.
+        auto *process = new QProcess;
+        QObject::connect(process, &QProcess::finished, process,
+                         [process, failedLater](int code, QProcess::ExitStatus status) {
+                             if (status == QProcess::NormalExit && code != 0 && failedLater)
+                                 failedLater();
+                             process->deleteLater();
+                         });
+        QObject::connect(process, &QProcess::errorOccurred, process, [process, failedLater](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart)
+                return;
+            if (failedLater)
+                failedLater();
+            process->deleteLater();
+        });
+        process->start(opener, {url.isLocalFile() ? url.toLocalFile() : url.toString()});
+        return true;
+    }
+
+private:
+    // A link ("mailto:", "https://") opens as it stands; anything else is a local path.
+    static QUrl urlOf(const QString &path)
+    {
         const QUrl url(path);
         const bool link = url.scheme().size() > 1 && !url.isLocalFile();
-        return QDesktopServices::openUrl(link ? url : QUrl::fromLocalFile(path));
+        return link ? url : QUrl::fromLocalFile(path);
     }
 };
 

@@ -32,6 +32,14 @@ public:
     // Opens a file, a folder or a link ("mailto:", "https:") with the desktop's default handler;
     // false when that fails.
     virtual bool open(const QString &path) = 0;
+    // The same for a caller that tells the user when nothing was shown: false when the desktop
+    // refuses at once; failedLater runs when it reports only afterwards that no program took
+    // the file (a desktop without a program for its type).
+    virtual bool openReporting(const QString &path, std::function<void()> failedLater)
+    {
+        (void)failedLater;
+        return open(path);
+    }
 };
 
 class Clock

@@ -200,6 +200,23 @@ public:
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     }
 
+    // Ctrl+Tab in a cell editor keeps what was typed and leaves the grid; plain Tab stays the
+    // delegate's move to the next cell.
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *editor = qobject_cast<QWidget *>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            int direction = 0;
+            if (SpreadGrid::leavesGrid(static_cast<QKeyEvent *>(event), &direction)) {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                m_grid->leaveGrid(direction > 0);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
 private:
     SpreadGrid *m_grid;
 };
@@ -751,8 +768,34 @@ void SpreadGrid::userChanged(QTableWidgetItem *cell)
     afterEvent([this, col = cell->column() + 1, row = cell->row() + 1] { emit Change(col, row); });
 }
 
+bool SpreadGrid::leavesGrid(const QKeyEvent *event, int *direction)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (!(modifiers & Qt::ControlModifier) || (modifiers & (Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    if (event->key() == Qt::Key_Backtab || (event->key() == Qt::Key_Tab && (modifiers & Qt::ShiftModifier)))
+        *direction = -1;
+    else if (event->key() == Qt::Key_Tab)
+        *direction = 1;
+    else
+        return false;
+    return true;
+}
+
+void SpreadGrid::leaveGrid(bool forward)
+{
+    // The widget's own focus chain, not the item view's, which would move between cells.
+    QWidget::focusNextPrevChild(forward);
+}
+
 void SpreadGrid::keyPressEvent(QKeyEvent *event)
 {
+    int direction = 0;
+    if (leavesGrid(event, &direction)) {
+        leaveGrid(direction > 0);
+        event->accept();
+        return;
+    }
     const int col = activeCol(), row = activeRow();
     if (event->key() == Qt::Key_Space && state() != QAbstractItemView::EditingState && col > 0 && row > 0) {
         if (cellKind(col, row) == CellKind::CheckBox) {

@@ -19,6 +19,8 @@
 #include <functional>
 #include <vector>
 
+class QKeyEvent;
+
 class SpreadGrid : public QTableWidget
 {
     Q_OBJECT
@@ -97,8 +99,13 @@ public:
     // Read-only operation mode: no cell takes input.
     bool isReadOnlyMode() const { return m_readOnly; }
     void setReadOnlyMode(bool readOnly);
-    // Tab moves from cell to cell instead of leaving the grid.
+    // Tab moves from cell to cell instead of leaving the grid. Ctrl+Tab and Ctrl+Shift+Tab
+    // always leave it, forwards and backwards, also from a cell being edited.
     void setTabMovesCells(bool on) { setTabKeyNavigation(on); }
+    // True for the keys that leave the grid; direction is 1 forwards, -1 backwards.
+    static bool leavesGrid(const QKeyEvent *event, int *direction);
+    // Moves the focus to the next (or previous) control after the grid.
+    void leaveGrid(bool forward);
     // Suspends and resumes drawing during bulk changes.
     void setRedraw(bool on);
 

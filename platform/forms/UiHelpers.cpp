@@ -2,7 +2,10 @@
 #include "platform/forms/UiHelpers.h"
 
 #include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -22,6 +25,30 @@ void DoEvents()
 void setYieldHook(std::function<void()> hook)
 {
     yieldHook() = std::move(hook);
+}
+
+void noTabStop(QWidget &box)
+{
+    box.setFocusPolicy(Qt::ClickFocus);
+}
+
+void keepOnScreen(QWidget &window, const QWidget *near)
+{
+    const QScreen *screen = near && near->screen() ? near->screen() : window.screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The frame drawn around the window takes room too.
+    const QRect outer = window.frameGeometry();
+    const QSize border = outer.size() - window.size();
+    const QSize inner = window.size().boundedTo(area.size() - border);
+    if (inner != window.size())
+        window.resize(inner);
+    const QSize whole = inner + border;
+    const int x = std::clamp(outer.x(), area.left(), std::max(area.left(), area.right() + 1 - whole.width()));
+    const int y = std::clamp(outer.y(), area.top(), std::max(area.top(), area.bottom() + 1 - whole.height()));
+    if (x != outer.x() || y != outer.y())
+        window.move(x, y);
 }
 
 WaitCursor::WaitCursor(Qt::CursorShape shape)

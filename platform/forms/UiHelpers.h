@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QWidget;
+
 // Lets the message loop run during long work. The program installs processEvents;
 // logic tests leave the default, which does nothing.
 void DoEvents();
@@ -22,6 +24,14 @@ public:
 private:
     bool m_active = false;
 };
+
+// A read-only box (a description) that a click still enters, to select and copy its text, but
+// that Tab and Shift+Tab pass by.
+void noTabStop(QWidget &box);
+
+// Keeps a top-level window whole on the screen it shows on (near's screen when given): no
+// larger than the screen's free area, and moved inside it where it stands out.
+void keepOnScreen(QWidget &window, const QWidget *near = nullptr);
 
 // Positions and sizes are twips in the system's terms: 15 twips per pixel at 96 dpi.
 int twipsToPixels(int twips); // half to even

@@ -29,6 +29,13 @@ public:
     void answer(int result) { m_state->answers.push_back(result); }
     const QList<RecordedMessage> &messages() const { return m_state->messages; }
     QString lastPrompt() const { return m_state->messages.isEmpty() ? QString() : m_state->messages.last().prompt; }
+    QStringList prompts() const
+    {
+        QStringList all;
+        for (const RecordedMessage &message : m_state->messages)
+            all << message.prompt;
+        return all;
+    }
     void clear() { m_state->messages.clear(); }
 
     struct State
@@ -69,6 +76,7 @@ public:
     RecordingStarter();
     ~RecordingStarter();
     void failNext() { m_state->fail = true; }
+    void clear() { m_state->started.clear(); }
     // "program arg1 arg2" per start, "open:path" per open.
     const QStringList &started() const { return m_state->started; }
 

@@ -250,7 +250,8 @@ bool frmDemo::Connect(QString &ConnectionString)
                       + c.property(QStringLiteral("DBMS Version")).toString();
     if (!database.isEmpty())
         caption += QStringLiteral(" - ") + database;
-    setWindowTitle(caption);
+    // A saved query keeps its name as the title; a new one is titled with its server.
+    setWindowTitle(FileName().isEmpty() ? caption : FileName());
     FillBrowser();
     return true;
 }

@@ -32,8 +32,7 @@ protected:
     // Runs start-up with a recording main window; true when the window was shown.
     bool start()
     {
-        QLockFile lock(instanceLockPath());
-        window = Main(lock, [this] { return std::make_unique<RecordingMainWindow>(windowLog); });
+        window = Main([this] { return std::make_unique<RecordingMainWindow>(windowLog); });
         return window != nullptr;
     }
 
@@ -140,24 +139,61 @@ TEST_F(Startup, StoredSettingsAreReadAsTheyStand)
     EXPECT_EQ(gStoredProcNoAsk, "0");
 }
 
-TEST_F(Startup, SecondCopyShowsOnlyTheSingleInstanceMessage)
+TEST_F(Startup, ASecondCopyOnTheSameRepositoryIsRefusedAndOneOnAnotherStarts)
 {
-    makeRepository();
-    QLockFile firstCopy(instanceLockPath());
+    const QString first = makeRepository();
+    const QString second = makeRepository("Second.dat");
+    // The first copy runs on KavoTool.dat.
+    QLockFile firstCopy(repositoryLockPath(first));
     ASSERT_TRUE(firstCopy.tryLock(0));
-    ScriptedMessages messages;
-    EXPECT_FALSE(start());
-    ASSERT_EQ(messages.messages().size(), 1);
-    EXPECT_EQ(messages.lastPrompt(),
-              "You already have a copy of the Kavo running please close it before loading a new one");
-    EXPECT_EQ(messages.messages().first().style, vb::Information);
-    for (const QString &key : folderKeys + switchKeys)
-        EXPECT_FALSE(HasSetting(key)) << key.toStdString();
-    EXPECT_TRUE(windowLog.isEmpty());
-    EXPECT_EQ(gUIDataLayer, nullptr);
+    {
+        ScriptedMessages messages;
+        EXPECT_FALSE(start());
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_EQ(messages.lastPrompt(),
+                  "You already have a copy of the Kavo running please close it before loading a new one");
+        EXPECT_EQ(messages.messages().first().style, vb::Information);
+        EXPECT_TRUE(windowLog.isEmpty());
+        EXPECT_EQ(gUIDataLayer, nullptr);
+    }
+
+    // A copy whose settings name the other repository starts beside it and locks only that one.
+    SaveSetting(InternalDBPathKey, second);
+    {
+        ScriptedMessages messages;
+        EXPECT_TRUE(start()) << messages.lastPrompt().toStdString();
+        EXPECT_TRUE(messages.messages().isEmpty());
+        EXPECT_EQ(gInternalDBPath, second);
+        EXPECT_TRUE(QFileInfo::exists(repositoryLockPath(second)));
+    }
+    window.reset();
+    gUIDataLayer.reset();
+    releaseRepositoryLock();
 
     firstCopy.unlock();
+    SaveSetting(InternalDBPathKey, first);
     EXPECT_TRUE(start()) << "the lock goes with the first copy";
+}
+
+TEST_F(Startup, AFolderThatTakesNoLockFileLocksTheRepositoryInTheRuntimeFolder)
+{
+    // A repository whose folder takes no lock file (here: none can be made there at all).
+    const QString repository = inProgramFolder("gone/KavoTool.dat");
+    const QString fallback = repositoryRuntimeLockPath(repository);
+    EXPECT_TRUE(fallback.startsWith(runtimeFolder.path()));
+    EXPECT_NE(fallback, repositoryRuntimeLockPath(inProgramFolder("gone/Other.dat")));
+    ASSERT_TRUE(takeRepositoryLock(repository));
+    EXPECT_TRUE(QFileInfo(fallback).isFile());
+    releaseRepositoryLock();
+    EXPECT_FALSE(QFileInfo::exists(fallback));
+
+    // The same user's second copy on it is still refused.
+    QLockFile otherCopy(fallback);
+    ASSERT_TRUE(otherCopy.tryLock(0));
+    EXPECT_FALSE(takeRepositoryLock(repository));
+    otherCopy.unlock();
+    EXPECT_TRUE(takeRepositoryLock(repository));
+    releaseRepositoryLock();
 }
 
 TEST_F(Startup, ACopyOfAnotherUserOnTheSameRepositoryIsRefused)
@@ -315,8 +351,7 @@ TEST_F(Startup, AnErrorDuringStartUpShowsTheErrorBoxAndEndsStartUp)
 {
     makeRepository();
     ScriptedMessages messages;
-    QLockFile lock(instanceLockPath());
-    auto shown = Main(lock, []() -> std::unique_ptr<MainWindowServices> {
+    auto shown = Main([]() -> std::unique_ptr<MainWindowServices> {
         throw ComError(91, "frmNew", "Object variable or With block variable not set");
     });
     EXPECT_EQ(shown, nullptr);

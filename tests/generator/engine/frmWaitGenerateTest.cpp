@@ -62,6 +62,7 @@ TEST_F(ProgressWindow, ARunEndsInTheFinishedStateAndOkClosesTheWindow)
     EXPECT_FALSE(window.picFail->isVisible());
     EXPECT_EQ(dates.count(), 1);
     EXPECT_EQ(deployedFiles().size(), 4);
+    EXPECT_TRUE(window.Completed());
 
     // Showing again (the overwrite prompt closing does so) starts no second run.
     Generator *first = window.objKavoGenerator();
@@ -95,6 +96,7 @@ TEST_F(ProgressWindow, CancelTicksTheCancelBoxAndTheRunClosesTheWindowBeforeAnyF
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(dates.count(), 0);
     EXPECT_TRUE(deployedFiles().isEmpty());
+    EXPECT_FALSE(window.Completed());
 }
 
 TEST_F(ProgressWindow, TheCancelBoxIsShownAndTickingItEndsTheRun)
@@ -157,6 +159,7 @@ TEST_F(ProgressWindow, AFailedRunShowsOneMessageAndTheFailedState)
         EXPECT_TRUE(window.picFail->isVisible());
         EXPECT_FALSE(window.picStart->isVisible());
         EXPECT_TRUE(window.isVisible());
+        EXPECT_FALSE(window.Completed());
         window.btnOK->click();
         EXPECT_FALSE(window.isVisible());
     }
@@ -172,6 +175,7 @@ TEST_F(ProgressWindow, WithoutAProjectTheWindowSaysSoAndRunsNothing)
         QApplication::processEvents();
         EXPECT_EQ(messages.lastPrompt(), QStringLiteral("Project details not set!"));
         EXPECT_EQ(window.objKavoGenerator(), nullptr);
+        EXPECT_FALSE(window.Completed());
         EXPECT_FALSE(window.isVisible());
     }
     EXPECT_TRUE(deployedFiles().isEmpty());

@@ -267,3 +267,42 @@ TEST_F(frmNewConnectionTest, EveryPasswordTheDialogAcceptsIsStoredAsTypedAndShow
         EXPECT_EQ(ado::ConnectionString(again).value("PWD"), password) << again.toStdString();
     }
 }
+
+TEST_F(frmNewConnectionTest, APasswordTypedInFrontOfAMaskKeepsTheMaskedOneAndAStrayMaskIsNeverStored)
+{
+    data.SetConnection("Db", "Provider=MSDASQL;Driver={PostgreSQL Unicode};Server=h;UID=u;Pwd={old;secret}", "OLEDB");
+    {
+        ScriptedMessages messages;
+        messages.answer(vb::No); // no extraction now
+        frmNewConnection window("Db");
+        ASSERT_EQ(window.txtConStr->toPlainText(),
+                  "Provider=MSDASQL;Driver={PostgreSQL Unicode};Server=h;UID=u;Pwd=" + ado::PasswordMask);
+        // The user clicks into the box, goes to its start and types a second password clause.
+        QTest::mouseClick(window.txtConStr->viewport(), Qt::LeftButton);
+        QTest::keyClick(window.txtConStr, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClicks(window.txtConStr, "Password=new;");
+        QTest::mouseClick(window.btnOK, Qt::LeftButton);
+        EXPECT_EQ(messages.prompts(), QStringList{ExtractNowQuestion});
+    }
+    const QString saved = rows("SELECT ConnectionString FROM tblConnection WHERE Connection = 'Db'").value(0);
+    EXPECT_EQ(saved, "Password=new;Provider=MSDASQL;Driver={PostgreSQL Unicode};Server=h;UID=u;Pwd={old;secret}");
+    EXPECT_FALSE(saved.contains(ado::PasswordMask));
+
+    // A mask typed where no password was stored: refused by OK and by the string's dialog.
+    QStringList shown;
+    ScriptedModal modal([&](QDialog &dialog) {
+        shown << dialog.metaObject()->className();
+        return int(QDialog::Rejected);
+    });
+    ScriptedMessages messages;
+    frmNewConnection window("Db");
+    QTest::mouseClick(window.txtConStr->viewport(), Qt::LeftButton);
+    QTest::keyClick(window.txtConStr, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(window.txtConStr, ";PWD=********");
+    QTest::mouseClick(window.btnOK, Qt::LeftButton);
+    QTest::mouseClick(window.btnConnection, Qt::LeftButton);
+    EXPECT_EQ(messages.prompts(), (QStringList{StrayPasswordMaskMessage, StrayPasswordMaskMessage}));
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_NE(window.result(), QDialog::Accepted);
+    EXPECT_EQ(rows("SELECT ConnectionString FROM tblConnection WHERE Connection = 'Db'"), QStringList{saved});
+}

@@ -2,6 +2,8 @@
 // (with the objects it leaves out), keeping parent and child check boxes in step, the
 // selection it hands the progress window, and a database that cannot be read.
 #include "generator/extract/frmSelectTable.h"
+#include "generator/extract/Extractor.h"
+#include "generator/extract/frmNewConnection.h"
 #include "platform/forms/ImageList.h"
 #include "platform/forms/KeyedTree.h"
 #include "generator/extract/frmWaitExtract.h"
@@ -10,6 +12,8 @@
 #include "platform/ado/ProviderFactory.h"
 #include "tests/generator/extract/ExtractionWindowFixture.h"
 #include "tests/generator/extract/ScriptedProvider.h"
+#include "platform/forms/Screenshot.h"
+#include "tests/support/TreeClicks.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -59,7 +63,7 @@ protected:
         ExtractionWindowTest::TearDown();
     }
 
-    // One line per node in tree order: indentation by depth, [x] or [ ], the text.
+    // One line per node in tree order: indentation by depth, [x], [-] (partly) or [ ], the text.
     static QStringList tree(const frmSelectTable &window)
     {
         QStringList lines;
@@ -68,7 +72,9 @@ protected:
             for (const QTreeWidgetItem *p = (*it)->parent(); p; p = p->parent())
                 ++depth;
             lines << QString(depth * 2, QLatin1Char(' '))
-                         + ((*it)->checkState(0) == Qt::Checked ? QStringLiteral("[x] ") : QStringLiteral("[ ] "))
+                         + ((*it)->checkState(0) == Qt::Checked            ? QStringLiteral("[x] ")
+                            : (*it)->checkState(0) == Qt::PartiallyChecked ? QStringLiteral("[-] ")
+                                                                           : QStringLiteral("[ ] "))
                          + (*it)->text(0);
         }
         return lines;
@@ -170,19 +176,21 @@ TEST_F(frmSelectTableTest, KeepsParentAndChildCheckBoxesInStep)
     QTreeWidgetItem *root = window.tvwTables->topLevelItem(0);
     QTreeWidgetItem *customers = node(window, "Local", "Customers");
 
+    // Every node above an unticked object shows partly ticked.
     click(customers, false);
     QStringList expected = tree(window);
-    EXPECT_EQ(expected.mid(0, 5), (QStringList{"[ ] Connections", "  [ ] Local", "    [ ] Tables",
+    EXPECT_EQ(expected.mid(0, 5), (QStringList{"[-] Connections", "  [-] Local", "    [-] Tables",
                                                "      [ ] Customers", "      [x] Orders"}));
-    EXPECT_EQ(expected.mid(5).filter("[ ]"), QStringList{});
+    EXPECT_EQ(expected.mid(5).filter("[ ]") + expected.mid(5).filter("[-]"), QStringList{});
     click(customers, true);
-    EXPECT_EQ(tree(window).filter("[ ]"), QStringList{});
+    EXPECT_EQ(tree(window).filter("[ ]") + tree(window).filter("[-]"), QStringList{});
 
     // A connection node carries its groups and objects; the root carries everything.
     click(node(window, "Server", "Server"), false);
     EXPECT_EQ(tree(window).filter("[x]"), (QStringList{"  [x] Local", "    [x] Tables", "      [x] Customers",
                                                        "      [x] Orders", "    [x] Views", "      [x] OrderList",
                                                        "    [x] Procedures"}));
+    EXPECT_EQ(tree(window).value(0), "[-] Connections");
     click(root, true);
     EXPECT_EQ(tree(window).filter("[ ]"), QStringList{});
     click(root, false);
@@ -193,6 +201,27 @@ TEST_F(frmSelectTableTest, KeepsParentAndChildCheckBoxesInStep)
     EXPECT_EQ(tree(window).filter("[ ]"), QStringList{});
     window.btnTableNone->click();
     EXPECT_EQ(tree(window).filter("[x]"), QStringList{});
+}
+
+TEST_F(frmSelectTableTest, AMouseClickOnAPartlyTickedGroupTicksEverythingBelowIt)
+{
+    frmSelectTable window;
+    ASSERT_TRUE(window.LoadTableSchema());
+    window.resize(600, 700);
+    window.show();
+    QTreeWidgetItem *tables = node(window, "Local", "Tables");
+    clickCheckBox(*window.tvwTables, node(window, "Local", "Customers"));
+    EXPECT_EQ(tables->checkState(0), Qt::PartiallyChecked);
+    EXPECT_EQ(node(window, "Local", "Local")->checkState(0), Qt::PartiallyChecked);
+    screenshotIfAsked(window, "select-table-partly-ticked");
+    clickCheckBox(*window.tvwTables, tables);
+    EXPECT_EQ(tree(window).filter("[ ]") + tree(window).filter("[-]"), QStringList{});
+    clickCheckBox(*window.tvwTables, tables);
+    EXPECT_EQ(tree(window).mid(2, 3), (QStringList{"    [ ] Tables", "      [ ] Customers", "      [ ] Orders"}));
+    EXPECT_EQ(node(window, "Local", "Local")->checkState(0), Qt::PartiallyChecked);
+    window.resize(window.size() + QSize(240, 160));
+    QApplication::processEvents();
+    screenshotIfAsked(window, "select-table-larger");
 }
 
 TEST_F(frmSelectTableTest, HandsTheProgressWindowTheCheckedObjects)
@@ -304,9 +333,24 @@ TEST_F(frmSelectTableTest, ReadsTheDatabasesOnceWhenShownAndCloseExtractsNothing
     window.hide();
     window.show();
     QApplication::processEvents();
-    EXPECT_EQ(tree(window).filter("[ ]").size(), 4);
+    EXPECT_EQ(tree(window).filter("[ ]").size(), 1);
+    EXPECT_EQ(tree(window).filter("[-]").size(), 3) << "the groups above it stay partly ticked";
     window.btnClose->click();
     EXPECT_EQ(window.result(), QDialog::Rejected);
     EXPECT_EQ(shown, 0);
     EXPECT_EQ(messages.messages().size(), 0);
+}
+
+TEST(ExtractionMessages, NameOnlyWhatTheUserCanActOnHere)
+{
+    const QStringList messages = {analyseFailedMessage("connection refused"), integratedSecurityNote(),
+                                  PasswordInConnectionStringHint};
+    for (const QString &message : messages) {
+        SCOPED_TRACE(message.toStdString());
+        for (const char *absent : {"OLEDB", "OLE DB", "Allow Saving Password", "datalink", "Windows NT", "IIS"})
+            EXPECT_FALSE(message.contains(QLatin1String(absent), Qt::CaseInsensitive)) << absent;
+    }
+    EXPECT_TRUE(messages[0].endsWith("\r\nconnection refused")) << "the database's own error closes the message";
+    EXPECT_TRUE(messages[0].contains(PasswordInConnectionStringHint));
+    EXPECT_TRUE(integratedSecurityNote().contains("Change Connection String..."));
 }

@@ -12,9 +12,14 @@
 #include "generator/extract/frmSelectTable.h"
 #include "generator/help/TemplateHelpPages.h"
 #include "generator/ui/GeneratePreconditions.h"
+#include "generator/ui/QueryWindowHost.h"
 #include "generator/ui/TemplateCommands.h"
 #include "generator/ui/frmNew.h"
+#include "generator/ui/frmDropdown.h"
 #include "generator/ui/frmNewProperty.h"
+#include "generator/ui/frmNewRelationship.h"
+#include "generator/ui/frmNewValidator.h"
+#include "generator/core/frmSettings.h"
 #include "generator/ui/frmWizard.h"
 #include "generator/ui/query/frmNewQuery.h"
 #include "platform/forms/HelpViewer.h"
@@ -25,6 +30,7 @@
 #include "tests/support/TestSeams.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QMenu>
 #include <QRegularExpression>
@@ -93,7 +99,9 @@ TEST_F(HelpContexts, EveryContextAWindowPassesOpensItsOwnSectionOfTheBook)
     RecordingStarter starter;
     QHash<int, QString> sectionOfContext; // every context seen, with the section it opened
     auto askHelp = [&](int context, const std::function<void()> &press) {
+        const qsizetype before = starter.started().size();
         press();
+        EXPECT_EQ(starter.started().size(), before + 1) << "context " << context;
         const QString section = openedSection(starter);
         EXPECT_FALSE(section.isEmpty()) << "context " << context;
         if (context > 1) { // the pages without a topic of their own open the contents
@@ -109,31 +117,69 @@ TEST_F(HelpContexts, EveryContextAWindowPassesOpensItsOwnSectionOfTheBook)
 
     frmNew window;
     window.Show();
-    askHelp(window.HelpContextID, [&] { QTest::mouseClick(window.btnHelp, Qt::LeftButton); }); // nothing open yet
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // F1 opens what the Help button opens, wherever the focus is.
+    auto helpButtonAndKey = [&] {
+        askHelp(window.HelpContextID, [&] { QTest::mouseClick(window.btnHelp, Qt::LeftButton); });
+        const QString byButton = starter.started().value(starter.started().size() - 1);
+        askHelp(window.HelpContextID, [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1); });
+        EXPECT_EQ(starter.started().value(starter.started().size() - 1), byButton);
+    };
+    helpButtonAndKey(); // nothing open yet
     for (const char *key : {"KProject", "KDatabase", "KProperties", "KTemplates", "KConnections", "KDeployment",
                             "KErrors", "KTableAttr", "KColAttr", "con-Shop", "tbl-CN0000001-Orders",
                             "atblG-CN0000001-Orders", "dd-CN0000001-Orders", "KRelationship-CN0000001-Orders",
                             "KValidator-CN0000001-Orders", "cdm-SQLServerFieldDefinition"}) {
         SCOPED_TRACE(key);
         click(*window.tvwMain, key);
-        askHelp(window.HelpContextID, [&] { QTest::mouseClick(window.btnHelp, Qt::LeftButton); });
+        helpButtonAndKey();
     }
     // Deleting the project leaves the introduction page.
     click(*window.tvwMain, "KProject");
     messages.answer(vb::Yes);
     QTest::mouseClick(window.btnDeleteProject, Qt::LeftButton);
     ASSERT_EQ(window.visibleFrame(), "frmIntro");
-    askHelp(window.HelpContextID, [&] { QTest::mouseClick(window.btnHelp, Qt::LeftButton); });
+    helpButtonAndKey();
 
+    // The dialogs: F1 on whatever control has the focus; the wizard's key opens what its button opens.
+    auto pressF1In = [&](QDialog &dialog) {
+        dialog.show();
+        dialog.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dialog, Qt::Key_F1);
+        dialog.hide();
+    };
     frmNewProperty editor;
-    editor.show();
-    askHelp(PropertyHelpContext, [&] { QTest::keyClick(&editor, Qt::Key_F1); });
+    askHelp(PropertyHelpContext, [&] { pressF1In(editor); });
     frmWizard wizard;
     askHelp(WizardHelpContext, [&] { QTest::mouseClick(wizard.btnHelp, Qt::LeftButton); });
-    EXPECT_EQ(messages.messages().size(), 1) << messages.lastPrompt().toStdString(); // the deletion's question
+    askHelp(WizardHelpContext, [&] { pressF1In(wizard); });
+    frmNewConnection connection;
+    askHelp(ConnectionHelpContext, [&] { pressF1In(connection); });
+    frmNewRelationship relationship;
+    askHelp(RelationshipHelpContext, [&] { pressF1In(relationship); });
+    frmNewValidator validator;
+    askHelp(ValidatorHelpContext, [&] { pressF1In(validator); });
+    frmDropdown lookup;
+    askHelp(DropdownHelpContext, [&] { pressF1In(lookup); });
+    frmSettings settings;
+    askHelp(SettingsHelpContext, [&] { pressF1In(settings); });
+    frmNewProject project;
+    askHelp(NewProjectHelpContext, [&] { pressF1In(project); });
+    gUIDataLayer->SetNewProject("Shop"); // the selection opens on the main window's project only
+    window.setCurrentProject("Shop");
+    frmSelectTable selection;
+    askHelp(ExtractionHelpContext, [&] { pressF1In(selection); });
+    // Besides the deletion's question, only what the dialogs say when shown without their object.
+    for (const RecordedMessage &message : messages.messages())
+        EXPECT_FALSE(message.prompt.contains("help", Qt::CaseInsensitive)) << message.prompt.toStdString();
 
-    // Twelve numbers in all (the intro, ten pages, the two dialogs), and no two share a section.
-    EXPECT_EQ(sectionOfContext.size(), 12);
+    // Eighteen numbers in all (the contents, the intro, twelve pages, four dialogs' own), and
+    // no two share a section.
+    EXPECT_EQ(sectionOfContext.size(), 18);
+    EXPECT_EQ(sectionOfContext.value(ConnectionHelpContext), "connections");
+    EXPECT_EQ(sectionOfContext.value(1700), "attributes"); // also the columns page's
     const QList<QString> sections = sectionOfContext.values();
     EXPECT_EQ(QSet<QString>(sections.begin(), sections.end()).size(), sectionOfContext.size());
     for (const HelpSection &section : helpSections())
@@ -185,7 +231,8 @@ TEST_F(HelpContexts, TroubleshootingQuotesTheMessagesAsTheProgramShowsThem)
     const QStringList messages = {
         AlreadyRunningMessage, RepositoryNotFoundMessage, NotARepositoryMessage, CannotAccessRepositoryMessage,
         NoConnectionNameMessage, ConnectionNameSpacesMessage, ConnectionNameSymbolsMessage, ConnectionExistsMessage,
-        analyseFailedMessage(name), NothingSelectedMessage,
+        analyseFailedMessage(name), NothingSelectedMessage, NoConnectionToExtractMessage, NoQueryConnectionMessage,
+        StrayPasswordMaskMessage,
         GenerateMessages::NoProjectRow, GenerateMessages::NoFolder, GenerateMessages::NoConnection,
         GenerateMessages::NotExtracted, GenerateMessages::NoTable, GenerateMessages::NoTemplate,
         GenerateMessages::missingProperties(name), GenerateMessages::schemaErrors(),

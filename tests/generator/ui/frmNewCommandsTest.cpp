@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -36,6 +37,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -150,16 +152,63 @@ TEST_F(MainWindowCommands, GenerateRunsItsChecksInOrderAndStartsNoRunUntilAllPas
         EXPECT_EQ(value("SELECT LastGeneratedDateTime FROM tblProject WHERE ProjectName = 'Web'"), "<null>");
     }
 
-    // All checks pass: the progress window runs and the time is recorded whatever it did.
+    // All checks pass: the progress window opens; a window that never ran records no time.
     KavoGenExecuteSQL("DELETE FROM tblSchemaError");
     window->PageDisplay_Project();
     ScriptedMessages messages;
     window->btnGo->click();
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
     EXPECT_EQ(shown, QStringList{"frmWaitGenerate"});
-    EXPECT_TRUE(value("SELECT LastGeneratedDateTime FROM tblProject WHERE ProjectName = 'Web'").contains("2026"))
+    EXPECT_EQ(value("SELECT LastGeneratedDateTime FROM tblProject WHERE ProjectName = 'Web'"), "<null>");
+    EXPECT_EQ(window->lblGenDate->text(), "< No code has been generated >");
+}
+
+TEST_F(MainWindowCommands, OnlyACompletedRunRecordsTheLastGenerationTime)
+{
+    const QString folder = QDir(programFolder.path()).filePath("site");
+    QDir().mkpath(folder);
+    KavoGenExecuteSQL("UPDATE tblProject SET SelectedDeploymentDir = 1, DeploymentDir1 = '" + folder
+                      + "', LastExtractedDateTime = '2026-12-01 10:00:00', LastGeneratedDateTime = '2026-11-30 09:15:00'");
+    gUIDataLayer->SetConnection("Shop", "Provider=SQLite;Data Source=x.db", "SQLITE");
+    gUIDataLayer->SetSelectedTemplate("Asp_Default_css.kvt", true);
+    for (auto rows = KavoGenGetRecordSet("SELECT DISTINCT Name FROM tblProperty WHERE [Required] = True");
+         !rows.eof(); rows.moveNext())
+        gUIDataLayer->SetPropertyValue(rows.field(0).toString(), 0, "Kavo");
+    const QString before = value("SELECT LastGeneratedDateTime FROM tblProject WHERE ProjectName = 'Web'");
+    FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(13, 0)));
+    // The user waits for the run and closes the window with its one button, whatever the outcome.
+    ScriptedModal modal([](QDialog &dialog) {
+        auto &generate = dynamic_cast<frmWaitGenerate &>(dialog);
+        generate.show();
+        for (int i = 0; i < 500 && generate.isVisible() && generate.btnOK->text() != QStringLiteral("Ok")
+                        && generate.btnOK->text() != QStringLiteral("Close");
+             ++i)
+            QTest::qWait(10);
+        QTest::mouseClick(generate.btnOK, Qt::LeftButton);
+        return dialog.result();
+    });
+    window->PageDisplay_Project();
+
+    // The style sheet cannot be written: a folder stands where the file goes.
+    QDir(folder).mkpath("Default.css/blocked");
+    {
+        ScriptedMessages messages;
+        window->btnGo->click();
+        EXPECT_FALSE(messages.messages().isEmpty());
+    }
+    EXPECT_EQ(value("SELECT LastGeneratedDateTime FROM tblProject WHERE ProjectName = 'Web'"), before);
+
+    // With the way cleared the same run completes and its time is recorded.
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    {
+        ScriptedMessages messages;
+        window->btnGo->click();
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath("Default.css")));
+    EXPECT_TRUE(value("SELECT LastGeneratedDateTime FROM tblProject WHERE ProjectName = 'Web'").startsWith("12/14/2026"))
         << value("SELECT LastGeneratedDateTime FROM tblProject WHERE ProjectName = 'Web'").toStdString();
-    EXPECT_NE(window->lblGenDate->text(), "< No code has been generated >");
 }
 
 TEST_F(MainWindowCommands, GenerateEndsSilentlyWhenTheUserDeclinesToCreateTheFolder)
@@ -201,6 +250,22 @@ TEST_F(MainWindowCommands, TheDeploymentPageStoresFoldersTrimmedAndTheChoiceAtOn
     window->btnDeploymentDir[3]->click();
     EXPECT_EQ(value("SELECT DeploymentDir4 FROM tblProject"), "/srv/browsed");
     EXPECT_EQ(value("SELECT SelectedDeploymentDir FROM tblProject"), "1");
+
+    // Each row's Browse button has its own access key, Alt+1 to Alt+4.
+    QStringList captions;
+    for (int i = 0; i < 4; ++i) {
+        captions << window->btnDeploymentDir[i]->text();
+        const QString folder = QStringLiteral("/srv/row%1").arg(i + 1);
+        picker.answer(folder);
+        QTest::keyClick(window.get(), Qt::Key(Qt::Key_1 + i), Qt::AltModifier);
+        EXPECT_TRUE(eventually([&] { return window->txtDeploymentDir[i]->text() == folder; })) << i;
+    }
+    EXPECT_EQ(captions, (QStringList{"Browse &1...", "Browse &2...", "Browse &3...", "Browse &4..."}));
+    screenshotIfAsked(*window, "main-deployment-access-keys");
+    window->resize(window->size() + QSize(260, 180));
+    QApplication::processEvents();
+    screenshotIfAsked(*window, "main-deployment-larger");
+    EXPECT_EQ(value("SELECT DeploymentDir3 FROM tblProject"), "/srv/row3");
     screenshotIfAsked(*window, "main-deployment");
 }
 
@@ -361,6 +426,29 @@ TEST_F(MainWindowCommands, NewQueryOpensTheQueryFrameWithABlankQuery)
     EXPECT_FALSE(frame);
 }
 
+TEST_F(MainWindowCommands, NewQueryOnAPageWithoutAConnectionSaysWhatToDoAndOpensNothing)
+{
+    const QString database = QDir(programFolder.path()).filePath("shop.db");
+    ensureSqliteFile(database);
+    gUIDataLayer->SetConnection("Shop", "Provider=SQLite;Data Source=" + database, "SQLITE");
+    QStringList shown;
+    ScriptedModal modal([&](QDialog &dialog) {
+        shown << dialog.metaObject()->className();
+        return int(QDialog::Rejected); // the user closes the selection without extracting
+    });
+    ScriptedMessages messages;
+    // Extract, closed without extracting, leaves the tables page of no connection.
+    QTest::mouseClick(window->btnExtract, Qt::LeftButton);
+    ASSERT_EQ(window->visibleFrame(), "frmTables");
+    QTest::mouseClick(window->btnQuery, Qt::LeftButton);
+    // A connection removed since the page was shown.
+    window->lblTableConnection->setText("Gone");
+    QTest::mouseClick(window->btnQuery, Qt::LeftButton);
+    EXPECT_EQ(messages.prompts(), (QStringList{NoQueryConnectionMessage, NoQueryConnectionMessage}));
+    EXPECT_EQ(messages.messages().value(0).style, vb::Information);
+    EXPECT_EQ(openQueryFrame(), nullptr);
+}
+
 TEST_F(MainWindowCommands, AQuerySavedInTheQueryWindowReopensFromTheTablesTree)
 {
     const QString database = QDir(programFolder.path()).filePath("shop.db");
@@ -398,6 +486,11 @@ TEST_F(MainWindowCommands, AQuerySavedInTheQueryWindowReopensFromTheTablesTree)
     frame->area()->closeAllSubWindows();
     QApplication::processEvents();
 
+    // The frame was left partly below the screen.
+    const QRect screen = frame->screen()->availableGeometry();
+    frame->move(screen.left() + 40, screen.bottom() - 120);
+    QApplication::processEvents();
+
     // Storing the query redisplayed the tables page, which lists it under Queries.
     QTreeWidgetItem *node = window->tvwTables->node("qry-ShopOrders");
     ASSERT_NE(node, nullptr);
@@ -409,6 +502,11 @@ TEST_F(MainWindowCommands, AQuerySavedInTheQueryWindowReopensFromTheTablesTree)
     ASSERT_EQ(frame->children().size(), 1);
     frmDemo *reopened = frame->children().first();
     EXPECT_EQ(reopened->FileName(), "ShopOrders");
+    EXPECT_EQ(reopened->windowTitle(), "ShopOrders") << "titled with the query, not the server";
+    screenshotIfAsked(*frame, "query-reopened");
+    EXPECT_TRUE(screen.contains(frame->frameGeometry()))
+        << frame->frameGeometry().x() << "," << frame->frameGeometry().y() << " " << frame->frameGeometry().width()
+        << "x" << frame->frameGeometry().height();
     EXPECT_EQ(reopened->designer()->Entities()->Count(), 2);
     EXPECT_EQ(qobject_cast<dvSQLPane *>(reopened->pane(2))->SQLStatement(), statement);
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
@@ -539,7 +637,7 @@ TEST_F(MainWindowCommands, EveryCommandButtonTakesItsAccessKeyAndThePopUpMenusOp
         {Qt::Key_N, "frmNewProject", QString()},
         {Qt::Key_S, "frmSettings", QString()},
         {Qt::Key_A, "frmAbout", QString()},
-        {Qt::Key_E, QString(), "You must add at leat one connection before you can extract the schema"},
+        {Qt::Key_E, QString(), NoConnectionToExtractMessage},
         {Qt::Key_G, QString(), GenerateMessages::NoFolder},
     };
     for (const Case &c : cases) {
@@ -609,8 +707,9 @@ TEST_F(MainWindowCommands, TabGoesFromTheTreeThroughThePageToTheCommands)
     window->PageDisplay_Project();
     EXPECT_EQ(tabs(window->tvwMain, 3), (QStringList{"txtDescription", "btnDeleteProject", "btnExtract"}));
     window->PageDisplay_Templates();
-    EXPECT_EQ(tabs(window->tvwMain, 6), (QStringList{"txtTemplateDesc", "tvwTemplates", "btnTemplateAll",
-                                                     "btnReloadTemplates", "btnTemplateNone", "btnExtract"}));
+    // The read-only description is passed by.
+    EXPECT_EQ(tabs(window->tvwMain, 6), (QStringList{"tvwTemplates", "btnTemplateAll", "btnReloadTemplates",
+                                                     "btnTemplateNone", "btnExtract", "btnGo"}));
 }
 
 TEST_F(MainWindowCommands, EscClosesEveryDialogWithoutStoringAndEnterConfirms)

@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <optional>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -526,4 +527,59 @@ TEST_F(DetailPages, AttributeDefinitionsPageListsTheUsersDefinitions)
     EXPECT_EQ(w.btnAddAttr->text(), "Add New Column A&ttribute");
     clickCell(grid, 3, caption); // the Edit cell opens the definition
     EXPECT_EQ(editors, (QStringList{"property |COLUMN", "property Caption|COLUMN"}));
+}
+
+TEST_F(DetailPages, CtrlTabLeavesEveryPageGridAndKeepsWhatWasTyped)
+{
+    frmNew &w = *window;
+    KeyedTree &tree = *w.tvwMain;
+    const QString object = QStringLiteral("CN0000001-Orders");
+    const QStringList pages = {"KProperties", "KConnections", "KTableAttr", "KColAttr", "tbl-" + object,
+                               "sproc-CN0000001-GetOrders", "KRelationship-" + object, "KValidator-" + object,
+                               "atblG-" + object, "cdm-SQLServerFieldDefinition"};
+    auto insideGrid = [](const SpreadGrid &grid) {
+        const QWidget *focus = QApplication::focusWidget();
+        return focus && (focus == &grid || grid.isAncestorOf(focus));
+    };
+    int grids = 0;
+    for (const QString &key : pages) {
+        SCOPED_TRACE(key.toStdString());
+        ASSERT_NE(tree.node(key), nullptr);
+        w.tvwMain_NodeClick(tree.node(key));
+        settle();
+        for (SpreadGrid *grid : w.findChildren<SpreadGrid *>()) {
+            if (!grid->isVisible())
+                continue;
+            ++grids;
+            const Qt::KeyboardModifiers ways[] = {Qt::ControlModifier, Qt::ControlModifier | Qt::ShiftModifier};
+            for (const Qt::KeyboardModifiers modifiers : ways) {
+                grid->setFocus();
+                ASSERT_TRUE(insideGrid(*grid));
+                QTest::keyClick(grid, Qt::Key_Tab, modifiers);
+                EXPECT_FALSE(insideGrid(*grid)) << grid->objectName().toStdString();
+            }
+        }
+    }
+    EXPECT_GE(grids, pages.size());
+    editors.clear();
+
+    // A value being typed in Global Properties is stored when Ctrl+Tab leaves the grid.
+    w.tvwMain_NodeClick(tree.node("KProperties"));
+    SpreadGrid &grid = *w.spdProperties;
+    int row = 1;
+    while (row <= grid.maxRows() && grid.cellKind(2, row) != SpreadGrid::CellKind::Edit)
+        ++row;
+    ASSERT_LE(row, grid.maxRows());
+    const QString name = grid.text(1, row).remove('*');
+    grid.setFocus();
+    grid.setActiveCell(2, row);
+    grid.editItem(grid.item(row - 1, 1));
+    auto *editor = grid.findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "Kavo & Co");
+    QTest::keyClick(editor, Qt::Key_Tab, Qt::ControlModifier);
+    settle();
+    EXPECT_FALSE(insideGrid(grid));
+    EXPECT_EQ(value("SELECT Value FROM tblPropertyValue WHERE Name = '" + name + "' AND ArrayIndex = 0"), "Kavo %26 Co");
 }

@@ -14,14 +14,19 @@
 #include "platform/forms/UiHelpers.h"
 #include "tests/generator/core/StartupFixture.h"
 #include "tests/support/QuickInput.h"
+#include "tests/support/QStringPrinter.h"
 #include "tests/support/TestSeams.h"
+#include "tests/support/TreeClicks.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
@@ -199,19 +204,19 @@ TEST_F(MainWindow, ClickingEachKindOfNodeShowsItsPageAndHelpContext)
         {"KDatabase", "frmProject", 1100},
         {"KProperties", "frmProperties", 1400},
         {"KTemplates", "frmTemplates", 1500},
-        {"KConnections", "frmConnections", 1},
+        {"KConnections", "frmConnections", 1200},
         {"KDeployment", "frmDeploy", 1800},
         {"KErrors", "frmErrors", 1100},
         {"KTableAttr", "frmEditAttr", 1950},
         {"KColAttr", "frmEditAttr", 1950},
         {"con-Shop", "frmTables", 1600},
-        {"tbl-CN0000002-Tables", "frmColumns", 1}, // an object named "Tables" opens its own page
-        {"sproc-CN0000002-GetOrders", "frmParameters", 1},
+        {"tbl-CN0000002-Tables", "frmColumns", 1700}, // an object named "Tables" opens its own page
+        {"sproc-CN0000002-GetOrders", "frmParameters", 1600},
         {"atblG-CN0000002-Orders", "frmAttributes", 1700},
         {"attrG-CN0000002-Orders-a$-Description", "frmAttributes", 1700},
         {"dd-CN0000002-Orders", "frmAttributes", 1700},
-        {"KRelationship-CN0000002-Orders", "frmRelationships", 1},
-        {"KValidator-CN0000001-ORDERS", "frmValidators", 1},
+        {"KRelationship-CN0000002-Orders", "frmRelationships", 1710},
+        {"KValidator-CN0000001-ORDERS", "frmValidators", 1720},
     };
     // Every page opens by a click, a quick click, the arrow keys (the tree keeping the focus),
     // Enter and Space; pending events run when the program yields, as they do in the program.
@@ -295,7 +300,7 @@ TEST_F(MainWindow, CurrentProjectOpensTheProjectAndTheTablesPageListsItsObjects)
     window.lblTableConnection->setText("Nowhere");
     window.PageDisplay_Tables();
     ASSERT_EQ(tables.topLevelItemCount(), 1);
-    EXPECT_EQ(tables.topLevelItem(0)->text(0), "You have not extracted any objects from your database database");
+    EXPECT_EQ(tables.topLevelItem(0)->text(0), "You have not extracted any objects from your database");
     EXPECT_FALSE(tables.topLevelItem(0)->flags() & Qt::ItemIsUserCheckable);
 }
 
@@ -399,12 +404,97 @@ TEST(MainWindowLayout, GivesThePartsRectanglesAtLoadLargerAndSmallerSizes)
         {"larger", 1000, 600, "txtDescription", QRect(255, 960, 7600, 2835)},
         {"smaller", -2000, -900, "frmTables", QRect(3660, 990, 7020, 4830)},
         {"smaller", -2000, -900, "tvwMain", QRect(180, 1905, 3300, 3855)},
+        {"load", 0, 0, "szrNavTree", QRect(3480, 1905, 180, 3855)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.control);
         const QHash<QString, QRect> rects = forClientSize(load + QSize(c.dW, c.dH), load);
         EXPECT_EQ(rects.value(c.control), c.expected);
     }
+}
+
+TEST(MainWindowLayout, TheNavigationTreeWidensIntoTheRoomAnEnlargedWindowHas)
+{
+    using namespace MainWindowLayout;
+    const QSize load(LoadClientWidth, LoadClientHeight);
+    struct Case { const char *name; int dW, extra, taken; };
+    const Case cases[] = {
+        {"load size: no room", 0, 900, 0},
+        {"within the room", 1500, 900, 900},
+        {"more than the room", 600, 900, 600},
+        {"a narrowing drag", 1500, -300, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSize client = load + QSize(c.dW, 400);
+        const QHash<QString, QRect> plain = forClientSize(client, load);
+        const QHash<QString, QRect> wide = forClientSize(client, load, c.extra);
+        for (const char *name : {"tvwMain", "cmdProject", "btnNewProject"})
+            EXPECT_EQ(wide.value(name).width(), plain.value(name).width() + c.taken) << name;
+        EXPECT_EQ(wide.value("szrNavTree").left(), plain.value("szrNavTree").left() + c.taken);
+        EXPECT_EQ(wide.value("tvwMain").right() + 1, wide.value("szrNavTree").left());
+        for (const QString &frame : frameNames()) {
+            EXPECT_EQ(wide.value(frame).left(), wide.value("szrNavTree").right() + 1);
+            EXPECT_EQ(wide.value(frame).right(), plain.value(frame).right());
+            EXPECT_GE(wide.value(frame).width(), atLoad().value(frame).width()) << "no page narrower than at load";
+        }
+    }
+}
+
+TEST_F(MainWindow, DraggingTheHandleBesideTheTreeWidensItInAnEnlargedWindow)
+{
+    fillWebProject(false);
+    frmNew window;
+    window.Show();
+    window.PageDisplay_Connections();
+    QApplication::processEvents();
+    // The mouse moves over the screen; the handle follows it, so each point is taken anew
+    // in the handle's own coordinates.
+    auto drag = [&](int dx) {
+        QWidget *handle = window.szrNavTree;
+        const QPoint from = handle->mapToGlobal(handle->rect().center());
+        QTest::mousePress(handle, Qt::LeftButton, {}, handle->mapFromGlobal(from));
+        QTest::mouseMove(handle, handle->mapFromGlobal(from + QPoint(dx / 2, 0)));
+        QTest::mouseMove(handle, handle->mapFromGlobal(from + QPoint(dx, 0)));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->mapFromGlobal(from + QPoint(dx, 0)));
+        QApplication::processEvents();
+    };
+    const int tree = window.tvwMain->width();
+    const int page = window.frame("frmConnections")->x();
+    drag(120);
+    EXPECT_EQ(window.tvwMain->width(), tree) << "at the load size there is no room";
+
+    window.resize(window.size() + QSize(300, 100));
+    QApplication::processEvents();
+    drag(120);
+    EXPECT_NEAR(window.tvwMain->width(), tree + 120, 1);
+    EXPECT_NEAR(window.frame("frmConnections")->x(), page + 120, 1);
+    EXPECT_GE(window.frame("frmConnections")->width(), twipsToPixels(7020));
+    screenshotIfAsked(window, "main-tree-widened");
+    drag(1000);
+    EXPECT_NEAR(window.tvwMain->width(), tree + 300, 1) << "no wider than the room the window has";
+    EXPECT_GE(window.frame("frmConnections")->width(), twipsToPixels(7020));
+    drag(-1000);
+    EXPECT_EQ(window.tvwMain->width(), tree);
+}
+
+TEST_F(MainWindow, TheTitleNamesTheOpenProject)
+{
+    fillWebProject(false);
+    frmNew window;
+    window.Show();
+    EXPECT_EQ(window.windowTitle(), "Kavo - Web");
+    // Another project chosen in the selector, as the user picks it.
+    window.cmdProject->setFocus();
+    const int archive = window.cmdProject->findText("Archive");
+    ASSERT_GE(archive, 0);
+    QTest::keyClick(window.cmdProject, archive < window.cmdProject->currentIndex() ? Qt::Key_Up : Qt::Key_Down);
+    EXPECT_EQ(window.gstrProjectName, "Archive");
+    EXPECT_EQ(window.windowTitle(), "Kavo - Archive");
+    ScriptedMessages messages;
+    messages.answer(vb::Yes);
+    QTest::mouseClick(window.btnDeleteProject, Qt::LeftButton);
+    EXPECT_EQ(window.windowTitle(), "Kavo - ");
 }
 
 TEST_F(MainWindow, ResizingAppliesTheLayoutToTheWidgets)
@@ -426,4 +516,117 @@ TEST_F(MainWindow, ResizingAppliesTheLayoutToTheWidgets)
     window.resize(load / 2);
     QApplication::processEvents();
     EXPECT_EQ(window.frame("frmConnections")->width(), twipsToPixels(7020));
+}
+
+TEST_F(MainWindow, ARightClickActsOnTheNodeUnderTheMouseInEveryTree)
+{
+    fillWebProject(false);
+    QDir(programFolder.path()).mkpath("Helpfiles");
+    writeFile("Helpfiles/Asp_Default_css.htm", "<html></html>");
+    ScriptedMessages messages;
+    RecordingStarter starter;
+    frmNew window;
+    window.Show();
+    window.setCurrentProject("Web");
+    auto rightClick = [](KeyedTree &tree, const QString &key) {
+        QTreeWidgetItem *node = tree.node(key);
+        ASSERT_NE(node, nullptr) << key.toStdString();
+        for (QTreeWidgetItem *parent = node->parent(); parent; parent = parent->parent())
+            parent->setExpanded(true);
+        tree.scrollToItem(node);
+        QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, tree.visualItemRect(node).center());
+    };
+
+    // Templates: with nothing selected, and with another template selected, the menu acts on
+    // the template under the mouse.
+    window.PageDisplay_Templates();
+    for (const QString &selected : {QString(), QStringLiteral("FILET-Asp_Edit.kvt")}) {
+        SCOPED_TRACE(selected.toStdString());
+        window.tvwTemplates->setCurrentItem(selected.isEmpty() ? nullptr : window.tvwTemplates->node(selected));
+        starter.clear();
+        rightClick(*window.tvwTemplates, "FILET-Asp_Default_css.kvt");
+        EXPECT_TRUE(window.mnuTemplateRC->isVisible());
+        EXPECT_TRUE(window.mnuTemplateHelp->isEnabled());
+        EXPECT_TRUE(window.mnuTemplateEdit->isEnabled());
+        window.mnuTemplateRC->close();
+        window.mnuTemplateHelp->trigger();
+        EXPECT_EQ(starter.started(), QStringList{"open:" + inProgramFolder("Helpfiles/Asp_Default_css.htm")});
+        // The description box follows the selection.
+        EXPECT_EQ(window.txtTemplateDesc->toPlainText(), "Cascading Style Sheet for the Website");
+    }
+
+    // Tables: Delete Table Schema removes the object under the mouse, not the selected one.
+    window.lblTableConnection->setText("Shop");
+    window.PageDisplay_Tables();
+    window.tvwTables->setCurrentItem(window.tvwTables->node("tbl-Orders"));
+    rightClick(*window.tvwTables, "tbl-Customers");
+    EXPECT_TRUE(window.mnuTableRC->isVisible());
+    EXPECT_TRUE(window.mnuTableDelete->isEnabled());
+    window.mnuTableRC->close();
+    window.mnuTableDelete->trigger();
+    auto names = KavoGenGetRecordSet("SELECT TableName FROM tblTable WHERE [Connection] = 'Shop' ORDER BY TableName");
+    QStringList left;
+    for (; !names.eof(); names.moveNext())
+        left << names.field(0).toString();
+    EXPECT_EQ(left, (QStringList{"GetOrders", "Orders", "Tables"}));
+
+    // The navigation tree: the project's menu opens on the project node while another page shows.
+    click(*window.tvwMain, "KDeployment");
+    rightClick(*window.tvwMain, "KProject");
+    EXPECT_TRUE(window.mnuProjectRC->isVisible());
+    window.mnuProjectRC->close();
+    EXPECT_EQ(window.tvwMain->selectedNode(), window.tvwMain->node("KProject"));
+    EXPECT_EQ(window.visibleFrame(), "frmProject");
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+}
+
+TEST_F(MainWindow, TickingAGroupSelectsEveryObjectInItAndUntickingClearsThemAll)
+{
+    gUIDataLayer->SetNewProject("Web");
+    gUIDataLayer->SetCurrentProject("Web");
+    gUIDataLayer->SetConnection("Shop", "Provider=SQLite;Data Source=shop.db", "SQLITE");
+    const QStringList names = {"Orders", "Order's Lines", "[Select]", "Sales.2026", "Customers"};
+    for (const QString &name : names) {
+        QString quoted = name;
+        addObject("Web", "Shop", "TABLE", quoted.replace("'", "''"), false);
+    }
+    addObject("Web", "Shop", "VIEW", "Totals", true);
+    frmNew window;
+    window.Show();
+    window.setCurrentProject("Web");
+    window.lblTableConnection->setText("Shop");
+    window.PageDisplay_Tables();
+    KeyedTree &tables = *window.tvwTables;
+    auto selected = [] {
+        QStringList rows;
+        for (auto rs = KavoGenGetRecordSet("SELECT TableName FROM tblSelectedTable WHERE ProjectName = 'Web' AND "
+                                           "[Connection] = 'Shop' ORDER BY TableName");
+             !rs.eof(); rs.moveNext())
+            rows << rs.field(0).toString();
+        rows.sort();
+        return rows;
+    };
+
+    clickCheckBox(tables, tables.node("KTable"));
+    QStringList all = names + QStringList{"Totals"};
+    all.sort();
+    EXPECT_EQ(selected(), all);
+    for (const QString &name : names)
+        EXPECT_TRUE(tables.isChecked(tables.node("tbl-" + name))) << name.toStdString();
+    EXPECT_TRUE(window.tvwMain->contains("con-Shop"));
+    // One object unticked: its group shows partly ticked; a click on the group ticks it whole.
+    clickCheckBox(tables, tables.node("tbl-[Select]"));
+    EXPECT_EQ(tables.node("KTable")->checkState(0), Qt::PartiallyChecked);
+    EXPECT_FALSE(selected().contains("[Select]"));
+    screenshotIfAsked(window, "main-tables-partly-ticked");
+    window.resize(window.size() + QSize(260, 180));
+    QApplication::processEvents();
+    screenshotIfAsked(window, "main-tables-partly-ticked-larger");
+    clickCheckBox(tables, tables.node("KTable"));
+    EXPECT_EQ(selected(), all);
+
+    clickCheckBox(tables, tables.node("KTable"));
+    EXPECT_EQ(selected(), QStringList{"Totals"}) << "the other group keeps its selection";
+    EXPECT_FALSE(tables.isChecked(tables.node("tbl-Order's Lines")));
+    EXPECT_TRUE(tables.isChecked(tables.node("KView")));
 }

@@ -60,15 +60,49 @@ TEST(ConnectionStringTest, PasswordsAreMaskedWholeAndComeBackAsWritten)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         const QString text = QString::fromUtf8(c.text);
-        QStringList hidden;
+        HiddenPasswords hidden;
         const QString masked = maskPasswords(text, &hidden);
         EXPECT_EQ(masked, QString::fromUtf8(c.masked));
-        EXPECT_EQ(unmaskPasswords(masked, hidden), text);
+        bool maskLeft = true;
+        EXPECT_EQ(unmaskPasswords(masked, hidden, &maskLeft), text);
+        EXPECT_FALSE(maskLeft);
         // A password typed over the mask is taken as typed.
         if (masked.contains(PasswordMask)) {
             EXPECT_FALSE(unmaskPasswords(QString(masked).replace(PasswordMask, QStringLiteral("new")), hidden)
                              .contains(PasswordMask));
         }
+    }
+}
+
+TEST(ConnectionStringTest, AMaskComesBackByItsKeyAndAMaskForNoStoredPasswordIsLeftAndTold)
+{
+    const QString stored = QStringLiteral("DSN=a;UID=u;Pwd=old;Password={p;w}");
+    HiddenPasswords hidden;
+    const QString masked = maskPasswords(stored, &hidden);
+    ASSERT_EQ(masked, "DSN=a;UID=u;Pwd=********;Password=********");
+    struct Case { const char *name; QString edited, unmasked; bool left; };
+    const Case cases[] = {
+        {"a password typed in front of a mask", "Password=new;DSN=a;UID=u;Pwd=********",
+         "Password=new;DSN=a;UID=u;Pwd=old", false},
+        {"the masks swapped round", "DSN=a;Password=********;UID=u;PWD=********",
+         "DSN=a;Password={p;w};UID=u;PWD=old", false},
+        {"a second clause of a key before its mask", "DSN=a;Password=x;Password=********",
+         "DSN=a;Password=x;Password={p;w}", false},
+        {"a mask typed for a key with none stored", "DSN=a;UID=u;Pwd=********;Password=********;pwd=********",
+         "DSN=a;UID=u;Pwd=old;Password={p;w};pwd=********", true},
+        {"a mask whose key was renamed", "DSN=a;UID=u;Pass=x;Password=********;Pwd=new",
+         "DSN=a;UID=u;Pass=x;Password={p;w};Pwd=new", false},
+        {"a key written in other letters", "DSN=a;UID=u;Pwd=new;Password=new;PWD=********",
+         "DSN=a;UID=u;Pwd=new;Password=new;PWD=old", false},
+        {"a typed mask without any hidden", "DSN=a;Password=********", "DSN=a;Password=********", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool left = !c.left;
+        const HiddenPasswords none;
+        const HiddenPasswords &from = QString(c.name).startsWith("a typed mask without") ? none : hidden;
+        EXPECT_EQ(unmaskPasswords(c.edited, from, &left), c.unmasked);
+        EXPECT_EQ(left, c.left);
     }
 }
 

@@ -73,7 +73,7 @@ TEST(KeyedTree, NodeCheckIsRaisedOnlyForTheUsersChecks)
     EXPECT_EQ(checked, QStringList{"tbl-Orders"});
 }
 
-TEST(KeyedTree, ARightClickReportsTheMouseAndKeepsTheSelection)
+TEST(KeyedTree, ARightClickSelectsTheNodeUnderTheMouseWithoutOpeningIt)
 {
     KeyedTree tree;
     tree.resize(300, 200);
@@ -82,19 +82,33 @@ TEST(KeyedTree, ARightClickReportsTheMouseAndKeepsTheSelection)
     tree.show();
     tree.setSelectedNode(project);
 
-    QList<Qt::MouseButton> ups;
-    QStringList clicked;
-    QObject::connect(&tree, &KeyedTree::MouseUp, [&](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) { ups << button; });
-    QObject::connect(&tree, &KeyedTree::NodeClick, [&](QTreeWidgetItem *node) { clicked << KeyedTree::keyOf(node); });
+    QStringList log;
+    QObject::connect(&tree, &KeyedTree::MouseDown, [&](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
+        log << QStringLiteral("down %1 with %2 selected").arg(int(button)).arg(KeyedTree::keyOf(tree.selectedNode()));
+    });
+    QObject::connect(&tree, &KeyedTree::MouseUp, [&](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
+        log << QStringLiteral("up %1").arg(int(button));
+    });
+    QObject::connect(&tree, &KeyedTree::NodeClick, [&](QTreeWidgetItem *node) { log << "click " + KeyedTree::keyOf(node); });
+    QObject::connect(&tree, &KeyedTree::NodeKey, [&](QTreeWidgetItem *node, bool activated) {
+        log << "moved to " + KeyedTree::keyOf(node) + (activated ? " activated" : "");
+    });
     const QPoint onOther = tree.visualItemRect(other).center();
     QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, onOther);
-    EXPECT_EQ(tree.selectedNode(), project);
-    EXPECT_EQ(ups, QList<Qt::MouseButton>{Qt::RightButton});
-    EXPECT_TRUE(clicked.isEmpty());
-
-    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, onOther);
     EXPECT_EQ(tree.selectedNode(), other);
-    EXPECT_EQ(clicked, QStringList{"KDeployment"});
+    EXPECT_EQ(log, (QStringList{"moved to KDeployment", "down 2 with KDeployment selected", "up 2"}));
+
+    // Again on the selected node, and on empty space: the selection stays and only the mouse is reported.
+    log.clear();
+    QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, onOther);
+    QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, QPoint(150, 190));
+    EXPECT_EQ(tree.selectedNode(), other);
+    EXPECT_EQ(log, (QStringList{"down 2 with KDeployment selected", "up 2", "down 2 with KDeployment selected", "up 2"}));
+
+    log.clear();
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(project).center());
+    EXPECT_EQ(tree.selectedNode(), project);
+    EXPECT_TRUE(log.contains("click KProject")) << log.join(", ").toStdString();
 }
 
 TEST(KeyedTree, KeysMoveOrActivateANodeAndTheMenuKeysActAsARightClick)

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -86,4 +87,48 @@ TEST(Screenshot, RendersAWidgetToAPng)
     const QString path = dir.filePath("button.png");
     ASSERT_TRUE(saveScreenshot(button, path));
     EXPECT_EQ(QImage(path).size(), QSize(120, 40) * button.devicePixelRatio());
+}
+
+TEST(HelpFile, ADesktopWithoutAProgramForTheFileGetsAMessageNamingIt)
+{
+    QTemporaryDir dir;
+    const QString book = dir.filePath("Kavo Tool.htm");
+    QFile file(book);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    // The desktop's opener, as it behaves without a program for HTML (exit code 3) and with one.
+    const QString opener = dir.filePath("bin/xdg-open");
+    ASSERT_TRUE(QDir(dir.path()).mkpath("bin"));
+    auto writeOpener = [&](const QByteArray &body) {
+        QFile script(opener);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write("#!/bin/sh\n" + body);
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(dir.filePath("bin")) + ":" + path);
+    struct RestorePath { QByteArray path; ~RestorePath() { qputenv("PATH", path); } } restore{path};
+
+    ScriptedMessages messages;
+    writeOpener("exit 3\n");
+    EXPECT_TRUE(ShowHelpFile(book, 1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.messages().isEmpty(); }));
+    EXPECT_EQ(messages.lastPrompt(), helpFileNotOpenedMessage(book));
+    EXPECT_TRUE(messages.lastPrompt().endsWith(book));
+
+    messages.clear();
+    const QString log = dir.filePath("opened.txt");
+    writeOpener("printf '%s' \"$1\" > '" + QFile::encodeName(log) + "'\n");
+    EXPECT_TRUE(ShowHelpFile(book, 1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(log).size() > 0; }));
+    QFile opened(log);
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLocal8Bit(opened.readAll()), book);
+    // A refusal after it is the only message: the opener that showed the file reported nothing.
+    writeOpener("exit 4\n");
+    EXPECT_TRUE(ShowHelpFile(book, 1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.messages().isEmpty(); }));
+    QTest::qWait(20);
+    EXPECT_EQ(messages.messages().size(), 1);
 }

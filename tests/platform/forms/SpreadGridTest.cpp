@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -293,4 +294,68 @@ TEST(GridSize, EmptyRowsHoldNoCells)
             items += grid.item(r, c) != nullptr;
     EXPECT_EQ(items, 1);
     EXPECT_EQ(grid.dataRowCount(), 9999);
+}
+
+TEST(GridFocus, CtrlTabLeavesTheGridBothWaysWhileTabMovesBetweenCells)
+{
+    QWidget window;
+    auto *before = new QLineEdit(&window);
+    before->setObjectName("before");
+    auto *grid = new SpreadGrid(&window);
+    auto *after = new QLineEdit(&window);
+    after->setObjectName("after");
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(before);
+    layout->addWidget(grid);
+    layout->addWidget(after);
+    grid->setMaxCols(2);
+    grid->setMaxRows(2);
+    grid->setComboCell(2, 1, "Red\tGreen", true);
+    grid->setTabMovesCells(true);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    struct Case { const char *name; Qt::Key key; Qt::KeyboardModifiers modifiers; QString lands; };
+    const Case cases[] = {
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, "after"},
+        {"Ctrl+Shift+Tab", Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, "before"},
+        {"Ctrl+Shift+Backtab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, "before"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // From a cell at rest.
+        grid->setFocus();
+        grid->setActiveCell(1, 2);
+        QTest::keyClick(grid, c.key, c.modifiers);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), c.lands);
+
+        // From a cell being edited: what was typed is kept.
+        grid->setFocus();
+        grid->setActiveCell(1, 1);
+        QTest::keyClick(grid, Qt::Key_T); // the first key opens the editor
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_NE(editor, grid);
+        QTest::keyClicks(editor, "yped");
+        QTest::keyClick(editor, c.key, c.modifiers);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), c.lands);
+        EXPECT_EQ(grid->text(1, 1), "typed");
+        grid->setText(1, 1, QString());
+
+        // From a list cell whose text can be typed.
+        grid->setFocus();
+        grid->setActiveCell(2, 1);
+        grid->editItem(grid->item(0, 1));
+        QWidget *list = QApplication::focusWidget();
+        ASSERT_NE(list, grid);
+        QTest::keyClick(list, c.key, c.modifiers);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), c.lands);
+    }
+
+    // Tab alone still goes from cell to cell and keeps the focus in the grid.
+    grid->setFocus();
+    grid->setActiveCell(1, 1);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_EQ(grid->activeCol(), 2);
 }

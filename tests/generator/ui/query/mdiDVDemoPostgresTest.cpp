@@ -97,5 +97,5 @@ TEST_F(SavedQueryPostgres, SavesChecksAndReopensAQueryOnTheServer)
     EXPECT_EQ(again->FileName(), "CustomerOrders");
     EXPECT_EQ(again->designer()->Entities()->Count(), 2);
     EXPECT_EQ(qobject_cast<dvSQLPane *>(again->pane(2))->SQLStatement(), statement);
-    EXPECT_TRUE(again->windowTitle().contains("PostgreSQL")) << again->windowTitle().toStdString();
+    EXPECT_EQ(again->windowTitle(), "CustomerOrders") << "a saved query is titled with its name";
 }

@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -48,9 +47,6 @@ void growRepository(const QString &path, int megabytes)
 void StartToMainWindow(benchmark::State &state)
 {
     QTemporaryDir folder;
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    qputenv("XDG_RUNTIME_DIR", folder.path().toUtf8());
     setProgramFolder(folder.path());
     const QString path = folder.filePath(RepositoryFileName);
     RepositorySchema::createRepository(path);

@@ -119,6 +119,10 @@ QString FormatColumnReference(const dvDelvane *designer, const QString &tableNam
     if (!entity)
         entity = entities->Item(Variant(table));
     const dvEntityItem *item = entity && !column.isEmpty() ? entity->Items()->Item(Variant(column)) : nullptr;
+    // A column named with its table is a name of that table also when the table box lacks its row
+    // (the column was renamed or dropped since, or the query was opened without a connection):
+    // it is written as a name, never as SQL of its own. Expressions stand in rows without a table.
+    const bool namesTableColumn = withTable && !tableName.isEmpty();
 
     // A table under an alias is referred to by a name the user gave, not the database's spelling.
     const dvEntity *captioned = entities->Item(Variant(tableName));
@@ -129,12 +133,12 @@ QString FormatColumnReference(const dvDelvane *designer, const QString &tableNam
         // nothing to quote
     } else if (columnReserved && brackets) {
         column = reservedForm(column);
-        if (column.startsWith(QLatin1Char('[')) && ContainsAnyItem(quoted, column) && (item || forceQuote))
+        if (column.startsWith(QLatin1Char('[')) && ContainsAnyItem(quoted, column) && (item || forceQuote || namesTableColumn))
             column = quote(column);
     } else if (columnReserved) {
         column = quote(column);
-    } else if ((item || forceQuote)
-               && (ContainsAnyItem(quoted, column) || !NameStandsBare(designer, column, item != nullptr))) {
+    } else if ((item || forceQuote || namesTableColumn)
+               && (ContainsAnyItem(quoted, column) || !NameStandsBare(designer, column, item || namesTableColumn))) {
         column = quote(column);
     }
 

@@ -231,16 +231,12 @@ QString SqlWriter::BuildSQLStatement(const QString &OrExpression, const QString 
         const dvEntity *e = row.table.isEmpty() ? nullptr : entities->Item(Variant(row.table));
         return e && !name.isEmpty() ? e->Items()->Item(Variant(name)) : nullptr;
     };
+    // A row with a table names a column of it, known to its table box or not, and is written
+    // through the quoting; a row without one holds an expression, written as typed.
     auto fieldText = [&](const Row &row) {
-        try {
-            if (columnRowOf(row, row.column)) {
-                if (row.column == QLatin1String("*") && !row.tag.isEmpty())
-                    return QStringLiteral("*");
-                return columnRef(row);
-            }
-        } catch (const ComError &) {
-        }
-        return row.column;
+        if (row.column == QLatin1String("*") && !row.tag.isEmpty())
+            return QStringLiteral("*");
+        return row.table.isEmpty() ? row.column : columnRef(row);
     };
     auto replaceField = [](QString text, const QString &field) {
         return text.replace(QStringLiteral("@field"), field, Qt::CaseInsensitive);
@@ -316,7 +312,7 @@ QString SqlWriter::BuildSQLStatement(const QString &OrExpression, const QString 
                 parsed = false;
             }
             if (!parsed)
-                condition = expression.trimmed() + QLatin1Char(' ') + cell.trimmed();
+                condition = (isPlain(row.tag) ? fieldText(row) : expression).trimmed() + QLatin1Char(' ') + cell.trimmed();
             QString &group = isPlain(row.tag) && row.tag != QLatin1String("EXPRESSION") ? whereGroup : havingGroup;
             if (!group.isEmpty())
                 group += QStringLiteral(" AND ");

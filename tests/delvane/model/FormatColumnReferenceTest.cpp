@@ -39,7 +39,10 @@ TEST(FormatColumnReference, QuotesBracketsAndQualifiesPerTheRules)
         {"Orders", Variant(true), "Sum", false, false, "Orders.[Sum]", "Orders.<Sum>"},
         {"Orders", Variant(true), "Count:Total", false, false, "Orders.[Count:Total]", "Orders.<Count:Total>"},
         {"Orders", Variant(true), "Group By", false, false, "Orders.<[Group By]>", "Orders.<Group By>"},
-        {"Orders", Variant(true), "Qty * 2", false, false, "Orders.Qty * 2", nullptr},
+        // A column its table box lacks (renamed, dropped, no connection) is still a name of the
+        // table; only a row without a table holds an expression.
+        {"Orders", Variant(true), "Qty * 2", false, false, "Orders.<Qty * 2>", nullptr},
+        {"", Variant(true), "Qty * 2", false, false, "Qty * 2", nullptr},
         {"a.b.c", Variant(true), "Qty", false, false, "Qty", nullptr},
         {"a.b.c", Variant(true), "", false, false, "", nullptr},
         {"Orders", Variant(false), "Total Price", false, true, "<Total Price>", nullptr},
@@ -126,7 +129,10 @@ TEST(FormatColumnReference, NamesThatCannotStandBareAreQuotedWithTheirQuotesDoub
         {"\"", "\"", "Größe", "", "Größe"},
         {"\"", "\"", "_under_1", "", "_under_1"},
         {"\"", "\"", "T", "col\"x", "T.\"col\"\"x\""},
-        {"\"", "\"", "T", "Qty * 2", "T.Qty * 2"}, // no column row: an expression stays as typed
+        {"\"", "\"", "T", "Qty * 2", "T.\"Qty * 2\""}, // no column row, yet a column of T
+        {"\"", "\"", "T", "1 AS x FROM plain; DELETE FROM victim; SELECT 1",
+         "T.\"1 AS x FROM plain; DELETE FROM victim; SELECT 1\""},
+        {"`", "`", "T", "gone` FROM plain; DELETE FROM victim; --", "T.`gone`` FROM plain; DELETE FROM victim; --`"},
         {"`", "`", "back`tick", "", "`back``tick`"},
         {"`", "`", "T", "a\"b", "T.`a\"b`"},
         {"[", "]", "close]bracket", "", "[close]]bracket]"},

@@ -4,6 +4,7 @@
 // touching a victim table, returning the rows the design asks for.
 #include "SqlFixture.h"
 
+#include "delvane/model/modDelvane.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/SqliteFile.h"
 #include "platform/ado/Connection.h"
@@ -96,6 +97,21 @@ QStringList rowsOf(const ado::Connection &cn, const QString &sql)
     return rows;
 }
 
+// The rows a statement reads, or "refused" when the database refuses it.
+QStringList rowsOrRefusal(const ado::Connection &cn, const QString &sql)
+{
+    try {
+        return rowsOf(cn, sql);
+    } catch (const ComError &) {
+        return {QStringLiteral("refused")};
+    }
+}
+
+QString victimRows(const ado::Connection &cn)
+{
+    return rowsOf(cn, "SELECT COUNT(*) FROM victim").join(',');
+}
+
 } // namespace
 
 TEST_F(HostileNames, TheWrittenStatementRunsAsDesignedAndLeavesTheVictimAlone)
@@ -183,4 +199,70 @@ TEST_F(HostileNames, AColumnOfAnotherSchemaKeepsItsQuotes)
     const QString sql = SqlWriter(&d).BuildSQLStatement();
     EXPECT_TRUE(sql.contains("qualified_s.members.\"Nick Name\"")) << sql.toStdString();
     EXPECT_EQ(rowsOf(cn, sql), (QStringList{"Ann|3", "Bob|5"})) << sql.toStdString();
+}
+
+
+// A saved query reopened after the database changed: the designer writes the column its table no
+// longer has as a name, so the statement is refused as a whole instead of running what the name
+// spells; also when the query is opened without a connection.
+TEST_F(HostileNames, AReopenedQueryWritesAVanishedColumnAsAName)
+{
+    const QString column = QStringLiteral("1 AS x FROM plain; DELETE FROM victim; SELECT 1");
+    for (const Database &db : databases()) {
+        SCOPED_TRACE(db.name);
+        ado::Connection cn;
+        cn.open(db.connectionString);
+        FixtureTables tables{cn, {}};
+        tables.create("victim", "id INTEGER");
+        cn.execute("INSERT INTO victim VALUES (1)");
+        tables.create("plain", "id INTEGER, " + tables.quote(column) + " VARCHAR(10)");
+        tables.created << "plain_renamed";
+        cn.execute("INSERT INTO plain VALUES (1, 'a'), (2, 'b')");
+
+        QString saved;
+        {
+            dvDelvane d;
+            d.Connect(db.connectionString);
+            d.Sql()->SQLSyntax = SQLSyntaxStandard;
+            dvEntity *plain = d.AddTable("plain");
+            ASSERT_NE(plain, nullptr);
+            GridRow id{"id", plain->Caption()};
+            id.sortType = "Ascending";
+            id.sortOrder = 1;
+            GridRow value{column, plain->Caption()};
+            value.criteria = {"<> 'zz'"};
+            setRows(d, {id, value});
+            ASSERT_TRUE(d.SaveQuery(saved, true));
+        }
+        auto reopened = [&](bool connect) {
+            dvDelvane d;
+            d.setConnectOnLoad(connect);
+            EXPECT_TRUE(d.LoadQuery(saved, true));
+            return SqlWriter(&d).BuildSQLStatement();
+        };
+
+        QString sql = reopened(true);
+        EXPECT_EQ(rowsOrRefusal(cn, sql), (QStringList{"1|a", "2|b"})) << sql.toStdString();
+
+        cn.execute("ALTER TABLE plain RENAME COLUMN " + tables.quote(column) + " TO renamed");
+        sql = reopened(true);
+        EXPECT_TRUE(sql.contains(tables.quote(column))) << sql.toStdString();
+        // SQLite reads a quoted name no table has as a text; the others refuse the statement.
+        const QStringList asText{"1|" + column, "2|" + column};
+        EXPECT_EQ(rowsOrRefusal(cn, sql), QString(db.name) == "SQLite" ? asText : QStringList{"refused"})
+            << sql.toStdString();
+        EXPECT_EQ(victimRows(cn), "1") << sql.toStdString();
+
+        cn.execute("ALTER TABLE plain RENAME TO plain_renamed");
+        sql = reopened(true);
+        EXPECT_EQ(rowsOrRefusal(cn, sql), QStringList{"refused"}) << sql.toStdString();
+        EXPECT_EQ(victimRows(cn), "1") << sql.toStdString();
+
+        // Without a connection the designer knows no column at all.
+        cn.execute("ALTER TABLE plain_renamed RENAME TO plain");
+        sql = reopened(false);
+        EXPECT_TRUE(sql.contains(QuoteName(column, QString(), QString()))) << sql.toStdString();
+        rowsOrRefusal(cn, sql);
+        EXPECT_EQ(victimRows(cn), "1") << sql.toStdString();
+    }
 }

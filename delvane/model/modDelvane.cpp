@@ -41,6 +41,91 @@ QString QuoteName(const QString &name, const QString &prefix, const QString &suf
     return open + QString(name).replace(close, close + close) + close;
 }
 
+namespace {
+
+QString schemaSeparatorOf(const dvDelvane *designer)
+{
+    const dvProperty *entry = designer ? designer->PropertiesList()->find(QStringLiteral("SCHEMA_SEPARATOR")) : nullptr;
+    return entry ? entry->Value().toString() : QString();
+}
+
+// The quote pairs a kept table name may use: the provider's own, and the usual three.
+QList<std::pair<QString, QString>> tableNameQuotes(const dvDelvane *designer)
+{
+    QList<std::pair<QString, QString>> pairs;
+    if (designer && !designer->QuotePrefix().isEmpty() && !designer->QuoteSuffix().isEmpty())
+        pairs.append({designer->QuotePrefix(), designer->QuoteSuffix()});
+    pairs.append({QStringLiteral("\""), QStringLiteral("\"")});
+    pairs.append({QStringLiteral("`"), QStringLiteral("`")});
+    pairs.append({QStringLiteral("["), QStringLiteral("]")});
+    return pairs;
+}
+
+// The quoted part that starts at `at`, without its quotes (a doubled closing quote read as one),
+// and the place after it; nothing when no quote opens there or it is never closed.
+bool readQuotedPart(const dvDelvane *designer, const QString &name, qsizetype at, QString &part, qsizetype &after)
+{
+    for (const auto &[open, close] : tableNameQuotes(designer)) {
+        if (!QStringView(name).mid(at).startsWith(open))
+            continue;
+        part.clear();
+        for (qsizetype i = at + open.size(); i < name.size();) {
+            if (QStringView(name).mid(i).startsWith(close)) {
+                if (QStringView(name).mid(i + close.size()).startsWith(close)) {
+                    part += close;
+                    i += 2 * close.size();
+                    continue;
+                }
+                after = i + close.size();
+                return true;
+            }
+            part += name[i++];
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+QString QualifiedTableName(const dvDelvane *designer, const QString &owner, const QString &table)
+{
+    const QString separator = schemaSeparatorOf(designer);
+    const QString joiner = separator.isEmpty() ? QStringLiteral(".") : separator;
+    auto kept = [&](const QString &part) {
+        bool startsQuoted = false;
+        for (const auto &quote : tableNameQuotes(designer))
+            startsQuoted = startsQuoted || part.startsWith(quote.first);
+        return startsQuoted || part.contains(joiner) ? QuoteName(part, designer ? designer->QuotePrefix() : QString(),
+                                                                 designer ? designer->QuoteSuffix() : QString())
+                                                     : part;
+    };
+    return owner.isEmpty() ? kept(table) : kept(owner) + joiner + kept(table);
+}
+
+QStringList TableNameParts(const dvDelvane *designer, const QString &name)
+{
+    const QString separator = schemaSeparatorOf(designer);
+    QStringList parts;
+    qsizetype at = 0;
+    for (;;) {
+        QString part;
+        qsizetype after = 0;
+        const bool quoted = readQuotedPart(designer, name, at, part, after)
+                            && (after == name.size() || (!separator.isEmpty() && QStringView(name).mid(after).startsWith(separator)));
+        qsizetype end = after;
+        if (!quoted) {
+            end = separator.isEmpty() ? -1 : name.indexOf(separator, at);
+            if (end < 0)
+                end = name.size();
+            part = name.mid(at, end - at);
+        }
+        parts << part;
+        if (end >= name.size())
+            return parts;
+        at = end + separator.size();
+    }
+}
+
 bool NameStandsBare(const dvDelvane *designer, const QString &name, bool databaseSpelling)
 {
     if (name.isEmpty())
@@ -71,10 +156,6 @@ QString FormatColumnReference(const dvDelvane *designer, const QString &tableNam
     const bool tableReserved = designer->IsReservedWord(tableName.section(QLatin1Char(':'), 0, 0));
     const QString prefix = designer->QuotePrefix();
     const QString suffix = designer->QuoteSuffix();
-    const dvProperties *props = designer->PropertiesList();
-    const dvProperty *separatorEntry = props->find(QStringLiteral("SCHEMA_SEPARATOR"));
-    const bool hasSeparator = separatorEntry != nullptr;
-    const QString separator = hasSeparator ? separatorEntry->Value().toString() : QString();
     const dvStringCollection &quoted = designer->QuotedIdentifiersList();
     const dvEntities *entities = designer->Entities();
     const bool brackets = bracketsReservedWords(designer, prefix, suffix);
@@ -99,16 +180,13 @@ QString FormatColumnReference(const dvDelvane *designer, const QString &tableNam
     QString owner;
     QString table;
     if (withTable) {
-        if (hasSeparator && !separator.isEmpty()) {
-            const QStringList parts = tableName.split(separator);
-            if (parts.size() == 1) {
-                table = parts[0];
-            } else if (parts.size() == 2) {
-                owner = parts[0];
-                table = parts[1];
-            }
-        } else {
-            table = tableName;
+        // Split outside quotes: a table whose name holds the separator is kept quoted as one part.
+        const QStringList parts = TableNameParts(designer, tableName);
+        if (parts.size() == 1) {
+            table = parts[0];
+        } else if (parts.size() == 2) {
+            owner = parts[0];
+            table = parts[1];
         }
     }
     QString column = columnName;
@@ -146,8 +224,8 @@ QString FormatColumnReference(const dvDelvane *designer, const QString &tableNam
         const dvEntity *aliased = entities->Item(Variant(tableName));
         if (aliased && aliased->TagVariant().toString() != aliased->Caption()) {
             const QString name = aliased->TagVariant().toString();
-            // The database's name of the table, its owner parts split at full stops.
-            QStringList parts = hasSeparator ? name.split(QLatin1Char('.')) : QStringList{name};
+            // The database's name of the table, its owner parts split at the separator outside quotes.
+            QStringList parts = TableNameParts(designer, name);
             for (qsizetype i = 0; i < parts.size(); ++i)
                 parts[i] = i + 1 < parts.size() ? bareOrQuoted(parts[i])
                                                 : tablePart(parts[i], designer->IsReservedWord(parts[i]), true);

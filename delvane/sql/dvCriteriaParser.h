@@ -114,6 +114,12 @@ private:
     bool readAggregate(const QString &text, QString &function, QString &table, QString &column);
     bool isConstant(const QString &text) const;
     QString canonicalTable(const QString &caption) const;
+    // The name a table is added by from the unquoted parts of a name as typed ([owner,] table):
+    // a part holding the separator stays quoted, so "dot.ted" is one table.
+    QString keptTableName(const QStringList &parts) const;
+    // The caption of the diagram table those parts name (its kept name first, then the parts
+    // joined as typed); the kept name when no table has either.
+    QString tableCaptionOf(const QStringList &parts) const;
     QString canonicalColumn(const QString &table, const QString &column) const;
     QString catalogTableName(const QString &typed, bool quoted) const;
     int rowOfAlias(const QString &alias) const;

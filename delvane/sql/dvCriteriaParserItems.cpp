@@ -109,6 +109,24 @@ QString dvCriteriaParser::canonicalTable(const QString &caption) const
     return e ? e->Caption() : caption;
 }
 
+QString dvCriteriaParser::keptTableName(const QStringList &parts) const
+{
+    if (parts.size() == 1)
+        return QualifiedTableName(m_designer, QString(), parts[0]);
+    if (parts.size() == 2)
+        return QualifiedTableName(m_designer, parts[0], parts[1]);
+    return parts.join(QLatin1Char('.'));
+}
+
+QString dvCriteriaParser::tableCaptionOf(const QStringList &parts) const
+{
+    const QString kept = keptTableName(parts);
+    for (const QString &name : {kept, parts.join(QLatin1Char('.'))})
+        if (const dvEntity *e = name.isEmpty() ? nullptr : m_designer->Entities()->Item(Variant(name)))
+            return e->Caption();
+    return kept;
+}
+
 QString dvCriteriaParser::canonicalColumn(const QString &table, const QString &column) const
 {
     const dvEntity *e = table.isEmpty() ? nullptr : m_designer->Entities()->Item(Variant(table));
@@ -147,7 +165,10 @@ QString dvCriteriaParser::readTableReference(const QStringList &tokens, qsizetyp
     }
     while (i < n && tokens[i] == QLatin1String(")"))
         ++i;
-    const QString name = unquoteName(raw);
+    QStringList parts = DVSplit(raw, QStringLiteral("."));
+    for (QString &part : parts)
+        part = unquoteName(part);
+    const QString name = parts.join(QString()).isEmpty() ? QString() : keptTableName(parts);
     if (name.isEmpty())
         failStatement();
     dvEntity *table = m_designer->AddTable(catalogTableName(name, isQuotedName(raw)));

@@ -388,7 +388,7 @@ void dvCriteriaParser::parseSelectList(const QString &text)
                 if (row == 0) // no table has it: the item stays as the text typed
                     row = addExpressionRow(expressionText(item), true);
             } else {
-                const QString t = canonicalTable(parts.size() == 2 ? parts[0] : parts[0] + QLatin1Char('.') + parts[1]);
+                const QString t = tableCaptionOf(parts.size() == 2 ? parts.mid(0, 1) : parts.mid(0, 2));
                 const QString c = parts.last();
                 if (m_designer->Entities()->Item(Variant(t)) && ResolveColumnReference(RestorePlaceholders(item), false))
                     row = addGridRow(canonicalColumn(t, c), t);

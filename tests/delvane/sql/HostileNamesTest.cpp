@@ -4,14 +4,21 @@
 // touching a victim table, returning the rows the design asks for.
 #include "SqlFixture.h"
 
+#include "delvane/diagram/dvDiagramPane.h"
+#include "delvane/diagram/frmTables.h"
 #include "delvane/model/modDelvane.h"
+#include "delvane/sql/dvSQLPane.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestSeams.h"
 #include "tests/support/SqliteFile.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/ProviderConnection.h"
 #include "platform/ado/Recordset.h"
 
+#include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +117,19 @@ QStringList rowsOrRefusal(const ado::Connection &cn, const QString &sql)
 QString victimRows(const ado::Connection &cn)
 {
     return rowsOf(cn, "SELECT COUNT(*) FROM victim").join(',');
+}
+
+// Picks the entries of the add-tables window's first list that `pick` accepts and clicks Add.
+void addThroughTablesWindow(dvDelvane &designer, const std::function<bool(const QString &)> &pick)
+{
+    ScriptedModal modal([&](QDialog &dialog) {
+        auto &form = static_cast<frmTables &>(dialog);
+        for (int i = 0; i < form.lstTables[0]->count(); ++i)
+            form.lstTables[0]->item(i)->setSelected(pick(form.lstTables[0]->item(i)->text()));
+        QTest::mouseClick(form.cmdAddClose, Qt::LeftButton);
+        return form.result();
+    });
+    designer.ShowTables();
 }
 
 } // namespace
@@ -264,5 +284,61 @@ TEST_F(HostileNames, AReopenedQueryWritesAVanishedColumnAsAName)
         EXPECT_TRUE(sql.contains(QuoteName(column, QString(), QString()))) << sql.toStdString();
         rowsOrRefusal(cn, sql);
         EXPECT_EQ(victimRows(cn), "1") << sql.toStdString();
+    }
+}
+
+// Tables whose names hold a full stop are listed, added and written as one name on every
+// database: "main.victim" never reads SQLite's victim table, "dot.ted" never table ted of a
+// schema dot.
+TEST_F(HostileNames, ATableNameWithAFullStopIsOneName)
+{
+    for (const Database &db : databases()) {
+        SCOPED_TRACE(db.name);
+        ado::Connection cn;
+        cn.open(db.connectionString);
+        FixtureTables tables{cn, {}};
+        tables.create("victim", "id INTEGER, label VARCHAR(20)");
+        cn.execute("INSERT INTO victim VALUES (1, 'victim')");
+        tables.create("ted", "id INTEGER, label VARCHAR(20)");
+        cn.execute("INSERT INTO ted VALUES (2, 'ted')");
+        tables.create("dot.ted", "id INTEGER, label VARCHAR(20)");
+        cn.execute("INSERT INTO " + tables.quote("dot.ted") + " VALUES (3, 'dot.ted'), (4, 'dot.ted')");
+        tables.create("main.victim", "id INTEGER, label VARCHAR(20)");
+        cn.execute("INSERT INTO " + tables.quote("main.victim") + " VALUES (3, 'main.victim')");
+
+        dvDelvane d;
+        dvDiagramPane pane;
+        dvSQLPane sqlPane;
+        d.setDiagramPane(&pane);
+        d.setSQLPane(&sqlPane);
+        d.Connect(db.connectionString);
+        d.Sql()->SQLSyntax = SQLSyntaxStandard;
+        addThroughTablesWindow(d, [](const QString &entry) { return entry.contains("dot.ted") || entry.contains("main.victim"); });
+        dvEntity *dotted = nullptr, *main = nullptr;
+        for (dvEntity *e : *d.Entities()) {
+            if (e->Caption().contains("dot.ted"))
+                dotted = e;
+            else if (e->Caption().contains("main.victim"))
+                main = e;
+        }
+        ASSERT_TRUE(dotted && main) << d.Entities()->Count();
+        EXPECT_EQ(d.Entities()->Count(), 2);
+        ASSERT_NE(dotted->Items()->Item(Variant("label")), nullptr) << "the columns were not read";
+        ASSERT_NE(main->Items()->Item(Variant("label")), nullptr);
+
+        link(dotted, "id", main, "id", 2);
+        GridRow id{"id", dotted->Caption()};
+        id.sortType = "Ascending";
+        id.sortOrder = 1;
+        setRows(d, {id, GridRow{"label", dotted->Caption()}, GridRow{"label", main->Caption()}});
+        const QString sql = SqlWriter(&d).BuildSQLStatement();
+        const QStringList expected{"3|dot.ted|main.victim", "4|dot.ted|"};
+        EXPECT_EQ(rowsOrRefusal(cn, sql), expected) << sql.toStdString();
+
+        // Read back from the SQL pane, the statement names the same tables.
+        ASSERT_TRUE(sqlPane.ParseSQLStatement(sql)) << sql.toStdString();
+        const QString again = SqlWriter(&d).BuildSQLStatement();
+        EXPECT_EQ(rowsOrRefusal(cn, again), expected) << again.toStdString();
+        EXPECT_EQ(victimRows(cn), "1");
     }
 }

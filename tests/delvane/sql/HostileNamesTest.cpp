@@ -339,6 +339,10 @@ TEST_F(HostileNames, ATableNameWithAFullStopIsOneName)
         ASSERT_TRUE(sqlPane.ParseSQLStatement(sql)) << sql.toStdString();
         const QString again = SqlWriter(&d).BuildSQLStatement();
         EXPECT_EQ(rowsOrRefusal(cn, again), expected) << again.toStdString();
+
+        // A second statement typed after the first is refused; the design and its statement stay.
+        EXPECT_THROW(sqlPane.ParseSQLStatement(again + "; DELETE FROM victim"), ComError);
+        EXPECT_EQ(SqlWriter(&d).BuildSQLStatement(), again);
         EXPECT_EQ(victimRows(cn), "1");
     }
 }

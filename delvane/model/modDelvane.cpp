@@ -65,6 +65,11 @@ QList<std::pair<QString, QString>> tableNameQuotes(const dvDelvane *designer)
 // and the place after it; nothing when no quote opens there or it is never closed.
 bool readQuotedPart(const dvDelvane *designer, const QString &name, qsizetype at, QString &part, qsizetype &after)
 {
+    // Most names start with a letter: they are told apart before any quote pair is looked at.
+    const QChar first = at < name.size() ? name[at] : QChar();
+    if (first != QLatin1Char('"') && first != QLatin1Char('`') && first != QLatin1Char('[')
+        && !(designer && designer->QuotePrefix().startsWith(first)))
+        return false;
     for (const auto &[open, close] : tableNameQuotes(designer)) {
         if (!QStringView(name).mid(at).startsWith(open))
             continue;

@@ -90,6 +90,9 @@ void dvJoins::MoveJoin(dvJoin *Join, const Variant &Before, const Variant &After
         return;
     std::shared_ptr<dvJoin> keep = m_list.Item(p);
     m_list.Remove(p);
+    // Out of the table until it is placed again: a chain the list drops (its new place names
+    // none) must leave no entry that a later chain at the same address could take for its own.
+    m_positions.erase(Join);
     positionsChangedFrom(p);
     if (!Before.isEmpty() || !After.isEmpty()) {
         const dvJoin *at = Item(Before.isEmpty() ? After : Before);

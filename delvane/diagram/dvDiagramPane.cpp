@@ -192,10 +192,7 @@ void dvDiagramPane::GetScrollPosition(int &X, int &Y) const
 
 dvEntityList *dvDiagramPane::boxOf(const dvEntity *entity) const
 {
-    for (const Box &box : mBoxes)
-        if (box.entity == entity)
-            return box.list;
-    return nullptr;
+    return mBoxOf.value(entity, nullptr);
 }
 
 void dvDiagramPane::entityAdded(const QString &key)
@@ -210,16 +207,20 @@ void dvDiagramPane::entityAdded(const QString &key)
     box->setBackColor(mEntityBackColor);
     box->setFrameColor(mEntityFrameColor);
     box->setForeColor(mEntityForeColor);
-    QList<QRectF> others;
-    for (const Box &other : mBoxes)
-        others << entityRectOfPane(other.entity);
     entity->setControlWidth(kNewBoxWidth);
     entity->setControlHeight(kNewBoxHeight);
-    const QPointF place = diagram::findFreePosition(others, QSizeF(kNewBoxWidth, kNewBoxHeight),
-                                                    static_cast<float>(width()) * kTwipsPerPixel);
-    entity->setControlLeft(static_cast<float>(place.x()));
-    entity->setControlTop(static_cast<float>(place.y()));
+    // A query being loaded puts each box where it was saved: no free place is looked for.
+    if (!mDelvane || !mDelvane->LoadingQuery()) {
+        QList<QRectF> others;
+        for (const Box &other : mBoxes)
+            others << entityRectOfPane(other.entity);
+        const QPointF place = diagram::findFreePosition(others, QSizeF(kNewBoxWidth, kNewBoxHeight),
+                                                        static_cast<float>(width()) * kTwipsPerPixel);
+        entity->setControlLeft(static_cast<float>(place.x()));
+        entity->setControlTop(static_cast<float>(place.y()));
+    }
     mBoxes.push_back({entity, box});
+    mBoxOf.insert(entity, box);
     box->setEntities(Entities());
     box->setEntity(entity);
     box->installEventFilter(this);
@@ -267,9 +268,8 @@ void dvDiagramPane::entityAdded(const QString &key)
         RefreshSQL();
     });
     connect(box, &dvEntityList::RelationshipChange, this, [this](dvRelationship *join) {
-        for (auto &set : mLines)
-            if (set->link == join)
-                route(*set);
+        if (LineSet *set = mLineOf.value(join, nullptr))
+            route(*set);
         RefreshSQL();
     });
     connect(box, &dvEntityList::RelationshipRemove, this, [this](dvRelationship *) { RefreshSQL(); });
@@ -294,6 +294,7 @@ void dvDiagramPane::entityRemoved()
         if (mSelectedObject == entity)
             mSelectedObject = nullptr;
         dvEntityList *box = it->list;
+        mBoxOf.remove(entity);
         it = mBoxes.erase(it);
         box->hide();
         box->setEntity(nullptr);
@@ -304,11 +305,16 @@ void dvDiagramPane::entityRemoved()
 
 void dvDiagramPane::relationshipAdded(dvRelationship *join)
 {
-    for (const auto &set : mLines)
-        if (set->link == join)
-            return;
+    if (mLineOf.contains(join))
+        return;
     auto set = std::make_unique<LineSet>();
     set->link = join;
+    set->source = join->Source();
+    set->target = join->Target();
+    mLineOf.insert(join, set.get());
+    mLinesAt.insert(set->source, set.get());
+    if (set->target != set->source)
+        mLinesAt.insert(set->target, set.get());
     connect(join, &dvRelationship::Move, this, [this, join](int reason) {
         notifyBoxOf(join->Source(), QStringLiteral("move"), Variant(reason));
     });
@@ -333,6 +339,9 @@ void dvDiagramPane::relationshipRemoved(dvRelationship *join)
     for (auto it = mLines.begin(); it != mLines.end(); ++it)
         if ((*it)->link == join) {
             join->disconnect(this);
+            mLineOf.remove(join);
+            mLinesAt.remove((*it)->source, it->get());
+            mLinesAt.remove((*it)->target, it->get());
             mLines.erase(it);
             break;
         }
@@ -342,10 +351,7 @@ void dvDiagramPane::relationshipRemoved(dvRelationship *join)
 
 const dvDiagramPane::LineSet *dvDiagramPane::lineSetOf(const dvRelationship *join) const
 {
-    for (const auto &set : mLines)
-        if (set->link == join)
-            return set.get();
-    return nullptr;
+    return mLineOf.value(join, nullptr);
 }
 
 void dvDiagramPane::route(LineSet &set)
@@ -390,7 +396,7 @@ void dvDiagramPane::route(LineSet &set)
 
 void dvDiagramPane::routeJoinsOf(const dvEntity *entity)
 {
-    for (auto &set : mLines)
+    for (LineSet *set : mLinesAt.values(entity))
         if (set->link && (set->link->Source() == entity || set->link->Target() == entity))
             route(*set);
 }
@@ -408,9 +414,8 @@ void dvDiagramPane::DeselectObject(QObject *object)
     if (!mSelectedObject || object != mSelectedObject)
         return;
     if (auto *join = qobject_cast<dvRelationship *>(object)) {
-        for (auto &set : mLines)
-            if (set->link == join)
-                set->linkWidth = 1;
+        if (LineSet *set = mLineOf.value(join, nullptr))
+            set->linkWidth = 1;
         picContain->update();
     }
     emit ObjectDeactivate(object);
@@ -426,13 +431,12 @@ void dvDiagramPane::canvasPressed(QMouseEvent *event)
     if (Entities())
         for (const dvEntity *e : *Entities())
             for (const dvRelationship *join : *e->Relationships())
-                for (auto &set : mLines)
-                    if (set->link == join && set->routed) {
-                        const diagram::JoinRoute &r = set->route;
-                        ends.append({toPixels(r.hook1.x2), toPixels(r.hook1.y1), toPixels(r.hook2.x2),
-                                     toPixels(r.hook2.y1)});
-                        sets.append(set.get());
-                    }
+                if (LineSet *set = mLineOf.value(join, nullptr); set && set->routed) {
+                    const diagram::JoinRoute &r = set->route;
+                    ends.append({toPixels(r.hook1.x2), toPixels(r.hook1.y1), toPixels(r.hook2.x2),
+                                 toPixels(r.hook2.y1)});
+                    sets.append(set);
+                }
     const int hit = diagram::hitJoin(ends, x, y);
     for (int i = 0; i < sets.size(); ++i)
         if (i != hit) {

@@ -8,6 +8,7 @@
 #include "delvane/diagram/ItemImageList.h"
 
 #include <QPixmap>
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -78,6 +79,8 @@ public:
     struct LineSet
     {
         QPointer<dvRelationship> link;
+        const dvEntity *source = nullptr; // the tables the join linked when its lines were made
+        const dvEntity *target = nullptr;
         diagram::JoinRoute route;
         bool routed = false;
         int linkWidth = 1;
@@ -155,6 +158,11 @@ private:
     };
     std::vector<Box> mBoxes;
     std::vector<std::unique_ptr<LineSet>> mLines;
+    // Lookups that keep a diagram of many tables linear to build: the box of a table, the line
+    // set of a join and the line sets that end at a table.
+    QHash<const dvEntity *, dvEntityList *> mBoxOf;
+    QHash<const dvRelationship *, LineSet *> mLineOf;
+    QMultiHash<const dvEntity *, LineSet *> mLinesAt;
     QFont mEntityFont;
     QFont mEntityCaptionFont;
     quint32 mBackColor;

@@ -79,8 +79,7 @@ void dvEntityList::setEntity(dvEntity *entity)
     mEntities = entity->Entities();
     mCaption = entity->Caption();
     connect(entity, &dvEntity::Move, this, &dvEntityList::followEntity);
-    if (mEntities)
-        connect(mEntities, &dvEntities::CaptionChanged, this, &dvEntityList::captionOfTableChanged);
+    connect(entity, &dvEntity::CaptionChanged, this, &dvEntityList::captionOfTableChanged);
     if (entity->isOnDiagram())
         entity->setBackColor(static_cast<int>(mBackColor));
     // Rows are added to the table after the box exists: a new row announces itself as a child

@@ -93,8 +93,8 @@ void frmTables::setDelvane(dvDelvane *designer)
                 mCatalog = catalog.isNull() ? Variant() : catalog;
                 mSchema = schema.isEmpty() ? Variant() : Variant(schema);
             }
-            const QString entry = (schema.isEmpty() ? QString() : schema + QLatin1Char('.'))
-                                  + fieldTextOfTables(rs, "TABLE_NAME");
+            // A name holding the separator is listed quoted, so it is added as one name.
+            const QString entry = QualifiedTableName(designer, schema, fieldTextOfTables(rs, "TABLE_NAME"));
             const QString type = fieldTextOfTables(rs, "TABLE_TYPE").toUpper();
             if (type == QLatin1String("TABLE")) {
                 lstTables[0]->addItem(entry);
@@ -136,26 +136,26 @@ void frmTables::RefreshRelationships()
     if (!mDelvane)
         return;
     dvEntities *tables = mDelvane->Entities();
-    const QString separator = mDelvane->Properties()->valueOf(QStringLiteral("SCHEMA_SEPARATOR")).toString();
     // A table on the diagram by the names a foreign-key row gives: schema-qualified as the list
     // shows it first, then by the bare name.
     auto find = [&](const QString &schema, const QString &name) -> dvEntity * {
         if (!schema.isEmpty())
-            if (dvEntity *e = tables->Item(Variant(schema + QLatin1Char('.') + name)))
+            if (dvEntity *e = tables->Item(Variant(QualifiedTableName(mDelvane, schema, name))))
                 return e;
-        return tables->Item(Variant(name));
+        return tables->Item(Variant(QualifiedTableName(mDelvane, QString(), name)));
     };
     const int count = tables->Count();
     for (int i = 1; i <= count && i <= tables->Count(); ++i) {
         dvEntity *table = tables->Item(Variant(i));
         const QString tag = table->TagVariant().toString();
-        // A schema-qualified name is split at the provider's separator, so that schema and
-        // table compare separately with the rowset's columns.
-        QString schema, name = tag;
+        // A schema-qualified name is split at the provider's separator outside quotes, so that
+        // schema and table compare separately with the rowset's columns.
+        const QStringList parts = TableNameParts(mDelvane, tag);
+        QString schema, name = parts.size() == 1 ? parts[0] : tag;
         Variant schemaRestriction = mSchema;
-        if (!separator.isEmpty() && tag.count(separator) == 1) {
-            schema = tag.section(separator, 0, 0);
-            name = tag.section(separator, 1);
+        if (parts.size() == 2) {
+            schema = parts[0];
+            name = parts[1];
             schemaRestriction = Variant(schema);
         }
         try {

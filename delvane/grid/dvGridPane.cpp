@@ -232,7 +232,7 @@ void dvGridPane::ApplyShowGroupBy()
     }
 }
 
-void dvGridPane::RefreshTables()
+void dvGridPane::RefreshTableList()
 {
     if (!mDelvane)
         return;
@@ -241,6 +241,14 @@ void dvGridPane::RefreshTables()
     items->Clear();
     for (const dvEntity *e : *mDelvane->Entities())
         items->Add(Variant(e->Caption()), Variant(e->Caption()));
+}
+
+void dvGridPane::RefreshTables()
+{
+    // A query being loaded adds its tables one by one: the list is made once, at the end.
+    if (!mDelvane || mDelvane->LoadingQuery())
+        return;
+    RefreshTableList();
     int r = 1;
     while (r <= RowCount()) {
         const QString table = text(r, "table");

@@ -28,6 +28,8 @@ public:
     void FinishEdit();
     dvDelvane *Delvane() const { return mDelvane; }
     void RefreshTables();
+    // Only the list of the "table" column, as RefreshTables makes it; the rows stay.
+    void RefreshTableList();
     int Row() const { return grdPane->Row(); }
     int RowCount() const { return grdPane->Rows()->Count(); }
     void ShowExpressionBuilder();

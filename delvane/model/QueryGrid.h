@@ -34,6 +34,9 @@ public:
     // row and column would otherwise make the grid take gigabytes.
     static constexpr int MaxLoadedRows = 4096;
     static constexpr int MaxLoadedColumns = 256;
+    // The longest cell value a saved query may hold (a criteria cell listing some fifty thousand
+    // values fits); a longer one fails the load.
+    static constexpr qsizetype MaxLoadedCellLength = qsizetype(1) << 20;
 
     explicit QueryGrid(QObject *parent = nullptr);
 

@@ -218,6 +218,8 @@ QString dvDelvane::UniqueCaption(const QString &tableName) const
         name.replace(QLatin1Char('.'), QLatin1Char('_'));
     if (!m_entities->Item(Variant(name)))
         return name;
+    // The parts of the name without their quotes, joined by "_": "dbo.Orders" gives "dbo_Orders1".
+    name = TableNameParts(this, name).join(QLatin1Char('_'));
     const dvProperty *separator = m_properties->find(QStringLiteral("SCHEMA_SEPARATOR"));
     if (separator && !separator->Value().toString().isEmpty())
         name.replace(separator->Value().toString(), QStringLiteral("_"));

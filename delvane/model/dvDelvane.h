@@ -22,6 +22,7 @@
 #include <QWidget>
 
 class PropertyBag;
+class QueryTextLines;
 class dvDiagramPane;
 class dvGridPane;
 class dvRelationship;
@@ -97,6 +98,13 @@ public:
     void setSaveLoadEntityItems(bool v);
     int RetrieveFieldOrder() const { return m_retrieveFieldOrder; }
     void setRetrieveFieldOrder(int v);
+    // True while LoadQuery rebuilds the model: the SQL text is written once, when it is done.
+    bool LoadingQuery() const { return m_loadingQuery; }
+    // The most tables and joins a saved query may hold; a text with more fails to load (40003)
+    // at the first one beyond, before anything is made for it. Loading takes time in proportion
+    // to the text up to these.
+    static constexpr int MaxLoadedTables = 65536;
+    static constexpr int MaxLoadedRelationships = 65536;
 
     // The connection; LoadQuery connects through Connect when ConnectOnLoad is set.
     ado::Connection &Connection() { return m_connection; }
@@ -173,7 +181,7 @@ private:
     void RetrieveDataTypes();
     void readTableColumns(dvEntity *entity, const QString &tableName);
     void raiseInfo(int code, const Variant &parameters);
-    void loadLines(const QStringList &lines, bool parametersOnly, QString *sqlStatement, QString *connectionString,
+    void loadLines(QueryTextLines &lines, bool parametersOnly, QString *sqlStatement, QString *connectionString,
                    bool &connectFailed);
 
     dvDBFunctions *m_functions;
@@ -197,6 +205,7 @@ private:
     bool m_getTablesOnConnect = true;
     bool m_saveLoadEntityItems = false;
     bool m_distinct = false;
+    bool m_loadingQuery = false;
     int m_retrieveFieldOrder = FieldOrderDefault;
     QString m_top;
     QString m_databaseProduct;

@@ -2,6 +2,7 @@
 // column names of every table, the data types with their literal delimiters, and the columns of
 // a table added to the diagram.
 #include "delvane/model/dvDelvane.h"
+#include "delvane/model/modDelvane.h"
 
 #include "platform/ado/Recordset.h"
 #include "platform/forms/UiHelpers.h"
@@ -156,14 +157,10 @@ void dvDelvane::RetrieveDataTypes()
 
 void dvDelvane::readTableColumns(dvEntity *entity, const QString &tableName)
 {
-    // The name may carry its owner: "dbo.Orders".
-    QString table = tableName;
-    QString owner;
-    const QString separator = m_properties->valueOf(QStringLiteral("SCHEMA_SEPARATOR")).toString();
-    if (!separator.isEmpty() && table.contains(separator)) {
-        owner = table.section(separator, 0, 0);
-        table = table.section(separator, 1);
-    }
+    // The name may carry its owner: "dbo.Orders"; a quoted part is one name ("dot.ted").
+    QStringList parts = TableNameParts(this, tableName);
+    const QString owner = parts.size() > 1 ? parts.takeFirst() : QString();
+    const QString table = parts.join(m_properties->valueOf(QStringLiteral("SCHEMA_SEPARATOR")).toString());
     struct Column
     {
         QString name;

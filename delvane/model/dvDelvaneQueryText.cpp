@@ -3,8 +3,10 @@
 #include "delvane/model/dvDelvane.h"
 
 #include "delvane/diagram/dvDiagramPane.h"
+#include "delvane/grid/dvGridPane.h"
 #include "delvane/model/modDelvane.h"
 #include "delvane/model/modGeneralFunctions.h"
+#include "delvane/model/QueryTextLines.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -184,29 +186,39 @@ bool dvDelvane::LoadQuery(const QString &Filename, bool FileIsData, bool ReturnP
 {
     raiseInfo(InfoLoadingQuery, Variant(Filename));
     bool connectFailed = false;
+    // While the model is rebuilt the panes hold back the work they would do per table; what the
+    // load leaves (also after a failure) is shown once at its end.
+    struct LoadingScope
+    {
+        dvDelvane &designer;
+        explicit LoadingScope(dvDelvane &d) : designer(d) { designer.m_loadingQuery = true; }
+        ~LoadingScope()
+        {
+            designer.m_loadingQuery = false;
+            try {
+                if (designer.m_gridPane)
+                    designer.m_gridPane->RefreshTableList();
+            } catch (const ComError &) {
+            }
+        }
+    };
     try {
-        QString text;
+        const LoadingScope loading(*this);
+        const ComError pastEnd(62, QStringLiteral("qfDelvane"), QStringLiteral("Input past end of file"));
         if (FileIsData) {
-            text = Filename;
+            if (Filename.isEmpty())
+                throw pastEnd;
+            QueryTextLines lines(Filename);
+            loadLines(lines, ReturnParametersOnly, SQLStatement, ConnectionString, connectFailed);
         } else {
             QFile file(Filename);
             if (!file.open(QIODevice::ReadOnly))
                 throw ComError(53, QStringLiteral("qfDelvane"), QStringLiteral("File not found: ") + Filename);
-            text = QString::fromUtf8(file.readAll());
+            if (file.atEnd())
+                throw pastEnd;
+            QueryTextLines lines(file);
+            loadLines(lines, ReturnParametersOnly, SQLStatement, ConnectionString, connectFailed);
         }
-        if (text.isEmpty())
-            throw ComError(62, QStringLiteral("qfDelvane"), QStringLiteral("Input past end of file"));
-        QStringList lines;
-        if (FileIsData) {
-            lines = text.split(kCrLf);
-        } else {
-            // A file's lines end at CR LF or at a lone CR.
-            text.replace(kCrLf, QStringLiteral("\r"));
-            lines = text.split(QLatin1Char('\r'));
-            if (lines.size() > 1 && lines.last().isEmpty())
-                lines.removeLast();
-        }
-        loadLines(lines, ReturnParametersOnly, SQLStatement, ConnectionString, connectFailed);
     } catch (const ComError &e) {
         raiseInfo(InfoDone, Variant::null());
         throw ComError(ErrorLoadingQuery, QString(),
@@ -239,11 +251,19 @@ Variant itemIndex(const Variant &text)
 
 } // namespace
 
-void dvDelvane::loadLines(const QStringList &lines, bool parametersOnly, QString *sqlStatement,
+void dvDelvane::loadLines(QueryTextLines &lines, bool parametersOnly, QString *sqlStatement,
                           QString *connectionString, bool &connectFailed)
 {
     std::unique_ptr<dvProperties> block = std::make_unique<dvProperties>();
-    for (const QString &line : lines) {
+    // Refused at the first block beyond what a query may hold, before anything is made for it.
+    int tables = 0, relationships = 0;
+    auto beyond = [](int count, int most, const char *what) {
+        if (count > most)
+            throw ComError(vbErr::SubscriptOutOfRange, QStringLiteral("qfDelvane"),
+                           QStringLiteral("A saved query holds at most %1 %2.").arg(most).arg(QLatin1String(what)));
+    };
+    QString line;
+    while (lines.next(line)) {
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         QString key = eq < 0 ? line : line.left(eq);
         QString value = eq < 0 ? QString() : line.mid(eq + 1);
@@ -283,11 +303,13 @@ void dvDelvane::loadLines(const QStringList &lines, bool parametersOnly, QString
         if (word == QLatin1String("END ENTITY")) {
             if (parametersOnly)
                 continue;
+            beyond(++tables, MaxLoadedTables, "tables");
             const QString caption = required(b, "Caption").toString();
             dvEntity *e = AddTable(required(b, "TagVariant").toString());
             if (!e)
                 continue;
-            e->setCaption(caption);
+            if (e->Caption() != caption) // a table keeps its key when its caption stays
+                e->setCaption(caption);
             if (has(b, "Height"))
                 e->setControlHeight(static_cast<float>(optional(b, "Height").toDouble()));
             const QPointF scrolled = diagramScrollTwips(m_diagramPane);
@@ -325,6 +347,7 @@ void dvDelvane::loadLines(const QStringList &lines, bool parametersOnly, QString
         } else if (word == QLatin1String("END RELATIONSHIP")) {
             if (parametersOnly)
                 continue;
+            beyond(++relationships, MaxLoadedRelationships, "joins");
             dvEntity *source = m_entities->Item(Variant(required(b, "Source").toString()));
             dvEntity *target = m_entities->Item(Variant(required(b, "Target").toString()));
             const Variant sourceIndex = itemIndex(required(b, "SourceItemIndex"));
@@ -383,6 +406,13 @@ void dvDelvane::loadLines(const QStringList &lines, bool parametersOnly, QString
                                        .arg(column)
                                        .arg(QueryGrid::MaxLoadedRows)
                                        .arg(QueryGrid::MaxLoadedColumns));
+                if (cell->Value().toString().size() > QueryGrid::MaxLoadedCellLength)
+                    throw ComError(vbErr::SubscriptOutOfRange, QStringLiteral("qfDelvane"),
+                                   QStringLiteral("The grid cell %1,%2 is too long: a query's grid cell holds at most "
+                                                  "%3 characters.")
+                                       .arg(row)
+                                       .arg(column)
+                                       .arg(QueryGrid::MaxLoadedCellLength));
                 if (column == m_grid->ColumnCount() && column < QueryGrid::MaxLoadedColumns)
                     m_grid->AddColumn(TranslateCaption(QStringLiteral("#7#"), this));
                 if (column < 1 || column > m_grid->ColumnCount())

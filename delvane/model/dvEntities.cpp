@@ -25,8 +25,10 @@ void dvEntity::setCaption(const QString &caption)
     if (!old.isEmpty())
         m_list->ChangeKey(Variant(Index()), caption);
     m_caption = caption;
-    if (!old.isEmpty())
+    if (!old.isEmpty()) {
+        emit CaptionChanged(old, caption);
         m_list->notifyCaptionChanged(old, caption);
+    }
 }
 
 float dvEntity::Height() const { requireBox(); return m_height; }

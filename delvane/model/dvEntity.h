@@ -64,6 +64,9 @@ public:
 signals:
     // The box moved or changed size.
     void Move();
+    // The table's caption changed (after its first one); its box follows without hearing of
+    // every other table's change.
+    void CaptionChanged(const QString &oldCaption, const QString &newCaption);
 
 private:
     void requireBox() const;

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <unordered_map>
 
 struct dvJoinTable
 {
@@ -44,15 +45,27 @@ class dvJoins
 public:
     // The chain of a key; an existing chain is moved only when Before or After is given.
     dvJoin *Add(const QString &Key, const Variant &Before = Variant(), const Variant &After = Variant());
-    void Clear() { m_list.Clear(); }
+    void Clear()
+    {
+        m_list.Clear();
+        m_positions.clear();
+        m_positionsKnown = 0;
+    }
     int Count() const { return m_list.Count(); }
     // nullptr when there is none.
     dvJoin *Item(const Variant &Index) const;
     // Takes the chain out and puts it back before (or after) the member named, or at the end.
     void MoveJoin(dvJoin *Join, const Variant &Before = Variant(), const Variant &After = Variant());
-    void Remove(const Variant &Index) { m_list.Remove(Index); }
+    void Remove(const Variant &Index);
+    // The 1-based position of a chain; -1 when it is not held. Positions are kept in a table
+    // that a change repairs from the first place it touched, so the writer's many questions
+    // about a long FROM clause stay cheap.
     int indexOf(const dvJoin *join) const;
 
 private:
+    void positionsChangedFrom(int position) const;
+
     KeyedCollection<std::shared_ptr<dvJoin>> m_list;
+    mutable std::unordered_map<const dvJoin *, int> m_positions;
+    mutable int m_positionsKnown = 0; // the positions 1 to this are right in m_positions
 };

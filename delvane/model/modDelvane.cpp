@@ -54,6 +54,96 @@ bool IsStatementWord(const QString &word)
     return false;
 }
 
+namespace {
+
+QString schemaSeparatorOf(const dvDelvane *designer)
+{
+    const dvProperty *entry = designer ? designer->PropertiesList()->find(QStringLiteral("SCHEMA_SEPARATOR")) : nullptr;
+    return entry ? entry->Value().toString() : QString();
+}
+
+// The quote pairs a kept table name may use: the provider's own, and the usual three.
+QList<std::pair<QString, QString>> tableNameQuotes(const dvDelvane *designer)
+{
+    QList<std::pair<QString, QString>> pairs;
+    if (designer && !designer->QuotePrefix().isEmpty() && !designer->QuoteSuffix().isEmpty())
+        pairs.append({designer->QuotePrefix(), designer->QuoteSuffix()});
+    pairs.append({QStringLiteral("\""), QStringLiteral("\"")});
+    pairs.append({QStringLiteral("`"), QStringLiteral("`")});
+    pairs.append({QStringLiteral("["), QStringLiteral("]")});
+    return pairs;
+}
+
+// The quoted part that starts at `at`, without its quotes (a doubled closing quote read as one),
+// and the place after it; nothing when no quote opens there or it is never closed.
+bool readQuotedPart(const dvDelvane *designer, const QString &name, qsizetype at, QString &part, qsizetype &after)
+{
+    // Most names start with a letter: they are told apart before any quote pair is looked at.
+    const QChar first = at < name.size() ? name[at] : QChar();
+    if (first != QLatin1Char('"') && first != QLatin1Char('`') && first != QLatin1Char('[')
+        && !(designer && designer->QuotePrefix().startsWith(first)))
+        return false;
+    for (const auto &[open, close] : tableNameQuotes(designer)) {
+        if (!QStringView(name).mid(at).startsWith(open))
+            continue;
+        part.clear();
+        for (qsizetype i = at + open.size(); i < name.size();) {
+            if (QStringView(name).mid(i).startsWith(close)) {
+                if (QStringView(name).mid(i + close.size()).startsWith(close)) {
+                    part += close;
+                    i += 2 * close.size();
+                    continue;
+                }
+                after = i + close.size();
+                return true;
+            }
+            part += name[i++];
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+QString QualifiedTableName(const dvDelvane *designer, const QString &owner, const QString &table)
+{
+    const QString separator = schemaSeparatorOf(designer);
+    const QString joiner = separator.isEmpty() ? QStringLiteral(".") : separator;
+    auto kept = [&](const QString &part) {
+        bool startsQuoted = false;
+        for (const auto &quote : tableNameQuotes(designer))
+            startsQuoted = startsQuoted || part.startsWith(quote.first);
+        return startsQuoted || part.contains(joiner) ? QuoteName(part, designer ? designer->QuotePrefix() : QString(),
+                                                                 designer ? designer->QuoteSuffix() : QString())
+                                                     : part;
+    };
+    return owner.isEmpty() ? kept(table) : kept(owner) + joiner + kept(table);
+}
+
+QStringList TableNameParts(const dvDelvane *designer, const QString &name)
+{
+    const QString separator = schemaSeparatorOf(designer);
+    QStringList parts;
+    qsizetype at = 0;
+    for (;;) {
+        QString part;
+        qsizetype after = 0;
+        const bool quoted = readQuotedPart(designer, name, at, part, after)
+                            && (after == name.size() || (!separator.isEmpty() && QStringView(name).mid(after).startsWith(separator)));
+        qsizetype end = after;
+        if (!quoted) {
+            end = separator.isEmpty() ? -1 : name.indexOf(separator, at);
+            if (end < 0)
+                end = name.size();
+            part = name.mid(at, end - at);
+        }
+        parts << part;
+        if (end >= name.size())
+            return parts;
+        at = end + separator.size();
+    }
+}
+
 bool NameStandsBare(const dvDelvane *designer, const QString &name, bool databaseSpelling)
 {
     if (name.isEmpty())
@@ -87,10 +177,6 @@ QString FormatColumnReference(const dvDelvane *designer, const QString &tableNam
     const bool tableReserved = designer->IsReservedWord(tableName.section(QLatin1Char(':'), 0, 0));
     const QString prefix = designer->QuotePrefix();
     const QString suffix = designer->QuoteSuffix();
-    const dvProperties *props = designer->PropertiesList();
-    const dvProperty *separatorEntry = props->find(QStringLiteral("SCHEMA_SEPARATOR"));
-    const bool hasSeparator = separatorEntry != nullptr;
-    const QString separator = hasSeparator ? separatorEntry->Value().toString() : QString();
     const dvStringCollection &quoted = designer->QuotedIdentifiersList();
     const dvEntities *entities = designer->Entities();
     const bool brackets = bracketsReservedWords(designer, prefix, suffix);
@@ -115,16 +201,13 @@ QString FormatColumnReference(const dvDelvane *designer, const QString &tableNam
     QString owner;
     QString table;
     if (withTable) {
-        if (hasSeparator && !separator.isEmpty()) {
-            const QStringList parts = tableName.split(separator);
-            if (parts.size() == 1) {
-                table = parts[0];
-            } else if (parts.size() == 2) {
-                owner = parts[0];
-                table = parts[1];
-            }
-        } else {
-            table = tableName;
+        // Split outside quotes: a table whose name holds the separator is kept quoted as one part.
+        const QStringList parts = TableNameParts(designer, tableName);
+        if (parts.size() == 1) {
+            table = parts[0];
+        } else if (parts.size() == 2) {
+            owner = parts[0];
+            table = parts[1];
         }
     }
     QString column = columnName;
@@ -135,6 +218,10 @@ QString FormatColumnReference(const dvDelvane *designer, const QString &tableNam
     if (!entity)
         entity = entities->Item(Variant(table));
     const dvEntityItem *item = entity && !column.isEmpty() ? entity->Items()->Item(Variant(column)) : nullptr;
+    // A column named with its table is a name of that table also when the table box lacks its row
+    // (the column was renamed or dropped since, or the query was opened without a connection):
+    // it is written as a name, never as SQL of its own. Expressions stand in rows without a table.
+    const bool namesTableColumn = withTable && !tableName.isEmpty();
 
     // A table under an alias is referred to by a name the user gave, not the database's spelling.
     const dvEntity *captioned = entities->Item(Variant(tableName));
@@ -145,12 +232,12 @@ QString FormatColumnReference(const dvDelvane *designer, const QString &tableNam
         // nothing to quote
     } else if (columnReserved && brackets) {
         column = reservedForm(column);
-        if (column.startsWith(QLatin1Char('[')) && ContainsAnyItem(quoted, column) && (item || forceQuote))
+        if (column.startsWith(QLatin1Char('[')) && ContainsAnyItem(quoted, column) && (item || forceQuote || namesTableColumn))
             column = quote(column);
     } else if (columnReserved) {
         column = quote(column);
-    } else if ((item || forceQuote)
-               && (ContainsAnyItem(quoted, column) || !NameStandsBare(designer, column, item != nullptr))) {
+    } else if ((item || forceQuote || namesTableColumn)
+               && (ContainsAnyItem(quoted, column) || !NameStandsBare(designer, column, item || namesTableColumn))) {
         column = quote(column);
     }
 
@@ -158,8 +245,8 @@ QString FormatColumnReference(const dvDelvane *designer, const QString &tableNam
         const dvEntity *aliased = entities->Item(Variant(tableName));
         if (aliased && aliased->TagVariant().toString() != aliased->Caption()) {
             const QString name = aliased->TagVariant().toString();
-            // The database's name of the table, its owner parts split at full stops.
-            QStringList parts = hasSeparator ? name.split(QLatin1Char('.')) : QStringList{name};
+            // The database's name of the table, its owner parts split at the separator outside quotes.
+            QStringList parts = TableNameParts(designer, name);
             for (qsizetype i = 0; i < parts.size(); ++i)
                 parts[i] = i + 1 < parts.size() ? bareOrQuoted(parts[i])
                                                 : tablePart(parts[i], designer->IsReservedWord(parts[i]), true);

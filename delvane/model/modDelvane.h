@@ -21,6 +21,16 @@ QString FormatColumnReference(const dvDelvane *designer, const QString &tableNam
 // name can never end its quotes early; a double quote stands in for a missing quote character.
 QString QuoteName(const QString &name, const QString &prefix, const QString &suffix);
 
+// A table's name as the designer keeps it (the name a table is added by and saved under, an
+// entry of the add-tables list): the owner, the provider's schema separator and the table. A part
+// that holds the separator or starts with a quote character is written between the provider's
+// quote characters, so "dot.ted" stays one name and never reads as table "ted" of owner "dot".
+QString QualifiedTableName(const dvDelvane *designer, const QString &owner, const QString &table);
+
+// The parts of such a name: split at the schema separator outside quoted parts, each quoted part
+// without its quotes. A name without a separator literal is one part.
+QStringList TableNameParts(const dvDelvane *designer, const QString &name);
+
 // True when the connected database reads the name written without quotes as this very name: a
 // letter or "_" first, then letters, digits and "_" only and, for a name in the database's own
 // spelling (a table or column of its catalog), no letter that the database folds (PostgreSQL

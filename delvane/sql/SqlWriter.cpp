@@ -53,41 +53,70 @@ struct Row
 
 void SqlWriter::BuildJoinOrder(dvEntity *entity, int mode)
 {
-    if (mode == 2)
-        m_joins->Add(entity->Caption());
-    dvRelationships *relationships = entity->Relationships();
-    const int count = relationships->Count();
-    for (int i = 1; i <= count && i <= relationships->Count(); ++i) {
-        dvRelationship *j = relationships->Item(Variant(i));
-        if (mode == 1)
-            m_joins->Add(entity->Caption());
-        dvEntity *source = j->Source();
-        dvEntity *target = j->Target();
-        const bool sourceExisted = m_joins->Item(Variant(source->Caption())) != nullptr;
-        const bool targetExisted = m_joins->Item(Variant(target->Caption())) != nullptr;
-        if (!targetExisted)
-            BuildJoinOrder(target, 2);
-        dvJoin *sourceChain = m_joins->Add(source->Caption());
-        dvJoin *targetChain = m_joins->Item(Variant(target->Caption()));
-        const int u = m_joins->indexOf(sourceChain);
-        const int v = m_joins->indexOf(targetChain);
-        if (j->SourceItemIndex().isEmpty() || j->TargetItemIndex().isEmpty())
-            continue;
-        const QString sourceField = rowText(source, j->SourceItemIndex());
-        const QString targetField = rowText(target, j->TargetItemIndex());
-        const int kind = joinKind(j->ItemData());
-        if ((targetChain->JoinTables.Count() > 0 || target->Relationships()->Count() > 0) && u > v) {
-            dvJoinTable *c = sourceChain->JoinTables.Add(source->Caption(), sourceField, target->Caption(), targetField);
-            // The source is the left side now: all rows of the target are all rows of the right.
-            c->JoinType = static_cast<quint8>(kind == 1 ? 2 : kind == 2 ? 1 : kind);
-        } else {
-            dvJoinTable *c = targetChain->JoinTables.Add(target->Caption(), targetField, source->Caption(), sourceField);
-            // The target is the left side, so the join's bits already read left and right.
-            c->JoinType = static_cast<quint8>(kind);
-            if (u > v)
-                m_joins->MoveJoin(sourceChain, Variant(targetChain->Key));
+    // A table's joins are followed depth first: before a join is placed, its target table's own
+    // joins are. The tables still being followed are kept on a list of our own rather than the
+    // call stack, so a chain of tens of thousands of joins cannot exhaust it.
+    struct Visit
+    {
+        dvEntity *entity;
+        int mode;
+        int next = 1;     // the join of the table to place next
+        int count = -1;   // the table's joins when it was first visited; -1 before that
+        bool targetDone = false; // the join's target was followed and the join waits to be placed
+    };
+    std::vector<Visit> visits{{entity, mode}};
+    while (!visits.empty()) {
+        Visit &v = visits.back();
+        dvRelationships *relationships = v.entity->Relationships();
+        if (v.count < 0) {
+            if (v.mode == 2)
+                m_joins->Add(v.entity->Caption());
+            v.count = relationships->Count();
         }
-        Q_UNUSED(sourceExisted);
+        if (v.next > v.count || v.next > relationships->Count()) {
+            visits.pop_back();
+            continue;
+        }
+        dvRelationship *j = relationships->Item(Variant(v.next));
+        dvEntity *target = j->Target();
+        if (!v.targetDone) {
+            if (v.mode == 1)
+                m_joins->Add(v.entity->Caption());
+            if (!m_joins->Item(Variant(target->Caption()))) {
+                v.targetDone = true;
+                visits.push_back({target, 2}); // v is not used again before it is on top
+                continue;
+            }
+        }
+        v.targetDone = false;
+        ++v.next;
+        placeJoin(j);
+    }
+}
+
+void SqlWriter::placeJoin(dvRelationship *j)
+{
+    dvEntity *source = j->Source();
+    dvEntity *target = j->Target();
+    dvJoin *sourceChain = m_joins->Add(source->Caption());
+    dvJoin *targetChain = m_joins->Item(Variant(target->Caption()));
+    const int u = m_joins->indexOf(sourceChain);
+    const int v = m_joins->indexOf(targetChain);
+    if (j->SourceItemIndex().isEmpty() || j->TargetItemIndex().isEmpty())
+        return;
+    const QString sourceField = rowText(source, j->SourceItemIndex());
+    const QString targetField = rowText(target, j->TargetItemIndex());
+    const int kind = joinKind(j->ItemData());
+    if ((targetChain->JoinTables.Count() > 0 || target->Relationships()->Count() > 0) && u > v) {
+        dvJoinTable *c = sourceChain->JoinTables.Add(source->Caption(), sourceField, target->Caption(), targetField);
+        // The source is the left side now: all rows of the target are all rows of the right.
+        c->JoinType = static_cast<quint8>(kind == 1 ? 2 : kind == 2 ? 1 : kind);
+    } else {
+        dvJoinTable *c = targetChain->JoinTables.Add(target->Caption(), targetField, source->Caption(), sourceField);
+        // The target is the left side, so the join's bits already read left and right.
+        c->JoinType = static_cast<quint8>(kind);
+        if (u > v)
+            m_joins->MoveJoin(sourceChain, Variant(targetChain->Key));
     }
 }
 
@@ -235,16 +264,12 @@ QString SqlWriter::BuildSQLStatement(const QString &OrExpression, const QString 
         const dvEntity *e = row.table.isEmpty() ? nullptr : entities->Item(Variant(row.table));
         return e && !name.isEmpty() ? e->Items()->Item(Variant(name)) : nullptr;
     };
+    // A row with a table names a column of it, known to its table box or not, and is written
+    // through the quoting; a row without one holds an expression, written as typed.
     auto fieldText = [&](const Row &row) {
-        try {
-            if (columnRowOf(row, row.column)) {
-                if (row.column == QLatin1String("*") && !row.tag.isEmpty())
-                    return QStringLiteral("*");
-                return columnRef(row);
-            }
-        } catch (const ComError &) {
-        }
-        return row.column;
+        if (row.column == QLatin1String("*") && !row.tag.isEmpty())
+            return QStringLiteral("*");
+        return row.table.isEmpty() ? row.column : columnRef(row);
     };
     auto replaceField = [](QString text, const QString &field) {
         return text.replace(QStringLiteral("@field"), field, Qt::CaseInsensitive);
@@ -349,7 +374,7 @@ QString SqlWriter::BuildSQLStatement(const QString &OrExpression, const QString 
                 parsed = false;
             }
             if (!parsed)
-                condition = expression.trimmed() + QLatin1Char(' ') + cell.trimmed();
+                condition = (isPlain(row.tag) ? fieldText(row) : expression).trimmed() + QLatin1Char(' ') + cell.trimmed();
             QString &group = inHaving(row) || (anyHaving && row.tag == QLatin1String("GROUP BY")) ? havingGroup : whereGroup;
             if (!group.isEmpty())
                 group += QStringLiteral(" AND ");

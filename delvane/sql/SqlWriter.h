@@ -10,6 +10,7 @@
 
 class dvDelvane;
 class dvEntity;
+class dvRelationship;
 
 class SqlWriter
 {
@@ -35,6 +36,8 @@ private:
     };
     FromClause buildFrom(int syntax);
     void BuildJoinOrder(dvEntity *entity, int mode);
+    // Puts one join's condition into the chain of its source or its target table.
+    void placeJoin(dvRelationship *join);
 
     dvDelvane *m_designer;
     std::unique_ptr<dvJoins> m_joins = std::make_unique<dvJoins>();

@@ -206,9 +206,9 @@ bool dvCriteriaParser::ResolveColumnReference(const QString &text, bool strict) 
     // first; the connection's column names decide for any other table it knows.
     const dvEntity *e = nullptr;
     if (names.size() == 3)
-        e = entities->Item(Variant(names[0] + QLatin1Char('.') + names[1]));
+        e = entities->Item(Variant(tableCaptionOf(names.mid(0, 2))));
     if (!e)
-        e = entityNamed(names[names.size() - 2]);
+        e = entityNamed(tableCaptionOf({names[names.size() - 2]}));
     if (!e && cache.hasTable(names[names.size() - 2]))
         return cache.hasColumn(names[names.size() - 2], column) || (!strict && column == QLatin1String("*"));
     if (!e)

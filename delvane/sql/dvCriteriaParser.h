@@ -139,6 +139,12 @@ private:
     // The table of the diagram a qualifier names: by its caption, or by the name part of an
     // owner-qualified table without alias when only one table has that name.
     const dvEntity *entityNamed(const QString &name) const;
+    // The name a table is added by from the unquoted parts of a name as typed ([owner,] table):
+    // a part holding the separator stays quoted, so "dot.ted" is one table.
+    QString keptTableName(const QStringList &parts) const;
+    // The caption of the diagram table those parts name (its kept name first, then the parts
+    // joined as typed); the kept name when no table has either.
+    QString tableCaptionOf(const QStringList &parts) const;
     QString canonicalColumn(const QString &table, const QString &column) const;
     QString catalogTableName(const QString &typed, bool quoted) const;
     // The database the connection works in where databases own the tables (MariaDB, MySQL):

@@ -171,11 +171,11 @@ void dvCriteriaParser::SplitColumnReference(const QString &text, QString &table,
     }
     const qsizetype n = parts.size();
     if (n >= 3 && !ownerDatabase().isEmpty() && unquoteName(parts[n - 3]) == ownerDatabase())
-        table = unquoteName(parts[n - 2]); // the database the connection works in owns it
+        table = tableCaptionOf({unquoteName(parts[n - 2])}); // the database the connection works in owns it
     else if (n >= 3 && m_designer->Properties()->Exists(QStringLiteral("SCHEMA_SEPARATOR")))
-        table = unquoteName(parts[n - 3]) + QLatin1Char('.') + unquoteName(parts[n - 2]);
+        table = tableCaptionOf({unquoteName(parts[n - 3]), unquoteName(parts[n - 2])});
     else
-        table = unquoteName(parts[n - 2]);
+        table = tableCaptionOf({unquoteName(parts[n - 2])});
 }
 
 void dvCriteriaParser::SplitAlias(const QString &expression, QString &alias, QString &expr) const

@@ -96,6 +96,24 @@ QString dvCriteriaParser::canonicalTable(const QString &caption) const
     return e ? e->Caption() : caption;
 }
 
+QString dvCriteriaParser::keptTableName(const QStringList &parts) const
+{
+    if (parts.size() == 1)
+        return QualifiedTableName(m_designer, QString(), parts[0]);
+    if (parts.size() == 2)
+        return QualifiedTableName(m_designer, parts[0], parts[1]);
+    return parts.join(QLatin1Char('.'));
+}
+
+QString dvCriteriaParser::tableCaptionOf(const QStringList &parts) const
+{
+    const QString kept = keptTableName(parts);
+    for (const QString &name : {kept, parts.join(QLatin1Char('.'))})
+        if (const dvEntity *e = name.isEmpty() ? nullptr : m_designer->Entities()->Item(Variant(name)))
+            return e->Caption();
+    return kept;
+}
+
 QString dvCriteriaParser::canonicalColumn(const QString &table, const QString &column) const
 {
     const dvEntity *e = table.isEmpty() ? nullptr : m_designer->Entities()->Item(Variant(table));
@@ -191,7 +209,8 @@ QString dvCriteriaParser::readTableReference(const QStringList &tokens, qsizetyp
         }
     }
     name = catalogTableName(name, isQuotedName(parts.last()));
-    dvEntity *table = m_designer->AddTable(owner.isEmpty() ? name : owner + QLatin1Char('.') + name);
+    // A part holding the separator stays quoted, so "dot.ted" is one table.
+    dvEntity *table = m_designer->AddTable(owner.isEmpty() ? keptTableName({name}) : keptTableName({owner, name}));
     if (!table)
         return QString();
     alias = unquoteName(RestorePlaceholders(alias));

@@ -472,8 +472,8 @@ void dvCriteriaParser::parseSelectList(const QString &text)
                     row = addExpressionRow(expressionText(item), true);
             } else {
                 const bool ownDatabase = parts.size() == 3 && !ownerDatabase().isEmpty() && parts[0] == ownerDatabase();
-                const QString t = canonicalTable(parts.size() == 2 || ownDatabase ? parts[parts.size() - 2]
-                                                                                   : parts[0] + QLatin1Char('.') + parts[1]);
+                const QString t = canonicalTable(
+                    tableCaptionOf(parts.size() == 2 || ownDatabase ? parts.mid(parts.size() - 2, 1) : parts.mid(0, 2)));
                 const QString c = parts.last();
                 if (m_designer->Entities()->Item(Variant(t)) && ResolveColumnReference(RestorePlaceholders(item), false))
                     row = addGridRow(canonicalColumn(t, c), t);

@@ -90,6 +90,9 @@ void dvSQLPane::setDelvane(dvDelvane *designer)
     if (designer->SQLPane() != this)
         designer->setSQLPane(this);
     connect(designer, &dvDelvane::RefreshSQL, this, [this] {
+        // A query being loaded changes the model table by table: its text is written at the end.
+        if (mDelvane && mDelvane->LoadingQuery())
+            return;
         txtSQL->setReadOnly(settings()->Locked);
         Refresh();
     });

@@ -85,6 +85,141 @@ bool changesRows(const QString &sql)
     return keywords.contains(firstKeyword(sql));
 }
 
+namespace {
+
+// One way of reading quotes and comments; each flag is a rule some database follows.
+struct StatementReading
+{
+    bool backslashEscapes = false;    // MariaDB: \' inside a quoted text is no closing quote
+    bool hashComments = false;        // MariaDB: "#" comments to the end of the line
+    bool bracketQuotes = false;       // SQLite: [name]
+    bool nestedComments = false;      // PostgreSQL: /* /* */ */
+    bool dollarQuotes = false;        // PostgreSQL: $$text$$, $tag$text$tag$
+    bool executableComments = false;  // MariaDB: /*! code */ runs its content
+    bool dashCommentNeedsBlank = false; // MariaDB: "--1" is no comment, "-- 1" is
+};
+
+// The end of the quoted part opened at `at` by `quote` (one past its closing quote, or the end).
+qsizetype endOfQuoted(const QString &sql, qsizetype at, QChar close, bool backslashEscapes)
+{
+    const qsizetype n = sql.size();
+    for (qsizetype i = at + 1; i < n; ++i) {
+        const QChar c = sql[i];
+        if (backslashEscapes && c == QLatin1Char('\\') && close != QLatin1Char('`') && close != QLatin1Char(']')) {
+            ++i;
+        } else if (c == close) {
+            if (i + 1 < n && sql[i + 1] == close && close != QLatin1Char(']'))
+                ++i; // a doubled quote stands for itself
+            else
+                return i + 1;
+        }
+    }
+    return n;
+}
+
+// The dollar-quote tag ("$$" or "$name$") that starts at `at`, or empty text.
+QString dollarTag(const QString &sql, qsizetype at)
+{
+    qsizetype i = at + 1;
+    while (i < sql.size() && (sql[i].isLetterOrNumber() || sql[i] == QLatin1Char('_')))
+        ++i;
+    if (i < sql.size() && sql[i] == QLatin1Char('$') && !(i > at + 1 && sql[at + 1].isDigit()))
+        return sql.mid(at, i - at + 1);
+    return QString();
+}
+
+// True when the reading finds something after a statement's ";" that is itself a statement.
+bool readsSeveralStatements(const QString &sql, const StatementReading &r)
+{
+    const qsizetype n = sql.size();
+    bool statementHasText = false;
+    bool ended = false; // a ";" closed a statement that had text
+    bool executable = false; // inside an executable comment
+    auto text = [&] {
+        if (ended)
+            return true;
+        statementHasText = true;
+        return false;
+    };
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql[i];
+        const QChar next = i + 1 < n ? sql[i + 1] : QChar();
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == QLatin1Char(';')) {
+            if (statementHasText)
+                ended = true;
+            ++i;
+        } else if (c == QLatin1Char('-') && next == QLatin1Char('-')
+                   && (!r.dashCommentNeedsBlank || i + 2 >= n || sql[i + 2].isSpace())) {
+            while (i < n && sql[i] != QLatin1Char('\n') && sql[i] != QLatin1Char('\r'))
+                ++i;
+        } else if (r.hashComments && c == QLatin1Char('#')) {
+            while (i < n && sql[i] != QLatin1Char('\n') && sql[i] != QLatin1Char('\r'))
+                ++i;
+        } else if (executable && c == QLatin1Char('*') && next == QLatin1Char('/')) {
+            executable = false;
+            i += 2;
+        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            const QStringView mark = QStringView(sql).mid(i + 2, 2);
+            if (r.executableComments && (mark.startsWith(QLatin1Char('!')) || mark == QLatin1String("M!"))) {
+                // Its content is code: only the marks around it are passed over.
+                executable = true;
+                i += mark.startsWith(QLatin1Char('!')) ? 3 : 4;
+                continue;
+            }
+            int depth = 1;
+            i += 2;
+            while (i < n && depth > 0) {
+                if (sql[i] == QLatin1Char('*') && i + 1 < n && sql[i + 1] == QLatin1Char('/')) {
+                    --depth;
+                    i += 2;
+                } else if (r.nestedComments && sql[i] == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+                    ++depth;
+                    i += 2;
+                } else {
+                    ++i;
+                }
+            }
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')
+                   || (r.bracketQuotes && c == QLatin1Char('['))) {
+            if (text())
+                return true;
+            i = endOfQuoted(sql, i, c == QLatin1Char('[') ? QLatin1Char(']') : c, r.backslashEscapes);
+        } else if (r.dollarQuotes && c == QLatin1Char('$') && !dollarTag(sql, i).isEmpty()) {
+            if (text())
+                return true;
+            const QString tag = dollarTag(sql, i);
+            const qsizetype close = sql.indexOf(tag, i + tag.size());
+            i = close < 0 ? n : close + tag.size();
+        } else {
+            if (text())
+                return true;
+            ++i;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool holdsSeveralStatements(const QString &sql)
+{
+    for (int rules = 0; rules < 128; ++rules) {
+        StatementReading r;
+        r.backslashEscapes = rules & 1;
+        r.hashComments = rules & 2;
+        r.bracketQuotes = rules & 4;
+        r.nestedComments = rules & 8;
+        r.dollarQuotes = rules & 16;
+        r.executableComments = rules & 32;
+        r.dashCommentNeedsBlank = rules & 64;
+        if (readsSeveralStatements(sql, r))
+            return true;
+    }
+    return false;
+}
+
 QString tableStatement(const QString &name, const ProviderConnection &provider)
 {
     QStringList quoted;

@@ -19,6 +19,13 @@ bool isBareTableName(const QString &text);
 QString firstKeyword(const QString &sql);
 // Whether a statement is one whose result is the count of rows it changed.
 bool changesRows(const QString &sql);
+// True when the text holds a second statement after a ";" that stands outside quoted literals,
+// quoted names and comments (a ";" followed only by blanks, comments or more ";" ends the one
+// statement). The text is read in every way one of the databases could read it (backslash escapes
+// in quotes or not, "#" comments or not, [brackets] as quotes or not, nested comments, dollar
+// quotes, MariaDB's executable comments and its "--" that needs a blank after it), and a second
+// statement in any reading counts, so a text of one statement here is one to every database.
+bool holdsSeveralStatements(const QString &sql);
 // The ODBC call escape of a function, "{? = call name(arguments)}", as the statement that
 // selects the function's value, "SELECT name(arguments)"; nullopt for any other text.
 std::optional<QString> functionCallAsSelect(const QString &sql);

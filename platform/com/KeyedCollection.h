@@ -48,7 +48,11 @@ public:
     T &Item(const QString &key) { return entryByKey(key)->item; }
     const T &Item(const QString &key) const { return entryByKey(key)->item; }
     T &Item(const char *key) { return Item(QString::fromUtf8(key)); }
-    T &Item(const Variant &indexOrKey) { return m_items.at(positionOf(indexOrKey))->item; }
+    T &Item(const Variant &indexOrKey)
+    {
+        // A key is found through the key table; only a position walks the list.
+        return indexOrKey.isString() ? entryByKey(indexOrKey.toString())->item : m_items.at(positionOf(indexOrKey))->item;
+    }
 
     bool Exists(const QString &key) const { return !key.isEmpty() && m_byKey.contains(key.toCaseFolded()); }
     // The item under a key (any case), or nullptr when there is none: one lookup, no error.

@@ -2,6 +2,7 @@
 // columns, filled one folder at a time when it first opens, from which tables are dragged onto
 // the diagram; and the list of the properties of the table or join selected on the diagram.
 #include "delvane/model/dvDelvane.h"
+#include "delvane/model/modDelvane.h"
 #include "generator/ui/query/frmDemo.h"
 #include "generator/ui/query/modDVDemo.h"
 #include "platform/ado/AdoEnums.h"
@@ -140,14 +141,12 @@ void frmDemo::FillBrowser(QTreeWidgetItem *Node)
             repeated.insert(e.name);
         seen.insert(e.name);
     }
-    QString separator = d->PropertiesList()->valueOf(QStringLiteral("SCHEMA_SEPARATOR")).toString();
-    if (separator.isEmpty())
-        separator = QStringLiteral(".");
     for (const Entry &e : entries) {
         // The columns the bare name finds belong to the object the database takes the bare name
         // for; when none is this object's, it is reached through its schema only, and it is
         // shown and added by that name, as it is when two schemas hold the name.
-        const QString qualified = e.schema.isEmpty() ? e.name : e.schema + separator + e.name;
+        // A name holding the separator is shown quoted, so it is added as one name.
+        const QString qualified = QualifiedTableName(d, e.schema, e.name);
         bool bare = e.schema.isEmpty() || !repeated.contains(e.name);
         ado::Recordset columns;
         if (bare && !e.schema.isEmpty()) {
@@ -157,7 +156,7 @@ void frmDemo::FillBrowser(QTreeWidgetItem *Node)
                 bare = frmDemoSchemaText(columns, "TABLE_SCHEMA") == e.schema;
             columns.close();
         }
-        const QString text = bare ? e.name : qualified;
+        const QString text = bare ? QualifiedTableName(d, QString(), e.name) : qualified;
         QTreeWidgetItem *node =
             frmDemoAddNode(tvwBrowser, Node, QStringLiteral("k") + text, text, QStringLiteral("table"), nodeTag);
         columns = d->Connection().openSchema(

@@ -4,6 +4,7 @@
 #include "delvane/diagram/ItemImageList.h"
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/model/dvDelvane.h"
+#include "delvane/model/modDelvane.h"
 #include "delvane/model/dvParameter.h"
 #include "delvane/sql/dvSQLPane.h"
 #include "generator/ui/query/frmDemo.h"
@@ -146,16 +147,12 @@ private:
 };
 
 // The name a foreign-key lookup restricts by: a schema-qualified table name ("sales.orders") is
-// split at the provider's separator so that schema and table are restricted apart.
+// split at the provider's separator outside quotes so that schema and table are restricted apart.
 void frmDemoSplitTableName(const dvDelvane *designer, const QString &tag, QString &schema, QString &table)
 {
-    schema.clear();
-    table = tag;
-    const QString separator = designer->PropertiesList()->valueOf(QStringLiteral("SCHEMA_SEPARATOR")).toString();
-    if (!separator.isEmpty() && tag.count(separator) == 1) {
-        schema = tag.section(separator, 0, 0);
-        table = tag.section(separator, 1);
-    }
+    const QStringList parts = TableNameParts(designer, tag);
+    schema = parts.size() == 2 ? parts[0] : QString();
+    table = parts.size() == 2 ? parts[1] : parts.size() == 1 ? parts[0] : tag;
 }
 
 QString frmDemoFieldText(const ado::Recordset &rs, const char *name)

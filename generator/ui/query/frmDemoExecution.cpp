@@ -8,6 +8,7 @@
 #include "generator/ui/query/frmDemo.h"
 #include "generator/ui/query/frmSelectTop.h"
 #include "generator/ui/query/modDVDemo.h"
+#include "platform/ado/SourceText.h"
 #include "platform/com/ComError.h"
 #include "platform/forms/MessageBox.h"
 
@@ -94,6 +95,11 @@ void frmDemo::ExecuteQuery()
         const QString text = frmDemoPreparedText(m_PaneWidgets[QueryPaneLayout::Grid], m_PaneWidgets[QueryPaneLayout::Sql]);
         if (text.isEmpty())
             return;
+        // Providers may run every statement of a text: nothing runs unless it is one statement.
+        if (ado::holdsSeveralStatements(text)) {
+            MsgBox(OneStatementText, vb::Information);
+            return;
+        }
         modDVDemo::SetStatusText(frmDemoExecutingText, true);
         if (!frmDemoIsSelect(text)) {
             qint64 affected = -1;

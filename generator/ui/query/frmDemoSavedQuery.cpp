@@ -15,6 +15,7 @@
 #include "generator/ui/query/mdiDVDemo.h"
 #include "generator/ui/query/modDVDemo.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/SourceText.h"
 #include "platform/ado/StatementDescription.h"
 #include "platform/com/ComError.h"
 #include "platform/forms/MessageBox.h"
@@ -123,6 +124,10 @@ bool frmDemo::CheckQuery()
         const QString statement = sql->ParseParameters();
         if (statement.isEmpty())
             return false;
+        if (ado::holdsSeveralStatements(statement)) {
+            MsgBox(OneStatementText, vb::Information, SavedQueryRules::CheckErrorTitle);
+            return false;
+        }
         modDVDemo::SetStatusText(SavedQueryRules::CheckingText, true);
         // The provider prepares and describes the statement: the test never changes the user's
         // data. A driver that cannot describe gets a SELECT opened and closed; any other

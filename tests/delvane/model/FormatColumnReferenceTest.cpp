@@ -39,7 +39,10 @@ TEST(FormatColumnReference, QuotesBracketsAndQualifiesPerTheRules)
         {"Orders", Variant(true), "Sum", false, false, "Orders.[Sum]", "Orders.<Sum>"},
         {"Orders", Variant(true), "Count:Total", false, false, "Orders.[Count:Total]", "Orders.<Count:Total>"},
         {"Orders", Variant(true), "Group By", false, false, "Orders.<[Group By]>", "Orders.<Group By>"},
-        {"Orders", Variant(true), "Qty * 2", false, false, "Orders.Qty * 2", nullptr},
+        // A column its table box lacks (renamed, dropped, no connection) is still a name of the
+        // table; only a row without a table holds an expression.
+        {"Orders", Variant(true), "Qty * 2", false, false, "Orders.<Qty * 2>", nullptr},
+        {"", Variant(true), "Qty * 2", false, false, "Qty * 2", nullptr},
         {"a.b.c", Variant(true), "Qty", false, false, "Qty", nullptr},
         {"a.b.c", Variant(true), "", false, false, "", nullptr},
         {"Orders", Variant(false), "Total Price", false, true, "<Total Price>", nullptr},
@@ -126,7 +129,10 @@ TEST(FormatColumnReference, NamesThatCannotStandBareAreQuotedWithTheirQuotesDoub
         {"\"", "\"", "Größe", "", "Größe"},
         {"\"", "\"", "_under_1", "", "_under_1"},
         {"\"", "\"", "T", "col\"x", "T.\"col\"\"x\""},
-        {"\"", "\"", "T", "Qty * 2", "T.Qty * 2"}, // no column row: an expression stays as typed
+        {"\"", "\"", "T", "Qty * 2", "T.\"Qty * 2\""}, // no column row, yet a column of T
+        {"\"", "\"", "T", "1 AS x FROM plain; DELETE FROM victim; SELECT 1",
+         "T.\"1 AS x FROM plain; DELETE FROM victim; SELECT 1\""},
+        {"`", "`", "T", "gone` FROM plain; DELETE FROM victim; --", "T.`gone`` FROM plain; DELETE FROM victim; --`"},
         {"`", "`", "back`tick", "", "`back``tick`"},
         {"`", "`", "T", "a\"b", "T.`a\"b`"},
         {"[", "]", "close]bracket", "", "[close]]bracket]"},
@@ -163,4 +169,45 @@ TEST(FormatColumnReference, ReservedWordsAndAliasesNeverLeaveTheirQuotes)
     dvEntity *owned = f.d.AddTable("sch ema.Order");
     owned->setCaption("o1");
     EXPECT_EQ(f.ref("o1", Variant(true), "", true), "\"sch ema\".\"Order\" o1");
+}
+
+TEST(FormatColumnReference, ATableNameHoldingTheSeparatorStaysOneName)
+{
+    // The kept form of a table's name and its parts read back.
+    struct Case { const char *prefix, *suffix, *owner, *table, *kept; };
+    const Case cases[] = {
+        {"\"", "\"", "", "Orders", "Orders"},
+        {"\"", "\"", "dbo", "Orders", "dbo.Orders"},
+        {"\"", "\"", "", "dot.ted", "\"dot.ted\""},
+        {"\"", "\"", "", "main.victim", "\"main.victim\""},
+        {"\"", "\"", "public", "dot.ted", "public.\"dot.ted\""},
+        {"\"", "\"", "my.schema", "t", "\"my.schema\".t"},
+        {"\"", "\"", "", "\"quoted\"", "\"\"\"quoted\"\"\""},
+        {"\"", "\"", "", "a.\"b", "\"a.\"\"b\""},
+        {"`", "`", "", "dot.ted", "`dot.ted`"},
+        {"`", "`", "", "back`.tick", "`back``.tick`"},
+        {"[", "]", "", "x].y", "[x]].y]"},
+        {"\"", "\"", "", "x\"y", "x\"y"}, // a quote inside, no separator: nothing to keep apart
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.owner) + "|" + c.table);
+        Fixture f(c.prefix, c.suffix);
+        const QString kept = QualifiedTableName(&f.d, c.owner, c.table);
+        EXPECT_EQ(kept, c.kept);
+        const QStringList parts = *c.owner ? QStringList{c.owner, c.table} : QStringList{c.table};
+        EXPECT_EQ(TableNameParts(&f.d, kept), parts);
+    }
+
+    // Written as one quoted name wherever the table or its columns appear, also under an alias.
+    Fixture f("\"", "\"");
+    f.d.AddTable("\"dot.ted\"")->Items()->Add(Variant("id"), Variant("id"));
+    f.d.AddTable("public.\"dot.ted\"");
+    dvEntity *second = f.d.AddTable("\"dot.ted\"");
+    EXPECT_EQ(second->Caption(), "dot_ted1");
+    EXPECT_EQ(f.ref("\"dot.ted\"", Variant(true), "", true), "\"dot.ted\"");
+    EXPECT_EQ(f.ref("\"dot.ted\"", Variant(true), "id"), "\"dot.ted\".id");
+    EXPECT_EQ(f.ref("public.\"dot.ted\"", Variant(true), "", true), "public.\"dot.ted\"");
+    EXPECT_EQ(f.ref("public.\"dot.ted\"", Variant(true), "id"), "public.\"dot.ted\".id");
+    EXPECT_EQ(f.ref("dot_ted1", Variant(true), "", true), "\"dot.ted\" dot_ted1");
+    EXPECT_EQ(f.ref("dot_ted1", Variant(true), "id"), "dot_ted1.id");
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 TEST(GeneralFunctions, OneRuleFunctions)
 {
     EXPECT_EQ(CountOccurrences("a AND b AND c", " AND "), 2);
@@ -45,6 +47,37 @@ TEST(JoinChains, KeysOrderAndMoves)
     EXPECT_EQ(orders->JoinTables.Item(Variant("[orders].[customerid] = [customers].[id]")), c);
     EXPECT_EQ(orders->JoinTables.Add("Orders", "X", "Customers", "ID")->JoinType, 0);
     EXPECT_EQ(orders->JoinTables.Item(Variant(5)), nullptr);
+}
+
+TEST(JoinChains, PositionsFollowEveryAddMoveAndRemove)
+{
+    // Many mixed changes from a fixed seed, each followed by asking every chain for its place:
+    // the kept positions always agree with the list, also after a move to a chain that is gone
+    // drops the moved one.
+    std::mt19937 random(7);
+    auto pick = [&random](const dvJoins &joins) { return Variant(static_cast<int>(1 + random() % joins.Count())); };
+    for (int round = 0; round < 500; ++round) {
+        dvJoins joins;
+        for (int step = 0; step < 30; ++step) {
+            const QString key = QStringLiteral("K%1").arg(random() % 12);
+            const int change = static_cast<int>(random() % 5);
+            try {
+                if (change == 0 || joins.Count() == 0)
+                    joins.Add(key);
+                else if (change == 1)
+                    joins.Add(key, Variant(joins.Item(pick(joins))->Key));
+                else if (change == 2)
+                    joins.Add(key, Variant(), pick(joins));
+                else if (change == 3)
+                    joins.MoveJoin(joins.Item(pick(joins)), Variant(joins.Item(pick(joins))->Key));
+                else
+                    joins.Remove(pick(joins));
+            } catch (const ComError &) {
+            }
+            for (int p = 1; p <= joins.Count(); ++p)
+                ASSERT_EQ(joins.indexOf(joins.Item(Variant(p))), p) << "round " << round << ", step " << step;
+        }
+    }
 }
 
 TEST(DesignOptions, SelectTopRecordsIsValidated)

@@ -1,5 +1,15 @@
 // The saved-query text: exact form on saving, the same model after loading, and load errors.
 #include "DelvaneTestSupport.h"
+#include "delvane/diagram/dvDiagramPane.h"
+#include "delvane/grid/dvGridPane.h"
+#include "delvane/grid/qfGrid.h"
+#include "delvane/grid/qfGridColumn.h"
+#include "delvane/grid/qfGridColumns.h"
+#include "delvane/grid/qfGridComboItems.h"
+#include "delvane/sql/SqlWriter.h"
+#include "delvane/sql/dvSQLPane.h"
+
+#include <QPlainTextEdit>
 
 #include <QMap>
 #include <QTemporaryDir>
@@ -309,4 +319,89 @@ TEST(SavedQueryText, LineBreaksInValuesComeBackByteForByte)
     ASSERT_TRUE(old.LoadQuery(older, true));
     EXPECT_EQ(old.Grid()->text(1, "criteria"), "= 'a\\r\\n'");
     EXPECT_EQ(old.Grid()->text(1, "or1"), "= 'b\nc'");
+}
+
+// A saved query of `count` blocks made by `block` (numbered from 0).
+QString repeatedBlocks(int count, const std::function<QString(int)> &block)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += block(i);
+    return text;
+}
+
+TEST(SavedQueryText, AQueryBeyondTheTablesJoinsOrCellSizeAQueryHoldsFailsTheLoad)
+{
+    auto entity = [](int i) {
+        return QStringLiteral("Begin Entity\r\n    Caption=T%1\r\n    TagVariant=T%1\r\nEnd Entity\r\n").arg(i);
+    };
+    auto join = [](int) {
+        return QStringLiteral("Begin Relationship\r\n    Source=A\r\n    SourceItemIndex=1\r\n    Target=B\r\n"
+                              "    TargetItemIndex=1\r\nEnd Relationship\r\n");
+    };
+    auto cell = [](qsizetype length) {
+        return QStringLiteral("Begin GridData\r\n    1,8=") + QString(length, QLatin1Char('x'))
+               + QStringLiteral("\r\nEnd GridData\r\n");
+    };
+    {
+        // The longest cell loads.
+        dvDelvane d;
+        d.setConnectOnLoad(false);
+        ASSERT_TRUE(d.LoadQuery(cell(QueryGrid::MaxLoadedCellLength), true));
+        EXPECT_EQ(d.Grid()->text(1, "criteria").size(), QueryGrid::MaxLoadedCellLength);
+    }
+    // The blocks before the first one beyond are loaded (the most tables), then the load fails.
+    const int standardRows = dvDelvane().Grid()->RowCount();
+    struct Case { const char *name; QString text; int tablesLoaded, gridRows; };
+    const Case cases[] = {
+        {"one table too many", repeatedBlocks(dvDelvane::MaxLoadedTables + 1, entity), dvDelvane::MaxLoadedTables,
+         standardRows},
+        {"one join too many", repeatedBlocks(dvDelvane::MaxLoadedRelationships + 1, join), 0, standardRows},
+        {"one character too many", cell(QueryGrid::MaxLoadedCellLength + 1), 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        dvDelvane d;
+        d.setConnectOnLoad(false);
+        const QString message = errorTextOf([&] { d.LoadQuery(c.text, true); });
+        EXPECT_TRUE(message.startsWith(QStringLiteral("An error occured while loading the query.\r\n[9] ")))
+            << message.left(200).toStdString();
+        EXPECT_EQ(d.Entities()->Count(), c.tablesLoaded);
+        EXPECT_EQ(d.Grid()->RowCount(), c.gridRows);
+    }
+}
+
+TEST(SavedQueryText, APaneBoundDesignerShowsTheLoadedQueryOnceItIsWhole)
+{
+    dvDelvane source;
+    source.setSaveLoadEntityItems(true);
+    buildModel(source);
+    source.Sql()->SQLSyntax = SQLSyntaxStandard;
+    const QString text = saved(source);
+
+    dvDelvane d;
+    d.setConnectOnLoad(false);
+    d.setSaveLoadEntityItems(true);
+    dvDiagramPane diagram;
+    dvGridPane grid;
+    dvSQLPane sql;
+    d.setDiagramPane(&diagram);
+    d.setGridPane(&grid);
+    d.setSQLPane(&sql);
+    int writes = 0;
+    QObject::connect(sql.textBox(), &QPlainTextEdit::textChanged, [&] { ++writes; });
+    ASSERT_TRUE(d.LoadQuery(text, true));
+    // The statement is written once, from the whole model, not once per table or join.
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(sql.SQLStatement(), SqlWriter(&d).BuildSQLStatement());
+    EXPECT_TRUE(sql.SQLStatement().contains("JOIN")) << sql.SQLStatement().toStdString();
+    // The boxes stand where they were saved; the grid lists every table.
+    EXPECT_EQ(d.Entities()->Item(Variant("Customers"))->ControlLeft(), 120);
+    EXPECT_EQ(d.Entities()->Item(Variant("Customers"))->ControlTop(), 240);
+    EXPECT_EQ(d.Entities()->Item(Variant("o"))->ControlLeft(), 0);
+    ASSERT_NE(diagram.boxOf(d.Entities()->Item(Variant("Lines"))), nullptr);
+    ASSERT_NE(diagram.lineSetOf(d.Entities()->Item(Variant("Lines"))->Relationships()->Item(Variant(1))), nullptr);
+    const qfGridComboItems *tables = grid.Grid()->Columns()->Item(Variant("table"))->ComboItems();
+    EXPECT_EQ(tables->Count(), 3);
+    EXPECT_EQ(grid.RowCount(), d.Grid()->RowCount());
 }

@@ -4,13 +4,21 @@
 // touching a victim table, returning the rows the design asks for.
 #include "SqlFixture.h"
 
+#include "delvane/diagram/dvDiagramPane.h"
+#include "delvane/diagram/frmTables.h"
+#include "delvane/model/modDelvane.h"
+#include "delvane/sql/dvSQLPane.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestSeams.h"
 #include "tests/support/SqliteFile.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/ProviderConnection.h"
 #include "platform/ado/Recordset.h"
 
+#include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +102,34 @@ QStringList rowsOf(const ado::Connection &cn, const QString &sql)
         rows << cells.join('|');
     }
     return rows;
+}
+
+// The rows a statement reads, or "refused" when the database refuses it.
+QStringList rowsOrRefusal(const ado::Connection &cn, const QString &sql)
+{
+    try {
+        return rowsOf(cn, sql);
+    } catch (const ComError &) {
+        return {QStringLiteral("refused")};
+    }
+}
+
+QString victimRows(const ado::Connection &cn)
+{
+    return rowsOf(cn, "SELECT COUNT(*) FROM victim").join(',');
+}
+
+// Picks the entries of the add-tables window's first list that `pick` accepts and clicks Add.
+void addThroughTablesWindow(dvDelvane &designer, const std::function<bool(const QString &)> &pick)
+{
+    ScriptedModal modal([&](QDialog &dialog) {
+        auto &form = static_cast<frmTables &>(dialog);
+        for (int i = 0; i < form.lstTables[0]->count(); ++i)
+            form.lstTables[0]->item(i)->setSelected(pick(form.lstTables[0]->item(i)->text()));
+        QTest::mouseClick(form.cmdAddClose, Qt::LeftButton);
+        return form.result();
+    });
+    designer.ShowTables();
 }
 
 } // namespace
@@ -183,4 +219,130 @@ TEST_F(HostileNames, AColumnOfAnotherSchemaKeepsItsQuotes)
     const QString sql = SqlWriter(&d).BuildSQLStatement();
     EXPECT_TRUE(sql.contains("qualified_s.members.\"Nick Name\"")) << sql.toStdString();
     EXPECT_EQ(rowsOf(cn, sql), (QStringList{"Ann|3", "Bob|5"})) << sql.toStdString();
+}
+
+
+// A saved query reopened after the database changed: the designer writes the column its table no
+// longer has as a name, so the statement is refused as a whole instead of running what the name
+// spells; also when the query is opened without a connection.
+TEST_F(HostileNames, AReopenedQueryWritesAVanishedColumnAsAName)
+{
+    const QString column = QStringLiteral("1 AS x FROM plain; DELETE FROM victim; SELECT 1");
+    for (const Database &db : databases()) {
+        SCOPED_TRACE(db.name);
+        ado::Connection cn;
+        cn.open(db.connectionString);
+        FixtureTables tables{cn, {}};
+        tables.create("victim", "id INTEGER");
+        cn.execute("INSERT INTO victim VALUES (1)");
+        tables.create("plain", "id INTEGER, " + tables.quote(column) + " VARCHAR(10)");
+        tables.created << "plain_renamed";
+        cn.execute("INSERT INTO plain VALUES (1, 'a'), (2, 'b')");
+
+        QString saved;
+        {
+            dvDelvane d;
+            d.Connect(db.connectionString);
+            d.Sql()->SQLSyntax = SQLSyntaxStandard;
+            dvEntity *plain = d.AddTable("plain");
+            ASSERT_NE(plain, nullptr);
+            GridRow id{"id", plain->Caption()};
+            id.sortType = "Ascending";
+            id.sortOrder = 1;
+            GridRow value{column, plain->Caption()};
+            value.criteria = {"<> 'zz'"};
+            setRows(d, {id, value});
+            ASSERT_TRUE(d.SaveQuery(saved, true));
+        }
+        auto reopened = [&](bool connect) {
+            dvDelvane d;
+            d.setConnectOnLoad(connect);
+            EXPECT_TRUE(d.LoadQuery(saved, true));
+            return SqlWriter(&d).BuildSQLStatement();
+        };
+
+        QString sql = reopened(true);
+        EXPECT_EQ(rowsOrRefusal(cn, sql), (QStringList{"1|a", "2|b"})) << sql.toStdString();
+
+        cn.execute("ALTER TABLE plain RENAME COLUMN " + tables.quote(column) + " TO renamed");
+        sql = reopened(true);
+        EXPECT_TRUE(sql.contains(tables.quote(column))) << sql.toStdString();
+        // SQLite reads a quoted name no table has as a text; the others refuse the statement.
+        const QStringList asText{"1|" + column, "2|" + column};
+        EXPECT_EQ(rowsOrRefusal(cn, sql), QString(db.name) == "SQLite" ? asText : QStringList{"refused"})
+            << sql.toStdString();
+        EXPECT_EQ(victimRows(cn), "1") << sql.toStdString();
+
+        cn.execute("ALTER TABLE plain RENAME TO plain_renamed");
+        sql = reopened(true);
+        EXPECT_EQ(rowsOrRefusal(cn, sql), QStringList{"refused"}) << sql.toStdString();
+        EXPECT_EQ(victimRows(cn), "1") << sql.toStdString();
+
+        // Without a connection the designer knows no column at all.
+        cn.execute("ALTER TABLE plain_renamed RENAME TO plain");
+        sql = reopened(false);
+        EXPECT_TRUE(sql.contains(QuoteName(column, QString(), QString()))) << sql.toStdString();
+        rowsOrRefusal(cn, sql);
+        EXPECT_EQ(victimRows(cn), "1") << sql.toStdString();
+    }
+}
+
+// Tables whose names hold a full stop are listed, added and written as one name on every
+// database: "main.victim" never reads SQLite's victim table, "dot.ted" never table ted of a
+// schema dot.
+TEST_F(HostileNames, ATableNameWithAFullStopIsOneName)
+{
+    for (const Database &db : databases()) {
+        SCOPED_TRACE(db.name);
+        ado::Connection cn;
+        cn.open(db.connectionString);
+        FixtureTables tables{cn, {}};
+        tables.create("victim", "id INTEGER, label VARCHAR(20)");
+        cn.execute("INSERT INTO victim VALUES (1, 'victim')");
+        tables.create("ted", "id INTEGER, label VARCHAR(20)");
+        cn.execute("INSERT INTO ted VALUES (2, 'ted')");
+        tables.create("dot.ted", "id INTEGER, label VARCHAR(20)");
+        cn.execute("INSERT INTO " + tables.quote("dot.ted") + " VALUES (3, 'dot.ted'), (4, 'dot.ted')");
+        tables.create("main.victim", "id INTEGER, label VARCHAR(20)");
+        cn.execute("INSERT INTO " + tables.quote("main.victim") + " VALUES (3, 'main.victim')");
+
+        dvDelvane d;
+        dvDiagramPane pane;
+        dvSQLPane sqlPane;
+        d.setDiagramPane(&pane);
+        d.setSQLPane(&sqlPane);
+        d.Connect(db.connectionString);
+        d.Sql()->SQLSyntax = SQLSyntaxStandard;
+        addThroughTablesWindow(d, [](const QString &entry) { return entry.contains("dot.ted") || entry.contains("main.victim"); });
+        dvEntity *dotted = nullptr, *main = nullptr;
+        for (dvEntity *e : *d.Entities()) {
+            if (e->Caption().contains("dot.ted"))
+                dotted = e;
+            else if (e->Caption().contains("main.victim"))
+                main = e;
+        }
+        ASSERT_TRUE(dotted && main) << d.Entities()->Count();
+        EXPECT_EQ(d.Entities()->Count(), 2);
+        ASSERT_NE(dotted->Items()->Item(Variant("label")), nullptr) << "the columns were not read";
+        ASSERT_NE(main->Items()->Item(Variant("label")), nullptr);
+
+        link(dotted, "id", main, "id", 2);
+        GridRow id{"id", dotted->Caption()};
+        id.sortType = "Ascending";
+        id.sortOrder = 1;
+        setRows(d, {id, GridRow{"label", dotted->Caption()}, GridRow{"label", main->Caption()}});
+        const QString sql = SqlWriter(&d).BuildSQLStatement();
+        const QStringList expected{"3|dot.ted|main.victim", "4|dot.ted|"};
+        EXPECT_EQ(rowsOrRefusal(cn, sql), expected) << sql.toStdString();
+
+        // Read back from the SQL pane, the statement names the same tables.
+        ASSERT_TRUE(sqlPane.ParseSQLStatement(sql)) << sql.toStdString();
+        const QString again = SqlWriter(&d).BuildSQLStatement();
+        EXPECT_EQ(rowsOrRefusal(cn, again), expected) << again.toStdString();
+
+        // A second statement typed after the first is refused; the design and its statement stay.
+        EXPECT_THROW(sqlPane.ParseSQLStatement(again + "; DELETE FROM victim"), ComError);
+        EXPECT_EQ(SqlWriter(&d).BuildSQLStatement(), again);
+        EXPECT_EQ(victimRows(cn), "1");
+    }
 }

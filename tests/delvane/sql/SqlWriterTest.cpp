@@ -113,3 +113,26 @@ TEST(SqlWriter, JoinOrderPutsAJoinedTableAfterTheOneItJoins)
     writer.setParsing(true);
     EXPECT_EQ(writer.BuildSQLStatement(), QString());
 }
+
+TEST(SqlWriter, AChainOfAsManyJoinsAsAQueryHoldsIsWritten)
+{
+    // Each table joined to the next: the order is found by following the chain from its first
+    // table through every other before the first join is placed.
+    dvDelvane d;
+    d.Sql()->SQLSyntax = SQLSyntaxStandard;
+    const int n = dvDelvane::MaxLoadedTables;
+    std::vector<dvEntity *> tables;
+    for (int i = 0; i < n; ++i) {
+        dvEntity *e = d.AddTable(QStringLiteral("T%1").arg(i));
+        e->Items()->Add(Variant("id"), Variant("id"));
+        tables.push_back(e);
+    }
+    for (std::size_t i = 0; i + 1 < tables.size(); ++i)
+        link(tables[i], "id", tables[i + 1], "id");
+    setRows(d, {GridRow{"id", "T0"}});
+    const QString sql = SqlWriter(&d).BuildSQLStatement();
+    EXPECT_EQ(sql.count(QStringLiteral(" JOIN ")), n - 1);
+    EXPECT_TRUE(sql.contains(QStringLiteral("FROM \r\n\tT0\r\n\tINNER JOIN T1 ON T1.id = T0.id\r\n"))) << sql.left(300).toStdString();
+    EXPECT_TRUE(sql.endsWith(QStringLiteral("\r\n\tINNER JOIN T%1 ON T%1.id = T%2.id").arg(n - 1).arg(n - 2)))
+        << sql.right(300).toStdString();
+}

@@ -41,7 +41,7 @@ inline void clickTick(frmDemo *child, dvEntity *table, const QString &column)
 }
 
 // Presses a tool button of the child as the user does.
-void pressToolButton(frmDemo *child, const QString &key)
+inline void pressToolButton(frmDemo *child, const QString &key)
 {
     QAction *action = child->toolButton(key);
     ASSERT_TRUE(action);

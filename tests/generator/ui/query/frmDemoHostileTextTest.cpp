@@ -1,0 +1,145 @@
+// The query window on SQLite, PostgreSQL and MariaDB: a text that holds a second statement is
+// refused before anything of it runs, and a table whose name holds a full stop, dragged from the
+// browser, is the table the query reads.
+#include "platform/ado/ProviderConnection.h"
+#include "tests/generator/ui/query/QueryChildFixture.h"
+
+#include <QTableView>
+
+namespace {
+
+struct HostileDatabase
+{
+    const char *name;
+    QString connection;
+};
+
+// The fixture's tables on one database, dropped again when the test ends.
+struct HostileTables
+{
+    ado::Connection cn;
+    QStringList names{"victim", "plain", "dot.ted", "ted"};
+    explicit HostileTables(const QString &connection)
+    {
+        cn.open(connection);
+        drop();
+        cn.execute("CREATE TABLE victim (id INTEGER)");
+        cn.execute("INSERT INTO victim VALUES (1)");
+        cn.execute("CREATE TABLE plain (id INTEGER)");
+        cn.execute("INSERT INTO plain VALUES (1), (2)");
+        cn.execute("CREATE TABLE " + quote("dot.ted") + " (id INTEGER)");
+        cn.execute("INSERT INTO " + quote("dot.ted") + " VALUES (7)");
+        cn.execute("CREATE TABLE ted (id INTEGER)");
+        cn.execute("INSERT INTO ted VALUES (9)");
+    }
+    ~HostileTables()
+    {
+        try {
+            drop();
+        } catch (const std::exception &) {
+        }
+    }
+    QString quote(const QString &name) const { return cn.provider().quoteIdentifier(name); }
+    void drop()
+    {
+        for (const QString &name : names)
+            cn.execute("DROP TABLE IF EXISTS " + quote(name));
+    }
+    qint64 victims()
+    {
+        ado::Recordset rs;
+        rs.open("SELECT COUNT(*) FROM victim", cn, ado::adOpenStatic);
+        return rs.field(0).toLongLong();
+    }
+};
+
+QStringList shownRows(frmDemo *child)
+{
+    QStringList rows;
+    const QAbstractItemModel *model = child->resultsGrid()->model();
+    for (int r = 0; model && r < model->rowCount(); ++r)
+        rows << model->index(r, 0).data().toString();
+    return rows;
+}
+
+} // namespace
+
+class QueryHostileText : public QueryChildFixture
+{
+protected:
+    std::vector<HostileDatabase> databases() const
+    {
+        std::vector<HostileDatabase> list{{"SQLite", sampleConnection}};
+        if (!postgresOdbcConnectionString().isEmpty())
+            list.push_back({"PostgreSQL", postgresOdbcConnectionString()});
+        if (!mariadbOdbcConnectionString().isEmpty())
+            list.push_back({"MariaDB", mariadbOdbcConnectionString()});
+        return list;
+    }
+};
+
+TEST_F(QueryHostileText, ASecondStatementIsRefusedBeforeAnythingRuns)
+{
+    for (const HostileDatabase &db : databases()) {
+        SCOPED_TRACE(db.name);
+        HostileTables tables(db.connection);
+        frmDemo *child = openChild(db.connection);
+        ASSERT_TRUE(child);
+        const char *const refused[] = {
+            "SELECT id FROM plain; DELETE FROM victim",
+            "DELETE FROM victim WHERE id = 2; DELETE FROM victim",
+            "SELECT 1 AS x FROM plain; DELETE FROM victim; SELECT 1, id FROM plain",
+            "SELECT id FROM plain -- a comment\n; DELETE FROM victim",
+        };
+        for (const char *sql : refused) {
+            SCOPED_TRACE(sql);
+            messages.clear();
+            typeSql(child, QString::fromLatin1(sql));
+            child->ExecuteQuery();
+            ASSERT_EQ(messages.messages().size(), 1);
+            EXPECT_EQ(messages.lastPrompt(), frmDemo::OneStatementText);
+            EXPECT_EQ(messages.messages().last().style, vb::Information);
+            EXPECT_EQ(child->tabs()->currentIndex(), 0) << "no results were shown";
+            messages.clear();
+            EXPECT_FALSE(child->CheckQuery());
+            ASSERT_EQ(messages.messages().size(), 1);
+            EXPECT_EQ(messages.lastPrompt(), frmDemo::OneStatementText);
+            EXPECT_EQ(messages.messages().last().title, "Error in query....");
+            EXPECT_EQ(tables.victims(), 1);
+        }
+
+        // One statement with its ";", blanks and a comment after it runs as before.
+        messages.clear();
+        typeSql(child, "SELECT id FROM plain ORDER BY id; \n-- done");
+        child->ExecuteQuery();
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+        EXPECT_EQ(shownRows(child), (QStringList{"1", "2"}));
+        EXPECT_EQ(frame->statusText(), "Ready");
+    }
+}
+
+TEST_F(QueryHostileText, ATableNamedWithAFullStopIsDroppedFromTheBrowserAsOneTable)
+{
+    for (const HostileDatabase &db : databases()) {
+        SCOPED_TRACE(db.name);
+        HostileTables tables(db.connection);
+        frmDemo *child = openChild(db.connection);
+        ASSERT_TRUE(child);
+        QTreeWidgetItem *node = nullptr;
+        QTreeWidgetItem *folderNode = folder(child, "tables");
+        ASSERT_TRUE(folderNode);
+        folderNode->setExpanded(true);
+        for (int i = 0; i < folderNode->childCount(); ++i)
+            if (folderNode->child(i)->text(0).contains("dot.ted"))
+                node = folderNode->child(i);
+        ASSERT_TRUE(node);
+        drop(child, node);
+        ASSERT_EQ(child->designer()->Entities()->Count(), 1);
+        dvEntity *table = child->designer()->Entities()->Item(Variant(1));
+        ASSERT_TRUE(table->Items()->Item(Variant("id"))) << "the columns were not read";
+        clickTick(child, table, "id");
+        child->ExecuteQuery();
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+        EXPECT_EQ(shownRows(child), QStringList{"7"}) << sqlPane(child)->SQLStatement().toStdString();
+    }
+}

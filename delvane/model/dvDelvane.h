@@ -183,6 +183,8 @@ private:
     void raiseInfo(int code, const Variant &parameters);
     void loadLines(QueryTextLines &lines, bool parametersOnly, QString *sqlStatement, QString *connectionString,
                    bool &connectFailed);
+    // Raises an error when the query holds more than a saved query can be opened with.
+    void checkSavable() const;
 
     dvDBFunctions *m_functions;
     dvDBKeywords *m_keywords;

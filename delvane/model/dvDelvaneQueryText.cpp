@@ -98,9 +98,40 @@ QPointF diagramScrollTwips(const dvDiagramPane *pane)
 
 } // namespace
 
+void dvDelvane::checkSavable() const
+{
+    // What a saved query may hold is what it can be opened with again: a query beyond that is
+    // refused here, before anything is written, not when the user next opens it.
+    auto refuse = [](const QString &why) {
+        throw ComError(vbErr::SubscriptOutOfRange, QStringLiteral("qfDelvane"),
+                       QStringLiteral("The query cannot be saved: ") + why);
+    };
+    if (m_entities->Count() > MaxLoadedTables)
+        refuse(QStringLiteral("a saved query holds at most %1 tables.").arg(MaxLoadedTables));
+    qsizetype relationships = 0;
+    for (dvEntity *e : *m_entities)
+        relationships += e->Relationships()->Count();
+    if (relationships > MaxLoadedRelationships)
+        refuse(QStringLiteral("a saved query holds at most %1 joins.").arg(MaxLoadedRelationships));
+    if (m_grid->RowCount() > QueryGrid::MaxLoadedRows || m_grid->ColumnCount() > QueryGrid::MaxLoadedColumns)
+        refuse(QStringLiteral("a query's grid holds at most %1 rows and %2 columns.")
+                   .arg(QueryGrid::MaxLoadedRows)
+                   .arg(QueryGrid::MaxLoadedColumns));
+    for (int r = 1; r <= m_grid->RowCount(); ++r)
+        for (int c = 1; c <= m_grid->ColumnCount(); ++c)
+            if (m_grid->Value(r, Variant(c)).toString().size() > QueryGrid::MaxLoadedCellLength)
+                refuse(QStringLiteral("the grid cell %1,%2 is too long: a query's grid cell holds at most %3 characters.")
+                           .arg(r)
+                           .arg(c)
+                           .arg(QueryGrid::MaxLoadedCellLength));
+    if (m_sql->SQLStatement.size() > QueryTextLines::MaxLineLength)
+        refuse(QStringLiteral("its SQL text is longer than %1 characters.").arg(QueryTextLines::MaxLineLength));
+}
+
 bool dvDelvane::SaveQuery(QString &Filename, bool ReturnData)
 {
     raiseInfo(InfoSavingQuery, Variant(Filename));
+    checkSavable();
     QueryTextWriter w;
     w.line(QStringLiteral("Version=%1.%2.%3").arg(VersionMajor).arg(VersionMinor).arg(VersionRevision));
     w.line(QStringLiteral("ConnectionString=") + oneLine(m_connection.connectionString()));

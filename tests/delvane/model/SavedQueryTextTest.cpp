@@ -371,6 +371,37 @@ TEST(SavedQueryText, AQueryBeyondTheTablesJoinsOrCellSizeAQueryHoldsFailsTheLoad
     }
 }
 
+TEST(SavedQueryText, AQueryThatCouldNotBeOpenedAgainIsNotSaved)
+{
+    QTemporaryDir dir;
+    QString file = dir.filePath(QStringLiteral("Query.dvq"));
+    dvDelvane d;
+    auto criteriaOf = [&](qsizetype length) {
+        d.Grid()->setValue(1, Variant(QStringLiteral("criteria")), Variant(QString(length, QLatin1Char('x'))));
+    };
+    criteriaOf(QueryGrid::MaxLoadedCellLength);
+    ASSERT_TRUE(d.SaveQuery(file));
+    const QByteArray kept = [&] { QFile f(file); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    {
+        // The longest cell comes back.
+        dvDelvane back;
+        back.setConnectOnLoad(false);
+        ASSERT_TRUE(back.LoadQuery(file));
+        EXPECT_EQ(back.Grid()->text(1, "criteria").size(), QueryGrid::MaxLoadedCellLength);
+    }
+    // One character more: the save is refused and the file saved before stays as it was.
+    criteriaOf(QueryGrid::MaxLoadedCellLength + 1);
+    const QString message = errorTextOf([&] { d.SaveQuery(file); });
+    EXPECT_TRUE(message.contains(QStringLiteral("The query cannot be saved: the grid cell 1,8 is too long")))
+        << message.toStdString();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), kept);
+    QString data;
+    EXPECT_FALSE(errorTextOf([&] { d.SaveQuery(data, true); }).isEmpty());
+    EXPECT_TRUE(data.isEmpty());
+}
+
 TEST(SavedQueryText, APaneBoundDesignerShowsTheLoadedQueryOnceItIsWhole)
 {
     dvDelvane source;

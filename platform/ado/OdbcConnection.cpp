@@ -38,6 +38,31 @@ QString driverString(ConnectionString parts, QString userId, QString password)
     return parts.toString();
 }
 
+// Whether the driver string leaves every setting that changes how a driver describes types at its
+// default (yes/no columns as this layer sets them): the driver is named, not a data source whose
+// settings live elsewhere, and every keyword is one of the login's, the server's or the logging's.
+bool typeSettingsAreDefault(const ConnectionString &driver)
+{
+    static const QStringList neutral = {
+        QStringLiteral("Driver"), QStringLiteral("Server"), QStringLiteral("Servername"), QStringLiteral("Port"),
+        QStringLiteral("Database"), QStringLiteral("UID"), QStringLiteral("Username"), QStringLiteral("PWD"),
+        QStringLiteral("Password"), QStringLiteral("SSLmode"), QStringLiteral("CommLog"), QStringLiteral("Debug"),
+        QStringLiteral("ReadOnly"), QStringLiteral("Protocol"), QStringLiteral("pqopt")};
+    if (driver.value(QStringLiteral("Driver")).isEmpty())
+        return false;
+    for (const auto &[key, value] : driver.pairs()) {
+        if (key.compare(QLatin1String("BoolsAsChar"), Qt::CaseInsensitive) == 0
+            || key.compare(QLatin1String("B7"), Qt::CaseInsensitive) == 0) {
+            if (value.trimmed() != QLatin1String("0"))
+                return false;
+            continue;
+        }
+        if (!neutral.contains(key, Qt::CaseInsensitive))
+            return false;
+    }
+    return true;
+}
+
 // What a command that returns no record set leaves.
 class NoRows : public RowSource
 {
@@ -68,6 +93,7 @@ OdbcConnection::OdbcConnection(const ConnectionString &parts, const QString &use
                                        SQLSMALLINT(std::size(out)), &outLength, SQL_DRIVER_NOPROMPT));
     m_session = std::make_shared<OdbcSession>(std::move(connection));
     m_session->setTimeout(commandTimeout);
+    m_session->setDriverTypeSettingsAreDefault(typeSettingsAreDefault(ConnectionString(text)));
 }
 
 OdbcConnection::~OdbcConnection()
@@ -192,7 +218,7 @@ void OdbcConnection::rollbackTrans()
 
 std::unique_ptr<RowSource> OdbcConnection::openSchema(SchemaEnum schema, const QList<Variant> &restrictions)
 {
-    return odbcSchemaRowset(*m_session, schema, restrictions);
+    return odbcSchemaRowset(m_session, schema, restrictions);
 }
 
 Variant OdbcConnection::property(const QString &name) const

@@ -11,6 +11,7 @@
 #include "platform/ado/OdbcServerCatalog.h"
 #include "platform/ado/OdbcSession.h"
 #include "platform/ado/OdbcTypes.h"
+#include "platform/ado/PostgresColumns.h"
 #include "platform/ado/SchemaTable.h"
 #include "platform/ado/TypeTraits.h"
 
@@ -180,20 +181,58 @@ QStringList autoIncrementColumns(OdbcSession &session, const QString &schema, co
     return names;
 }
 
-void addColumns(OdbcSession &session, SchemaTable &out)
+// One row of the columns rowset from a row shaped as SQLColumns' result (`r`), where it is known
+// whether the data source fills the column itself, computes it or refuses Null in it.
+void appendColumn(SchemaTable &out, const QList<Variant> &r, bool autoIncrement, bool isComputed, bool notNull)
+{
+    const QString typeName = at(r, 5).toString().toLower();
+    const OdbcType t = odbcTypeOf(int(at(r, 4).toLong()), typeName.contains(QLatin1String("unsigned")));
+    // A column the data source fills itself is never left empty, whatever the driver says
+    // (MariaDB reports its auto-increment key as nullable), and one the catalog says refuses
+    // Null does refuse it (MariaDB reports a TIMESTAMP NOT NULL as nullable).
+    const bool nullable = !autoIncrement && !notNull && (at(r, 10).isNull() || at(r, 10).toLong() != SQL_NO_NULLS);
+    int flags = autoIncrement || isComputed ? 0 : adFldUpdatable;
+    if (t.isFixed)
+        flags |= adFldFixed;
+    if (t.isLong)
+        flags |= adFldLong;
+    if (nullable)
+        flags |= adFldIsNullable | adFldMayBeNull;
+
+    auto row = out.newRow();
+    out.set(row, "TABLE_CATALOG", at(r, 0));
+    out.set(row, "TABLE_SCHEMA", at(r, 1));
+    out.set(row, "TABLE_NAME", at(r, 2));
+    out.set(row, "COLUMN_NAME", at(r, 3));
+    out.set(row, "ORDINAL_POSITION", at(r, 16));
+    out.set(row, "COLUMN_HASDEFAULT", !at(r, 12).isNull());
+    out.set(row, "COLUMN_DEFAULT", at(r, 12));
+    out.set(row, "COLUMN_FLAGS", flags);
+    out.set(row, "IS_NULLABLE", nullable);
+    setTypeFacets(out, row, t.type, at(r, 6), at(r, 15), at(r, 8));
+    if (isDateType(t.type))
+        out.set(row, "DATETIME_PRECISION", at(r, 8)); // Null where the driver does not say
+    out.set(row, "DESCRIPTION", at(r, 11));
+    out.set(row, "IS_COMPUTED", isComputed);
+    out.append(std::move(row));
+}
+
+// The columns the driver's SQLColumns lists for the catalog `catalog`, the schema `schema`, the
+// table `tableName` and the column `columnName` (each empty: any), appended to `out`.
+void readDriverColumns(OdbcSession &session, SchemaTable &out, const QString &catalog, const QString &schema,
+                       const QString &tableName, const QString &columnName)
 {
     require(session, SQL_API_SQLCOLUMNS);
-    const Argument cat(catalogOf(session, out.restriction(0)));
-    const Argument sch = pattern(session, out.restriction(1)), table = pattern(session, out.restriction(2)),
-                   column = pattern(session, out.restriction(3));
+    const Argument cat(catalogOf(session, catalog));
+    const Argument sch = pattern(session, schema), table = pattern(session, tableName),
+                   column = pattern(session, columnName);
     QHash<QString, QStringList> madeBySource;
     // Asked before the catalog's rows are read: a driver may serve one statement at a time.
-    const ColumnFacts facts = columnFacts(
-        session, out.restriction(1).isEmpty() && session.isMysqlFamily() ? cat.value : out.restriction(1),
-        out.restriction(2));
+    const ColumnFacts facts =
+        columnFacts(session, schema.isEmpty() && session.isMysqlFamily() ? cat.value : schema, tableName);
     auto append = [&](int driverAutoIncrement, const QList<Variant> &r) {
-        const QString tableName = at(r, 2).toString();
-        if (!out.restriction(2).isEmpty() && tableName != out.restriction(2))
+        const QString rowTable = at(r, 2).toString();
+        if (!tableName.isEmpty() && rowTable != tableName)
             return; // matched exactly before any further work
         const QString typeName = at(r, 5).toString().toLower();
         const OdbcType t = odbcTypeOf(int(at(r, 4).toLong()), typeName.contains(QLatin1String("unsigned")));
@@ -207,45 +246,16 @@ void addColumns(OdbcSession &session, SchemaTable &out)
                    || typeName.contains(QLatin1String("autoincrement"))) {
             autoIncrement = true;
         } else if (isNumericType(t.type) && t.type != adSingle && t.type != adDouble) {
-            const QString key = at(r, 1).toString() + QLatin1Char('\n') + tableName;
+            const QString key = at(r, 1).toString() + QLatin1Char('\n') + rowTable;
             auto found = madeBySource.find(key);
             if (found == madeBySource.end())
-                found = madeBySource.insert(key, autoIncrementColumns(session, at(r, 1).toString(), tableName));
+                found = madeBySource.insert(key, autoIncrementColumns(session, at(r, 1).toString(), rowTable));
             autoIncrement = found->contains(name);
         }
         // The owner of the table: its schema, or its catalog where catalogs own the tables.
         const QString owner = at(r, 1).toString().isEmpty() ? at(r, 0).toString() : at(r, 1).toString();
-        const QString factsKey = ColumnFacts::key(owner, tableName, name);
-        const bool isComputed = facts.computed.contains(factsKey);
-        // A column the data source fills itself is never left empty, whatever the driver says
-        // (MariaDB reports its auto-increment key as nullable), and one the catalog says refuses
-        // Null does refuse it (MariaDB reports a TIMESTAMP NOT NULL as nullable).
-        const bool nullable = !autoIncrement && !facts.notNull.contains(factsKey)
-                              && (at(r, 10).isNull() || at(r, 10).toLong() != SQL_NO_NULLS);
-        int flags = autoIncrement || isComputed ? 0 : adFldUpdatable;
-        if (t.isFixed)
-            flags |= adFldFixed;
-        if (t.isLong)
-            flags |= adFldLong;
-        if (nullable)
-            flags |= adFldIsNullable | adFldMayBeNull;
-
-        auto row = out.newRow();
-        out.set(row, "TABLE_CATALOG", at(r, 0));
-        out.set(row, "TABLE_SCHEMA", at(r, 1));
-        out.set(row, "TABLE_NAME", tableName);
-        out.set(row, "COLUMN_NAME", name);
-        out.set(row, "ORDINAL_POSITION", at(r, 16));
-        out.set(row, "COLUMN_HASDEFAULT", !at(r, 12).isNull());
-        out.set(row, "COLUMN_DEFAULT", at(r, 12));
-        out.set(row, "COLUMN_FLAGS", flags);
-        out.set(row, "IS_NULLABLE", nullable);
-        setTypeFacets(out, row, t.type, at(r, 6), at(r, 15), at(r, 8));
-        if (isDateType(t.type))
-            out.set(row, "DATETIME_PRECISION", at(r, 8)); // Null where the driver does not say
-        out.set(row, "DESCRIPTION", at(r, 11));
-        out.set(row, "IS_COMPUTED", isComputed);
-        out.append(std::move(row));
+        const QString factsKey = ColumnFacts::key(owner, rowTable, name);
+        appendColumn(out, r, autoIncrement, facts.computed.contains(factsKey), facts.notNull.contains(factsKey));
     };
     // Where the driver tells which columns it fills itself, the rows are taken as they are read (a
     // whole database's columns are never all held twice); else the columns are asked of each table's
@@ -264,6 +274,105 @@ void addColumns(OdbcSession &session, SchemaTable &out)
     });
     for (const auto &r : held)
         append(driverAutoIncrement, r);
+}
+
+// The columns of every table of a PostgreSQL database, read from its catalog a batch of tables
+// per statement as the rows are fetched: the driver, which holds a statement's whole result,
+// holds one batch's columns at a time, and no table costs a statement of its own. A table with a
+// column the driver describes in a way of its own is asked of the driver alone.
+class PostgresColumnsSource : public RowSource
+{
+public:
+    explicit PostgresColumnsSource(std::shared_ptr<OdbcSession> session)
+        : m_session(std::move(session)), m_columns(SchemaTable::create(adSchemaColumns, {})->columns())
+    {
+        // Batches of a few hundred tables, fewer where the tables are wide.
+        constexpr int maxTables = 500, maxColumns = 10000;
+        int columns = 0;
+        for (const PostgresRelation &relation : postgresRelations(*m_session)) {
+            if (m_batches.isEmpty() || m_batches.last().size() >= maxTables || columns + relation.columns > maxColumns) {
+                m_batches.append(QList<qint64>());
+                columns = 0;
+            }
+            m_batches.last().append(relation.oid);
+            columns += relation.columns;
+        }
+    }
+
+    const QList<ColumnInfo> &columns() const override { return m_columns; }
+
+    bool fetch(ValueStore &out) override
+    {
+        for (;;) {
+            if (m_batch && m_batch->fetch(out))
+                return true;
+            if (m_next >= m_batches.size())
+                return false;
+            m_batch = readBatch(m_batches[m_next++]);
+        }
+    }
+
+private:
+    std::unique_ptr<SchemaTable> readBatch(const QList<qint64> &oids)
+    {
+        auto batch = SchemaTable::create(adSchemaColumns, {});
+        CatalogResult result = catalogQuery(*m_session, postgresColumnsQuery(oids), {});
+        // The rows come table after table; each table is described whole or asked of the driver.
+        for (qsizetype first = 0; first < result.rows.size();) {
+            qsizetype end = first + 1;
+            while (end < result.rows.size() && at(result.rows[end], 1).toString() == at(result.rows[first], 1).toString()
+                   && at(result.rows[end], 2).toString() == at(result.rows[first], 2).toString())
+                ++end;
+            struct Described
+            {
+                QList<Variant> row;
+                bool autoIncrement, generated;
+            };
+            QList<Described> rows;
+            for (qsizetype i = first; i < end; ++i) {
+                const QList<Variant> &r = result.rows[i];
+                const PostgresColumnFacts facts = postgresColumnFacts(r);
+                const std::optional<PostgresColumnDescription> d = describePostgresColumn(facts);
+                if (!d) {
+                    rows.clear();
+                    break;
+                }
+                // The row as SQLColumns gives it, up to ORDINAL_POSITION (numbered from 1 without
+                // the dropped columns).
+                QList<Variant> row(17);
+                for (int k = 0; k < 4; ++k)
+                    row[k] = at(r, k);
+                row[4] = d->dataType;
+                row[5] = facts.typeName;
+                row[6] = d->columnSize;
+                row[8] = d->decimalDigits;
+                row[10] = facts.notNull ? int(SQL_NO_NULLS) : int(SQL_NULLABLE);
+                row[11] = QString();
+                row[12] = facts.defaultExpression;
+                row[15] = d->octetLength;
+                row[16] = int(i - first + 1);
+                rows.append({std::move(row), d->autoIncrement, facts.generated});
+            }
+            if (rows.isEmpty())
+                readDriverColumns(*m_session, *batch, QString(), at(result.rows[first], 1).toString(),
+                                  at(result.rows[first], 2).toString(), QString());
+            for (const Described &d : rows)
+                appendColumn(*batch, d.row, d.autoIncrement, d.generated, false);
+            first = end;
+        }
+        return batch;
+    }
+
+    std::shared_ptr<OdbcSession> m_session;
+    QList<ColumnInfo> m_columns;
+    QList<QList<qint64>> m_batches;
+    qsizetype m_next = 0;
+    std::unique_ptr<SchemaTable> m_batch;
+};
+
+void addColumns(OdbcSession &session, SchemaTable &out)
+{
+    readDriverColumns(session, out, out.restriction(0), out.restriction(1), out.restriction(2), out.restriction(3));
 }
 
 struct PrimaryKey
@@ -675,9 +784,15 @@ void addProviderTypes(const OdbcSession &session, SchemaTable &out)
 
 } // namespace
 
-std::unique_ptr<RowSource> odbcSchemaRowset(OdbcSession &session, SchemaEnum schema, const QList<Variant> &restrictions)
+std::unique_ptr<RowSource> odbcSchemaRowset(const std::shared_ptr<OdbcSession> &shared, SchemaEnum schema,
+                                            const QList<Variant> &restrictions)
 {
+    OdbcSession &session = *shared;
     auto out = SchemaTable::create(schema, restrictions);
+    // A whole PostgreSQL database's columns: a batch of tables per statement.
+    if (schema == adSchemaColumns && out->restriction(0).isEmpty() && out->restriction(1).isEmpty()
+        && out->restriction(2).isEmpty() && out->restriction(3).isEmpty() && readsPostgresColumnsFromCatalog(session))
+        return std::make_unique<PostgresColumnsSource>(shared);
     switch (schema) {
     case adSchemaTables: addTables(session, *out); break;
     case adSchemaColumns: addColumns(session, *out); break;

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <map>
+#include <memory>
 #include <optional>
 
 class CatalogRowsets
@@ -61,6 +62,24 @@ private:
         QHash<QString, QList<size_t>> rowsOf;
     };
 
+    // A rowset read as it is used: its rows come table after table, and each table's rows are
+    // held only from their reading until they are asked for (a whole database's columns never
+    // all at once).
+    struct StreamedRowset
+    {
+        bool opened = false;
+        bool ended = false;
+        std::optional<ComError> failure;
+        std::unique_ptr<ado::RowSource> source;
+        QList<ado::ColumnInfo> columns;
+        int schemaAt = -1, tableAt = -1;
+        ado::ValueStore values;
+        QHash<QString, QList<size_t>> rowsOf;
+        QString lastTable; // the table of the row read last
+    };
+
+    ado::Recordset streamedRows(StreamedRowset &streamed, ado::SchemaEnum kind, const QString &owner,
+                                const QString &table);
     ado::Recordset rowsOf(ado::SchemaEnum kind, const char *schemaColumn, const char *tableColumn,
                           const QList<Variant> &tableRestrictions, const QString &owner, const QString &table);
     void readWhole(HeldRowset &held, ado::SchemaEnum kind, const char *schemaColumn, const char *tableColumn);
@@ -68,6 +87,8 @@ private:
     ado::Connection &m_connection;
     bool m_whole;
     bool m_wholeColumns = false; // the columns rowset too is read whole
+    bool m_streamColumns = false; // ... as its rows are used
+    StreamedRowset m_streamedColumns, m_streamedIndexes;
     bool m_soleWriter;
     std::map<int, HeldRowset> m_held;
     // Every staged row of the pass in one table, keyed by its staging table, connection, table and

@@ -31,23 +31,34 @@ QString mysqlRule(const char *column)
         .arg(QLatin1String(column));
 }
 
-CatalogResult queryRows(const OdbcSession &session, const QString &sql)
+// The rows of the statement written for the server behind the session, each handed to `onRow` as
+// it is read: `mysql` for MariaDB and MySQL asked about the connection's own database, `postgres`
+// for PostgreSQL; false (nothing read) for any other.
+bool forEachCatalogQueryRow(const OdbcSession &session, const QString &catalog, const QString &mysql,
+                            const QString &postgres, const std::function<void(const QList<Variant> &)> &onRow)
 {
-    return catalogRows(session, [&](SQLHSTMT statement) {
+    QString sql;
+    if (isMysqlOwnDatabase(session, catalog))
+        sql = mysql;
+    else if (isPostgres(session))
+        sql = postgres;
+    else
+        return false;
+    forEachCatalogRow(session, [&](SQLHSTMT statement) {
         return SQLExecDirectW(statement, const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS);
-    });
+    }, [&](const CatalogResult &, const QList<Variant> &row) { onRow(row); });
+    return true;
 }
 
-// The rows of the statement written for the server behind the session: `mysql` for MariaDB and
-// MySQL asked about the connection's own database, `postgres` for PostgreSQL; none for any other.
+// The same rows held.
 std::optional<CatalogResult> catalogQueryRows(const OdbcSession &session, const QString &catalog,
                                               const QString &mysql, const QString &postgres)
 {
-    if (isMysqlOwnDatabase(session, catalog))
-        return queryRows(session, mysql);
-    if (!isPostgres(session))
+    CatalogResult result;
+    if (!forEachCatalogQueryRow(session, catalog, mysql, postgres,
+                                [&](const QList<Variant> &row) { result.rows.append(row); }))
         return std::nullopt;
-    return queryRows(session, postgres);
+    return result;
 }
 
 // The user's tables: the system's schemas and temporary tables are not listed by the tables
@@ -77,9 +88,10 @@ std::optional<CatalogResult> primaryKeysOfAllTables(const OdbcSession &session, 
             " WHERE i.indisprimary AND %1 ORDER BY 2, 3, 5").arg(QLatin1String(pgUserTables)));
 }
 
-std::optional<CatalogResult> indexesOfAllTables(const OdbcSession &session, const QString &catalog)
+bool forEachIndexOfAllTables(const OdbcSession &session, const QString &catalog,
+                             const std::function<void(const QList<Variant> &row)> &onRow)
 {
-    return catalogQueryRows(
+    return forEachCatalogQueryRow(
         session, catalog,
         QStringLiteral(
             "SELECT TABLE_SCHEMA AS TABLE_CAT, NULL AS TABLE_SCHEM, TABLE_NAME, NON_UNIQUE,"
@@ -101,7 +113,8 @@ std::optional<CatalogResult> indexesOfAllTables(const OdbcSession &session, cons
             " JOIN pg_class ic ON ic.oid = i.indexrelid JOIN pg_am am ON am.oid = ic.relam"
             " CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY AS k(attnum, n)"
             " LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = k.attnum"
-            " WHERE %1 ORDER BY 2, 3, 6, 8").arg(QLatin1String(pgUserTables)));
+            " WHERE %1 ORDER BY 2, 3, 6, 8").arg(QLatin1String(pgUserTables)),
+        onRow);
 }
 
 std::optional<CatalogResult> foreignKeysOfAllTables(const OdbcSession &session, const QString &catalog)

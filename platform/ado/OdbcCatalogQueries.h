@@ -7,6 +7,7 @@
 
 #include "platform/ado/OdbcCatalog.h"
 
+#include <functional>
 #include <optional>
 
 namespace ado {
@@ -16,8 +17,10 @@ class OdbcSession;
 // catalog: the catalog argument the driver would be given (empty: none).
 // SQLPrimaryKeys of every table.
 std::optional<CatalogResult> primaryKeysOfAllTables(const OdbcSession &session, const QString &catalog);
-// SQLStatistics (all indexes, no statistics rows) of every table.
-std::optional<CatalogResult> indexesOfAllTables(const OdbcSession &session, const QString &catalog);
+// SQLStatistics (all indexes, no statistics rows) of every table, each row handed to `onRow` as it
+// is read (a table's rows one after another); false for a data source it does not recognise.
+bool forEachIndexOfAllTables(const OdbcSession &session, const QString &catalog,
+                             const std::function<void(const QList<Variant> &row)> &onRow);
 // SQLForeignKeys of every table as the referencing one.
 std::optional<CatalogResult> foreignKeysOfAllTables(const OdbcSession &session, const QString &catalog);
 

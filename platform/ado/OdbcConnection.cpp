@@ -6,6 +6,7 @@
 #include "platform/ado/OdbcSchema.h"
 #include "platform/ado/OdbcServerCatalog.h"
 #include "platform/ado/OdbcSession.h"
+#include "platform/ado/PostgresColumns.h"
 #include "platform/ado/SourceText.h"
 
 namespace ado {
@@ -238,6 +239,10 @@ Variant OdbcConnection::property(const QString &name) const
         return Variant("MSDASQL");
     if (key == QLatin1String("driver name"))
         return Variant(m_session->info(SQL_DRIVER_NAME));
+    // This layer's own: a columns rowset of the whole database is read a batch of tables at a
+    // time as its rows are fetched (its rows come table after table, by schema and name).
+    if (key == QLatin1String("columns rowset in batches"))
+        return Variant(readsPostgresColumnsFromCatalog(*m_session));
     return Variant();
 }
 

@@ -277,9 +277,10 @@ void readDriverColumns(OdbcSession &session, SchemaTable &out, const QString &ca
 }
 
 // The columns of every table of a PostgreSQL database, read from its catalog a batch of tables
-// per statement as the rows are fetched: the driver, which holds a statement's whole result,
-// holds one batch's columns at a time, and no table costs a statement of its own. A table with a
-// column the driver describes in a way of its own is asked of the driver alone.
+// per statement as the rows are fetched, table after table: the driver, which holds a statement's
+// whole result, holds one batch's columns at a time, this source one table's, and no table costs
+// a statement of its own. A table with a column the driver describes in a way of its own is asked
+// of the driver alone.
 class PostgresColumnsSource : public RowSource
 {
 public:
@@ -304,70 +305,94 @@ public:
     bool fetch(ValueStore &out) override
     {
         for (;;) {
-            if (m_batch && m_batch->fetch(out))
+            if (m_table && m_table->fetch(out))
                 return true;
-            if (m_next >= m_batches.size())
+            m_table.reset();
+            const QList<QList<Variant>> rows = nextTableRows();
+            if (rows.isEmpty())
                 return false;
-            m_batch = readBatch(m_batches[m_next++]);
+            m_table = describeTable(rows);
         }
     }
 
 private:
-    std::unique_ptr<SchemaTable> readBatch(const QList<qint64> &oids)
+    // The catalog's rows of the next table, read from the current batch's statement (the next
+    // batch's once it ends); empty after the last table.
+    QList<QList<Variant>> nextTableRows()
     {
-        auto batch = SchemaTable::create(adSchemaColumns, {});
-        CatalogResult result = catalogQuery(*m_session, postgresColumnsQuery(oids), {});
-        // The rows come table after table; each table is described whole or asked of the driver.
-        for (qsizetype first = 0; first < result.rows.size();) {
-            qsizetype end = first + 1;
-            while (end < result.rows.size() && at(result.rows[end], 1).toString() == at(result.rows[first], 1).toString()
-                   && at(result.rows[end], 2).toString() == at(result.rows[first], 2).toString())
-                ++end;
-            struct Described
-            {
-                QList<Variant> row;
-                bool autoIncrement, generated;
-            };
-            QList<Described> rows;
-            for (qsizetype i = first; i < end; ++i) {
-                const QList<Variant> &r = result.rows[i];
-                const PostgresColumnFacts facts = postgresColumnFacts(r);
-                const std::optional<PostgresColumnDescription> d = describePostgresColumn(facts);
-                if (!d) {
-                    rows.clear();
-                    break;
-                }
-                // The row as SQLColumns gives it, up to ORDINAL_POSITION (numbered from 1 without
-                // the dropped columns).
-                QList<Variant> row(17);
-                for (int k = 0; k < 4; ++k)
-                    row[k] = at(r, k);
-                row[4] = d->dataType;
-                row[5] = facts.typeName;
-                row[6] = d->columnSize;
-                row[8] = d->decimalDigits;
-                row[10] = facts.notNull ? int(SQL_NO_NULLS) : int(SQL_NULLABLE);
-                row[11] = QString();
-                row[12] = facts.defaultExpression;
-                row[15] = d->octetLength;
-                row[16] = int(i - first + 1);
-                rows.append({std::move(row), d->autoIncrement, facts.generated});
+        QList<QList<Variant>> rows;
+        if (!m_lookahead.isEmpty())
+            rows.append(std::exchange(m_lookahead, {}));
+        for (;;) {
+            if (!m_batch) {
+                if (!rows.isEmpty() || m_next >= m_batches.size())
+                    return rows;
+                const QString sql = postgresColumnsQuery(m_batches[m_next++]);
+                OdbcHandle statement = m_session->newStatement();
+                statement.check(SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS));
+                m_batch = std::make_unique<OdbcRowSource>(nullptr, std::move(statement), nullptr, nullptr, false);
             }
-            if (rows.isEmpty())
-                readDriverColumns(*m_session, *batch, QString(), at(result.rows[first], 1).toString(),
-                                  at(result.rows[first], 2).toString(), QString());
-            for (const Described &d : rows)
-                appendColumn(*batch, d.row, d.autoIncrement, d.generated, false);
-            first = end;
+            m_values.truncate();
+            if (!m_batch->fetch(m_values)) {
+                m_batch.reset();
+                continue;
+            }
+            QList<Variant> row;
+            row.reserve(qsizetype(m_values.size()));
+            for (size_t i = 0; i < m_values.size(); ++i)
+                row.append(m_values.value(i));
+            if (!rows.isEmpty() && (at(row, 1).toString() != at(rows.first(), 1).toString()
+                                    || at(row, 2).toString() != at(rows.first(), 2).toString())) {
+                m_lookahead = std::move(row);
+                return rows;
+            }
+            rows.append(std::move(row));
         }
-        return batch;
+    }
+
+    // One table's rows of the columns rowset, described from the catalog or asked of the driver.
+    std::unique_ptr<SchemaTable> describeTable(const QList<QList<Variant>> &rows)
+    {
+        auto table = SchemaTable::create(adSchemaColumns, {});
+        QList<std::pair<QList<Variant>, PostgresColumnDescription>> described;
+        for (const QList<Variant> &r : rows) {
+            const std::optional<PostgresColumnDescription> d = describePostgresColumn(postgresColumnFacts(r));
+            if (!d) {
+                readDriverColumns(*m_session, *table, QString(), at(r, 1).toString(), at(r, 2).toString(), QString());
+                return table;
+            }
+            described.append({r, *d});
+        }
+        int ordinal = 0;
+        for (const auto &[r, d] : described) {
+            const PostgresColumnFacts facts = postgresColumnFacts(r);
+            // The row as SQLColumns gives it, up to ORDINAL_POSITION (numbered from 1 without the
+            // dropped columns).
+            QList<Variant> row(17);
+            for (int k = 0; k < 4; ++k)
+                row[k] = at(r, k);
+            row[4] = d.dataType;
+            row[5] = facts.typeName;
+            row[6] = d.columnSize;
+            row[8] = d.decimalDigits;
+            row[10] = facts.notNull ? int(SQL_NO_NULLS) : int(SQL_NULLABLE);
+            row[11] = QString();
+            row[12] = facts.defaultExpression;
+            row[15] = d.octetLength;
+            row[16] = ++ordinal;
+            appendColumn(*table, row, d.autoIncrement, facts.generated, false);
+        }
+        return table;
     }
 
     std::shared_ptr<OdbcSession> m_session;
     QList<ColumnInfo> m_columns;
     QList<QList<qint64>> m_batches;
     qsizetype m_next = 0;
-    std::unique_ptr<SchemaTable> m_batch;
+    std::unique_ptr<OdbcRowSource> m_batch; // the statement of the batch being read
+    ValueStore m_values;
+    QList<Variant> m_lookahead; // the first row of the next table
+    std::unique_ptr<SchemaTable> m_table;
 };
 
 void addColumns(OdbcSession &session, SchemaTable &out)
@@ -478,21 +503,35 @@ void addIndexes(const OdbcSession &session, SchemaTable &out)
     require(session, SQL_API_SQLSTATISTICS);
     const bool keys = session.supports(SQL_API_SQLPRIMARYKEYS);
     const QList<TableName> tables = baseTables(session, out.restriction(0), out.restriction(1), out.restriction(4));
-    // Without a table named, a data source that can answers for all tables at once.
-    std::optional<CatalogResult> allIndexes, allKeys;
+    // Without a table named, a data source that can answers for all tables at once: its rows come
+    // table after table, and each table's are staged as the next table's begin.
+    std::optional<CatalogResult> allKeys;
     const QString catalog = catalogOf(session, out.restriction(0));
-    if (out.restriction(4).isEmpty() && (allIndexes = indexesOfAllTables(session, catalog)) && keys)
-        allKeys = primaryKeysOfAllTables(session, catalog);
-    if (allIndexes && (allKeys || !keys)) {
-        QHash<QString, QList<QList<Variant>>> statisticsOf;
-        for (auto &r : allIndexes->rows)
-            statisticsOf[tableKey(at(r, 1), at(r, 2))].append(std::move(r));
+    bool whole = false;
+    if (out.restriction(4).isEmpty() && (!keys || (allKeys = primaryKeysOfAllTables(session, catalog)))) {
         const QHash<QString, PrimaryKey> keysOf = allKeys ? primaryKeysByTable(*allKeys) : QHash<QString, PrimaryKey>();
-        for (const TableName &t : tables) {
-            const QString key = tableKey(t.schema, t.name);
-            appendIndexRows(out, t, statisticsOf.take(key), keysOf.value(key)); // each table's rows freed once staged
-        }
-    } else {
+        allKeys.reset();
+        QHash<QString, const TableName *> listed;
+        for (const TableName &t : tables)
+            listed.insert(tableKey(t.schema, t.name), &t);
+        QString current;
+        QList<QList<Variant>> statistics;
+        auto stage = [&] {
+            if (const TableName *t = listed.value(current))
+                appendIndexRows(out, *t, statistics, keysOf.value(current));
+            statistics.clear();
+        };
+        whole = forEachIndexOfAllTables(session, catalog, [&](const QList<Variant> &r) {
+            const QString key = tableKey(at(r, 1), at(r, 2));
+            if (key != current) {
+                stage();
+                current = key;
+            }
+            statistics.append(r);
+        });
+        stage();
+    }
+    if (!whole) {
         for (const TableName &t : tables) {
             const Argument cat(t.catalog), sch(t.schema), table(t.name);
             const auto result = catalogRows(session, [&](SQLHSTMT st) {

@@ -50,28 +50,18 @@ bool forEachCatalogQueryRow(const OdbcSession &session, const QString &catalog, 
     return true;
 }
 
-// The same rows held.
-std::optional<CatalogResult> catalogQueryRows(const OdbcSession &session, const QString &catalog,
-                                              const QString &mysql, const QString &postgres)
-{
-    CatalogResult result;
-    if (!forEachCatalogQueryRow(session, catalog, mysql, postgres,
-                                [&](const QList<Variant> &row) { result.rows.append(row); }))
-        return std::nullopt;
-    return result;
-}
-
 // The user's tables: the system's schemas and temporary tables are not listed by the tables
 // rowset either (the caller keeps only the rows of tables that it lists).
 const char *const pgUserTables = "n.nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast')";
 
 } // namespace
 
-std::optional<CatalogResult> primaryKeysOfAllTables(const OdbcSession &session, const QString &catalog)
+bool forEachPrimaryKeyOfAllTables(const OdbcSession &session, const QString &catalog,
+                                  const std::function<void(const QList<Variant> &row)> &onRow)
 {
     // As MariaDB's driver answers: the columns marked as key columns, numbered by their place in
     // the table.
-    return catalogQueryRows(
+    return forEachCatalogQueryRow(
         session, catalog,
         QStringLiteral(
             "SELECT TABLE_SCHEMA AS TABLE_CAT, NULL AS TABLE_SCHEM, TABLE_NAME, COLUMN_NAME, ORDINAL_POSITION KEY_SEQ,"
@@ -85,7 +75,8 @@ std::optional<CatalogResult> primaryKeysOfAllTables(const OdbcSession &session, 
             " JOIN pg_class ic ON ic.oid = i.indexrelid"
             " CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY AS k(attnum, n)"
             " JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = k.attnum"
-            " WHERE i.indisprimary AND %1 ORDER BY 2, 3, 5").arg(QLatin1String(pgUserTables)));
+            " WHERE i.indisprimary AND %1 ORDER BY n.nspname, c.relname, 5").arg(QLatin1String(pgUserTables)),
+        onRow);
 }
 
 bool forEachIndexOfAllTables(const OdbcSession &session, const QString &catalog,
@@ -117,11 +108,12 @@ bool forEachIndexOfAllTables(const OdbcSession &session, const QString &catalog,
         onRow);
 }
 
-std::optional<CatalogResult> foreignKeysOfAllTables(const OdbcSession &session, const QString &catalog)
+bool forEachForeignKeyOfAllTables(const OdbcSession &session, const QString &catalog,
+                                  const std::function<void(const QList<Variant> &row)> &onRow)
 {
     // As MariaDB's driver answers: the keys that refer to a primary key, numbered by the place of
     // the column in the key they refer to.
-    return catalogQueryRows(
+    return forEachCatalogQueryRow(
         session, catalog,
         QStringLiteral(
             "SELECT A.REFERENCED_TABLE_SCHEMA PKTABLE_CAT, NULL PKTABLE_SCHEM, A.REFERENCED_TABLE_NAME PKTABLE_NAME,"
@@ -158,7 +150,8 @@ std::optional<CatalogResult> foreignKeysOfAllTables(const OdbcSession &session, 
             " JOIN pg_attribute fa ON fa.attrelid = con.conrelid AND fa.attnum = k.fk_attnum"
             " JOIN pg_attribute pa ON pa.attrelid = con.confrelid AND pa.attnum = k.pk_attnum"
             " LEFT JOIN pg_class pk ON pk.oid = con.conindid"
-            " WHERE con.contype = 'f' AND %1 ORDER BY 6, 7, 12, 9").arg(QString::fromLatin1(pgUserTables).replace(QLatin1String("n.nspname"), QLatin1String("fn.nspname"))));
+            " WHERE con.contype = 'f' AND %1 ORDER BY fn.nspname, fc.relname, 12, 9").arg(QString::fromLatin1(pgUserTables).replace(QLatin1String("n.nspname"), QLatin1String("fn.nspname"))),
+        onRow);
 }
 
 } // namespace ado

@@ -15,13 +15,17 @@ namespace ado {
 class OdbcSession;
 
 // catalog: the catalog argument the driver would be given (empty: none).
+// Each function hands every row to `onRow` as it is read, the rows of a table one after another
+// and the tables in the order of their names; false (nothing read) for a data source it does not
+// recognise.
 // SQLPrimaryKeys of every table.
-std::optional<CatalogResult> primaryKeysOfAllTables(const OdbcSession &session, const QString &catalog);
-// SQLStatistics (all indexes, no statistics rows) of every table, each row handed to `onRow` as it
-// is read (a table's rows one after another); false for a data source it does not recognise.
+bool forEachPrimaryKeyOfAllTables(const OdbcSession &session, const QString &catalog,
+                                  const std::function<void(const QList<Variant> &row)> &onRow);
+// SQLStatistics (all indexes, no statistics rows) of every table.
 bool forEachIndexOfAllTables(const OdbcSession &session, const QString &catalog,
                              const std::function<void(const QList<Variant> &row)> &onRow);
 // SQLForeignKeys of every table as the referencing one.
-std::optional<CatalogResult> foreignKeysOfAllTables(const OdbcSession &session, const QString &catalog);
+bool forEachForeignKeyOfAllTables(const OdbcSession &session, const QString &catalog,
+                                  const std::function<void(const QList<Variant> &row)> &onRow);
 
 } // namespace ado

@@ -288,7 +288,7 @@ public:
         : m_session(std::move(session)), m_columns(SchemaTable::create(adSchemaColumns, {})->columns())
     {
         // Batches of a few hundred tables, fewer where the tables are wide.
-        constexpr int maxTables = 500, maxColumns = 10000;
+        constexpr int maxTables = 500, maxColumns = 5000;
         int columns = 0;
         for (const PostgresRelation &relation : postgresRelations(*m_session)) {
             if (m_batches.isEmpty() || m_batches.last().size() >= maxTables || columns + relation.columns > maxColumns) {
@@ -481,21 +481,23 @@ void appendIndexRows(SchemaTable &out, const TableName &t, const QList<QList<Var
 }
 
 // The primary key of each table from SQLPrimaryKeys-shaped rows of many tables.
-QHash<QString, PrimaryKey> primaryKeysByTable(const CatalogResult &result)
+// The primary keys of every table as a catalog query reads them, by table; false for a data
+// source it does not recognise.
+bool primaryKeysByTable(const OdbcSession &session, const QString &catalog, QHash<QString, PrimaryKey> &keys)
 {
     QHash<QString, QList<std::pair<int, QString>>> ordered;
-    QHash<QString, PrimaryKey> keys;
-    for (const auto &r : result.rows) {
-        const QString key = tableKey(at(r, 1), at(r, 2));
-        ordered[key].append({int(at(r, 4).toLong()), at(r, 3).toString()});
-        keys[key].name = at(r, 5).toString();
-    }
+    if (!forEachPrimaryKeyOfAllTables(session, catalog, [&](const QList<Variant> &r) {
+            const QString key = tableKey(at(r, 1), at(r, 2));
+            ordered[key].append({int(at(r, 4).toLong()), at(r, 3).toString()});
+            keys[key].name = at(r, 5).toString();
+        }))
+        return false;
     for (auto it = ordered.begin(); it != ordered.end(); ++it) {
         std::sort(it->begin(), it->end());
         for (const auto &c : *it)
             keys[it.key()].columns << c.second;
     }
-    return keys;
+    return true;
 }
 
 void addIndexes(const OdbcSession &session, SchemaTable &out)
@@ -505,12 +507,10 @@ void addIndexes(const OdbcSession &session, SchemaTable &out)
     const QList<TableName> tables = baseTables(session, out.restriction(0), out.restriction(1), out.restriction(4));
     // Without a table named, a data source that can answers for all tables at once: its rows come
     // table after table, and each table's are staged as the next table's begin.
-    std::optional<CatalogResult> allKeys;
     const QString catalog = catalogOf(session, out.restriction(0));
     bool whole = false;
-    if (out.restriction(4).isEmpty() && (!keys || (allKeys = primaryKeysOfAllTables(session, catalog)))) {
-        const QHash<QString, PrimaryKey> keysOf = allKeys ? primaryKeysByTable(*allKeys) : QHash<QString, PrimaryKey>();
-        allKeys.reset();
+    QHash<QString, PrimaryKey> keysOf;
+    if (out.restriction(4).isEmpty() && (!keys || primaryKeysByTable(session, catalog, keysOf))) {
         QHash<QString, const TableName *> listed;
         for (const TableName &t : tables)
             listed.insert(tableKey(t.schema, t.name), &t);
@@ -559,16 +559,16 @@ void addPrimaryKeys(const OdbcSession &session, SchemaTable &out)
         out.append(std::move(row));
     };
     const QList<TableName> tables = baseTables(session, out.restriction(0), out.restriction(1), out.restriction(2));
-    std::optional<CatalogResult> all;
-    if (out.restriction(2).isEmpty() && (all = primaryKeysOfAllTables(session, catalogOf(session, out.restriction(0))))) {
-        // The rows of the tables the driver lists, as it would give them table by table.
-        QHash<QString, QList<QList<Variant>>> rowsOf;
-        for (auto &r : all->rows)
-            rowsOf[tableKey(at(r, 1), at(r, 2))].append(std::move(r));
-        for (const TableName &t : tables)
-            for (const auto &r : rowsOf.take(tableKey(t.schema, t.name)))
-                append(r);
-    } else {
+    // Without a table named, a data source that can answers for all tables at once; the rows of
+    // the tables the driver lists are kept as they are read.
+    QSet<QString> listed;
+    for (const TableName &t : tables)
+        listed.insert(tableKey(t.schema, t.name));
+    if (!out.restriction(2).isEmpty()
+        || !forEachPrimaryKeyOfAllTables(session, catalogOf(session, out.restriction(0)), [&](const QList<Variant> &r) {
+               if (listed.contains(tableKey(at(r, 1), at(r, 2))))
+                   append(r);
+           })) {
         for (const TableName &t : tables) {
             const Argument cat(t.catalog), sch(t.schema), table(t.name);
             const auto result = catalogRows(session, [&](SQLHSTMT st) {
@@ -629,17 +629,21 @@ void addForeignKeys(const OdbcSession &session, SchemaTable &out)
         });
         appendRows(result.rows);
     };
-    std::optional<CatalogResult> all;
+    auto referencingTables = [&] {
+        QSet<QString> listed;
+        for (const TableName &t : baseTables(session, out.restriction(3), out.restriction(4), QString()))
+            listed.insert(tableKey(t.schema, t.name));
+        return listed;
+    };
     if (!pkTable.isEmpty() || !fkTable.isEmpty()) {
         read(Argument(catalogOf(session, out.restriction(0))), Argument(out.restriction(1)), Argument(pkTable),
              Argument(catalogOf(session, out.restriction(3))), Argument(out.restriction(4)), Argument(fkTable));
-    } else if ((all = foreignKeysOfAllTables(session, catalogOf(session, out.restriction(3))))) {
-        // The rows whose referencing table the driver lists, as it would give them table by table.
-        QHash<QString, QList<QList<Variant>>> rowsOf;
-        for (auto &r : all->rows)
-            rowsOf[tableKey(at(r, 5), at(r, 6))].append(std::move(r));
-        for (const TableName &t : baseTables(session, out.restriction(3), out.restriction(4), QString()))
-            appendRows(rowsOf.take(tableKey(t.schema, t.name)));
+    } else if (QSet<QString> listed = referencingTables();
+               forEachForeignKeyOfAllTables(session, catalogOf(session, out.restriction(3)), [&](const QList<Variant> &r) {
+                   // The rows whose referencing table the driver lists, kept as they are read.
+                   if (listed.contains(tableKey(at(r, 5), at(r, 6))))
+                       appendRows({r});
+               })) {
     } else {
         // The driver needs one side: every table in turn as the referencing one.
         for (const TableName &t : baseTables(session, out.restriction(3), out.restriction(4), QString()))

@@ -248,6 +248,8 @@ QString stagedKey(const QString &stagingTable, const QString &connectionName, co
 const QString *CatalogRowsets::stagedRow(const QString &stagingTable, const QString &connectionName,
                                          const QString &qualifiedTable, const QString &member) const
 {
+    if (stagedTableKey(connectionName, qualifiedTable) != m_stagedTable)
+        return nullptr; // a table the pass has staged nothing for yet
     const auto found = m_staged.constFind(stagedKey(stagingTable, connectionName, qualifiedTable, member));
     return found == m_staged.cend() ? nullptr : &*found;
 }
@@ -255,8 +257,21 @@ const QString *CatalogRowsets::stagedRow(const QString &stagingTable, const QStr
 void CatalogRowsets::stageRow(const QString &stagingTable, const QString &connectionName, const QString &qualifiedTable,
                               const QString &member, const QString &values)
 {
-    if (m_soleWriter)
-        m_staged.insert(stagedKey(stagingTable, connectionName, qualifiedTable, member), values);
+    if (!m_soleWriter)
+        return;
+    // The pass stages a table's rows while it is on that table and never comes back to it: the
+    // rows of the table before are let go.
+    const QString table = stagedTableKey(connectionName, qualifiedTable);
+    if (table != m_stagedTable) {
+        m_staged.clear();
+        m_stagedTable = table;
+    }
+    m_staged.insert(stagedKey(stagingTable, connectionName, qualifiedTable, member), values);
+}
+
+QString CatalogRowsets::stagedTableKey(const QString &connectionName, const QString &qualifiedTable)
+{
+    return repositoryFolded(connectionName) + QChar(0) + repositoryFolded(qualifiedTable);
 }
 
 QString CatalogRowsets::repositoryFolded(QString name)

@@ -41,7 +41,8 @@ public:
     // `member` of one table: the row's values, names compared as the repository compares them
     // (ASCII letters without regard to case). For the sole writer a row missing here (null) has not
     // been staged yet and one staged with the same values needs no look-up; the pass records each
-    // row it stages with stageRow. Only the sole writer keeps them (stagesRows).
+    // row it stages with stageRow. Only the sole writer keeps them (stagesRows), and only for the
+    // table it stages rows for last: the pass stages a table's rows while it is on that table.
     bool stagesRows() const { return m_soleWriter; }
     const QString *stagedRow(const QString &stagingTable, const QString &connectionName,
                              const QString &qualifiedTable, const QString &member) const;
@@ -49,6 +50,8 @@ public:
                   const QString &member, const QString &values);
     // A name as the repository compares it.
     static QString repositoryFolded(QString name);
+    // A table of a connection as the repository compares them.
+    static QString stagedTableKey(const QString &connectionName, const QString &qualifiedTable);
 
 private:
     // One rowset read whole: its columns, its values row after row, and where each table's
@@ -91,7 +94,8 @@ private:
     StreamedRowset m_streamedColumns, m_streamedIndexes;
     bool m_soleWriter;
     std::map<int, HeldRowset> m_held;
-    // Every staged row of the pass in one table, keyed by its staging table, connection, table and
-    // name (a table of its own per table would cost kilobytes each at thousands of tables).
+    // The staged rows of the table the pass is on (m_stagedTable), keyed by their staging table,
+    // connection, table and name.
     QHash<QString, QString> m_staged;
+    QString m_stagedTable;
 };

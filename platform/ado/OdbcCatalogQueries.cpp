@@ -54,6 +54,22 @@ bool forEachCatalogQueryRow(const OdbcSession &session, const QString &catalog, 
 // rowset either (the caller keeps only the rows of tables that it lists).
 const char *const pgUserTables = "n.nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast')";
 
+// PostgreSQL's SQLStatistics rows, all indexes and no statistics rows, before their condition.
+const char *const pgIndexes =
+    "SELECT current_database()::varchar AS TABLE_CAT, n.nspname::varchar AS TABLE_SCHEM,"
+    " c.relname::varchar AS TABLE_NAME, (CASE WHEN i.indisunique THEN 0 ELSE 1 END)::int2 AS NON_UNIQUE,"
+    " current_database()::varchar AS INDEX_QUALIFIER, ic.relname::varchar AS INDEX_NAME,"
+    " (CASE WHEN i.indisclustered THEN 1 WHEN am.amname = 'hash' THEN 2 ELSE 3 END)::int2 AS TYPE,"
+    " k.n::int2 AS ORDINAL_POSITION,"
+    " (CASE WHEN k.attnum = 0 THEN pg_get_indexdef(i.indexrelid, k.n::int, true) ELSE a.attname END)::varchar"
+    " AS COLUMN_NAME,"
+    " (CASE WHEN i.indoption[k.n - 1] & 1 = 1 THEN 'D' ELSE 'A' END)::char(1) AS ASC_OR_DESC,"
+    " NULL::int4 AS CARDINALITY, NULL::int4 AS PAGES, NULL::varchar AS FILTER_CONDITION"
+    " FROM pg_index i JOIN pg_class c ON c.oid = i.indrelid JOIN pg_namespace n ON n.oid = c.relnamespace"
+    " JOIN pg_class ic ON ic.oid = i.indexrelid JOIN pg_am am ON am.oid = ic.relam"
+    " CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY AS k(attnum, n)"
+    " LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = k.attnum";
+
 } // namespace
 
 bool forEachPrimaryKeyOfAllTables(const OdbcSession &session, const QString &catalog,
@@ -90,21 +106,7 @@ bool forEachIndexOfAllTables(const OdbcSession &session, const QString &catalog,
             " COLUMN_NAME, COLLATION AS ASC_OR_DESC, CARDINALITY, NULL AS PAGES, NULL AS FILTER_CONDITION"
             " FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()"
             " ORDER BY TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX"),
-        QStringLiteral(
-            "SELECT current_database()::varchar AS TABLE_CAT, n.nspname::varchar AS TABLE_SCHEM,"
-            " c.relname::varchar AS TABLE_NAME, (CASE WHEN i.indisunique THEN 0 ELSE 1 END)::int2 AS NON_UNIQUE,"
-            " current_database()::varchar AS INDEX_QUALIFIER, ic.relname::varchar AS INDEX_NAME,"
-            " (CASE WHEN i.indisclustered THEN 1 WHEN am.amname = 'hash' THEN 2 ELSE 3 END)::int2 AS TYPE,"
-            " k.n::int2 AS ORDINAL_POSITION,"
-            " (CASE WHEN k.attnum = 0 THEN pg_get_indexdef(i.indexrelid, k.n::int, true) ELSE a.attname END)::varchar"
-            " AS COLUMN_NAME,"
-            " (CASE WHEN i.indoption[k.n - 1] & 1 = 1 THEN 'D' ELSE 'A' END)::char(1) AS ASC_OR_DESC,"
-            " NULL::int4 AS CARDINALITY, NULL::int4 AS PAGES, NULL::varchar AS FILTER_CONDITION"
-            " FROM pg_index i JOIN pg_class c ON c.oid = i.indrelid JOIN pg_namespace n ON n.oid = c.relnamespace"
-            " JOIN pg_class ic ON ic.oid = i.indexrelid JOIN pg_am am ON am.oid = ic.relam"
-            " CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY AS k(attnum, n)"
-            " LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = k.attnum"
-            " WHERE %1 ORDER BY 2, 3, 6, 8").arg(QLatin1String(pgUserTables)),
+        QLatin1String(pgIndexes) + QStringLiteral(" WHERE %1 ORDER BY 2, 3, 6, 8").arg(QLatin1String(pgUserTables)),
         onRow);
 }
 
@@ -152,6 +154,16 @@ bool forEachForeignKeyOfAllTables(const OdbcSession &session, const QString &cat
             " LEFT JOIN pg_class pk ON pk.oid = con.conindid"
             " WHERE con.contype = 'f' AND %1 ORDER BY fn.nspname, fc.relname, 12, 9").arg(QString::fromLatin1(pgUserTables).replace(QLatin1String("n.nspname"), QLatin1String("fn.nspname"))),
         onRow);
+}
+
+QString postgresIndexesQuery(const QList<qint64> &oids)
+{
+    QStringList list;
+    list.reserve(oids.size());
+    for (const qint64 oid : oids)
+        list << QString::number(oid);
+    return QLatin1String(pgIndexes) + QStringLiteral(" WHERE c.oid IN (") + list.join(QLatin1Char(','))
+           + QStringLiteral(") ORDER BY n.nspname, c.relname, 6, 8");
 }
 
 } // namespace ado

@@ -24,6 +24,9 @@ bool forEachPrimaryKeyOfAllTables(const OdbcSession &session, const QString &cat
 // SQLStatistics (all indexes, no statistics rows) of every table.
 bool forEachIndexOfAllTables(const OdbcSession &session, const QString &catalog,
                              const std::function<void(const QList<Variant> &row)> &onRow);
+// PostgreSQL's SQLStatistics rows of the tables `oids` (numbers written into the text, no outside
+// text), table after table by schema and name.
+QString postgresIndexesQuery(const QList<qint64> &oids);
 // SQLForeignKeys of every table as the referencing one.
 bool forEachForeignKeyOfAllTables(const OdbcSession &session, const QString &catalog,
                                   const std::function<void(const QList<Variant> &row)> &onRow);

@@ -500,6 +500,100 @@ bool primaryKeysByTable(const OdbcSession &session, const QString &catalog, QHas
     return true;
 }
 
+// The indexes of every table of a PostgreSQL database, read a batch of tables per statement as
+// the rows are fetched, table after table (each table's rows in the rowset's order): the driver
+// holds one batch's index rows at a time, and no table costs a statement of its own.
+class PostgresIndexesSource : public RowSource
+{
+public:
+    PostgresIndexesSource(std::shared_ptr<OdbcSession> session, const QList<TableName> &tables,
+                          QHash<QString, PrimaryKey> keys)
+        : m_session(std::move(session)), m_columns(SchemaTable::create(adSchemaIndexes, {})->columns()),
+          m_keys(std::move(keys))
+    {
+        for (const TableName &t : tables)
+            m_tables.insert(tableKey(t.schema, t.name), t);
+        constexpr int maxTables = 1000;
+        for (const PostgresRelation &relation : postgresRelations(*m_session)) {
+            if (m_batches.isEmpty() || m_batches.last().size() >= maxTables)
+                m_batches.append(QList<qint64>());
+            m_batches.last().append(relation.oid);
+        }
+    }
+
+    const QList<ColumnInfo> &columns() const override { return m_columns; }
+
+    bool fetch(ValueStore &out) override
+    {
+        for (;;) {
+            if (m_table && m_table->fetch(out))
+                return true;
+            m_table.reset();
+            QString key;
+            const QList<QList<Variant>> statistics = nextTableRows(key);
+            if (statistics.isEmpty())
+                return false;
+            const auto listed = m_tables.constFind(key);
+            if (listed == m_tables.cend())
+                continue; // not a table the driver lists
+            m_table = SchemaTable::create(adSchemaIndexes, {});
+            appendIndexRows(*m_table, *listed, statistics, m_keys.value(key));
+            m_table->sortBy({QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME"), QStringLiteral("INDEX_NAME"),
+                             QStringLiteral("ORDINAL_POSITION")});
+        }
+    }
+
+private:
+    // The next table's rows (its key in `key`), read from the current batch's statement (the next
+    // batch's once it ends); empty after the last table.
+    QList<QList<Variant>> nextTableRows(QString &key)
+    {
+        QList<QList<Variant>> rows;
+        if (!m_lookahead.isEmpty()) {
+            key = tableKey(at(m_lookahead, 1), at(m_lookahead, 2));
+            rows.append(std::exchange(m_lookahead, {}));
+        }
+        for (;;) {
+            if (!m_batch) {
+                if (!rows.isEmpty() || m_next >= m_batches.size())
+                    return rows;
+                const QString sql = postgresIndexesQuery(m_batches[m_next++]);
+                OdbcHandle statement = m_session->newStatement();
+                statement.check(SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS));
+                m_batch = std::make_unique<OdbcRowSource>(nullptr, std::move(statement), nullptr, nullptr, false);
+            }
+            m_values.truncate();
+            if (!m_batch->fetch(m_values)) {
+                m_batch.reset();
+                continue;
+            }
+            QList<Variant> row;
+            row.reserve(qsizetype(m_values.size()));
+            for (size_t i = 0; i < m_values.size(); ++i)
+                row.append(m_values.value(i));
+            const QString rowKey = tableKey(at(row, 1), at(row, 2));
+            if (rows.isEmpty()) {
+                key = rowKey;
+            } else if (rowKey != key) {
+                m_lookahead = std::move(row);
+                return rows;
+            }
+            rows.append(std::move(row));
+        }
+    }
+
+    std::shared_ptr<OdbcSession> m_session;
+    QList<ColumnInfo> m_columns;
+    QHash<QString, TableName> m_tables;
+    QHash<QString, PrimaryKey> m_keys;
+    QList<QList<qint64>> m_batches;
+    qsizetype m_next = 0;
+    std::unique_ptr<OdbcRowSource> m_batch;
+    ValueStore m_values;
+    QList<Variant> m_lookahead;
+    std::unique_ptr<SchemaTable> m_table;
+};
+
 void addIndexes(const OdbcSession &session, SchemaTable &out)
 {
     require(session, SQL_API_SQLSTATISTICS);
@@ -836,6 +930,15 @@ std::unique_ptr<RowSource> odbcSchemaRowset(const std::shared_ptr<OdbcSession> &
     if (schema == adSchemaColumns && out->restriction(0).isEmpty() && out->restriction(1).isEmpty()
         && out->restriction(2).isEmpty() && out->restriction(3).isEmpty() && readsPostgresColumnsFromCatalog(session))
         return std::make_unique<PostgresColumnsSource>(shared);
+    // ... and their indexes.
+    if (schema == adSchemaIndexes && out->restriction(0).isEmpty() && out->restriction(1).isEmpty()
+        && out->restriction(2).isEmpty() && out->restriction(3).isEmpty() && out->restriction(4).isEmpty()
+        && readsPostgresColumnsFromCatalog(session) && session.supports(SQL_API_SQLPRIMARYKEYS)) {
+        QHash<QString, PrimaryKey> keys;
+        if (primaryKeysByTable(session, QString(), keys))
+            return std::make_unique<PostgresIndexesSource>(shared, baseTables(session, QString(), QString(), QString()),
+                                                           std::move(keys));
+    }
     switch (schema) {
     case adSchemaTables: addTables(session, *out); break;
     case adSchemaColumns: addColumns(session, *out); break;

@@ -77,10 +77,17 @@ CatalogRowsets::CatalogRowsets(ado::Connection &connection, bool wholeConnection
     // provider reads them a batch of tables at a time, which is then taken as it comes.
     if (!m_whole)
         return;
-    m_streamColumns = m_connection.provider().property(QStringLiteral("Columns Rowset In Batches")).toBool();
-    m_wholeColumns = m_streamColumns
+    m_streamInOrder = m_connection.provider().property(QStringLiteral("Catalog Rowsets In Batches")).toBool();
+    m_wholeColumns = m_streamInOrder
                      || m_connection.provider().property(QStringLiteral("DBMS Name")).toString().compare(
                             QLatin1String("PostgreSQL"), Qt::CaseInsensitive) != 0;
+}
+
+void CatalogRowsets::expectTables(const QList<std::pair<QString, QString>> &ownersAndTables)
+{
+    m_expected.clear();
+    for (const auto &[owner, table] : ownersAndTables)
+        m_expected.insert(heldTableKey(owner, table), int(m_expected.size()));
 }
 
 ado::Recordset CatalogRowsets::columns(const QString &owner, const QString &table)
@@ -113,10 +120,10 @@ ado::Recordset CatalogRowsets::rowsOf(ado::SchemaEnum kind, const char *schemaCo
 {
     if (!m_whole || (kind == ado::adSchemaColumns && !m_wholeColumns))
         return m_connection.openSchema(kind, tableRestrictions);
-    if (kind == ado::adSchemaColumns && m_streamColumns)
+    if (kind == ado::adSchemaColumns && m_streamInOrder)
         return streamedRows(m_streamedColumns, kind, owner, table);
     // A table's indexes are asked for once, and come table after table as its columns do.
-    if (kind == ado::adSchemaIndexes && m_streamColumns)
+    if (kind == ado::adSchemaIndexes && m_streamInOrder)
         return streamedRows(m_streamedIndexes, kind, owner, table);
     HeldRowset &held = m_held[int(kind)];
     if (!held.read)
@@ -157,9 +164,11 @@ ado::Recordset CatalogRowsets::streamedRows(StreamedRowset &streamed, ado::Schem
                                                   : QString());
     };
     const QString key = heldTableKey(owner, table);
-    // Reads on until the table's rows have all come (the row of the next table is kept for it),
-    // holding the rows of the tables passed on the way; a table asked for after its rows went by
-    // finds them held.
+    const int place = m_expected.value(key, -1);
+    // Reads on until the table's rows have all come (the row of the next table is kept for it), or
+    // until a table the pass asks for later comes first (this one has none), holding the rows of the
+    // tables passed on the way; a table asked for after its rows went by finds them held. The rows of
+    // a table the pass never asks for are let go.
     if (!streamed.ended && width > 0 && (!streamed.rowsOf.contains(key) || streamed.lastTable == key)) {
         bool seen = streamed.rowsOf.contains(key);
         for (;;) {
@@ -170,24 +179,27 @@ ado::Recordset CatalogRowsets::streamedRows(StreamedRowset &streamed, ado::Schem
                 break;
             }
             streamed.lastTable = keyAt(start);
+            const int rowPlace = m_expected.value(streamed.lastTable, -1);
+            if (!m_expected.isEmpty() && rowPlace < 0)
+                continue;
             streamed.rowsOf[streamed.lastTable].append(start);
+            ++streamed.heldRows;
             if (streamed.lastTable == key)
                 seen = true;
-            else if (seen)
+            else if (seen || (place >= 0 && rowPlace > place))
                 break;
         }
     }
     QList<Variant> values;
     const QList<size_t> rows = streamed.rowsOf.take(key);
+    streamed.heldRows -= size_t(rows.size());
     values.reserve(qsizetype(size_t(rows.size()) * width));
     for (const size_t start : rows)
         for (size_t i = 0; i < width; ++i)
             values.append(streamed.values.value(start + i));
     // The rows handed out are let go: the rows still held move to a store of their own once the
     // store is mostly rows already handed out.
-    size_t held = 0;
-    for (const QList<size_t> &starts : std::as_const(streamed.rowsOf))
-        held += size_t(starts.size()) * width;
+    const size_t held = streamed.heldRows * width;
     if (held == 0) {
         streamed.values.truncate();
     } else if (streamed.values.size() > 65536 && held * 4 < streamed.values.size()) {

@@ -29,6 +29,12 @@ public:
 
     ado::Connection &connection() const { return m_connection; }
 
+    // The tables the pass will ask for, in the order it asks (the tables rowset's, by schema and
+    // name as the catalog rowsets come): a rowset read as it is used then knows that a table whose
+    // rows have not come before a later table's has none, and lets go of the rows of tables the
+    // pass never asks for.
+    void expectTables(const QList<std::pair<QString, QString>> &ownersAndTables);
+
     // The rows of one table (owner empty: a table without a schema). A rowset the provider
     // cannot give raises its error for every table, as a read of the table alone would.
     ado::Recordset columns(const QString &owner, const QString &table);
@@ -78,7 +84,8 @@ private:
         int schemaAt = -1, tableAt = -1;
         ado::ValueStore values;
         QHash<QString, QList<size_t>> rowsOf;
-        QString lastTable; // the table of the row read last
+        size_t heldRows = 0; // the rows in rowsOf
+        QString lastTable;   // the table of the row read last
     };
 
     ado::Recordset streamedRows(StreamedRowset &streamed, ado::SchemaEnum kind, const QString &owner,
@@ -90,8 +97,9 @@ private:
     ado::Connection &m_connection;
     bool m_whole;
     bool m_wholeColumns = false; // the columns rowset too is read whole
-    bool m_streamColumns = false; // ... as its rows are used
+    bool m_streamInOrder = false; // the columns and indexes come table after table, read as used
     StreamedRowset m_streamedColumns, m_streamedIndexes;
+    QHash<QString, int> m_expected; // the place of each table in the order the pass asks for them
     bool m_soleWriter;
     std::map<int, HeldRowset> m_held;
     // The staged rows of the table the pass is on (m_stagedTable), keyed by their staging table,

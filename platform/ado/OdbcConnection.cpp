@@ -239,10 +239,11 @@ Variant OdbcConnection::property(const QString &name) const
         return Variant("MSDASQL");
     if (key == QLatin1String("driver name"))
         return Variant(m_session->info(SQL_DRIVER_NAME));
-    // This layer's own: a columns rowset of the whole database is read a batch of tables at a
-    // time as its rows are fetched (its rows come table after table, by schema and name).
-    if (key == QLatin1String("columns rowset in batches"))
-        return Variant(readsPostgresColumnsFromCatalog(*m_session));
+    // This layer's own: the columns and indexes rowsets of the whole database are read a batch of
+    // tables at a time as their rows are fetched, table after table in the tables rowset's order
+    // (by schema and name).
+    if (key == QLatin1String("catalog rowsets in batches"))
+        return Variant(readsPostgresCatalogInBatches(*m_session));
     return Variant();
 }
 

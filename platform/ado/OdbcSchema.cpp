@@ -928,12 +928,12 @@ std::unique_ptr<RowSource> odbcSchemaRowset(const std::shared_ptr<OdbcSession> &
     auto out = SchemaTable::create(schema, restrictions);
     // A whole PostgreSQL database's columns: a batch of tables per statement.
     if (schema == adSchemaColumns && out->restriction(0).isEmpty() && out->restriction(1).isEmpty()
-        && out->restriction(2).isEmpty() && out->restriction(3).isEmpty() && readsPostgresColumnsFromCatalog(session))
+        && out->restriction(2).isEmpty() && out->restriction(3).isEmpty() && readsPostgresCatalogInBatches(session))
         return std::make_unique<PostgresColumnsSource>(shared);
     // ... and their indexes.
     if (schema == adSchemaIndexes && out->restriction(0).isEmpty() && out->restriction(1).isEmpty()
         && out->restriction(2).isEmpty() && out->restriction(3).isEmpty() && out->restriction(4).isEmpty()
-        && readsPostgresColumnsFromCatalog(session) && session.supports(SQL_API_SQLPRIMARYKEYS)) {
+        && readsPostgresCatalogInBatches(session)) {
         QHash<QString, PrimaryKey> keys;
         if (primaryKeysByTable(session, QString(), keys))
             return std::make_unique<PostgresIndexesSource>(shared, baseTables(session, QString(), QString(), QString()),

@@ -123,11 +123,12 @@ std::optional<PostgresColumnDescription> describePostgresColumn(const PostgresCo
     return d;
 }
 
-bool readsPostgresColumnsFromCatalog(const OdbcSession &session)
+bool readsPostgresCatalogInBatches(const OdbcSession &session)
 {
     // The Unicode driver (psqlodbcw) with its default type settings.
     if (!session.isPostgres() || !session.driverTypeSettingsAreDefault()
-        || !session.info(SQL_DRIVER_NAME).startsWith(QLatin1String("psqlodbcw"), Qt::CaseInsensitive))
+        || !session.info(SQL_DRIVER_NAME).startsWith(QLatin1String("psqlodbcw"), Qt::CaseInsensitive)
+        || !session.supports(SQL_API_SQLPRIMARYKEYS))
         return false;
     // "12.04.0000": generated columns came with 12.
     return session.info(SQL_DBMS_VER).section(QLatin1Char('.'), 0, 0).toInt() >= 12;

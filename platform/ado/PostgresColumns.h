@@ -38,10 +38,11 @@ struct PostgresColumnDescription
 };
 std::optional<PostgresColumnDescription> describePostgresColumn(const PostgresColumnFacts &facts);
 
-// Whether a connection's columns can be read from the catalog: a PostgreSQL server that knows
-// generated columns (12 and later), reached through a driver given no settings that change how it
-// describes types (driverTypeSettingsAreDefault, told by the connection).
-bool readsPostgresColumnsFromCatalog(const OdbcSession &session);
+// Whether a connection's columns and indexes can be read from the catalog a batch of tables at a
+// time: a PostgreSQL server that knows generated columns (12 and later), reached through a driver
+// given no settings that change how it describes types (driverTypeSettingsAreDefault, told by the
+// connection) and that reads primary keys.
+bool readsPostgresCatalogInBatches(const OdbcSession &session);
 
 // The user's tables, views and other relations whose columns SQLColumns lists, in the order it lists
 // them (by schema and name): their oids and numbers of columns.

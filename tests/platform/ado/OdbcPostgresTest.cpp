@@ -161,12 +161,13 @@ TEST_F(OdbcPostgresTest, WholeSchemaKeyRowsetsEqualTheTablesOwnReads)
           [&](const QString &t) { return QList<Variant>{none, none, none, none, s, t}; }}});
 }
 
-// The columns of a whole database are read from the catalog a batch of tables at a time and
-// described as the driver describes them; each table's rows must be the ones the driver gives for
-// that table alone, for every kind of column: sizes, precisions, fractions, domains, arrays,
-// enumerations, serial, identity and generated columns, dropped columns, views, quoted names, and
-// the types the driver sizes in its own way (such a table is asked of the driver).
-TEST_F(OdbcPostgresTest, WholeDatabaseColumnsEqualTheTablesOwnReads)
+// The columns and indexes of a whole database are read from the catalog a batch of tables at a
+// time, the columns described as the driver describes them; each table's rows must be the ones the
+// driver gives for that table alone, for every kind of column: sizes, precisions, fractions,
+// domains, arrays, enumerations, serial, identity and generated columns, dropped columns, views,
+// quoted names, and the types the driver sizes in its own way (such a table is asked of the
+// driver); and for unique, descending, expression, partial and hash indexes.
+TEST_F(OdbcPostgresTest, WholeDatabaseColumnsAndIndexesEqualTheTablesOwnReads)
 {
     cn.execute(QStringLiteral(
                    "CREATE TYPE %1.mood AS ENUM ('calm', 'cross');"
@@ -194,7 +195,12 @@ TEST_F(OdbcPostgresTest, WholeDatabaseColumnsEqualTheTablesOwnReads)
                    "CREATE TABLE %1.small_identity (id smallint GENERATED ALWAYS AS IDENTITY, n numeric(12)"
                    " NOT NULL DEFAULT nextval('%1.\"All Types_s_seq\"'));"
                    "CREATE TABLE %1.no_columns ();"
-                   "CREATE VIEW %1.\"Type View\" AS SELECT s, vc40, n10, g, e FROM %1.\"All Types\";")
+                   "CREATE VIEW %1.\"Type View\" AS SELECT s, vc40, n10, g, e FROM %1.\"All Types\";"
+                   "CREATE UNIQUE INDEX \"All Types vc40\" ON %1.\"All Types\" (vc40);"
+                   "CREATE INDEX all_types_desc ON %1.\"All Types\" (n10 DESC, c10);"
+                   "CREATE INDEX all_types_lower ON %1.\"All Types\" (lower(t)) WHERE i2 > 0;"
+                   "CREATE INDEX all_types_hash ON %1.\"All Types\" USING hash (u);"
+                   "CREATE INDEX dropped_d ON %1.\"dropped.col\" (d, a);")
                    .arg(schema));
     // "back\slash" is left out: the driver reads it through a pattern that also matches
     // "backXslash" and numbers the columns of both tables as one.
@@ -219,6 +225,24 @@ TEST_F(OdbcPostgresTest, WholeDatabaseColumnsEqualTheTablesOwnReads)
         EXPECT_EQ(wholeRows[i].join('|').toStdString(), perTable[i].join('|').toStdString())
             << names.join('|').toStdString();
     EXPECT_EQ(wholeRows.size(), 4 + 3 + 1 + 1 + 2 + 64 + 3 + 4 + 2 + 0 + 5);
+
+    Recordset wholeIndexes = cn.openSchema(adSchemaIndexes, {});
+    QStringList indexNames;
+    for (int i = 0; i < wholeIndexes.fields().count(); ++i)
+        indexNames << wholeIndexes.fields().item(i).name();
+    QList<QStringList> wholeIndexRows;
+    for (const QStringList &row : rowsAsText(wholeIndexes, indexNames))
+        if (row[indexNames.indexOf("TABLE_SCHEMA")] == schema && tables.contains(row[indexNames.indexOf("TABLE_NAME")]))
+            wholeIndexRows << row;
+    QList<QStringList> perTableIndexes;
+    for (const QString &t : tables)
+        perTableIndexes += rowsAsText(cn.openSchema(adSchemaIndexes, {Variant(), Variant(schema), Variant(), Variant(), Variant(t)}),
+                                      indexNames);
+    std::sort(wholeIndexRows.begin(), wholeIndexRows.end());
+    std::sort(perTableIndexes.begin(), perTableIndexes.end());
+    // orders 3, order_lines 2, "All Types" 6 and "dropped.col" 2 index columns.
+    EXPECT_EQ(wholeIndexRows.size(), 3 + 2 + 6 + 2);
+    EXPECT_EQ(wholeIndexRows, perTableIndexes);
 }
 
 TEST_F(OdbcPostgresTest, ResultFieldsCarryTheDriversDescription)

@@ -79,7 +79,7 @@ mariadb --no-defaults -uroot --socket="$MY_DIR/server.sock" -e "CREATE DATABASE 
 # /tmp for every test process.
 sed -e 's/^CommLog *= *1/CommLog=0/' -e 's/^Debug *= *1/Debug=0/' /etc/odbcinst.ini >"$PG_DIR/odbcinst.ini" 2>/dev/null || true
 export ODBCSYSINI="$PG_DIR"
-export KAVO_PG_HOST=127.0.0.1 KAVO_PG_PORT="$PG_PORT"
+export KAVO_PG_HOST=127.0.0.1 KAVO_PG_PORT="$PG_PORT" KAVO_PG_LOG="$PG_DIR/server.log"
 export KAVO_PG_ODBC="Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=$PG_PORT;Database=kavotest;Uid=kavo;Pwd=;"
 export KAVO_MY_ODBC="Driver={MariaDB Unicode};Server=127.0.0.1;Port=$MY_PORT;Database=kavotest;Uid=kavo;Pwd=;"
 export QT_QPA_PLATFORM=offscreen

@@ -4,7 +4,10 @@
 //   ExtractPostgresDatabase:  500, 2,000 and 5,000 tables on the PostgreSQL server that
 //                             KAVO_PG_ODBC names (as scripts/test.sh starts it); skipped without
 //                             it. Each size gets a database of its own, named after the one
-//                             KAVO_PG_ODBC names, made on the first run and kept.
+//                             KAVO_PG_ODBC names, made on the first run and kept. Where
+//                             KAVO_PG_LOG names the server's log (as scripts/test-servers.sh
+//                             sets it), the case also reports the statements the server received
+//                             for the extraction (statements), counted in that log.
 // Each case reports its time and the process's peak memory so far (peak_MB); run one case per
 // process (--benchmark_filter) to read a case's own peak.
 #include "generator/core/RepositorySchema.h"
@@ -17,6 +20,7 @@
 #include "platform/ado/Recordset.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -36,14 +40,18 @@ QString createTableStatement(int t, int columns, const QString &keyType)
     return sql + QLatin1Char(')');
 }
 
+// The tables are made a hundred per transaction: a server holds a lock per new table until the
+// commit, and PostgreSQL's default lock table has no room for thousands.
 void fillDatabase(ado::Connection &c, int tables, int columns, const QString &keyType)
 {
-    c.beginTrans();
-    for (int t = 1; t <= tables; ++t) {
-        c.execute(createTableStatement(t, columns, keyType));
-        c.execute(QStringLiteral("CREATE INDEX ix_t%1 ON t%1 (c3, c4)").arg(t));
+    for (int first = 1; first <= tables; first += 100) {
+        c.beginTrans();
+        for (int t = first; t <= tables && t < first + 100; ++t) {
+            c.execute(createTableStatement(t, columns, keyType));
+            c.execute(QStringLiteral("CREATE INDEX ix_t%1 ON t%1 (c3, c4)").arg(t));
+        }
+        c.commitTrans();
     }
-    c.commitTrans();
 }
 
 QString makeSqliteDatabase(const QString &path, int tables, int columns)
@@ -98,6 +106,53 @@ QString postgresDatabase(int tables, int columns)
     return connectionString;
 }
 
+// The statements the PostgreSQL server logs for one database while the extraction runs: the
+// database logs every statement of its sessions, and the lines the server's log gains are counted.
+class ServerStatements
+{
+public:
+    ServerStatements(const QString &server, const QString &database)
+        : m_server(server), m_database(database), m_log(qEnvironmentVariable("KAVO_PG_LOG"))
+    {
+        if (m_log.isEmpty())
+            return;
+        setLogging(QStringLiteral("SET log_statement = 'all'"));
+    }
+    ~ServerStatements()
+    {
+        if (!m_log.isEmpty())
+            setLogging(QStringLiteral("RESET log_statement"));
+    }
+    bool counts() const { return !m_log.isEmpty(); }
+    void start() { m_start = QFile(m_log).size(); }
+    // The statements logged since start (a statement, or the execution of a prepared one, per line).
+    int count() const
+    {
+        QFile file(m_log);
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(m_start))
+            return -1;
+        int statements = 0;
+        while (!file.atEnd()) {
+            const QByteArray line = file.readLine();
+            if (line.contains("LOG:  statement: ") || line.contains("LOG:  execute "))
+                ++statements;
+        }
+        return statements;
+    }
+
+private:
+    void setLogging(const QString &setting)
+    {
+        ado::Connection admin;
+        admin.open(m_server);
+        admin.execute(QStringLiteral("ALTER DATABASE ") + m_database + QLatin1Char(' ') + setting);
+        admin.close();
+    }
+
+    QString m_server, m_database, m_log;
+    qint64 m_start = 0;
+};
+
 // The largest the process has been so far, in megabytes.
 double peakMegabytes()
 {
@@ -106,8 +161,10 @@ double peakMegabytes()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-// One extraction of the database into a new repository per iteration.
-void extractInto(benchmark::State &state, const QTemporaryDir &dir, const QString &database)
+// One extraction of the database into a new repository per iteration; the statements the server
+// received for them, when it counts them.
+void extractInto(benchmark::State &state, const QTemporaryDir &dir, const QString &database,
+                 ServerStatements *statements = nullptr)
 {
     for (auto _ : state) {
         state.PauseTiming();
@@ -119,6 +176,8 @@ void extractInto(benchmark::State &state, const QTemporaryDir &dir, const QStrin
         data.SetNewProject(QStringLiteral("Big"));
         data.SetCurrentProject(QStringLiteral("Big"));
         data.SetConnection(QStringLiteral("Db"), database, QStringLiteral("OLEDB"));
+        if (statements)
+            statements->start();
         state.ResumeTiming();
 
         Extractor extractor;
@@ -126,6 +185,8 @@ void extractInto(benchmark::State &state, const QTemporaryDir &dir, const QStrin
             state.SkipWithError("the extraction failed");
 
         state.PauseTiming();
+        if (statements)
+            state.counters["statements"] = statements->count();
         RepositorySession::closeAll();
         state.ResumeTiming();
     }
@@ -146,7 +207,11 @@ void ExtractPostgresDatabase(benchmark::State &state)
     const int tables = int(state.range(0));
     QTemporaryDir dir;
     const QString database = postgresDatabase(tables, 20);
-    extractInto(state, dir, database);
+    const QString name = QRegularExpression(QStringLiteral("Database=([^;]*)"), QRegularExpression::CaseInsensitiveOption)
+                             .match(database)
+                             .captured(1);
+    ServerStatements statements(qEnvironmentVariable("KAVO_PG_ODBC"), name);
+    extractInto(state, dir, database, statements.counts() ? &statements : nullptr);
     state.counters["tables"] = tables;
     state.counters["peak_MB"] = peakMegabytes();
 }

@@ -32,6 +32,30 @@ private:
     qsizetype m_next = 0;
 };
 
+// One table's rows copied out of a streamed rowset, handed to a record set.
+class OwnedTableRows : public ado::RowSource
+{
+public:
+    OwnedTableRows(const QList<ado::ColumnInfo> &columns, QList<Variant> values)
+        : m_columns(columns), m_values(std::move(values))
+    {
+    }
+    const QList<ado::ColumnInfo> &columns() const override { return m_columns; }
+    bool fetch(ado::ValueStore &out) override
+    {
+        if (m_columns.isEmpty() || m_next >= m_values.size())
+            return false;
+        for (qsizetype i = 0; i < m_columns.size(); ++i)
+            out.append(m_values[m_next++]);
+        return true;
+    }
+
+private:
+    QList<ado::ColumnInfo> m_columns;
+    QList<Variant> m_values;
+    qsizetype m_next = 0;
+};
+
 QString heldTableKey(const QString &owner, const QString &table)
 {
     return owner + QChar(0) + table;
@@ -49,10 +73,21 @@ CatalogRowsets::CatalogRowsets(ado::Connection &connection, bool wholeConnection
 {
     // PostgreSQL's driver answers a columns read of a whole database by holding every column's
     // row of its own before handing out the first (a quarter of a gigabyte at 5,000 tables), and
-    // more slowly than table by table: there the columns are asked for each table.
-    m_wholeColumns = m_whole
-                     && m_connection.provider().property(QStringLiteral("DBMS Name")).toString().compare(
+    // more slowly than table by table: there the columns are asked for each table, unless the
+    // provider reads them a batch of tables at a time, which is then taken as it comes.
+    if (!m_whole)
+        return;
+    m_streamInOrder = m_connection.provider().property(QStringLiteral("Catalog Rowsets In Batches")).toBool();
+    m_wholeColumns = m_streamInOrder
+                     || m_connection.provider().property(QStringLiteral("DBMS Name")).toString().compare(
                             QLatin1String("PostgreSQL"), Qt::CaseInsensitive) != 0;
+}
+
+void CatalogRowsets::expectTables(const QList<std::pair<QString, QString>> &ownersAndTables)
+{
+    m_expected.clear();
+    for (const auto &[owner, table] : ownersAndTables)
+        m_expected.insert(heldTableKey(owner, table), int(m_expected.size()));
 }
 
 ado::Recordset CatalogRowsets::columns(const QString &owner, const QString &table)
@@ -85,6 +120,11 @@ ado::Recordset CatalogRowsets::rowsOf(ado::SchemaEnum kind, const char *schemaCo
 {
     if (!m_whole || (kind == ado::adSchemaColumns && !m_wholeColumns))
         return m_connection.openSchema(kind, tableRestrictions);
+    if (kind == ado::adSchemaColumns && m_streamInOrder)
+        return streamedRows(m_streamedColumns, kind, owner, table);
+    // A table's indexes are asked for once, and come table after table as its columns do.
+    if (kind == ado::adSchemaIndexes && m_streamInOrder)
+        return streamedRows(m_streamedIndexes, kind, owner, table);
     HeldRowset &held = m_held[int(kind)];
     if (!held.read)
         readWhole(held, kind, schemaColumn, tableColumn);
@@ -94,6 +134,89 @@ ado::Recordset CatalogRowsets::rowsOf(ado::SchemaEnum kind, const char *schemaCo
         std::make_unique<HeldTableRows>(held.columns, held.values, held.rowsOf.value(heldTableKey(owner, table))),
         m_connection,
         ado::adOpenStatic, ado::adLockReadOnly, QString());
+}
+
+ado::Recordset CatalogRowsets::streamedRows(StreamedRowset &streamed, ado::SchemaEnum kind, const QString &owner,
+                                            const QString &table)
+{
+    if (!streamed.opened) {
+        streamed.opened = true;
+        try {
+            streamed.source = m_connection.provider().openSchema(kind, {});
+            streamed.columns = streamed.source->columns();
+            for (int i = 0; i < streamed.columns.size(); ++i) {
+                if (streamed.columns[i].name.compare(QLatin1String("TABLE_SCHEMA"), Qt::CaseInsensitive) == 0)
+                    streamed.schemaAt = i;
+                if (streamed.columns[i].name.compare(QLatin1String("TABLE_NAME"), Qt::CaseInsensitive) == 0)
+                    streamed.tableAt = i;
+            }
+        } catch (const ComError &e) {
+            streamed.failure = e;
+        }
+    }
+    if (streamed.failure)
+        throw *streamed.failure;
+    const size_t width = size_t(streamed.columns.size());
+    auto keyAt = [&](size_t start) {
+        return heldTableKey(streamed.schemaAt >= 0 ? streamed.values.value(start + size_t(streamed.schemaAt)).toString()
+                                                   : QString(),
+                            streamed.tableAt >= 0 ? streamed.values.value(start + size_t(streamed.tableAt)).toString()
+                                                  : QString());
+    };
+    const QString key = heldTableKey(owner, table);
+    const int place = m_expected.value(key, -1);
+    // Reads on until the table's rows have all come (the row of the next table is kept for it), or
+    // until a table the pass asks for later comes first (this one has none), holding the rows of the
+    // tables passed on the way; a table asked for after its rows went by finds them held. The rows of
+    // a table the pass never asks for are let go.
+    if (!streamed.ended && width > 0 && (!streamed.rowsOf.contains(key) || streamed.lastTable == key)) {
+        bool seen = streamed.rowsOf.contains(key);
+        for (;;) {
+            const size_t start = streamed.values.size();
+            if (!streamed.source->fetch(streamed.values)) {
+                streamed.ended = true;
+                streamed.source.reset();
+                break;
+            }
+            streamed.lastTable = keyAt(start);
+            const int rowPlace = m_expected.value(streamed.lastTable, -1);
+            if (!m_expected.isEmpty() && rowPlace < 0)
+                continue;
+            streamed.rowsOf[streamed.lastTable].append(start);
+            ++streamed.heldRows;
+            if (streamed.lastTable == key)
+                seen = true;
+            else if (seen || (place >= 0 && rowPlace > place))
+                break;
+        }
+    }
+    QList<Variant> values;
+    const QList<size_t> rows = streamed.rowsOf.take(key);
+    streamed.heldRows -= size_t(rows.size());
+    values.reserve(qsizetype(size_t(rows.size()) * width));
+    for (const size_t start : rows)
+        for (size_t i = 0; i < width; ++i)
+            values.append(streamed.values.value(start + i));
+    // The rows handed out are let go: the rows still held move to a store of their own once the
+    // store is mostly rows already handed out.
+    const size_t held = streamed.heldRows * width;
+    if (held == 0) {
+        streamed.values.truncate();
+    } else if (streamed.values.size() > 65536 && held * 4 < streamed.values.size()) {
+        ado::ValueStore kept;
+        for (QList<size_t> &starts : streamed.rowsOf)
+            for (size_t &start : starts) {
+                const size_t moved = kept.size();
+                for (size_t i = 0; i < width; ++i)
+                    kept.append(streamed.values.value(start + i));
+                start = moved;
+            }
+        streamed.values.truncate();
+        for (size_t i = 0; i < kept.size(); ++i)
+            streamed.values.append(kept.value(i));
+    }
+    return ado::Recordset::fromSource(std::make_unique<OwnedTableRows>(streamed.columns, std::move(values)),
+                                      m_connection, ado::adOpenStatic, ado::adLockReadOnly, QString());
 }
 
 void CatalogRowsets::readWhole(HeldRowset &held, ado::SchemaEnum kind, const char *schemaColumn,
@@ -137,6 +260,8 @@ QString stagedKey(const QString &stagingTable, const QString &connectionName, co
 const QString *CatalogRowsets::stagedRow(const QString &stagingTable, const QString &connectionName,
                                          const QString &qualifiedTable, const QString &member) const
 {
+    if (stagedTableKey(connectionName, qualifiedTable) != m_stagedTable)
+        return nullptr; // a table the pass has staged nothing for yet
     const auto found = m_staged.constFind(stagedKey(stagingTable, connectionName, qualifiedTable, member));
     return found == m_staged.cend() ? nullptr : &*found;
 }
@@ -144,8 +269,21 @@ const QString *CatalogRowsets::stagedRow(const QString &stagingTable, const QStr
 void CatalogRowsets::stageRow(const QString &stagingTable, const QString &connectionName, const QString &qualifiedTable,
                               const QString &member, const QString &values)
 {
-    if (m_soleWriter)
-        m_staged.insert(stagedKey(stagingTable, connectionName, qualifiedTable, member), values);
+    if (!m_soleWriter)
+        return;
+    // The pass stages a table's rows while it is on that table and never comes back to it: the
+    // rows of the table before are let go.
+    const QString table = stagedTableKey(connectionName, qualifiedTable);
+    if (table != m_stagedTable) {
+        m_staged.clear();
+        m_stagedTable = table;
+    }
+    m_staged.insert(stagedKey(stagingTable, connectionName, qualifiedTable, member), values);
+}
+
+QString CatalogRowsets::stagedTableKey(const QString &connectionName, const QString &qualifiedTable)
+{
+    return repositoryFolded(connectionName) + QChar(0) + repositoryFolded(qualifiedTable);
 }
 
 QString CatalogRowsets::repositoryFolded(QString name)

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <map>
+#include <memory>
 #include <optional>
 
 class CatalogRowsets
@@ -27,6 +28,12 @@ public:
     CatalogRowsets(ado::Connection &connection, bool wholeConnection, bool soleWriter = false);
 
     ado::Connection &connection() const { return m_connection; }
+
+    // The tables the pass will ask for, in the order it asks (the tables rowset's, by schema and
+    // name as the catalog rowsets come): a rowset read as it is used then knows that a table whose
+    // rows have not come before a later table's has none, and lets go of the rows of tables the
+    // pass never asks for.
+    void expectTables(const QList<std::pair<QString, QString>> &ownersAndTables);
 
     // The rows of one table (owner empty: a table without a schema). A rowset the provider
     // cannot give raises its error for every table, as a read of the table alone would.
@@ -40,7 +47,8 @@ public:
     // `member` of one table: the row's values, names compared as the repository compares them
     // (ASCII letters without regard to case). For the sole writer a row missing here (null) has not
     // been staged yet and one staged with the same values needs no look-up; the pass records each
-    // row it stages with stageRow. Only the sole writer keeps them (stagesRows).
+    // row it stages with stageRow. Only the sole writer keeps them (stagesRows), and only for the
+    // table it stages rows for last: the pass stages a table's rows while it is on that table.
     bool stagesRows() const { return m_soleWriter; }
     const QString *stagedRow(const QString &stagingTable, const QString &connectionName,
                              const QString &qualifiedTable, const QString &member) const;
@@ -48,6 +56,8 @@ public:
                   const QString &member, const QString &values);
     // A name as the repository compares it.
     static QString repositoryFolded(QString name);
+    // A table of a connection as the repository compares them.
+    static QString stagedTableKey(const QString &connectionName, const QString &qualifiedTable);
 
 private:
     // One rowset read whole: its columns, its values row after row, and where each table's
@@ -61,6 +71,25 @@ private:
         QHash<QString, QList<size_t>> rowsOf;
     };
 
+    // A rowset read as it is used: its rows come table after table, and each table's rows are
+    // held only from their reading until they are asked for (a whole database's columns never
+    // all at once).
+    struct StreamedRowset
+    {
+        bool opened = false;
+        bool ended = false;
+        std::optional<ComError> failure;
+        std::unique_ptr<ado::RowSource> source;
+        QList<ado::ColumnInfo> columns;
+        int schemaAt = -1, tableAt = -1;
+        ado::ValueStore values;
+        QHash<QString, QList<size_t>> rowsOf;
+        size_t heldRows = 0; // the rows in rowsOf
+        QString lastTable;   // the table of the row read last
+    };
+
+    ado::Recordset streamedRows(StreamedRowset &streamed, ado::SchemaEnum kind, const QString &owner,
+                                const QString &table);
     ado::Recordset rowsOf(ado::SchemaEnum kind, const char *schemaColumn, const char *tableColumn,
                           const QList<Variant> &tableRestrictions, const QString &owner, const QString &table);
     void readWhole(HeldRowset &held, ado::SchemaEnum kind, const char *schemaColumn, const char *tableColumn);
@@ -68,9 +97,13 @@ private:
     ado::Connection &m_connection;
     bool m_whole;
     bool m_wholeColumns = false; // the columns rowset too is read whole
+    bool m_streamInOrder = false; // the columns and indexes come table after table, read as used
+    StreamedRowset m_streamedColumns, m_streamedIndexes;
+    QHash<QString, int> m_expected; // the place of each table in the order the pass asks for them
     bool m_soleWriter;
     std::map<int, HeldRowset> m_held;
-    // Every staged row of the pass in one table, keyed by its staging table, connection, table and
-    // name (a table of its own per table would cost kilobytes each at thousands of tables).
+    // The staged rows of the table the pass is on (m_stagedTable), keyed by their staging table,
+    // connection, table and name.
     QHash<QString, QString> m_staged;
+    QString m_stagedTable;
 };

@@ -371,6 +371,15 @@ void Extractor::ProcessADOTablesOS(ado::Connection &connection, const QString &c
         // SQLite provider reads a table's rows as cheaply alone.
         // The run emptied the staging tables: it alone stages rows for the tables it reads.
         CatalogRowsets catalog(connection, allObjects && overOdbc(connection), true);
+        if (allObjects) {
+            QList<std::pair<QString, QString>> expected;
+            for (; !tables.eof(); tables.moveNext())
+                expected.append({rowset::text(tables, QStringLiteral("TABLE_SCHEMA")),
+                                 rowset::text(tables, QStringLiteral("TABLE_NAME"))});
+            if (!expected.isEmpty())
+                tables.moveFirst();
+            catalog.expectTables(expected);
+        }
         qint64 k = 0;
         for (; !tables.eof(); tables.moveNext()) {
             ++k;

@@ -2,7 +2,9 @@
 #include "generator/extract/ProcedureText.h"
 
 #include "generator/extract/RowsetValues.h"
+#include "generator/extract/modADOTables.h"
 #include "platform/ado/Command.h"
+#include "platform/ado/ProviderConnection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 #include "platform/com/VbConstants.h"
@@ -30,8 +32,28 @@ QString classify(const QStringList &lines)
     return text;
 }
 
+namespace {
+
+// sp_helptext is SQL Server's own procedure: another database has none (PostgreSQL logs every
+// call as an error) and its procedure's text stays unknown, as a failed call leaves it.
+bool hasHelpText(const ado::Connection &connection)
+{
+    if (modADO::isSqlServer(connection))
+        return true;
+    try {
+        return connection.provider().property(QStringLiteral("DBMS Name")).toString().contains(
+            QLatin1String("SQL Server"), Qt::CaseInsensitive);
+    } catch (const ComError &) {
+        return false;
+    }
+}
+
+} // namespace
+
 QString CheckProcedureText(ado::Connection &connection, const QString &procedureName)
 {
+    if (!hasHelpText(connection))
+        return QString();
     try {
         const QString name = procedureName.section(QLatin1Char(';'), 0, 0);
         ado::Command command;

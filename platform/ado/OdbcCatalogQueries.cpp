@@ -31,36 +31,53 @@ QString mysqlRule(const char *column)
         .arg(QLatin1String(column));
 }
 
-CatalogResult queryRows(const OdbcSession &session, const QString &sql)
+// The rows of the statement written for the server behind the session, each handed to `onRow` as
+// it is read: `mysql` for MariaDB and MySQL asked about the connection's own database, `postgres`
+// for PostgreSQL; false (nothing read) for any other.
+bool forEachCatalogQueryRow(const OdbcSession &session, const QString &catalog, const QString &mysql,
+                            const QString &postgres, const std::function<void(const QList<Variant> &)> &onRow)
 {
-    return catalogRows(session, [&](SQLHSTMT statement) {
-        return SQLExecDirectW(statement, const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS);
-    });
-}
-
-// The rows of the statement written for the server behind the session: `mysql` for MariaDB and
-// MySQL asked about the connection's own database, `postgres` for PostgreSQL; none for any other.
-std::optional<CatalogResult> catalogQueryRows(const OdbcSession &session, const QString &catalog,
-                                              const QString &mysql, const QString &postgres)
-{
+    QString sql;
     if (isMysqlOwnDatabase(session, catalog))
-        return queryRows(session, mysql);
-    if (!isPostgres(session))
-        return std::nullopt;
-    return queryRows(session, postgres);
+        sql = mysql;
+    else if (isPostgres(session))
+        sql = postgres;
+    else
+        return false;
+    forEachCatalogRow(session, [&](SQLHSTMT statement) {
+        return SQLExecDirectW(statement, const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS);
+    }, [&](const CatalogResult &, const QList<Variant> &row) { onRow(row); });
+    return true;
 }
 
 // The user's tables: the system's schemas and temporary tables are not listed by the tables
 // rowset either (the caller keeps only the rows of tables that it lists).
 const char *const pgUserTables = "n.nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast')";
 
+// PostgreSQL's SQLStatistics rows, all indexes and no statistics rows, before their condition.
+const char *const pgIndexes =
+    "SELECT current_database()::varchar AS TABLE_CAT, n.nspname::varchar AS TABLE_SCHEM,"
+    " c.relname::varchar AS TABLE_NAME, (CASE WHEN i.indisunique THEN 0 ELSE 1 END)::int2 AS NON_UNIQUE,"
+    " current_database()::varchar AS INDEX_QUALIFIER, ic.relname::varchar AS INDEX_NAME,"
+    " (CASE WHEN i.indisclustered THEN 1 WHEN am.amname = 'hash' THEN 2 ELSE 3 END)::int2 AS TYPE,"
+    " k.n::int2 AS ORDINAL_POSITION,"
+    " (CASE WHEN k.attnum = 0 THEN pg_get_indexdef(i.indexrelid, k.n::int, true) ELSE a.attname END)::varchar"
+    " AS COLUMN_NAME,"
+    " (CASE WHEN i.indoption[k.n - 1] & 1 = 1 THEN 'D' ELSE 'A' END)::char(1) AS ASC_OR_DESC,"
+    " NULL::int4 AS CARDINALITY, NULL::int4 AS PAGES, NULL::varchar AS FILTER_CONDITION"
+    " FROM pg_index i JOIN pg_class c ON c.oid = i.indrelid JOIN pg_namespace n ON n.oid = c.relnamespace"
+    " JOIN pg_class ic ON ic.oid = i.indexrelid JOIN pg_am am ON am.oid = ic.relam"
+    " CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY AS k(attnum, n)"
+    " LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = k.attnum";
+
 } // namespace
 
-std::optional<CatalogResult> primaryKeysOfAllTables(const OdbcSession &session, const QString &catalog)
+bool forEachPrimaryKeyOfAllTables(const OdbcSession &session, const QString &catalog,
+                                  const std::function<void(const QList<Variant> &row)> &onRow)
 {
     // As MariaDB's driver answers: the columns marked as key columns, numbered by their place in
     // the table.
-    return catalogQueryRows(
+    return forEachCatalogQueryRow(
         session, catalog,
         QStringLiteral(
             "SELECT TABLE_SCHEMA AS TABLE_CAT, NULL AS TABLE_SCHEM, TABLE_NAME, COLUMN_NAME, ORDINAL_POSITION KEY_SEQ,"
@@ -74,12 +91,14 @@ std::optional<CatalogResult> primaryKeysOfAllTables(const OdbcSession &session, 
             " JOIN pg_class ic ON ic.oid = i.indexrelid"
             " CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY AS k(attnum, n)"
             " JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = k.attnum"
-            " WHERE i.indisprimary AND %1 ORDER BY 2, 3, 5").arg(QLatin1String(pgUserTables)));
+            " WHERE i.indisprimary AND %1 ORDER BY n.nspname, c.relname, 5").arg(QLatin1String(pgUserTables)),
+        onRow);
 }
 
-std::optional<CatalogResult> indexesOfAllTables(const OdbcSession &session, const QString &catalog)
+bool forEachIndexOfAllTables(const OdbcSession &session, const QString &catalog,
+                             const std::function<void(const QList<Variant> &row)> &onRow)
 {
-    return catalogQueryRows(
+    return forEachCatalogQueryRow(
         session, catalog,
         QStringLiteral(
             "SELECT TABLE_SCHEMA AS TABLE_CAT, NULL AS TABLE_SCHEM, TABLE_NAME, NON_UNIQUE,"
@@ -87,28 +106,16 @@ std::optional<CatalogResult> indexesOfAllTables(const OdbcSession &session, cons
             " COLUMN_NAME, COLLATION AS ASC_OR_DESC, CARDINALITY, NULL AS PAGES, NULL AS FILTER_CONDITION"
             " FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()"
             " ORDER BY TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX"),
-        QStringLiteral(
-            "SELECT current_database()::varchar AS TABLE_CAT, n.nspname::varchar AS TABLE_SCHEM,"
-            " c.relname::varchar AS TABLE_NAME, (CASE WHEN i.indisunique THEN 0 ELSE 1 END)::int2 AS NON_UNIQUE,"
-            " current_database()::varchar AS INDEX_QUALIFIER, ic.relname::varchar AS INDEX_NAME,"
-            " (CASE WHEN i.indisclustered THEN 1 WHEN am.amname = 'hash' THEN 2 ELSE 3 END)::int2 AS TYPE,"
-            " k.n::int2 AS ORDINAL_POSITION,"
-            " (CASE WHEN k.attnum = 0 THEN pg_get_indexdef(i.indexrelid, k.n::int, true) ELSE a.attname END)::varchar"
-            " AS COLUMN_NAME,"
-            " (CASE WHEN i.indoption[k.n - 1] & 1 = 1 THEN 'D' ELSE 'A' END)::char(1) AS ASC_OR_DESC,"
-            " NULL::int4 AS CARDINALITY, NULL::int4 AS PAGES, NULL::varchar AS FILTER_CONDITION"
-            " FROM pg_index i JOIN pg_class c ON c.oid = i.indrelid JOIN pg_namespace n ON n.oid = c.relnamespace"
-            " JOIN pg_class ic ON ic.oid = i.indexrelid JOIN pg_am am ON am.oid = ic.relam"
-            " CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY AS k(attnum, n)"
-            " LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = k.attnum"
-            " WHERE %1 ORDER BY 2, 3, 6, 8").arg(QLatin1String(pgUserTables)));
+        QLatin1String(pgIndexes) + QStringLiteral(" WHERE %1 ORDER BY 2, 3, 6, 8").arg(QLatin1String(pgUserTables)),
+        onRow);
 }
 
-std::optional<CatalogResult> foreignKeysOfAllTables(const OdbcSession &session, const QString &catalog)
+bool forEachForeignKeyOfAllTables(const OdbcSession &session, const QString &catalog,
+                                  const std::function<void(const QList<Variant> &row)> &onRow)
 {
     // As MariaDB's driver answers: the keys that refer to a primary key, numbered by the place of
     // the column in the key they refer to.
-    return catalogQueryRows(
+    return forEachCatalogQueryRow(
         session, catalog,
         QStringLiteral(
             "SELECT A.REFERENCED_TABLE_SCHEMA PKTABLE_CAT, NULL PKTABLE_SCHEM, A.REFERENCED_TABLE_NAME PKTABLE_NAME,"
@@ -145,7 +152,18 @@ std::optional<CatalogResult> foreignKeysOfAllTables(const OdbcSession &session, 
             " JOIN pg_attribute fa ON fa.attrelid = con.conrelid AND fa.attnum = k.fk_attnum"
             " JOIN pg_attribute pa ON pa.attrelid = con.confrelid AND pa.attnum = k.pk_attnum"
             " LEFT JOIN pg_class pk ON pk.oid = con.conindid"
-            " WHERE con.contype = 'f' AND %1 ORDER BY 6, 7, 12, 9").arg(QString::fromLatin1(pgUserTables).replace(QLatin1String("n.nspname"), QLatin1String("fn.nspname"))));
+            " WHERE con.contype = 'f' AND %1 ORDER BY fn.nspname, fc.relname, 12, 9").arg(QString::fromLatin1(pgUserTables).replace(QLatin1String("n.nspname"), QLatin1String("fn.nspname"))),
+        onRow);
+}
+
+QString postgresIndexesQuery(const QList<qint64> &oids)
+{
+    QStringList list;
+    list.reserve(oids.size());
+    for (const qint64 oid : oids)
+        list << QString::number(oid);
+    return QLatin1String(pgIndexes) + QStringLiteral(" WHERE c.oid IN (") + list.join(QLatin1Char(','))
+           + QStringLiteral(") ORDER BY n.nspname, c.relname, 6, 8");
 }
 
 } // namespace ado

@@ -7,6 +7,7 @@
 
 #include "platform/ado/OdbcCatalog.h"
 
+#include <functional>
 #include <optional>
 
 namespace ado {
@@ -14,11 +15,20 @@ namespace ado {
 class OdbcSession;
 
 // catalog: the catalog argument the driver would be given (empty: none).
+// Each function hands every row to `onRow` as it is read, the rows of a table one after another
+// and the tables in the order of their names; false (nothing read) for a data source it does not
+// recognise.
 // SQLPrimaryKeys of every table.
-std::optional<CatalogResult> primaryKeysOfAllTables(const OdbcSession &session, const QString &catalog);
+bool forEachPrimaryKeyOfAllTables(const OdbcSession &session, const QString &catalog,
+                                  const std::function<void(const QList<Variant> &row)> &onRow);
 // SQLStatistics (all indexes, no statistics rows) of every table.
-std::optional<CatalogResult> indexesOfAllTables(const OdbcSession &session, const QString &catalog);
+bool forEachIndexOfAllTables(const OdbcSession &session, const QString &catalog,
+                             const std::function<void(const QList<Variant> &row)> &onRow);
+// PostgreSQL's SQLStatistics rows of the tables `oids` (numbers written into the text, no outside
+// text), table after table by schema and name.
+QString postgresIndexesQuery(const QList<qint64> &oids);
 // SQLForeignKeys of every table as the referencing one.
-std::optional<CatalogResult> foreignKeysOfAllTables(const OdbcSession &session, const QString &catalog);
+bool forEachForeignKeyOfAllTables(const OdbcSession &session, const QString &catalog,
+                                  const std::function<void(const QList<Variant> &row)> &onRow);
 
 } // namespace ado

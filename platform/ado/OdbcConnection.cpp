@@ -6,6 +6,7 @@
 #include "platform/ado/OdbcSchema.h"
 #include "platform/ado/OdbcServerCatalog.h"
 #include "platform/ado/OdbcSession.h"
+#include "platform/ado/PostgresColumns.h"
 #include "platform/ado/SourceText.h"
 
 namespace ado {
@@ -38,6 +39,31 @@ QString driverString(ConnectionString parts, QString userId, QString password)
     return parts.toString();
 }
 
+// Whether the driver string leaves every setting that changes how a driver describes types at its
+// default (yes/no columns as this layer sets them): the driver is named, not a data source whose
+// settings live elsewhere, and every keyword is one of the login's, the server's or the logging's.
+bool typeSettingsAreDefault(const ConnectionString &driver)
+{
+    static const QStringList neutral = {
+        QStringLiteral("Driver"), QStringLiteral("Server"), QStringLiteral("Servername"), QStringLiteral("Port"),
+        QStringLiteral("Database"), QStringLiteral("UID"), QStringLiteral("Username"), QStringLiteral("PWD"),
+        QStringLiteral("Password"), QStringLiteral("SSLmode"), QStringLiteral("CommLog"), QStringLiteral("Debug"),
+        QStringLiteral("ReadOnly"), QStringLiteral("Protocol"), QStringLiteral("pqopt")};
+    if (driver.value(QStringLiteral("Driver")).isEmpty())
+        return false;
+    for (const auto &[key, value] : driver.pairs()) {
+        if (key.compare(QLatin1String("BoolsAsChar"), Qt::CaseInsensitive) == 0
+            || key.compare(QLatin1String("B7"), Qt::CaseInsensitive) == 0) {
+            if (value.trimmed() != QLatin1String("0"))
+                return false;
+            continue;
+        }
+        if (!neutral.contains(key, Qt::CaseInsensitive))
+            return false;
+    }
+    return true;
+}
+
 // What a command that returns no record set leaves.
 class NoRows : public RowSource
 {
@@ -68,6 +94,7 @@ OdbcConnection::OdbcConnection(const ConnectionString &parts, const QString &use
                                        SQLSMALLINT(std::size(out)), &outLength, SQL_DRIVER_NOPROMPT));
     m_session = std::make_shared<OdbcSession>(std::move(connection));
     m_session->setTimeout(commandTimeout);
+    m_session->setDriverTypeSettingsAreDefault(typeSettingsAreDefault(ConnectionString(text)));
 }
 
 OdbcConnection::~OdbcConnection()
@@ -192,7 +219,7 @@ void OdbcConnection::rollbackTrans()
 
 std::unique_ptr<RowSource> OdbcConnection::openSchema(SchemaEnum schema, const QList<Variant> &restrictions)
 {
-    return odbcSchemaRowset(*m_session, schema, restrictions);
+    return odbcSchemaRowset(m_session, schema, restrictions);
 }
 
 Variant OdbcConnection::property(const QString &name) const
@@ -212,6 +239,11 @@ Variant OdbcConnection::property(const QString &name) const
         return Variant("MSDASQL");
     if (key == QLatin1String("driver name"))
         return Variant(m_session->info(SQL_DRIVER_NAME));
+    // This layer's own: the columns and indexes rowsets of the whole database are read a batch of
+    // tables at a time as their rows are fetched, table after table in the tables rowset's order
+    // (by schema and name).
+    if (key == QLatin1String("catalog rowsets in batches"))
+        return Variant(readsPostgresCatalogInBatches(*m_session));
     return Variant();
 }
 

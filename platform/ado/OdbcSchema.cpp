@@ -11,6 +11,7 @@
 #include "platform/ado/OdbcServerCatalog.h"
 #include "platform/ado/OdbcSession.h"
 #include "platform/ado/OdbcTypes.h"
+#include "platform/ado/PostgresColumns.h"
 #include "platform/ado/SchemaTable.h"
 #include "platform/ado/TypeTraits.h"
 
@@ -180,22 +181,67 @@ QStringList autoIncrementColumns(OdbcSession &session, const QString &schema, co
     return names;
 }
 
-void addColumns(OdbcSession &session, SchemaTable &out)
+// One row of the columns rowset from a row shaped as SQLColumns' result (`r`), where it is known
+// whether the data source fills the column itself, computes it or refuses Null in it, and whether
+// the database sets the column's length no limit (PostgreSQL's type modifier -1).
+void appendColumn(SchemaTable &out, const QList<Variant> &r, bool autoIncrement, bool isComputed, bool notNull,
+                  bool noLengthLimit)
+{
+    const QString typeName = at(r, 5).toString().toLower();
+    const OdbcType t = odbcTypeOf(int(at(r, 4).toLong()), typeName.contains(QLatin1String("unsigned")));
+    // A column the data source fills itself is never left empty, whatever the driver says
+    // (MariaDB reports its auto-increment key as nullable), and one the catalog says refuses
+    // Null does refuse it (MariaDB reports a TIMESTAMP NOT NULL as nullable).
+    const bool nullable = !autoIncrement && !notNull && (at(r, 10).isNull() || at(r, 10).toLong() != SQL_NO_NULLS);
+    int flags = autoIncrement || isComputed ? 0 : adFldUpdatable;
+    if (t.isFixed)
+        flags |= adFldFixed;
+    if (t.isLong)
+        flags |= adFldLong;
+    if (nullable)
+        flags |= adFldIsNullable | adFldMayBeNull;
+
+    auto row = out.newRow();
+    out.set(row, "TABLE_CATALOG", at(r, 0));
+    out.set(row, "TABLE_SCHEMA", at(r, 1));
+    out.set(row, "TABLE_NAME", at(r, 2));
+    out.set(row, "COLUMN_NAME", at(r, 3));
+    out.set(row, "ORDINAL_POSITION", at(r, 16));
+    out.set(row, "COLUMN_HASDEFAULT", !at(r, 12).isNull());
+    out.set(row, "COLUMN_DEFAULT", at(r, 12));
+    out.set(row, "COLUMN_FLAGS", flags);
+    out.set(row, "IS_NULLABLE", nullable);
+    // PostgreSQL's driver reports a length of its own (255) for a character column whose length
+    // the database does not limit (varchar without a length, json, arrays, enums, tsvector...):
+    // such a column has no length, so nothing that trusts the length cuts its values.
+    const bool unlimited = noLengthLimit && isCharacterType(t.type) && !t.isLong;
+    setTypeFacets(out, row, t.type, unlimited ? Variant::null() : at(r, 6), unlimited ? Variant::null() : at(r, 15),
+                  at(r, 8));
+    if (isDateType(t.type))
+        out.set(row, "DATETIME_PRECISION", at(r, 8)); // Null where the driver does not say
+    out.set(row, "DESCRIPTION", at(r, 11));
+    out.set(row, "IS_COMPUTED", isComputed);
+    out.append(std::move(row));
+}
+
+// The columns the driver's SQLColumns lists for the catalog `catalog`, the schema `schema`, the
+// table `tableName` and the column `columnName` (each empty: any), appended to `out`.
+void readDriverColumns(OdbcSession &session, SchemaTable &out, const QString &catalog, const QString &schema,
+                       const QString &tableName, const QString &columnName)
 {
     require(session, SQL_API_SQLCOLUMNS);
-    const Argument cat(catalogOf(session, out.restriction(0)));
-    const Argument sch = pattern(session, out.restriction(1)), table = pattern(session, out.restriction(2)),
-                   column = pattern(session, out.restriction(3));
+    const Argument cat(catalogOf(session, catalog));
+    const Argument sch = pattern(session, schema), table = pattern(session, tableName),
+                   column = pattern(session, columnName);
     QHash<QString, QStringList> madeBySource;
     // Asked before the catalog's rows are read: a driver may serve one statement at a time.
-    const ColumnFacts facts = columnFacts(
-        session, out.restriction(1).isEmpty() && session.isMysqlFamily() ? cat.value : out.restriction(1),
-        out.restriction(2));
+    const ColumnFacts facts =
+        columnFacts(session, schema.isEmpty() && session.isMysqlFamily() ? cat.value : schema, tableName);
     // PostgreSQL's driver gives each column's type modifier: -1 where the database sets no limit.
     int driverTypeModifier = -1;
     auto append = [&](int driverAutoIncrement, const QList<Variant> &r) {
-        const QString tableName = at(r, 2).toString();
-        if (!out.restriction(2).isEmpty() && tableName != out.restriction(2))
+        const QString rowTable = at(r, 2).toString();
+        if (!tableName.isEmpty() && rowTable != tableName)
             return; // matched exactly before any further work
         const QString typeName = at(r, 5).toString().toLower();
         const OdbcType t = odbcTypeOf(int(at(r, 4).toLong()), typeName.contains(QLatin1String("unsigned")));
@@ -209,51 +255,17 @@ void addColumns(OdbcSession &session, SchemaTable &out)
                    || typeName.contains(QLatin1String("autoincrement"))) {
             autoIncrement = true;
         } else if (isNumericType(t.type) && t.type != adSingle && t.type != adDouble) {
-            const QString key = at(r, 1).toString() + QLatin1Char('\n') + tableName;
+            const QString key = at(r, 1).toString() + QLatin1Char('\n') + rowTable;
             auto found = madeBySource.find(key);
             if (found == madeBySource.end())
-                found = madeBySource.insert(key, autoIncrementColumns(session, at(r, 1).toString(), tableName));
+                found = madeBySource.insert(key, autoIncrementColumns(session, at(r, 1).toString(), rowTable));
             autoIncrement = found->contains(name);
         }
         // The owner of the table: its schema, or its catalog where catalogs own the tables.
         const QString owner = at(r, 1).toString().isEmpty() ? at(r, 0).toString() : at(r, 1).toString();
-        const QString factsKey = ColumnFacts::key(owner, tableName, name);
-        const bool isComputed = facts.computed.contains(factsKey);
-        // A column the data source fills itself is never left empty, whatever the driver says
-        // (MariaDB reports its auto-increment key as nullable), and one the catalog says refuses
-        // Null does refuse it (MariaDB reports a TIMESTAMP NOT NULL as nullable).
-        const bool nullable = !autoIncrement && !facts.notNull.contains(factsKey)
-                              && (at(r, 10).isNull() || at(r, 10).toLong() != SQL_NO_NULLS);
-        int flags = autoIncrement || isComputed ? 0 : adFldUpdatable;
-        if (t.isFixed)
-            flags |= adFldFixed;
-        if (t.isLong)
-            flags |= adFldLong;
-        if (nullable)
-            flags |= adFldIsNullable | adFldMayBeNull;
-
-        auto row = out.newRow();
-        out.set(row, "TABLE_CATALOG", at(r, 0));
-        out.set(row, "TABLE_SCHEMA", at(r, 1));
-        out.set(row, "TABLE_NAME", tableName);
-        out.set(row, "COLUMN_NAME", name);
-        out.set(row, "ORDINAL_POSITION", at(r, 16));
-        out.set(row, "COLUMN_HASDEFAULT", !at(r, 12).isNull());
-        out.set(row, "COLUMN_DEFAULT", at(r, 12));
-        out.set(row, "COLUMN_FLAGS", flags);
-        out.set(row, "IS_NULLABLE", nullable);
-        // That driver reports a length of its own (255) for a character column whose length the
-        // database does not limit (varchar without a length, json, arrays, enums, tsvector...): such
-        // a column has no length, so nothing that trusts the length cuts its values.
-        const bool unlimited = driverTypeModifier >= 0 && isCharacterType(t.type) && !t.isLong
-                               && at(r, driverTypeModifier).toString().trimmed() == QLatin1String("-1");
-        setTypeFacets(out, row, t.type, unlimited ? Variant::null() : at(r, 6), unlimited ? Variant::null() : at(r, 15),
-                      at(r, 8));
-        if (isDateType(t.type))
-            out.set(row, "DATETIME_PRECISION", at(r, 8)); // Null where the driver does not say
-        out.set(row, "DESCRIPTION", at(r, 11));
-        out.set(row, "IS_COMPUTED", isComputed);
-        out.append(std::move(row));
+        const QString factsKey = ColumnFacts::key(owner, rowTable, name);
+        appendColumn(out, r, autoIncrement, facts.computed.contains(factsKey), facts.notNull.contains(factsKey),
+                     driverTypeModifier >= 0 && at(r, driverTypeModifier).toString().trimmed() == QLatin1String("-1"));
     };
     // Where the driver tells which columns it fills itself, the rows are taken as they are read (a
     // whole database's columns are never all held twice); else the columns are asked of each table's
@@ -273,6 +285,130 @@ void addColumns(OdbcSession &session, SchemaTable &out)
     });
     for (const auto &r : held)
         append(driverAutoIncrement, r);
+}
+
+// The columns of every table of a PostgreSQL database, read from its catalog a batch of tables
+// per statement as the rows are fetched, table after table: the driver, which holds a statement's
+// whole result, holds one batch's columns at a time, this source one table's, and no table costs
+// a statement of its own. A table with a column the driver describes in a way of its own is asked
+// of the driver alone.
+class PostgresColumnsSource : public RowSource
+{
+public:
+    explicit PostgresColumnsSource(std::shared_ptr<OdbcSession> session)
+        : m_session(std::move(session)), m_columns(SchemaTable::create(adSchemaColumns, {})->columns())
+    {
+        // Batches of a few hundred tables, fewer where the tables are wide.
+        constexpr int maxTables = 500, maxColumns = 5000;
+        int columns = 0;
+        for (const PostgresRelation &relation : postgresRelations(*m_session)) {
+            if (m_batches.isEmpty() || m_batches.last().size() >= maxTables || columns + relation.columns > maxColumns) {
+                m_batches.append(QList<qint64>());
+                columns = 0;
+            }
+            m_batches.last().append(relation.oid);
+            columns += relation.columns;
+        }
+    }
+
+    const QList<ColumnInfo> &columns() const override { return m_columns; }
+
+    bool fetch(ValueStore &out) override
+    {
+        for (;;) {
+            if (m_table && m_table->fetch(out))
+                return true;
+            m_table.reset();
+            const QList<QList<Variant>> rows = nextTableRows();
+            if (rows.isEmpty())
+                return false;
+            m_table = describeTable(rows);
+        }
+    }
+
+private:
+    // The catalog's rows of the next table, read from the current batch's statement (the next
+    // batch's once it ends); empty after the last table.
+    QList<QList<Variant>> nextTableRows()
+    {
+        QList<QList<Variant>> rows;
+        if (!m_lookahead.isEmpty())
+            rows.append(std::exchange(m_lookahead, {}));
+        for (;;) {
+            if (!m_batch) {
+                if (!rows.isEmpty() || m_next >= m_batches.size())
+                    return rows;
+                const QString sql = postgresColumnsQuery(m_batches[m_next++]);
+                OdbcHandle statement = m_session->newStatement();
+                statement.check(SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS));
+                m_batch = std::make_unique<OdbcRowSource>(nullptr, std::move(statement), nullptr, nullptr, false);
+            }
+            m_values.truncate();
+            if (!m_batch->fetch(m_values)) {
+                m_batch.reset();
+                continue;
+            }
+            QList<Variant> row;
+            row.reserve(qsizetype(m_values.size()));
+            for (size_t i = 0; i < m_values.size(); ++i)
+                row.append(m_values.value(i));
+            if (!rows.isEmpty() && (at(row, 1).toString() != at(rows.first(), 1).toString()
+                                    || at(row, 2).toString() != at(rows.first(), 2).toString())) {
+                m_lookahead = std::move(row);
+                return rows;
+            }
+            rows.append(std::move(row));
+        }
+    }
+
+    // One table's rows of the columns rowset, described from the catalog or asked of the driver.
+    std::unique_ptr<SchemaTable> describeTable(const QList<QList<Variant>> &rows)
+    {
+        auto table = SchemaTable::create(adSchemaColumns, {});
+        QList<std::pair<QList<Variant>, PostgresColumnDescription>> described;
+        for (const QList<Variant> &r : rows) {
+            const std::optional<PostgresColumnDescription> d = describePostgresColumn(postgresColumnFacts(r));
+            if (!d) {
+                readDriverColumns(*m_session, *table, QString(), at(r, 1).toString(), at(r, 2).toString(), QString());
+                return table;
+            }
+            described.append({r, *d});
+        }
+        int ordinal = 0;
+        for (const auto &[r, d] : described) {
+            const PostgresColumnFacts facts = postgresColumnFacts(r);
+            // The row as SQLColumns gives it, up to ORDINAL_POSITION (numbered from 1 without the
+            // dropped columns).
+            QList<Variant> row(17);
+            for (int k = 0; k < 4; ++k)
+                row[k] = at(r, k);
+            row[4] = d.dataType;
+            row[5] = facts.typeName;
+            row[6] = d.columnSize;
+            row[8] = d.decimalDigits;
+            row[10] = facts.notNull ? int(SQL_NO_NULLS) : int(SQL_NULLABLE);
+            row[11] = QString();
+            row[12] = facts.defaultExpression;
+            row[15] = d.octetLength;
+            row[16] = ++ordinal;
+            appendColumn(*table, row, d.autoIncrement, facts.generated, false, facts.typeModifier == -1);
+        }
+        return table;
+    }
+
+    std::shared_ptr<OdbcSession> m_session;
+    QList<ColumnInfo> m_columns;
+    QList<QList<qint64>> m_batches;
+    qsizetype m_next = 0;
+    std::unique_ptr<OdbcRowSource> m_batch; // the statement of the batch being read
+    ValueStore m_values;
+    QList<Variant> m_lookahead; // the first row of the next table
+    std::unique_ptr<SchemaTable> m_table;
+};
+
+void addColumns(OdbcSession &session, SchemaTable &out)
+{
+    readDriverColumns(session, out, out.restriction(0), out.restriction(1), out.restriction(2), out.restriction(3));
 }
 
 struct PrimaryKey
@@ -356,43 +492,151 @@ void appendIndexRows(SchemaTable &out, const TableName &t, const QList<QList<Var
 }
 
 // The primary key of each table from SQLPrimaryKeys-shaped rows of many tables.
-QHash<QString, PrimaryKey> primaryKeysByTable(const CatalogResult &result)
+// The primary keys of every table as a catalog query reads them, by table; false for a data
+// source it does not recognise.
+bool primaryKeysByTable(const OdbcSession &session, const QString &catalog, QHash<QString, PrimaryKey> &keys)
 {
     QHash<QString, QList<std::pair<int, QString>>> ordered;
-    QHash<QString, PrimaryKey> keys;
-    for (const auto &r : result.rows) {
-        const QString key = tableKey(at(r, 1), at(r, 2));
-        ordered[key].append({int(at(r, 4).toLong()), at(r, 3).toString()});
-        keys[key].name = at(r, 5).toString();
-    }
+    if (!forEachPrimaryKeyOfAllTables(session, catalog, [&](const QList<Variant> &r) {
+            const QString key = tableKey(at(r, 1), at(r, 2));
+            ordered[key].append({int(at(r, 4).toLong()), at(r, 3).toString()});
+            keys[key].name = at(r, 5).toString();
+        }))
+        return false;
     for (auto it = ordered.begin(); it != ordered.end(); ++it) {
         std::sort(it->begin(), it->end());
         for (const auto &c : *it)
             keys[it.key()].columns << c.second;
     }
-    return keys;
+    return true;
 }
+
+// The indexes of every table of a PostgreSQL database, read a batch of tables per statement as
+// the rows are fetched, table after table (each table's rows in the rowset's order): the driver
+// holds one batch's index rows at a time, and no table costs a statement of its own.
+class PostgresIndexesSource : public RowSource
+{
+public:
+    PostgresIndexesSource(std::shared_ptr<OdbcSession> session, const QList<TableName> &tables,
+                          QHash<QString, PrimaryKey> keys)
+        : m_session(std::move(session)), m_columns(SchemaTable::create(adSchemaIndexes, {})->columns()),
+          m_keys(std::move(keys))
+    {
+        for (const TableName &t : tables)
+            m_tables.insert(tableKey(t.schema, t.name), t);
+        constexpr int maxTables = 1000;
+        for (const PostgresRelation &relation : postgresRelations(*m_session)) {
+            if (m_batches.isEmpty() || m_batches.last().size() >= maxTables)
+                m_batches.append(QList<qint64>());
+            m_batches.last().append(relation.oid);
+        }
+    }
+
+    const QList<ColumnInfo> &columns() const override { return m_columns; }
+
+    bool fetch(ValueStore &out) override
+    {
+        for (;;) {
+            if (m_table && m_table->fetch(out))
+                return true;
+            m_table.reset();
+            QString key;
+            const QList<QList<Variant>> statistics = nextTableRows(key);
+            if (statistics.isEmpty())
+                return false;
+            const auto listed = m_tables.constFind(key);
+            if (listed == m_tables.cend())
+                continue; // not a table the driver lists
+            m_table = SchemaTable::create(adSchemaIndexes, {});
+            appendIndexRows(*m_table, *listed, statistics, m_keys.value(key));
+            m_table->sortBy({QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME"), QStringLiteral("INDEX_NAME"),
+                             QStringLiteral("ORDINAL_POSITION")});
+        }
+    }
+
+private:
+    // The next table's rows (its key in `key`), read from the current batch's statement (the next
+    // batch's once it ends); empty after the last table.
+    QList<QList<Variant>> nextTableRows(QString &key)
+    {
+        QList<QList<Variant>> rows;
+        if (!m_lookahead.isEmpty()) {
+            key = tableKey(at(m_lookahead, 1), at(m_lookahead, 2));
+            rows.append(std::exchange(m_lookahead, {}));
+        }
+        for (;;) {
+            if (!m_batch) {
+                if (!rows.isEmpty() || m_next >= m_batches.size())
+                    return rows;
+                const QString sql = postgresIndexesQuery(m_batches[m_next++]);
+                OdbcHandle statement = m_session->newStatement();
+                statement.check(SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS));
+                m_batch = std::make_unique<OdbcRowSource>(nullptr, std::move(statement), nullptr, nullptr, false);
+            }
+            m_values.truncate();
+            if (!m_batch->fetch(m_values)) {
+                m_batch.reset();
+                continue;
+            }
+            QList<Variant> row;
+            row.reserve(qsizetype(m_values.size()));
+            for (size_t i = 0; i < m_values.size(); ++i)
+                row.append(m_values.value(i));
+            const QString rowKey = tableKey(at(row, 1), at(row, 2));
+            if (rows.isEmpty()) {
+                key = rowKey;
+            } else if (rowKey != key) {
+                m_lookahead = std::move(row);
+                return rows;
+            }
+            rows.append(std::move(row));
+        }
+    }
+
+    std::shared_ptr<OdbcSession> m_session;
+    QList<ColumnInfo> m_columns;
+    QHash<QString, TableName> m_tables;
+    QHash<QString, PrimaryKey> m_keys;
+    QList<QList<qint64>> m_batches;
+    qsizetype m_next = 0;
+    std::unique_ptr<OdbcRowSource> m_batch;
+    ValueStore m_values;
+    QList<Variant> m_lookahead;
+    std::unique_ptr<SchemaTable> m_table;
+};
 
 void addIndexes(const OdbcSession &session, SchemaTable &out)
 {
     require(session, SQL_API_SQLSTATISTICS);
     const bool keys = session.supports(SQL_API_SQLPRIMARYKEYS);
     const QList<TableName> tables = baseTables(session, out.restriction(0), out.restriction(1), out.restriction(4));
-    // Without a table named, a data source that can answers for all tables at once.
-    std::optional<CatalogResult> allIndexes, allKeys;
+    // Without a table named, a data source that can answers for all tables at once: its rows come
+    // table after table, and each table's are staged as the next table's begin.
     const QString catalog = catalogOf(session, out.restriction(0));
-    if (out.restriction(4).isEmpty() && (allIndexes = indexesOfAllTables(session, catalog)) && keys)
-        allKeys = primaryKeysOfAllTables(session, catalog);
-    if (allIndexes && (allKeys || !keys)) {
-        QHash<QString, QList<QList<Variant>>> statisticsOf;
-        for (auto &r : allIndexes->rows)
-            statisticsOf[tableKey(at(r, 1), at(r, 2))].append(std::move(r));
-        const QHash<QString, PrimaryKey> keysOf = allKeys ? primaryKeysByTable(*allKeys) : QHash<QString, PrimaryKey>();
-        for (const TableName &t : tables) {
-            const QString key = tableKey(t.schema, t.name);
-            appendIndexRows(out, t, statisticsOf.take(key), keysOf.value(key)); // each table's rows freed once staged
-        }
-    } else {
+    bool whole = false;
+    QHash<QString, PrimaryKey> keysOf;
+    if (out.restriction(4).isEmpty() && (!keys || primaryKeysByTable(session, catalog, keysOf))) {
+        QHash<QString, const TableName *> listed;
+        for (const TableName &t : tables)
+            listed.insert(tableKey(t.schema, t.name), &t);
+        QString current;
+        QList<QList<Variant>> statistics;
+        auto stage = [&] {
+            if (const TableName *t = listed.value(current))
+                appendIndexRows(out, *t, statistics, keysOf.value(current));
+            statistics.clear();
+        };
+        whole = forEachIndexOfAllTables(session, catalog, [&](const QList<Variant> &r) {
+            const QString key = tableKey(at(r, 1), at(r, 2));
+            if (key != current) {
+                stage();
+                current = key;
+            }
+            statistics.append(r);
+        });
+        stage();
+    }
+    if (!whole) {
         for (const TableName &t : tables) {
             const Argument cat(t.catalog), sch(t.schema), table(t.name);
             const auto result = catalogRows(session, [&](SQLHSTMT st) {
@@ -420,16 +664,16 @@ void addPrimaryKeys(const OdbcSession &session, SchemaTable &out)
         out.append(std::move(row));
     };
     const QList<TableName> tables = baseTables(session, out.restriction(0), out.restriction(1), out.restriction(2));
-    std::optional<CatalogResult> all;
-    if (out.restriction(2).isEmpty() && (all = primaryKeysOfAllTables(session, catalogOf(session, out.restriction(0))))) {
-        // The rows of the tables the driver lists, as it would give them table by table.
-        QHash<QString, QList<QList<Variant>>> rowsOf;
-        for (auto &r : all->rows)
-            rowsOf[tableKey(at(r, 1), at(r, 2))].append(std::move(r));
-        for (const TableName &t : tables)
-            for (const auto &r : rowsOf.take(tableKey(t.schema, t.name)))
-                append(r);
-    } else {
+    // Without a table named, a data source that can answers for all tables at once; the rows of
+    // the tables the driver lists are kept as they are read.
+    QSet<QString> listed;
+    for (const TableName &t : tables)
+        listed.insert(tableKey(t.schema, t.name));
+    if (!out.restriction(2).isEmpty()
+        || !forEachPrimaryKeyOfAllTables(session, catalogOf(session, out.restriction(0)), [&](const QList<Variant> &r) {
+               if (listed.contains(tableKey(at(r, 1), at(r, 2))))
+                   append(r);
+           })) {
         for (const TableName &t : tables) {
             const Argument cat(t.catalog), sch(t.schema), table(t.name);
             const auto result = catalogRows(session, [&](SQLHSTMT st) {
@@ -490,17 +734,21 @@ void addForeignKeys(const OdbcSession &session, SchemaTable &out)
         });
         appendRows(result.rows);
     };
-    std::optional<CatalogResult> all;
+    auto referencingTables = [&] {
+        QSet<QString> listed;
+        for (const TableName &t : baseTables(session, out.restriction(3), out.restriction(4), QString()))
+            listed.insert(tableKey(t.schema, t.name));
+        return listed;
+    };
     if (!pkTable.isEmpty() || !fkTable.isEmpty()) {
         read(Argument(catalogOf(session, out.restriction(0))), Argument(out.restriction(1)), Argument(pkTable),
              Argument(catalogOf(session, out.restriction(3))), Argument(out.restriction(4)), Argument(fkTable));
-    } else if ((all = foreignKeysOfAllTables(session, catalogOf(session, out.restriction(3))))) {
-        // The rows whose referencing table the driver lists, as it would give them table by table.
-        QHash<QString, QList<QList<Variant>>> rowsOf;
-        for (auto &r : all->rows)
-            rowsOf[tableKey(at(r, 5), at(r, 6))].append(std::move(r));
-        for (const TableName &t : baseTables(session, out.restriction(3), out.restriction(4), QString()))
-            appendRows(rowsOf.take(tableKey(t.schema, t.name)));
+    } else if (QSet<QString> listed = referencingTables();
+               forEachForeignKeyOfAllTables(session, catalogOf(session, out.restriction(3)), [&](const QList<Variant> &r) {
+                   // The rows whose referencing table the driver lists, kept as they are read.
+                   if (listed.contains(tableKey(at(r, 5), at(r, 6))))
+                       appendRows({r});
+               })) {
     } else {
         // The driver needs one side: every table in turn as the referencing one.
         for (const TableName &t : baseTables(session, out.restriction(3), out.restriction(4), QString()))
@@ -684,9 +932,24 @@ void addProviderTypes(const OdbcSession &session, SchemaTable &out)
 
 } // namespace
 
-std::unique_ptr<RowSource> odbcSchemaRowset(OdbcSession &session, SchemaEnum schema, const QList<Variant> &restrictions)
+std::unique_ptr<RowSource> odbcSchemaRowset(const std::shared_ptr<OdbcSession> &shared, SchemaEnum schema,
+                                            const QList<Variant> &restrictions)
 {
+    OdbcSession &session = *shared;
     auto out = SchemaTable::create(schema, restrictions);
+    // A whole PostgreSQL database's columns: a batch of tables per statement.
+    if (schema == adSchemaColumns && out->restriction(0).isEmpty() && out->restriction(1).isEmpty()
+        && out->restriction(2).isEmpty() && out->restriction(3).isEmpty() && readsPostgresCatalogInBatches(session))
+        return std::make_unique<PostgresColumnsSource>(shared);
+    // ... and their indexes.
+    if (schema == adSchemaIndexes && out->restriction(0).isEmpty() && out->restriction(1).isEmpty()
+        && out->restriction(2).isEmpty() && out->restriction(3).isEmpty() && out->restriction(4).isEmpty()
+        && readsPostgresCatalogInBatches(session)) {
+        QHash<QString, PrimaryKey> keys;
+        if (primaryKeysByTable(session, QString(), keys))
+            return std::make_unique<PostgresIndexesSource>(shared, baseTables(session, QString(), QString(), QString()),
+                                                           std::move(keys));
+    }
     switch (schema) {
     case adSchemaTables: addTables(session, *out); break;
     case adSchemaColumns: addColumns(session, *out); break;

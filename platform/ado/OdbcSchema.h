@@ -11,6 +11,7 @@ namespace ado {
 class OdbcSession;
 
 // Raises 3251 for a rowset the driver cannot describe.
-std::unique_ptr<RowSource> odbcSchemaRowset(OdbcSession &session, SchemaEnum schema, const QList<Variant> &restrictions);
+std::unique_ptr<RowSource> odbcSchemaRowset(const std::shared_ptr<OdbcSession> &session, SchemaEnum schema,
+                                            const QList<Variant> &restrictions);
 
 } // namespace ado

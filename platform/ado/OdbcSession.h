@@ -40,12 +40,17 @@ public:
     // MariaDB or MySQL: a function is called by selecting it (there is no call with a return
     // value), and a procedure's output parameters come back as a result of their own.
     bool isMysqlFamily() const;
+    // Whether the driver describes types with its default settings and this layer's own (the
+    // connection string names the driver and sets nothing that changes its type descriptions).
+    bool driverTypeSettingsAreDefault() const { return m_defaultTypeSettings; }
+    void setDriverTypeSettingsAreDefault(bool value) { m_defaultTypeSettings = value; }
     // The primary-key columns of a table in key order (empty when none or not reported).
     QStringList primaryKey(const QString &catalog, const QString &schema, const QString &table) const;
 
 private:
     OdbcHandle m_connection;
     int m_timeout = 30;
+    bool m_defaultTypeSettings = false;
     mutable QHash<int, QString> m_info;
     mutable std::optional<QString> m_ownerCatalog;
 };

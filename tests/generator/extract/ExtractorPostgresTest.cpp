@@ -5,6 +5,7 @@
 #include "tests/support/RawRows.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QRegularExpression>
 #include <QUuid>
 
 class ExtractorPostgres : public ExtractionTest
@@ -188,4 +189,83 @@ TEST_F(ExtractorPostgres, ColumnsWithoutALimitAreStoredWithoutASize)
     EXPECT_EQ(rows("SELECT ColumnName, Type, DefinedSize FROM tblColumn WHERE TableName = '" + s + "notes' ORDER BY Sequence"),
               QStringList({"note_id|int|<null>", "doc|nvarchar|<null>", "tags|nvarchar|<null>", "mood|nvarchar|<null>",
                            "free|nvarchar|<null>", "short|nvarchar|10", "wide|nvarchar|255"}));
+}
+
+// A whole connection's catalog is read a few statements at a time (columns a batch of tables per
+// statement); the rows it stores must be the ones the reads of each object alone store, for a
+// fixture of two schemas with mixed-case, quoted and reserved names, identity, generated, domain
+// and enumeration columns, a table whose columns the driver sizes itself, keys across schemas,
+// expression and descending indexes, a table without a key, views, a procedure and functions.
+TEST_F(ExtractorPostgres, TheWholeConnectionStoresWhatEachObjectReadAloneStores)
+{
+    gExtractStoredProcs = QStringLiteral("0");
+    const QString two = schema + "_Two";
+    for (const QString &s : {
+             QStringLiteral("CREATE SCHEMA \"%2\""),
+             QStringLiteral("CREATE TYPE %1.mood AS ENUM ('calm', 'cross')"),
+             QStringLiteral("CREATE DOMAIN %1.code17 AS varchar(17)"),
+             QStringLiteral("CREATE TABLE \"%2\".\"Customer\" (\"Id\" integer GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
+                            " \"Name\" varchar(60) NOT NULL, \"select\" text, \"e.mail\" varchar(120) UNIQUE, born date,"
+                            " \"Balance\" numeric(12,4) DEFAULT 0, mood %1.mood, code %1.code17, big bigint,"
+                            " full_name text GENERATED ALWAYS AS (\"Name\" || '!') STORED, created timestamp(3) DEFAULT now(),"
+                            " flag boolean NOT NULL DEFAULT true, ratio double precision, tags text[])"),
+             QStringLiteral("CREATE INDEX \"Customer lower name\" ON \"%2\".\"Customer\" (lower(\"Name\"))"),
+             QStringLiteral("CREATE TABLE \"%2\".\"Order Item\" (order_id integer NOT NULL REFERENCES %1.orders(order_id),"
+                            " \"Customer\" integer REFERENCES \"%2\".\"Customer\"(\"Id\") ON DELETE CASCADE,"
+                            " qty smallint NOT NULL, span interval(2), bits varbit(5), PRIMARY KEY (order_id, qty))"),
+             QStringLiteral("CREATE UNIQUE INDEX order_item_qty ON \"%2\".\"Order Item\" (qty DESC, order_id)"),
+             QStringLiteral("CREATE TABLE \"%2\".no_key (a integer, \"B\" text, c serial)"),
+             QStringLiteral("CREATE VIEW \"%2\".\"Customer View\" AS SELECT \"Id\", \"Name\", full_name FROM \"%2\".\"Customer\""),
+             QStringLiteral("CREATE PROCEDURE \"%2\".\"Touch Customer\"(p_id integer, INOUT p_name varchar) LANGUAGE plpgsql"
+                            " AS $$ BEGIN p_name := upper(p_name); END $$"),
+             QStringLiteral("CREATE FUNCTION \"%2\".count_items(p_order integer) RETURNS integer LANGUAGE sql"
+                            " AS $$ SELECT count(*)::int FROM \"%2\".\"Order Item\" WHERE order_id = p_order $$"),
+         })
+        pg.execute(QString(s).replace("%2", two).replace("%1", schema));
+
+    // Every repository row of the fixture's objects (their names start with the first schema's).
+    const QString like = schema + "%";
+    auto stored = [&] {
+        QStringList all;
+        for (const char *table : {"tblTable", "tblColumn", "tblIndex", "tblIndexColumn", "tblKey", "tblKeyColumn",
+                                  "tblProcedureParameter", "tblSchemaError"}) {
+            QStringList r = rows(QStringLiteral("SELECT * FROM %1 WHERE TableName LIKE '%2'").arg(table, like));
+            std::sort(r.begin(), r.end());
+            for (const QString &row : r)
+                all << QString::fromLatin1(table) + ": " + row;
+        }
+        for (const char *table : {"tblRelationship", "tblRelationshipColumn"}) {
+            QStringList r = rows(QStringLiteral("SELECT * FROM %1 WHERE ParentObject LIKE '%2'").arg(table, like));
+            std::sort(r.begin(), r.end());
+            for (const QString &row : r)
+                all << QString::fromLatin1(table) + ": " + row;
+        }
+        return all;
+    };
+
+    ASSERT_TRUE(extract()) << messages.lastPrompt().toStdString();
+    const QStringList whole = stored();
+
+    QStringList fields;
+    for (const QString &object :
+         rawOdbcRows(odbc, QStringLiteral("SELECT n.nspname || '.' || c.relname FROM pg_class c JOIN pg_namespace n"
+                                          " ON n.oid = c.relnamespace WHERE n.nspname IN ('%1', '%2')"
+                                          " AND c.relkind IN ('r', 'v') ORDER BY 1")
+                               .arg(schema, two)))
+        fields << "Pg" << "TABLE" << object;
+    for (const QString &routine : {schema + ".orders_of", two + ".Touch Customer", two + ".count_items"})
+        fields << "Pg" << "PROCEDURE" << routine;
+    ASSERT_TRUE(extract(fields.join('\t'))) << messages.lastPrompt().toStdString();
+    const QStringList alone = stored();
+
+    // The fixture is all there: its tables and views, their columns (the computed ones marked as
+    // made by the database) and the keys that cross the schemas.
+    EXPECT_EQ(whole.filter("tblTable: ").size(), 10);
+    EXPECT_TRUE(whole.filter(QRegularExpression("^tblColumn: .*\\|full_name\\|.*")).size() >= 2);
+    EXPECT_FALSE(whole.filter(QRegularExpression("^tblKey: .*Order Item\\|.*Foreign")).isEmpty());
+    ASSERT_EQ(whole.size(), alone.size());
+    for (qsizetype i = 0; i < whole.size(); ++i)
+        EXPECT_EQ(whole[i].toStdString(), alone[i].toStdString());
+
+    pg.execute(QStringLiteral("DROP SCHEMA \"%1\" CASCADE").arg(two));
 }

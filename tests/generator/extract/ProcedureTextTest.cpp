@@ -55,3 +55,17 @@ TEST(ProcedureText, IsReadWithTheServersHelpTextAndUnreadableTextIsUnknown)
     db->onRun = nullptr; // the server has no such procedure
     EXPECT_EQ(ProcedureText::CheckProcedureText(connection, QStringLiteral("GetOrders")), QString());
 }
+
+TEST(ProcedureText, OnlySqlServerIsAskedForTheText)
+{
+    // Another database has no sp_helptext: nothing is sent, and the text is unknown.
+    auto db = std::make_shared<ScriptedDatabase>();
+    int calls = 0;
+    db->onRun = [&](const QString &, ado::CommandTypeEnum, const QList<ado::Parameter> &) {
+        ++calls;
+        return ScriptedRows();
+    };
+    ado::Connection connection = scriptedConnection(QStringLiteral("Provider=Other;Data Source=x"), db);
+    EXPECT_EQ(ProcedureText::CheckProcedureText(connection, QStringLiteral("orders_of")), QString());
+    EXPECT_EQ(calls, 0);
+}

@@ -268,17 +268,9 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &t
             ++i;
         } else if (c == QLatin1Char('"') && doubleQuotesDelimitText()) {
             // A text where the database reads double quotes so: written in single quotes.
-            qsizetype j = i + 1;
-            for (;; ++j) {
-                if (j >= n)
-                    fail();
-                if (text[j] == QLatin1Char('\\'))
-                    ++j;
-                else if (text[j] == c && j + 1 < n && text[j + 1] == c)
-                    ++j;
-                else if (text[j] == c)
-                    break;
-            }
+            const qsizetype j = closingDoubleQuote(text, i);
+            if (j < 0)
+                fail();
             out.push_back({Kind::Literal, singleQuoted(QStringView(text).mid(i, j + 1 - i)), i, j + 1});
             i = j + 1;
         } else if (c == QLatin1Char('"')) {

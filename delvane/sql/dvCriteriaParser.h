@@ -76,6 +76,9 @@ public:
     bool doubleQuotesDelimitText() const;
     // A text in double quotes as the same text in single quotes: "it's" becomes 'it''s'.
     static QString singleQuoted(QStringView doubleQuoted);
+    // The place of the double quote that closes the text opening at `open` (a backslash keeps
+    // the sign after it, a doubled quote is one); -1 when the text never ends.
+    static qsizetype closingDoubleQuote(QStringView text, qsizetype open);
     // Holds every bracketed part aside, inner ones first: "x ( a ( b ) )" becomes "x «BRACKET:2»".
     QString ExtractBrackets(const QString &text);
     // Holds every bracketed sub-query "( SELECT ... )" aside; a sub-query without its ")" fails.

@@ -123,6 +123,19 @@ bool dvCriteriaParser::doubleQuotesDelimitText() const
     return m_designer && m_designer->Properties()->valueOf(QStringLiteral("QUOTE_PREFIX")).toString() == QLatin1String("`");
 }
 
+qsizetype dvCriteriaParser::closingDoubleQuote(QStringView text, qsizetype open)
+{
+    for (qsizetype j = open + 1; j < text.size(); ++j) {
+        if (text[j] == QLatin1Char('\\'))
+            ++j;
+        else if (text[j] == QLatin1Char('"') && j + 1 < text.size() && text[j + 1] == QLatin1Char('"'))
+            ++j;
+        else if (text[j] == QLatin1Char('"'))
+            return j;
+    }
+    return -1;
+}
+
 QString dvCriteriaParser::singleQuoted(QStringView doubleQuoted)
 {
     // A backslash keeps the sign after it (\" and \' mean the same in either quote); a doubled
@@ -183,17 +196,9 @@ QString dvCriteriaParser::Normalise(const QString &text)
         const QChar c = text[i];
         if (c == QLatin1Char('"') && textInDoubleQuotes) {
             // A text, held in the single quotes every database reads as one.
-            qsizetype j = i + 1;
-            for (;; ++j) {
-                if (j >= n)
-                    failStatement(); // a quote without its end
-                if (text[j] == QLatin1Char('\\'))
-                    ++j;
-                else if (text[j] == c && j + 1 < n && text[j + 1] == c)
-                    ++j;
-                else if (text[j] == c)
-                    break;
-            }
+            const qsizetype j = closingDoubleQuote(text, i);
+            if (j < 0)
+                failStatement(); // a quote without its end
             keywordApart();
             m_expressions << singleQuoted(QStringView(text).mid(i, j + 1 - i));
             held += placeholderOf("EXPRESSION", m_expressions.size());

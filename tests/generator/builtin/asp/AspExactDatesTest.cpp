@@ -97,9 +97,9 @@ QStringList linksTo(const QString &output, const QString &page)
     return out;
 }
 
-struct ExactDateSite : ExtractedFixture
+// Its own type, so the suite keeps its own fixtures.
+struct ExactDateSite : AspSitesFixture
 {
-    QMap<QString, QString> siteFolders; // by data access method
 };
 
 } // namespace
@@ -107,18 +107,7 @@ struct ExactDateSite : ExtractedFixture
 class AspExactDates : public ExtractedFixtureTest<ExactDateSite>
 {
 protected:
-    void make(ExactDateSite &site) override
-    {
-        const FixtureDatabase database = GetParam();
-        extractFixture(site, database, exactDateStatements(database));
-        if (site.connectionString.isEmpty() || !site.failure.isEmpty())
-            return;
-        prepareAspSite();
-        QStringList methods = {QStringLiteral("RecordSets"), QStringLiteral("Direct SQL")};
-        if (database == FixtureDatabase::Mariadb)
-            methods << QStringLiteral("Stored Procedures");
-        site.siteFolders = generateAspSites(site, methods);
-    }
+    void make(ExactDateSite &site) override { makeAspSites(site, GetParam(), exactDateStatements(GetParam())); }
 
     void execute(const QString &sql) const
     {

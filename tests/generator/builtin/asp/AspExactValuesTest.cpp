@@ -90,9 +90,9 @@ QStringList exactStatements(FixtureDatabase database)
     return {};
 }
 
-struct ExactSite : ExtractedFixture
+// Its own type, so the suite keeps its own fixtures.
+struct ExactSite : AspSitesFixture
 {
-    QMap<QString, QString> siteFolders; // by data access method
 };
 
 } // namespace
@@ -100,18 +100,7 @@ struct ExactSite : ExtractedFixture
 class AspExactValues : public ExtractedFixtureTest<ExactSite>
 {
 protected:
-    void make(ExactSite &site) override
-    {
-        const FixtureDatabase database = GetParam();
-        extractFixture(site, database, exactStatements(database));
-        if (site.connectionString.isEmpty() || !site.failure.isEmpty())
-            return;
-        prepareAspSite();
-        QStringList methods = {QStringLiteral("RecordSets"), QStringLiteral("Direct SQL")};
-        if (database == FixtureDatabase::Mariadb)
-            methods << QStringLiteral("Stored Procedures");
-        site.siteFolders = generateAspSites(site, methods);
-    }
+    void make(ExactSite &site) override { makeAspSites(site, GetParam(), exactStatements(GetParam())); }
 
     // The rows as the database itself gives them, the key first and then each column's value
     // quoted as a SQL literal (NULL unquoted), read through its own client library.

@@ -53,6 +53,26 @@ inline QMap<QString, QString> generateAspSites(ExtractedFixture &site, const QSt
     return folders;
 }
 
+// A fixture database with its classic ASP site generated once per data access method that writes
+// to it here: RecordSets and Direct SQL, and Stored Procedures on MariaDB, where the statements
+// make the procedures the edit page calls.
+struct AspSitesFixture : ExtractedFixture
+{
+    QMap<QString, QString> siteFolders; // by data access method
+};
+
+inline void makeAspSites(AspSitesFixture &site, FixtureDatabase database, const QStringList &statements)
+{
+    extractFixture(site, database, statements);
+    if (site.connectionString.isEmpty() || !site.failure.isEmpty())
+        return;
+    prepareAspSite();
+    QStringList methods = {QStringLiteral("RecordSets"), QStringLiteral("Direct SQL")};
+    if (database == FixtureDatabase::Mariadb)
+        methods << QStringLiteral("Stored Procedures");
+    site.siteFolders = generateAspSites(site, methods);
+}
+
 // Text of an HTML attribute value or element content, entities decoded.
 inline QString fixtureHtmlDecoded(QString text)
 {

@@ -259,6 +259,9 @@ QString dvCriteriaParser::Normalise(const QString &text)
             const qsizetype j = text.indexOf(QStringLiteral("*/"), i + 2);
             i = j < 0 ? n : j + 2;
             held += QLatin1Char(' ');
+        } else if (c == QLatin1Char(']')) {
+            // A bracketed name or subscript is held whole from its "[": this one closes nothing.
+            refuse(QStringLiteral("a \"]\" that closes no \"[\""), text.mid(std::max<qsizetype>(0, i - 20), 40));
         } else {
             if (c == QLatin1Char('`'))
                 keywordApart();

@@ -313,6 +313,8 @@ TEST(SelectParser, UnreadableStatementsFailAndLeaveTheModelAsItWas)
         {"SELECT Name FROM Customers ORDER BY", cannot + "an empty ORDER BY clause: "},
         {"SELECT c.Name FROM Customers c, Orders c", cannot + "a table name or alias used twice: c"},
         {"SELECT Name FROM Customers LIMIT", cannot + "a LIMIT without its row count: LIMIT"},
+        {"SELECT Name FROM Customers WHERE City LIKE 'a%']AND Name = 'x'",
+         cannot + "a \"]\" that closes no \"[\": "},
         {"SELECT Name FROM Customers LIMIT 1 + 1", cannot + "a row limit other than a whole number: LIMIT 1 + 1"},
         {"SELECT Name FROM Customers LIMIT 2, 1", cannot + "a row offset: LIMIT 2, 1"},
         {"SELECT TOP 10. Name FROM Customers", cannot + "a row limit other than a whole number: TOP 10."},

@@ -11,6 +11,7 @@
 #include "platform/ado/OdbcServerCatalog.h"
 #include "platform/ado/OdbcSession.h"
 #include "platform/ado/OdbcTypes.h"
+#include "platform/ado/PostgresCatalog.h"
 #include "platform/ado/PostgresColumns.h"
 #include "platform/ado/SchemaTable.h"
 #include "platform/ado/TypeTraits.h"
@@ -82,6 +83,26 @@ QString catalogOf(const OdbcSession &session, const QString &restriction)
     return restriction.isEmpty() ? session.ownerCatalog() : restriction;
 }
 
+// SQLTables' rows for the catalog, schema and table arguments and the table types `types` (empty:
+// every type; else "TABLE" or "VIEW"). A whole PostgreSQL database's list is read from its catalog.
+CatalogResult tableRows(const OdbcSession &session, const Argument &catalog, const Argument &schema,
+                        const Argument &table, const QString &types)
+{
+    if (catalog.value.isEmpty() && schema.value.isEmpty() && table.value.isEmpty()
+        && readsPostgresCatalogInBatches(session)) {
+        const PostgresTableKinds kinds = types.isEmpty() ? PostgresTableKinds::All
+                                       : types == QLatin1String("VIEW") ? PostgresTableKinds::Views
+                                                                         : PostgresTableKinds::Tables;
+        return catalogQuery(session, postgresTablesQuery(kinds), {});
+    }
+    require(session, SQL_API_SQLTABLES);
+    return catalogRows(session, [&](SQLHSTMT st) {
+        return SQLTablesW(st, catalog.get(), catalog.length(), schema.get(), schema.length(), table.get(),
+                          table.length(), types.isEmpty() ? nullptr : const_cast<SQLWCHAR *>(odbcText(types)),
+                          types.isEmpty() ? 0 : SQLSMALLINT(SQL_NTS));
+    });
+}
+
 struct TableName
 {
     QString catalog, schema, name;
@@ -96,13 +117,8 @@ QList<TableName> baseTables(const OdbcSession &session, const QString &catalog, 
         out.append({catalogOf(session, catalog), schema, onlyTable});
         return out;
     }
-    require(session, SQL_API_SQLTABLES);
     const Argument cat(catalogOf(session, catalog)), sch = pattern(session, schema);
-    const QString types = QStringLiteral("TABLE");
-    const auto result = catalogRows(session, [&](SQLHSTMT st) {
-        return SQLTablesW(st, cat.get(), cat.length(), sch.get(), sch.length(), nullptr, 0,
-                          const_cast<SQLWCHAR *>(odbcText(types)), SQL_NTS);
-    });
+    const auto result = tableRows(session, cat, sch, Argument(QString()), QStringLiteral("TABLE"));
     for (const auto &row : result.rows) {
         if (!schema.isEmpty() && at(row, 1).toString() != schema)
             continue;
@@ -139,12 +155,9 @@ QString tableType(const QString &driverType)
 
 void addTables(const OdbcSession &session, SchemaTable &out)
 {
-    require(session, SQL_API_SQLTABLES);
     const Argument cat(catalogOf(session, out.restriction(0)));
     const Argument sch = pattern(session, out.restriction(1)), table = pattern(session, out.restriction(2));
-    const auto result = catalogRows(session, [&](SQLHSTMT st) {
-        return SQLTablesW(st, cat.get(), cat.length(), sch.get(), sch.length(), table.get(), table.length(), nullptr, 0);
-    });
+    const auto result = tableRows(session, cat, sch, table, QString());
     for (const auto &r : result.rows) {
         // The system's own catalogs and schemas are not the user's tables.
         if ((out.restriction(0).isEmpty() && isSystemSchema(at(r, 0)))
@@ -761,12 +774,19 @@ void addForeignKeys(const OdbcSession &session, SchemaTable &out)
 
 void addProcedures(const OdbcSession &session, SchemaTable &out)
 {
-    require(session, SQL_API_SQLPROCEDURES);
     const Argument cat(catalogOf(session, out.restriction(0)));
     const Argument sch = pattern(session, out.restriction(1)), name = pattern(session, out.restriction(2));
-    const auto result = catalogRows(session, [&](SQLHSTMT st) {
-        return SQLProceduresW(st, cat.get(), cat.length(), sch.get(), sch.length(), name.get(), name.length());
-    });
+    // A whole PostgreSQL database's routines are read from its catalog.
+    const bool fromCatalog = cat.value.isEmpty() && sch.value.isEmpty() && name.value.isEmpty()
+                             && readsPostgresCatalogInBatches(session);
+    if (!fromCatalog)
+        require(session, SQL_API_SQLPROCEDURES);
+    const auto result = fromCatalog
+                            ? catalogQuery(session, postgresProceduresQuery(), {})
+                            : catalogRows(session, [&](SQLHSTMT st) {
+                                  return SQLProceduresW(st, cat.get(), cat.length(), sch.get(), sch.length(),
+                                                        name.get(), name.length());
+                              });
     const RoutineKinds kinds = routineKinds(session, out.restriction(1), out.restriction(2));
     for (const auto &r : result.rows) {
         const QString key = RoutineKinds::key(at(r, 1).toString(), at(r, 2).toString());
@@ -860,14 +880,9 @@ void addProcedureParameters(const OdbcSession &session, SchemaTable &out)
 // The views: the tables list's rows of type VIEW (the definition is not asked of the driver).
 void addViews(const OdbcSession &session, SchemaTable &out)
 {
-    require(session, SQL_API_SQLTABLES);
     const Argument cat(catalogOf(session, out.restriction(0)));
     const Argument sch = pattern(session, out.restriction(1)), table = pattern(session, out.restriction(2));
-    const QString types = QStringLiteral("VIEW");
-    const auto result = catalogRows(session, [&](SQLHSTMT st) {
-        return SQLTablesW(st, cat.get(), cat.length(), sch.get(), sch.length(), table.get(), table.length(),
-                          const_cast<SQLWCHAR *>(odbcText(types)), SQL_NTS);
-    });
+    const auto result = tableRows(session, cat, sch, table, QStringLiteral("VIEW"));
     for (const auto &r : result.rows) {
         if (tableType(at(r, 3).toString()) != QLatin1String("VIEW") || isSystemSchema(at(r, 1))
             || (out.restriction(0).isEmpty() && isSystemSchema(at(r, 0))))

@@ -16,9 +16,10 @@ RoutineKinds routineKinds(const OdbcSession &session, const QString &schema, con
     if (!session.isPostgres())
         return kinds;
     // Overloads share a name: a name counts as uncallable (or a procedure) only when all its
-    // routines are.
+    // routines are. The names are read as texts: a column of a catalog table would have the driver
+    // read that table's description on statements of its own.
     QString sql = QStringLiteral(
-        "SELECT n.nspname, p.proname,"
+        "SELECT n.nspname::varchar, p.proname::varchar,"
         " (bool_and(p.prokind IN ('a', 'w') OR p.prorettype::regtype::text IN ('trigger', 'event_trigger',"
         " 'internal', 'language_handler', 'fdw_handler', 'table_am_handler', 'index_am_handler',"
         " 'tsm_handler')))::int,"
@@ -81,7 +82,9 @@ ColumnFacts columnFacts(const OdbcSession &session, const QString &schema, const
     QString sql;
     QStringList arguments;
     if (session.isPostgres()) {
-        sql = QStringLiteral("SELECT n.nspname, c.relname, a.attname, 1, 0 FROM pg_catalog.pg_attribute a"
+        // Names read as texts, as in routineKinds.
+        sql = QStringLiteral("SELECT n.nspname::varchar, c.relname::varchar, a.attname::varchar, 1, 0"
+                             " FROM pg_catalog.pg_attribute a"
                              " JOIN pg_catalog.pg_class c ON c.oid = a.attrelid"
                              " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
                              " WHERE a.attgenerated <> '' AND a.attnum > 0 AND NOT a.attisdropped");

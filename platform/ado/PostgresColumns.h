@@ -39,8 +39,9 @@ struct PostgresColumnDescription
 std::optional<PostgresColumnDescription> describePostgresColumn(const PostgresColumnFacts &facts);
 
 // Whether a connection's columns and indexes can be read from the catalog a batch of tables at a
-// time: a PostgreSQL server that knows generated columns (12 and later), reached through a driver
-// given no settings that change how it describes types (driverTypeSettingsAreDefault, told by the
+// time, and its lists of tables and routines from the catalog (PostgresCatalog.h): a PostgreSQL
+// server that knows generated columns (12 and later), reached through a driver given no settings
+// that change how it describes types or lists tables (driverTypeSettingsAreDefault, told by the
 // connection) and that reads primary keys.
 bool readsPostgresCatalogInBatches(const OdbcSession &session);
 

@@ -247,6 +247,111 @@ TEST_F(OdbcPostgresTest, WholeDatabaseColumnsAndIndexesEqualTheTablesOwnReads)
     EXPECT_EQ(wholeIndexRows, perTableIndexes);
 }
 
+// A whole database's tables, views and routines are read from the catalog; the rows of each schema
+// must be the ones the driver lists for that schema alone, and so must the keys, indexes and
+// foreign keys read with those lists: two schemas, mixed-case, quoted and reserved names, dots in
+// names, views, materialized views, partitioned and foreign tables, a name the driver might take
+// for a system table's, a temporary table, and procedures and functions with overloads.
+TEST_F(OdbcPostgresTest, WholeDatabaseTablesAndRoutinesEqualTheSchemasOwnReads)
+{
+    const QString other = schema + QStringLiteral("_Other.Schema");
+    const QString wrapper = schema + QStringLiteral("_fdw");
+    struct Cleanup
+    {
+        Connection &cn;
+        QString other, wrapper;
+        ~Cleanup()
+        {
+            cn.execute(QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE").arg(other));
+            cn.execute(QStringLiteral("DROP FOREIGN DATA WRAPPER IF EXISTS %1 CASCADE").arg(wrapper));
+        }
+    } cleanup{cn, other, wrapper};
+    cn.execute(QStringLiteral(
+                   "CREATE SCHEMA \"%2\";"
+                   "CREATE TABLE \"%2\".\"Mixed Case\" (\"Key\" int PRIMARY KEY, \"select\" text);"
+                   "CREATE TABLE \"%2\".\"dot.name\" (id int PRIMARY KEY, k int REFERENCES \"%2\".\"Mixed Case\");"
+                   "CREATE TABLE \"%2\".\"select\" (id int);"
+                   "CREATE TABLE \"%2\".dd_things (id int PRIMARY KEY);"
+                   "CREATE TABLE \"%2\".pg_like (id int);"
+                   "CREATE VIEW \"%2\".\"Quoted \"\"View\"\"\" AS SELECT \"Key\" FROM \"%2\".\"Mixed Case\";"
+                   "CREATE MATERIALIZED VIEW \"%2\".totals AS SELECT count(*) AS n FROM \"%2\".\"Mixed Case\";"
+                   "CREATE TABLE %1.measures (id int, taken date, v numeric(12,4), PRIMARY KEY (id, taken))"
+                   " PARTITION BY RANGE (taken);"
+                   "CREATE TABLE %1.measures_2024 PARTITION OF %1.measures"
+                   " FOR VALUES FROM ('2024-01-01') TO ('2025-01-01');"
+                   "CREATE INDEX measures_v ON %1.measures (v);"
+                   "CREATE FOREIGN DATA WRAPPER %3;"
+                   "CREATE SERVER %3_server FOREIGN DATA WRAPPER %3;"
+                   "CREATE FOREIGN TABLE %1.remote_rows (id int, label text) SERVER %3_server;"
+                   "CREATE TEMPORARY TABLE scratch (id int PRIMARY KEY);"
+                   "CREATE FUNCTION %1.order_count(p_customer varchar, p_since timestamp) RETURNS int"
+                   " AS 'SELECT 1' LANGUAGE sql;"
+                   "CREATE FUNCTION %1.order_count(p_id int) RETURNS int AS 'SELECT 2' LANGUAGE sql;"
+                   "CREATE PROCEDURE %1.close_orders(p_before date) AS 'SELECT 1' LANGUAGE sql;"
+                   "CREATE FUNCTION %1.touch() RETURNS trigger AS 'BEGIN RETURN NEW; END' LANGUAGE plpgsql;"
+                   "CREATE AGGREGATE %1.total_of(int) (SFUNC = int4pl, STYPE = int);"
+                   "CREATE FUNCTION \"%2\".\"Mixed Proc\"(\"In\" int, OUT \"Out\" text) AS $$SELECT 'x'::text$$"
+                   " LANGUAGE sql;"
+                   "CREATE PROCEDURE \"%2\".\"Mixed Proc\"(a text, b text) AS 'SELECT 1' LANGUAGE sql;"
+                   "CREATE FUNCTION \"%2\".\"select\"() RETURNS SETOF int AS 'SELECT 1' LANGUAGE sql;")
+                   .arg(schema, other, wrapper));
+    Recordset temp;
+    temp.open(QStringLiteral("SELECT nspname::varchar FROM pg_namespace WHERE oid = pg_my_temp_schema()"), cn);
+    const QStringList schemas = {schema, other, temp.field("nspname").toString()};
+
+    const Variant none;
+    auto ofSchema = [&](const Variant &s) { return QList<Variant>{none, s}; };
+    struct Read
+    {
+        const char *name;
+        SchemaEnum kind;
+        QList<Variant> whole;
+        std::function<QList<Variant>(const Variant &)> ofSchema;
+        const char *schemaColumn;
+    };
+    const Read reads[] = {
+        {"tables", adSchemaTables, {}, ofSchema, "TABLE_SCHEMA"},
+        {"tables of a type", adSchemaTables, {none, none, none, Variant("TABLE")},
+         [&](const Variant &s) { return QList<Variant>{none, s, none, Variant("TABLE")}; }, "TABLE_SCHEMA"},
+        {"views", adSchemaViews, {}, ofSchema, "TABLE_SCHEMA"},
+        {"procedures", adSchemaProcedures, {}, ofSchema, "PROCEDURE_SCHEMA"},
+        {"primary keys", adSchemaPrimaryKeys, {}, ofSchema, "TABLE_SCHEMA"},
+        {"indexes", adSchemaIndexes, {}, ofSchema, "TABLE_SCHEMA"},
+        {"foreign keys", adSchemaForeignKeys, {},
+         [&](const Variant &s) { return QList<Variant>{none, none, none, none, s}; }, "FK_TABLE_SCHEMA"},
+    };
+    for (const Read &read : reads) {
+        SCOPED_TRACE(read.name);
+        Recordset whole = cn.openSchema(read.kind, read.whole);
+        QStringList names;
+        for (int i = 0; i < whole.fields().count(); ++i)
+            names << whole.fields().item(i).name();
+        QList<QStringList> wholeRows;
+        for (const QStringList &row : rowsAsText(whole, names))
+            if (schemas.contains(row[names.indexOf(QLatin1String(read.schemaColumn))]))
+                wholeRows << row;
+        std::sort(wholeRows.begin(), wholeRows.end());
+        QList<QStringList> perSchema;
+        for (const QString &s : schemas)
+            perSchema += sortedRowsOfAllColumns(cn.openSchema(read.kind, read.ofSchema(Variant(s))));
+        std::sort(perSchema.begin(), perSchema.end());
+        EXPECT_FALSE(wholeRows.isEmpty());
+        ASSERT_EQ(wholeRows.size(), perSchema.size());
+        for (qsizetype i = 0; i < wholeRows.size(); ++i)
+            EXPECT_EQ(wholeRows[i].join('|').toStdString(), perSchema[i].join('|').toStdString())
+                << names.join('|').toStdString();
+    }
+
+    // What the lists hold, beside equalling the driver's.
+    const QList<QStringList> tables = schemaRows(adSchemaTables, {none, Variant(other)}, {"TABLE_NAME", "TABLE_TYPE"});
+    EXPECT_TRUE(tables.contains(QStringList({"Quoted \"View\"", "VIEW"})));
+    EXPECT_TRUE(tables.contains(QStringList({"dot.name", "TABLE"})));
+    const QList<QStringList> procedures =
+        schemaRows(adSchemaProcedures, {none, Variant(schema)}, {"PROCEDURE_NAME", "PROCEDURE_TYPE"});
+    EXPECT_TRUE(procedures.contains(QStringList({"close_orders", "2"})));
+    EXPECT_FALSE(procedures.contains(QStringList({"total_of", "3"})));
+}
+
 TEST_F(OdbcPostgresTest, ResultFieldsCarryTheDriversDescription)
 {
     Recordset rs;

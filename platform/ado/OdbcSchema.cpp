@@ -300,58 +300,38 @@ void readDriverColumns(OdbcSession &session, SchemaTable &out, const QString &ca
         append(driverAutoIncrement, r);
 }
 
-// The columns of every table of a PostgreSQL database, read from its catalog a batch of tables
-// per statement as the rows are fetched, table after table: the driver, which holds a statement's
-// whole result, holds one batch's columns at a time, this source one table's, and no table costs
-// a statement of its own. A table with a column the driver describes in a way of its own is asked
-// of the driver alone.
-class PostgresColumnsSource : public RowSource
+// The key of a table in the rows of a whole-database catalog query.
+QString tableKey(const Variant &schema, const Variant &table)
+{
+    return schema.toString() + QChar(0) + table.toString();
+}
+
+// The rows of a catalog query over many tables, asked a batch of tables per statement and handed
+// out table after table (a table's rows come together, told by the schema and table name in their
+// second and third columns): the driver holds one batch's rows at a time, and no table costs a
+// statement of its own.
+class TableRowBatches
 {
 public:
-    explicit PostgresColumnsSource(std::shared_ptr<OdbcSession> session)
-        : m_session(std::move(session)), m_columns(SchemaTable::create(adSchemaColumns, {})->columns())
+    TableRowBatches(std::shared_ptr<OdbcSession> session, QList<QList<qint64>> batches,
+                    QString (*query)(const QList<qint64> &))
+        : m_session(std::move(session)), m_batches(std::move(batches)), m_query(query)
     {
-        // Batches of a few hundred tables, fewer where the tables are wide.
-        constexpr int maxTables = 500, maxColumns = 5000;
-        int columns = 0;
-        for (const PostgresRelation &relation : postgresRelations(*m_session)) {
-            if (m_batches.isEmpty() || m_batches.last().size() >= maxTables || columns + relation.columns > maxColumns) {
-                m_batches.append(QList<qint64>());
-                columns = 0;
-            }
-            m_batches.last().append(relation.oid);
-            columns += relation.columns;
-        }
     }
 
-    const QList<ColumnInfo> &columns() const override { return m_columns; }
-
-    bool fetch(ValueStore &out) override
-    {
-        for (;;) {
-            if (m_table && m_table->fetch(out))
-                return true;
-            m_table.reset();
-            const QList<QList<Variant>> rows = nextTableRows();
-            if (rows.isEmpty())
-                return false;
-            m_table = describeTable(rows);
-        }
-    }
-
-private:
-    // The catalog's rows of the next table, read from the current batch's statement (the next
-    // batch's once it ends); empty after the last table.
-    QList<QList<Variant>> nextTableRows()
+    // The next table's rows and its key (tableKey of its schema and name); empty after the last.
+    QList<QList<Variant>> next(QString &key)
     {
         QList<QList<Variant>> rows;
-        if (!m_lookahead.isEmpty())
+        if (!m_lookahead.isEmpty()) {
+            key = tableKey(at(m_lookahead, 1), at(m_lookahead, 2));
             rows.append(std::exchange(m_lookahead, {}));
+        }
         for (;;) {
             if (!m_batch) {
                 if (!rows.isEmpty() || m_next >= m_batches.size())
                     return rows;
-                const QString sql = postgresColumnsQuery(m_batches[m_next++]);
+                const QString sql = m_query(m_batches[m_next++]);
                 OdbcHandle statement = m_session->newStatement();
                 statement.check(SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS));
                 m_batch = std::make_unique<OdbcRowSource>(nullptr, std::move(statement), nullptr, nullptr, false);
@@ -365,13 +345,73 @@ private:
             row.reserve(qsizetype(m_values.size()));
             for (size_t i = 0; i < m_values.size(); ++i)
                 row.append(m_values.value(i));
-            if (!rows.isEmpty() && (at(row, 1).toString() != at(rows.first(), 1).toString()
-                                    || at(row, 2).toString() != at(rows.first(), 2).toString())) {
+            const QString rowKey = tableKey(at(row, 1), at(row, 2));
+            if (rows.isEmpty()) {
+                key = rowKey;
+            } else if (rowKey != key) {
                 m_lookahead = std::move(row);
                 return rows;
             }
             rows.append(std::move(row));
         }
+    }
+
+private:
+    std::shared_ptr<OdbcSession> m_session;
+    QList<QList<qint64>> m_batches;
+    QString (*m_query)(const QList<qint64> &);
+    qsizetype m_next = 0;
+    std::unique_ptr<OdbcRowSource> m_batch; // the statement of the batch being read
+    ValueStore m_values;
+    QList<Variant> m_lookahead; // the first row of the next table
+};
+
+// The columns of every table of a PostgreSQL database, read from its catalog a batch of tables
+// per statement as the rows are fetched, table after table: the driver, which holds a statement's
+// whole result, holds one batch's columns at a time, this source one table's, and no table costs
+// a statement of its own. A table with a column the driver describes in a way of its own is asked
+// of the driver alone.
+class PostgresColumnsSource : public RowSource
+{
+public:
+    explicit PostgresColumnsSource(std::shared_ptr<OdbcSession> session)
+        : m_session(session), m_columns(SchemaTable::create(adSchemaColumns, {})->columns()),
+          m_rows(session, batchesOf(*session), postgresColumnsQuery)
+    {
+    }
+
+    const QList<ColumnInfo> &columns() const override { return m_columns; }
+
+    bool fetch(ValueStore &out) override
+    {
+        for (;;) {
+            if (m_table && m_table->fetch(out))
+                return true;
+            m_table.reset();
+            QString key;
+            const QList<QList<Variant>> rows = m_rows.next(key);
+            if (rows.isEmpty())
+                return false;
+            m_table = describeTable(rows);
+        }
+    }
+
+private:
+    // Batches of a few hundred tables, fewer where the tables are wide.
+    static QList<QList<qint64>> batchesOf(const OdbcSession &session)
+    {
+        constexpr int maxTables = 500, maxColumns = 5000;
+        QList<QList<qint64>> batches;
+        int columns = 0;
+        for (const PostgresRelation &relation : postgresRelations(session)) {
+            if (batches.isEmpty() || batches.last().size() >= maxTables || columns + relation.columns > maxColumns) {
+                batches.append(QList<qint64>());
+                columns = 0;
+            }
+            batches.last().append(relation.oid);
+            columns += relation.columns;
+        }
+        return batches;
     }
 
     // One table's rows of the columns rowset, described from the catalog or asked of the driver.
@@ -411,11 +451,7 @@ private:
 
     std::shared_ptr<OdbcSession> m_session;
     QList<ColumnInfo> m_columns;
-    QList<QList<qint64>> m_batches;
-    qsizetype m_next = 0;
-    std::unique_ptr<OdbcRowSource> m_batch; // the statement of the batch being read
-    ValueStore m_values;
-    QList<Variant> m_lookahead; // the first row of the next table
+    TableRowBatches m_rows;
     std::unique_ptr<SchemaTable> m_table;
 };
 
@@ -448,12 +484,6 @@ PrimaryKey primaryKeyOf(const OdbcSession &session, const TableName &t)
     for (const auto &c : ordered)
         key.columns << c.second;
     return key;
-}
-
-// The key of a table in the rows of a whole-database catalog query.
-QString tableKey(const Variant &schema, const Variant &table)
-{
-    return schema.toString() + QChar(0) + table.toString();
 }
 
 // The index rows of one table from its SQLStatistics rows and its primary key.
@@ -532,17 +562,11 @@ class PostgresIndexesSource : public RowSource
 public:
     PostgresIndexesSource(std::shared_ptr<OdbcSession> session, const QList<TableName> &tables,
                           QHash<QString, PrimaryKey> keys)
-        : m_session(std::move(session)), m_columns(SchemaTable::create(adSchemaIndexes, {})->columns()),
-          m_keys(std::move(keys))
+        : m_columns(SchemaTable::create(adSchemaIndexes, {})->columns()), m_keys(std::move(keys)),
+          m_rows(session, batchesOf(*session), postgresIndexesQuery)
     {
         for (const TableName &t : tables)
             m_tables.insert(tableKey(t.schema, t.name), t);
-        constexpr int maxTables = 1000;
-        for (const PostgresRelation &relation : postgresRelations(*m_session)) {
-            if (m_batches.isEmpty() || m_batches.last().size() >= maxTables)
-                m_batches.append(QList<qint64>());
-            m_batches.last().append(relation.oid);
-        }
     }
 
     const QList<ColumnInfo> &columns() const override { return m_columns; }
@@ -554,7 +578,7 @@ public:
                 return true;
             m_table.reset();
             QString key;
-            const QList<QList<Variant>> statistics = nextTableRows(key);
+            const QList<QList<Variant>> statistics = m_rows.next(key);
             if (statistics.isEmpty())
                 return false;
             const auto listed = m_tables.constFind(key);
@@ -568,53 +592,22 @@ public:
     }
 
 private:
-    // The next table's rows (its key in `key`), read from the current batch's statement (the next
-    // batch's once it ends); empty after the last table.
-    QList<QList<Variant>> nextTableRows(QString &key)
+    static QList<QList<qint64>> batchesOf(const OdbcSession &session)
     {
-        QList<QList<Variant>> rows;
-        if (!m_lookahead.isEmpty()) {
-            key = tableKey(at(m_lookahead, 1), at(m_lookahead, 2));
-            rows.append(std::exchange(m_lookahead, {}));
+        constexpr int maxTables = 1000;
+        QList<QList<qint64>> batches;
+        for (const PostgresRelation &relation : postgresRelations(session)) {
+            if (batches.isEmpty() || batches.last().size() >= maxTables)
+                batches.append(QList<qint64>());
+            batches.last().append(relation.oid);
         }
-        for (;;) {
-            if (!m_batch) {
-                if (!rows.isEmpty() || m_next >= m_batches.size())
-                    return rows;
-                const QString sql = postgresIndexesQuery(m_batches[m_next++]);
-                OdbcHandle statement = m_session->newStatement();
-                statement.check(SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS));
-                m_batch = std::make_unique<OdbcRowSource>(nullptr, std::move(statement), nullptr, nullptr, false);
-            }
-            m_values.truncate();
-            if (!m_batch->fetch(m_values)) {
-                m_batch.reset();
-                continue;
-            }
-            QList<Variant> row;
-            row.reserve(qsizetype(m_values.size()));
-            for (size_t i = 0; i < m_values.size(); ++i)
-                row.append(m_values.value(i));
-            const QString rowKey = tableKey(at(row, 1), at(row, 2));
-            if (rows.isEmpty()) {
-                key = rowKey;
-            } else if (rowKey != key) {
-                m_lookahead = std::move(row);
-                return rows;
-            }
-            rows.append(std::move(row));
-        }
+        return batches;
     }
 
-    std::shared_ptr<OdbcSession> m_session;
     QList<ColumnInfo> m_columns;
     QHash<QString, TableName> m_tables;
     QHash<QString, PrimaryKey> m_keys;
-    QList<QList<qint64>> m_batches;
-    qsizetype m_next = 0;
-    std::unique_ptr<OdbcRowSource> m_batch;
-    ValueStore m_values;
-    QList<Variant> m_lookahead;
+    TableRowBatches m_rows;
     std::unique_ptr<SchemaTable> m_table;
 };
 

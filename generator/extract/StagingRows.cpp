@@ -1,29 +1,58 @@
 // Appending rows to a repository table.
 #include "generator/extract/StagingRows.h"
 
-#include "generator/core/modKavoGenGeneral.h"
+#include "generator/core/RepositorySession.h"
+#include "generator/core/modGlobals.h"
+#include "platform/ado/ProviderConnection.h"
 #include "platform/forms/UiHelpers.h"
 
+#include <cstring>
+
 StagingRows::StagingRows(const QString &table)
-    : m_rows(KavoGenGetRecordSet(QStringLiteral("Select * from ") + table + QStringLiteral(" Where 1 = 0")))
+    : m_table(table), m_repository(RepositorySession::connection(gInternalConnectionString))
 {
 }
 
-StagingRows::~StagingRows()
+bool StagingRows::sameFields(Values values) const
 {
-    try {
-        if (m_rows.isOpen())
-            m_rows.close();
-    } catch (...) {
-        // Closing an in-memory record set does not fail; nothing to report from a destructor.
+    if (qsizetype(values.size()) != m_fields.size() || m_insert.isEmpty())
+        return false;
+    qsizetype i = 0;
+    for (const auto &value : values)
+        if (std::strcmp(value.first, m_fields[i++]) != 0)
+            return false;
+    return true;
+}
+
+void StagingRows::prepareFor(Values values)
+{
+    ado::ProviderConnection &provider = m_repository.provider();
+    m_fields.clear();
+    m_parameters.clear();
+    QString columns, markers;
+    for (const auto &value : values) {
+        if (!m_fields.isEmpty()) {
+            columns += QLatin1Char(',');
+            markers += QLatin1Char(',');
+        }
+        m_fields << value.first;
+        columns += provider.quoteIdentifier(QString::fromLatin1(value.first));
+        markers += QLatin1Char('?');
+        m_parameters << ado::Parameter(QString(), ado::adVariant);
     }
+    m_insert = QStringLiteral("INSERT INTO ") + provider.quoteIdentifier(m_table) + QStringLiteral(" (") + columns
+               + QStringLiteral(") VALUES (") + markers + QLatin1Char(')');
 }
 
 void StagingRows::add(Values values)
 {
-    m_rows.addNew();
-    for (const auto &[name, value] : values)
-        m_rows.setField(QString::fromLatin1(name), value);
-    m_rows.update();
+    if (!sameFields(values))
+        prepareFor(values);
+    qsizetype i = 0;
+    for (const auto &value : values) {
+        const Variant &v = value.second;
+        m_parameters[i++].setValue(v.isNull() || v.isEmpty() ? Variant::null() : v);
+    }
+    m_repository.provider().run(m_insert, ado::adCmdText, m_parameters);
     DoEvents();
 }

@@ -7,46 +7,71 @@
 #include "platform/forms/UiHelpers.h"
 
 #include <cstring>
+#include <vector>
 
 StagingRows::StagingRows(const QString &table)
     : m_table(table), m_repository(RepositorySession::connection(gInternalConnectionString))
 {
 }
 
-bool StagingRows::sameFields(Values values) const
+namespace {
+
+// The INSERT made for a table and a list of fields, kept for the next rows of another pass: the
+// program stages rows from a few places, each with its own fixed list.
+struct StagingInsert
 {
-    if (qsizetype(values.size()) != m_fields.size() || m_insert.isEmpty())
+    QString quotedTable;
+    QList<const char *> fields;
+    QString text;
+};
+
+bool sameNames(const QList<const char *> &fields, StagingRows::Values values)
+{
+    if (qsizetype(values.size()) != fields.size())
         return false;
     qsizetype i = 0;
     for (const auto &value : values)
-        if (std::strcmp(value.first, m_fields[i++]) != 0)
+        if (std::strcmp(value.first, fields[i++]) != 0)
             return false;
     return true;
 }
 
+} // namespace
+
 void StagingRows::prepareFor(Values values)
 {
+    static std::vector<StagingInsert> made;
     ado::ProviderConnection &provider = m_repository.provider();
+    const QString table = provider.quoteIdentifier(m_table);
     m_fields.clear();
     m_parameters.clear();
+    for (const auto &value : values) {
+        m_fields << value.first;
+        m_parameters << ado::Parameter(QString(), ado::adVariant);
+    }
+    for (const StagingInsert &insert : made) {
+        if (insert.quotedTable == table && sameNames(insert.fields, values)) {
+            m_insert = insert.text;
+            return;
+        }
+    }
     QString columns, markers;
     for (const auto &value : values) {
-        if (!m_fields.isEmpty()) {
+        if (!columns.isEmpty()) {
             columns += QLatin1Char(',');
             markers += QLatin1Char(',');
         }
-        m_fields << value.first;
         columns += provider.quoteIdentifier(QString::fromLatin1(value.first));
         markers += QLatin1Char('?');
-        m_parameters << ado::Parameter(QString(), ado::adVariant);
     }
-    m_insert = QStringLiteral("INSERT INTO ") + provider.quoteIdentifier(m_table) + QStringLiteral(" (") + columns
-               + QStringLiteral(") VALUES (") + markers + QLatin1Char(')');
+    m_insert = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns + QStringLiteral(") VALUES (")
+               + markers + QLatin1Char(')');
+    made.push_back({table, m_fields, m_insert});
 }
 
 void StagingRows::add(Values values)
 {
-    if (!sameFields(values))
+    if (m_insert.isEmpty() || !sameNames(m_fields, values))
         prepareFor(values);
     qsizetype i = 0;
     for (const auto &value : values) {

@@ -27,8 +27,6 @@ public:
     void add(Values values);
 
 private:
-    // Whether the INSERT made for the fields of an earlier row names these fields in this order.
-    bool sameFields(Values values) const;
     void prepareFor(Values values);
 
     QString m_table;

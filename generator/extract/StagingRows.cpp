@@ -45,6 +45,8 @@ void StagingRows::prepareFor(Values values)
     const QString table = provider.quoteIdentifier(m_table);
     m_fields.clear();
     m_parameters.clear();
+    m_fields.reserve(qsizetype(values.size()));
+    m_parameters.reserve(qsizetype(values.size()));
     for (const auto &value : values) {
         m_fields << value.first;
         m_parameters << ado::Parameter(QString(), ado::adVariant);

@@ -9,6 +9,8 @@
 #include "generator/extract/StagingRows.h"
 #include "platform/com/ComError.h"
 
+#include <QHash>
+
 namespace modHierarchy {
 
 namespace {
@@ -76,12 +78,22 @@ void CreateHierarchies(const QString &projectName)
             + enc(projectName)
             + QStringLiteral(" AND tblWorkKey.Type = 'Foreign'"
                              " ORDER BY tblWorkKey.TableName, tblWorkKey.KeyName, tblWorkKey.RelatedTable"));
+        // A table's key is read once however many keys name it: the staged indexes do not change
+        // here.
+        QHash<QString, QStringList> keyFields;
+        const auto fieldsOf = [&](const QString &connection, const QString &table) {
+            const QString key = connection + QChar(0) + table;
+            auto found = keyFields.constFind(key);
+            if (found == keyFields.cend())
+                found = keyFields.insert(key, LoadFieldList(projectName, connection, table));
+            return *found;
+        };
         for (; !keys.eof(); keys.moveNext()) {
             const QString connection = rowset::text(keys, QStringLiteral("Connection"));
             const QString table = rowset::text(keys, QStringLiteral("TableName"));
             const QString related = rowset::text(keys, QStringLiteral("RelatedTable"));
-            const QStringList child = LoadFieldList(projectName, connection, table);
-            const QStringList parent = LoadFieldList(projectName, connection, related);
+            const QStringList child = fieldsOf(connection, table);
+            const QStringList parent = fieldsOf(connection, related);
             if (KeyStructuresMatch(parent, child))
                 CreateHierarchyRecord(projectName, connection, related, table, GenerateKeyFieldList(parent));
         }

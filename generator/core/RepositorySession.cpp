@@ -2,6 +2,7 @@
 #include "generator/core/RepositorySession.h"
 
 #include "generator/core/RepositoryTransaction.h"
+#include "platform/ado/ProviderConnection.h"
 #include "platform/com/ComError.h"
 
 #include <map>
@@ -70,6 +71,32 @@ const QSet<QString> &RepositorySession::reservedWords(const QString &connectionS
 void RepositorySession::execute(const QString &connectionString, const QString &sql)
 {
     connection(connectionString).execute(sql);
+}
+
+namespace {
+QList<ado::Parameter> boundValues(const QList<Variant> &values)
+{
+    QList<ado::Parameter> parameters;
+    parameters.reserve(values.size());
+    for (const Variant &value : values)
+        parameters << ado::Parameter(QString(), ado::adVariant, ado::adParamInput, 0, value);
+    return parameters;
+}
+} // namespace
+
+qint64 RepositorySession::execute(const QString &connectionString, const QString &sql, const QList<Variant> &values)
+{
+    QList<ado::Parameter> parameters = boundValues(values);
+    return connection(connectionString).provider().run(sql, ado::adCmdText, parameters)->rowsAffected();
+}
+
+ado::Recordset RepositorySession::open(const QString &connectionString, const QString &sql,
+                                       const QList<Variant> &values)
+{
+    const ado::Connection repository = connection(connectionString);
+    QList<ado::Parameter> parameters = boundValues(values);
+    return ado::Recordset::fromSource(repository.provider().run(sql, ado::adCmdText, parameters), repository,
+                                      ado::adOpenStatic, ado::adLockReadOnly, QString());
 }
 
 void RepositorySession::close(const QString &connectionString)

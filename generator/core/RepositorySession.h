@@ -4,6 +4,9 @@
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "platform/com/Variant.h"
+
+#include <QList>
 
 #include <QSet>
 #include <QString>
@@ -18,6 +21,12 @@ public:
                                ado::CursorTypeEnum cursorType, ado::LockTypeEnum lockType);
     // Runs a statement that returns no rows.
     static void execute(const QString &connectionString, const QString &sql);
+    // Runs a statement with the values bound to its markers ("?") in order, never pasted into its
+    // text: the statement is compiled once and run again with other values. Returns the rows it
+    // changed.
+    static qint64 execute(const QString &connectionString, const QString &sql, const QList<Variant> &values);
+    // The rows of a query with the values bound to its markers, read in full.
+    static ado::Recordset open(const QString &connectionString, const QString &sql, const QList<Variant> &values);
     // The repository's SQL reserved words in upper case, read once per open connection: the
     // program never writes them, and name encoding asks for them for every name it renders.
     static const QSet<QString> &reservedWords(const QString &connectionString);

@@ -11,6 +11,7 @@
 #include "generator/extract/ProcedurePrompts.h"
 #include "generator/extract/ProcedureText.h"
 #include "generator/extract/RowsetValues.h"
+#include "generator/extract/StagingRows.h"
 #include "generator/extract/modADOCatalogReaders.h"
 #include "generator/extract/modADOProcedures.h"
 #include "generator/extract/modADOTables.h"
@@ -255,10 +256,8 @@ bool Extractor::stageObject(const QString &connectionName, const QString &qualif
         return false;
     }
     m_stagedNames.insert(key, qualified);
-    KavoGenExecuteSQL(QStringLiteral("INSERT INTO tblWorkTable (ProjectName, [Connection], TableName, TableType)"
-                                     " Values ('")
-                      + SQLQuote(m_project) + QStringLiteral("', '") + SQLQuote(connectionName) + QStringLiteral("', '")
-                      + SQLQuote(qualified) + QStringLiteral("','") + SQLQuote(type) + QStringLiteral("')"));
+    StagingRows(QStringLiteral("tblWorkTable"))
+        .add({{"ProjectName", m_project}, {"Connection", connectionName}, {"TableName", qualified}, {"TableType", type}});
     return true;
 }
 

@@ -1,11 +1,13 @@
-// Appends rows to one repository table (the staging tables, the relationship columns)
-// through an empty updatable record set, so that adding a row never reads the rows already
-// there.
+// Appends rows to one repository table (the staging tables, the relationship columns) with one
+// INSERT whose values are bound, prepared once and run again for every row with the same fields:
+// adding a row never reads the rows already there, and no statement text is built per row.
 #pragma once
 
-#include "platform/ado/Recordset.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Parameter.h"
 #include "platform/com/Variant.h"
 
+#include <QList>
 #include <QString>
 
 #include <initializer_list>
@@ -19,12 +21,17 @@ public:
     explicit StagingRows(const QString &table);
     StagingRows(const StagingRows &) = delete;
     StagingRows &operator=(const StagingRows &) = delete;
-    ~StagingRows();
 
-    // Adds one row with the given fields set in the order given (the others keep their
-    // defaults), then yields once to the message loop.
+    // Adds one row with the given fields set (the others keep their defaults; an empty value is
+    // stored as Null), then yields once to the message loop.
     void add(Values values);
 
 private:
-    ado::Recordset m_rows;
+    void prepareFor(Values values);
+
+    QString m_table;
+    ado::Connection m_repository;
+    QList<const char *> m_fields; // the fields m_insert names, in its order
+    QString m_insert;
+    QList<ado::Parameter> m_parameters;
 };

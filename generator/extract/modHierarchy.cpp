@@ -1,11 +1,15 @@
 // Hierarchies and system-generated relationships.
 #include "generator/extract/modHierarchy.h"
 
+#include "generator/core/RepositorySession.h"
+#include "generator/core/modGlobals.h"
 #include "generator/core/modKavoExtGeneral.h"
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/extract/RowsetValues.h"
 #include "generator/extract/StagingRows.h"
 #include "platform/com/ComError.h"
+
+#include <QHash>
 
 namespace modHierarchy {
 
@@ -16,13 +20,11 @@ QString enc(const QString &value)
     return QLatin1Char('\'') + KavoExtSQLEncode(value) + QLatin1Char('\'');
 }
 
-// The conditions that identify one relationship.
-QString relationshipConditions(const QString &projectName, const QString &parentConnection,
-                               const QString &parentObject, const QString &relationshipName)
+// The conditions that identify one relationship, with markers for its project, parent connection,
+// parent object and name.
+QString relationshipConditions()
 {
-    return QStringLiteral(" WHERE ProjectName = ") + enc(projectName) + QStringLiteral(" AND   ParentConnection = ")
-           + enc(parentConnection) + QStringLiteral(" AND   ParentObject = ") + enc(parentObject)
-           + QStringLiteral(" AND   RelationshipName = ") + enc(relationshipName);
+    return QStringLiteral(" WHERE ProjectName = ? AND ParentConnection = ? AND ParentObject = ? AND RelationshipName = ?");
 }
 
 } // namespace
@@ -31,7 +33,8 @@ QStringList LoadFieldList(const QString &projectName, const QString &connection,
 {
     return withTrail(QStringLiteral("Hierarchy.LoadFieldList"), [&] {
         // Filtered by project, connection and table, the staging tables' index finds the rows.
-        ado::Recordset rows = KavoGenGetRecordSet(
+        ado::Recordset rows = RepositorySession::open(
+            gInternalConnectionString,
             QStringLiteral("SELECT tblWorkIndexColumn.[Connection], tblWorkIndexColumn.TableName,"
                            " tblWorkIndexColumn.IndexName, tblWorkIndexColumn.Sequence, tblWorkIndexColumn.ColumnName"
                            " FROM tblWorkIndex INNER JOIN tblWorkIndexColumn"
@@ -39,10 +42,10 @@ QStringList LoadFieldList(const QString &projectName, const QString &connection,
                            " AND (tblWorkIndex.TableName = tblWorkIndexColumn.TableName)"
                            " AND (tblWorkIndex.[Connection] = tblWorkIndexColumn.[Connection])"
                            " AND (tblWorkIndex.ProjectName = tblWorkIndexColumn.ProjectName)"
-                           " WHERE tblWorkIndexColumn.ProjectName = ")
-            + enc(projectName) + QStringLiteral(" AND tblWorkIndexColumn.TableName = ")
-            + enc(tableName) + QStringLiteral(" AND tblWorkIndexColumn.[Connection] = ") + enc(connection)
-            + QStringLiteral(" AND tblWorkIndex.PrimaryKey = True ORDER BY tblWorkIndexColumn.Sequence"));
+                           " WHERE tblWorkIndexColumn.ProjectName = ? AND tblWorkIndexColumn.TableName = ?"
+                           " AND tblWorkIndexColumn.[Connection] = ?"
+                           " AND tblWorkIndex.PrimaryKey = True ORDER BY tblWorkIndexColumn.Sequence"),
+            {projectName, tableName, connection});
         QStringList names;
         for (; !rows.eof(); rows.moveNext())
             names << rowset::text(rows, QStringLiteral("ColumnName"));
@@ -75,12 +78,22 @@ void CreateHierarchies(const QString &projectName)
             + enc(projectName)
             + QStringLiteral(" AND tblWorkKey.Type = 'Foreign'"
                              " ORDER BY tblWorkKey.TableName, tblWorkKey.KeyName, tblWorkKey.RelatedTable"));
+        // A table's key is read once however many keys name it: the staged indexes do not change
+        // here.
+        QHash<QString, QStringList> keyFields;
+        const auto fieldsOf = [&](const QString &connection, const QString &table) {
+            const QString key = connection + QChar(0) + table;
+            auto found = keyFields.constFind(key);
+            if (found == keyFields.cend())
+                found = keyFields.insert(key, LoadFieldList(projectName, connection, table));
+            return *found;
+        };
         for (; !keys.eof(); keys.moveNext()) {
             const QString connection = rowset::text(keys, QStringLiteral("Connection"));
             const QString table = rowset::text(keys, QStringLiteral("TableName"));
             const QString related = rowset::text(keys, QStringLiteral("RelatedTable"));
-            const QStringList child = LoadFieldList(projectName, connection, table);
-            const QStringList parent = LoadFieldList(projectName, connection, related);
+            const QStringList child = fieldsOf(connection, table);
+            const QStringList parent = fieldsOf(connection, related);
             if (KeyStructuresMatch(parent, child))
                 CreateHierarchyRecord(projectName, connection, related, table, GenerateKeyFieldList(parent));
         }
@@ -95,22 +108,20 @@ void CreateHierarchyRecord(const QString &projectName, const QString &parentConn
         if (projectName.isEmpty() || parentConnection.isEmpty() || parentObject.isEmpty() || childObject.isEmpty()
             || keyFields.isEmpty())
             return;
-        ado::Recordset row = KavoGenGetRecordSet(
-            QStringLiteral("SELECT ProjectName, ParentConnection, ParentObject, ChildConnection, ChildObject, KeyFields"
-                           " From tblWorkHierarchy WHERE tblWorkHierarchy.ProjectName = ")
-            + enc(projectName) + QStringLiteral(" AND tblWorkHierarchy.ParentObject = ") + enc(parentObject) + QStringLiteral(" AND tblWorkHierarchy.ParentConnection = ") + enc(parentConnection)
-            + QStringLiteral(" AND tblWorkHierarchy.ChildObject = ") + enc(childObject));
-        if (row.eof()) {
-            row.addNew();
-            row.setField(QStringLiteral("ProjectName"), projectName);
-            row.setField(QStringLiteral("ParentConnection"), parentConnection);
-            row.setField(QStringLiteral("ParentObject"), parentObject);
-            row.setField(QStringLiteral("ChildConnection"), parentConnection);
-            row.setField(QStringLiteral("ChildObject"), childObject);
-        }
-        row.setField(QStringLiteral("KeyFields"), keyFields);
-        row.update();
-        row.close();
+        // A pair already there gets the new key fields; the first of a pair is added.
+        const qint64 updated = RepositorySession::execute(
+            gInternalConnectionString,
+            QStringLiteral("UPDATE tblWorkHierarchy SET KeyFields = ? WHERE ProjectName = ? AND ParentObject = ?"
+                           " AND ParentConnection = ? AND ChildObject = ?"),
+            {keyFields, projectName, parentObject, parentConnection, childObject});
+        if (updated == 0)
+            StagingRows(QStringLiteral("tblWorkHierarchy"))
+                .add({{"ProjectName", projectName},
+                      {"ParentConnection", parentConnection},
+                      {"ParentObject", parentObject},
+                      {"ChildConnection", parentConnection},
+                      {"ChildObject", childObject},
+                      {"KeyFields", keyFields}});
     });
 }
 
@@ -166,22 +177,29 @@ void CreateRelationshipRecord(const QString &projectName, const QString &parentC
                               const QString &relationshipType, const QString &cardinality, bool systemGenerated)
 {
     withTrail(QStringLiteral("Hierarchy.CreateRelationshipRecord"), [&] {
-        const QString conditions = relationshipConditions(projectName, parentConnection, parentObject, relationshipName);
-        ado::Recordset row = KavoGenGetRecordSet(QStringLiteral("SELECT  * FROM tblRelationship") + conditions);
-        if (row.eof())
-            row.addNew();
-        row.setField(QStringLiteral("ProjectName"), projectName);
-        row.setField(QStringLiteral("ParentConnection"), parentConnection);
-        row.setField(QStringLiteral("ParentObject"), parentObject);
-        row.setField(QStringLiteral("RelationshipName"), relationshipName);
-        row.setField(QStringLiteral("ChildConnection"), childConnection);
-        row.setField(QStringLiteral("ChildObject"), childObject);
-        row.setField(QStringLiteral("RelationshipType"), relationshipType);
-        row.setField(QStringLiteral("Cardinality"), cardinality);
-        row.setField(QStringLiteral("SystemGenerated"), systemGenerated);
-        row.update();
-        row.close();
-        KavoGenExecuteSQL(QStringLiteral("Delete FROM tblRelationshipColumn") + conditions);
+        // A relationship of the same name is written over; the first of its name is added. Its
+        // column rows go, for the caller to add the new ones.
+        const QList<Variant> key = {projectName, parentConnection, parentObject, relationshipName};
+        const qint64 updated = RepositorySession::execute(
+            gInternalConnectionString,
+            QStringLiteral("UPDATE tblRelationship SET ProjectName = ?, ParentConnection = ?, ParentObject = ?,"
+                           " RelationshipName = ?, ChildConnection = ?, ChildObject = ?, RelationshipType = ?,"
+                           " Cardinality = ?, SystemGenerated = ?")
+                + relationshipConditions(),
+            key + QList<Variant>{childConnection, childObject, relationshipType, cardinality, systemGenerated} + key);
+        if (updated == 0)
+            StagingRows(QStringLiteral("tblRelationship"))
+                .add({{"ProjectName", projectName},
+                      {"ParentConnection", parentConnection},
+                      {"ParentObject", parentObject},
+                      {"RelationshipName", relationshipName},
+                      {"ChildConnection", childConnection},
+                      {"ChildObject", childObject},
+                      {"RelationshipType", relationshipType},
+                      {"Cardinality", cardinality},
+                      {"SystemGenerated", systemGenerated}});
+        RepositorySession::execute(gInternalConnectionString,
+                                   QStringLiteral("Delete FROM tblRelationshipColumn") + relationshipConditions(), key);
     });
 }
 

@@ -5,8 +5,33 @@
 
 namespace ado {
 
+namespace {
+
+// Whether two column lists give the same name index.
+bool sameNames(const QList<ColumnInfo> &a, const QList<ColumnInfo> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].name != b[i].name || a[i].baseTableName != b[i].baseTableName
+            || a[i].baseColumnName != b[i].baseColumnName)
+            return false;
+    return true;
+}
+
+} // namespace
+
 void RecordsetData::indexNames()
 {
+    // A catalog read opens a record set of the same columns for table after table: the index made
+    // for the last columns is shared instead of made again.
+    thread_local QList<ColumnInfo> lastColumns;
+    thread_local QHash<QString, int> lastExactNames, lastNames;
+    if (!columns.isEmpty() && sameNames(columns, lastColumns)) {
+        exactNames = lastExactNames;
+        names = lastNames;
+        return;
+    }
     // Walking backwards leaves the first of equal names in the index.
     exactNames.clear();
     names.clear();
@@ -20,6 +45,9 @@ void RecordsetData::indexNames()
                 names.insert((c.baseTableName + QLatin1Char('.') + c.baseColumnName).toLower(), i);
         }
     }
+    lastColumns = columns;
+    lastExactNames = exactNames;
+    lastNames = names;
 }
 
 int RecordsetData::indexOf(const QString &name) const

@@ -135,8 +135,11 @@ std::unique_ptr<RowSource> SqliteConnection::run(const QString &text, CommandTyp
         }
         const int markers = sqlite3_bind_parameter_count(raw);
         for (int i = 1; i <= markers; ++i) {
-            const Variant value = bound < parameters.size() ? parameters[bound].value() : Variant::null();
-            const DataTypeEnum type = bound < parameters.size() ? parameters[bound].type() : adVariant;
+            // Bound where they are: a statement run for many rows copies no value.
+            static const Variant missing = Variant::null();
+            const bool given = bound < parameters.size();
+            const Variant &value = given ? std::as_const(parameters)[bound].value() : missing;
+            const DataTypeEnum type = given ? std::as_const(parameters)[bound].type() : adVariant;
             ++bound;
             if (sqliteBind(raw, i, value, type) != SQLITE_OK)
                 m_session->fail(sqlite3_errcode(db));

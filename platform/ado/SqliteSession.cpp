@@ -33,8 +33,10 @@ SqliteSession::~SqliteSession()
 sqlite3_stmt *SqliteSession::takeStatement(const QByteArray &text)
 {
     sqlite3_stmt *statement = m_idle.take(text);
+    // A statement run again and again was kept last: looked for from the newest end, it is
+    // found at once however many others are kept.
     if (statement)
-        m_idleOrder.removeOne(text);
+        m_idleOrder.removeAt(m_idleOrder.lastIndexOf(text));
     return statement;
 }
 

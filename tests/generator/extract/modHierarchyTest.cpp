@@ -117,3 +117,43 @@ TEST_F(Hierarchies, RelationshipsAreRebuiltFromForeignKeysBesideTheUsersOwn)
                            "FK_Lines_Orders|LINK|3|k3|=|r3", QString(50, QLatin1Char('N')) + "|LINK|1|id|=|order"}));
     EXPECT_EQ(countOf("SELECT COUNT(*) FROM tblRelationshipColumn WHERE RelationshipName = 'Mine'"), 1);
 }
+
+TEST_F(Hierarchies, AForeignKeyNamedAsAUsersRelationshipTakesItsPlaceWithQuotedNames)
+{
+    // Names with a quote, a dot and a reserved word; the user's relationship differs in case only.
+    const QString table = QStringLiteral("sales.O'Hare \"Order\"");
+    const QString key = QStringLiteral("FK_Select's");
+    run(QStringLiteral("INSERT INTO tblKey (ProjectName, [Connection], TableName, KeyName, RelatedTable, Type)"
+                       " VALUES ('Sales', 'Db', '%1', '%2', 'Lines', 'Foreign')")
+            .arg(QString(table).replace("'", "''"), QString(key).replace("'", "''")));
+    run(QStringLiteral("INSERT INTO tblKeyColumn (ProjectName, [Connection], TableName, KeyName, Sequence,"
+                       " ColumnName, RelatedTable, RelatedColumn) VALUES ('Sales', 'Db', '%1', '%2', 1, 'Id',"
+                       " 'Lines', 'Order Id')")
+            .arg(QString(table).replace("'", "''"), QString(key).replace("'", "''")));
+    run(QStringLiteral("INSERT INTO tblRelationship (ProjectName, ParentConnection, ParentObject, RelationshipName,"
+                       " ChildConnection, ChildObject, RelationshipType, Cardinality, SystemGenerated)"
+                       " VALUES ('Sales', 'db', '%1', '%2', 'Db', 'Other', 'Lookup', '[1..1]', False)")
+            .arg(QString(table).toUpper().replace("'", "''"), QString(key).toLower().replace("'", "''")));
+    run(QStringLiteral("INSERT INTO tblRelationshipColumn (ProjectName, ParentConnection, ParentObject,"
+                       " RelationshipName, RelationshipType, Sequence, ParentObjectColumn, LinkOperator,"
+                       " ChildObjectColumn) VALUES ('Sales', 'Db', '%1', '%2', 'LINK', 7, 'x', '=', 'y')")
+            .arg(QString(table).replace("'", "''"), QString(key).toLower().replace("'", "''")));
+
+    CreateRelationships(project);
+
+    EXPECT_EQ(rows("SELECT ParentConnection, ParentObject, RelationshipName, ChildObject, RelationshipType,"
+                   " Cardinality, SystemGenerated FROM tblRelationship"),
+              QStringList({"Db|" + table + "|" + key + "|Lines|Parent-Child|[1..*]|True"}));
+    EXPECT_EQ(rows("SELECT ParentObject, RelationshipName, Sequence, ParentObjectColumn, ChildObjectColumn"
+                   " FROM tblRelationshipColumn"),
+              QStringList({table + "|" + key + "|1|Id|Order Id"}));
+}
+
+TEST_F(Hierarchies, AHierarchyFoundTwiceIsStoredOnceWithTheLastKeyFields)
+{
+    const QString parent = QStringLiteral("dbo.Employee's \"Group\"");
+    CreateHierarchyRecord(project, "Db", parent, "Person", "PersonID");
+    CreateHierarchyRecord(project, "DB", parent.toUpper(), "person", "PersonID, Kind");
+    CreateHierarchyRecord(project, "Db", parent, "Other", "");
+    EXPECT_EQ(hierarchies(), QStringList({"Db|" + parent + "|Db|Person|PersonID, Kind"}));
+}

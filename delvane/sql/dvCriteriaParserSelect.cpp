@@ -470,15 +470,10 @@ void dvCriteriaParser::parseSelectList(const QString &text)
                     }
                 if (row == 0) // no table has it: the item stays as the text typed
                     row = addExpressionRow(expressionText(item), true);
-            } else {
-                const bool ownDatabase = parts.size() == 3 && !ownerDatabase().isEmpty() && parts[0] == ownerDatabase();
-                const QString t = canonicalTable(
-                    tableCaptionOf(parts.size() == 2 || ownDatabase ? parts.mid(parts.size() - 2, 1) : parts.mid(0, 2)));
-                const QString c = parts.last();
-                if (m_designer->Entities()->Item(Variant(t)) && ResolveColumnReference(RestorePlaceholders(item), false))
-                    row = addGridRow(canonicalColumn(t, c), t);
-                else // a column its table does not have, or of no table of the query, stays as typed
-                    row = addExpressionRow(expressionText(item), true);
+            } else if (QString t, c; qualifiedItemColumn(item, t, c)) {
+                row = addGridRow(c, t);
+            } else { // a column its table does not have, or of no table of the query, stays as typed
+                row = addExpressionRow(expressionText(item), true);
             }
         } else if (readAggregate(RestorePlaceholders(item), function, table, column)) {
             if (!grid->ShowGroupBy())
@@ -531,9 +526,14 @@ void dvCriteriaParser::ParseGroupByClause(const QString &text)
                     row = addGridRow(c, t, false);
             }
         } else if (!key.contains(QLatin1Char(' ')) && isNameReference(key)) {
-            // A column first, as the database reads it; else an alias of the select list.
+            // A column first, as the database reads it; else an alias of the select list. A
+            // qualified name is read as the select list reads it.
             QString t, c;
-            SplitColumnReference(RestorePlaceholders(key), t, c);
+            const bool qualified = DVSplit(RestorePlaceholders(key).trimmed(), QStringLiteral(".")).size() > 1;
+            if (qualified)
+                qualifiedItemColumn(key, t, c);
+            else
+                SplitColumnReference(RestorePlaceholders(key), t, c);
             if (!t.isEmpty() && m_designer->Entities()->Item(Variant(t))) {
                 t = canonicalTable(t);
                 c = canonicalColumn(t, c);
@@ -617,9 +617,14 @@ void dvCriteriaParser::ParseOrderByClause(const QString &text)
             findGridRow(table, column, row, cell, 0, function, true);
             if (m_rowCreated)
                 setRowTag(row, function);
-        } else if (!item.contains(QLatin1Char(' ')) && isNameReference(item)) {
+        } else if (QString t, c; !item.contains(QLatin1Char(' ')) && isNameReference(item)
+                                  && (DVSplit(restored, QStringLiteral(".")).size() == 1 || qualifiedItemColumn(item, t, c))) {
+            // A column, a qualified one read as the select list reads it.
             int cell = 0;
-            FindGridRow(restored, row, cell, 0, QString(), QString(), true);
+            if (t.isEmpty())
+                FindGridRow(restored, row, cell, 0, QString(), QString(), true);
+            else
+                findGridRow(t, c, row, cell, 0, QString(), true);
             if (m_rowCreated && grid->ShowGroupBy())
                 setRowTag(row, QStringLiteral("EXPRESSION"));
         } else {

@@ -276,6 +276,10 @@ inline const Statement kStatements[] = {
     {"SELECT Name AS Track, Composer AS Name FROM Track ORDER BY Track", nullptr, true},
     {"SELECT GenreId AS j, TrackId AS GenreId FROM Track ORDER BY 1, 2", nullptr, true},
     {"SELECT Name AS Composer, Composer AS Name FROM Track ORDER BY Composer, Name", nullptr, true},
+    // Sorting by position: an item that repeats, a name qualified with its schema.
+    {"SELECT Name, Name, GenreId * 2 AS Twice FROM Genre ORDER BY 2 DESC, 3", nullptr, true},
+    {"SELECT {schema}.Track.Name, Composer FROM {schema}.Track ORDER BY 1 DESC, {schema}.Track.TrackId", nullptr, true,
+     SQLite | MariaDB},
     // Aliases that are keywords.
     {"SELECT Name FROM Genre AS LEFT ORDER BY GenreId", nullptr, true, SQLite},
     {"SELECT Name AS \"order\" FROM Genre ORDER BY GenreId", nullptr, true, SQLite | Postgres},

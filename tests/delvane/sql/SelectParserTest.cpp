@@ -263,6 +263,42 @@ TEST(SelectParser, HandWrittenStatementsGiveTablesJoinsRowsAndCriteria)
     }
 }
 
+TEST(SelectParser, ItemsOfNoTableAndSortsByPositionReadBackTheSame)
+{
+    // A qualified name that names no column of a table of the query ("b.a.Name", b an alias) is
+    // the same expression in the select list, in GROUP BY and in ORDER BY; a sort by position
+    // sorts by the item at that position, also an item that repeats; and the written text reads
+    // back to the same text in every dialect.
+    struct Case { const char *sql; QStringList model; };
+    const Case cases[] = {
+        {"SELECT a.Name, b.a.Name, b.a.Name, b.Qty * 2 AS Twice FROM Customers a LEFT JOIN Orders b ON a.ID = b.CustomerID "
+         "ORDER BY 2 DESC, a.Name",
+         {"table a = Customers", "table b = Orders", "join b.CustomerID > a.ID data 1 marks 01", "a|Name||out||Asce2",
+          "|b.a.Name||out||Desc1", "|b.a.Name||out", "|b.Qty * 2|Twice|out"}},
+        {"SELECT b.a.Name, a.Name FROM Customers a, Orders b ORDER BY b.a.Name, 2 DESC",
+         {"table a = Customers", "table b = Orders", "|b.a.Name||out||Asce1", "a|Name||out||Desc2"}},
+        {"SELECT a.Name FROM Customers a, Orders b ORDER BY b.a.Name DESC, a.Name",
+         {"table a = Customers", "table b = Orders", "a|Name||out||Asce2", "|b.a.Name||-||Desc1"}},
+        {"SELECT b.a.Name, COUNT(*) FROM Customers a, Orders b GROUP BY b.a.Name",
+         {"table a = Customers", "table b = Orders", "|b.a.Name||out|GROUP BY", "a|*||out|COUNT"}},
+        {"SELECT Name, Name AS again, City FROM Customers ORDER BY 2 DESC, 3",
+         {"table Customers", "Customers|Name||out", "Customers|Name|again|out||Desc1", "Customers|City||out||Asce2"}},
+    };
+    for (const Case &c : cases) {
+        for (int syntax : {SQLSyntaxGeneric, SQLSyntaxMSSQL, SQLSyntaxOracle, SQLSyntaxAccess, SQLSyntaxStandard}) {
+            SCOPED_TRACE(std::string(c.sql) + " / dialect " + std::to_string(syntax));
+            dvDelvane d;
+            readColumnsOnAdd(d, {{"Customers", {"ID", "Name", "City"}}, {"Orders", {"ID", "CustomerID", "Qty"}}});
+            d.Sql()->SQLSyntax = syntax;
+            dvCriteriaParser(&d).ParseSelectStatement(c.sql);
+            EXPECT_EQ(describe(d), c.model);
+            const QString first = SqlWriter(&d).BuildSQLStatement();
+            dvCriteriaParser(&d).ParseSelectStatement(first);
+            EXPECT_EQ(SqlWriter(&d).BuildSQLStatement(), first) << firstLines(describe(d)).toStdString();
+        }
+    }
+}
+
 TEST(SelectParser, DoubleQuotesAreTextWhereTheDatabaseReadsThemSo)
 {
     // MariaDB in its default mode quotes names with back quotes; "..." is a text there.

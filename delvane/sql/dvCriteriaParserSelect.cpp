@@ -588,9 +588,14 @@ void dvCriteriaParser::ParseOrderByClause(const QString &text)
         } else if (upper.endsWith(QLatin1String(" ASC"))) {
             item.chop(4);
         }
-        if (item.toUpper().contains(QLatin1String(" NULLS ")) || item.toUpper().contains(QLatin1String(" COLLATE ")))
-            refuse(QStringLiteral("a sort option"), part);
         item = item.trimmed();
+        // The text of an expression of the select list is that expression, also where it holds
+        // a collation of its own ("ORDER BY 2" on "x = 'a' COLLATE bin" is written as its text).
+        const bool selectedExpression =
+            item.contains(QLatin1Char(' ')) && findRow(QString(), expressionText(item), QString()) != 0;
+        if (!selectedExpression
+            && (item.toUpper().contains(QLatin1String(" NULLS ")) || item.toUpper().contains(QLatin1String(" COLLATE "))))
+            refuse(QStringLiteral("a sort option"), part);
         if (item.isEmpty())
             failStatement();
         const QString restored = RestorePlaceholders(item).trimmed();

@@ -276,8 +276,11 @@ inline const Statement kStatements[] = {
     {"SELECT Name AS Track, Composer AS Name FROM Track ORDER BY Track", nullptr, true},
     {"SELECT GenreId AS j, TrackId AS GenreId FROM Track ORDER BY 1, 2", nullptr, true},
     {"SELECT Name AS Composer, Composer AS Name FROM Track ORDER BY Composer, Name", nullptr, true},
-    // Sorting by position: an item that repeats, a name qualified with its schema.
+    // Sorting by position: an item that repeats, an expression holding a collation, a name
+    // qualified with its schema.
     {"SELECT Name, Name, GenreId * 2 AS Twice FROM Genre ORDER BY 2 DESC, 3", nullptr, true},
+    {"SELECT Body, Body = 'rock' COLLATE NOCASE FROM Note ORDER BY 2 DESC, NoteId", nullptr, true, SQLite},
+    {"SELECT Body, Body = 'rock' COLLATE utf8mb4_bin FROM Note ORDER BY 2 DESC, NoteId", nullptr, true, MariaDB},
     {"SELECT {schema}.Track.Name, Composer FROM {schema}.Track ORDER BY 1 DESC, {schema}.Track.TrackId", nullptr, true,
      SQLite | MariaDB},
     // Aliases that are keywords.

@@ -267,8 +267,8 @@ TEST(SelectParser, ItemsOfNoTableAndSortsByPositionReadBackTheSame)
 {
     // A qualified name that names no column of a table of the query ("b.a.Name", b an alias) is
     // the same expression in the select list, in GROUP BY and in ORDER BY; a sort by position
-    // sorts by the item at that position, also an item that repeats; and the written text reads
-    // back to the same text in every dialect.
+    // sorts by the item at that position, also an item that repeats or holds a collation; and
+    // the written text reads back to the same text in every dialect.
     struct Case { const char *sql; QStringList model; };
     const Case cases[] = {
         {"SELECT a.Name, b.a.Name, b.a.Name, b.Qty * 2 AS Twice FROM Customers a LEFT JOIN Orders b ON a.ID = b.CustomerID "
@@ -283,6 +283,9 @@ TEST(SelectParser, ItemsOfNoTableAndSortsByPositionReadBackTheSame)
          {"table a = Customers", "table b = Orders", "|b.a.Name||out|GROUP BY", "a|*||out|COUNT"}},
         {"SELECT Name, Name AS again, City FROM Customers ORDER BY 2 DESC, 3",
          {"table Customers", "Customers|Name||out", "Customers|Name|again|out||Desc1", "Customers|City||out||Asce2"}},
+        {"SELECT a.Name, 1 AND a.Name = 'rock' COLLATE utf8mb4_bin AND b.Qty = 1 FROM Customers a, Orders b ORDER BY 2 DESC",
+         {"table a = Customers", "table b = Orders", "a|Name||out",
+          "|1 AND a.Name = 'rock' COLLATE utf8mb4_bin AND b.Qty = 1||out||Desc1"}},
     };
     for (const Case &c : cases) {
         for (int syntax : {SQLSyntaxGeneric, SQLSyntaxMSSQL, SQLSyntaxOracle, SQLSyntaxAccess, SQLSyntaxStandard}) {

@@ -249,6 +249,9 @@ TEST(SelectParser, HandWrittenStatementsGiveTablesJoinsRowsAndCriteria)
         // A keyword directly before a quote is a word of its own.
         {"SELECT ID FROM Orders WHERE Qty = 1 AND\"Qty\" = 2 OR'x' = Qty",
          {"table Orders", "Orders|ID||out", "Orders|Qty||-|||= 1", "Orders|Qty||-|||= 2", "|'x'||-||||= Qty"}},
+        // So is one directly after a quote.
+        {"SELECT ID FROM Orders WHERE Qty = '1'AND Total = N'2'OR\"Qty\"IS NULL",
+         {"table Orders", "Orders|ID||out", "Orders|Qty||-|||= '1'|IS NULL", "Orders|Total||-|||= N'2'"}},
         // A row limit TOP cannot take stays a criterion.
         {"SELECT ID FROM Orders WHERE ROWNUM <= -5", {"table Orders", "Orders|ID||out", "|ROWNUM||-|||<= -5"}},
         {"SELECT ID FROM Orders WHERE ROWNUM <= 2.5", {"table Orders", "Orders|ID||out", "|ROWNUM||-|||<= 2.5"}},

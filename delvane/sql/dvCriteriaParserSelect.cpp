@@ -29,6 +29,17 @@ bool isSelectOption(const QString &upper)
     return words.contains(upper);
 }
 
+// A position in the select list as GROUP BY and ORDER BY take it: a whole number and nothing
+// else (QString::toInt stops at a NUL character, so "1\0 AND x" would pass for 1).
+int selectPosition(const QString &text, bool &ok)
+{
+    const bool signed_ = text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+'));
+    const QStringView digits = QStringView(text).mid(signed_ ? 1 : 0);
+    ok = !digits.isEmpty()
+         && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    return ok ? text.toInt(&ok) : 0;
+}
+
 } // namespace
 
 void dvCriteriaParser::failStatement() const { throw ComError(ErrorParsingText, QString(), kCouldNotParseStatement); }
@@ -507,7 +518,7 @@ void dvCriteriaParser::ParseGroupByClause(const QString &text)
             failStatement();
         int row = 0;
         bool ordinal = false;
-        const int position = key.toInt(&ordinal);
+        const int position = selectPosition(key, ordinal);
         if (ordinal) {
             // A position in the select list.
             if (position < 1 || position > static_cast<int>(positions.size()))
@@ -601,7 +612,7 @@ void dvCriteriaParser::ParseOrderByClause(const QString &text)
         const QString restored = RestorePlaceholders(item).trimmed();
         int row = 0;
         bool ordinal = false;
-        const int position = item.toInt(&ordinal);
+        const int position = selectPosition(item, ordinal);
         QString function, table, column;
         if (ordinal) {
             if (position < 1 || position > static_cast<int>(positions.size()))

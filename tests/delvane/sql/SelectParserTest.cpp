@@ -303,6 +303,16 @@ TEST(SelectParser, ItemsOfNoTableAndSortsByPositionReadBackTheSame)
             EXPECT_EQ(SqlWriter(&d).BuildSQLStatement(), first) << firstLines(describe(d)).toStdString();
         }
     }
+    // A sort item that starts with a number is a position only when it is nothing else: a NUL
+    // character after the number does not end the expression.
+    dvDelvane d;
+    readColumnsOnAdd(d, {{"Customers", {"ID", "Name", "City"}}});
+    const QString nul(QChar(0));
+    dvCriteriaParser(&d).ParseSelectStatement("SELECT Name, 1 " + nul + " AND Name = 'x' FROM Customers ORDER BY 2 DESC");
+    const QString first = SqlWriter(&d).BuildSQLStatement();
+    dvCriteriaParser(&d).ParseSelectStatement(first);
+    EXPECT_EQ(describe(d), (QStringList{"table Customers", "Customers|Name||out", "|1 " + nul + " AND Name = 'x'||out||Desc1"}));
+    EXPECT_EQ(SqlWriter(&d).BuildSQLStatement(), first);
 }
 
 TEST(SelectParser, DoubleQuotesAreTextWhereTheDatabaseReadsThemSo)

@@ -284,6 +284,11 @@ TEST(SelectParser, ItemsOfNoTableAndSortsByPositionReadBackTheSame)
          {"table a = Customers", "table b = Orders", "a|Name||out||Asce2", "|b.a.Name||-||Desc1"}},
         {"SELECT b.a.Name, COUNT(*) FROM Customers a, Orders b GROUP BY b.a.Name",
          {"table a = Customers", "table b = Orders", "|b.a.Name||out|GROUP BY", "a|*||out|COUNT"}},
+        // A bare name of no table that another item uses as its alias is sorted by its place.
+        {"SELECT Name AS x, x FROM Customers ORDER BY 2 DESC",
+         {"table Customers", "Customers|Name|x|out", "|x||out||Desc1"}},
+        {"SELECT *, Name AS x, \"x\" FROM Customers ORDER BY 5 DESC",
+         {"table Customers", "Customers|*||out", "Customers|Name|x|out", "|\"x\"||out||Desc1"}},
         {"SELECT Name, Name AS again, City FROM Customers ORDER BY 2 DESC, 3",
          {"table Customers", "Customers|Name||out", "Customers|Name|again|out||Desc1", "Customers|City||out||Asce2"}},
         {"SELECT a.Name, 1 AND a.Name = 'rock' COLLATE utf8mb4_bin AND b.Qty = 1 FROM Customers a, Orders b ORDER BY 2 DESC",

@@ -510,6 +510,7 @@ void dvCriteriaParser::ParseGroupByClause(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return;
+    const QueryGrid *grid = m_designer->Grid();
     std::vector<std::pair<QString, QString>> stars;
     const std::vector<int> positions = outputPositions(stars);
     for (const QString &part : DVSplit(ExtractBrackets(text), QStringLiteral(","))) {
@@ -529,6 +530,13 @@ void dvCriteriaParser::ParseGroupByClause(const QString &text)
                     refuse(QStringLiteral("a grouping on a constant"), QStringLiteral("GROUP BY ") + text);
                 if (m_aggregateRows.count(p))
                     failStatement();
+                // A bare name of no table is written as a key by its name, which the database
+                // then reads as the other item's alias.
+                const QString expression = grid->text(p, QStringLiteral("column"));
+                if (grid->text(p, QStringLiteral("table")).isEmpty() && isNameReference(expression)
+                    && DVSplit(expression, QStringLiteral(".")).size() == 1 && rowOfAlias(expression) != 0
+                    && rowOfAlias(expression) != p)
+                    refuse(QStringLiteral("a grouping on a name that is another item's alias"), QStringLiteral("GROUP BY ") + text);
                 row = p;
             } else {
                 const auto &[t, c] = stars[static_cast<std::size_t>(-p - 1)];

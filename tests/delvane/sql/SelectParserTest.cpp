@@ -384,6 +384,10 @@ TEST(SelectParser, UnreadableStatementsFailAndLeaveTheModelAsItWas)
          cannot + "a bracketed group of joins: "},
         {"SELECT x.a FROM Customers AS x (a, b, c)", cannot + "a list of column aliases: x (a, b, c)"},
         {"SELECT Name FROM Customers WHERE Name ILIKE 'a%'", cannot + "the operator ILIKE, which it does not know: "},
+        // A key written by its name would group by the other item's alias.
+        {"SELECT Name AS x, x FROM Customers GROUP BY 2", cannot + "a grouping on a name that is another item's alias: GROUP BY 2"},
+        {"SELECT Name AS x, \"x\" FROM Customers GROUP BY Name, 2",
+         cannot + "a grouping on a name that is another item's alias: GROUP BY Name, 2"},
         // A word glued to a quote that introduces no literal is written apart from it: after NOT
         // it is an operator the designer does not know, however it was typed.
         {"SELECT Name FROM Customers WHERE Name NOT REGE'^A'", cannot + "a condition without a comparison: Name NOT REGE'^A'"},

@@ -577,6 +577,10 @@ void dvCriteriaParser::ParseGroupByClause(const QString &text)
             if (row == 0)
                 row = addExpressionRow(expression, false);
         }
+        // A key that repeats one read before groups by nothing more: it is written once, and
+        // reads back as that key.
+        if (!m_keyRows.count(row) && isKey(grid->text(row, QStringLiteral("table")), grid->text(row, QStringLiteral("column"))))
+            continue;
         m_keyRows.insert(row);
     }
 }

@@ -128,6 +128,7 @@ inline const Statement kStatements[] = {
     {"SELECT GenreId, AlbumId, COUNT(*) FROM Track GROUP BY GenreId, AlbumId"},
     {"SELECT GenreId, MIN(UnitPrice), MAX(Milliseconds) FROM Track GROUP BY GenreId ORDER BY GenreId", nullptr, true},
     {"SELECT COUNT(DISTINCT GenreId) FROM Track"},
+    {"SELECT BillingCountry, BillingCountry AS c, COUNT(*) FROM Invoice GROUP BY 2, BillingCountry ORDER BY 2 DESC", nullptr, true},
     {"SELECT GenreId, COUNT(*) AS n FROM Track GROUP BY GenreId ORDER BY n DESC, GenreId", nullptr, true},
     // HAVING: aggregates not selected, OR, select aliases, WHERE and HAVING together.
     {"SELECT BillingCountry FROM Invoice GROUP BY BillingCountry HAVING COUNT(InvoiceId) > 1"},

@@ -307,7 +307,46 @@ QString SqlWriter::BuildSQLStatement(const QString &OrExpression, const QString 
                 return true;
         return false;
     };
+    // An expression that is a bare name another output column uses as its alias cannot be told
+    // from that alias by name: it is sorted by its place in the select list, where the "*" of a
+    // table stands for the columns its box holds, as the SQL reader counts them.
+    auto unquoted = [](const QString &name) {
+        const bool quoted = name.size() >= 2
+                            && ((name.front() == QLatin1Char('"') && name.back() == QLatin1Char('"'))
+                                || (name.front() == QLatin1Char('[') && name.back() == QLatin1Char(']'))
+                                || (name.front() == QLatin1Char('`') && name.back() == QLatin1Char('`')));
+        return quoted ? name.mid(1, name.size() - 2) : name;
+    };
+    auto selectPosition = [&](const Row &row) {
+        if (!row.output || !row.table.isEmpty() || templateOf(row) != QLatin1String("@field"))
+            return 0;
+        const QString name = unquoted(row.column);
+        bool aliased = false;
+        for (const Row &other : rows)
+            aliased = aliased
+                      || (other.index != row.index && other.output && !other.column.isEmpty()
+                          && other.alias.compare(name, Qt::CaseInsensitive) == 0);
+        if (!aliased)
+            return 0;
+        int position = 0;
+        for (const Row &other : rows) {
+            if (other.column.isEmpty() || !other.output)
+                continue;
+            const dvEntity *e = other.table.isEmpty() ? nullptr : entities->Item(Variant(other.table));
+            if (other.column == QLatin1String("*") && e && templateOf(other) == QLatin1String("@field")) {
+                for (const dvEntityItem *item : *e->Items())
+                    position += item->Key() == QLatin1String("*") ? 0 : 1;
+                continue;
+            }
+            ++position;
+            if (other.index == row.index)
+                return position;
+        }
+        return 0;
+    };
     auto sortReference = [&](const Row &row) {
+        if (const int position = selectPosition(row))
+            return QString::number(position);
         const QString tmpl = templateOf(row);
         if (tmpl == QLatin1String("@field") && row.column != QLatin1String("*") && entities->Count() < 2 && isOtherAlias(row)) {
             try {

@@ -136,6 +136,12 @@ private:
     void readJoinCondition(const QStringList &tokens, const QString &kind, const QString &joined, const QString &whole);
     bool splitItemAlias(const QString &item, QString &expression, QString &alias) const;
     bool isNameReference(const QString &text) const;
+    // The diagram table (caption) and column a qualified name reference of the select list, a
+    // key or a sort item names: "table.column", or "owner.table.column" with the table under its
+    // owner (the database the connection works in may be left out). False for a bare column and
+    // for a name that is no column of a table of the query ("b.a.Name", where b is an alias): that
+    // item is an expression, written as typed, wherever it stands.
+    bool qualifiedItemColumn(const QString &reference, QString &table, QString &column) const;
     bool readAggregate(const QString &text, QString &function, QString &table, QString &column);
     bool isConstant(const QString &text) const;
     QString canonicalTable(const QString &caption) const;

@@ -480,9 +480,15 @@ void dvCriteriaParser::WriteConditionMatrix(const std::vector<std::vector<QStrin
 
 void dvCriteriaParser::refuseUnreadCriteria(int row, const QString &criteria, const QString &condition) const
 {
-    const QStringList tokens = criteria.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (tokens.size() >= 2 && isWord(tokens[0], "NOT")) {
-        const QString &word = tokens[1];
+    // The criteria's words as the writer sees them: a word glued to the text after it
+    // ("REGE'^A'") is written apart from it unless it introduces a literal (N'x', _utf8mb4'x').
+    std::vector<Token> tokens;
+    try {
+        tokens = tokenize(criteria);
+    } catch (const ComError &) {
+    }
+    if (tokens.size() >= 2 && isWord(tokens[0].text, "NOT") && tokens[1].kind == Kind::Word) {
+        const QString &word = tokens[1].text;
         const bool bare =
             std::all_of(word.begin(), word.end(), [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); });
         if (bare && word[0].isLetter() && IsVocabularyWord(word, 0) == 0 && !ResolveColumnReference(word, true))

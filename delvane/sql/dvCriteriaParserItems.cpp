@@ -78,6 +78,24 @@ bool dvCriteriaParser::isNameReference(const QString &text) const
     return true;
 }
 
+bool dvCriteriaParser::qualifiedItemColumn(const QString &reference, QString &table, QString &column) const
+{
+    const QString restored = RestorePlaceholders(reference).trimmed();
+    QStringList parts = DVSplit(restored, QStringLiteral("."));
+    if (parts.size() < 2 || parts.size() > 3)
+        return false;
+    for (QString &p : parts)
+        p = unquoteName(p);
+    const bool ownDatabase = parts.size() == 3 && !ownerDatabase().isEmpty() && parts[0] == ownerDatabase();
+    const QString t = canonicalTable(
+        tableCaptionOf(parts.size() == 2 || ownDatabase ? parts.mid(parts.size() - 2, 1) : parts.mid(0, 2)));
+    if (!m_designer->Entities()->Item(Variant(t)) || !ResolveColumnReference(restored, false))
+        return false;
+    table = t;
+    column = canonicalColumn(t, parts.last());
+    return true;
+}
+
 bool dvCriteriaParser::isConstant(const QString &text) const
 {
     const QString t = RestorePlaceholders(text).trimmed();

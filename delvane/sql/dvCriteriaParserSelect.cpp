@@ -29,6 +29,17 @@ bool isSelectOption(const QString &upper)
     return words.contains(upper);
 }
 
+// A position in the select list as GROUP BY and ORDER BY take it: a whole number and nothing
+// else (QString::toInt stops at a NUL character, so "1\0 AND x" would pass for 1).
+int selectPosition(const QString &text, bool &ok)
+{
+    const bool signed_ = text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+'));
+    const QStringView digits = QStringView(text).mid(signed_ ? 1 : 0);
+    ok = !digits.isEmpty()
+         && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    return ok ? text.toInt(&ok) : 0;
+}
+
 } // namespace
 
 void dvCriteriaParser::failStatement() const { throw ComError(ErrorParsingText, QString(), kCouldNotParseStatement); }
@@ -470,15 +481,10 @@ void dvCriteriaParser::parseSelectList(const QString &text)
                     }
                 if (row == 0) // no table has it: the item stays as the text typed
                     row = addExpressionRow(expressionText(item), true);
-            } else {
-                const bool ownDatabase = parts.size() == 3 && !ownerDatabase().isEmpty() && parts[0] == ownerDatabase();
-                const QString t = canonicalTable(
-                    tableCaptionOf(parts.size() == 2 || ownDatabase ? parts.mid(parts.size() - 2, 1) : parts.mid(0, 2)));
-                const QString c = parts.last();
-                if (m_designer->Entities()->Item(Variant(t)) && ResolveColumnReference(RestorePlaceholders(item), false))
-                    row = addGridRow(canonicalColumn(t, c), t);
-                else // a column its table does not have, or of no table of the query, stays as typed
-                    row = addExpressionRow(expressionText(item), true);
+            } else if (QString t, c; qualifiedItemColumn(item, t, c)) {
+                row = addGridRow(c, t);
+            } else { // a column its table does not have, or of no table of the query, stays as typed
+                row = addExpressionRow(expressionText(item), true);
             }
         } else if (readAggregate(RestorePlaceholders(item), function, table, column)) {
             if (!grid->ShowGroupBy())
@@ -504,6 +510,7 @@ void dvCriteriaParser::ParseGroupByClause(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return;
+    const QueryGrid *grid = m_designer->Grid();
     std::vector<std::pair<QString, QString>> stars;
     const std::vector<int> positions = outputPositions(stars);
     for (const QString &part : DVSplit(ExtractBrackets(text), QStringLiteral(","))) {
@@ -512,7 +519,7 @@ void dvCriteriaParser::ParseGroupByClause(const QString &text)
             failStatement();
         int row = 0;
         bool ordinal = false;
-        const int position = key.toInt(&ordinal);
+        const int position = selectPosition(key, ordinal);
         if (ordinal) {
             // A position in the select list.
             if (position < 1 || position > static_cast<int>(positions.size()))
@@ -523,6 +530,13 @@ void dvCriteriaParser::ParseGroupByClause(const QString &text)
                     refuse(QStringLiteral("a grouping on a constant"), QStringLiteral("GROUP BY ") + text);
                 if (m_aggregateRows.count(p))
                     failStatement();
+                // A bare name of no table is written as a key by its name, which the database
+                // then reads as the other item's alias.
+                const QString expression = grid->text(p, QStringLiteral("column"));
+                if (grid->text(p, QStringLiteral("table")).isEmpty() && isNameReference(expression)
+                    && DVSplit(expression, QStringLiteral(".")).size() == 1 && rowOfAlias(expression) != 0
+                    && rowOfAlias(expression) != p)
+                    refuse(QStringLiteral("a grouping on a name that is another item's alias"), QStringLiteral("GROUP BY ") + text);
                 row = p;
             } else {
                 const auto &[t, c] = stars[static_cast<std::size_t>(-p - 1)];
@@ -531,9 +545,14 @@ void dvCriteriaParser::ParseGroupByClause(const QString &text)
                     row = addGridRow(c, t, false);
             }
         } else if (!key.contains(QLatin1Char(' ')) && isNameReference(key)) {
-            // A column first, as the database reads it; else an alias of the select list.
+            // A column first, as the database reads it; else an alias of the select list. A
+            // qualified name is read as the select list reads it.
             QString t, c;
-            SplitColumnReference(RestorePlaceholders(key), t, c);
+            const bool qualified = DVSplit(RestorePlaceholders(key).trimmed(), QStringLiteral(".")).size() > 1;
+            if (qualified)
+                qualifiedItemColumn(key, t, c);
+            else
+                SplitColumnReference(RestorePlaceholders(key), t, c);
             if (!t.isEmpty() && m_designer->Entities()->Item(Variant(t))) {
                 t = canonicalTable(t);
                 c = canonicalColumn(t, c);
@@ -558,6 +577,10 @@ void dvCriteriaParser::ParseGroupByClause(const QString &text)
             if (row == 0)
                 row = addExpressionRow(expression, false);
         }
+        // A key that repeats one read before groups by nothing more: it is written once, and
+        // reads back as that key.
+        if (!m_keyRows.count(row) && isKey(grid->text(row, QStringLiteral("table")), grid->text(row, QStringLiteral("column"))))
+            continue;
         m_keyRows.insert(row);
     }
 }
@@ -588,15 +611,20 @@ void dvCriteriaParser::ParseOrderByClause(const QString &text)
         } else if (upper.endsWith(QLatin1String(" ASC"))) {
             item.chop(4);
         }
-        if (item.toUpper().contains(QLatin1String(" NULLS ")) || item.toUpper().contains(QLatin1String(" COLLATE ")))
-            refuse(QStringLiteral("a sort option"), part);
         item = item.trimmed();
+        // The text of an expression of the select list is that expression, also where it holds
+        // a collation of its own ("ORDER BY 2" on "x = 'a' COLLATE bin" is written as its text).
+        const bool selectedExpression =
+            item.contains(QLatin1Char(' ')) && findRow(QString(), expressionText(item), QString()) != 0;
+        if (!selectedExpression
+            && (item.toUpper().contains(QLatin1String(" NULLS ")) || item.toUpper().contains(QLatin1String(" COLLATE "))))
+            refuse(QStringLiteral("a sort option"), part);
         if (item.isEmpty())
             failStatement();
         const QString restored = RestorePlaceholders(item).trimmed();
         int row = 0;
         bool ordinal = false;
-        const int position = item.toInt(&ordinal);
+        const int position = selectPosition(item, ordinal);
         QString function, table, column;
         if (ordinal) {
             if (position < 1 || position > static_cast<int>(positions.size()))
@@ -617,9 +645,14 @@ void dvCriteriaParser::ParseOrderByClause(const QString &text)
             findGridRow(table, column, row, cell, 0, function, true);
             if (m_rowCreated)
                 setRowTag(row, function);
-        } else if (!item.contains(QLatin1Char(' ')) && isNameReference(item)) {
+        } else if (QString t, c; !item.contains(QLatin1Char(' ')) && isNameReference(item)
+                                  && (DVSplit(restored, QStringLiteral(".")).size() == 1 || qualifiedItemColumn(item, t, c))) {
+            // A column, a qualified one read as the select list reads it.
             int cell = 0;
-            FindGridRow(restored, row, cell, 0, QString(), QString(), true);
+            if (t.isEmpty())
+                FindGridRow(restored, row, cell, 0, QString(), QString(), true);
+            else
+                findGridRow(t, c, row, cell, 0, QString(), true);
             if (m_rowCreated && grid->ShowGroupBy())
                 setRowTag(row, QStringLiteral("EXPRESSION"));
         } else {

@@ -187,10 +187,22 @@ QString dvCriteriaParser::Normalise(const QString &text)
                 held += QLatin1Char(' ');
         }
     };
+    // So does one directly after it ("'x'AND", "\"Qty\"OR"): the quoted part ends at its quote.
+    auto keywordAfterApart = [&](qsizetype at) {
+        qsizetype w = at;
+        while (w < n && text[w].isLetter())
+            ++w;
+        if (w > at && (w == n || !(text[w].isLetterOrNumber() || text[w] == QLatin1Char('_') || text[w] == QLatin1Char('.')))) {
+            const QString word = text.mid(at, w - at);
+            if (m_designer && (m_designer->IsReservedWord(word) || m_designer->DBOperators()->FindByName(word)))
+                held += QLatin1Char(' ');
+        }
+    };
     auto holdExpression = [&](qsizetype from, qsizetype to) {
         keywordApart();
         m_expressions << text.mid(from, to - from);
         held += placeholderOf("EXPRESSION", m_expressions.size());
+        keywordAfterApart(to);
     };
     for (qsizetype i = 0; i < n;) {
         const QChar c = text[i];
@@ -202,6 +214,7 @@ QString dvCriteriaParser::Normalise(const QString &text)
             keywordApart();
             m_expressions << singleQuoted(QStringView(text).mid(i, j + 1 - i));
             held += placeholderOf("EXPRESSION", m_expressions.size());
+            keywordAfterApart(j + 1);
             i = j + 1;
         } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             qsizetype j = i + 1;

@@ -128,6 +128,7 @@ inline const Statement kStatements[] = {
     {"SELECT GenreId, AlbumId, COUNT(*) FROM Track GROUP BY GenreId, AlbumId"},
     {"SELECT GenreId, MIN(UnitPrice), MAX(Milliseconds) FROM Track GROUP BY GenreId ORDER BY GenreId", nullptr, true},
     {"SELECT COUNT(DISTINCT GenreId) FROM Track"},
+    {"SELECT BillingCountry, BillingCountry AS c, COUNT(*) FROM Invoice GROUP BY 2, BillingCountry ORDER BY 2 DESC", nullptr, true},
     {"SELECT GenreId, COUNT(*) AS n FROM Track GROUP BY GenreId ORDER BY n DESC, GenreId", nullptr, true},
     // HAVING: aggregates not selected, OR, select aliases, WHERE and HAVING together.
     {"SELECT BillingCountry FROM Invoice GROUP BY BillingCountry HAVING COUNT(InvoiceId) > 1"},
@@ -276,6 +277,13 @@ inline const Statement kStatements[] = {
     {"SELECT Name AS Track, Composer AS Name FROM Track ORDER BY Track", nullptr, true},
     {"SELECT GenreId AS j, TrackId AS GenreId FROM Track ORDER BY 1, 2", nullptr, true},
     {"SELECT Name AS Composer, Composer AS Name FROM Track ORDER BY Composer, Name", nullptr, true},
+    // Sorting by position: an item that repeats, an expression holding a collation, a name
+    // qualified with its schema.
+    {"SELECT Name, Name, GenreId * 2 AS Twice FROM Genre ORDER BY 2 DESC, 3", nullptr, true},
+    {"SELECT Body, Body = 'rock' COLLATE NOCASE FROM Note ORDER BY 2 DESC, NoteId", nullptr, true, SQLite},
+    {"SELECT Body, Body = 'rock' COLLATE utf8mb4_bin FROM Note ORDER BY 2 DESC, NoteId", nullptr, true, MariaDB},
+    {"SELECT {schema}.Track.Name, Composer FROM {schema}.Track ORDER BY 1 DESC, {schema}.Track.TrackId", nullptr, true,
+     SQLite | MariaDB},
     // Aliases that are keywords.
     {"SELECT Name FROM Genre AS LEFT ORDER BY GenreId", nullptr, true, SQLite},
     {"SELECT Name AS \"order\" FROM Genre ORDER BY GenreId", nullptr, true, SQLite | Postgres},

@@ -249,6 +249,9 @@ TEST(SelectParser, HandWrittenStatementsGiveTablesJoinsRowsAndCriteria)
         // A keyword directly before a quote is a word of its own.
         {"SELECT ID FROM Orders WHERE Qty = 1 AND\"Qty\" = 2 OR'x' = Qty",
          {"table Orders", "Orders|ID||out", "Orders|Qty||-|||= 1", "Orders|Qty||-|||= 2", "|'x'||-||||= Qty"}},
+        // So is one directly after a quote.
+        {"SELECT ID FROM Orders WHERE Qty = '1'AND Total = N'2'OR\"Qty\"IS NULL",
+         {"table Orders", "Orders|ID||out", "Orders|Qty||-|||= '1'|IS NULL", "Orders|Total||-|||= N'2'"}},
         // A row limit TOP cannot take stays a criterion.
         {"SELECT ID FROM Orders WHERE ROWNUM <= -5", {"table Orders", "Orders|ID||out", "|ROWNUM||-|||<= -5"}},
         {"SELECT ID FROM Orders WHERE ROWNUM <= 2.5", {"table Orders", "Orders|ID||out", "|ROWNUM||-|||<= 2.5"}},
@@ -261,6 +264,63 @@ TEST(SelectParser, HandWrittenStatementsGiveTablesJoinsRowsAndCriteria)
         HandWritten f;
         EXPECT_EQ(f.parse(c.sql), c.model);
     }
+}
+
+TEST(SelectParser, ItemsOfNoTableAndSortsByPositionReadBackTheSame)
+{
+    // A qualified name that names no column of a table of the query ("b.a.Name", b an alias) is
+    // the same expression in the select list, in GROUP BY and in ORDER BY; a sort by position
+    // sorts by the item at that position, also an item that repeats or holds a collation; and
+    // the written text reads back to the same text in every dialect.
+    struct Case { const char *sql; QStringList model; };
+    const Case cases[] = {
+        {"SELECT a.Name, b.a.Name, b.a.Name, b.Qty * 2 AS Twice FROM Customers a LEFT JOIN Orders b ON a.ID = b.CustomerID "
+         "ORDER BY 2 DESC, a.Name",
+         {"table a = Customers", "table b = Orders", "join b.CustomerID > a.ID data 1 marks 01", "a|Name||out||Asce2",
+          "|b.a.Name||out||Desc1", "|b.a.Name||out", "|b.Qty * 2|Twice|out"}},
+        {"SELECT b.a.Name, a.Name FROM Customers a, Orders b ORDER BY b.a.Name, 2 DESC",
+         {"table a = Customers", "table b = Orders", "|b.a.Name||out||Asce1", "a|Name||out||Desc2"}},
+        {"SELECT a.Name FROM Customers a, Orders b ORDER BY b.a.Name DESC, a.Name",
+         {"table a = Customers", "table b = Orders", "a|Name||out||Asce2", "|b.a.Name||-||Desc1"}},
+        {"SELECT b.a.Name, COUNT(*) FROM Customers a, Orders b GROUP BY b.a.Name",
+         {"table a = Customers", "table b = Orders", "|b.a.Name||out|GROUP BY", "a|*||out|COUNT"}},
+        // A key met again (by position or by name) groups by nothing more and is kept once.
+        {"SELECT City, City AS c, COUNT(*) FROM Customers GROUP BY 2, City, Customers.City ORDER BY 2 DESC",
+         {"table Customers", "Customers|City||out|EXPRESSION", "Customers|City|c|out|GROUP BY|Desc1", "Customers|*||out|COUNT"}},
+        // A bare name of no table that another item uses as its alias is sorted by its place.
+        {"SELECT Name AS x, x FROM Customers ORDER BY 2 DESC",
+         {"table Customers", "Customers|Name|x|out", "|x||out||Desc1"}},
+        {"SELECT *, Name AS x, \"x\" FROM Customers ORDER BY 5 DESC",
+         {"table Customers", "Customers|*||out", "Customers|Name|x|out", "|\"x\"||out||Desc1"}},
+        {"SELECT Name, Name AS again, City FROM Customers ORDER BY 2 DESC, 3",
+         {"table Customers", "Customers|Name||out", "Customers|Name|again|out||Desc1", "Customers|City||out||Asce2"}},
+        {"SELECT a.Name, 1 AND a.Name = 'rock' COLLATE utf8mb4_bin AND b.Qty = 1 FROM Customers a, Orders b ORDER BY 2 DESC",
+         {"table a = Customers", "table b = Orders", "a|Name||out",
+          "|1 AND a.Name = 'rock' COLLATE utf8mb4_bin AND b.Qty = 1||out||Desc1"}},
+    };
+    for (const Case &c : cases) {
+        for (int syntax : {SQLSyntaxGeneric, SQLSyntaxMSSQL, SQLSyntaxOracle, SQLSyntaxAccess, SQLSyntaxStandard}) {
+            SCOPED_TRACE(std::string(c.sql) + " / dialect " + std::to_string(syntax));
+            dvDelvane d;
+            readColumnsOnAdd(d, {{"Customers", {"ID", "Name", "City"}}, {"Orders", {"ID", "CustomerID", "Qty"}}});
+            d.Sql()->SQLSyntax = syntax;
+            dvCriteriaParser(&d).ParseSelectStatement(c.sql);
+            EXPECT_EQ(describe(d), c.model);
+            const QString first = SqlWriter(&d).BuildSQLStatement();
+            dvCriteriaParser(&d).ParseSelectStatement(first);
+            EXPECT_EQ(SqlWriter(&d).BuildSQLStatement(), first) << firstLines(describe(d)).toStdString();
+        }
+    }
+    // A sort item that starts with a number is a position only when it is nothing else: a NUL
+    // character after the number does not end the expression.
+    dvDelvane d;
+    readColumnsOnAdd(d, {{"Customers", {"ID", "Name", "City"}}});
+    const QString nul(QChar(0));
+    dvCriteriaParser(&d).ParseSelectStatement("SELECT Name, 1 " + nul + " AND Name = 'x' FROM Customers ORDER BY 2 DESC");
+    const QString first = SqlWriter(&d).BuildSQLStatement();
+    dvCriteriaParser(&d).ParseSelectStatement(first);
+    EXPECT_EQ(describe(d), (QStringList{"table Customers", "Customers|Name||out", "|1 " + nul + " AND Name = 'x'||out||Desc1"}));
+    EXPECT_EQ(SqlWriter(&d).BuildSQLStatement(), first);
 }
 
 TEST(SelectParser, DoubleQuotesAreTextWhereTheDatabaseReadsThemSo)
@@ -327,6 +387,14 @@ TEST(SelectParser, UnreadableStatementsFailAndLeaveTheModelAsItWas)
          cannot + "a bracketed group of joins: "},
         {"SELECT x.a FROM Customers AS x (a, b, c)", cannot + "a list of column aliases: x (a, b, c)"},
         {"SELECT Name FROM Customers WHERE Name ILIKE 'a%'", cannot + "the operator ILIKE, which it does not know: "},
+        // A key written by its name would group by the other item's alias.
+        {"SELECT Name AS x, x FROM Customers GROUP BY 2", cannot + "a grouping on a name that is another item's alias: GROUP BY 2"},
+        {"SELECT Name AS x, \"x\" FROM Customers GROUP BY Name, 2",
+         cannot + "a grouping on a name that is another item's alias: GROUP BY Name, 2"},
+        // A word glued to a quote that introduces no literal is written apart from it: after NOT
+        // it is an operator the designer does not know, however it was typed.
+        {"SELECT Name FROM Customers WHERE Name NOT REGE'^A'", cannot + "a condition without a comparison: Name NOT REGE'^A'"},
+        {"SELECT Name FROM Customers WHERE Name NOT REGE '^A'", cannot + "a condition without a comparison: Name NOT REGE '^A'"},
     };
     for (const auto &[bad, named] : cases) {
         SCOPED_TRACE(bad);

@@ -1,0 +1,1 @@
+SELECT Name AS x, x, "x" FROM Customers GROUP BY 2, 3

@@ -1,0 +1,1 @@
+SELECT c.Name FROM Customers c WHERE c.Name = N'Roc k'AND c.City = _utf8mb4'Rock'OR c.ID = 'x'AND"City"='y'

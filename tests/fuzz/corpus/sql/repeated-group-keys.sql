@@ -1,0 +1,1 @@
+SELECT City, City AS c, UPPER(Name), UPPER(Name), COUNT(*) FROM Customers GROUP BY 2, City, 4, UPPER(Name), 3 ORDER BY 2 DESC

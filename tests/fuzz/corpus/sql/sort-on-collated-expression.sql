@@ -1,0 +1,1 @@
+SELECT a.Name, 1 AND a.Name = 'rock' COLLATE utf8mb4_bin AND b.Qty = 1 FROM Customers a LEFT JOIN Orders b ON a.ID = b.CustomerID ORDER BY 2 DESC, a.Name

@@ -1,0 +1,1 @@
+SELECT *, Name AS x, "x", x FROM Customers ORDER BY 6 DESC, 5

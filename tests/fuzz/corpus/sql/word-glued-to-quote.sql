@@ -1,0 +1,1 @@
+SELECT Name FROM Customers WHERE Name NOT REGE'^A' OR City = _utf8mb4'x'

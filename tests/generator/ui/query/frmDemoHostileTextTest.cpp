@@ -18,19 +18,21 @@ struct HostileDatabase
 struct HostileTables
 {
     ado::Connection cn;
-    QStringList names{"victim", "plain", "dot.ted", "ted"};
+    // Names of their own: the designer's hostile-name test makes tables in the same server databases
+    // and may run at the same time.
+    QStringList names{"qw_victim", "qw_plain", "qwdot.qwted", "qwted"};
     explicit HostileTables(const QString &connection)
     {
         cn.open(connection);
         drop();
-        cn.execute("CREATE TABLE victim (id INTEGER)");
-        cn.execute("INSERT INTO victim VALUES (1)");
-        cn.execute("CREATE TABLE plain (id INTEGER)");
-        cn.execute("INSERT INTO plain VALUES (1), (2)");
-        cn.execute("CREATE TABLE " + quote("dot.ted") + " (id INTEGER)");
-        cn.execute("INSERT INTO " + quote("dot.ted") + " VALUES (7)");
-        cn.execute("CREATE TABLE ted (id INTEGER)");
-        cn.execute("INSERT INTO ted VALUES (9)");
+        cn.execute("CREATE TABLE qw_victim (id INTEGER)");
+        cn.execute("INSERT INTO qw_victim VALUES (1)");
+        cn.execute("CREATE TABLE qw_plain (id INTEGER)");
+        cn.execute("INSERT INTO qw_plain VALUES (1), (2)");
+        cn.execute("CREATE TABLE " + quote("qwdot.qwted") + " (id INTEGER)");
+        cn.execute("INSERT INTO " + quote("qwdot.qwted") + " VALUES (7)");
+        cn.execute("CREATE TABLE qwted (id INTEGER)");
+        cn.execute("INSERT INTO qwted VALUES (9)");
     }
     ~HostileTables()
     {
@@ -48,7 +50,7 @@ struct HostileTables
     qint64 victims()
     {
         ado::Recordset rs;
-        rs.open("SELECT COUNT(*) FROM victim", cn, ado::adOpenStatic);
+        rs.open("SELECT COUNT(*) FROM qw_victim", cn, ado::adOpenStatic);
         return rs.field(0).toLongLong();
     }
 };
@@ -86,10 +88,10 @@ TEST_F(QueryHostileText, ASecondStatementIsRefusedBeforeAnythingRuns)
         frmDemo *child = openChild(db.connection);
         ASSERT_TRUE(child);
         const char *const refused[] = {
-            "SELECT id FROM plain; DELETE FROM victim",
-            "DELETE FROM victim WHERE id = 2; DELETE FROM victim",
-            "SELECT 1 AS x FROM plain; DELETE FROM victim; SELECT 1, id FROM plain",
-            "SELECT id FROM plain -- a comment\n; DELETE FROM victim",
+            "SELECT id FROM qw_plain; DELETE FROM qw_victim",
+            "DELETE FROM qw_victim WHERE id = 2; DELETE FROM qw_victim",
+            "SELECT 1 AS x FROM qw_plain; DELETE FROM qw_victim; SELECT 1, id FROM qw_plain",
+            "SELECT id FROM qw_plain -- a comment\n; DELETE FROM qw_victim",
         };
         for (const char *sql : refused) {
             SCOPED_TRACE(sql);
@@ -110,7 +112,7 @@ TEST_F(QueryHostileText, ASecondStatementIsRefusedBeforeAnythingRuns)
 
         // One statement with its ";", blanks and a comment after it runs as before.
         messages.clear();
-        typeSql(child, "SELECT id FROM plain ORDER BY id; \n-- done");
+        typeSql(child, "SELECT id FROM qw_plain ORDER BY id; \n-- done");
         child->ExecuteQuery();
         EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
         EXPECT_EQ(shownRows(child), (QStringList{"1", "2"}));
@@ -130,7 +132,7 @@ TEST_F(QueryHostileText, ATableNamedWithAFullStopIsDroppedFromTheBrowserAsOneTab
         ASSERT_TRUE(folderNode);
         folderNode->setExpanded(true);
         for (int i = 0; i < folderNode->childCount(); ++i)
-            if (folderNode->child(i)->text(0).contains("dot.ted"))
+            if (folderNode->child(i)->text(0).contains("qwdot.qwted"))
                 node = folderNode->child(i);
         ASSERT_TRUE(node);
         drop(child, node);

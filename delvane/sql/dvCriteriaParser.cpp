@@ -204,9 +204,13 @@ bool dvCriteriaParser::ResolveColumnReference(const QString &text, bool strict) 
         return columnOwners().count(column.toUpper()) > 0 || cache.anyHasColumn(column);
     // A table of the diagram, under its caption (an alias shadows a table of that name), decides
     // first; the connection's column names decide for any other table it knows.
+    // Of three parts, the first is the table's owner; only the database the connection works in
+    // may be left out ("chinook.Track.Name" is Track.Name there, "b.a.Name" never a.Name).
     const dvEntity *e = nullptr;
     if (names.size() == 3)
         e = entities->Item(Variant(tableCaptionOf(names.mid(0, 2))));
+    if (names.size() == 3 && !e && (ownerDatabase().isEmpty() || names[0] != ownerDatabase()))
+        return false;
     if (!e)
         e = entityNamed(tableCaptionOf({names[names.size() - 2]}));
     if (!e && cache.hasTable(names[names.size() - 2]))

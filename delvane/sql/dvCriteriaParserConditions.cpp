@@ -172,7 +172,7 @@ void dvCriteriaParser::SplitColumnReference(const QString &text, QString &table,
     const qsizetype n = parts.size();
     if (n >= 3 && !ownerDatabase().isEmpty() && unquoteName(parts[n - 3]) == ownerDatabase())
         table = tableCaptionOf({unquoteName(parts[n - 2])}); // the database the connection works in owns it
-    else if (n >= 3 && m_designer->Properties()->Exists(QStringLiteral("SCHEMA_SEPARATOR")))
+    else if (n >= 3)
         table = tableCaptionOf({unquoteName(parts[n - 3]), unquoteName(parts[n - 2])});
     else
         table = tableCaptionOf({unquoteName(parts[n - 2])});

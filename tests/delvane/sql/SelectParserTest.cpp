@@ -294,6 +294,9 @@ TEST(SelectParser, ItemsOfNoTableAndSortsByPositionReadBackTheSame)
          {"table Customers", "Customers|*||out", "Customers|Name|x|out", "|\"x\"||out||Desc1"}},
         {"SELECT Name, Name AS again, City FROM Customers ORDER BY 2 DESC, 3",
          {"table Customers", "Customers|Name||out", "Customers|Name|again|out||Desc1", "Customers|City||out||Asce2"}},
+        // In a condition too it is no column of a table: "b.a.Name" never reads as a.Name.
+        {"SELECT a.Name FROM Customers a, Orders b WHERE b.a.Name = 'x'",
+         {"table a = Customers", "table b = Orders", "a|Name||out", "|b.a.Name||-|||= 'x'"}},
         {"SELECT a.Name, 1 AND a.Name = 'rock' COLLATE utf8mb4_bin AND b.Qty = 1 FROM Customers a, Orders b ORDER BY 2 DESC",
          {"table a = Customers", "table b = Orders", "a|Name||out",
           "|1 AND a.Name = 'rock' COLLATE utf8mb4_bin AND b.Qty = 1||out||Desc1"}},

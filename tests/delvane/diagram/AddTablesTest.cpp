@@ -3,9 +3,11 @@
 #include "delvane/diagram/dvDiagramPane.h"
 #include "delvane/diagram/dvEntityList.h"
 #include "delvane/diagram/frmTables.h"
+#include "delvane/grid/dvGridPane.h"
 #include "delvane/model/dvDelvane.h"
 #include "delvane/sql/dvSQLPane.h"
 #include "platform/ado/Connection.h"
+#include "platform/forms/Screenshot.h"
 #include "tests/support/SqliteFile.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestSeams.h"
@@ -15,6 +17,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +92,56 @@ TEST(AddTables, SqliteTablesGetTheirColumnsAndForeignKeyJoins)
 
     designer.RefreshAutoJoins(); // no second join
     EXPECT_EQ(joinsOfAddTables(designer), "Customers.ID=Orders.CustomerID");
+}
+
+// Pictures to look at (written only when KAVO_SCREENSHOTS names a folder): the dialog listing a
+// table whose name holds a full stop, at its load size and enlarged, the tables picked with the
+// keyboard, and the diagram and grid that show them as one name.
+TEST(AddTables, Screenshots)
+{
+    if (qEnvironmentVariableIsEmpty("KAVO_SCREENSHOTS"))
+        GTEST_SKIP() << "KAVO_SCREENSHOTS not set";
+    QTemporaryDir dir;
+    const QString cs = sqliteFile(dir.filePath("shop.db"),
+                                  {"CREATE TABLE \"dot.ted\" (ID INTEGER PRIMARY KEY, Label VARCHAR(20))",
+                                   "CREATE TABLE ted (ID INTEGER PRIMARY KEY)",
+                                   "CREATE TABLE \"Order Details\" (ID INTEGER PRIMARY KEY, TedID INTEGER)"});
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *diagram = new dvDiagramPane(&window);
+    auto *grid = new dvGridPane(&window);
+    auto *sql = new dvSQLPane(&window);
+    layout->addWidget(diagram, 3);
+    layout->addWidget(grid, 2);
+    layout->addWidget(sql, 1);
+    window.resize(900, 600);
+    dvDelvane designer;
+    designer.setDiagramPane(diagram);
+    designer.setGridPane(grid);
+    designer.setSQLPane(sql);
+    designer.Connect(cs);
+    window.show();
+    ScriptedModal modal([&](QDialog &dialog) {
+        auto &form = static_cast<frmTables &>(dialog);
+        dialog.show();
+        screenshotIfAsked(dialog, "add-tables");
+        // Picked with the keyboard: the first entry, then the next with Shift+Down.
+        QListWidget *list = form.lstTables[0];
+        list->setFocus();
+        list->setCurrentRow(0);
+        QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+        dialog.resize(dialog.width() * 3 / 2, dialog.height() * 3 / 2);
+        screenshotIfAsked(dialog, "add-tables-enlarged");
+        QTest::mouseClick(form.cmdAddClose, Qt::LeftButton);
+        return form.result();
+    });
+    designer.ShowTables();
+    QApplication::processEvents();
+    screenshotIfAsked(window, "add-tables-diagram");
+    window.resize(1400, 900);
+    QApplication::processEvents();
+    screenshotIfAsked(window, "add-tables-diagram-enlarged");
+    EXPECT_EQ(designer.Entities()->Count(), 2);
 }
 
 TEST(AddTablesPostgres, SchemaQualifiedTablesFindTheirForeignKeys)

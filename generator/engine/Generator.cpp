@@ -164,7 +164,7 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
         m_loadedTemplates.clear();
         m_newLineEnds = ProjectUsesNewLineEnds(ProjectName);
         m_tableElements.clear();
-        m_propertyElement = xml::Node();
+        m_propertyElement = xml::CompactTree::null;
         m_tableDocumentKey.clear();
         m_tableDocument = xml::Document();
         const QString q = SQLQuote(ProjectName);

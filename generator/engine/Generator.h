@@ -131,7 +131,7 @@ private:
     {
         QString connection; // as encoded in the document
         QString qualifiedName;
-        xml::Node element;  // in the parsed project document, copied when a file needs it
+        xml::CompactTree::Node element; // in the parsed project document, copied when a file needs it
     };
     bool m_documentParsed = false;
     xml::Document m_parsedDocument;
@@ -143,7 +143,7 @@ private:
     std::map<QString, Template> m_loadedTemplates;                      // the run's template rows, by file name
     bool m_newLineEnds = false;                                         // the project's line ends, read once a run
     bool m_documentIndexed = false;
-    xml::Node m_propertyElement;
+    xml::CompactTree::Node m_propertyElement = xml::CompactTree::null;
     QHash<QString, QList<TableElement>> m_tableElements; // by object name
     // The last table document made: the templates of one object ask for it one after another.
     QString m_tableDocumentKey;

@@ -20,6 +20,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -334,10 +335,17 @@ const xml::Document &Generator::parsedProjectDocument()
 {
     if (!m_documentParsed) {
         m_parsedDocument = xml::Document();
-        if (m_documentParse)
+        if (m_documentParse) {
             m_parsedDocument = m_documentParse->finish(m_projectDocument);
-        else
-            m_parsedDocument.loadUtf8(m_projectDocument);
+        } else {
+            bool given = false;
+            m_parsedDocument.loadCompactUtf8Pieces(
+                [&](QByteArray &piece) {
+                    piece = given ? QByteArray() : m_projectDocument;
+                    return !std::exchange(given, true);
+                },
+                [&] { return m_projectDocument; });
+        }
         m_documentParsed = true;
     }
     return m_parsedDocument;
@@ -349,17 +357,30 @@ void Generator::indexProjectDocument()
     m_tableElements.clear();
     m_tableDocumentKey.clear();
     m_tableDocument = xml::Document();
+    m_propertyElement = xml::CompactTree::null;
     const xml::Document &document = parsedProjectDocument();
-    m_propertyElement = document.selectSingleNode(QStringLiteral("/Body/Property"));
-    if (document.parseError().failed())
+    const xml::CompactTree *tree = document.compactTree();
+    if (document.parseError().failed() || !tree)
         return;
-    for (const xml::Node &table : document.selectNodes(QStringLiteral("(//Tables)[1]/*"))) {
-        const xml::Node first = table.selectSingleNode(QStringLiteral("*[1]"));
-        if (first.isNull())
+    // The property block is /Body/Property; the objects are the elements of the first Tables.
+    const xml::CompactTree::Node body = tree->documentElement();
+    if (body != xml::CompactTree::null && tree->isElementNamed(body, QByteArrayLiteral("Body")))
+        m_propertyElement = tree->firstChildElement(body, QByteArrayLiteral("Property"));
+    const xml::CompactTree::Node tables = tree->firstElementNamed(QByteArrayLiteral("Tables"));
+    if (tables == xml::CompactTree::null)
+        return;
+    const auto childText = [&](xml::CompactTree::Node element, const QByteArray &name) {
+        const xml::CompactTree::Node child = tree->firstChildElement(element, name);
+        return child == xml::CompactTree::null ? QString() : QString::fromUtf8(tree->stringValue(child));
+    };
+    for (xml::CompactTree::Node table = tree->firstChildElement(tables); table != xml::CompactTree::null;
+         table = tree->nextSiblingElement(table)) {
+        const xml::CompactTree::Node first = tree->firstChildElement(table);
+        if (first == xml::CompactTree::null)
             continue;
-        m_tableElements[first.text()].append(
-            TableElement{table.selectSingleNode(QStringLiteral("ConnectionName")).text(),
-                         table.selectSingleNode(QStringLiteral("QualifiedTableName")).text(), table});
+        m_tableElements[QString::fromUtf8(tree->stringValue(first))].append(
+            TableElement{childText(table, QByteArrayLiteral("ConnectionName")),
+                         childText(table, QByteArrayLiteral("QualifiedTableName")), table});
     }
 }
 
@@ -371,21 +392,21 @@ const xml::Document &Generator::tableDocumentTree(const QString &storedTableName
     // its parse error instead of writing a file without the table.
     if (parsedProjectDocument().parseError().failed())
         return parsedProjectDocument();
-    if (m_propertyElement.isNull() && m_tableElements.isEmpty())
+    if (m_propertyElement == xml::CompactTree::null && m_tableElements.isEmpty())
         throw ComError::standard(vbErr::ObjectVariableNotSet, QStringLiteral("Generator"));
     const QString key = storedTableName + QChar(0) + connection;
     if (key == m_tableDocumentKey)
         return m_tableDocument;
-    QList<xml::Node> nodes{m_propertyElement};
+    std::vector<xml::CompactTree::Node> nodes{m_propertyElement};
     const QString encodedConnection = EncodeParameterValue(connection);
     const QString encodedName = EncodeParameterValue(storedTableName);
     // The document holds names in their encoded form ("&" as "%26"), and so does the index.
     for (const TableElement &element : m_tableElements.value(EncodeParameterValue(GetObjectName(storedTableName)))) {
         if (connection.isEmpty()
             || (element.connection == encodedConnection && element.qualifiedName == encodedName))
-            nodes.append(element.element);
+            nodes.push_back(element.element);
     }
-    m_tableDocument = xml::Document::withCopies(QStringLiteral("Body"), nodes);
+    m_tableDocument = xml::Document::withCopies(QByteArrayLiteral("Body"), *parsedProjectDocument().compactTree(), nodes);
     m_tableDocumentKey = key;
     return m_tableDocument;
 }

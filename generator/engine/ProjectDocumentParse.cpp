@@ -8,7 +8,7 @@ ProjectDocumentParse::ProjectDocumentParse()
         // A failure on the worker (memory running out) reaches the run when it takes the tree,
         // rather than ending the program.
         try {
-            m_document.loadUtf8Pieces([this](QByteArray &piece) { return nextPiece(piece); },
+            m_document.loadCompactUtf8Pieces([this](QByteArray &piece) { return nextPiece(piece); },
                                       [this] { return wholeText(); });
         } catch (...) {
             m_failure = std::current_exception();

@@ -1,6 +1,7 @@
 // Parses the project document on a worker thread while the run is still rendering it: the run
 // hands over each finished piece of the text, and takes the parsed tree once the text is whole.
-// The tree is the one the whole text parsed at once gives, parse error included.
+// The tree is a compact one (the document holds elements and text only), with the parse error
+// the whole text parsed at once gives.
 #pragma once
 
 #include "platform/xml/Document.h"

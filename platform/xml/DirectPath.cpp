@@ -1,6 +1,8 @@
 // Reading the direct pattern forms and walking the tree for them.
 #include "platform/xml/DirectPath.h"
 
+#include "platform/xml/CompactTree.h"
+#include "platform/xml/LibxmlTree.h"
 #include "platform/xml/PatternTokenizer.h"
 
 #include <libxml/xpathInternals.h>
@@ -98,6 +100,7 @@ private:
         if (atName()) {
             step.axis = DirectPath::Step::Axis::Child;
             step.name = m_tokens[m_at].text.toLatin1();
+            step.nameHash = CompactTree::hashOf(std::string_view(step.name.constData(), size_t(step.name.size())));
         } else if (atKind(Kind::Dot)) {
             step.axis = DirectPath::Step::Axis::Self;
         } else if (atKind(Kind::DotDot)) {
@@ -171,10 +174,12 @@ private:
             test.group.push_back(std::move(group));
             return true;
         }
-        if (atName())
+        if (atName()) {
             test.name = m_tokens[m_at].text.toLatin1();
-        else if (!atKind(Kind::Dot))
+            test.nameHash = CompactTree::hashOf(std::string_view(test.name.constData(), size_t(test.name.size())));
+        } else if (!atKind(Kind::Dot)) {
             return false;
+        }
         ++m_at;
         if (!parsePredicates(test.filters))
             return false;
@@ -235,39 +240,6 @@ private:
 
 namespace {
 
-bool isElementNamed(const xmlNode *node, const QByteArray &name)
-{
-    // The first character settles most comparisons without a call.
-    return node->type == XML_ELEMENT_NODE && !node->ns && node->name[0] == xmlChar(name.at(0))
-        && std::strcmp(reinterpret_cast<const char *>(node->name), name.constData()) == 0;
-}
-
-// The string value of a node without a copy when it is one text or nothing; else a copy.
-class DirectNodeText
-{
-public:
-    explicit DirectNodeText(const xmlNode *node)
-    {
-        if (node->type == XML_ELEMENT_NODE) {
-            const xmlNode *child = node->children;
-            if (!child)
-                return;
-            if (!child->next && (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE)) {
-                if (child->content)
-                    m_text = reinterpret_cast<const char *>(child->content);
-                return;
-            }
-        }
-        m_copy = lib::stringValue(node);
-        m_text = std::string_view(m_copy.constData(), size_t(m_copy.size()));
-    }
-    std::string_view view() const { return m_text; }
-
-private:
-    std::string_view m_text;
-    QByteArray m_copy;
-};
-
 bool compareNumbers(double value, DirectPath::Op op, double literal)
 {
     switch (op) {
@@ -293,44 +265,50 @@ bool DirectPath::canStartAt(const xmlNode *context)
 
 void DirectPath::appendStringValue(QByteArray &to, const xmlNode *node)
 {
-    const DirectNodeText text(node);
-    to.append(text.view().data(), qsizetype(text.view().size()));
+    QByteArray copy;
+    const std::string_view text = LibxmlTree(node->doc).stringValueView(const_cast<xmlNode *>(node), copy);
+    to.append(text.data(), qsizetype(text.size()));
 }
 
-bool DirectPath::valueMatches(const Test &test, const xmlNode *node)
+template<class Tree>
+bool DirectPath::valueMatches(const Tree &tree, const Test &test, typename Tree::Node node)
 {
     if (test.op == Op::Exists)
         return true;
-    const DirectNodeText value(node);
+    QByteArray copy;
+    const std::string_view value = tree.stringValueView(node, copy);
     const std::string_view literal(test.text.constData(), size_t(test.text.size()));
     if (test.op == Op::Equal)
-        return value.view() == literal;
+        return value == literal;
     if (test.op == Op::NotEqual)
-        return value.view() != literal;
-    const std::string text(value.view());
+        return value != literal;
+    const std::string text(value);
     return compareNumbers(xmlXPathCastStringToNumber(reinterpret_cast<const xmlChar *>(text.c_str())), test.op,
                           test.number);
 }
 
-bool DirectPath::passes(const Test &test, xmlNode *node)
+template<class Tree>
+bool DirectPath::passes(const Tree &tree, const Test &test, typename Tree::Node node)
 {
     if (!test.group.empty())
-        return holds(test.group.front(), node);
+        return holds(tree, test.group.front(), node);
     if (test.name.isEmpty())
-        return holdsAll(test.filters, node) && valueMatches(test, node);
-    for (xmlNode *child = node->children; child; child = child->next) {
-        if (isElementNamed(child, test.name) && holdsAll(test.filters, child) && valueMatches(test, child))
+        return holdsAll(tree, test.filters, node) && valueMatches(tree, test, node);
+    for (auto child = tree.firstChild(node); child != Tree::null; child = tree.nextSibling(child)) {
+        if (tree.isElementNamed(child, test.name, test.nameHash) && holdsAll(tree, test.filters, child)
+            && valueMatches(tree, test, child))
             return true;
     }
     return false;
 }
 
-bool DirectPath::holds(const Condition &condition, xmlNode *node)
+template<class Tree>
+bool DirectPath::holds(const Tree &tree, const Condition &condition, typename Tree::Node node)
 {
     for (const std::vector<Test> &conjunction : condition.alternatives) {
         bool all = true;
         for (const Test &test : conjunction) {
-            if (!passes(test, node)) {
+            if (!passes(tree, test, node)) {
                 all = false;
                 break;
             }
@@ -341,26 +319,28 @@ bool DirectPath::holds(const Condition &condition, xmlNode *node)
     return false;
 }
 
-bool DirectPath::holdsAll(const std::vector<Condition> &conditions, xmlNode *node)
+template<class Tree>
+bool DirectPath::holdsAll(const Tree &tree, const std::vector<Condition> &conditions, typename Tree::Node node)
 {
     for (const Condition &condition : conditions) {
-        if (!holds(condition, node))
+        if (!holds(tree, condition, node))
             return false;
     }
     return true;
 }
 
-void DirectPath::applyStep(const Step &step, const std::vector<xmlNode *> &from, std::vector<xmlNode *> &to,
-                           bool firstOnly)
+template<class Tree>
+void DirectPath::applyStep(const Tree &tree, const Step &step, const std::vector<typename Tree::Node> &from,
+                           std::vector<typename Tree::Node> &to, bool firstOnly)
 {
     to.clear();
-    for (xmlNode *node : from) {
+    for (const auto node : from) {
         if (firstOnly && !to.empty())
             return;
         switch (step.axis) {
         case Step::Axis::Child:
-            for (xmlNode *child = node->children; child; child = child->next) {
-                if (isElementNamed(child, step.name) && holdsAll(step.predicates, child)) {
+            for (auto child = tree.firstChild(node); child != Tree::null; child = tree.nextSibling(child)) {
+                if (tree.isElementNamed(child, step.name, step.nameHash) && holdsAll(tree, step.predicates, child)) {
                     to.push_back(child);
                     if (firstOnly)
                         return;
@@ -368,19 +348,23 @@ void DirectPath::applyStep(const Step &step, const std::vector<xmlNode *> &from,
             }
             break;
         case Step::Axis::Self:
-            if (holdsAll(step.predicates, node))
+            if (holdsAll(tree, step.predicates, node))
                 to.push_back(node);
             break;
-        case Step::Axis::Parent:
-            if (node->parent && holdsAll(step.predicates, node->parent))
-                to.push_back(node->parent);
+        case Step::Axis::Parent: {
+            const auto up = tree.parent(node);
+            if (up != Tree::null && holdsAll(tree, step.predicates, up))
+                to.push_back(up);
             break;
+        }
         }
     }
 }
 
-void DirectPath::select(xmlNode *context, const std::vector<xmlNode *> *namedElements, std::vector<xmlNode *> &out,
-                        std::vector<xmlNode *> &scratch, bool firstOnly) const
+template<class Tree>
+void DirectPath::select(const Tree &tree, typename Tree::Node context,
+                        const std::vector<typename Tree::Node> *namedElements, std::vector<typename Tree::Node> &out,
+                        std::vector<typename Tree::Node> &scratch, bool firstOnly) const
 {
     out.clear();
     size_t first = 0;
@@ -389,11 +373,11 @@ void DirectPath::select(xmlNode *context, const std::vector<xmlNode *> *namedEle
         out.push_back(context);
         break;
     case Start::Document:
-        out.push_back(reinterpret_cast<xmlNode *>(context->doc));
+        out.push_back(tree.documentNode());
         break;
     case Start::NamedElements:
-        for (xmlNode *node : *namedElements) {
-            if (holdsAll(m_steps.front().predicates, node)) {
+        for (const auto node : *namedElements) {
+            if (holdsAll(tree, m_steps.front().predicates, node)) {
                 out.push_back(node);
                 if (firstOnly && m_steps.size() == 1)
                     break;
@@ -404,14 +388,27 @@ void DirectPath::select(xmlNode *context, const std::vector<xmlNode *> *namedEle
     }
     for (size_t i = first; i < m_steps.size() && !out.empty(); ++i) {
         // Every step keeps document order, so the first node of the last step is the first of all.
-        applyStep(m_steps[i], out, scratch, firstOnly && i + 1 == m_steps.size());
+        applyStep(tree, m_steps[i], out, scratch, firstOnly && i + 1 == m_steps.size());
         out.swap(scratch);
     }
+}
+
+template void DirectPath::select<LibxmlTree>(const LibxmlTree &, xmlNode *, const std::vector<xmlNode *> *,
+                                             std::vector<xmlNode *> &, std::vector<xmlNode *> &, bool) const;
+template void DirectPath::select<CompactTree>(const CompactTree &, CompactTree::Node,
+                                              const std::vector<CompactTree::Node> *, std::vector<CompactTree::Node> &,
+                                              std::vector<CompactTree::Node> &, bool) const;
+
+void DirectPath::select(xmlNode *context, const std::vector<xmlNode *> *namedElements, std::vector<xmlNode *> &out,
+                        std::vector<xmlNode *> &scratch, bool firstOnly) const
+{
+    select(LibxmlTree(context->doc), context, namedElements, out, scratch, firstOnly);
 }
 
 void DirectPath::collectNamedElements(xmlDoc *doc, const std::vector<QByteArray> &names,
                                       std::vector<std::vector<xmlNode *>> &found, std::vector<bool> &nested)
 {
+    const LibxmlTree tree(doc);
     found.assign(names.size(), {});
     nested.assign(names.size(), false);
     xmlNode *node = xmlDocGetRootElement(doc);
@@ -425,10 +422,10 @@ void DirectPath::collectNamedElements(xmlDoc *doc, const std::vector<QByteArray>
     while (node) {
         if (!node->ns) {
             for (size_t i = 0; i < names.size(); ++i) {
-                if (!isElementNamed(node, names[i]))
+                if (!tree.isElementNamed(node, names[i]))
                     continue;
                 for (xmlNode *up = node->parent; up && !nested[i]; up = up->parent)
-                    nested[i] = isElementNamed(up, names[i]);
+                    nested[i] = tree.isElementNamed(up, names[i]);
                 found[i].push_back(node);
             }
         }

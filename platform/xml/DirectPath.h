@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -34,6 +35,11 @@ public:
     // context that canStartAt() accepts. firstOnly: only the first node is wanted.
     void select(xmlNode *context, const std::vector<xmlNode *> *namedElements, std::vector<xmlNode *> &out,
                 std::vector<xmlNode *> &scratch, bool firstOnly = false) const;
+    // The same over a libxml2 tree or a compact tree (LibxmlTree, CompactTree).
+    template<class Tree>
+    void select(const Tree &tree, typename Tree::Node context, const std::vector<typename Tree::Node> *namedElements,
+                std::vector<typename Tree::Node> &out, std::vector<typename Tree::Node> &scratch,
+                bool firstOnly = false) const;
 
     // Every element without a namespace whose name is one of names, in document order:
     // found[i] for names[i]; nested[i] is set when one of them lies inside another.
@@ -56,6 +62,7 @@ public:
     struct Test
     {
         QByteArray name; // empty: the node itself
+        std::uint32_t nameHash = 0; // for the compact tree's comparison
         std::vector<Condition> filters;
         Op op = Op::Exists;
         QByteArray text; // the literal, for = and !=
@@ -71,15 +78,21 @@ private:
     {
         enum class Axis { Child, Self, Parent } axis = Axis::Child;
         QByteArray name;
+        std::uint32_t nameHash = 0;
         std::vector<Condition> predicates;
     };
 
-    static bool holdsAll(const std::vector<Condition> &conditions, xmlNode *node);
-    static bool holds(const Condition &condition, xmlNode *node);
-    static bool passes(const Test &test, xmlNode *node);
-    static bool valueMatches(const Test &test, const xmlNode *node);
-    static void applyStep(const Step &step, const std::vector<xmlNode *> &from, std::vector<xmlNode *> &to,
-                          bool firstOnly);
+    template<class Tree>
+    static bool holdsAll(const Tree &tree, const std::vector<Condition> &conditions, typename Tree::Node node);
+    template<class Tree>
+    static bool holds(const Tree &tree, const Condition &condition, typename Tree::Node node);
+    template<class Tree>
+    static bool passes(const Tree &tree, const Test &test, typename Tree::Node node);
+    template<class Tree>
+    static bool valueMatches(const Tree &tree, const Test &test, typename Tree::Node node);
+    template<class Tree>
+    static void applyStep(const Tree &tree, const Step &step, const std::vector<typename Tree::Node> &from,
+                          std::vector<typename Tree::Node> &to, bool firstOnly);
 
     Start m_start = Start::Context;
     std::vector<Step> m_steps;

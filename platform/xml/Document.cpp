@@ -6,38 +6,74 @@
 
 #include <QFile>
 
+#include <mutex>
+
 namespace xml {
 namespace {
 const char *const kCannotOpen = "The file \"%1\" could not be opened: %2";
 }
 
+struct Document::Compact
+{
+    std::shared_ptr<const CompactTree> tree;
+    std::once_flag built;
+    std::shared_ptr<xmlDoc> full;
+};
+
 Document::Document() : m_doc(lib::emptyDoc()) {}
+
+void Document::keep(std::shared_ptr<xmlDoc> doc)
+{
+    m_doc = doc ? std::move(doc) : lib::emptyDoc();
+    m_compact.reset();
+}
+
+const std::shared_ptr<xmlDoc> &Document::shared() const
+{
+    if (!m_compact)
+        return m_doc;
+    std::call_once(m_compact->built, [this] { m_compact->full = m_compact->tree->toLibxml(); });
+    return m_compact->full;
+}
+
+const CompactTree *Document::compactTree() const
+{
+    return m_compact ? m_compact->tree.get() : nullptr;
+}
+
+bool Document::loadCompactUtf8Pieces(const std::function<bool(QByteArray &)> &next,
+                                     const std::function<QByteArray()> &whole)
+{
+    std::shared_ptr<CompactTree> tree = XmlParser::parseCompactPieces(next, whole, m_error);
+    keep(nullptr);
+    if (tree) {
+        m_compact = std::make_shared<Compact>();
+        m_compact->tree = std::move(tree);
+    }
+    return !m_error.failed();
+}
 
 bool Document::parse(const QByteArray &bytes, const char *encoding)
 {
-    std::shared_ptr<xmlDoc> doc = XmlParser::parse(bytes, encoding, m_error);
-    m_doc = doc ? std::move(doc) : lib::emptyDoc();
+    keep(XmlParser::parse(bytes, encoding, m_error));
     return !m_error.failed();
 }
 
 bool Document::loadXml(const QString &text)
 {
-    std::shared_ptr<xmlDoc> doc = XmlParser::parseText(text, m_error);
-    m_doc = doc ? std::move(doc) : lib::emptyDoc();
+    keep(XmlParser::parseText(text, m_error));
     return !m_error.failed();
 }
 
 bool Document::loadUtf8(const QByteArray &bytes)
 {
-    std::shared_ptr<xmlDoc> doc = XmlParser::parseUtf8(bytes, m_error);
-    m_doc = doc ? std::move(doc) : lib::emptyDoc();
+    keep(XmlParser::parseUtf8(bytes, m_error));
     return !m_error.failed();
 }
 
 bool Document::loadUtf8Pieces(const std::function<bool(QByteArray &)> &next, const std::function<QByteArray()> &whole)
 {
-    std::shared_ptr<xmlDoc> doc = XmlParser::parseUtf8Pieces(next, whole, m_error);
-    m_doc = doc ? std::move(doc) : lib::emptyDoc();
+    keep(XmlParser::parseUtf8Pieces(next, whole, m_error));
     return !m_error.failed();
 }
 
@@ -56,11 +92,20 @@ Document Document::withCopies(const QString &rootName, const QList<Node> &nodes)
     return result;
 }
 
+Document Document::withCopies(const QByteArray &rootName, const CompactTree &tree,
+                              const std::vector<CompactTree::Node> &nodes)
+{
+    Document result;
+    result.m_compact = std::make_shared<Compact>();
+    result.m_compact->tree = tree.copiesUnder(rootName, nodes);
+    return result;
+}
+
 bool Document::load(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_doc = lib::emptyDoc();
+        keep(nullptr);
         m_error = ParseError();
         m_error.errorCode = XML_IO_LOAD_ERROR;
         m_error.reason = QString::fromLatin1(kCannotOpen).arg(path, file.errorString());
@@ -71,18 +116,20 @@ bool Document::load(const QString &path)
 
 bool Document::isEmpty() const
 {
-    return xmlDocGetRootElement(m_doc.get()) == nullptr;
+    if (const CompactTree *tree = compactTree())
+        return tree->documentElement() == CompactTree::null;
+    return xmlDocGetRootElement(handle()) == nullptr;
 }
 
 Node Document::documentElement() const
 {
-    xmlNode *element = xmlDocGetRootElement(m_doc.get());
-    return element ? Node(m_doc, element) : Node();
+    xmlNode *element = xmlDocGetRootElement(handle());
+    return element ? Node(shared(), element) : Node();
 }
 
 Node Document::root() const
 {
-    return Node(m_doc, reinterpret_cast<xmlNode *>(m_doc.get()));
+    return Node(shared(), reinterpret_cast<xmlNode *>(handle()));
 }
 
 QList<Node> Document::selectNodes(const QString &pattern) const

@@ -3,6 +3,7 @@
 // document and a parse error with the parser's code and reason.
 #pragma once
 
+#include "platform/xml/CompactTree.h"
 #include "platform/xml/Node.h"
 #include "platform/xml/ParseError.h"
 
@@ -28,12 +29,20 @@ public:
     // The same for UTF-8 bytes that arrive in pieces, each ending on a whole character: next
     // fills in the next piece and returns false after the last; whole gives all of them at once.
     bool loadUtf8Pieces(const std::function<bool(QByteArray &)> &next, const std::function<QByteArray()> &whole);
+    // The same into a compact tree (see CompactTree), for large documents of elements and text
+    // that stylesheets read: anything else in the text is a parse error. The libxml2 tree that
+    // handle() and the node API read is built from it when first asked for.
+    bool loadCompactUtf8Pieces(const std::function<bool(QByteArray &)> &next,
+                               const std::function<QByteArray()> &whole);
     // Parse a file (its encoding from its byte-order mark or declaration, UTF-8 by default).
     bool load(const QString &path);
     const ParseError &parseError() const { return m_error; }
     // A new document whose root element, named rootName, holds copies of nodes in their order
     // (nodes of any document; null nodes are left out).
     static Document withCopies(const QString &rootName, const QList<Node> &nodes);
+    // The same for nodes of a compact tree (null nodes are left out), as a compact tree.
+    static Document withCopies(const QByteArray &rootName, const CompactTree &tree,
+                               const std::vector<CompactTree::Node> &nodes);
 
     bool isEmpty() const;
     Node documentElement() const;
@@ -45,12 +54,19 @@ public:
     QString toXml() const;
 
     // The parsed tree, for the stylesheet processor. Never null.
-    _xmlDoc *handle() const { return m_doc.get(); }
+    _xmlDoc *handle() const { return shared().get(); }
+    // The compact tree of a document loaded as one, else null.
+    const CompactTree *compactTree() const;
 
 private:
+    struct Compact;
     bool parse(const QByteArray &bytes, const char *encoding);
+    void keep(std::shared_ptr<_xmlDoc> doc);
+    const std::shared_ptr<_xmlDoc> &shared() const;
 
     std::shared_ptr<_xmlDoc> m_doc;
+    // Copies of a document share its compact tree and the libxml2 tree made from it.
+    std::shared_ptr<Compact> m_compact;
     ParseError m_error;
 };
 

@@ -5,11 +5,19 @@
 #include "platform/xml/StylesheetCompiler.h"
 #include "platform/xml/StylesheetRunner.h"
 
+#include <algorithm>
+
 namespace xml {
 
 struct Stylesheet::Program : StylesheetProgram
 {
-    explicit Program(StylesheetProgram &&compiled) : StylesheetProgram(std::move(compiled)) {}
+    explicit Program(StylesheetProgram &&compiled) : StylesheetProgram(std::move(compiled))
+    {
+        allDirect = std::all_of(patterns.begin(), patterns.end(),
+                                [](const CompiledPattern &pattern) { return pattern.direct() != nullptr; });
+    }
+    // Every pattern has a direct form: the program can run over a compact tree.
+    bool allDirect = false;
 };
 
 Stylesheet::Stylesheet(const Document &stylesheet)
@@ -22,7 +30,17 @@ Stylesheet::Stylesheet(const Document &stylesheet)
 
 QString Stylesheet::transform(const Document &source) const
 {
-    StylesheetRunner runner(*m_program, source.handle());
+    // A compact tree is walked as it is; a pattern that needs the XPath engine sends the
+    // transform to the libxml2 tree of the same document, made from it.
+    if (const CompactTree *tree = source.compactTree(); tree && m_program->allDirect) {
+        try {
+            StylesheetRunner<CompactTree> runner(*m_program, *tree);
+            return QString::fromUtf8(runner.run());
+        } catch (const NeedsXPathEngine &) {
+        }
+    }
+    const LibxmlTree tree(source.handle());
+    StylesheetRunner<LibxmlTree> runner(*m_program, tree);
     return QString::fromUtf8(runner.run());
 }
 

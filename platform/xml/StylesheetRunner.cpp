@@ -1,4 +1,4 @@
-// The five instructions over a libxml2 tree.
+// The five instructions over a libxml2 tree or a compact tree.
 #include "platform/xml/StylesheetRunner.h"
 
 #include "platform/com/ComError.h"
@@ -6,6 +6,7 @@
 #include "platform/xml/Stylesheet.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace xml {
 namespace {
@@ -37,18 +38,21 @@ QByteArray stringOf(const xmlXPathObject *object)
 
 } // namespace
 
-StylesheetRunner::StylesheetRunner(const StylesheetProgram &program, xmlDoc *source)
+template<class Tree>
+StylesheetRunner<Tree>::StylesheetRunner(const StylesheetProgram &program, const Tree &source)
     : m_program(program), m_source(source), m_rootResults(size_t(program.rootSlotCount))
 {
 }
 
-QByteArray StylesheetRunner::run()
+template<class Tree>
+QByteArray StylesheetRunner<Tree>::run()
 {
-    runBlock(m_program.body, reinterpret_cast<xmlNode *>(m_source));
+    runBlock(m_program.body, m_source.documentNode());
     return std::move(m_output);
 }
 
-void StylesheetRunner::runBlock(const std::vector<Instruction> &block, xmlNode *context)
+template<class Tree>
+void StylesheetRunner<Tree>::runBlock(const std::vector<Instruction> &block, NodeRef context)
 {
     for (const Instruction &instruction : block) {
         // Loops that multiply may run for hours: every few thousand steps the message loop
@@ -75,7 +79,8 @@ void StylesheetRunner::runBlock(const std::vector<Instruction> &block, xmlNode *
     }
 }
 
-void StylesheetRunner::write(const QByteArray &text)
+template<class Tree>
+void StylesheetRunner<Tree>::write(const QByteArray &text)
 {
     const qsizetype from = m_output.size();
     m_output += text;
@@ -83,7 +88,8 @@ void StylesheetRunner::write(const QByteArray &text)
 }
 
 // Counts what was written from the given offset on; output past the longest is an error.
-void StylesheetRunner::countWritten(qsizetype from)
+template<class Tree>
+void StylesheetRunner<Tree>::countWritten(qsizetype from)
 {
     m_characters += characterCount(QByteArrayView(m_output).sliced(from));
     if (m_characters > Stylesheet::maxOutputCharacters)
@@ -91,7 +97,8 @@ void StylesheetRunner::countWritten(qsizetype from)
                        QString::fromLatin1(kOutputTooLong).arg(Stylesheet::maxOutputCharacters));
 }
 
-void StylesheetRunner::runChoose(const Instruction &choose, xmlNode *context)
+template<class Tree>
+void StylesheetRunner<Tree>::runChoose(const Instruction &choose, NodeRef context)
 {
     for (const Instruction &branch : choose.children) {
         if (branch.kind == Instruction::Kind::Otherwise || holds(branch.pattern, context)) {
@@ -101,11 +108,12 @@ void StylesheetRunner::runChoose(const Instruction &choose, xmlNode *context)
     }
 }
 
-void StylesheetRunner::runForEach(const Instruction &loop, xmlNode *context)
+template<class Tree>
+void StylesheetRunner<Tree>::runForEach(const Instruction &loop, NodeRef context)
 {
     if (m_loopNodes.size() <= m_loopDepth)
         m_loopNodes.emplace_back();
-    std::vector<xmlNode *> &nodes = m_loopNodes[m_loopDepth];
+    std::vector<NodeRef> &nodes = m_loopNodes[m_loopDepth];
     lib::XPathObjectPtr holder;
     const Selection selected = select(loop.pattern, context, holder, nodes);
     if (selected.other)
@@ -122,51 +130,75 @@ void StylesheetRunner::runForEach(const Instruction &loop, xmlNode *context)
     --m_loopDepth;
 }
 
-StylesheetRunner::Selection StylesheetRunner::selectionOf(const xmlXPathObject *object)
+template<class Tree>
+typename StylesheetRunner<Tree>::Selection StylesheetRunner<Tree>::selectionOf(const xmlXPathObject *object)
 {
     if (object->type != XPATH_NODESET)
         return {nullptr, 0, object};
-    const xmlNodeSet *set = object->nodesetval;
-    if (!set || set->nodeNr <= 0)
-        return {};
-    return {set->nodeTab, size_t(set->nodeNr), nullptr};
+    if constexpr (std::is_same_v<Tree, LibxmlTree>) {
+        const xmlNodeSet *set = object->nodesetval;
+        if (!set || set->nodeNr <= 0)
+            return {};
+        return {set->nodeTab, size_t(set->nodeNr), nullptr};
+    } else {
+        throw NeedsXPathEngine();
+    }
 }
 
-const std::vector<xmlNode *> *StylesheetRunner::namedElements(const QByteArray &name)
+template<class Tree>
+const std::vector<typename Tree::Node> *StylesheetRunner<Tree>::namedElements(const QByteArray &name)
 {
-    return ElementIndex::elements(m_source, name, m_program.rootNames);
+    return m_source.namedElements(name, m_program.rootNames);
 }
 
-XPathEvaluator &StylesheetRunner::evaluator()
+template<class Tree>
+XPathEvaluator &StylesheetRunner<Tree>::evaluator()
 {
-    if (!m_evaluator)
-        m_evaluator.emplace(m_source);
-    return *m_evaluator;
+    if constexpr (std::is_same_v<Tree, LibxmlTree>) {
+        if (!m_evaluator)
+            m_evaluator.emplace(m_source.doc());
+        return *m_evaluator;
+    } else {
+        throw NeedsXPathEngine();
+    }
 }
 
-StylesheetRunner::Selection StylesheetRunner::select(int pattern, xmlNode *context, lib::XPathObjectPtr &holder,
-                                                     std::vector<xmlNode *> &nodes, bool firstOnly)
+template<class Tree>
+typename StylesheetRunner<Tree>::Selection StylesheetRunner<Tree>::engineSelection(int pattern, NodeRef context,
+                                                                                   lib::XPathObjectPtr &holder)
+{
+    if constexpr (std::is_same_v<Tree, LibxmlTree>) {
+        holder = evaluator().evaluate(m_program.patterns[pattern], context);
+        return selectionOf(holder.get());
+    } else {
+        throw NeedsXPathEngine();
+    }
+}
+
+template<class Tree>
+typename StylesheetRunner<Tree>::Selection StylesheetRunner<Tree>::select(int pattern, NodeRef context,
+                                                                          lib::XPathObjectPtr &holder,
+                                                                          std::vector<NodeRef> &nodes, bool firstOnly)
 {
     const CompiledPattern &compiled = m_program.patterns[pattern];
     const DirectPath *direct = compiled.direct();
     if (!compiled.isAbsolute()) {
-        if (direct && DirectPath::canStartAt(context)) {
-            direct->select(context, nullptr, nodes, m_scratch, firstOnly);
+        if (direct && m_source.canStartAt(context)) {
+            direct->select(m_source, context, nullptr, nodes, m_scratch, firstOnly);
             return {nodes.data(), nodes.size(), nullptr};
         }
-        holder = evaluator().evaluate(compiled, context);
-        return selectionOf(holder.get());
+        return engineSelection(pattern, context, holder);
     }
     RootResult &cached = m_rootResults[size_t(m_program.rootSlots[pattern])];
     if (!cached.evaluated) {
-        xmlNode *root = reinterpret_cast<xmlNode *>(m_source);
-        const std::vector<xmlNode *> *named =
+        const NodeRef root = m_source.documentNode();
+        const std::vector<NodeRef> *named =
             direct && direct->startsAtNamedElements() ? namedElements(direct->rootName()) : nullptr;
         if (direct && (named || !direct->startsAtNamedElements())) {
-            direct->select(root, named, cached.nodes, m_scratch);
+            direct->select(m_source, root, named, cached.nodes, m_scratch);
             cached.direct = true;
         } else {
-            cached.object = evaluator().evaluate(compiled, root);
+            engineSelection(pattern, root, cached.object);
         }
         cached.evaluated = true;
     }
@@ -175,7 +207,8 @@ StylesheetRunner::Selection StylesheetRunner::select(int pattern, xmlNode *conte
     return selectionOf(cached.object.get());
 }
 
-void StylesheetRunner::writeValueOf(int pattern, xmlNode *context)
+template<class Tree>
+void StylesheetRunner<Tree>::writeValueOf(int pattern, NodeRef context)
 {
     const int slot = m_program.rootSlots[pattern];
     if (slot >= 0 && m_rootResults[size_t(slot)].value) {
@@ -188,13 +221,14 @@ void StylesheetRunner::writeValueOf(int pattern, xmlNode *context)
     if (selected.other)
         m_output += stringOf(selected.other);
     else if (selected.count > 0)
-        DirectPath::appendStringValue(m_output, selected.nodes[0]);
+        m_source.appendStringValue(m_output, selected.nodes[0]);
     if (slot >= 0)
         m_rootResults[size_t(slot)].value = m_output.sliced(from);
     countWritten(from);
 }
 
-bool StylesheetRunner::holds(int pattern, xmlNode *context)
+template<class Tree>
+bool StylesheetRunner<Tree>::holds(int pattern, NodeRef context)
 {
     const int slot = m_program.rootSlots[pattern];
     if (slot >= 0 && m_rootResults[size_t(slot)].holds)
@@ -207,5 +241,8 @@ bool StylesheetRunner::holds(int pattern, xmlNode *context)
         m_rootResults[size_t(slot)].holds = result;
     return result;
 }
+
+template class StylesheetRunner<LibxmlTree>;
+template class StylesheetRunner<CompactTree>;
 
 } // namespace xml

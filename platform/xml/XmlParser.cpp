@@ -2,12 +2,16 @@
 // refused before any entity in it can be declared.
 #include "platform/xml/XmlParser.h"
 
+#include "platform/xml/CompactTree.h"
 #include "platform/xml/LibXml.h"
 
 #include <libxml/parserInternals.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <exception>
+#include <unordered_map>
 
 #include <QStringEncoder>
 
@@ -134,11 +138,8 @@ std::shared_ptr<_xmlDoc> parseInSlices(ParseError &error, Feed &&feed, Whole &&w
     xmlDoc *raw = ctxt->myDoc;
     ctxt->myDoc = nullptr;
     // Marked as a text read as UTF-8 is: the serialiser writes characters, not references.
-    if (raw) {
-        if (!raw->encoding)
-            raw->encoding = xmlStrdup(reinterpret_cast<const xmlChar *>("UTF-8"));
-        raw->parseFlags = kParseOptions;
-    }
+    if (raw)
+        XmlParser::markAsReadAsUtf8(raw);
     std::shared_ptr<_xmlDoc> doc = parseResult(ctxt.get(), raw, error);
     // Reading in slices sees the end of the text late and names some faults otherwise: a text
     // that does not parse is read again whole, so that its error is the one the parser gives
@@ -204,6 +205,165 @@ std::shared_ptr<_xmlDoc> XmlParser::parseUtf8Pieces(const std::function<bool(QBy
         }
     };
     return parseInSlices(error, feed, whole);
+}
+
+void XmlParser::markAsReadAsUtf8(_xmlDoc *doc)
+{
+    if (!doc->encoding)
+        doc->encoding = xmlStrdup(reinterpret_cast<const xmlChar *>("UTF-8"));
+    doc->parseFlags = kParseOptions;
+}
+
+namespace {
+
+// The compact tree a parse fills through the parser's callbacks; the parser context carries it.
+struct CompactBuild
+{
+    CompactTree *tree = nullptr;
+    bool refused = false; // the parse was stopped here, not by a fault of the text
+    // The parser gives each name from its dictionary, always at the same address: the
+    // tree's number of a name is found by that address.
+    std::unordered_map<const xmlChar *, std::uint32_t> names;
+};
+
+CompactBuild &buildOf(void *ctx)
+{
+    return *static_cast<CompactBuild *>(static_cast<xmlParserCtxt *>(ctx)->_private);
+}
+
+void stopWith(void *ctx, long code, const QString &reason)
+{
+    auto *ctxt = static_cast<xmlParserCtxt *>(ctx);
+    recordFirst(code, reason, ctxt->input ? ctxt->input->line : 0, ctxt->input ? ctxt->input->col : 0);
+    buildOf(ctx).refused = true;
+    xmlStopParser(ctxt);
+}
+
+void refuse(void *ctx, const char *what)
+{
+    stopWith(ctx, XML_ERR_USER_STOP, QString::fromLatin1(kCompactRefused).arg(QLatin1String(what)));
+}
+
+// Nothing may be thrown through the parser: a tree that cannot grow stops the parse.
+template<typename Step>
+void building(void *ctx, Step &&step)
+{
+    CompactBuild &build = buildOf(ctx);
+    if (build.refused)
+        return;
+    try {
+        step(*build.tree);
+    } catch (const std::exception &) {
+        stopWith(ctx, XML_ERR_NO_MEMORY, QStringLiteral("The document is too large."));
+    }
+}
+
+void onCompactStart(void *ctx, const xmlChar *localName, const xmlChar *prefix, const xmlChar *uri, int namespaces,
+                    const xmlChar **, int attributes, int, const xmlChar **)
+{
+    if (prefix || uri || namespaces > 0)
+        return refuse(ctx, "a namespace");
+    if (attributes > 0)
+        return refuse(ctx, "an attribute");
+    building(ctx, [&](CompactTree &tree) {
+        auto &names = buildOf(ctx).names;
+        auto known = names.find(localName);
+        if (known == names.end())
+            known = names.emplace(localName, tree.nameNumber(reinterpret_cast<const char *>(localName))).first;
+        tree.startElement(known->second);
+    });
+}
+
+void onCompactEnd(void *ctx, const xmlChar *, const xmlChar *, const xmlChar *)
+{
+    building(ctx, [](CompactTree &tree) { tree.endElement(); });
+}
+
+void onCompactText(void *ctx, const xmlChar *text, int length)
+{
+    building(ctx, [&](CompactTree &tree) {
+        tree.appendText(std::string_view(reinterpret_cast<const char *>(text), size_t(length)));
+    });
+}
+
+void onCompactCData(void *ctx, const xmlChar *, int)
+{
+    refuse(ctx, "a CDATA section");
+}
+
+void onCompactComment(void *ctx, const xmlChar *)
+{
+    refuse(ctx, "a comment");
+}
+
+void onCompactInstruction(void *ctx, const xmlChar *, const xmlChar *)
+{
+    refuse(ctx, "a processing instruction");
+}
+
+} // namespace
+
+std::shared_ptr<CompactTree> XmlParser::parseCompactPieces(const std::function<bool(QByteArray &)> &next,
+                                                           const std::function<QByteArray()> &whole, ParseError &error)
+{
+    lib::ensureInitialised();
+    error = ParseError();
+    xmlSAXHandler handler{};
+    handler.initialized = XML_SAX2_MAGIC;
+    handler.startElementNs = onCompactStart;
+    handler.endElementNs = onCompactEnd;
+    handler.characters = onCompactText;
+    handler.ignorableWhitespace = onCompactText;
+    handler.cdataBlock = onCompactCData;
+    handler.comment = onCompactComment;
+    handler.processingInstruction = onCompactInstruction;
+    std::unique_ptr<xmlParserCtxt, FreeParserCtxt> ctxt(xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr));
+    if (!ctxt) {
+        error.errorCode = XML_ERR_NO_MEMORY;
+        error.reason = QStringLiteral("Out of memory.");
+        return nullptr;
+    }
+    prepareParserContext(ctxt.get());
+    xmlCtxtUseOptions(ctxt.get(), kParseOptions | XML_PARSE_IGNORE_ENC);
+    auto tree = std::make_shared<CompactTree>();
+    CompactBuild build;
+    build.tree = tree.get();
+    ctxt->_private = &build;
+
+    ParseState state{&error};
+    ParseState *outer = currentState;
+    currentState = &state;
+    QByteArray piece;
+    while (!error.failed() && !ctxt->disableSAX && next(piece)) {
+        if (piece.size() > INT_MAX) {
+            error.errorCode = XML_ERR_NO_MEMORY;
+            error.reason = QStringLiteral("The document is too large.");
+            break;
+        }
+        xmlParseChunk(ctxt.get(), piece.constData(), static_cast<int>(piece.size()), 0);
+    }
+    if (!error.failed())
+        xmlParseChunk(ctxt.get(), nullptr, 0, 1);
+    currentState = outer;
+    if (!error.failed() && !ctxt->wellFormed) {
+        error.errorCode = ctxt->errNo ? ctxt->errNo : XML_ERR_INTERNAL_ERROR;
+        error.reason = QStringLiteral("The document is not well-formed.");
+    }
+    if (!error.failed()) {
+        tree->finish();
+        return tree;
+    }
+    // Reading in slices sees the end of the text late and names some faults otherwise: a text
+    // that does not parse is read again whole, so that its error is the one the parser gives
+    // for the whole text. A refusal of this reader's own stands.
+    tree.reset();
+    if (!build.refused) {
+        ParseError wholeError;
+        XmlParser::parse(whole(), "UTF-8", wholeError);
+        if (wholeError.failed())
+            error = wholeError;
+    }
+    return nullptr;
 }
 
 } // namespace xml

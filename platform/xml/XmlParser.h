@@ -13,6 +13,8 @@ struct _xmlDoc;
 
 namespace xml {
 
+class CompactTree;
+
 class XmlParser
 {
 public:
@@ -28,7 +30,19 @@ public:
     // read again when the pieces do not parse.
     static std::shared_ptr<_xmlDoc> parseUtf8Pieces(const std::function<bool(QByteArray &)> &next,
                                                      const std::function<QByteArray()> &whole, ParseError &error);
+    // The same into a compact tree, which holds elements and text only: a document that holds
+    // anything else (a comment, a processing instruction, a CDATA section, an attribute or a
+    // namespace) is refused with a parse error naming it.
+    static std::shared_ptr<CompactTree> parseCompactPieces(const std::function<bool(QByteArray &)> &next,
+                                                           const std::function<QByteArray()> &whole, ParseError &error);
+    // Marks a tree as one parsed from a text read as UTF-8: the serialiser then writes
+    // characters, not references.
+    static void markAsReadAsUtf8(_xmlDoc *doc);
 };
+
+// The reason given when a compact tree is asked to hold something else than elements and text.
+inline constexpr const char *kCompactRefused =
+    "The document holds %1, but only elements and text are read from it.";
 
 // The reason given when a document carries a document type declaration.
 inline constexpr const char *kDoctypeRefused =

@@ -1,0 +1,204 @@
+// Documents read into the compact tree: every transform, copy and serialisation gives what the
+// same text parsed into a libxml2 tree gives, and what the compact tree does not hold is refused.
+#include "platform/xml/Document.h"
+#include "platform/xml/Stylesheet.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using xml::CompactTree;
+using xml::Document;
+using xml::Stylesheet;
+
+namespace {
+
+// A stylesheet in the shape the template compiler writes, compiled.
+Stylesheet compiledSheet(const QString &body)
+{
+    Document doc;
+    EXPECT_TRUE(doc.loadXml("<?xml version=\"1.0\"?>\r\n<xsl:stylesheet xmlns:xsl=\"http://www.w3.org/TR/WD-xsl\" "
+                            "result-ns=\"\">\r\n<xsl:template match=\"/\">"
+                            + body + "</xsl:template>\r\n</xsl:stylesheet>"));
+    return Stylesheet(doc);
+}
+
+// The text handed over in pieces of about size bytes, each ending on a whole character.
+Document loadCompact(const QByteArray &text, qsizetype size = 7)
+{
+    qsizetype at = 0;
+    Document doc;
+    doc.loadCompactUtf8Pieces(
+        [&](QByteArray &piece) {
+            if (at >= text.size())
+                return false;
+            qsizetype end = std::min(text.size(), at + size);
+            while (end < text.size() && (uchar(text.at(end)) & 0xC0) == 0x80)
+                ++end;
+            piece = text.mid(at, end - at);
+            at = end;
+            return true;
+        },
+        [&] { return text; });
+    return doc;
+}
+
+Document loadTree(const QByteArray &text)
+{
+    Document doc;
+    doc.loadUtf8(text);
+    return doc;
+}
+
+// A project-like document: properties, tables with columns, blanks between elements, texts
+// with references, an empty element, a long text, a second Tables and names nested in themselves.
+QByteArray projectDocument()
+{
+    QByteArray text = "<?xml version=\"1.0\"?>\r\n<Body>\r\n<Property>\r\n<FilePrefix>kv</FilePrefix>\r\n"
+                      "<Title>Fish &amp; Chips &lt;b&gt; &#233;t&#xE9; \xe2\x82\xac 5</Title>\r\n<Empty></Empty>\r\n"
+                      "</Property>\r\n<Tables>\r\n";
+    for (int t = 0; t < 3; ++t) {
+        text += "<Table>\r\n<TableName>T" + QByteArray::number(t) + "</TableName>\r\n<RowCount>"
+                + QByteArray::number(t * 7) + "</RowCount>\r\n";
+        for (int c = 0; c < 3; ++c)
+            text += "<Column><ColumnName>C" + QByteArray::number(c) + "</ColumnName><Size>" + QByteArray::number(c * 10)
+                    + "</Size><Note>mixed <B>bold</B> tail</Note></Column>\r\n";
+        text += "</Table>\r\n";
+    }
+    text += "</Tables>\r\n<Long>" + QByteArray(300 * 1024, 'x') + "</Long>\r\n<Tables><Table><TableName>Later</TableName>"
+            "</Table></Tables>\r\n<Group><Group><Name>inner</Name></Group><Name>outer</Name></Group>\r\n</Body>\r\n";
+    return text;
+}
+
+} // namespace
+
+// The same stylesheets over the compact tree and over libxml2's tree of the same text: direct
+// walks, patterns that need the XPath engine, and names nested in themselves (which send the
+// transform to the engine's tree) all write the same output.
+TEST(CompactTree, TransformsWriteWhatTheLibxmlTreeWrites)
+{
+    const QByteArray text = projectDocument();
+    const Document compact = loadCompact(text);
+    ASSERT_FALSE(compact.parseError().failed()) << compact.parseError().reason.toStdString();
+    ASSERT_NE(compact.compactTree(), nullptr);
+    const Document tree = loadTree(text);
+    ASSERT_FALSE(tree.parseError().failed());
+
+    const QString bodies[] = {
+        "<xsl:value-of select=\"//Property/Title\"/>|<xsl:value-of select=\"/Body/Property/FilePrefix\"/>",
+        "<xsl:value-of select=\"/Body/Property\"/>",
+        "<xsl:value-of select=\"/\"/>",
+        "<xsl:for-each select=\"//Table\"><xsl:value-of select=\"TableName\"/>:<xsl:for-each select=\"Column\">"
+        "<xsl:value-of select=\"ColumnName\"/>=<xsl:value-of select=\"Note\"/>/<xsl:value-of select=\"../RowCount\"/>;"
+        "</xsl:for-each>\r\n</xsl:for-each>",
+        "<xsl:for-each select=\"/Body/Tables/Table[RowCount $gt$ 5]/Column[Size!='10']\"><xsl:value-of select=\".\"/>"
+        "</xsl:for-each>",
+        "<xsl:for-each select=\"//Column\"><xsl:choose><xsl:when test=\".[Size='20' or ColumnName='C0']\">Y"
+        "</xsl:when><xsl:when test=\"Note/B\">B</xsl:when><xsl:otherwise>N</xsl:otherwise></xsl:choose>"
+        "</xsl:for-each>",
+        "<xsl:choose><xsl:when test=\"//Property/Empty\">empty</xsl:when></xsl:choose>"
+        "<xsl:choose><xsl:when test=\"//Property/Missing\">missing</xsl:when><xsl:otherwise>none</xsl:otherwise>"
+        "</xsl:choose><xsl:value-of select=\"//Long\"/>",
+        // Patterns that need the XPath engine, and named elements inside one another.
+        "<xsl:value-of select=\"count(//Column)\"/>|<xsl:value-of select=\"//Table[2]/TableName\"/>",
+        "<xsl:for-each select=\"//Group\"><xsl:value-of select=\"Name\"/>,</xsl:for-each>",
+        "<xsl:for-each select=\"//Table\"><xsl:value-of select=\"TableName\"/><xsl:value-of select=\"count(Column)\"/>"
+        "</xsl:for-each>",
+    };
+    for (const QString &body : bodies) {
+        const Stylesheet stylesheet = compiledSheet(body);
+        EXPECT_EQ(stylesheet.transform(compact), stylesheet.transform(tree)) << body.toStdString();
+    }
+    EXPECT_EQ(compact.toXml(), tree.toXml());
+    EXPECT_EQ(compact.selectSingleNode("//Table[TableName='T1']/RowCount").text(), QStringLiteral("7"));
+}
+
+// More than one block of nodes and of texts: every value is read back whole.
+TEST(CompactTree, LargeDocumentsSpanManyBlocks)
+{
+    QByteArray text = "<Body>";
+    for (int i = 0; i < 40000; ++i)
+        text += "<R><V>" + QByteArray::number(i) + QByteArray(30, 'a' + i % 26) + "</V></R>";
+    text += "</Body>";
+    const Document compact = loadCompact(text, 64 * 1024);
+    ASSERT_NE(compact.compactTree(), nullptr);
+    const CompactTree &tree = *compact.compactTree();
+    int rows = 0;
+    bool same = true;
+    for (CompactTree::Node row = tree.firstChildElement(tree.documentElement()); row != CompactTree::null;
+         row = tree.nextSiblingElement(row), ++rows)
+        same = same && tree.stringValue(row) == QByteArray::number(rows) + QByteArray(30, 'a' + rows % 26);
+    EXPECT_EQ(rows, 40000);
+    EXPECT_TRUE(same);
+    const Stylesheet stylesheet = compiledSheet("<xsl:for-each select=\"/Body/R[V $ge$ 39998]\"><xsl:value-of select=\"V\"/>,"
+                                      "</xsl:for-each>");
+    EXPECT_EQ(stylesheet.transform(compact), stylesheet.transform(loadTree(text)));
+}
+
+// Copies of nodes under a new root read as libxml2's copies of the same nodes do, texts that
+// come to stand side by side included, and stay whole when the tree they came from is gone.
+TEST(CompactTree, CopiesUnderANewRootMatchLibxmlCopies)
+{
+    const QByteArray text = "<Body>\r\n<Property>\r\n<A>1 \xc3\xa9</A>\r\n</Property>\r\n<Tables><Table><N>t1</N></Table>"
+                            "<Table><N>t2</N><M>x <I>y</I> z</M></Table></Tables><T>one</T><T>two</T></Body>";
+    Document copy;
+    Document expected;
+    {
+        const Document compact = loadCompact(text);
+        const CompactTree &tree = *compact.compactTree();
+        const CompactTree::Node body = tree.documentElement();
+        const CompactTree::Node tables = tree.firstChildElement(body, "Tables");
+        const CompactTree::Node second = tree.nextSiblingElement(tree.firstChildElement(tables));
+        const CompactTree::Node firstT = tree.firstChildElement(body, "T");
+        const CompactTree::Node secondT = tree.nextSiblingElement(firstT);
+        copy = Document::withCopies(QByteArrayLiteral("Body"), tree,
+                                    {tree.firstChildElement(body, "Property"), CompactTree::null, second,
+                                     tree.firstChild(firstT), tree.firstChild(secondT)});
+        const Document parsed = loadTree(text);
+        expected = Document::withCopies(QStringLiteral("Body"),
+                                        {parsed.selectSingleNode("/Body/Property"), xml::Node(),
+                                         parsed.selectSingleNode("//Table[N='t2']"),
+                                         parsed.selectSingleNode("/Body/T[1]/text()"),
+                                         parsed.selectSingleNode("/Body/T[2]/text()")});
+    }
+    ASSERT_NE(copy.compactTree(), nullptr);
+    EXPECT_EQ(copy.toXml(), expected.toXml());
+    const Stylesheet stylesheet = compiledSheet("<xsl:value-of select=\"/Body\"/>|<xsl:value-of select=\"//Table/M\"/>");
+    EXPECT_EQ(stylesheet.transform(copy), stylesheet.transform(expected));
+}
+
+// What a compact tree does not hold is refused with a reason naming it; a text that does not
+// parse gets the error the whole text parsed at once gives.
+TEST(CompactTree, RefusesWhatItDoesNotHoldAndReportsParseErrorsAsTheParserDoes)
+{
+    const struct
+    {
+        const char *text;
+        const char *named;
+    } refused[] = {
+        {"<a><!-- note --></a>", "a comment"},
+        {"<a><?job run?></a>", "a processing instruction"},
+        {"<a><![CDATA[<b>]]></a>", "a CDATA section"},
+        {"<a><b id=\"1\"/></a>", "an attribute"},
+        {"<a xmlns=\"urn:x\"><b/></a>", "a namespace"},
+        {"<p:a xmlns:p=\"urn:x\"/>", "a namespace"},
+    };
+    for (const auto &one : refused) {
+        const Document doc = loadCompact(one.text);
+        EXPECT_TRUE(doc.parseError().failed()) << one.text;
+        EXPECT_TRUE(doc.parseError().reason.contains(QLatin1String(one.named))) << doc.parseError().reason.toStdString();
+        EXPECT_TRUE(doc.isEmpty());
+        EXPECT_EQ(doc.compactTree(), nullptr);
+    }
+    const Document doctype = loadCompact("<!DOCTYPE a [<!ENTITY x 'y'>]><a>&x;</a>");
+    EXPECT_TRUE(doctype.parseError().failed());
+
+    for (const char *broken : {"<a><b></a>", "<a>", "", "<a>&undefined;</a>", "<a></a><b/>", "<a>x</a"}) {
+        const Document compact = loadCompact(broken);
+        const Document tree = loadTree(broken);
+        ASSERT_TRUE(compact.parseError().failed()) << broken;
+        EXPECT_EQ(compact.parseError().errorCode, tree.parseError().errorCode) << broken;
+        EXPECT_EQ(compact.parseError().reason, tree.parseError().reason) << broken;
+        EXPECT_EQ(compact.parseError().line, tree.parseError().line) << broken;
+    }
+}

@@ -1,6 +1,7 @@
-// An XML document over libxml2. Loading never reads a DTD, an external entity or anything from
-// the network: a document type declaration is refused. A text that does not parse leaves an empty
-// document and a parse error with the parser's code and reason.
+// An XML document over libxml2, or over a compact tree for large documents that stylesheets read.
+// Loading never reads a DTD, an external entity or anything from the network: a document type
+// declaration is refused. A text that does not parse leaves an empty document and a parse error
+// with the parser's code and reason.
 #pragma once
 
 #include "platform/xml/CompactTree.h"

@@ -21,7 +21,7 @@ public:
             return false;
         const size_t start = m_rows[m_next++];
         for (qsizetype i = 0; i < m_columns.size(); ++i)
-            out.append(m_values.value(start + size_t(i)));
+            out.appendFrom(m_values, start + size_t(i));
         return true;
     }
 
@@ -36,24 +36,23 @@ private:
 class OwnedTableRows : public ado::RowSource
 {
 public:
-    OwnedTableRows(const QList<ado::ColumnInfo> &columns, QList<Variant> values)
-        : m_columns(columns), m_values(std::move(values))
-    {
-    }
+    explicit OwnedTableRows(const QList<ado::ColumnInfo> &columns) : m_columns(columns) {}
+    ado::ValueStore &values() { return m_values; }
     const QList<ado::ColumnInfo> &columns() const override { return m_columns; }
     bool fetch(ado::ValueStore &out) override
     {
-        if (m_columns.isEmpty() || m_next >= m_values.size())
+        const size_t width = size_t(m_columns.size());
+        if (width == 0 || m_next >= m_values.size())
             return false;
-        for (qsizetype i = 0; i < m_columns.size(); ++i)
-            out.append(m_values[m_next++]);
+        for (size_t i = 0; i < width; ++i)
+            out.appendFrom(m_values, m_next++);
         return true;
     }
 
 private:
     QList<ado::ColumnInfo> m_columns;
-    QList<Variant> m_values;
-    qsizetype m_next = 0;
+    ado::ValueStore m_values;
+    size_t m_next = 0;
 };
 
 QString heldTableKey(const QString &owner, const QString &table)
@@ -190,13 +189,12 @@ ado::Recordset CatalogRowsets::streamedRows(StreamedRowset &streamed, ado::Schem
                 break;
         }
     }
-    QList<Variant> values;
+    auto tableRows = std::make_unique<OwnedTableRows>(streamed.columns);
     const QList<size_t> rows = streamed.rowsOf.take(key);
     streamed.heldRows -= size_t(rows.size());
-    values.reserve(qsizetype(size_t(rows.size()) * width));
     for (const size_t start : rows)
         for (size_t i = 0; i < width; ++i)
-            values.append(streamed.values.value(start + i));
+            tableRows->values().appendFrom(streamed.values, start + i);
     // The rows handed out are let go: the rows still held move to a store of their own once the
     // store is mostly rows already handed out.
     const size_t held = streamed.heldRows * width;
@@ -208,15 +206,15 @@ ado::Recordset CatalogRowsets::streamedRows(StreamedRowset &streamed, ado::Schem
             for (size_t &start : starts) {
                 const size_t moved = kept.size();
                 for (size_t i = 0; i < width; ++i)
-                    kept.append(streamed.values.value(start + i));
+                    kept.appendFrom(streamed.values, start + i);
                 start = moved;
             }
         streamed.values.truncate();
         for (size_t i = 0; i < kept.size(); ++i)
-            streamed.values.append(kept.value(i));
+            streamed.values.appendFrom(kept, i);
     }
-    return ado::Recordset::fromSource(std::make_unique<OwnedTableRows>(streamed.columns, std::move(values)),
-                                      m_connection, ado::adOpenStatic, ado::adLockReadOnly, QString());
+    return ado::Recordset::fromSource(std::move(tableRows), m_connection, ado::adOpenStatic, ado::adLockReadOnly,
+                                      QString());
 }
 
 void CatalogRowsets::readWhole(HeldRowset &held, ado::SchemaEnum kind, const char *schemaColumn,

@@ -299,7 +299,7 @@ bool SchemaTable::fetch(ValueStore &out)
     const size_t width = size_t(m_columns.size());
     const size_t start = m_order[m_next++] * width;
     for (size_t i = 0; i < width; ++i)
-        out.append(m_values.value(start + i));
+        out.appendFrom(m_values, start + i);
     return true;
 }
 

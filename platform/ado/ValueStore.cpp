@@ -199,6 +199,31 @@ void ValueStore::appendText(const char *utf8, qsizetype length)
     next() = c;
 }
 
+void ValueStore::appendFrom(const ValueStore &other, size_t i)
+{
+    const Cell &from = other.cell(i);
+    switch (from.type) {
+    case Variant::String:
+        return appendText(from.text, qsizetype(from.length));
+    case Variant::Decimal:
+        if (from.length) { // its exact digits
+            Cell c = textCell(from.text, qsizetype(from.length));
+            c.type = Variant::Decimal;
+            next() = c;
+            return;
+        }
+        next() = from;
+        return;
+    case Variant::Empty: case Variant::Null: case Variant::Boolean: case Variant::Byte: case Variant::Integer:
+    case Variant::Long: case Variant::LongLong: case Variant::Single: case Variant::Double: case Variant::Currency:
+    case Variant::Date:
+        next() = from;
+        return;
+    default:
+        return append(other.m_others[qsizetype(from.other)]);
+    }
+}
+
 void ValueStore::truncate()
 {
     m_size = 0;

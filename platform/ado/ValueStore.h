@@ -33,6 +33,8 @@ public:
     // Floating types and Date (Single, Double, Currency, Decimal, Date).
     void appendNumber(double value, Variant::Type type);
     void appendText(const char *utf8, qsizetype length);
+    // Appends the value `i` of another store as it is held there (a text copied as its bytes).
+    void appendFrom(const ValueStore &other, size_t i);
 
     // Forgets the values but keeps the memory for the next ones (a stream's current row).
     void truncate();

@@ -158,6 +158,10 @@ QString postgresColumnsQuery(const QList<qint64> &oids)
     list.reserve(oids.size());
     for (const qint64 oid : oids)
         list << QString::number(oid);
+    // The attributes are picked by their relation too: the server then reads only the batch's
+    // attributes through their index instead of scanning every attribute of the database for
+    // each batch.
+    const QString relations = list.join(QLatin1Char(','));
     return QStringLiteral(
                "SELECT current_database()::varchar, n.nspname::varchar, c.relname::varchar, a.attname::varchar,"
                " (CASE WHEN t.typtype = 'd' THEN t.typbasetype ELSE a.atttypid END)::int8, t.typname::varchar,"
@@ -169,7 +173,8 @@ QString postgresColumnsQuery(const QList<qint64> &oids)
                " JOIN pg_catalog.pg_type t ON t.oid = a.atttypid"
                " LEFT JOIN pg_catalog.pg_attrdef d ON a.atthasdef AND d.adrelid = a.attrelid AND d.adnum = a.attnum"
                " WHERE c.oid IN (")
-           + list.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY n.nspname, c.relname, a.attnum");
+           + relations + QStringLiteral(") AND a.attrelid IN (") + relations
+           + QStringLiteral(") ORDER BY n.nspname, c.relname, a.attnum");
 }
 
 PostgresColumnFacts postgresColumnFacts(const QList<Variant> &row)

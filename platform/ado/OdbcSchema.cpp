@@ -556,13 +556,14 @@ bool primaryKeysByTable(const OdbcSession &session, const QString &catalog, QHas
 
 // The indexes of every table of a PostgreSQL database, read a batch of tables per statement as
 // the rows are fetched, table after table (each table's rows in the rowset's order): the driver
-// holds one batch's index rows at a time, and no table costs a statement of its own.
+// holds one batch's index rows at a time, and no table costs a statement of its own. A table's
+// primary key is told by its index rows, as SQLPrimaryKeys tells it (the primary key index's name
+// and columns in order).
 class PostgresIndexesSource : public RowSource
 {
 public:
-    PostgresIndexesSource(std::shared_ptr<OdbcSession> session, const QList<TableName> &tables,
-                          QHash<QString, PrimaryKey> keys)
-        : m_columns(SchemaTable::create(adSchemaIndexes, {})->columns()), m_keys(std::move(keys)),
+    PostgresIndexesSource(std::shared_ptr<OdbcSession> session, const QList<TableName> &tables)
+        : m_columns(SchemaTable::create(adSchemaIndexes, {})->columns()),
           m_rows(session, batchesOf(*session), postgresIndexesQuery)
     {
         for (const TableName &t : tables)
@@ -585,7 +586,7 @@ public:
             if (listed == m_tables.cend())
                 continue; // not a table the driver lists
             m_table = SchemaTable::create(adSchemaIndexes, {});
-            appendIndexRows(*m_table, *listed, statistics, m_keys.value(key));
+            appendIndexRows(*m_table, *listed, statistics, primaryKeyOf(statistics));
             m_table->sortBy({QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME"), QStringLiteral("INDEX_NAME"),
                              QStringLiteral("ORDINAL_POSITION")});
         }
@@ -604,9 +605,25 @@ private:
         return batches;
     }
 
+    // The primary key of a table from its index rows (IS_PRIMARY_KEY, the fourteenth column).
+    static PrimaryKey primaryKeyOf(const QList<QList<Variant>> &statistics)
+    {
+        PrimaryKey key;
+        QList<std::pair<int, QString>> ordered;
+        for (const auto &r : statistics) {
+            if (at(r, 13).toLong() != 1)
+                continue;
+            ordered.append({int(at(r, 7).toLong()), at(r, 8).toString()});
+            key.name = at(r, 5).toString();
+        }
+        std::sort(ordered.begin(), ordered.end());
+        for (const auto &c : ordered)
+            key.columns << c.second;
+        return key;
+    }
+
     QList<ColumnInfo> m_columns;
     QHash<QString, TableName> m_tables;
-    QHash<QString, PrimaryKey> m_keys;
     TableRowBatches m_rows;
     std::unique_ptr<SchemaTable> m_table;
 };
@@ -953,10 +970,7 @@ std::unique_ptr<RowSource> odbcSchemaRowset(const std::shared_ptr<OdbcSession> &
     if (schema == adSchemaIndexes && out->restriction(0).isEmpty() && out->restriction(1).isEmpty()
         && out->restriction(2).isEmpty() && out->restriction(3).isEmpty() && out->restriction(4).isEmpty()
         && readsPostgresCatalogInBatches(session)) {
-        QHash<QString, PrimaryKey> keys;
-        if (primaryKeysByTable(session, QString(), keys))
-            return std::make_unique<PostgresIndexesSource>(shared, baseTables(session, QString(), QString(), QString()),
-                                                           std::move(keys));
+        return std::make_unique<PostgresIndexesSource>(shared, baseTables(session, QString(), QString(), QString()));
     }
     switch (schema) {
     case adSchemaTables: addTables(session, *out); break;

@@ -54,6 +54,14 @@ bool forEachCatalogQueryRow(const OdbcSession &session, const QString &catalog, 
 // rowset either (the caller keeps only the rows of tables that it lists).
 const char *const pgUserTables = "n.nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast')";
 
+// The name of a key's column: an attribute looked up through its index for each key column, where
+// a join would scan every attribute of the database.
+QString attributeName(const char *relation, const char *number)
+{
+    return QStringLiteral("(SELECT a.attname FROM pg_attribute a WHERE a.attrelid = %1 AND a.attnum = %2)")
+        .arg(QLatin1String(relation), QLatin1String(number));
+}
+
 // PostgreSQL's SQLStatistics rows, all indexes and no statistics rows, before their condition.
 const char *const pgIndexes =
     "SELECT current_database()::varchar AS TABLE_CAT, n.nspname::varchar AS TABLE_SCHEM,"
@@ -86,13 +94,13 @@ bool forEachPrimaryKeyOfAllTables(const OdbcSession &session, const QString &cat
             " ORDER BY TABLE_SCHEMA, TABLE_NAME, ORDINAL_POSITION"),
         QStringLiteral(
             "SELECT current_database()::varchar AS TABLE_CAT, n.nspname::varchar AS TABLE_SCHEM,"
-            " c.relname::varchar AS TABLE_NAME, a.attname::varchar AS COLUMN_NAME, k.n::int2 AS KEY_SEQ,"
+            " c.relname::varchar AS TABLE_NAME, %2::varchar AS COLUMN_NAME, k.n::int2 AS KEY_SEQ,"
             " ic.relname::varchar AS PK_NAME"
             " FROM pg_index i JOIN pg_class c ON c.oid = i.indrelid JOIN pg_namespace n ON n.oid = c.relnamespace"
             " JOIN pg_class ic ON ic.oid = i.indexrelid"
             " CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY AS k(attnum, n)"
-            " JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = k.attnum"
-            " WHERE i.indisprimary AND %1 ORDER BY n.nspname, c.relname, 5").arg(QLatin1String(pgUserTables)),
+            " WHERE i.indisprimary AND %1 ORDER BY n.nspname, c.relname, 5")
+            .arg(QLatin1String(pgUserTables), attributeName("c.oid", "k.attnum")),
         onRow);
 }
 
@@ -137,9 +145,9 @@ bool forEachForeignKeyOfAllTables(const OdbcSession &session, const QString &cat
         // SQL_INITIALLY_IMMEDIATE 6, SQL_NOT_DEFERRABLE 7).
         QStringLiteral(
             "SELECT current_database()::varchar AS PKTABLE_CAT, pn.nspname::varchar AS PKTABLE_SCHEM,"
-            " pc.relname::varchar AS PKTABLE_NAME, pa.attname::varchar AS PKCOLUMN_NAME,"
+            " pc.relname::varchar AS PKTABLE_NAME, %2::varchar AS PKCOLUMN_NAME,"
             " current_database()::varchar AS FKTABLE_CAT, fn.nspname::varchar AS FKTABLE_SCHEM,"
-            " fc.relname::varchar AS FKTABLE_NAME, fa.attname::varchar AS FKCOLUMN_NAME, k.n::int2 AS KEY_SEQ,"
+            " fc.relname::varchar AS FKTABLE_NAME, %3::varchar AS FKCOLUMN_NAME, k.n::int2 AS KEY_SEQ,"
             " (CASE con.confupdtype WHEN 'c' THEN 0 WHEN 'r' THEN 1 WHEN 'n' THEN 2 WHEN 'd' THEN 4 ELSE 3 END)::int2"
             " AS UPDATE_RULE,"
             " (CASE con.confdeltype WHEN 'c' THEN 0 WHEN 'r' THEN 1 WHEN 'n' THEN 2 WHEN 'd' THEN 4 ELSE 3 END)::int2"
@@ -151,10 +159,10 @@ bool forEachForeignKeyOfAllTables(const OdbcSession &session, const QString &cat
             " JOIN pg_class fc ON fc.oid = con.conrelid JOIN pg_namespace fn ON fn.oid = fc.relnamespace"
             " JOIN pg_class pc ON pc.oid = con.confrelid JOIN pg_namespace pn ON pn.oid = pc.relnamespace"
             " CROSS JOIN LATERAL unnest(con.conkey, con.confkey) WITH ORDINALITY AS k(fk_attnum, pk_attnum, n)"
-            " JOIN pg_attribute fa ON fa.attrelid = con.conrelid AND fa.attnum = k.fk_attnum"
-            " JOIN pg_attribute pa ON pa.attrelid = con.confrelid AND pa.attnum = k.pk_attnum"
             " LEFT JOIN pg_class pk ON pk.oid = con.conindid"
-            " WHERE con.contype = 'f' AND %1 ORDER BY fn.nspname, fc.relname, 12, 9").arg(QString::fromLatin1(pgUserTables).replace(QLatin1String("n.nspname"), QLatin1String("fn.nspname"))),
+            " WHERE con.contype = 'f' AND %1 ORDER BY fn.nspname, fc.relname, 12, 9")
+            .arg(QString::fromLatin1(pgUserTables).replace(QLatin1String("n.nspname"), QLatin1String("fn.nspname")),
+                 attributeName("con.confrelid", "k.pk_attnum"), attributeName("con.conrelid", "k.fk_attnum")),
         onRow);
 }
 

@@ -69,15 +69,15 @@ const char *const pgIndexes =
     " current_database()::varchar AS INDEX_QUALIFIER, ic.relname::varchar AS INDEX_NAME,"
     " (CASE WHEN i.indisclustered THEN 1 WHEN am.amname = 'hash' THEN 2 ELSE 3 END)::int2 AS TYPE,"
     " k.n::int2 AS ORDINAL_POSITION,"
-    " (CASE WHEN k.attnum = 0 THEN pg_get_indexdef(i.indexrelid, k.n::int, true) ELSE a.attname END)::varchar"
+    " (CASE WHEN k.attnum = 0 THEN pg_get_indexdef(i.indexrelid, k.n::int, true)"
+    " ELSE (SELECT a.attname FROM pg_attribute a WHERE a.attrelid = c.oid AND a.attnum = k.attnum) END)::varchar"
     " AS COLUMN_NAME,"
     " (CASE WHEN i.indoption[k.n - 1] & 1 = 1 THEN 'D' ELSE 'A' END)::char(1) AS ASC_OR_DESC,"
     " NULL::int4 AS CARDINALITY, NULL::int4 AS PAGES, NULL::varchar AS FILTER_CONDITION";
 const char *const pgIndexesFrom =
     " FROM pg_index i JOIN pg_class c ON c.oid = i.indrelid JOIN pg_namespace n ON n.oid = c.relnamespace"
     " JOIN pg_class ic ON ic.oid = i.indexrelid JOIN pg_am am ON am.oid = ic.relam"
-    " CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY AS k(attnum, n)"
-    " LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = k.attnum"; // the last join
+    " CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY AS k(attnum, n)";
 
 } // namespace
 
@@ -172,14 +172,13 @@ QString postgresIndexesQuery(const QList<qint64> &oids)
     list.reserve(oids.size());
     for (const qint64 oid : oids)
         list << QString::number(oid);
-    // The indexes and attributes are picked by their relation too, which the server finds through
-    // their indexes instead of scanning all of them for each batch.
+    // The indexes are picked by their relation too, which the server finds through its index
+    // instead of scanning all of them for each batch.
     // Whether an index is the primary key comes as a fourteenth column.
     const QString relations = list.join(QLatin1Char(','));
     return QLatin1String(pgIndexes) + QStringLiteral(", i.indisprimary::int4 AS IS_PRIMARY_KEY")
-           + QLatin1String(pgIndexesFrom) + QStringLiteral(" AND a.attrelid IN (") + relations
-           + QStringLiteral(") WHERE c.oid IN (") + relations + QStringLiteral(") AND i.indrelid IN (") + relations
-           + QStringLiteral(") ORDER BY n.nspname, c.relname, 6, 8");
+           + QLatin1String(pgIndexesFrom) + QStringLiteral(" WHERE c.oid IN (") + relations
+           + QStringLiteral(") AND i.indrelid IN (") + relations + QStringLiteral(") ORDER BY n.nspname, c.relname, 6, 8");
 }
 
 } // namespace ado

@@ -418,18 +418,26 @@ private:
     std::unique_ptr<SchemaTable> describeTable(const QList<QList<Variant>> &rows)
     {
         auto table = SchemaTable::create(adSchemaColumns, {});
-        QList<std::pair<QList<Variant>, PostgresColumnDescription>> described;
+        struct Described
+        {
+            const QList<Variant> *row;
+            PostgresColumnFacts facts;
+            PostgresColumnDescription d;
+        };
+        std::vector<Described> described;
+        described.reserve(size_t(rows.size()));
         for (const QList<Variant> &r : rows) {
-            const std::optional<PostgresColumnDescription> d = describePostgresColumn(postgresColumnFacts(r));
+            PostgresColumnFacts facts = postgresColumnFacts(r);
+            const std::optional<PostgresColumnDescription> d = describePostgresColumn(facts);
             if (!d) {
                 readDriverColumns(*m_session, *table, QString(), at(r, 1).toString(), at(r, 2).toString(), QString());
                 return table;
             }
-            described.append({r, *d});
+            described.push_back({&r, std::move(facts), *d});
         }
         int ordinal = 0;
-        for (const auto &[r, d] : described) {
-            const PostgresColumnFacts facts = postgresColumnFacts(r);
+        for (const auto &[source, facts, d] : described) {
+            const QList<Variant> &r = *source;
             // The row as SQLColumns gives it, up to ORDINAL_POSITION (numbered from 1 without the
             // dropped columns).
             QList<Variant> row(17);

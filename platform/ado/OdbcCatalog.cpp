@@ -80,4 +80,13 @@ CatalogResult catalogQuery(const OdbcSession &session, const QString &sql, const
     return catalogRows(session, [&](SQLHSTMT statement) { return catalogQueryCall(statement, sql, arguments); });
 }
 
+CatalogResult keptCatalogQuery(const OdbcSession &session, const QString &sql)
+{
+    if (const CatalogResult *kept = session.keptCatalogRead(sql))
+        return *kept;
+    CatalogResult result = catalogQuery(session, sql, {});
+    session.keepCatalogRead(sql, result);
+    return result;
+}
+
 } // namespace ado

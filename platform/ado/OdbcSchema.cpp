@@ -93,7 +93,7 @@ CatalogResult tableRows(const OdbcSession &session, const Argument &catalog, con
         const PostgresTableKinds kinds = types.isEmpty() ? PostgresTableKinds::All
                                        : types == QLatin1String("VIEW") ? PostgresTableKinds::Views
                                                                          : PostgresTableKinds::Tables;
-        return catalogQuery(session, postgresTablesQuery(kinds), {});
+        return keptCatalogQuery(session, postgresTablesQuery(kinds));
     }
     require(session, SQL_API_SQLTABLES);
     return catalogRows(session, [&](SQLHSTMT st) {

@@ -2,6 +2,7 @@
 // still streaming keeps it open), with what the driver tells about itself.
 #pragma once
 
+#include "platform/ado/OdbcCatalog.h"
 #include "platform/ado/OdbcHandle.h"
 
 #include <QHash>
@@ -47,12 +48,34 @@ public:
     // The primary-key columns of a table in key order (empty when none or not reported).
     QStringList primaryKey(const QString &catalog, const QString &schema, const QString &table) const;
 
+    // Catalog lists read while a transaction runs, kept by their query (keptCatalogQuery): a pass
+    // over a whole database asks for the same list (its tables, its relations) more than once, and
+    // then gets the first reading, one view of the catalog. Started with a transaction; forgotten
+    // when it ends and whenever a statement of the program's own runs.
+    void keepCatalogReads(bool keep)
+    {
+        m_keepCatalogReads = keep;
+        m_catalogReads.clear();
+    }
+    const CatalogResult *keptCatalogRead(const QString &sql) const
+    {
+        const auto found = m_catalogReads.constFind(sql);
+        return found == m_catalogReads.cend() ? nullptr : &*found;
+    }
+    void keepCatalogRead(const QString &sql, const CatalogResult &result) const
+    {
+        if (m_keepCatalogReads)
+            m_catalogReads.insert(sql, result);
+    }
+
 private:
     OdbcHandle m_connection;
     int m_timeout = 30;
     bool m_defaultTypeSettings = false;
     mutable QHash<int, QString> m_info;
     mutable std::optional<QString> m_ownerCatalog;
+    bool m_keepCatalogReads = false;
+    mutable QHash<QString, CatalogResult> m_catalogReads;
 };
 
 } // namespace ado

@@ -136,14 +136,13 @@ bool readsPostgresCatalogInBatches(const OdbcSession &session)
 
 QList<PostgresRelation> postgresRelations(const OdbcSession &session)
 {
-    const CatalogResult result = catalogQuery(
+    const CatalogResult result = keptCatalogQuery(
         session,
         QStringLiteral("SELECT c.oid::int8, c.relnatts::int4 FROM pg_catalog.pg_class c"
                        " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
                        " WHERE c.relkind IN ('r', 'v', 'm', 'f', 'p')"
                        " AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast')"
-                       " ORDER BY n.nspname, c.relname"),
-        {});
+                       " ORDER BY n.nspname, c.relname"));
     QList<PostgresRelation> relations;
     relations.reserve(result.rows.size());
     for (const auto &row : result.rows)

@@ -33,6 +33,8 @@ void RecordsetData::indexNames()
     };
     constexpr qsizetype keptLists = 8;
     thread_local QList<Kept> kept;
+    for (RecentName &recent : recentNames)
+        recent = RecentName();
     if (!columns.isEmpty()) {
         for (qsizetype k = 0; k < kept.size(); ++k) {
             const Kept &candidate = kept[k];

@@ -170,6 +170,15 @@ ado::Recordset CatalogRowsets::streamedRows(StreamedRowset &streamed, ado::Schem
     // a table the pass never asks for are let go.
     if (!streamed.ended && width > 0 && (!streamed.rowsOf.contains(key) || streamed.lastTable == key)) {
         bool seen = streamed.rowsOf.contains(key);
+        // A row of the same table as the row before (its schema and name held alike) takes that
+        // row's place and list without making its key again.
+        size_t previous = 0;
+        bool hasPrevious = false, isKey = false;
+        int rowPlace = -1;
+        QList<size_t> *rowsOfTable = nullptr;
+        auto sameAt = [&](int column, size_t start) {
+            return column < 0 || streamed.values.sameValue(previous + size_t(column), start + size_t(column));
+        };
         for (;;) {
             const size_t start = streamed.values.size();
             if (!streamed.source->fetch(streamed.values)) {
@@ -177,13 +186,22 @@ ado::Recordset CatalogRowsets::streamedRows(StreamedRowset &streamed, ado::Schem
                 streamed.source.reset();
                 break;
             }
-            streamed.lastTable = keyAt(start);
-            const int rowPlace = m_expected.value(streamed.lastTable, -1);
+            const bool sameTable = hasPrevious && sameAt(streamed.schemaAt, start) && sameAt(streamed.tableAt, start);
+            previous = start;
+            hasPrevious = true;
+            if (!sameTable) {
+                streamed.lastTable = keyAt(start);
+                rowPlace = m_expected.value(streamed.lastTable, -1);
+                isKey = streamed.lastTable == key;
+                rowsOfTable = nullptr;
+            }
             if (!m_expected.isEmpty() && rowPlace < 0)
                 continue;
-            streamed.rowsOf[streamed.lastTable].append(start);
+            if (!rowsOfTable)
+                rowsOfTable = &streamed.rowsOf[streamed.lastTable];
+            rowsOfTable->append(start);
             ++streamed.heldRows;
-            if (streamed.lastTable == key)
+            if (isKey)
                 seen = true;
             else if (seen || (place >= 0 && rowPlace > place))
                 break;

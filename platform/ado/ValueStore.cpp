@@ -224,6 +224,29 @@ void ValueStore::appendFrom(const ValueStore &other, size_t i)
     }
 }
 
+bool ValueStore::sameValue(size_t i, size_t j) const
+{
+    const Cell &a = cell(i), &b = cell(j);
+    if (a.type != b.type)
+        return false;
+    switch (a.type) {
+    case Variant::Empty: case Variant::Null:
+        return true;
+    case Variant::String:
+        return a.length == b.length && (a.length == 0 || std::memcmp(a.text, b.text, a.length) == 0);
+    case Variant::Decimal:
+        if (a.length || b.length)
+            return a.length == b.length && std::memcmp(a.text, b.text, a.length) == 0;
+        return a.number == b.number;
+    case Variant::Boolean: case Variant::Byte: case Variant::Integer: case Variant::Long: case Variant::LongLong:
+        return a.integer == b.integer;
+    case Variant::Single: case Variant::Double: case Variant::Currency: case Variant::Date:
+        return a.number == b.number;
+    default:
+        return false;
+    }
+}
+
 void ValueStore::truncate()
 {
     m_size = 0;

@@ -35,6 +35,9 @@ public:
     void appendText(const char *utf8, qsizetype length);
     // Appends the value `i` of another store as it is held there (a text copied as its bytes).
     void appendFrom(const ValueStore &other, size_t i);
+    // Whether the values `i` and `j` are held alike (the same type and text or number); false for
+    // values without a compact form.
+    bool sameValue(size_t i, size_t j) const;
 
     // Forgets the values but keeps the memory for the next ones (a stream's current row).
     void truncate();

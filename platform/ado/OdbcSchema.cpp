@@ -345,10 +345,11 @@ public:
             row.reserve(qsizetype(m_values.size()));
             for (size_t i = 0; i < m_values.size(); ++i)
                 row.append(m_values.value(i));
-            const QString rowKey = tableKey(at(row, 1), at(row, 2));
+            // A row of the table being gathered names the same schema and table as its first row.
             if (rows.isEmpty()) {
-                key = rowKey;
-            } else if (rowKey != key) {
+                key = tableKey(at(row, 1), at(row, 2));
+            } else if (at(row, 2).toString() != at(rows.first(), 2).toString()
+                       || at(row, 1).toString() != at(rows.first(), 1).toString()) {
                 m_lookahead = std::move(row);
                 return rows;
             }

@@ -5,6 +5,7 @@
 #include "generator/core/modGlobals.h"
 #include "generator/core/modKavoExtGeneral.h"
 #include "generator/core/modKavoGenGeneral.h"
+#include "generator/extract/CatalogRowsets.h"
 #include "generator/extract/RowsetValues.h"
 #include "generator/extract/StagingRows.h"
 #include "platform/com/ComError.h"
@@ -54,6 +55,32 @@ QStringList LoadFieldList(const QString &projectName, const QString &connection,
     });
 }
 
+QHash<QString, QStringList> LoadKeyFields(const QString &projectName)
+{
+    return withTrail(QStringLiteral("Hierarchy.LoadKeyFields"), [&] {
+        ado::Recordset rows = RepositorySession::open(
+            gInternalConnectionString,
+            QStringLiteral("SELECT tblWorkIndexColumn.[Connection], tblWorkIndexColumn.TableName,"
+                           " tblWorkIndexColumn.ColumnName"
+                           " FROM tblWorkIndex INNER JOIN tblWorkIndexColumn"
+                           " ON (tblWorkIndex.IndexName = tblWorkIndexColumn.IndexName)"
+                           " AND (tblWorkIndex.TableName = tblWorkIndexColumn.TableName)"
+                           " AND (tblWorkIndex.[Connection] = tblWorkIndexColumn.[Connection])"
+                           " AND (tblWorkIndex.ProjectName = tblWorkIndexColumn.ProjectName)"
+                           " WHERE tblWorkIndexColumn.ProjectName = ? AND tblWorkIndex.PrimaryKey = True"
+                           " ORDER BY tblWorkIndexColumn.[Connection], tblWorkIndexColumn.TableName,"
+                           " tblWorkIndexColumn.Sequence"),
+            {projectName});
+        QHash<QString, QStringList> keys;
+        for (; !rows.eof(); rows.moveNext())
+            keys[CatalogRowsets::stagedTableKey(rowset::text(rows, QStringLiteral("Connection")),
+                                                rowset::text(rows, QStringLiteral("TableName")))]
+                << rowset::text(rows, QStringLiteral("ColumnName"));
+        rows.close();
+        return keys;
+    });
+}
+
 bool KeyStructuresMatch(const QStringList &parentKeyFields, const QStringList &childKeyFields)
 {
     if (parentKeyFields.isEmpty() || childKeyFields.size() < parentKeyFields.size())
@@ -78,15 +105,12 @@ void CreateHierarchies(const QString &projectName)
             + enc(projectName)
             + QStringLiteral(" AND tblWorkKey.Type = 'Foreign'"
                              " ORDER BY tblWorkKey.TableName, tblWorkKey.KeyName, tblWorkKey.RelatedTable"));
-        // A table's key is read once however many keys name it: the staged indexes do not change
-        // here.
-        QHash<QString, QStringList> keyFields;
+        // Every staged table's key is read at once (the staged indexes do not change here), by
+        // connection and table as the repository compares their names; each as LoadFieldList
+        // reads it.
+        const QHash<QString, QStringList> keyFields = LoadKeyFields(projectName);
         const auto fieldsOf = [&](const QString &connection, const QString &table) {
-            const QString key = connection + QChar(0) + table;
-            auto found = keyFields.constFind(key);
-            if (found == keyFields.cend())
-                found = keyFields.insert(key, LoadFieldList(projectName, connection, table));
-            return *found;
+            return keyFields.value(CatalogRowsets::stagedTableKey(connection, table));
         };
         for (; !keys.eof(); keys.moveNext()) {
             const QString connection = rowset::text(keys, QStringLiteral("Connection"));

@@ -78,6 +78,22 @@ TEST_F(Hierarchies, FollowTheStatedExamples)
     EXPECT_EQ(hierarchies(), QStringList({"Db|Employee|Db|Person|PersonID"}));
 }
 
+// Keys are found by connection and by table name as the repository compares names (ASCII letters
+// without regard to case); a table of the same name in another connection has keys of its own.
+TEST_F(Hierarchies, KeysAreFoundByConnectionAndByNameWithoutRegardToCase)
+{
+    stagePrimaryKey("Person", {"PersonID"});
+    stagePrimaryKey("Manager", {"PersonID"});
+    stageForeignKey("Person", "FK_Manager_Person", "manager");
+    stagePrimaryKey("Person", {"Code"}, "Other");
+    stagePrimaryKey("Visitor", {"VisitorID"}, "Other");
+    run("INSERT INTO tblWorkKey (ProjectName, [Connection], TableName, KeyName, RelatedTable, Type)"
+        " VALUES ('Sales', 'Other', 'Person', 'FK_Visitor_Person', 'Visitor', 'Foreign')");
+
+    CreateHierarchies(project);
+    EXPECT_EQ(hierarchies(), QStringList({"Db|manager|Db|Person|PersonID"}));
+}
+
 TEST_F(Hierarchies, RelationshipsAreRebuiltFromForeignKeysBesideTheUsersOwn)
 {
     run("INSERT INTO tblKey (ProjectName, [Connection], TableName, KeyName, RelatedTable, Type)"

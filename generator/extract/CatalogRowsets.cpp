@@ -262,23 +262,25 @@ void CatalogRowsets::readWhole(HeldRowset &held, ado::SchemaEnum kind, const cha
     }
 }
 
-namespace {
-
-QString stagedKey(const QString &stagingTable, const QString &connectionName, const QString &qualifiedTable,
-                  const QString &member)
+const QString &CatalogRowsets::memberTableKey(const QString &connectionName, const QString &qualifiedTable) const
 {
-    return stagingTable + QChar(0) + CatalogRowsets::repositoryFolded(connectionName) + QChar(0)
-           + CatalogRowsets::repositoryFolded(qualifiedTable) + QChar(0) + CatalogRowsets::repositoryFolded(member);
+    // The pass asks for the members of one table after another: the table's key is made once.
+    if (!m_hasMemberTable || qualifiedTable != m_memberTable || connectionName != m_memberConnection) {
+        m_hasMemberTable = true;
+        m_memberConnection = connectionName;
+        m_memberTable = qualifiedTable;
+        m_memberTableKey = stagedTableKey(connectionName, qualifiedTable);
+    }
+    return m_memberTableKey;
 }
-
-} // namespace
 
 const QString *CatalogRowsets::stagedRow(const QString &stagingTable, const QString &connectionName,
                                          const QString &qualifiedTable, const QString &member) const
 {
-    if (stagedTableKey(connectionName, qualifiedTable) != m_stagedTable)
+    const QString &table = memberTableKey(connectionName, qualifiedTable);
+    if (table != m_stagedTable)
         return nullptr; // a table the pass has staged nothing for yet
-    const auto found = m_staged.constFind(stagedKey(stagingTable, connectionName, qualifiedTable, member));
+    const auto found = m_staged.constFind(stagingTable + QChar(0) + table + QChar(0) + repositoryFolded(member));
     return found == m_staged.cend() ? nullptr : &*found;
 }
 
@@ -289,12 +291,12 @@ void CatalogRowsets::stageRow(const QString &stagingTable, const QString &connec
         return;
     // The pass stages a table's rows while it is on that table and never comes back to it: the
     // rows of the table before are let go.
-    const QString table = stagedTableKey(connectionName, qualifiedTable);
+    const QString &table = memberTableKey(connectionName, qualifiedTable);
     if (table != m_stagedTable) {
         m_staged.clear();
         m_stagedTable = table;
     }
-    m_staged.insert(stagedKey(stagingTable, connectionName, qualifiedTable, member), values);
+    m_staged.insert(stagingTable + QChar(0) + table + QChar(0) + repositoryFolded(member), values);
 }
 
 QString CatalogRowsets::stagedTableKey(const QString &connectionName, const QString &qualifiedTable)

@@ -373,12 +373,17 @@ int sqliteBind(sqlite3_stmt *statement, int index, const Variant &value, DataTyp
     }
     case Variant::String: {
         // Encoded into a buffer kept for the next text (SQLite copies it): a statement run for
-        // row after row allocates nothing per text.
-        thread_local QStringEncoder toUtf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+        // row after row allocates nothing per text. A text that is not valid UTF-16 is encoded as
+        // QString::toUtf8 encodes it, as everywhere else.
         thread_local std::vector<char> buffer;
+        QStringEncoder toUtf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
         const QString text = value.toString();
         buffer.resize(size_t(toUtf8.requiredSpace(text.size())) + 1);
         const char *end = toUtf8.appendToBuffer(buffer.data(), text);
+        if (toUtf8.hasError()) {
+            const QByteArray utf8 = text.toUtf8();
+            return sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        }
         return sqlite3_bind_text(statement, index, buffer.data(), int(end - buffer.data()), SQLITE_TRANSIENT);
     }
     default: {

@@ -62,7 +62,10 @@ private:
     Cell &cell(size_t i) { return m_cells[i / cellsPerBlock][i % cellsPerBlock]; }
     const Cell &cell(size_t i) const { return m_cells[i / cellsPerBlock][i % cellsPerBlock]; }
     Cell &next();
+    // Room for n bytes of text at the end of the text blocks (m_textUsed is not moved).
+    char *textRoom(size_t n);
     Cell textCell(const char *utf8, qsizetype length);
+    Cell textCell(QStringView text);
     Cell cellOf(const Variant &value);
 
     std::vector<std::unique_ptr<Cell[]>> m_cells;

@@ -66,6 +66,17 @@ TEST(ValueStoreTest, ValuesCopiedFromAnotherStoreReadBackAsTheyWereGiven)
     }
 }
 
+TEST(ValueStoreTest, TextsAreHeldAsTheirUtf8)
+{
+    const QString texts[] = {QStringLiteral("plain"), QString(), QStringLiteral("\u00e9\u4e2d\U0001F600"),
+                             QString(QChar(0xD800)) + QStringLiteral("lone half"), QString(40000, QChar(0x4e2d))};
+    ValueStore store;
+    for (const QString &t : texts)
+        store.append(Variant(t));
+    for (size_t i = 0; i < std::size(texts); ++i)
+        EXPECT_EQ(store.value(i).toString(), QString::fromUtf8(texts[i].toUtf8())) << i;
+}
+
 TEST(ValueStoreTest, ValuesAreTheSameOnlyWhenHeldAlike)
 {
     ValueStore store;

@@ -82,9 +82,10 @@ CatalogResult catalogQuery(const OdbcSession &session, const QString &sql, const
 
 CatalogResult keptCatalogQuery(const OdbcSession &session, const QString &sql)
 {
-    if (const CatalogResult *kept = session.keptCatalogRead(sql))
-        return *kept;
-    CatalogResult result = catalogQuery(session, sql, {});
+    CatalogResult result;
+    if (session.keptCatalogRead(sql, result))
+        return result;
+    result = catalogQuery(session, sql, {});
     session.keepCatalogRead(sql, result);
     return result;
 }

@@ -4,10 +4,12 @@
 
 #include "platform/ado/OdbcCatalog.h"
 #include "platform/ado/OdbcHandle.h"
+#include "platform/ado/ValueStore.h"
 
 #include <QHash>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace ado {
@@ -51,22 +53,15 @@ public:
     // Catalog lists read while a transaction runs, kept by their query (keptCatalogQuery): a pass
     // over a whole database asks for the same list (its tables, its relations) more than once, and
     // then gets the first reading, one view of the catalog. Started with a transaction; forgotten
-    // when it ends and whenever a statement of the program's own runs.
+    // when it ends and whenever a statement of the program's own runs. The rows are kept in the
+    // compact form of held values (a list of thousands of tables costs a fraction of its rows).
     void keepCatalogReads(bool keep)
     {
         m_keepCatalogReads = keep;
         m_catalogReads.clear();
     }
-    const CatalogResult *keptCatalogRead(const QString &sql) const
-    {
-        const auto found = m_catalogReads.constFind(sql);
-        return found == m_catalogReads.cend() ? nullptr : &*found;
-    }
-    void keepCatalogRead(const QString &sql, const CatalogResult &result) const
-    {
-        if (m_keepCatalogReads)
-            m_catalogReads.insert(sql, result);
-    }
+    bool keptCatalogRead(const QString &sql, CatalogResult &out) const;
+    void keepCatalogRead(const QString &sql, const CatalogResult &result) const;
 
 private:
     OdbcHandle m_connection;
@@ -74,8 +69,14 @@ private:
     bool m_defaultTypeSettings = false;
     mutable QHash<int, QString> m_info;
     mutable std::optional<QString> m_ownerCatalog;
+    struct KeptRead
+    {
+        QStringList columns;
+        std::shared_ptr<ValueStore> values; // row after row
+        qsizetype rows = 0;
+    };
     bool m_keepCatalogReads = false;
-    mutable QHash<QString, CatalogResult> m_catalogReads;
+    mutable QHash<QString, KeptRead> m_catalogReads;
 };
 
 } // namespace ado

@@ -173,8 +173,8 @@ QString postgresIndexesQuery(const QList<qint64> &oids)
     for (const qint64 oid : oids)
         list << QString::number(oid);
     // The indexes are picked by their relation too, which the server finds through its index
-    // instead of scanning all of them for each batch.
-    // Whether an index is the primary key comes as a fourteenth column.
+    // instead of scanning all of them for each batch. Whether an index is the primary key comes
+    // as a fourteenth column.
     const QString relations = list.join(QLatin1Char(','));
     return QLatin1String(pgIndexes) + QStringLiteral(", i.indisprimary::int4 AS IS_PRIMARY_KEY")
            + QLatin1String(pgIndexesFrom) + QStringLiteral(" WHERE c.oid IN (") + relations

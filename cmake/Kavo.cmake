@@ -7,7 +7,13 @@ add_compile_definitions(QT_CORE_LIB QT_GUI_LIB QT_WIDGETS_LIB)
 
 # The build of the test command: optimised, without debug information (which roughly doubles
 # compile and link time). Developers who want to step through code configure Debug or RelWithDebInfo.
+# project() has already made an empty cache entry of compiler flags for the chosen build type, which
+# a plain set(... CACHE) leaves as it is: the CI build then compiled without any optimisation. An
+# empty entry gets the CI flags.
 set(CMAKE_CXX_FLAGS_CI "-O1 -DNDEBUG" CACHE STRING "Compiler flags of the CI build type")
+if(CMAKE_CXX_FLAGS_CI STREQUAL "")
+    set(CMAKE_CXX_FLAGS_CI "-O1 -DNDEBUG" CACHE STRING "Compiler flags of the CI build type" FORCE)
+endif()
 set(CMAKE_EXE_LINKER_FLAGS_CI "" CACHE STRING "Linker flags of the CI build type")
 set(CMAKE_SHARED_LINKER_FLAGS_CI "" CACHE STRING "Linker flags of the CI build type")
 mark_as_advanced(CMAKE_CXX_FLAGS_CI CMAKE_EXE_LINKER_FLAGS_CI CMAKE_SHARED_LINKER_FLAGS_CI)

@@ -21,7 +21,7 @@ public:
             return false;
         const size_t start = m_rows[m_next++];
         for (qsizetype i = 0; i < m_columns.size(); ++i)
-            out.append(m_values.value(start + size_t(i)));
+            out.appendFrom(m_values, start + size_t(i));
         return true;
     }
 
@@ -36,24 +36,23 @@ private:
 class OwnedTableRows : public ado::RowSource
 {
 public:
-    OwnedTableRows(const QList<ado::ColumnInfo> &columns, QList<Variant> values)
-        : m_columns(columns), m_values(std::move(values))
-    {
-    }
+    explicit OwnedTableRows(const QList<ado::ColumnInfo> &columns) : m_columns(columns) {}
+    ado::ValueStore &values() { return m_values; }
     const QList<ado::ColumnInfo> &columns() const override { return m_columns; }
     bool fetch(ado::ValueStore &out) override
     {
-        if (m_columns.isEmpty() || m_next >= m_values.size())
+        const size_t width = size_t(m_columns.size());
+        if (width == 0 || m_next >= m_values.size())
             return false;
-        for (qsizetype i = 0; i < m_columns.size(); ++i)
-            out.append(m_values[m_next++]);
+        for (size_t i = 0; i < width; ++i)
+            out.appendFrom(m_values, m_next++);
         return true;
     }
 
 private:
     QList<ado::ColumnInfo> m_columns;
-    QList<Variant> m_values;
-    qsizetype m_next = 0;
+    ado::ValueStore m_values;
+    size_t m_next = 0;
 };
 
 QString heldTableKey(const QString &owner, const QString &table)
@@ -171,6 +170,15 @@ ado::Recordset CatalogRowsets::streamedRows(StreamedRowset &streamed, ado::Schem
     // a table the pass never asks for are let go.
     if (!streamed.ended && width > 0 && (!streamed.rowsOf.contains(key) || streamed.lastTable == key)) {
         bool seen = streamed.rowsOf.contains(key);
+        // A row of the same table as the row before (its schema and name held alike) takes that
+        // row's place and list without making its key again.
+        size_t previous = 0;
+        bool hasPrevious = false, isKey = false;
+        int rowPlace = -1;
+        QList<size_t> *rowsOfTable = nullptr;
+        auto sameAt = [&](int column, size_t start) {
+            return column < 0 || streamed.values.sameValue(previous + size_t(column), start + size_t(column));
+        };
         for (;;) {
             const size_t start = streamed.values.size();
             if (!streamed.source->fetch(streamed.values)) {
@@ -178,25 +186,33 @@ ado::Recordset CatalogRowsets::streamedRows(StreamedRowset &streamed, ado::Schem
                 streamed.source.reset();
                 break;
             }
-            streamed.lastTable = keyAt(start);
-            const int rowPlace = m_expected.value(streamed.lastTable, -1);
+            const bool sameTable = hasPrevious && sameAt(streamed.schemaAt, start) && sameAt(streamed.tableAt, start);
+            previous = start;
+            hasPrevious = true;
+            if (!sameTable) {
+                streamed.lastTable = keyAt(start);
+                rowPlace = m_expected.value(streamed.lastTable, -1);
+                isKey = streamed.lastTable == key;
+                rowsOfTable = nullptr;
+            }
             if (!m_expected.isEmpty() && rowPlace < 0)
                 continue;
-            streamed.rowsOf[streamed.lastTable].append(start);
+            if (!rowsOfTable)
+                rowsOfTable = &streamed.rowsOf[streamed.lastTable];
+            rowsOfTable->append(start);
             ++streamed.heldRows;
-            if (streamed.lastTable == key)
+            if (isKey)
                 seen = true;
             else if (seen || (place >= 0 && rowPlace > place))
                 break;
         }
     }
-    QList<Variant> values;
+    auto tableRows = std::make_unique<OwnedTableRows>(streamed.columns);
     const QList<size_t> rows = streamed.rowsOf.take(key);
     streamed.heldRows -= size_t(rows.size());
-    values.reserve(qsizetype(size_t(rows.size()) * width));
     for (const size_t start : rows)
         for (size_t i = 0; i < width; ++i)
-            values.append(streamed.values.value(start + i));
+            tableRows->values().appendFrom(streamed.values, start + i);
     // The rows handed out are let go: the rows still held move to a store of their own once the
     // store is mostly rows already handed out.
     const size_t held = streamed.heldRows * width;
@@ -208,15 +224,15 @@ ado::Recordset CatalogRowsets::streamedRows(StreamedRowset &streamed, ado::Schem
             for (size_t &start : starts) {
                 const size_t moved = kept.size();
                 for (size_t i = 0; i < width; ++i)
-                    kept.append(streamed.values.value(start + i));
+                    kept.appendFrom(streamed.values, start + i);
                 start = moved;
             }
         streamed.values.truncate();
         for (size_t i = 0; i < kept.size(); ++i)
-            streamed.values.append(kept.value(i));
+            streamed.values.appendFrom(kept, i);
     }
-    return ado::Recordset::fromSource(std::make_unique<OwnedTableRows>(streamed.columns, std::move(values)),
-                                      m_connection, ado::adOpenStatic, ado::adLockReadOnly, QString());
+    return ado::Recordset::fromSource(std::move(tableRows), m_connection, ado::adOpenStatic, ado::adLockReadOnly,
+                                      QString());
 }
 
 void CatalogRowsets::readWhole(HeldRowset &held, ado::SchemaEnum kind, const char *schemaColumn,
@@ -246,23 +262,25 @@ void CatalogRowsets::readWhole(HeldRowset &held, ado::SchemaEnum kind, const cha
     }
 }
 
-namespace {
-
-QString stagedKey(const QString &stagingTable, const QString &connectionName, const QString &qualifiedTable,
-                  const QString &member)
+const QString &CatalogRowsets::memberTableKey(const QString &connectionName, const QString &qualifiedTable) const
 {
-    return stagingTable + QChar(0) + CatalogRowsets::repositoryFolded(connectionName) + QChar(0)
-           + CatalogRowsets::repositoryFolded(qualifiedTable) + QChar(0) + CatalogRowsets::repositoryFolded(member);
+    // The pass asks for the members of one table after another: the table's key is made once.
+    if (!m_hasMemberTable || qualifiedTable != m_memberTable || connectionName != m_memberConnection) {
+        m_hasMemberTable = true;
+        m_memberConnection = connectionName;
+        m_memberTable = qualifiedTable;
+        m_memberTableKey = stagedTableKey(connectionName, qualifiedTable);
+    }
+    return m_memberTableKey;
 }
-
-} // namespace
 
 const QString *CatalogRowsets::stagedRow(const QString &stagingTable, const QString &connectionName,
                                          const QString &qualifiedTable, const QString &member) const
 {
-    if (stagedTableKey(connectionName, qualifiedTable) != m_stagedTable)
+    const QString &table = memberTableKey(connectionName, qualifiedTable);
+    if (table != m_stagedTable)
         return nullptr; // a table the pass has staged nothing for yet
-    const auto found = m_staged.constFind(stagedKey(stagingTable, connectionName, qualifiedTable, member));
+    const auto found = m_staged.constFind(stagingTable + QChar(0) + table + QChar(0) + repositoryFolded(member));
     return found == m_staged.cend() ? nullptr : &*found;
 }
 
@@ -273,12 +291,12 @@ void CatalogRowsets::stageRow(const QString &stagingTable, const QString &connec
         return;
     // The pass stages a table's rows while it is on that table and never comes back to it: the
     // rows of the table before are let go.
-    const QString table = stagedTableKey(connectionName, qualifiedTable);
+    const QString &table = memberTableKey(connectionName, qualifiedTable);
     if (table != m_stagedTable) {
         m_staged.clear();
         m_stagedTable = table;
     }
-    m_staged.insert(stagedKey(stagingTable, connectionName, qualifiedTable, member), values);
+    m_staged.insert(stagingTable + QChar(0) + table + QChar(0) + repositoryFolded(member), values);
 }
 
 QString CatalogRowsets::stagedTableKey(const QString &connectionName, const QString &qualifiedTable)

@@ -88,6 +88,9 @@ private:
         QString lastTable;   // the table of the row read last
     };
 
+    // stagedTableKey of the table whose members the pass stages, made once per table.
+    const QString &memberTableKey(const QString &connectionName, const QString &qualifiedTable) const;
+
     ado::Recordset streamedRows(StreamedRowset &streamed, ado::SchemaEnum kind, const QString &owner,
                                 const QString &table);
     ado::Recordset rowsOf(ado::SchemaEnum kind, const char *schemaColumn, const char *tableColumn,
@@ -106,4 +109,6 @@ private:
     // connection, table and name.
     QHash<QString, QString> m_staged;
     QString m_stagedTable;
+    mutable bool m_hasMemberTable = false;
+    mutable QString m_memberConnection, m_memberTable, m_memberTableKey;
 };

@@ -20,7 +20,7 @@ namespace {
 // program stages rows from a few places, each with its own fixed list.
 struct StagingInsert
 {
-    QString quotedTable;
+    QString table;
     QList<const char *> fields;
     QString text;
 };
@@ -41,8 +41,6 @@ bool sameNames(const QList<const char *> &fields, StagingRows::Values values)
 void StagingRows::prepareFor(Values values)
 {
     static std::vector<StagingInsert> made;
-    ado::ProviderConnection &provider = m_repository.provider();
-    const QString table = provider.quoteIdentifier(m_table);
     m_fields.clear();
     m_parameters.clear();
     m_fields.reserve(qsizetype(values.size()));
@@ -52,11 +50,12 @@ void StagingRows::prepareFor(Values values)
         m_parameters << ado::Parameter(QString(), ado::adVariant);
     }
     for (const StagingInsert &insert : made) {
-        if (insert.quotedTable == table && sameNames(insert.fields, values)) {
+        if (insert.table == m_table && sameNames(insert.fields, values)) {
             m_insert = insert.text;
             return;
         }
     }
+    ado::ProviderConnection &provider = m_repository.provider();
     QString columns, markers;
     for (const auto &value : values) {
         if (!columns.isEmpty()) {
@@ -66,9 +65,9 @@ void StagingRows::prepareFor(Values values)
         columns += provider.quoteIdentifier(QString::fromLatin1(value.first));
         markers += QLatin1Char('?');
     }
-    m_insert = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns + QStringLiteral(") VALUES (")
-               + markers + QLatin1Char(')');
-    made.push_back({table, m_fields, m_insert});
+    m_insert = QStringLiteral("INSERT INTO ") + provider.quoteIdentifier(m_table) + QStringLiteral(" (") + columns
+               + QStringLiteral(") VALUES (") + markers + QLatin1Char(')');
+    made.push_back({m_table, m_fields, m_insert});
 }
 
 void StagingRows::add(Values values)

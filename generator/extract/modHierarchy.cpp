@@ -5,11 +5,13 @@
 #include "generator/core/modGlobals.h"
 #include "generator/core/modKavoExtGeneral.h"
 #include "generator/core/modKavoGenGeneral.h"
+#include "generator/extract/CatalogRowsets.h"
 #include "generator/extract/RowsetValues.h"
 #include "generator/extract/StagingRows.h"
 #include "platform/com/ComError.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace modHierarchy {
 
@@ -25,6 +27,48 @@ QString enc(const QString &value)
 QString relationshipConditions()
 {
     return QStringLiteral(" WHERE ProjectName = ? AND ParentConnection = ? AND ParentObject = ? AND RelationshipName = ?");
+}
+
+// Appends one tblRelationship row.
+void addRelationship(const QString &projectName, const QString &parentConnection, const QString &parentObject,
+                     const QString &relationshipName, const QString &childConnection, const QString &childObject,
+                     const QString &relationshipType, const QString &cardinality, bool systemGenerated)
+{
+    StagingRows(QStringLiteral("tblRelationship"))
+        .add({{"ProjectName", projectName},
+              {"ParentConnection", parentConnection},
+              {"ParentObject", parentObject},
+              {"RelationshipName", relationshipName},
+              {"ChildConnection", childConnection},
+              {"ChildObject", childObject},
+              {"RelationshipType", relationshipType},
+              {"Cardinality", cardinality},
+              {"SystemGenerated", systemGenerated}});
+}
+
+// A relationship of a project by its parent and name, as the repository compares them.
+QString relationshipName(const QString &parentConnection, const QString &parentObject, const QString &name)
+{
+    return CatalogRowsets::stagedTableKey(parentConnection, parentObject) + QChar(0)
+           + CatalogRowsets::repositoryFolded(name);
+}
+
+// The relationships of a project that have a row or column rows.
+QSet<QString> relationshipNames(const QString &projectName)
+{
+    QSet<QString> names;
+    ado::Recordset rows = RepositorySession::open(
+        gInternalConnectionString,
+        QStringLiteral("SELECT ParentConnection, ParentObject, RelationshipName FROM tblRelationship"
+                       " WHERE ProjectName = ? UNION ALL SELECT ParentConnection, ParentObject, RelationshipName"
+                       " FROM tblRelationshipColumn WHERE ProjectName = ?"),
+        {projectName, projectName});
+    for (; !rows.eof(); rows.moveNext())
+        names.insert(relationshipName(rowset::text(rows, QStringLiteral("ParentConnection")),
+                                      rowset::text(rows, QStringLiteral("ParentObject")),
+                                      rowset::text(rows, QStringLiteral("RelationshipName"))));
+    rows.close();
+    return names;
 }
 
 } // namespace
@@ -54,6 +98,32 @@ QStringList LoadFieldList(const QString &projectName, const QString &connection,
     });
 }
 
+QHash<QString, QStringList> LoadKeyFields(const QString &projectName)
+{
+    return withTrail(QStringLiteral("Hierarchy.LoadKeyFields"), [&] {
+        ado::Recordset rows = RepositorySession::open(
+            gInternalConnectionString,
+            QStringLiteral("SELECT tblWorkIndexColumn.[Connection], tblWorkIndexColumn.TableName,"
+                           " tblWorkIndexColumn.ColumnName"
+                           " FROM tblWorkIndex INNER JOIN tblWorkIndexColumn"
+                           " ON (tblWorkIndex.IndexName = tblWorkIndexColumn.IndexName)"
+                           " AND (tblWorkIndex.TableName = tblWorkIndexColumn.TableName)"
+                           " AND (tblWorkIndex.[Connection] = tblWorkIndexColumn.[Connection])"
+                           " AND (tblWorkIndex.ProjectName = tblWorkIndexColumn.ProjectName)"
+                           " WHERE tblWorkIndexColumn.ProjectName = ? AND tblWorkIndex.PrimaryKey = True"
+                           " ORDER BY tblWorkIndexColumn.[Connection], tblWorkIndexColumn.TableName,"
+                           " tblWorkIndexColumn.Sequence"),
+            {projectName});
+        QHash<QString, QStringList> keys;
+        for (; !rows.eof(); rows.moveNext())
+            keys[CatalogRowsets::stagedTableKey(rowset::text(rows, QStringLiteral("Connection")),
+                                                rowset::text(rows, QStringLiteral("TableName")))]
+                << rowset::text(rows, QStringLiteral("ColumnName"));
+        rows.close();
+        return keys;
+    });
+}
+
 bool KeyStructuresMatch(const QStringList &parentKeyFields, const QStringList &childKeyFields)
 {
     if (parentKeyFields.isEmpty() || childKeyFields.size() < parentKeyFields.size())
@@ -78,15 +148,12 @@ void CreateHierarchies(const QString &projectName)
             + enc(projectName)
             + QStringLiteral(" AND tblWorkKey.Type = 'Foreign'"
                              " ORDER BY tblWorkKey.TableName, tblWorkKey.KeyName, tblWorkKey.RelatedTable"));
-        // A table's key is read once however many keys name it: the staged indexes do not change
-        // here.
-        QHash<QString, QStringList> keyFields;
+        // Every staged table's key is read at once (the staged indexes do not change here), by
+        // connection and table as the repository compares their names; each as LoadFieldList
+        // reads it.
+        const QHash<QString, QStringList> keyFields = LoadKeyFields(projectName);
         const auto fieldsOf = [&](const QString &connection, const QString &table) {
-            const QString key = connection + QChar(0) + table;
-            auto found = keyFields.constFind(key);
-            if (found == keyFields.cend())
-                found = keyFields.insert(key, LoadFieldList(projectName, connection, table));
-            return *found;
+            return keyFields.value(CatalogRowsets::stagedTableKey(connection, table));
         };
         for (; !keys.eof(); keys.moveNext()) {
             const QString connection = rowset::text(keys, QStringLiteral("Connection"));
@@ -148,6 +215,10 @@ void CreateRelationships(const QString &projectName)
             + enc(projectName)
             + QStringLiteral(" AND   tblKey.Type = 'Foreign' ORDER BY tblKey.ProjectName, tblKey.[Connection],"
                              " tblKey.TableName, tblKey.KeyName, tblKeyColumn.Sequence"));
+        // A relationship whose name none of the project's relationships or column rows has yet is
+        // added at once; one of a name already there is written over as CreateRelationshipRecord
+        // does. Names compare as the repository compares them.
+        QSet<QString> present = relationshipNames(projectName);
         QString lastKey;
         bool first = true;
         for (; !rows.eof(); rows.moveNext()) {
@@ -156,10 +227,17 @@ void CreateRelationships(const QString &projectName)
             const QString keyName = rowset::text(rows, QStringLiteral("KeyName"));
             const QString name = keyName.left(50);
             const QString key = connection + QChar(0) + table + QChar(0) + keyName;
-            if (first || key != lastKey)
-                CreateRelationshipRecord(projectName, connection, table, name, connection,
-                                         rowset::text(rows, QStringLiteral("RelatedTable")),
-                                         QStringLiteral("Parent-Child"), QStringLiteral("[1..*]"), true);
+            if (first || key != lastKey) {
+                const QString related = rowset::text(rows, QStringLiteral("RelatedTable"));
+                const QString folded = relationshipName(connection, table, name);
+                if (present.contains(folded))
+                    CreateRelationshipRecord(projectName, connection, table, name, connection, related,
+                                             QStringLiteral("Parent-Child"), QStringLiteral("[1..*]"), true);
+                else
+                    addRelationship(projectName, connection, table, name, connection, related,
+                                    QStringLiteral("Parent-Child"), QStringLiteral("[1..*]"), true);
+                present.insert(folded);
+            }
             first = false;
             lastKey = key;
             CreateRelationshipColumnRecord(projectName, connection, table, name, QStringLiteral("LINK"),
@@ -188,16 +266,8 @@ void CreateRelationshipRecord(const QString &projectName, const QString &parentC
                 + relationshipConditions(),
             key + QList<Variant>{childConnection, childObject, relationshipType, cardinality, systemGenerated} + key);
         if (updated == 0)
-            StagingRows(QStringLiteral("tblRelationship"))
-                .add({{"ProjectName", projectName},
-                      {"ParentConnection", parentConnection},
-                      {"ParentObject", parentObject},
-                      {"RelationshipName", relationshipName},
-                      {"ChildConnection", childConnection},
-                      {"ChildObject", childObject},
-                      {"RelationshipType", relationshipType},
-                      {"Cardinality", cardinality},
-                      {"SystemGenerated", systemGenerated}});
+            addRelationship(projectName, parentConnection, parentObject, relationshipName, childConnection,
+                            childObject, relationshipType, cardinality, systemGenerated);
         RepositorySession::execute(gInternalConnectionString,
                                    QStringLiteral("Delete FROM tblRelationshipColumn") + relationshipConditions(), key);
     });

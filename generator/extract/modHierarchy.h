@@ -3,6 +3,7 @@
 // their "LINK" columns (written into tblRelationship and tblRelationshipColumn).
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,9 @@ namespace modHierarchy {
 
 // The staged primary-key column names of one object, in key order.
 QStringList LoadFieldList(const QString &projectName, const QString &connection, const QString &tableName);
+// The staged primary-key column names of every object of the project, in key order, by
+// CatalogRowsets::stagedTableKey of its connection and name.
+QHash<QString, QStringList> LoadKeyFields(const QString &projectName);
 // True when the parent has at least one key column and the child's key begins with all of
 // the parent's key columns (exact comparison).
 bool KeyStructuresMatch(const QStringList &parentKeyFields, const QStringList &childKeyFields);

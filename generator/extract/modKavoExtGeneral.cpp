@@ -37,18 +37,21 @@ void KavoExtClearAllWorkTables()
 void KavoExtFlagPKFields()
 {
     withTrail(QStringLiteral("KavoExtGeneral.KavoExtFlagPKFields"), [] {
+        // The columns are found from the primary keys' index columns (a few per table) instead of
+        // looking for an index column of every staged column.
         KavoGenExecuteSQL(QStringLiteral(
-            "UPDATE tblWorkColumn SET PrimaryKeyField = True"
-            " WHERE Exists (SELECT 1 FROM tblWorkIndex INNER JOIN tblWorkIndexColumn"
+            "UPDATE tblWorkColumn SET PrimaryKeyField = True WHERE rowid IN (SELECT c.rowid FROM tblWorkIndex"
+            " INNER JOIN tblWorkIndexColumn"
             " ON tblWorkIndex.ProjectName = tblWorkIndexColumn.ProjectName"
             " AND tblWorkIndex.[Connection] = tblWorkIndexColumn.[Connection]"
             " AND tblWorkIndex.TableName = tblWorkIndexColumn.TableName"
             " AND tblWorkIndex.IndexName = tblWorkIndexColumn.IndexName"
-            " WHERE tblWorkIndex.PrimaryKey = True"
-            " AND tblWorkIndexColumn.ProjectName = tblWorkColumn.ProjectName"
-            " AND tblWorkIndexColumn.[Connection] = tblWorkColumn.[Connection]"
-            " AND tblWorkIndexColumn.TableName = tblWorkColumn.TableName"
-            " AND tblWorkIndexColumn.ColumnName = tblWorkColumn.ColumnName)"));
+            " INNER JOIN tblWorkColumn c"
+            " ON tblWorkIndexColumn.ProjectName = c.ProjectName"
+            " AND tblWorkIndexColumn.[Connection] = c.[Connection]"
+            " AND tblWorkIndexColumn.TableName = c.TableName"
+            " AND tblWorkIndexColumn.ColumnName = c.ColumnName"
+            " WHERE tblWorkIndex.PrimaryKey = True)"));
     });
 }
 

@@ -80,4 +80,14 @@ CatalogResult catalogQuery(const OdbcSession &session, const QString &sql, const
     return catalogRows(session, [&](SQLHSTMT statement) { return catalogQueryCall(statement, sql, arguments); });
 }
 
+CatalogResult keptCatalogQuery(const OdbcSession &session, const QString &sql)
+{
+    CatalogResult result;
+    if (session.keptCatalogRead(sql, result))
+        return result;
+    result = catalogQuery(session, sql, {});
+    session.keepCatalogRead(sql, result);
+    return result;
+}
+
 } // namespace ado

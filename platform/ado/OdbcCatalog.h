@@ -38,6 +38,8 @@ void forEachCatalogRow(const OdbcSession &session, const std::function<SQLRETURN
 // Runs a query of the database's own catalog with `arguments` bound as texts to its markers
 // (names from the database never enter the query's text).
 CatalogResult catalogQuery(const OdbcSession &session, const QString &sql, const QStringList &arguments);
+// A catalog query without arguments read once while a transaction runs (OdbcSession::keepCatalogReads).
+CatalogResult keptCatalogQuery(const OdbcSession &session, const QString &sql);
 // Runs `sql` on `statement` with `arguments` bound to its markers in order as texts (for
 // forEachCatalogRow: the rows are then taken as they are read).
 SQLRETURN catalogQueryCall(SQLHSTMT statement, const QString &sql, const QStringList &arguments);

@@ -54,6 +54,14 @@ bool forEachCatalogQueryRow(const OdbcSession &session, const QString &catalog, 
 // rowset either (the caller keeps only the rows of tables that it lists).
 const char *const pgUserTables = "n.nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast')";
 
+// The name of a key's column: an attribute looked up through its index for each key column, where
+// a join would scan every attribute of the database.
+QString attributeName(const char *relation, const char *number)
+{
+    return QStringLiteral("(SELECT a.attname FROM pg_attribute a WHERE a.attrelid = %1 AND a.attnum = %2)")
+        .arg(QLatin1String(relation), QLatin1String(number));
+}
+
 // PostgreSQL's SQLStatistics rows, all indexes and no statistics rows, before their condition.
 const char *const pgIndexes =
     "SELECT current_database()::varchar AS TABLE_CAT, n.nspname::varchar AS TABLE_SCHEM,"
@@ -61,14 +69,15 @@ const char *const pgIndexes =
     " current_database()::varchar AS INDEX_QUALIFIER, ic.relname::varchar AS INDEX_NAME,"
     " (CASE WHEN i.indisclustered THEN 1 WHEN am.amname = 'hash' THEN 2 ELSE 3 END)::int2 AS TYPE,"
     " k.n::int2 AS ORDINAL_POSITION,"
-    " (CASE WHEN k.attnum = 0 THEN pg_get_indexdef(i.indexrelid, k.n::int, true) ELSE a.attname END)::varchar"
+    " (CASE WHEN k.attnum = 0 THEN pg_get_indexdef(i.indexrelid, k.n::int, true)"
+    " ELSE (SELECT a.attname FROM pg_attribute a WHERE a.attrelid = c.oid AND a.attnum = k.attnum) END)::varchar"
     " AS COLUMN_NAME,"
     " (CASE WHEN i.indoption[k.n - 1] & 1 = 1 THEN 'D' ELSE 'A' END)::char(1) AS ASC_OR_DESC,"
-    " NULL::int4 AS CARDINALITY, NULL::int4 AS PAGES, NULL::varchar AS FILTER_CONDITION"
+    " NULL::int4 AS CARDINALITY, NULL::int4 AS PAGES, NULL::varchar AS FILTER_CONDITION";
+const char *const pgIndexesFrom =
     " FROM pg_index i JOIN pg_class c ON c.oid = i.indrelid JOIN pg_namespace n ON n.oid = c.relnamespace"
     " JOIN pg_class ic ON ic.oid = i.indexrelid JOIN pg_am am ON am.oid = ic.relam"
-    " CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY AS k(attnum, n)"
-    " LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = k.attnum";
+    " CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY AS k(attnum, n)";
 
 } // namespace
 
@@ -85,13 +94,13 @@ bool forEachPrimaryKeyOfAllTables(const OdbcSession &session, const QString &cat
             " ORDER BY TABLE_SCHEMA, TABLE_NAME, ORDINAL_POSITION"),
         QStringLiteral(
             "SELECT current_database()::varchar AS TABLE_CAT, n.nspname::varchar AS TABLE_SCHEM,"
-            " c.relname::varchar AS TABLE_NAME, a.attname::varchar AS COLUMN_NAME, k.n::int2 AS KEY_SEQ,"
+            " c.relname::varchar AS TABLE_NAME, %2::varchar AS COLUMN_NAME, k.n::int2 AS KEY_SEQ,"
             " ic.relname::varchar AS PK_NAME"
             " FROM pg_index i JOIN pg_class c ON c.oid = i.indrelid JOIN pg_namespace n ON n.oid = c.relnamespace"
             " JOIN pg_class ic ON ic.oid = i.indexrelid"
             " CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY AS k(attnum, n)"
-            " JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = k.attnum"
-            " WHERE i.indisprimary AND %1 ORDER BY n.nspname, c.relname, 5").arg(QLatin1String(pgUserTables)),
+            " WHERE i.indisprimary AND %1 ORDER BY n.nspname, c.relname, 5")
+            .arg(QLatin1String(pgUserTables), attributeName("c.oid", "k.attnum")),
         onRow);
 }
 
@@ -106,7 +115,8 @@ bool forEachIndexOfAllTables(const OdbcSession &session, const QString &catalog,
             " COLUMN_NAME, COLLATION AS ASC_OR_DESC, CARDINALITY, NULL AS PAGES, NULL AS FILTER_CONDITION"
             " FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()"
             " ORDER BY TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX"),
-        QLatin1String(pgIndexes) + QStringLiteral(" WHERE %1 ORDER BY 2, 3, 6, 8").arg(QLatin1String(pgUserTables)),
+        QLatin1String(pgIndexes) + QLatin1String(pgIndexesFrom)
+            + QStringLiteral(" WHERE %1 ORDER BY 2, 3, 6, 8").arg(QLatin1String(pgUserTables)),
         onRow);
 }
 
@@ -135,9 +145,9 @@ bool forEachForeignKeyOfAllTables(const OdbcSession &session, const QString &cat
         // SQL_INITIALLY_IMMEDIATE 6, SQL_NOT_DEFERRABLE 7).
         QStringLiteral(
             "SELECT current_database()::varchar AS PKTABLE_CAT, pn.nspname::varchar AS PKTABLE_SCHEM,"
-            " pc.relname::varchar AS PKTABLE_NAME, pa.attname::varchar AS PKCOLUMN_NAME,"
+            " pc.relname::varchar AS PKTABLE_NAME, %2::varchar AS PKCOLUMN_NAME,"
             " current_database()::varchar AS FKTABLE_CAT, fn.nspname::varchar AS FKTABLE_SCHEM,"
-            " fc.relname::varchar AS FKTABLE_NAME, fa.attname::varchar AS FKCOLUMN_NAME, k.n::int2 AS KEY_SEQ,"
+            " fc.relname::varchar AS FKTABLE_NAME, %3::varchar AS FKCOLUMN_NAME, k.n::int2 AS KEY_SEQ,"
             " (CASE con.confupdtype WHEN 'c' THEN 0 WHEN 'r' THEN 1 WHEN 'n' THEN 2 WHEN 'd' THEN 4 ELSE 3 END)::int2"
             " AS UPDATE_RULE,"
             " (CASE con.confdeltype WHEN 'c' THEN 0 WHEN 'r' THEN 1 WHEN 'n' THEN 2 WHEN 'd' THEN 4 ELSE 3 END)::int2"
@@ -149,10 +159,10 @@ bool forEachForeignKeyOfAllTables(const OdbcSession &session, const QString &cat
             " JOIN pg_class fc ON fc.oid = con.conrelid JOIN pg_namespace fn ON fn.oid = fc.relnamespace"
             " JOIN pg_class pc ON pc.oid = con.confrelid JOIN pg_namespace pn ON pn.oid = pc.relnamespace"
             " CROSS JOIN LATERAL unnest(con.conkey, con.confkey) WITH ORDINALITY AS k(fk_attnum, pk_attnum, n)"
-            " JOIN pg_attribute fa ON fa.attrelid = con.conrelid AND fa.attnum = k.fk_attnum"
-            " JOIN pg_attribute pa ON pa.attrelid = con.confrelid AND pa.attnum = k.pk_attnum"
             " LEFT JOIN pg_class pk ON pk.oid = con.conindid"
-            " WHERE con.contype = 'f' AND %1 ORDER BY fn.nspname, fc.relname, 12, 9").arg(QString::fromLatin1(pgUserTables).replace(QLatin1String("n.nspname"), QLatin1String("fn.nspname"))),
+            " WHERE con.contype = 'f' AND %1 ORDER BY fn.nspname, fc.relname, 12, 9")
+            .arg(QString::fromLatin1(pgUserTables).replace(QLatin1String("n.nspname"), QLatin1String("fn.nspname")),
+                 attributeName("con.confrelid", "k.pk_attnum"), attributeName("con.conrelid", "k.fk_attnum")),
         onRow);
 }
 
@@ -162,8 +172,13 @@ QString postgresIndexesQuery(const QList<qint64> &oids)
     list.reserve(oids.size());
     for (const qint64 oid : oids)
         list << QString::number(oid);
-    return QLatin1String(pgIndexes) + QStringLiteral(" WHERE c.oid IN (") + list.join(QLatin1Char(','))
-           + QStringLiteral(") ORDER BY n.nspname, c.relname, 6, 8");
+    // The indexes are picked by their relation too, which the server finds through its index
+    // instead of scanning all of them for each batch. Whether an index is the primary key comes
+    // as a fourteenth column.
+    const QString relations = list.join(QLatin1Char(','));
+    return QLatin1String(pgIndexes) + QStringLiteral(", i.indisprimary::int4 AS IS_PRIMARY_KEY")
+           + QLatin1String(pgIndexesFrom) + QStringLiteral(" WHERE c.oid IN (") + relations
+           + QStringLiteral(") AND i.indrelid IN (") + relations + QStringLiteral(") ORDER BY n.nspname, c.relname, 6, 8");
 }
 
 } // namespace ado

@@ -25,7 +25,8 @@ bool forEachPrimaryKeyOfAllTables(const OdbcSession &session, const QString &cat
 bool forEachIndexOfAllTables(const OdbcSession &session, const QString &catalog,
                              const std::function<void(const QList<Variant> &row)> &onRow);
 // PostgreSQL's SQLStatistics rows of the tables `oids` (numbers written into the text, no outside
-// text), table after table by schema and name.
+// text), table after table by schema and name, each with a fourteenth column: 1 for a column of
+// the table's primary key index, else 0.
 QString postgresIndexesQuery(const QList<qint64> &oids);
 // SQLForeignKeys of every table as the referencing one.
 bool forEachForeignKeyOfAllTables(const OdbcSession &session, const QString &catalog,

@@ -123,6 +123,8 @@ QString OdbcConnection::callText(const QString &procedure, const QList<Parameter
 
 std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeEnum type, QList<Parameter> &parameters)
 {
+    // A statement of the program's own may change the catalog: what was read of it is read again.
+    m_session->keepCatalogReads(m_inTransaction);
     QString sql = type == adCmdStoredProc ? callText(text, parameters) : text;
     if (!parameters.isEmpty() && m_session->isMysqlFamily())
         if (const std::optional<QString> select = functionCallAsSelect(sql))
@@ -194,6 +196,7 @@ void OdbcConnection::beginTrans()
     m_session->connection().check(SQLSetConnectAttr(m_session->connection().get(), SQL_ATTR_AUTOCOMMIT,
                                                     reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0));
     m_inTransaction = true;
+    m_session->keepCatalogReads(true);
 }
 
 void OdbcConnection::endTransaction(bool commit)
@@ -201,6 +204,7 @@ void OdbcConnection::endTransaction(bool commit)
     if (!m_inTransaction)
         raise(NoTransaction, odbcSource, QStringLiteral("No transaction is active."));
     m_inTransaction = false;
+    m_session->keepCatalogReads(false);
     const OdbcHandle &connection = m_session->connection();
     const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, connection.get(), commit ? SQL_COMMIT : SQL_ROLLBACK);
     SQLSetConnectAttr(connection.get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);

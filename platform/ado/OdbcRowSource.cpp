@@ -248,7 +248,7 @@ void OdbcRowSource::readCell(ValueStore &out, int column)
     QString text;
     if (m_text.empty())
         m_text.resize(4096);
-    for (;;) {
+    for (bool firstPart = true;; firstPart = false) {
         const SQLRETURN rc = SQLGetData(st, number, SQL_C_WCHAR, m_text.data(), SQLLEN(m_text.size() * sizeof(SQLWCHAR)),
                                         &indicator);
         if (rc == SQL_NO_DATA)
@@ -259,6 +259,12 @@ void OdbcRowSource::readCell(ValueStore &out, int column)
         const qsizetype capacity = qsizetype(m_text.size()) - 1;
         const qsizetype got = indicator == SQL_NO_TOTAL || indicator / qsizetype(sizeof(SQLWCHAR)) > capacity
             ? capacity : indicator / qsizetype(sizeof(SQLWCHAR));
+        // A plain text read whole at once goes to the store as it is, without a copy of its own.
+        if (firstPart && rc == SQL_SUCCESS && type != adDBTime && type != adNumeric && type != adDecimal
+            && type != adCurrency) {
+            const QByteArray utf8 = QStringView(reinterpret_cast<const char16_t *>(m_text.data()), got).toUtf8();
+            return out.appendText(utf8.constData(), utf8.size());
+        }
         text += fromOdbc(m_text.data(), got);
         if (rc == SQL_SUCCESS)
             break;

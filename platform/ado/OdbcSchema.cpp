@@ -93,7 +93,7 @@ CatalogResult tableRows(const OdbcSession &session, const Argument &catalog, con
         const PostgresTableKinds kinds = types.isEmpty() ? PostgresTableKinds::All
                                        : types == QLatin1String("VIEW") ? PostgresTableKinds::Views
                                                                          : PostgresTableKinds::Tables;
-        return catalogQuery(session, postgresTablesQuery(kinds), {});
+        return keptCatalogQuery(session, postgresTablesQuery(kinds));
     }
     require(session, SQL_API_SQLTABLES);
     return catalogRows(session, [&](SQLHSTMT st) {
@@ -345,10 +345,11 @@ public:
             row.reserve(qsizetype(m_values.size()));
             for (size_t i = 0; i < m_values.size(); ++i)
                 row.append(m_values.value(i));
-            const QString rowKey = tableKey(at(row, 1), at(row, 2));
+            // A row of the table being gathered names the same schema and table as its first row.
             if (rows.isEmpty()) {
-                key = rowKey;
-            } else if (rowKey != key) {
+                key = tableKey(at(row, 1), at(row, 2));
+            } else if (at(row, 2).toString() != at(rows.first(), 2).toString()
+                       || at(row, 1).toString() != at(rows.first(), 1).toString()) {
                 m_lookahead = std::move(row);
                 return rows;
             }
@@ -418,18 +419,26 @@ private:
     std::unique_ptr<SchemaTable> describeTable(const QList<QList<Variant>> &rows)
     {
         auto table = SchemaTable::create(adSchemaColumns, {});
-        QList<std::pair<QList<Variant>, PostgresColumnDescription>> described;
+        struct Described
+        {
+            const QList<Variant> *row;
+            PostgresColumnFacts facts;
+            PostgresColumnDescription d;
+        };
+        std::vector<Described> described;
+        described.reserve(size_t(rows.size()));
         for (const QList<Variant> &r : rows) {
-            const std::optional<PostgresColumnDescription> d = describePostgresColumn(postgresColumnFacts(r));
+            PostgresColumnFacts facts = postgresColumnFacts(r);
+            const std::optional<PostgresColumnDescription> d = describePostgresColumn(facts);
             if (!d) {
                 readDriverColumns(*m_session, *table, QString(), at(r, 1).toString(), at(r, 2).toString(), QString());
                 return table;
             }
-            described.append({r, *d});
+            described.push_back({&r, std::move(facts), *d});
         }
         int ordinal = 0;
-        for (const auto &[r, d] : described) {
-            const PostgresColumnFacts facts = postgresColumnFacts(r);
+        for (const auto &[source, facts, d] : described) {
+            const QList<Variant> &r = *source;
             // The row as SQLColumns gives it, up to ORDINAL_POSITION (numbered from 1 without the
             // dropped columns).
             QList<Variant> row(17);
@@ -556,13 +565,14 @@ bool primaryKeysByTable(const OdbcSession &session, const QString &catalog, QHas
 
 // The indexes of every table of a PostgreSQL database, read a batch of tables per statement as
 // the rows are fetched, table after table (each table's rows in the rowset's order): the driver
-// holds one batch's index rows at a time, and no table costs a statement of its own.
+// holds one batch's index rows at a time, and no table costs a statement of its own. A table's
+// primary key is told by its index rows, as SQLPrimaryKeys tells it (the primary key index's name
+// and columns in order).
 class PostgresIndexesSource : public RowSource
 {
 public:
-    PostgresIndexesSource(std::shared_ptr<OdbcSession> session, const QList<TableName> &tables,
-                          QHash<QString, PrimaryKey> keys)
-        : m_columns(SchemaTable::create(adSchemaIndexes, {})->columns()), m_keys(std::move(keys)),
+    PostgresIndexesSource(std::shared_ptr<OdbcSession> session, const QList<TableName> &tables)
+        : m_columns(SchemaTable::create(adSchemaIndexes, {})->columns()),
           m_rows(session, batchesOf(*session), postgresIndexesQuery)
     {
         for (const TableName &t : tables)
@@ -585,7 +595,7 @@ public:
             if (listed == m_tables.cend())
                 continue; // not a table the driver lists
             m_table = SchemaTable::create(adSchemaIndexes, {});
-            appendIndexRows(*m_table, *listed, statistics, m_keys.value(key));
+            appendIndexRows(*m_table, *listed, statistics, primaryKeyOf(statistics));
             m_table->sortBy({QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME"), QStringLiteral("INDEX_NAME"),
                              QStringLiteral("ORDINAL_POSITION")});
         }
@@ -604,9 +614,25 @@ private:
         return batches;
     }
 
+    // The primary key of a table from its index rows (IS_PRIMARY_KEY, the fourteenth column).
+    static PrimaryKey primaryKeyOf(const QList<QList<Variant>> &statistics)
+    {
+        PrimaryKey key;
+        QList<std::pair<int, QString>> ordered;
+        for (const auto &r : statistics) {
+            if (at(r, 13).toLong() != 1)
+                continue;
+            ordered.append({int(at(r, 7).toLong()), at(r, 8).toString()});
+            key.name = at(r, 5).toString();
+        }
+        std::sort(ordered.begin(), ordered.end());
+        for (const auto &c : ordered)
+            key.columns << c.second;
+        return key;
+    }
+
     QList<ColumnInfo> m_columns;
     QHash<QString, TableName> m_tables;
-    QHash<QString, PrimaryKey> m_keys;
     TableRowBatches m_rows;
     std::unique_ptr<SchemaTable> m_table;
 };
@@ -953,10 +979,7 @@ std::unique_ptr<RowSource> odbcSchemaRowset(const std::shared_ptr<OdbcSession> &
     if (schema == adSchemaIndexes && out->restriction(0).isEmpty() && out->restriction(1).isEmpty()
         && out->restriction(2).isEmpty() && out->restriction(3).isEmpty() && out->restriction(4).isEmpty()
         && readsPostgresCatalogInBatches(session)) {
-        QHash<QString, PrimaryKey> keys;
-        if (primaryKeysByTable(session, QString(), keys))
-            return std::make_unique<PostgresIndexesSource>(shared, baseTables(session, QString(), QString(), QString()),
-                                                           std::move(keys));
+        return std::make_unique<PostgresIndexesSource>(shared, baseTables(session, QString(), QString(), QString()));
     }
     switch (schema) {
     case adSchemaTables: addTables(session, *out); break;

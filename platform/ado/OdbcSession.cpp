@@ -102,4 +102,34 @@ QStringList OdbcSession::primaryKey(const QString &catalog, const QString &schem
     return columns;
 }
 
+bool OdbcSession::keptCatalogRead(const QString &sql, CatalogResult &out) const
+{
+    const auto found = m_catalogReads.constFind(sql);
+    if (found == m_catalogReads.cend())
+        return false;
+    out.columns = found->columns;
+    out.rows.clear();
+    out.rows.reserve(found->rows);
+    const size_t width = size_t(found->columns.size());
+    for (qsizetype r = 0; r < found->rows; ++r) {
+        QList<Variant> row;
+        row.reserve(qsizetype(width));
+        for (size_t i = 0; i < width; ++i)
+            row.append(found->values->value(size_t(r) * width + i));
+        out.rows.append(std::move(row));
+    }
+    return true;
+}
+
+void OdbcSession::keepCatalogRead(const QString &sql, const CatalogResult &result) const
+{
+    if (!m_keepCatalogReads)
+        return;
+    KeptRead kept{result.columns, std::make_shared<ValueStore>(), result.rows.size()};
+    for (const QList<Variant> &row : result.rows)
+        for (qsizetype i = 0; i < result.columns.size(); ++i)
+            kept.values->append(i < row.size() ? row[i] : Variant::null());
+    m_catalogReads.insert(sql, std::move(kept));
+}
+
 } // namespace ado

@@ -2,11 +2,14 @@
 // still streaming keeps it open), with what the driver tells about itself.
 #pragma once
 
+#include "platform/ado/OdbcCatalog.h"
 #include "platform/ado/OdbcHandle.h"
+#include "platform/ado/ValueStore.h"
 
 #include <QHash>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace ado {
@@ -47,12 +50,33 @@ public:
     // The primary-key columns of a table in key order (empty when none or not reported).
     QStringList primaryKey(const QString &catalog, const QString &schema, const QString &table) const;
 
+    // Catalog lists read while a transaction runs, kept by their query (keptCatalogQuery): a pass
+    // over a whole database asks for the same list (its tables, its relations) more than once, and
+    // then gets the first reading, one view of the catalog. Started with a transaction; forgotten
+    // when it ends and whenever a statement of the program's own runs. The rows are kept in the
+    // compact form of held values (a list of thousands of tables costs a fraction of its rows).
+    void keepCatalogReads(bool keep)
+    {
+        m_keepCatalogReads = keep;
+        m_catalogReads.clear();
+    }
+    bool keptCatalogRead(const QString &sql, CatalogResult &out) const;
+    void keepCatalogRead(const QString &sql, const CatalogResult &result) const;
+
 private:
     OdbcHandle m_connection;
     int m_timeout = 30;
     bool m_defaultTypeSettings = false;
     mutable QHash<int, QString> m_info;
     mutable std::optional<QString> m_ownerCatalog;
+    struct KeptRead
+    {
+        QStringList columns;
+        std::shared_ptr<ValueStore> values; // row after row
+        qsizetype rows = 0;
+    };
+    bool m_keepCatalogReads = false;
+    mutable QHash<QString, KeptRead> m_catalogReads;
 };
 
 } // namespace ado

@@ -136,14 +136,13 @@ bool readsPostgresCatalogInBatches(const OdbcSession &session)
 
 QList<PostgresRelation> postgresRelations(const OdbcSession &session)
 {
-    const CatalogResult result = catalogQuery(
+    const CatalogResult result = keptCatalogQuery(
         session,
         QStringLiteral("SELECT c.oid::int8, c.relnatts::int4 FROM pg_catalog.pg_class c"
                        " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
                        " WHERE c.relkind IN ('r', 'v', 'm', 'f', 'p')"
                        " AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast')"
-                       " ORDER BY n.nspname, c.relname"),
-        {});
+                       " ORDER BY n.nspname, c.relname"));
     QList<PostgresRelation> relations;
     relations.reserve(result.rows.size());
     for (const auto &row : result.rows)
@@ -158,18 +157,23 @@ QString postgresColumnsQuery(const QList<qint64> &oids)
     list.reserve(oids.size());
     for (const qint64 oid : oids)
         list << QString::number(oid);
+    // The attributes are picked by their relation too: the server then reads only the batch's
+    // attributes through their index instead of scanning every attribute of the database for
+    // each batch. A default is looked up only for a column that has one.
+    const QString relations = list.join(QLatin1Char(','));
     return QStringLiteral(
                "SELECT current_database()::varchar, n.nspname::varchar, c.relname::varchar, a.attname::varchar,"
                " (CASE WHEN t.typtype = 'd' THEN t.typbasetype ELSE a.atttypid END)::int8, t.typname::varchar,"
                " (CASE WHEN a.atttypmod = -1 AND t.typtype = 'd' THEN t.typtypmod ELSE a.atttypmod END)::int4,"
-               " a.attnotnull::int4, pg_catalog.pg_get_expr(d.adbin, d.adrelid)::varchar,"
+               " a.attnotnull::int4, (CASE WHEN a.atthasdef THEN (SELECT pg_catalog.pg_get_expr(d.adbin, d.adrelid)"
+               " FROM pg_catalog.pg_attrdef d WHERE d.adrelid = a.attrelid AND d.adnum = a.attnum) END)::varchar,"
                " (a.attgenerated <> '')::int4, (a.attidentity <> '')::int4"
                " FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
                " JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped"
                " JOIN pg_catalog.pg_type t ON t.oid = a.atttypid"
-               " LEFT JOIN pg_catalog.pg_attrdef d ON a.atthasdef AND d.adrelid = a.attrelid AND d.adnum = a.attnum"
                " WHERE c.oid IN (")
-           + list.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY n.nspname, c.relname, a.attnum");
+           + relations + QStringLiteral(") AND a.attrelid IN (") + relations
+           + QStringLiteral(") ORDER BY n.nspname, c.relname, a.attnum");
 }
 
 PostgresColumnFacts postgresColumnFacts(const QList<Variant> &row)

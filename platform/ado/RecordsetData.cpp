@@ -23,14 +23,29 @@ bool sameNames(const QList<ColumnInfo> &a, const QList<ColumnInfo> &b)
 
 void RecordsetData::indexNames()
 {
-    // A catalog read opens a record set of the same columns for table after table: the index made
-    // for the last columns is shared instead of made again.
-    thread_local QList<ColumnInfo> lastColumns;
-    thread_local QHash<QString, int> lastExactNames, lastNames;
-    if (!columns.isEmpty() && sameNames(columns, lastColumns)) {
-        exactNames = lastExactNames;
-        names = lastNames;
-        return;
+    // A catalog read opens record sets of the same few column lists for table after table (a
+    // table's columns, keys and indexes in turn): the index made for one of the lists used last is
+    // shared instead of made again. A list shared with the one kept is the same list at once.
+    struct Kept
+    {
+        QList<ColumnInfo> columns;
+        QHash<QString, int> exactNames, names;
+    };
+    constexpr qsizetype keptLists = 8;
+    thread_local QList<Kept> kept;
+    for (RecentName &recent : recentNames)
+        recent = RecentName();
+    if (!columns.isEmpty()) {
+        for (qsizetype k = 0; k < kept.size(); ++k) {
+            const Kept &candidate = kept[k];
+            if (candidate.columns.constData() != columns.constData() && !sameNames(columns, candidate.columns))
+                continue;
+            exactNames = candidate.exactNames;
+            names = candidate.names;
+            if (k > 0)
+                kept.move(k, 0);
+            return;
+        }
     }
     // Walking backwards leaves the first of equal names in the index.
     exactNames.clear();
@@ -45,15 +60,22 @@ void RecordsetData::indexNames()
                 names.insert((c.baseTableName + QLatin1Char('.') + c.baseColumnName).toLower(), i);
         }
     }
-    lastColumns = columns;
-    lastExactNames = exactNames;
-    lastNames = names;
+    if (columns.isEmpty())
+        return;
+    kept.prepend(Kept{columns, exactNames, names});
+    if (kept.size() > keptLists)
+        kept.removeLast();
 }
 
 int RecordsetData::indexOf(const QString &name) const
 {
+    for (const RecentName &recent : recentNames)
+        if (recent.name.size() == name.size() && !recent.name.isNull() && recent.name == name)
+            return recent.index;
     const auto exact = exactNames.constFind(name);
-    return exact != exactNames.cend() ? *exact : names.value(name.toLower(), -1);
+    const int index = exact != exactNames.cend() ? *exact : names.value(name.toLower(), -1);
+    recentNames[nextRecent++ % std::size(recentNames)] = {name, index};
+    return index;
 }
 
 bool RecordsetData::hasCurrentRow() const

@@ -27,6 +27,15 @@ struct RecordsetData
     QList<ColumnInfo> columns;
     QHash<QString, int> exactNames; // names as the provider gave them, to index
     QHash<QString, int> names;      // lower-case name, and "table.column", to index
+    // The names looked up last and their indexes: a reader asks for the same few names row after
+    // row, found again by a comparison of short texts instead of hashing.
+    struct RecentName
+    {
+        QString name;
+        int index = -1;
+    };
+    mutable RecentName recentNames[16];
+    mutable unsigned nextRecent = 0;
 
     // Forward-only and read-only: the rest of the result streams; values hold the current row only.
     bool forwardStream = false;

@@ -140,22 +140,46 @@ bool matches(const Variant &value, const Variant &restriction, Qt::CaseSensitivi
     return value.toString().compare(restriction.toString(), names) == 0;
 }
 
+// The columns and restriction columns of each kind, described once: a provider that fills a
+// rowset table by table makes many tables of one kind, which then share one column list.
+struct BuiltSpec
+{
+    const RowsetSpec *spec;
+    QList<ColumnInfo> columns;
+    QStringList restrictionColumns;
+};
+
+const std::vector<BuiltSpec> &builtSpecs()
+{
+    static const std::vector<BuiltSpec> built = [] {
+        std::vector<BuiltSpec> out;
+        for (const RowsetSpec &spec : specs()) {
+            BuiltSpec b{&spec, {}, {}};
+            for (const ColumnSpec &c : spec.columns)
+                b.columns.append(describe(c));
+            for (const char *r : spec.restrictions)
+                b.restrictionColumns << QString::fromLatin1(r);
+            out.push_back(std::move(b));
+        }
+        return out;
+    }();
+    return built;
+}
+
 } // namespace
 
 std::unique_ptr<SchemaTable> SchemaTable::create(SchemaEnum schema, const QList<Variant> &restrictions)
 {
-    for (const RowsetSpec &spec : specs()) {
-        if (spec.schema != schema)
+    for (const BuiltSpec &built : builtSpecs()) {
+        if (built.spec->schema != schema)
             continue;
-        if (restrictions.size() > qsizetype(spec.restrictions.size()))
+        if (restrictions.size() > qsizetype(built.spec->restrictions.size()))
             raise(3001, QStringLiteral("ADODB.Connection"),
                   QStringLiteral("Arguments are of the wrong type, are out of acceptable range, or are in conflict "
                                  "with one another."));
         auto table = std::make_unique<SchemaTable>();
-        for (const ColumnSpec &c : spec.columns)
-            table->m_columns.append(describe(c));
-        for (const char *r : spec.restrictions)
-            table->m_restrictionColumns << QString::fromLatin1(r);
+        table->m_columns = built.columns;
+        table->m_restrictionColumns = built.restrictionColumns;
         table->m_restrictions = restrictions;
         return table;
     }
@@ -175,8 +199,9 @@ int SchemaTable::indexOf(const char *column) const
     const auto known = m_indexOf.constFind(column);
     if (known != m_indexOf.cend())
         return *known;
+    const QLatin1StringView name(column);
     for (int i = 0; i < m_columns.size(); ++i)
-        if (m_columns[i].name == QLatin1String(column)) {
+        if (m_columns[i].name.size() == name.size() && m_columns[i].name == name) {
             m_indexOf.insert(column, i);
             return i;
         }
@@ -299,7 +324,7 @@ bool SchemaTable::fetch(ValueStore &out)
     const size_t width = size_t(m_columns.size());
     const size_t start = m_order[m_next++] * width;
     for (size_t i = 0; i < width; ++i)
-        out.append(m_values.value(start + i));
+        out.appendFrom(m_values, start + i);
     return true;
 }
 

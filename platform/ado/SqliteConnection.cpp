@@ -102,7 +102,17 @@ std::unique_ptr<RowSource> SqliteConnection::run(const QString &text, CommandTyp
     if (type == adCmdStoredProc)
         raise(adoErr::NotCapable, sqliteSource);
     sqlite3 *db = m_session->db();
-    const QByteArray utf8 = text.toUtf8();
+    RecentText *recent = nullptr;
+    for (RecentText &r : m_recent)
+        if (r.text.size() == text.size() && !r.text.isNull() && r.text == text) {
+            recent = &r;
+            break;
+        }
+    if (!recent) {
+        recent = &m_recent[m_nextRecent++ % std::size(m_recent)];
+        *recent = {text, text.toUtf8(), -1};
+    }
+    const QByteArray utf8 = recent->utf8;
     const char *next = utf8.constData();
     const char *end = next + utf8.size();
     qsizetype bound = 0;
@@ -144,7 +154,12 @@ std::unique_ptr<RowSource> SqliteConnection::run(const QString &text, CommandTyp
             if (sqliteBind(raw, i, value, type) != SQLITE_OK)
                 m_session->fail(sqlite3_errcode(db));
         }
-        const bool counts = changesRows(raw);
+        // A text of one statement is classified once (nothing has run since the text's memo was
+        // found, so it is still this text's).
+        const bool single = whole && !statement.get_deleter().keepText.isEmpty();
+        const bool counts = single && recent->counts >= 0 ? recent->counts != 0 : changesRows(raw);
+        if (single)
+            recent->counts = counts ? 1 : 0;
         const int rc = m_session->step(raw);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)
             m_session->fail(rc);

@@ -37,6 +37,16 @@ private:
     std::shared_ptr<SqliteSession> m_session;
     QString m_path;
     int m_transactionDepth = 0;
+    // The texts run last, in UTF-8, and whether their statement changes rows: statements run in
+    // turn for row after row are converted and classified once.
+    struct RecentText
+    {
+        QString text;
+        QByteArray utf8;
+        int counts = -1; // -1: not known (a text of several statements)
+    };
+    RecentText m_recent[8];
+    unsigned m_nextRecent = 0;
 };
 
 // Makes an empty SQLite database file at path, for the program's own files (the repository, the

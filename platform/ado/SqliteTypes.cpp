@@ -3,11 +3,13 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <QStringEncoder>
 
 #include <sqlite3.h>
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace ado {
 
@@ -368,6 +370,21 @@ int sqliteBind(sqlite3_stmt *statement, int index, const Variant &value, DataTyp
         for (const Variant &item : value.arrayItems())
             data.append(char(item.toLong()));
         return sqlite3_bind_blob(statement, index, data.constData(), int(data.size()), SQLITE_TRANSIENT);
+    }
+    case Variant::String: {
+        // Encoded into a buffer kept for the next text (SQLite copies it): a statement run for
+        // row after row allocates nothing per text. A text that is not valid UTF-16 is encoded as
+        // QString::toUtf8 encodes it, as everywhere else.
+        thread_local std::vector<char> buffer;
+        QStringEncoder toUtf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+        const QString text = value.toString();
+        buffer.resize(size_t(toUtf8.requiredSpace(text.size())) + 1);
+        const char *end = toUtf8.appendToBuffer(buffer.data(), text);
+        if (toUtf8.hasError()) {
+            const QByteArray utf8 = text.toUtf8();
+            return sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        }
+        return sqlite3_bind_text(statement, index, buffer.data(), int(end - buffer.data()), SQLITE_TRANSIENT);
     }
     default: {
         const QByteArray text = value.toString().toUtf8();

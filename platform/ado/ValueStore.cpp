@@ -1,6 +1,8 @@
 // Compact storage of result values.
 #include "platform/ado/ValueStore.h"
 
+#include <QStringEncoder>
+
 #include <cstring>
 #include <mutex>
 
@@ -70,9 +72,8 @@ ValueStore::Cell &ValueStore::next()
     return cell(m_size++);
 }
 
-ValueStore::Cell ValueStore::textCell(const char *utf8, qsizetype length)
+char *ValueStore::textRoom(size_t n)
 {
-    const size_t n = size_t(length);
     while (m_textBlock < m_text.size() && m_textUsed + n > m_text[m_textBlock].capacity) {
         ++m_textBlock;
         m_textUsed = 0;
@@ -84,9 +85,34 @@ ValueStore::Cell ValueStore::textCell(const char *utf8, qsizetype length)
             m_text.push_back({std::make_unique_for_overwrite<char[]>(n), n});
         m_textUsed = 0;
     }
-    char *at = m_text[m_textBlock].data.get() + m_textUsed;
+    return m_text[m_textBlock].data.get() + m_textUsed;
+}
+
+ValueStore::Cell ValueStore::textCell(const char *utf8, qsizetype length)
+{
+    const size_t n = size_t(length);
+    char *at = textRoom(n);
     if (n)
         std::memcpy(at, utf8, n);
+    m_textUsed += n;
+    Cell c{Variant::String, quint32(n), {0}};
+    c.text = at;
+    return c;
+}
+
+ValueStore::Cell ValueStore::textCell(QStringView text)
+{
+    // Encoded straight into the store: room for the longest encoding, then only what it took. A
+    // text that is not valid UTF-16 is encoded as QString::toUtf8 encodes it, as everywhere else.
+    QStringEncoder toUtf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    char *at = textRoom(size_t(toUtf8.requiredSpace(text.size())));
+    size_t n = size_t(toUtf8.appendToBuffer(at, text) - at);
+    if (toUtf8.hasError()) {
+        const QByteArray utf8 = text.toUtf8();
+        n = size_t(utf8.size());
+        if (n)
+            std::memcpy(at, utf8.constData(), n);
+    }
     m_textUsed += n;
     Cell c{Variant::String, quint32(n), {0}};
     c.text = at;
@@ -126,10 +152,8 @@ ValueStore::Cell ValueStore::cellOf(const Variant &value)
     case Variant::Date:
         c.number = value.toOleDate();
         break;
-    case Variant::String: {
-        const QByteArray utf8 = value.toString().toUtf8();
-        return textCell(utf8.constData(), utf8.size());
-    }
+    case Variant::String:
+        return textCell(value.toString());
     default:
         c.other = m_others.size();
         m_others.append(value);
@@ -197,6 +221,54 @@ void ValueStore::appendText(const char *utf8, qsizetype length)
 {
     const Cell c = textCell(utf8, length);
     next() = c;
+}
+
+void ValueStore::appendFrom(const ValueStore &other, size_t i)
+{
+    const Cell &from = other.cell(i);
+    switch (from.type) {
+    case Variant::String:
+        return appendText(from.text, qsizetype(from.length));
+    case Variant::Decimal:
+        if (from.length) { // its exact digits
+            Cell c = textCell(from.text, qsizetype(from.length));
+            c.type = Variant::Decimal;
+            next() = c;
+            return;
+        }
+        next() = from;
+        return;
+    case Variant::Empty: case Variant::Null: case Variant::Boolean: case Variant::Byte: case Variant::Integer:
+    case Variant::Long: case Variant::LongLong: case Variant::Single: case Variant::Double: case Variant::Currency:
+    case Variant::Date:
+        next() = from;
+        return;
+    default:
+        return append(other.m_others[qsizetype(from.other)]);
+    }
+}
+
+bool ValueStore::sameValue(size_t i, size_t j) const
+{
+    const Cell &a = cell(i), &b = cell(j);
+    if (a.type != b.type)
+        return false;
+    switch (a.type) {
+    case Variant::Empty: case Variant::Null:
+        return true;
+    case Variant::String:
+        return a.length == b.length && (a.length == 0 || std::memcmp(a.text, b.text, a.length) == 0);
+    case Variant::Decimal:
+        if (a.length || b.length)
+            return a.length == b.length && std::memcmp(a.text, b.text, a.length) == 0;
+        return a.number == b.number;
+    case Variant::Boolean: case Variant::Byte: case Variant::Integer: case Variant::Long: case Variant::LongLong:
+        return a.integer == b.integer;
+    case Variant::Single: case Variant::Double: case Variant::Currency: case Variant::Date:
+        return a.number == b.number;
+    default:
+        return false;
+    }
 }
 
 void ValueStore::truncate()

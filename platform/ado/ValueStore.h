@@ -33,6 +33,11 @@ public:
     // Floating types and Date (Single, Double, Currency, Decimal, Date).
     void appendNumber(double value, Variant::Type type);
     void appendText(const char *utf8, qsizetype length);
+    // Appends the value `i` of another store as it is held there (a text copied as its bytes).
+    void appendFrom(const ValueStore &other, size_t i);
+    // Whether the values `i` and `j` are held alike (the same type and text or number); false for
+    // values without a compact form.
+    bool sameValue(size_t i, size_t j) const;
 
     // Forgets the values but keeps the memory for the next ones (a stream's current row).
     void truncate();
@@ -57,7 +62,10 @@ private:
     Cell &cell(size_t i) { return m_cells[i / cellsPerBlock][i % cellsPerBlock]; }
     const Cell &cell(size_t i) const { return m_cells[i / cellsPerBlock][i % cellsPerBlock]; }
     Cell &next();
+    // Room for n bytes of text at the end of the text blocks (m_textUsed is not moved).
+    char *textRoom(size_t n);
     Cell textCell(const char *utf8, qsizetype length);
+    Cell textCell(QStringView text);
     Cell cellOf(const Variant &value);
 
     std::vector<std::unique_ptr<Cell[]>> m_cells;

@@ -3,6 +3,8 @@
 
 #include "tests/generator/extract/ExtractionFixture.h"
 
+#include <tuple>
+
 using namespace modHierarchy;
 
 class Hierarchies : public ExtractionTest
@@ -78,6 +80,22 @@ TEST_F(Hierarchies, FollowTheStatedExamples)
     EXPECT_EQ(hierarchies(), QStringList({"Db|Employee|Db|Person|PersonID"}));
 }
 
+// Keys are found by connection and by table name as the repository compares names (ASCII letters
+// without regard to case); a table of the same name in another connection has keys of its own.
+TEST_F(Hierarchies, KeysAreFoundByConnectionAndByNameWithoutRegardToCase)
+{
+    stagePrimaryKey("Person", {"PersonID"});
+    stagePrimaryKey("Manager", {"PersonID"});
+    stageForeignKey("Person", "FK_Manager_Person", "manager");
+    stagePrimaryKey("Person", {"Code"}, "Other");
+    stagePrimaryKey("Visitor", {"VisitorID"}, "Other");
+    run("INSERT INTO tblWorkKey (ProjectName, [Connection], TableName, KeyName, RelatedTable, Type)"
+        " VALUES ('Sales', 'Other', 'Person', 'FK_Visitor_Person', 'Visitor', 'Foreign')");
+
+    CreateHierarchies(project);
+    EXPECT_EQ(hierarchies(), QStringList({"Db|manager|Db|Person|PersonID"}));
+}
+
 TEST_F(Hierarchies, RelationshipsAreRebuiltFromForeignKeysBesideTheUsersOwn)
 {
     run("INSERT INTO tblKey (ProjectName, [Connection], TableName, KeyName, RelatedTable, Type)"
@@ -147,6 +165,38 @@ TEST_F(Hierarchies, AForeignKeyNamedAsAUsersRelationshipTakesItsPlaceWithQuotedN
     EXPECT_EQ(rows("SELECT ParentObject, RelationshipName, Sequence, ParentObjectColumn, ChildObjectColumn"
                    " FROM tblRelationshipColumn"),
               QStringList({table + "|" + key + "|1|Id|Order Id"}));
+}
+
+// Two foreign keys whose names agree in their first 50 characters make one relationship: the
+// second writes over the first and its column rows replace the first's; column rows left under a
+// foreign key's name without a relationship go when the relationship is made.
+TEST_F(Hierarchies, ForeignKeysOfOneShortenedNameMakeOneRelationshipAndLeftOverColumnRowsGo)
+{
+    const QString stem = QString(50, QLatin1Char('K'));
+    for (const auto &[suffix, child, column] : {std::tuple{"_one", "Lines", "a"}, std::tuple{"_two", "Notes", "b"}}) {
+        run(QStringLiteral("INSERT INTO tblKey (ProjectName, [Connection], TableName, KeyName, RelatedTable, Type)"
+                           " VALUES ('Sales', 'Db', 'Orders', '%1%2', '%3', 'Foreign')")
+                .arg(stem, QLatin1String(suffix), QLatin1String(child)));
+        run(QStringLiteral("INSERT INTO tblKeyColumn (ProjectName, [Connection], TableName, KeyName, Sequence,"
+                           " ColumnName, RelatedTable, RelatedColumn)"
+                           " VALUES ('Sales', 'Db', 'Orders', '%1%2', 1, '%3', '%4', 'r')")
+                .arg(stem, QLatin1String(suffix), QLatin1String(column), QLatin1String(child)));
+    }
+    run("INSERT INTO tblKey (ProjectName, [Connection], TableName, KeyName, RelatedTable, Type)"
+        " VALUES ('Sales', 'Db', 'Orders', 'FK_Plain', 'Items', 'Foreign')");
+    run("INSERT INTO tblKeyColumn (ProjectName, [Connection], TableName, KeyName, Sequence, ColumnName, RelatedTable,"
+        " RelatedColumn) VALUES ('Sales', 'Db', 'Orders', 'FK_Plain', 1, 'id', 'Items', 'order_id')");
+    run("INSERT INTO tblRelationshipColumn (ProjectName, ParentConnection, ParentObject, RelationshipName,"
+        " RelationshipType, Sequence, ParentObjectColumn, LinkOperator, ChildObjectColumn)"
+        " VALUES ('Sales', 'DB', 'orders', 'fk_plain', 'LINK', 9, 'old', '=', 'old')");
+
+    CreateRelationships(project);
+
+    EXPECT_EQ(rows("SELECT RelationshipName, ChildObject FROM tblRelationship ORDER BY RelationshipName"),
+              QStringList({"FK_Plain|Items", stem + "|Notes"}));
+    EXPECT_EQ(rows("SELECT RelationshipName, Sequence, ParentObjectColumn, ChildObjectColumn FROM tblRelationshipColumn"
+                   " ORDER BY RelationshipName, Sequence"),
+              QStringList({"FK_Plain|1|id|order_id", stem + "|1|b|r"}));
 }
 
 TEST_F(Hierarchies, AHierarchyFoundTwiceIsStoredOnceWithTheLastKeyFields)

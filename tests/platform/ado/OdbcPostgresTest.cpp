@@ -352,6 +352,52 @@ TEST_F(OdbcPostgresTest, WholeDatabaseTablesAndRoutinesEqualTheSchemasOwnReads)
     EXPECT_FALSE(procedures.contains(QStringList({"total_of", "3"})));
 }
 
+// Within a transaction the whole database's lists are read once and give one view of the catalog;
+// a statement of the connection's own, and the end of the transaction, make them read afresh.
+TEST_F(OdbcPostgresTest, WholeDatabaseListsInATransactionKeepOneViewUntilAStatementOrTheEnd)
+{
+    auto tablesOfSchema = [&] {
+        QStringList names;
+        for (const QStringList &row : schemaRows(adSchemaTables, {}, {"TABLE_SCHEMA", "TABLE_NAME"}))
+            if (row[0] == schema)
+                names << row[1];
+        names.sort();
+        return names;
+    };
+    auto columnTablesOfSchema = [&] {
+        QStringList names;
+        for (const QStringList &row : schemaRows(adSchemaColumns, {}, {"TABLE_SCHEMA", "TABLE_NAME"}))
+            if (row[0] == schema && !names.contains(row[1]))
+                names << row[1];
+        names.sort();
+        return names;
+    };
+    Connection other;
+    other.open(QStringLiteral("Provider=MSDASQL;") + connectionString);
+
+    cn.beginTrans();
+    const QStringList before = tablesOfSchema();
+    ASSERT_TRUE(before.contains("orders"));
+    ASSERT_FALSE(before.contains("Late Table"));
+    // Another session adds a table: this transaction's lists stay as first read.
+    other.execute(QStringLiteral("CREATE TABLE %1.\"Late Table\" (id int)").arg(schema));
+    EXPECT_EQ(tablesOfSchema(), before);
+    // A statement of the connection's own reads them afresh: both tables show, with their columns.
+    cn.execute(QStringLiteral("CREATE TABLE %1.\"Own.Table\" (\"Key\" int PRIMARY KEY)").arg(schema));
+    QStringList expected = before;
+    expected << "Late Table" << "Own.Table";
+    expected.sort();
+    EXPECT_EQ(tablesOfSchema(), expected);
+    EXPECT_TRUE(columnTablesOfSchema().contains("Own.Table"));
+    EXPECT_TRUE(columnTablesOfSchema().contains("Late Table"));
+    cn.rollbackTrans();
+
+    // After the transaction the lists are read as they are now.
+    expected.removeAll("Own.Table");
+    EXPECT_EQ(tablesOfSchema(), expected);
+    other.close();
+}
+
 TEST_F(OdbcPostgresTest, ResultFieldsCarryTheDriversDescription)
 {
     Recordset rs;

@@ -89,3 +89,46 @@ TEST_F(SqliteStatementReuseTest, TableRebuiltUnderTheSameNameIsDescribedAfresh)
     EXPECT_EQ(rs.field("name").toString(), QStringLiteral("z"));
     EXPECT_FALSE(rs.fields().item(QStringLiteral("id")).property(QStringLiteral("ISAUTOINCREMENT")).toBool());
 }
+
+// Two inserts run in turn, row after row: each counts its own row, and every bound text is stored
+// as its UTF-8 (a text that is not valid UTF-16 as QString::toUtf8 writes it).
+TEST_F(SqliteStatementReuseTest, InsertsRunInTurnCountTheirRowsAndStoreTextsAsUtf8)
+{
+    Connection cn = open(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT);"
+                                        "CREATE TABLE u (id INTEGER PRIMARY KEY, name TEXT);"));
+    const QString texts[] = {QStringLiteral("plain"), QString(), QStringLiteral("\u00e9\u4e2d\U0001F600"),
+                             QString(QChar(0xD800)) + QStringLiteral("lone half"), QString(40000, QChar(0x4e2d))};
+    Command intoT, intoU;
+    intoT.setActiveConnection(cn);
+    intoU.setActiveConnection(cn);
+    intoT.setCommandText(QStringLiteral("INSERT INTO t (name) VALUES (?)"));
+    intoU.setCommandText(QStringLiteral("INSERT INTO u (name) VALUES (?), (?)"));
+    intoT.appendParameter(Parameter(QStringLiteral("a"), adVarWChar, adParamInput, 0, Variant()));
+    intoU.appendParameter(Parameter(QStringLiteral("a"), adVarWChar, adParamInput, 0, Variant()));
+    intoU.appendParameter(Parameter(QStringLiteral("b"), adVarWChar, adParamInput, 0, Variant()));
+    for (const QString &text : texts) {
+        intoT.parameter(QStringLiteral("a")).setValue(Variant(text));
+        intoU.parameter(QStringLiteral("a")).setValue(Variant(text));
+        intoU.parameter(QStringLiteral("b")).setValue(Variant(text));
+        qint64 affected = -1;
+        intoT.execute(&affected);
+        EXPECT_EQ(affected, 1);
+        intoU.execute(&affected);
+        EXPECT_EQ(affected, 2);
+    }
+    QStringList inT, inU;
+    for (const QString &text : texts) {
+        const QString utf8 = QString::fromLatin1(text.toUtf8().toHex().toUpper());
+        inT << utf8;
+        inU << utf8 << utf8;
+    }
+    auto stored = [&](const char *table) {
+        Recordset rs = openForward(QStringLiteral("SELECT hex(name) AS h FROM %1 ORDER BY id").arg(QLatin1String(table)), cn);
+        QStringList hex;
+        for (; !rs.eof(); rs.moveNext())
+            hex << rs.field("h").toString();
+        return hex;
+    };
+    EXPECT_EQ(stored("t"), inT);
+    EXPECT_EQ(stored("u"), inU);
+}

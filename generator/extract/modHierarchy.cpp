@@ -73,31 +73,6 @@ QSet<QString> relationshipNames(const QString &projectName)
 
 } // namespace
 
-QStringList LoadFieldList(const QString &projectName, const QString &connection, const QString &tableName)
-{
-    return withTrail(QStringLiteral("Hierarchy.LoadFieldList"), [&] {
-        // Filtered by project, connection and table, the staging tables' index finds the rows.
-        ado::Recordset rows = RepositorySession::open(
-            gInternalConnectionString,
-            QStringLiteral("SELECT tblWorkIndexColumn.[Connection], tblWorkIndexColumn.TableName,"
-                           " tblWorkIndexColumn.IndexName, tblWorkIndexColumn.Sequence, tblWorkIndexColumn.ColumnName"
-                           " FROM tblWorkIndex INNER JOIN tblWorkIndexColumn"
-                           " ON (tblWorkIndex.IndexName = tblWorkIndexColumn.IndexName)"
-                           " AND (tblWorkIndex.TableName = tblWorkIndexColumn.TableName)"
-                           " AND (tblWorkIndex.[Connection] = tblWorkIndexColumn.[Connection])"
-                           " AND (tblWorkIndex.ProjectName = tblWorkIndexColumn.ProjectName)"
-                           " WHERE tblWorkIndexColumn.ProjectName = ? AND tblWorkIndexColumn.TableName = ?"
-                           " AND tblWorkIndexColumn.[Connection] = ?"
-                           " AND tblWorkIndex.PrimaryKey = True ORDER BY tblWorkIndexColumn.Sequence"),
-            {projectName, tableName, connection});
-        QStringList names;
-        for (; !rows.eof(); rows.moveNext())
-            names << rowset::text(rows, QStringLiteral("ColumnName"));
-        rows.close();
-        return names;
-    });
-}
-
 QHash<QString, QStringList> LoadKeyFields(const QString &projectName)
 {
     return withTrail(QStringLiteral("Hierarchy.LoadKeyFields"), [&] {
@@ -149,8 +124,7 @@ void CreateHierarchies(const QString &projectName)
             + QStringLiteral(" AND tblWorkKey.Type = 'Foreign'"
                              " ORDER BY tblWorkKey.TableName, tblWorkKey.KeyName, tblWorkKey.RelatedTable"));
         // Every staged table's key is read at once (the staged indexes do not change here), by
-        // connection and table as the repository compares their names; each as LoadFieldList
-        // reads it.
+        // connection and table as the repository compares their names.
         const QHash<QString, QStringList> keyFields = LoadKeyFields(projectName);
         const auto fieldsOf = [&](const QString &connection, const QString &table) {
             return keyFields.value(CatalogRowsets::stagedTableKey(connection, table));

@@ -9,8 +9,6 @@
 
 namespace modHierarchy {
 
-// The staged primary-key column names of one object, in key order.
-QStringList LoadFieldList(const QString &projectName, const QString &connection, const QString &tableName);
 // The staged primary-key column names of every object of the project, in key order, by
 // CatalogRowsets::stagedTableKey of its connection and name.
 QHash<QString, QStringList> LoadKeyFields(const QString &projectName);

@@ -19,6 +19,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <limits>
+
 namespace ado {
 
 namespace {
@@ -372,12 +374,14 @@ private:
 // whole result, holds one batch's columns at a time, this source one table's, and no table costs
 // a statement of its own. A table with a column the driver describes in a way of its own is asked
 // of the driver alone.
-class PostgresColumnsSource : public RowSource
+// A rowset read table after table from batches of catalog rows: each table's rows become a
+// table of the rowset of their own, which is handed out before the next table is read.
+class TableAfterTableSource : public RowSource
 {
 public:
-    explicit PostgresColumnsSource(std::shared_ptr<OdbcSession> session)
-        : m_session(session), m_columns(SchemaTable::create(adSchemaColumns, {})->columns()),
-          m_rows(session, batchesOf(*session), postgresColumnsQuery)
+    TableAfterTableSource(SchemaEnum rowset, std::shared_ptr<OdbcSession> session, QList<QList<qint64>> batches,
+                          QString (*query)(const QList<qint64> &))
+        : m_columns(SchemaTable::create(rowset, {})->columns()), m_rows(std::move(session), std::move(batches), query)
     {
     }
 
@@ -393,17 +397,17 @@ public:
             const QList<QList<Variant>> rows = m_rows.next(key);
             if (rows.isEmpty())
                 return false;
-            m_table = describeTable(rows);
+            m_table = tableOf(key, rows);
         }
     }
 
-private:
-    // Batches of a few hundred tables, fewer where the tables are wide.
-    static QList<QList<qint64>> batchesOf(const OdbcSession &session)
+protected:
+    // Batches of at most maxTables tables and, where a table's column count is given, maxColumns
+    // columns.
+    static QList<QList<qint64>> batchesOf(const OdbcSession &session, int maxTables, qint64 maxColumns)
     {
-        constexpr int maxTables = 500, maxColumns = 5000;
         QList<QList<qint64>> batches;
-        int columns = 0;
+        qint64 columns = 0;
         for (const PostgresRelation &relation : postgresRelations(session)) {
             if (batches.isEmpty() || batches.last().size() >= maxTables || columns + relation.columns > maxColumns) {
                 batches.append(QList<qint64>());
@@ -415,8 +419,28 @@ private:
         return batches;
     }
 
+    // The rowset's rows of one table (tableKey of its schema and name), or null to pass it over.
+    virtual std::unique_ptr<SchemaTable> tableOf(const QString &key, const QList<QList<Variant>> &rows) = 0;
+
+private:
+    QList<ColumnInfo> m_columns;
+    TableRowBatches m_rows;
+    std::unique_ptr<SchemaTable> m_table;
+};
+
+class PostgresColumnsSource : public TableAfterTableSource
+{
+public:
+    explicit PostgresColumnsSource(std::shared_ptr<OdbcSession> session)
+        // Batches of a few hundred tables, fewer where the tables are wide.
+        : TableAfterTableSource(adSchemaColumns, session, batchesOf(*session, 500, 5000), postgresColumnsQuery),
+          m_session(session)
+    {
+    }
+
+private:
     // One table's rows of the columns rowset, described from the catalog or asked of the driver.
-    std::unique_ptr<SchemaTable> describeTable(const QList<QList<Variant>> &rows)
+    std::unique_ptr<SchemaTable> tableOf(const QString &, const QList<QList<Variant>> &rows) override
     {
         auto table = SchemaTable::create(adSchemaColumns, {});
         struct Described
@@ -459,9 +483,6 @@ private:
     }
 
     std::shared_ptr<OdbcSession> m_session;
-    QList<ColumnInfo> m_columns;
-    TableRowBatches m_rows;
-    std::unique_ptr<SchemaTable> m_table;
 };
 
 void addColumns(OdbcSession &session, SchemaTable &out)
@@ -568,50 +589,27 @@ bool primaryKeysByTable(const OdbcSession &session, const QString &catalog, QHas
 // holds one batch's index rows at a time, and no table costs a statement of its own. A table's
 // primary key is told by its index rows, as SQLPrimaryKeys tells it (the primary key index's name
 // and columns in order).
-class PostgresIndexesSource : public RowSource
+class PostgresIndexesSource : public TableAfterTableSource
 {
 public:
     PostgresIndexesSource(std::shared_ptr<OdbcSession> session, const QList<TableName> &tables)
-        : m_columns(SchemaTable::create(adSchemaIndexes, {})->columns()),
-          m_rows(session, batchesOf(*session), postgresIndexesQuery)
+        : TableAfterTableSource(adSchemaIndexes, session, batchesOf(*session, 1000, std::numeric_limits<qint64>::max() / 2), postgresIndexesQuery)
     {
         for (const TableName &t : tables)
             m_tables.insert(tableKey(t.schema, t.name), t);
     }
 
-    const QList<ColumnInfo> &columns() const override { return m_columns; }
-
-    bool fetch(ValueStore &out) override
-    {
-        for (;;) {
-            if (m_table && m_table->fetch(out))
-                return true;
-            m_table.reset();
-            QString key;
-            const QList<QList<Variant>> statistics = m_rows.next(key);
-            if (statistics.isEmpty())
-                return false;
-            const auto listed = m_tables.constFind(key);
-            if (listed == m_tables.cend())
-                continue; // not a table the driver lists
-            m_table = SchemaTable::create(adSchemaIndexes, {});
-            appendIndexRows(*m_table, *listed, statistics, primaryKeyOf(statistics));
-            m_table->sortBy({QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME"), QStringLiteral("INDEX_NAME"),
-                             QStringLiteral("ORDINAL_POSITION")});
-        }
-    }
-
 private:
-    static QList<QList<qint64>> batchesOf(const OdbcSession &session)
+    std::unique_ptr<SchemaTable> tableOf(const QString &key, const QList<QList<Variant>> &statistics) override
     {
-        constexpr int maxTables = 1000;
-        QList<QList<qint64>> batches;
-        for (const PostgresRelation &relation : postgresRelations(session)) {
-            if (batches.isEmpty() || batches.last().size() >= maxTables)
-                batches.append(QList<qint64>());
-            batches.last().append(relation.oid);
-        }
-        return batches;
+        const auto listed = m_tables.constFind(key);
+        if (listed == m_tables.cend())
+            return nullptr; // not a table the driver lists
+        auto table = SchemaTable::create(adSchemaIndexes, {});
+        appendIndexRows(*table, *listed, statistics, primaryKeyOf(statistics));
+        table->sortBy({QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME"), QStringLiteral("INDEX_NAME"),
+                       QStringLiteral("ORDINAL_POSITION")});
+        return table;
     }
 
     // The primary key of a table from its index rows (IS_PRIMARY_KEY, the fourteenth column).
@@ -631,10 +629,7 @@ private:
         return key;
     }
 
-    QList<ColumnInfo> m_columns;
     QHash<QString, TableName> m_tables;
-    TableRowBatches m_rows;
-    std::unique_ptr<SchemaTable> m_table;
 };
 
 void addIndexes(const OdbcSession &session, SchemaTable &out)

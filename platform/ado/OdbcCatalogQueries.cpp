@@ -3,6 +3,7 @@
 #include "platform/ado/OdbcCatalogQueries.h"
 
 #include "platform/ado/OdbcSession.h"
+#include "platform/ado/PostgresColumns.h"
 
 namespace ado {
 
@@ -168,14 +169,10 @@ bool forEachForeignKeyOfAllTables(const OdbcSession &session, const QString &cat
 
 QString postgresIndexesQuery(const QList<qint64> &oids)
 {
-    QStringList list;
-    list.reserve(oids.size());
-    for (const qint64 oid : oids)
-        list << QString::number(oid);
     // The indexes are picked by their relation too, which the server finds through its index
     // instead of scanning all of them for each batch. Whether an index is the primary key comes
     // as a fourteenth column.
-    const QString relations = list.join(QLatin1Char(','));
+    const QString relations = postgresOidList(oids);
     return QLatin1String(pgIndexes) + QStringLiteral(", i.indisprimary::int4 AS IS_PRIMARY_KEY")
            + QLatin1String(pgIndexesFrom) + QStringLiteral(" WHERE c.oid IN (") + relations
            + QStringLiteral(") AND i.indrelid IN (") + relations + QStringLiteral(") ORDER BY n.nspname, c.relname, 6, 8");

@@ -151,16 +151,21 @@ QList<PostgresRelation> postgresRelations(const OdbcSession &session)
     return relations;
 }
 
-QString postgresColumnsQuery(const QList<qint64> &oids)
+QString postgresOidList(const QList<qint64> &oids)
 {
     QStringList list;
     list.reserve(oids.size());
     for (const qint64 oid : oids)
         list << QString::number(oid);
+    return list.join(QLatin1Char(','));
+}
+
+QString postgresColumnsQuery(const QList<qint64> &oids)
+{
     // The attributes are picked by their relation too: the server then reads only the batch's
     // attributes through their index instead of scanning every attribute of the database for
     // each batch. A default is looked up only for a column that has one.
-    const QString relations = list.join(QLatin1Char(','));
+    const QString relations = postgresOidList(oids);
     return QStringLiteral(
                "SELECT current_database()::varchar, n.nspname::varchar, c.relname::varchar, a.attname::varchar,"
                " (CASE WHEN t.typtype = 'd' THEN t.typbasetype ELSE a.atttypid END)::int8, t.typname::varchar,"

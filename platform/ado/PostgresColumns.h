@@ -53,6 +53,8 @@ struct PostgresRelation
     int columns;
 };
 QList<PostgresRelation> postgresRelations(const OdbcSession &session);
+// The oids as a comma-separated list of numbers, for a statement's IN (...).
+QString postgresOidList(const QList<qint64> &oids);
 
 // The statement that reads the columns of the relations `oids`: catalog, schema, table, column,
 // base type, type name, type modifier, not null, default, generated, identity; ordered as

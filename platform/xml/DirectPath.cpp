@@ -258,16 +258,9 @@ std::optional<DirectPath> DirectPath::parse(const QString &pattern)
     return DirectPathParser(patternlex::tokenize(pattern)).parse();
 }
 
-bool DirectPath::canStartAt(const xmlNode *context)
-{
-    return context && (context->type == XML_ELEMENT_NODE || context->type == XML_DOCUMENT_NODE);
-}
-
 void DirectPath::appendStringValue(QByteArray &to, const xmlNode *node)
 {
-    QByteArray copy;
-    const std::string_view text = LibxmlTree(node->doc).stringValueView(const_cast<xmlNode *>(node), copy);
-    to.append(text.data(), qsizetype(text.size()));
+    LibxmlTree(node->doc).appendStringValue(to, const_cast<xmlNode *>(node));
 }
 
 template<class Tree>

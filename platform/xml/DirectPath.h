@@ -26,13 +26,10 @@ public:
     bool startsAtNamedElements() const { return m_start == Start::NamedElements; }
     const QByteArray &rootName() const { return m_steps.front().name; }
 
-    // Whether a relative path can run from this context node: an element or the document.
-    static bool canStartAt(const xmlNode *context);
-
     // The selected nodes in document order, into out (cleared first; scratch is working space).
     // For a path that starts at named elements, namedElements are all elements named rootName()
     // in document order, none inside another; a path that starts at the context node needs a
-    // context that canStartAt() accepts. firstOnly: only the first node is wanted.
+    // context the tree's canStartAt() accepts (an element or the document). firstOnly: only the first node is wanted.
     void select(xmlNode *context, const std::vector<xmlNode *> *namedElements, std::vector<xmlNode *> &out,
                 std::vector<xmlNode *> &scratch, bool firstOnly = false) const;
     // The same over a libxml2 tree or a compact tree (LibxmlTree, CompactTree).

@@ -110,6 +110,20 @@ std::shared_ptr<_xmlDoc> XmlParser::parse(const QByteArray &bytes, const char *e
 
 namespace {
 
+// Pushes the pieces next gives to the parser until the last, or until the parse has failed.
+void feedPieces(xmlParserCtxt *ctxt, const std::function<bool(QByteArray &)> &next, ParseError &error)
+{
+    QByteArray piece;
+    while (!error.failed() && !ctxt->disableSAX && next(piece)) {
+        if (piece.size() > INT_MAX) {
+            error.errorCode = XML_ERR_NO_MEMORY;
+            error.reason = QStringLiteral("The document is too large.");
+            return;
+        }
+        xmlParseChunk(ctxt, piece.constData(), static_cast<int>(piece.size()), 0);
+    }
+}
+
 // Parses what feed pushes to the parser slice by slice (feed stops early once the parse has
 // failed), read as UTF-8 whatever encoding a declaration names; whole is the same document in
 // one piece, read again when the slices do not parse.
@@ -193,17 +207,7 @@ std::shared_ptr<_xmlDoc> XmlParser::parseUtf8(const QByteArray &bytes, ParseErro
 std::shared_ptr<_xmlDoc> XmlParser::parseUtf8Pieces(const std::function<bool(QByteArray &)> &next,
                                                     const std::function<QByteArray()> &whole, ParseError &error)
 {
-    const auto feed = [&](xmlParserCtxt *ctxt, const auto &going) {
-        QByteArray piece;
-        while (going() && next(piece)) {
-            if (piece.size() > INT_MAX) {
-                error.errorCode = XML_ERR_NO_MEMORY;
-                error.reason = QStringLiteral("The document is too large.");
-                return;
-            }
-            xmlParseChunk(ctxt, piece.constData(), static_cast<int>(piece.size()), 0);
-        }
-    };
+    const auto feed = [&](xmlParserCtxt *ctxt, const auto &) { feedPieces(ctxt, next, error); };
     return parseInSlices(error, feed, whole);
 }
 
@@ -333,15 +337,7 @@ std::shared_ptr<CompactTree> XmlParser::parseCompactPieces(const std::function<b
     ParseState state{&error};
     ParseState *outer = currentState;
     currentState = &state;
-    QByteArray piece;
-    while (!error.failed() && !ctxt->disableSAX && next(piece)) {
-        if (piece.size() > INT_MAX) {
-            error.errorCode = XML_ERR_NO_MEMORY;
-            error.reason = QStringLiteral("The document is too large.");
-            break;
-        }
-        xmlParseChunk(ctxt.get(), piece.constData(), static_cast<int>(piece.size()), 0);
-    }
+    feedPieces(ctxt.get(), next, error);
     if (!error.failed())
         xmlParseChunk(ctxt.get(), nullptr, 0, 1);
     currentState = outer;

@@ -87,10 +87,8 @@ std::uint32_t CompactTree::nameNumber(std::string_view name)
     m_names->numbers.emplace(key, number);
     m_names->list.push_back(QByteArray(name.data(), qsizetype(name.size())));
     m_names->hashes.push_back(hashOf(name));
-    // The names' bytes stay where they are when the list grows: only the refs are renewed.
-    m_names->refs.clear();
-    for (const QByteArray &known : m_names->list)
-        m_names->refs.push_back(NameRef{known.constData()});
+    // A name's bytes stay where they are when the list grows (and in copies of it).
+    m_names->refs.push_back(NameRef{m_names->list.back().constData()});
     m_nameTable = m_names->refs.data();
     return number;
 }
@@ -186,12 +184,6 @@ std::uint32_t CompactTree::hashOf(std::string_view name)
 CompactTree::Node CompactTree::documentElement() const
 {
     return firstChildElement(document);
-}
-
-const QByteArray &CompactTree::name(Node node) const
-{
-    static const QByteArray none;
-    return isElement(node) ? m_names->list[at(node).name] : none;
 }
 
 std::string_view CompactTree::text(Node node) const

@@ -63,16 +63,7 @@ public:
     [[gnu::always_inline]] Node nextSibling(Node node) const { return at(node).next; }
     [[gnu::always_inline]] bool isElement(Node node) const { return node != document && at(node).name != kTextName; }
     [[gnu::always_inline]] bool isText(Node node) const { return node != document && at(node).name == kTextName; }
-    // The element's name (empty for other nodes).
-    const QByteArray &name(Node node) const;
-    // The same, with the name's hash (hashOf) to settle most comparisons at once.
-    [[gnu::always_inline]] bool isElementNamed(Node node, const QByteArray &name, std::uint32_t nameHash) const
-    {
-        if (!isElement(node) || at(node).textOffset != nameHash)
-            return false;
-        return std::strcmp(m_nameTable[at(node).name].text, name.constData()) == 0;
-    }
-    static std::uint32_t hashOf(std::string_view name);
+    // Whether the node is an element of the given name.
     [[gnu::always_inline]] bool isElementNamed(Node node, const QByteArray &name) const
     {
         if (!isElement(node))
@@ -81,6 +72,14 @@ public:
         const char *wanted = name.constData();
         return own.text[0] == wanted[0] && std::strcmp(own.text, wanted) == 0;
     }
+    // The same with the name's hash (hashOf), which settles most comparisons at once.
+    [[gnu::always_inline]] bool isElementNamed(Node node, const QByteArray &name, std::uint32_t nameHash) const
+    {
+        if (!isElement(node) || at(node).textOffset != nameHash)
+            return false;
+        return std::strcmp(m_nameTable[at(node).name].text, name.constData()) == 0;
+    }
+    static std::uint32_t hashOf(std::string_view name);
     // A text node's text.
     std::string_view text(Node node) const;
     // The string value of a node: its text and the text of all its descendants.

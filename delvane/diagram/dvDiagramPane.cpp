@@ -12,10 +12,12 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 
 using diagram::kTwipsPerPixel;
@@ -97,6 +99,8 @@ namespace {
 
 constexpr QSizeF kIndicatorSize(60, 105);
 constexpr float kNewBoxWidth = 1755, kNewBoxHeight = 1815;
+// Pixels of a box's caption bar beside its text: the table icon at the left and the frame.
+constexpr int kBoxCaptionChrome = 32;
 
 // A picture's size in twips; a join without pictures yet takes the default triangle's.
 QSizeF pictureSizeOfJoin(const QPixmap &picture)
@@ -207,14 +211,20 @@ void dvDiagramPane::entityAdded(const QString &key)
     box->setBackColor(mEntityBackColor);
     box->setFrameColor(mEntityFrameColor);
     box->setForeColor(mEntityForeColor);
-    entity->setControlWidth(kNewBoxWidth);
+    // A new box is wide enough to show its table's whole name (a schema-qualified name often is
+    // not), up to three times the usual width.
+    const float captionTwips =
+        static_cast<float>(QFontMetrics(mEntityCaptionFont).horizontalAdvance(entity->Caption()) + kBoxCaptionChrome)
+        * kTwipsPerPixel;
+    const float boxWidth = std::clamp(captionTwips, kNewBoxWidth, 3 * kNewBoxWidth);
+    entity->setControlWidth(boxWidth);
     entity->setControlHeight(kNewBoxHeight);
     // A query being loaded puts each box where it was saved: no free place is looked for.
     if (!mDelvane || !mDelvane->LoadingQuery()) {
         QList<QRectF> others;
         for (const Box &other : mBoxes)
             others << entityRectOfPane(other.entity);
-        const QPointF place = diagram::findFreePosition(others, QSizeF(kNewBoxWidth, kNewBoxHeight),
+        const QPointF place = diagram::findFreePosition(others, QSizeF(boxWidth, kNewBoxHeight),
                                                         static_cast<float>(width()) * kTwipsPerPixel);
         entity->setControlLeft(static_cast<float>(place.x()));
         entity->setControlTop(static_cast<float>(place.y()));

@@ -80,7 +80,8 @@ Recordset UIDataLayer::GetSelectedTemplatesWithGlobalAttributes()
 {
     return withTrail(QStringLiteral("UIDataLayer.GetSelectedTemplatesWithGlobalAttributes"), [&] {
         return GetRecordSet(
-            QStringLiteral("SELECT tblTemplate.TemplateFileName, tblTemplate.TemplateName FROM (tblTemplate INNER JOIN "
+            QStringLiteral("SELECT tblTemplate.TemplateFileName, tblTemplate.TemplateName, tblTemplate.TemplateGroup FROM "
+                           "(tblTemplate INNER JOIN "
                            "tblSelectedTemplate ON tblTemplate.TemplateFileName = "
                            "tblSelectedTemplate.TemplateFileName) INNER JOIN tblTemplateGlobalAttribute ON "
                            "tblTemplate.TemplateFileName = tblTemplateGlobalAttribute.TemplateFileName WHERE "

@@ -222,9 +222,13 @@ QString LocateInternalDatabase()
         } catch (const std::exception &) {
             file.clear(); // a failing dialog leaves the choice not valid
         }
-        if (!file.trimmed().isEmpty() && CanOpenDatabase(BuildInternalConnectionString(file)))
+        const bool chosen = !file.trimmed().isEmpty();
+        if (chosen && CanOpenDatabase(BuildInternalConnectionString(file)))
             break;
-        if (MsgBox(ChooseAnotherRepositoryQuestion, vb::YesNo | vb::Information) == vb::No)
+        // A cancelled picker chose no file: it is not called an invalid one.
+        if (MsgBox(chosen ? ChooseAnotherRepositoryQuestion : ChooseRepositoryAgainQuestion,
+                   vb::YesNo | vb::Information)
+            == vb::No)
             EndProgram();
     }
     SaveSetting(InternalDBPathKey, file);

@@ -43,6 +43,9 @@ inline const QString NotARepositoryMessage =
     QStringLiteral("The file you have selected is not a valid Kavo Internal Database.");
 inline const QString ChooseAnotherRepositoryQuestion =
     NotARepositoryMessage + vbCrLf + vbCrLf + QStringLiteral("Do you wish to choose another?");
+inline const QString NoRepositoryChosenMessage = QStringLiteral("No file was selected.");
+inline const QString ChooseRepositoryAgainQuestion =
+    NoRepositoryChosenMessage + vbCrLf + vbCrLf + QStringLiteral("Do you wish to choose another?");
 
 // The program's help file, set at start-up; the help commands open it.
 extern QString gHelpFile;

@@ -39,7 +39,7 @@ void guarded(const QString &handler, Body &&body)
 
 QString changeConnectionStringWarning()
 {
-    return QStringLiteral("Warning: Changing you connection string will delete all settings you have made for your "
+    return QStringLiteral("Warning: Changing your connection string will delete all settings you have made for your "
                           "current database.")
         + vbCrLf + vbCrLf + QStringLiteral("Are you sure you wish to continue?");
 }
@@ -192,7 +192,10 @@ void frmNewConnection::btnConnection_Click()
     }
     if (connectionStringText().trimmed().isEmpty()) {
         showConnectionString(PromptNewConnectionString());
-    } else if (MsgBox(changeConnectionStringWarning(), vb::YesNo | vb::Question) == vb::Yes) {
+    } else if (ConnectionToEdit.isEmpty()
+               || MsgBox(changeConnectionStringWarning(), vb::YesNo | vb::Question) == vb::Yes) {
+        // Only a stored connection has settings that a new string would lose: a new one is
+        // edited without the warning.
         QString edited = PromptEditConnectionString(connectionStringText());
         if (edited == QLatin1String("ERROR"))
             edited = PromptNewConnectionString();

@@ -167,6 +167,15 @@ int gridLoadWidth(const QString &grid)
     return atLoad().value(grid).width();
 }
 
+QSize openingClientSize(QSize savedClient, QSize room)
+{
+    const QSize load(LoadClientWidth, LoadClientHeight);
+    QSize wanted = savedClient.isEmpty() ? QSize(OpeningClientWidth, OpeningClientHeight) : savedClient;
+    if (!room.isEmpty())
+        wanted = wanted.boundedTo(room);
+    return wanted.expandedTo(load);
+}
+
 int maxNavTreeExtra(QSize client, QSize loadClient)
 {
     return std::max(0, client.width() - loadClient.width());

@@ -35,6 +35,14 @@ QHash<QString, QRect> forClientSize(QSize client, QSize loadClient = QSize(LoadC
 // The most navTreeExtra can take at a client size.
 int maxNavTreeExtra(QSize client, QSize loadClient = QSize(LoadClientWidth, LoadClientHeight));
 
+// The client size (twips) the window opens at: the size the user last gave it when one is
+// stored (savedClient not empty), otherwise OpeningClientWidth by OpeningClientHeight, which
+// shows every page whole; never smaller than the load size, nor larger than room (the screen's
+// free area less the window's frame, twips) where room allows the load size.
+inline constexpr int OpeningClientWidth = 14400;
+inline constexpr int OpeningClientHeight = 9600;
+QSize openingClientSize(QSize savedClient, QSize room);
+
 // The width (twips) that the column fitting of a page grid passes as the grid's load width.
 int gridLoadWidth(const QString &grid);
 

@@ -28,6 +28,11 @@ QString noHandlerForTemplateMessage(const QString &path)
     return QStringLiteral("No program is installed to open the template '") + path + QStringLiteral("'");
 }
 
+QString noHandlerForHelpPageMessage(const QString &path)
+{
+    return QStringLiteral("No program is installed to open the help page '") + path + QStringLiteral("'");
+}
+
 QString templateHelpMissingMessage()
 {
     return QStringLiteral("There is no help file for this template.") + vbCrLf + vbCrLf
@@ -38,9 +43,9 @@ QString templateHelpMissingMessage()
 namespace {
 // Hands the file to the desktop; when no program takes it, now or once the desktop has tried,
 // the message names the file so the user can open it another way.
-void openOrSayWhichFile(const QString &path)
+void openOrSayWhichFile(const QString &path, QString (*noHandlerMessage)(const QString &))
 {
-    const auto refused = [path] { MsgBox(noHandlerForTemplateMessage(path), vb::Information); };
+    const auto refused = [path, noHandlerMessage] { MsgBox(noHandlerMessage(path), vb::Information); };
     if (!seams::programStarter().openReporting(path, refused))
         refused();
 }
@@ -65,7 +70,7 @@ void openTemplateInEditor(const QString &templateFileName)
     }
     const QString editor = GetSetting(TemplateEditorSetting).trimmed();
     if (editor.isEmpty()) {
-        openOrSayWhichFile(path);
+        openOrSayWhichFile(path, noHandlerForTemplateMessage);
         return;
     }
     if (!seams::programStarter().start(editor, {path}))
@@ -79,5 +84,5 @@ void openTemplateHelp(const QString &templateFileName)
         MsgBox(templateHelpMissingMessage(), vb::Information);
         return;
     }
-    openOrSayWhichFile(path);
+    openOrSayWhichFile(path, noHandlerForHelpPageMessage);
 }

@@ -11,6 +11,7 @@
 QString templateMissingMessage(const QString &path);
 QString editorNotStartedMessage(const QString &editor);
 QString noHandlerForTemplateMessage(const QString &path);
+QString noHandlerForHelpPageMessage(const QString &path);
 QString templateHelpMissingMessage();
 
 // The path of a template file in the templates folder, and of its help page.

@@ -19,6 +19,7 @@
 #include "platform/forms/ImageList.h"
 #include "platform/forms/KeyedTree.h"
 #include "platform/forms/PictureButton.h"
+#include "platform/forms/Settings.h"
 #include "platform/forms/SpreadGrid.h"
 #include "platform/forms/UiHelpers.h"
 
@@ -36,6 +37,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 
 #include <algorithm>
 #include <climits>
@@ -94,6 +96,9 @@ frmNew::frmNew(QWidget *parent) : QMainWindow(parent)
     buildMenus();
     connectHandlers();
     setTabOrderByPlace();
+    for (QAbstractButton *b : centralWidget()->findChildren<QAbstractButton *>())
+        if (qobject_cast<QPushButton *>(b))
+            markKeyboardFocus(*b);
     setMainWindow(this);
 }
 
@@ -599,7 +604,31 @@ void frmNew::Form_Load()
         ShowFrame(QStringLiteral("frmIntro"));
         m_loadClient = QSize(MainWindowLayout::LoadClientWidth, MainWindowLayout::LoadClientHeight);
         HelpContextID = 1;
+        resizeToOpeningSize();
     });
+}
+
+void frmNew::resizeToOpeningSize()
+{
+    const QSize saved(GetSetting(MainWindowWidthKey).toInt(), GetSetting(MainWindowHeightKey).toInt());
+    QSize room;
+    if (const QScreen *screen = this->screen()) {
+        // The title bar and frame are not drawn yet: a typical decoration is left for them.
+        const QSize available = screen->availableGeometry().size() - QSize(16, 48);
+        room = QSize(pixelsToTwips(available.width()), pixelsToTwips(available.height()));
+    }
+    const QSize client = MainWindowLayout::openingClientSize(saved, room);
+    resize(twipsToPixels(client.width()), twipsToPixels(client.height()));
+}
+
+void frmNew::closeEvent(QCloseEvent *event)
+{
+    // The size the user gave the window is where it opens next time.
+    if (!isMaximized() && !isFullScreen()) {
+        SaveSetting(MainWindowWidthKey, QString::number(pixelsToTwips(width())));
+        SaveSetting(MainWindowHeightKey, QString::number(pixelsToTwips(height())));
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void frmNew::LoadProjectDropDown()

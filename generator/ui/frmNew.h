@@ -28,6 +28,13 @@ class QTreeWidgetItem;
 // The window's title; the open project's name follows it.
 inline const QString MainWindowTitle = QStringLiteral("Kavo - ");
 
+// Settings keys of the size the user last gave the main window (twips).
+inline const QString MainWindowWidthKey = QStringLiteral("MainWindowWidth");
+inline const QString MainWindowHeightKey = QStringLiteral("MainWindowHeight");
+
+// The text of a global template's node in the navigation tree: its name and its group.
+QString globalTemplateNodeText(const QString &templateName, const QString &group);
+
 class frmNew : public QMainWindow, public MainWindowServices
 {
     Q_OBJECT
@@ -129,6 +136,8 @@ public:
     // --- Navigation tree ---
     void LoadNavTree();
     void tvwMain_NodeClick(QTreeWidgetItem *Node);
+    void openPageOfNode(QTreeWidgetItem *Node);
+    void focusFirstFieldOfPage();
     // The keyboard's way to the pages: a node the arrow keys move to shows its page and the
     // tree keeps the focus; Enter or Space on a node acts as a click on it.
     void tvwMain_NodeKey(QTreeWidgetItem *Node, bool Activated);
@@ -248,6 +257,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     // A mouse event on the tree's handle: true when it was part of a drag.
     bool dragNavTreeHandle(QEvent &event);
@@ -257,6 +267,8 @@ private:
     // connections again and extracts when the user asked for it.
     void editConnection(const QString &connectionName);
     void buildControls();
+    // Gives the window the size it opens at (see MainWindowLayout::openingClientSize).
+    void resizeToOpeningSize();
     void buildPages();
     void buildMenus();
     void connectHandlers();

@@ -42,6 +42,11 @@ QString objectIcon(const QString &type)
 
 } // namespace
 
+QString globalTemplateNodeText(const QString &templateName, const QString &group)
+{
+    return group.isEmpty() ? templateName : templateName + QStringLiteral(" (") + group + QLatin1Char(')');
+}
+
 void frmNew::LoadNavTree()
 {
     guardHandler(QStringLiteral("LoadNavTree"), NavTreeModule, [&] {
@@ -73,8 +78,11 @@ void frmNew::LoadNavTree()
         for (auto templates = gUIDataLayer->GetSelectedTemplatesWithGlobalAttributes(); !templates.eof();
              templates.moveNext()) {
             const QString file = textOf(templates, "TemplateFileName");
+            // Several groups hold templates of one name ("Include - Default Style Sheet"): the
+            // group tells them apart.
             if (file != previous)
-                tree.addNode("KTemplates", QStringLiteral("gbltemp-") + file, textOf(templates, "TemplateName"),
+                tree.addNode("KTemplates", QStringLiteral("gbltemp-") + file,
+                             globalTemplateNodeText(textOf(templates, "TemplateName"), textOf(templates, "TemplateGroup")),
                              "Template");
             previous = file;
         }
@@ -127,6 +135,28 @@ void frmNew::LoadNavTree()
 
 void frmNew::tvwMain_NodeClick(QTreeWidgetItem *Node)
 {
+    openPageOfNode(Node);
+    // The page opened takes the keyboard, so the user types into it at once; a window the node
+    // opened has taken and given back the focus by itself.
+    if (focusWidget() == tvwMain)
+        focusFirstFieldOfPage();
+}
+
+void frmNew::focusFirstFieldOfPage()
+{
+    QGroupBox *page = frame(visibleFrame());
+    if (!page)
+        return;
+    for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (page->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+void frmNew::openPageOfNode(QTreeWidgetItem *Node)
+{
     guardHandler(QStringLiteral("tvwMain_NodeClick"), NavTreeModule, [&] {
         if (!Node)
             return;
@@ -151,7 +181,16 @@ void frmNew::tvwMain_NodeClick(QTreeWidgetItem *Node)
             return PageDisplay_Deploy();
         if (key == QLatin1String("KConnections"))
             return PageDisplay_Connections();
-        if (key == QLatin1String("KTableAttr"))
+        // The two group nodes open the page of their first entry, so the page shown is never one
+        // left over from an earlier click.
+        if (key == QLatin1String("KCodeMaps")) {
+            QTreeWidgetItem *first = Node->childCount() > 0 ? Node->child(0) : nullptr;
+            const QString firstKey = first ? KeyedTree::keyOf(first) : QString();
+            if (firstKey.startsWith(QLatin1String("cdm-")))
+                return PageDisplay_CodeMap(firstKey.mid(4));
+            return ShowFrame(QStringLiteral("frmIntro"));
+        }
+        if (key == QLatin1String("KAttributeDefinitions") || key == QLatin1String("KTableAttr"))
             return PageDisplay_EditAttributes(QStringLiteral("TABLE"));
         if (key == QLatin1String("KColAttr"))
             return PageDisplay_EditAttributes(QStringLiteral("COLUMN"));

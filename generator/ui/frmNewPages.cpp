@@ -15,6 +15,7 @@
 #include "platform/forms/SpreadGrid.h"
 #include "platform/forms/UiHelpers.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -23,6 +24,21 @@
 namespace {
 
 const QString PagesModule = QStringLiteral("frmNew");
+
+// The folder a deployment box names is often not made yet (it is made at generation): the folder
+// browser starts in the nearest folder above it that exists, not in the program's working folder.
+QString nearestExistingFolder(const QString &path)
+{
+    QString folder = path.trimmed();
+    if (folder.startsWith(QLatin1String("~/")) || folder == QLatin1String("~"))
+        folder = QDir::homePath() + folder.mid(1);
+    if (folder.isEmpty() || QDir::isRelativePath(folder))
+        return QDir::homePath();
+    QDir dir(QDir::cleanPath(folder));
+    while (!dir.exists() && !dir.isRoot())
+        dir.setPath(QDir::cleanPath(dir.absolutePath() + QStringLiteral("/..")));
+    return dir.absolutePath();
+}
 
 QString fieldText(const ado::Recordset &rows, const char *field)
 {
@@ -101,7 +117,8 @@ void frmNew::txtDeploymentDirChange(int N)
 void frmNew::btnDeploymentDir_Click(int N)
 {
     guardHandler(QStringLiteral("btnDeploymentDir%1_Click").arg(N), PagesModule, [&] {
-        const QString path = seams::filePicker().folder(this, QString(), txtDeploymentDir[N - 1]->text()).trimmed();
+        const QString path =
+            seams::filePicker().folder(this, QString(), nearestExistingFolder(txtDeploymentDir[N - 1]->text())).trimmed();
         if (!path.isEmpty())
             txtDeploymentDir[N - 1]->setText(path);
     });

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -171,4 +172,37 @@ void widenLeftToCaption(QPushButton &button)
     const int need = captionWidth(button);
     if (button.width() < need)
         button.setGeometry(button.x() + button.width() - need, button.y(), need, button.height());
+}
+
+namespace {
+// Paints the button as usual, then the mark on top while the button holds the focus.
+class KeyboardFocusMark : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        if (m_painting || event->type() != QEvent::Paint || !button || !button->hasFocus())
+            return false;
+        m_painting = true;
+        QCoreApplication::sendEvent(button, event);
+        m_painting = false;
+        QPainter painter(button);
+        painter.setPen(QPen(button->palette().color(QPalette::Highlight), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(button->rect()).adjusted(3, 3, -3, -3));
+        return true;
+    }
+
+private:
+    bool m_painting = false;
+};
+} // namespace
+
+void markKeyboardFocus(QAbstractButton &button)
+{
+    button.installEventFilter(new KeyboardFocusMark(&button));
 }

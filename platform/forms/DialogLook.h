@@ -37,3 +37,6 @@ void clickOnCtrlEnter(QPlainTextEdit &box, QAbstractButton &button);
 int captionWidth(const QPushButton &button);
 // Widens a button that is too narrow for its caption, keeping its right edge where it is.
 void widenLeftToCaption(QPushButton &button);
+// Draws a clear mark (a solid frame in the highlight colour) inside the button while it has the
+// keyboard focus, on top of the style's own faint one; the steel-blue background hides that.
+void markKeyboardFocus(QAbstractButton &button);

@@ -32,18 +32,25 @@ class Picker : public FilePicker
 {
 public:
     explicit Picker(std::shared_ptr<ScriptedPicker::State> s) : m_state(std::move(s)) {}
-    QString next(const QString &caption)
+    QString next(const QString &caption, const QString &dir)
     {
         m_state->captions.append(caption);
+        m_state->startFolders.append(dir);
         if (m_state->answers.empty())
             return QString();
         QString a = m_state->answers.front();
         m_state->answers.pop_front();
         return a;
     }
-    QString openFile(QWidget *, const QString &caption, const QString &, const QString &) override { return next(caption); }
-    QString saveFile(QWidget *, const QString &caption, const QString &, const QString &) override { return next(caption); }
-    QString folder(QWidget *, const QString &caption, const QString &) override { return next(caption); }
+    QString openFile(QWidget *, const QString &caption, const QString &dir, const QString &) override
+    {
+        return next(caption, dir);
+    }
+    QString saveFile(QWidget *, const QString &caption, const QString &dir, const QString &) override
+    {
+        return next(caption, dir);
+    }
+    QString folder(QWidget *, const QString &caption, const QString &dir) override { return next(caption, dir); }
 
 private:
     std::shared_ptr<ScriptedPicker::State> m_state;

@@ -57,11 +57,14 @@ public:
     ~ScriptedPicker();
     void answer(const QString &path) { m_state->answers.push_back(path); }
     const QStringList &captions() const { return m_state->captions; }
+    // The folder each dialog was asked to start in.
+    const QStringList &startFolders() const { return m_state->startFolders; }
 
     struct State
     {
         std::deque<QString> answers;
         QStringList captions;
+        QStringList startFolders;
     };
 
 private:

@@ -148,6 +148,11 @@ public:
     void ShowEntityProperties(dvEntity *Entity);
     void ShowRelationshipProperties(dvRelationship *Relationship);
     void tvwBrowser_Expand(QTreeWidgetItem *Node);
+    // A double-click adds a table or view node to the diagram, as dropping it does; a folder
+    // opens or closes.
+    void tvwBrowser_DblClick(QTreeWidgetItem *Node);
+    // Adds the table or view of a browser node to the diagram; false for any other node.
+    bool addBrowserNodeToDiagram(QTreeWidgetItem *node);
     void tvwBrowser_MouseDown(Qt::MouseButtons Button, const QPoint &Position);
     void tvwBrowser_MouseMove(Qt::MouseButtons Button);
     QTreeWidget *browserTree() const { return tvwBrowser; }

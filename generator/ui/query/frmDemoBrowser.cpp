@@ -97,6 +97,8 @@ void frmDemo::bindBrowserHandlers()
             node->setIcon(0, frmDemoBrowserIcon(QStringLiteral("folder_open")));
         tvwBrowser_Expand(node);
     });
+    tvwBrowser->setExpandsOnDoubleClick(false);
+    connect(tvwBrowser, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *node) { tvwBrowser_DblClick(node); });
     connect(tvwBrowser, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem *node) {
         if (!node->parent())
             node->setIcon(0, frmDemoBrowserIcon(QStringLiteral("folder_close")));
@@ -190,6 +192,21 @@ void frmDemo::tvwBrowser_Expand(QTreeWidgetItem *Node)
             delete Node->takeChild(1);
         modDVDemo::SetStatusText(QString(), true);
         Node->setExpanded(false);
+        MsgBox(error.description(), vb::Exclamation);
+    }
+}
+
+void frmDemo::tvwBrowser_DblClick(QTreeWidgetItem *Node)
+{
+    if (!Node)
+        return;
+    if (!Node->parent()) {
+        Node->setExpanded(!Node->isExpanded());
+        return;
+    }
+    try {
+        addBrowserNodeToDiagram(Node);
+    } catch (const ComError &error) {
         MsgBox(error.description(), vb::Exclamation);
     }
 }

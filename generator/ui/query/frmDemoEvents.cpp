@@ -311,14 +311,18 @@ void frmDemo::dvDiagramPane1_DragDrop(QObject *Source, float, float)
 {
     if (Source != tvwBrowser)
         return;
-    QTreeWidgetItem *node = tvwBrowser->currentItem();
-    const QString tag = node ? node->data(0, Qt::UserRole + 1).toString() : QString();
-    if (tag == QLatin1String("table") || tag == QLatin1String("view")) {
-        designer()->AddTable(node->text(0));
-        designer()->RefreshAutoJoins();
-    } else {
+    if (!addBrowserNodeToDiagram(tvwBrowser->currentItem()))
         MsgBox(frmDemoOnlyTablesDropped, vb::Information);
-    }
+}
+
+bool frmDemo::addBrowserNodeToDiagram(QTreeWidgetItem *node)
+{
+    const QString tag = node ? node->data(0, Qt::UserRole + 1).toString() : QString();
+    if (tag != QLatin1String("table") && tag != QLatin1String("view"))
+        return false;
+    designer()->AddTable(node->text(0));
+    designer()->RefreshAutoJoins();
+    return true;
 }
 
 void frmDemo::dvDiagramPane1_MouseUp(int Button, int, float, float)

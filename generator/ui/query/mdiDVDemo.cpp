@@ -274,7 +274,14 @@ bool mdiDVDemo::MakeConnection(const QString &ConnectionString)
         return false;
     }
     step([&] {
-        window->show();
+        // A query opens filling the frame, whose title then names it, when it is the only one
+        // or the query it joins fills the frame too.
+        const QMdiSubWindow *previous = m_area->activeSubWindow();
+        const bool fill = m_area->subWindowList().size() == 1 || (previous && previous != window && previous->isMaximized());
+        if (fill)
+            window->showMaximized();
+        else
+            window->show();
         m_area->setActiveSubWindow(window);
         child->Resize();
     });

@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QFontMetrics>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -139,6 +140,24 @@ TEST(DiagramPane, NewBoxesGoToFreePlacesAndShowTheirRows)
     EXPECT_EQ(box->ListView()->item(1)->text(), "ID");
     EXPECT_TRUE(box->ListView()->item(1)->font().bold());
     EXPECT_FALSE(box->ListView()->item(2)->font().bold());
+}
+
+TEST(DiagramPane, ANewBoxIsWideEnoughForItsWholeName)
+{
+    DiagramHost host;
+    const QString longName = QStringLiteral("sales_reporting.customer_addresses_archive");
+    dvEntity *wide = host.addTable(longName, {"ID"});
+    dvEntity *huge = host.addTable(QString(300, QLatin1Char('x')), {"ID"});
+    const QFontMetrics metrics(host.box(wide)->CaptionFont());
+    // The caption's text starts beside the table icon and ends before the right frame.
+    EXPECT_GE(host.box(wide)->width(), metrics.horizontalAdvance(longName) + 30);
+    EXPECT_EQ(huge->ControlWidth(), 3 * 1755) << "no wider than three usual boxes";
+    // The next box goes beside or below the wide one, not over it.
+    dvEntity *next = host.addTable("Orders", {"ID"});
+    const QRectF a(wide->ControlLeft(), wide->ControlTop(), wide->ControlWidth(), wide->NormalHeight());
+    const QRectF b(next->ControlLeft(), next->ControlTop(), next->ControlWidth(), next->NormalHeight());
+    EXPECT_FALSE(a.intersects(b));
+    EXPECT_EQ(next->ControlWidth(), 1755);
 }
 
 TEST(DiagramPane, DroppingAColumnOnAnotherBoxMakesOneJoin)

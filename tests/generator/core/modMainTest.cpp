@@ -235,12 +235,14 @@ TEST_F(Startup, MissingRepositoryIsBrowsedForUntilAFileOpensAsTheRepository)
 
     const QString question = "The file you have selected is not a valid Kavo Internal Database.\r\n\r\n"
                              "Do you wish to choose another?";
+    // A cancelled picker (or a blank name) chose no file: it is not called an invalid one.
+    const QString noneChosen = "No file was selected.\r\n\r\nDo you wish to choose another?";
     QStringList prompts;
     for (const RecordedMessage &m : messages.messages())
         prompts << m.prompt;
     EXPECT_EQ(prompts, (QStringList{"The Kavo can't find it's internal database file (KavoTool.dat). "
                                     "Please browse to your access database path.",
-                                    question, question, question, question}));
+                                    noneChosen, noneChosen, question, question}));
     EXPECT_EQ(messages.messages().at(1).style, vb::YesNo | vb::Information);
     EXPECT_EQ(picker.captions().size(), 5);
     EXPECT_EQ(picker.captions().first(), "Select your Kavo Internal Database File:");

@@ -105,6 +105,7 @@ TEST_F(frmNewConnectionTest, ChangeConnectionStringPromptsAndShowsTheNotes)
         {"user only in another key", "", 0, "DSN=a;XUID=u", {integrated}, "DSN=a;XUID=u"},
         {"warning answered No", "Provider=SQLite;User ID=u", vb::No, nullptr, {}, "Provider=SQLite;User ID=u"},
     };
+    data.SetConnection("Stored", "DSN=stored", "OLEDB");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedMessages messages;
@@ -119,7 +120,8 @@ TEST_F(frmNewConnectionTest, ChangeConnectionStringPromptsAndShowsTheNotes)
             link.txtConnectionString->setPlainText(chosen);
             return int(QDialog::Accepted);
         });
-        frmNewConnection window;
+        // A string in the box is a stored connection's: only that one has settings to lose.
+        frmNewConnection window(QString(c.before).isEmpty() ? QString() : QStringLiteral("Stored"));
         window.txtConStr->setPlainText(c.before);
         window.btnConnection->click();
         QStringList shown;
@@ -131,6 +133,23 @@ TEST_F(frmNewConnectionTest, ChangeConnectionStringPromptsAndShowsTheNotes)
             EXPECT_EQ(shown, QStringList{changeConnectionStringWarning()} + c.notes);
         EXPECT_EQ(window.txtConStr->toPlainText(), c.after);
     }
+}
+
+TEST_F(frmNewConnectionTest, ANewConnectionsStringIsEditedWithoutTheWarning)
+{
+    ScriptedMessages messages;
+    ScriptedModal modal([&](QDialog &dialog) {
+        auto &link = dynamic_cast<frmDataLink &>(dialog);
+        link.cboProvider->setCurrentIndex(frmDataLink::TextPage);
+        link.txtConnectionString->setPlainText("DSN=b;UID=u");
+        return int(QDialog::Accepted);
+    });
+    frmNewConnection window;
+    window.txtConStr->setPlainText("DSN=a;UID=u");
+    window.btnConnection->click();
+    EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_EQ(window.txtConStr->toPlainText(), "DSN=b;UID=u");
+    EXPECT_TRUE(changeConnectionStringWarning().startsWith("Warning: Changing your connection string"));
 }
 
 TEST_F(frmNewConnectionTest, DeleteRemovesOnlyThatConnectionAfterConfirmation)

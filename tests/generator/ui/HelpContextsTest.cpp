@@ -239,7 +239,8 @@ TEST_F(HelpContexts, TroubleshootingQuotesTheMessagesAsTheProgramShowsThem)
         SameOutputObjectsMessage, DeselectObjectMessage, SameIdentifierColumnsMessage, RenameColumnMessage,
         OutputNameTooLongMessage,
         missingHelpFileMessage(name), templateHelpMissingMessage(), templateMissingMessage(name),
-        editorNotStartedMessage(name), noHandlerForTemplateMessage(name),
+        editorNotStartedMessage(name), noHandlerForTemplateMessage(name), noHandlerForHelpPageMessage(name),
+        NoRepositoryChosenMessage,
         QueryNameEmptyMessage, QueryNameBlankMessage, QueryNameQuoteMessage,
     };
     for (const QString &message : messages) {

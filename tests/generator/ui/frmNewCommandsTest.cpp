@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -251,6 +252,23 @@ TEST_F(MainWindowCommands, TheDeploymentPageStoresFoldersTrimmedAndTheChoiceAtOn
     EXPECT_EQ(value("SELECT DeploymentDir4 FROM tblProject"), "/srv/browsed");
     EXPECT_EQ(value("SELECT SelectedDeploymentDir FROM tblProject"), "1");
 
+    // The browser starts in the box's folder, or the nearest folder above it that exists (the
+    // deployment folder is made at generation), with "~" read as the home folder.
+    QTemporaryDir parent;
+    struct Start { QString box, folder; };
+    const Start starts[] = {
+        {parent.path(), parent.path()},
+        {parent.path() + "/Build/Shop", parent.path()},
+        {"~/no-such-folder-here/Shop", QDir::homePath()},
+        {"", QDir::homePath()},
+    };
+    for (const Start &start : starts) {
+        SCOPED_TRACE(start.box.toStdString());
+        window->txtDeploymentDir[1]->setText(start.box);
+        window->btnDeploymentDir[1]->click();
+        EXPECT_EQ(picker.startFolders().last(), start.folder);
+    }
+
     // Each row's Browse button has its own access key, Alt+1 to Alt+4.
     QStringList captions;
     for (int i = 0; i < 4; ++i) {
@@ -398,6 +416,16 @@ TEST_F(MainWindowCommands, TemplateCommandsOpenTheFileWithTheEditorSettingOrTheD
     EXPECT_EQ(messages.lastPrompt(), templateMissingMessage(templateFilePath("Missing.kvt")));
     openTemplateHelp("Missing.kvt");
     EXPECT_EQ(messages.lastPrompt(), templateHelpMissingMessage());
+
+    // Without a program for the file, the message names what was to be opened: a help page is
+    // no template.
+    starter.failNext();
+    openTemplateHelp("Asp_Edit.kvt");
+    EXPECT_EQ(messages.lastPrompt(), noHandlerForHelpPageMessage(templateHelpPath("Asp_Edit.kvt")));
+    SaveSetting(TemplateEditorSetting, "");
+    starter.failNext();
+    openTemplateInEditor("Asp_Edit.kvt");
+    EXPECT_EQ(messages.lastPrompt(), noHandlerForTemplateMessage(templateFilePath("Asp_Edit.kvt")));
 }
 
 TEST_F(MainWindowCommands, NewQueryOpensTheQueryFrameWithABlankQuery)

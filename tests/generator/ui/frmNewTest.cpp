@@ -10,6 +10,7 @@
 #include "platform/forms/KeyedTree.h"
 #include "platform/forms/PictureButton.h"
 #include "platform/forms/Screenshot.h"
+#include "platform/forms/Settings.h"
 #include "platform/forms/SpreadGrid.h"
 #include "platform/forms/UiHelpers.h"
 #include "tests/generator/core/StartupFixture.h"
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
 
@@ -68,6 +70,13 @@ protected:
         if (withError)
             KavoGenExecuteSQL("INSERT INTO tblSchemaError (ProjectName, [Connection], TableName, ErrorType, "
                               "ErrorDescription) VALUES ('Web', 'Shop', 'Orders', 'Error', 'This table has no Primary Key')");
+    }
+
+    // Gives the window its load size, where the layout is the one of the fixed places.
+    static void resizeToLoadSize(frmNew &window)
+    {
+        window.resize(twipsToPixels(MainWindowLayout::LoadClientWidth), twipsToPixels(MainWindowLayout::LoadClientHeight));
+        QApplication::processEvents();
     }
 
     static QStringList childKeys(const KeyedTree &tree, const QString &key)
@@ -190,6 +199,20 @@ TEST_F(MainWindow, StartUpOpensTheCurrentProjectAndBuildsItsTree)
     KavoGenExecuteSQL("DELETE FROM tblSchemaError");
     window.LoadNavTree();
     EXPECT_FALSE(tree.contains("KErrors"));
+
+    // Templates of one name in three groups are told apart by their group.
+    KavoGenExecuteSQL("INSERT INTO tblSelectedTemplate (ProjectName, TemplateFileName) SELECT 'Web', TemplateFileName "
+                      "FROM tblTemplate WHERE TemplateName = 'Include - Default Style Sheet'");
+    for (const char *file : {"Asp_Default_css.kvt", "C#_Default_css.kvt", "VB.NET_Default_css.kvt"})
+        KavoGenExecuteSQL(QStringLiteral("INSERT INTO tblTemplateGlobalAttribute (TemplateFileName, AttributeName) "
+                                         "VALUES ('%1', 'Colour')").arg(file));
+    window.LoadNavTree();
+    QStringList texts;
+    for (const QString &key : childKeys(tree, "KTemplates"))
+        texts << tree.node(key)->text(0);
+    EXPECT_EQ(texts, (QStringList{"Include - Default Style Sheet (Microsoft Web - Active Server Pages (ASP))",
+                                  "Include - Default Style Sheet (Microsoft Web - ASP.NET (C#))",
+                                  "Include - Default Style Sheet (Microsoft Web - ASP.NET (VB.NET))"}));
 }
 
 TEST_F(MainWindow, ClickingEachKindOfNodeShowsItsPageAndHelpContext)
@@ -209,6 +232,9 @@ TEST_F(MainWindow, ClickingEachKindOfNodeShowsItsPageAndHelpContext)
         {"KErrors", "frmErrors", 1100},
         {"KTableAttr", "frmEditAttr", 1950},
         {"KColAttr", "frmEditAttr", 1950},
+        // The group nodes open their first entry's page, never leaving the last one on screen.
+        {"KAttributeDefinitions", "frmEditAttr", 1950},
+        {"KCodeMaps", "frmCodeMap", 1925},
         {"con-Shop", "frmTables", 1600},
         {"tbl-CN0000002-Tables", "frmColumns", 1700}, // an object named "Tables" opens its own page
         {"sproc-CN0000002-GetOrders", "frmParameters", 1600},
@@ -243,6 +269,10 @@ TEST_F(MainWindow, ClickingEachKindOfNodeShowsItsPageAndHelpContext)
             EXPECT_EQ(window.HelpContextID, c.help);
             if (way.keepsFocus) {
                 EXPECT_EQ(window.focusWidget(), &tree);
+            } else {
+                // The page opened takes the keyboard: its first field has the focus.
+                EXPECT_TRUE(window.frame(c.frame)->isAncestorOf(window.focusWidget()))
+                    << (window.focusWidget() ? window.focusWidget()->objectName().toStdString() : "none");
             }
         }
     }
@@ -319,7 +349,7 @@ TEST_F(MainWindow, NoCaptionIsCutOffAndNoControlStandsOutsideAtTheLoadSizeOrLarg
     fillWebProject(true);
     frmNew window;
     window.Show();
-    QApplication::processEvents();
+    resizeToLoadSize(window);
     for (const QSize grow : {QSize(0, 0), QSize(260, 180)}) {
     SCOPED_TRACE(grow.isNull() ? "load size" : "enlarged");
     window.resize(window.size() + grow);
@@ -446,6 +476,7 @@ TEST_F(MainWindow, DraggingTheHandleBesideTheTreeWidensItInAnEnlargedWindow)
     fillWebProject(false);
     frmNew window;
     window.Show();
+    resizeToLoadSize(window);
     window.PageDisplay_Connections();
     QApplication::processEvents();
     // The mouse moves over the screen; the handle follows it, so each point is taken anew
@@ -502,6 +533,7 @@ TEST_F(MainWindow, ResizingAppliesTheLayoutToTheWidgets)
     fillWebProject(false);
     frmNew window;
     window.Show();
+    resizeToLoadSize(window);
     window.PageDisplay_Connections();
     const QSize load = window.centralWidget()->size();
     window.resize(window.size() + QSize(150, 90));
@@ -516,6 +548,69 @@ TEST_F(MainWindow, ResizingAppliesTheLayoutToTheWidgets)
     window.resize(load / 2);
     QApplication::processEvents();
     EXPECT_EQ(window.frame("frmConnections")->width(), twipsToPixels(7020));
+}
+
+TEST_F(MainWindow, ItOpensLargeEnoughForEveryPageAndThenAtTheSizeTheUserGaveIt)
+{
+    using MainWindowLayout::openingClientSize;
+    const QSize load(MainWindowLayout::LoadClientWidth, MainWindowLayout::LoadClientHeight);
+    const QSize opening(MainWindowLayout::OpeningClientWidth, MainWindowLayout::OpeningClientHeight);
+    struct Case { const char *name; QSize saved, room, expected; };
+    const Case cases[] = {
+        {"first start, large screen", {}, {30000, 20000}, opening},
+        {"first start, small screen", {}, {12000, 8000}, {12000, 8000}},
+        {"screen below the load size", {}, {9000, 6000}, load},
+        {"size the user gave it", {20000, 12000}, {30000, 20000}, {20000, 12000}},
+        {"saved size beyond this screen", {40000, 30000}, {30000, 20000}, {30000, 20000}},
+        {"saved size below the load size", {3000, 2000}, {30000, 20000}, load},
+        {"no screen known", {}, {}, opening},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(openingClientSize(c.saved, c.room), c.expected);
+    }
+
+    // A first start opens at least at the size that shows the pages whole (as far as the
+    // screen allows); closing keeps the size the user gave it, and the next start opens so.
+    fillWebProject(false);
+    const QSize room = QApplication::primaryScreen()->availableGeometry().size();
+    QSize given;
+    {
+        frmNew window;
+        window.Show();
+        QApplication::processEvents();
+        EXPECT_EQ(window.width(), std::min(twipsToPixels(opening.width()), std::max(room.width() - 16, twipsToPixels(load.width()))));
+        window.PageDisplay_Deploy();
+        screenshotIfAsked(window, "main-opening-deployment");
+        window.PageDisplay_Properties();
+        screenshotIfAsked(window, "main-opening-properties");
+        given = window.size() + QSize(-40, -30);
+        window.resize(given);
+        window.close();
+    }
+    EXPECT_EQ(GetSetting(MainWindowWidthKey).toInt(), pixelsToTwips(given.width()));
+    frmNew again;
+    again.Show();
+    EXPECT_EQ(again.size(), given);
+}
+
+TEST_F(MainWindow, TheButtonWithTheKeyboardFocusIsClearlyMarked)
+{
+    fillWebProject(false);
+    frmNew window;
+    window.Show();
+    window.activateWindow();
+    (void)QTest::qWaitForWindowActive(&window);
+    for (QPushButton *button : {static_cast<QPushButton *>(window.btnGo), window.btnNewProject}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        const QColor mark = button->palette().color(QPalette::Highlight);
+        const QPoint edge(3, button->height() / 2);
+        window.tvwMain->setFocus();
+        EXPECT_NE(button->grab().toImage().pixelColor(edge), mark);
+        button->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(button->grab().toImage().pixelColor(edge), mark);
+        screenshotIfAsked(window, "main-focus-" + button->objectName());
+    }
 }
 
 TEST_F(MainWindow, ARightClickActsOnTheNodeUnderTheMouseInEveryTree)

@@ -19,6 +19,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
 #include <QWindow>
 
 namespace {
@@ -50,6 +52,37 @@ struct EventsTestPopup
 } // namespace
 
 using QueryEvents = QueryChildFixture;
+
+TEST_F(QueryEvents, ADoubleClickOnATableInTheBrowserAddsItToTheDiagram)
+{
+    frmDemo *child = openSample();
+    ASSERT_TRUE(child);
+    QTreeWidget *tree = child->browserTree();
+    // A double-click as the mouse makes it: a click, then the second press.
+    auto doubleClick = [&](QTreeWidgetItem *node) {
+        const QPoint at = tree->visualItemRect(node).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, at);
+    };
+    QTreeWidgetItem *orders = objectNode(child, "tables", "Orders");
+    ASSERT_TRUE(orders);
+    tree->scrollToItem(orders);
+    doubleClick(orders);
+    dvEntities *tables = child->designer()->Entities();
+    EXPECT_TRUE(tables->Item(Variant(QStringLiteral("Orders"))));
+    EXPECT_FALSE(orders->isExpanded()) << "the table is added, not opened";
+    // A folder opens and closes; a column adds nothing.
+    QTreeWidgetItem *views = folder(child, "views");
+    const bool open = views->isExpanded();
+    doubleClick(views);
+    EXPECT_NE(views->isExpanded(), open);
+    const int count = tables->Count();
+    orders->setExpanded(true);
+    doubleClick(orders->child(0));
+    EXPECT_EQ(tables->Count(), count);
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+}
 
 TEST_F(QueryEvents, DroppedTablesGetTheirKeyMarksAndJoins)
 {

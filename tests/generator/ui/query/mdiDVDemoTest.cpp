@@ -34,7 +34,9 @@ TEST_F(QueryFrameFixture, OpeningShowsAConnectedChildWithStatusAndDialect)
     // The database part is the provider's current catalog.
     EXPECT_TRUE(child->windowTitle().endsWith(" - main")) << child->windowTitle().toStdString();
     EXPECT_EQ(frame->statusText(), "Ready");
-    EXPECT_EQ(frame->windowTitle(), "Delvane");
+    // The only query fills the frame, whose title then names it.
+    EXPECT_TRUE(child->parentWidget()->isMaximized());
+    EXPECT_EQ(frame->windowTitle(), "Delvane - [" + child->windowTitle() + "]");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     // SQLite gets the dialect it runs (shown when an SQL pane is there).
     if (child->pane(2)) {
@@ -47,6 +49,25 @@ TEST_F(QueryFrameFixture, OpeningShowsAConnectedChildWithStatusAndDialect)
     EXPECT_TRUE(enabled("mnuAddTable"));
     EXPECT_TRUE(enabled("mnuExecute"));
     EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_F(QueryFrameFixture, AQueryOpenedAgainFillsTheFrameAsTheFirstDid)
+{
+    ASSERT_TRUE(frame->MakeConnection(sampleConnection));
+    frame->children().first()->parentWidget()->close();
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->children().isEmpty());
+    ASSERT_TRUE(frame->MakeConnection(sampleConnection));
+    frmDemo *again = frame->children().first();
+    EXPECT_TRUE(again->parentWidget()->isMaximized());
+    EXPECT_EQ(frame->windowTitle(), "Delvane - [" + again->windowTitle() + "]");
+    // A second query joins the first one filling the frame; one shown beside a normal one stays normal.
+    ASSERT_TRUE(frame->MakeConnection(sampleConnection));
+    ASSERT_EQ(frame->children().size(), 2);
+    EXPECT_TRUE(frame->children().at(1)->parentWidget()->isMaximized());
+    frame->children().at(1)->parentWidget()->showNormal();
+    ASSERT_TRUE(frame->MakeConnection(sampleConnection));
+    EXPECT_FALSE(frame->children().at(2)->parentWidget()->isMaximized());
 }
 
 TEST_F(QueryFrameFixture, MenuStatesFollowActivationAndTheTab)

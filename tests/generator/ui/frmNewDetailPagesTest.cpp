@@ -15,6 +15,9 @@
 #include "tests/generator/ui/GridDriving.h"
 #include "tests/support/TestSeams.h"
 
+#include <QApplication>
+#include <QTest>
+#include <QTreeWidget>
 #include <QGroupBox>
 #include <optional>
 #include <QLabel>
@@ -213,6 +216,29 @@ TEST_F(DetailPages, ObjectPagesListRelationshipsValidatorsParametersColumnsAndLo
     typeInto(lookups, 2, 3, "typed");
     EXPECT_EQ(value("SELECT Count(*) FROM tblDropdown") + value("SELECT Count(*) FROM tblColumnAttributeValue"), before);
     EXPECT_EQ(w.visibleFrame(), "frmAttributes");
+}
+
+TEST_F(DetailPages, ClickingGlobalPropertiesLetsTheUserTypeTheFirstValueAtOnce)
+{
+    sql("DELETE FROM tblProperty");
+    sql("INSERT INTO tblProperty (Name, ArrayIndex, Description, [Check], List, [Required], SystemAttribute) VALUES "
+        "('Author', 0, 'Who wrote it', False, NULL, True, False), ('Debug', 0, NULL, True, 'Yes|No', False, False)");
+    frmNew &w = *window;
+    KeyedTree &tree = *w.tvwMain;
+    QTreeWidgetItem *node = tree.node("KProperties");
+    tree.scrollToItem(node);
+    tree.setFocus();
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(node).center());
+    settle();
+    ASSERT_EQ(w.visibleFrame(), "frmProperties");
+    // Each key goes where the keyboard is, as the user's keys do.
+    auto focused = [&] { return QApplication::focusWidget() ? QApplication::focusWidget() : w.focusWidget(); };
+    ASSERT_TRUE(focused() && w.frame("frmProperties")->isAncestorOf(focused()));
+    for (const char key : {'A', 'd', 'a'})
+        QTest::keyClick(focused(), key);
+    QTest::keyClick(focused(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(value("SELECT Value FROM tblPropertyValue WHERE Name = 'Author' AND ArrayIndex = 0"), "Ada");
 }
 
 TEST_F(DetailPages, PropertiesPageShowsDisplayNamesAndWritesEachEditEncoded)

@@ -101,6 +101,15 @@ constexpr QSizeF kIndicatorSize(60, 105);
 constexpr float kNewBoxWidth = 1755, kNewBoxHeight = 1815;
 // Pixels of a box's caption bar beside its text: the table icon at the left and the frame.
 constexpr int kBoxCaptionChrome = 32;
+// Pixels of a box's row beside its text: check box, icon, frame and a scroll bar.
+constexpr int kBoxRowChrome = 64;
+
+// The width (twips) of a new box whose widest text needs that many pixels: never narrower than
+// the usual box, nor wider than three of them.
+float newBoxWidth(int pixels)
+{
+    return std::clamp(static_cast<float>(pixels) * kTwipsPerPixel, kNewBoxWidth, 3 * kNewBoxWidth);
+}
 
 // A picture's size in twips; a join without pictures yet takes the default triangle's.
 QSizeF pictureSizeOfJoin(const QPixmap &picture)
@@ -172,6 +181,10 @@ void dvDiagramPane::setDelvane(dvDelvane *designer)
     if (designer->DiagramPane() != this)
         designer->setDiagramPane(this);
     dvEntities *tables = designer->Entities();
+    connect(designer, &dvDelvane::Info, this, [this](int &info, Variant &parameters) {
+        if (info == InfoTableAdded)
+            fitNewBoxToRows(qobject_cast<dvEntity *>(parameters.toObject()));
+    });
     connect(tables, &dvEntities::EntityAdd, this, [this](QString &key) { entityAdded(key); });
     connect(tables, &dvEntities::EntityRemove, this, [this](QString &) { entityRemoved(); });
     // What happens to a join reaches the box of its source table, which tells the pane.
@@ -199,6 +212,35 @@ dvEntityList *dvDiagramPane::boxOf(const dvEntity *entity) const
     return mBoxOf.value(entity, nullptr);
 }
 
+void dvDiagramPane::fitNewBoxToRows(dvEntity *entity)
+{
+    dvEntityList *box = entity ? boxOf(entity) : nullptr;
+    if (!box || (mDelvane && mDelvane->LoadingQuery()))
+        return;
+    const QFontMetrics rows(box->ListView()->font());
+    int widest = QFontMetrics(mEntityCaptionFont).horizontalAdvance(entity->Caption()) + kBoxCaptionChrome;
+    for (dvEntityItem *item : *entity->Items())
+        widest = std::max(widest, rows.horizontalAdvance(item->Text()) + kBoxRowChrome);
+    const float width = newBoxWidth(widest);
+    if (width <= entity->ControlWidth())
+        return;
+    entity->setControlWidth(width);
+    QList<QRectF> others;
+    for (const Box &other : mBoxes)
+        if (other.entity != entity)
+            others << entityRectOfPane(other.entity);
+    const QRectF mine = entityRectOfPane(entity);
+    for (const QRectF &other : others) {
+        if (other.intersects(mine)) {
+            const QPointF place =
+                diagram::findFreePosition(others, mine.size(), static_cast<float>(this->width()) * kTwipsPerPixel);
+            entity->setControlLeft(static_cast<float>(place.x()));
+            entity->setControlTop(static_cast<float>(place.y()));
+            break;
+        }
+    }
+}
+
 void dvDiagramPane::entityAdded(const QString &key)
 {
     dvEntity *entity = Entities()->Item(Variant(key));
@@ -213,10 +255,8 @@ void dvDiagramPane::entityAdded(const QString &key)
     box->setForeColor(mEntityForeColor);
     // A new box is wide enough to show its table's whole name (a schema-qualified name often is
     // not), up to three times the usual width.
-    const float captionTwips =
-        static_cast<float>(QFontMetrics(mEntityCaptionFont).horizontalAdvance(entity->Caption()) + kBoxCaptionChrome)
-        * kTwipsPerPixel;
-    const float boxWidth = std::clamp(captionTwips, kNewBoxWidth, 3 * kNewBoxWidth);
+    const float boxWidth = newBoxWidth(QFontMetrics(mEntityCaptionFont).horizontalAdvance(entity->Caption())
+                                       + kBoxCaptionChrome);
     entity->setControlWidth(boxWidth);
     entity->setControlHeight(kNewBoxHeight);
     // A query being loaded puts each box where it was saved: no free place is looked for.

@@ -116,6 +116,9 @@ protected:
 private:
     friend class dvDiagramCanvas;
     void entityAdded(const QString &key);
+    // Once a new table's columns are read: widens its box to show them whole and, when it then
+    // covers another box, moves it to a free place.
+    void fitNewBoxToRows(dvEntity *entity);
     void entityRemoved();
     void relationshipAdded(dvRelationship *join);
     void relationshipRemoved(dvRelationship *join);

@@ -1,6 +1,8 @@
 // The child window's answers to the designer's events and its table, SQL and edit commands, on the
 // sample database: tables dropped from the browser with their key marks and joins, the diagram's
 // popup menu, the property list, clearing, removing, aliases, parsing and the expression commands.
+#include "delvane/diagram/dvDiagramPane.h"
+#include "delvane/diagram/dvEntityList.h"
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/grid/qfSimpleCombo.h"
 #include "platform/forms/Screenshot.h"
@@ -12,6 +14,7 @@
 #include <QClipboard>
 #include <QInputDialog>
 #include <QLabel>
+#include <QListWidget>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QMenu>
@@ -72,6 +75,14 @@ TEST_F(QueryEvents, ADoubleClickOnATableInTheBrowserAddsItToTheDiagram)
     dvEntities *tables = child->designer()->Entities();
     EXPECT_TRUE(tables->Item(Variant(QStringLiteral("Orders"))));
     EXPECT_FALSE(orders->isExpanded()) << "the table is added, not opened";
+    // Its box shows every column name whole.
+    dvEntityList *box = diagram(child)->boxOf(tables->Item(Variant(QStringLiteral("Orders"))));
+    ASSERT_TRUE(box);
+    QListWidget *rows = box->ListView();
+    for (int i = 0; i < rows->count(); ++i)
+        EXPECT_LE(rows->visualItemRect(rows->item(i)).left() + rows->fontMetrics().horizontalAdvance(rows->item(i)->text()),
+                  rows->viewport()->width())
+            << rows->item(i)->text().toStdString();
     // A folder opens and closes; a column adds nothing.
     QTreeWidgetItem *views = folder(child, "views");
     const bool open = views->isExpanded();
@@ -82,6 +93,8 @@ TEST_F(QueryEvents, ADoubleClickOnATableInTheBrowserAddsItToTheDiagram)
     doubleClick(orders->child(0));
     EXPECT_EQ(tables->Count(), count);
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    frame->show();
+    screenshotIfAsked(*frame, QStringLiteral("query-window-double-clicked-table"));
 }
 
 TEST_F(QueryEvents, DroppedTablesGetTheirKeyMarksAndJoins)

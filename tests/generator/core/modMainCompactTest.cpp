@@ -30,12 +30,12 @@ QString makeGrownRepository(const QTemporaryDir &folder)
     RepositorySchema::createRepository(path);
     ado::Connection connection;
     connection.open(BuildInternalConnectionString(path));
-    connection.execute("CREATE TABLE Scratch (Id INTEGER PRIMARY KEY, Body TEXT)");
     connection.beginTrans();
     for (int i = 0; i < 3000; ++i)
-        connection.execute(QString("INSERT INTO Scratch (Body) VALUES ('%1')").arg(QString(400, QChar('a' + i % 26))));
+        connection.execute(QString("INSERT INTO tblSchemaError (ProjectName, ErrorDescription) VALUES ('Scratch', '%1')")
+                               .arg(QString(400, QChar('a' + i % 26))));
     connection.commitTrans();
-    connection.execute("DELETE FROM Scratch");
+    connection.execute("DELETE FROM tblSchemaError");
     connection.close();
     return path;
 }
@@ -141,3 +141,4 @@ TEST(CompactAccessDB, NeverFollowsALinkAtTheTemporaryNamesAndLeavesNoneBehind)
     EXPECT_FALSE(QFileInfo::exists(folder.filePath("KavoTemp.dat-journal")));
     EXPECT_FALSE(QFileInfo::exists(folder.filePath("KavoTemp.dat")));
 }
+

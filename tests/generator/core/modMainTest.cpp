@@ -17,6 +17,12 @@ namespace {
 
 enum class Damage { IndexMissingRows, MalformedPage };
 
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // The root page of a table or index of the SQLite file at connection.
 int rootPage(ado::Connection &connection, const QString &name)
 {
@@ -320,6 +326,106 @@ TEST_F(Startup, AFileThatIsNoRepositoryAtTheStoredPathEndsWithTheAccessMessage)
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), before) << "a refused file is left as it was";
+    }
+}
+
+TEST_F(Startup, ARepositoryHoldingObjectsItDoesNotDefineIsRefusedBeforeAnythingRuns)
+{
+    struct Case { const char *name; QStringList statements; QString reason; };
+    const Case cases[] = {
+        {"a trigger", {"CREATE TRIGGER wipe AFTER UPDATE ON tblProject BEGIN DELETE FROM tblTemplate; END"},
+         "The database holds the trigger \"wipe\" on tblProject, which is no part of the repository."},
+        {"a trigger on the view",
+         {"CREATE TRIGGER \"on.view\" INSTEAD OF DELETE ON qryPrimaryKeys BEGIN DELETE FROM tblProject; END"},
+         "The database holds the trigger \"on.view\" on qryPrimaryKeys, which is no part of the repository."},
+        {"a view for a table",
+         {"ALTER TABLE tblTemplate RENAME TO tblTemplateKept", "CREATE VIEW tblTemplate AS SELECT * FROM tblTemplateKept"},
+         "In the database tblTemplate is a view, not a table."},
+        {"a table for the view", {"DROP VIEW qryPrimaryKeys", "CREATE TABLE qryPrimaryKeys (ProjectName TEXT)"},
+         "In the database qryPrimaryKeys is a table, not a view."},
+        {"a virtual table for a table",
+         {"DROP TABLE tblFieldType", "CREATE VIRTUAL TABLE tblFieldType USING fts5(FieldType)"},
+         "In the database tblFieldType is a virtual table, not a table."},
+        {"a table of its own", {"CREATE TABLE \"My Notes\" (Body TEXT)"},
+         "The database holds the table \"My Notes\", which is no part of the repository."},
+        {"an index of its own", {"CREATE UNIQUE INDEX OneDescription ON tblProject (ProjectDescription)"},
+         "The database holds the index \"OneDescription\" on tblProject, which is no part of the repository."},
+        {"a repository index on another table",
+         {"DROP INDEX tblProject_Key", "CREATE INDEX tblProject_Key ON tblTemplate (TemplateName)"},
+         "The database holds the index \"tblProject_Key\" on tblTemplate, which is no part of the repository."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearSettings();
+        QFile::remove(inProgramFolder("KavoTool.dat"));
+        const QString path = makeRepository();
+        {
+            ado::Connection connection;
+            connection.open(BuildInternalConnectionString(path));
+            connection.execute("INSERT INTO tblProject (ProjectName, ProjectDescription) VALUES ('Orders.Web', 'x')");
+            connection.execute("INSERT INTO tblTemplate (TemplateFileName, TemplateName) VALUES ('Asp_Edit.kvt', 'Edit')");
+            for (const QString &statement : c.statements)
+                connection.execute(statement);
+            connection.close();
+        }
+        const QByteArray before = contentsOf(path);
+        ScriptedMessages messages;
+        EXPECT_FALSE(start());
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_EQ(messages.lastPrompt(), cannotAccessRepositoryMessage(path, c.reason));
+        EXPECT_EQ(messages.messages().first().style, vb::Exclamation);
+        EXPECT_TRUE(windowLog.isEmpty());
+        EXPECT_EQ(gUIDataLayer, nullptr);
+        EXPECT_EQ(contentsOf(path), before) << "a refused file is left as it was";
+        EXPECT_FALSE(CanOpenDatabase(BuildInternalConnectionString(path))) << "nor can it be chosen by browsing";
+    }
+}
+
+TEST_F(Startup, AGarbageJournalOrWalBesideTheRepositoryIsNeverApplied)
+{
+    // Side files whose header is not SQLite's, as a crash of another program or a hand may leave.
+    QByteArray garbage;
+    for (int i = 0; i < 32768; ++i)
+        garbage += char((i * 131 + 7) % 251);
+    struct Case { const char *name; bool walMode; QString sideFile; };
+    const Case cases[] = {
+        {"a hot journal", false, "KavoTool.dat-journal"},
+        {"a write-ahead log beside a file in rollback mode", false, "KavoTool.dat-wal"},
+        {"a write-ahead log beside a file in WAL mode", true, "KavoTool.dat-wal"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearSettings();
+        for (const char *leaf : {"KavoTool.dat", "KavoTool.dat-journal", "KavoTool.dat-wal", "KavoTool.dat-shm"})
+            QFile::remove(inProgramFolder(leaf));
+        const QString path = makeRepository();
+        {
+            ado::Connection connection;
+            connection.open(BuildInternalConnectionString(path));
+            connection.execute("INSERT INTO tblProject (ProjectName, ProjectDescription) VALUES ('Orders.Web', 'kept')");
+            if (c.walMode)
+                connection.execute("PRAGMA journal_mode = WAL");
+            connection.close();
+        }
+        const QByteArray before = contentsOf(path);
+        ASSERT_EQ(before.at(18), c.walMode ? 2 : 1) << "the file's journal mode";
+        writeFile(c.sideFile, garbage);
+
+        ScriptedMessages messages;
+        ASSERT_TRUE(start()) << messages.lastPrompt().toStdString();
+        EXPECT_TRUE(messages.messages().isEmpty());
+        window.reset();
+        CloseRepositoryAtExit();
+        EXPECT_EQ(contentsOf(path), before) << "nothing of the side file reached the repository";
+        ado::Connection connection;
+        connection.open(BuildInternalConnectionString(path));
+        ado::Recordset rows;
+        rows.open("SELECT ProjectDescription FROM tblProject WHERE ProjectName = 'Orders.Web'", connection,
+                  ado::adOpenStatic, ado::adLockReadOnly);
+        ASSERT_FALSE(rows.eof());
+        EXPECT_EQ(rows.field(0).toString(), "kept");
+        rows.close();
+        connection.close();
     }
 }
 

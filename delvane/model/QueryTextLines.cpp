@@ -18,7 +18,32 @@ void QueryTextLines::tooLong()
                    QStringLiteral("A line of the saved query is longer than %1 characters.").arg(MaxLineLength));
 }
 
-bool QueryTextLines::next(QString &line) { return m_text ? nextOfText(line) : nextOfFile(line); }
+void QueryTextLines::textTooLong()
+{
+    throw ComError(vbErr::SubscriptOutOfRange, QStringLiteral("qfDelvane"),
+                   QStringLiteral("The saved query is longer than %1 characters.").arg(MaxTextLength));
+}
+
+void QueryTextLines::count(qsizetype characters)
+{
+    m_given += characters;
+    if (m_given > MaxTextLength)
+        textTooLong();
+}
+
+bool QueryTextLines::next(QString &line)
+{
+    if (!m_started) {
+        m_started = true;
+        // What is longer as a whole is refused before any of it is read: a file of more than
+        // three bytes for each character the text may hold holds more characters than that.
+        if (m_text && m_text->size() > MaxTextLength)
+            textTooLong();
+        if (m_file && !m_file->isSequential() && m_file->size() - m_file->pos() > MaxTextLength * 3)
+            textTooLong();
+    }
+    return m_text ? nextOfText(line) : nextOfFile(line);
+}
 
 bool QueryTextLines::nextOfText(QString &line)
 {
@@ -33,6 +58,7 @@ bool QueryTextLines::nextOfText(QString &line)
         tooLong();
     line = m_text->mid(m_at, end - m_at);
     m_at = end + 2;
+    count(m_textDone ? line.size() : line.size() + 2);
     return true;
 }
 
@@ -49,6 +75,7 @@ bool QueryTextLines::nextOfFile(QString &line)
             m_bufferAt = cr + 1 < m_buffer.size() && m_buffer[cr + 1] == '\n' ? cr + 2 : cr + 1;
             if (line.size() > MaxLineLength)
                 tooLong();
+            count(line.size() + 2);
             return true;
         }
         if (m_fileAtEnd) {
@@ -58,6 +85,7 @@ bool QueryTextLines::nextOfFile(QString &line)
             m_bufferAt = m_buffer.size();
             if (line.size() > MaxLineLength)
                 tooLong();
+            count(line.size());
             return true;
         }
         if (m_buffer.size() - m_bufferAt > kMaxLineBytes)

@@ -96,16 +96,18 @@ QPointF diagramScrollTwips(const dvDiagramPane *pane)
     return {x * 15.0, y * 15.0};
 }
 
+[[noreturn]] void refuseSave(const QString &why)
+{
+    throw ComError(vbErr::SubscriptOutOfRange, QStringLiteral("qfDelvane"), QStringLiteral("The query cannot be saved: ") + why);
+}
+
 } // namespace
 
 void dvDelvane::checkSavable() const
 {
     // What a saved query may hold is what it can be opened with again: a query beyond that is
     // refused here, before anything is written, not when the user next opens it.
-    auto refuse = [](const QString &why) {
-        throw ComError(vbErr::SubscriptOutOfRange, QStringLiteral("qfDelvane"),
-                       QStringLiteral("The query cannot be saved: ") + why);
-    };
+    const auto refuse = refuseSave;
     if (m_entities->Count() > MaxLoadedTables)
         refuse(QStringLiteral("a saved query holds at most %1 tables.").arg(MaxLoadedTables));
     qsizetype relationships = 0;
@@ -196,6 +198,8 @@ bool dvDelvane::SaveQuery(QString &Filename, bool ReturnData)
     w.key(QStringLiteral("SQLSyntax"), Variant(m_sql->SQLSyntax));
     w.plainKey(QStringLiteral("SQLStatement"), QString(m_sql->SQLStatement).replace(kCrLf, QStringLiteral(" ")));
     w.line(QStringLiteral("End SQLData"));
+    if (w.text().size() > QueryTextLines::MaxTextLength)
+        refuseSave(QStringLiteral("its saved text is longer than %1 characters.").arg(QueryTextLines::MaxTextLength));
 
     if (ReturnData) {
         Filename += w.text();

@@ -12,7 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
+#include <QHash>
 
 namespace {
 
@@ -299,29 +299,49 @@ const RepositorySchema::Table *RepositorySchema::table(const QString &name)
     return nullptr;
 }
 
-QStringList RepositorySchema::lookupIndexStatements(const QString &ifNotExists)
+namespace {
+
+// A lookup index: its name, its table and its columns as written in the statement.
+struct LookupIndex
 {
-    QStringList out;
+    QString name;
+    QString table;
+    QString columns;
+};
+
+QList<LookupIndex> lookupIndexes()
+{
+    QList<LookupIndex> out;
     // Staging rows are read by connection and object.
-    for (const Table &t : tables()) {
+    for (const Table &t : RepositorySchema::tables()) {
         if (!t.name.startsWith(QLatin1String("tblWork")))
             continue;
         const QString object = t.name == QLatin1String("tblWorkHierarchy")
             ? QStringLiteral("\"ProjectName\", \"ParentConnection\", \"ParentObject\"")
             : QStringLiteral("\"ProjectName\", \"Connection\", \"TableName\"");
-        out << QStringLiteral("CREATE INDEX %1%2 ON %3 (%4)")
-                   .arg(ifNotExists, quoted(t.name + QStringLiteral("_Object")), quoted(t.name), object);
+        out << LookupIndex{t.name + QStringLiteral("_Object"), t.name, object};
     }
-    out << QStringLiteral("CREATE INDEX %1\"tblSchemaError_Object\" ON \"tblSchemaError\" "
-                          "(\"ProjectName\", \"Connection\", \"TableName\")").arg(ifNotExists);
+    out << LookupIndex{QStringLiteral("tblSchemaError_Object"), QStringLiteral("tblSchemaError"),
+                       QStringLiteral("\"ProjectName\", \"Connection\", \"TableName\"")};
     // Template attribute values are read per object and per column while the project document
     // is built; their keys start with the template, so without these every read scans the table.
-    out << QStringLiteral("CREATE INDEX %1\"tblTemplateTableAttributeValue_Object\" ON "
-                          "\"tblTemplateTableAttributeValue\" (\"ProjectName\", \"Connection\", \"TableName\")")
-               .arg(ifNotExists);
-    out << QStringLiteral("CREATE INDEX %1\"tblTemplateColumnAttributeValue_Object\" ON "
-                          "\"tblTemplateColumnAttributeValue\" (\"ProjectName\", \"Connection\", \"TableName\", "
-                          "\"ColumnName\")").arg(ifNotExists);
+    out << LookupIndex{QStringLiteral("tblTemplateTableAttributeValue_Object"),
+                       QStringLiteral("tblTemplateTableAttributeValue"),
+                       QStringLiteral("\"ProjectName\", \"Connection\", \"TableName\"")};
+    out << LookupIndex{QStringLiteral("tblTemplateColumnAttributeValue_Object"),
+                       QStringLiteral("tblTemplateColumnAttributeValue"),
+                       QStringLiteral("\"ProjectName\", \"Connection\", \"TableName\", \"ColumnName\"")};
+    return out;
+}
+
+} // namespace
+
+QStringList RepositorySchema::lookupIndexStatements(const QString &ifNotExists)
+{
+    QStringList out;
+    for (const LookupIndex &index : lookupIndexes())
+        out << QStringLiteral("CREATE INDEX %1%2 ON %3 (%4)")
+                   .arg(ifNotExists, quoted(index.name), quoted(index.table), index.columns);
     return out;
 }
 
@@ -423,6 +443,111 @@ QString integrityProblems(ado::Connection &connection, RepositorySchema::Integri
 
 } // namespace
 
+namespace {
+
+// An object of a SQLite file's schema as sqlite_schema lists it.
+struct SchemaObject
+{
+    QString type; // table, index, view or trigger
+    QString name;
+    QString table; // the table an index or trigger belongs to; a table's or view's own name
+    QString sql;
+};
+
+QList<SchemaObject> schemaObjects(ado::Connection &connection)
+{
+    ado::Recordset rows;
+    rows.open(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_schema"), connection, ado::adOpenStatic,
+              ado::adLockReadOnly);
+    QList<SchemaObject> out;
+    for (; !rows.eof(); rows.moveNext())
+        out << SchemaObject{rows.field(0).toString(), rows.field(1).toString(), rows.field(2).toString(),
+                            rows.field(3).toString()};
+    rows.close();
+    return out;
+}
+
+// The objects the repository defines, by lower-case name: what each is and the table it belongs to.
+QHash<QString, SchemaObject> definedObjects()
+{
+    QHash<QString, SchemaObject> out;
+    auto add = [&](const QString &type, const QString &name, const QString &table) {
+        out.insert(name.toLower(), SchemaObject{type, name, table, QString()});
+    };
+    for (const Table &t : RepositorySchema::tables()) {
+        add(QStringLiteral("table"), t.name, t.name);
+        if (!t.key.isEmpty())
+            add(QStringLiteral("index"), t.name + QStringLiteral("_Key"), t.name);
+    }
+    for (const LookupIndex &index : lookupIndexes())
+        add(QStringLiteral("index"), index.name, index.table);
+    add(QStringLiteral("view"), RepositorySchema::primaryKeysViewName(), RepositorySchema::primaryKeysViewName());
+    return out;
+}
+
+// Objects SQLite makes itself: the indexes behind UNIQUE constraints, the statistics ANALYZE
+// keeps and the counters of AUTOINCREMENT keys. None of them runs anything.
+bool madeBySqlite(const SchemaObject &object)
+{
+    const QString name = object.name.toLower();
+    if (object.type == QLatin1String("index"))
+        return name.startsWith(QLatin1String("sqlite_autoindex_"));
+    return object.type == QLatin1String("table")
+           && (name == QLatin1String("sqlite_sequence") || name == QLatin1String("sqlite_stat1")
+               || name == QLatin1String("sqlite_stat4"));
+}
+
+QString describe(const SchemaObject &object)
+{
+    QString out = QStringLiteral("the ") + object.type + QStringLiteral(" \"") + object.name + QLatin1Char('"');
+    if ((object.type == QLatin1String("index") || object.type == QLatin1String("trigger"))
+        && !object.table.isEmpty())
+        out += QStringLiteral(" on ") + object.table;
+    return out;
+}
+
+// Why the schema is not the repository's: a table or the view missing or standing in for the
+// other, or an object the repository does not define. A trigger would run with the program's
+// next write and a view or virtual table in a table's place would take its rows elsewhere, so
+// such a file is refused before anything is run on it.
+QString schemaProblems(const QList<SchemaObject> &objects)
+{
+    QHash<QString, const SchemaObject *> present;
+    for (const SchemaObject &object : objects)
+        present.insert(object.name.toLower(), &object);
+    auto standIn = [](const SchemaObject &found, const QString &kind) {
+        return QStringLiteral("In the database %1 is a %2, not a %3.").arg(found.name, found.type, kind);
+    };
+    for (const Table &t : RepositorySchema::tables()) {
+        const SchemaObject *found = present.value(t.name.toLower());
+        if (!found)
+            return QStringLiteral("The database has no table ") + t.name + QLatin1Char('.');
+        if (found->type != QLatin1String("table"))
+            return standIn(*found, QStringLiteral("table"));
+        if (found->sql.trimmed().startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive))
+            return QStringLiteral("In the database %1 is a virtual table, not a table.").arg(found->name);
+    }
+    const QString view = RepositorySchema::primaryKeysViewName();
+    const SchemaObject *found = present.value(view.toLower());
+    if (!found)
+        return QStringLiteral("The database has no view ") + view + QLatin1Char('.');
+    if (found->type != QLatin1String("view"))
+        return standIn(*found, QStringLiteral("view"));
+
+    const QHash<QString, SchemaObject> defined = definedObjects();
+    for (const SchemaObject &object : objects) {
+        if (madeBySqlite(object))
+            continue;
+        const auto it = defined.constFind(object.name.toLower());
+        if (it == defined.constEnd() || it->type != object.type
+            || it->table.compare(object.table, Qt::CaseInsensitive) != 0)
+            return QStringLiteral("The database holds %1, which is no part of the repository.").arg(describe(object));
+    }
+    return QString();
+}
+
+} // namespace
+
 QString RepositorySchema::whyNotRepository(const QString &path, IntegrityCheck check)
 {
     if (!QFileInfo(path).isFile())
@@ -435,21 +560,9 @@ QString RepositorySchema::whyNotRepository(const QString &path, IntegrityCheck c
         const QString damage = integrityProblems(connection, check);
         if (!damage.isEmpty())
             return DamagedRepositoryReason + damage;
-        ado::Recordset names;
-        names.open(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')"), connection,
-                   ado::adOpenStatic, ado::adLockReadOnly);
-        QSet<QString> present;
-        for (; !names.eof(); names.moveNext())
-            present.insert(names.field(0).toString().toLower());
-        names.close();
+        const QList<SchemaObject> objects = schemaObjects(connection);
         connection.close();
-        for (const Table &t : tables()) {
-            if (!present.contains(t.name.toLower()))
-                return QStringLiteral("The database has no table ") + t.name + QLatin1Char('.');
-        }
-        if (!present.contains(primaryKeysViewName().toLower()))
-            return QStringLiteral("The database has no view ") + primaryKeysViewName() + QLatin1Char('.');
-        return QString();
+        return schemaProblems(objects);
     } catch (const ComError &e) {
         return e.description().isEmpty() ? QStringLiteral("The database could not be read.") : e.description();
     } catch (const std::exception &e) {

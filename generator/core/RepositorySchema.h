@@ -51,13 +51,16 @@ public:
     // when it cannot be written; a half-written file is removed again.
     static void createRepository(const QString &path);
 
-    // True when path names a SQLite file that holds every table and the view of the repository.
+    // True when path names a SQLite file that holds every table and the view of the repository
+    // and nothing the repository does not define.
     static bool isRepository(const QString &path);
     // How closely a file is checked for damage: the full check also compares every index with
     // its table, which the quick one does not, and takes about five times as long.
     enum class IntegrityCheck { Full, Quick };
     // Why the file at path is no repository: empty text when it is one, else the reason
-    // (missing file, the database's own error, damage its integrity check finds, or the first
-    // repository table it lacks).
+    // (missing file, the database's own error, damage its integrity check finds, the first
+    // repository table it lacks or holds as something else, or the first object it holds that the
+    // repository does not define: a trigger, another table, view or index). Nothing in the file is
+    // run or written by the check.
     static QString whyNotRepository(const QString &path, IntegrityCheck check = IntegrityCheck::Full);
 };

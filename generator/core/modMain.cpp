@@ -12,17 +12,15 @@
 #include "platform/ado/ConnectionString.h"
 #include "platform/com/ComError.h"
 #include "generator/core/modMainHandlerGuard.h"
+#include "platform/forms/FileLock.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Seams.h"
 #include "platform/forms/Settings.h"
 #include "platform/forms/UiHelpers.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QStandardPaths>
 
 QString gHelpFile;
 
@@ -52,9 +50,9 @@ QString switchSetting(const QString &key, const QString &defaultValue)
     return value.isEmpty() ? defaultValue : value;
 }
 
-std::unique_ptr<QLockFile> &repositoryLock()
+FileLock &repositoryLock()
 {
-    static std::unique_ptr<QLockFile> lock;
+    static FileLock lock;
     return lock;
 }
 
@@ -67,44 +65,27 @@ QString cannotAccessRepositoryMessage(const QString &path, const QString &reason
            + reason;
 }
 
-QString repositoryLockPath(const QString &repositoryPath)
-{
-    return repositoryPath + QStringLiteral(".lock");
-}
-
-QString repositoryRuntimeLockPath(const QString &repositoryPath)
-{
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    QString canonical = QFileInfo(repositoryPath).canonicalFilePath();
-    if (canonical.isEmpty())
-        canonical = QFileInfo(repositoryPath).absoluteFilePath();
-    const QByteArray hash = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex();
-    return folder + QStringLiteral("/Kavogen-") + QString::fromLatin1(hash.left(16)) + QStringLiteral(".lock");
-}
-
 bool takeRepositoryLock(const QString &repositoryPath)
 {
-    releaseRepositoryLock();
-    // The lock beside the repository keeps every copy off it, whoever runs it. A folder that
-    // cannot take a lock file (a read-only share) falls back to one in the user's runtime
-    // folder named after the repository, which still keeps the user's own second copy off it.
-    for (const QString &path : {repositoryLockPath(repositoryPath), repositoryRuntimeLockPath(repositoryPath)}) {
-        auto lock = std::make_unique<QLockFile>(path);
-        if (lock->tryLock(0)) {
-            repositoryLock() = std::move(lock);
-            return true;
-        }
-        if (lock->error() == QLockFile::LockFailedError)
-            return false;
-    }
-    return true; // no lock can be taken anywhere: that must not keep the user out
+    // No lock can be taken on a file system that offers none: that must not keep the user out.
+    return repositoryLock().lock(repositoryPath) != FileLock::Result::HeldElsewhere;
+}
+
+QString alreadyRunningMessage(const QString &repositoryPath)
+{
+    QString file = QFileInfo(repositoryPath).canonicalFilePath();
+    if (file.isEmpty())
+        file = repositoryPath;
+    QString out = AlreadyRunningMessage + vbCrLf + vbCrLf + QStringLiteral("The repository file '")
+                  + QDir::toNativeSeparators(file) + QStringLiteral("' is locked by the other copy");
+    if (QFileInfo(repositoryPath).absoluteFilePath() != file)
+        out += QStringLiteral(" (reached through '") + QDir::toNativeSeparators(repositoryPath) + QStringLiteral("')");
+    return out + QLatin1Char('.');
 }
 
 void releaseRepositoryLock()
 {
-    repositoryLock().reset();
+    repositoryLock().unlock();
 }
 
 QString ProgramFolder()
@@ -130,7 +111,7 @@ std::unique_ptr<MainWindowServices> Main(const MainWindowFactory &createMainWind
             // A second copy on the same repository, the user's own or another's, is refused;
             // copies on other repositories run side by side.
             if (!takeRepositoryLock(gInternalDBPath)) {
-                MsgBox(AlreadyRunningMessage, vb::Information);
+                MsgBox(alreadyRunningMessage(gInternalDBPath), vb::Information);
                 return;
             }
             gInternalConnectionString = BuildInternalConnectionString(gInternalDBPath);

@@ -54,15 +54,14 @@ extern QString gHelpFile;
 QString ProgramFolder();
 void setProgramFolder(const QString &folder);
 
-// The lock beside the repository file that keeps a second copy off one repository, whoever
-// runs it: the file's path followed by ".lock".
-QString repositoryLockPath(const QString &repositoryPath);
-// Where the lock goes when the repository's folder cannot take one: the user's runtime folder,
-// under a name made from the repository's full path.
-QString repositoryRuntimeLockPath(const QString &repositoryPath);
-// Takes the lock of the repository at repositoryPath for this copy; false when another copy
-// holds it. Where no lock can be taken at all, the copy runs without one.
+// Takes the lock of the repository file for this copy: the lock is on the file itself, whatever
+// path reaches it, so a second copy started through a link to the same file is refused too.
+// False when another copy holds it. Where the file cannot be locked at all, the copy runs
+// without a lock.
 bool takeRepositoryLock(const QString &repositoryPath);
+// The message for a start refused because another copy holds the repository at path: the
+// system's message, then which file holds the lock (and the path that reached it, when other).
+QString alreadyRunningMessage(const QString &repositoryPath);
 // Lets go of the repository lock start-up took (the program does so when it ends).
 void releaseRepositoryLock();
 

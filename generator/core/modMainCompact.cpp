@@ -67,9 +67,18 @@ bool clearTemporaryNames(const fs::path &temp)
 
 void CompactAccessDB(const QString &path, const QString &connectionString)
 {
-    const fs::path database = toPath(QFileInfo(path).absoluteFilePath());
+    // The copy replaces the file itself: through a link to it, replacing the link would leave
+    // the file it names behind, uncompacted, as a second repository.
+    const QString file = QFileInfo(path).canonicalFilePath();
+    if (file.isEmpty())
+        return;
+    const fs::path database = toPath(file);
     const fs::path temp = database.parent_path() / toPath(CompactionFileName);
     std::error_code ec;
+    // A file with other names (hard links) keeps them only when it is changed in place, which a
+    // compaction does not do: such a file is left as it is.
+    if (fs::hard_link_count(database, ec) != 1 || ec)
+        return;
     try {
         if (!clearTemporaryNames(temp))
             return; // something other than a file is in the way

@@ -95,3 +95,107 @@ TEST(QueryTextLines, ALineLongerThanAnyQueryHoldsStopsTheReadingAtOnce)
     QueryTextLines inString(text);
     EXPECT_THROW(inString.next(line), ComError);
 }
+
+namespace {
+
+// A file of `size` bytes that says how large it is before it is read, and counts what it gives.
+class LargeFile : public QIODevice
+{
+public:
+    explicit LargeFile(qint64 size) : m_size(size) { open(QIODevice::ReadOnly); }
+    qint64 size() const override { return m_size; }
+    qint64 delivered() const { return m_delivered; }
+
+protected:
+    qint64 readData(char *out, qint64 max) override
+    {
+        const qint64 n = std::min(max, m_size - pos());
+        std::fill(out, out + n, 'x');
+        m_delivered += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    qint64 m_size, m_delivered = 0;
+};
+
+// A pipe that gives the same short line for ever.
+class EndlessLines : public QIODevice
+{
+public:
+    EndlessLines() { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    qint64 delivered() const { return m_delivered; }
+
+protected:
+    qint64 readData(char *out, qint64 max) override
+    {
+        static const QByteArray line = QByteArray("    Unknown=") + QByteArray(1000, 'v') + "\r\n";
+        for (qint64 i = 0; i < max; ++i)
+            out[i] = line[(m_delivered + i) % line.size()];
+        m_delivered += max;
+        return max;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    qint64 m_delivered = 0;
+};
+
+QString errorOfFirstLine(QueryTextLines &&reader, int *linesRead = nullptr)
+{
+    QString line;
+    int lines = 0;
+    try {
+        while (reader.next(line))
+            ++lines;
+    } catch (const ComError &e) {
+        if (linesRead)
+            *linesRead = lines;
+        return QStringLiteral("[%1] %2").arg(e.number()).arg(e.description());
+    }
+    if (linesRead)
+        *linesRead = lines;
+    return QString();
+}
+
+} // namespace
+
+TEST(QueryTextLines, ATextLongerThanAnyQueryAsAWholeIsRefusedBeforeItIsRead)
+{
+    const QString refusal = QStringLiteral("[9] The saved query is longer than %1 characters.")
+                                .arg(QueryTextLines::MaxTextLength);
+    // Short lines that add up to one character more than a query may hold.
+    const QString line = QStringLiteral("    Unknown=") + QString(1010, QLatin1Char('s')) + QStringLiteral("\r\n");
+    QString text;
+    text.reserve(QueryTextLines::MaxTextLength + line.size());
+    while (text.size() + line.size() <= QueryTextLines::MaxTextLength)
+        text += line;
+    text += QString(QueryTextLines::MaxTextLength - text.size(), QLatin1Char('t'));
+    {
+        int lines = -1;
+        EXPECT_EQ(errorOfFirstLine(QueryTextLines(text), &lines), QString()) << "the longest text is read whole";
+        EXPECT_EQ(lines, QueryTextLines::MaxTextLength / line.size() + 1);
+    }
+    text += QLatin1Char('t');
+    int lines = -1;
+    EXPECT_EQ(errorOfFirstLine(QueryTextLines(text), &lines), refusal);
+    EXPECT_EQ(lines, 0);
+    text.clear();
+    text.squeeze();
+
+    // A file that says its size is refused before a byte of it is read when it holds more bytes
+    // than the longest text can take in UTF-8.
+    for (const qint64 size : {QueryTextLines::MaxTextLength * 3 + 1, qint64(600) << 20}) {
+        LargeFile file(size);
+        EXPECT_EQ(errorOfFirstLine(QueryTextLines(file)), refusal);
+        EXPECT_EQ(file.delivered(), 0);
+    }
+    // A pipe is read until its lines add up to more than that.
+    EndlessLines pipe;
+    lines = -1;
+    EXPECT_EQ(errorOfFirstLine(QueryTextLines(pipe), &lines), refusal);
+    EXPECT_EQ(lines, QueryTextLines::MaxTextLength / 1014);
+    EXPECT_LE(pipe.delivered(), QueryTextLines::MaxTextLength + (2 << 20));
+}

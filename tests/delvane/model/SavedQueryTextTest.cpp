@@ -8,6 +8,7 @@
 #include "delvane/grid/qfGridComboItems.h"
 #include "delvane/sql/SqlWriter.h"
 #include "delvane/sql/dvSQLPane.h"
+#include "delvane/model/QueryTextLines.h"
 
 #include <QPlainTextEdit>
 
@@ -400,6 +401,81 @@ TEST(SavedQueryText, AQueryThatCouldNotBeOpenedAgainIsNotSaved)
     QString data;
     EXPECT_FALSE(errorTextOf([&] { d.SaveQuery(data, true); }).isEmpty());
     EXPECT_TRUE(data.isEmpty());
+}
+
+namespace {
+
+// The most memory the process has held since the peak was last reset, in KiB (Linux reports it).
+qint64 peakMemoryKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// Starts the peak over from what the process holds now; where the system does not allow it, the
+// peak so far stays and a later rise is measured against it.
+void resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+} // namespace
+
+TEST(SavedQueryText, AFileLongerThanAnyQueryIsRefusedBeforeItIsRead)
+{
+    // Four unknown keys of 60 Mi characters in one table block: a 252 MB file, made here.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Query.dvq"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Version=1.0.0\r\nConnectionString=\r\nBegin Entity\r\n    Caption=Orders\r\n"
+                   "    TagVariant=Orders\r\n");
+        const QByteArray block(1 << 20, 'x');
+        for (int key = 1; key <= 4; ++key) {
+            file.write(QByteArray("    Unknown") + QByteArray::number(key) + '=');
+            for (int mi = 0; mi < 60; ++mi)
+                ASSERT_EQ(file.write(block), block.size());
+            file.write("\r\n");
+        }
+        file.write("End Entity\r\n");
+    }
+    ASSERT_GT(QFileInfo(path).size(), 250000000);
+
+    dvDelvane d;
+    d.setConnectOnLoad(false);
+    resetPeakMemory();
+    const qint64 before = peakMemoryKiB();
+    const QString message = errorTextOf([&] { d.LoadQuery(path); });
+    const qint64 after = peakMemoryKiB();
+    EXPECT_EQ(message, QStringLiteral("An error occured while loading the query.\r\n[9] The saved query is longer "
+                                      "than %1 characters.").arg(QueryTextLines::MaxTextLength));
+    EXPECT_EQ(d.Entities()->Count(), 0);
+    if (before > 0)
+        EXPECT_LT(after - before, 16 * 1024) << "KiB held while refusing the file";
+}
+
+TEST(SavedQueryText, AQueryWhoseSavedTextWouldBeLongerThanAnyQueryIsNotSaved)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Query.dvq"));
+    dvDelvane d;
+    // Cells of the longest length a cell may hold, more of them than the whole text may take.
+    const QString cell(QueryGrid::MaxLoadedCellLength, QLatin1Char('c'));
+    for (int row = 1; row <= 7; ++row)
+        for (int column = 1; column <= 10; ++column)
+            d.Grid()->setValue(row, Variant(column), Variant(cell));
+    const QString message = errorTextOf([&] { QString name = file; d.SaveQuery(name); });
+    EXPECT_EQ(message, QStringLiteral("The query cannot be saved: its saved text is longer than %1 characters.")
+                           .arg(QueryTextLines::MaxTextLength));
+    EXPECT_FALSE(QFileInfo::exists(file));
 }
 
 TEST(SavedQueryText, APaneBoundDesignerShowsTheLoadedQueryOnceItIsWhole)

@@ -1,5 +1,5 @@
 // What the start-up, settings and new-project tests share: a private program folder, a private
-// runtime folder for the single-instance lock, an empty settings store, and module state put
+// runtime folder for the user's runtime files, an empty settings store, and module state put
 // back after each test.
 #pragma once
 

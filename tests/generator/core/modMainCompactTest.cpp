@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 QByteArray contents(const QString &path)
@@ -30,12 +33,12 @@ QString makeGrownRepository(const QTemporaryDir &folder)
     RepositorySchema::createRepository(path);
     ado::Connection connection;
     connection.open(BuildInternalConnectionString(path));
-    connection.execute("CREATE TABLE Scratch (Id INTEGER PRIMARY KEY, Body TEXT)");
     connection.beginTrans();
     for (int i = 0; i < 3000; ++i)
-        connection.execute(QString("INSERT INTO Scratch (Body) VALUES ('%1')").arg(QString(400, QChar('a' + i % 26))));
+        connection.execute(QString("INSERT INTO tblSchemaError (ProjectName, ErrorDescription) VALUES ('Scratch', '%1')")
+                               .arg(QString(400, QChar('a' + i % 26))));
     connection.commitTrans();
-    connection.execute("DELETE FROM Scratch");
+    connection.execute("DELETE FROM tblSchemaError");
     connection.close();
     return path;
 }
@@ -140,4 +143,35 @@ TEST(CompactAccessDB, NeverFollowsALinkAtTheTemporaryNamesAndLeavesNoneBehind)
     EXPECT_EQ(contents(path), before);
     EXPECT_FALSE(QFileInfo::exists(folder.filePath("KavoTemp.dat-journal")));
     EXPECT_FALSE(QFileInfo::exists(folder.filePath("KavoTemp.dat")));
+}
+
+TEST(CompactAccessDB, CompactsTheFileALinkNamesAndLeavesAFileWithHardLinksAlone)
+{
+    // Through a symbolic link the file it names is compacted; the link stays a link.
+    QTemporaryDir folder, links;
+    const QString path = makeGrownRepository(folder);
+    const QString link = links.filePath("KavoTool.dat");
+    ASSERT_TRUE(QFile::link(path, link));
+    const qint64 before = QFileInfo(path).size();
+    CompactAccessDB(link, BuildInternalConnectionString(link));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), QFileInfo(path).canonicalFilePath());
+    EXPECT_LT(QFileInfo(path).size() * 2, before);
+    EXPECT_TRUE(RepositorySchema::isRepository(path));
+    EXPECT_FALSE(QFileInfo::exists(links.filePath("KavoTemp.dat")));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath("KavoTemp.dat")));
+
+    // Replacing one name of a hard-linked file would split it into two repositories.
+    QTemporaryDir other, second;
+    const QString grown = makeGrownRepository(other);
+    const QString alias = second.filePath("Alias.dat");
+    ASSERT_EQ(::link(QFile::encodeName(grown).constData(), QFile::encodeName(alias).constData()), 0);
+    const QByteArray content = contents(grown);
+    CompactAccessDB(grown, BuildInternalConnectionString(grown));
+    EXPECT_EQ(contents(grown), content);
+    struct stat a = {}, b = {};
+    ASSERT_EQ(::stat(QFile::encodeName(grown).constData(), &a), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(alias).constData(), &b), 0);
+    EXPECT_EQ(a.st_ino, b.st_ino) << "both names still reach one file";
+    EXPECT_FALSE(QFileInfo::exists(other.filePath("KavoTemp.dat")));
 }

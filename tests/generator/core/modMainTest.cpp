@@ -4,6 +4,7 @@
 
 #include "generator/builtin/TemplateText.h"
 #include "generator/core/MainWindowServices.h"
+#include "platform/forms/FileLock.h"
 #include "platform/forms/Settings.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/ado/Recordset.h"
@@ -11,11 +12,21 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
 enum class Damage { IndexMissingRows, MalformedPage };
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // The root page of a table or index of the SQLite file at connection.
 int rootPage(ado::Connection &connection, const QString &name)
@@ -87,6 +98,50 @@ protected:
     }
 };
 
+// Another copy of the program on the repository: a process of its own that holds the lock on
+// the file at path until the object goes.
+class OtherCopy
+{
+public:
+    explicit OtherCopy(const QString &path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        int ready[2], done[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        EXPECT_EQ(::pipe(done), 0);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(ready[0]);
+            ::close(done[1]);
+            const int fd = ::open(name.constData(), O_RDONLY);
+            const char locked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? '1' : '0';
+            char ignored = 0;
+            if (::write(ready[1], &locked, 1) == 1)
+                (void)!::read(done[0], &ignored, 1); // until the parent lets go
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(done[0]);
+        m_done = done[1];
+        char locked = 0;
+        EXPECT_EQ(::read(ready[0], &locked, 1), 1);
+        ::close(ready[0]);
+        EXPECT_EQ(locked, '1') << "the other copy could not lock " << name.constData();
+    }
+    ~OtherCopy()
+    {
+        ::close(m_done);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+    }
+    OtherCopy(const OtherCopy &) = delete;
+    OtherCopy &operator=(const OtherCopy &) = delete;
+
+private:
+    pid_t m_pid = -1;
+    int m_done = -1;
+};
+
 const QStringList folderKeys = {"InternalDBPath", "TemplateDir", "ScriptDir"};
 const QStringList switchKeys = {"ExtractStoredProcs", "StoredProcNoUpdate", "StoredProcNoAsk", "GenRecycle",
                                 "GenOverwriteAsk"};
@@ -139,85 +194,106 @@ TEST_F(Startup, StoredSettingsAreReadAsTheyStand)
     EXPECT_EQ(gStoredProcNoAsk, "0");
 }
 
-TEST_F(Startup, ASecondCopyOnTheSameRepositoryIsRefusedAndOneOnAnotherStarts)
+TEST_F(Startup, ASecondCopyIsRefusedWhateverPathReachesTheRepositoryFile)
 {
-    const QString first = makeRepository();
-    const QString second = makeRepository("Second.dat");
-    // The first copy runs on KavoTool.dat.
-    QLockFile firstCopy(repositoryLockPath(first));
-    ASSERT_TRUE(firstCopy.tryLock(0));
-    {
-        ScriptedMessages messages;
-        EXPECT_FALSE(start());
-        ASSERT_EQ(messages.messages().size(), 1);
-        EXPECT_EQ(messages.lastPrompt(),
-                  "You already have a copy of the Kavo running please close it before loading a new one");
-        EXPECT_EQ(messages.messages().first().style, vb::Information);
-        EXPECT_TRUE(windowLog.isEmpty());
-        EXPECT_EQ(gUIDataLayer, nullptr);
-    }
+    const QString repository = makeRepository();
+    const QString file = QFileInfo(repository).canonicalFilePath();
+    const QString other = makeRepository("Second.dat");
+    ASSERT_TRUE(QDir(programFolder.path()).mkdir("links"));
+    ASSERT_TRUE(QFile::link(repository, inProgramFolder("links/Symlink.dat")));
+    ASSERT_EQ(::link(QFile::encodeName(repository).constData(),
+                     QFile::encodeName(inProgramFolder("links/Hardlink.dat")).constData()),
+              0);
+    ASSERT_TRUE(QFile::link(programFolder.path(), inProgramFolder("links/folder")));
+    struct Case { const char *name; QString path, named; };
+    const Case cases[] = {
+        {"the same path", repository, file},
+        {"a symbolic link to the file", inProgramFolder("links/Symlink.dat"), file},
+        {"a hard link to the file", inProgramFolder("links/Hardlink.dat"), inProgramFolder("links/Hardlink.dat")},
+        {"a path through a linked folder", inProgramFolder("links/folder/KavoTool.dat"), file},
+        {"a path with dot segments", inProgramFolder("links/../KavoTool.dat"), file},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            // The first copy, another program, runs on the repository by its own path.
+            OtherCopy first(repository);
+            SaveSetting(InternalDBPathKey, c.path);
+            ScriptedMessages messages;
+            EXPECT_FALSE(start());
+            ASSERT_EQ(messages.messages().size(), 1);
+            EXPECT_EQ(messages.lastPrompt(), alreadyRunningMessage(c.path));
+            EXPECT_TRUE(messages.lastPrompt().startsWith(AlreadyRunningMessage + "\r\n\r\n"));
+            EXPECT_TRUE(messages.lastPrompt().contains("The repository file '" + QDir::toNativeSeparators(c.named)
+                                                       + "' is locked by the other copy"))
+                << messages.lastPrompt().toStdString();
+            EXPECT_EQ(messages.messages().first().style, vb::Information);
+            EXPECT_TRUE(windowLog.isEmpty());
+            EXPECT_EQ(gUIDataLayer, nullptr);
 
-    // A copy whose settings name the other repository starts beside it and locks only that one.
-    SaveSetting(InternalDBPathKey, second);
-    {
+            // A copy on another repository starts beside it.
+            SaveSetting(InternalDBPathKey, other);
+            EXPECT_TRUE(start()) << messages.lastPrompt().toStdString();
+            window.reset();
+            gUIDataLayer.reset();
+            windowLog.clear();
+            releaseRepositoryLock();
+        }
+
+        // Started by this path, the copy keeps out one that reaches the file by its own path,
+        // and the lock goes with the copy.
+        SaveSetting(InternalDBPathKey, c.path);
+        ASSERT_TRUE(start());
+        FileLock second;
+        EXPECT_EQ(second.lock(repository), FileLock::Result::HeldElsewhere);
+        window.reset();
+        CloseRepositoryAtExit();
+        windowLog.clear();
+        EXPECT_EQ(second.lock(repository), FileLock::Result::Locked);
+    }
+    EXPECT_TRUE(QFileInfo(inProgramFolder("links/Symlink.dat")).isSymLink()) << "links are left as they are";
+}
+
+TEST_F(Startup, NothingLeftBesideTheRepositoryKeepsACopyOut)
+{
+    const QString repository = makeRepository();
+    // What an earlier run, a crash or another program may leave where a lock file used to be.
+    struct Case { const char *name; std::function<void(const QString &)> make; };
+    const Case cases[] = {
+        {"a folder", [](const QString &at) { QDir().mkpath(at + "/inside"); }},
+        {"a link to nowhere", [this](const QString &at) { QFile::link(inProgramFolder("gone"), at); }},
+        {"a link to a folder", [this](const QString &at) { QFile::link(programFolder.path(), at); }},
+    };
+    const QString oldLockPath = inProgramFolder("KavoTool.dat.lock");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make(oldLockPath);
         ScriptedMessages messages;
         EXPECT_TRUE(start()) << messages.lastPrompt().toStdString();
         EXPECT_TRUE(messages.messages().isEmpty());
-        EXPECT_EQ(gInternalDBPath, second);
-        EXPECT_TRUE(QFileInfo::exists(repositoryLockPath(second)));
+        window.reset();
+        CloseRepositoryAtExit();
+        // A link is removed, never what it names.
+        if (QFileInfo(oldLockPath).isSymLink() || QFileInfo(oldLockPath).isFile())
+            ASSERT_TRUE(QFile::remove(oldLockPath));
+        else
+            ASSERT_TRUE(QDir(oldLockPath).removeRecursively());
     }
-    window.reset();
-    gUIDataLayer.reset();
-    releaseRepositoryLock();
 
-    firstCopy.unlock();
-    SaveSetting(InternalDBPathKey, first);
-    EXPECT_TRUE(start()) << "the lock goes with the first copy";
-}
-
-TEST_F(Startup, AFolderThatTakesNoLockFileLocksTheRepositoryInTheRuntimeFolder)
-{
-    // A repository whose folder takes no lock file (here: none can be made there at all).
-    const QString repository = inProgramFolder("gone/KavoTool.dat");
-    const QString fallback = repositoryRuntimeLockPath(repository);
-    EXPECT_TRUE(fallback.startsWith(runtimeFolder.path()));
-    EXPECT_NE(fallback, repositoryRuntimeLockPath(inProgramFolder("gone/Other.dat")));
-    ASSERT_TRUE(takeRepositoryLock(repository));
-    EXPECT_TRUE(QFileInfo(fallback).isFile());
-    releaseRepositoryLock();
-    EXPECT_FALSE(QFileInfo::exists(fallback));
-
-    // The same user's second copy on it is still refused.
-    QLockFile otherCopy(fallback);
-    ASSERT_TRUE(otherCopy.tryLock(0));
-    EXPECT_FALSE(takeRepositoryLock(repository));
-    otherCopy.unlock();
-    EXPECT_TRUE(takeRepositoryLock(repository));
-    releaseRepositoryLock();
-}
-
-TEST_F(Startup, ACopyOfAnotherUserOnTheSameRepositoryIsRefused)
-{
-    const QString repository = makeRepository();
-    ASSERT_TRUE(start());
-    EXPECT_TRUE(QFileInfo::exists(repositoryLockPath(repository))) << "the running copy holds the repository lock";
-    window.reset();
-    gUIDataLayer.reset();
-    windowLog.clear();
-    releaseRepositoryLock();
-    EXPECT_FALSE(QFileInfo::exists(repositoryLockPath(repository)));
-
-    // Another user: another runtime folder, but the lock beside the repository is held.
-    QLockFile otherUser(repositoryLockPath(repository));
-    ASSERT_TRUE(otherUser.tryLock(0));
+    // A folder where the repository file should be is no repository: the user is asked for the
+    // file, never told that another copy runs.
+    ASSERT_TRUE(QFile::remove(repository));
+    ASSERT_TRUE(QDir().mkpath(repository));
     ScriptedMessages messages;
+    ScriptedPicker picker;
+    picker.answer(QString());
+    messages.answer(vb::OK);
+    messages.answer(vb::No);
     EXPECT_FALSE(start());
-    ASSERT_EQ(messages.messages().size(), 1);
-    EXPECT_EQ(messages.lastPrompt(), AlreadyRunningMessage);
-    EXPECT_EQ(gUIDataLayer, nullptr);
-    EXPECT_TRUE(windowLog.isEmpty());
-    otherUser.unlock();
-    EXPECT_TRUE(start()) << "the lock goes with the other copy";
+    ASSERT_FALSE(messages.messages().isEmpty());
+    EXPECT_EQ(messages.messages().first().prompt, RepositoryNotFoundMessage);
+    for (const RecordedMessage &m : messages.messages())
+        EXPECT_FALSE(m.prompt.startsWith(AlreadyRunningMessage));
 }
 
 TEST_F(Startup, MissingRepositoryIsBrowsedForUntilAFileOpensAsTheRepository)
@@ -322,6 +398,106 @@ TEST_F(Startup, AFileThatIsNoRepositoryAtTheStoredPathEndsWithTheAccessMessage)
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), before) << "a refused file is left as it was";
+    }
+}
+
+TEST_F(Startup, ARepositoryHoldingObjectsItDoesNotDefineIsRefusedBeforeAnythingRuns)
+{
+    struct Case { const char *name; QStringList statements; QString reason; };
+    const Case cases[] = {
+        {"a trigger", {"CREATE TRIGGER wipe AFTER UPDATE ON tblProject BEGIN DELETE FROM tblTemplate; END"},
+         "The database holds the trigger \"wipe\" on tblProject, which is no part of the repository."},
+        {"a trigger on the view",
+         {"CREATE TRIGGER \"on.view\" INSTEAD OF DELETE ON qryPrimaryKeys BEGIN DELETE FROM tblProject; END"},
+         "The database holds the trigger \"on.view\" on qryPrimaryKeys, which is no part of the repository."},
+        {"a view for a table",
+         {"ALTER TABLE tblTemplate RENAME TO tblTemplateKept", "CREATE VIEW tblTemplate AS SELECT * FROM tblTemplateKept"},
+         "In the database tblTemplate is a view, not a table."},
+        {"a table for the view", {"DROP VIEW qryPrimaryKeys", "CREATE TABLE qryPrimaryKeys (ProjectName TEXT)"},
+         "In the database qryPrimaryKeys is a table, not a view."},
+        {"a virtual table for a table",
+         {"DROP TABLE tblFieldType", "CREATE VIRTUAL TABLE tblFieldType USING fts5(FieldType)"},
+         "In the database tblFieldType is a virtual table, not a table."},
+        {"a table of its own", {"CREATE TABLE \"My Notes\" (Body TEXT)"},
+         "The database holds the table \"My Notes\", which is no part of the repository."},
+        {"an index of its own", {"CREATE UNIQUE INDEX OneDescription ON tblProject (ProjectDescription)"},
+         "The database holds the index \"OneDescription\" on tblProject, which is no part of the repository."},
+        {"a repository index on another table",
+         {"DROP INDEX tblProject_Key", "CREATE INDEX tblProject_Key ON tblTemplate (TemplateName)"},
+         "The database holds the index \"tblProject_Key\" on tblTemplate, which is no part of the repository."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearSettings();
+        QFile::remove(inProgramFolder("KavoTool.dat"));
+        const QString path = makeRepository();
+        {
+            ado::Connection connection;
+            connection.open(BuildInternalConnectionString(path));
+            connection.execute("INSERT INTO tblProject (ProjectName, ProjectDescription) VALUES ('Orders.Web', 'x')");
+            connection.execute("INSERT INTO tblTemplate (TemplateFileName, TemplateName) VALUES ('Asp_Edit.kvt', 'Edit')");
+            for (const QString &statement : c.statements)
+                connection.execute(statement);
+            connection.close();
+        }
+        const QByteArray before = contentsOf(path);
+        ScriptedMessages messages;
+        EXPECT_FALSE(start());
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_EQ(messages.lastPrompt(), cannotAccessRepositoryMessage(path, c.reason));
+        EXPECT_EQ(messages.messages().first().style, vb::Exclamation);
+        EXPECT_TRUE(windowLog.isEmpty());
+        EXPECT_EQ(gUIDataLayer, nullptr);
+        EXPECT_EQ(contentsOf(path), before) << "a refused file is left as it was";
+        EXPECT_FALSE(CanOpenDatabase(BuildInternalConnectionString(path))) << "nor can it be chosen by browsing";
+    }
+}
+
+TEST_F(Startup, AGarbageJournalOrWalBesideTheRepositoryIsNeverApplied)
+{
+    // Side files whose header is not SQLite's, as a crash of another program or a hand may leave.
+    QByteArray garbage;
+    for (int i = 0; i < 32768; ++i)
+        garbage += char((i * 131 + 7) % 251);
+    struct Case { const char *name; bool walMode; QString sideFile; };
+    const Case cases[] = {
+        {"a hot journal", false, "KavoTool.dat-journal"},
+        {"a write-ahead log beside a file in rollback mode", false, "KavoTool.dat-wal"},
+        {"a write-ahead log beside a file in WAL mode", true, "KavoTool.dat-wal"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearSettings();
+        for (const char *leaf : {"KavoTool.dat", "KavoTool.dat-journal", "KavoTool.dat-wal", "KavoTool.dat-shm"})
+            QFile::remove(inProgramFolder(leaf));
+        const QString path = makeRepository();
+        {
+            ado::Connection connection;
+            connection.open(BuildInternalConnectionString(path));
+            connection.execute("INSERT INTO tblProject (ProjectName, ProjectDescription) VALUES ('Orders.Web', 'kept')");
+            if (c.walMode)
+                connection.execute("PRAGMA journal_mode = WAL");
+            connection.close();
+        }
+        const QByteArray before = contentsOf(path);
+        ASSERT_EQ(before.at(18), c.walMode ? 2 : 1) << "the file's journal mode";
+        writeFile(c.sideFile, garbage);
+
+        ScriptedMessages messages;
+        ASSERT_TRUE(start()) << messages.lastPrompt().toStdString();
+        EXPECT_TRUE(messages.messages().isEmpty());
+        window.reset();
+        CloseRepositoryAtExit();
+        EXPECT_EQ(contentsOf(path), before) << "nothing of the side file reached the repository";
+        ado::Connection connection;
+        connection.open(BuildInternalConnectionString(path));
+        ado::Recordset rows;
+        rows.open("SELECT ProjectDescription FROM tblProject WHERE ProjectName = 'Orders.Web'", connection,
+                  ado::adOpenStatic, ado::adLockReadOnly);
+        ASSERT_FALSE(rows.eof());
+        EXPECT_EQ(rows.field(0).toString(), "kept");
+        rows.close();
+        connection.close();
     }
 }
 

@@ -702,6 +702,11 @@ void addPrimaryKeys(const OdbcSession &session, SchemaTable &out)
                    append(r);
            })) {
         for (const TableName &t : tables) {
+            if (forEachMysqlPrimaryKeyOfTable(session, t.catalog, t.name, [&](const QList<Variant> &r) {
+                    if (at(r, 2).toString() == t.name)
+                        append(r);
+                }))
+                continue;
             const Argument cat(t.catalog), sch(t.schema), table(t.name);
             const auto result = catalogRows(session, [&](SQLHSTMT st) {
                 return SQLPrimaryKeysW(st, cat.get(), cat.length(), sch.get(), sch.length(), table.get(),

@@ -203,7 +203,13 @@ void appendColumn(SchemaTable &out, const QList<Variant> &r, bool autoIncrement,
                   bool noLengthLimit)
 {
     const QString typeName = at(r, 5).toString().toLower();
-    const OdbcType t = odbcTypeOf(int(at(r, 4).toLong()), typeName.contains(QLatin1String("unsigned")));
+    OdbcType t = odbcTypeOf(int(at(r, 4).toLong()), typeName.contains(QLatin1String("unsigned")));
+    // PostgreSQL's driver reports its money type as a float, as it describes its values (which
+    // are read as the currency they are, see OdbcRowSource): the column is one of money, of
+    // money's 19 digits.
+    const bool money = t.type == adDouble && typeName == QLatin1String("money");
+    if (money)
+        t = {adCurrency, false, true};
     // A column the data source fills itself is never left empty, whatever the driver says
     // (MariaDB reports its auto-increment key as nullable), and one the catalog says refuses
     // Null does refuse it (MariaDB reports a TIMESTAMP NOT NULL as nullable).
@@ -230,8 +236,8 @@ void appendColumn(SchemaTable &out, const QList<Variant> &r, bool autoIncrement,
     // the database does not limit (varchar without a length, json, arrays, enums, tsvector...):
     // such a column has no length, so nothing that trusts the length cuts its values.
     const bool unlimited = noLengthLimit && isCharacterType(t.type) && !t.isLong;
-    setTypeFacets(out, row, t.type, unlimited ? Variant::null() : at(r, 6), unlimited ? Variant::null() : at(r, 15),
-                  at(r, 8));
+    setTypeFacets(out, row, t.type, unlimited ? Variant::null() : money ? Variant(19) : at(r, 6),
+                  unlimited ? Variant::null() : at(r, 15), at(r, 8));
     if (isDateType(t.type))
         out.set(row, "DATETIME_PRECISION", at(r, 8)); // Null where the driver does not say
     out.set(row, "DESCRIPTION", at(r, 11));

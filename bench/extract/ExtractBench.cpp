@@ -1,9 +1,10 @@
 // Extracts generated databases into a fresh repository: tables of 20 columns each, with a key,
 // a secondary index and a foreign key to the table before it.
 //   ExtractGeneratedDatabase: a SQLite file of 100 to 2,000 tables.
-//   ExtractPostgresDatabase:  500, 2,000 and 5,000 tables on the PostgreSQL server that
-//                             KAVO_PG_ODBC names (as scripts/test.sh starts it); skipped without
-//                             it. Each size gets a database of its own, named after the one
+//   ExtractPostgresDatabase:  500, 2,000 and 5,000 tables, and 500 tables with 1,000 routines
+//                             (functions, set-returning functions, overloads and procedures), on
+//                             the PostgreSQL server that KAVO_PG_ODBC names (as scripts/test.sh
+//                             starts it); skipped without it. Each size gets a database of its own, named after the one
 //                             KAVO_PG_ODBC names, made on the first run and kept. Where
 //                             KAVO_PG_LOG names the server's log (as scripts/test-servers.sh
 //                             sets it), the case also reports the statements the server received
@@ -64,14 +65,48 @@ QString makeSqliteDatabase(const QString &path, int tables, int columns)
     return QStringLiteral("Provider=SQLite;Data Source=") + path;
 }
 
-// The connection string of a database of the given number of tables on the PostgreSQL server,
-// made when missing or incomplete.
-QString postgresDatabase(int tables, int columns)
+// The statement that makes routine r of the generated schema: in turn a function of two
+// parameters, a set-returning function whose OUT parameters are its result columns, one of two
+// overloads of a name, and a procedure.
+QString createRoutineStatement(int r)
+{
+    switch (r % 4) {
+    case 0:
+        return QStringLiteral("CREATE FUNCTION r%1(p_id int, p_code varchar) RETURNS int LANGUAGE sql AS 'SELECT p_id'")
+            .arg(r);
+    case 1:
+        return QStringLiteral("CREATE FUNCTION r%1(p_parent int, OUT id int, OUT c3 varchar) RETURNS SETOF record"
+                              " LANGUAGE sql AS 'SELECT id, c3 FROM t1 WHERE id > p_parent'")
+            .arg(r);
+    case 2:
+        return QStringLiteral("CREATE FUNCTION o%1(p_value %2) RETURNS SETOF int LANGUAGE sql AS 'SELECT 1'")
+            .arg(r - r % 8)
+            .arg(r % 8 == 2 ? QStringLiteral("int") : QStringLiteral("text"));
+    default:
+        return QStringLiteral("CREATE PROCEDURE r%1(p_id int, INOUT p_total numeric) LANGUAGE sql AS 'SELECT p_total'").arg(r);
+    }
+}
+
+// The number of rows `sql` counts on the connection.
+qint64 countOf(ado::Connection &c, const QString &sql)
+{
+    ado::Recordset count;
+    count.open(sql, c, ado::adOpenStatic);
+    const qint64 n = count.field(0).toLong();
+    count.close();
+    return n;
+}
+
+// The connection string of a database of the given number of tables and routines on the
+// PostgreSQL server, made when missing or incomplete.
+QString postgresDatabase(int tables, int columns, int routines)
 {
     const QString server = qEnvironmentVariable("KAVO_PG_ODBC");
     const QRegularExpression databaseKey(QStringLiteral("Database=([^;]*)"), QRegularExpression::CaseInsensitiveOption);
     const QString owner = databaseKey.match(server).captured(1);
-    const QString name = QStringLiteral("%1_extract_%2").arg(owner.isEmpty() ? QStringLiteral("kavo") : owner).arg(tables);
+    QString name = QStringLiteral("%1_extract_%2").arg(owner.isEmpty() ? QStringLiteral("kavo") : owner).arg(tables);
+    if (routines > 0)
+        name += QStringLiteral("_r%1").arg(routines);
     QString connectionString = server;
     connectionString.replace(databaseKey, QStringLiteral("Database=") + name);
     ado::Connection admin;
@@ -84,12 +119,13 @@ QString postgresDatabase(int tables, int columns)
     if (exists) {
         ado::Connection db;
         db.open(connectionString);
-        ado::Recordset count;
-        count.open(QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
-                                  " WHERE n.nspname = 'public' AND c.relkind = 'r'"),
-                   db, ado::adOpenStatic);
-        const bool complete = count.field(0).toLong() == tables;
-        count.close();
+        const bool complete =
+            countOf(db, QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+                                       " WHERE n.nspname = 'public' AND c.relkind = 'r'"))
+                == tables
+            && countOf(db, QStringLiteral("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace"
+                                          " WHERE n.nspname = 'public'"))
+                   == routines;
         db.close();
         if (complete) {
             admin.close();
@@ -102,6 +138,12 @@ QString postgresDatabase(int tables, int columns)
     ado::Connection db;
     db.open(connectionString);
     fillDatabase(db, tables, columns, QStringLiteral("SERIAL"));
+    for (int first = 0; first < routines; first += 100) {
+        db.beginTrans();
+        for (int r = first; r < routines && r < first + 100; ++r)
+            db.execute(createRoutineStatement(r));
+        db.commitTrans();
+    }
     db.close();
     return connectionString;
 }
@@ -205,14 +247,16 @@ void ExtractGeneratedDatabase(benchmark::State &state)
 void ExtractPostgresDatabase(benchmark::State &state)
 {
     const int tables = int(state.range(0));
+    const int routines = int(state.range(1));
     QTemporaryDir dir;
-    const QString database = postgresDatabase(tables, 20);
+    const QString database = postgresDatabase(tables, 20, routines);
     const QString name = QRegularExpression(QStringLiteral("Database=([^;]*)"), QRegularExpression::CaseInsensitiveOption)
                              .match(database)
                              .captured(1);
     ServerStatements statements(qEnvironmentVariable("KAVO_PG_ODBC"), name);
     extractInto(state, dir, database, statements.counts() ? &statements : nullptr);
     state.counters["tables"] = tables;
+    state.counters["routines"] = routines;
     state.counters["peak_MB"] = peakMegabytes();
 }
 
@@ -225,9 +269,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (!qEnvironmentVariableIsEmpty("KAVO_PG_ODBC"))
         benchmark::RegisterBenchmark("ExtractPostgresDatabase", ExtractPostgresDatabase)
-            ->Arg(500)
-            ->Arg(2000)
-            ->Arg(5000)
+            ->Args({500, 0})
+            ->Args({2000, 0})
+            ->Args({5000, 0})
+            ->Args({500, 1000})
             ->Unit(benchmark::kSecond)
             ->Iterations(1)
             ->UseRealTime();

@@ -1,4 +1,4 @@
-// The table pass's schema rowsets, read whole or table by table.
+// The table and procedure passes' schema rowsets, read whole or object by object.
 #include "generator/extract/CatalogRowsets.h"
 
 #include "platform/ado/ProviderConnection.h"
@@ -111,6 +111,18 @@ ado::Recordset CatalogRowsets::indexes(const QString &owner, const QString &tabl
 {
     return rowsOf(ado::adSchemaIndexes, "TABLE_SCHEMA", "TABLE_NAME",
                   {Variant(), catalogRestriction(owner), Variant(), Variant(), Variant(table)}, owner, table);
+}
+
+ado::Recordset CatalogRowsets::procedureParameters(const QString &owner, const QString &procedure)
+{
+    return rowsOf(ado::adSchemaProcedureParameters, "PROCEDURE_SCHEMA", "PROCEDURE_NAME",
+                  {Variant(), catalogRestriction(owner), Variant(procedure), Variant()}, owner, procedure);
+}
+
+ado::Recordset CatalogRowsets::procedureColumns(const QString &owner, const QString &procedure)
+{
+    return rowsOf(ado::adSchemaProcedureColumns, "PROCEDURE_SCHEMA", "PROCEDURE_NAME",
+                  {Variant(), catalogRestriction(owner), Variant(procedure)}, owner, procedure);
 }
 
 ado::Recordset CatalogRowsets::rowsOf(ado::SchemaEnum kind, const char *schemaColumn, const char *tableColumn,

@@ -1,5 +1,6 @@
-// The schema rowsets the table pass reads from one user connection: a table's columns, its
-// primary key, the foreign keys that refer to it and its indexes. Over a whole connection each
+// The schema rowsets the table and procedure passes read from one user connection: a table's
+// columns, its primary key, the foreign keys that refer to it and its indexes, and a procedure's
+// parameters and declared result columns. Over a whole connection each
 // rowset is read once, its rows held and handed out table by table (a server then answers four
 // catalog queries instead of four per table); for single objects each table is asked for on
 // its own. Either way a table gets the same rows in the same order.
@@ -35,13 +36,18 @@ public:
     // pass never asks for.
     void expectTables(const QList<std::pair<QString, QString>> &ownersAndTables);
 
-    // The rows of one table (owner empty: a table without a schema). A rowset the provider
+    // The rows of one table or procedure (owner empty: one without a schema). A rowset the provider
     // cannot give raises its error for every table, as a read of the table alone would.
     ado::Recordset columns(const QString &owner, const QString &table);
     ado::Recordset primaryKeys(const QString &owner, const QString &table);
     // The foreign keys of any table that refer to this one.
     ado::Recordset foreignKeysTo(const QString &owner, const QString &table);
     ado::Recordset indexes(const QString &owner, const QString &table);
+    // The parameters, and the result columns its catalog entry declares, of one procedure (named
+    // as the procedures rowset names it): over a whole connection every procedure's are read at
+    // the first one's use, as a table's rows are.
+    ado::Recordset procedureParameters(const QString &owner, const QString &procedure);
+    ado::Recordset procedureColumns(const QString &owner, const QString &procedure);
 
     // What the pass has staged in a staging table ("tblWorkIndex", "tblWorkKey") for the row
     // `member` of one table: the row's values, names compared as the repository compares them

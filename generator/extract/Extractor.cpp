@@ -122,6 +122,21 @@ bool overOdbc(const ado::Connection &connection)
     }
 }
 
+// Runs the reading of one object: a failure names the object and says why, and the run stops
+// there (a cancelled run stays cancelled).
+template <typename Read>
+void namingFailures(const QString &object, Read read)
+{
+    try {
+        read();
+    } catch (const ComError &e) {
+        if (e.number() == Extractor::ExtractionCancelled)
+            throw;
+        throw ComError(e.number(), e.source(),
+                       QStringLiteral("'") + object + QStringLiteral("' could not be read: ") + e.description());
+    }
+}
+
 QString nameClashText(const QString &skipped, const QString &kept)
 {
     return QStringLiteral("'") + skipped + QStringLiteral("' was not extracted: its name differs only in case from '")
@@ -396,13 +411,15 @@ void Extractor::ProcessADOTablesOS(ado::Connection &connection, const QString &c
                 continue;
             if (!stageObject(connectionName, qualified, type))
                 continue;
-            modADO::ProcessColumnOS(catalog, m_project, connectionName, schema, table);
-            modADO::ProcessPrimaryKeyColumnsOS(catalog, m_project, connectionName, schema, table);
-            modADO::ProcessForeignKeyColumnsOS(catalog, m_project, connectionName, schema, table);
-            if (!modADO::ProcessIndexColumnsOS(catalog, m_project, connectionName, schema, table)) {
-                modADO::ProcessPrimaryKeyIndexColumnsOS(catalog, m_project, connectionName, schema, table);
-                CreateVirtualPK(m_databasePath, m_project, connectionName, qualified, true);
-            }
+            namingFailures(qualified, [&] {
+                modADO::ProcessColumnOS(catalog, m_project, connectionName, schema, table);
+                modADO::ProcessPrimaryKeyColumnsOS(catalog, m_project, connectionName, schema, table);
+                modADO::ProcessForeignKeyColumnsOS(catalog, m_project, connectionName, schema, table);
+                if (!modADO::ProcessIndexColumnsOS(catalog, m_project, connectionName, schema, table)) {
+                    modADO::ProcessPrimaryKeyIndexColumnsOS(catalog, m_project, connectionName, schema, table);
+                    CreateVirtualPK(m_databasePath, m_project, connectionName, qualified, true);
+                }
+            });
             check();
             if (oracle)
                 CreateOracleSequence(m_databasePath, m_project, connectionName, qualified, true);
@@ -460,6 +477,9 @@ void Extractor::ProcessADOProceduresOS(ado::Connection &connection, const QStrin
             check();
             const qint64 count = allObjects ? procedures.recordCount() : 0;
             check();
+            // Over a whole connection every procedure's parameters and declared columns are read
+            // at once, as the tables' rows are.
+            CatalogRowsets catalog(connection, allObjects && overOdbc(connection));
             qint64 k = 0;
             for (; !procedures.eof(); procedures.moveNext()) {
                 ++k;
@@ -475,8 +495,12 @@ void Extractor::ProcessADOProceduresOS(ado::Connection &connection, const QStrin
                 const bool skipped = procedure.startsWith(QLatin1String("~sq"))
                                      || (schema == QLatin1String("dbo") && procedure.startsWith(QLatin1String("dt_")));
                 if (!skipped && stageObject(connectionName, qualified, QStringLiteral("PROCEDURE"))) {
-                    modADO::ProcessProcedureParameterOS(connection, m_project, connectionName, schema, procedure);
-                    if (!extractProcedureColumns(connection, connectionName, qualified, definition))
+                    bool goOn = true;
+                    namingFailures(qualified, [&] {
+                        modADO::ProcessProcedureParameterOS(catalog, m_project, connectionName, schema, procedure);
+                        goOn = extractProcedureColumns(catalog, connectionName, qualified, definition);
+                    });
+                    if (!goOn)
                         return;
                 }
                 check();
@@ -488,9 +512,10 @@ void Extractor::ProcessADOProceduresOS(ado::Connection &connection, const QStrin
     }
 }
 
-bool Extractor::extractProcedureColumns(ado::Connection &connection, const QString &connectionName,
+bool Extractor::extractProcedureColumns(CatalogRowsets &catalog, const QString &connectionName,
                                         const QString &procedureName, QString definition)
 {
+    ado::Connection &connection = catalog.connection();
     UIDataLayer data = dataLayerFor(m_project);
     if (settingIsOn(gStoredProcNoUpdate) && (definition == QLatin1String("WARNING") || definition.isEmpty()))
         definition = QStringLiteral("NOGO");
@@ -498,7 +523,7 @@ bool Extractor::extractProcedureColumns(ado::Connection &connection, const QStri
         definition = QStringLiteral("NOGO");
     if (definition == QLatin1String("NOGO") || !settingIsOn(gExtractStoredProcs)) {
         // Not run: the columns its catalog entry declares are all that is known of its result.
-        modADO::ProcessDeclaredProcedureColumnsOS(connection, m_project, connectionName, GetOwnerName(procedureName),
+        modADO::ProcessDeclaredProcedureColumnsOS(catalog, m_project, connectionName, GetOwnerName(procedureName),
                                                   GetObjectName(procedureName));
         return true;
     }

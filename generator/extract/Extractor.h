@@ -24,6 +24,7 @@
 
 #include <memory>
 
+class CatalogRowsets;
 class RepositoryTransaction;
 
 // Part of the messages of a failed extraction: where the password of a database that asks for
@@ -92,7 +93,7 @@ private:
                                 const QString &objectName);
     // Decides whether the staged procedure is run and stages its result columns (or keeps
     // the ones stored); false when the user cancelled the procedures of this connection.
-    bool extractProcedureColumns(ado::Connection &connection, const QString &connectionName,
+    bool extractProcedureColumns(CatalogRowsets &catalog, const QString &connectionName,
                                  const QString &procedureName, QString definition);
     // Stages the object's tblWorkTable row; false (and the clash noted as a schema error for
     // the end of the run) when the connection already staged an object whose name differs

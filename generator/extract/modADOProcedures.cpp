@@ -4,6 +4,7 @@
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/UILogicLayer.h"
 #include "generator/core/modGlobals.h"
+#include "generator/extract/CatalogRowsets.h"
 #include "generator/extract/RowsetValues.h"
 #include "generator/extract/StagingRows.h"
 #include "generator/extract/modADOTables.h"
@@ -111,15 +112,12 @@ std::vector<ResultColumn> runForColumns(ado::Connection &connection, const QStri
 
 } // namespace
 
-void ProcessProcedureParameterOS(ado::Connection &connection, const QString &projectName,
-                                 const QString &connectionName, const QString &owner,
-                                 const QString &procedureName)
+void ProcessProcedureParameterOS(CatalogRowsets &catalog, const QString &projectName, const QString &connectionName,
+                                 const QString &owner, const QString &procedureName)
 {
     try {
         withTrail(QStringLiteral("ADO.ProcessProcedureParameterOS"), [&] {
-            ado::Recordset parameters = connection.openSchema(
-                ado::adSchemaProcedureParameters,
-                {Variant(), owner.isEmpty() ? Variant() : Variant(owner), Variant(procedureName), Variant()});
+            ado::Recordset parameters = catalog.procedureParameters(owner, procedureName);
             const QString qualified = qualifiedName(owner, cutAtSemicolon(procedureName));
             StagingRows staging(QStringLiteral("tblWorkProcedureParameter"));
             qint32 counter = 0;
@@ -159,15 +157,13 @@ void ProcessProcedureParameterOS(ado::Connection &connection, const QString &pro
     DoEvents();
 }
 
-void ProcessDeclaredProcedureColumnsOS(ado::Connection &connection, const QString &projectName,
+void ProcessDeclaredProcedureColumnsOS(CatalogRowsets &catalog, const QString &projectName,
                                        const QString &connectionName, const QString &owner,
                                        const QString &procedureName)
 {
     try {
         withTrail(QStringLiteral("ADO.ProcessDeclaredProcedureColumnsOS"), [&] {
-            ado::Recordset columns = connection.openSchema(
-                ado::adSchemaProcedureColumns,
-                {Variant(), owner.isEmpty() ? Variant() : Variant(owner), Variant(cutAtSemicolon(procedureName))});
+            ado::Recordset columns = catalog.procedureColumns(owner, cutAtSemicolon(procedureName));
             StagingRows staging(QStringLiteral("tblWorkColumn"));
             const QString qualified = qualifiedName(owner, cutAtSemicolon(procedureName));
             qint32 counter = 0;
@@ -197,6 +193,22 @@ void ProcessDeclaredProcedureColumnsOS(ado::Connection &connection, const QStrin
         if (e.number() != ado::adoErr::NotCapable)
             throw;
     }
+}
+
+void ProcessProcedureParameterOS(ado::Connection &connection, const QString &projectName,
+                                 const QString &connectionName, const QString &owner,
+                                 const QString &procedureName)
+{
+    CatalogRowsets catalog(connection, false);
+    ProcessProcedureParameterOS(catalog, projectName, connectionName, owner, procedureName);
+}
+
+void ProcessDeclaredProcedureColumnsOS(ado::Connection &connection, const QString &projectName,
+                                       const QString &connectionName, const QString &owner,
+                                       const QString &procedureName)
+{
+    CatalogRowsets catalog(connection, false);
+    ProcessDeclaredProcedureColumnsOS(catalog, projectName, connectionName, owner, procedureName);
 }
 
 bool ProcessProcedureColumnsOS(ado::Connection &connection, const QString &projectName,

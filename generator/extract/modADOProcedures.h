@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class CatalogRowsets;
+
 namespace modADO {
 
 // Stages the parameters into tblWorkProcedureParameter under the owner-qualified name cut
@@ -14,12 +16,19 @@ namespace modADO {
 void ProcessProcedureParameterOS(ado::Connection &connection, const QString &projectName,
                                  const QString &connectionName, const QString &owner,
                                  const QString &procedureName);
+// The same through the catalog rowsets of a procedure pass (all procedures' parameters read at
+// once over a whole connection).
+void ProcessProcedureParameterOS(CatalogRowsets &catalog, const QString &projectName, const QString &connectionName,
+                                 const QString &owner, const QString &procedureName);
 
 // Stages the result columns the procedure's catalog entry declares (a PostgreSQL function that
 // returns a set declares its OUT parameters so) as the procedure's columns in tblWorkColumn,
 // without running it. A provider without a procedure-columns rowset, or a procedure that
 // declares none, stages none.
 void ProcessDeclaredProcedureColumnsOS(ado::Connection &connection, const QString &projectName,
+                                       const QString &connectionName, const QString &owner,
+                                       const QString &procedureName);
+void ProcessDeclaredProcedureColumnsOS(CatalogRowsets &catalog, const QString &projectName,
                                        const QString &connectionName, const QString &owner,
                                        const QString &procedureName);
 

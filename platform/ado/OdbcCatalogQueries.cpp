@@ -80,19 +80,21 @@ const char *const pgIndexesFrom =
     " JOIN pg_class ic ON ic.oid = i.indexrelid JOIN pg_am am ON am.oid = ic.relam"
     " CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY AS k(attnum, n)";
 
+// MariaDB's and MySQL's primary key columns of the connection's own database, numbered by their
+// place in the key (the driver numbers them by their place in the table, so a key declared in
+// another order than its columns came out in the table's order).
+const char *const mysqlPrimaryKeys =
+    "SELECT TABLE_SCHEMA AS TABLE_CAT, NULL AS TABLE_SCHEM, TABLE_NAME, COLUMN_NAME, SEQ_IN_INDEX AS KEY_SEQ,"
+    " 'PRIMARY' AS PK_NAME FROM INFORMATION_SCHEMA.STATISTICS WHERE INDEX_NAME = 'PRIMARY' AND TABLE_SCHEMA = DATABASE()";
+
 } // namespace
 
 bool forEachPrimaryKeyOfAllTables(const OdbcSession &session, const QString &catalog,
                                   const std::function<void(const QList<Variant> &row)> &onRow)
 {
-    // As MariaDB's driver answers: the columns marked as key columns, numbered by their place in
-    // the table.
     return forEachCatalogQueryRow(
         session, catalog,
-        QStringLiteral(
-            "SELECT TABLE_SCHEMA AS TABLE_CAT, NULL AS TABLE_SCHEM, TABLE_NAME, COLUMN_NAME, ORDINAL_POSITION KEY_SEQ,"
-            " 'PRIMARY' PK_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE COLUMN_KEY = 'pri' AND TABLE_SCHEMA = DATABASE()"
-            " ORDER BY TABLE_SCHEMA, TABLE_NAME, ORDINAL_POSITION"),
+        QLatin1String(mysqlPrimaryKeys) + QStringLiteral(" ORDER BY TABLE_SCHEMA, TABLE_NAME, SEQ_IN_INDEX"),
         QStringLiteral(
             "SELECT current_database()::varchar AS TABLE_CAT, n.nspname::varchar AS TABLE_SCHEM,"
             " c.relname::varchar AS TABLE_NAME, %2::varchar AS COLUMN_NAME, k.n::int2 AS KEY_SEQ,"
@@ -103,6 +105,17 @@ bool forEachPrimaryKeyOfAllTables(const OdbcSession &session, const QString &cat
             " WHERE i.indisprimary AND %1 ORDER BY n.nspname, c.relname, 5")
             .arg(QLatin1String(pgUserTables), attributeName("c.oid", "k.attnum")),
         onRow);
+}
+
+bool forEachMysqlPrimaryKeyOfTable(const OdbcSession &session, const QString &catalog, const QString &table,
+                                   const std::function<void(const QList<Variant> &row)> &onRow)
+{
+    if (!isMysqlOwnDatabase(session, catalog))
+        return false;
+    const QString sql = QLatin1String(mysqlPrimaryKeys) + QStringLiteral(" AND TABLE_NAME = ? ORDER BY SEQ_IN_INDEX");
+    forEachCatalogRow(session, [&](SQLHSTMT statement) { return catalogQueryCall(statement, sql, {table}); },
+                      [&](const CatalogResult &, const QList<Variant> &row) { onRow(row); });
+    return true;
 }
 
 bool forEachIndexOfAllTables(const OdbcSession &session, const QString &catalog,

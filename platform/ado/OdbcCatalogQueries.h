@@ -21,6 +21,10 @@ class OdbcSession;
 // SQLPrimaryKeys of every table.
 bool forEachPrimaryKeyOfAllTables(const OdbcSession &session, const QString &catalog,
                                   const std::function<void(const QList<Variant> &row)> &onRow);
+// MariaDB's and MySQL's SQLPrimaryKeys of the table `table` of the connection's own database, in
+// the order of the key; false (nothing read) for any other data source, whose driver is asked.
+bool forEachMysqlPrimaryKeyOfTable(const OdbcSession &session, const QString &catalog, const QString &table,
+                                   const std::function<void(const QList<Variant> &row)> &onRow);
 // SQLStatistics (all indexes, no statistics rows) of every table.
 bool forEachIndexOfAllTables(const OdbcSession &session, const QString &catalog,
                              const std::function<void(const QList<Variant> &row)> &onRow);

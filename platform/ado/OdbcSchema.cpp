@@ -13,6 +13,7 @@
 #include "platform/ado/OdbcTypes.h"
 #include "platform/ado/PostgresCatalog.h"
 #include "platform/ado/PostgresColumns.h"
+#include "platform/ado/PostgresRoutines.h"
 #include "platform/ado/SchemaTable.h"
 #include "platform/ado/TypeTraits.h"
 
@@ -203,7 +204,13 @@ void appendColumn(SchemaTable &out, const QList<Variant> &r, bool autoIncrement,
                   bool noLengthLimit)
 {
     const QString typeName = at(r, 5).toString().toLower();
-    const OdbcType t = odbcTypeOf(int(at(r, 4).toLong()), typeName.contains(QLatin1String("unsigned")));
+    OdbcType t = odbcTypeOf(int(at(r, 4).toLong()), typeName.contains(QLatin1String("unsigned")));
+    // PostgreSQL's driver reports its money type as a float, as it describes its values (which
+    // are read as the currency they are, see OdbcRowSource): the column is one of money, of
+    // money's 19 digits.
+    const bool money = t.type == adDouble && typeName == QLatin1String("money");
+    if (money)
+        t = {adCurrency, false, true};
     // A column the data source fills itself is never left empty, whatever the driver says
     // (MariaDB reports its auto-increment key as nullable), and one the catalog says refuses
     // Null does refuse it (MariaDB reports a TIMESTAMP NOT NULL as nullable).
@@ -230,8 +237,8 @@ void appendColumn(SchemaTable &out, const QList<Variant> &r, bool autoIncrement,
     // the database does not limit (varchar without a length, json, arrays, enums, tsvector...):
     // such a column has no length, so nothing that trusts the length cuts its values.
     const bool unlimited = noLengthLimit && isCharacterType(t.type) && !t.isLong;
-    setTypeFacets(out, row, t.type, unlimited ? Variant::null() : at(r, 6), unlimited ? Variant::null() : at(r, 15),
-                  at(r, 8));
+    setTypeFacets(out, row, t.type, unlimited ? Variant::null() : money ? Variant(19) : at(r, 6),
+                  unlimited ? Variant::null() : at(r, 15), at(r, 8));
     if (isDateType(t.type))
         out.set(row, "DATETIME_PRECISION", at(r, 8)); // Null where the driver does not say
     out.set(row, "DESCRIPTION", at(r, 11));
@@ -702,6 +709,11 @@ void addPrimaryKeys(const OdbcSession &session, SchemaTable &out)
                    append(r);
            })) {
         for (const TableName &t : tables) {
+            if (forEachMysqlPrimaryKeyOfTable(session, t.catalog, t.name, [&](const QList<Variant> &r) {
+                    if (at(r, 2).toString() == t.name)
+                        append(r);
+                }))
+                continue;
             const Argument cat(t.catalog), sch(t.schema), table(t.name);
             const auto result = catalogRows(session, [&](SQLHSTMT st) {
                 return SQLPrimaryKeysW(st, cat.get(), cat.length(), sch.get(), sch.length(), table.get(),
@@ -786,22 +798,30 @@ void addForeignKeys(const OdbcSession &session, SchemaTable &out)
                 QStringLiteral("ORDINAL")});
 }
 
+// Whether the routines of a PostgreSQL database are listed from its own catalog (with their
+// overloads told apart): always but for a catalog named, which only the driver answers.
+bool listsPostgresRoutines(const OdbcSession &session, const SchemaTable &out)
+{
+    return out.restriction(0).isEmpty() && catalogOf(session, QString()).isEmpty()
+           && readsPostgresCatalogInBatches(session);
+}
+
 void addProcedures(const OdbcSession &session, SchemaTable &out)
 {
     const Argument cat(catalogOf(session, out.restriction(0)));
     const Argument sch = pattern(session, out.restriction(1)), name = pattern(session, out.restriction(2));
-    // A whole PostgreSQL database's routines are read from its catalog.
-    const bool fromCatalog = cat.value.isEmpty() && sch.value.isEmpty() && name.value.isEmpty()
-                             && readsPostgresCatalogInBatches(session);
+    // A PostgreSQL database's routines are read from its catalog, which tells the routines that
+    // cannot be called and the procedures itself.
+    const bool fromCatalog = listsPostgresRoutines(session, out);
     if (!fromCatalog)
         require(session, SQL_API_SQLPROCEDURES);
     const auto result = fromCatalog
-                            ? catalogQuery(session, postgresProceduresQuery(), {})
+                            ? postgresProcedures(session, out.restriction(1), out.restriction(2))
                             : catalogRows(session, [&](SQLHSTMT st) {
                                   return SQLProceduresW(st, cat.get(), cat.length(), sch.get(), sch.length(),
                                                         name.get(), name.length());
                               });
-    const RoutineKinds kinds = routineKinds(session, out.restriction(1), out.restriction(2));
+    const RoutineKinds kinds = fromCatalog ? RoutineKinds() : routineKinds(session, out.restriction(1), out.restriction(2));
     for (const auto &r : result.rows) {
         const QString key = RoutineKinds::key(at(r, 1).toString(), at(r, 2).toString());
         if (isSystemSchema(at(r, 1)) || kinds.uncallable.contains(key))
@@ -821,10 +841,18 @@ void addProcedures(const OdbcSession &session, SchemaTable &out)
     }
 }
 
-// The driver's procedure-column rows (parameters and result columns) for the rowset's
-// restrictions: catalog, schema, procedure and column name.
-auto procedureColumnRows(const OdbcSession &session, const SchemaTable &out)
+// The procedure-column rows (parameters and result columns) for the rowset's restrictions:
+// catalog, schema, procedure and column name. A PostgreSQL database's come from its catalog,
+// the routines named as its procedures list names them; `fromCatalog` tells which.
+CatalogResult procedureColumnRows(const OdbcSession &session, const SchemaTable &out, bool &fromCatalog)
 {
+    fromCatalog = listsPostgresRoutines(session, out);
+    if (fromCatalog) {
+        CatalogResult result = postgresProcedureColumns(session, out.restriction(1), out.restriction(2));
+        if (!out.restriction(3).isEmpty())
+            result.rows.removeIf([&](const QList<Variant> &r) { return at(r, 3).toString() != out.restriction(3); });
+        return result;
+    }
     require(session, SQL_API_SQLPROCEDURECOLUMNS);
     const Argument cat(catalogOf(session, out.restriction(0)));
     const Argument sch = pattern(session, out.restriction(1)), proc = pattern(session, out.restriction(2)),
@@ -851,8 +879,9 @@ auto procedureColumnRow(SchemaTable &out, const QList<Variant> &r)
 
 void addProcedureParameters(const OdbcSession &session, SchemaTable &out)
 {
-    const auto result = procedureColumnRows(session, out);
-    const RoutineKinds kinds = routineKinds(session, out.restriction(1), out.restriction(2));
+    bool fromCatalog = false;
+    const auto result = procedureColumnRows(session, out, fromCatalog);
+    const RoutineKinds kinds = fromCatalog ? RoutineKinds() : routineKinds(session, out.restriction(1), out.restriction(2));
     QHash<QString, QSet<QString>> namesOf; // per procedure, lower-case
     QHash<QString, int> ordinalOf;
     for (const auto &r : result.rows) {
@@ -914,7 +943,8 @@ void addViews(const OdbcSession &session, SchemaTable &out)
 // parameters).
 void addProcedureColumns(const OdbcSession &session, SchemaTable &out)
 {
-    const auto result = procedureColumnRows(session, out);
+    bool fromCatalog = false;
+    const auto result = procedureColumnRows(session, out, fromCatalog);
     QHash<QString, int> ordinalOf;
     for (const auto &r : result.rows) {
         if (at(r, 4).toLong() != SQL_RESULT_COL || isSystemSchema(at(r, 1)))

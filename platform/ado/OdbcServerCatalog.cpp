@@ -71,8 +71,8 @@ bool isPostgresProcedure(const OdbcSession &session, const QString &schema, cons
     }
 }
 
-// Generated columns, which PostgreSQL (12 and later), MariaDB and MySQL mark, and on MariaDB and
-// MySQL the columns that refuse Null: their driver reports a TIMESTAMP NOT NULL column as nullable
+// Generated columns, which PostgreSQL (12 and later), MariaDB and MySQL mark, on PostgreSQL the
+// columns of a domain that refuses Null, and on MariaDB and MySQL the columns that refuse Null: their driver reports a TIMESTAMP NOT NULL column as nullable
 // (the server turns a Null written there into the current time), though the catalog holds what the
 // database enforces. PostgreSQL is asked of its own catalog, which answers for one table at once
 // where its information schema reads every column of the database.
@@ -83,11 +83,15 @@ ColumnFacts columnFacts(const OdbcSession &session, const QString &schema, const
     QStringList arguments;
     if (session.isPostgres()) {
         // Names read as texts, as in routineKinds.
-        sql = QStringLiteral("SELECT n.nspname::varchar, c.relname::varchar, a.attname::varchar, 1, 0"
+        // A column of a domain that refuses Null refuses it too, which the driver does not say.
+        sql = QStringLiteral("SELECT n.nspname::varchar, c.relname::varchar, a.attname::varchar,"
+                             " (a.attgenerated <> '')::int4, (t.typtype = 'd' AND t.typnotnull)::int4"
                              " FROM pg_catalog.pg_attribute a"
                              " JOIN pg_catalog.pg_class c ON c.oid = a.attrelid"
                              " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
-                             " WHERE a.attgenerated <> '' AND a.attnum > 0 AND NOT a.attisdropped");
+                             " JOIN pg_catalog.pg_type t ON t.oid = a.atttypid"
+                             " WHERE (a.attgenerated <> '' OR (t.typtype = 'd' AND t.typnotnull))"
+                             " AND a.attnum > 0 AND NOT a.attisdropped");
         if (schema.isEmpty()) {
             sql += QStringLiteral(" AND n.nspname NOT IN ('pg_catalog', 'information_schema')");
         } else {

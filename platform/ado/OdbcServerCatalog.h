@@ -35,7 +35,7 @@ bool isPostgresProcedure(const OdbcSession &session, const QString &schema, cons
 struct ColumnFacts
 {
     QSet<QString> computed; // generated columns
-    QSet<QString> notNull;  // columns that refuse Null (MariaDB and MySQL only)
+    QSet<QString> notNull;  // columns that refuse Null (on PostgreSQL: through their domain)
 
     static QString key(const QString &owner, const QString &table, const QString &column)
     {

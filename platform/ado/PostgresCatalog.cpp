@@ -1,4 +1,4 @@
-// PostgreSQL's tables and routines lists from the catalog, as its ODBC driver lists them.
+// PostgreSQL's tables list from the catalog, as its ODBC driver lists them.
 #include "platform/ado/PostgresCatalog.h"
 
 namespace ado {
@@ -22,17 +22,6 @@ QString postgresTablesQuery(PostgresTableKinds kinds)
                " WHERE c.relkind IN (%1) AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast')"
                " AND left(n.nspname, 8) <> 'pg_temp_' ORDER BY n.nspname, c.relname")
         .arg(relkinds);
-}
-
-QString postgresProceduresQuery()
-{
-    return QStringLiteral(
-        "SELECT ''::varchar AS PROCEDURE_CAT, n.nspname::varchar AS PROCEDURE_SCHEM,"
-        " p.proname::varchar AS PROCEDURE_NAME, ''::varchar AS NUM_INPUT_PARAMS, ''::varchar AS NUM_OUTPUT_PARAMS,"
-        " ''::varchar AS NUM_RESULT_SETS, ''::varchar AS REMARKS,"
-        " (CASE WHEN p.prorettype = 0 THEN 1 ELSE 2 END)::int2 AS PROCEDURE_TYPE"
-        " FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace"
-        " WHERE n.nspname NOT IN ('pg_catalog', 'information_schema') ORDER BY n.nspname, p.proname");
 }
 
 } // namespace ado

@@ -170,7 +170,7 @@ QString postgresColumnsQuery(const QList<qint64> &oids)
                "SELECT current_database()::varchar, n.nspname::varchar, c.relname::varchar, a.attname::varchar,"
                " (CASE WHEN t.typtype = 'd' THEN t.typbasetype ELSE a.atttypid END)::int8, t.typname::varchar,"
                " (CASE WHEN a.atttypmod = -1 AND t.typtype = 'd' THEN t.typtypmod ELSE a.atttypmod END)::int4,"
-               " a.attnotnull::int4, (CASE WHEN a.atthasdef THEN (SELECT pg_catalog.pg_get_expr(d.adbin, d.adrelid)"
+               " (a.attnotnull OR (t.typtype = 'd' AND t.typnotnull))::int4, (CASE WHEN a.atthasdef THEN (SELECT pg_catalog.pg_get_expr(d.adbin, d.adrelid)"
                " FROM pg_catalog.pg_attrdef d WHERE d.adrelid = a.attrelid AND d.adnum = a.attnum) END)::varchar,"
                " (a.attgenerated <> '')::int4, (a.attidentity <> '')::int4"
                " FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"

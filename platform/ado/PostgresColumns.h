@@ -20,7 +20,7 @@ struct PostgresColumnFacts
     qint64 baseType = 0;  // the type's oid, a domain's own base type for a domain
     QString typeName;     // the declared type's name (a domain's or an enumeration's own)
     int typeModifier = -1; // the declared length or precision, a domain's where the column has none
-    bool notNull = false;
+    bool notNull = false; // the column, or its domain, refuses Null
     Variant defaultExpression; // Null when none
     bool generated = false;
     bool identity = false;

@@ -95,3 +95,37 @@ TEST_F(ExtractorMariadb, NullabilityIsWhatTheCatalogSays)
     EXPECT_EQ(catalog, QStringList({"stamp_id|False", "made|False", "seen|True", "kept|False", "note|True"}));
     EXPECT_EQ(rows("SELECT ColumnName, AllowNull FROM tblColumn WHERE TableName = 'stamps' ORDER BY Sequence"), catalog);
 }
+
+// A composite primary key is stored in the order of the key, as the database's own catalog holds
+// it, not in the order of the table's columns: read with the whole connection and with the table
+// alone, also for a key a foreign key of another table refers to.
+TEST_F(ExtractorMariadb, CompositeKeysAreStoredInTheOrderOfTheKey)
+{
+    const QString odbc = withDatabase(mariadbOdbcConnectionString(), database);
+    {
+        ado::Connection db;
+        db.open(odbc);
+        db.execute(QStringLiteral("CREATE TABLE `Shelf Slot` (a INT NOT NULL, b VARCHAR(8) NOT NULL, c DATE NOT NULL,"
+                                  " price DECIMAL(19,4), PRIMARY KEY (a, c, b))"));
+        db.execute(QStringLiteral("CREATE TABLE slot_use (id INT PRIMARY KEY, sa INT, sc DATE, sb VARCHAR(8),"
+                                  " CONSTRAINT use_slot FOREIGN KEY (sa, sc, sb) REFERENCES `Shelf Slot` (a, c, b))"));
+    }
+    const QStringList catalog = rawOdbcRows(
+        odbc, QStringLiteral("SELECT SEQ_IN_INDEX, COLUMN_NAME FROM information_schema.STATISTICS"
+                             " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'Shelf Slot' AND INDEX_NAME = 'PRIMARY'"
+                             " ORDER BY SEQ_IN_INDEX"));
+    ASSERT_EQ(catalog, QStringList({"1|a", "2|c", "3|b"}));
+    for (const QString &selected : {QString(), QStringLiteral("My\tTABLE\tShelf Slot\tMy\tTABLE\tslot_use")}) {
+        SCOPED_TRACE(selected.isEmpty() ? "whole connection" : "tables alone");
+        ASSERT_TRUE(extract(selected)) << messages.lastPrompt().toStdString();
+        EXPECT_EQ(rows("SELECT Sequence, ColumnName FROM tblKeyColumn WHERE TableName = 'Shelf Slot'"
+                       " AND KeyName = 'PRIMARY' ORDER BY Sequence"),
+                  catalog);
+        EXPECT_EQ(rows("SELECT Sequence, ColumnName FROM tblIndexColumn WHERE TableName = 'Shelf Slot'"
+                       " AND IndexName = 'PRIMARY' ORDER BY Sequence"),
+                  catalog);
+        EXPECT_EQ(rows("SELECT Sequence, ColumnName, RelatedColumn FROM tblKeyColumn WHERE TableName = 'Shelf Slot'"
+                       " AND KeyName = 'use_slot' ORDER BY Sequence"),
+                  QStringList({"1|a|sa", "2|c|sc", "3|b|sb"}));
+    }
+}

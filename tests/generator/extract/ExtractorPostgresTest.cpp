@@ -191,6 +191,38 @@ TEST_F(ExtractorPostgres, ColumnsWithoutALimitAreStoredWithoutASize)
                            "free|nvarchar|<null>", "short|nvarchar|10", "wide|nvarchar|255"}));
 }
 
+// A money column is stored as money, in a table as in a view over it, and a column whose domain
+// refuses Null as refusing it, as the database's own information schema tells: read with the whole
+// connection and with the objects alone.
+TEST_F(ExtractorPostgres, MoneyAndNotNullDomainColumnsAreStoredAsTheCatalogTellsInTablesAndViews)
+{
+    gExtractStoredProcs = QStringLiteral("0");
+    pg.execute(QStringLiteral("CREATE DOMAIN %1.code5 AS varchar(5) NOT NULL; CREATE DOMAIN %1.maybe5 AS varchar(5);"
+                              "CREATE TABLE %1.\"Price List\" (id int PRIMARY KEY, price money, code %1.code5, note %1.maybe5);"
+                              "CREATE VIEW %1.\"Price View\" AS SELECT * FROM %1.\"Price List\"")
+                   .arg(schema));
+    const QStringList catalog = rawOdbcRows(
+        odbc, QStringLiteral("SELECT table_name, column_name, data_type, CASE is_nullable WHEN 'YES' THEN 'True' ELSE 'False' END"
+                             " FROM information_schema.columns WHERE table_schema = '%1' AND table_name LIKE 'Price%'"
+                             " ORDER BY table_name, ordinal_position")
+                  .arg(schema));
+    EXPECT_EQ(catalog, QStringList({"Price List|id|integer|False", "Price List|price|money|True",
+                                    "Price List|code|character varying|False", "Price List|note|character varying|True",
+                                    "Price View|id|integer|True", "Price View|price|money|True",
+                                    "Price View|code|character varying|False", "Price View|note|character varying|True"}));
+    const QString s = schema + ".";
+    for (const QString &selected : {QString(), "Pg\tTABLE\t" + s + "Price List\tPg\tTABLE\t" + s + "Price View"}) {
+        SCOPED_TRACE(selected.isEmpty() ? "whole connection" : "objects alone");
+        ASSERT_TRUE(extract(selected)) << messages.lastPrompt().toStdString();
+        EXPECT_EQ(rows("SELECT TableName, ColumnName, Type, Precision, AllowNull FROM tblColumn WHERE TableName LIKE '" + s
+                       + "Price%' ORDER BY TableName, Sequence"),
+                  QStringList({s + "Price List|id|int|10|False", s + "Price List|price|money|19|True",
+                               s + "Price List|code|nvarchar|<null>|False", s + "Price List|note|nvarchar|<null>|True",
+                               s + "Price View|id|int|10|True", s + "Price View|price|money|19|True",
+                               s + "Price View|code|nvarchar|<null>|False", s + "Price View|note|nvarchar|<null>|True"}));
+    }
+}
+
 // A whole connection's catalog is read a few statements at a time (columns a batch of tables per
 // statement); the rows it stores must be the ones the reads of each object alone store, for a
 // fixture of two schemas with mixed-case, quoted and reserved names, identity, generated, domain

@@ -200,6 +200,27 @@ TEST_F(ExtractorSqlite, AConnectionThatCannotBeReadFailsWithTheMessageAndKeepsTh
     EXPECT_EQ(schemaRows(), before);
 }
 
+// An object that cannot be read stops the run with a message that names it and says why, read
+// with the whole connection or alone; the schema stored before stays as it was.
+TEST_F(ExtractorSqlite, AnObjectThatCannotBeReadIsNamedInTheMessageAndTheSchemaKept)
+{
+    ASSERT_TRUE(extract());
+    const QStringList before = schemaRows();
+    sqliteDatabase(QStringLiteral("shop.db"), {QStringLiteral("CREATE TABLE gone (id INTEGER)"),
+                                               QStringLiteral("CREATE VIEW \"Broken View\" AS SELECT id FROM gone"),
+                                               QStringLiteral("DROP TABLE gone")});
+    for (const QString &selected : {QString(), QStringLiteral("Shop\tTABLE\tBroken View")}) {
+        SCOPED_TRACE(selected.isEmpty() ? "whole connection" : "the view alone");
+        messages.clear();
+        EXPECT_FALSE(extract(selected));
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_TRUE(messages.lastPrompt().contains(QLatin1String("Error Description: 'Broken View' could not be read: ")))
+            << messages.lastPrompt().toStdString();
+        EXPECT_TRUE(messages.lastPrompt().contains(QLatin1String("gone"))) << messages.lastPrompt().toStdString();
+        EXPECT_EQ(schemaRows(), before);
+    }
+}
+
 TEST_F(ExtractorSqlite, ASelectionNamingAnUnknownConnectionFailsAndReadsNothing)
 {
     EXPECT_FALSE(extract("Nowhere\tTABLE\torders"));

@@ -1,0 +1,136 @@
+// Extracting the routines of a PostgreSQL database of the test's own: overloads (set-returning
+// functions of one name, a function and a procedure of one name, functions of two schemas, the
+// functions of the tablefunc extension) are stored as distinct objects, each with its own
+// parameters and result columns, and a whole connection stores what the routines read one by one
+// store.
+#include "tests/generator/extract/ExtractionFixture.h"
+
+#include "tests/support/RawRows.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+class ExtractorPostgresRoutines : public ExtractionTest
+{
+protected:
+    void SetUp() override
+    {
+        ExtractionTest::SetUp();
+        const QString server = postgresOdbcConnectionString();
+        if (server.isEmpty())
+            GTEST_SKIP() << "KAVO_PG_ODBC is not set";
+        const QString database = QStringLiteral("kxo_%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        admin.open(server);
+        admin.execute(QStringLiteral("CREATE DATABASE ") + database);
+        dropStatement = QStringLiteral("DROP DATABASE ") + database + QStringLiteral(" WITH (FORCE)");
+        odbc = withDatabase(server, database);
+        ado::Connection db;
+        db.open(odbc);
+        for (const char *statement : {
+                 "CREATE EXTENSION tablefunc",
+                 "CREATE SCHEMA \"Sales Two\"",
+                 "CREATE TYPE \"Sales Two\".mood AS ENUM ('calm', 'cross')",
+                 "CREATE TABLE t (id int PRIMARY KEY)",
+                 "CREATE FUNCTION f(a int) RETURNS SETOF int LANGUAGE sql AS 'SELECT 1'",
+                 "CREATE FUNCTION f(a text) RETURNS SETOF int LANGUAGE sql AS 'SELECT 1'",
+                 "CREATE FUNCTION \"Sales Two\".\"Lines Of\"(p_order int, OUT p_product varchar, OUT p_price numeric(12,4))"
+                 " RETURNS SETOF record LANGUAGE sql AS $$SELECT 'x'::varchar, 1.5::numeric(12,4)$$",
+                 "CREATE FUNCTION \"Sales Two\".\"Lines Of\"(p_mood \"Sales Two\".mood, OUT p_product varchar,"
+                 " OUT p_price numeric(12,4)) RETURNS SETOF record LANGUAGE sql AS $$SELECT 'y'::varchar, 2.5::numeric(12,4)$$",
+                 // An aggregate of the same name cannot be called with values: neither listed nor
+                 // counted as an overload.
+                 "CREATE AGGREGATE \"Sales Two\".\"Lines Of\"(bigint) (sfunc = int8pl, stype = bigint)",
+                 "CREATE FUNCTION \"Sales Two\".only_one(p_code varchar) RETURNS int LANGUAGE sql AS 'SELECT 1'",
+                 "CREATE FUNCTION twice(p numeric) RETURNS numeric LANGUAGE sql AS 'SELECT p * 2'",
+                 "CREATE PROCEDURE twice(p text) LANGUAGE sql AS 'SELECT 1'"})
+            db.execute(QString::fromLatin1(statement));
+        db.close();
+        addConnection(QStringLiteral("Pg"), odbc);
+        gExtractStoredProcs = QStringLiteral("0");
+    }
+
+    void TearDown() override
+    {
+        if (admin.isOpen()) {
+            admin.execute(dropStatement);
+            admin.close();
+        }
+        ExtractionTest::TearDown();
+    }
+
+    // Every repository row of the routines, sorted.
+    QStringList storedRoutines()
+    {
+        QStringList all;
+        for (const char *table : {"tblTable", "tblColumn", "tblProcedureParameter", "tblSchemaError"}) {
+            QStringList r = rows(QStringLiteral("SELECT * FROM %1 WHERE TableName <> 'public.t'").arg(table));
+            std::sort(r.begin(), r.end());
+            for (const QString &row : r)
+                all << QString::fromLatin1(table) + ": " + row;
+        }
+        return all;
+    }
+
+    QString odbc;
+    ado::Connection admin;
+    QString dropStatement;
+};
+
+TEST_F(ExtractorPostgresRoutines, OverloadsAreStoredAsDistinctObjectsWithTheirOwnParametersAndColumns)
+{
+    ASSERT_TRUE(extract()) << messages.lastPrompt().toStdString();
+    const QStringList procedures = rows("SELECT TableName FROM tblTable WHERE TableType = 'PROCEDURE' ORDER BY TableName");
+    for (const char *name : {"public.f(integer)", "public.f(text)", "Sales Two.Lines Of(integer)", "Sales Two.Lines Of(mood)",
+                             "Sales Two.only_one", "public.twice(numeric)", "public.twice(text)", "public.crosstab(text)",
+                             "public.crosstab(text, integer)", "public.crosstab(text, text)", "public.crosstab2",
+                             "public.normal_rand"})
+        EXPECT_TRUE(procedures.contains(QLatin1String(name))) << name << " in " << procedures.join(", ").toStdString();
+    // Every overload of the extension's connectby, as the catalog counts them.
+    const QStringList connectby = rawOdbcRows(odbc, QStringLiteral("SELECT count(*) FROM pg_proc WHERE proname = 'connectby'"));
+    ASSERT_EQ(connectby.size(), 1);
+    EXPECT_GT(connectby.first().toInt(), 1);
+    EXPECT_EQ(QString::number(procedures.filter(QRegularExpression("^public\\.connectby\\(")).size()), connectby.first());
+    EXPECT_TRUE(procedures.filter("Lines Of(bigint)").isEmpty());
+
+    EXPECT_EQ(rows("SELECT TableName, Sequence, ColumnName, ParameterType, Type FROM tblProcedureParameter"
+                   " WHERE TableName LIKE 'public.f(%' OR TableName LIKE 'public.twice%' OR TableName LIKE 'Sales Two.%'"
+                   " ORDER BY TableName, Sequence"),
+              QStringList({"public.f(integer)|1|a|INPUT|int", "public.f(text)|1|a|INPUT|ntext",
+                           "public.twice(numeric)|1|RETURN_VALUE|RETURNVALUE|numeric",
+                           "public.twice(numeric)|2|p|INPUT|numeric", "public.twice(text)|1|p|INPUT|ntext",
+                           "Sales Two.Lines Of(integer)|1|p_order|INPUT|int",
+                           "Sales Two.Lines Of(mood)|1|p_mood|INPUT|nvarchar",
+                           "Sales Two.only_one|1|RETURN_VALUE|RETURNVALUE|int",
+                           "Sales Two.only_one|2|p_code|INPUT|nvarchar"}));
+    // The OUT arguments of a set-returning function are its result columns; a composite result's
+    // columns are the type's.
+    EXPECT_EQ(rows("SELECT TableName, Sequence, ColumnName, Type, Precision, NumericScale FROM tblColumn"
+                   " WHERE TableName LIKE 'Sales Two.%' ORDER BY TableName, Sequence"),
+              QStringList({"Sales Two.Lines Of(integer)|1|p_product|nvarchar|<null>|<null>",
+                           "Sales Two.Lines Of(integer)|2|p_price|numeric|28|6",
+                           "Sales Two.Lines Of(mood)|1|p_product|nvarchar|<null>|<null>",
+                           "Sales Two.Lines Of(mood)|2|p_price|numeric|28|6"}));
+    EXPECT_EQ(rows("SELECT ColumnName FROM tblColumn WHERE TableName = 'public.crosstab2' ORDER BY Sequence"),
+              rawOdbcRows(odbc, QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = 'tablefunc_crosstab_2'::regclass"
+                                               " AND attnum > 0 ORDER BY attnum")));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM tblSchemaError"), QStringList({"0"}));
+}
+
+// The whole connection reads every routine's parameters and columns at once; the rows stored must
+// be those that reading each routine alone stores.
+TEST_F(ExtractorPostgresRoutines, TheWholeConnectionStoresWhatEachRoutineReadAloneStores)
+{
+    ASSERT_TRUE(extract()) << messages.lastPrompt().toStdString();
+    const QStringList whole = storedRoutines();
+    QStringList fields;
+    for (const QString &routine : rows("SELECT TableName FROM tblTable WHERE TableType = 'PROCEDURE' ORDER BY TableName"))
+        fields << "Pg" << "PROCEDURE" << routine;
+    ASSERT_GT(fields.size(), 3 * 10);
+    ASSERT_TRUE(extract(fields.join('\t'))) << messages.lastPrompt().toStdString();
+    const QStringList alone = storedRoutines();
+    EXPECT_FALSE(whole.filter(QRegularExpression("^tblProcedureParameter: .*connectby\\(")).isEmpty());
+    ASSERT_EQ(whole.size(), alone.size());
+    for (qsizetype i = 0; i < whole.size(); ++i)
+        EXPECT_EQ(whole[i].toStdString(), alone[i].toStdString());
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "generator/core/MainWindowServices.h"
+#include "generator/ui/StoredValueCells.h"
 #include "platform/forms/SpreadGrid.h"
 
 #include <QHash>
@@ -284,6 +285,9 @@ private:
     int m_dragStartExtra = 0;
     void setPropertiesGridHeight(int twips);
     QHash<QString, QRect> m_layout;
+    // The value cells of the properties and attributes grids as last stored.
+    StoredValueCells m_storedProperties;
+    StoredValueCells m_storedAttributes;
 
     QString m_selectedQuery;
     QSize m_loadClient; // twips; empty until loading has recorded it

@@ -257,6 +257,9 @@ private:
     // Opens the connection editor on a connection (a new one for an empty name), shows the
     // connections again and extracts when the user asked for it.
     void editConnection(const QString &connectionName);
+    // The extraction window, then the tables page of showConnection (when given) or of the
+    // connection extracted last.
+    void extractAndShowTables(const QString &showConnection);
     void buildControls();
     void buildPages();
     void buildMenus();

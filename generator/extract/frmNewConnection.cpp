@@ -143,9 +143,11 @@ void frmNewConnection::buildControls()
     placeTwips(*lblConStr, 120, 840, 6015, 255);
     txtConStr = new QPlainTextEdit(this);
     txtConStr->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A connection string holds no tab: Tab moves on, as in every other box.
+    txtConStr->setTabChangesFocus(true);
     placeTwips(*txtConStr, 120, 1110, 6015, 1335);
 
-    btnConnection = new QPushButton(QStringLiteral("Change Connection String..."), this);
+    btnConnection = new QPushButton(QStringLiteral("C&hange Connection String..."), this);
     placeTwips(*btnConnection, 3495, 2535, 2640, 375);
 
     addSeparator(*this, 120, 6135, 3030);
@@ -182,6 +184,14 @@ void frmNewConnection::connectHandlers()
 
 bool frmNewConnection::eventFilter(QObject *watched, QEvent *event)
 {
+    // Ctrl+Tab leaves the string box as it leaves the grids, in both directions.
+    if (watched == txtConStr && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (key->modifiers() & Qt::ControlModifier)) {
+            focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusIn) {
         if (watched == txtConnection)
             guarded(QStringLiteral("txtConnection_GotFocus"), [this] { txtConnection_GotFocus(); });

@@ -322,3 +322,41 @@ TEST_F(frmNewConnectionTest, APasswordTypedBesideAMaskReplacesTheMaskedOneAndASt
     EXPECT_NE(window.result(), QDialog::Accepted);
     EXPECT_EQ(rows("SELECT ConnectionString FROM tblConnection WHERE Connection = 'Db'"), QStringList{saved});
 }
+
+TEST_F(frmNewConnectionTest, TabLeavesTheConnectionStringBoxAndEveryButtonHasItsOwnAccessKey)
+{
+    frmNewConnection window("");
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    window.txtConStr->setPlainText("DSN=a");
+    struct Case { const char *name; Qt::Key key; Qt::KeyboardModifiers modifiers; QWidget *reached; };
+    const Case cases[] = {
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, window.btnConnection},
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, window.btnConnection},
+        {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, window.cboConnectionType},
+        {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, window.cboConnectionType},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        window.txtConStr->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(window.txtConStr->hasFocus());
+        QTest::keyClick(window.txtConStr, c.key, c.modifiers);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), c.reached)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        EXPECT_EQ(window.txtConStr->toPlainText(), "DSN=a") << "no tab typed into the string";
+    }
+
+    QSet<QString> keys;
+    for (QPushButton *button : window.findChildren<QPushButton *>()) {
+        SCOPED_TRACE(button->text().toStdString());
+        const QKeySequence key = QKeySequence::mnemonic(button->text());
+        EXPECT_FALSE(key.isEmpty());
+        EXPECT_FALSE(keys.contains(key.toString())) << "taken twice";
+        keys.insert(key.toString());
+    }
+    EXPECT_EQ(window.btnConnection->text(), "C&hange Connection String...");
+    screenshotIfAsked(window, "connection-editor-keyboard");
+}

@@ -153,6 +153,7 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
         setPercentageComplete(1);
         m_overwriteAll = false;
         m_skipAll = false;
+        m_refused = false;
         m_applicationFolder = ApplicationFolder;
         m_deploymentFolder = DefaultDeploymentFolder;
         m_projectName = ProjectName;
@@ -233,6 +234,7 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
             problem = columnIdentifierProblem(q);
         if (!problem.isEmpty()) {
             MsgBox(problem, vb::Information, UIDataLayerText::sameOutputTitle);
+            m_refused = true;
             return;
         }
 
@@ -336,8 +338,10 @@ void Generator::writeFile(const QString &outputName, const QString &tableName, c
     if (m_monitor)
         m_monitor->showFileTypeIcon(outputName);
     const QString path = outputPath(subDir, outputName);
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        m_refused = true;
         return;
+    }
     const bool mayWrite = overwriteAskIsOn() ? OkToWriteFile(path) : true;
     if (mayWrite)
         GenerateCode(m_applicationFolder, m_projectName, tableName, templateFileName, outputName, std::nullopt,
@@ -364,8 +368,10 @@ void Generator::GenerateCode(const QString &ApplicationFolder, const QString &Pr
         const bool global = TableName == GlobalTableName;
         const xml::Document &document = global ? parsedProjectDocument() : tableDocumentTree(TableName, connection);
         const QString path = outputPath(text(template_.DeploymentSubDir()), OutputFileName);
-        if (path.isEmpty())
+        if (path.isEmpty()) {
+            m_refused = true;
             return;
+        }
         if (!m_autoRunItems)
             m_autoRunItems = std::make_unique<AutoRunItems>();
         // Pack templates are compiled for their one file; the run's own templates once per run.

@@ -43,6 +43,9 @@ public:
     void setCurrentStatus(const QString &value);
 
     void Generate(const QString &ApplicationFolder, const QString &DefaultDeploymentFolder, const QString &ProjectName);
+    // True when the last run refused to write some or all of its files (and told the user why):
+    // such a run has not written its output, though it raised no error.
+    bool Refused() const { return m_refused; }
     // Writes one file. TableName is "_GLOBAL" for a global template; connection narrows the
     // table's document to the object of that connection (any connection when empty).
     void GenerateCode(const QString &ApplicationFolder, const QString &ProjectName, const QString &TableName,
@@ -121,6 +124,7 @@ private:
     std::unique_ptr<OutputFileBatch> m_outputBatch;
     bool m_overwriteAll = false;
     bool m_skipAll = false;
+    bool m_refused = false;
     qint16 m_percentage = 0;
     QString m_status;
     QString m_tableName;

@@ -146,14 +146,19 @@ void frmWaitGenerate::Form_Activate()
         m_generator->Generate(programFolder, programFolder + QStringLiteral("/Build"), m_projectName);
         QApplication::restoreOverrideCursor();
 
-        lblStatus->setText(SuccessText);
-        btnOK->setText(QStringLiteral("Ok"));
-        btnOK->setEnabled(true);
         if (chkCancel->isChecked()) {
             // A cancelled run closes its window at once.
             done(0);
             return;
         }
+        if (m_generator->Refused()) {
+            // The run has said why it wrote nothing (or not everything): no second box.
+            showFailedState();
+            return;
+        }
+        lblStatus->setText(SuccessText);
+        btnOK->setText(QStringLiteral("Ok"));
+        btnOK->setEnabled(true);
         m_completed = true;
         // Shown on the main window until it stores the time itself after this window closes.
         emit GenerationDateChanged(QLocale().toString(seams::clock().now(), QLocale::ShortFormat));
@@ -182,10 +187,17 @@ void frmWaitGenerate::showFailure(const ComError &error)
     } else {
         showErrorBox(QStringLiteral("Form_Activate"), kModule, error);
     }
+    showFailedState();
+}
+
+void frmWaitGenerate::showFailedState()
+{
     picEnd->hide();
     picStart->hide();
     picFail->show();
     lblStatus->setText(FailureText);
+    // The bar shows how far a run got; beside a failure it would read as done.
+    pbrGenerate->reset();
     QApplication::beep();
     btnOK->setText(QStringLiteral("Close"));
     btnOK->setEnabled(true);

@@ -61,6 +61,8 @@ private:
     void Form_Load();
     void connectHandlers();
     void showFailure(const class ComError &error);
+    // Failure picture, "Generation Failed.", an empty bar and the Close button.
+    void showFailedState();
 
     QString m_projectName;
     std::unique_ptr<Generator> m_generator;

@@ -18,11 +18,14 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,6 +36,41 @@ template<typename Body>
 void guarded(const QString &handler, Body &&body)
 {
     guardHandler(handler, Module, std::forward<Body>(body));
+}
+
+// text without the clauses whose password is still shown masked, when the user has typed a
+// password of his own into it: the typed one replaces the stored one, which is not put back
+// beside it. Without a typed password the text is returned as it is.
+QString withoutMasksBesideTypedPassword(const QString &text)
+{
+    const QList<ado::ConnectionString::Clause> clauses = ado::ConnectionString::clauses(text);
+    auto masked = [&](const ado::ConnectionString::Clause &clause) {
+        return text.mid(clause.valueStart, clause.valueEnd - clause.valueStart).trimmed() == ado::PasswordMask;
+    };
+    const bool typed = std::any_of(clauses.begin(), clauses.end(), [&](const ado::ConnectionString::Clause &clause) {
+        return ado::isPasswordKey(clause.key) && !clause.value.isEmpty() && !masked(clause);
+    });
+    if (!typed)
+        return text;
+    QString out;
+    qsizetype done = 0;
+    for (const ado::ConnectionString::Clause &clause : clauses) {
+        if (!ado::isPasswordKey(clause.key) || !masked(clause))
+            continue;
+        // The clause runs from its key (after the separators ending the clause before it)
+        // through its own ";".
+        qsizetype start = clause.valueStart;
+        while (start > done && text[start - 1] != QLatin1Char(';'))
+            --start;
+        while (start < clause.valueStart && text[start].isSpace())
+            ++start;
+        qsizetype end = clause.valueEnd;
+        if (end < text.size() && text[end] == QLatin1Char(';'))
+            ++end;
+        out += text.mid(done, start - done);
+        done = end;
+    }
+    return out + text.mid(done);
 }
 
 } // namespace
@@ -105,9 +143,11 @@ void frmNewConnection::buildControls()
     placeTwips(*lblConStr, 120, 840, 6015, 255);
     txtConStr = new QPlainTextEdit(this);
     txtConStr->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A connection string holds no tab: Tab moves on, as in every other box.
+    txtConStr->setTabChangesFocus(true);
     placeTwips(*txtConStr, 120, 1110, 6015, 1335);
 
-    btnConnection = new QPushButton(QStringLiteral("Change Connection String..."), this);
+    btnConnection = new QPushButton(QStringLiteral("C&hange Connection String..."), this);
     placeTwips(*btnConnection, 3495, 2535, 2640, 375);
 
     addSeparator(*this, 120, 6135, 3030);
@@ -144,6 +184,14 @@ void frmNewConnection::connectHandlers()
 
 bool frmNewConnection::eventFilter(QObject *watched, QEvent *event)
 {
+    // Ctrl+Tab leaves the string box as it leaves the grids, in both directions.
+    if (watched == txtConStr && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (key->modifiers() & Qt::ControlModifier)) {
+            focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusIn) {
         if (watched == txtConnection)
             guarded(QStringLiteral("txtConnection_GotFocus"), [this] { txtConnection_GotFocus(); });
@@ -269,13 +317,13 @@ void frmNewConnection::showConnectionString(const QString &connectionString)
 
 QString frmNewConnection::connectionStringText() const
 {
-    return ado::unmaskPasswords(txtConStr->toPlainText(), m_hiddenPasswords);
+    return ado::unmaskPasswords(withoutMasksBesideTypedPassword(txtConStr->toPlainText()), m_hiddenPasswords);
 }
 
 bool frmNewConnection::hasStrayPasswordMask() const
 {
     bool maskLeft = false;
-    ado::unmaskPasswords(txtConStr->toPlainText(), m_hiddenPasswords, &maskLeft);
+    ado::unmaskPasswords(withoutMasksBesideTypedPassword(txtConStr->toPlainText()), m_hiddenPasswords, &maskLeft);
     return maskLeft;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "generator/core/MainWindowServices.h"
+#include "generator/ui/StoredValueCells.h"
 #include "platform/forms/SpreadGrid.h"
 
 #include <QHash>
@@ -266,6 +267,9 @@ private:
     // Opens the connection editor on a connection (a new one for an empty name), shows the
     // connections again and extracts when the user asked for it.
     void editConnection(const QString &connectionName);
+    // The extraction window, then the tables page of showConnection (when given) or of the
+    // connection extracted last.
+    void extractAndShowTables(const QString &showConnection);
     void buildControls();
     // Gives the window the size it opens at (see MainWindowLayout::openingClientSize).
     void resizeToOpeningSize();
@@ -296,6 +300,9 @@ private:
     int m_dragStartExtra = 0;
     void setPropertiesGridHeight(int twips);
     QHash<QString, QRect> m_layout;
+    // The value cells of the properties and attributes grids as last stored.
+    StoredValueCells m_storedProperties;
+    StoredValueCells m_storedAttributes;
 
     QString m_selectedQuery;
     QSize m_loadClient; // twips; empty until loading has recorded it

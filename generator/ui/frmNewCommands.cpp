@@ -66,14 +66,21 @@ void frmNew::btnExtract_Click()
             MsgBox(NoConnectionToExtractMessage, vb::Information);
             return;
         }
-        {
-            frmSelectTable window;
-            if (window.Loaded())
-                seams::runModal(window);
-        }
-        PageDisplay_Tables();
-        LoadNavTree();
+        extractAndShowTables(QString());
     });
+}
+
+void frmNew::extractAndShowTables(const QString &showConnection)
+{
+    {
+        frmSelectTable window;
+        if (window.Loaded())
+            seams::runModal(window);
+    }
+    if (!showConnection.isEmpty())
+        lblTableConnection->setText(showConnection);
+    PageDisplay_Tables();
+    LoadNavTree();
 }
 
 void frmNew::mnuTableExtract_Click()
@@ -173,15 +180,20 @@ void frmNew::btnNewConnection_Click()
 void frmNew::editConnection(const QString &connectionName)
 {
     bool extract = false;
+    QString connection = connectionName;
     {
         frmNewConnection editor(connectionName, this);
         seams::runModal(editor);
         extract = editor.ExtractNow;
+        if (connection.isEmpty())
+            connection = editor.txtConnection->text();
     }
     PageDisplay_Connections();
     LoadNavTree();
+    // The tables page then shows the connection just added or changed, whichever objects the
+    // extraction window was left to extract.
     if (extract)
-        btnExtract_Click();
+        guardHandler(QStringLiteral("btnExtract_Click"), CommandsModule, [&] { extractAndShowTables(connection); });
 }
 
 void frmNew::btnReloadTemplates_Click()

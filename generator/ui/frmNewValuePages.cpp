@@ -1,6 +1,7 @@
 // The main window's value pages: the project's global properties, a template's global
 // attributes, and one object's table and column attribute values. Every edit of a value cell is
-// written to the repository at once.
+// written to the repository at once; when the repository refuses it, the cell shows again what
+// is stored.
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/modGlobals.h"
 #include "generator/core/modMainHandlerGuard.h"
@@ -64,6 +65,17 @@ int redirectToValueColumn(SpreadGrid::LeaveCellArgs &args)
     return target;
 }
 
+// Stores a value cell's change through save; when the repository refuses it, the user is told
+// and the cell shows again what is stored.
+template <class Save>
+void saveValueCell(SpreadGrid &grid, StoredValueCells &stored, int row, Save &&save)
+{
+    if (guardSave(std::forward<Save>(save)))
+        stored.remember(grid, 2, row);
+    else
+        stored.restore(grid, 2, row);
+}
+
 } // namespace
 
 void frmNew::setPropertiesGridHeight(int twips)
@@ -120,6 +132,7 @@ void frmNew::PageDisplay_Properties()
                                    recordText(properties, QStringLiteral("Value")));
         }
         grid.setMaxRows(row);
+        m_storedProperties.rememberAll(grid, 2);
         if (row > 0)
             grid.setActiveCell(2, 1);
         SetPropertiesDescription(1);
@@ -164,6 +177,7 @@ void frmNew::PageDisplay_GlobalTemplateAttribute(const QString &TemplateFileName
                                    recordText(attributes, QStringLiteral("Value")));
         }
         grid.setMaxRows(row);
+        m_storedProperties.rememberAll(grid, 2);
         if (row > 0)
             grid.setActiveCell(2, 1);
         SetGlobalTemplateAttributeDescription(1);
@@ -187,7 +201,8 @@ void frmNew::UpdateGrid_Property(int Row)
         const PropertyRowName property = propertyFromDisplayName(spdProperties->text(1, Row));
         const QString value = attributeCellStoredText(*spdProperties, 2, Row);
         if (!property.name.isEmpty())
-            gUIDataLayer->SetPropertyValue(property.name, property.arrayIndex, value);
+            saveValueCell(*spdProperties, m_storedProperties, Row,
+                          [&] { gUIDataLayer->SetPropertyValue(property.name, property.arrayIndex, value); });
     });
 }
 
@@ -198,7 +213,8 @@ void frmNew::UpdateGrid_TemplateGlobalAttribute(int Row)
         const QString value = attributeCellStoredText(*spdProperties, 2, Row);
         const QString templateFile = attributeCellStoredText(*spdProperties, 3, Row);
         if (!templateFile.isEmpty() && !attribute.isEmpty())
-            gUIDataLayer->SetTemplateGlobalAttributeValue(templateFile, attribute, value);
+            saveValueCell(*spdProperties, m_storedProperties, Row,
+                          [&] { gUIDataLayer->SetTemplateGlobalAttributeValue(templateFile, attribute, value); });
     });
 }
 
@@ -276,6 +292,7 @@ void frmNew::PageDisplay_AttributesGlobal(const QString &Connection, const QStri
             fillAttributeValueCell(grid, 2, row, check, list, recordText(columns, QStringLiteral("Value")));
         }
         grid.setMaxRows(row);
+        m_storedAttributes.rememberAll(grid, 2);
         if (row > 0)
             grid.setActiveCell(2, 1);
         SetAttributesDescription(1);
@@ -325,6 +342,7 @@ void frmNew::PageDisplay_AttributesTableGlobal(const QString &Connection, const 
                                    recordText(attributes, QStringLiteral("Value")));
         }
         grid.setMaxRows(row);
+        m_storedAttributes.rememberAll(grid, 2);
         if (row > 0) {
             grid.setActiveCell(2, 1);
             SetAttributesDescription(1);
@@ -355,7 +373,13 @@ void frmNew::UpdateGrid_ColumnAttributes(int Row)
         const QString connection = grid.text(8, Row);
         if (kind != QLatin1String("COLUMN"))
             return; // a lookup row: nothing to store
-        gUIDataLayer->SetColumnAttributeValue(connection, table, column, attribute, value);
+        bool saved = false;
+        saveValueCell(*spdAttr, m_storedAttributes, Row, [&] {
+            gUIDataLayer->SetColumnAttributeValue(connection, table, column, attribute, value);
+            saved = true;
+        });
+        if (!saved)
+            return;
         // Two attributes shape the object's schema: its virtual key and its auto-increment columns.
         if (attribute == QLatin1String("VirtualPrimaryKey")) {
             Extractor extractor;
@@ -373,8 +397,10 @@ void frmNew::UpdateGrid_TableAttributes(int Row)
         const SpreadGrid &grid = *spdAttr;
         const QString attribute = grid.text(1, Row);
         const QString value = attributeCellStoredText(grid, 2, Row);
+        const QString connection = grid.text(8, Row), table = grid.text(4, Row);
         if (grid.text(5, Row) == QLatin1String("COLUMN"))
-            gUIDataLayer->SetTableAttributeValue(grid.text(8, Row), grid.text(4, Row), attribute, value);
+            saveValueCell(*spdAttr, m_storedAttributes, Row,
+                          [&] { gUIDataLayer->SetTableAttributeValue(connection, table, attribute, value); });
     });
 }
 

@@ -1,8 +1,10 @@
 // The progress window driven offscreen: a run from showing to the finished state, the Cancel
-// button ticking the cancel box mid-run, a failed run, and a window without a project.
+// button ticking the cancel box mid-run, a failed run, a refused run, and a window without a
+// project.
 #include "generator/engine/frmWaitGenerate.h"
 
 #include "generator/engine/Generator.h"
+#include "platform/forms/Screenshot.h"
 #include "platform/forms/UiHelpers.h"
 #include "tests/generator/engine/GenerationFixture.h"
 #include "tests/support/TestSeams.h"
@@ -13,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <functional>
 
@@ -158,9 +161,74 @@ TEST_F(ProgressWindow, AFailedRunShowsOneMessageAndTheFailedState)
         EXPECT_TRUE(window.btnOK->isEnabled());
         EXPECT_TRUE(window.picFail->isVisible());
         EXPECT_FALSE(window.picStart->isVisible());
+        EXPECT_NE(window.pbrGenerate->value(), 100);
         EXPECT_TRUE(window.isVisible());
         EXPECT_FALSE(window.Completed());
         window.btnOK->click();
+        EXPECT_FALSE(window.isVisible());
+    }
+}
+
+TEST_F(ProgressWindow, ARefusedRunShowsTheRefusalOnceAndNeverSaysItCompleted)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange;
+        QString messageStart;
+        int filesWritten;
+    };
+    const Case cases[] = {
+        {"two columns the generated code would name alike",
+         [&] {
+             selectTemplates({QStringLiteral("Asp_Globalasa.kvt"), QStringLiteral("Asp_View.kvt")});
+             addTable(QStringLiteral("People"));
+             addColumn(QStringLiteral("People"), 1, {QStringLiteral("First Name"), QStringLiteral("int"), 4, false, true});
+             addColumn(QStringLiteral("People"), 2, {QStringLiteral("FirstName"), QStringLiteral("int"), 4});
+             selectTable(QStringLiteral("People"));
+         },
+         QStringLiteral("The following columns would have the same name in the generated code :"), 0},
+        {"an output name too long for the file system",
+         [&] {
+             selectTemplates({QStringLiteral("Asp_View.kvt")});
+             const QString longName(300, QLatin1Char('n'));
+             addTable(longName);
+             addColumn(longName, 1, {QStringLiteral("ID"), QStringLiteral("int"), 4, false, true});
+             selectTable(longName);
+         },
+         QStringLiteral("The output file name is too long for the file system :"), 0},
+        {"one file that would leave the deployment folder",
+         [&] {
+             selectTemplates({QStringLiteral("Asp_Globalasa.kvt"), QStringLiteral("Asp_PageFooter.kvt")});
+             run("UPDATE tblTemplate SET OutputFileName = '../escaped.asa' WHERE TemplateFileName = 'Asp_Globalasa.kvt'");
+         },
+         QStringLiteral("The output file '../escaped.asa' would be written outside"), 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        run("DELETE FROM tblSelectedTemplate");
+        run("DELETE FROM tblSelectedTable");
+        LoadBuiltInTemplates();
+        c.arrange();
+        QDir(deployment.path()).removeRecursively();
+        QDir().mkpath(deployment.path());
+        ScriptedMessages messages;
+        frmWaitGenerate window(QStringLiteral("Sales"));
+        QSignalSpy dates(&window, &frmWaitGenerate::GenerationDateChanged);
+        showAndRun(window);
+
+        ASSERT_EQ(messages.messages().size(), 1) << messages.lastPrompt().toStdString();
+        EXPECT_TRUE(messages.lastPrompt().startsWith(c.messageStart)) << messages.lastPrompt().toStdString();
+        EXPECT_EQ(deployedFiles().size(), c.filesWritten);
+        EXPECT_EQ(window.lblStatus->text(), frmWaitGenerate::FailureText);
+        EXPECT_NE(window.pbrGenerate->value(), 100) << "a failure never stands beside a full bar";
+        EXPECT_EQ(window.btnOK->text(), QStringLiteral("Close"));
+        EXPECT_TRUE(window.picFail->isVisible());
+        EXPECT_FALSE(window.picEnd->isVisible());
+        EXPECT_FALSE(window.Completed());
+        EXPECT_EQ(dates.count(), 0);
+        screenshotIfAsked(window, QStringLiteral("generate-refused"));
+        QTest::mouseClick(window.btnOK, Qt::LeftButton);
         EXPECT_FALSE(window.isVisible());
     }
 }

@@ -1,16 +1,21 @@
 // The connection window: the order and texts of its input checks, saving a new or changed
-// connection, the extraction question, the notes after choosing a string, and deleting.
+// connection, the extraction question, the notes after choosing a string, deleting, and the
+// keyboard: Tab through the string box and the buttons' access keys.
 #include "generator/extract/frmNewConnection.h"
 
 #include "platform/ado/ConnectionString.h"
+#include "platform/forms/Screenshot.h"
 #include "platform/forms/frmDataLink.h"
 #include "tests/generator/extract/ExtractionWindowFixture.h"
 #include "tests/support/TestSeams.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -287,25 +292,36 @@ TEST_F(frmNewConnectionTest, EveryPasswordTheDialogAcceptsIsStoredAsTypedAndShow
     }
 }
 
-TEST_F(frmNewConnectionTest, APasswordTypedInFrontOfAMaskKeepsTheMaskedOneAndAStrayMaskIsNeverStored)
+TEST_F(frmNewConnectionTest, APasswordTypedBesideAMaskReplacesTheMaskedOneAndAStrayMaskIsNeverStored)
 {
-    data.SetConnection("Db", "Provider=MSDASQL;Driver={PostgreSQL Unicode};Server=h;UID=u;Pwd={old;secret}", "OLEDB");
-    {
+    const QString stored = "Provider=MSDASQL;Driver={PostgreSQL Unicode};Server=h;UID=u;Pwd={old;secret}";
+    struct Case { const char *name; Qt::Key whereTo; const char *typed, *saved; };
+    const Case cases[] = {
+        {"in front", Qt::Key_Home, "Password=new;",
+         "Password=new;Provider=MSDASQL;Driver={PostgreSQL Unicode};Server=h;UID=u;"},
+        {"behind", Qt::Key_End, ";Password=x",
+         "Provider=MSDASQL;Driver={PostgreSQL Unicode};Server=h;UID=u;Password=x"},
+    };
+    QString saved;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        data.SetConnection("Db", stored, "OLEDB");
         ScriptedMessages messages;
         messages.answer(vb::No); // no extraction now
         frmNewConnection window("Db");
         ASSERT_EQ(window.txtConStr->toPlainText(),
                   "Provider=MSDASQL;Driver={PostgreSQL Unicode};Server=h;UID=u;Pwd=" + ado::PasswordMask);
-        // The user clicks into the box, goes to its start and types a second password clause.
+        // The user clicks into the box, goes to its start or end and types a password of his own.
         QTest::mouseClick(window.txtConStr->viewport(), Qt::LeftButton);
-        QTest::keyClick(window.txtConStr, Qt::Key_Home, Qt::ControlModifier);
-        QTest::keyClicks(window.txtConStr, "Password=new;");
+        QTest::keyClick(window.txtConStr, c.whereTo, Qt::ControlModifier);
+        QTest::keyClicks(window.txtConStr, c.typed);
         QTest::mouseClick(window.btnOK, Qt::LeftButton);
         EXPECT_EQ(messages.prompts(), QStringList{ExtractNowQuestion});
+        saved = rows("SELECT ConnectionString FROM tblConnection WHERE Connection = 'Db'").value(0);
+        EXPECT_EQ(saved, c.saved);
+        EXPECT_FALSE(saved.contains("old")) << "the masked password is not put back beside the typed one";
+        EXPECT_FALSE(saved.contains(ado::PasswordMask));
     }
-    const QString saved = rows("SELECT ConnectionString FROM tblConnection WHERE Connection = 'Db'").value(0);
-    EXPECT_EQ(saved, "Password=new;Provider=MSDASQL;Driver={PostgreSQL Unicode};Server=h;UID=u;Pwd={old;secret}");
-    EXPECT_FALSE(saved.contains(ado::PasswordMask));
 
     // A mask typed where no password was stored: refused by OK and by the string's dialog.
     QStringList shown;
@@ -324,4 +340,42 @@ TEST_F(frmNewConnectionTest, APasswordTypedInFrontOfAMaskKeepsTheMaskedOneAndASt
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_NE(window.result(), QDialog::Accepted);
     EXPECT_EQ(rows("SELECT ConnectionString FROM tblConnection WHERE Connection = 'Db'"), QStringList{saved});
+}
+
+TEST_F(frmNewConnectionTest, TabLeavesTheConnectionStringBoxAndEveryButtonHasItsOwnAccessKey)
+{
+    frmNewConnection window("");
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    window.txtConStr->setPlainText("DSN=a");
+    struct Case { const char *name; Qt::Key key; Qt::KeyboardModifiers modifiers; QWidget *reached; };
+    const Case cases[] = {
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, window.btnConnection},
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, window.btnConnection},
+        {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, window.cboConnectionType},
+        {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, window.cboConnectionType},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        window.txtConStr->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(window.txtConStr->hasFocus());
+        QTest::keyClick(window.txtConStr, c.key, c.modifiers);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), c.reached)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        EXPECT_EQ(window.txtConStr->toPlainText(), "DSN=a") << "no tab typed into the string";
+    }
+
+    QSet<QString> keys;
+    for (QPushButton *button : window.findChildren<QPushButton *>()) {
+        SCOPED_TRACE(button->text().toStdString());
+        const QKeySequence key = QKeySequence::mnemonic(button->text());
+        EXPECT_FALSE(key.isEmpty());
+        EXPECT_FALSE(keys.contains(key.toString())) << "taken twice";
+        keys.insert(key.toString());
+    }
+    EXPECT_EQ(window.btnConnection->text(), "C&hange Connection String...");
+    screenshotIfAsked(window, "connection-editor-keyboard");
 }

@@ -6,6 +6,8 @@
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/engine/frmWaitGenerate.h"
 #include "generator/extract/frmNewConnection.h"
+#include "generator/extract/frmSelectTable.h"
+#include "generator/extract/frmWaitExtract.h"
 #include "generator/ui/GeneratePreconditions.h"
 #include "generator/ui/MainWindowLayout.h"
 #include "generator/ui/QueryWindowHost.h"
@@ -40,6 +42,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -793,4 +796,95 @@ TEST_F(MainWindowCommands, EscClosesEveryDialogWithoutStoringAndEnterConfirms)
     EXPECT_EQ(closed, QStringList{"frmNewConnection accepted"});
     EXPECT_EQ(value("SELECT ConnectionString FROM tblConnection WHERE Connection = 'Stock'"),
               "Provider=SQLite;Data Source=y.db");
+}
+
+TEST_F(MainWindowCommands, AfterExtractingAConnectionTheTablesPageIsThatConnections)
+{
+    const QString shop = sqliteFile(QDir(programFolder.path()).filePath("shop.db"),
+                                    {"CREATE TABLE Customers (Id INTEGER PRIMARY KEY, Name TEXT)"});
+    const QString archive = sqliteFile(QDir(programFolder.path()).filePath("archive.db"),
+                                       {"CREATE TABLE \"Old Orders\" (Id INTEGER PRIMARY KEY, Total NUMERIC(12,4))"});
+    // The user adds a connection, answers Yes to extracting from it, leaves every object of
+    // every connection checked, extracts and closes the progress window with its button.
+    ScriptedMessages messages;
+    QString name, connectionString;
+    QStringList shown;
+    ScriptedModal modal([&](QDialog &dialog) {
+        shown << QString::fromLatin1(dialog.metaObject()->className());
+        if (auto *editor = qobject_cast<frmNewConnection *>(&dialog)) {
+            editor->show();
+            QTest::keyClicks(editor->txtConnection, name);
+            editor->txtConStr->setPlainText(connectionString);
+            messages.answer(vb::Yes);
+            QTest::mouseClick(editor->btnOK, Qt::LeftButton);
+        } else if (auto *select = qobject_cast<frmSelectTable *>(&dialog)) {
+            select->show();
+            eventually([&] { return select->btnExtract->isEnabled(); });
+            QTest::mouseClick(select->btnExtract, Qt::LeftButton);
+        } else if (auto *extract = qobject_cast<frmWaitExtract *>(&dialog)) {
+            extract->show();
+            eventually([&] { return extract->btnOK->text() == QStringLiteral("Ok"); });
+            QTest::mouseClick(extract->btnOK, Qt::LeftButton);
+        }
+        return dialog.result();
+    });
+    auto tablesShown = [&] {
+        QStringList names;
+        for (QTreeWidgetItemIterator it(window->tvwTables); *it; ++it)
+            if (!(*it)->parent() || (*it)->childCount() == 0)
+                names << (*it)->text(0);
+        return names;
+    };
+
+    // The second connection's name sorts before the first one's, so it is not the one the
+    // extraction window lists last.
+    struct Step { const char *name; const QString &string; QStringList page; };
+    const Step steps[] = {{"Shop", shop, {"Tables", "Customers"}}, {"Archive", archive, {"Tables", "Old Orders"}}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        name = QString::fromLatin1(step.name);
+        connectionString = step.string;
+        shown.clear();
+        window->tvwMain_NodeClick(window->tvwMain->node("KConnections"));
+        QTest::mouseClick(window->btnNewConnection, Qt::LeftButton);
+        EXPECT_EQ(shown, (QStringList{"frmNewConnection", "frmSelectTable", "frmWaitExtract"}))
+            << messages.lastPrompt().toStdString();
+        EXPECT_EQ(window->visibleFrame(), "frmTables");
+        EXPECT_EQ(window->lblTableConnection->text(), name);
+        EXPECT_EQ(tablesShown(), step.page);
+        messages.clear();
+    }
+    screenshotIfAsked(*window, "main-tables-after-second-extraction");
+
+    // Changing the first connection and extracting again shows the first one's page.
+    ScriptedModal again([&](QDialog &dialog) {
+        if (auto *editor = qobject_cast<frmNewConnection *>(&dialog)) {
+            editor->show();
+            messages.answer(vb::Yes);
+            QTest::mouseClick(editor->btnOK, Qt::LeftButton);
+            return dialog.result();
+        }
+        if (auto *select = qobject_cast<frmSelectTable *>(&dialog)) {
+            select->show();
+            eventually([&] { return select->btnExtract->isEnabled(); });
+            QTest::mouseClick(select->btnExtract, Qt::LeftButton);
+        } else if (auto *extract = qobject_cast<frmWaitExtract *>(&dialog)) {
+            extract->show();
+            eventually([&] { return extract->btnOK->text() == QStringLiteral("Ok"); });
+            QTest::mouseClick(extract->btnOK, Qt::LeftButton);
+        }
+        return dialog.result();
+    });
+    window->PageDisplay_Connections();
+    SpreadGrid &grid = *window->spdConnections;
+    int shopRow = 0;
+    for (int row = 1; row <= grid.maxRows(); ++row)
+        if (grid.text(1, row) == "Shop")
+            shopRow = row;
+    ASSERT_GT(shopRow, 0);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualItemRect(grid.item(shopRow - 1, 2)).center());
+    eventually([&] { return window->visibleFrame() == "frmTables"; });
+    EXPECT_EQ(window->lblTableConnection->text(), "Shop");
+    EXPECT_EQ(tablesShown(), (QStringList{"Tables", "Customers"}));
+    messages.clear();
 }

@@ -1,8 +1,10 @@
 // The main window's detail pages on a repository filled by the test: what each page lists, how
-// its cells are made, and that every edit reaches the repository at once.
+// its cells are made, that every edit reaches the repository at once, and what a refused edit
+// leaves on screen.
 #include "generator/ui/frmNew.h"
 
 #include "generator/core/frmSelectFileTag.h"
+#include "generator/core/modMainHandlerGuard.h"
 #include "generator/ui/frmDropdown.h"
 #include "generator/ui/frmNewProperty.h"
 #include "generator/ui/frmNewRelationship.h"
@@ -23,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 
 using namespace griddriving;
@@ -608,4 +611,102 @@ TEST_F(DetailPages, CtrlTabLeavesEveryPageGridAndKeepsWhatWasTyped)
     settle();
     EXPECT_FALSE(insideGrid(grid));
     EXPECT_EQ(value("SELECT Value FROM tblPropertyValue WHERE Name = '" + name + "' AND ArrayIndex = 0"), "Kavo %26 Co");
+}
+
+TEST_F(DetailPages, AChangeTheRepositoryRefusesIsTakenBackOnScreenAndTheMessageSaysSo)
+{
+    sql("DELETE FROM tblProperty");
+    sql("INSERT INTO tblProperty (Name, ArrayIndex, Description, [Check], List, [Required], SystemAttribute) VALUES "
+        "('Author', 0, 'Who wrote it', False, NULL, True, False), ('Debug', 0, NULL, True, NULL, False, False), "
+        "('Method', 0, NULL, False, 'Plain|Fish & Chips', False, False)");
+    gUIDataLayer->SetPropertyValue("Author", 0, "Ann");
+    gUIDataLayer->SetPropertyValue("Method", 0, "Plain");
+    gUIDataLayer->SetTableAttributeValue("Shop", "Orders", "Style", "<b>Bold</b>");
+    gUIDataLayer->SetColumnAttributeValue("Shop", "Orders", "Name", "Caption", "Client");
+    const QString styleStored =
+        value("SELECT Value FROM tblTableAttributeValue WHERE TableName = 'Orders' AND AttributeName = 'Style'");
+    frmNew &w = *window;
+    KeyedTree &tree = *w.tvwMain;
+    auto rowOf = [](const SpreadGrid &grid, const QString &name) { return column(grid, 1).indexOf(name) + 1; };
+    auto expectRefusal = [&](const char *what) {
+        SCOPED_TRACE(what);
+        ASSERT_EQ(messages.messages().size(), 1) << messages.lastPrompt().toStdString();
+        const QString shown = messages.lastPrompt();
+        EXPECT_TRUE(shown.startsWith(ChangeNotSavedMessage + "\r\n\r\n" + RepositoryNotWrittenMessage + "\r\n"))
+            << shown.toStdString();
+        EXPECT_GT(shown.size(), changeNotSavedText(QString()).size()) << "the database's reason follows";
+        EXPECT_FALSE(shown.contains("Error Description")) << "not the technical box";
+        messages.clear();
+    };
+
+    // A repository that takes no writes (the database refuses them itself).
+    sql("PRAGMA query_only = ON");
+    w.tvwMain_NodeClick(tree.node("KProperties"));
+    SpreadGrid &properties = *w.spdProperties;
+    typeInto(properties, 2, rowOf(properties, "Author*"), "Bob");
+    expectRefusal("text");
+    EXPECT_EQ(properties.text(2, rowOf(properties, "Author*")), "Ann");
+    const QString debugShown = properties.text(2, rowOf(properties, "Debug"));
+    const QString debugStored = value("SELECT Value FROM tblPropertyValue WHERE Name = 'Debug'");
+    clickCell(properties, 2, rowOf(properties, "Debug"));
+    expectRefusal("check box");
+    EXPECT_EQ(properties.text(2, rowOf(properties, "Debug")), debugShown);
+    chooseOption(properties, 2, rowOf(properties, "Method"), 1);
+    expectRefusal("list");
+    EXPECT_EQ(properties.text(2, rowOf(properties, "Method")), "Plain");
+    EXPECT_EQ(properties.comboIndex(2, rowOf(properties, "Method")), 0);
+
+    w.tvwMain_NodeClick(tree.node("atblG-CN0000001-Orders"));
+    SpreadGrid &attributes = *w.spdAttr;
+    chooseOption(attributes, 2, rowOf(attributes, "Style"), 2);
+    expectRefusal("table attribute");
+    EXPECT_EQ(attributes.text(2, rowOf(attributes, "Style")), "<b>Bold</b>");
+    w.tvwMain_NodeClick(tree.node("attrG-CN0000001-Orders-a$-Caption"));
+    typeInto(attributes, 2, rowOf(attributes, "Name"), "Customer");
+    expectRefusal("column attribute");
+    EXPECT_EQ(attributes.text(2, rowOf(attributes, "Name")), "Client");
+    sql("PRAGMA query_only = OFF");
+
+    // Once the repository takes writes again the same cell saves, and a later refusal takes the
+    // cell back to that newly stored value.
+    typeInto(attributes, 2, rowOf(attributes, "Name"), "Customer");
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    sql("PRAGMA query_only = ON");
+    typeInto(attributes, 2, rowOf(attributes, "Name"), "Buyer");
+    expectRefusal("after a save");
+    EXPECT_EQ(attributes.text(2, rowOf(attributes, "Name")), "Customer");
+    sql("PRAGMA query_only = OFF");
+
+    EXPECT_EQ(value("SELECT Value FROM tblPropertyValue WHERE Name = 'Author' AND ArrayIndex = 0"), "Ann");
+    EXPECT_EQ(value("SELECT Value FROM tblPropertyValue WHERE Name = 'Debug'"), debugStored);
+    EXPECT_EQ(value("SELECT Value FROM tblPropertyValue WHERE Name = 'Method'"), "Plain");
+    EXPECT_EQ(value("SELECT Value FROM tblTableAttributeValue WHERE TableName = 'Orders' AND AttributeName = 'Style'"),
+              styleStored);
+    EXPECT_EQ(value("SELECT Value FROM tblColumnAttributeValue WHERE ColumnName = 'Name' AND AttributeName = "
+                    "'Caption'"),
+              "Customer");
+}
+
+TEST_F(DetailPages, AChangeToAnImmutableRepositoryFileIsTakenBackOnScreen)
+{
+    // The file made unchangeable while the program has it open: the database then fails to
+    // write (and to read) it. Only where this test may set the file's immutable flag.
+    gUIDataLayer->SetPropertyValue("Author", 0, "Ann");
+    frmNew &w = *window;
+    w.tvwMain_NodeClick(w.tvwMain->node("KProperties"));
+    SpreadGrid &properties = *w.spdProperties;
+    ASSERT_EQ(properties.text(2, 1), "Ann");
+    auto chattr = [](const char *flag) {
+        return QProcess::execute("chattr", {QString::fromLatin1(flag), gInternalDBPath}) == 0;
+    };
+    if (!chattr("+i"))
+        GTEST_SKIP() << "the repository file's immutable flag cannot be set here";
+    typeInto(properties, 2, 1, "Bob");
+    const QStringList shown = messages.prompts();
+    messages.clear();
+    EXPECT_EQ(properties.text(2, 1), "Ann");
+    ASSERT_TRUE(chattr("-i"));
+    ASSERT_EQ(shown.size(), 1) << shown.join("\n---\n").toStdString();
+    EXPECT_TRUE(shown.first().startsWith(ChangeNotSavedMessage)) << shown.first().toStdString();
+    EXPECT_EQ(value("SELECT Value FROM tblPropertyValue WHERE Name = 'Author' AND ArrayIndex = 0"), "Ann");
 }

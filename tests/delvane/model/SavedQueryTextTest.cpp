@@ -458,8 +458,9 @@ TEST(SavedQueryText, AFileLongerThanAnyQueryIsRefusedBeforeItIsRead)
     EXPECT_EQ(message, QStringLiteral("An error occured while loading the query.\r\n[9] The saved query is longer "
                                       "than %1 characters.").arg(QueryTextLines::MaxTextLength));
     EXPECT_EQ(d.Entities()->Count(), 0);
-    if (before > 0)
+    if (before > 0) {
         EXPECT_LT(after - before, 16 * 1024) << "KiB held while refusing the file";
+    }
 }
 
 TEST(SavedQueryText, AQueryWhoseSavedTextWouldBeLongerThanAnyQueryIsNotSaved)

@@ -7,6 +7,49 @@
 
 #include <cmath>
 
+namespace {
+
+// The "?PARAM" calls of a text as typed, each from "?PARAM" to the first ")" after it, passing
+// over quoted parts as the normaliser holds them aside: [begin, end) of each call in order.
+QList<std::pair<qsizetype, qsizetype>> typedParameterCalls(const QString &text)
+{
+    const qsizetype n = text.size();
+    auto pastQuoted = [&](qsizetype at) {
+        const QChar close = text[at] == QLatin1Char('[') ? QLatin1Char(']') : text[at];
+        for (qsizetype i = at + 1; i < n; ++i) {
+            if (text[i] != close)
+                continue;
+            if (close != QLatin1Char(']') && i + 1 < n && text[i + 1] == close)
+                ++i; // a doubled quote stands for itself
+            else
+                return i + 1;
+        }
+        return n;
+    };
+    auto isQuote = [](QChar c) {
+        return c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[') || c == QLatin1Char('`');
+    };
+    QList<std::pair<qsizetype, qsizetype>> calls;
+    for (qsizetype i = 0; i < n;) {
+        if (isQuote(text[i])) {
+            i = pastQuoted(i);
+        } else if (QStringView(text).mid(i, 6).compare(QLatin1String("?PARAM"), Qt::CaseInsensitive) == 0) {
+            qsizetype close = i + 6;
+            while (close < n && text[close] != QLatin1Char(')'))
+                close = isQuote(text[close]) ? pastQuoted(close) : close + 1;
+            if (close >= n)
+                break;
+            calls.append({i, close + 1});
+            i = close + 1;
+        } else {
+            ++i;
+        }
+    }
+    return calls;
+}
+
+} // namespace
+
 std::unique_ptr<dvParameters> dvCriteriaParser::ParseParameters(const QString &Expression, QString &ReturnExpression)
 {
     if (!m_designer)
@@ -49,6 +92,21 @@ std::unique_ptr<dvParameters> dvCriteriaParser::ParseParameters(const QString &E
         text.replace(p, close + 1 - p, marker);
         from = p + 1;
     }
-    ReturnExpression = RestorePlaceholders(Tidy(text));
+    // The statement runs as the user typed it: only each call gives way to its marker.
+    const QList<std::pair<qsizetype, qsizetype>> calls = typedParameterCalls(Expression);
+    if (calls.size() != count) {
+        ReturnExpression = RestorePlaceholders(Tidy(text));
+        return parameters;
+    }
+    QString typed;
+    qsizetype at = 0;
+    int number = 0;
+    for (const auto &[begin, end] : calls) {
+        typed += QStringView(Expression).mid(at, begin - at);
+        typed += QStringLiteral("?param:") + QString::number(++number) + QLatin1Char('?');
+        at = end;
+    }
+    typed += QStringView(Expression).mid(at);
+    ReturnExpression = typed;
     return parameters;
 }

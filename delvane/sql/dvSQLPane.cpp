@@ -143,7 +143,8 @@ QString dvSQLPane::ParseParameters()
     requireOwner();
     QString text;
     dvCriteriaParser parser(mDelvane);
-    const std::unique_ptr<dvParameters> parameters = parser.ParseParameters(SQLStatement(), text);
+    // The text box's own text: a line break inside a literal stays the one typed.
+    const std::unique_ptr<dvParameters> parameters = parser.ParseParameters(txtSQL->toPlainText(), text);
     for (int n = 1; n <= parameters->Count(); ++n) {
         dvParameter *parameter = parameters->Item(Variant(n));
         bool cancel = false;

@@ -100,7 +100,8 @@ QList<ado::ColumnInfo> UIDataLayer::describeQuery(const QString &Connection, con
 
     // Only the fields are wanted: a forward-only cursor does not read the whole result.
     Recordset records;
-    records.open(statement, database, ado::adOpenForwardOnly, ado::adLockReadOnly);
+    records.open(statement, database, ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdUnspecified,
+                 ado::StatementsEnum::adStatementsOne);
     QList<ado::ColumnInfo> columns;
     const ado::Fields fields = records.fields();
     columns.reserve(fields.count());

@@ -104,6 +104,13 @@ enum CommandTypeEnum {
     adCmdTableDirect = 512,
 };
 
+// How much of a command text may run (this layer's own): every statement in it, or only a text
+// that the database itself reads as one statement; any more is refused before anything runs.
+enum class StatementsEnum {
+    adStatementsAny,
+    adStatementsOne,
+};
+
 enum ParameterDirectionEnum {
     adParamUnknown = 0,
     adParamInput = 1,

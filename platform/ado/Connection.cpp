@@ -79,10 +79,10 @@ ProviderConnection &Connection::provider() const
     return *m_data->provider;
 }
 
-qint64 Connection::execute(const QString &sql)
+qint64 Connection::execute(const QString &sql, StatementsEnum statements)
 {
     QList<Parameter> none;
-    auto rows = provider().run(sql, adCmdText, none);
+    auto rows = provider().run(sql, adCmdText, none, statements);
     return rows->rowsAffected();
 }
 

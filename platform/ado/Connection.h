@@ -38,9 +38,9 @@ public:
     int commandTimeout() const;      // seconds, 0 = no limit; 30 by default
     void setCommandTimeout(int seconds);
 
-    // Runs a statement (or several separated by ";") and returns the rows it changed,
-    // or -1 when it is not one that changes rows (DDL, SELECT).
-    qint64 execute(const QString &sql);
+    // Runs a statement (or several separated by ";", unless only one is allowed) and returns the
+    // rows it changed, or -1 when it is not one that changes rows (DDL, SELECT).
+    qint64 execute(const QString &sql, StatementsEnum statements = StatementsEnum::adStatementsAny);
 
     void beginTrans();
     void commitTrans();

@@ -33,9 +33,26 @@ QString driverString(ConnectionString parts, QString userId, QString password)
         parts.set(QStringLiteral("PWD"), password);
     // PostgreSQL's driver reports and reads yes/no columns as text unless told otherwise: here
     // they are Booleans, as on every other database (a string that sets the option keeps it).
-    if (parts.value(QStringLiteral("Driver")).contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive)
-        && !parts.contains(QStringLiteral("BoolsAsChar")) && !parts.contains(QStringLiteral("B7")))
-        parts.set(QStringLiteral("BoolsAsChar"), QStringLiteral("0"));
+    const QString driver = parts.value(QStringLiteral("Driver"));
+    if (driver.contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive)) {
+        if (!parts.contains(QStringLiteral("BoolsAsChar")) && !parts.contains(QStringLiteral("B7")))
+            parts.set(QStringLiteral("BoolsAsChar"), QStringLiteral("0"));
+        // A text that must be one statement is parsed by the server as one prepared statement:
+        // the driver prepares on the server.
+        parts.remove(QStringLiteral("ServerSidePrepare"));
+        parts.set(QStringLiteral("UseServerSidePrepare"), QStringLiteral("1"));
+    }
+    // MariaDB's and MySQL's drivers split a text into its statements themselves when the
+    // connection's options allow several (bit 26): the server, allowing one, reads the text.
+    if (driver.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive)
+        || driver.contains(QLatin1String("MySQL"), Qt::CaseInsensitive)) {
+        constexpr qulonglong multipleStatements = 1ULL << 26;
+        for (const char *key : {"OPTION", "OPTIONS"}) {
+            const QString name = QString::fromLatin1(key);
+            if (parts.contains(name))
+                parts.set(name, QString::number(parts.value(name).trimmed().toULongLong() & ~multipleStatements));
+        }
+    }
     return parts.toString();
 }
 
@@ -48,7 +65,8 @@ bool typeSettingsAreDefault(const ConnectionString &driver)
         QStringLiteral("Driver"), QStringLiteral("Server"), QStringLiteral("Servername"), QStringLiteral("Port"),
         QStringLiteral("Database"), QStringLiteral("UID"), QStringLiteral("Username"), QStringLiteral("PWD"),
         QStringLiteral("Password"), QStringLiteral("SSLmode"), QStringLiteral("CommLog"), QStringLiteral("Debug"),
-        QStringLiteral("ReadOnly"), QStringLiteral("Protocol"), QStringLiteral("pqopt")};
+        QStringLiteral("ReadOnly"), QStringLiteral("Protocol"), QStringLiteral("pqopt"),
+        QStringLiteral("UseServerSidePrepare")};
     if (driver.value(QStringLiteral("Driver")).isEmpty())
         return false;
     for (const auto &[key, value] : driver.pairs()) {
@@ -121,7 +139,49 @@ QString OdbcConnection::callText(const QString &procedure, const QList<Parameter
          + QLatin1Char('}');
 }
 
-std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeEnum type, QList<Parameter> &parameters)
+SqlDialect OdbcConnection::dialect() const
+{
+    if (m_session->isPostgres())
+        return SqlDialect::PostgreSQL;
+    if (m_session->isMysqlFamily())
+        return SqlDialect::MariaDB;
+    if (m_session->info(SQL_DBMS_NAME).contains(QLatin1String("sqlite"), Qt::CaseInsensitive))
+        return SqlDialect::SQLite;
+    return SqlDialect::AnyDatabase;
+}
+
+qint64 OdbcConnection::serverPreparedStatements() const
+{
+    OdbcHandle count = m_session->newStatement();
+    count.check(SQLExecDirectW(count.get(),
+                               const_cast<SQLWCHAR *>(odbcText(QStringLiteral("SELECT count(*) FROM pg_prepared_statements"))),
+                               SQL_NTS));
+    SQLBIGINT value = -1;
+    SQLLEN indicator = 0;
+    if (count.check(SQLFetch(count.get())) != SQL_NO_DATA)
+        count.check(SQLGetData(count.get(), 1, SQL_C_SBIGINT, &value, 0, &indicator));
+    return value;
+}
+
+bool OdbcConnection::prepareOnServer(const OdbcHandle &statement, const QString &sql)
+{
+    // PostgreSQL's driver sends a text that it reads as several statements as one simple query,
+    // which the server runs whole, and parses a text that it reads as one on the server as a
+    // prepared statement, which the server refuses to make of more than one command. So the text
+    // runs only when the server holds one more prepared statement after it was described.
+    const qint64 before = serverPreparedStatements();
+    if (!SQL_SUCCEEDED(SQLPrepareW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS)))
+        return false;
+    SQLSMALLINT columns = 0;
+    if (!SQL_SUCCEEDED(SQLNumResultCols(statement.get(), &columns)))
+        return false;
+    if (serverPreparedStatements() != before + 1)
+        refuseSeveralStatements(odbcSource);
+    return true;
+}
+
+std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeEnum type, QList<Parameter> &parameters,
+                                               StatementsEnum statements)
 {
     // A statement of the program's own may change the catalog: what was read of it is read again.
     m_session->keepCatalogReads(m_inTransaction);
@@ -135,10 +195,22 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
             if (!parts.isEmpty() && isPostgresProcedure(*m_session, parts.size() > 1 ? parts[parts.size() - 2] : QString(), parts.last()))
                 sql = call->statement;
         }
+    const bool oneStatement = statements == StatementsEnum::adStatementsOne;
+    if (oneStatement && holdsSeveralStatements(sql, dialect()))
+        refuseSeveralStatements(odbcSource);
     OdbcHandle statement = m_session->newStatement();
     auto bound = std::make_unique<OdbcParameters>();
     bound->bind(statement, parameters, m_session->writesNarrowOutputs());
-    const SQLRETURN rc = SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS);
+    SQLRETURN rc;
+    if (oneStatement && m_session->isPostgres()) {
+        // The driver sends a text with a comment after its ";" as a simple query: the comment,
+        // which the server would pass over, is left out.
+        if (!prepareOnServer(statement, withoutEmptyTail(sql, SqlDialect::PostgreSQL)))
+            statement.fail();
+        rc = SQLExecute(statement.get());
+    } else {
+        rc = SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS);
+    }
     if (rc != SQL_NO_DATA)
         statement.check(rc);
     const bool counts = type != adCmdStoredProc && changesRows(sql);
@@ -171,6 +243,8 @@ std::unique_ptr<RowSource> OdbcConnection::runFunction(const QString &select, QL
 
 std::optional<QList<ColumnInfo>> OdbcConnection::describe(const QString &text)
 {
+    if (holdsSeveralStatements(text, dialect()))
+        refuseSeveralStatements(odbcSource);
     OdbcHandle statement = m_session->newStatement();
     // A statement the database refuses (SQLSTATE class 42: a syntax error, an unknown table or
     // column, a missing right) is reported; any other failure means the driver cannot tell.
@@ -179,8 +253,12 @@ std::optional<QList<ColumnInfo>> OdbcConnection::describe(const QString &text)
             statement.fail();
         return std::nullopt;
     };
-    if (!SQL_SUCCEEDED(SQLPrepareW(statement.get(), const_cast<SQLWCHAR *>(odbcText(text)), SQL_NTS)))
+    if (m_session->isPostgres()) {
+        if (!prepareOnServer(statement, withoutEmptyTail(text, SqlDialect::PostgreSQL)))
+            return refused();
+    } else if (!SQL_SUCCEEDED(SQLPrepareW(statement.get(), const_cast<SQLWCHAR *>(odbcText(text)), SQL_NTS))) {
         return refused();
+    }
     SQLSMALLINT count = 0;
     if (!SQL_SUCCEEDED(SQLNumResultCols(statement.get(), &count)))
         return refused();

@@ -3,12 +3,14 @@
 
 #include "platform/ado/ConnectionString.h"
 #include "platform/ado/ProviderConnection.h"
+#include "platform/ado/SourceText.h"
 
 #include <memory>
 #include <optional>
 
 namespace ado {
 
+class OdbcHandle;
 class OdbcSession;
 
 class OdbcConnection : public ProviderConnection
@@ -20,9 +22,10 @@ public:
     ~OdbcConnection() override;
 
     // The columns of the statement's result, from SQLPrepare without SQLExecute; nullopt when
-    // the driver cannot tell before the statement runs.
+    // the driver cannot tell before the statement runs. A text of several statements is refused.
     std::optional<QList<ColumnInfo>> describe(const QString &text);
-    std::unique_ptr<RowSource> run(const QString &text, CommandTypeEnum type, QList<Parameter> &parameters) override;
+    std::unique_ptr<RowSource> run(const QString &text, CommandTypeEnum type, QList<Parameter> &parameters,
+                                   StatementsEnum statements = StatementsEnum::adStatementsAny) override;
     void beginTrans() override;
     void commitTrans() override;
     void rollbackTrans() override;
@@ -38,6 +41,13 @@ private:
     // value's) value: for a database that has no call with a return value.
     std::unique_ptr<RowSource> runFunction(const QString &select, QList<Parameter> &parameters);
     void endTransaction(bool commit);
+    // How the connection's database reads quotes and comments.
+    SqlDialect dialect() const;
+    // Prepares a PostgreSQL statement on the server and refuses a text the server did not take as
+    // one statement; false when the driver failed (its diagnostics are on the handle).
+    bool prepareOnServer(const OdbcHandle &statement, const QString &sql);
+    // The number of prepared statements the PostgreSQL session holds.
+    qint64 serverPreparedStatements() const;
 
     std::shared_ptr<OdbcSession> m_session;
     bool m_inTransaction = false;

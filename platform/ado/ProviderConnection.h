@@ -35,9 +35,10 @@ public:
     virtual ~ProviderConnection() = default;
 
     // Runs a command; parameters bind to its markers and output values are written back
-    // once the rows are fetched (or at once when it returns none).
-    virtual std::unique_ptr<RowSource> run(const QString &text, CommandTypeEnum type,
-                                           QList<Parameter> &parameters) = 0;
+    // once the rows are fetched (or at once when it returns none). With adStatementsOne a text
+    // that the database reads as more than one statement is refused before any of it runs.
+    virtual std::unique_ptr<RowSource> run(const QString &text, CommandTypeEnum type, QList<Parameter> &parameters,
+                                           StatementsEnum statements = StatementsEnum::adStatementsAny) = 0;
     virtual void beginTrans() = 0;
     virtual void commitTrans() = 0;
     virtual void rollbackTrans() = 0;

@@ -64,7 +64,7 @@ void load(RecordsetData &d, std::unique_ptr<RowSource> rows)
 } // namespace
 
 void Recordset::open(const QString &sourceText, const Connection &connection, CursorTypeEnum cursorType,
-                     LockTypeEnum lockType, int options)
+                     LockTypeEnum lockType, int options, StatementsEnum statements)
 {
     if (m_data->open)
         raise(adoErr::ObjectOpen, errorSource);
@@ -82,7 +82,7 @@ void Recordset::open(const QString &sourceText, const Connection &connection, Cu
     const bool table = options == adCmdTable || options == adCmdTableDirect
                     || ((options == adCmdUnspecified || options == adCmdUnknown) && isBareTableName(sourceText));
     auto rows = table ? provider.run(tableStatement(sourceText, provider), adCmdText, none)
-                      : provider.run(sourceText, adCmdText, none);
+                      : provider.run(sourceText, adCmdText, none, statements);
     load(*d, std::move(rows));
     m_data = d;
 }

@@ -28,7 +28,7 @@ public:
     // source: a statement, or a bare table name (opened as all of its rows).
     void open(const QString &source, const Connection &connection,
               CursorTypeEnum cursorType = adOpenForwardOnly, LockTypeEnum lockType = adLockReadOnly,
-              int options = adCmdUnspecified);
+              int options = adCmdUnspecified, StatementsEnum statements = StatementsEnum::adStatementsAny);
     void close();
     ObjectStateEnum state() const;
     bool isOpen() const { return state() == adStateOpen; }

@@ -1,6 +1,7 @@
 // Bare table names as record-set sources.
 #include "platform/ado/SourceText.h"
 
+#include "platform/ado/AdoError.h"
 #include "platform/ado/ProviderConnection.h"
 
 #include <QRegularExpression>
@@ -128,9 +129,12 @@ QString dollarTag(const QString &sql, qsizetype at)
     return QString();
 }
 
-// True when the reading finds something after a statement's ";" that is itself a statement.
-bool readsSeveralStatements(const QString &sql, const StatementReading &r)
+// True when the reading finds something after a statement's ";" that is itself a statement;
+// firstEnd, when given, receives the position of the ";" that ends the first statement (or -1).
+bool readsSeveralStatements(const QString &sql, const StatementReading &r, qsizetype *firstEnd = nullptr)
 {
+    if (firstEnd)
+        *firstEnd = -1;
     const qsizetype n = sql.size();
     bool statementHasText = false;
     bool ended = false; // a ";" closed a statement that had text
@@ -147,6 +151,8 @@ bool readsSeveralStatements(const QString &sql, const StatementReading &r)
         if (c.isSpace()) {
             ++i;
         } else if (c == QLatin1Char(';')) {
+            if (statementHasText && !ended && firstEnd)
+                *firstEnd = i;
             if (statementHasText)
                 ended = true;
             ++i;
@@ -201,7 +207,59 @@ bool readsSeveralStatements(const QString &sql, const StatementReading &r)
     return false;
 }
 
+// The one way a database reads quotes and comments (AnyDatabase: none of the special rules).
+StatementReading dialectReading(SqlDialect dialect)
+{
+    StatementReading r;
+    switch (dialect) {
+    case SqlDialect::AnyDatabase:
+        break;
+    case SqlDialect::SQLite:
+        r.bracketQuotes = true;
+        break;
+    case SqlDialect::PostgreSQL:
+        r.nestedComments = true;
+        r.dollarQuotes = true;
+        break;
+    case SqlDialect::MariaDB:
+        r.backslashEscapes = true;
+        r.hashComments = true;
+        r.executableComments = true;
+        r.dashCommentNeedsBlank = true;
+        break;
+    }
+    return r;
+}
+
 } // namespace
+
+bool holdsSeveralStatements(const QString &sql, SqlDialect dialect)
+{
+    if (dialect == SqlDialect::AnyDatabase)
+        return holdsSeveralStatements(sql);
+    return readsSeveralStatements(sql, dialectReading(dialect));
+}
+
+QString withoutEmptyTail(const QString &sql, SqlDialect dialect)
+{
+    qsizetype end = -1;
+    if (dialect == SqlDialect::AnyDatabase || readsSeveralStatements(sql, dialectReading(dialect), &end) || end < 0)
+        return sql;
+    return sql.left(end);
+}
+
+const QString &severalStatementsText()
+{
+    static const QString text =
+        QStringLiteral("The SQL text holds more than one statement. Only one statement can be run at a time: remove "
+                       "everything after the first statement's \";\".");
+    return text;
+}
+
+void refuseSeveralStatements(const QString &source)
+{
+    raise(adoErr::ErrorsInCommand, source, severalStatementsText());
+}
 
 bool holdsSeveralStatements(const QString &sql)
 {

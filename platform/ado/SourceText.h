@@ -26,6 +26,18 @@ bool changesRows(const QString &sql);
 // quotes, MariaDB's executable comments and its "--" that needs a blank after it), and a second
 // statement in any reading counts, so a text of one statement here is one to every database.
 bool holdsSeveralStatements(const QString &sql);
+// The databases whose reading of quotes and comments is known.
+enum class SqlDialect { AnyDatabase, SQLite, PostgreSQL, MariaDB };
+// The same question in the one way the given database reads the text (AnyDatabase: in every
+// way). Only a first answer that words a refusal early: what one statement is stays for the
+// database to decide when the text runs.
+bool holdsSeveralStatements(const QString &sql, SqlDialect dialect);
+// The text up to the ";" that ends its statement when, in the given database's reading, only
+// blanks, comments and more ";" follow; the text as it is otherwise.
+QString withoutEmptyTail(const QString &sql, SqlDialect dialect);
+// The description of the error that refuses a text of several statements where only one may run.
+const QString &severalStatementsText();
+[[noreturn]] void refuseSeveralStatements(const QString &source);
 // The ODBC call escape of a function, "{? = call name(arguments)}", as the statement that
 // selects the function's value, "SELECT name(arguments)"; nullopt for any other text.
 std::optional<QString> functionCallAsSelect(const QString &sql);

@@ -86,21 +86,51 @@ SqliteConnection::~SqliteConnection()
 QList<ColumnInfo> SqliteConnection::describe(const QString &text)
 {
     // Preparing compiles the statement without running any of it; its columns are known then.
+    if (holdsSeveralStatements(text, SqlDialect::SQLite))
+        refuseSeveralStatements(sqliteSource);
     const QByteArray utf8 = text.toUtf8();
     sqlite3_stmt *raw = nullptr;
-    const int prepared = sqlite3_prepare_v2(m_session->db(), utf8.constData(), int(utf8.size()), &raw, nullptr);
+    const char *tail = nullptr;
+    const int prepared =
+        sqlite3_prepare_v2(m_session->db(), utf8.constData(), int(utf8.size()), &raw, &tail);
     if (prepared != SQLITE_OK)
         m_session->fail(prepared);
     if (!raw)
         return QList<ColumnInfo>();
-    return SqliteRowSource(m_session, SqliteStatement(raw), false, -1).columns();
+    SqliteStatement statement(raw);
+    if (holdsStatement(tail, utf8.constData() + utf8.size()))
+        refuseSeveralStatements(sqliteSource);
+    return SqliteRowSource(m_session, std::move(statement), false, -1).columns();
+}
+
+bool SqliteConnection::holdsStatement(const char *from, const char *end)
+{
+    // SQLite's own parser reads the rest: blanks, comments and empty statements compile to
+    // nothing, anything else (also what it cannot compile) is a statement.
+    while (from < end) {
+        sqlite3_stmt *raw = nullptr;
+        const char *tail = end;
+        if (sqlite3_prepare_v2(m_session->db(), from, int(end - from), &raw, &tail) != SQLITE_OK)
+            return true;
+        if (raw) {
+            sqlite3_finalize(raw);
+            return true;
+        }
+        if (tail <= from)
+            break;
+        from = tail;
+    }
+    return false;
 }
 
 std::unique_ptr<RowSource> SqliteConnection::run(const QString &text, CommandTypeEnum type,
-                                                 QList<Parameter> &parameters)
+                                                 QList<Parameter> &parameters, StatementsEnum statements)
 {
     if (type == adCmdStoredProc)
         raise(adoErr::NotCapable, sqliteSource);
+    const bool oneStatement = statements == StatementsEnum::adStatementsOne;
+    if (oneStatement && holdsSeveralStatements(text, SqlDialect::SQLite))
+        refuseSeveralStatements(sqliteSource);
     sqlite3 *db = m_session->db();
     RecentText *recent = nullptr;
     for (RecentText &r : m_recent)
@@ -135,6 +165,13 @@ std::unique_ptr<RowSource> SqliteConnection::run(const QString &text, CommandTyp
                 m_session->fail(prepared);
         }
         SqliteStatement statement(raw);
+        // A statement kept from an earlier run had nothing after it; after a statement that must
+        // be the only one, only blanks and comments may follow, and they end the text.
+        if (oneStatement && raw && tail != end) {
+            if (holdsStatement(tail, end))
+                refuseSeveralStatements(sqliteSource);
+            tail = end;
+        }
         if (raw && whole && onlyBlanksFrom(tail))
             statement.get_deleter() = SqliteStatementDeleter{m_session, utf8};
         next = tail;

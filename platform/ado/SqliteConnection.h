@@ -19,9 +19,11 @@ public:
     SqliteConnection(const ConnectionString &parts, int connectionTimeout, int commandTimeout);
     ~SqliteConnection() override;
 
-    // The columns of the statement's result, from preparing it without running it.
+    // The columns of the statement's result, from preparing it without running it; a text of
+    // more than one statement is refused.
     QList<ColumnInfo> describe(const QString &text);
-    std::unique_ptr<RowSource> run(const QString &text, CommandTypeEnum type, QList<Parameter> &parameters) override;
+    std::unique_ptr<RowSource> run(const QString &text, CommandTypeEnum type, QList<Parameter> &parameters,
+                                   StatementsEnum statements = StatementsEnum::adStatementsAny) override;
     void beginTrans() override;
     void commitTrans() override;
     void rollbackTrans() override;
@@ -33,6 +35,8 @@ public:
 
 private:
     void exec(const char *sql);
+    // Whether the UTF-8 text from `from` to `end` holds a statement.
+    bool holdsStatement(const char *from, const char *end);
 
     std::shared_ptr<SqliteSession> m_session;
     QString m_path;

@@ -7,6 +7,7 @@
 #include "generator/ui/query/QueryCommandState.h"
 #include "generator/ui/query/QueryPaneLayout.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/SourceText.h"
 #include "platform/com/Variant.h"
 
 #include <QMap>
@@ -41,10 +42,8 @@ public:
     inline static const QString NewQueryName = QStringLiteral("The new query");
     // The results indicator for a statement that returned no rows.
     inline static const QString NoRecordsText = QStringLiteral("No records");
-    // Shown instead of running a text that holds a second statement after a ";".
-    inline static const QString OneStatementText =
-        QStringLiteral("The SQL text holds more than one statement. Only one statement can be run at a time: remove "
-                       "everything after the first statement's \";\".");
+    // Shown instead of running a text that the database reads as more than one statement.
+    inline static const QString OneStatementText = ado::severalStatementsText();
     inline static const QString SaveQuestion = QStringLiteral("Do you want to save the changes to the query?");
 
     explicit frmDemo(mdiDVDemo *frame, QWidget *parent = nullptr);

@@ -8,7 +8,7 @@
 #include "generator/ui/query/frmDemo.h"
 #include "generator/ui/query/frmSelectTop.h"
 #include "generator/ui/query/modDVDemo.h"
-#include "platform/ado/SourceText.h"
+#include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 #include "platform/forms/MessageBox.h"
 
@@ -95,15 +95,13 @@ void frmDemo::ExecuteQuery()
         const QString text = frmDemoPreparedText(m_PaneWidgets[QueryPaneLayout::Grid], m_PaneWidgets[QueryPaneLayout::Sql]);
         if (text.isEmpty())
             return;
-        // Providers may run every statement of a text: nothing runs unless it is one statement.
-        if (ado::holdsSeveralStatements(text)) {
-            MsgBox(OneStatementText, vb::Information);
-            return;
-        }
         modDVDemo::SetStatusText(frmDemoExecutingText, true);
+        // The database decides what one statement is: a text it reads as more is refused whole.
         if (!frmDemoIsSelect(text)) {
             qint64 affected = -1;
-            QueryReconnect::runOnce(designer()->Connection(), [&] { affected = designer()->Connection().execute(text); });
+            QueryReconnect::runOnce(designer()->Connection(), [&] {
+                affected = designer()->Connection().execute(text, ado::StatementsEnum::adStatementsOne);
+            });
             modDVDemo::SetStatusText(QString(), true);
             MsgBox(affected < 0 ? QStringLiteral("Query executed successfully.")
                                 : QString::number(affected) + QStringLiteral(" record(s) effected."),
@@ -114,7 +112,7 @@ void frmDemo::ExecuteQuery()
             ado::Recordset records;
             QueryReconnect::run(designer()->Connection(), [&] {
                 records.open(text, designer()->Connection(), ado::adOpenKeyset, ado::adLockOptimistic,
-                             ado::adCmdUnspecified);
+                             ado::adCmdUnspecified, ado::StatementsEnum::adStatementsOne);
             });
             auto *model = new QueryResultsModel(records, grdQuery);
             connect(model, &QueryResultsModel::WriteFailed, this,

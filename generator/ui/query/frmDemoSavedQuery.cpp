@@ -15,7 +15,6 @@
 #include "generator/ui/query/mdiDVDemo.h"
 #include "generator/ui/query/modDVDemo.h"
 #include "platform/ado/Recordset.h"
-#include "platform/ado/SourceText.h"
 #include "platform/ado/StatementDescription.h"
 #include "platform/com/ComError.h"
 #include "platform/forms/MessageBox.h"
@@ -124,10 +123,6 @@ bool frmDemo::CheckQuery()
         const QString statement = sql->ParseParameters();
         if (statement.isEmpty())
             return false;
-        if (ado::holdsSeveralStatements(statement)) {
-            MsgBox(OneStatementText, vb::Information, SavedQueryRules::CheckErrorTitle);
-            return false;
-        }
         modDVDemo::SetStatusText(SavedQueryRules::CheckingText, true);
         // The provider prepares and describes the statement: the test never changes the user's
         // data. A driver that cannot describe gets a SELECT opened and closed; any other
@@ -136,7 +131,8 @@ bool frmDemo::CheckQuery()
         QueryReconnect::run(connection, [&] {
             if (!ado::describeStatement(connection, statement) && SavedQueryRules::isSelect(statement)) {
                 ado::Recordset records;
-                records.open(statement, connection, ado::adOpenForwardOnly, ado::adLockReadOnly);
+                records.open(statement, connection, ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdUnspecified,
+                             ado::StatementsEnum::adStatementsOne);
                 records.close();
             }
         });

@@ -432,9 +432,11 @@ TEST(SelectParser, ParametersBecomeNumberedMarkers)
         {"a = ?PARAM('A') AND b = ?param('B', 2)", "a = ?param:1? AND b = ?param:2?", {"'A'", "'B'"}},
         {"a = ?PARAM()", "a = ?param:1?", {""}},
         {"a = ?PARAM('a, b', 1)", "a = ?param:1?", {"'a, b'"}},
-        {"a = ?PARAM('a)', 1) OR c='x)'", "a = ?param:1? OR c = 'x)'", {"'a)'"}},
-        {"SELECT a,b FROM t WHERE d='2001-01-05' AND e>=#05-Jan-2001#", "SELECT a, b FROM t WHERE d = '2001-01-05' AND e >= #05-Jan-2001#", {}},
-        {"a = ?PARAM('x'", "a = ?PARAM ('x'", {}},
+        // The rest of the text stays as typed: no blanks added, none taken away.
+        {"a = ?PARAM('a)', 1) OR c='x)'", "a = ?param:1? OR c='x)'", {"'a)'"}},
+        {"SELECT a,b FROM t WHERE d='2001-01-05' AND e>=#05-Jan-2001#", "SELECT a,b FROM t WHERE d='2001-01-05' AND e>=#05-Jan-2001#", {}},
+        {"SELECT COUNT(*),NOW() FROM t WHERE n='a\nb' AND x=?PARAM('X',2)", "SELECT COUNT(*),NOW() FROM t WHERE n='a\nb' AND x=?param:1?", {"'X'"}},
+        {"a = ?PARAM('x'", "a = ?PARAM('x'", {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.in);

@@ -69,7 +69,7 @@ QStringList standardColumns(int schema)
 } // namespace
 
 std::unique_ptr<ado::RowSource> ScriptedProvider::run(const QString &text, ado::CommandTypeEnum type,
-                                                      QList<ado::Parameter> &parameters)
+                                                      QList<ado::Parameter> &parameters, ado::StatementsEnum)
 {
     m_db->commands << text;
     if (!m_db->onRun)

@@ -46,7 +46,8 @@ public:
     explicit ScriptedProvider(std::shared_ptr<ScriptedDatabase> database) : m_db(std::move(database)) {}
 
     std::unique_ptr<ado::RowSource> run(const QString &text, ado::CommandTypeEnum type,
-                                        QList<ado::Parameter> &parameters) override;
+                                        QList<ado::Parameter> &parameters,
+                                        ado::StatementsEnum statements = ado::StatementsEnum::adStatementsAny) override;
     void beginTrans() override { ++m_db->begun; }
     void commitTrans() override { ++m_db->committed; }
     void rollbackTrans() override { ++m_db->rolledBack; }

@@ -48,3 +48,33 @@ TEST(SourceText, ASecondStatementIsFoundHoweverTheDatabaseReadsQuotesAndComments
         EXPECT_EQ(ado::holdsSeveralStatements(QString::fromUtf8(c.sql)), c.several);
     }
 }
+
+TEST(SourceText, EachDatabaseReadsItsOwnQuotesAndComments)
+{
+    using ado::SqlDialect;
+    struct Case { const char *sql; SqlDialect dialect; bool several; };
+    const Case cases[] = {
+        {"SELECT [a;b] FROM (SELECT 1 AS [a;b])", SqlDialect::SQLite, false},
+        {"SELECT [a;b] FROM (SELECT 1 AS [a;b])", SqlDialect::PostgreSQL, true},
+        {"SELECT [a;b] FROM (SELECT 1 AS [a;b])", SqlDialect::AnyDatabase, true},
+        {"SELECT $$a;b$$", SqlDialect::PostgreSQL, false},
+        {"SELECT 1 /* a /* b */ ; c */", SqlDialect::PostgreSQL, false},
+        {"SELECT 1 /* a /* b */ ; c */", SqlDialect::SQLite, true},
+        {"SELECT 'a\\'; b'", SqlDialect::MariaDB, false},
+        {"SELECT 'a\\'; b'", SqlDialect::SQLite, true},
+        {"SELECT 1 /*! ; DELETE FROM victim */", SqlDialect::MariaDB, true},
+        {"SELECT 1 # ; DELETE FROM victim", SqlDialect::MariaDB, false},
+        {"SELECT 1 --1; DELETE FROM victim", SqlDialect::MariaDB, true},
+        {"SELECT 1; DELETE FROM victim", SqlDialect::SQLite, true},
+        // Texts this reading takes for one statement though the database reads two: only the
+        // database's own parser can tell (the one-statement runs prove it refuses them).
+        {"SELECT $q$'$q$ AS a$b$ ; DELETE FROM victim; -- $b$ '", SqlDialect::PostgreSQL, false},
+        {"SELECT E'\\''; DELETE FROM victim; --'", SqlDialect::PostgreSQL, false},
+        {"SELECT $a(') ; DELETE FROM victim; --'", SqlDialect::SQLite, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        SCOPED_TRACE(int(c.dialect));
+        EXPECT_EQ(ado::holdsSeveralStatements(QString::fromUtf8(c.sql), c.dialect), c.several);
+    }
+}

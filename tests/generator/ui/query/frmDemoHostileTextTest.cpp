@@ -1,9 +1,13 @@
-// The query window on SQLite, PostgreSQL and MariaDB: a text that holds a second statement is
-// refused before anything of it runs, and a table whose name holds a full stop, dragged from the
-// browser, is the table the query reads.
+// The query window on SQLite, PostgreSQL and MariaDB: a text that the database reads as a second
+// statement is refused before anything of it runs, a harmless one runs as typed, and a table whose
+// name holds a full stop, dragged from the browser, is the table the query reads.
+#include "generator/ui/query/frmParameter.h"
 #include "platform/ado/ProviderConnection.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
+#include "tests/support/QStringPrinter.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 
 namespace {
@@ -20,7 +24,7 @@ struct HostileTables
     ado::Connection cn;
     // Names of their own: the designer's hostile-name test makes tables in the same server databases
     // and may run at the same time.
-    QStringList names{"qw_victim", "qw_plain", "qwdot.qwted", "qwted"};
+    QStringList names{"qw_victim", "qw_plain", "qwdot.qwted", "qwted", "qw_lines"};
     explicit HostileTables(const QString &connection)
     {
         cn.open(connection);
@@ -33,6 +37,10 @@ struct HostileTables
         cn.execute("INSERT INTO " + quote("qwdot.qwted") + " VALUES (7)");
         cn.execute("CREATE TABLE qwted (id INTEGER)");
         cn.execute("INSERT INTO qwted VALUES (9)");
+        // A text with a line break in it, and one with the break as CR LF.
+        cn.execute("CREATE TABLE qw_lines (id INTEGER, t VARCHAR(20))");
+        cn.execute("INSERT INTO qw_lines VALUES (1, 'a\nb')");
+        cn.execute("INSERT INTO qw_lines VALUES (2, 'a\r\nb')");
     }
     ~HostileTables()
     {
@@ -69,6 +77,17 @@ QStringList shownRows(frmDemo *child)
 class QueryHostileText : public QueryChildFixture
 {
 protected:
+    // Runs the text of the SQL pane; the first column's values shown, or the message the window gave.
+    QStringList runTyped(frmDemo *child, const QString &sql)
+    {
+        messages.clear();
+        child->ViewDelvane();
+        typeSql(child, sql);
+        child->ExecuteQuery();
+        if (!messages.messages().isEmpty())
+            return {QStringLiteral("message: ") + messages.lastPrompt()};
+        return shownRows(child);
+    }
     std::vector<HostileDatabase> databases() const
     {
         std::vector<HostileDatabase> list{{"SQLite", sampleConnection}};
@@ -143,5 +162,89 @@ TEST_F(QueryHostileText, ATableNamedWithAFullStopIsDroppedFromTheBrowserAsOneTab
         child->ExecuteQuery();
         EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
         EXPECT_EQ(shownRows(child), QStringList{"7"}) << sqlPane(child)->SQLStatement().toStdString();
+    }
+}
+
+TEST_F(QueryHostileText, TheDatabaseDecidesWhatOneStatementIs)
+{
+    struct Case { const char *sql; QStringList shown; };
+    const QStringList refused{"message: " + frmDemo::OneStatementText};
+    struct Database { const char *name; QString connection; std::vector<Case> cases; };
+    const Database list[] = {
+        {"SQLite", sampleConnection,
+         {{"SELECT $a(') ; DELETE FROM qw_victim; --'", refused},
+          {"SELECT @a(') ; DELETE FROM qw_victim; --'", refused},
+          {"SELECT :a(') ; DELETE FROM qw_victim; --'", refused},
+          {"SELECT #a(') ; DELETE FROM qw_victim; --'", refused},
+          {"SELECT [a;b] FROM (SELECT 1 AS [a;b])", {"1"}}}},
+        {"PostgreSQL", postgresOdbcConnectionString(),
+         {{"SELECT $q$'$q$ AS a$b$ ; DELETE FROM qw_victim; -- $b$ '", refused},
+          {"SELECT E'\\''; DELETE FROM qw_victim; --'", refused},
+          {"DELETE FROM qw_plain WHERE id = 3; DELETE FROM qw_victim; --", refused},
+          {"SELECT $$a;b$$", {"a;b"}},
+          {"SELECT 1 /* a /* b */ ; c */", {"1"}}}},
+        {"MariaDB", mariadbOdbcConnectionString(),
+         {{"SELECT 1 /*! ; DELETE FROM qw_victim */", refused},
+          {"SELECT `a;b` FROM (SELECT 1 AS `a;b`) t", {"1"}}}},
+    };
+    for (const Database &db : list) {
+        SCOPED_TRACE(db.name);
+        if (db.connection.isEmpty())
+            continue;
+        HostileTables tables(db.connection);
+        frmDemo *child = openChild(db.connection);
+        ASSERT_TRUE(child);
+        for (const Case &c : db.cases) {
+            SCOPED_TRACE(c.sql);
+            EXPECT_EQ(runTyped(child, QString::fromUtf8(c.sql)), c.shown);
+            EXPECT_EQ(tables.victims(), 1);
+            // Saving checks the same text the same way.
+            messages.clear();
+            EXPECT_EQ(child->CheckQuery(), c.shown != refused);
+            EXPECT_EQ(tables.victims(), 1);
+        }
+    }
+}
+
+TEST_F(QueryHostileText, TheTextRunsAsTypedWithParametersFilledInAtTheirMarkers)
+{
+    struct Case { const char *sql; QStringList shown; };
+    const std::vector<Case> common = {
+        {"SELECT COUNT(*) AS n FROM qw_plain", {"2"}},
+        {"SELECT SUM(id) AS s FROM qw_plain", {"3"}},
+        {"SELECT MAX(id)+MIN(id) FROM qw_plain", {"3"}},
+        // The line break is the one typed, not CR LF.
+        {"SELECT id FROM qw_lines WHERE t = 'a\nb'", {"1"}},
+    };
+    struct Database { const char *name; QString connection; std::vector<Case> own; };
+    const Database list[] = {
+        {"SQLite", sampleConnection, {{"SELECT COUNT(*) FROM qw_plain WHERE date('now') IS NOT NULL", {"2"}}}},
+        {"PostgreSQL", postgresOdbcConnectionString(),
+         {{"SELECT COUNT(*) FROM qw_plain WHERE NOW() IS NOT NULL", {"2"}}}},
+        {"MariaDB", mariadbOdbcConnectionString(),
+         {{"SELECT COUNT(*) FROM qw_plain WHERE NOW() IS NOT NULL AND CURDATE() IS NOT NULL", {"2"}},
+          {"SELECT DATE_FORMAT(DATE('2024-02-29'),'%Y') AS y", {"2024"}}}},
+    };
+    for (const Database &db : list) {
+        SCOPED_TRACE(db.name);
+        if (db.connection.isEmpty())
+            continue;
+        HostileTables tables(db.connection);
+        frmDemo *child = openChild(db.connection);
+        ASSERT_TRUE(child);
+        std::vector<Case> cases = common;
+        cases.insert(cases.end(), db.own.begin(), db.own.end());
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.sql);
+            EXPECT_EQ(runTyped(child, QString::fromUtf8(c.sql)), c.shown);
+        }
+        // A parameter's value goes where its call stood; the rest of the text is left as typed.
+        ScriptedModal modal([](QDialog &dialog) {
+            auto *ask = qobject_cast<frmParameter *>(&dialog);
+            ask->txtValue->setText("2");
+            ask->cmdAccept_Click();
+            return 0;
+        });
+        EXPECT_EQ(runTyped(child, "SELECT COUNT(*) FROM qw_plain WHERE id=?PARAM('Id') AND'a\nb'<>''"), QStringList{"1"});
     }
 }

@@ -131,6 +131,15 @@ void dvCriteriaParser::parseStatement(const QString &text)
             ++depth;
         else if (upper == QLatin1String(")"))
             --depth;
+        // The comparison IS [NOT] DISTINCT FROM, also within brackets, has no place in the grid.
+        if (upper == QLatin1String("IS") && i + 2 < words.size()
+            && ((words[i + 1].toUpper() == QLatin1String("DISTINCT") && words[i + 2].toUpper() == QLatin1String("FROM"))
+                || (i + 3 < words.size() && words[i + 1].toUpper() == QLatin1String("NOT")
+                    && words[i + 2].toUpper() == QLatin1String("DISTINCT") && words[i + 3].toUpper() == QLatin1String("FROM")))) {
+            const qsizetype length = words[i + 1].toUpper() == QLatin1String("NOT") ? 4 : 3;
+            refuse(QStringLiteral("the comparison ") + QStringList(words.mid(i, length)).join(QLatin1Char(' ')).toUpper(),
+                   QStringList(words.mid(i - 1)).join(QLatin1Char(' ')));
+        }
         if (depth > 0)
             continue;
         if (upper == QLatin1String("UNION") || upper == QLatin1String("INTERSECT") || upper == QLatin1String("EXCEPT")
@@ -147,12 +156,6 @@ void dvCriteriaParser::parseStatement(const QString &text)
         }
         if (upper == QLatin1String("SELECT"))
             failStatement();
-        if (upper == QLatin1String("IS") && i + 2 < words.size()
-            && ((words[i + 1].toUpper() == QLatin1String("DISTINCT") && words[i + 2].toUpper() == QLatin1String("FROM"))
-                || (i + 3 < words.size() && words[i + 1].toUpper() == QLatin1String("NOT")
-                    && words[i + 2].toUpper() == QLatin1String("DISTINCT") && words[i + 3].toUpper() == QLatin1String("FROM"))))
-            refuse(QStringLiteral("the comparison ") + QStringList(words.mid(i, words[i + 1].toUpper() == QLatin1String("NOT") ? 4 : 3)).join(QLatin1Char(' ')).toUpper(),
-                   QStringList(words.mid(std::max<qsizetype>(0, i - 1))).join(QLatin1Char(' ')));
         if (upper == QLatin1String("OFFSET"))
             refuse(QStringLiteral("a row offset"), QStringList(words.mid(i)).join(QLatin1Char(' ')));
         if (upper == QLatin1String("FETCH"))

@@ -373,6 +373,8 @@ inline const Statement kStatements[] = {
     {"SELECT Name FROM Track WHERE Composer IS NOT DISTINCT FROM 'F. Baltes'", "IS NOT DISTINCT FROM", false, SQLite | Postgres},
     {"SELECT t.Name FROM Track t STRAIGHT_JOIN Genre g ON t.GenreId = g.GenreId", "STRAIGHT_JOIN", false, kMariaDB},
     {"SELECT GROUP_CONCAT(Name ORDER BY Name SEPARATOR ', ') AS names FROM Genre", nullptr, false, kMariaDB},
+    {"SELECT GenreId, GROUP_CONCAT(Name SEPARATOR '; ') FROM Track GROUP BY GenreId ORDER BY GenreId", nullptr, true, kMariaDB},
+    {"SELECT Name FROM Track WHERE (Composer IS DISTINCT FROM 'F. Baltes') ORDER BY TrackId", "IS DISTINCT FROM", true, SQLite | Postgres},
     {"SELECT Name FROM Genre; ;", "empty statement", false, SQLite | Postgres},
     {"SELECT Name FROM Genre ORDER BY GenreId FETCH FIRST 3 ROWS ONLY", "FETCH", false, Postgres | kMariaDB},
     {"SELECT MemberId FROM Member WHERE Active ORDER BY MemberId", nullptr, true},

@@ -160,6 +160,9 @@ public:
     // The connected database's product name as its driver reports it ("PostgreSQL", "SQLite",
     // "MariaDB" ...); empty before the first connect. Quoting and the row limit depend on it.
     QString DatabaseProduct() const { return m_databaseProduct; }
+    // The session's sql_mode on MariaDB and MySQL as read when connecting ("ANSI_QUOTES,..."):
+    // with ANSI_QUOTES, "..." is a name there. Empty for other databases.
+    QString SqlMode() const { return m_sqlMode; }
 
     void RaiseInfo(int &info, Variant &parameters) { emit Info(info, parameters); }
 
@@ -211,4 +214,5 @@ private:
     int m_retrieveFieldOrder = FieldOrderDefault;
     QString m_top;
     QString m_databaseProduct;
+    QString m_sqlMode;
 };

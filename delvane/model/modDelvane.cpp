@@ -237,7 +237,10 @@ QString FormatColumnReference(const dvDelvane *designer, const QString &tableNam
     } else if (columnReserved) {
         column = quote(column);
     } else if ((item || forceQuote || namesTableColumn)
-               && (ContainsAnyItem(quoted, column) || !NameStandsBare(designer, column, item || namesTableColumn))) {
+               && (ContainsAnyItem(quoted, column)
+                   || !NameStandsBare(designer, column, item || namesTableColumn || !withTable))) {
+        // A name without its table (an output alias) is read as the database folds it, too:
+        // "ArtistName" keeps its capitals on PostgreSQL only between quotes.
         column = quote(column);
     }
 

@@ -267,7 +267,8 @@ QString SqlWriter::BuildSQLStatement(const QString &OrExpression, const QString 
     // A row with a table names a column of it, known to its table box or not, and is written
     // through the quoting; a row without one holds an expression, written as typed.
     auto fieldText = [&](const Row &row) {
-        if (row.column == QLatin1String("*") && !row.tag.isEmpty())
+        // COUNT(*) counts rows of no one table; a table's "*" in a grouped query stays its own.
+        if (row.column == QLatin1String("*") && !isPlain(row.tag))
             return QStringLiteral("*");
         return row.table.isEmpty() ? row.column : columnRef(row);
     };
@@ -467,7 +468,11 @@ QString SqlWriter::BuildSQLStatement(const QString &OrExpression, const QString 
         }
     }
 
-    QString statement = head + selectList + kCrLf + QStringLiteral("FROM ") + (w ? from.tableList : from.joinText);
+    // A query without tables selects its expressions alone: an empty FROM after them is no SQL.
+    // (An empty design keeps its "SELECT FROM" skeleton.)
+    QString statement = head + selectList;
+    if (entities->Count() > 0 || selectList.isEmpty())
+        statement += kCrLf + QStringLiteral("FROM ") + (w ? from.tableList : from.joinText);
     auto addExpression = [&](const QString &expression, const QString &connector) {
         if (expression.isEmpty())
             return;

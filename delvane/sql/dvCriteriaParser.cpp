@@ -23,20 +23,6 @@ bool isWordChar(QChar c)
            || c == QLatin1Char('/') || c == QLatin1Char('\\');
 }
 
-// Where the quoted literal starting at `from` ends (one past its closing quote), a doubled quote
-// standing for one; -1 when it is not closed.
-qsizetype literalEnd(const QString &text, qsizetype from)
-{
-    const QChar quote = text[from];
-    for (qsizetype j = from + 1;; j += 2) {
-        j = text.indexOf(quote, j);
-        if (j < 0)
-            return -1;
-        if (j + 1 >= text.size() || text[j + 1] != quote)
-            return j + 1;
-    }
-}
-
 // A word written directly before a literal that gives its type or character set: N'x', X'41',
 // B'01', E'\n', _utf8mb4'x'.
 bool isLiteralIntroducer(const QString &word)
@@ -399,8 +385,19 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &t
             if (j == i)
                 j = i + 1; // any other character stands alone
             const QString word = text.mid(i, j - i);
+            if (c == QLatin1Char('$') && readsPostgresText() && dollarQuoteEnd(text, i) != 0) {
+                // A dollar-quoted text, written as typed.
+                const qsizetype end = dollarQuoteEnd(text, i);
+                if (end < 0)
+                    fail();
+                push(Kind::Typed, i, end);
+                i = end;
+                continue;
+            }
             if (j < n && text[j] == QLatin1Char('\'') && isLiteralIntroducer(word)) {
-                const qsizetype end = literalEnd(text, j);
+                // PostgreSQL reads a backslash in an E'...' text as an escape.
+                const bool escapes = word.compare(QLatin1String("E"), Qt::CaseInsensitive) == 0 && readsPostgresText();
+                const qsizetype end = escapes ? escapedLiteralEnd(text, j) : literalEnd(text, j);
                 if (end < 0)
                     fail();
                 push(Kind::Typed, i, end);
@@ -636,6 +633,14 @@ bool dvCriteriaParser::readLanguageWords(const std::vector<Token> &tokens, std::
     if (typedLiteral || collation) {
         out.push_back({Kind::Keyword, word});
         out.push_back({Kind::Typed, tokens[++i].text});
+        return true;
+    }
+    // The truth value after IS or IS NOT ("Active IS TRUE") is the language's, not a value.
+    if ((word == QLatin1String("TRUE") || word == QLatin1String("FALSE") || word == QLatin1String("UNKNOWN")) && !out.empty()
+        && (out.back().text.compare(QLatin1String("IS"), Qt::CaseInsensitive) == 0
+            || (out.size() >= 2 && out.back().text.compare(QLatin1String("NOT"), Qt::CaseInsensitive) == 0
+                && out[out.size() - 2].text.compare(QLatin1String("IS"), Qt::CaseInsensitive) == 0))) {
+        out.push_back({Kind::Keyword, word});
         return true;
     }
     // The date and time of the moment, written without brackets.

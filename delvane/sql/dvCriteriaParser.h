@@ -74,6 +74,20 @@ public:
     // True when the connected database reads "..." as a text, as MariaDB and MySQL do in their
     // default mode (their names are quoted with back quotes); elsewhere "..." is a quoted name.
     bool doubleQuotesDelimitText() const;
+    // True on PostgreSQL, which reads dollar-quoted texts ($$...$$, $tag$...$tag$), E'...' texts
+    // with backslash escapes and nested comments.
+    bool readsPostgresText() const;
+    // True where `...` quotes a name: MariaDB, MySQL and SQLite.
+    bool readsBackQuotedNames() const;
+    // One past the "$tag$" that closes the dollar-quoted text opening at `at`; 0 when no dollar
+    // quote opens there ("$1", "a$b$" within a name), -1 when it is never closed.
+    static qsizetype dollarQuoteEnd(QStringView text, qsizetype at);
+    // One past the quote that closes the quoted part opening at `open`, a doubled quote standing
+    // for one; -1 when it is never closed.
+    static qsizetype literalEnd(QStringView text, qsizetype open);
+    // One past the quote that closes the text opening at `open`, a backslash keeping the sign
+    // after it and a doubled quote standing for one; -1 when it is never closed.
+    static qsizetype escapedLiteralEnd(QStringView text, qsizetype open);
     // A text in double quotes as the same text in single quotes: "it's" becomes 'it''s'.
     static QString singleQuoted(QStringView doubleQuoted);
     // The place of the double quote that closes the text opening at `open` (a backslash keeps

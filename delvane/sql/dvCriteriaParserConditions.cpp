@@ -324,7 +324,15 @@ void dvCriteriaParser::SplitConditions(const QString &text, bool having)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return;
-    WriteConditionMatrix(readAlternatives(trimmed), having);
+    // TRUE holds for every row: it adds nothing to the conditions it is AND-ed with, and an
+    // alternative of nothing else makes the whole condition hold.
+    std::vector<std::vector<QString>> alternatives = readAlternatives(trimmed);
+    for (std::vector<QString> &alternative : alternatives) {
+        std::erase_if(alternative, [](const QString &condition) { return isWord(condition.trimmed(), "TRUE"); });
+        if (alternative.empty())
+            return;
+    }
+    WriteConditionMatrix(alternatives, having);
 }
 
 void dvCriteriaParser::WriteConditionMatrix(const std::vector<std::vector<QString>> &matrix, bool having)
@@ -359,7 +367,7 @@ void dvCriteriaParser::WriteConditionMatrix(const std::vector<std::vector<QStrin
             }
             // The cell's text has its calls joined to their brackets ("NOW()", "COUNT(*)"): the
             // writer puts the criteria of an aggregate or an expression in as they stand.
-            const QString criteria = expressionText(right);
+            QString criteria = expressionText(right);
             left = RestorePlaceholders(Tidy(left)).trimmed();
             right = RestorePlaceholders(Tidy(right)).trimmed();
 
@@ -421,8 +429,15 @@ void dvCriteriaParser::WriteConditionMatrix(const std::vector<std::vector<QStrin
             }
             if (allLeft || allRight)
                 refuse(QStringLiteral("an outer join marker on other than column = column"), cell);
+            // A column alone is a condition where its value is true: the column row's criterion
+            // is IS TRUE, which each database reads as it reads the bare column.
+            if (right.isEmpty() && tokens.size() == 1 && isNameReference(tokens[0])
+                && ResolveColumnReference(RestorePlaceholders(tokens[0]), true))
+                right = criteria = QStringLiteral("IS TRUE");
+            const auto isSign = [](QChar c) { return QStringView(u"~!@#%^&|?<>=-+*/").contains(c); };
             if (right.isEmpty() && tokens.size() >= 3
-                && std::all_of(tokens[1].begin(), tokens[1].end(), [](QChar c) { return c.isLetter(); }))
+                && (std::all_of(tokens[1].begin(), tokens[1].end(), [](QChar c) { return c.isLetter(); })
+                    || std::all_of(tokens[1].begin(), tokens[1].end(), isSign)))
                 refuse(QStringLiteral("the operator ") + tokens[1].toUpper() + QStringLiteral(", which it does not know"), cell);
             if (left.isEmpty() || right.isEmpty())
                 refuse(QStringLiteral("a condition without a comparison"), cell);
@@ -492,7 +507,8 @@ void dvCriteriaParser::refuseUnreadCriteria(int row, const QString &criteria, co
         const bool bare =
             std::all_of(word.begin(), word.end(), [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); });
         if (bare && word[0].isLetter() && IsVocabularyWord(word, 0) == 0 && !ResolveColumnReference(word, true))
-            refuse(QStringLiteral("a condition without a comparison"), condition); // NOT REGEXP, NOT RLIKE
+            refuse(QStringLiteral("the operator NOT ") + word.toUpper() + QStringLiteral(", which it does not know"),
+                   condition); // NOT REGEXP, NOT RLIKE
     }
     // The writer reads the criteria of a column of a table as values of the column's type; one of
     // an expression or an aggregate it writes as it stands.

@@ -6,6 +6,8 @@
 #include "delvane/model/dvDelvane.h"
 #include "delvane/model/modDelvane.h"
 
+#include <algorithm>
+
 namespace {
 
 bool is(const QString &token, const char *word) { return token.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; }
@@ -37,7 +39,8 @@ bool continuesExpression(const QString &token)
 
 bool isJoinKeyword(const QString &token)
 {
-    static const char *const words[] = {"INNER", "OUTER", "LEFT", "RIGHT", "FULL", "CROSS", "JOIN", "NATURAL", "ON", "USING"};
+    static const char *const words[] = {"INNER", "OUTER", "LEFT", "RIGHT", "FULL", "CROSS", "JOIN", "NATURAL", "ON", "USING",
+                                        "STRAIGHT_JOIN"};
     for (const char *w : words)
         if (is(token, w))
             return true;
@@ -305,6 +308,10 @@ bool dvCriteriaParser::splitItemAlias(const QString &item, QString &expression, 
     // An alias written as a text: AS 'x', or AS "x" where the database reads "..." as a text.
     if (alias.size() >= 2 && alias.startsWith(QLatin1Char('\'')) && alias.endsWith(QLatin1Char('\'')))
         alias = alias.mid(1, alias.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    else if (!isQuotedName(alias) && readsPostgresText())
+        std::transform(alias.begin(), alias.end(), alias.begin(), [](QChar c) {
+            return c >= QLatin1Char('A') && c <= QLatin1Char('Z') ? c.toLower() : c; // as PostgreSQL names the column
+        });
     else
         alias = unquoteName(alias);
     return !alias.isEmpty();

@@ -131,6 +131,15 @@ void dvCriteriaParser::parseStatement(const QString &text)
             ++depth;
         else if (upper == QLatin1String(")"))
             --depth;
+        // The comparison IS [NOT] DISTINCT FROM, also within brackets, has no place in the grid.
+        if (upper == QLatin1String("IS") && i + 2 < words.size()
+            && ((words[i + 1].toUpper() == QLatin1String("DISTINCT") && words[i + 2].toUpper() == QLatin1String("FROM"))
+                || (i + 3 < words.size() && words[i + 1].toUpper() == QLatin1String("NOT")
+                    && words[i + 2].toUpper() == QLatin1String("DISTINCT") && words[i + 3].toUpper() == QLatin1String("FROM")))) {
+            const qsizetype length = words[i + 1].toUpper() == QLatin1String("NOT") ? 4 : 3;
+            refuse(QStringLiteral("the comparison ") + QStringList(words.mid(i, length)).join(QLatin1Char(' ')).toUpper(),
+                   QStringList(words.mid(i - 1)).join(QLatin1Char(' ')));
+        }
         if (depth > 0)
             continue;
         if (upper == QLatin1String("UNION") || upper == QLatin1String("INTERSECT") || upper == QLatin1String("EXCEPT")
@@ -138,10 +147,19 @@ void dvCriteriaParser::parseStatement(const QString &text)
             refuse(QStringLiteral("a set operation (") + upper + QStringLiteral(")"), s);
         if (upper == QLatin1String("INTO"))
             refuse(QStringLiteral("SELECT INTO"), s);
-        if (upper == QLatin1String("SELECT") || upper == QLatin1String(";"))
+        if (upper == QLatin1String(";")) {
+            // The designer writes one statement: more text after its end is never kept.
+            const QStringList rest = words.mid(i);
+            const bool empty = std::all_of(rest.begin(), rest.end(), [](const QString &w) { return w == QLatin1String(";"); });
+            refuse(empty ? QStringLiteral("an empty statement after the statement") : QStringLiteral("a second statement"),
+                   rest.join(QLatin1Char(' ')));
+        }
+        if (upper == QLatin1String("SELECT"))
             failStatement();
-        if (upper == QLatin1String("OFFSET") || upper == QLatin1String("FETCH"))
+        if (upper == QLatin1String("OFFSET"))
             refuse(QStringLiteral("a row offset"), QStringList(words.mid(i)).join(QLatin1Char(' ')));
+        if (upper == QLatin1String("FETCH"))
+            refuse(QStringLiteral("a row limit written with FETCH"), QStringList(words.mid(i)).join(QLatin1Char(' ')));
         if (upper == QLatin1String("LIMIT")) {
             const QStringList rest = words.mid(i + 1);
             const QString tail = QStringList(words.mid(i)).join(QLatin1Char(' '));
@@ -262,6 +280,8 @@ void dvCriteriaParser::ParseFromClause(const QString &text)
                 const QString upper = tokens[i].toUpper();
                 if (upper == QLatin1String("NATURAL"))
                     refuse(QStringLiteral("a NATURAL join"), part);
+                if (upper == QLatin1String("STRAIGHT_JOIN"))
+                    refuse(QStringLiteral("a join written with STRAIGHT_JOIN"), part);
                 if (upper == QLatin1String("LEFT") || upper == QLatin1String("RIGHT") || upper == QLatin1String("FULL")
                     || upper == QLatin1String("CROSS") || upper == QLatin1String("INNER"))
                     kind = upper;
@@ -425,7 +445,10 @@ void dvCriteriaParser::parseSelectList(const QString &text)
     QString top;
     while (k < tokens.size()) {
         const QString upper = tokens[k].toUpper();
-        if (upper == QLatin1String("DISTINCT") || upper == QLatin1String("DISTINCTROW")) {
+        if (upper == QLatin1String("DISTINCT") && k + 1 < tokens.size() && tokens[k + 1].compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0) {
+            // PostgreSQL's first row of each group: the designer has no place for its keys.
+            refuse(QStringLiteral("DISTINCT ON"), QStringList(tokens.mid(k)).join(QLatin1Char(' ')));
+        } else if (upper == QLatin1String("DISTINCT") || upper == QLatin1String("DISTINCTROW")) {
             m_designer->setDistinctRecords(true);
             ++k;
         } else if (upper == QLatin1String("ALL")) {

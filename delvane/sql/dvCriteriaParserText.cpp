@@ -55,6 +55,24 @@ qsizetype quotedEnd(const QString &text, qsizetype i)
     return j < 0 ? text.size() - 1 : j;
 }
 
+// Where the comment opening at `open` ends (the place of its "*/") on PostgreSQL, which nests
+// comments: "/* a /* b */ c */" is one. -1 when it never ends.
+qsizetype nestedCommentEnd(const QString &text, qsizetype open)
+{
+    int depth = 0;
+    for (qsizetype j = open; j + 1 < text.size(); ++j) {
+        if (text[j] == QLatin1Char('/') && text[j + 1] == QLatin1Char('*')) {
+            ++depth;
+            ++j;
+        } else if (text[j] == QLatin1Char('*') && text[j + 1] == QLatin1Char('/')) {
+            if (--depth == 0)
+                return j;
+            ++j;
+        }
+    }
+    return -1;
+}
+
 // A function name directly before its bracket, as every database reads a call ("SUM(x)"; some
 // take "SUM (x)" for a name and a bracket). Quoted text and the words of the language before a
 // bracket ("IN (1, 2)", "EXISTS (...)") keep their blank.
@@ -120,7 +138,68 @@ bool dvCriteriaParser::isComparisonSign(const QString &token)
 
 bool dvCriteriaParser::doubleQuotesDelimitText() const
 {
-    return m_designer && m_designer->Properties()->valueOf(QStringLiteral("QUOTE_PREFIX")).toString() == QLatin1String("`");
+    if (!m_designer || m_designer->Properties()->valueOf(QStringLiteral("QUOTE_PREFIX")).toString() != QLatin1String("`"))
+        return false;
+    // ANSI_QUOTES (part of the ANSI mode) makes "..." a name, as elsewhere.
+    const QStringList modes = m_designer->SqlMode().toUpper().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    return !modes.contains(QLatin1String("ANSI_QUOTES")) && !modes.contains(QLatin1String("ANSI"));
+}
+
+bool dvCriteriaParser::readsPostgresText() const
+{
+    return m_designer && m_designer->DatabaseProduct().contains(QLatin1String("postgres"), Qt::CaseInsensitive);
+}
+
+bool dvCriteriaParser::readsBackQuotedNames() const
+{
+    if (!m_designer)
+        return false;
+    return m_designer->Properties()->valueOf(QStringLiteral("QUOTE_PREFIX")).toString() == QLatin1String("`") || readsMysqlText()
+           || m_designer->DatabaseProduct().contains(QLatin1String("SQLite"), Qt::CaseInsensitive);
+}
+
+qsizetype dvCriteriaParser::dollarQuoteEnd(QStringView text, qsizetype at)
+{
+    // The tag is empty or a name that does not start with a digit; a "$" right after a name's
+    // letter belongs to the name.
+    if (at >= text.size() || text[at] != QLatin1Char('$'))
+        return 0;
+    if (at > 0 && (text[at - 1].isLetterOrNumber() || text[at - 1] == QLatin1Char('_') || text[at - 1] == QLatin1Char('$')))
+        return 0;
+    qsizetype k = at + 1;
+    while (k < text.size() && (text[k].isLetter() || text[k] == QLatin1Char('_') || (k > at + 1 && text[k].isDigit())))
+        ++k;
+    if (k >= text.size() || text[k] != QLatin1Char('$'))
+        return 0;
+    const QStringView tag = text.mid(at, k + 1 - at);
+    const qsizetype close = text.indexOf(tag, k + 1);
+    return close < 0 ? -1 : close + tag.size();
+}
+
+qsizetype dvCriteriaParser::literalEnd(QStringView text, qsizetype open)
+{
+    const QChar quote = text[open];
+    for (qsizetype j = open + 1;; j += 2) {
+        j = text.indexOf(quote, j);
+        if (j < 0)
+            return -1;
+        if (j + 1 >= text.size() || text[j + 1] != quote)
+            return j + 1;
+    }
+}
+
+qsizetype dvCriteriaParser::escapedLiteralEnd(QStringView text, qsizetype open)
+{
+    const QChar quote = text[open];
+    for (qsizetype j = open + 1; j < text.size(); ++j) {
+        if (text[j] == QLatin1Char('\\'))
+            ++j;
+        else if (text[j] == quote && j + 1 < text.size() && text[j + 1] == quote)
+            ++j;
+        else if (text[j] == quote)
+            return j + 1;
+    }
+    return -1;
 }
 
 qsizetype dvCriteriaParser::closingDoubleQuote(QStringView text, qsizetype open)
@@ -171,6 +250,8 @@ QString dvCriteriaParser::Normalise(const QString &text)
     }
     // MariaDB and MySQL read a backslash in a text as an escape and "#" as the start of a comment.
     const bool mysqlFamily = readsMysqlText();
+    const bool postgres = readsPostgresText();
+    const bool backQuotedNames = readsBackQuotedNames() && quotePrefix != QLatin1String("`");
     const qsizetype n = text.size();
     const bool textInDoubleQuotes = doubleQuotesDelimitText();
     QString held;
@@ -217,21 +298,37 @@ QString dvCriteriaParser::Normalise(const QString &text)
             keywordAfterApart(j + 1);
             i = j + 1;
         } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            qsizetype j = i + 1;
-            for (;;) {
-                j = text.indexOf(c, j);
-                if (j < 0)
-                    failStatement(); // a quote without its end
-                if (j + 1 < n && text[j + 1] == c) {
-                    j += 2;
-                    continue;
-                }
-                break;
+            qsizetype end = literalEnd(text, i);
+            // MariaDB reads a backslash in a text as an escape, PostgreSQL in an E'...' text. The
+            // designer keeps a text as typed and reads it again without escapes: on MariaDB a
+            // backslash that moves the text's end (\') cannot be kept.
+            const bool escapeString = postgres && c == QLatin1Char('\'') && !held.isEmpty()
+                                      && held.back().toUpper() == QLatin1Char('E')
+                                      && (held.size() == 1 || !(held[held.size() - 2].isLetterOrNumber()
+                                                                || held[held.size() - 2] == QLatin1Char('_')
+                                                                || held[held.size() - 2] == QLatin1Char('$')));
+            if ((mysqlFamily && c == QLatin1Char('\'')) || escapeString) {
+                const qsizetype escapedEnd = escapedLiteralEnd(text, i);
+                if (mysqlFamily && escapedEnd != end)
+                    refuse(QStringLiteral("a text with a backslash escape"), text.mid(i, (escapedEnd < 0 ? n : escapedEnd) - i));
+                end = escapedEnd;
             }
-            if (mysqlFamily && QStringView(text).mid(i, j - i).contains(QLatin1Char('\\')))
-                refuse(QStringLiteral("a text with a backslash escape"), text.mid(i, j + 1 - i));
-            holdExpression(i, j + 1);
-            i = j + 1;
+            if (end < 0)
+                failStatement(); // a quote without its end
+            holdExpression(i, end);
+            i = end;
+        } else if (c == QLatin1Char('$') && postgres && dollarQuoteEnd(text, i) != 0) {
+            const qsizetype end = dollarQuoteEnd(text, i);
+            if (end < 0)
+                failStatement(); // a dollar quote without its end
+            holdExpression(i, end);
+            i = end;
+        } else if (c == QLatin1Char('`') && backQuotedNames) {
+            const qsizetype end = literalEnd(text, i);
+            if (end < 0)
+                failStatement();
+            holdExpression(i, end);
+            i = end;
         } else if (c == QLatin1Char('[')) {
             const qsizetype j = text.indexOf(QLatin1Char(']'), i + 1);
             if (j < 0)
@@ -264,12 +361,20 @@ QString dvCriteriaParser::Normalise(const QString &text)
                 held += c;
                 ++i;
             }
-        } else if (c == QLatin1Char('-') && i + 1 < n && text[i + 1] == QLatin1Char('-')) {
+        } else if (c == QLatin1Char('-') && i + 1 < n && text[i + 1] == QLatin1Char('-')
+                   && (!mysqlFamily || i + 2 >= n || text[i + 2].isSpace() || text[i + 2].category() == QChar::Other_Control)) {
+            // MariaDB and MySQL take "--" for a comment only before a blank or a control sign:
+            // "2 --1" is 2 - -1 there.
             const qsizetype j = text.indexOf(QLatin1Char('\n'), i);
             i = j < 0 ? n : j;
             held += QLatin1Char(' ');
         } else if (c == QLatin1Char('/') && i + 1 < n && text[i + 1] == QLatin1Char('*')) {
-            const qsizetype j = text.indexOf(QStringLiteral("*/"), i + 2);
+            // MariaDB and MySQL run what an executable comment holds ("/*! ... */", "/*M! ... */",
+            // "/*!50001 ... */"): the designer cannot show it, and dropping it changes the rows.
+            const qsizetype j = postgres ? nestedCommentEnd(text, i) : text.indexOf(QStringLiteral("*/"), i + 2);
+            if (mysqlFamily && i + 2 < n
+                && (text[i + 2] == QLatin1Char('!') || (text[i + 2] == QLatin1Char('M') && i + 3 < n && text[i + 3] == QLatin1Char('!'))))
+                refuse(QStringLiteral("an executable comment"), text.mid(i, j < 0 ? n - i : j + 2 - i));
             i = j < 0 ? n : j + 2;
             held += QLatin1Char(' ');
         } else if (c == QLatin1Char(']')) {
@@ -558,6 +663,8 @@ QString dvCriteriaParser::unquoteName(const QString &name) const
         else if (!prefix.isEmpty() && !suffix.isEmpty() && part.size() >= prefix.size() + suffix.size()
                  && part.startsWith(prefix) && part.endsWith(suffix))
             part = part.mid(prefix.size(), part.size() - prefix.size() - suffix.size());
+        else if (part.size() >= 2 && part.startsWith(QLatin1Char('`')) && part.endsWith(QLatin1Char('`')) && readsBackQuotedNames())
+            part = part.mid(1, part.size() - 2).replace(QStringLiteral("``"), QStringLiteral("`"));
     }
     return parts.join(QLatin1Char('.'));
 }

@@ -2,7 +2,8 @@
 // either comes back as a statement that returns the same rows (in the same order where it sorts)
 // and reads back to the same text, or is refused with 40002 naming what the designer cannot
 // show, the pane keeping the typed text and the model its previous design. Run on SQLite, on the
-// test PostgreSQL and on MariaDB (there only for the statements MariaDB itself accepts).
+// test PostgreSQL and on MariaDB (there only for the statements MariaDB itself accepts), also with
+// ANSI_QUOTES in the session's sql_mode.
 #pragma once
 
 #include "delvane/model/dvDelvane.h"
@@ -24,8 +25,10 @@
 
 namespace roundtrip {
 
-enum Server { SQLite = 1, Postgres = 2, MariaDB = 4 };
-constexpr int kAll = SQLite | Postgres | MariaDB;
+// MariaDBAnsi: MariaDB with ANSI_QUOTES in the session's sql_mode, where "..." is a name.
+enum Server { SQLite = 1, Postgres = 2, MariaDB = 4, MariaDBAnsi = 8 };
+constexpr int kAll = SQLite | Postgres | MariaDB | MariaDBAnsi;
+constexpr int kMariaDB = MariaDB | MariaDBAnsi;
 
 // What a row expects: the rule's first outcome, or a refusal whose description holds `refusal`.
 struct Statement
@@ -35,6 +38,8 @@ struct Statement
     bool ordered = false;          // the rows come in the statement's order
     int runsOn = kAll;             // the servers whose own parser takes the typed text
     int syntax = -1;               // the dialect to read and write in; -1: the query window's
+    int refusedOn = kAll;          // the servers the refusal holds for; elsewhere the text is read
+    bool named = false;            // the written text also gives the result columns their typed names
 };
 
 // The fixture: real-looking tables with mixed-case names, names that need quotes, a reserved
@@ -42,9 +47,9 @@ struct Statement
 inline QStringList fixture(Server server)
 {
     auto q = [server](const char *name) {
-        return server == MariaDB ? QStringLiteral("`%1`").arg(QLatin1String(name)) : QStringLiteral("\"%1\"").arg(QLatin1String(name));
+        return server & kMariaDB ? QStringLiteral("`%1`").arg(QLatin1String(name)) : QStringLiteral("\"%1\"").arg(QLatin1String(name));
     };
-    const QString stamp = server == MariaDB ? QStringLiteral("DATETIME") : QStringLiteral("TIMESTAMP");
+    const QString stamp = server & kMariaDB ? QStringLiteral("DATETIME") : QStringLiteral("TIMESTAMP");
     return {
         "CREATE TABLE Genre (GenreId INTEGER PRIMARY KEY, Name VARCHAR(40))",
         "INSERT INTO Genre VALUES (1, 'Rock'), (2, 'Jazz'), (3, 'Metal'), (4, 'Blues')",
@@ -78,6 +83,8 @@ inline QStringList fixture(Server server)
         "(2, 0.99, 4, 1, 'South'), (3, 1.49, 2, 1, NULL), (5, 0.99, 10, 1, 'South')",
         // Texts with wildcard signs and line breaks, and documents for the JSON and array operators
         // (arrays only on PostgreSQL).
+        "CREATE TABLE Member (MemberId INTEGER PRIMARY KEY, Active BOOLEAN)",
+        "INSERT INTO Member VALUES (1, TRUE), (2, FALSE), (3, NULL), (4, TRUE)",
         "CREATE TABLE Note (NoteId INTEGER PRIMARY KEY, Body VARCHAR(60), Posted " + stamp + ")",
         "INSERT INTO Note VALUES (1, '100% pure', '2021-01-01 00:00:00'), (2, '50_50', '2021-01-31 23:59:59.5'), "
         "(3, 'line one\r\nline two', '2021-02-01 00:00:00'), (4, 'line one\nline two', NULL), (5, 'Rock', '2021-02-28 12:00:00'), "
@@ -137,8 +144,8 @@ inline const Statement kStatements[] = {
     {"SELECT BillingCountry, SUM(Total) FROM Invoice WHERE Total > 1 GROUP BY BillingCountry HAVING SUM(Total) > 5 AND COUNT(*) >= 2"},
     {"SELECT BillingCountry, SUM(Total) AS s FROM Invoice GROUP BY BillingCountry HAVING SUM(Total) > (SELECT SUM(Total) / 30 FROM Invoice)"},
     // WHERE alternatives.
-    {"SELECT Name FROM Track WHERE TRUE OR GenreId = 3", "condition"},
-    {"SELECT Name FROM Track WHERE GenreId = 1 OR Bytes", "condition", false, SQLite | MariaDB},
+    {"SELECT Name FROM Track WHERE TRUE OR GenreId = 3"},
+    {"SELECT Name FROM Track WHERE GenreId = 1 OR Bytes", nullptr, false, SQLite | kMariaDB},
     {"SELECT Name FROM Track WHERE (GenreId = 1 AND Milliseconds > 300000) OR GenreId = 4 ORDER BY TrackId", nullptr, true},
     {"SELECT Name FROM Track WHERE GenreId = 3 OR (Composer LIKE 'S%' AND UnitPrice > 1) ORDER BY TrackId", nullptr, true},
     // Items around aggregates, NOT, CASE, LIKE.
@@ -235,12 +242,15 @@ inline const Statement kStatements[] = {
     {"SELECT Body FROM Note WHERE Body = 'rock' COLLATE NOCASE ORDER BY NoteId", nullptr, true, SQLite},
     {"SELECT Name FROM Genre WHERE Name = _utf8mb4 'Rock'", "a word it would read as a value", false, MariaDB},
     {"SELECT Name FROM Artist WHERE Name REGEXP '^A'", "operator REGEXP", false, MariaDB},
-    {"SELECT Name FROM Artist WHERE Name NOT REGEXP '^A'", "condition without a comparison", false, MariaDB},
-    {"SELECT Name FROM Artist WHERE Name NOT RLIKE '^A'", "condition without a comparison", false, MariaDB},
+    {"SELECT Name FROM Artist WHERE Name NOT REGEXP '^A'", "operator NOT REGEXP", false, kMariaDB},
+    {"SELECT Name FROM Artist WHERE Name NOT RLIKE '^A'", "operator NOT RLIKE", false, kMariaDB},
+    {"SELECT Name FROM Artist WHERE Name ~ '^A'", "operator ~", false, Postgres},
     // Double quotes as the database reads them: a text on MariaDB, a name elsewhere.
     {"SELECT Name FROM Genre WHERE Name = \"Rock\"", nullptr, false, MariaDB},
-    {"SELECT \"Name\" FROM Genre ORDER BY GenreId", nullptr, true, SQLite | MariaDB},
-    {"SELECT Name AS n FROM Genre ORDER BY \"n\" DESC", nullptr, true, SQLite | Postgres},
+    {"SELECT \"Name\" FROM Genre ORDER BY GenreId", nullptr, true, SQLite | kMariaDB},
+    {"SELECT Name AS n FROM Genre ORDER BY \"n\" DESC", nullptr, true, SQLite | Postgres | MariaDBAnsi},
+    {"SELECT \"Name\", TrackId FROM Track ORDER BY TrackId", nullptr, true, SQLite | kMariaDB},
+    {"SELECT Name, COUNT(*) AS \"n\" FROM Genre GROUP BY Name ORDER BY \"n\", Name", nullptr, true, SQLite | MariaDBAnsi},
     {"SELECT Name AS \"Genre Name\", GenreId \"Id\" FROM Genre ORDER BY GenreId", nullptr, true},
     // Functions in criteria are written directly before their brackets.
     {"SELECT InvoiceId FROM Invoice WHERE InvoiceDate < NOW() ORDER BY InvoiceId", nullptr, true, Postgres | MariaDB},
@@ -325,15 +335,68 @@ inline const Statement kStatements[] = {
     {"SELECT Name FROM Track USE INDEX (PRIMARY) ORDER BY TrackId", "index hint", false, MariaDB},
     {"SELECT Name FROM Genre # the names\nORDER BY GenreId", nullptr, true, MariaDB},
     {"SELECT Name FROM Artist WHERE Name LIKE '%\\'%'", "backslash", false, MariaDB},
+    // MariaDB's executable comments hold SQL the server runs; elsewhere they are comments.
+    {"SELECT COUNT(*) AS n FROM Track /*! WHERE AlbumId = 1 */", "executable comment", false, kAll, -1, kMariaDB},
+    {"SELECT COUNT(*) AS n FROM Track /*M! WHERE AlbumId = 1 */", "executable comment", false, kAll, -1, kMariaDB},
+    {"SELECT COUNT(*) AS n FROM Track /*!50001 WHERE AlbumId = 1 */", "executable comment", false, kAll, -1, kMariaDB},
+    {"SELECT Name FROM Track WHERE GenreId = 1 /*! AND AlbumId = 4 */ ORDER BY TrackId", "executable comment", true, kAll, -1,
+     kMariaDB},
+    // "--" starts a comment on MariaDB only when a blank or a line break follows.
+    {"SELECT Name FROM Track WHERE AlbumId = 2 --1\nORDER BY TrackId", nullptr, true},
+    {"SELECT Name FROM Track WHERE AlbumId = 4 --\tand the rest\nORDER BY TrackId", nullptr, true},
+    {"SELECT Name FROM Track WHERE AlbumId = 4 --", nullptr, false},
+    // PostgreSQL's dollar quotes, E'' texts with backslash escapes and nested comments.
+    {"SELECT $$a;b$$ AS x, Name FROM Genre ORDER BY GenreId", nullptr, true, Postgres},
+    {"SELECT Name FROM Genre WHERE Name = $q$Rock$q$ OR Name = $$Jazz$$ ORDER BY GenreId", "a word it would read as a value", true,
+     Postgres, -1, SQLite}, // a parameter to SQLite
+    {"SELECT $q$'$q$ AS a, Name FROM Genre ORDER BY GenreId", nullptr, true, Postgres},
+    {"SELECT Name AS a$b$, GenreId FROM Genre ORDER BY GenreId", nullptr, true, Postgres},
+    {"SELECT Name FROM Genre WHERE Name <> E'it\\'s; --' ORDER BY GenreId", nullptr, true, Postgres},
+    {"SELECT Name FROM Genre WHERE Name = e'Ro\\x63k' ORDER BY GenreId", nullptr, true, Postgres},
+    {"SELECT Name FROM Genre WHERE GenreId > 1 /* a /* b */ ; c */ ORDER BY GenreId", nullptr, true, Postgres},
+    {"SELECT Name FROM Genre WHERE Name = $$x$$; SELECT 2; --$$", "second statement", false, 0},
+    {"SELECT Name FROM Genre WHERE Name = $$'$$; SELECT 2; --'", "second statement", false, 0, -1, Postgres},
+    {"SELECT Name FROM Genre WHERE Name = E'\\'; SELECT 2; --'", "second statement", false, Postgres, -1, SQLite},
+    // A quoted alias keeps its spelling where the database folds bare names.
+    {"SELECT Name AS \"ArtistName\", ArtistId AS \"Id\" FROM Artist ORDER BY ArtistId", nullptr, true, kAll, -1, kAll, true},
+    {"SELECT Name AS ArtistName, ArtistId AS id FROM Artist ORDER BY ArtistId", nullptr, true, kAll, -1, kAll, true},
+    {"SELECT COUNT(*) AS \"Tracks\" FROM Track GROUP BY GenreId ORDER BY \"Tracks\"", nullptr, true, SQLite | Postgres | MariaDBAnsi,
+     -1, kAll, true},
+    // Forms the writer would get wrong: refused by name, or written as the database reads them.
+    {"SELECT DISTINCT ON (GenreId) GenreId, Name FROM Track ORDER BY GenreId, TrackId", "DISTINCT ON", false, Postgres},
+    {"SELECT 1 + 1 AS two"},
+    {"SELECT 'x' AS a, 2"},
+    {"SELECT `Name` FROM `Track` ORDER BY `TrackId`", nullptr, true, SQLite | kMariaDB},
+    {"SELECT d.`Unit Price`, `d`.Quantity FROM `Order Details` d ORDER BY d.`order`, d.`Order ID`", nullptr, true, SQLite | kMariaDB},
+    // Refusals name their part; what the designer can show is read.
+    {"SELECT Name FROM Track WHERE Composer IS DISTINCT FROM 'F. Baltes'", "IS DISTINCT FROM", false, SQLite | Postgres},
+    {"SELECT Name FROM Track WHERE Composer IS NOT DISTINCT FROM 'F. Baltes'", "IS NOT DISTINCT FROM", false, SQLite | Postgres},
+    {"SELECT t.Name FROM Track t STRAIGHT_JOIN Genre g ON t.GenreId = g.GenreId", "STRAIGHT_JOIN", false, kMariaDB},
+    {"SELECT GROUP_CONCAT(Name ORDER BY Name SEPARATOR ', ') AS names FROM Genre", nullptr, false, kMariaDB},
+    {"SELECT GenreId, GROUP_CONCAT(Name SEPARATOR '; ') FROM Track GROUP BY GenreId ORDER BY GenreId", nullptr, true, kMariaDB},
+    {"SELECT Name FROM Track WHERE (Composer IS DISTINCT FROM 'F. Baltes') ORDER BY TrackId", "IS DISTINCT FROM", true, SQLite | Postgres},
+    {"SELECT Name FROM Genre; ;", "empty statement", false, SQLite | Postgres},
+    {"SELECT Name FROM Genre ORDER BY GenreId FETCH FIRST 3 ROWS ONLY", "FETCH", false, Postgres | kMariaDB},
+    {"SELECT MemberId FROM Member WHERE Active ORDER BY MemberId", nullptr, true},
+    {"SELECT MemberId FROM Member WHERE Active OR MemberId = 2 ORDER BY MemberId", nullptr, true},
+    {"SELECT Name FROM Genre WHERE TRUE ORDER BY GenreId", nullptr, true},
+    {"SELECT Name FROM Genre WHERE TRUE AND GenreId > 2 ORDER BY GenreId", nullptr, true},
+    {"SELECT Body FROM Note WHERE Body LIKE '%\\_%' ORDER BY NoteId", nullptr, true},
+    {"SELECT Body FROM Note WHERE Body NOT LIKE '%\\%%' ORDER BY NoteId", nullptr, true},
 };
 
 // The rows of a statement as text, in the order they come; nullopt (with the reason) when the
 // server refuses it.
-inline std::optional<QStringList> rowsOf(ado::Connection &cn, const QString &sql, QString &error)
+inline std::optional<QStringList> rowsOf(ado::Connection &cn, const QString &sql, QString &error, QStringList *names = nullptr)
 {
     try {
         ado::Recordset rs;
         rs.open(sql, cn);
+        if (names) {
+            names->clear();
+            for (int i = 0; i < rs.fields().count(); ++i)
+                *names << rs.fields().item(i).name();
+        }
         QStringList rows;
         for (; !rs.eof(); rs.moveNext()) {
             QStringList cells;
@@ -377,7 +440,7 @@ inline QString schemaOf(Server server, ado::Connection &cn)
         return QStringLiteral("main");
     QString error;
     const std::optional<QStringList> rows =
-        rowsOf(cn, server == MariaDB ? QStringLiteral("SELECT DATABASE()") : QStringLiteral("SELECT current_schema()"), error);
+        rowsOf(cn, server & kMariaDB ? QStringLiteral("SELECT DATABASE()") : QStringLiteral("SELECT current_schema()"), error);
     return rows && !rows->isEmpty() ? rows->first() : QString();
 }
 
@@ -396,7 +459,7 @@ inline void checkStatements(Server server, const QString &connection)
             // no server takes it (incomplete text), which the designer must refuse by name too.
             if (s.runsOn & server)
                 ADD_FAILURE() << "the fixture's server refuses the typed text: " << error.toStdString();
-            if (!s.refusal || s.runsOn != 0)
+            if (!s.refusal || s.runsOn != 0 || !(s.refusedOn & server))
                 continue;
         }
         d.pane->setSQLSyntax(s.syntax >= 0 ? s.syntax : syntaxForServer());
@@ -411,7 +474,7 @@ inline void checkStatements(Server server, const QString &connection)
             EXPECT_EQ(e.number(), ErrorParsingText);
             refusal = e.description();
         }
-        if (s.refusal) {
+        if (s.refusal && (s.refusedOn & server)) {
             EXPECT_TRUE(refusal.contains(QLatin1String(s.refusal), Qt::CaseInsensitive))
                 << "expected a refusal naming \"" << s.refusal << "\", got \"" << refusal.toStdString() << "\"\n"
                 << d.pane->SQLStatement().toStdString();
@@ -424,7 +487,10 @@ inline void checkStatements(Server server, const QString &connection)
             continue;
         }
         const QString written = d.pane->SQLStatement();
-        const std::optional<QStringList> got = rowsOf(cn, written, error);
+        QStringList typedNames, writtenNames;
+        if (s.named)
+            rowsOf(cn, typed, error, &typedNames);
+        const std::optional<QStringList> got = rowsOf(cn, written, error, &writtenNames);
         if (!got) {
             ADD_FAILURE() << "the written text does not run: " << error.toStdString() << "\n" << written.toStdString();
             continue;
@@ -435,6 +501,9 @@ inline void checkStatements(Server server, const QString &connection)
             have.sort();
         }
         EXPECT_EQ(have, want) << written.toStdString();
+        if (s.named) {
+            EXPECT_EQ(writtenNames, typedNames) << "the result columns' names\n" << written.toStdString();
+        }
         try {
             d.pane->ParseSQLStatement(written);
             EXPECT_EQ(d.pane->SQLStatement(), written);

@@ -13,3 +13,23 @@ TEST(SqlRoundTripMariadb, TypedStatementsOnMariaDB)
     fill(db.connection, MariaDB);
     checkStatements(MariaDB, db.connection);
 }
+
+// The same table with ANSI_QUOTES in the session's sql_mode, set by the connection's first
+// statement: "..." is then a name, as elsewhere.
+TEST(SqlRoundTripMariadb, TypedStatementsOnMariaDBWithAnsiQuotes)
+{
+    const QString server = mariadbOdbcConnectionString();
+    if (server.isEmpty())
+        GTEST_SKIP() << "no MariaDB server (KAVO_MY_ODBC is empty)";
+    ServerDatabase db(server, false);
+    fill(db.connection, MariaDBAnsi);
+    const QString ansi = db.connection + QStringLiteral(";InitStmt={SET SESSION sql_mode = CONCAT(@@sql_mode, ',ANSI_QUOTES')}");
+    ado::Connection cn;
+    cn.open(ansi);
+    QString error;
+    const std::optional<QStringList> mode = rowsOf(cn, QStringLiteral("SELECT @@SESSION.sql_mode"), error);
+    ASSERT_TRUE(mode && mode->size() == 1 && mode->first().contains(QLatin1String("ANSI_QUOTES"))) << error.toStdString();
+    cn.close();
+    EXPECT_TRUE(Designer(ansi).designer.SqlMode().contains(QLatin1String("ANSI_QUOTES")));
+    checkStatements(MariaDBAnsi, ansi);
+}

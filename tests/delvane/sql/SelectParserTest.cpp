@@ -396,8 +396,10 @@ TEST(SelectParser, UnreadableStatementsFailAndLeaveTheModelAsItWas)
          cannot + "a grouping on a name that is another item's alias: GROUP BY Name, 2"},
         // A word glued to a quote that introduces no literal is written apart from it: after NOT
         // it is an operator the designer does not know, however it was typed.
-        {"SELECT Name FROM Customers WHERE Name NOT REGE'^A'", cannot + "a condition without a comparison: Name NOT REGE'^A'"},
-        {"SELECT Name FROM Customers WHERE Name NOT REGE '^A'", cannot + "a condition without a comparison: Name NOT REGE '^A'"},
+        {"SELECT Name FROM Customers WHERE Name NOT REGE'^A'",
+         cannot + "the operator NOT REGE, which it does not know: Name NOT REGE'^A'"},
+        {"SELECT Name FROM Customers WHERE Name NOT REGE '^A'",
+         cannot + "the operator NOT REGE, which it does not know: Name NOT REGE '^A'"},
     };
     for (const auto &[bad, named] : cases) {
         SCOPED_TRACE(bad);

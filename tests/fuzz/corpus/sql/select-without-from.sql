@@ -1,0 +1,1 @@
+SELECT 1 + 1 AS two, 'x' AS "y", 3

@@ -1,0 +1,1 @@
+SELECT *, Name AS x, "x": x RFOM CustomAS cname, C(*) FROM Customers c INNER JOIN Orders o ON y = 'Oslo' GROUP BY c.NameR BY 3ity =  DESC, 5

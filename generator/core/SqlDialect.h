@@ -21,6 +21,9 @@ struct SqlDialect
     // PostgreSQL takes no number for a yes/no value: a yes/no value in SQL is a quoted 1 or 0
     // there, which it reads as a Boolean (every other database takes the plain number).
     bool quotesBooleans = false;
+    // SQLite keeps a date-time as the text it was written in ("T" or blank, with or without a
+    // fraction) and compares it as text: a date key is carried as its stored text there.
+    bool keepsDateText = false;
 
     // Brackets where the database takes them (SQL Server, Access, SQLite, and any provider the
     // string does not name otherwise), double quotes for PostgreSQL, back quotes and backslash

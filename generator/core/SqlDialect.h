@@ -15,8 +15,10 @@ struct SqlDialect
     bool backslashEscapes = false; // MariaDB and MySQL read "\'" inside a text as a quote
     // SQLite takes brackets but no "]" inside them: a name holding one is double-quoted there.
     bool bracketsHoldNoClose = false;
-    // PostgreSQL takes LIKE on text alone, and its drivers report enums, arrays and booleans
-    // as character columns: a text search there compares the column's text form.
+    // PostgreSQL takes LIKE on text alone, and its drivers report enums, arrays, booleans and
+    // types it cannot order (json, xml, a point) as character columns and money as a number it
+    // cannot compare with one: a text search or sort there uses a column's text form, and an
+    // exact number search its numeric form.
     bool searchesTextForm = false;
     // PostgreSQL takes no number for a yes/no value: a yes/no value in SQL is a quoted 1 or 0
     // there, which it reads as a Boolean (every other database takes the plain number).

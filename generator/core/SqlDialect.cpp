@@ -36,6 +36,7 @@ SqlDialect SqlDialect::read(const QString &connectionString)
     } else if (parsed.value(QStringLiteral("Provider")).compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0
                || names.contains(QLatin1String("sqlite"), Qt::CaseInsensitive)) {
         out.bracketsHoldNoClose = true;
+        out.keepsDateText = true;
     }
     return out;
 }

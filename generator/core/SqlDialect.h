@@ -15,12 +15,17 @@ struct SqlDialect
     bool backslashEscapes = false; // MariaDB and MySQL read "\'" inside a text as a quote
     // SQLite takes brackets but no "]" inside them: a name holding one is double-quoted there.
     bool bracketsHoldNoClose = false;
-    // PostgreSQL takes LIKE on text alone, and its drivers report enums, arrays and booleans
-    // as character columns: a text search there compares the column's text form.
+    // PostgreSQL takes LIKE on text alone, and its drivers report enums, arrays, booleans and
+    // types it cannot order (json, xml, a point) as character columns and money as a number it
+    // cannot compare with one: a text search or sort there uses a column's text form, and an
+    // exact number search its numeric form.
     bool searchesTextForm = false;
     // PostgreSQL takes no number for a yes/no value: a yes/no value in SQL is a quoted 1 or 0
     // there, which it reads as a Boolean (every other database takes the plain number).
     bool quotesBooleans = false;
+    // SQLite keeps a date-time as the text it was written in ("T" or blank, with or without a
+    // fraction) and compares it as text: a date key is carried as its stored text there.
+    bool keepsDateText = false;
 
     // Brackets where the database takes them (SQL Server, Access, SQLite, and any provider the
     // string does not name otherwise), double quotes for PostgreSQL, back quotes and backslash

@@ -237,6 +237,9 @@ QString Generator::RenderConnectionsXML()
             // Whether a yes/no value is written in SQL as a quoted 1 or 0 (see SqlDialect).
             out += valueLine(QStringLiteral("SQLQuotesBooleans"),
                              SqlDialect::of(connectionString).quotesBooleans ? QStringLiteral("True") : QStringLiteral("False"));
+            // Whether a date key is carried as the text the database stored (see SqlDialect).
+            out += valueLine(QStringLiteral("SQLKeepsDateText"),
+                             SqlDialect::of(connectionString).keepsDateText ? QStringLiteral("True") : QStringLiteral("False"));
             out += QStringLiteral("</Connection>") + vbCrLf;
         }
         out += QStringLiteral("</Connections>") + vbCrLf;

@@ -102,20 +102,37 @@ QList<int> RowWriter::identityColumns() const
     return keys;
 }
 
-QString RowWriter::where(qint64 row, QList<Parameter> &parameters) const
+QString RowWriter::where(qint64 row, QList<Parameter> &parameters, bool sameValues) const
 {
     QStringList terms;
     for (int i : identityColumns()) {
         const QString column = m_provider.quoteIdentifier(m_data.columns[i].baseColumnName);
         const Variant value = m_data.at(row, i);
+        const QString sameValue = sameValues ? m_provider.sameValueCondition(column, m_data.columns[i].type) : QString();
         if (value.isNull()) {
             terms << column + QStringLiteral(" IS NULL");
         } else {
-            terms << column + QStringLiteral(" = ?");
+            terms << (sameValue.isEmpty() ? column + QStringLiteral(" = ?") : sameValue);
             parameters << bound(value, m_data.columns[i]);
         }
     }
     return QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+}
+
+bool RowWriter::runOnSameValues(const QString &statement, QList<Parameter> parameters, qint64 row)
+{
+    QList<Parameter> exact, same;
+    const QString condition = where(row, same, true);
+    if (condition == where(row, exact))
+        return false;
+    QList<Parameter> counted = same;
+    auto count = m_provider.run(QStringLiteral("SELECT COUNT(*) FROM ") + tableName() + condition, adCmdText, counted);
+    ValueStore values;
+    if (!count->fetch(values) || values.value(0).toLongLong() != 1)
+        return false;
+    parameters += same;
+    m_provider.run(statement + condition, adCmdText, parameters);
+    return true;
 }
 
 std::vector<Variant> RowWriter::insert()
@@ -192,11 +209,12 @@ void RowWriter::update(qint64 row)
     if (sets.isEmpty())
         return;
     checkSingleMatch(row);
-    const QString sql = QStringLiteral("UPDATE ") + tableName() + QStringLiteral(" SET ") + sets.join(QLatin1Char(','))
-                      + where(row, parameters);
+    const QString statement = QStringLiteral("UPDATE ") + tableName() + QStringLiteral(" SET ") + sets.join(QLatin1Char(','));
+    const QList<Parameter> values = parameters;
     // Some servers (MariaDB, MySQL) count the rows they changed, not those they found: a row
     // written back with its own values counts 0. Such a row is still there to be found.
-    if (m_provider.run(sql, adCmdText, parameters)->rowsAffected() == 0 && !rowExists(row))
+    if (m_provider.run(statement + where(row, parameters), adCmdText, parameters)->rowsAffected() == 0
+        && !rowExists(row) && !runOnSameValues(statement, values, row))
         raise(adoErr::RowNotFound, recordsetSource,
               QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was "
                              "last read."));
@@ -206,8 +224,9 @@ void RowWriter::remove(qint64 row)
 {
     checkSingleMatch(row);
     QList<Parameter> parameters;
-    const QString sql = QStringLiteral("DELETE FROM ") + tableName() + where(row, parameters);
-    if (m_provider.run(sql, adCmdText, parameters)->rowsAffected() == 0)
+    const QString statement = QStringLiteral("DELETE FROM ") + tableName();
+    if (m_provider.run(statement + where(row, parameters), adCmdText, parameters)->rowsAffected() == 0
+        && !runOnSameValues(statement, {}, row))
         raise(adoErr::RowNotFound, recordsetSource,
               QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was "
                              "last read."));

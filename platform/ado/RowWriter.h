@@ -22,7 +22,12 @@ public:
 
 private:
     QString tableName() const;
-    QString where(qint64 row, QList<Parameter> &parameters) const;
+    // The condition that finds the stored row by the values it was read with; with sameValues,
+    // also a value the database keeps in another form (see ProviderConnection::sameValueCondition).
+    QString where(qint64 row, QList<Parameter> &parameters, bool sameValues = false) const;
+    // Runs the statement (which the row's condition ends) on the one stored row whose values
+    // equal those it was read with, written in other forms; false when no row or several do.
+    bool runOnSameValues(const QString &statement, QList<Parameter> parameters, qint64 row);
     QList<int> identityColumns() const;
     bool hasKey() const;
     // Without a key, refuses to change a row that other stored rows equal in every value.

@@ -598,7 +598,7 @@ TEST_F(GenerationRun, ProjectDocumentBlocks)
         "<CSConnectionString_NoProvider>Data Source=shop.db</CSConnectionString_NoProvider>\r\n"
         "<ConnectionType>SQLITE</ConnectionType>\r\n<ConnectionProviderName>SQLite</ConnectionProviderName>\r\n"
         "<SQLBackslashEscapes>False</SQLBackslashEscapes>\r\n<SQLSearchesTextForm>False</SQLSearchesTextForm>\r\n"
-        "<SQLQuotesBooleans>False</SQLQuotesBooleans>\r\n"
+        "<SQLQuotesBooleans>False</SQLQuotesBooleans>\r\n<SQLKeepsDateText>True</SQLKeepsDateText>\r\n"
         "</Connection>\r\n")));
     EXPECT_TRUE(document.contains(QStringLiteral(
         "<TemplateType>TABLE</TemplateType>\r\n<AttributeReference></AttributeReference>\r\n"

@@ -2,6 +2,7 @@
 // command's PostgreSQL and MariaDB: values are read to the microsecond, a row keyed by a
 // date-time with a fraction is found again to be changed and deleted, a changed value is written
 // with its fraction, and values nobody changed stay as the database's own client reads them.
+#include "platform/ado/AdoError.h"
 #include "platform/ado/Command.h"
 #include "platform/ado/Recordset.h"
 
@@ -93,6 +94,45 @@ TEST_F(SqliteDateFractionsTest, KeysWithFractionsAreFoundAndUnchangedTextStays)
     rs.moveFirst();
     rs.deleteRecord();
     EXPECT_EQ(rawSqliteRows(db, QStringLiteral("SELECT count(*) FROM stamps")), QStringList({"1"}));
+}
+
+// A row keyed by a date written in another text form than the layer writes ("T", a short
+// fraction, no seconds, a day in a date-time column) is found to be changed and deleted, its key
+// kept as stored; a key whose moment two rows share in different forms is refused, not guessed.
+TEST_F(SqliteDateFractionsTest, KeysStoredInOtherTextFormsAreFoundByTheirMoment)
+{
+    Connection cn = open(QStringLiteral(
+        "CREATE TABLE marks (at DATETIME PRIMARY KEY, note VARCHAR(10));"
+        "INSERT INTO marks VALUES ('2024-03-01T00:00:00', 'a'), ('2024-03-01 12:30:00.5', 'b'), ('2024-03-02 08:09', 'c'),"
+        " ('2024-03-03', 'd'), ('2024-03-04T10:11:12.000', 'e'), ('2024-03-04T10:11:12', 'f');"
+        "CREATE TABLE hours (at TIME PRIMARY KEY, note VARCHAR(10));"
+        "INSERT INTO hours VALUES ('12:30:00.5', 'a');"));
+    const QString db = path();
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT * FROM marks ORDER BY note"), cn, adOpenStatic, adLockOptimistic);
+    for (int i = 0; i < 4; ++i, rs.moveNext()) {
+        SCOPED_TRACE(i);
+        rs.setField(QStringLiteral("note"), Variant(rs.field(QStringLiteral("note")).toString() + QStringLiteral("2")));
+        rs.update();
+    }
+    EXPECT_EQ(rawSqliteRows(db, QStringLiteral("SELECT at, note FROM marks ORDER BY note")),
+              QStringList({"2024-03-01T00:00:00|a2", "2024-03-01 12:30:00.5|b2", "2024-03-02 08:09|c2", "2024-03-03|d2",
+                           "2024-03-04T10:11:12.000|e", "2024-03-04T10:11:12|f"}));
+    // "e" and "f" hold the same moment in two forms, neither the layer's own: neither is changed.
+    rs.setField(QStringLiteral("note"), Variant("e2"));
+    EXPECT_EQ(errorNumber([&] { rs.update(); }), adoErr::RowNotFound);
+    rs.cancelUpdate();
+    EXPECT_EQ(rawSqliteRows(db, QStringLiteral("SELECT count(*) FROM marks WHERE note IN ('e', 'f')")), QStringList({"2"}));
+    rs.moveFirst();
+    rs.deleteRecord();
+    EXPECT_EQ(rawSqliteRows(db, QStringLiteral("SELECT count(*) FROM marks WHERE at = '2024-03-01T00:00:00'")),
+              QStringList({"0"}));
+
+    Recordset hours;
+    hours.open(QStringLiteral("SELECT * FROM hours"), cn, adOpenStatic, adLockOptimistic);
+    hours.setField(QStringLiteral("note"), Variant("z"));
+    hours.update();
+    EXPECT_EQ(rawSqliteRows(db, QStringLiteral("SELECT at, note FROM hours")), QStringList({"12:30:00.5|z"}));
 }
 
 // The servers: each row of a table keyed by a date-time with microseconds is read to the

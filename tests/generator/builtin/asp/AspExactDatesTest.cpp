@@ -6,8 +6,6 @@
 #include "tests/generator/builtin/asp/AspGeneratedSites.h"
 #include "tests/support/QStringPrinter.h"
 
-#include <QUrl>
-
 namespace {
 
 // The statements that make the fixture; "%1" stands for the owner prefix.
@@ -71,30 +69,6 @@ QStringList momentColumns(FixtureDatabase database)
     case FixtureDatabase::Mariadb: return {"note", "taken", "at_time", "day"};
     }
     return {};
-}
-
-// The query values of a link's address.
-AspPageHost::Values linkQuery(const QString &href)
-{
-    AspPageHost::Values out;
-    const QString query = fixtureHtmlDecoded(href.section(QLatin1Char('?'), 1));
-    for (const QString &pair : query.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
-        auto decoded = [](QString text) {
-            return QUrl::fromPercentEncoding(text.replace(QLatin1Char('+'), QLatin1Char(' ')).toUtf8());
-        };
-        out.append({decoded(pair.section(QLatin1Char('='), 0, 0)), decoded(pair.section(QLatin1Char('='), 1))});
-    }
-    return out;
-}
-
-// The addresses of the links of a page to the given page, in the order shown.
-QStringList linksTo(const QString &output, const QString &page)
-{
-    QStringList out;
-    const QRegularExpression link(QStringLiteral("href=\"(") + QRegularExpression::escape(page) + QStringLiteral("\\?[^\"]*)\""));
-    for (auto it = link.globalMatch(output); it.hasNext();)
-        out << it.next().captured(1);
-    return out;
 }
 
 // Its own type, so the suite keeps its own fixtures.

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -162,4 +163,28 @@ inline QStringList rawFixtureRows(FixtureDatabase database, const ExtractedFixtu
                         + fixture.owner + table + QStringLiteral(" ORDER BY ") + key;
     return database == FixtureDatabase::Sqlite ? rawSqliteRows(fixture.folder.filePath(QStringLiteral("fixture.db")), sql)
                                                : rawOdbcRows(fixture.connectionString, sql);
+}
+
+// The query values of a link's address.
+inline AspPageHost::Values linkQuery(const QString &href)
+{
+    AspPageHost::Values out;
+    const QString query = fixtureHtmlDecoded(href.section(QLatin1Char('?'), 1));
+    for (const QString &pair : query.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+        auto decoded = [](QString text) {
+            return QUrl::fromPercentEncoding(text.replace(QLatin1Char('+'), QLatin1Char(' ')).toUtf8());
+        };
+        out.append({decoded(pair.section(QLatin1Char('='), 0, 0)), decoded(pair.section(QLatin1Char('='), 1))});
+    }
+    return out;
+}
+
+// The addresses of the links of a page to the given page, in the order shown.
+inline QStringList linksTo(const QString &output, const QString &page)
+{
+    QStringList out;
+    const QRegularExpression link(QStringLiteral("href=\"(") + QRegularExpression::escape(page) + QStringLiteral("\\?[^\"]*)\""));
+    for (auto it = link.globalMatch(output); it.hasNext();)
+        out << it.next().captured(1);
+    return out;
 }

@@ -1,0 +1,323 @@
+// The generated ASP site on schemas with values at the edges of their types, on SQLite, PostgreSQL
+// and MariaDB: rows keyed by dates stored in every SQLite text form and by blank texts open from
+// their list links; money columns are searched, every sort the list offers runs, and a View page
+// lists binary child columns. The pages run in the test page host; what they write is read back
+// through the database's own client.
+#include "tests/generator/builtin/asp/AspGeneratedSites.h"
+#include "tests/support/QStringPrinter.h"
+
+namespace {
+
+// The statements that make the fixture; "%1" stands for the owner prefix.
+QStringList edgeStatements(FixtureDatabase database)
+{
+    switch (database) {
+    case FixtureDatabase::Sqlite:
+        return {
+            // SQLite keeps a date as the text it was written in: every form it reads as a date.
+            "CREATE TABLE edge_tskey (at DATETIME PRIMARY KEY, note VARCHAR(50))",
+            "INSERT INTO edge_tskey VALUES ('2024-03-01T00:00:00', 'midnight'), ('2024-03-01 12:30:00.5', 'half'),"
+            " ('2024-03-01T10:11:12.000', 'tee'), ('2024-03-02 08:09', 'minutes'), ('2024-03-03', 'day'),"
+            " ('2024-03-04 05:06:07.123456', 'micro'), ('2024-03-05 00:00:00', 'plain')",
+            "CREATE TABLE edge_timekey (at TIME PRIMARY KEY, note VARCHAR(50))",
+            "INSERT INTO edge_timekey VALUES ('12:30:00.5', 'half'), ('08:00', 'eight'), ('23:59:59.999', 'late')",
+            "CREATE TABLE \"Edge Days\" (\"Day.Key\" DATE PRIMARY KEY, note VARCHAR(50))",
+            "INSERT INTO \"Edge Days\" VALUES ('2024-03-01', 'plain'), ('2024-03-02T00:00:00', 'tee'),"
+            " ('2024-03-03 00:00:00.000', 'zeros')",
+            "CREATE TABLE edge_blank (k CHAR(6) PRIMARY KEY, note VARCHAR(10))",
+            "INSERT INTO edge_blank VALUES ('      ', 'spaces'), ('', 'empty'), ('ab', 'letters')",
+            "CREATE TABLE edge_prices (id INTEGER PRIMARY KEY, price DECIMAL(19,2), label VARCHAR(10))",
+            "INSERT INTO edge_prices VALUES (1, 12345678.91, 'big'), (2, 12, 'twelve'), (3, NULL, 'none')",
+            "CREATE TABLE edge_docs (id INTEGER PRIMARY KEY, doc JSON, label VARCHAR(10), made DATETIME)",
+            "INSERT INTO edge_docs VALUES (1, '{\"a\": 2}', 'b', '2024-01-02'), (2, '[1]', 'a', '2024-01-01'),"
+            " (3, NULL, 'c', NULL)",
+            "CREATE TABLE edge_parent (id INTEGER PRIMARY KEY, name VARCHAR(20))",
+            "CREATE TABLE edge_child (id INTEGER PRIMARY KEY, parent_id INTEGER REFERENCES edge_parent(id), pic BLOB,"
+            " caption VARCHAR(20))",
+            "INSERT INTO edge_parent VALUES (1, 'first')",
+            "INSERT INTO edge_child VALUES (10, 1, x'0102', 'two bytes'), (11, 1, NULL, 'no bytes')",
+        };
+    case FixtureDatabase::Postgres:
+        return {
+            "CREATE SCHEMA shop",
+            "CREATE TABLE shop.edge_blank (k CHAR(6) PRIMARY KEY, note VARCHAR(10))",
+            "INSERT INTO shop.edge_blank VALUES ('', 'empty'), ('ab', 'letters')",
+            "CREATE TABLE shop.edge_prices (id INTEGER PRIMARY KEY, price MONEY, label VARCHAR(10))",
+            "INSERT INTO shop.edge_prices VALUES (1, 12345678.91, 'big'), (2, 12, 'twelve'), (3, NULL, 'none')",
+            "CREATE TABLE shop.edge_docs (id INTEGER PRIMARY KEY, doc JSON, label VARCHAR(10), spot POINT, body XML,"
+            " made TIMESTAMP(6))",
+            "INSERT INTO shop.edge_docs VALUES (1, '{\"a\": 2}', 'b', '(1,2)', '<x/>', '2024-01-02 00:00:00.5'),"
+            " (2, '[1]', 'a', '(0,0)', '<y/>', '2024-01-01'), (3, NULL, 'c', NULL, NULL, NULL)",
+            "CREATE TABLE shop.edge_parent (id INTEGER PRIMARY KEY, name VARCHAR(20))",
+            "CREATE TABLE shop.edge_child (id INTEGER PRIMARY KEY, parent_id INTEGER REFERENCES shop.edge_parent(id),"
+            " pic BYTEA, caption VARCHAR(20))",
+            "INSERT INTO shop.edge_parent VALUES (1, 'first')",
+            "INSERT INTO shop.edge_child VALUES (10, 1, '\\x0102', 'two bytes'), (11, 1, NULL, 'no bytes')",
+        };
+    case FixtureDatabase::Mariadb:
+        return {
+            "CREATE TABLE edge_blank (k CHAR(6) PRIMARY KEY, note VARCHAR(10))",
+            "INSERT INTO edge_blank VALUES ('', 'empty'), ('ab', 'letters')",
+            "CREATE TABLE edge_prices (id INT PRIMARY KEY, price DECIMAL(19,2), label VARCHAR(10))",
+            "INSERT INTO edge_prices VALUES (1, 12345678.91, 'big'), (2, 12, 'twelve'), (3, NULL, 'none')",
+            "CREATE TABLE edge_docs (id INT PRIMARY KEY, doc JSON, label VARCHAR(10), made DATETIME(6))",
+            "INSERT INTO edge_docs VALUES (1, '{\"a\": 2}', 'b', '2024-01-02'), (2, '[1]', 'a', '2024-01-01'),"
+            " (3, NULL, 'c', NULL)",
+            "CREATE TABLE edge_parent (id INT PRIMARY KEY, name VARCHAR(20))",
+            "CREATE TABLE edge_child (id INT PRIMARY KEY, parent_id INT REFERENCES edge_parent(id), pic LONGBLOB,"
+            " caption VARCHAR(20))",
+            "INSERT INTO edge_parent VALUES (1, 'first')",
+            "INSERT INTO edge_child VALUES (10, 1, x'0102', 'two bytes'), (11, 1, NULL, 'no bytes')",
+        };
+    }
+    return {};
+}
+
+// A table whose rows the list links to: its key column (as the database names it) and a text
+// column whose values tell the rows apart.
+struct KeyedTable
+{
+    QString name;      // as stored, without the owner
+    QString page;      // the pages' file name part
+    QString key;       // the key column, quoted for the raw reads
+    QString linkName;  // the key's name in the links
+    QString noteValue; // the text column
+};
+
+QList<KeyedTable> keyedTables(FixtureDatabase database)
+{
+    const KeyedTable blank{"edge_blank", "edge_blank", "k", "k", "note"};
+    if (database != FixtureDatabase::Sqlite)
+        return {blank};
+    return {{"edge_tskey", "edge_tskey", "at", "at", "note"},
+            {"edge_timekey", "edge_timekey", "at", "at", "note"},
+            {"\"Edge Days\"", "EdgeDays", "\"Day.Key\"", "Day_Key", "note"},
+            blank};
+}
+
+// A quoted CHAR value without the blanks that pad it.
+QString unpadded(const QString &quoted)
+{
+    QString text = quoted.mid(1, quoted.size() - 2);
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text;
+}
+
+struct EdgeSite : AspSitesFixture
+{
+};
+
+} // namespace
+
+class AspEdgeRows : public ExtractedFixtureTest<EdgeSite>
+{
+protected:
+    void make(EdgeSite &site) override
+    {
+        extractFixture(site, GetParam(), edgeStatements(GetParam()));
+        if (site.connectionString.isEmpty() || !site.failure.isEmpty())
+            return;
+        prepareAspSite();
+        site.siteFolders = generateAspSites(site, {QStringLiteral("RecordSets"), QStringLiteral("Direct SQL")});
+    }
+
+    void execute(const QString &sql) const
+    {
+        ado::Connection db;
+        db.open(fixture->connectionString);
+        db.execute(QString(sql).replace(QLatin1String("%1"), fixture->owner));
+    }
+
+    static AspPageHost::Result runPage(AspPageHost &host, const QString &page, const AspPageHost::Values &query,
+                                       const AspPageHost::Values &form = {})
+    {
+        const AspPageHost::Result result = host.run(page, query, form);
+        EXPECT_TRUE(result.error.isEmpty()) << page.toStdString() << "\n" << result.error.toStdString();
+        EXPECT_FALSE(result.output.contains(QStringLiteral("An error has been reported")))
+            << page.toStdString() << "\n" << result.output.right(1500).toStdString();
+        return result;
+    }
+
+    // The rows "key|'key as stored'|'note'", in key order.
+    QStringList rawRows(const KeyedTable &table) const
+    {
+        return rawFixtureRows(GetParam(), *fixture, table.name, table.key, {table.key, table.noteValue});
+    }
+
+    // The data rows of a list page (the cells of the label column), in the order shown.
+    static QStringList listedLabels(const QString &output, const QStringList &labels)
+    {
+        QList<std::pair<qsizetype, QString>> found;
+        for (const QString &label : labels) {
+            const qsizetype at = output.indexOf(QStringLiteral("<td valign=\"top\">") + label + QStringLiteral("</td>"));
+            if (at >= 0)
+                found.append({at, label});
+        }
+        std::sort(found.begin(), found.end());
+        QStringList out;
+        for (const auto &entry : found)
+            out << entry.second;
+        return out;
+    }
+};
+
+// Every View and Edit link of a list opens its own row, with the key as the database stores it:
+// on SQLite a date-time, a time and a day in each text form it reads as a date, and on every
+// database a text key of blanks or the empty text. The edit page opens that row to change it,
+// saves a change to it alone (its key byte for byte) and deletes it alone.
+TEST_P(AspEdgeRows, EveryListLinkOpensViewsChangesAndDeletesItsOwnRow)
+{
+    for (const QString &method : fixture->siteFolders.keys()) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        for (const KeyedTable &table : keyedTables(GetParam())) {
+            SCOPED_TRACE(table.name.toStdString());
+            const QStringList stored = rawRows(table);
+            ASSERT_GE(stored.size(), 2);
+            const QString prefix = QStringLiteral("kv_") + table.page;
+            const AspPageHost::Result list = runPage(host, prefix + QStringLiteral("_List.asp"), {});
+            const QStringList edits = linksTo(list.output, prefix + QStringLiteral("_Edit.asp"));
+            const QStringList views = linksTo(list.output, prefix + QStringLiteral("_View.asp"));
+            ASSERT_EQ(edits.size(), stored.size()) << list.output.toStdString();
+            ASSERT_EQ(views.size(), stored.size());
+            QStringList opened;
+            for (qsizetype i = 0; i < edits.size(); ++i) {
+                SCOPED_TRACE(edits[i].toStdString());
+                const AspPageHost::Values query = linkQuery(edits[i]);
+                EXPECT_EQ(linkQuery(views[i]), query);
+                ASSERT_EQ(query.size(), 1);
+                ASSERT_EQ(query[0].first, table.linkName);
+                // The row the link names, by the stored key: the link carries it as stored (the
+                // servers pad a CHAR key or not as they give it, and compare it without the padding).
+                const auto row = std::find_if(stored.begin(), stored.end(), [&](const QString &raw) {
+                    const QString key = raw.section(QLatin1Char('|'), 1, 1);
+                    const QString linked = QLatin1Char('\'') + query[0].second + QLatin1Char('\'');
+                    return GetParam() == FixtureDatabase::Sqlite ? key == linked
+                                                                  : unpadded(key) == unpadded(linked);
+                });
+                ASSERT_NE(row, stored.end()) << query[0].second.toStdString();
+                const QString note = row->section(QLatin1Char('|'), 2, 2).remove(QLatin1Char('\''));
+                opened << note;
+
+                const AspPageHost::Result view = runPage(host, prefix + QStringLiteral("_View.asp"), query);
+                EXPECT_TRUE(view.output.contains(QRegularExpression(QStringLiteral(">\\s*") + note + QStringLiteral("\\s*<"))))
+                    << view.output.toStdString();
+
+                const AspPageHost::Result edit = runPage(host, prefix + QStringLiteral("_Edit.asp"), query);
+                EXPECT_TRUE(edit.output.contains(QStringLiteral("name=\"FormMode\" value=\"UPDATE\""))) << edit.output.toStdString();
+                const AspPageHost::Result saved = runPage(
+                    host, prefix + QStringLiteral("_Edit.asp"), {},
+                    fixtureWith(fixtureFormValues(edit.output), {{"FormAction", "Update"}, {"note", note + "9"}}));
+                QStringList expected = stored;
+                expected[row - stored.begin()].replace(QLatin1Char('\'') + note + QLatin1Char('\''),
+                                                       QLatin1Char('\'') + note + QStringLiteral("9'"));
+                EXPECT_EQ(rawRows(table), expected);
+                execute(QStringLiteral("UPDATE %1") + table.name + QStringLiteral(" SET note = '") + note
+                        + QStringLiteral("' WHERE note = '") + note + QStringLiteral("9'"));
+                ASSERT_EQ(rawRows(table), stored);
+
+                runPage(host, prefix + QStringLiteral("_Edit.asp"), {},
+                        fixtureWith(fixtureFormValues(edit.output), {{"FormAction", "Delete"}}));
+                QStringList remaining = stored;
+                remaining.removeAt(row - stored.begin());
+                EXPECT_EQ(rawRows(table), remaining);
+                execute(QStringLiteral("INSERT INTO %1") + table.name + QStringLiteral(" (") + table.key
+                        + QStringLiteral(", note) VALUES (") + row->section(QLatin1Char('|'), 1, 1) + QStringLiteral(", '")
+                        + note + QStringLiteral("')"));
+                ASSERT_EQ(rawRows(table), stored);
+            }
+            opened.sort();
+            QStringList notes;
+            for (const QString &raw : stored)
+                notes << raw.section(QLatin1Char('|'), 2, 2).remove(QLatin1Char('\''));
+            notes.sort();
+            EXPECT_EQ(opened, notes);
+        }
+    }
+}
+
+// An exact search of a money or decimal column runs and finds its row, also as the list shows
+// the value, and a keyword that is a number searches it too; text that is no number is no
+// condition.
+TEST_P(AspEdgeRows, AMoneySearchFindsItsRow)
+{
+    struct Search
+    {
+        AspPageHost::Values query;
+        QStringList listed;
+    };
+    const QStringList labels = {"big", "twelve", "none"};
+    for (const QString &method : fixture->siteFolders.keys()) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        const QString page = QStringLiteral("kv_edge_prices_List.asp");
+        const AspPageHost::Result all = runPage(host, page, {});
+        ASSERT_EQ(listedLabels(all.output, labels), QStringList({"big", "twelve", "none"})) << all.output.toStdString();
+        // The value as the list shows it.
+        const QRegularExpression shownBig(QStringLiteral("<td valign=\"top\">([^<]*12[^<]*678[^<]*)</td>"));
+        const QString shown = shownBig.match(all.output).captured(1);
+        ASSERT_FALSE(shown.isEmpty()) << all.output.toStdString();
+        for (const Search &search : {Search{{{"price", "12"}}, {"twelve"}},
+                                     Search{{{"price", "12345678.91"}}, {"big"}},
+                                     Search{{{"price", fixtureHtmlDecoded(shown)}}, {"big"}},
+                                     Search{{{"price", "$12,345,678.91"}}, {"big"}},
+                                     Search{{{"price", "12,345,678.91"}}, {"big"}},
+                                     Search{{{"price", "$12"}}, {"twelve"}},
+                                     Search{{{"Keywords", "12"}}, {"twelve"}},
+                                     Search{{{"price", "twelve"}}, {"big", "twelve", "none"}}}) {
+            SCOPED_TRACE(search.query.first().second.toStdString());
+            const AspPageHost::Result found = runPage(host, page, search.query);
+            EXPECT_EQ(listedLabels(found.output, labels), search.listed) << found.output.toStdString();
+        }
+    }
+}
+
+// Every column the list's Sort By box offers sorts the list: on PostgreSQL also json, a point
+// and xml, which have no order of their own; a text column sorts by its text.
+TEST_P(AspEdgeRows, EverySortTheListOffersRuns)
+{
+    const QStringList labels = {"a", "b", "c"};
+    for (const QString &method : fixture->siteFolders.keys()) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        const QString page = QStringLiteral("kv_edge_docs_List.asp");
+        const AspPageHost::Result first = runPage(host, page, {});
+        const QString sortList = first.output.section(QStringLiteral("name=\"grdORDERBY\">"), 1).section(QStringLiteral("</SELECT>"), 0, 0);
+        QStringList offered;
+        static const QRegularExpression option(QStringLiteral("<OPTION value=\"([^\"]+)\""));
+        for (auto it = option.globalMatch(sortList); it.hasNext();)
+            offered << fixtureHtmlDecoded(it.next().captured(1));
+        EXPECT_GE(offered.size(), 3) << sortList.toStdString();
+        for (const QString &column : offered) {
+            SCOPED_TRACE(column.toStdString());
+            const AspPageHost::Result sorted = runPage(host, page, {{"grdOrderBy", column}});
+            EXPECT_EQ(listedLabels(sorted.output, labels).size(), 3) << sorted.output.toStdString();
+            EXPECT_TRUE(sorted.output.contains(QStringLiteral("value=\"") + QString(column).replace('"', "&quot;")
+                                               + QStringLiteral("\"  selected>")))
+                << sorted.output.toStdString();
+            if (column.contains(QStringLiteral("label"))) {
+                EXPECT_EQ(listedLabels(sorted.output, labels), labels);
+            }
+        }
+    }
+}
+
+// The View page of a parent lists its child rows, a binary child column by its type, as it shows
+// a binary column of the record itself.
+TEST_P(AspEdgeRows, TheViewPageListsChildRowsWithBinaryColumns)
+{
+    for (const QString &method : fixture->siteFolders.keys()) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        const AspPageHost::Result view = runPage(host, QStringLiteral("kv_edge_parent_View.asp"), {{"id", "1"}});
+        EXPECT_TRUE(view.output.contains(QStringLiteral("<td>two bytes&nbsp;</td>"))) << view.output.toStdString();
+        EXPECT_TRUE(view.output.contains(QStringLiteral("<td>no bytes&nbsp;</td>")));
+        EXPECT_EQ(view.output.count(QStringLiteral("<td>&lt;image&gt;&nbsp;</td>")), 2) << view.output.toStdString();
+        EXPECT_EQ(linksTo(view.output, QStringLiteral("kv_edge_child_View.asp")).size(), 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, AspEdgeRows,
+                         testing::Values(FixtureDatabase::Sqlite, FixtureDatabase::Postgres, FixtureDatabase::Mariadb),
+                         fixtureDatabaseName);

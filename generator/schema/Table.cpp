@@ -86,11 +86,14 @@ QString Table::SQLEncodedTableName() const
 
 QString Table::SQLEncodedQualifiedTableName() const
 {
-    // Brackets enclose the stored name whole, as they always did; a database that takes no
-    // brackets gets owner and object quoted apart.
+    // Brackets enclose the stored name whole, as they always did, unless a part of it holds a
+    // "." (it is then stored quoted); a database that takes no brackets gets owner and object
+    // quoted apart.
     const SqlDialect dialect = sqlDialect();
-    return dialect.nameOpen == QLatin1Char('[') ? SQLEncodeName(m_storedName)
-                                                : doc::keptGraveAccents(dialect.encodeQualifiedName(m_storedName.toString()));
+    const QString stored = m_storedName.toString();
+    return dialect.nameOpen == QLatin1Char('[') && !HasQuotedNamePart(stored)
+               ? SQLEncodeName(m_storedName)
+               : doc::keptGraveAccents(dialect.encodeQualifiedName(stored));
 }
 
 QString Table::SQLQueryText() const

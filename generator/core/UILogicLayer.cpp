@@ -306,16 +306,94 @@ bool TestConnection(const QString &connectionString)
     }
 }
 
+namespace {
+
+// A stored name's parts are separated by "."; a part written in double quotes ("" inside standing
+// for one quote) holds its dots. Gives the position of the dot before the last part (-1 when
+// there is none) and whether any part was quoted. A name whose quotes do not close, or close
+// inside a part, is plain text split at its last dot, as names were always split.
+struct NameSplit
+{
+    qsizetype dot = -1;
+    bool quoted = false;
+};
+
+NameSplit splitStoredName(const QString &name)
+{
+    NameSplit out;
+    const qsizetype size = name.size();
+    qsizetype i = 0;
+    for (;;) {
+        if (i < size && name.at(i) == QLatin1Char('"')) {
+            qsizetype j = i + 1;
+            for (;; ++j) {
+                if (j >= size)
+                    return {name.lastIndexOf(QLatin1Char('.')), false};
+                if (name.at(j) == QLatin1Char('"')) {
+                    if (j + 1 < size && name.at(j + 1) == QLatin1Char('"'))
+                        ++j;
+                    else
+                        break;
+                }
+            }
+            i = j + 1;
+            if (i < size && name.at(i) != QLatin1Char('.'))
+                return {name.lastIndexOf(QLatin1Char('.')), false};
+            out.quoted = true;
+        } else {
+            const qsizetype next = name.indexOf(QLatin1Char('.'), i);
+            i = next < 0 ? size : next;
+        }
+        if (i >= size)
+            return out;
+        out.dot = i++;
+    }
+}
+
+// One part as written in a stored name, its quotes taken off.
+QString unquotedPart(const QString &part)
+{
+    if (part.size() < 2 || !part.startsWith(QLatin1Char('"')) || !part.endsWith(QLatin1Char('"')))
+        return part;
+    const NameSplit split = splitStoredName(part);
+    if (!split.quoted || split.dot >= 0)
+        return part;
+    return part.mid(1, part.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+}
+
+QString storedPart(const QString &part)
+{
+    if (!part.contains(QLatin1Char('.')) && !part.startsWith(QLatin1Char('"')))
+        return part;
+    return QLatin1Char('"') + QString(part).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+} // namespace
+
 QString GetObjectName(const QString &name)
 {
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? name : name.mid(dot + 1);
+    const NameSplit split = splitStoredName(name);
+    const QString object = split.dot < 0 ? name : name.mid(split.dot + 1);
+    return split.quoted ? unquotedPart(object) : object;
 }
 
 QString GetOwnerName(const QString &name)
 {
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.left(dot);
+    const NameSplit split = splitStoredName(name);
+    if (split.dot < 0)
+        return QString();
+    const QString owner = name.left(split.dot);
+    return split.quoted ? unquotedPart(owner) : owner;
+}
+
+bool HasQuotedNamePart(const QString &name)
+{
+    return splitStoredName(name).quoted;
+}
+
+QString QualifiedObjectName(const QString &owner, const QString &name)
+{
+    return owner.isEmpty() ? storedPart(name) : storedPart(owner) + QLatin1Char('.') + storedPart(name);
 }
 
 QString GetProviderClause(const QString &connectionString)

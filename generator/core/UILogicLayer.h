@@ -41,7 +41,15 @@ QString GetSQLQuery_AliasCheck(const QString &sql, const QString &columnName);
 
 // Connections and qualified names.
 bool TestConnection(const QString &connectionString);
+// A stored object name is the owner and the object joined by "."; a part that holds a "." (or
+// starts with a double quote) is stored in double quotes, so that stock."item.archive" names the
+// object item.archive of the owner stock. The object is the last part, the owner all before
+// it, each without its quotes; a name without quoted parts splits at its last ".".
 QString GetObjectName(const QString &name);
 QString GetOwnerName(const QString &name);
+// The stored name of an object of an owner (the owner may be empty).
+QString QualifiedObjectName(const QString &owner, const QString &name);
+// Whether a stored name has a part in double quotes, which only a name holding a "." needs.
+bool HasQuotedNamePart(const QString &name);
 QString GetProviderClause(const QString &connectionString);
 QString GetProviderName(const QString &connectionString);

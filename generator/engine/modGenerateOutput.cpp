@@ -1,5 +1,6 @@
 #include "generator/engine/modGenerateOutput.h"
 
+#include "generator/core/DistinctObjectName.h"
 #include "generator/core/UILogicLayer.h"
 #include "generator/core/modGlobals.h"
 #include "generator/core/modKavoGenGeneral.h"
@@ -117,8 +118,9 @@ QString ExpandTableMacro(const QString &Token, const QString &tableName, const Q
             return SQLFieldEncode(object);
         if (Token == QLatin1String("{$TableTag(\"UCompressedTableName\")}"))
             return CompressedName(object).toUpper();
+        // Named as the object's document names it, so that links between pages find the files.
         if (Token == QLatin1String("{$TableTag(\"SafeTableName\")}"))
-            return MakeSafeName(object);
+            return MakeSafeName(DistinctObjectName(ProjectName, tableName));
         bool invalid = false;
         const QString value = ExpandPropertyMacro(Token, invalid, ProjectName);
         return invalid ? invalidMacro(Token) : value;

@@ -3,6 +3,7 @@
 
 #include "generator/core/MainWindowServices.h"
 #include "generator/core/UIDataLayer.h"
+#include "generator/core/UILogicLayer.h"
 #include "generator/core/modGlobals.h"
 #include "generator/core/modMainDialogLook.h"
 #include "generator/core/modMainHandlerGuard.h"
@@ -46,10 +47,10 @@ bool isChecked(const QTreeWidgetItem &node)
     return node.checkState(0) == Qt::Checked;
 }
 
-// "schema.name" when the schema is not empty, else the name.
+// The object's name as the repository stores it, which the extraction splits again.
 QString fullName(const QString &schema, const QString &name)
 {
-    return schema.isEmpty() ? name : schema + QLatin1Char('.') + name;
+    return QualifiedObjectName(schema, name);
 }
 
 QString text(const ado::Recordset &rows, const QString &column)

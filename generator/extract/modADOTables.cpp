@@ -1,6 +1,7 @@
 // Schema rowset readers of tables and views.
 #include "generator/extract/modADOTables.h"
 
+#include "generator/core/UILogicLayer.h"
 #include "generator/core/modKavoExtGeneral.h"
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/extract/CatalogRowsets.h"
@@ -51,7 +52,7 @@ qint32 nextCount(qint32 counter)
 
 QString qualifiedName(const QString &owner, const QString &name)
 {
-    return owner.isEmpty() ? name : owner + QLatin1Char('.') + name;
+    return QualifiedObjectName(owner, name);
 }
 
 bool isJet(const ado::Connection &connection)

@@ -13,7 +13,7 @@ class CatalogRowsets;
 
 namespace modADO {
 
-// Owner, ".", name when the owner is not empty; else the name.
+// The repository's stored name of an owner's object (QualifiedObjectName).
 QString qualifiedName(const QString &owner, const QString &name);
 // What the user connection's connection string says about its provider.
 bool isJet(const ado::Connection &connection);       // "Microsoft.Jet"

@@ -1,6 +1,7 @@
 // A table: its collections, name forms, query clauses, load and attribute values.
 #include "generator/schema/Table.h"
 
+#include "generator/core/DistinctObjectName.h"
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/UILogicLayer.h"
 #include "generator/core/modGlobals.h"
@@ -86,11 +87,14 @@ QString Table::SQLEncodedTableName() const
 
 QString Table::SQLEncodedQualifiedTableName() const
 {
-    // Brackets enclose the stored name whole, as they always did; a database that takes no
-    // brackets gets owner and object quoted apart.
+    // Brackets enclose the stored name whole, as they always did, unless a part of it holds a
+    // "." (it is then stored quoted); a database that takes no brackets gets owner and object
+    // quoted apart.
     const SqlDialect dialect = sqlDialect();
-    return dialect.nameOpen == QLatin1Char('[') ? SQLEncodeName(m_storedName)
-                                                : doc::keptGraveAccents(dialect.encodeQualifiedName(m_storedName.toString()));
+    const QString stored = m_storedName.toString();
+    return dialect.nameOpen == QLatin1Char('[') && !HasQuotedNamePart(stored)
+               ? SQLEncodeName(m_storedName)
+               : doc::keptGraveAccents(dialect.encodeQualifiedName(stored));
 }
 
 QString Table::SQLQueryText() const
@@ -126,7 +130,7 @@ QString Table::SQLQuery_OrderBy() const
 
 QString Table::SafeTableName() const
 {
-    return MakeSafeName(TableName());
+    return MakeSafeName(fileNameFor(m_projectName));
 }
 
 QString Table::CompressedFiller25() const
@@ -172,6 +176,14 @@ QList<Table::AttributeRow> Table::templateAttributeValuesFor(const QString &Proj
 QString Table::filePrefixFor(const QString &ProjectName) const
 {
     return m_loaded ? m_loaded->filePrefix : readFilePrefix(ProjectName);
+}
+
+QString Table::fileNameFor(const QString &ProjectName) const
+{
+    if (m_loaded)
+        return m_loaded->fileName;
+    // A table made by hand, outside any project, has no other objects to be told apart from.
+    return ProjectName.isEmpty() ? TableName() : DistinctObjectName(ProjectName, m_storedName.toString());
 }
 
 QString Table::readFilePrefix(const QString &ProjectName)

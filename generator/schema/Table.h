@@ -169,6 +169,7 @@ private:
         bool hasRelationships = false;
         bool hasValidators = false;
         QString filePrefix; // the project's FilePrefix property
+        QString fileName;   // the name its files and classes are named after
     };
     // Reads the rows of this table alone, as Load does.
     void loadRows(const QString &ProjectName, const Variant &Connection, const Variant &TableName);
@@ -177,6 +178,9 @@ private:
     // loaded, or read now for a table that was never loaded.
     QString filePrefixFor(const QString &ProjectName) const;
     static QString readFilePrefix(const QString &ProjectName);
+    // The name the object's files and classes are named after (DistinctObjectName): as loaded,
+    // or read now for a table that was never loaded.
+    QString fileNameFor(const QString &ProjectName) const;
 
     // The column details its collections share, read with the table.
     std::shared_ptr<ColumnDetails> m_columnDetails;

@@ -1,6 +1,7 @@
 // Loading tables from repository rows read for all of them at once.
 #include "generator/schema/TableLoader.h"
 
+#include "generator/core/DistinctObjectName.h"
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/modGlobals.h"
 #include "generator/core/modKavoGenGeneral.h"
@@ -112,8 +113,10 @@ void TableLoader::load()
     for (const Entry &entry : m_entries)
         begin(entry);
     const QString filePrefix = Table::readFilePrefix(project);
-    for (const Entry &entry : m_entries)
+    for (const Entry &entry : m_entries) {
         entry.table->m_loaded->filePrefix = filePrefix;
+        entry.table->m_loaded->fileName = DistinctObjectName(project, entry.tableName.toString());
+    }
 
     // The object's row; the pseudo-table of global templates has none.
     QSet<Table *> withRow;

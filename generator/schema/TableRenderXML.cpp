@@ -87,12 +87,15 @@ void Table::appendTableValueLines(QByteArray &out, const QString &ProjectName)
     doc::appendValueLinesWithSafeForms(out, u"SQLEncodedQualifiedTableName",
                                         doc::keptGraveAccents(sqlDialect().encodeQualifiedName(m_storedName.toString())));
     doc::appendValueLine(out, u"TableType", m_tableType);
-    doc::appendValueLine(out, u"SafeTableName", MakeSafeName(name));
+    // Files, and the classes generated beside them, are named after the object's name, or after
+    // owner and name where another selected object has the same name.
+    const QString fileName = fileNameFor(ProjectName);
+    doc::appendValueLine(out, u"SafeTableName", MakeSafeName(fileName));
     // The names the .NET code gives the object's classes, valid whatever the prefix and the
     // name: its pages' classes (with the file prefix), its web service's class (without), and
     // the name as a whole C# and VB.NET identifier (the business-services class).
-    doc::appendValueLine(out, u"SafeClassName", ClassNameStart(filePrefixFor(ProjectName), name));
-    doc::appendValueLine(out, u"IdentifierTableName", IdentifierStartName(name));
+    doc::appendValueLine(out, u"SafeClassName", ClassNameStart(filePrefixFor(ProjectName), fileName));
+    doc::appendValueLine(out, u"IdentifierTableName", IdentifierStartName(fileName));
     doc::appendValueLine(out, u"CSTableIdentifier", CSharpIdentifierName(name));
     doc::appendValueLine(out, u"VBTableIdentifier", VBIdentifierName(name));
     doc::appendValueLine(out, u"CompressedTableName", compressed);

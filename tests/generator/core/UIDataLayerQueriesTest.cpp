@@ -15,7 +15,7 @@
 namespace {
 
 // Records how often the tables page was redisplayed.
-class RecordingMainWindow : public MainWindowServices
+class TablesPageRecorder : public MainWindowServices
 {
 public:
     void Show() override {}
@@ -88,7 +88,7 @@ protected:
         return out;
     }
 
-    RecordingMainWindow window;
+    TablesPageRecorder window;
     ado::Connection user;
 };
 

@@ -195,3 +195,45 @@ TEST(ConnectionStrings, ProviderAndNames)
     EXPECT_EQ(GetObjectName("Orders"), "Orders");
     EXPECT_EQ(GetOwnerName("Orders"), "");
 }
+
+// A part holding a "." is stored in double quotes, and the split takes it back whole: an owner's
+// dotted table, a dotted owner, a dotted table without owner and a name with quotes of its own.
+// A name that only looks quoted (quotes that do not close, or close inside a part) splits at its
+// last "." as names always did.
+TEST(ConnectionStrings, StoredNamesKeepOwnerAndObjectApart)
+{
+    struct Case
+    {
+        const char *owner, *object, *stored;
+    };
+    const Case cases[] = {
+        {"stock", "item.archive", "stock.\"item.archive\""},
+        {"my.schema", "t", "\"my.schema\".t"},
+        {"", "dot.ted", "\"dot.ted\""},
+        {"a.b", "c.d", "\"a.b\".\"c.d\""},
+        {"s", "say \"hi\". bye", "s.\"say \"\"hi\"\". bye\""},
+        {"s", "\"quoted\"", "s.\"\"\"quoted\"\"\""},
+        {"s", "it\"s", "s.it\"s"},
+        {"public", "Order Details", "public.Order Details"},
+        {"", "Orders", "Orders"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(QualifiedObjectName(c.owner, c.object), c.stored);
+        EXPECT_EQ(GetOwnerName(c.stored), c.owner);
+        EXPECT_EQ(GetObjectName(c.stored), c.object);
+    }
+    const Case legacy[] = {
+        {"stock.item", "archive", "stock.item.archive"},
+        {"s.\"a\"b", "c", "s.\"a\"b.c"},
+        {"\"a\"x", "t", "\"a\"x.t"},
+        {"s", "\"open", "s.\"open"},
+    };
+    for (const Case &c : legacy) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(GetOwnerName(c.stored), c.owner);
+        EXPECT_EQ(GetObjectName(c.stored), c.object);
+        EXPECT_FALSE(HasQuotedNamePart(c.stored));
+    }
+    EXPECT_TRUE(HasQuotedNamePart("stock.\"item.archive\""));
+}

@@ -415,6 +415,32 @@ TEST_F(GenerationRun, OutputNamesThatLeaveTheDeploymentFolderAreRefused)
     }
 }
 
+// Objects of one name under two owners are written to files named after owner and name, and the
+// index links to those files; an object without a namesake keeps its file names.
+TEST_F(GenerationRun, NamesakesUnderTwoOwnersAreWrittenToFilesOfTheirOwn)
+{
+    selectTemplates(aspGlobalTemplates + aspTableTemplates);
+    addConnection(QStringLiteral("Other"), QStringLiteral("Provider=SQLite;Data Source=other.db"), QStringLiteral("SQLITE"));
+    run("DELETE FROM tblSelectedTable");
+    for (const char *object : {"Main.s1.t", "Other.s2.T", "Main.\"s1.x\".u"}) {
+        const QString full = QString::fromUtf8(object);
+        const QString connection = full.section(QLatin1Char('.'), 0, 0);
+        const QString table = full.section(QLatin1Char('.'), 1);
+        addTable(table, QStringLiteral("TABLE"), connection);
+        addColumn(table, 1, {QStringLiteral("ID"), QStringLiteral("int"), 4, false, true}, connection);
+        selectTable(table, connection);
+    }
+    ScriptedMessages messages;
+    generate();
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    const QMap<QString, QByteArray> files = deployedFiles();
+    for (const char *name : {"kvs1_t_List.asp", "kvs2_T_List.asp", "kvu_List.asp"})
+        EXPECT_TRUE(files.contains(QString::fromLatin1(name))) << name << " in " << files.keys().join(' ').toStdString();
+    const QByteArray index = files.value(QStringLiteral("default.asp"));
+    for (const char *link : {"href=\"kvs1_t_List.asp\"", "href=\"kvs2_T_List.asp\"", "href=\"kvu_List.asp\""})
+        EXPECT_TRUE(index.contains(link)) << link;
+}
+
 TEST_F(GenerationRun, ObjectsSharingAnOutputFileOrWithTooLongANameAreRefusedBeforeAnyFileIsWritten)
 {
     selectTemplates(aspGlobalTemplates + aspTableTemplates);
@@ -423,7 +449,9 @@ TEST_F(GenerationRun, ObjectsSharingAnOutputFileOrWithTooLongANameAreRefusedBefo
     const Case clashes[] = {
         {"Main.a b", "Main.ab", "File: kvab_"},
         {"Main.x-y", "Main.x_y", "File: kvx_y_"},
-        {"Main.s1.t", "Other.s2.t", "File: kvt_"},
+        // One owner's object of one name in two connections (under two owners each would be
+        // named after its owner).
+        {"Main.s1.t", "Other.s1.t", "File: kvt_"},
     };
     for (const Case &c : clashes) {
         SCOPED_TRACE(c.file);

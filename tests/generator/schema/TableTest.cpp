@@ -36,6 +36,9 @@ TEST_F(TableModel, NameFormsComeFromTheStoredName)
         {"Sales.A2345678901234567890123456", "A2345678901234567890123456", "Sales", "A2345678901234567890123456",
          "A2345678901234567890123456", "A2345678901234567890123456", "[Sales.A2345678901234567890123456]",
          "Sales.A2345678901234567890123456", 0},
+        // A name holding a full stop is stored quoted: owner and name stay apart in every form.
+        {"stock.\"item.archive\"", "item.archive", "stock", "item_archive", "item_archive", "[item.archive]",
+         "stock.[item.archive]", "stock.[item.archive]", 13},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.stored);

@@ -1,0 +1,240 @@
+// The generated ASP site of objects named alike in two PostgreSQL schemas (shop.items and
+// stock.items, two views shop.summary and stock.summary) and of a table whose name holds a full
+// stop (stock."item.archive", and "item.archive" on SQLite and MariaDB): each object gets files
+// of its own, an object without a namesake keeps its usual file names, the links between pages
+// lead to the object's own pages, and every page reads and writes its own table.
+#include "tests/generator/builtin/asp/AspGeneratedSites.h"
+#include "tests/support/QStringPrinter.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+namespace {
+
+QStringList schemaNameStatements(FixtureDatabase database)
+{
+    switch (database) {
+    case FixtureDatabase::Sqlite:
+        return {
+            "CREATE TABLE orders (order_id INTEGER PRIMARY KEY, note VARCHAR(40))",
+            "INSERT INTO orders VALUES (1, 'first order')",
+            "CREATE TABLE \"item.archive\" (archive_id INTEGER PRIMARY KEY, note VARCHAR(40))",
+            "INSERT INTO \"item.archive\" VALUES (1, 'archived')",
+        };
+    case FixtureDatabase::Postgres:
+        return {
+            "CREATE SCHEMA shop",
+            "CREATE SCHEMA stock",
+            "CREATE TABLE shop.orders (order_id INTEGER PRIMARY KEY, note VARCHAR(40))",
+            "INSERT INTO shop.orders VALUES (1, 'first order')",
+            "CREATE TABLE shop.items (item_id INTEGER PRIMARY KEY, name VARCHAR(40))",
+            "INSERT INTO shop.items VALUES (1, 'shop item')",
+            "CREATE TABLE stock.depots (depot_id INTEGER PRIMARY KEY, town VARCHAR(40))",
+            "INSERT INTO stock.depots VALUES (7, 'Leeds')",
+            "CREATE TABLE stock.items (item_id INTEGER PRIMARY KEY,"
+            " depot_id INTEGER REFERENCES stock.depots(depot_id), label VARCHAR(40))",
+            "INSERT INTO stock.items VALUES (1, 7, 'stock item')",
+            "CREATE VIEW shop.summary AS SELECT item_id, name FROM shop.items",
+            "CREATE VIEW stock.summary AS SELECT item_id, label FROM stock.items",
+            "CREATE TABLE stock.\"item.archive\" (archive_id INTEGER PRIMARY KEY, note VARCHAR(40))",
+            "INSERT INTO stock.\"item.archive\" VALUES (1, 'archived')",
+        };
+    case FixtureDatabase::Mariadb:
+        return {
+            "CREATE TABLE orders (order_id INT PRIMARY KEY, note VARCHAR(40))",
+            "INSERT INTO orders VALUES (1, 'first order')",
+            "CREATE TABLE `item.archive` (archive_id INT PRIMARY KEY, note VARCHAR(40))",
+            "INSERT INTO `item.archive` VALUES (1, 'archived')",
+        };
+    }
+    return {};
+}
+
+// The addresses of the links of a page to the given page.
+QStringList linksToPage(const QString &output, const QString &page)
+{
+    QStringList out;
+    const QRegularExpression link(QStringLiteral("href=\"(") + QRegularExpression::escape(page)
+                                  + QStringLiteral("(\\?[^\"]*)?)\""));
+    for (auto it = link.globalMatch(output); it.hasNext();)
+        out << it.next().captured(1);
+    return out;
+}
+
+// The query values of a link's address.
+AspPageHost::Values linkQueryValues(const QString &href)
+{
+    AspPageHost::Values out;
+    const QString query = fixtureHtmlDecoded(href.section(QLatin1Char('?'), 1));
+    for (const QString &pair : query.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+        auto decoded = [](QString text) {
+            return QUrl::fromPercentEncoding(text.replace(QLatin1Char('+'), QLatin1Char(' ')).toUtf8());
+        };
+        out.append({decoded(pair.section(QLatin1Char('='), 0, 0)), decoded(pair.section(QLatin1Char('='), 1))});
+    }
+    return out;
+}
+
+struct SchemaNamesSite : AspSitesFixture
+{
+};
+
+} // namespace
+
+class AspSchemaNames : public ExtractedFixtureTest<SchemaNamesSite>
+{
+protected:
+    void make(SchemaNamesSite &site) override { makeAspSites(site, GetParam(), schemaNameStatements(GetParam())); }
+
+    bool postgres() const { return GetParam() == FixtureDatabase::Postgres; }
+
+    // The rows of a table as the database itself gives them; the name is written as the
+    // database reads it.
+    QStringList raw(const QString &sql) const
+    {
+        return GetParam() == FixtureDatabase::Sqlite
+                   ? rawSqliteRows(fixture->folder.filePath(QStringLiteral("fixture.db")), sql)
+                   : rawOdbcRows(fixture->connectionString, sql);
+    }
+    QString archiveTable() const
+    {
+        switch (GetParam()) {
+        case FixtureDatabase::Sqlite: return QStringLiteral("\"item.archive\"");
+        case FixtureDatabase::Postgres: return QStringLiteral("stock.\"item.archive\"");
+        case FixtureDatabase::Mariadb: return QStringLiteral("`item.archive`");
+        }
+        return {};
+    }
+
+    static AspPageHost::Result runPage(AspPageHost &host, const QString &page, const AspPageHost::Values &query = {})
+    {
+        const AspPageHost::Result result = host.run(page, query);
+        EXPECT_TRUE(result.error.isEmpty()) << page.toStdString() << "\n" << result.error.toStdString();
+        EXPECT_FALSE(result.output.contains(QStringLiteral("An error has been reported")))
+            << page.toStdString() << "\n" << result.output.right(1500).toStdString();
+        return result;
+    }
+
+    // Opens the edit page for the query, posts its own form back with a change, and gives the
+    // answer.
+    static AspPageHost::Result postEdit(AspPageHost &host, const QString &page, const AspPageHost::Values &query,
+                                        const AspPageHost::Values &changes)
+    {
+        const AspPageHost::Result shown = runPage(host, page, query);
+        EXPECT_TRUE(shown.output.contains(QStringLiteral("name=\"FormMode\" value=\"UPDATE\""))) << shown.output.toStdString();
+        const AspPageHost::Result saved = host.run(page, {}, fixtureWith(fixtureFormValues(shown.output), changes));
+        EXPECT_TRUE(saved.error.isEmpty()) << saved.error.toStdString();
+        EXPECT_FALSE(saved.output.contains(QStringLiteral("An error has been reported"))) << saved.output.toStdString();
+        return saved;
+    }
+
+    QString storedNames() const
+    {
+        QStringList names;
+        for (const QString &object : fixture->objects)
+            names << object.section(QLatin1Char(' '), 1);
+        return names.join(QLatin1Char(','));
+    }
+};
+
+// The repository keeps the dotted table's schema and name apart; its pages are named after the
+// table's own name and run on it: the list shows its row, and the edit page saves a change to it.
+TEST_P(AspSchemaNames, DottedTableNameKeepsItsSchemaApart)
+{
+    const QString stored = postgres() ? QStringLiteral("stock.\"item.archive\"") : QStringLiteral("\"item.archive\"");
+    EXPECT_TRUE(fixture->objects.contains(QStringLiteral("TABLE ") + stored)) << storedNames().toStdString();
+    const QString select = QStringLiteral("SELECT archive_id, note FROM ") + archiveTable() + QStringLiteral(" ORDER BY 1");
+    const QStringList before = raw(select);
+    ASSERT_EQ(before, QStringList{"1|archived"});
+    for (const QString &method : fixture->siteFolders.keys()) {
+        SCOPED_TRACE(method.toStdString());
+        const QString folder = fixture->siteFolders.value(method);
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/kv_archive_List.asp")));
+        AspPageHost host(folder);
+        const AspPageHost::Result list = runPage(host, QStringLiteral("kv_item_archive_List.asp"));
+        EXPECT_TRUE(list.output.contains(QStringLiteral("archived"))) << list.output.toStdString();
+        const QStringList edits = linksToPage(list.output, QStringLiteral("kv_item_archive_Edit.asp"));
+        ASSERT_EQ(edits.size(), 1) << list.output.toStdString();
+        if (method == QLatin1String("Stored Procedures"))
+            continue; // the fixture has no procedures for the table
+        postEdit(host, QStringLiteral("kv_item_archive_Edit.asp"), linkQueryValues(edits.first()),
+                 {{"FormAction", "Update"}, {"note", "kept apart"}});
+        EXPECT_EQ(raw(select), QStringList{"1|kept apart"});
+        ado::Connection db;
+        db.open(fixture->connectionString);
+        db.execute(QStringLiteral("UPDATE ") + archiveTable() + QStringLiteral(" SET note = 'archived'"));
+    }
+    // A table without a namesake keeps its usual file names.
+    for (const QString &folder : fixture->siteFolders)
+        EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/kv_orders_List.asp"))) << folder.toStdString();
+}
+
+// Tables and views of one name in two schemas get files named after schema and name; the index
+// links to each object's own list, a parent's view page links to its child's own pages, and every
+// page shows and changes the rows of its own table alone.
+TEST_P(AspSchemaNames, NamesakesInTwoSchemasGetPagesOfTheirOwn)
+{
+    if (!postgres())
+        GTEST_SKIP() << "schemas of one database are PostgreSQL's";
+    const QStringList shopBefore = raw(QStringLiteral("SELECT item_id, name FROM shop.items"));
+    const QStringList stockBefore = raw(QStringLiteral("SELECT item_id, label FROM stock.items"));
+    for (const QString &method : fixture->siteFolders.keys()) {
+        SCOPED_TRACE(method.toStdString());
+        const QString folder = fixture->siteFolders.value(method);
+        AspPageHost host(folder);
+        for (const char *file : {"kv_items_List.asp", "kv_summary_List.asp"})
+            EXPECT_FALSE(QFileInfo::exists(folder + QLatin1Char('/') + QLatin1String(file))) << file;
+
+        // The index links to every object's own list page, and each of them exists.
+        const AspPageHost::Result index = runPage(host, QStringLiteral("default.asp"));
+        for (const char *page : {"kv_shop_items_List.asp", "kv_stock_items_List.asp", "kv_shop_summary_List.asp",
+                                 "kv_stock_summary_List.asp", "kv_depots_List.asp", "kv_orders_List.asp"}) {
+            SCOPED_TRACE(page);
+            EXPECT_EQ(linksToPage(index.output, QString::fromLatin1(page)).size(), 1);
+            EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + QLatin1String(page)));
+        }
+
+        // Each list and view shows its own object's rows.
+        struct Own
+        {
+            const char *prefix, *mine, *other;
+        };
+        for (const Own &own : {Own{"kv_shop_items", "shop item", "stock item"}, Own{"kv_stock_items", "stock item", "shop item"},
+                               Own{"kv_shop_summary", "shop item", "stock item"},
+                               Own{"kv_stock_summary", "stock item", "shop item"}}) {
+            SCOPED_TRACE(own.prefix);
+            const AspPageHost::Result list = runPage(host, QString::fromLatin1(own.prefix) + QStringLiteral("_List.asp"));
+            EXPECT_TRUE(list.output.contains(QLatin1String(own.mine))) << list.output.toStdString();
+            EXPECT_FALSE(list.output.contains(QLatin1String(own.other)));
+        }
+        for (const Own &own : {Own{"kv_shop_items", "shop item", "stock item"}, Own{"kv_stock_items", "stock item", "shop item"}}) {
+            SCOPED_TRACE(own.prefix);
+            const AspPageHost::Result view = runPage(host, QString::fromLatin1(own.prefix) + QStringLiteral("_View.asp"),
+                                                     {{"item_id", "1"}});
+            EXPECT_TRUE(view.output.contains(QLatin1String(own.mine))) << view.output.toStdString();
+            EXPECT_FALSE(view.output.contains(QLatin1String(own.other)));
+        }
+
+        // The depot's view page lists its stock items with links to stock.items' own pages.
+        const AspPageHost::Result depot = runPage(host, QStringLiteral("kv_depots_View.asp"), {{"depot_id", "7"}});
+        const QStringList childViews = linksToPage(depot.output, QStringLiteral("kv_stock_items_View.asp"));
+        ASSERT_EQ(childViews.size(), 1) << depot.output.toStdString();
+        EXPECT_TRUE(linksToPage(depot.output, QStringLiteral("kv_items_View.asp")).isEmpty());
+        const AspPageHost::Result child = runPage(host, QStringLiteral("kv_stock_items_View.asp"), linkQueryValues(childViews.first()));
+        EXPECT_TRUE(child.output.contains(QStringLiteral("stock item"))) << child.output.toStdString();
+
+        // Saving on stock.items' edit page changes that table alone.
+        postEdit(host, QStringLiteral("kv_stock_items_Edit.asp"), {{"item_id", "1"}},
+                 {{"FormAction", "Update"}, {"label", "moved"}});
+        EXPECT_EQ(raw(QStringLiteral("SELECT item_id, label FROM stock.items")), QStringList{"1|moved"});
+        EXPECT_EQ(raw(QStringLiteral("SELECT item_id, name FROM shop.items")), shopBefore);
+        ado::Connection db;
+        db.open(fixture->connectionString);
+        db.execute(QStringLiteral("UPDATE stock.items SET label = 'stock item'"));
+        ASSERT_EQ(raw(QStringLiteral("SELECT item_id, label FROM stock.items")), stockBefore);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, AspSchemaNames,
+                         testing::Values(FixtureDatabase::Sqlite, FixtureDatabase::Postgres, FixtureDatabase::Mariadb),
+                         fixtureDatabaseName);

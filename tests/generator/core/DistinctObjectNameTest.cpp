@@ -1,0 +1,43 @@
+// Objects that share their name with a selected object of another owner are named after owner
+// and name; every other object keeps its name.
+#include "tests/generator/core/RepositoryFixture.h"
+
+#include "generator/core/DistinctObjectName.h"
+
+class DistinctObjectNameTest : public RepositoryTest
+{
+};
+
+TEST_F(DistinctObjectNameTest, OwnerJoinsTheNameOnlyWhereAnotherOwnerHasIt)
+{
+    const QStringList selected = {
+        "P|Main|shop.items",          "P|Main|stock.Items",        "P|Other|items",
+        "P|Main|shop.orders",         "P|Main|shop.it_ms",         "P|Main|stock.\"item.archive\"",
+        "P|Main|shop.\"item.archive\"", "P|Main|stock.item.archive2", "Q|Main|stock.orders",
+    };
+    for (const QString &row : selected) {
+        const QStringList cells = row.split(QLatin1Char('|'));
+        run(QStringLiteral("INSERT INTO tblSelectedTable (ProjectName, [Connection], TableName) VALUES ('%1', '%2', '%3')")
+                .arg(cells[0], cells[1], QString(cells[2]).replace(QLatin1Char('\''), QLatin1String("''"))));
+    }
+    struct Case
+    {
+        const char *stored, *name;
+    };
+    const Case cases[] = {
+        {"shop.items", "shop_items"},
+        {"stock.Items", "stock_Items"},
+        {"items", "items"},                 // no owner to tell it apart: named as always
+        {"shop.orders", "orders"},          // the namesake is in another project
+        {"b.orders", "b_orders"},           // not selected itself, but a selected object has its name
+        {"shop.it_ms", "it_ms"},            // "_" matches itself alone
+        {"stock.\"item.archive\"", "stock_item.archive"},
+        {"shop.\"item.archive\"", "shop_item.archive"},
+        {"stock.item.archive2", "archive2"},
+        {"x.\"it's\"", "it's"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(DistinctObjectName(QStringLiteral("P"), QString::fromUtf8(c.stored)), QString::fromUtf8(c.name));
+    }
+}

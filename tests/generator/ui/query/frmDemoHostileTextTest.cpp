@@ -184,7 +184,9 @@ TEST_F(QueryHostileText, TheDatabaseDecidesWhatOneStatementIs)
           {"SELECT $$a;b$$", {"a;b"}},
           {"SELECT 1 /* a /* b */ ; c */", {"1"}}}},
         {"MariaDB", mariadbOdbcConnectionString(),
-         {{"SELECT 1 /*! ; DELETE FROM qw_victim */", refused},
+         // The designer names an executable comment before the database is asked.
+         {{"SELECT 1 /*! ; DELETE FROM qw_victim */",
+           {"message: The designer cannot show an executable comment"}},
           {"SELECT `a;b` FROM (SELECT 1 AS `a;b`) t", {"1"}}}},
     };
     for (const Database &db : list) {
@@ -196,11 +198,17 @@ TEST_F(QueryHostileText, TheDatabaseDecidesWhatOneStatementIs)
         ASSERT_TRUE(child);
         for (const Case &c : db.cases) {
             SCOPED_TRACE(c.sql);
-            EXPECT_EQ(runTyped(child, QString::fromUtf8(c.sql)), c.shown);
+            const QStringList shown = runTyped(child, QString::fromUtf8(c.sql));
+            if (c.shown.first().startsWith("message: The designer cannot show")) {
+                ASSERT_EQ(shown.size(), 1);
+                EXPECT_TRUE(shown.first().startsWith(c.shown.first())) << shown.first().toStdString();
+            } else {
+                EXPECT_EQ(shown, c.shown);
+            }
             EXPECT_EQ(tables.victims(), 1);
             // Saving checks the same text the same way.
             messages.clear();
-            EXPECT_EQ(child->CheckQuery(), c.shown != refused);
+            EXPECT_EQ(child->CheckQuery(), !c.shown.first().startsWith("message: "));
             EXPECT_EQ(tables.victims(), 1);
         }
     }
@@ -236,7 +244,13 @@ TEST_F(QueryHostileText, TheTextRunsAsTypedWithParametersFilledInAtTheirMarkers)
         cases.insert(cases.end(), db.own.begin(), db.own.end());
         for (const Case &c : cases) {
             SCOPED_TRACE(c.sql);
-            EXPECT_EQ(runTyped(child, QString::fromUtf8(c.sql)), c.shown);
+            const QStringList shown = runTyped(child, QString::fromUtf8(c.sql));
+            if (c.shown.first().startsWith("message: The designer cannot show")) {
+                ASSERT_EQ(shown.size(), 1);
+                EXPECT_TRUE(shown.first().startsWith(c.shown.first())) << shown.first().toStdString();
+            } else {
+                EXPECT_EQ(shown, c.shown);
+            }
         }
         // A parameter's value goes where its call stood; the rest of the text is left as typed.
         ScriptedModal modal([](QDialog &dialog) {

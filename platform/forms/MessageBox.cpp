@@ -14,6 +14,9 @@ public:
     {
         QMessageBox box;
         box.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
+        // Messages carry names and values from databases and files: they are shown as text, never
+        // read as markup.
+        box.setTextFormat(Qt::PlainText);
         box.setText(QString(prompt).replace(vbCrLf, vbLf));
         switch (style & 0x70) {
         case vb::Critical: box.setIcon(QMessageBox::Critical); break;

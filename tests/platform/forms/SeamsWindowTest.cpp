@@ -1,15 +1,20 @@
 // The help file, picture buttons and window screenshots.
 #include "platform/forms/HelpViewer.h"
+#include "platform/forms/MessageBox.h"
 #include "platform/forms/PictureButton.h"
 #include "platform/forms/Screenshot.h"
 #include "tests/support/TestSeams.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -131,4 +136,25 @@ TEST(HelpFile, ADesktopWithoutAProgramForTheFileGetsAMessageNamingIt)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.messages().isEmpty(); }));
     QTest::qWait(20);
     EXPECT_EQ(messages.messages().size(), 1);
+}
+
+TEST(MessageBoxWindow, ShowsANameThatLooksLikeMarkupAsTheTextItIs)
+{
+    // The real box, answered by a click on its button once it shows.
+    const auto previous = setMessagePresenter(nullptr);
+    QString shownText;
+    Qt::TextFormat format = Qt::RichText;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                shownText = box->text();
+                format = box->textFormat();
+                box->button(QMessageBox::Ok)->click();
+            }
+        }
+    });
+    EXPECT_EQ(MsgBox("The table '<b>Orders</b><img src=x>' could not be read.", vb::Information), vb::OK);
+    setMessagePresenter(previous);
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(shownText, "The table '<b>Orders</b><img src=x>' could not be read.");
 }

@@ -197,6 +197,7 @@ public:
     Q_INVOKABLE void Move(int rows);
     Q_INVOKABLE void AddNew() { m_recordset.addNew(); }
     Q_INVOKABLE void Update() { m_recordset.update(); }
+    Q_INVOKABLE void CancelUpdate() { m_recordset.cancelUpdate(); }
     Q_INVOKABLE void Delete() { m_recordset.deleteRecord(); }
     Q_INVOKABLE bool Supports(const Variant &option) const;
     // rst("Name") reads the field's value; rst("Name") = value sets it.

@@ -137,6 +137,17 @@ TEST_F(AspSiteTest, SharedFunctionsGiveThePagesTheValuesTheyExpect)
         {"BuildDateTime", {Variant(1962), Variant(2), Variant(18), Variant("03:04:05.")}, "1962-02-18"},
         {"BuildDateTime", {Variant(1962), Variant(2), Variant(18), Variant("03:04:05.1' OR 1=1")}, "1962-02-18"},
         {"BuildDateTime", {Variant(1899), Variant(12), Variant(30), Variant("09:15:30.250")}, "09:15:30.250"},
+        // A typed time is written in one form, the one the data layer writes a date in: two digits
+        // each, seconds added, a fraction of three digits or of six where milliseconds do not hold
+        // it, none for a whole second.
+        {"BuildDateTime", {Variant(2024), Variant(3), Variant(1), Variant("23:59:59.5")}, "2024-03-01 23:59:59.500"},
+        {"BuildDateTime", {Variant(2024), Variant(3), Variant(1), Variant("7:08")}, "2024-03-01 07:08:00"},
+        {"BuildDateTime", {Variant(2024), Variant(3), Variant(1), Variant(" 7:08:09.1234 ")}, "2024-03-01 07:08:09.123400"},
+        {"BuildDateTime", {Variant(2024), Variant(3), Variant(1), Variant("10:00:00.120000")}, "2024-03-01 10:00:00.120"},
+        {"BuildDateTime", {Variant(2024), Variant(3), Variant(1), Variant("10:00:00.000")}, "2024-03-01 10:00:00"},
+        {"TimeText", {Variant("24:00:00")}, ""},
+        {"TimeText", {Variant("12:60")}, ""},
+        {"TimeText", {Variant("noon")}, ""},
         {"DateFieldText", {Variant::dateOf(QDate(2024, 1, 2), 11045678000), Variant(135)}, "2024-01-02 03:04:05.678"},
         {"DateFieldText", {Variant::dateOf(QDate(2024, 3, 1), 36000123456), Variant(135)}, "2024-03-01 10:00:00.123456"},
         {"DateFieldText", {Variant::dateOf(QDate(2024, 3, 1), 86399999999), Variant(135)}, "2024-03-01 23:59:59.999999"},

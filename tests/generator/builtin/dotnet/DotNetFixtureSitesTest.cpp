@@ -74,8 +74,8 @@ QStringList hostileStatements(FixtureDatabase database)
             QString::fromUtf8(R"(CREATE FUNCTION shop."CountOdd"(p_customer INTEGER, OUT p_count INTEGER) AS $$ SELECT COUNT(*)::integer FROM shop."Odd ""Q"" 'A' \ <T> & Zoë" WHERE "CustomerID" = p_customer $$ LANGUAGE sql)"),
             R"(INSERT INTO shop."Customers" VALUES (1, 'Ann <b>&amp;</b> "Q"', '12" pipe', '2026-01-02 03:04:05'))",
             QString::fromUtf8(R"(INSERT INTO shop."Odd ""Q"" 'A' \ <T> & Zoë" VALUES (1, '<script>x</script> & "y"', 1), (2, 'it''s <i>a</i> & b', 1), (3, NULL, 1))"),
-            R"(CREATE TABLE shop."Rentals" ("RentalID" INTEGER PRIMARY KEY, "Rented At" TIMESTAMP(6), "Due On" DATE, "Opens" TIME, "Paid At" TIMESTAMP, "Returned" TIMESTAMP(3), "Checked" TIMESTAMPTZ))",
-            R"(INSERT INTO shop."Rentals" VALUES (1, '2005-05-24 22:53:30.123456', '2005-06-01', '09:30:00', '2005-05-24 00:00:00', NULL, '2024-01-02 03:04:05.678+00'), (2, '2005-05-25 08:00:00.5', '2005-06-02', '23:59:59', '2005-05-25 00:00:00', '2005-05-31 17:45:10.678', NULL))",
+            R"(CREATE TABLE shop."Rentals" ("RentalID" INTEGER PRIMARY KEY, "Rented At" TIMESTAMP(6), "Due On" DATE, "Opens" TIME, "Paid At" TIMESTAMP, "Returned" TIMESTAMP(3), "Checked" TIMESTAMPTZ, "Closes" TIME(6), "Memo" VARCHAR))",
+            R"(INSERT INTO shop."Rentals" VALUES (1, '2005-05-24 22:53:30.123456', '2005-06-01', '09:30:00', '2005-05-24 00:00:00', NULL, '2024-01-02 03:04:05.678+00', '23:59:59.999999', NULL), (2, '2005-05-25 08:00:00.5', '2005-06-02', '23:59:59', '2005-05-25 00:00:00', '2005-05-31 17:45:10.678', NULL, '12:00:00.5', repeat('m', 300)))",
         };
     case FixtureDatabase::Mariadb:
         return {
@@ -89,8 +89,8 @@ QStringList hostileStatements(FixtureDatabase database)
             QString::fromUtf8("CREATE PROCEDURE `CountOdd`(IN p_customer INT, OUT p_count INT) SELECT COUNT(*) INTO p_count FROM `Odd \"Q\" 'A' \\ <T> & Zoë` WHERE `CustomerID` = p_customer"),
             R"(INSERT INTO `Customers` VALUES (1, 'Ann <b>&amp;</b> "Q"', '12" pipe', '2026-01-02 03:04:05'))",
             QString::fromUtf8("INSERT INTO `Odd \"Q\" 'A' \\ <T> & Zoë` VALUES (1, '<script>x</script> & \"y\"', 1), (2, 'it''s <i>a</i> & b', 1), (3, NULL, 1)"),
-            "CREATE TABLE `Rentals` (`RentalID` INT PRIMARY KEY, `Rented At` DATETIME(6), `Due On` DATE, `Opens` TIME, `Paid At` DATETIME, `Returned` DATETIME(3))",
-            "INSERT INTO `Rentals` VALUES (1, '2005-05-24 22:53:30.123456', '2005-06-01', '09:30:00', '2005-05-24 00:00:00', NULL), (2, '2005-05-25 08:00:00.5', '2005-06-02', '23:59:59', '2005-05-25 00:00:00', '2005-05-31 17:45:10.678')",
+            "CREATE TABLE `Rentals` (`RentalID` INT PRIMARY KEY, `Rented At` DATETIME(6), `Due On` DATE, `Opens` TIME, `Paid At` DATETIME, `Returned` DATETIME(3), `Closes` TIME(6))",
+            "INSERT INTO `Rentals` VALUES (1, '2005-05-24 22:53:30.123456', '2005-06-01', '09:30:00', '2005-05-24 00:00:00', NULL, '23:59:59.999999'), (2, '2005-05-25 08:00:00.5', '2005-06-02', '23:59:59', '2005-05-25 00:00:00', '2005-05-31 17:45:10.678', '12:00:00.5')",
         };
     }
     return {};
@@ -1197,7 +1197,10 @@ TEST_P(DotNetFixtureSites, GridsShowRowValuesEncodedOnce)
 // fraction of a second, a date's day alone, a time's time of day alone, nothing for NULL); an
 // unchanged save leaves every stored value as it was, as the database's own client reads it; a
 // time of day and a day typed in are stored as typed, and nothing else changes; typing the old
-// values back stores the row as it was.
+// values back stores the row as it was. On the servers a time(6) column holds microseconds that
+// the provider does not read (a date saved as it was shown is not written), and on PostgreSQL a
+// varchar without a length holds a text longer than the provider reports its columns to hold
+// (the DataSets page leaves the constraints to the database).
 TEST_P(DotNetFixtureSites, EditPagesSaveDatesAndTimesAsTheyWereOrAsTyped)
 {
     struct Case

@@ -1,0 +1,279 @@
+// The generated ASP edit page checks on the server what is posted to it, whatever sent it: on
+// SQLite, PostgreSQL and MariaDB a fixture holds events (a whole number, a decimal, a date-time
+// and a day) and stamps keyed by a date-time with fractions of a second; on PostgreSQL the
+// database reads texts with standard_conforming_strings off. The pages run in the test page
+// host for RecordSets and Direct SQL; what the database then holds is read through its own
+// client.
+#include "tests/generator/builtin/asp/AspGeneratedSites.h"
+#include "tests/support/QStringPrinter.h"
+
+namespace {
+
+// The statements that make the fixture; "%1" stands for the owner prefix.
+QStringList serverCheckStatements(FixtureDatabase database)
+{
+    const QString rows = QStringLiteral(
+        "INSERT INTO %1events VALUES (1, 'Opening', 100, 12.50, '2024-03-01 19:30:00', '2024-03-01'),"
+        " (2, 'Close \\ ''down''', NULL, NULL, NULL, NULL)");
+    switch (database) {
+    case FixtureDatabase::Sqlite:
+        return {
+            "CREATE TABLE events (event_id INTEGER PRIMARY KEY, title VARCHAR(40) NOT NULL, seats INTEGER,"
+            " price DECIMAL(10,2), starts DATETIME, held_on DATE)",
+            rows,
+            "CREATE TABLE stamps (at DATETIME PRIMARY KEY, note VARCHAR(50))",
+            "INSERT INTO stamps VALUES ('2024-03-01 00:00:00', 'midnight')",
+        };
+    case FixtureDatabase::Postgres:
+        return {
+            "CREATE SCHEMA shop",
+            // The pages' sessions read a backslash inside quotes as an escape character.
+            "DO $$ BEGIN EXECUTE format('ALTER DATABASE %I SET standard_conforming_strings = off',"
+            " current_database()); END $$",
+            "CREATE TABLE shop.events (event_id INTEGER PRIMARY KEY, title VARCHAR(40) NOT NULL, seats INTEGER,"
+            " price NUMERIC(10,2), starts TIMESTAMP, held_on DATE)",
+            "SET standard_conforming_strings = on",
+            rows,
+            "CREATE TABLE shop.stamps (at TIMESTAMP(6) PRIMARY KEY, note VARCHAR(50))",
+            "INSERT INTO shop.stamps VALUES ('2024-03-01 00:00:00', 'midnight')",
+        };
+    case FixtureDatabase::Mariadb:
+        return {
+            "CREATE TABLE events (event_id INT PRIMARY KEY, title VARCHAR(40) NOT NULL, seats INT,"
+            " price DECIMAL(10,2), starts DATETIME, held_on DATE)",
+            QString(rows).replace(QLatin1String("\\"), QLatin1String("\\\\")),
+            "CREATE TABLE stamps (at DATETIME(6) PRIMARY KEY, note VARCHAR(50))",
+            "INSERT INTO stamps VALUES ('2024-03-01 00:00:00', 'midnight')",
+        };
+    }
+    return {};
+}
+
+// Its own type, so the suite keeps its own fixtures.
+struct ServerCheckSite : AspSitesFixture
+{
+};
+
+const QStringList checkedMethods = {QStringLiteral("RecordSets"), QStringLiteral("Direct SQL")};
+
+} // namespace
+
+class AspServerChecks : public ExtractedFixtureTest<ServerCheckSite>
+{
+protected:
+    void make(ServerCheckSite &site) override
+    {
+        extractFixture(site, GetParam(), serverCheckStatements(GetParam()));
+        if (site.connectionString.isEmpty() || !site.failure.isEmpty())
+            return;
+        prepareAspSite();
+        site.siteFolders = generateAspSites(site, checkedMethods);
+    }
+
+    void execute(const QString &sql) const
+    {
+        ado::Connection db;
+        db.open(fixture->connectionString);
+        db.execute(QString(sql).replace(QLatin1String("%1"), fixture->owner));
+    }
+
+    QStringList rawEvents() const
+    {
+        return rawFixtureRows(GetParam(), *fixture, QStringLiteral("events"), QStringLiteral("event_id"),
+                              {"title", "seats", "price", "starts", "held_on"});
+    }
+    QStringList rawStamps() const
+    {
+        return rawFixtureRows(GetParam(), *fixture, QStringLiteral("stamps"), QStringLiteral("note"), {"at"});
+    }
+
+    // Opens the edit page (a new record without a query) and posts its own form back with
+    // some values changed.
+    static AspPageHost::Result postEdit(AspPageHost &host, const QString &page, const AspPageHost::Values &query,
+                                        const AspPageHost::Values &changes)
+    {
+        const AspPageHost::Result shown = host.run(page, query);
+        EXPECT_TRUE(shown.error.isEmpty()) << shown.error.toStdString();
+        return host.run(page, {}, fixtureWith(fixtureFormValues(shown.output), changes));
+    }
+
+    // Whether the post was saved: no script error and no error message.
+    static bool saved(const AspPageHost::Result &result)
+    {
+        return result.error.isEmpty() && !result.output.contains(QStringLiteral("An error has been reported"))
+               && !result.output.contains(QStringLiteral("This field must"));
+    }
+};
+
+// A value its column cannot hold is refused with a message naming the field, on a new record and
+// on a stored one, and the database holds what it held: text or a fraction for a whole number,
+// text for a decimal, a time of day that is none.
+TEST_P(AspServerChecks, RefusesWhatAColumnCannotHoldAndWritesNothing)
+{
+    struct Case
+    {
+        const char *key; // empty: a new record
+        AspPageHost::Values changes;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"", {{"event_id", "3"}, {"seats", "abc"}}, "seats: This field must be an integer"},
+        {"", {{"event_id", "3"}, {"seats", "1.5"}}, "seats: This field must be an integer"},
+        {"", {{"event_id", "3"}, {"price", "12x"}}, "price: This field must be numeric"},
+        {"", {{"event_id", "3"}, {"startsDay", "2"}, {"startsMonth", "3"}, {"startsYear", "2024"}, {"startsTime", "25:00"}},
+         "starts: This field must be a time of day (hh:mm:ss)"},
+        {"1", {{"seats", "ten"}}, "seats: This field must be an integer"},
+        {"1", {{"price", "1,5"}, {"title", "Changed"}}, "price: This field must be numeric"},
+        {"1", {{"seats", "0x10"}, {"price", "abc"}}, "seats: This field must be an integer"},
+    };
+    const QStringList before = rawEvents();
+    ASSERT_EQ(before.size(), 2);
+    for (const QString &method : checkedMethods) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.message);
+            const QString key = QString::fromUtf8(c.key);
+            AspPageHost::Values changes = c.changes;
+            changes.append(qMakePair(QStringLiteral("FormAction"), QStringLiteral("Update")));
+            if (key.isEmpty())
+                changes.append(qMakePair(QStringLiteral("title"), QStringLiteral("New")));
+            const AspPageHost::Result posted = postEdit(host, QStringLiteral("kv_events_Edit.asp"),
+                                                        key.isEmpty() ? AspPageHost::Values{} : AspPageHost::Values{{"event_id", key}},
+                                                        changes);
+            EXPECT_TRUE(posted.error.isEmpty()) << posted.error.toStdString();
+            EXPECT_TRUE(posted.output.contains(QString::fromUtf8(c.message))) << posted.output.right(3000).toStdString();
+            EXPECT_EQ(rawEvents(), before);
+        }
+        // Both fields of the last case are named.
+        const AspPageHost::Result two = postEdit(host, QStringLiteral("kv_events_Edit.asp"), {{"event_id", "1"}},
+                                                 {{"FormAction", "Update"}, {"seats", "x"}, {"price", "y"}});
+        EXPECT_TRUE(two.output.contains(QStringLiteral("price: This field must be numeric")));
+        // Numbers as the page shows them are saved.
+        const AspPageHost::Result good = postEdit(host, QStringLiteral("kv_events_Edit.asp"), {{"event_id", "1"}},
+                                                  {{"FormAction", "Update"}, {"seats", " -7 "}, {"price", "+.5"}});
+        EXPECT_TRUE(saved(good)) << good.output.right(3000).toStdString();
+        EXPECT_EQ(rawEvents().value(0).section(QLatin1Char('|'), 2, 3).remove(QLatin1Char('\'')),
+                  GetParam() == FixtureDatabase::Sqlite ? QStringLiteral("-7|0.5") : QStringLiteral("-7|0.50"));
+        execute(QStringLiteral("UPDATE %1events SET seats = 100, price = 12.50 WHERE event_id = 1"));
+        ASSERT_EQ(rawEvents(), before);
+    }
+}
+
+// A date posted for a new record is the one its lists give: a forged field of the value "as it
+// was shown" is never used (it would be stored as text, or break the statement), so a record
+// added without a date has none, and nothing else changes.
+TEST_P(AspServerChecks, AForgedShownDateIsNeverUsedOnANewRecord)
+{
+    const QStringList before = rawEvents();
+    for (const QString &method : checkedMethods) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        const AspPageHost::Result added = postEdit(
+            host, QStringLiteral("kv_events_Edit.asp"), {},
+            {{"FormAction", "Update"}, {"event_id", "5"}, {"title", "Forged"},
+             {"startsWas", "not a date'); DELETE FROM events; --"}, {"held_onWas", "2024-13-45"}});
+        EXPECT_TRUE(saved(added)) << added.error.toStdString() << added.output.right(3000).toStdString();
+        // (SQLite numbers the key of its own.)
+        QStringList expected = before;
+        expected << QStringLiteral("'Forged'|NULL|NULL|NULL|NULL");
+        QStringList events = rawEvents();
+        if (events.size() == 3)
+            events[2] = events[2].section(QLatin1Char('|'), 1);
+        EXPECT_EQ(events, expected);
+        execute(QStringLiteral("DELETE FROM %1events WHERE title = 'Forged'"));
+        ASSERT_EQ(rawEvents(), before);
+    }
+}
+
+// A new record keyed by a date-time is given a time of day: its form has a time box (a day
+// column's has none), which starts at the time of the visit as "hh:mm:ss" and takes what is
+// typed, so two records on one day are two rows. A typed fraction of a second is written in one
+// form by both data access methods (on SQLite, where the key is the text, three digits).
+TEST_P(AspServerChecks, ANewRecordKeyedByADateTimeGetsATimeOfDay)
+{
+    const QStringList before = rawStamps();
+    ASSERT_EQ(before.size(), 1);
+    const bool sqlite = GetParam() == FixtureDatabase::Sqlite;
+    const bool mariadb = GetParam() == FixtureDatabase::Mariadb;
+    for (const QString &method : checkedMethods) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        const AspPageHost::Result form = host.run(QStringLiteral("kv_stamps_Edit.asp"));
+        const QRegularExpression timeBox(QStringLiteral("<input type=\"text\"[^>]*name=\"atTime\" value=\"(\\d\\d:\\d\\d:\\d\\d)\">"));
+        const QRegularExpressionMatch box = timeBox.match(form.output);
+        ASSERT_TRUE(box.hasMatch()) << form.output.toStdString();
+        // The day column of the events has no time box; their date-time has one.
+        const AspPageHost::Result events = host.run(QStringLiteral("kv_events_Edit.asp"));
+        EXPECT_FALSE(events.output.contains(QStringLiteral("name=\"held_onTime\""))) << events.output.toStdString();
+        EXPECT_TRUE(events.output.contains(QStringLiteral("name=\"startsTime\"")));
+        // An existing record keeps its stored time of day out of sight, as before.
+        const AspPageHost::Result stored = host.run(QStringLiteral("kv_events_Edit.asp"), {{"event_id", "1"}});
+        EXPECT_TRUE(stored.output.contains(QStringLiteral("<INPUT type=\"hidden\" name=\"startsTime\" value=\"19:30:00\">")))
+            << stored.output.toStdString();
+
+        const AspPageHost::Values day = {{"FormAction", "Update"}, {"atDay", "2"}, {"atMonth", "3"}, {"atYear", "2024"}};
+        const AspPageHost::Result first = host.run(QStringLiteral("kv_stamps_Edit.asp"), {},
+                                                   fixtureWith(fixtureFormValues(form.output), day + AspPageHost::Values{{"note", "as shown"}}));
+        EXPECT_TRUE(saved(first)) << first.output.right(3000).toStdString();
+        const AspPageHost::Result second = postEdit(host, QStringLiteral("kv_stamps_Edit.asp"), {},
+                                                    day + AspPageHost::Values{{"note", "typed"}, {"atTime", "23:59:59.5"}});
+        EXPECT_TRUE(saved(second)) << second.output.right(3000).toStdString();
+        const AspPageHost::Result third = postEdit(host, QStringLiteral("kv_stamps_Edit.asp"), {},
+                                                   day + AspPageHost::Values{{"note", "short"}, {"atTime", "7:08"}});
+        EXPECT_TRUE(saved(third)) << third.output.right(3000).toStdString();
+
+        const QString micro = mariadb ? QStringLiteral(".000000") : QString();
+        const QStringList expected = {
+            QStringLiteral("as shown|'2024-03-02 ") + box.captured(1) + micro + QLatin1Char('\''),
+            QStringLiteral("midnight|'2024-03-01 00:00:00") + micro + QLatin1Char('\''),
+            QStringLiteral("short|'2024-03-02 07:08:00") + micro + QLatin1Char('\''),
+            QStringLiteral("typed|'2024-03-02 23:59:59.5") + (sqlite ? "00" : mariadb ? "00000" : "") + QLatin1Char('\''),
+        };
+        EXPECT_EQ(rawStamps(), expected);
+        execute(QStringLiteral("DELETE FROM %1stamps WHERE note <> 'midnight'"));
+        ASSERT_EQ(rawStamps(), before);
+    }
+}
+
+// A key or a value holding a backslash and a quote is written as a text of that very value,
+// also where the database reads a backslash inside quotes as an escape character (MariaDB, and
+// PostgreSQL here, whose sessions have standard_conforming_strings off): deleting by a forged key
+// deletes nothing, and a saved title is stored as typed.
+TEST_P(AspServerChecks, BackslashesAndQuotesStayTextWhateverTheSessionReads)
+{
+    const QStringList before = rawEvents();
+    for (const QString &method : checkedMethods) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        const AspPageHost::Result deleted = host.run(
+            QStringLiteral("kv_stamps_Edit.asp"), {},
+            {{"PostBack", "1"}, {"FormMode", "UPDATE"}, {"FormAction", "Delete"}, {"Keyat", "\\' OR 1=1 --"}});
+        EXPECT_TRUE(deleted.error.isEmpty()) << deleted.error.toStdString();
+        EXPECT_EQ(rawStamps().size(), 1);
+
+        const QString title = QStringLiteral("C:\\dir\\ 'x' \\' OR 1=1 --");
+        const AspPageHost::Result renamed
+            = postEdit(host, QStringLiteral("kv_events_Edit.asp"), {{"event_id", "2"}}, {{"FormAction", "Update"}, {"title", title}});
+        EXPECT_TRUE(saved(renamed)) << renamed.output.right(3000).toStdString();
+        QStringList expected = before;
+        // As each client quotes it.
+        const QString quoted = GetParam() == FixtureDatabase::Mariadb    ? QStringLiteral("'C:\\\\dir\\\\ \\'x\\' \\\\\\' OR 1=1 --'")
+                               : GetParam() == FixtureDatabase::Postgres ? QStringLiteral("E'C:\\\\dir\\\\ ''x'' \\\\'' OR 1=1 --'")
+                                                                         : QStringLiteral("'C:\\dir\\ ''x'' \\'' OR 1=1 --'");
+        expected[1] = QStringLiteral("2|") + quoted + QStringLiteral("|NULL|NULL|NULL|NULL");
+        EXPECT_EQ(rawEvents(), expected);
+        // Unchanged, the title is saved as it is.
+        const AspPageHost::Result again = postEdit(host, QStringLiteral("kv_events_Edit.asp"), {{"event_id", "2"}}, {{"FormAction", "Update"}});
+        EXPECT_TRUE(saved(again)) << again.output.right(3000).toStdString();
+        EXPECT_EQ(rawEvents(), expected);
+        const AspPageHost::Result back = postEdit(host, QStringLiteral("kv_events_Edit.asp"), {{"event_id", "2"}},
+                                                  {{"FormAction", "Update"}, {"title", "Close \\ 'down'"}});
+        EXPECT_TRUE(saved(back)) << back.output.right(3000).toStdString();
+        ASSERT_EQ(rawEvents(), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, AspServerChecks,
+                         testing::Values(FixtureDatabase::Sqlite, FixtureDatabase::Postgres, FixtureDatabase::Mariadb),
+                         fixtureDatabaseName);

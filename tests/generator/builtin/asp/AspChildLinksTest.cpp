@@ -122,16 +122,6 @@ protected:
         return raw(QStringLiteral("SELECT note FROM ") + table() + QStringLiteral(" WHERE visit_id = ") + visit
                    + QStringLiteral(" AND ") + stampColumn() + QStringLiteral(" = '") + stamp + QStringLiteral("'"));
     }
-
-    static AspPageHost::Result runPage(AspPageHost &host, const QString &page, const AspPageHost::Values &query,
-                                       const AspPageHost::Values &form = {})
-    {
-        const AspPageHost::Result result = host.run(page, query, form);
-        EXPECT_TRUE(result.error.isEmpty()) << page.toStdString() << "\n" << result.error.toStdString();
-        EXPECT_FALSE(result.output.contains(QStringLiteral("An error has been reported")))
-            << page.toStdString() << "\n" << result.output.right(1500).toStdString();
-        return result;
-    }
 };
 
 // Each child link of a visit's View page names its own row as the database keeps it (on SQLite

@@ -90,16 +90,6 @@ protected:
         db.execute(QString(sql).replace(QLatin1String("%1"), fixture->owner));
     }
 
-    static AspPageHost::Result runPage(AspPageHost &host, const QString &page, const AspPageHost::Values &query,
-                                       const AspPageHost::Values &form = {})
-    {
-        const AspPageHost::Result result = host.run(page, query, form);
-        EXPECT_TRUE(result.error.isEmpty()) << page.toStdString() << "\n" << result.error.toStdString();
-        EXPECT_FALSE(result.output.contains(QStringLiteral("An error has been reported")))
-            << page.toStdString() << "\n" << result.output.right(1500).toStdString();
-        return result;
-    }
-
     // Opens the edit page for the query and posts its own form back with some values changed.
     static AspPageHost::Result postEdit(AspPageHost &host, const QString &page, const AspPageHost::Values &query,
                                         const AspPageHost::Values &changes)

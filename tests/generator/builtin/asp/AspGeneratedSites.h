@@ -165,6 +165,17 @@ inline QStringList rawFixtureRows(FixtureDatabase database, const ExtractedFixtu
                                                : rawOdbcRows(fixture.connectionString, sql);
 }
 
+// Runs a page that must run cleanly: no script error, and no error the page reported itself.
+inline AspPageHost::Result runPage(AspPageHost &host, const QString &page, const AspPageHost::Values &query = {},
+                                   const AspPageHost::Values &form = {})
+{
+    const AspPageHost::Result result = host.run(page, query, form);
+    EXPECT_TRUE(result.error.isEmpty()) << page.toStdString() << "\n" << result.error.toStdString();
+    EXPECT_FALSE(result.output.contains(QStringLiteral("An error has been reported")))
+        << page.toStdString() << "\n" << result.output.right(1500).toStdString();
+    return result;
+}
+
 // The query values of a link's address.
 inline AspPageHost::Values linkQuery(const QString &href)
 {

@@ -106,15 +106,6 @@ protected:
         return {};
     }
 
-    static AspPageHost::Result runPage(AspPageHost &host, const QString &page, const AspPageHost::Values &query = {})
-    {
-        const AspPageHost::Result result = host.run(page, query);
-        EXPECT_TRUE(result.error.isEmpty()) << page.toStdString() << "\n" << result.error.toStdString();
-        EXPECT_FALSE(result.output.contains(QStringLiteral("An error has been reported")))
-            << page.toStdString() << "\n" << result.output.right(1500).toStdString();
-        return result;
-    }
-
     // Opens the edit page for the query, posts its own form back with a change, and gives the
     // answer.
     static AspPageHost::Result postEdit(AspPageHost &host, const QString &page, const AspPageHost::Values &query,

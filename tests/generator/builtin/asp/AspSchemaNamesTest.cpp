@@ -61,20 +61,6 @@ QStringList linksToPage(const QString &output, const QString &page)
     return out;
 }
 
-// The query values of a link's address.
-AspPageHost::Values linkQueryValues(const QString &href)
-{
-    AspPageHost::Values out;
-    const QString query = fixtureHtmlDecoded(href.section(QLatin1Char('?'), 1));
-    for (const QString &pair : query.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
-        auto decoded = [](QString text) {
-            return QUrl::fromPercentEncoding(text.replace(QLatin1Char('+'), QLatin1Char(' ')).toUtf8());
-        };
-        out.append({decoded(pair.section(QLatin1Char('='), 0, 0)), decoded(pair.section(QLatin1Char('='), 1))});
-    }
-    return out;
-}
-
 struct SchemaNamesSite : AspSitesFixture
 {
 };
@@ -148,7 +134,7 @@ TEST_P(AspSchemaNames, DottedTableNameKeepsItsSchemaApart)
         ASSERT_EQ(edits.size(), 1) << list.output.toStdString();
         if (method == QLatin1String("Stored Procedures"))
             continue; // the fixture has no procedures for the table
-        postEdit(host, QStringLiteral("kv_item_archive_Edit.asp"), linkQueryValues(edits.first()),
+        postEdit(host, QStringLiteral("kv_item_archive_Edit.asp"), linkQuery(edits.first()),
                  {{"FormAction", "Update"}, {"note", "kept apart"}});
         EXPECT_EQ(raw(select), QStringList{"1|kept apart"});
         ado::Connection db;
@@ -211,7 +197,7 @@ TEST_P(AspSchemaNames, NamesakesInTwoSchemasGetPagesOfTheirOwn)
         const QStringList childViews = linksToPage(depot.output, QStringLiteral("kv_stock_items_View.asp"));
         ASSERT_EQ(childViews.size(), 1) << depot.output.toStdString();
         EXPECT_TRUE(linksToPage(depot.output, QStringLiteral("kv_items_View.asp")).isEmpty());
-        const AspPageHost::Result child = runPage(host, QStringLiteral("kv_stock_items_View.asp"), linkQueryValues(childViews.first()));
+        const AspPageHost::Result child = runPage(host, QStringLiteral("kv_stock_items_View.asp"), linkQuery(childViews.first()));
         EXPECT_TRUE(child.output.contains(QStringLiteral("stock item"))) << child.output.toStdString();
 
         // Saving on stock.items' edit page changes that table alone.

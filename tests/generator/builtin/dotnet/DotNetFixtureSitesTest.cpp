@@ -12,6 +12,7 @@
 // or value stands in a page's markup unencoded, the server controls show names and descriptions
 // encoded, and the rentals' edit page saves dates and times back as they were or as typed.
 #include "tests/generator/builtin/ExtractedFixture.h"
+#include "tests/generator/builtin/dotnet/DotNetPageHarness.h"
 #include "tests/generator/builtin/dotnet/DotNetTools.h"
 #include "tests/generator/builtin/dotnet/VBNetCheck.h"
 #include "tests/support/RawRows.h"
@@ -209,270 +210,6 @@ public class Harness
 				StringWriter html = new StringWriter();
 				label.RenderControl(new HtmlTextWriter(html));
 				Console.WriteLine(args[i] + " HTML: " + html.ToString().Replace("\r", "").Replace("\n", " "));
-			}
-		}
-	}
-}
-)cs";
-
-// Reads pages with Mono's own page parser, as the ASP.NET server reads them before it builds
-// their controls, and prints each server control's attributes as the control receives them:
-// "file|tag|name|value" per line. Then it builds each page's web controls with those attributes,
-// as the page's code does (each attribute that names a property is set; visibility is the page
-// code's; a list item's text between its tags is its text as it stands, as the parser leaves it),
-// binds each grid to one row holding its bound columns' fields, marks the validators failed, and
-// prints the HTML each label, button, list, validator, summary and grid renders:
-// "file|id|HTML|html" per line, line breaks removed.
-const char *const markupHarness = R"cs(
-using System;
-using System.Collections;
-using System.ComponentModel;
-using System.Data;
-using System.IO;
-using System.Linq.Expressions;
-using System.Reflection;
-using System.Web.UI;
-using System.Web.UI.WebControls;
-
-public class MarkupHarness
-{
-	const BindingFlags All = BindingFlags.Instance | BindingFlags.Public | BindingFlags.NonPublic;
-
-	// Controls render outside a server form and a request here.
-	class HarnessPage : Page
-	{
-		public HarnessPage() { EnableEventValidation = false; }
-		public override void VerifyRenderingInServerForm(Control control) { }
-	}
-
-	static string file;
-	static HarnessPage page;
-	static ArrayList controls;
-	static DataGrid grid;
-	static ListControl list;
-	static ListItem item;
-
-	static void Apply(object target, IDictionary values)
-	{
-		foreach (DictionaryEntry e in values)
-		{
-			string name = (string)e.Key;
-			if (string.Equals(name, "visible", StringComparison.OrdinalIgnoreCase))
-				continue;
-			foreach (PropertyInfo p in target.GetType().GetProperties(BindingFlags.Instance | BindingFlags.Public))
-			{
-				if (!string.Equals(p.Name, name, StringComparison.OrdinalIgnoreCase) || !p.CanWrite)
-					continue;
-				object value = p.PropertyType == typeof(string) ? e.Value : TypeDescriptor.GetConverter(p.PropertyType).ConvertFromInvariantString((string)e.Value);
-				p.SetValue(target, value, null);
-				break;
-			}
-		}
-	}
-
-	public static void Text(object location, object text)
-	{
-		if (item != null)
-			item.Text = item.Text + (string)text;
-	}
-
-	public static void Tag(object location, object tagType, object id, object attributes)
-	{
-		item = null;
-		if (attributes == null)
-			return;
-		IDictionary values = (IDictionary)attributes.GetType().GetMethod("GetDictionary", All).Invoke(attributes, new object[] { null });
-		if (values == null)
-			return;
-		foreach (DictionaryEntry e in values)
-			Console.WriteLine(file + "|" + id + "|" + e.Key + "|" + e.Value);
-		string tag = (string)id;
-		if (!tag.StartsWith("asp:", StringComparison.OrdinalIgnoreCase))
-			return;
-		Type type = typeof(Label).Assembly.GetType("System.Web.UI.WebControls." + tag.Substring(4), false, true);
-		if (type == typeof(ListItem))
-		{
-			item = new ListItem("", "");
-			Apply(item, values);
-			list.Items.Add(item);
-			if (tagType.ToString() != "Tag")
-				item = null;
-		}
-		else if (type != null && typeof(DataGridColumn).IsAssignableFrom(type))
-		{
-			DataGridColumn column = (DataGridColumn)Activator.CreateInstance(type);
-			Apply(column, values);
-			grid.Columns.Add(column);
-		}
-		else if (type != null && typeof(Control).IsAssignableFrom(type))
-		{
-			Control control = (Control)Activator.CreateInstance(type);
-			Apply(control, values);
-			page.Controls.Add(control);
-			controls.Add(control);
-			if (control is DataGrid)
-				grid = (DataGrid)control;
-			if (control is ListControl)
-				list = (ListControl)control;
-		}
-	}
-
-	static Type parserType;
-	static EventInfo tagParsed, textParsed;
-	static Delegate handler, textHandler;
-
-	// The handler of a parser event that passes its arguments on to the given method.
-	static Delegate Forward(EventInfo parserEvent, string method)
-	{
-		ParameterInfo[] types = parserEvent.EventHandlerType.GetMethod("Invoke").GetParameters();
-		ParameterExpression[] parameters = new ParameterExpression[types.Length];
-		Expression[] boxed = new Expression[types.Length];
-		for (int i = 0; i < types.Length; ++i)
-		{
-			parameters[i] = Expression.Parameter(types[i].ParameterType);
-			boxed[i] = Expression.Convert(parameters[i], typeof(object));
-		}
-		return Expression.Lambda(parserEvent.EventHandlerType, Expression.Call(typeof(MarkupHarness).GetMethod(method), boxed), parameters).Compile();
-	}
-
-	// The web controls of a page's markup, in their order, built with their attributes; a
-	// grid holds its columns.
-	public static ArrayList Parse(string name)
-	{
-		if (parserType == null)
-		{
-			parserType = typeof(System.Web.HttpContext).Assembly.GetType("System.Web.Compilation.AspParser", true);
-			tagParsed = parserType.GetEvent("TagParsed", All);
-			textParsed = parserType.GetEvent("TextParsed", All);
-			handler = Forward(tagParsed, "Tag");
-			textHandler = Forward(textParsed, "Text");
-		}
-		file = name;
-		page = new HarnessPage();
-		controls = new ArrayList();
-		grid = null;
-		object parser = Activator.CreateInstance(parserType, All, null, new object[] { name, new StringReader(File.ReadAllText(name)) }, null);
-		tagParsed.GetAddMethod(true).Invoke(parser, new object[] { handler });
-		textParsed.GetAddMethod(true).Invoke(parser, new object[] { textHandler });
-		parserType.GetMethod("Parse", All, null, Type.EmptyTypes, null).Invoke(parser, null);
-		return controls;
-	}
-
-	public static void Main(string[] args)
-	{
-		foreach (string name in args)
-		{
-			Parse(name);
-			foreach (Control control in controls)
-			{
-				DataGrid g = control as DataGrid;
-				if (g != null)
-				{
-					DataTable rows = new DataTable();
-					foreach (DataGridColumn column in g.Columns)
-						if (column is BoundColumn)
-							rows.Columns.Add(((BoundColumn)column).DataField);
-					rows.Rows.Add(new object[rows.Columns.Count]);
-					g.DataSource = rows;
-					g.DataBind();
-				}
-				BaseValidator validator = control as BaseValidator;
-				if (validator != null)
-				{
-					validator.IsValid = false;
-					page.Validators.Add(validator);
-				}
-			}
-			foreach (Control control in controls)
-			{
-				if (!(control is Label || control is Button || control is ListControl || control is BaseValidator || control is ValidationSummary || control is DataGrid))
-					continue;
-				StringWriter html = new StringWriter();
-				control.RenderControl(new HtmlTextWriter(html));
-				Console.WriteLine(file + "|" + control.ID + "|HTML|" + html.ToString().Replace("\r", "").Replace("\n", ""));
-			}
-		}
-	}
-}
-)cs";
-
-// Runs pages of the COM+ site with their own code, without a web server: each page's controls
-// are built from its markup by the markup harness (a grid with its columns), the page's event
-// wiring is made, and its loading method runs with the given key. The statements the page builds
-// (through the business-services stand-in and the shared functions' data set) are run over ODBC
-// on the connection the page names, which the harness's configuration file gives. Every grid the
-// page shows is printed as "class|field|HTML|html". Arguments: the statement of the record the
-// business services give, then per page its markup file, class and key value.
-const char *const pageHarness = R"cs(
-using System;
-using System.Collections;
-using System.Data;
-using System.Data.Odbc;
-using System.IO;
-using System.Reflection;
-using System.Runtime.Serialization;
-using System.Web;
-using System.Web.UI;
-using System.Web.UI.WebControls;
-
-public class PageHarness
-{
-	const BindingFlags All = BindingFlags.Instance | BindingFlags.Static | BindingFlags.Public | BindingFlags.NonPublic;
-	static string recordSql;
-
-	public static DataSet Query(string connection, string sql)
-	{
-		Console.WriteLine("SQL|" + sql);
-		DataSet ds = new DataSet();
-		using (OdbcConnection conn = new OdbcConnection(connection))
-			new OdbcDataAdapter(sql, conn).Fill(ds);
-		// The SQLite driver gives a name's length in bytes: a name with non-ASCII letters
-		// arrives with NULs at its end.
-		foreach (DataTable table in ds.Tables)
-			foreach (DataColumn column in table.Columns)
-				column.ColumnName = column.ColumnName.TrimEnd('\0');
-		return ds;
-	}
-
-	public static DataSet Record(string connection) { return Query(connection, recordSql); }
-
-	public static void Main(string[] args)
-	{
-		recordSql = args[0];
-		for (int i = 1; i + 3 <= args.Length; i += 3)
-		{
-			Type t = typeof(PageHarness).Assembly.GetType("SampleShop." + args[i + 1], true);
-			object page = FormatterServices.GetUninitializedObject(t);
-			HttpContext context = new HttpContext(new HttpRequest("page.aspx", "http://shop/page.aspx", ""), new HttpResponse(new StringWriter()));
-			typeof(Page).GetField("_context", All).SetValue(page, context);
-			typeof(Page).GetField("_request", All).SetValue(page, context.Request);
-			Hashtable parsed = new Hashtable();
-			foreach (Control control in MarkupHarness.Parse(args[i]))
-				if (control.ID != null)
-					parsed[control.ID] = control;
-			foreach (FieldInfo f in t.GetFields(All))
-			{
-				if (!typeof(Control).IsAssignableFrom(f.FieldType))
-					continue;
-				object control = parsed[f.Name];
-				f.SetValue(page, f.FieldType.IsInstanceOfType(control) ? control : Activator.CreateInstance(f.FieldType));
-			}
-			t.GetMethod("InitializeComponent", All).Invoke(page, null);
-			MethodInfo load = t.GetMethod("LoadForm", All);
-			if (load == null)
-				load = t.GetMethod("LoadData", All);
-			object[] keys = new object[load.GetParameters().Length];
-			for (int k = 0; k < keys.Length; ++k)
-				keys[k] = args[i + 2];
-			load.Invoke(page, keys);
-			foreach (FieldInfo f in t.GetFields(All))
-			{
-				DataGrid grid = f.GetValue(page) as DataGrid;
-				if (grid == null || !grid.Visible)
-					continue;
-				StringWriter html = new StringWriter();
-				grid.RenderControl(new HtmlTextWriter(html));
-				Console.WriteLine(args[i + 1] + "|" + f.Name + "|HTML|" + html.ToString().Replace("\r", "").Replace("\n", ""));
 			}
 		}
 	}
@@ -707,7 +444,7 @@ protected:
                            .replace(QLatin1String("cmdB = new OdbcCommandBuilder(da);"),
                                     QStringLiteral("cmdB = new OdbcCommandBuilder(da); cmdB.QuotePrefix = \"%1\"; cmdB.QuoteSuffix = \"%1\";").arg(quote)));
         sources.insert(QStringLiteral("KavoSharedFunctions.cs"), odbcClient(site.value(QStringLiteral("KavoSharedFunctions.cs"))));
-        sources.insert(QStringLiteral("MarkupHarness.cs"), QString::fromUtf8(markupHarness));
+        sources.insert(QStringLiteral("MarkupHarness.cs"), QString::fromUtf8(dotnet::markupHarness));
         sources.insert(QStringLiteral("EditHarness.cs"), QString::fromUtf8(editHarness));
         sources.insert(QStringLiteral("EditHarness.exe.config"),
                        QStringLiteral("<configuration><appSettings><add key=\"Main_ConnectionString\" value=\"%1\"/></appSettings></configuration>")
@@ -761,7 +498,7 @@ protected:
             return {};
         }
         const QStringList names = pages.keys();
-        pages.insert(QStringLiteral("MarkupHarness.cs"), QString::fromUtf8(markupHarness));
+        pages.insert(QStringLiteral("MarkupHarness.cs"), QString::fromUtf8(dotnet::markupHarness));
         dotnet::writeFiles(folder.path(), pages);
         const dotnet::ProcessResult built = dotnet::compileCSharp(folder.path(), {"MarkupHarness.cs", "-r:System.Core.dll"}, "exe", "MarkupHarness.exe");
         if (built.exitCode != 0) {
@@ -1141,8 +878,8 @@ TEST_P(DotNetFixtureSites, GridsShowRowValuesEncodedOnce)
     stub.replace(QLatin1String("public DataSet GetRecord(string c, params string[] keys) { return new DataSet(); }"),
                  QLatin1String("public DataSet GetRecord(string c, params string[] keys) { return PageHarness.Record(c); }"));
     sources.insert(QStringLiteral("BusinessServicesStub.cs"), stub);
-    sources.insert(QStringLiteral("MarkupHarness.cs"), QString::fromUtf8(markupHarness));
-    sources.insert(QStringLiteral("PageHarness.cs"), QString::fromUtf8(pageHarness));
+    sources.insert(QStringLiteral("MarkupHarness.cs"), QString::fromUtf8(dotnet::markupHarness));
+    sources.insert(QStringLiteral("PageHarness.cs"), QString::fromUtf8(dotnet::pageHarness));
 
     // The pages' connection, as the site's configuration gives it, is the fixture database's.
     const QString odbc = GetParam() == FixtureDatabase::Sqlite

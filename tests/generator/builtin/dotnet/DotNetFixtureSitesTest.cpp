@@ -10,7 +10,9 @@
 // passes the structural check, the SQL both groups build joins only literals and encoded values,
 // every page names its code file and a class that file declares, every XML file parses, no name
 // or value stands in a page's markup unencoded, the server controls show names and descriptions
-// encoded, and the rentals' edit page saves dates and times back as they were or as typed.
+// encoded, the rentals' edit page saves dates and times back as they were or as typed, and the
+// edit pages write a key or value holding backslashes and quotes as text, also where the database
+// or its session reads a backslash inside quotes as an escape character.
 #include "tests/generator/builtin/ExtractedFixture.h"
 #include "tests/generator/builtin/dotnet/DotNetTools.h"
 #include "tests/generator/builtin/dotnet/VBNetCheck.h"

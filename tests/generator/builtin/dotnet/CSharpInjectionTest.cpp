@@ -30,7 +30,7 @@ namespace ShopWeb
 		public static string GetConnectionString(string name) { return name; }
 		public static string GetFromDatabase(string c, string t, string f, string v, string r) { return ""; }
 		public static void LoadDropdown(string c, ref DropDownList l, string t, string d, string k, string s, string w, bool b, string bt) { }
-		public static string SqlEncode(string s) { return Generated.KavoSharedFunctions.SqlEncode(s); }
+		public static string SqlEncode(string s, string c) { return Generated.KavoSharedFunctions.SqlEncode(s, c); }
 		public static string SqlNumber(string s) { return Generated.KavoSharedFunctions.SqlNumber(s); }
 		public static string HtmlEncode(string s) { return Generated.KavoSharedFunctions.HtmlEncode(s); }
 		public static string UrlEncode(string s) { return Generated.KavoSharedFunctions.UrlEncode(s); }

@@ -10,7 +10,9 @@
 // passes the structural check, the SQL both groups build joins only literals and encoded values,
 // every page names its code file and a class that file declares, every XML file parses, no name
 // or value stands in a page's markup unencoded, the server controls show names and descriptions
-// encoded, and the rentals' edit page saves dates and times back as they were or as typed.
+// encoded, the rentals' edit page saves dates and times back as they were or as typed, and the
+// edit pages write a key or value holding backslashes and quotes as text, also where the database
+// or its session reads a backslash inside quotes as an escape character.
 #include "tests/generator/builtin/ExtractedFixture.h"
 #include "tests/generator/builtin/dotnet/DotNetPageHarness.h"
 #include "tests/generator/builtin/dotnet/DotNetTools.h"
@@ -22,6 +24,8 @@
 #include "generator/engine/Generator.h"
 
 #include <QDirIterator>
+
+#include <functional>
 
 namespace {
 
@@ -152,7 +156,7 @@ namespace SampleShop
 		public static DataSet GetDataSet(string c, string sql) { Statements.Add(sql); DataSet ds = new DataSet(); ds.Tables.Add(); return ds; }
 		public static string GetConnectionString(string name) { return name; }
 		public static string GetFromDatabase(string c, string t, string f, string v, string r) { Statements.Add("LOOKUP " + t + " " + f + " " + r); return ""; }
-		public static string SqlEncode(string s) { return Generated.KavoSharedFunctions.SqlEncode(s); }
+		public static string SqlEncode(string s, string c) { return Generated.KavoSharedFunctions.SqlEncode(s, c); }
 		public static string SqlNumber(string s) { return Generated.KavoSharedFunctions.SqlNumber(s); }
 		public static string HtmlEncode(string s) { return Generated.KavoSharedFunctions.HtmlEncode(s); }
 		public static string UrlEncode(string s) { return Generated.KavoSharedFunctions.UrlEncode(s); }
@@ -221,8 +225,10 @@ public class Harness
 // record of the given key, and every date control is printed as "SHOW|field|visible|value" (a
 // calendar's selected day as yyyy-MM-dd, a panel's visibility alone). Then the edits are made
 // ("field=text": a text box takes the text, a calendar the day), the page saves the record as
-// its Update button does, and "SAVED|result|error text" is printed. Arguments: the markup file,
-// the class, the key value, then the edits. The business-services stand-in of a COM+ page reads
+// its Update button does, and "SAVED|result|error text" is printed; where the edits hold "DELETE",
+// the page deletes the record as its Delete button does instead, and "DELETED|result|error text"
+// is printed. Arguments: the markup file, the class, the key values (separated by tabs), then
+// the edits. The business-services stand-in of a COM+ page reads
 // its record with the statement in "record.sql" (Record).
 const char *const editHarness = R"cs(
 using System;
@@ -267,8 +273,9 @@ public class EditHarness
 			f.SetValue(page, f.FieldType.IsInstanceOfType(control) ? control : Activator.CreateInstance(f.FieldType));
 		}
 		t.GetMethod("InitializeComponent", All).Invoke(page, null);
+		object[] keys = args[2].Split('\t');
 		MethodInfo load = t.GetMethod("LoadForm", All);
-		load.Invoke(page, new object[] { args[2] });
+		load.Invoke(page, keys);
 		foreach (FieldInfo f in t.GetFields(All))
 		{
 			object control = f.GetValue(page);
@@ -279,8 +286,14 @@ public class EditHarness
 			else if (control is TextBox && f.Name.StartsWith("tim"))
 				Console.WriteLine("SHOW|" + f.Name + "|" + ((TextBox)control).Visible + "|" + ((TextBox)control).Text);
 		}
+		bool delete = false;
 		for (int i = 3; i < args.Length; ++i)
 		{
+			if (args[i] == "DELETE")
+			{
+				delete = true;
+				continue;
+			}
 			int equals = args[i].IndexOf('=');
 			object control = t.GetField(args[i].Substring(0, equals), All).GetValue(page);
 			string text = args[i].Substring(equals + 1);
@@ -289,8 +302,8 @@ public class EditHarness
 			else
 				((TextBox)control).Text = text;
 		}
-		object saved = t.GetMethod("UpdateRecord", All).Invoke(page, new object[] { args[2] });
-		Console.WriteLine("SAVED|" + saved + "|" + ((Label)t.GetField("lblDBErrorMessage", All).GetValue(page)).Text);
+		object saved = t.GetMethod(delete ? "DeleteRecord" : "UpdateRecord", All).Invoke(page, keys);
+		Console.WriteLine((delete ? "DELETED|" : "SAVED|") + saved + "|" + ((Label)t.GetField("lblDBErrorMessage", All).GetValue(page)).Text);
 	}
 }
 )cs";
@@ -415,23 +428,24 @@ protected:
         return {};
     }
 
-    // The run's edit page of the rentals, compiled with the edit harness (and the given files)
-    // into a folder of its own, reaching the fixture database over ODBC; no folder when it does
-    // not compile, which the call reports.
+    // The run's edit page of the table (the rentals unless named), compiled with the edit harness
+    // (and the given files) into a folder of its own, reaching the fixture database over ODBC with
+    // the settings the site's web.config gives its connection; no folder when it does not
+    // compile, which the call reports.
     struct EditPage
     {
         std::unique_ptr<QTemporaryDir> folder;
         QString className;
     };
-    EditPage buildEditPage(const SiteRun &run, const QMap<QString, QString> &extra) const
+    EditPage buildEditPage(const SiteRun &run, const QMap<QString, QString> &extra, const char *table = "Rentals") const
     {
         const QMap<QString, QString> site = files(run);
-        const QString page = run.file("Rentals_Edit.aspx");
+        const QString page = run.file(QByteArray(table).append("_Edit.aspx").constData());
         static const QRegularExpression inherits(QStringLiteral(R"re(Inherits="SampleShop\.(\w+)")re"));
         EditPage made;
         made.className = inherits.match(site.value(page)).captured(1);
         if (made.className.isEmpty() || !site.contains(page + QStringLiteral(".cs"))) {
-            ADD_FAILURE() << "no edit page of the rentals in " << QStringList(site.keys()).join(' ').toStdString();
+            ADD_FAILURE() << "no edit page of " << table << " in " << QStringList(site.keys()).join(' ').toStdString();
             return {};
         }
         QMap<QString, QString> sources = extra;
@@ -446,9 +460,15 @@ protected:
         sources.insert(QStringLiteral("KavoSharedFunctions.cs"), odbcClient(site.value(QStringLiteral("KavoSharedFunctions.cs"))));
         sources.insert(QStringLiteral("MarkupHarness.cs"), QString::fromUtf8(dotnet::markupHarness));
         sources.insert(QStringLiteral("EditHarness.cs"), QString::fromUtf8(editHarness));
+        static const QRegularExpression settings(QStringLiteral(R"re(<add key="Main_(?!ConnectionString")[^>]*>)re"));
+        QString siteSettings;
+        for (const auto &m : settings.globalMatch(site.value(QStringLiteral("web.config"))))
+            siteSettings += m.captured();
+        if (!siteSettings.contains(QLatin1String("Main_SQLBackslashEscapes")))
+            ADD_FAILURE() << "the site's web.config does not tell how the connection reads backslashes";
         sources.insert(QStringLiteral("EditHarness.exe.config"),
-                       QStringLiteral("<configuration><appSettings><add key=\"Main_ConnectionString\" value=\"%1\"/></appSettings></configuration>")
-                           .arg(odbcConnection().toHtmlEscaped()));
+                       QStringLiteral("<configuration><appSettings><add key=\"Main_ConnectionString\" value=\"%1\"/>%2</appSettings></configuration>")
+                           .arg(odbcConnection().toHtmlEscaped(), siteSettings));
         made.folder = std::make_unique<QTemporaryDir>();
         dotnet::writeFiles(made.folder->path(), sources);
         QStringList compiled = dotnet::filesEndingWith(sources, QStringLiteral(".cs")).keys();
@@ -466,11 +486,14 @@ protected:
     // ("UPDATE|...").
     static QStringList runEditPage(const EditPage &page, const char *key, const QStringList &edits)
     {
+        return runEditPage(page, QString::fromUtf8(key), edits);
+    }
+    static QStringList runEditPage(const EditPage &page, const QString &keys, const QStringList &edits)
+    {
         const dotnet::ProcessResult ran = dotnet::runTool(
-            QStringLiteral("mono"), QStringList{"EditHarness.exe", "Edit.aspx", page.className, QString::fromUtf8(key)} + edits,
-            page.folder->path());
+            QStringLiteral("mono"), QStringList{"EditHarness.exe", "Edit.aspx", page.className, keys} + edits, page.folder->path());
         EXPECT_EQ(ran.exitCode, 0) << ran.output.right(6000).toStdString();
-        static const QRegularExpression reported(QStringLiteral("^(SHOW|SAVED|UPDATE)\\|"));
+        static const QRegularExpression reported(QStringLiteral("^(SHOW|SAVED|DELETED|UPDATE)\\|"));
         return ran.output.split(QLatin1Char('\n')).filter(reported);
     }
 
@@ -1036,6 +1059,87 @@ TEST_P(DotNetFixtureSites, ComPlusEditPagePassesDatesAndTimesAsTheyWere)
         QLatin1String("UPDATE|1|2005-05-24 22:53:30.123456|2005-06-01 00:00:00|09:30:00|2005-05-24 00:00:00|")))
         << updates.first().toStdString();
     EXPECT_EQ(storedRentals(), before);
+}
+
+// A key or a value holding a backslash and a quote is written as a text of that very value, also
+// where the database reads a backslash inside quotes as an escape character (MariaDB, which the
+// site's web.config tells, and PostgreSQL here, whose sessions have standard_conforming_strings
+// off, which the page asks the session): a forged key deletes and changes nothing, a row keyed by
+// such a text is deleted from its key alone, and a value is stored byte for byte and kept by an
+// unchanged save. The rows are read through the database's own driver.
+TEST_P(DotNetFixtureSites, EditPagesWriteBackslashesAndQuotesAsTextWhateverTheSessionReads)
+{
+    const FixtureDatabase database = GetParam();
+    const QString connection = odbcConnection();
+    const auto table = [&](const char *name) {
+        return database == FixtureDatabase::Postgres  ? QStringLiteral("shop.\"%1\"").arg(QLatin1String(name))
+               : database == FixtureDatabase::Mariadb ? QStringLiteral("`%1`").arg(QLatin1String(name))
+                                                      : QStringLiteral("\"%1\"").arg(QLatin1String(name));
+    };
+    // Statements whose effect the test reads back (a DELETE of no rows reports no data).
+    const auto run = [&](const QString &sql) { rawOdbcRows(connection, sql); };
+    const auto stored = [&](const char *name) {
+        return rawOdbcRows(connection, QStringLiteral("SELECT * FROM ") + table(name) + QStringLiteral(" ORDER BY 1, 2"));
+    };
+    // The key k\'1 as each database reads a literal of it.
+    const QString backslashKey = database == FixtureDatabase::Postgres  ? QStringLiteral(R"(E'k\\''1')")
+                                 : database == FixtureDatabase::Mariadb ? QStringLiteral(R"('k\\''1')")
+                                                                        : QStringLiteral(R"('k\''1')");
+    // The database's sessions read backslashes as escapes until the test ends.
+    struct SessionSetting
+    {
+        std::function<void(const QString &)> run;
+        bool changed = false;
+        ~SessionSetting()
+        {
+            if (changed)
+                run(QStringLiteral("DO $$ BEGIN EXECUTE format('ALTER DATABASE %I RESET standard_conforming_strings', current_database()); END $$"));
+        }
+    } setting{run};
+    if (database == FixtureDatabase::Postgres) {
+        run(QStringLiteral("DO $$ BEGIN EXECUTE format('ALTER DATABASE %I SET standard_conforming_strings = off', current_database()); END $$"));
+        setting.changed = true;
+        ASSERT_EQ(rawOdbcRows(connection, QStringLiteral("SELECT current_setting('standard_conforming_strings')")), QStringList{"off"});
+    }
+    const QString forgedKey = QStringLiteral("1\t\\' OR 1=1 --");
+    const QString name = QStringLiteral(R"(C:\dir\ 'x' \' OR 1=1 --)");
+    for (const SiteRun &site : {siteRuns[0], siteRuns[1]}) {
+        SCOPED_TRACE(site.key().toStdString());
+        run(QStringLiteral("DELETE FROM ") + table("Keywords"));
+        run(QStringLiteral("INSERT INTO ") + table("Keywords") + QStringLiteral(" VALUES (1, 'a', 'plain'), (1, ") + backslashKey
+            + QStringLiteral(", NULL), (2, 'b', NULL)"));
+        QStringList keywords = stored("Keywords");
+        ASSERT_EQ(keywords, (QStringList{"1|a|plain", "1|k\\'1|<null>", "2|b|<null>"}));
+        const EditPage keywordsPage = buildEditPage(site, {}, "Keywords");
+        ASSERT_TRUE(keywordsPage.folder) << "the edit page does not compile";
+
+        runEditPage(keywordsPage, forgedKey, {QStringLiteral("DELETE")});
+        EXPECT_EQ(stored("Keywords"), keywords);
+        runEditPage(keywordsPage, forgedKey, {QStringLiteral("txt2nd=x")});
+        EXPECT_EQ(stored("Keywords"), keywords);
+        const QStringList deleted = runEditPage(keywordsPage, QStringLiteral("1\tk\\'1"), {QStringLiteral("DELETE")});
+        EXPECT_TRUE(deleted.contains(QStringLiteral("DELETED|True|"))) << deleted.join('\n').toStdString();
+        keywords.removeAt(1);
+        EXPECT_EQ(stored("Keywords"), keywords);
+
+        const QStringList customers = stored("Customers");
+        ASSERT_EQ(customers.size(), 1) << customers.join('\n').toStdString();
+        const EditPage customersPage = buildEditPage(site, {}, "Customers");
+        ASSERT_TRUE(customersPage.folder) << "the edit page does not compile";
+        const QStringList saved = runEditPage(customersPage, "1", {QStringLiteral("txtFullName=") + name});
+        EXPECT_TRUE(saved.contains(QStringLiteral("SAVED|True|"))) << saved.join('\n').toStdString();
+        QStringList cells = customers.first().split(QLatin1Char('|'));
+        const QString oldName = cells[1];
+        cells[1] = name;
+        EXPECT_EQ(stored("Customers"), QStringList{cells.join(QLatin1Char('|'))});
+        const QStringList unchanged = runEditPage(customersPage, "1", {});
+        EXPECT_TRUE(unchanged.contains(QStringLiteral("SAVED|True|"))) << unchanged.join('\n').toStdString();
+        EXPECT_EQ(stored("Customers"), QStringList{cells.join(QLatin1Char('|'))});
+        const QStringList back = runEditPage(customersPage, "1", {QStringLiteral("txtFullName=") + oldName});
+        EXPECT_TRUE(back.contains(QStringLiteral("SAVED|True|"))) << back.join('\n').toStdString();
+        ASSERT_EQ(stored("Customers"), customers);
+    }
+    run(QStringLiteral("DELETE FROM ") + table("Keywords"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, DotNetFixtureSites,

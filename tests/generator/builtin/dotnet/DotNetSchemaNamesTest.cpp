@@ -8,6 +8,7 @@
 // their own schema's table.
 #include "tests/generator/builtin/ExtractedFixture.h"
 #include "tests/generator/builtin/dotnet/DotNetPageHarness.h"
+#include "tests/generator/builtin/dotnet/DotNetSiteGeneration.h"
 #include "tests/generator/builtin/dotnet/DotNetTools.h"
 #include "tests/generator/builtin/dotnet/VBNetCheck.h"
 #include "tests/support/TestSeams.h"
@@ -93,33 +94,10 @@ protected:
         gGenOverwriteAsk = QStringLiteral("0");
         gGenRecycle = QStringLiteral("0");
         for (const NamesakeSiteRun &run : namesakeSiteRuns) {
-            for (Group group : {Group::CSharp, Group::VBNet}) {
-                for (const QString &name : dotnet::groupTemplates(group))
-                    data.SetSelectedTemplate(name, group == run.group);
-            }
-            const QString prefix = dotnet::groupPrefix(run.group);
-            const QString method = QString::fromUtf8(run.method);
-            for (const char *name : {"Edit.kvt", "View.kvt"})
-                data.SetTemplateGlobalAttributeValue(prefix + QString::fromUtf8(name), "DataAccessMethod", method);
-            data.SetTemplateGlobalAttributeValue(prefix + "List.kvt", "DataAccessMethod",
-                                                 method == "COM+" ? method : QStringLiteral("DataSets/DirectSQL"));
-            data.SetPropertyValue(QStringLiteral("DatabaseClient"), 0, QStringLiteral("Sql"));
-            data.SetPropertyValue(QStringLiteral("FilePrefix"), 0, QString::fromUtf8(run.prefix));
-
             const QString folder = made.folder.filePath(QStringLiteral("Site ") + QString::number(made.files.size()));
-            QDir().mkpath(folder);
-            RepositorySession::execute(gInternalConnectionString,
-                                       QStringLiteral("UPDATE tblProject SET SelectedDeploymentDir = 1, DeploymentDir1 = '")
-                                           + folder + QStringLiteral("'"));
-            FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(13, 0)));
-            Generator generator;
-            generator.Generate(made.folder.path(), folder, QStringLiteral("Sales"));
-            QMap<QString, QString> files;
-            for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-                QFile file(it.next());
-                if (file.open(QIODevice::ReadOnly))
-                    files.insert(QDir(folder).relativeFilePath(file.fileName()), QString::fromUtf8(file.readAll()));
-            }
+            const QMap<QString, QString> files =
+                generateDotNetSite(made.folder.path(), folder, run.group, QString::fromUtf8(run.method), QStringLiteral("Sql"),
+                                   QString::fromUtf8(run.prefix));
             made.files.insert(run.key(), files);
         }
         gGenOverwriteAsk = previousOverwriteAsk;

@@ -20,26 +20,51 @@ QString likeLiteral(const QString &text)
     return out;
 }
 
+QStringList selectedStoredNames(const QString &sql)
+{
+    QStringList names;
+    for (ado::Recordset rows = KavoGenGetRecordSet(sql); !rows.eof(); rows.moveNext())
+        names << rows.field(QStringLiteral("TableName")).toString();
+    return names;
+}
+
+QString projectSelection(const QString &projectName)
+{
+    return QStringLiteral("SELECT TableName FROM tblSelectedTable WHERE ProjectName = '") + SQLQuote(projectName)
+        + QLatin1Char('\'');
+}
+
 } // namespace
 
 QString DistinctObjectName(const QString &projectName, const QString &storedName)
+{
+    // The candidates are the selected objects whose stored name ends in this object's name;
+    // the split decides which of them have this name under another owner.
+    const QString part = QualifiedObjectName(QString(), GetObjectName(storedName));
+    return DistinctObjectNames(selectedStoredNames(projectSelection(projectName) + QStringLiteral(" AND (TableName = '")
+                                                   + SQLQuote(part) + QStringLiteral("' OR TableName LIKE '%.")
+                                                   + SQLQuote(likeLiteral(part)) + QStringLiteral("' ESCAPE '\\')")))
+        .of(storedName);
+}
+
+DistinctObjectNames DistinctObjectNames::ofProject(const QString &projectName)
+{
+    return DistinctObjectNames(selectedStoredNames(projectSelection(projectName)));
+}
+
+DistinctObjectNames::DistinctObjectNames(const QStringList &selectedStoredNames)
+{
+    for (const QString &name : selectedStoredNames)
+        m_ownersByObject[GetObjectName(name).toCaseFolded()].insert(GetOwnerName(name).toCaseFolded());
+}
+
+QString DistinctObjectNames::of(const QString &storedName) const
 {
     const QString object = GetObjectName(storedName);
     const QString owner = GetOwnerName(storedName);
     if (owner.isEmpty())
         return object;
-    // The candidates are the selected objects whose stored name ends in this object's name;
-    // the split decides which of them have this name under another owner.
-    const QString part = QualifiedObjectName(QString(), object);
-    ado::Recordset rows = KavoGenGetRecordSet(
-        QStringLiteral("SELECT TableName FROM tblSelectedTable WHERE ProjectName = '") + SQLQuote(projectName)
-        + QStringLiteral("' AND (TableName = '") + SQLQuote(part) + QStringLiteral("' OR TableName LIKE '%.")
-        + SQLQuote(likeLiteral(part)) + QStringLiteral("' ESCAPE '\\')"));
-    for (; !rows.eof(); rows.moveNext()) {
-        const QString other = rows.field(QStringLiteral("TableName")).toString();
-        if (GetObjectName(other).compare(object, Qt::CaseInsensitive) == 0
-            && GetOwnerName(other).compare(owner, Qt::CaseInsensitive) != 0)
-            return owner + QLatin1Char('_') + object;
-    }
-    return object;
+    const QSet<QString> owners = m_ownersByObject.value(object.toCaseFolded());
+    const bool another = owners.size() > 1 || (owners.size() == 1 && !owners.contains(owner.toCaseFolded()));
+    return another ? owner + QLatin1Char('_') + object : object;
 }

@@ -113,9 +113,10 @@ void TableLoader::load()
     for (const Entry &entry : m_entries)
         begin(entry);
     const QString filePrefix = Table::readFilePrefix(project);
+    const DistinctObjectNames names = DistinctObjectNames::ofProject(project);
     for (const Entry &entry : m_entries) {
         entry.table->m_loaded->filePrefix = filePrefix;
-        entry.table->m_loaded->fileName = DistinctObjectName(project, entry.tableName.toString());
+        entry.table->m_loaded->fileName = names.of(entry.tableName.toString());
     }
 
     // The object's row; the pseudo-table of global templates has none.

@@ -95,6 +95,9 @@ TEST_F(QueryEvents, ADoubleClickOnATableInTheBrowserAddsItToTheDiagram)
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
     frame->show();
     screenshotIfAsked(*frame, QStringLiteral("query-window-double-clicked-table"));
+    frame->resize(1400, 900);
+    QApplication::processEvents();
+    screenshotIfAsked(*frame, QStringLiteral("query-window-double-clicked-table-larger"));
 }
 
 TEST_F(QueryEvents, DroppedTablesGetTheirKeyMarksAndJoins)

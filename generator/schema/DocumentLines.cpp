@@ -287,19 +287,28 @@ bool utf8DocChangesInSafeForms(QChar c)
     }
 }
 
+bool utf8DocIsPlain(const QString &text)
+{
+    return std::none_of(text.cbegin(), text.cend(), utf8DocChangesInSafeForms);
+}
+
 // The text and its HTML, VB and CS safe forms, and its ControlHTML form when the text is shown in
 // server controls. Most names hold none of the characters the safe forms change, and are then their
-// own safe forms.
-void utf8DocSafeForms(QByteArray &out, QStringView element, const Variant &value, bool lineEnd, bool shown = false)
+// own safe forms. The forms that pages only show (HTML, ControlHTML) may be of another text than
+// the one code works with.
+void utf8DocSafeForms(QByteArray &out, QStringView element, const Variant &value, bool lineEnd, bool shown = false,
+                      const QString *shownText = nullptr)
 {
     const QString text = value.isNull() || value.isEmpty() ? QString() : value.toString();
+    const QString &display = shownText ? *shownText : text;
     utf8DocRun(out, {}, element, text, lineEnd);
-    const bool plain = std::none_of(text.cbegin(), text.cend(), utf8DocChangesInSafeForms);
-    utf8DocRun(out, u"HTML", element, plain ? text : htmlText(text), lineEnd);
+    const bool plain = utf8DocIsPlain(text);
+    const bool plainDisplay = shownText ? utf8DocIsPlain(display) : plain;
+    utf8DocRun(out, u"HTML", element, plainDisplay ? display : htmlText(display), lineEnd);
     utf8DocRun(out, u"VB", element, plain ? text : vbLiteralText(text), lineEnd);
     utf8DocRun(out, u"CS", element, plain ? text : csLiteralText(text), lineEnd);
     if (shown)
-        utf8DocRun(out, u"ControlHTML", element, plain ? text : controlHtmlText(text), lineEnd);
+        utf8DocRun(out, u"ControlHTML", element, plainDisplay ? display : controlHtmlText(display), lineEnd);
 }
 
 } // namespace
@@ -342,6 +351,11 @@ void appendValueRunsWithSafeForms(QByteArray &out, QStringView element, const Va
 void appendValueLinesWithShownForms(QByteArray &out, QStringView element, const Variant &value)
 {
     utf8DocSafeForms(out, element, value, true, true);
+}
+
+void appendValueLinesWithShownForms(QByteArray &out, QStringView element, const Variant &value, const QString &shownText)
+{
+    utf8DocSafeForms(out, element, value, true, true, &shownText);
 }
 
 void appendValueRunsWithShownForms(QByteArray &out, QStringView element, const Variant &value)

@@ -70,6 +70,8 @@ void appendValueRunsWithSafeForms(QByteArray &out, QStringView element, const Va
 // The safe forms and, after them, the "ControlHTML" form ("<ControlHTMLTableName>"), for the names
 // and descriptions that pages show in server controls.
 void appendValueLinesWithShownForms(QByteArray &out, QStringView element, const Variant &value);
+// The same with the shown forms (HTML, ControlHTML) made of another text than the value's own.
+void appendValueLinesWithShownForms(QByteArray &out, QStringView element, const Variant &value, const QString &shownText);
 void appendValueRunsWithShownForms(QByteArray &out, QStringView element, const Variant &value);
 
 // Room for the Tables block once its first object is in: the objects of one project come out

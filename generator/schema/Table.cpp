@@ -77,7 +77,7 @@ QString Table::ConnectionProviderName() const
 
 QString Table::CompressedTableName() const
 {
-    return CompressedName(TableName());
+    return CompressedName(fileNameFor(m_projectName));
 }
 
 QString Table::SQLEncodedTableName() const

@@ -80,24 +80,29 @@ void Table::render(QByteArray &out, const QString &ProjectName, bool withTags)
 void Table::appendTableValueLines(QByteArray &out, const QString &ProjectName)
 {
     const QString name = TableName();
-    const QString compressed = CompressedName(name);
-    doc::appendValueLinesWithShownForms(out, u"TableName", name);
+    // Files, and the classes, procedures and business classes named beside them, are named after
+    // the object's name, or after owner and name where another selected object has the same name;
+    // pages then show the namesake's owner with its name, so that their titles and links differ.
+    const QString fileName = fileNameFor(ProjectName);
+    const bool namesake = fileName != name;
+    const QString compressed = CompressedName(fileName);
+    if (namesake)
+        doc::appendValueLinesWithShownForms(out, u"TableName", name, TableOwner() + QLatin1Char('.') + name);
+    else
+        doc::appendValueLinesWithShownForms(out, u"TableName", name);
     doc::appendValueLine(out, u"QualifiedTableName", m_storedName);
     doc::appendValueLine(out, u"TableOwner", TableOwner());
     doc::appendValueLinesWithSafeForms(out, u"SQLEncodedQualifiedTableName",
                                         doc::keptGraveAccents(sqlDialect().encodeQualifiedName(m_storedName.toString())));
     doc::appendValueLine(out, u"TableType", m_tableType);
-    // Files, and the classes generated beside them, are named after the object's name, or after
-    // owner and name where another selected object has the same name.
-    const QString fileName = fileNameFor(ProjectName);
     doc::appendValueLine(out, u"SafeTableName", MakeSafeName(fileName));
     // The names the .NET code gives the object's classes, valid whatever the prefix and the
     // name: its pages' classes (with the file prefix), its web service's class (without), and
     // the name as a whole C# and VB.NET identifier (the business-services class).
     doc::appendValueLine(out, u"SafeClassName", ClassNameStart(filePrefixFor(ProjectName), fileName));
     doc::appendValueLine(out, u"IdentifierTableName", IdentifierStartName(fileName));
-    doc::appendValueLine(out, u"CSTableIdentifier", CSharpIdentifierName(name));
-    doc::appendValueLine(out, u"VBTableIdentifier", VBIdentifierName(name));
+    doc::appendValueLine(out, u"CSTableIdentifier", CSharpIdentifierName(fileName));
+    doc::appendValueLine(out, u"VBTableIdentifier", VBIdentifierName(fileName));
     doc::appendValueLine(out, u"CompressedTableName", compressed);
     doc::appendValueLine(out, QStringLiteral("CompressedFiller25"), doc::filler25(compressed));
     doc::appendValueLine(out, u"CompressedSpacer", doc::spacer(compressed));

@@ -63,6 +63,7 @@ QStringList linksToPage(const QString &output, const QString &page)
 
 struct SchemaNamesSite : AspSitesFixture
 {
+    QString procedureSite; // the site of the Stored Procedures method, on PostgreSQL
 };
 
 } // namespace
@@ -70,7 +71,12 @@ struct SchemaNamesSite : AspSitesFixture
 class AspSchemaNames : public ExtractedFixtureTest<SchemaNamesSite>
 {
 protected:
-    void make(SchemaNamesSite &site) override { makeAspSites(site, GetParam(), schemaNameStatements(GetParam())); }
+    void make(SchemaNamesSite &site) override
+    {
+        makeAspSites(site, GetParam(), schemaNameStatements(GetParam()));
+        if (GetParam() == FixtureDatabase::Postgres && !site.siteFolders.isEmpty())
+            site.procedureSite = generateAspSites(site, {QStringLiteral("Stored Procedures")}).value(QStringLiteral("Stored Procedures"));
+    }
 
     bool postgres() const { return GetParam() == FixtureDatabase::Postgres; }
 
@@ -210,6 +216,50 @@ TEST_P(AspSchemaNames, NamesakesInTwoSchemasGetPagesOfTheirOwn)
         db.execute(QStringLiteral("UPDATE stock.items SET label = 'stock item'"));
         ASSERT_EQ(raw(QStringLiteral("SELECT item_id, label FROM stock.items")), stockBefore);
     }
+}
+
+// The procedures that the pages of two namesakes call, and the business classes they create, are
+// named after owner and name, so each has its own: the edit page of each namesake loads its record
+// through a procedure that reads its own schema's table. The index and the list pages' titles name
+// each namesake with its owner.
+TEST_P(AspSchemaNames, NamesakesCallProceduresAndShowTitlesOfTheirOwn)
+{
+    if (!postgres())
+        GTEST_SKIP() << "schemas of one database are PostgreSQL's";
+    ado::Connection db;
+    db.open(fixture->connectionString);
+    db.execute(QStringLiteral("CREATE OR REPLACE FUNCTION \"up_shop_items_Get\"(p_id INTEGER) RETURNS SETOF shop.items "
+                              "LANGUAGE sql AS 'SELECT * FROM shop.items WHERE item_id = p_id'"));
+    db.execute(QStringLiteral("CREATE OR REPLACE FUNCTION \"up_stock_items_Get\"(p_id INTEGER) RETURNS SETOF stock.items "
+                              "LANGUAGE sql AS 'SELECT * FROM stock.items WHERE item_id = p_id'"));
+    AspPageHost host(fixture->procedureSite);
+    struct Own
+    {
+        const char *prefix, *owner, *mine, *other;
+    };
+    for (const Own &own : {Own{"kv_shop_items", "shop", "shop item", "stock item"}, Own{"kv_stock_items", "stock", "stock item", "shop item"}}) {
+        SCOPED_TRACE(own.prefix);
+        const QString edit = QFileInfo(fixture->procedureSite + QLatin1Char('/') + QLatin1String(own.prefix) + QStringLiteral("_Edit.asp"))
+                                 .absoluteFilePath();
+        QFile file(edit);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << edit.toStdString();
+        const QString text = QString::fromUtf8(file.readAll());
+        const QString procedure = QStringLiteral("up_%1_items_Get").arg(QLatin1String(own.owner));
+        EXPECT_TRUE(text.contains(QStringLiteral("cmdLoad.CommandText = \"%1\"").arg(procedure))) << procedure.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("\"up_items_")));
+
+        const AspPageHost::Result shown = runPage(host, QString::fromLatin1(own.prefix) + QStringLiteral("_Edit.asp"), {{"item_id", "1"}});
+        EXPECT_TRUE(shown.output.contains(QLatin1String(own.mine))) << shown.output.toStdString();
+        EXPECT_FALSE(shown.output.contains(QLatin1String(own.other)));
+        const QString title = QStringLiteral("%1.items").arg(QLatin1String(own.owner));
+        const AspPageHost::Result list = runPage(host, QString::fromLatin1(own.prefix) + QStringLiteral("_List.asp"));
+        EXPECT_TRUE(list.output.contains(QStringLiteral(" - ") + title + QStringLiteral(" List</TITLE>"))) << list.output.toStdString();
+    }
+    const AspPageHost::Result index = runPage(host, QStringLiteral("default.asp"));
+    for (const char *search : {"<b>shop.items Search</b>", "<b>stock.items Search</b>", "<b>shop.summary Search</b>",
+                               "<b>stock.summary Search</b>", "<b>orders Search</b>"})
+        EXPECT_TRUE(index.output.contains(QLatin1String(search))) << search << "\n" << index.output.toStdString();
+    EXPECT_FALSE(index.output.contains(QLatin1String("<b>items Search</b>")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, AspSchemaNames,

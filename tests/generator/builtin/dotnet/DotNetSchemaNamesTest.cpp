@@ -175,6 +175,40 @@ TEST_P(DotNetSchemaNames, NamesakesGetFilesClassesAndLinksOfTheirOwn)
     }
 }
 
+// The procedures a namesake's code calls and the business class it creates are named after owner
+// and name, one of each per object; the start page names each namesake with its owner.
+TEST_P(DotNetSchemaNames, NamesakesCallProceduresAndBusinessClassesOfTheirOwn)
+{
+    struct Own
+    {
+        const char *file, *name;
+    };
+    const Own namesakes[] = {{"shop_Items", "shop_Items"}, {"stock_items", "stock_items"}};
+    for (const NamesakeSiteRun &run : namesakeSiteRuns) {
+        SCOPED_TRACE(run.key().toStdString());
+        const QMap<QString, QString> site = files(run);
+        const QString method = QString::fromUtf8(run.method);
+        for (const Own &own : namesakes) {
+            SCOPED_TRACE(own.file);
+            const QString code = site.value(run.file(QString::fromUtf8(own.file) + QStringLiteral("_Edit.aspx") + run.code()));
+            ASSERT_FALSE(code.isEmpty());
+            if (method == QLatin1String("Stored Procedures")) {
+                for (const char *step : {"_Get\"", "_Add\"", "_Update\"", "_Delete\""})
+                    EXPECT_TRUE(code.contains(QStringLiteral("\"up_") + QString::fromUtf8(own.name) + QString::fromUtf8(step))) << step;
+            }
+            if (method == QLatin1String("COM+")) {
+                EXPECT_TRUE(code.contains(QStringLiteral("BusinessServices.") + QString::fromUtf8(own.name))) << code.left(3000).toStdString();
+            }
+            for (const char *plain : {"\"up_Items_", "\"up_items_", "BusinessServices.Items", "BusinessServices.items"})
+                EXPECT_FALSE(code.contains(QString::fromUtf8(plain))) << plain;
+        }
+        const QString index = site.value(QStringLiteral("default.aspx"));
+        for (const char *search : {"<b>shop.Items Search</b>", "<b>stock.items Search</b>", "<b>shop.summary Search</b>",
+                                   "<b>stock.summary Search</b>", "<b>depots Search</b>"})
+            EXPECT_TRUE(index.contains(QString::fromUtf8(search))) << search;
+    }
+}
+
 // The C# of every data access method compiles into one assembly, two page classes and two web
 // services per namesake beside each other.
 TEST_P(DotNetSchemaNames, CSharpCompilesForEveryDataAccessMethod)

@@ -8,6 +8,7 @@
 #include "generator/core/modKavoExtGeneral.h"
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/extract/CatalogRowsets.h"
+#include "generator/extract/ProcedureNumber.h"
 #include "generator/extract/ProcedurePrompts.h"
 #include "generator/extract/ProcedureText.h"
 #include "generator/extract/RowsetValues.h"
@@ -139,6 +140,9 @@ void namingFailures(const QString &object, Read read)
 
 QString nameClashText(const QString &skipped, const QString &kept)
 {
+    if (skipped == kept)
+        return QStringLiteral("'") + skipped
+               + QStringLiteral("' was not extracted: the database lists another object under the same name.");
     return QStringLiteral("'") + skipped + QStringLiteral("' was not extracted: its name differs only in case from '")
            + kept + QStringLiteral("', and the repository does not tell such names apart.");
 }
@@ -461,7 +465,7 @@ void Extractor::ProcessADOProceduresOS(ado::Connection &connection, const QStrin
         withTrail(QStringLiteral("Extractor.ProcessADOProceduresOS"), [&] {
             const bool allObjects = objectName.isEmpty();
             const QString owner = allObjects ? QString() : GetOwnerName(objectName);
-            const QString name = allObjects ? QString() : GetObjectName(objectName).section(QLatin1Char(';'), 0, 0);
+            const QString name = allObjects ? QString() : withoutProcedureNumber(GetObjectName(objectName));
             ado::Recordset procedures;
             try {
                 procedures = connection.openSchema(
@@ -488,7 +492,7 @@ void Extractor::ProcessADOProceduresOS(ado::Connection &connection, const QStrin
                 const QString procedure = rowset::text(procedures, QStringLiteral("PROCEDURE_NAME"));
                 if (definition.isEmpty())
                     definition = ProcedureText::CheckProcedureText(connection, procedure);
-                const QString qualified = modADO::qualifiedName(schema, procedure).section(QLatin1Char(';'), 0, 0);
+                const QString qualified = modADO::qualifiedName(schema, withoutProcedureNumber(procedure));
                 setCurrentStatus(QStringLiteral("Processing '") + qualified + QStringLiteral("' Procedure"));
                 if (allObjects)
                     setPercentageComplete(percentOf(k, count));

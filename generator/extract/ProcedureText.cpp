@@ -1,6 +1,7 @@
 // Judging a stored procedure's text.
 #include "generator/extract/ProcedureText.h"
 
+#include "generator/extract/ProcedureNumber.h"
 #include "generator/extract/RowsetValues.h"
 #include "generator/extract/modADOTables.h"
 #include "platform/ado/Command.h"
@@ -55,7 +56,7 @@ QString CheckProcedureText(ado::Connection &connection, const QString &procedure
     if (!hasHelpText(connection))
         return QString();
     try {
-        const QString name = procedureName.section(QLatin1Char(';'), 0, 0);
+        const QString name = withoutProcedureNumber(procedureName);
         ado::Command command;
         command.setActiveConnection(connection);
         command.setCommandText(QStringLiteral(" sp_helptext "));

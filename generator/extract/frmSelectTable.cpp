@@ -10,6 +10,7 @@
 #include "generator/core/modMainHelpKey.h"
 #include "generator/core/modMainWindowHelpers.h"
 #include "generator/extract/Extractor.h"
+#include "generator/extract/ProcedureNumber.h"
 #include "generator/extract/frmWaitExtract.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
@@ -294,7 +295,7 @@ void frmSelectTable::addProcedures(const QString &connectionName)
         // Access's hidden queries and SQL Server's design-tool procedures.
         if (name.startsWith(QLatin1String("~sq")) || (schema == QLatin1String("dbo") && name.startsWith(QLatin1String("dt_"))))
             continue;
-        const QString shown = full.section(QLatin1Char(';'), 0, 0);
+        const QString shown = fullName(schema, withoutProcedureNumber(name));
         addNode(QStringLiteral("KProcedure-") + connectionName, ProcedurePrefix + shown + QLatin1Char('-') + connectionName, shown,
                 QStringLiteral("StoredProc"));
     }

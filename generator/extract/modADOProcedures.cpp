@@ -5,6 +5,7 @@
 #include "generator/core/UILogicLayer.h"
 #include "generator/core/modGlobals.h"
 #include "generator/extract/CatalogRowsets.h"
+#include "generator/extract/ProcedureNumber.h"
 #include "generator/extract/RowsetValues.h"
 #include "generator/extract/StagingRows.h"
 #include "generator/extract/modADOTables.h"
@@ -32,12 +33,6 @@ QString directionText(qint32 parameterType, const QString &previous)
     case 4: return QStringLiteral("RETURNVALUE");
     default: return previous;
     }
-}
-
-QString cutAtSemicolon(const QString &name)
-{
-    const qsizetype at = name.indexOf(QLatin1Char(';'));
-    return at < 0 ? name : name.left(at);
 }
 
 // The procedure's name as the user database spells a quoted, owner-qualified name.
@@ -118,7 +113,7 @@ void ProcessProcedureParameterOS(CatalogRowsets &catalog, const QString &project
     try {
         withTrail(QStringLiteral("ADO.ProcessProcedureParameterOS"), [&] {
             ado::Recordset parameters = catalog.procedureParameters(owner, procedureName);
-            const QString qualified = qualifiedName(owner, cutAtSemicolon(procedureName));
+            const QString qualified = qualifiedName(owner, withoutProcedureNumber(procedureName));
             StagingRows staging(QStringLiteral("tblWorkProcedureParameter"));
             qint32 counter = 0;
             QString direction;
@@ -163,9 +158,9 @@ void ProcessDeclaredProcedureColumnsOS(CatalogRowsets &catalog, const QString &p
 {
     try {
         withTrail(QStringLiteral("ADO.ProcessDeclaredProcedureColumnsOS"), [&] {
-            ado::Recordset columns = catalog.procedureColumns(owner, cutAtSemicolon(procedureName));
+            ado::Recordset columns = catalog.procedureColumns(owner, withoutProcedureNumber(procedureName));
             StagingRows staging(QStringLiteral("tblWorkColumn"));
-            const QString qualified = qualifiedName(owner, cutAtSemicolon(procedureName));
+            const QString qualified = qualifiedName(owner, withoutProcedureNumber(procedureName));
             qint32 counter = 0;
             for (; !columns.eof(); columns.moveNext()) {
                 const Variant dataType = columns.field(QStringLiteral("DATA_TYPE"));

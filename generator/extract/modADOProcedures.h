@@ -10,8 +10,8 @@ class CatalogRowsets;
 
 namespace modADO {
 
-// Stages the parameters into tblWorkProcedureParameter under the owner-qualified name cut
-// before any ";" suffix. procedureName is the name as the procedures rowset gave it. A
+// Stages the parameters into tblWorkProcedureParameter under the owner-qualified name without
+// the procedure number a driver appends (";1"). procedureName is the name as the procedures rowset gave it. A
 // provider without a procedure-parameters rowset stages none.
 void ProcessProcedureParameterOS(ado::Connection &connection, const QString &projectName,
                                  const QString &connectionName, const QString &owner,
@@ -32,7 +32,7 @@ void ProcessDeclaredProcedureColumnsOS(CatalogRowsets &catalog, const QString &p
                                        const QString &connectionName, const QString &owner,
                                        const QString &procedureName);
 
-// Runs the procedure (owner-qualified, without ";" suffix) with the stored parameter values,
+// Runs the procedure (owner-qualified, without a procedure number) with the stored parameter values,
 // inside a transaction of the user database that is always rolled back, and stages the
 // fields of its result as the procedure's columns in tblWorkColumn. True when it ran and
 // its columns were staged; false, with nothing staged, when anything failed.

@@ -5,6 +5,7 @@
 #include "platform/ado/OdbcSchema.h"
 
 #include "platform/ado/AdoError.h"
+#include "platform/ado/CatalogBatchHook.h"
 #include "platform/ado/OdbcCatalog.h"
 #include "platform/ado/OdbcCatalogQueries.h"
 #include "platform/ado/OdbcRowSource.h"
@@ -21,6 +22,7 @@
 #include <QSet>
 
 #include <limits>
+#include <optional>
 
 namespace ado {
 
@@ -340,10 +342,9 @@ public:
             if (!m_batch) {
                 if (!rows.isEmpty() || m_next >= m_batches.size())
                     return rows;
-                const QString sql = m_query(m_batches[m_next++]);
-                OdbcHandle statement = m_session->newStatement();
-                statement.check(SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS));
-                m_batch = std::make_unique<OdbcRowSource>(nullptr, std::move(statement), nullptr, nullptr, false);
+                m_batch = run(m_batches[m_next++]);
+                if (!m_batch)
+                    continue; // every table of the batch is gone
             }
             m_values.truncate();
             if (!m_batch->fetch(m_values)) {
@@ -367,6 +368,28 @@ public:
     }
 
 private:
+    // The batch's statement. Another session may drop a table while its batch is read, and the
+    // server then refuses the statement ("could not open relation with OID ..."): the batch is
+    // read again without the tables that are gone, which are passed over as if never listed. A
+    // failure with every table still there is the statement's own.
+    std::unique_ptr<OdbcRowSource> run(QList<qint64> oids)
+    {
+        for (;;) {
+            if (oids.isEmpty())
+                return nullptr;
+            const QString sql = m_query(oids);
+            runCatalogBatchHook(sql);
+            OdbcHandle statement = m_session->newStatement();
+            const SQLRETURN rc = SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS);
+            if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA)
+                return std::make_unique<OdbcRowSource>(nullptr, std::move(statement), nullptr, nullptr, false);
+            const QList<qint64> existing = postgresExistingRelations(*m_session, oids);
+            if (existing.size() == oids.size())
+                statement.check(rc);
+            oids = existing;
+        }
+    }
+
     std::shared_ptr<OdbcSession> m_session;
     QList<QList<qint64>> m_batches;
     QString (*m_query)(const QList<qint64> &);
@@ -410,12 +433,15 @@ public:
 
 protected:
     // Batches of at most maxTables tables and, where a table's column count is given, maxColumns
-    // columns.
-    static QList<QList<qint64>> batchesOf(const OdbcSession &session, int maxTables, qint64 maxColumns)
+    // columns; of the tables `only` holds (their tableKey), where it is given.
+    static QList<QList<qint64>> batchesOf(const OdbcSession &session, int maxTables, qint64 maxColumns,
+                                          const std::optional<QSet<QString>> &only = std::nullopt)
     {
         QList<QList<qint64>> batches;
         qint64 columns = 0;
         for (const PostgresRelation &relation : postgresRelations(session)) {
+            if (only && !only->contains(tableKey(relation.schema, relation.name)))
+                continue;
             if (batches.isEmpty() || batches.last().size() >= maxTables || columns + relation.columns > maxColumns) {
                 batches.append(QList<qint64>());
                 columns = 0;
@@ -599,14 +625,32 @@ bool primaryKeysByTable(const OdbcSession &session, const QString &catalog, QHas
 class PostgresIndexesSource : public TableAfterTableSource
 {
 public:
+    // Only the indexes of the tables the driver lists are read: an index elsewhere is none of the
+    // rowset's, and reading it could only fail on a table another session drops meanwhile.
     PostgresIndexesSource(std::shared_ptr<OdbcSession> session, const QList<TableName> &tables)
-        : TableAfterTableSource(adSchemaIndexes, session, batchesOf(*session, 1000, std::numeric_limits<qint64>::max() / 2), postgresIndexesQuery)
+        : PostgresIndexesSource(session, tablesByKey(tables))
     {
-        for (const TableName &t : tables)
-            m_tables.insert(tableKey(t.schema, t.name), t);
     }
 
 private:
+    PostgresIndexesSource(std::shared_ptr<OdbcSession> session, QHash<QString, TableName> tables)
+        : TableAfterTableSource(adSchemaIndexes, session,
+                                batchesOf(*session, 1000, std::numeric_limits<qint64>::max() / 2,
+                                          QSet<QString>(tables.keyBegin(), tables.keyEnd())),
+                                postgresIndexesQuery),
+          m_tables(std::move(tables))
+    {
+    }
+
+    static QHash<QString, TableName> tablesByKey(const QList<TableName> &tables)
+    {
+        QHash<QString, TableName> byKey;
+        for (const TableName &t : tables)
+            byKey.insert(tableKey(t.schema, t.name), t);
+        return byKey;
+    }
+
+
     std::unique_ptr<SchemaTable> tableOf(const QString &key, const QList<QList<Variant>> &statistics) override
     {
         const auto listed = m_tables.constFind(key);

@@ -4,6 +4,7 @@
 #include "platform/ado/OdbcCatalog.h"
 #include "platform/ado/OdbcSession.h"
 
+#include <QSet>
 #include <QStringList>
 
 namespace ado {
@@ -138,7 +139,8 @@ QList<PostgresRelation> postgresRelations(const OdbcSession &session)
 {
     const CatalogResult result = keptCatalogQuery(
         session,
-        QStringLiteral("SELECT c.oid::int8, c.relnatts::int4 FROM pg_catalog.pg_class c"
+        QStringLiteral("SELECT c.oid::int8, c.relnatts::int4, n.nspname::varchar, c.relname::varchar"
+                       " FROM pg_catalog.pg_class c"
                        " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
                        " WHERE c.relkind IN ('r', 'v', 'm', 'f', 'p')"
                        " AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast')"
@@ -146,9 +148,28 @@ QList<PostgresRelation> postgresRelations(const OdbcSession &session)
     QList<PostgresRelation> relations;
     relations.reserve(result.rows.size());
     for (const auto &row : result.rows)
-        if (row.size() >= 2)
-            relations.append({row[0].toLongLong(), int(row[1].toLong())});
+        if (row.size() >= 4)
+            relations.append({row[0].toLongLong(), int(row[1].toLong()), row[2].toString(), row[3].toString()});
     return relations;
+}
+
+QList<qint64> postgresExistingRelations(const OdbcSession &session, const QList<qint64> &oids)
+{
+    if (oids.isEmpty())
+        return {};
+    const CatalogResult result = catalogQuery(
+        session, QStringLiteral("SELECT c.oid::int8 FROM pg_catalog.pg_class c WHERE c.oid IN (") + postgresOidList(oids)
+                     + QLatin1Char(')'),
+        {});
+    QSet<qint64> present;
+    for (const auto &row : result.rows)
+        if (!row.isEmpty())
+            present.insert(row[0].toLongLong());
+    QList<qint64> existing;
+    for (const qint64 oid : oids)
+        if (present.contains(oid))
+            existing.append(oid);
+    return existing;
 }
 
 QString postgresOidList(const QList<qint64> &oids)

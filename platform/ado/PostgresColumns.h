@@ -46,15 +46,19 @@ std::optional<PostgresColumnDescription> describePostgresColumn(const PostgresCo
 bool readsPostgresCatalogInBatches(const OdbcSession &session);
 
 // The user's tables, views and other relations whose columns SQLColumns lists, in the order it lists
-// them (by schema and name): their oids and numbers of columns.
+// them (by schema and name): their oids, numbers of columns, schemas and names.
 struct PostgresRelation
 {
     qint64 oid;
     int columns;
+    QString schema;
+    QString name;
 };
 QList<PostgresRelation> postgresRelations(const OdbcSession &session);
 // The oids as a comma-separated list of numbers, for a statement's IN (...).
 QString postgresOidList(const QList<qint64> &oids);
+// Those of `oids` that are still in the catalog, in the order given.
+QList<qint64> postgresExistingRelations(const OdbcSession &session, const QList<qint64> &oids);
 
 // The statement that reads the columns of the relations `oids`: catalog, schema, table, column,
 // base type, type name, type modifier, not null, default, generated, identity; ordered as

@@ -10,7 +10,9 @@ namespace {
 // The common table expressions that give, as `s`, the callable routines of the user's schemas
 // (those of `schema` named `name`, each empty: any) with the name each is listed under (`shown`):
 // the listed name of an overload adds its argument types, each as the server writes it, without
-// its schema (a listed name is split at its last dot into schema and name). The names are read as
+// its schema (a listed name is split at its last dot into schema and name). A routine whose own
+// name holds "(" is listed so too, so that no listed name is both a routine's own name and
+// another's overload ("f(integer)" the function of that name, "f(integer)" an overload of f). The names are read as
 // texts: a column of a catalog table would have the driver read that
 // table's description on statements of its own.
 QString routines(const QString &schema, const QString &name, QStringList &arguments)
@@ -23,7 +25,7 @@ QString routines(const QString &schema, const QString &name, QStringList &argume
         " WHERE n.nspname NOT IN ('pg_catalog', 'information_schema') AND p.prokind NOT IN ('a', 'w')"
         " AND p.prorettype::regtype::text NOT IN ('trigger', 'event_trigger', 'internal', 'language_handler',"
         " 'fdw_handler', 'table_am_handler', 'index_am_handler', 'tsm_handler')),"
-        " r AS (SELECT c.*, (CASE WHEN c.overloads > 1 THEN c.proname || '(' || coalesce((SELECT string_agg("
+        " r AS (SELECT c.*, (CASE WHEN c.overloads > 1 OR strpos(c.proname, '(') > 0 THEN c.proname || '(' || coalesce((SELECT string_agg("
         "CASE WHEN pg_catalog.pg_type_is_visible(a.t) THEN pg_catalog.format_type(a.t, NULL)"
         " ELSE pg_catalog.quote_ident(ty.typname) END, ', ' ORDER BY a.k)"
         " FROM unnest(c.proargtypes::oid[]) WITH ORDINALITY AS a(t, k) JOIN pg_catalog.pg_type ty ON ty.oid = a.t),"

@@ -4,8 +4,9 @@
 // Only routines that can be called with values are listed: aggregates, window functions, trigger
 // and event-trigger functions and the server's handlers are left out. Overloads (routines of a
 // schema that share a name) are told apart: each is named by its name followed by its argument
-// types in parentheses, as "f(integer)" and "f(text)"; a routine whose name no other shares keeps
-// its plain name.
+// types in parentheses, as "f(integer)" and "f(text)"; so is a routine whose own name holds "(",
+// which could else be taken for an overload ("f(integer)()"). Any other routine keeps its plain
+// name.
 #pragma once
 
 #include "platform/ado/OdbcCatalog.h"

@@ -134,3 +134,41 @@ TEST_F(ExtractorPostgresRoutines, TheWholeConnectionStoresWhatEachRoutineReadAlo
     for (qsizetype i = 0; i < whole.size(); ++i)
         EXPECT_EQ(whole[i].toStdString(), alone[i].toStdString());
 }
+
+// Names that hold what a reader could take for a driver's suffix or an overload's argument list:
+// the two overloads of a function whose name holds ";" and quotes, a function named "f(integer)"
+// beside the overload f(integer) of f. Each is stored as an object of its own with its
+// parameters, and nothing is left out without a message.
+TEST_F(ExtractorPostgresRoutines, NamesHoldingSemicolonsQuotesAndArgumentListsAreStoredWhole)
+{
+    {
+        ado::Connection db;
+        db.open(odbc);
+        for (const char *statement : {
+                 "CREATE TABLE victim (id int)", "INSERT INTO victim VALUES (1)",
+                 "CREATE FUNCTION \"h'); DELETE FROM victim; --\"(p_n int) RETURNS SETOF int LANGUAGE sql AS 'SELECT p_n'",
+                 "CREATE FUNCTION \"h'); DELETE FROM victim; --\"(p_t text) RETURNS SETOF text LANGUAGE sql AS 'SELECT p_t'",
+                 "CREATE FUNCTION \"f(integer)\"(p_own int) RETURNS int LANGUAGE sql AS 'SELECT p_own'"})
+            db.execute(QString::fromLatin1(statement));
+    }
+    ASSERT_TRUE(extract()) << messages.lastPrompt().toStdString();
+    EXPECT_EQ(rows("SELECT TableName, ColumnName, ParameterType FROM tblProcedureParameter"
+                   " WHERE TableName LIKE 'public.h%' OR TableName LIKE 'public.f(%' ORDER BY TableName, Sequence"),
+              QStringList({"public.f(integer)|a|INPUT", "public.f(integer)(integer)|RETURN_VALUE|RETURNVALUE",
+                           "public.f(integer)(integer)|p_own|INPUT", "public.f(text)|a|INPUT",
+                           "public.h'); DELETE FROM victim; --(integer)|p_n|INPUT",
+                           "public.h'); DELETE FROM victim; --(text)|p_t|INPUT"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM tblSchemaError"), QStringList({"0"}));
+    EXPECT_EQ(rawOdbcRows(odbc, QStringLiteral("SELECT count(*) FROM victim")), QStringList({"1"}));
+
+    // Each read on its own, by the name it was stored under, stores the same.
+    const QStringList whole = storedRoutines();
+    QStringList fields;
+    for (const QString &routine : rows("SELECT TableName FROM tblTable WHERE TableType = 'PROCEDURE'"
+                                       " AND (TableName LIKE 'public.h%' OR TableName LIKE 'public.f(%')"))
+        fields << "Pg" << "PROCEDURE" << routine;
+    ASSERT_EQ(fields.size(), 3 * 5);
+    ASSERT_TRUE(extract(fields.join('\t'))) << messages.lastPrompt().toStdString();
+    EXPECT_EQ(storedRoutines().filter(QRegularExpression("public\\.(h|f\\()")),
+              whole.filter(QRegularExpression("public\\.(h|f\\()")));
+}

@@ -221,3 +221,23 @@ TEST_F(ExtractorProcedures, OracleTablesTakeTheirSequenceColumnsAndProgressCount
             percentages << e;
     EXPECT_EQ(percentages, QStringList({"%22", "%45", "%68", "%93", "%95", "%100"}));
 }
+
+// Only the procedure number a driver appends (";1") leaves the stored name: a ";" inside a name
+// stays, and a second numbered procedure of one name is named in a message that says why it was
+// not extracted.
+TEST_F(ExtractorProcedures, OnlyTheProcedureNumberIsCutFromAName)
+{
+    gExtractStoredProcs = QStringLiteral("0");
+    db->add(ado::adSchemaProcedures, procedure("dbo", "Pay;Day;1"));
+    db->add(ado::adSchemaProcedures, procedure("dbo", "Tail;x"));
+    db->add(ado::adSchemaProcedures, procedure("dbo", "GetOrders;2"));
+    db->add(ado::adSchemaProcedureParameters, inputParameter("Pay;Day;1", "@When"));
+    ASSERT_TRUE(extract()) << messages.lastPrompt().toStdString();
+    EXPECT_EQ(rows("SELECT TableName FROM tblTable ORDER BY TableName"),
+              QStringList({"dbo.GetOrders", "dbo.Pay;Day", "dbo.Summary", "dbo.Tail;x"}));
+    EXPECT_EQ(rows("SELECT TableName, ColumnName FROM tblProcedureParameter ORDER BY TableName"),
+              QStringList({"dbo.GetOrders|@Id", "dbo.Pay;Day|@When"}));
+    EXPECT_EQ(rows("SELECT TableName, ErrorDescription FROM tblSchemaError"),
+              QStringList({"dbo.GetOrders|'dbo.GetOrders' was not extracted: the database lists another object under "
+                           "the same name."}));
+}

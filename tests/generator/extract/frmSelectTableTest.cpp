@@ -51,7 +51,7 @@ protected:
             server->add(ado::adSchemaTables, row);
         for (const SchemaRow &row : {procedure("dbo", "GetOrders;1"), procedure("dbo", "dt_addtosourcecontrol"),
                                      procedure("sales", "dt_report"), procedure("dbo", "~sq_cForm1"),
-                                     procedure("dbo", "Orders")})
+                                     procedure("dbo", "Orders"), procedure("dbo", "Pay;Day;1")})
             server->add(ado::adSchemaProcedures, row);
         addConnection("Local", fixtureDatabase());
         addConnection("Server", "Provider=SQLOLEDB;Data Source=server");
@@ -152,7 +152,8 @@ TEST_F(frmSelectTableTest, ListsEveryConnectionsTablesViewsAndProceduresAllCheck
                                          "    [x] Procedures",
                                          "      [x] dbo.GetOrders",
                                          "      [x] sales.dt_report",
-                                         "      [x] dbo.Orders"}));
+                                         "      [x] dbo.Orders",
+                                         "      [x] dbo.Pay;Day"}));
     EXPECT_EQ(window.lblStatus->text(), "Processing Complete");
     for (QPushButton *button : {window.btnExtract, window.btnTableAll, window.btnTableNone, window.btnClose})
         EXPECT_TRUE(button->isEnabled());
@@ -233,7 +234,8 @@ TEST_F(frmSelectTableTest, HandsTheProgressWindowTheCheckedObjects)
          [](frmSelectTable &w) { click(node(w, "Local", "Customers"), false); },
          QStringList{"Local", "TABLE", "Orders", "Local", "TABLE", "OrderList", "Server", "TABLE", "dbo.Orders",
                      "Server", "TABLE", "SCOTT.EMP", "Server", "TABLE", "dbo.OrderTotals", "Server", "PROCEDURE",
-                     "dbo.GetOrders", "Server", "PROCEDURE", "sales.dt_report", "Server", "PROCEDURE", "dbo.Orders"}
+                     "dbo.GetOrders", "Server", "PROCEDURE", "sales.dt_report", "Server", "PROCEDURE", "dbo.Orders",
+                     "Server", "PROCEDURE", "dbo.Pay;Day"}
              .join('\t')},
         {"only a view and a procedure",
          [](frmSelectTable &w) {
@@ -327,7 +329,7 @@ TEST_F(frmSelectTableTest, ReadsTheDatabasesOnceWhenShownAndCloseExtractsNothing
     EXPECT_EQ(window.tvwTables->topLevelItemCount(), 0);
     QApplication::processEvents();
     QApplication::processEvents();
-    ASSERT_EQ(tree(window).size(), 18);
+    ASSERT_EQ(tree(window).size(), 19);
     // Showing the window again does not read the databases again.
     click(node(window, "Local", "Customers"), false);
     window.hide();

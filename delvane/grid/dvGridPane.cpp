@@ -451,6 +451,7 @@ void dvGridPane::pullFromModel()
     if (!mDelvane)
         return;
     QueryGrid *model = mDelvane->Grid();
+    const bool showedGroupBy = mShowGroupBy;
     mSyncing = true;
     const bool redraw = grdPane->AutoRedraw();
     grdPane->setAutoRedraw(false);
@@ -496,6 +497,10 @@ void dvGridPane::pullFromModel()
     mSyncing = false;
     grdPane->setAutoRedraw(redraw);
     showOutputOnDiagram();
+    // A statement read into the model may group or stop grouping: the host's Group By command
+    // follows the pane.
+    if (mShowGroupBy != showedGroupBy)
+        emit PropertyChanged(QStringLiteral("ShowGroupBy"));
 }
 
 void dvGridPane::showOutputOnDiagram()

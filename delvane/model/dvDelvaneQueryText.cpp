@@ -11,10 +11,35 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kLoadingQuery = QStringLiteral("An error occured while loading the query.");
+
+// Opens the file of a saved query for reading. Only a regular file is read: the open itself
+// does not wait (a pipe with no writer would hold the program forever), and a pipe, a device
+// or a folder at the path is refused before anything is read from it.
+void openSavedQueryFile(QFile &file, const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        throw ComError(53, QStringLiteral("qfDelvane"), QStringLiteral("File not found: ") + path);
+    struct stat status = {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        throw ComError(75, QStringLiteral("qfDelvane"),
+                       QStringLiteral("Path/File access error: ") + path + QStringLiteral(" is not a regular file."));
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw ComError(53, QStringLiteral("qfDelvane"), QStringLiteral("File not found: ") + path);
+    }
+}
 
 // Lines of the text end at CR LF or a lone CR. The connection string and the statement keep a
 // line break of their own as a bare LF, which reads back as part of the value.
@@ -246,9 +271,8 @@ bool dvDelvane::LoadQuery(const QString &Filename, bool FileIsData, bool ReturnP
             QueryTextLines lines(Filename);
             loadLines(lines, ReturnParametersOnly, SQLStatement, ConnectionString, connectFailed);
         } else {
-            QFile file(Filename);
-            if (!file.open(QIODevice::ReadOnly))
-                throw ComError(53, QStringLiteral("qfDelvane"), QStringLiteral("File not found: ") + Filename);
+            QFile file;
+            openSavedQueryFile(file, Filename);
             if (file.atEnd())
                 throw pastEnd;
             QueryTextLines lines(file);

@@ -3,6 +3,7 @@
 #include "delvane/model/dvDelvane.h"
 #include "delvane/model/modDelvane.h"
 #include "delvane/sql/ParseCriteria.h"
+#include "delvane/sql/dvCriteriaParser.h"
 
 #include <map>
 
@@ -494,6 +495,10 @@ QString SqlWriter::BuildSQLStatement(const QString &OrExpression, const QString 
             statement += QStringLiteral("WHERE") + from.joinText;
     }
     statement += whereText + groupBy + havingText + orderBy + limit;
-    statement.replace(QStringLiteral("\r\n\r\n"), kCrLf);
+    // Where two parts meet, one line break each makes an empty line: one goes. An empty line
+    // inside a literal is the literal's own and stays.
+    if (statement.contains(QStringLiteral("\r\n\r\n")))
+        statement = dvCriteriaParser(m_designer).changeOutsideQuotes(
+            statement, [](const QString &part) { return QString(part).replace(QStringLiteral("\r\n\r\n"), kCrLf); });
     return statement;
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -93,6 +94,11 @@ public:
     // The place of the double quote that closes the text opening at `open` (a backslash keeps
     // the sign after it, a doubled quote is one); -1 when the text never ends.
     static qsizetype closingDoubleQuote(QStringView text, qsizetype open);
+    // The text with `change` applied to each stretch that stands outside the quoted literals and
+    // quoted names, read as the connected database reads them (comments included, so that a
+    // quote in a comment opens nothing); every quoted part is copied as it stands, byte for byte.
+    // A quoted part that never ends runs to the end of the text.
+    QString changeOutsideQuotes(const QString &text, const std::function<QString(const QString &)> &change) const;
     // Holds every bracketed part aside, inner ones first: "x ( a ( b ) )" becomes "x «BRACKET:2»".
     QString ExtractBrackets(const QString &text);
     // Holds every bracketed sub-query "( SELECT ... )" aside; a sub-query without its ")" fails.

@@ -177,6 +177,7 @@ QString dvCriteriaParser::ownerDatabase() const
 QString dvCriteriaParser::readTableReference(const QStringList &tokens, qsizetype &i)
 {
     const qsizetype n = tokens.size();
+    const qsizetype first = i;
     while (i < n && tokens[i] == QLatin1String("("))
         ++i;
     if (i >= n || tokens[i] == QLatin1String(")"))
@@ -206,8 +207,12 @@ QString dvCriteriaParser::readTableReference(const QStringList &tokens, qsizetyp
     indexHint();
     if (i < n && tokens[i] == QLatin1String("(") && !alias.isEmpty())
         refuse(QStringLiteral("a list of column aliases"), QStringList(tokens.mid(i - 1)).join(QLatin1Char(' ')));
+    const qsizetype closing = i;
     while (i < n && tokens[i] == QLatin1String(")"))
         ++i;
+    // "(Orders AS o) AS x": the databases that take it at all differ on which alias holds.
+    if (!alias.isEmpty() && i > closing && i < n && (is(tokens[i], "AS") || !isJoinKeyword(tokens[i])))
+        refuse(QStringLiteral("a second alias for a bracketed table"), QStringList(tokens.mid(first)).join(QLatin1Char(' ')));
     QString name = unquoteName(raw);
     if (name.isEmpty())
         failStatement();

@@ -117,6 +117,10 @@ void dvCriteriaParser::parseStatement(const QString &text)
     // One SELECT statement: no second statement, no set operation, no SELECT INTO; a row limit
     // typed at its end is the query's top value.
     QStringList words = s.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // "(SELECT ...) LIMIT 1": the brackets make a query of their own, which the grid cannot hold.
+    const auto opening = std::find_if(words.cbegin(), words.cend(), [](const QString &w) { return w != QLatin1String("("); });
+    if (opening != words.cend() && opening->startsWith(QStringLiteral("\u00ABSUBQUERY:")))
+        refuse(QStringLiteral("a statement in brackets"), RestorePlaceholders(s));
     if (words.first().compare(QLatin1String("SELECT"), Qt::CaseInsensitive) != 0) {
         if (words.first().compare(QLatin1String("WITH"), Qt::CaseInsensitive) == 0
             || words.first().compare(QLatin1String("VALUES"), Qt::CaseInsensitive) == 0)

@@ -238,6 +238,58 @@ QString dvCriteriaParser::singleQuoted(QStringView doubleQuoted)
     return out + QLatin1Char('\'');
 }
 
+QString dvCriteriaParser::changeOutsideQuotes(const QString &text, const std::function<QString(const QString &)> &change) const
+{
+    const bool mysqlFamily = readsMysqlText();
+    const bool postgres = readsPostgresText();
+    const bool textInDoubleQuotes = doubleQuotesDelimitText();
+    const qsizetype n = text.size();
+    QString out;
+    out.reserve(n + n / 8);
+    qsizetype from = 0; // where the stretch outside quotes began
+    auto skipTo = [&](qsizetype i, qsizetype end) {
+        if (end < 0)
+            end = n;
+        out += change(text.mid(from, i - from));
+        out += QStringView(text).mid(i, end - i);
+        from = end;
+        return end;
+    };
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = text[i];
+        const QChar next = i + 1 < n ? text[i + 1] : QChar();
+        if (c == QLatin1Char('\'')) {
+            const bool escapeString = postgres && i > 0 && text[i - 1].toUpper() == QLatin1Char('E')
+                                      && (i == 1 || !(text[i - 2].isLetterOrNumber() || text[i - 2] == QLatin1Char('_')
+                                                      || text[i - 2] == QLatin1Char('$')));
+            i = skipTo(i, mysqlFamily || escapeString ? escapedLiteralEnd(text, i) : literalEnd(text, i));
+        } else if (c == QLatin1Char('"')) {
+            const qsizetype close = textInDoubleQuotes ? closingDoubleQuote(text, i) : -1;
+            i = skipTo(i, textInDoubleQuotes ? (close < 0 ? -1 : close + 1) : literalEnd(text, i));
+        } else if (c == QLatin1Char('`')) {
+            i = skipTo(i, literalEnd(text, i));
+        } else if (c == QLatin1Char('[')) {
+            const qsizetype close = text.indexOf(QLatin1Char(']'), i + 1);
+            i = skipTo(i, close < 0 ? -1 : close + 1);
+        } else if (c == QLatin1Char('$') && postgres && dollarQuoteEnd(text, i) != 0) {
+            i = skipTo(i, dollarQuoteEnd(text, i));
+        } else if ((c == QLatin1Char('-') && next == QLatin1Char('-')
+                    && (!mysqlFamily || i + 2 >= n || text[i + 2].isSpace() || text[i + 2].category() == QChar::Other_Control))
+                   || (c == QLatin1Char('#') && mysqlFamily)) {
+            // A comment to the end of its line: passed over, so that a quote in it opens nothing.
+            const qsizetype end = text.indexOf(QLatin1Char('\n'), i);
+            i = end < 0 ? n : end;
+        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            const qsizetype end = postgres ? nestedCommentEnd(text, i) : text.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else {
+            ++i;
+        }
+    }
+    out += change(text.mid(from));
+    return out;
+}
+
 QString dvCriteriaParser::Normalise(const QString &text)
 {
     // Quoted parts first, so that nothing below changes what is inside them.
@@ -372,6 +424,10 @@ QString dvCriteriaParser::Normalise(const QString &text)
             // MariaDB and MySQL run what an executable comment holds ("/*! ... */", "/*M! ... */",
             // "/*!50001 ... */"): the designer cannot show it, and dropping it changes the rows.
             const qsizetype j = postgres ? nestedCommentEnd(text, i) : text.indexOf(QStringLiteral("*/"), i + 2);
+            // PostgreSQL refuses a comment that never ends ("/* /* */" leaves one open); the
+            // others end it with the text, so dropping the rest keeps their meaning.
+            if (postgres && j < 0)
+                refuse(QStringLiteral("a comment that is never closed"), text.mid(i, 40));
             if (mysqlFamily && i + 2 < n
                 && (text[i + 2] == QLatin1Char('!') || (text[i + 2] == QLatin1Char('M') && i + 3 < n && text[i + 3] == QLatin1Char('!'))))
                 refuse(QStringLiteral("an executable comment"), text.mid(i, j < 0 ? n - i : j + 2 - i));

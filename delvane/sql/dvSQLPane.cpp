@@ -18,7 +18,8 @@ namespace {
 
 const QString kSqlPaneCouldNotParse = QStringLiteral("Could not parse the specified SQL statement.");
 
-// The box holds line breaks as "\n"; the pane's callers see the writer's CR LF.
+// The box holds line breaks as "\n"; the pane's callers see the writer's CR LF between the
+// parts of a statement (a literal keeps its own line breaks, see dvSQLPane::SQLStatement).
 QString sqlPaneToBox(const QString &text) { return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
 QString sqlPaneFromBox(const QString &text) { return QString(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n")); }
 
@@ -98,9 +99,28 @@ void dvSQLPane::setDelvane(dvDelvane *designer)
     });
 }
 
-QString dvSQLPane::SQLStatement() const { return sqlPaneFromBox(txtSQL->toPlainText()); }
+QString dvSQLPane::SQLStatement() const
+{
+    // The box cannot tell CR LF from LF or a lone CR: while it shows what the pane put in it, the
+    // statement is that text, byte for byte.
+    const QString box = txtSQL->toPlainText();
+    if (mSettingText || box == mShownBox)
+        return mShownText;
+    // Typed text: a line break between the parts of the statement is CR LF; one inside a quoted
+    // literal or name stays the "\n" typed, since there it is data.
+    if (!box.contains(QLatin1Char('\n')))
+        return box;
+    return dvCriteriaParser(mDelvane).changeOutsideQuotes(box, sqlPaneFromBox);
+}
 
-void dvSQLPane::setText(const QString &text) { txtSQL->setPlainText(sqlPaneToBox(text)); }
+void dvSQLPane::setText(const QString &text)
+{
+    mShownText = text;
+    mSettingText = true;
+    txtSQL->setPlainText(sqlPaneToBox(text));
+    mSettingText = false;
+    mShownBox = txtSQL->toPlainText();
+}
 
 void dvSQLPane::Refresh() { setText(mWriter ? mWriter->BuildSQLStatement() : QString()); }
 
@@ -143,8 +163,8 @@ QString dvSQLPane::ParseParameters()
     requireOwner();
     QString text;
     dvCriteriaParser parser(mDelvane);
-    // The text box's own text: a line break inside a literal stays the one typed.
-    const std::unique_ptr<dvParameters> parameters = parser.ParseParameters(txtSQL->toPlainText(), text);
+    // A line break inside a literal stays the one typed or read.
+    const std::unique_ptr<dvParameters> parameters = parser.ParseParameters(SQLStatement(), text);
     for (int n = 1; n <= parameters->Count(); ++n) {
         dvParameter *parameter = parameters->Item(Variant(n));
         bool cancel = false;

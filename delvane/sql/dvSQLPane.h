@@ -131,4 +131,8 @@ private:
     QStringList mTableNames;
     bool mPredictiveText = false;
     bool mHasFocus = false;
+    // The statement last put in the box and the box's text for it: the box keeps no CR.
+    QString mShownText;
+    QString mShownBox;
+    bool mSettingText = false;
 };

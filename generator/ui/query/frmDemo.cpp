@@ -213,6 +213,12 @@ void frmDemo::Form_Load()
         grid->setDateFormat(QStringLiteral("yyyy-mm-dd"));
         grid->setDateFormatStyle(0);
         grid->setShowGroupBy(false);
+        // Parse SQL and a loaded query change the grouping: the Group By button shows it.
+        connect(grid, &dvGridPane::PropertyChanged, this, [this, grid](const QString &name) {
+            if (name == QLatin1String("ShowGroupBy"))
+                if (QAction *button = m_Buttons.value(QStringLiteral("group_by")))
+                    button->setChecked(grid->ShowGroupBy());
+        });
     }
     if (auto *sql = qobject_cast<dvSQLPane *>(m_PaneWidgets[QueryPaneLayout::Sql])) {
         designer()->setSQLPane(sql);

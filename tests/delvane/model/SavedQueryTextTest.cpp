@@ -12,10 +12,18 @@
 
 #include <QPlainTextEdit>
 
+#include <QDir>
 #include <QMap>
 #include <QTemporaryDir>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <tuple>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -203,6 +211,89 @@ TEST(SavedQueryText, MalformedTextFailsWithTheLoadError)
     }
     dvDelvane d;
     EXPECT_EQ(errorNumberOf([&] { d.LoadQuery("/no/such/file.dvq"); }), ErrorLoadingQuery);
+}
+
+namespace {
+
+// Keeps a test that would wait on a pipe from hanging the suite: unless finish() comes first, it
+// opens the pipe for writing after a minute and closes it again, which ends any read waiting on
+// it, and says so through released().
+class PipeRelease
+{
+public:
+    explicit PipeRelease(const QString &path)
+        : m_path(QFile::encodeName(path)), m_thread([this] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (m_done.wait_for(lock, std::chrono::minutes(1), [this] { return m_finished; }))
+                  return;
+              m_released = true;
+              const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+              if (fd >= 0)
+                  ::close(fd);
+          })
+    {
+    }
+    ~PipeRelease() { finish(); }
+    void finish()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool released() const { return m_released; }
+
+private:
+    QByteArray m_path;
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    bool m_released = false;
+    std::thread m_thread;
+};
+
+} // namespace
+
+TEST(SavedQueryText, APathThatIsNoRegularFileIsRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pipe = dir.filePath("query.dvq");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QDir(dir.path()).mkdir("folder.dvq");
+
+    struct Case { const char *name; QString path; };
+    const Case cases[] = {
+        {"a pipe with no writer", pipe},
+        {"a folder", dir.filePath("folder.dvq")},
+        {"a device", "/dev/null"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dvDelvane d;
+        d.setConnectOnLoad(false);
+        PipeRelease guard(pipe);
+        const QString message = errorTextOf([&] { d.LoadQuery(c.path); });
+        guard.finish();
+        EXPECT_FALSE(guard.released()) << "the load waited on the pipe until it was released";
+        EXPECT_EQ(message, "An error occured while loading the query.\r\n[75] Path/File access error: " + c.path
+                               + " is not a regular file.");
+        EXPECT_EQ(d.Entities()->Count(), 0);
+    }
+
+    // A link to a saved query is read as the query it leads to.
+    dvDelvane source;
+    buildModel(source);
+    QString file = dir.filePath("real.dvq");
+    ASSERT_TRUE(source.SaveQuery(file));
+    ASSERT_TRUE(QFile::link(file, dir.filePath("link.dvq")));
+    dvDelvane back;
+    back.setConnectOnLoad(false);
+    ASSERT_TRUE(back.LoadQuery(dir.filePath("link.dvq")));
+    EXPECT_EQ(back.Entities()->Count(), 3);
 }
 
 // Grid lines: a cell in the given row for every column from 11 up to lastColumn, each one

@@ -224,8 +224,12 @@ inline const Statement kStatements[] = {
     {"SELECT Name FROM Genre WHERE GenreId = '3'::int", nullptr, false, Postgres},
     {"SELECT Name FROM Artist WHERE Name ~* '^a' ORDER BY Name", nullptr, true, Postgres},
     {"SELECT Name FROM Artist WHERE Name !~ '^A' ORDER BY Name", nullptr, true, Postgres},
-    // A literal holding a line break keeps it.
+    // A literal holding a line break keeps it, CR LF, LF or an empty line alike.
     {"SELECT NoteId FROM Note WHERE Body = 'line one\r\nline two'"},
+    {"SELECT NoteId FROM Note WHERE Body = 'line one\nline two'"},
+    {"SELECT TrackId, 'a\nb' AS v FROM Track WHERE AlbumId = 1"},
+    {"SELECT TrackId, 'a\r\n\r\nb' AS v, 'c\rd' AS w FROM Track WHERE AlbumId = 1"},
+    {"SELECT Name -- it's a comment\n, 'x\ny' AS v FROM Genre WHERE GenreId = 1"},
     // Typed literals and what follows a value: each keeps its meaning.
     {"SELECT InvoiceId FROM Invoice WHERE InvoiceDate > '2021-03-06' - INTERVAL 1 MONTH ORDER BY InvoiceId", nullptr, true, MariaDB},
     {"SELECT InvoiceId FROM Invoice WHERE InvoiceDate > TIMESTAMP '2021-03-06 00:00:00' - INTERVAL '1 month' ORDER BY InvoiceId",
@@ -357,6 +361,9 @@ inline const Statement kStatements[] = {
     {"SELECT Name FROM Genre WHERE Name = $$x$$; SELECT 2; --$$", "second statement", false, 0},
     {"SELECT Name FROM Genre WHERE Name = $$'$$; SELECT 2; --'", "second statement", false, 0, -1, Postgres},
     {"SELECT Name FROM Genre WHERE Name = E'\\'; SELECT 2; --'", "second statement", false, Postgres, -1, SQLite},
+    {"SELECT Name, E'a\nb\\n' AS v FROM Genre WHERE GenreId = 1", nullptr, false, Postgres},
+    // A nested comment left open: PostgreSQL refuses the text, so the designer does too.
+    {"SELECT 1 /* /* */ AS x; DELETE FROM victim; /* */", "a comment that is never closed", false, 0, -1, Postgres},
     // A quoted alias keeps its spelling where the database folds bare names.
     {"SELECT Name AS \"ArtistName\", ArtistId AS \"Id\" FROM Artist ORDER BY ArtistId", nullptr, true, kAll, -1, kAll, true},
     {"SELECT Name AS ArtistName, ArtistId AS id FROM Artist ORDER BY ArtistId", nullptr, true, kAll, -1, kAll, true},
@@ -374,6 +381,10 @@ inline const Statement kStatements[] = {
     {"SELECT t.Name FROM Track t STRAIGHT_JOIN Genre g ON t.GenreId = g.GenreId", "STRAIGHT_JOIN", false, kMariaDB},
     {"SELECT GROUP_CONCAT(Name ORDER BY Name SEPARATOR ', ') AS names FROM Genre", nullptr, false, kMariaDB},
     {"SELECT GenreId, GROUP_CONCAT(Name SEPARATOR '; ') FROM Track GROUP BY GenreId ORDER BY GenreId", nullptr, true, kMariaDB},
+    {"SELECT GenreId, GROUP_CONCAT(Name ORDER BY TrackId DESC SEPARATOR ', ') AS names FROM Track GROUP BY GenreId ORDER BY GenreId",
+     nullptr, true, kMariaDB},
+    {"(SELECT Name FROM Genre ORDER BY GenreId) LIMIT 1", "a statement in brackets", false, Postgres | kMariaDB},
+    {"SELECT * FROM (Genre AS Genre) AS t", "a second alias for a bracketed table", false, SQLite},
     {"SELECT Name FROM Track WHERE (Composer IS DISTINCT FROM 'F. Baltes') ORDER BY TrackId", "IS DISTINCT FROM", true, SQLite | Postgres},
     {"SELECT Name FROM Genre; ;", "empty statement", false, SQLite | Postgres},
     {"SELECT Name FROM Genre ORDER BY GenreId FETCH FIRST 3 ROWS ONLY", "FETCH", false, Postgres | kMariaDB},
@@ -467,9 +478,11 @@ inline void checkStatements(Server server, const QString &connection)
         d.pane->ParseSQLStatement(QStringLiteral("SELECT Name FROM Genre WHERE GenreId = 1"));
         const QString previous = d.written();
         d.pane->textBox()->setPlainText(typed);
+        // The box holds no CR: a text with one reaches the designer as a host passes it.
+        const QString read = typed.contains(QLatin1Char('\r')) ? typed : d.pane->SQLStatement();
         QString refusal;
         try {
-            d.pane->ParseSQLStatement(d.pane->SQLStatement());
+            d.pane->ParseSQLStatement(read);
         } catch (const ComError &e) {
             EXPECT_EQ(e.number(), ErrorParsingText);
             refusal = e.description();

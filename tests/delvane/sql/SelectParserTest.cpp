@@ -389,6 +389,10 @@ TEST(SelectParser, UnreadableStatementsFailAndLeaveTheModelAsItWas)
         {"SELECT c.Name FROM Customers c LEFT JOIN (Orders o JOIN OrderLines l ON l.OrderID = o.ID) ON o.CustomerID = c.ID",
          cannot + "a bracketed group of joins: "},
         {"SELECT x.a FROM Customers AS x (a, b, c)", cannot + "a list of column aliases: x (a, b, c)"},
+        {"(SELECT Name FROM Customers) LIMIT 1", cannot + "a statement in brackets: (SELECT Name FROM Customers) LIMIT 1"},
+        {"((SELECT Name FROM Customers))", cannot + "a statement in brackets: "},
+        {"SELECT * FROM (Customers AS Customers) AS t", cannot + "a second alias for a bracketed table: (Customers AS Customers) AS t"},
+        {"SELECT * FROM ((Customers c)) t", cannot + "a second alias for a bracketed table: "},
         {"SELECT Name FROM Customers WHERE Name ILIKE 'a%'", cannot + "the operator ILIKE, which it does not know: "},
         // A key written by its name would group by the other item's alias.
         {"SELECT Name AS x, x FROM Customers GROUP BY 2", cannot + "a grouping on a name that is another item's alias: GROUP BY 2"},

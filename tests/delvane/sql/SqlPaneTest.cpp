@@ -251,3 +251,43 @@ TEST(SqlPane, KeysReachTheHostAndSelectionMembersWork)
     EXPECT_EQ(host.pane->SQLStatement(), "ab\r\nc");
     EXPECT_EQ(host.pane->SelStart(), 4);
 }
+
+TEST(SqlPane, ALineBreakTypedInALiteralStaysTheOneTypedAndTheWrittenTextKeepsItsBytes)
+{
+    SqlPaneHost host;
+    host.window.show();
+    QPlainTextEdit *box = host.pane->textBox();
+    box->setFocus();
+    // Enter between the parts of the statement is CR LF; inside the literal it is the data typed.
+    QTest::keyClicks(box, "SELECT Name, 'a");
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClicks(box, "b' AS v");
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClicks(box, "FROM Customers -- it's");
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClicks(box, "WHERE Name = 'c");
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClicks(box, "d'");
+    const QString typed = "SELECT Name, 'a\nb' AS v\r\nFROM Customers -- it's\r\nWHERE Name = 'c\nd'";
+    EXPECT_EQ(host.pane->SQLStatement(), typed);
+    EXPECT_EQ(host.designer.Sql()->SQLStatement, typed);
+
+    ASSERT_TRUE(host.pane->ParseSQLStatement(host.pane->SQLStatement()));
+    const QString written = host.pane->SQLStatement();
+    EXPECT_EQ(written, host.written());
+    EXPECT_TRUE(written.contains("'a\nb' AS v")) << written.toStdString();
+    EXPECT_TRUE(written.contains("'c\nd'")) << written.toStdString();
+    EXPECT_EQ(host.pane->ParseParameters(), written);
+
+    // A text with CR in a literal (passed by a host, or read from a saved query) is shown and
+    // given back byte for byte, an empty line in the literal included.
+    const QString exact = "SELECT Name, 'x\r\n\r\ny' AS v, 'lone\rcr' AS w FROM Customers";
+    ASSERT_TRUE(host.pane->ParseSQLStatement(exact));
+    EXPECT_TRUE(host.pane->SQLStatement().contains("'x\r\n\r\ny' AS v")) << host.pane->SQLStatement().toStdString();
+    EXPECT_TRUE(host.pane->SQLStatement().contains("'lone\rcr' AS w")) << host.pane->SQLStatement().toStdString();
+    EXPECT_EQ(host.pane->SQLStatement(), host.written());
+    // Typing changes the box: from then on the box's own line breaks count.
+    QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(box, " ");
+    EXPECT_TRUE(host.pane->SQLStatement().contains("'x\n\ny' AS v")) << host.pane->SQLStatement().toStdString();
+}

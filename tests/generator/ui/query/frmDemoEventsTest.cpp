@@ -23,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -425,4 +426,41 @@ TEST_F(QueryEvents, TheSortListOpensByAClickAndTypingPicksItsItems)
     QStringList sorted = names;
     sorted.sort();
     EXPECT_EQ(names, sorted);
+}
+
+TEST_F(QueryEvents, TheGroupByButtonFollowsTheGroupingOfAParsedStatement)
+{
+    frmDemo *child = openSample();
+    ASSERT_TRUE(child);
+    QAction *groupBy = child->toolButton("group_by");
+    auto buttonOf = [child](QAction *action) -> QWidget * {
+        for (QToolButton *button : child->findChildren<QToolButton *>())
+            if (button->defaultAction() == action)
+                return button;
+        return nullptr;
+    };
+    QWidget *parse = buttonOf(child->toolButton("parse_sql"));
+    QWidget *sigma = buttonOf(groupBy);
+    ASSERT_TRUE(parse && sigma);
+    auto parseTyped = [&](const QString &sql) {
+        typeSql(child, sql);
+        QTest::mouseClick(parse, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    };
+    EXPECT_FALSE(groupBy->isChecked());
+    parseTyped("SELECT Country, COUNT(*) AS n FROM Customers GROUP BY Country");
+    EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_TRUE(child->designer()->Grid()->ShowGroupBy());
+    EXPECT_TRUE(groupBy->isChecked());
+    parseTyped("SELECT CompanyName FROM Customers");
+    EXPECT_FALSE(child->designer()->Grid()->ShowGroupBy());
+    EXPECT_FALSE(groupBy->isChecked());
+
+    // Pressed by hand, then a statement without grouping: the button lets go again.
+    QTest::mouseClick(sigma, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(groupBy->isChecked());
+    EXPECT_TRUE(child->designer()->Grid()->ShowGroupBy());
+    parseTyped("SELECT ContactName FROM Customers");
+    EXPECT_FALSE(groupBy->isChecked());
 }

@@ -160,9 +160,10 @@ public:
     // The connected database's product name as its driver reports it ("PostgreSQL", "SQLite",
     // "MariaDB" ...); empty before the first connect. Quoting and the row limit depend on it.
     QString DatabaseProduct() const { return m_databaseProduct; }
-    // The session's sql_mode on MariaDB and MySQL as read when connecting ("ANSI_QUOTES,..."):
-    // with ANSI_QUOTES, "..." is a name there. Empty for other databases.
-    QString SqlMode() const { return m_sqlMode; }
+    // The session's sql_mode on MariaDB and MySQL ("ANSI_QUOTES,..."), read from the session
+    // when asked (a statement run on the connection may have changed it): with ANSI_QUOTES, "..."
+    // is a name there. Empty for other databases.
+    QString SqlMode() const;
 
     void RaiseInfo(int &info, Variant &parameters) { emit Info(info, parameters); }
 
@@ -214,5 +215,4 @@ private:
     int m_retrieveFieldOrder = FieldOrderDefault;
     QString m_top;
     QString m_databaseProduct;
-    QString m_sqlMode;
 };

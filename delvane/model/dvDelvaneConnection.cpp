@@ -71,12 +71,28 @@ void dvDelvane::setConnection(const ado::Connection &connection)
     }
 }
 
+QString dvDelvane::SqlMode() const
+{
+    // How these servers read "..." depends on the session's sql_mode, which a connection or a
+    // statement run on it may set: it is read from the session, not assumed.
+    if (!m_connection.isOpen()
+        || !(m_databaseProduct.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive)
+             || m_databaseProduct.contains(QLatin1String("MySQL"), Qt::CaseInsensitive)))
+        return QString();
+    try {
+        ado::Recordset rs;
+        rs.open(QStringLiteral("SELECT @@SESSION.sql_mode"), m_connection);
+        return rs.eof() ? QString() : rs.field(0).toString();
+    } catch (const ComError &) {
+        return QString();
+    }
+}
+
 void dvDelvane::RetrieveConnectionInfo()
 {
     m_properties->Clear();
     m_columnCache.clear();
     m_databaseProduct.clear();
-    m_sqlMode.clear();
     if (!m_connection.isOpen())
         return;
     raiseInfo(InfoRetrieveConnectionInfo, Variant::null());
@@ -85,18 +101,6 @@ void dvDelvane::RetrieveConnectionInfo()
     try {
         m_databaseProduct = m_connection.property(QStringLiteral("DBMS Name")).toString();
     } catch (const ComError &) {
-    }
-    // How these servers read "..." depends on the session's sql_mode, which a connection may set
-    // for itself: it is read from the session, not assumed.
-    if (m_databaseProduct.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive)
-        || m_databaseProduct.contains(QLatin1String("MySQL"), Qt::CaseInsensitive)) {
-        try {
-            ado::Recordset rs;
-            rs.open(QStringLiteral("SELECT @@SESSION.sql_mode"), m_connection);
-            if (!rs.eof())
-                m_sqlMode = rs.field(0).toString();
-        } catch (const ComError &) {
-        }
     }
     try {
         ado::Recordset rs = m_connection.openSchema(ado::adSchemaDBInfoLiterals);

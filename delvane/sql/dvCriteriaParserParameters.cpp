@@ -56,6 +56,11 @@ std::unique_ptr<dvParameters> dvCriteriaParser::ParseParameters(const QString &E
         throw ComError::standard(vbErr::ObjectVariableNotSet);
     auto parameters = std::make_unique<dvParameters>();
     parameters->setDelvane(m_designer);
+    // A text without a call runs as typed, whether or not the designer could show it.
+    if (!Expression.contains(QStringLiteral("?PARAM"), Qt::CaseInsensitive)) {
+        ReturnExpression = Expression;
+        return parameters;
+    }
     // Quoted parts are held aside by the normaliser, so a ")" or "," inside a quoted prompt
     // neither ends the call nor splits it.
     QString text = Normalise(Expression);

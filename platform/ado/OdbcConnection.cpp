@@ -9,6 +9,8 @@
 #include "platform/ado/PostgresColumns.h"
 #include "platform/ado/SourceText.h"
 
+#include <odbcinst.h>
+
 namespace ado {
 
 namespace {
@@ -42,18 +44,48 @@ QString driverString(ConnectionString parts, QString userId, QString password)
         parts.remove(QStringLiteral("ServerSidePrepare"));
         parts.set(QStringLiteral("UseServerSidePrepare"), QStringLiteral("1"));
     }
-    // MariaDB's and MySQL's drivers split a text into its statements themselves when the
-    // connection's options allow several (bit 26): the server, allowing one, reads the text.
-    if (driver.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive)
-        || driver.contains(QLatin1String("MySQL"), Qt::CaseInsensitive)) {
-        constexpr qulonglong multipleStatements = 1ULL << 26;
-        for (const char *key : {"OPTION", "OPTIONS"}) {
-            const QString name = QString::fromLatin1(key);
-            if (parts.contains(name))
-                parts.set(name, QString::number(parts.value(name).trimmed().toULongLong() & ~multipleStatements));
-        }
-    }
     return parts.toString();
+}
+
+// The option flag of MariaDB's and MySQL's drivers that lets the server run several statements
+// of one text.
+constexpr qulonglong multipleStatementsOption = 1ULL << 26;
+
+// The option flags a MariaDB or MySQL driver reads for a connection: the string's OPTION (or
+// OPTIONS), else those stored with the data source it names, else none.
+qulonglong mysqlOptions(const ConnectionString &parts)
+{
+    for (const char *key : {"OPTION", "OPTIONS"}) {
+        const QString name = QString::fromLatin1(key);
+        if (parts.contains(name))
+            return parts.value(name).trimmed().toULongLong();
+    }
+    const QByteArray dsn = parts.value(QStringLiteral("DSN")).toUtf8();
+    if (dsn.isEmpty())
+        return 0;
+    for (const char *key : {"OPTION", "OPTIONS"}) {
+        char value[64] = {0};
+        if (SQLGetPrivateProfileString(dsn.constData(), key, "", value, int(sizeof value), "odbc.ini") > 0 && value[0])
+            return QByteArray(value).trimmed().toULongLong();
+    }
+    return 0;
+}
+
+// A connection made with the driver string, without prompting.
+OdbcHandle connectDriver(const QString &text, int connectionTimeout)
+{
+    OdbcHandle connection(SQL_HANDLE_DBC, odbcEnvironment());
+    if (connectionTimeout > 0) {
+        SQLSetConnectAttr(connection.get(), SQL_ATTR_LOGIN_TIMEOUT,
+                          reinterpret_cast<SQLPOINTER>(SQLULEN(connectionTimeout)), 0);
+        SQLSetConnectAttr(connection.get(), SQL_ATTR_CONNECTION_TIMEOUT,
+                          reinterpret_cast<SQLPOINTER>(SQLULEN(connectionTimeout)), 0);
+    }
+    SQLWCHAR out[1024];
+    SQLSMALLINT outLength = 0;
+    connection.check(SQLDriverConnectW(connection.get(), nullptr, const_cast<SQLWCHAR *>(odbcText(text)), SQL_NTS, out,
+                                       SQLSMALLINT(std::size(out)), &outLength, SQL_DRIVER_NOPROMPT));
+    return connection;
 }
 
 // Whether the driver string leaves every setting that changes how a driver describes types at its
@@ -98,19 +130,19 @@ private:
 OdbcConnection::OdbcConnection(const ConnectionString &parts, const QString &userId, const QString &password,
                                int connectionTimeout, int commandTimeout)
 {
-    OdbcHandle connection(SQL_HANDLE_DBC, odbcEnvironment());
-    if (connectionTimeout > 0) {
-        SQLSetConnectAttr(connection.get(), SQL_ATTR_LOGIN_TIMEOUT,
-                          reinterpret_cast<SQLPOINTER>(SQLULEN(connectionTimeout)), 0);
-        SQLSetConnectAttr(connection.get(), SQL_ATTR_CONNECTION_TIMEOUT,
-                          reinterpret_cast<SQLPOINTER>(SQLULEN(connectionTimeout)), 0);
-    }
     const QString text = driverString(parts, userId, password);
-    SQLWCHAR out[1024];
-    SQLSMALLINT outLength = 0;
-    connection.check(SQLDriverConnectW(connection.get(), nullptr, const_cast<SQLWCHAR *>(odbcText(text)), SQL_NTS, out,
-                                       SQLSMALLINT(std::size(out)), &outLength, SQL_DRIVER_NOPROMPT));
-    m_session = std::make_shared<OdbcSession>(std::move(connection));
+    m_session = std::make_shared<OdbcSession>(connectDriver(text, connectionTimeout));
+    // A MariaDB or MySQL server reached with the option that runs several statements of a text
+    // (set in the string or stored with the data source, whatever names the driver) is reached
+    // again without it: the server, allowing one statement, then refuses a text of more.
+    if (m_session->isMysqlFamily() && m_session->runsSeveralStatements()) {
+        ConnectionString single(text);
+        const qulonglong options = mysqlOptions(single) & ~multipleStatementsOption;
+        single.remove(QStringLiteral("OPTIONS"));
+        single.set(QStringLiteral("OPTION"), QString::number(options));
+        SQLDisconnect(m_session->connection().get());
+        m_session = std::make_shared<OdbcSession>(connectDriver(single.toString(), connectionTimeout));
+    }
     m_session->setTimeout(commandTimeout);
     m_session->setDriverTypeSettingsAreDefault(typeSettingsAreDefault(ConnectionString(text)));
 }
@@ -150,34 +182,27 @@ SqlDialect OdbcConnection::dialect() const
     return SqlDialect::AnyDatabase;
 }
 
-qint64 OdbcConnection::serverPreparedStatements() const
+SessionQuoting OdbcConnection::sessionQuoting(SqlDialect dialect) const
 {
-    OdbcHandle count = m_session->newStatement();
-    count.check(SQLExecDirectW(count.get(),
-                               const_cast<SQLWCHAR *>(odbcText(QStringLiteral("SELECT count(*) FROM pg_prepared_statements"))),
-                               SQL_NTS));
-    SQLBIGINT value = -1;
-    SQLLEN indicator = 0;
-    if (count.check(SQLFetch(count.get())) != SQL_NO_DATA)
-        count.check(SQLGetData(count.get(), 1, SQL_C_SBIGINT, &value, 0, &indicator));
-    return value;
+    // Read when asked: a statement run on the connection may have changed them.
+    if (dialect == SqlDialect::MariaDB)
+        return mysqlQuoting(m_session->firstValue(QStringLiteral("SELECT @@SESSION.sql_mode")));
+    if (dialect == SqlDialect::PostgreSQL)
+        return postgresQuoting(m_session->firstValue(QStringLiteral("SHOW standard_conforming_strings")));
+    return defaultQuoting(dialect);
 }
 
-bool OdbcConnection::prepareOnServer(const OdbcHandle &statement, const QString &sql)
+QString OdbcConnection::singleStatement(const QString &sql) const
 {
-    // PostgreSQL's driver sends a text that it reads as several statements as one simple query,
-    // which the server runs whole, and parses a text that it reads as one on the server as a
-    // prepared statement, which the server refuses to make of more than one command. So the text
-    // runs only when the server holds one more prepared statement after it was described.
-    const qint64 before = serverPreparedStatements();
-    if (!SQL_SUCCEEDED(SQLPrepareW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS)))
-        return false;
-    SQLSMALLINT columns = 0;
-    if (!SQL_SUCCEEDED(SQLNumResultCols(statement.get(), &columns)))
-        return false;
-    if (serverPreparedStatements() != before + 1)
+    // The database's reading as the session reads at this moment decides; the drivers then pass
+    // the text on as it is, and a text of one statement in that reading is one to the server.
+    const SqlDialect reading = dialect();
+    const SessionQuoting quoting = sessionQuoting(reading);
+    if (holdsSeveralStatements(sql, reading, quoting))
         refuseSeveralStatements(odbcSource);
-    return true;
+    // PostgreSQL's driver sends a text with a comment after its ";" as a simple query: the
+    // comment, which the server would pass over, is left out.
+    return reading == SqlDialect::PostgreSQL ? withoutEmptyTail(sql, reading, quoting) : sql;
 }
 
 std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeEnum type, QList<Parameter> &parameters,
@@ -195,22 +220,11 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
             if (!parts.isEmpty() && isPostgresProcedure(*m_session, parts.size() > 1 ? parts[parts.size() - 2] : QString(), parts.last()))
                 sql = call->statement;
         }
-    const bool oneStatement = statements == StatementsEnum::adStatementsOne;
-    if (oneStatement && holdsSeveralStatements(sql, dialect()))
-        refuseSeveralStatements(odbcSource);
+    const QString sent = statements == StatementsEnum::adStatementsOne ? singleStatement(sql) : sql;
     OdbcHandle statement = m_session->newStatement();
     auto bound = std::make_unique<OdbcParameters>();
     bound->bind(statement, parameters, m_session->writesNarrowOutputs());
-    SQLRETURN rc;
-    if (oneStatement && m_session->isPostgres()) {
-        // The driver sends a text with a comment after its ";" as a simple query: the comment,
-        // which the server would pass over, is left out.
-        if (!prepareOnServer(statement, withoutEmptyTail(sql, SqlDialect::PostgreSQL)))
-            statement.fail();
-        rc = SQLExecute(statement.get());
-    } else {
-        rc = SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS);
-    }
+    const SQLRETURN rc = SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sent)), SQL_NTS);
     if (rc != SQL_NO_DATA)
         statement.check(rc);
     const bool counts = type != adCmdStoredProc && changesRows(sql);
@@ -243,8 +257,7 @@ std::unique_ptr<RowSource> OdbcConnection::runFunction(const QString &select, QL
 
 std::optional<QList<ColumnInfo>> OdbcConnection::describe(const QString &text)
 {
-    if (holdsSeveralStatements(text, dialect()))
-        refuseSeveralStatements(odbcSource);
+    const QString sql = singleStatement(text);
     OdbcHandle statement = m_session->newStatement();
     // A statement the database refuses (SQLSTATE class 42: a syntax error, an unknown table or
     // column, a missing right) is reported; any other failure means the driver cannot tell.
@@ -253,12 +266,8 @@ std::optional<QList<ColumnInfo>> OdbcConnection::describe(const QString &text)
             statement.fail();
         return std::nullopt;
     };
-    if (m_session->isPostgres()) {
-        if (!prepareOnServer(statement, withoutEmptyTail(text, SqlDialect::PostgreSQL)))
-            return refused();
-    } else if (!SQL_SUCCEEDED(SQLPrepareW(statement.get(), const_cast<SQLWCHAR *>(odbcText(text)), SQL_NTS))) {
+    if (!SQL_SUCCEEDED(SQLPrepareW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS)))
         return refused();
-    }
     SQLSMALLINT count = 0;
     if (!SQL_SUCCEEDED(SQLNumResultCols(statement.get(), &count)))
         return refused();

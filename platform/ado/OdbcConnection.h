@@ -43,11 +43,10 @@ private:
     void endTransaction(bool commit);
     // How the connection's database reads quotes and comments.
     SqlDialect dialect() const;
-    // Prepares a PostgreSQL statement on the server and refuses a text the server did not take as
-    // one statement; false when the driver failed (its diagnostics are on the handle).
-    bool prepareOnServer(const OdbcHandle &statement, const QString &sql);
-    // The number of prepared statements the PostgreSQL session holds.
-    qint64 serverPreparedStatements() const;
+    // How the session reads quoted parts now (its sql_mode, its standard_conforming_strings).
+    SessionQuoting sessionQuoting(SqlDialect dialect) const;
+    // The text to run where only one statement may run; a text of several is refused.
+    QString singleStatement(const QString &sql) const;
 
     std::shared_ptr<OdbcSession> m_session;
     bool m_inTransaction = false;

@@ -77,6 +77,41 @@ bool OdbcSession::isMysqlFamily() const
         || dbms.contains(QLatin1String("mysql"), Qt::CaseInsensitive);
 }
 
+QString OdbcSession::firstValue(const QString &sql) const
+{
+    OdbcHandle statement = newStatement();
+    if (!SQL_SUCCEEDED(SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS))
+        || !SQL_SUCCEEDED(SQLFetch(statement.get())))
+        return QString();
+    QString value;
+    SQLWCHAR buffer[256];
+    SQLLEN length = 0;
+    // A long value arrives in pieces, each ended by the driver's terminating zero.
+    for (;;) {
+        const SQLRETURN rc = SQLGetData(statement.get(), 1, SQL_C_WCHAR, buffer, sizeof buffer, &length);
+        if (!SQL_SUCCEEDED(rc) || length == SQL_NULL_DATA)
+            break;
+        const qsizetype chars = length == SQL_NO_TOTAL || length >= SQLLEN(sizeof buffer)
+                                    ? qsizetype(std::size(buffer)) - 1
+                                    : qsizetype(length / SQLLEN(sizeof(SQLWCHAR)));
+        value += fromOdbc(buffer, chars);
+        if (rc != SQL_SUCCESS_WITH_INFO)
+            break;
+    }
+    return value;
+}
+
+bool OdbcSession::runsSeveralStatements() const
+{
+    OdbcHandle statement = newStatement();
+    if (!SQL_SUCCEEDED(SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(QStringLiteral("SELECT 1; SELECT 2"))),
+                                      SQL_NTS)))
+        return false;
+    while (SQL_SUCCEEDED(SQLMoreResults(statement.get()))) {
+    }
+    return true;
+}
+
 QStringList OdbcSession::primaryKey(const QString &catalog, const QString &schema, const QString &table) const
 {
     QStringList columns;

@@ -43,6 +43,12 @@ public:
     // MariaDB or MySQL: a function is called by selecting it (there is no call with a return
     // value), and a procedure's output parameters come back as a result of their own.
     bool isMysqlFamily() const;
+    // The first value of the first row of a statement of this layer's own, as text; empty text
+    // when it fails or returns no row.
+    QString firstValue(const QString &sql) const;
+    // Whether the session runs a text of two statements: MariaDB's and MySQL's drivers let the
+    // server run them all when the connection's options allow several statements.
+    bool runsSeveralStatements() const;
     // Whether the driver describes types with its default settings and this layer's own (the
     // connection string names the driver and sets nothing that changes its type descriptions).
     bool driverTypeSettingsAreDefault() const { return m_defaultTypeSettings; }

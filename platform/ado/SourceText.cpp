@@ -98,7 +98,29 @@ struct StatementReading
     bool dollarQuotes = false;        // PostgreSQL: $$text$$, $tag$text$tag$
     bool executableComments = false;  // MariaDB: /*! code */ runs its content
     bool dashCommentNeedsBlank = false; // MariaDB: "--1" is no comment, "-- 1" is
+    bool doubleQuotedNames = false;   // "..." is a name, without backslash escapes
+    bool escapeStrings = false;       // PostgreSQL: E'...' takes backslash escapes
 };
+
+// A sign that continues a name or keyword: "E" or "$" after one opens nothing.
+bool continuesWord(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+// Whether the quote at `at` takes backslash escapes in this reading.
+bool takesBackslashEscapes(const QString &sql, qsizetype at, const StatementReading &r)
+{
+    const QChar quote = sql[at];
+    if (quote == QLatin1Char('"'))
+        return r.backslashEscapes && !r.doubleQuotedNames;
+    if (quote != QLatin1Char('\''))
+        return false;
+    if (r.backslashEscapes)
+        return true;
+    return r.escapeStrings && at > 0 && (sql[at - 1] == QLatin1Char('E') || sql[at - 1] == QLatin1Char('e'))
+        && (at == 1 || !continuesWord(sql[at - 2]));
+}
 
 // The end of the quoted part opened at `at` by `quote` (one past its closing quote, or the end).
 qsizetype endOfQuoted(const QString &sql, qsizetype at, QChar close, bool backslashEscapes)
@@ -106,7 +128,7 @@ qsizetype endOfQuoted(const QString &sql, qsizetype at, QChar close, bool backsl
     const qsizetype n = sql.size();
     for (qsizetype i = at + 1; i < n; ++i) {
         const QChar c = sql[i];
-        if (backslashEscapes && c == QLatin1Char('\\') && close != QLatin1Char('`') && close != QLatin1Char(']')) {
+        if (backslashEscapes && c == QLatin1Char('\\')) {
             ++i;
         } else if (c == close) {
             if (i + 1 < n && sql[i + 1] == close && close != QLatin1Char(']'))
@@ -118,9 +140,12 @@ qsizetype endOfQuoted(const QString &sql, qsizetype at, QChar close, bool backsl
     return n;
 }
 
-// The dollar-quote tag ("$$" or "$name$") that starts at `at`, or empty text.
+// The dollar-quote tag ("$$" or "$name$") that starts at `at`, or empty text; a "$" inside a
+// name ("a$b$") opens none.
 QString dollarTag(const QString &sql, qsizetype at)
 {
+    if (at > 0 && continuesWord(sql[at - 1]))
+        return QString();
     qsizetype i = at + 1;
     while (i < sql.size() && (sql[i].isLetterOrNumber() || sql[i] == QLatin1Char('_')))
         ++i;
@@ -191,7 +216,7 @@ bool readsSeveralStatements(const QString &sql, const StatementReading &r, qsize
                    || (r.bracketQuotes && c == QLatin1Char('['))) {
             if (text())
                 return true;
-            i = endOfQuoted(sql, i, c == QLatin1Char('[') ? QLatin1Char(']') : c, r.backslashEscapes);
+            i = endOfQuoted(sql, i, c == QLatin1Char('[') ? QLatin1Char(']') : c, takesBackslashEscapes(sql, i, r));
         } else if (r.dollarQuotes && c == QLatin1Char('$') && !dollarTag(sql, i).isEmpty()) {
             if (text())
                 return true;
@@ -208,7 +233,7 @@ bool readsSeveralStatements(const QString &sql, const StatementReading &r, qsize
 }
 
 // The one way a database reads quotes and comments (AnyDatabase: none of the special rules).
-StatementReading dialectReading(SqlDialect dialect)
+StatementReading dialectReading(SqlDialect dialect, const SessionQuoting &session)
 {
     StatementReading r;
     switch (dialect) {
@@ -216,13 +241,18 @@ StatementReading dialectReading(SqlDialect dialect)
         break;
     case SqlDialect::SQLite:
         r.bracketQuotes = true;
+        r.doubleQuotedNames = true;
         break;
     case SqlDialect::PostgreSQL:
         r.nestedComments = true;
         r.dollarQuotes = true;
+        r.doubleQuotedNames = true;
+        r.escapeStrings = true;
+        r.backslashEscapes = session.backslashEscapes;
         break;
     case SqlDialect::MariaDB:
-        r.backslashEscapes = true;
+        r.backslashEscapes = session.backslashEscapes;
+        r.doubleQuotedNames = session.doubleQuotedNames;
         r.hashComments = true;
         r.executableComments = true;
         r.dashCommentNeedsBlank = true;
@@ -233,17 +263,47 @@ StatementReading dialectReading(SqlDialect dialect)
 
 } // namespace
 
-bool holdsSeveralStatements(const QString &sql, SqlDialect dialect)
+SessionQuoting defaultQuoting(SqlDialect dialect)
+{
+    SessionQuoting quoting;
+    quoting.backslashEscapes = dialect == SqlDialect::MariaDB;
+    return quoting;
+}
+
+SessionQuoting mysqlQuoting(const QString &sqlMode)
+{
+    const QStringList modes = sqlMode.toUpper().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    auto has = [&](const char *mode) { return modes.contains(QLatin1String(mode)); };
+    SessionQuoting quoting;
+    quoting.backslashEscapes = !has("NO_BACKSLASH_ESCAPES");
+    quoting.doubleQuotedNames = has("ANSI_QUOTES") || has("ANSI");
+    return quoting;
+}
+
+SessionQuoting postgresQuoting(const QString &standardConformingStrings)
+{
+    SessionQuoting quoting;
+    quoting.backslashEscapes = standardConformingStrings.trimmed().compare(QLatin1String("off"), Qt::CaseInsensitive) == 0;
+    quoting.doubleQuotedNames = true;
+    return quoting;
+}
+
+bool holdsSeveralStatements(const QString &sql, SqlDialect dialect, const SessionQuoting &session)
 {
     if (dialect == SqlDialect::AnyDatabase)
         return holdsSeveralStatements(sql);
-    return readsSeveralStatements(sql, dialectReading(dialect));
+    return readsSeveralStatements(sql, dialectReading(dialect, session));
 }
 
-QString withoutEmptyTail(const QString &sql, SqlDialect dialect)
+bool holdsSeveralStatements(const QString &sql, SqlDialect dialect)
+{
+    return holdsSeveralStatements(sql, dialect, defaultQuoting(dialect));
+}
+
+QString withoutEmptyTail(const QString &sql, SqlDialect dialect, const SessionQuoting &session)
 {
     qsizetype end = -1;
-    if (dialect == SqlDialect::AnyDatabase || readsSeveralStatements(sql, dialectReading(dialect), &end) || end < 0)
+    if (dialect == SqlDialect::AnyDatabase || readsSeveralStatements(sql, dialectReading(dialect, session), &end) || end < 0)
         return sql;
     return sql.left(end);
 }
@@ -263,7 +323,7 @@ void refuseSeveralStatements(const QString &source)
 
 bool holdsSeveralStatements(const QString &sql)
 {
-    for (int rules = 0; rules < 128; ++rules) {
+    for (int rules = 0; rules < 512; ++rules) {
         StatementReading r;
         r.backslashEscapes = rules & 1;
         r.hashComments = rules & 2;
@@ -272,6 +332,8 @@ bool holdsSeveralStatements(const QString &sql)
         r.dollarQuotes = rules & 16;
         r.executableComments = rules & 32;
         r.dashCommentNeedsBlank = rules & 64;
+        r.doubleQuotedNames = rules & 128;
+        r.escapeStrings = rules & 256;
         if (readsSeveralStatements(sql, r))
             return true;
     }

@@ -28,13 +28,29 @@ bool changesRows(const QString &sql);
 bool holdsSeveralStatements(const QString &sql);
 // The databases whose reading of quotes and comments is known.
 enum class SqlDialect { AnyDatabase, SQLite, PostgreSQL, MariaDB };
-// The same question in the one way the given database reads the text (AnyDatabase: in every
-// way). Only a first answer that words a refusal early: what one statement is stays for the
-// database to decide when the text runs.
+// What a session's settings change in how its database reads quoted parts.
+struct SessionQuoting
+{
+    // A backslash keeps the sign after it inside a quoted text: on MariaDB unless the sql_mode
+    // holds NO_BACKSLASH_ESCAPES, on PostgreSQL when standard_conforming_strings is off (an
+    // E'...' text always takes them there).
+    bool backslashEscapes = false;
+    // MariaDB: "..." quotes a name, which takes no backslash escapes (ANSI_QUOTES or ANSI mode).
+    bool doubleQuotedNames = false;
+};
+// The quoting a database's sessions use when nothing changed it.
+SessionQuoting defaultQuoting(SqlDialect dialect);
+// The quoting of a MariaDB or MySQL session with the given @@SESSION.sql_mode.
+SessionQuoting mysqlQuoting(const QString &sqlMode);
+// The quoting of a PostgreSQL session with the given standard_conforming_strings ("on", "off").
+SessionQuoting postgresQuoting(const QString &standardConformingStrings);
+// The same question in the one way the given database, its session quoting as given, reads the
+// text (AnyDatabase: in every way).
+bool holdsSeveralStatements(const QString &sql, SqlDialect dialect, const SessionQuoting &session);
 bool holdsSeveralStatements(const QString &sql, SqlDialect dialect);
 // The text up to the ";" that ends its statement when, in the given database's reading, only
 // blanks, comments and more ";" follow; the text as it is otherwise.
-QString withoutEmptyTail(const QString &sql, SqlDialect dialect);
+QString withoutEmptyTail(const QString &sql, SqlDialect dialect, const SessionQuoting &session);
 // The description of the error that refuses a text of several statements where only one may run.
 const QString &severalStatementsText();
 [[noreturn]] void refuseSeveralStatements(const QString &source);

@@ -7,6 +7,7 @@
 #include "platform/com/ComError.h"
 
 #include "tests/platform/ado/SqliteFixture.h"
+#include "tests/support/MariadbRoads.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -140,5 +141,22 @@ TEST(OneStatementServers, MariadbsConnectionNeverAllowsSeveralStatements)
     cn.execute(QStringLiteral("INSERT INTO option_victim VALUES (1)"));
     EXPECT_THROW(cn.execute(QStringLiteral("SELECT 1; DELETE FROM option_victim")), ComError);
     EXPECT_EQ(victims(cn, QStringLiteral("option_victim")), 1);
+    cn.execute(QStringLiteral("DROP TABLE option_victim"));
+}
+
+TEST(OneStatementServers, AMariadbDataSourceKeepsItsOtherOptions)
+{
+    // Its stored options ask for several statements and for the count of rows found (bit 1).
+    if (mariadbOdbcConnectionString().isEmpty())
+        GTEST_SKIP() << "no MariaDB server (KAVO_MY_ODBC is empty)";
+    Connection cn;
+    cn.open(mariadbDataSource(QStringLiteral("kavo_found_rows"), QStringLiteral("67108866")));
+    cn.execute(QStringLiteral("DROP TABLE IF EXISTS option_victim"));
+    cn.execute(QStringLiteral("CREATE TABLE option_victim (id INTEGER)"));
+    cn.execute(QStringLiteral("INSERT INTO option_victim VALUES (1)"));
+    EXPECT_THROW(cn.execute(QStringLiteral("SELECT 1; DELETE FROM option_victim")), ComError);
+    EXPECT_EQ(victims(cn, QStringLiteral("option_victim")), 1);
+    // A row set to the value it holds is found, though not changed.
+    EXPECT_EQ(cn.execute(QStringLiteral("UPDATE option_victim SET id = 1")), 1);
     cn.execute(QStringLiteral("DROP TABLE option_victim"));
 }

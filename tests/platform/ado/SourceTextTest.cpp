@@ -66,10 +66,14 @@ TEST(SourceText, EachDatabaseReadsItsOwnQuotesAndComments)
         {"SELECT 1 # ; DELETE FROM victim", SqlDialect::MariaDB, false},
         {"SELECT 1 --1; DELETE FROM victim", SqlDialect::MariaDB, true},
         {"SELECT 1; DELETE FROM victim", SqlDialect::SQLite, true},
-        // Texts this reading takes for one statement though the database reads two: only the
-        // database's own parser can tell (the one-statement runs prove it refuses them).
-        {"SELECT $q$'$q$ AS a$b$ ; DELETE FROM victim; -- $b$ '", SqlDialect::PostgreSQL, false},
-        {"SELECT E'\\''; DELETE FROM victim; --'", SqlDialect::PostgreSQL, false},
+        // A "$" inside a name opens no dollar quote; E'...' takes backslash escapes.
+        {"SELECT $q$'$q$ AS a$b$ ; DELETE FROM victim; -- $b$ '", SqlDialect::PostgreSQL, true},
+        {"SELECT E'\\''; DELETE FROM victim; --'", SqlDialect::PostgreSQL, true},
+        {"SELECT E'a\\';b' AS s FROM actor WHERE actor_id < 3", SqlDialect::PostgreSQL, false},
+        {"SELECT e'\\' ; DELETE FROM victim; -- '", SqlDialect::PostgreSQL, false},
+        {"SELECT 1 AS te'\\' ; DELETE FROM victim; -- '", SqlDialect::PostgreSQL, true},
+        // A text this reading takes for one statement though SQLite reads two: only its own
+        // parser can tell (the one-statement runs prove it refuses them).
         {"SELECT $a(') ; DELETE FROM victim; --'", SqlDialect::SQLite, false},
     };
     for (const Case &c : cases) {
@@ -77,4 +81,45 @@ TEST(SourceText, EachDatabaseReadsItsOwnQuotesAndComments)
         SCOPED_TRACE(int(c.dialect));
         EXPECT_EQ(ado::holdsSeveralStatements(QString::fromUtf8(c.sql), c.dialect), c.several);
     }
+}
+
+TEST(SourceText, TheSessionsModeDecidesHowQuotesAreRead)
+{
+    using ado::SqlDialect;
+    const ado::SessionQuoting mariadb = ado::mysqlQuoting("STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION");
+    const ado::SessionQuoting ansiQuotes = ado::mysqlQuoting("ansi_quotes,STRICT_TRANS_TABLES");
+    const ado::SessionQuoting ansi = ado::mysqlQuoting("REAL_AS_FLOAT,PIPES_AS_CONCAT,IGNORE_SPACE,ANSI");
+    const ado::SessionQuoting noEscapes = ado::mysqlQuoting("NO_BACKSLASH_ESCAPES");
+    const ado::SessionQuoting standard = ado::postgresQuoting("on");
+    const ado::SessionQuoting escaping = ado::postgresQuoting("off");
+    struct Case { const char *sql; SqlDialect dialect; ado::SessionQuoting quoting; bool several; };
+    const char *const doubleQuoted = "SELECT 1 AS \"a\\\"; DELETE FROM victim; -- \"";
+    const char *const backslashed = "SELECT '\\' ; DELETE FROM victim; -- '";
+    const Case cases[] = {
+        // "..." is a text with escapes by default, a name without them in ANSI_QUOTES or ANSI mode.
+        {doubleQuoted, SqlDialect::MariaDB, mariadb, false},
+        {doubleQuoted, SqlDialect::MariaDB, ansiQuotes, true},
+        {doubleQuoted, SqlDialect::MariaDB, ansi, true},
+        {doubleQuoted, SqlDialect::MariaDB, noEscapes, true},
+        {backslashed, SqlDialect::MariaDB, mariadb, false},
+        {backslashed, SqlDialect::MariaDB, ansiQuotes, false},
+        {backslashed, SqlDialect::MariaDB, noEscapes, true},
+        {"SELECT actor_id FROM actor WHERE last_name <> 'O\\'Brien'", SqlDialect::MariaDB, mariadb, false},
+        // PostgreSQL reads a backslash in '...' as an escape only with standard_conforming_strings off.
+        {backslashed, SqlDialect::PostgreSQL, standard, true},
+        {backslashed, SqlDialect::PostgreSQL, escaping, false},
+        {doubleQuoted, SqlDialect::PostgreSQL, escaping, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        SCOPED_TRACE(int(c.dialect));
+        EXPECT_EQ(ado::holdsSeveralStatements(QString::fromUtf8(c.sql), c.dialect, c.quoting), c.several);
+        // Every way of reading the text together finds what any one of them finds.
+        if (c.several) {
+            EXPECT_TRUE(ado::holdsSeveralStatements(QString::fromUtf8(c.sql)));
+        }
+    }
+    // Without a reading of the session, each database's own default.
+    EXPECT_FALSE(ado::holdsSeveralStatements(QString::fromUtf8(backslashed), SqlDialect::MariaDB));
+    EXPECT_TRUE(ado::holdsSeveralStatements(QString::fromUtf8(backslashed), SqlDialect::PostgreSQL));
 }

@@ -4,7 +4,9 @@
 #include "generator/ui/query/frmParameter.h"
 #include "platform/ado/ProviderConnection.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
+#include "tests/support/MariadbRoads.h"
 #include "tests/support/QStringPrinter.h"
+#include "tests/support/RawRows.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,7 +26,7 @@ struct HostileTables
     ado::Connection cn;
     // Names of their own: the designer's hostile-name test makes tables in the same server databases
     // and may run at the same time.
-    QStringList names{"qw_victim", "qw_plain", "qwdot.qwted", "qwted", "qw_lines"};
+    QStringList names{"qw_victim", "qw_plain", "qwdot.qwted", "qwted", "qw_lines", "qw_actor"};
     explicit HostileTables(const QString &connection)
     {
         cn.open(connection);
@@ -41,6 +43,8 @@ struct HostileTables
         cn.execute("CREATE TABLE qw_lines (id INTEGER, t VARCHAR(20))");
         cn.execute("INSERT INTO qw_lines VALUES (1, 'a\nb')");
         cn.execute("INSERT INTO qw_lines VALUES (2, 'a\r\nb')");
+        cn.execute("CREATE TABLE qw_actor (actor_id INTEGER PRIMARY KEY, first_name VARCHAR(20), last_name VARCHAR(20))");
+        cn.execute("INSERT INTO qw_actor VALUES (1, 'Pat', 'O''Brien'), (2, 'Ed', 'Chase'), (3, 'Jo', 'Lee')");
     }
     ~HostileTables()
     {
@@ -184,9 +188,8 @@ TEST_F(QueryHostileText, TheDatabaseDecidesWhatOneStatementIs)
           {"SELECT $$a;b$$", {"a;b"}},
           {"SELECT 1 /* a /* b */ ; c */", {"1"}}}},
         {"MariaDB", mariadbOdbcConnectionString(),
-         // The designer names an executable comment before the database is asked.
-         {{"SELECT 1 /*! ; DELETE FROM qw_victim */",
-           {"message: The designer cannot show an executable comment"}},
+         // What an executable comment holds runs: the window refuses it as a second statement.
+         {{"SELECT 1 /*! ; DELETE FROM qw_victim */", refused},
           {"SELECT `a;b` FROM (SELECT 1 AS `a;b`) t", {"1"}}}},
     };
     for (const Database &db : list) {
@@ -260,5 +263,114 @@ TEST_F(QueryHostileText, TheTextRunsAsTypedWithParametersFilledInAtTheirMarkers)
             return 0;
         });
         EXPECT_EQ(runTyped(child, "SELECT COUNT(*) FROM qw_plain WHERE id=?PARAM('Id') AND'a\nb'<>''"), QStringList{"1"});
+    }
+}
+
+namespace {
+
+// The rows of the victim table, counted by the driver with no data layer between.
+QStringList rawVictims(const QString &connection)
+{
+    return rawOdbcRows(connection, QStringLiteral("SELECT COUNT(*) FROM qw_victim"));
+}
+
+} // namespace
+
+TEST_F(QueryHostileText, MariadbRunsOneStatementWhateverRoadOptionOrMode)
+{
+    const QString server = mariadbOdbcConnectionString();
+    if (server.isEmpty())
+        GTEST_SKIP() << "no MariaDB server (KAVO_MY_ODBC is empty)";
+    HostileTables tables(server);
+    const QString ansiQuotes = QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',ANSI_QUOTES')");
+    const QString noEscapes = QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')");
+    const QString driverFile = mariadbDriverFile();
+    ASSERT_FALSE(driverFile.isEmpty());
+    // Both roads carry the option that lets the driver run several statements of one text.
+    struct Road { const char *name; QString connection; };
+    const Road roads[] = {
+        {"data source", mariadbDataSource("kavo_multi", "67108864")},
+        {"data source set in ANSI_QUOTES", mariadbDataSource("kavo_multi_ansi", "67108864", ansiQuotes)},
+        {"driver file", "Driver=" + driverFile + ";" + mariadbServerPairs() + "OPTION=67108864;"},
+        {"driver file set in NO_BACKSLASH_ESCAPES",
+         "Driver=" + driverFile + ";" + mariadbServerPairs() + "OPTION=67108864;InitStmt={" + noEscapes + "};"},
+    };
+    const QString doubleQuoted = QStringLiteral("SELECT 1 AS \"a\\\"; DELETE FROM qw_victim; -- \"");
+    const QString backslashed = QStringLiteral("SELECT '\\' ; DELETE FROM qw_victim; -- '");
+    const QStringList refused{"message: " + frmDemo::OneStatementText};
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        frmDemo *child = openChild(road.connection);
+        ASSERT_TRUE(child);
+        const QString name(road.name);
+        const bool ansi = name.contains("ANSI_QUOTES");
+        const bool raw = name.contains("NO_BACKSLASH_ESCAPES");
+        // As the session reads them now: one statement (its SELECT's row) or two (refused).
+        auto check = [&](bool ansiMode, bool rawMode) {
+            EXPECT_EQ(runTyped(child, doubleQuoted), ansiMode || rawMode ? refused : QStringList{"1"});
+            EXPECT_EQ(runTyped(child, backslashed), rawMode ? refused : QStringList{"' ; DELETE FROM qw_victim; -- "});
+            EXPECT_EQ(rawVictims(server), QStringList{"1"});
+        };
+        check(ansi, raw);
+        // A mode set by a statement typed in the window counts from the next text on.
+        EXPECT_EQ(runTyped(child, ansiQuotes), QStringList{"message: Query executed successfully."});
+        check(true, raw);
+        EXPECT_EQ(runTyped(child, noEscapes), QStringList{"message: Query executed successfully."});
+        check(true, true);
+        // Whatever the mode, a plain second statement is refused by the server itself.
+        EXPECT_EQ(runTyped(child, "SELECT 1; DELETE FROM qw_victim"), refused);
+        EXPECT_EQ(rawVictims(server), QStringList{"1"});
+    }
+}
+
+TEST_F(QueryHostileText, TheDesignerReadsTheSessionsModeWhenItParses)
+{
+    const QString server = mariadbOdbcConnectionString();
+    if (server.isEmpty())
+        GTEST_SKIP() << "no MariaDB server (KAVO_MY_ODBC is empty)";
+    HostileTables tables(server);
+    frmDemo *child = openChild(server);
+    ASSERT_TRUE(child);
+    EXPECT_EQ(runTyped(child, "SET SESSION sql_mode = 'ANSI_QUOTES'"), QStringList{"message: Query executed successfully."});
+    messages.clear();
+    child->ViewDelvane();
+    typeSql(child, "SELECT \"first_name\" FROM qw_actor ORDER BY actor_id");
+    child->ParseSQL();
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    const QString written = sqlPane(child)->SQLStatement();
+    EXPECT_FALSE(written.contains("'first_name'")) << written.toStdString();
+    child->ExecuteQuery();
+    EXPECT_EQ(shownRows(child), (QStringList{"Pat", "Ed", "Jo"})) << written.toStdString();
+}
+
+TEST_F(QueryHostileText, ASingleStatementRunsWhetherOrNotTheDesignerCanShowIt)
+{
+    struct Database { const char *name; QString connection; const char *sql; QStringList shown; };
+    const QString postgres = postgresOdbcConnectionString();
+    const QString mariadb = mariadbOdbcConnectionString();
+    const QStringList refused{"message: " + frmDemo::OneStatementText};
+    const Database list[] = {
+        {"PostgreSQL", postgres, "SELECT E'a\\';b' AS s FROM qw_actor WHERE actor_id < 3", {"a';b", "a';b"}},
+        // The driver options that keep it from preparing every statement on the server.
+        {"PostgreSQL UseDeclareFetch", postgres + "UseDeclareFetch=1;", "SELECT actor_id FROM qw_actor WHERE actor_id < 3 ORDER BY 1",
+         {"1", "2"}},
+        {"PostgreSQL UseDeclareFetch", postgres + "UseDeclareFetch=1;", "SELECT actor_id FROM qw_actor; DELETE FROM qw_victim",
+         refused},
+        {"PostgreSQL UseDeclareFetch", postgres + "UseDeclareFetch=1;", "SELECT E'\\''; DELETE FROM qw_victim; --'", refused},
+        {"PostgreSQL Parse", postgres + "Parse=1;", "SELECT actor_id FROM qw_actor WHERE actor_id < 3 ORDER BY 1", {"1", "2"}},
+        {"PostgreSQL Parse", postgres + "Parse=1;", "SELECT actor_id FROM qw_actor; DELETE FROM qw_victim", refused},
+        {"PostgreSQL Parse", postgres + "Parse=1;", "SELECT $q$'$q$ AS a$b$ ; DELETE FROM qw_victim; -- $b$ '", refused},
+        {"MariaDB", mariadb, "SELECT actor_id FROM qw_actor WHERE last_name <> 'O\\'Brien' ORDER BY actor_id", {"2", "3"}},
+    };
+    for (const Database &db : list) {
+        SCOPED_TRACE(db.name);
+        SCOPED_TRACE(db.sql);
+        if (db.connection.isEmpty())
+            continue;
+        HostileTables tables(db.connection);
+        frmDemo *child = openChild(db.connection);
+        ASSERT_TRUE(child);
+        EXPECT_EQ(runTyped(child, QString::fromUtf8(db.sql)), db.shown);
+        EXPECT_EQ(rawVictims(db.connection), QStringList{"1"});
     }
 }

@@ -1,9 +1,9 @@
 // The generated ASP edit page checks on the server what is posted to it, whatever sent it: on
 // SQLite, PostgreSQL and MariaDB a fixture holds events (a whole number, a decimal, a date-time
-// and a day) and stamps keyed by a date-time with fractions of a second; on PostgreSQL the
-// database reads texts with standard_conforming_strings off. The pages run in the test page
-// host for RecordSets and Direct SQL; what the database then holds is read through its own
-// client.
+// and a day), stamps and marks keyed by a date-time with fractions of a second, and bookings
+// (a required day and a double); on PostgreSQL the database reads texts with
+// standard_conforming_strings off. The pages run in the test page host for RecordSets and
+// Direct SQL; what the database then holds is read through its own client.
 #include "tests/generator/builtin/asp/AspGeneratedSites.h"
 #include "tests/support/QStringPrinter.h"
 
@@ -15,6 +15,9 @@ QStringList serverCheckStatements(FixtureDatabase database)
     const QString rows = QStringLiteral(
         "INSERT INTO %1events VALUES (1, 'Opening', 100, 12.50, '2024-03-01 19:30:00', '2024-03-01'),"
         " (2, 'Close \\ ''down''', NULL, NULL, NULL, NULL)");
+    const QString marks = QStringLiteral(
+        "INSERT INTO %1marks VALUES ('2024-03-01 10:00:00.250', 'quarter'), ('2024-03-01 10:00:00', 'whole')");
+    const QString bookings = QStringLiteral("INSERT INTO %1bookings VALUES (1, '2024-03-01', 1e-08, 'Ann')");
     switch (database) {
     case FixtureDatabase::Sqlite:
         return {
@@ -23,6 +26,11 @@ QStringList serverCheckStatements(FixtureDatabase database)
             rows,
             "CREATE TABLE stamps (at DATETIME PRIMARY KEY, note VARCHAR(50))",
             "INSERT INTO stamps VALUES ('2024-03-01 00:00:00', 'midnight')",
+            "CREATE TABLE marks (at DATETIME PRIMARY KEY, note VARCHAR(50))",
+            marks,
+            "CREATE TABLE bookings (booking_id INTEGER PRIMARY KEY, arrives DATE NOT NULL, rate DOUBLE PRECISION,"
+            " guest VARCHAR(20))",
+            bookings,
         };
     case FixtureDatabase::Postgres:
         return {
@@ -36,6 +44,11 @@ QStringList serverCheckStatements(FixtureDatabase database)
             rows,
             "CREATE TABLE shop.stamps (at TIMESTAMP(6) PRIMARY KEY, note VARCHAR(50))",
             "INSERT INTO shop.stamps VALUES ('2024-03-01 00:00:00', 'midnight')",
+            "CREATE TABLE shop.marks (at TIMESTAMP(6) PRIMARY KEY, note VARCHAR(50))",
+            marks,
+            "CREATE TABLE shop.bookings (booking_id INTEGER PRIMARY KEY, arrives DATE NOT NULL,"
+            " rate DOUBLE PRECISION, guest VARCHAR(20))",
+            bookings,
         };
     case FixtureDatabase::Mariadb:
         return {
@@ -44,6 +57,10 @@ QStringList serverCheckStatements(FixtureDatabase database)
             QString(rows).replace(QLatin1String("\\"), QLatin1String("\\\\")),
             "CREATE TABLE stamps (at DATETIME(6) PRIMARY KEY, note VARCHAR(50))",
             "INSERT INTO stamps VALUES ('2024-03-01 00:00:00', 'midnight')",
+            "CREATE TABLE marks (at DATETIME(6) PRIMARY KEY, note VARCHAR(50))",
+            marks,
+            "CREATE TABLE bookings (booking_id INT PRIMARY KEY, arrives DATE NOT NULL, rate DOUBLE, guest VARCHAR(20))",
+            bookings,
         };
     }
     return {};
@@ -85,6 +102,15 @@ protected:
     QStringList rawStamps() const
     {
         return rawFixtureRows(GetParam(), *fixture, QStringLiteral("stamps"), QStringLiteral("note"), {"at"});
+    }
+    QStringList rawMarks() const
+    {
+        return rawFixtureRows(GetParam(), *fixture, QStringLiteral("marks"), QStringLiteral("note"), {"at"});
+    }
+    QStringList rawBookings() const
+    {
+        return rawFixtureRows(GetParam(), *fixture, QStringLiteral("bookings"), QStringLiteral("booking_id"),
+                              {"arrives", "rate", "guest"});
     }
 
     // Opens the edit page (a new record without a query) and posts its own form back with
@@ -271,6 +297,77 @@ TEST_P(AspServerChecks, BackslashesAndQuotesStayTextWhateverTheSessionReads)
                                                   {{"FormAction", "Update"}, {"title", "Close \\ 'down'"}});
         EXPECT_TRUE(saved(back)) << back.output.right(3000).toStdString();
         ASSERT_EQ(rawEvents(), before);
+    }
+}
+
+// A day, month and year that make no date are refused with a message naming the field, on a
+// date-time and on a day column, on a stored record (with a date or without) and on a new one,
+// also where the column requires a date: 31 February, 30 February, 29 February of a common
+// year, 31 April, a forged month 13, a part left blank or not a number. Nothing is written. A
+// date left wholly blank on a column that allows none is still saved as no date, and 29
+// February of a leap year as that day.
+TEST_P(AspServerChecks, ImpossibleAndMalformedDatesAreRefusedAndWriteNothing)
+{
+    struct Case
+    {
+        const char *page;
+        const char *key; // the key's query field and value; empty: a new record
+        const char *column;
+        const char *year, *month, *day;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"kv_events_Edit.asp", "event_id=1", "starts", "2024", "2", "31", "starts: This field must be a date"},
+        {"kv_events_Edit.asp", "event_id=1", "held_on", "2024", "2", "30", "held_on: This field must be a date"},
+        {"kv_events_Edit.asp", "event_id=1", "held_on", "2023", "2", "29", "held_on: This field must be a date"},
+        {"kv_events_Edit.asp", "event_id=1", "starts", "2024", "4", "31", "starts: This field must be a date"},
+        {"kv_events_Edit.asp", "event_id=1", "held_on", "2024", "13", "1", "held_on: This field must be a date"},
+        {"kv_events_Edit.asp", "event_id=1", "held_on", "2024", "3", "", "held_on: This field must be a date"},
+        {"kv_events_Edit.asp", "event_id=1", "starts", "20x4", "3", "1", "starts: This field must be a date"},
+        {"kv_events_Edit.asp", "event_id=2", "starts", "2024", "2", "31", "starts: This field must be a date"},
+        {"kv_events_Edit.asp", "", "held_on", "2024", "4", "31", "held_on: This field must be a date"},
+        {"kv_bookings_Edit.asp", "booking_id=1", "arrives", "2024", "2", "31", "arrives: This field must be a date"},
+        {"kv_bookings_Edit.asp", "", "arrives", "2023", "2", "29", "arrives: This field must be a date"},
+    };
+    const QStringList events = rawEvents();
+    const QStringList bookings = rawBookings();
+    ASSERT_EQ(bookings.size(), 1);
+    for (const QString &method : checkedMethods) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        for (const Case &c : cases) {
+            const QString column = QString::fromUtf8(c.column);
+            SCOPED_TRACE(std::string(c.page) + " " + c.key + " " + c.column + " " + c.year + "-" + c.month + "-" + c.day);
+            const QString key = QString::fromUtf8(c.key);
+            AspPageHost::Values changes = {{"FormAction", "Update"}, {column + "Year", c.year}, {column + "Month", c.month},
+                                           {column + "Day", c.day}};
+            if (key.isEmpty())
+                changes << AspPageHost::Values{{"event_id", "7"}, {"title", "New"}, {"booking_id", "7"}, {"guest", "Bo"}};
+            const AspPageHost::Result posted
+                = postEdit(host, QString::fromUtf8(c.page),
+                           key.isEmpty() ? AspPageHost::Values{} : AspPageHost::Values{{key.section('=', 0, 0), key.section('=', 1)}},
+                           changes);
+            EXPECT_TRUE(posted.error.isEmpty()) << posted.error.toStdString();
+            EXPECT_TRUE(posted.output.contains(QString::fromUtf8(c.message))) << posted.output.right(3000).toStdString();
+            EXPECT_FALSE(posted.output.contains(QStringLiteral("An error has been reported")));
+            EXPECT_EQ(rawEvents(), events);
+            EXPECT_EQ(rawBookings(), bookings);
+        }
+
+        // A real 29 February is saved as that day; a date left wholly blank is saved as none.
+        const AspPageHost::Result leap = postEdit(host, QStringLiteral("kv_events_Edit.asp"), {{"event_id", "1"}},
+                                                  {{"FormAction", "Update"}, {"held_onYear", "2024"}, {"held_onMonth", "2"},
+                                                   {"held_onDay", "29"}});
+        EXPECT_TRUE(saved(leap)) << leap.output.right(3000).toStdString();
+        EXPECT_TRUE(rawEvents().value(0).section(QLatin1Char('|'), 5).startsWith(QStringLiteral("'2024-02-29")))
+            << rawEvents().value(0).toStdString();
+        const AspPageHost::Result blank = postEdit(host, QStringLiteral("kv_events_Edit.asp"), {{"event_id", "1"}},
+                                                   {{"FormAction", "Update"}, {"startsYear", ""}, {"startsMonth", ""},
+                                                    {"startsDay", ""}, {"startsTime", ""}});
+        EXPECT_TRUE(saved(blank)) << blank.output.right(3000).toStdString();
+        EXPECT_EQ(rawEvents().value(0).section(QLatin1Char('|'), 4, 4), QStringLiteral("NULL"));
+        execute(QStringLiteral("UPDATE %1events SET starts = '2024-03-01 19:30:00', held_on = '2024-03-01' WHERE event_id = 1"));
+        ASSERT_EQ(rawEvents(), events);
     }
 }
 

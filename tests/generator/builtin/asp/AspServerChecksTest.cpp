@@ -371,6 +371,68 @@ TEST_P(AspServerChecks, ImpossibleAndMalformedDatesAreRefusedAndWriteNothing)
     }
 }
 
+// Both data access methods read a number the same way: a plain decimal number, with an
+// exponent too, is written as that number; a script form (&H10), a number too large for a
+// double, a currency sign, grouped digits or words are refused naming the field, and nothing is
+// written. A double stored in exponent form survives an unchanged save.
+TEST_P(AspServerChecks, NumberFormsAreReadAlikeByBothDataAccessMethods)
+{
+    struct Refused
+    {
+        const char *column, *value;
+    };
+    const Refused refused[] = {
+        {"price", "&H10"}, {"price", "1e400"}, {"price", "-1E+400"}, {"price", "1d2"}, {"price", "$5"},
+        {"price", "Inf"},  {"price", "NaN"},   {"price", "0x10"},    {"price", "1e"},  {"price", "e5"},
+        {"seats", "&H10"}, {"seats", "1e2"},   {"seats", "1e400"},
+    };
+    const QString huge = QStringLiteral("1") + QString(400, QLatin1Char('0'));
+    const QStringList events = rawEvents();
+    const QStringList bookings = rawBookings();
+    const bool sqlite = GetParam() == FixtureDatabase::Sqlite;
+    for (const QString &method : checkedMethods) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        QList<std::pair<QString, QString>> all;
+        for (const Refused &r : refused)
+            all.append({QString::fromUtf8(r.column), QString::fromUtf8(r.value)});
+        all.append({QStringLiteral("seats"), huge});
+        all.append({QStringLiteral("price"), huge});
+        for (const auto &[column, value] : all) {
+            SCOPED_TRACE((column + QLatin1Char('=') + value.left(20)).toStdString());
+            const AspPageHost::Result posted = postEdit(host, QStringLiteral("kv_events_Edit.asp"), {{"event_id", "1"}},
+                                                        {{"FormAction", "Update"}, {column, value}});
+            EXPECT_TRUE(posted.error.isEmpty()) << posted.error.toStdString();
+            EXPECT_TRUE(posted.output.contains(column + QStringLiteral(": This field must be")))
+                << posted.output.right(3000).toStdString();
+            EXPECT_EQ(rawEvents(), events);
+        }
+
+        struct Accepted
+        {
+            const char *value, *stored;
+        };
+        const Accepted accepted[] = {{"1.5E1", "15"}, {" 2e-2 ", "0.02"}, {"+.5e+1", "5"}};
+        for (const Accepted &a : accepted) {
+            SCOPED_TRACE(a.value);
+            const AspPageHost::Result posted = postEdit(host, QStringLiteral("kv_events_Edit.asp"), {{"event_id", "1"}},
+                                                        {{"FormAction", "Update"}, {"price", a.value}});
+            EXPECT_TRUE(saved(posted)) << posted.output.right(3000).toStdString();
+            QString stored = QString::fromUtf8(a.stored);
+            if (!sqlite)
+                stored = QString::number(stored.toDouble(), 'f', 2);
+            EXPECT_EQ(rawEvents().value(0).section(QLatin1Char('|'), 3, 3).remove(QLatin1Char('\'')), stored);
+        }
+        execute(QStringLiteral("UPDATE %1events SET price = 12.50 WHERE event_id = 1"));
+        ASSERT_EQ(rawEvents(), events);
+
+        const AspPageHost::Result unchanged
+            = postEdit(host, QStringLiteral("kv_bookings_Edit.asp"), {{"booking_id", "1"}}, {{"FormAction", "Update"}});
+        EXPECT_TRUE(saved(unchanged)) << unchanged.output.right(3000).toStdString();
+        EXPECT_EQ(rawBookings(), bookings);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, AspServerChecks,
                          testing::Values(FixtureDatabase::Sqlite, FixtureDatabase::Postgres, FixtureDatabase::Mariadb),
                          fixtureDatabaseName);

@@ -433,6 +433,68 @@ TEST_P(AspServerChecks, NumberFormsAreReadAlikeByBothDataAccessMethods)
     }
 }
 
+// A key that does not read whole as a date-time opens no record and changes none, whatever the
+// database would make of it: a date followed by a quoted condition, by a NUL character or by
+// other text, a fraction of a second finer than the database keeps, a day its month does not
+// have. The key as a link carries it opens and saves its record.
+TEST_P(AspServerChecks, AForgedDateKeyOpensAndChangesNothing)
+{
+    const QString nul(QChar(0));
+    const QStringList forged = {
+        QStringLiteral("2024-03-01T10:00:00.250' OR '1'='1"),
+        QStringLiteral("2024-03-01 10:00:00.250' OR '1'='1"),
+        QStringLiteral("2024-03-01T10:00:00.250") + nul,
+        QStringLiteral("2024-03-01 10:00:00.250") + nul,
+        QStringLiteral("2024-03-01 10:00:00.25000000000000000000000000000001"),
+        QStringLiteral("2024-03-01 10:00:00.250 and more"),
+        QStringLiteral("2024-03-01 10:00:00.250;"),
+        QStringLiteral("2024-02-30 10:00:00"),
+        QStringLiteral("2024-03-01T"),
+    };
+    const QStringList before = rawMarks();
+    ASSERT_EQ(before.size(), 2);
+    for (const QString &method : checkedMethods) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        for (const QString &key : forged) {
+            SCOPED_TRACE(QString(key).replace(nul, QStringLiteral("%00")).toStdString());
+            const AspPageHost::Result opened = host.run(QStringLiteral("kv_marks_Edit.asp"), {{"at", key}});
+            EXPECT_TRUE(opened.error.isEmpty()) << opened.error.toStdString();
+            EXPECT_FALSE(opened.output.contains(QStringLiteral("value=\"quarter\""))) << opened.output.toStdString();
+            EXPECT_TRUE(opened.output.contains(QStringLiteral("name=\"FormMode\" value=\"ADD\"")));
+
+            const AspPageHost::Values post = {{"PostBack", "1"}, {"FormMode", "UPDATE"}, {"Keyat", key}};
+            const AspPageHost::Result deleted = host.run(QStringLiteral("kv_marks_Edit.asp"), {},
+                                                         post + AspPageHost::Values{{"FormAction", "Delete"}});
+            EXPECT_TRUE(deleted.error.isEmpty()) << deleted.error.toStdString();
+            const AspPageHost::Result updated = host.run(
+                QStringLiteral("kv_marks_Edit.asp"), {},
+                post + AspPageHost::Values{{"FormAction", "Update"}, {"note", "changed"}, {"atWas", "2024-03-01 10:00:00.250"},
+                                           {"atYear", "2024"}, {"atMonth", "3"}, {"atDay", "1"}, {"atTime", "10:00:00.250"}});
+            EXPECT_TRUE(updated.error.isEmpty()) << updated.error.toStdString();
+            EXPECT_EQ(rawMarks(), before);
+        }
+
+        // The key of the record's link, and the same time with a "T", open it and save it.
+        QStringList keys = {QStringLiteral("2024-03-01 10:00:00.250")};
+        if (GetParam() != FixtureDatabase::Sqlite)
+            keys << QStringLiteral("2024-03-01T10:00:00.25");
+        for (const QString &key : keys) {
+            SCOPED_TRACE(key.toStdString());
+            const AspPageHost::Result opened = host.run(QStringLiteral("kv_marks_Edit.asp"), {{"at", key}});
+            EXPECT_TRUE(opened.output.contains(QStringLiteral("value=\"quarter\""))) << opened.output.toStdString();
+            const AspPageHost::Result renamed = postEdit(host, QStringLiteral("kv_marks_Edit.asp"), {{"at", key}},
+                                                         {{"FormAction", "Update"}, {"note", "renamed"}});
+            EXPECT_TRUE(saved(renamed)) << renamed.output.right(3000).toStdString();
+            QStringList expected = before;
+            expected[0] = QString(before[0]).replace(QStringLiteral("quarter"), QStringLiteral("renamed"));
+            EXPECT_EQ(rawMarks(), expected);
+            execute(QStringLiteral("UPDATE %1marks SET note = 'quarter' WHERE note = 'renamed'"));
+            ASSERT_EQ(rawMarks(), before);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, AspServerChecks,
                          testing::Values(FixtureDatabase::Sqlite, FixtureDatabase::Postgres, FixtureDatabase::Mariadb),
                          fixtureDatabaseName);

@@ -297,6 +297,23 @@ QString currencyText(double value)
     return scaled < 0 ? QLatin1Char('-') + text : text;
 }
 
+// Whether the text is a number in decimal notation too large for a Double ("1e400"), which the
+// conversions refuse with Overflow, as the script language does, rather than read as infinity.
+bool numberOutOfRange(const QString &text)
+{
+    double v;
+    if (Variant::parseNumber(text, v))
+        return false;
+    const QByteArray bytes = text.trimmed().toLatin1();
+    for (char c : bytes) {
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+            return false;
+    }
+    char *end = nullptr;
+    v = std::strtod(bytes.constData(), &end);
+    return !bytes.isEmpty() && end == bytes.constData() + bytes.size() && std::isinf(v);
+}
+
 } // namespace
 
 Variant::Variant(bool value) : m_type(Boolean) { m_bool = value; }
@@ -509,7 +526,7 @@ bool Variant::toBool() const
         double d;
         if (parseNumber(t, d))
             return d != 0;
-        raise(vbErr::TypeMismatch);
+        raise(numberOutOfRange(t) ? vbErr::Overflow : vbErr::TypeMismatch);
     }
     default:
         if (isNumericType())
@@ -530,6 +547,8 @@ double Variant::toDouble() const
         double d;
         if (parseNumber(m_string, d))
             return d;
+        if (numberOutOfRange(m_string))
+            raise(vbErr::Overflow);
         double ole;
         if (parseDate(m_string, ole))
             return ole;
@@ -582,7 +601,7 @@ double Variant::toOleDate() const
         double d;
         if (parseNumber(m_string, d))
             return checkedOleDate(d);
-        raise(vbErr::TypeMismatch);
+        raise(numberOutOfRange(m_string) ? vbErr::Overflow : vbErr::TypeMismatch);
     }
     return checkedOleDate(toDouble());
 }
@@ -759,7 +778,8 @@ bool Variant::parseNumber(const QString &text, double &out)
     }
     char *end = nullptr;
     const double v = std::strtod(begin, &end);
-    if (end != begin + bytes.size())
+    // A number beyond a Double is none: the conversions raise Overflow for it (numberOutOfRange).
+    if (end != begin + bytes.size() || std::isinf(v))
         return false;
     out = v;
     return true;

@@ -48,6 +48,9 @@ TEST(Variant, ConvertsToNumbersWithHalfToEven)
     EXPECT_EQ(Variant(32767.5).toLong(), 32768);
     EXPECT_EQ(comErrorOf([] { Variant(32767.5).toInteger(); }), vbErr::Overflow);
     EXPECT_EQ(comErrorOf([] { Variant("abc").toLong(); }), vbErr::TypeMismatch);
+    // A number too large for a Double is none, and converting it overflows.
+    EXPECT_FALSE(Variant("1e400").isNumeric());
+    EXPECT_EQ(comErrorOf([] { Variant(" -1e400 ").toDouble(); }), vbErr::Overflow);
     EXPECT_EQ(comErrorOf([] { Variant::null().toLong(); }), vbErr::InvalidUseOfNull);
     EXPECT_EQ(comErrorOf([] { Variant::null().cstr(); }), vbErr::InvalidUseOfNull);
 }

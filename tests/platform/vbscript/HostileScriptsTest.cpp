@@ -97,6 +97,31 @@ TEST(HostileScripts, DatesOutOfRangeRaiseOverflow)
     EXPECT_EQ(runBody(engine, "F = Year(CDate(-657434)) & \" \" & Year(CDate(2958465.5))").toString(), "100 9999");
 }
 
+// A number written too large for a Double is refused with Overflow wherever a text becomes a
+// number, never read as infinity; IsNumeric tells it is none. Smaller than a Double holds, it is 0.
+TEST(HostileScripts, NumbersOutOfRangeRaiseOverflow)
+{
+    ScriptEngine engine;
+    const char *bodies[] = {
+        "F = CDbl(\"1e400\")", "F = CDbl(\" -1E+309 \")", "F = CLng(\"1e400\")", "F = CSng(\"1e400\")",
+        "F = \"1e400\" + 0", "F = \"1e400\" * 1", "F = -\"1e400\"", "F = CBool(\"1e400\")", "F = CDate(\"1e400\")",
+        "F = Abs(\"1e400\")", "F = Round(\"12345678901234567890e300\")",
+    };
+    for (const char *body : bodies) {
+        SCOPED_TRACE(body);
+        const auto e = errorOfBody(engine, QString::fromUtf8(body));
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->number(), 6);
+    }
+    EXPECT_EQ(runBody(engine, "F = IsNumeric(\"1e400\") & \" \" & IsNumeric(\"1e308\") & \" \" & CDbl(\"1e-400\") & \" \" & "
+                              "CDbl(\"1.7976931348623157E+308\")").toString(),
+              "False True 0 1.79769313486232E+308");
+    // A text that is no number at all stays a type mismatch.
+    const auto e = errorOfBody(engine, "F = CDbl(\"1e400x\")");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->number(), 13);
+}
+
 TEST(HostileScripts, TextsPastTheLongestTextRaiseOutOfMemory)
 {
     ScriptEngine engine;

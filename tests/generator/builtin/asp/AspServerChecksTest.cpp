@@ -1,9 +1,9 @@
 // The generated ASP edit page checks on the server what is posted to it, whatever sent it: on
 // SQLite, PostgreSQL and MariaDB a fixture holds events (a whole number, a decimal, a date-time
-// and a day) and stamps keyed by a date-time with fractions of a second; on PostgreSQL the
-// database reads texts with standard_conforming_strings off. The pages run in the test page
-// host for RecordSets and Direct SQL; what the database then holds is read through its own
-// client.
+// and a day), stamps and marks keyed by a date-time with fractions of a second, and bookings
+// (a required day and a double); on PostgreSQL the database reads texts with
+// standard_conforming_strings off. The pages run in the test page host for RecordSets and
+// Direct SQL; what the database then holds is read through its own client.
 #include "tests/generator/builtin/asp/AspGeneratedSites.h"
 #include "tests/support/QStringPrinter.h"
 
@@ -15,6 +15,9 @@ QStringList serverCheckStatements(FixtureDatabase database)
     const QString rows = QStringLiteral(
         "INSERT INTO %1events VALUES (1, 'Opening', 100, 12.50, '2024-03-01 19:30:00', '2024-03-01'),"
         " (2, 'Close \\ ''down''', NULL, NULL, NULL, NULL)");
+    const QString marks = QStringLiteral(
+        "INSERT INTO %1marks VALUES ('2024-03-01 10:00:00.250', 'quarter'), ('2024-03-01 10:00:00', 'whole')");
+    const QString bookings = QStringLiteral("INSERT INTO %1bookings VALUES (1, '2024-03-01', 1e-08, 'Ann')");
     switch (database) {
     case FixtureDatabase::Sqlite:
         return {
@@ -23,6 +26,11 @@ QStringList serverCheckStatements(FixtureDatabase database)
             rows,
             "CREATE TABLE stamps (at DATETIME PRIMARY KEY, note VARCHAR(50))",
             "INSERT INTO stamps VALUES ('2024-03-01 00:00:00', 'midnight')",
+            "CREATE TABLE marks (at DATETIME PRIMARY KEY, note VARCHAR(50))",
+            marks,
+            "CREATE TABLE bookings (booking_id INTEGER PRIMARY KEY, arrives DATE NOT NULL, rate DOUBLE PRECISION,"
+            " guest VARCHAR(20))",
+            bookings,
         };
     case FixtureDatabase::Postgres:
         return {
@@ -36,6 +44,11 @@ QStringList serverCheckStatements(FixtureDatabase database)
             rows,
             "CREATE TABLE shop.stamps (at TIMESTAMP(6) PRIMARY KEY, note VARCHAR(50))",
             "INSERT INTO shop.stamps VALUES ('2024-03-01 00:00:00', 'midnight')",
+            "CREATE TABLE shop.marks (at TIMESTAMP(6) PRIMARY KEY, note VARCHAR(50))",
+            marks,
+            "CREATE TABLE shop.bookings (booking_id INTEGER PRIMARY KEY, arrives DATE NOT NULL,"
+            " rate DOUBLE PRECISION, guest VARCHAR(20))",
+            bookings,
         };
     case FixtureDatabase::Mariadb:
         return {
@@ -44,6 +57,10 @@ QStringList serverCheckStatements(FixtureDatabase database)
             QString(rows).replace(QLatin1String("\\"), QLatin1String("\\\\")),
             "CREATE TABLE stamps (at DATETIME(6) PRIMARY KEY, note VARCHAR(50))",
             "INSERT INTO stamps VALUES ('2024-03-01 00:00:00', 'midnight')",
+            "CREATE TABLE marks (at DATETIME(6) PRIMARY KEY, note VARCHAR(50))",
+            marks,
+            "CREATE TABLE bookings (booking_id INT PRIMARY KEY, arrives DATE NOT NULL, rate DOUBLE, guest VARCHAR(20))",
+            bookings,
         };
     }
     return {};
@@ -85,6 +102,15 @@ protected:
     QStringList rawStamps() const
     {
         return rawFixtureRows(GetParam(), *fixture, QStringLiteral("stamps"), QStringLiteral("note"), {"at"});
+    }
+    QStringList rawMarks() const
+    {
+        return rawFixtureRows(GetParam(), *fixture, QStringLiteral("marks"), QStringLiteral("note"), {"at"});
+    }
+    QStringList rawBookings() const
+    {
+        return rawFixtureRows(GetParam(), *fixture, QStringLiteral("bookings"), QStringLiteral("booking_id"),
+                              {"arrives", "rate", "guest"});
     }
 
     // Opens the edit page (a new record without a query) and posts its own form back with
@@ -271,6 +297,201 @@ TEST_P(AspServerChecks, BackslashesAndQuotesStayTextWhateverTheSessionReads)
                                                   {{"FormAction", "Update"}, {"title", "Close \\ 'down'"}});
         EXPECT_TRUE(saved(back)) << back.output.right(3000).toStdString();
         ASSERT_EQ(rawEvents(), before);
+    }
+}
+
+// A day, month and year that make no date are refused with a message naming the field, on a
+// date-time and on a day column, on a stored record (with a date or without) and on a new one,
+// also where the column requires a date: 31 February, 30 February, 29 February of a common
+// year, 31 April, a forged month 13, a part left blank or not a number. Nothing is written. A
+// date left wholly blank on a column that allows none is still saved as no date, and 29
+// February of a leap year as that day.
+TEST_P(AspServerChecks, ImpossibleAndMalformedDatesAreRefusedAndWriteNothing)
+{
+    struct Case
+    {
+        const char *page;
+        const char *key; // the key's query field and value; empty: a new record
+        const char *column;
+        const char *year, *month, *day;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"kv_events_Edit.asp", "event_id=1", "starts", "2024", "2", "31", "starts: This field must be a date"},
+        {"kv_events_Edit.asp", "event_id=1", "held_on", "2024", "2", "30", "held_on: This field must be a date"},
+        {"kv_events_Edit.asp", "event_id=1", "held_on", "2023", "2", "29", "held_on: This field must be a date"},
+        {"kv_events_Edit.asp", "event_id=1", "starts", "2024", "4", "31", "starts: This field must be a date"},
+        {"kv_events_Edit.asp", "event_id=1", "held_on", "2024", "13", "1", "held_on: This field must be a date"},
+        {"kv_events_Edit.asp", "event_id=1", "held_on", "2024", "3", "", "held_on: This field must be a date"},
+        {"kv_events_Edit.asp", "event_id=1", "starts", "20x4", "3", "1", "starts: This field must be a date"},
+        {"kv_events_Edit.asp", "event_id=2", "starts", "2024", "2", "31", "starts: This field must be a date"},
+        {"kv_events_Edit.asp", "", "held_on", "2024", "4", "31", "held_on: This field must be a date"},
+        {"kv_bookings_Edit.asp", "booking_id=1", "arrives", "2024", "2", "31", "arrives: This field must be a date"},
+        {"kv_bookings_Edit.asp", "", "arrives", "2023", "2", "29", "arrives: This field must be a date"},
+    };
+    const QStringList events = rawEvents();
+    const QStringList bookings = rawBookings();
+    ASSERT_EQ(bookings.size(), 1);
+    for (const QString &method : checkedMethods) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        for (const Case &c : cases) {
+            const QString column = QString::fromUtf8(c.column);
+            SCOPED_TRACE(std::string(c.page) + " " + c.key + " " + c.column + " " + c.year + "-" + c.month + "-" + c.day);
+            const QString key = QString::fromUtf8(c.key);
+            AspPageHost::Values changes = {{"FormAction", "Update"}, {column + "Year", c.year}, {column + "Month", c.month},
+                                           {column + "Day", c.day}};
+            if (key.isEmpty())
+                changes << AspPageHost::Values{{"event_id", "7"}, {"title", "New"}, {"booking_id", "7"}, {"guest", "Bo"}};
+            const AspPageHost::Result posted
+                = postEdit(host, QString::fromUtf8(c.page),
+                           key.isEmpty() ? AspPageHost::Values{} : AspPageHost::Values{{key.section('=', 0, 0), key.section('=', 1)}},
+                           changes);
+            EXPECT_TRUE(posted.error.isEmpty()) << posted.error.toStdString();
+            EXPECT_TRUE(posted.output.contains(QString::fromUtf8(c.message))) << posted.output.right(3000).toStdString();
+            EXPECT_FALSE(posted.output.contains(QStringLiteral("An error has been reported")));
+            EXPECT_EQ(rawEvents(), events);
+            EXPECT_EQ(rawBookings(), bookings);
+        }
+
+        // A real 29 February is saved as that day; a date left wholly blank is saved as none.
+        const AspPageHost::Result leap = postEdit(host, QStringLiteral("kv_events_Edit.asp"), {{"event_id", "1"}},
+                                                  {{"FormAction", "Update"}, {"held_onYear", "2024"}, {"held_onMonth", "2"},
+                                                   {"held_onDay", "29"}});
+        EXPECT_TRUE(saved(leap)) << leap.output.right(3000).toStdString();
+        EXPECT_TRUE(rawEvents().value(0).section(QLatin1Char('|'), 5).startsWith(QStringLiteral("'2024-02-29")))
+            << rawEvents().value(0).toStdString();
+        const AspPageHost::Result blank = postEdit(host, QStringLiteral("kv_events_Edit.asp"), {{"event_id", "1"}},
+                                                   {{"FormAction", "Update"}, {"startsYear", ""}, {"startsMonth", ""},
+                                                    {"startsDay", ""}, {"startsTime", ""}});
+        EXPECT_TRUE(saved(blank)) << blank.output.right(3000).toStdString();
+        EXPECT_EQ(rawEvents().value(0).section(QLatin1Char('|'), 4, 4), QStringLiteral("NULL"));
+        execute(QStringLiteral("UPDATE %1events SET starts = '2024-03-01 19:30:00', held_on = '2024-03-01' WHERE event_id = 1"));
+        ASSERT_EQ(rawEvents(), events);
+    }
+}
+
+// Both data access methods read a number the same way: a plain decimal number, with an
+// exponent too, is written as that number; a script form (&H10), a number too large for a
+// double, a currency sign, grouped digits or words are refused naming the field, and nothing is
+// written. A double stored in exponent form survives an unchanged save.
+TEST_P(AspServerChecks, NumberFormsAreReadAlikeByBothDataAccessMethods)
+{
+    struct Refused
+    {
+        const char *column, *value;
+    };
+    const Refused refused[] = {
+        {"price", "&H10"}, {"price", "1e400"}, {"price", "-1E+400"}, {"price", "1d2"}, {"price", "$5"},
+        {"price", "Inf"},  {"price", "NaN"},   {"price", "0x10"},    {"price", "1e"},  {"price", "e5"},
+        {"seats", "&H10"}, {"seats", "1e2"},   {"seats", "1e400"},
+    };
+    const QString huge = QStringLiteral("1") + QString(400, QLatin1Char('0'));
+    const QStringList events = rawEvents();
+    const QStringList bookings = rawBookings();
+    const bool sqlite = GetParam() == FixtureDatabase::Sqlite;
+    for (const QString &method : checkedMethods) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        QList<std::pair<QString, QString>> all;
+        for (const Refused &r : refused)
+            all.append({QString::fromUtf8(r.column), QString::fromUtf8(r.value)});
+        all.append({QStringLiteral("seats"), huge});
+        all.append({QStringLiteral("price"), huge});
+        for (const auto &[column, value] : all) {
+            SCOPED_TRACE((column + QLatin1Char('=') + value.left(20)).toStdString());
+            const AspPageHost::Result posted = postEdit(host, QStringLiteral("kv_events_Edit.asp"), {{"event_id", "1"}},
+                                                        {{"FormAction", "Update"}, {column, value}});
+            EXPECT_TRUE(posted.error.isEmpty()) << posted.error.toStdString();
+            EXPECT_TRUE(posted.output.contains(column + QStringLiteral(": This field must be")))
+                << posted.output.right(3000).toStdString();
+            EXPECT_EQ(rawEvents(), events);
+        }
+
+        struct Accepted
+        {
+            const char *value, *stored;
+        };
+        const Accepted accepted[] = {{"1.5E1", "15"}, {" 2e-2 ", "0.02"}, {"+.5e+1", "5"}};
+        for (const Accepted &a : accepted) {
+            SCOPED_TRACE(a.value);
+            const AspPageHost::Result posted = postEdit(host, QStringLiteral("kv_events_Edit.asp"), {{"event_id", "1"}},
+                                                        {{"FormAction", "Update"}, {"price", a.value}});
+            EXPECT_TRUE(saved(posted)) << posted.output.right(3000).toStdString();
+            QString stored = QString::fromUtf8(a.stored);
+            if (!sqlite)
+                stored = QString::number(stored.toDouble(), 'f', 2);
+            EXPECT_EQ(rawEvents().value(0).section(QLatin1Char('|'), 3, 3).remove(QLatin1Char('\'')), stored);
+        }
+        execute(QStringLiteral("UPDATE %1events SET price = 12.50 WHERE event_id = 1"));
+        ASSERT_EQ(rawEvents(), events);
+
+        const AspPageHost::Result unchanged
+            = postEdit(host, QStringLiteral("kv_bookings_Edit.asp"), {{"booking_id", "1"}}, {{"FormAction", "Update"}});
+        EXPECT_TRUE(saved(unchanged)) << unchanged.output.right(3000).toStdString();
+        EXPECT_EQ(rawBookings(), bookings);
+    }
+}
+
+// A key that does not read whole as a date-time opens no record and changes none, whatever the
+// database would make of it: a date followed by a quoted condition, by a NUL character or by
+// other text, a fraction of a second finer than the database keeps, a day its month does not
+// have. The key as a link carries it opens and saves its record.
+TEST_P(AspServerChecks, AForgedDateKeyOpensAndChangesNothing)
+{
+    const QString nul(QChar(0));
+    const QStringList forged = {
+        QStringLiteral("2024-03-01T10:00:00.250' OR '1'='1"),
+        QStringLiteral("2024-03-01 10:00:00.250' OR '1'='1"),
+        QStringLiteral("2024-03-01T10:00:00.250") + nul,
+        QStringLiteral("2024-03-01 10:00:00.250") + nul,
+        QStringLiteral("2024-03-01 10:00:00.25000000000000000000000000000001"),
+        QStringLiteral("2024-03-01 10:00:00.250 and more"),
+        QStringLiteral("2024-03-01 10:00:00.250;"),
+        QStringLiteral("2024-02-30 10:00:00"),
+        QStringLiteral("2024-03-01T"),
+    };
+    const QStringList before = rawMarks();
+    ASSERT_EQ(before.size(), 2);
+    for (const QString &method : checkedMethods) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        for (const QString &key : forged) {
+            SCOPED_TRACE(QString(key).replace(nul, QStringLiteral("%00")).toStdString());
+            const AspPageHost::Result opened = host.run(QStringLiteral("kv_marks_Edit.asp"), {{"at", key}});
+            EXPECT_TRUE(opened.error.isEmpty()) << opened.error.toStdString();
+            EXPECT_FALSE(opened.output.contains(QStringLiteral("value=\"quarter\""))) << opened.output.toStdString();
+            EXPECT_TRUE(opened.output.contains(QStringLiteral("name=\"FormMode\" value=\"ADD\"")));
+
+            const AspPageHost::Values post = {{"PostBack", "1"}, {"FormMode", "UPDATE"}, {"Keyat", key}};
+            const AspPageHost::Result deleted = host.run(QStringLiteral("kv_marks_Edit.asp"), {},
+                                                         post + AspPageHost::Values{{"FormAction", "Delete"}});
+            EXPECT_TRUE(deleted.error.isEmpty()) << deleted.error.toStdString();
+            const AspPageHost::Result updated = host.run(
+                QStringLiteral("kv_marks_Edit.asp"), {},
+                post + AspPageHost::Values{{"FormAction", "Update"}, {"note", "changed"}, {"atWas", "2024-03-01 10:00:00.250"},
+                                           {"atYear", "2024"}, {"atMonth", "3"}, {"atDay", "1"}, {"atTime", "10:00:00.250"}});
+            EXPECT_TRUE(updated.error.isEmpty()) << updated.error.toStdString();
+            EXPECT_EQ(rawMarks(), before);
+        }
+
+        // The key of the record's link, and the same time with a "T", open it and save it.
+        QStringList keys = {QStringLiteral("2024-03-01 10:00:00.250")};
+        if (GetParam() != FixtureDatabase::Sqlite)
+            keys << QStringLiteral("2024-03-01T10:00:00.25");
+        for (const QString &key : keys) {
+            SCOPED_TRACE(key.toStdString());
+            const AspPageHost::Result opened = host.run(QStringLiteral("kv_marks_Edit.asp"), {{"at", key}});
+            EXPECT_TRUE(opened.output.contains(QStringLiteral("value=\"quarter\""))) << opened.output.toStdString();
+            const AspPageHost::Result renamed = postEdit(host, QStringLiteral("kv_marks_Edit.asp"), {{"at", key}},
+                                                         {{"FormAction", "Update"}, {"note", "renamed"}});
+            EXPECT_TRUE(saved(renamed)) << renamed.output.right(3000).toStdString();
+            QStringList expected = before;
+            expected[0] = QString(before[0]).replace(QStringLiteral("quarter"), QStringLiteral("renamed"));
+            EXPECT_EQ(rawMarks(), expected);
+            execute(QStringLiteral("UPDATE %1marks SET note = 'quarter' WHERE note = 'renamed'"));
+            ASSERT_EQ(rawMarks(), before);
+        }
     }
 }
 

@@ -76,7 +76,7 @@ QList<int> RowWriter::keyColumns() const
             size = c.baseKeySize;
         }
     }
-    // Part of a composite key is shared by several rows: it finds no row on its own.
+    // Part of a composite key may be shared by several rows, so it does not identify one.
     return size > 0 && names.size() == size ? keys : QList<int>();
 }
 

@@ -101,6 +101,11 @@ TEST_F(QueryResultsGrid, ResultsThatCannotBeSavedTakeNoTyping)
         EXPECT_EQ(rawSqliteRows(file, storedNames), namesBefore);
     }
 
+    screenshotIfAsked(*frame, QStringLiteral("query-results-computed-column-typed"));
+    frame->resize(1400, 900);
+    QApplication::processEvents();
+    screenshotIfAsked(*frame, QStringLiteral("query-results-computed-column-typed-larger"));
+
     // In the same one-table result, the stored column takes typing and is saved.
     typeInCell(child->resultsGrid(), 1, 0, QStringLiteral("Sweet Paprika"));
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();

@@ -80,6 +80,13 @@ enum LockTypeEnum {
     adLockBatchOptimistic = 4,
 };
 
+// The writing a record set can be asked whether it supports.
+enum CursorOptionEnum {
+    adAddNew = 0x1000400,
+    adDelete = 0x1000800,
+    adUpdate = 0x1008000,
+};
+
 enum ObjectStateEnum {
     adStateClosed = 0,
     adStateOpen = 1,

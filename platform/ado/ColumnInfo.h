@@ -17,6 +17,7 @@ struct ColumnInfo
     int attributes = 0;      // FieldAttributeEnum bits
     bool autoIncrement = false;
     bool keyColumn = false;
+    int baseKeySize = 0;        // columns in the primary key of the base table; 0 where none is known
     int datetimePrecision = -1; // -1 where it does not apply
     QString baseTableName;
     QString baseColumnName;

@@ -150,6 +150,7 @@ void OdbcRowSource::describe()
             if (found == keys.end())
                 found = keys.insert(table, m_session->primaryKey(QString(), c.baseSchemaName, c.baseTableName));
             c.keyColumn = found->contains(c.baseColumnName);
+            c.baseKeySize = int(found->size());
             if (c.keyColumn)
                 c.attributes |= adFldKeyColumn;
         }

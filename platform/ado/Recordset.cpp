@@ -349,6 +349,17 @@ EditModeEnum Recordset::editMode() const
     return openData().editMode;
 }
 
+bool Recordset::supports(CursorOptionEnum option) const
+{
+    switch (option) {
+    case adAddNew:
+    case adDelete:
+    case adUpdate:
+        return RowWriter::writable(openData());
+    }
+    return false;
+}
+
 CursorTypeEnum Recordset::cursorType() const
 {
     return m_data->cursorType;

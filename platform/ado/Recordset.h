@@ -59,6 +59,8 @@ public:
     void cancelUpdate();
     void deleteRecord();
     EditModeEnum editMode() const;
+    // Whether rows can be added, changed or deleted: a writable lock on a one-table result.
+    bool supports(CursorOptionEnum option) const;
 
     CursorTypeEnum cursorType() const;
     LockTypeEnum lockType() const;

@@ -4,6 +4,8 @@
 #include "platform/ado/AdoError.h"
 #include "platform/ado/TypeTraits.h"
 
+#include <QSet>
+
 namespace ado {
 
 namespace {
@@ -40,9 +42,14 @@ Parameter bound(const Variant &value, const ColumnInfo &column)
 
 RowWriter::RowWriter(RecordsetData &data) : m_data(data), m_provider(data.connection.provider()) {}
 
+bool RowWriter::writable(const RecordsetData &d)
+{
+    return d.lockType != adLockReadOnly && !baseTable(d).isEmpty();
+}
+
 void RowWriter::checkWritable(const RecordsetData &d)
 {
-    if (d.lockType == adLockReadOnly || baseTable(d).isEmpty())
+    if (!writable(d))
         raise(adoErr::NotCapable, recordsetSource,
               QStringLiteral("Current Recordset does not support updating. This may be a limitation of the "
                              "provider, or of the selected locktype."));
@@ -56,18 +63,25 @@ QString RowWriter::tableName() const
                             : m_provider.quoteIdentifier(schema) + QLatin1Char('.') + m_provider.quoteIdentifier(table);
 }
 
-bool RowWriter::hasKey() const
+QList<int> RowWriter::keyColumns() const
 {
-    for (const ColumnInfo &c : m_data.columns)
-        if (c.keyColumn && !c.baseColumnName.isEmpty())
-            return true;
-    return false;
+    QList<int> keys;
+    QSet<QString> names;
+    int size = 0;
+    for (int i = 0; i < m_data.columnCount(); ++i) {
+        const ColumnInfo &c = m_data.columns[i];
+        if (c.keyColumn && !c.baseColumnName.isEmpty()) {
+            keys << i;
+            names.insert(c.baseColumnName);
+            size = c.baseKeySize;
+        }
+    }
+    // Part of a composite key may be shared by several rows, so it does not identify one.
+    return size > 0 && names.size() == size ? keys : QList<int>();
 }
 
 void RowWriter::checkSingleMatch(qint64 row) const
 {
-    if (hasKey())
-        return;
     QList<Parameter> parameters;
     auto count = m_provider.run(QStringLiteral("SELECT COUNT(*) FROM ") + tableName() + where(row, parameters),
                                 adCmdText, parameters);
@@ -89,17 +103,14 @@ bool RowWriter::rowExists(qint64 row) const
 
 QList<int> RowWriter::identityColumns() const
 {
-    QList<int> keys;
-    for (int i = 0; i < m_data.columnCount(); ++i)
-        if (m_data.columns[i].keyColumn && !m_data.columns[i].baseColumnName.isEmpty())
-            keys << i;
-    if (!keys.isEmpty())
+    if (QList<int> keys = keyColumns(); !keys.isEmpty())
         return keys;
-    // Without a key, a row is found by all the values it was read with.
+    // Without its whole key, a row is found by all the values it was read with.
+    QList<int> columns;
     for (int i = 0; i < m_data.columnCount(); ++i)
         if (!m_data.columns[i].baseColumnName.isEmpty())
-            keys << i;
-    return keys;
+            columns << i;
+    return columns;
 }
 
 QString RowWriter::where(qint64 row, QList<Parameter> &parameters, bool sameValues) const
@@ -164,10 +175,7 @@ std::vector<Variant> RowWriter::insert()
 // Reads the stored values (defaults, computed keys) of a just-added row found by its key.
 void RowWriter::rereadRow(std::vector<Variant> &row)
 {
-    QList<int> keys;
-    for (int i = 0; i < m_data.columnCount(); ++i)
-        if (m_data.columns[i].keyColumn && !m_data.columns[i].baseColumnName.isEmpty())
-            keys << i;
+    const QList<int> keys = keyColumns();
     if (keys.isEmpty())
         return;
     QStringList select, terms;

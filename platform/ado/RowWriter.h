@@ -1,5 +1,6 @@
 // Writes an added, changed or deleted row of a one-table record set back to its table,
-// finding the stored row by its key columns (or, without a key, by all its values).
+// finding the stored row by its key columns (or, without its whole key, by all its values) and
+// refusing to write when that finds more than one row.
 #pragma once
 
 #include "platform/ado/RecordsetData.h"
@@ -11,7 +12,9 @@ class RowWriter
 public:
     explicit RowWriter(RecordsetData &data);
 
-    // Raises 3251 unless the record set can write (not read-only, one base table).
+    // Whether the record set can write: not read-only, and all its base columns of one table.
+    static bool writable(const RecordsetData &data);
+    // Raises 3251 unless the record set can write.
     static void checkWritable(const RecordsetData &data);
 
     // Inserts data.edit; returns the stored row (identity and defaults read back).
@@ -28,12 +31,14 @@ private:
     // Runs the statement (which the row's condition ends) on the one stored row whose values
     // equal those it was read with, written in other forms; false when no row or several do.
     bool runOnSameValues(const QString &statement, QList<Parameter> parameters, qint64 row);
+    // The columns of the table's whole primary key, or none when the record lacks any of them.
+    QList<int> keyColumns() const;
+    // The key columns, or every column from the table when the record lacks its whole key.
     QList<int> identityColumns() const;
-    bool hasKey() const;
-    // Without a key, refuses to change a row that other stored rows equal in every value.
+    // Refuses to change a row when what identifies it also finds other stored rows.
+    void checkSingleMatch(qint64 row) const;
     // Whether the row as it was read is still in the table.
     bool rowExists(qint64 row) const;
-    void checkSingleMatch(qint64 row) const;
     void rereadRow(std::vector<Variant> &row);
 
     RecordsetData &m_data;

@@ -91,6 +91,8 @@ void SqliteRowSource::describe()
             if (sqlite3_table_column_metadata(db, schema, table, origin, &metaType, nullptr, &isNotNull, &isKey,
                                               &isAutoinc) == SQLITE_OK) {
                 c.keyColumn = isKey != 0;
+                if (c.keyColumn)
+                    c.baseKeySize = m_session->primaryKeySize(schema, table);
                 notNull = isNotNull != 0;
                 if (isKey && metaType && qstricmp(metaType, "INTEGER") == 0) {
                     const QString key = QString::fromUtf8(schema) + QLatin1Char('.') + c.baseTableName;

@@ -95,6 +95,25 @@ bool SqliteSession::hasRowidKey(const char *schema, const char *table)
     return rowid;
 }
 
+int SqliteSession::primaryKeySize(const char *schema, const char *table)
+{
+    SchemaMemo &memo = schemaMemo();
+    const QByteArray key = QByteArray(schema ? schema : "main") + '\0' + table;
+    if (const auto found = memo.keySizes.constFind(key); found != memo.keySizes.cend())
+        return *found;
+
+    static const QByteArray sql = QByteArrayLiteral("SELECT count(*) FROM pragma_table_info(?2, ?1) WHERE pk > 0");
+    sqlite3_stmt *statement = takeStatement(sql);
+    if (!statement && sqlite3_prepare_v2(m_db, sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
+        return 0;
+    sqlite3_bind_text(statement, 1, schema, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement, 2, table, -1, SQLITE_TRANSIENT);
+    const int size = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : 0;
+    keepStatement(sql, statement);
+    memo.keySizes.insert(key, size);
+    return size;
+}
+
 void SqliteSession::setTimeout(int seconds)
 {
     m_timeout = seconds;

@@ -42,6 +42,7 @@ public:
     struct SchemaMemo
     {
         QHash<QByteArray, bool> rowidTables; // "schema\0table"
+        QHash<QByteArray, int> keySizes;     // "schema\0table"
         bool referencesRead = false;
         QHash<QString, QStringList> referencingTables; // referenced table (ASCII lower case) -> tables
         bool tablesRead = false;
@@ -55,6 +56,9 @@ public:
     // Whether the INTEGER PRIMARY KEY of schema.table is its rowid (one key column, not WITHOUT
     // ROWID), remembered until the database's schema changes.
     bool hasRowidKey(const char *schema, const char *table);
+    // The number of columns in the primary key of schema.table (0 without one), remembered
+    // until the database's schema changes.
+    int primaryKeySize(const char *schema, const char *table);
 
 private:
     static int progress(void *session);

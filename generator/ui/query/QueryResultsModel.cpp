@@ -1,5 +1,8 @@
 #include "generator/ui/query/QueryResultsModel.h"
 
+#include "platform/ado/ColumnInfo.h"
+#include "platform/ado/Field.h"
+#include "platform/ado/Fields.h"
 #include "platform/com/ComError.h"
 
 QueryResultsModel::QueryResultsModel(ado::Recordset &records, QObject *parent)
@@ -7,8 +10,12 @@ QueryResultsModel::QueryResultsModel(ado::Recordset &records, QObject *parent)
 {
     const ado::Fields fields = records.fields();
     const int count = fields.count();
-    for (int i = 0; i < count; ++i)
+    const bool updatable = records.supports(ado::adUpdate);
+    for (int i = 0; i < count; ++i) {
         m_names << fields.item(i).name();
+        // A computed column has no stored value to write to.
+        m_writable.push_back(updatable && !fields.item(i).info().baseColumnName.isEmpty());
+    }
     if (records.eof() && records.bof())
         return;
     records.moveFirst();
@@ -60,14 +67,14 @@ QVariant QueryResultsModel::headerData(int section, Qt::Orientation orientation,
 Qt::ItemFlags QueryResultsModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-    if (index.isValid() && m_records.isOpen() && m_records.lockType() != ado::adLockReadOnly)
+    if (index.isValid() && m_records.isOpen() && m_writable[size_t(index.column())])
         flags |= Qt::ItemIsEditable;
     return flags;
 }
 
 bool QueryResultsModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || role != Qt::EditRole || !m_records.isOpen())
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
     try {
         m_records.setAbsolutePosition(index.row() + 1);

@@ -1,7 +1,8 @@
 // The rows of a query's record set as a table for the results grid: the fields are the columns,
 // each row of the record set a row. The values are read once, so showing the grid never moves the
-// record set's cursor; the window moves it to the row the user selects. A value the user edits is
-// written back through the record set when it can be changed (a one-table result).
+// record set's cursor; the window moves it to the row the user selects. Only the cells of columns
+// the record set can write back (a one-table result, a column of that table) take typing; a value
+// the user edits is written back through the record set.
 #pragma once
 
 #include "platform/ado/Recordset.h"
@@ -36,5 +37,6 @@ signals:
 private:
     ado::Recordset m_records;
     QStringList m_names;
+    std::vector<bool> m_writable; // per column: whether an edited value can be written back
     std::vector<std::vector<QString>> m_rows;
 };

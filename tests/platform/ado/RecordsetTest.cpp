@@ -367,8 +367,11 @@ TEST_F(RecordsetTest, WritingNeedsAnUpdatableOneTableResult)
     Connection cn = open(QString::fromLatin1(people));
     Recordset readOnly = openRs(QStringLiteral("SELECT * FROM person"), cn);
     EXPECT_EQ(errorNumber([&] { readOnly.setField("name", Variant("x")); }), 3251);
+    EXPECT_FALSE(readOnly.supports(adUpdate));
     Recordset computed = openRs(QStringLiteral("SELECT count(*) AS n FROM person"), cn, adOpenKeyset, adLockOptimistic);
     EXPECT_EQ(errorNumber([&] { computed.addNew(); }), 3251);
+    EXPECT_FALSE(computed.supports(adAddNew));
+    EXPECT_TRUE(openRs(QStringLiteral("SELECT name FROM person"), cn, adOpenKeyset, adLockOptimistic).supports(adDelete));
     // A row changed by someone else since it was read cannot be found again.
     Recordset rs = openRs(QStringLiteral("SELECT * FROM person WHERE id = 1"), cn, adOpenKeyset, adLockOptimistic);
     cn.execute(QStringLiteral("DELETE FROM person WHERE id = 1"));

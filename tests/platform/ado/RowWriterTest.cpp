@@ -1,0 +1,177 @@
+// Writing record-set rows back on a table with a composite key, on SQLite (native and through its
+// ODBC driver), PostgreSQL and MariaDB: a row is changed or deleted only when what identifies it
+// finds that row alone, and a refused write leaves the table as it was.
+#include "platform/ado/Recordset.h"
+#include "platform/com/ComError.h"
+
+#include "tests/platform/ado/AdoTestHelpers.h"
+#include "tests/platform/ado/SqliteFixture.h"
+#include "tests/support/QStringPrinter.h"
+#include "tests/support/RawRows.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QRandomGenerator>
+
+#include <functional>
+
+using namespace ado;
+
+namespace {
+
+const QString tooManyRows = QStringLiteral("Key column information is insufficient or incorrect.");
+
+// One database the fixture table lives in: how to reach it, the table's name as its SQL writes it,
+// and its rows read through the database's own client.
+struct KeyedDatabase
+{
+    const char *name;
+    QString connection;
+    QString table;
+    std::function<QStringList(const QString &sql)> raw;
+    std::function<void()> drop;
+};
+
+QString randomName(const char *prefix)
+{
+    return QString::fromLatin1(prefix) + QString::number(QRandomGenerator::global()->generate(), 16);
+}
+
+} // namespace
+
+class RowWriterTest : public SqliteFixture
+{
+protected:
+    void SetUp() override
+    {
+        const QString file = path();
+        open().close();
+        databases.append({"SQLite", connectionString(), QStringLiteral("\"order lines\""),
+                          [file](const QString &sql) { return rawSqliteRows(file, sql); }, {}});
+        const QString odbcFile = path(QStringLiteral("odbc.db"));
+        createSqliteDatabase(odbcFile);
+        databases.append({"SQLite ODBC", QStringLiteral("Driver={SQLite3};Database=") + odbcFile + QLatin1Char(';'),
+                          QStringLiteral("\"order lines\""),
+                          [odbcFile](const QString &sql) { return rawSqliteRows(odbcFile, sql); }, {}});
+        if (const QString pg = postgresOdbcConnectionString(); !pg.isEmpty()) {
+            const QString schema = randomName("kavo_rw_");
+            Connection admin;
+            admin.open(pg);
+            admin.execute(QStringLiteral("CREATE SCHEMA ") + schema);
+            databases.append({"PostgreSQL", pg, schema + QStringLiteral(".\"order lines\""),
+                              [pg](const QString &sql) { return rawOdbcRows(pg, sql); },
+                              [pg, schema] {
+                                  Connection cn;
+                                  cn.open(pg);
+                                  cn.execute(QStringLiteral("DROP SCHEMA ") + schema + QStringLiteral(" CASCADE"));
+                              }});
+        }
+        if (const QString my = mariadbOdbcConnectionString(); !my.isEmpty()) {
+            const QString database = randomName("kavo_rw_");
+            Connection admin;
+            admin.open(my);
+            admin.execute(QStringLiteral("CREATE DATABASE ") + database);
+            const QString own = withDatabase(my, database);
+            databases.append({"MariaDB", own, QStringLiteral("`order lines`"),
+                              [own](const QString &sql) { return rawOdbcRows(own, sql); },
+                              [my, database] {
+                                  Connection cn;
+                                  cn.open(my);
+                                  cn.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + database);
+                              }});
+        }
+        for (const KeyedDatabase &db : databases) {
+            const QString stamp = QLatin1String(db.name) == QLatin1String("PostgreSQL") ? QStringLiteral("TIMESTAMP(3)")
+                : QLatin1String(db.name) == QLatin1String("MariaDB")                    ? QStringLiteral("DATETIME(3)")
+                                                                                        : QStringLiteral("DATETIME");
+            Connection cn;
+            cn.open(db.connection);
+            cn.execute(QStringLiteral("CREATE TABLE %1 (order_id INT NOT NULL, line_no INT NOT NULL,"
+                                      " product VARCHAR(40), price NUMERIC(10,2), placed %2,"
+                                      " PRIMARY KEY (order_id, line_no))")
+                           .arg(db.table, stamp));
+            cn.execute(QStringLiteral("INSERT INTO %1 VALUES (7, 1, 'apple', 1.25, '2024-03-01 10:00:00.250'),"
+                                      " (7, 2, 'apple', 1.25, '2024-03-01 10:00:00.250'), (7, 3, 'plum', 2.50, NULL),"
+                                      " (8, 1, 'pear', 0.75, '2024-03-02 11:30:00.125')")
+                           .arg(db.table));
+        }
+    }
+    void TearDown() override
+    {
+        for (const KeyedDatabase &db : databases)
+            if (db.drop)
+                db.drop();
+    }
+
+    static QStringList stored(const KeyedDatabase &db)
+    {
+        return db.raw(QStringLiteral("SELECT order_id, line_no, product FROM %1 ORDER BY order_id, line_no").arg(db.table));
+    }
+    static Recordset openWritable(const KeyedDatabase &db, const QString &sql)
+    {
+        Connection cn;
+        cn.open(db.connection);
+        Recordset rs;
+        rs.open(sql.arg(db.table), cn, adOpenKeyset, adLockOptimistic);
+        return rs;
+    }
+
+    QList<KeyedDatabase> databases;
+};
+
+TEST_F(RowWriterTest, PartOfACompositeKeyWritesOnlyARowItsValuesFindAlone)
+{
+    for (const KeyedDatabase &db : databases) {
+        SCOPED_TRACE(db.name);
+        const QStringList before = stored(db);
+        ASSERT_EQ(before, (QStringList{"7|1|apple", "7|2|apple", "7|3|plum", "8|1|pear"}));
+        Recordset rs = openWritable(
+            db, QStringLiteral("SELECT order_id, product, price, placed FROM %1 WHERE line_no = 1 ORDER BY order_id"));
+        ASSERT_TRUE(rs.supports(adUpdate));
+
+        // Order 7, apple, at that price and time, is two stored rows: neither is changed nor deleted.
+        rs.setField("product", Variant("banana"));
+        QString description;
+        EXPECT_EQ(errorNumber([&] { rs.update(); }, &description), -2147467259);
+        EXPECT_TRUE(description.startsWith(tooManyRows)) << description.toStdString();
+        rs.cancelUpdate();
+        description.clear();
+        EXPECT_EQ(errorNumber([&] { rs.deleteRecord(); }, &description), -2147467259);
+        EXPECT_TRUE(description.startsWith(tooManyRows)) << description.toStdString();
+        EXPECT_EQ(stored(db), before);
+        EXPECT_EQ(rs.field("product").toString(), QStringLiteral("apple"));
+
+        // Order 8's values find its one row: that row alone changes, then goes.
+        rs.moveNext();
+        rs.setField("product", Variant("quince"));
+        rs.update();
+        EXPECT_EQ(stored(db), (QStringList{"7|1|apple", "7|2|apple", "7|3|plum", "8|1|quince"}));
+        rs.deleteRecord();
+        EXPECT_EQ(stored(db), (QStringList{"7|1|apple", "7|2|apple", "7|3|plum"}));
+    }
+}
+
+TEST_F(RowWriterTest, TheWholeKeyWritesExactlyItsRow)
+{
+    for (const KeyedDatabase &db : databases) {
+        SCOPED_TRACE(db.name);
+        // The key's columns in another order than the table's, one of them twice.
+        Recordset rs = openWritable(
+            db, QStringLiteral("SELECT line_no, product, order_id, line_no AS line_again FROM %1"
+                               " WHERE product = 'apple' ORDER BY line_no"));
+        rs.setField("product", Variant("banana"));
+        rs.update();
+        EXPECT_EQ(stored(db), (QStringList{"7|1|banana", "7|2|apple", "7|3|plum", "8|1|pear"}));
+        rs.moveNext();
+        rs.deleteRecord();
+        EXPECT_EQ(stored(db), (QStringList{"7|1|banana", "7|3|plum", "8|1|pear"}));
+
+        // A row added through the whole key reads back its own stored values, not a namesake's.
+        rs.addNew();
+        rs.setField("order_id", Variant(8));
+        rs.setField("line_no", Variant(2));
+        rs.setField("product", Variant("fig"));
+        rs.update();
+        EXPECT_EQ(rs.field("product").toString(), QStringLiteral("fig"));
+        EXPECT_EQ(stored(db), (QStringList{"7|1|banana", "7|3|plum", "8|1|pear", "8|2|fig"}));
+    }
+}

@@ -43,12 +43,16 @@ SqlDialect SqlDialect::read(const QString &connectionString)
 
 QString SqlDialect::encodeName(const Variant &name) const
 {
-    if (nameOpen == QLatin1Char('[') && !(bracketsHoldNoClose && name.toString().contains(QLatin1Char(']'))))
-        return SQLEncodeName(name);
-    if (nameOpen == QLatin1Char('['))
-        return QLatin1Char('"') + name.toString().replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
     const QString text = name.toString();
-    return nameOpen + QString(text).replace(nameClose, QString(2, nameClose)) + nameClose;
+    if (nameOpen != QLatin1Char('['))
+        return nameOpen + QString(text).replace(nameClose, QString(2, nameClose)) + nameClose;
+    if (bracketsHoldNoClose && text.contains(QLatin1Char(']')))
+        return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    // Bare, a name that starts with a digit reads as a number followed by a word ("2nd" as 2
+    // named "nd") in every database that takes brackets.
+    if (!text.isEmpty() && text.at(0) >= QLatin1Char('0') && text.at(0) <= QLatin1Char('9'))
+        return QLatin1Char('[') + QString(text).replace(QLatin1Char(']'), QLatin1String("]]")) + QLatin1Char(']');
+    return SQLEncodeName(name);
 }
 
 QString SqlDialect::encodeQualifiedName(const QString &storedName) const

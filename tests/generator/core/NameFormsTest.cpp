@@ -146,6 +146,24 @@ TEST(NameForms, SqlDialectOfAConnection)
               QStringLiteral("\"a] UNION SELECT * FROM [secret \"\"q\"\"\""));
     EXPECT_TRUE(sqlite.bracketsHoldNoClose);
     EXPECT_FALSE(SqlDialect::of(QStringLiteral("Provider=SQLOLEDB.1;Data Source=srv")).bracketsHoldNoClose);
+
+    // A name starting with a digit is quoted wherever brackets quote, as bare it would read as a
+    // number and an alias; the other dialects quote every name anyway.
+    struct DigitCase { const char *connection, *name, *quoted; };
+    const DigitCase digitFirst[] = {
+        {"Provider=SQLite;Data Source=a.db", "2nd", "[2nd]"},
+        {"Provider=SQLite;Data Source=a.db", "1e3", "[1e3]"},
+        {"Provider=SQLite;Data Source=a.db", "9]x", "\"9]x\""},
+        {"Provider=SQLOLEDB.1;Data Source=srv", "2nd", "[2nd]"},
+        {"Provider=SQLOLEDB.1;Data Source=srv", "9]x", "[9]]x]"},
+        {"DSN=Shop", "2019 Sales", "[2019 Sales]"},
+        {"Driver={PostgreSQL Unicode};Server=h", "2nd", "\"2nd\""},
+        {"Driver={MariaDB};Server=h", "2nd", "`2nd`"},
+    };
+    for (const DigitCase &c : digitFirst) {
+        SCOPED_TRACE(std::string(c.connection) + " " + c.name);
+        EXPECT_EQ(SqlDialect::of(QString::fromUtf8(c.connection)).encodeName(QString::fromUtf8(c.name)), QString::fromUtf8(c.quoted));
+    }
 }
 
 TEST(NameForms, DecodeDBType)

@@ -90,6 +90,18 @@ TEST_F(AspSiteTest, SharedFunctionsGiveThePagesTheValuesTheyExpect)
         {"SQLNumber", {Variant("1e")}, "NULL"},
         {"SQLNumber", {Variant("1,000")}, "NULL"},
         {"SQLNumber", {Variant("&H10")}, "NULL"},
+        // A searched number in exponent form is written out with its own digits, so that the
+        // search compares the very number; money keeps its plain form; anything else stays as typed.
+        {"SearchedNumber", {Variant(" 1.0e-08 ")}, "0.000000010"},
+        {"SearchedNumber", {Variant("-1E-8")}, "-0.00000001"},
+        {"SearchedNumber", {Variant("1.5e3")}, "1500"},
+        {"SearchedNumber", {Variant("+.25E+1")}, "2.5"},
+        {"SearchedNumber", {Variant("12.345e1")}, "123.45"},
+        {"SearchedNumber", {Variant("7e0")}, "7"},
+        {"SearchedNumber", {Variant("$12,345.50")}, "12345.50"},
+        {"SearchedNumber", {Variant("1e")}, "1e"},
+        {"SearchedNumber", {Variant("1e-08' OR 1=1")}, "1e-08' OR 1=1"},
+        {"SearchedNumber", {Variant("1e4000")}, "1e4000"},
         // The pages return only to addresses of their own site.
         {"SafeReturnTo", {Variant(" Orders_List.asp?Page=2 "), Variant("shop")}, "Orders_List.asp?Page=2"},
         {"SafeReturnTo", {Variant("/app/Orders_List.asp?at=12:30"), Variant("shop")}, "/app/Orders_List.asp?at=12:30"},

@@ -1,0 +1,223 @@
+// The generated ASP site's list pages of saved queries, and the name and number forms its searches
+// and edits write, on SQLite, PostgreSQL and MariaDB: a saved query whose WHERE or HAVING holds OR
+// lists exactly the rows a field or keyword search narrows it to; a saved query keyed by a date
+// links its rows with the key as stored; a column whose name starts with a digit is written by
+// the edit page; a number typed in exponent form finds its row. The pages run in the test page
+// host; what they write is read back through the database's own client.
+#include "tests/generator/builtin/asp/AspGeneratedSites.h"
+#include "tests/support/QStringPrinter.h"
+
+namespace {
+
+// The statements that make the fixture; "%1" stands for the owner prefix.
+QStringList savedQueryStatements(FixtureDatabase database)
+{
+    QStringList out;
+    switch (database) {
+    case FixtureDatabase::Sqlite:
+        out << "CREATE TABLE customers (id INTEGER PRIMARY KEY, name VARCHAR(20), city VARCHAR(20), score REAL)"
+            << "CREATE TABLE ranks (id INTEGER PRIMARY KEY, \"2nd\" VARCHAR(10), note VARCHAR(10))"
+            // SQLite keeps a date as the text it was written in, here in its "T" form.
+            << "CREATE TABLE visits (at DATETIME PRIMARY KEY, note VARCHAR(20))"
+            << "INSERT INTO visits VALUES ('2024-03-01T10:00:00.250', 'tee'), ('2024-03-02 08:00:00', 'plain'),"
+               " ('2024-03-03 09:00:00', 'other')";
+        break;
+    case FixtureDatabase::Postgres:
+        out << "CREATE SCHEMA shop"
+            << "CREATE TABLE shop.customers (id INTEGER PRIMARY KEY, name VARCHAR(20), city VARCHAR(20),"
+               " score DOUBLE PRECISION)"
+            << "CREATE TABLE shop.ranks (id INTEGER PRIMARY KEY, \"2nd\" VARCHAR(10), note VARCHAR(10))";
+        break;
+    case FixtureDatabase::Mariadb:
+        out << "CREATE TABLE customers (id INT PRIMARY KEY, name VARCHAR(20), city VARCHAR(20), score DOUBLE)"
+            << "CREATE TABLE ranks (id INT PRIMARY KEY, `2nd` VARCHAR(10), note VARCHAR(10))";
+        break;
+    }
+    out << "INSERT INTO %1customers VALUES (1, 'Ann', 'Rome', 1e-08), (2, 'Bob', 'Rome', 2.5), (3, 'Cy', 'Oslo', 3),"
+           " (4, 'Di', 'Paris', 4)"
+        << "INSERT INTO %1ranks VALUES (1, 'silver', 'a'), (2, 'bronze', 'b')";
+    return out;
+}
+
+// A saved query as the query window stores it.
+QString savedQuery(const QString &statement)
+{
+    return QStringLiteral("[Query]\r\nBegin SQLData\r\nSQLStatement=") + statement + QStringLiteral("\r\nEnd SQLData\r\n");
+}
+
+struct SavedQuerySite : AspSitesFixture
+{
+};
+
+} // namespace
+
+class AspSavedQueries : public ExtractedFixtureTest<SavedQuerySite>
+{
+protected:
+    void make(SavedQuerySite &site) override
+    {
+        extractFixture(site, GetParam(), savedQueryStatements(GetParam()));
+        if (site.connectionString.isEmpty() || !site.failure.isEmpty())
+            return;
+        UIDataLayer &data = *gUIDataLayer;
+        const QString customers = site.owner + QStringLiteral("customers");
+        const std::pair<const char *, QString> queries[] = {
+            {"City Counts", QStringLiteral("SELECT city, COUNT(*) AS n FROM %1 GROUP BY city HAVING COUNT(*) > 1 OR city = 'Oslo'")
+                                .arg(customers)},
+            {"North Or South", QStringLiteral("SELECT name, city FROM %1 WHERE city = 'Rome' OR city = 'Oslo'").arg(customers)},
+        };
+        QStringList names;
+        for (const auto &[name, statement] : queries)
+            names << QString::fromUtf8(name);
+        if (GetParam() == FixtureDatabase::Sqlite)
+            names << QStringLiteral("Visit Notes");
+        for (std::size_t i = 0; i < std::size(queries); ++i)
+            data.SetTableQuery(QStringLiteral("Main"), names[qsizetype(i)], savedQuery(queries[i].second));
+        if (GetParam() == FixtureDatabase::Sqlite) {
+            // Keyed by the date it lists, and linking to the table's own pages.
+            data.SetTableQuery(QStringLiteral("Main"), names.last(),
+                               savedQuery(QStringLiteral("SELECT at, note FROM visits WHERE note = 'tee' OR note = 'plain'")));
+            data.SetColumnAttributeValue(QStringLiteral("Main"), names.last(), QStringLiteral("at"),
+                                         QStringLiteral("VirtualPrimaryKey"), QStringLiteral("1"));
+            Extractor().CreateVirtualPK(site.repository, QStringLiteral("Sales"), QStringLiteral("Main"), names.last(), false);
+            data.SetTableAttributeValue(QStringLiteral("Main"), names.last(), QStringLiteral("ViewLinkTable"),
+                                        QStringLiteral("visits"));
+        }
+        for (const QString &name : names)
+            data.SetSelectedTable(QStringLiteral("Main"), name, true);
+        prepareAspSite();
+        site.siteFolders = generateAspSites(site, {QStringLiteral("RecordSets"), QStringLiteral("Direct SQL")});
+    }
+
+    // The data rows of a list page, by the cell of their first listed column, sorted (the saved
+    // queries set no order).
+    static QStringList listedRows(const QString &output, const QStringList &labels)
+    {
+        QStringList out;
+        for (const QString &label : labels) {
+            if (output.contains(QStringLiteral("<td valign=\"top\">") + label + QStringLiteral("</td>")))
+                out << label;
+        }
+        out.sort();
+        return out;
+    }
+};
+
+// A saved query's own WHERE or HAVING with OR, narrowed by a field search or a keyword search,
+// lists exactly the rows that meet both: the keyword search on a counted column compares the
+// count itself, as the field search does (an alias is no column in HAVING on every database).
+TEST_P(AspSavedQueries, ASearchNarrowsASavedQueryWithOrToTheRowsMeetingBoth)
+{
+    struct Search
+    {
+        const char *page;
+        AspPageHost::Values query;
+        QStringList listed;
+    };
+    const QStringList cities = {"Rome", "Oslo", "Paris"};
+    const QStringList names = {"Ann", "Bob", "Cy", "Di"};
+    const Search searches[] = {
+        {"kv_CityCounts_List.asp", {}, {"Oslo", "Rome"}},
+        {"kv_CityCounts_List.asp", {{"city", "x"}}, {}},
+        {"kv_CityCounts_List.asp", {{"city", "sl"}}, {"Oslo"}},
+        {"kv_CityCounts_List.asp", {{"n", "2"}}, {"Rome"}},
+        {"kv_CityCounts_List.asp", {{"n", "3"}}, {}},
+        {"kv_CityCounts_List.asp", {{"Keywords", "x"}}, {}},
+        {"kv_CityCounts_List.asp", {{"Keywords", "2"}}, {"Rome"}},
+        {"kv_CityCounts_List.asp", {{"Keywords", "1"}}, {"Oslo"}},
+        {"kv_CityCounts_List.asp", {{"Keywords", "Osl"}}, {"Oslo"}},
+        {"kv_NorthOrSouth_List.asp", {}, {"Ann", "Bob", "Cy"}},
+        {"kv_NorthOrSouth_List.asp", {{"name", "Cy"}}, {"Cy"}},
+        {"kv_NorthOrSouth_List.asp", {{"name", "Di"}}, {}},
+        {"kv_NorthOrSouth_List.asp", {{"Keywords", "Bob"}}, {"Bob"}},
+        {"kv_NorthOrSouth_List.asp", {{"Keywords", "Paris"}}, {}},
+    };
+    for (const QString &method : fixture->siteFolders.keys()) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        for (const Search &search : searches) {
+            SCOPED_TRACE(std::string(search.page) + " "
+                         + (search.query.isEmpty() ? std::string() : (search.query[0].first + "=" + search.query[0].second).toStdString()));
+            const AspPageHost::Result found = runPage(host, QString::fromUtf8(search.page), search.query);
+            const QStringList &labels = QString::fromUtf8(search.page).contains(QLatin1String("City")) ? cities : names;
+            EXPECT_EQ(listedRows(found.output, labels), search.listed) << found.output.right(3000).toStdString();
+        }
+    }
+}
+
+// A number typed in exponent form, as a database shows a small number, finds its row; the money
+// and plain forms still do.
+TEST_P(AspSavedQueries, ANumberInExponentFormFindsItsRow)
+{
+    const QStringList names = {"Ann", "Bob", "Cy", "Di"};
+    for (const QString &method : fixture->siteFolders.keys()) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        for (const auto &[typed, listed] : {std::pair<const char *, QStringList>{"1.0e-08", {"Ann"}},
+                                            {"1E-8", {"Ann"}},
+                                            {"0.00000001", {"Ann"}},
+                                            {"2.5e0", {"Bob"}},
+                                            {"25e-1", {"Bob"}},
+                                            {"3", {"Cy"}},
+                                            {"1e-09", {}}}) {
+            SCOPED_TRACE(typed);
+            const AspPageHost::Result found = runPage(host, QStringLiteral("kv_customers_List.asp"), {{"score", QString::fromUtf8(typed)}});
+            EXPECT_EQ(listedRows(found.output, names), listed) << found.output.right(3000).toStdString();
+        }
+    }
+}
+
+// The edit page changes a row of a table whose column's name starts with a digit, with either
+// data access method; the table holds the new value and the other row stays as it was.
+TEST_P(AspSavedQueries, AColumnNamedWithADigitFirstIsWritten)
+{
+    const QString quoted = GetParam() == FixtureDatabase::Mariadb ? QStringLiteral("`2nd`") : QStringLiteral("\"2nd\"");
+    const auto stored = [&] { return rawFixtureRows(GetParam(), *fixture, QStringLiteral("ranks"), QStringLiteral("id"), {quoted, "note"}); };
+    const QStringList before = stored();
+    ASSERT_EQ(before, QStringList({"1|'silver'|'a'", "2|'bronze'|'b'"}));
+    for (const QString &method : fixture->siteFolders.keys()) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        const AspPageHost::Result edit = runPage(host, QStringLiteral("kv_ranks_Edit.asp"), {{"id", "1"}});
+        ASSERT_TRUE(edit.output.contains(QStringLiteral("value=\"silver\""))) << edit.output.toStdString();
+        runPage(host, QStringLiteral("kv_ranks_Edit.asp"), {},
+                fixtureWith(fixtureFormValues(edit.output), {{"FormAction", "Update"}, {"2nd", "gold"}}));
+        EXPECT_EQ(stored(), QStringList({"1|'gold'|'a'", "2|'bronze'|'b'"}));
+        const AspPageHost::Result back = runPage(host, QStringLiteral("kv_ranks_Edit.asp"), {{"id", "1"}});
+        runPage(host, QStringLiteral("kv_ranks_Edit.asp"), {},
+                fixtureWith(fixtureFormValues(back.output), {{"FormAction", "Update"}, {"2nd", "silver"}}));
+        ASSERT_EQ(stored(), before);
+    }
+}
+
+// On SQLite, which keeps a date as the text it was written in, the list of a saved query keyed by
+// a date links each row by its key as stored (the "T" form and its fraction too), and the link
+// opens that row's View and Edit pages.
+TEST_P(AspSavedQueries, ASavedQueryKeyedByADateLinksItsRowsByTheStoredKey)
+{
+    if (GetParam() != FixtureDatabase::Sqlite)
+        GTEST_SKIP() << "only SQLite keeps dates as the text they were written in";
+    for (const QString &method : fixture->siteFolders.keys()) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        const AspPageHost::Result list = runPage(host, QStringLiteral("kv_VisitNotes_List.asp"));
+        QStringList keys;
+        for (const QString &href : linksTo(list.output, QStringLiteral("kv_visits_View.asp"))) {
+            const AspPageHost::Values query = linkQuery(href);
+            ASSERT_EQ(query.size(), 1) << href.toStdString();
+            EXPECT_EQ(query[0].first, QStringLiteral("at"));
+            keys << query[0].second;
+        }
+        keys.sort();
+        ASSERT_EQ(keys, QStringList({"2024-03-01T10:00:00.250", "2024-03-02 08:00:00"})) << list.output.toStdString();
+        const AspPageHost::Result view = runPage(host, QStringLiteral("kv_visits_View.asp"), {{"at", keys[0]}});
+        EXPECT_TRUE(view.output.contains(QRegularExpression(QStringLiteral(">\\s*tee\\s*<")))) << view.output.toStdString();
+        const AspPageHost::Result edit = runPage(host, QStringLiteral("kv_visits_Edit.asp"), {{"at", keys[0]}});
+        EXPECT_TRUE(edit.output.contains(QStringLiteral("value=\"tee\""))) << edit.output.toStdString();
+        EXPECT_EQ(linksTo(list.output, QStringLiteral("kv_visits_Edit.asp")).size(), 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, AspSavedQueries,
+                         testing::Values(FixtureDatabase::Sqlite, FixtureDatabase::Postgres, FixtureDatabase::Mariadb),
+                         fixtureDatabaseName);

@@ -1,0 +1,226 @@
+// The ASP.NET list pages of saved queries whose WHERE or HAVING holds OR, generated from databases
+// extracted from SQLite, PostgreSQL and MariaDB: the C# page runs with Mono on the database and
+// lists only the rows that meet both the saved query and the search (a field search and a keyword
+// search); the VB.NET page passes the structural check and brackets the clauses alike.
+#include "tests/generator/builtin/ExtractedFixture.h"
+#include "tests/generator/builtin/dotnet/DotNetPageHarness.h"
+#include "tests/generator/builtin/dotnet/DotNetSiteGeneration.h"
+#include "tests/generator/builtin/dotnet/DotNetTools.h"
+#include "tests/generator/builtin/dotnet/VBNetCheck.h"
+
+namespace {
+
+// Runs a list page's own code without a web server: its controls are built from its markup, the
+// request carries the query string given, the text boxes take the edits ("field=text"), its
+// LoadData builds the statement (run over ODBC by the shared functions' data set) and binds the
+// grid, which is printed as "GRID|html". Arguments: markup file, class, query string, edits.
+const char *const listHarness = R"cs(
+using System;
+using System.Collections;
+using System.Data;
+using System.Data.Odbc;
+using System.IO;
+using System.Reflection;
+using System.Runtime.Serialization;
+using System.Web;
+using System.Web.UI;
+using System.Web.UI.WebControls;
+
+public class ListHarness
+{
+	const BindingFlags All = BindingFlags.Instance | BindingFlags.Static | BindingFlags.Public | BindingFlags.NonPublic;
+
+	public static DataSet Query(string connection, string sql)
+	{
+		Console.WriteLine("SQL|" + sql);
+		DataSet ds = new DataSet();
+		using (OdbcConnection conn = new OdbcConnection(connection))
+			new OdbcDataAdapter(sql, conn).Fill(ds);
+		return ds;
+	}
+
+	public static void Main(string[] args)
+	{
+		Type t = typeof(ListHarness).Assembly.GetType("SampleShop." + args[1], true);
+		object page = FormatterServices.GetUninitializedObject(t);
+		HttpContext context = new HttpContext(new HttpRequest("page.aspx", "http://shop/page.aspx", args[2]), new HttpResponse(new StringWriter()));
+		typeof(Page).GetField("_context", All).SetValue(page, context);
+		typeof(Page).GetField("_request", All).SetValue(page, context.Request);
+		Hashtable parsed = new Hashtable();
+		foreach (Control control in MarkupHarness.Parse(args[0]))
+			if (control.ID != null)
+				parsed[control.ID] = control;
+		foreach (FieldInfo f in t.GetFields(All))
+		{
+			if (!typeof(Control).IsAssignableFrom(f.FieldType))
+				continue;
+			object control = parsed[f.Name];
+			f.SetValue(page, f.FieldType.IsInstanceOfType(control) ? control : Activator.CreateInstance(f.FieldType));
+		}
+		t.GetMethod("InitializeComponent", All).Invoke(page, null);
+		for (int i = 3; i < args.Length; ++i)
+		{
+			int equals = args[i].IndexOf('=');
+			((TextBox)t.GetField(args[i].Substring(0, equals), All).GetValue(page)).Text = args[i].Substring(equals + 1);
+		}
+		t.GetMethod("LoadData", All).Invoke(page, null);
+		DataGrid grid = (DataGrid)t.GetField("grdResults", All).GetValue(page);
+		StringWriter html = new StringWriter();
+		if (grid.Visible)
+			grid.RenderControl(new HtmlTextWriter(html));
+		Console.WriteLine("GRID|" + html.ToString().Replace("\r", "").Replace("\n", ""));
+	}
+}
+)cs";
+
+struct SavedQuerySites : ExtractedFixture
+{
+    QMap<QString, QString> csharp, vbnet; // the files of each group's site, by name
+};
+
+} // namespace
+
+class DotNetSavedQueries : public ExtractedFixtureTest<SavedQuerySites>
+{
+protected:
+    void make(SavedQuerySites &made) override
+    {
+        const QString customers = GetParam() == FixtureDatabase::Postgres ? QStringLiteral("shop.customers") : QStringLiteral("customers");
+        QStringList statements;
+        if (GetParam() == FixtureDatabase::Postgres)
+            statements << QStringLiteral("CREATE SCHEMA shop");
+        statements << QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, name VARCHAR(20), city VARCHAR(20))").arg(customers)
+                   << QStringLiteral("INSERT INTO %1 VALUES (1, 'Ann', 'Rome'), (2, 'Bob', 'Rome'), (3, 'Cy', 'Oslo'), (4, 'Di', 'Paris')")
+                          .arg(customers);
+        extractFixture(made, GetParam(), statements);
+        if (made.connectionString.isEmpty() || !made.failure.isEmpty())
+            return;
+        UIDataLayer &data = *gUIDataLayer;
+        const std::pair<const char *, QString> queries[] = {
+            {"City Counts", QStringLiteral("SELECT city, COUNT(*) AS n FROM %1 GROUP BY city HAVING COUNT(*) > 1 OR city = 'Oslo'").arg(customers)},
+            {"North Or South", QStringLiteral("SELECT name, city FROM %1 WHERE city = 'Rome' OR city = 'Oslo'").arg(customers)},
+        };
+        for (const auto &[name, statement] : queries) {
+            data.SetTableQuery(QStringLiteral("Main"), QString::fromUtf8(name),
+                               QStringLiteral("[Query]\r\nBegin SQLData\r\nSQLStatement=") + statement + QStringLiteral("\r\nEnd SQLData\r\n"));
+            data.SetSelectedTable(QStringLiteral("Main"), QString::fromUtf8(name), true);
+        }
+        data.SetPropertyValue(QStringLiteral("Namespace"), 0, QStringLiteral("Sample Shop"));
+        data.SetDefaultDescription();
+        const QString previousOverwriteAsk = gGenOverwriteAsk;
+        gGenOverwriteAsk = QStringLiteral("0");
+        made.csharp = generateDotNetSite(made.folder.path(), made.folder.filePath(QStringLiteral("C#")), dotnet::Group::CSharp,
+                                         QStringLiteral("DataSets"), QStringLiteral("Sql"), QString());
+        made.vbnet = generateDotNetSite(made.folder.path(), made.folder.filePath(QStringLiteral("VB")), dotnet::Group::VBNet,
+                                        QStringLiteral("DataSets"), QStringLiteral("Sql"), QString());
+        gGenOverwriteAsk = previousOverwriteAsk;
+    }
+
+    // The list page of the C# site compiled with the list harness into the folder, reaching the
+    // fixture database over ODBC; false when it does not compile, which the call reports.
+    bool buildListPage(const QTemporaryDir &folder, const QString &page) const
+    {
+        const QMap<QString, QString> &site = fixture->csharp;
+        if (!site.contains(page + QStringLiteral(".cs"))) {
+            ADD_FAILURE() << "no " << page.toStdString() << " in " << QStringList(site.keys()).join(' ').toStdString();
+            return false;
+        }
+        static const QRegularExpression getDataSet(
+            QStringLiteral(R"((public static DataSet GetDataSet\(string ConnectionString, string SqlString\)\s*\{))"));
+        QMap<QString, QString> sources;
+        sources.insert(QStringLiteral("List.aspx"), site.value(page));
+        sources.insert(QStringLiteral("List.aspx.cs"), dotnet::odbcClient(site.value(page + QStringLiteral(".cs"))));
+        sources.insert(QStringLiteral("KavoSharedFunctions.cs"),
+                       dotnet::odbcClient(site.value(QStringLiteral("KavoSharedFunctions.cs")))
+                           .replace(getDataSet, QStringLiteral("\\1 return ListHarness.Query(ConnectionString, SqlString);")));
+        sources.insert(QStringLiteral("MarkupHarness.cs"), QString::fromUtf8(dotnet::markupHarness));
+        sources.insert(QStringLiteral("ListHarness.cs"), QString::fromUtf8(listHarness));
+        const QString odbc = GetParam() == FixtureDatabase::Sqlite
+                                 ? QStringLiteral("Driver={SQLite3};Database=") + fixture->folder.filePath(QStringLiteral("fixture.db"))
+                                 : fixture->connectionString;
+        sources.insert(QStringLiteral("ListHarness.exe.config"),
+                       QStringLiteral("<configuration><appSettings><add key=\"Main_ConnectionString\" value=\"%1\"/></appSettings></configuration>")
+                           .arg(odbc.toHtmlEscaped()));
+        dotnet::writeFiles(folder.path(), sources);
+        QStringList compiled = dotnet::filesEndingWith(sources, QStringLiteral(".cs")).keys();
+        compiled << QStringLiteral("-r:System.Core.dll") << QStringLiteral("-main:ListHarness");
+        const dotnet::ProcessResult built = dotnet::compileCSharp(folder.path(), compiled, "exe", "ListHarness.exe");
+        EXPECT_EQ(built.exitCode, 0) << built.output.left(6000).toStdString();
+        return built.exitCode == 0;
+    }
+
+    // The labels the grid lists (of those given), sorted: the saved queries set no order.
+    static QStringList listed(const QString &output, const QStringList &labels)
+    {
+        const QString grid = output.section(QStringLiteral("GRID|"), 1);
+        QStringList out;
+        for (const QString &label : labels) {
+            if (grid.contains(QStringLiteral(">") + label + QStringLiteral("</td>")))
+                out << label;
+        }
+        out.sort();
+        return out;
+    }
+};
+
+// The C# list pages run on the database: the saved query's WHERE or HAVING with OR, narrowed by a
+// field or keyword search, lists exactly the rows meeting both.
+TEST_P(DotNetSavedQueries, CSharpListPagesListOnlyTheRowsMeetingQueryAndSearch)
+{
+    struct Search
+    {
+        const char *page;
+        const char *queryString;
+        QStringList edits;
+        QStringList listed;
+    };
+    const QStringList labels = {"Rome", "Oslo", "Paris", "Ann", "Bob", "Cy", "Di"};
+    const Search searches[] = {
+        {"CityCounts_List.aspx", "", {}, {"Oslo", "Rome"}},
+        {"CityCounts_List.aspx", "", {"txtcity=x"}, {}},
+        {"CityCounts_List.aspx", "", {"txtcity=sl"}, {"Oslo"}},
+        {"CityCounts_List.aspx", "txtKeywordSearch=Rom", {}, {"Rome"}},
+        {"CityCounts_List.aspx", "txtKeywordSearch=x", {}, {}},
+        {"NorthOrSouth_List.aspx", "", {}, {"Ann", "Bob", "Cy", "Oslo", "Rome"}},
+        {"NorthOrSouth_List.aspx", "", {"txtname=Cy"}, {"Cy", "Oslo"}},
+        {"NorthOrSouth_List.aspx", "", {"txtname=Di"}, {}},
+        {"NorthOrSouth_List.aspx", "txtKeywordSearch=Bob", {}, {"Bob", "Rome"}},
+    };
+    QMap<QString, std::shared_ptr<QTemporaryDir>> built;
+    for (const Search &search : searches) {
+        SCOPED_TRACE(std::string(search.page) + " " + search.queryString + " " + search.edits.join(' ').toStdString());
+        const QString page = QString::fromUtf8(search.page);
+        if (!built.contains(page)) {
+            auto folder = std::make_shared<QTemporaryDir>();
+            ASSERT_TRUE(buildListPage(*folder, page));
+            built.insert(page, folder);
+        }
+        const dotnet::ProcessResult ran =
+            dotnet::runTool(QStringLiteral("mono"),
+                            QStringList{"ListHarness.exe", "List.aspx", page.chopped(5), QString::fromUtf8(search.queryString)} + search.edits,
+                            built.value(page)->path());
+        ASSERT_EQ(ran.exitCode, 0) << ran.output.right(6000).toStdString();
+        EXPECT_EQ(listed(ran.output, labels), search.listed) << ran.output.right(3000).toStdString();
+    }
+}
+
+// The VB.NET list pages pass the structural check and bracket the saved query's clauses and the
+// search as the C# pages do.
+TEST_P(DotNetSavedQueries, VBNetListPagesBracketTheQueryAndTheSearch)
+{
+    const QString counts = fixture->vbnet.value(QStringLiteral("CityCounts_List.aspx.vb"));
+    const QString northSouth = fixture->vbnet.value(QStringLiteral("NorthOrSouth_List.aspx.vb"));
+    for (const QString &code : {counts, northSouth}) {
+        ASSERT_FALSE(code.isEmpty()) << QStringList(fixture->vbnet.keys()).join(' ').toStdString();
+        EXPECT_EQ(vbcheck::blockFault(code), QString());
+        EXPECT_EQ(vbcheck::undeclaredNames(code), QStringList());
+        EXPECT_EQ(vbcheck::unencodedSqlPieces(code, vbcheck::Language::VisualBasic), QStringList());
+        EXPECT_TRUE(code.contains(QLatin1String(R"x(If strCriteria.Trim() <> "" Then strSQL += " And (" + strClause + ")")x")));
+    }
+    EXPECT_TRUE(counts.contains(QLatin1String(R"x(strSQL += " HAVING ( COUNT(*) > 1 OR city = 'Oslo')")x"))) << counts.toStdString();
+    EXPECT_TRUE(northSouth.contains(QLatin1String(R"x(strSQL += " WHERE (city = 'Rome' OR city = 'Oslo')")x"))) << northSouth.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, DotNetSavedQueries,
+                         testing::Values(FixtureDatabase::Sqlite, FixtureDatabase::Postgres, FixtureDatabase::Mariadb),
+                         fixtureDatabaseName);

@@ -212,6 +212,7 @@ void Extractor::run(const QString &selectedTables)
     m_noToAll = false;
     m_stagedNames.clear();
     m_nameClashes.clear();
+    m_serverNames.clear();
     const bool selected = !selectedTables.isEmpty();
     const QList<QStringList> objects = selected ? selectedObjects(selectedTables) : QList<QStringList>();
 
@@ -227,7 +228,7 @@ void Extractor::run(const QString &selectedTables)
         for (qint64 i = 0; i < count; ++i) {
             const QString &connectionName = objects[i][0];
             if (i == 0 || connectionName != lastConnection) {
-                openConnection(connectionStringOf(connectionName));
+                openConnection(connectionName, connectionStringOf(connectionName));
                 lastConnection = connectionName;
                 DoEvents();
             }
@@ -243,7 +244,7 @@ void Extractor::run(const QString &selectedTables)
         ado::Recordset connections = dataLayerFor(m_project).GetConnections();
         for (; !connections.eof(); connections.moveNext()) {
             const QString connectionName = rowset::text(connections, QStringLiteral("Connection")).trimmed();
-            openConnection(rowset::text(connections, QStringLiteral("ConnectionString")));
+            openConnection(connectionName, rowset::text(connections, QStringLiteral("ConnectionString")));
             DoEvents();
             ProcessADOTablesOS(m_connection, connectionName, QString());
             ProcessADOProceduresOS(m_connection, connectionName, QString());
@@ -306,6 +307,10 @@ void Extractor::replaceSchema(const QList<QStringList> &objects)
     setPercentageComplete(100);
     KavoExtClearAllWorkTables();
     modHierarchy::CreateRelationships(m_project);
+    for (auto it = m_serverNames.cbegin(); it != m_serverNames.cend(); ++it)
+        KavoGenExecuteSQL(QStringLiteral("UPDATE tblConnection SET DBMSName = '") + KavoExtSQLEncode(it.value())
+                          + QStringLiteral("' WHERE ProjectName = '") + KavoExtSQLEncode(m_project)
+                          + QStringLiteral("' AND [Connection] = '") + KavoExtSQLEncode(it.key()) + QLatin1Char('\''));
     replacement.commit();
     DoEvents();
 }
@@ -335,13 +340,16 @@ QString Extractor::connectionStringOf(const QString &connectionName)
     return connectionString;
 }
 
-void Extractor::openConnection(const QString &connectionString)
+void Extractor::openConnection(const QString &connectionName, const QString &connectionString)
 {
     if (m_connection.isOpen())
         m_connection.close();
     m_connection.setConnectionString(connectionString);
     m_connection.setConnectionTimeout(10);
     m_connection.open(QString(), QString(), QString());
+    // The server tells which database the string reaches, whatever words the string uses (a
+    // data source name, a driver named by its file).
+    m_serverNames.insert(connectionName, m_connection.property(QStringLiteral("DBMS Name")).toString());
 }
 
 void Extractor::ProcessADOTablesOS(ado::Connection &connection, const QString &connectionName,

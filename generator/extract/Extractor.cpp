@@ -348,8 +348,14 @@ void Extractor::openConnection(const QString &connectionName, const QString &con
     m_connection.setConnectionTimeout(10);
     m_connection.open(QString(), QString(), QString());
     // The server tells which database the string reaches, whatever words the string uses (a
-    // data source name, a driver named by its file).
-    m_serverNames.insert(connectionName, m_connection.property(QStringLiteral("DBMS Name")).toString());
+    // data source name, a driver named by its file); a provider that cannot tell leaves the
+    // string to tell it.
+    QString serverName;
+    try {
+        serverName = m_connection.property(QStringLiteral("DBMS Name")).toString();
+    } catch (const ComError &) {
+    }
+    m_serverNames.insert(connectionName, serverName);
 }
 
 void Extractor::ProcessADOTablesOS(ado::Connection &connection, const QString &connectionName,

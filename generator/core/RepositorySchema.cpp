@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -107,7 +108,10 @@ QList<Table> buildTables()
                      << texts({"DeploymentDir1", "DeploymentDir2", "DeploymentDir3", "DeploymentDir4"})
                      << number("SelectedDeploymentDir"),
                  keyOf({"ProjectName"})};
-    out << Table{QStringLiteral("tblConnection"), texts({"ProjectName", "Connection", "ConnectionString", "ConnectionType"}),
+    // DBMSName: what the server called itself when the connection was last extracted (empty
+    // until then, and again once its string changes); it decides the SQL forms of generated code.
+    out << Table{QStringLiteral("tblConnection"),
+                 texts({"ProjectName", "Connection", "ConnectionString", "ConnectionType", "DBMSName"}),
                  keyOf({"ProjectName", "Connection"})};
     out << Table{QStringLiteral("tblConnectionType"), {number("ConnectTypeId"), text("ConnectType")}, keyOf({"ConnectType"})};
 
@@ -351,6 +355,38 @@ void RepositorySchema::addMissingIndexes(const QString &connectionString)
     connection.open(connectionString);
     for (const QString &statement : lookupIndexStatements(QStringLiteral("IF NOT EXISTS ")))
         connection.execute(statement);
+    connection.close();
+}
+
+void RepositorySchema::addMissingColumns(const QString &connectionString)
+{
+    ado::Connection connection;
+    connection.open(connectionString);
+    QStringList statements;
+    for (const Table &t : tables()) {
+        ado::Recordset present;
+        present.open(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(t.name)), connection, ado::adOpenStatic,
+                     ado::adLockReadOnly);
+        QSet<QString> names;
+        for (; !present.eof(); present.moveNext())
+            names.insert(present.field(QStringLiteral("name")).toString().toLower());
+        present.close();
+        for (const Column &c : t.columns) {
+            if (!names.contains(c.name.toLower()))
+                statements << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoted(t.name), columnDefinition(t, c));
+        }
+    }
+    if (!statements.isEmpty()) {
+        connection.beginTrans();
+        try {
+            for (const QString &statement : statements)
+                connection.execute(statement);
+            connection.commitTrans();
+        } catch (...) {
+            connection.rollbackTrans();
+            throw;
+        }
+    }
     connection.close();
 }
 

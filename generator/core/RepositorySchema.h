@@ -43,6 +43,10 @@ public:
     // up reading, so a repository that has them all is left as it is.
     static void addMissingIndexes(const QString &connectionString);
 
+    // Adds the columns a repository made by an earlier version lacks, empty in every row (a
+    // yes/no column False), in one transaction; a repository that has them all is left as it is.
+    static void addMissingColumns(const QString &connectionString);
+
     // The connection string of the repository file at path.
     static QString connectionString(const QString &path);
 

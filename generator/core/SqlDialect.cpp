@@ -6,24 +6,28 @@
 
 #include <optional>
 
-SqlDialect SqlDialect::of(const QString &connectionString)
+SqlDialect SqlDialect::of(const QString &dbmsName, const QString &connectionString)
 {
     // Rendering asks once per name, nearly always for the same connection: the last answer is
     // kept rather than the connection string parsed again.
+    thread_local QString lastDbmsName;
     thread_local QString lastConnectionString;
     thread_local std::optional<SqlDialect> lastDialect;
-    if (lastDialect && connectionString == lastConnectionString)
+    if (lastDialect && dbmsName == lastDbmsName && connectionString == lastConnectionString)
         return *lastDialect;
-    lastDialect = read(connectionString);
+    lastDialect = read(dbmsName, connectionString);
+    lastDbmsName = dbmsName;
     lastConnectionString = connectionString;
     return *lastDialect;
 }
 
-SqlDialect SqlDialect::read(const QString &connectionString)
+SqlDialect SqlDialect::read(const QString &dbmsName, const QString &connectionString)
 {
     const ado::ConnectionString parsed(connectionString);
-    const QString names = parsed.value(QStringLiteral("Provider")) + QLatin1Char(' ')
-                          + parsed.value(QStringLiteral("Driver"));
+    const QString names = !dbmsName.trimmed().isEmpty()
+                              ? dbmsName
+                              : parsed.value(QStringLiteral("Provider")) + QLatin1Char(' ')
+                                    + parsed.value(QStringLiteral("Driver"));
     SqlDialect out;
     if (names.contains(QLatin1String("postgres"), Qt::CaseInsensitive)) {
         out.nameOpen = out.nameClose = QLatin1Char('"');
@@ -33,8 +37,7 @@ SqlDialect SqlDialect::read(const QString &connectionString)
                || names.contains(QLatin1String("mysql"), Qt::CaseInsensitive)) {
         out.nameOpen = out.nameClose = QChar(0x60);
         out.backslashEscapes = true;
-    } else if (parsed.value(QStringLiteral("Provider")).compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0
-               || names.contains(QLatin1String("sqlite"), Qt::CaseInsensitive)) {
+    } else if (names.contains(QLatin1String("sqlite"), Qt::CaseInsensitive)) {
         out.bracketsHoldNoClose = true;
         out.keepsDateText = true;
     }

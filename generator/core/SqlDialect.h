@@ -1,6 +1,6 @@
-// How a connection's database reads names and texts in SQL, decided from its connection string
-// when the code is generated: the characters that quote a name and whether a backslash inside a
-// quoted text is an escape character.
+// How a connection's database reads names and texts in SQL, decided when the code is generated
+// from what the server called itself when the connection was extracted: the characters that quote
+// a name and whether a backslash inside a quoted text is an escape character.
 #pragma once
 
 #include "platform/com/Variant.h"
@@ -27,10 +27,12 @@ struct SqlDialect
     // fraction) and compares it as text: a date key is carried as its stored text there.
     bool keepsDateText = false;
 
-    // Brackets where the database takes them (SQL Server, Access, SQLite, and any provider the
-    // string does not name otherwise), double quotes for PostgreSQL, back quotes and backslash
-    // escapes for MariaDB and MySQL, told by the provider or ODBC driver the string names.
-    static SqlDialect of(const QString &connectionString);
+    // Brackets where the database takes them (SQL Server, Access, SQLite, and any other), double
+    // quotes for PostgreSQL, back quotes and backslash escapes for MariaDB and MySQL. The database
+    // is the one the server named (its "DBMS Name") when the connection was extracted; a
+    // connection not extracted since it was set (dbmsName empty) is told by the provider or ODBC
+    // driver its string names, which a data source name or a driver's file does not tell.
+    static SqlDialect of(const QString &dbmsName, const QString &connectionString);
 
     // The name quoted for SQL: in brackets when SQL needs it (a blank, a reserved word, a
     // character no identifier holds), always quoted where the database folds the case of
@@ -40,5 +42,5 @@ struct SqlDialect
     QString encodeQualifiedName(const QString &storedName) const;
 
 private:
-    static SqlDialect read(const QString &connectionString);
+    static SqlDialect read(const QString &dbmsName, const QString &connectionString);
 };

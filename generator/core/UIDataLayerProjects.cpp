@@ -168,6 +168,10 @@ void UIDataLayer::SetConnection(const QString &Connection, const QString &Connec
             records.setField(QStringLiteral("ProjectName"), m_projectName);
             records.setField(QStringLiteral("Connection"), Connection);
         }
+        // The server named at the last extraction answered the old string: a new one may reach
+        // another database, which the next extraction names.
+        if (records.field(QStringLiteral("ConnectionString")).toString() != ConnectionString)
+            records.setField(QStringLiteral("DBMSName"), Variant::null());
         records.setField(QStringLiteral("ConnectionString"), ConnectionString);
         records.setField(QStringLiteral("ConnectionType"), ConnectionType);
         records.update();

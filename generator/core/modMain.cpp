@@ -125,6 +125,13 @@ std::unique_ptr<MainWindowServices> Main(const MainWindowFactory &createMainWind
                 return;
             }
             ForgetRepositoryLeftCleanly();
+            // A file of an earlier version gets the columns added since: its rows then read as
+            // they did (a connection without its server's name reads its string as before).
+            // One that cannot take them reports why at its first write.
+            try {
+                RepositorySchema::addMissingColumns(gInternalConnectionString);
+            } catch (const ComError &) {
+            }
             try {
                 RepositorySchema::addMissingIndexes(gInternalConnectionString);
             } catch (const ComError &) {

@@ -219,6 +219,7 @@ QString Generator::RenderConnectionsXML()
                                                      + SQLQuote(m_projectName) + QStringLiteral("' ORDER BY [Connection]"));
              !rs.eof(); rs.moveNext()) {
             const QString connectionString = text(rs.field(QStringLiteral("ConnectionString")));
+            const SqlDialect dialect = SqlDialect::of(text(rs.field(QStringLiteral("DBMSName"))), connectionString);
             out += QStringLiteral("<Connection>") + vbCrLf;
             out += doc::valueLinesWithSafeForms(QStringLiteral("ConnectionName"), rs.field(QStringLiteral("Connection")));
             out += doc::valueLinesWithSafeForms(QStringLiteral("ConnectionString"), connectionString);
@@ -227,19 +228,20 @@ QString Generator::RenderConnectionsXML()
             out += valueLine(QStringLiteral("ConnectionType"), EncodeParameterValue(rs.field(QStringLiteral("ConnectionType"))));
             out += valueLine(QStringLiteral("ConnectionProviderName"),
                              EncodeParameterValue(GetProviderName(connectionString)));
-            // Whether the database reads a backslash in a text as an escape: the generated SQL
-            // encoding then doubles backslashes as well as quotes.
+            // Whether the database reads a backslash in a text as an escape unless its session
+            // says otherwise: the generated SQL encoding then doubles backslashes as well as
+            // quotes where the page's session reads them so.
             out += valueLine(QStringLiteral("SQLBackslashEscapes"),
-                             SqlDialect::of(connectionString).backslashEscapes ? QStringLiteral("True") : QStringLiteral("False"));
+                             dialect.backslashEscapes ? QStringLiteral("True") : QStringLiteral("False"));
             // Whether a text search compares the text form of a column (see SqlDialect).
             out += valueLine(QStringLiteral("SQLSearchesTextForm"),
-                             SqlDialect::of(connectionString).searchesTextForm ? QStringLiteral("True") : QStringLiteral("False"));
+                             dialect.searchesTextForm ? QStringLiteral("True") : QStringLiteral("False"));
             // Whether a yes/no value is written in SQL as a quoted 1 or 0 (see SqlDialect).
             out += valueLine(QStringLiteral("SQLQuotesBooleans"),
-                             SqlDialect::of(connectionString).quotesBooleans ? QStringLiteral("True") : QStringLiteral("False"));
+                             dialect.quotesBooleans ? QStringLiteral("True") : QStringLiteral("False"));
             // Whether a date key is carried as the text the database stored (see SqlDialect).
             out += valueLine(QStringLiteral("SQLKeepsDateText"),
-                             SqlDialect::of(connectionString).keepsDateText ? QStringLiteral("True") : QStringLiteral("False"));
+                             dialect.keepsDateText ? QStringLiteral("True") : QStringLiteral("False"));
             out += QStringLiteral("</Connection>") + vbCrLf;
         }
         out += QStringLiteral("</Connections>") + vbCrLf;

@@ -216,6 +216,7 @@ void Extractor::run(const QString &selectedTables)
     m_noToAll = false;
     m_stagedNames.clear();
     m_nameClashes.clear();
+    m_serverNames.clear();
     const bool selected = !selectedTables.isEmpty();
     const QList<QStringList> objects = selected ? selectedObjects(selectedTables) : QList<QStringList>();
 
@@ -231,7 +232,7 @@ void Extractor::run(const QString &selectedTables)
         for (qint64 i = 0; i < count; ++i) {
             const QString &connectionName = objects[i][0];
             if (i == 0 || connectionName != lastConnection) {
-                openConnection(connectionStringOf(connectionName));
+                openConnection(connectionName, connectionStringOf(connectionName));
                 lastConnection = connectionName;
                 DoEvents();
             }
@@ -247,7 +248,7 @@ void Extractor::run(const QString &selectedTables)
         ado::Recordset connections = dataLayerFor(m_project).GetConnections();
         for (; !connections.eof(); connections.moveNext()) {
             const QString connectionName = rowset::text(connections, QStringLiteral("Connection")).trimmed();
-            openConnection(rowset::text(connections, QStringLiteral("ConnectionString")));
+            openConnection(connectionName, rowset::text(connections, QStringLiteral("ConnectionString")));
             DoEvents();
             ProcessADOTablesOS(m_connection, connectionName, QString());
             ProcessADOProceduresOS(m_connection, connectionName, QString());
@@ -310,6 +311,10 @@ void Extractor::replaceSchema(const QList<QStringList> &objects)
     setPercentageComplete(100);
     KavoExtClearAllWorkTables();
     modHierarchy::CreateRelationships(m_project);
+    for (auto it = m_serverNames.cbegin(); it != m_serverNames.cend(); ++it)
+        KavoGenExecuteSQL(QStringLiteral("UPDATE tblConnection SET DBMSName = '") + KavoExtSQLEncode(it.value())
+                          + QStringLiteral("' WHERE ProjectName = '") + KavoExtSQLEncode(m_project)
+                          + QStringLiteral("' AND [Connection] = '") + KavoExtSQLEncode(it.key()) + QLatin1Char('\''));
     replacement.commit();
     DoEvents();
 }
@@ -339,13 +344,22 @@ QString Extractor::connectionStringOf(const QString &connectionName)
     return connectionString;
 }
 
-void Extractor::openConnection(const QString &connectionString)
+void Extractor::openConnection(const QString &connectionName, const QString &connectionString)
 {
     if (m_connection.isOpen())
         m_connection.close();
     m_connection.setConnectionString(connectionString);
     m_connection.setConnectionTimeout(10);
     m_connection.open(QString(), QString(), QString());
+    // The server tells which database the string reaches, whatever words the string uses (a
+    // data source name, a driver named by its file); a provider that cannot tell leaves the
+    // string to tell it.
+    QString serverName;
+    try {
+        serverName = m_connection.property(QStringLiteral("DBMS Name")).toString();
+    } catch (const ComError &) {
+    }
+    m_serverNames.insert(connectionName, serverName);
 }
 
 void Extractor::ProcessADOTablesOS(ado::Connection &connection, const QString &connectionName,

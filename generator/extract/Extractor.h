@@ -86,7 +86,8 @@ signals:
 private:
     void run(const QString &selectedTables);
     void LoadSelectedProject();
-    void openConnection(const QString &connectionString);
+    // Opens the named connection and notes what its server calls itself.
+    void openConnection(const QString &connectionName, const QString &connectionString);
     QString connectionStringOf(const QString &connectionName);
     void ProcessADOTablesOS(ado::Connection &connection, const QString &connectionName, const QString &objectName);
     void ProcessADOProceduresOS(ado::Connection &connection, const QString &connectionName,
@@ -120,4 +121,7 @@ private:
     // the schema errors of the objects skipped because of them.
     QHash<QString, QString> m_stagedNames;
     QList<QStringList> m_nameClashes;
+    // What the server of each connection read in this run called itself ("DBMS Name"), kept
+    // with the connection when the new schema comes in.
+    QHash<QString, QString> m_serverNames;
 };

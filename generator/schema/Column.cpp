@@ -157,7 +157,7 @@ std::shared_ptr<const Column::Lookup> Column::lookupOf(const QString &ProjectNam
         ado::Recordset rows = KavoGenGetRecordSet(
             QStringLiteral("SELECT RelatedTable, RelatedColumn, DisplayColumn, LookupDataSource,RelatedParameterColumn,"
                            "RelatedParameterValue, tblConnection.[Connection] AS LookupConnection, tblConnection.ConnectionString, "
-                           "tblConnection.ConnectionType From tblDropdown INNER JOIN tblConnection ON "
+                           "tblConnection.ConnectionType, tblConnection.DBMSName From tblDropdown INNER JOIN tblConnection ON "
                            "(tblDropdown.RelatedConnection = tblConnection.[Connection] AND tblDropdown.ProjectName = "
                            "tblConnection.ProjectName) WHERE tblDropdown.ProjectName = '")
             + SQLQuote(ProjectName) + QStringLiteral("' AND tblDropdown.[Connection] = '") + SQLQuote(m_connection)
@@ -189,7 +189,7 @@ std::shared_ptr<const Column::Lookup> Column::lookupOf(const QString &ProjectNam
     lookup.connectionString = row->connectionString.toString();
     lookup.connectionType = row->connectionType.toString();
     // The look-up's names are quoted as the look-up's own connection's database reads them.
-    const SqlDialect lookupDialect = SqlDialect::of(lookup.connectionString.toString());
+    const SqlDialect lookupDialect = SqlDialect::of(row->dbmsName.toString(), lookup.connectionString.toString());
     lookup.sqlEncodedRelatedTable = doc::keptGraveAccents(lookupDialect.encodeQualifiedName(lookup.relatedTable.toString()));
     lookup.relatedColumn = row->relatedColumn.toString();
     lookup.sqlEncodedRelatedColumn = doc::keptGraveAccents(lookupDialect.encodeName(lookup.relatedColumn));

@@ -121,7 +121,8 @@ QString ColumnDetails::lookupsSql(const TableLoadScope &scope)
     return QStringLiteral("SELECT tblDropdown.[Connection] AS [Connection], tblDropdown.TableName AS TableName, "
                           "tblDropdown.ColumnName, RelatedTable, RelatedColumn, DisplayColumn, LookupDataSource, "
                           "RelatedParameterColumn, RelatedParameterValue, tblConnection.[Connection] AS LookupConnection, "
-                          "tblConnection.ConnectionString, tblConnection.ConnectionType From tblDropdown INNER JOIN "
+                          "tblConnection.ConnectionString, tblConnection.ConnectionType, tblConnection.DBMSName "
+                          "From tblDropdown INNER JOIN "
                           "tblConnection ON (tblDropdown.RelatedConnection = tblConnection.[Connection] AND "
                           "tblDropdown.ProjectName = tblConnection.ProjectName) WHERE ")
            + scope.where(QStringLiteral("tblDropdown.ProjectName"), QStringLiteral("tblDropdown.[Connection]"),
@@ -206,5 +207,6 @@ ColumnDetails::LookupRow ColumnDetails::LookupRow::fromCurrentRow(const ado::Rec
                      rows.field(QStringLiteral("RelatedParameterValue")),
                      rows.field(QStringLiteral("LookupConnection")),
                      rows.field(QStringLiteral("ConnectionString")),
-                     rows.field(QStringLiteral("ConnectionType"))};
+                     rows.field(QStringLiteral("ConnectionType")),
+                     rows.field(QStringLiteral("DBMSName"))};
 }

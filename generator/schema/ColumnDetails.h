@@ -46,6 +46,7 @@ public:
         Variant connectionName;
         Variant connectionString;
         Variant connectionType;
+        Variant dbmsName; // what the look-up connection's server called itself (tblConnection.DBMSName)
 
         // The lookup row at the current position of rows read from tblDropdown joined to
         // tblConnection (the field names both reads select).

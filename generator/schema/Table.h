@@ -94,7 +94,7 @@ public:
     // The whole stored name SQL-encoded as one name (the element encodes owner and name apart).
     QString SQLEncodedQualifiedTableName() const;
     // How the database of the table's connection quotes names and reads texts.
-    SqlDialect sqlDialect() const { return SqlDialect::of(m_connectionString.toString()); }
+    SqlDialect sqlDialect() const { return SqlDialect::of(m_dbmsName.toString(), m_connectionString.toString()); }
     // The statement of a stored query and its clauses; "" for other objects.
     QString SQLQueryText() const;
     QString SQLQuery_Select() const;
@@ -198,6 +198,7 @@ private:
     Variant m_queryText;
     Variant m_connectionName;
     Variant m_connectionString;
+    Variant m_dbmsName; // what the connection's server called itself at the last extraction
     Variant m_connectionType;
     Variant m_isChildTable;
     QString m_projectName;

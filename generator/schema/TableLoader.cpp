@@ -121,7 +121,8 @@ void TableLoader::load()
 
     // The object's row; the pseudo-table of global templates has none.
     QSet<Table *> withRow;
-    forEachRow(QStringLiteral("SELECT tblTable.*, tblConnection.ConnectionString, tblConnection.ConnectionType"
+    forEachRow(QStringLiteral("SELECT tblTable.*, tblConnection.ConnectionString, tblConnection.ConnectionType,"
+                              " tblConnection.DBMSName"
                               " FROM tblTable LEFT JOIN tblConnection"
                               " ON (tblTable.[Connection] = tblConnection.[Connection])"
                               " AND (tblTable.ProjectName = tblConnection.ProjectName) Where ")
@@ -139,6 +140,7 @@ void TableLoader::load()
                    t.m_queryText = row.field(QStringLiteral("QueryText"));
                    t.m_connectionString = row.field(QStringLiteral("ConnectionString"));
                    t.m_connectionType = row.field(QStringLiteral("ConnectionType"));
+                   t.m_dbmsName = row.field(QStringLiteral("DBMSName"));
                    t.m_connectionName = row.field(QStringLiteral("Connection"));
                });
 

@@ -263,10 +263,11 @@ void Table::appendSingleColumn(QByteArray &out, const QString &ProjectName, QStr
         column->setSqlDialect(sqlDialect());
     } else {
         ado::Recordset connections = KavoGenGetRecordSet(
-            QStringLiteral("SELECT ConnectionString FROM tblConnection WHERE ProjectName = '") + SQLQuote(ProjectName)
+            QStringLiteral("SELECT ConnectionString, DBMSName FROM tblConnection WHERE ProjectName = '") + SQLQuote(ProjectName)
             + QStringLiteral("' AND [Connection] = '") + SQLQuote(connection) + QStringLiteral("'"));
         if (!connections.eof())
-            column->setSqlDialect(SqlDialect::of(connections.field(QStringLiteral("ConnectionString")).toString()));
+            column->setSqlDialect(SqlDialect::of(connections.field(QStringLiteral("DBMSName")).toString(),
+                                                 connections.field(QStringLiteral("ConnectionString")).toString()));
         connections.close();
     }
     frmScriptor::instance().setCurrentColumn(column);

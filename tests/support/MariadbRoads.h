@@ -2,13 +2,9 @@
 // (its own odbc.ini, reached through ODBCINI) and the driver named by the path of its library.
 #pragma once
 
-#include "platform/ado/Connection.h"
 #include "platform/ado/ConnectionString.h"
+#include "tests/support/OdbcDataSources.h"
 #include "tests/support/TestEnvironment.h"
-
-#include <QFile>
-#include <QTemporaryDir>
-#include <QTextStream>
 
 // The server's address and login from the test's connection string, as "Key=value;" pairs.
 inline QString mariadbServerPairs()
@@ -24,37 +20,19 @@ inline QString mariadbServerPairs()
 // stored and, when given, the statement the driver runs when it connects.
 inline QString mariadbDataSource(const QString &name, const QString &option, const QString &initStatement = QString())
 {
-    static QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("odbc.ini"));
-    QFile file(path);
-    if (!file.open(QIODevice::Append | QIODevice::Text))
-        return QString();
     const ado::ConnectionString parts(mariadbOdbcConnectionString());
-    QTextStream out(&file);
-    out << "[" << name << "]\n"
-        << "Driver=" << parts.value(QStringLiteral("Driver")) << "\n";
+    OdbcDataSource source{name, {{QStringLiteral("Driver"), parts.value(QStringLiteral("Driver"))}}};
     for (const char *key : {"Server", "Port", "Database", "Uid"})
-        out << key << "=" << parts.value(QString::fromLatin1(key)) << "\n";
-    out << "Option=" << option << "\n";
+        source.keywords.append({QString::fromLatin1(key), parts.value(QString::fromLatin1(key))});
+    source.keywords.append({QStringLiteral("Option"), option});
     if (!initStatement.isEmpty())
-        out << "InitStmt=" << initStatement << "\n";
-    out.flush();
-    qputenv("ODBCINI", QFile::encodeName(path));
+        source.keywords.append({QStringLiteral("InitStmt"), initStatement});
+    addOwnDataSource(source);
     return QStringLiteral("DSN=") + name + QLatin1Char(';');
 }
 
-// The path of the MariaDB driver's library, as the driver manager loaded it for the named driver.
+// The path of the MariaDB driver's library, as the test command's driver list registers it.
 inline QString mariadbDriverFile()
 {
-    ado::Connection open; // the library stays loaded while a connection uses it
-    open.open(mariadbOdbcConnectionString());
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly | QIODevice::Text))
-        return QString();
-    for (const QByteArray &line : maps.readAll().split('\n')) {
-        const qsizetype at = line.indexOf('/');
-        if (at >= 0 && line.endsWith("libmaodbc.so"))
-            return QString::fromLocal8Bit(line.mid(at));
-    }
-    return QString();
+    return odbcDriverFile(ado::ConnectionString(mariadbOdbcConnectionString()).value(QStringLiteral("Driver")));
 }

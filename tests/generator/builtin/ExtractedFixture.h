@@ -52,6 +52,43 @@ struct ExtractedFixture
     QString repository;  // the repository file
 };
 
+// Extracts the fixture database reached through the given connection string (the fixture's
+// own, or another road to the same database) into a fresh repository as connection "Main".
+inline void extractFixtureThrough(ExtractedFixture &fixture, const QString &connectionString)
+{
+    fixture.repository = fixture.folder.filePath(QStringLiteral("KavoTool.dat"));
+    RepositorySchema::createRepository(fixture.repository);
+    gInternalConnectionString = RepositorySchema::connectionString(fixture.repository);
+    gUIDataLayer = std::make_unique<UIDataLayer>();
+    UIDataLayer &data = *gUIDataLayer;
+    data.setConnectionString(gInternalConnectionString);
+    data.SetNewProject(QStringLiteral("Sales"));
+    data.SetCurrentProject(QStringLiteral("Sales"));
+    data.setProjectName(QStringLiteral("Sales"));
+    data.SetConnection(QStringLiteral("Main"), connectionString, QStringLiteral("OLEDB"));
+    const QString previousExtractProcs = gExtractStoredProcs;
+    gExtractStoredProcs = QStringLiteral("0");
+    {
+        Extractor extractor;
+        const bool extracted = extractor.ExtractSchema(fixture.repository, QStringLiteral("Sales"), QString());
+        gExtractStoredProcs = previousExtractProcs;
+        if (!extracted) {
+            fixture.failure = QStringLiteral("the extraction failed");
+            return;
+        }
+    }
+    ado::Recordset objects = RepositorySession::open(
+        gInternalConnectionString,
+        QStringLiteral("SELECT TableType, TableName FROM tblTable WHERE ProjectName = 'Sales' ORDER BY TableName"),
+        ado::adOpenStatic, ado::adLockReadOnly);
+    for (; !objects.eof(); objects.moveNext()) {
+        fixture.objects << objects.field(0).toString() + QLatin1Char(' ') + objects.field(1).toString();
+        data.SetSelectedTable(QStringLiteral("Main"), objects.field(1).toString(), true);
+    }
+    objects.close();
+    LoadBuiltInTemplates();
+}
+
 // Makes the database from the statements ("%1" in them stands for the owner prefix) and extracts
 // it. A server the test command does not provide leaves the connection string empty (the caller
 // skips); gUIDataLayer stays open on the repository.
@@ -85,38 +122,7 @@ inline void extractFixture(ExtractedFixture &fixture, FixtureDatabase database, 
         for (const QString &statement : statements)
             db.execute(QString(statement).replace(QLatin1String("%1"), fixture.owner));
     }
-
-    fixture.repository = fixture.folder.filePath(QStringLiteral("KavoTool.dat"));
-    RepositorySchema::createRepository(fixture.repository);
-    gInternalConnectionString = RepositorySchema::connectionString(fixture.repository);
-    gUIDataLayer = std::make_unique<UIDataLayer>();
-    UIDataLayer &data = *gUIDataLayer;
-    data.setConnectionString(gInternalConnectionString);
-    data.SetNewProject(QStringLiteral("Sales"));
-    data.SetCurrentProject(QStringLiteral("Sales"));
-    data.setProjectName(QStringLiteral("Sales"));
-    data.SetConnection(QStringLiteral("Main"), fixture.connectionString, QStringLiteral("OLEDB"));
-    const QString previousExtractProcs = gExtractStoredProcs;
-    gExtractStoredProcs = QStringLiteral("0");
-    {
-        Extractor extractor;
-        const bool extracted = extractor.ExtractSchema(fixture.repository, QStringLiteral("Sales"), QString());
-        gExtractStoredProcs = previousExtractProcs;
-        if (!extracted) {
-            fixture.failure = QStringLiteral("the extraction failed");
-            return;
-        }
-    }
-    ado::Recordset objects = RepositorySession::open(
-        gInternalConnectionString,
-        QStringLiteral("SELECT TableType, TableName FROM tblTable WHERE ProjectName = 'Sales' ORDER BY TableName"),
-        ado::adOpenStatic, ado::adLockReadOnly);
-    for (; !objects.eof(); objects.moveNext()) {
-        fixture.objects << objects.field(0).toString() + QLatin1Char(' ') + objects.field(1).toString();
-        data.SetSelectedTable(QStringLiteral("Main"), objects.field(1).toString(), true);
-    }
-    objects.close();
-    LoadBuiltInTemplates();
+    extractFixtureThrough(fixture, fixture.connectionString);
 }
 
 // Removes the fixture's server database, if it made one.

@@ -52,6 +52,26 @@ TEST_F(RepositorySchemaTest, AnOlderRepositoryGetsTheLookupIndexesItLacks)
     EXPECT_EQ(rows(indexes), all);
 }
 
+// The columns added since a repository was made come back empty (a yes/no column False) in the
+// rows it holds; a repository that has them all is left as it is.
+TEST_F(RepositorySchemaTest, AnOlderRepositoryGetsTheColumnsItLacks)
+{
+    const QStringList connections = columnsOf(connectionString, QStringLiteral("tblConnection"));
+    const QStringList tables = columnsOf(connectionString, QStringLiteral("tblTable"));
+    run(QStringLiteral("ALTER TABLE tblConnection DROP COLUMN DBMSName"));
+    run(QStringLiteral("ALTER TABLE tblTable DROP COLUMN Selected"));
+    run(QStringLiteral("INSERT INTO tblConnection (ProjectName, [Connection], ConnectionString) VALUES ('P', 'C', 'DSN=shop')"));
+    run(QStringLiteral("INSERT INTO tblTable (ProjectName, [Connection], TableName) VALUES ('P', 'C', 'T')"));
+    RepositorySession::closeAll();
+    RepositorySchema::addMissingColumns(connectionString);
+    RepositorySchema::addMissingColumns(connectionString); // nothing left to add is no error
+    EXPECT_EQ(columnsOf(connectionString, QStringLiteral("tblConnection")), connections);
+    EXPECT_EQ(columnsOf(connectionString, QStringLiteral("tblTable")), tables);
+    EXPECT_EQ(rows(QStringLiteral("SELECT ConnectionString, DBMSName FROM tblConnection")), QStringList{"DSN=shop|<null>"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT TableName, Selected FROM tblTable")), QStringList{"T|False"});
+    EXPECT_TRUE(RepositorySchema::isRepository(path));
+}
+
 TEST_F(RepositorySchemaTest, StagingTablesCopyTheirMainTables)
 {
     const QStringList staged = {"Table", "Column", "Index", "IndexColumn", "Key", "KeyColumn", "Hierarchy",

@@ -525,6 +525,36 @@ TEST_F(Startup, AFileChangedSinceTheLastCleanExitGetsTheFullIntegrityCheck)
     EXPECT_TRUE(messages.lastPrompt().contains("missing from index zDamagedX")) << messages.lastPrompt().toStdString();
 }
 
+// A repository of an earlier version, whose connections lack the name their server gave, opens
+// as before: it gets the column, keeps its rows, and its connections read as not yet named.
+TEST_F(Startup, AnOlderRepositoryGetsTheColumnsItLacksAndKeepsItsRows)
+{
+    const QString path = makeRepository();
+    {
+        ado::Connection connection;
+        connection.open(BuildInternalConnectionString(path));
+        connection.execute("ALTER TABLE tblConnection DROP COLUMN DBMSName");
+        connection.execute("INSERT INTO tblConnection (ProjectName, [Connection], ConnectionString, ConnectionType)"
+                           " VALUES ('Orders.Web', 'Main', 'DSN=shop;Uid=web', 'ODBC')");
+    }
+    ScriptedMessages messages;
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(messages.messages().isEmpty());
+    ado::Connection connection;
+    connection.open(BuildInternalConnectionString(path));
+    ado::Recordset rows;
+    rows.open("SELECT ProjectName, [Connection], ConnectionString, ConnectionType, DBMSName IS NULL FROM tblConnection",
+              connection, ado::adOpenStatic, ado::adLockReadOnly);
+    ASSERT_FALSE(rows.eof());
+    QStringList row;
+    for (int i = 0; i < 5; ++i)
+        row << rows.field(i).toString();
+    EXPECT_EQ(row, (QStringList{"Orders.Web", "Main", "DSN=shop;Uid=web", "ODBC", "1"}));
+    rows.close();
+    connection.close();
+    EXPECT_TRUE(RepositorySchema::whyNotRepository(path).isEmpty());
+}
+
 TEST_F(Startup, AnErrorDuringStartUpShowsTheErrorBoxAndEndsStartUp)
 {
     makeRepository();

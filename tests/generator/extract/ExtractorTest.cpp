@@ -287,3 +287,36 @@ TEST_F(ExtractorSqlite, TheCatalogPassStagesTablesUnderTheirOwnNamesWithForeignK
     EXPECT_EQ(rows("SELECT TableName, KeyName, Sequence, ColumnName, RelatedTable, RelatedColumn FROM tblWorkKeyColumn"),
               QStringList({"order_lines|FK_order_lines_orders|1|order_id|orders|order_id"}));
 }
+
+// The extraction keeps with each connection what its server called itself, through whatever
+// road the string takes (the native provider, an ODBC driver), for a whole run and for selected
+// objects; a cancelled run records nothing, and a changed connection string forgets the name
+// until the next extraction, while the same string set again keeps it.
+TEST_F(ExtractorSqlite, KeepsTheNameTheServerGaveWithEachConnection)
+{
+    const QString serverNames = QStringLiteral("SELECT [Connection], DBMSName FROM tblConnection ORDER BY 1");
+    addConnection(QStringLiteral("Archive"), QStringLiteral("Driver={SQLite3};Database=")
+                                                 + dir.filePath(QStringLiteral("archive.db")));
+    sqliteDatabase(QStringLiteral("archive.db"), {QStringLiteral("CREATE TABLE old_orders (id INTEGER PRIMARY KEY)")});
+
+    Extractor cancelled;
+    QObject::connect(&cancelled, &Extractor::StatusChanged, [&](const QString &s) {
+        if (s.startsWith(QLatin1String("Processing 'orders'")))
+            cancelled.Cancel();
+    });
+    EXPECT_THROW(cancelled.ExtractSchema(path, project, QString()), ComError);
+    EXPECT_EQ(rows(serverNames), QStringList({"Archive|<null>", "Shop|<null>"}));
+
+    ASSERT_TRUE(extract()) << messages.lastPrompt().toStdString();
+    EXPECT_EQ(rows(serverNames), QStringList({"Archive|SQLite", "Shop|SQLite"}));
+
+    data.SetConnection(QStringLiteral("Shop"), QStringLiteral("DSN=shop"), QStringLiteral("OLEDB"));
+    const QString archive = rows(QStringLiteral("SELECT ConnectionString FROM tblConnection WHERE [Connection] = 'Archive'")).value(0);
+    data.SetConnection(QStringLiteral("Archive"), archive, QStringLiteral("ODBC"));
+    EXPECT_EQ(rows(serverNames), QStringList({"Archive|SQLite", "Shop|<null>"}));
+
+    data.SetConnection(QStringLiteral("Shop"), QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("shop.db")),
+                       QStringLiteral("OLEDB"));
+    ASSERT_TRUE(extract(QStringLiteral("Shop\tTABLE\torders"))) << messages.lastPrompt().toStdString();
+    EXPECT_EQ(rows(serverNames), QStringList({"Archive|SQLite", "Shop|SQLite"}));
+}

@@ -21,7 +21,7 @@ inline QString mariadbServerPairs()
 inline QString mariadbDataSource(const QString &name, const QString &option, const QString &initStatement = QString())
 {
     const ado::ConnectionString parts(mariadbOdbcConnectionString());
-    OdbcDataSource source{name, {{QStringLiteral("Driver"), parts.value(QStringLiteral("Driver"))}}};
+    OwnDataSource source{name, {{QStringLiteral("Driver"), parts.value(QStringLiteral("Driver"))}}};
     for (const char *key : {"Server", "Port", "Database", "Uid"})
         source.keywords.append({QString::fromLatin1(key), parts.value(QString::fromLatin1(key))});
     source.keywords.append({QStringLiteral("Option"), option});

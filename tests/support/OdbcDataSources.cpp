@@ -58,17 +58,17 @@ QString odbcDriverFile(const QString &driverName)
     return QString();
 }
 
-void addOwnDataSource(const OdbcDataSource &source)
+void addOwnDataSource(const OwnDataSource &source)
 {
     static QTemporaryDir folder;
-    static QList<OdbcDataSource> sources;
-    sources.removeIf([&](const OdbcDataSource &s) { return s.name == source.name; });
+    static QList<OwnDataSource> sources;
+    sources.removeIf([&](const OwnDataSource &s) { return s.name == source.name; });
     sources << source;
     const QString path = folder.filePath(QStringLiteral("odbc.ini"));
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
         QTextStream out(&file);
-        for (const OdbcDataSource &s : sources) {
+        for (const OwnDataSource &s : sources) {
             out << '[' << s.name << "]\n";
             for (const auto &keyword : s.keywords)
                 out << keyword.first << '=' << keyword.second << '\n';

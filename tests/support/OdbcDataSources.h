@@ -13,7 +13,7 @@
 QString odbcDriverFile(const QString &driverName);
 
 // A data source: its name and its keywords in order.
-struct OdbcDataSource
+struct OwnDataSource
 {
     QString name;
     QList<QPair<QString, QString>> keywords;
@@ -22,4 +22,4 @@ struct OdbcDataSource
 // Adds the data source (replacing one of its name) to the odbc.ini of the process's own, a file in
 // a temporary folder that is made the data-source file of this process and of the programs it
 // starts.
-void addOwnDataSource(const OdbcDataSource &source);
+void addOwnDataSource(const OwnDataSource &source);

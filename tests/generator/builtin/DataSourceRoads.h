@@ -75,7 +75,7 @@ inline QString roadTo(Road road, const QString &server, const QString &name)
         return out.toString();
     }
     const QString dataSource = QStringLiteral("kavo_") + name;
-    OdbcDataSource source{dataSource, {{QStringLiteral("Driver"), driverName}}};
+    OwnDataSource source{dataSource, {{QStringLiteral("Driver"), driverName}}};
     const bool postgres = onPostgres(road);
     source.keywords << qMakePair(postgres ? QStringLiteral("Servername") : QStringLiteral("Server"), parts.value("Server"))
                     << qMakePair(QStringLiteral("Port"), parts.value("Port"))

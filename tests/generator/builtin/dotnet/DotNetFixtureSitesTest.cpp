@@ -309,17 +309,6 @@ public class EditHarness
 }
 )cs";
 
-// A generated C# file made to reach the fixture database over ODBC: the classes of the data
-// provider it was generated for (the SQL Server client or OLE DB) become the ODBC classes of the
-// same names.
-QString odbcClient(QString code)
-{
-    static const QRegularExpression providerClass(
-        QStringLiteral(R"(\b(?:Sql|OleDb)(Connection|Command|DataReader|DataAdapter|CommandBuilder|Parameter)\b)"));
-    static const QRegularExpression providerNamespace(QStringLiteral(R"(\bSystem\.Data\.(?:SqlClient|OleDb)\b)"));
-    return code.replace(providerNamespace, QStringLiteral("System.Data.Odbc")).replace(providerClass, QStringLiteral("Odbc\\1"));
-}
-
 // A page's markup: everything outside its server blocks.
 QString markupOnly(const QString &page)
 {
@@ -432,10 +421,10 @@ protected:
         // as the database does; the ODBC one is told the database's quotes.
         const QString quote = GetParam() == FixtureDatabase::Mariadb ? QStringLiteral("`") : QStringLiteral("\\\"");
         sources.insert(QStringLiteral("Edit.aspx.cs"),
-                       odbcClient(site.value(page + QStringLiteral(".cs")))
+                       dotnet::odbcClient(site.value(page + QStringLiteral(".cs")))
                            .replace(QLatin1String("cmdB = new OdbcCommandBuilder(da);"),
                                     QStringLiteral("cmdB = new OdbcCommandBuilder(da); cmdB.QuotePrefix = \"%1\"; cmdB.QuoteSuffix = \"%1\";").arg(quote)));
-        sources.insert(QStringLiteral("KavoSharedFunctions.cs"), odbcClient(site.value(QStringLiteral("KavoSharedFunctions.cs"))));
+        sources.insert(QStringLiteral("KavoSharedFunctions.cs"), dotnet::odbcClient(site.value(QStringLiteral("KavoSharedFunctions.cs"))));
         sources.insert(QStringLiteral("MarkupHarness.cs"), QString::fromUtf8(dotnet::markupHarness));
         sources.insert(QStringLiteral("EditHarness.cs"), QString::fromUtf8(editHarness));
         static const QRegularExpression settings(QStringLiteral(R"re(<add key="Main_(?!ConnectionString")[^>]*>)re"));

@@ -183,4 +183,15 @@ inline QString xmlError(const QString &text)
     return error.failed() ? error.reason + QStringLiteral(" at line ") + QString::number(error.line) : QString();
 }
 
+// A generated C# file made to reach the fixture database over ODBC: the classes of the data
+// provider it was generated for (the SQL Server client or OLE DB) become the ODBC classes of the
+// same names.
+inline QString odbcClient(QString code)
+{
+    static const QRegularExpression providerClass(
+        QStringLiteral(R"(\b(?:Sql|OleDb)(Connection|Command|DataReader|DataAdapter|CommandBuilder|Parameter)\b)"));
+    static const QRegularExpression providerNamespace(QStringLiteral(R"(\bSystem\.Data\.(?:SqlClient|OleDb)\b)"));
+    return code.replace(providerNamespace, QStringLiteral("System.Data.Odbc")).replace(providerClass, QStringLiteral("Odbc\\1"));
+}
+
 } // namespace dotnet

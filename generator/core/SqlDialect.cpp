@@ -33,6 +33,7 @@ SqlDialect SqlDialect::read(const QString &dbmsName, const QString &connectionSt
         out.nameOpen = out.nameClose = QLatin1Char('"');
         out.searchesTextForm = true;
         out.quotesBooleans = true;
+        out.listsOverloadArguments = true;
     } else if (names.contains(QLatin1String("mariadb"), Qt::CaseInsensitive)
                || names.contains(QLatin1String("mysql"), Qt::CaseInsensitive)) {
         out.nameOpen = out.nameClose = QChar(0x60);

@@ -26,6 +26,10 @@ struct SqlDialect
     // SQLite keeps a date-time as the text it was written in ("T" or blank, with or without a
     // fraction) and compares it as text: a date key is carried as its stored text there.
     bool keepsDateText = false;
+    // PostgreSQL's routines that share a name (or whose name holds "(") are listed under their
+    // name followed by their argument types, which the database does not know them by: they are
+    // called by their own name with each argument cast to its type.
+    bool listsOverloadArguments = false;
 
     // Brackets where the database takes them (SQL Server, Access, SQLite, and any other), double
     // quotes for PostgreSQL, back quotes and backslash escapes for MariaDB and MySQL. The database

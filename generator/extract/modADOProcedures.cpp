@@ -1,6 +1,7 @@
 // Stored-procedure parameter and result-column readers.
 #include "generator/extract/modADOProcedures.h"
 
+#include "generator/core/RoutineSignature.h"
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/UILogicLayer.h"
 #include "generator/core/modGlobals.h"
@@ -18,6 +19,7 @@
 #include "platform/com/ComError.h"
 #include "platform/forms/UiHelpers.h"
 
+#include <optional>
 #include <vector>
 
 namespace modADO {
@@ -45,6 +47,29 @@ QString procedureCommandText(const ado::Connection &connection, const QString &p
                            : provider.quoteIdentifier(owner) + QLatin1Char('.') + provider.quoteIdentifier(object);
 }
 
+// The call escape of a PostgreSQL routine listed with its argument types ("f(integer)"), by its
+// own name with each of the `inputs` markers cast to its argument's type, so that the database
+// picks this routine among its namesakes; none for any other routine or database.
+std::optional<QString> overloadCallText(const ado::Connection &connection, const QString &procedureName, qsizetype inputs)
+{
+    const ado::ProviderConnection &provider = connection.provider();
+    if (provider.property(QStringLiteral("DBMS Name")).toString().compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    const std::optional<RoutineSignature> signature = listedRoutineSignature(GetObjectName(procedureName));
+    if (!signature)
+        return std::nullopt;
+    const QString owner = GetOwnerName(procedureName);
+    QStringList markers(inputs, QStringLiteral("?"));
+    // The stored input parameters are the routine's arguments in order where their counts agree.
+    if (signature->argumentTypes.size() == inputs)
+        for (qsizetype i = 0; i < inputs; ++i)
+            markers[i] = QStringLiteral("CAST(? AS ") + signature->argumentTypes[i] + QLatin1Char(')');
+    return QStringLiteral("{call ")
+           + (owner.isEmpty() ? QString() : provider.quoteIdentifier(owner) + QLatin1Char('.'))
+           + provider.quoteIdentifier(signature->ownName) + QLatin1Char('(') + markers.join(QStringLiteral(", "))
+           + QStringLiteral(")}");
+}
+
 struct ResultColumn
 {
     bool autoIncrement;
@@ -61,13 +86,12 @@ std::vector<ResultColumn> runForColumns(ado::Connection &connection, const QStri
 {
     ado::Command command;
     command.setActiveConnection(connection);
-    command.setCommandText(procedureCommandText(connection, procedureName));
-    command.setCommandType(ado::adCmdStoredProc);
 
     UIDataLayer data;
     data.setConnectionString(gInternalConnectionString);
     data.setProjectName(projectName);
     ado::Recordset parameters = data.GetParametersOfProcedure(connectionName, procedureName);
+    qsizetype inputs = 0;
     for (; !parameters.eof(); parameters.moveNext()) {
         ado::Parameter parameter;
         parameter.setName(rowset::text(parameters, QStringLiteral("ColumnName")));
@@ -77,8 +101,16 @@ std::vector<ResultColumn> runForColumns(ado::Connection &connection, const QStri
         if (!rowset::text(size).isEmpty())
             parameter.setSize(size.toLong());
         command.appendParameter(parameter);
+        ++inputs;
     }
     parameters.close();
+    if (const std::optional<QString> call = overloadCallText(connection, procedureName, inputs)) {
+        command.setCommandText(*call);
+        command.setCommandType(ado::adCmdText);
+    } else {
+        command.setCommandText(procedureCommandText(connection, procedureName));
+        command.setCommandType(ado::adCmdStoredProc);
+    }
 
     ado::Recordset result = command.execute();
     if (!result.isOpen())

@@ -100,6 +100,8 @@ public:
     // alone the one set for it (brackets unless set).
     SqlDialect sqlDialect() const;
     void setSqlDialect(const SqlDialect &dialect) { m_dialect = dialect; }
+    // A procedure parameter's type in SQL, which a call casts its argument to; "" for none.
+    void setSQLArgumentType(const QString &type) { m_sqlArgumentType = type; }
     QString FieldDelimiter() const;
     QString SafeColumnName() const;
     Variant SQLNonAliasedColumnName() const { return m_sqlColumnFullName; }
@@ -199,6 +201,7 @@ private:
 
     QPointer<Table> m_parent;
     SqlDialect m_dialect;
+    QString m_sqlArgumentType;
     std::shared_ptr<ColumnDetails> m_details;
     Variant m_connection;
     Variant m_tableName;

@@ -56,6 +56,8 @@ void Column::render(QByteArray &out, const QString &ProjectName, bool withTags)
     doc::appendValueLinesWithSafeForms(out, u"SQLEncodedColumnName", SQLEncodedColumnName());
     if (!m_parameterType.toString().isEmpty())
         doc::appendValueLine(out, u"ParameterType", m_parameterType);
+    if (!m_sqlArgumentType.isEmpty())
+        doc::appendValueLinesWithSafeForms(out, u"SQLArgumentType", m_sqlArgumentType);
     doc::appendValueLine(out, u"ColumnType", m_columnType);
     doc::appendValueLine(out, u"Fixed", m_fixed);
     doc::appendValueLine(out, u"AllowNull", m_allowNull);

@@ -80,9 +80,42 @@ QString Table::CompressedTableName() const
     return CompressedName(fileNameFor(m_projectName));
 }
 
+std::optional<RoutineSignature> Table::callSignature() const
+{
+    if (m_tableType.toString() != QLatin1String("PROCEDURE") || !sqlDialect().listsOverloadArguments)
+        return std::nullopt;
+    return listedRoutineSignature(TableName());
+}
+
 QString Table::SQLEncodedTableName() const
 {
-    return doc::keptGraveAccents(sqlDialect().encodeName(TableName()));
+    const std::optional<RoutineSignature> signature = callSignature();
+    return doc::keptGraveAccents(sqlDialect().encodeName(signature ? signature->ownName : TableName()));
+}
+
+void Table::assignArgumentTypes()
+{
+    const std::optional<RoutineSignature> signature = callSignature();
+    QStringList directions;
+    for (const std::shared_ptr<Column> &parameter : ProcedureParameters())
+        directions << parameter->ParameterType().toString();
+    const QStringList types = signature ? parameterArgumentTypes(signature->argumentTypes, directions)
+                                        : QStringList(directions.size());
+    qsizetype i = 0;
+    for (const std::shared_ptr<Column> &parameter : ProcedureParameters())
+        parameter->setSQLArgumentType(types[i++]);
+}
+
+QString Table::encodedQualifiedName() const
+{
+    // A routine listed with its argument types is named in SQL by its own name.
+    const SqlDialect dialect = sqlDialect();
+    const std::optional<RoutineSignature> signature = callSignature();
+    if (!signature)
+        return doc::keptGraveAccents(dialect.encodeQualifiedName(m_storedName.toString()));
+    const QString owner = TableOwner();
+    const QString own = dialect.encodeName(signature->ownName);
+    return doc::keptGraveAccents(owner.isEmpty() ? own : dialect.encodeName(owner) + QLatin1Char('.') + own);
 }
 
 QString Table::SQLEncodedQualifiedTableName() const
@@ -94,7 +127,7 @@ QString Table::SQLEncodedQualifiedTableName() const
     const QString stored = m_storedName.toString();
     return dialect.nameOpen == QLatin1Char('[') && !HasQuotedNamePart(stored)
                ? SQLEncodeName(m_storedName)
-               : doc::keptGraveAccents(dialect.encodeQualifiedName(stored));
+               : encodedQualifiedName();
 }
 
 QString Table::SQLQueryText() const

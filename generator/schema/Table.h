@@ -6,6 +6,7 @@
 // Create tables with std::make_shared: the script host keeps the table it last exposed alive.
 #pragma once
 
+#include "generator/core/RoutineSignature.h"
 #include "generator/core/SqlDialect.h"
 #include "generator/schema/Columns.h"
 #include "generator/schema/Hierarchys.h"
@@ -95,6 +96,15 @@ public:
     QString SQLEncodedQualifiedTableName() const;
     // How the database of the table's connection quotes names and reads texts.
     SqlDialect sqlDialect() const { return SqlDialect::of(m_dbmsName.toString(), m_connectionString.toString()); }
+    // A routine listed under its name and argument types: its own name and those types; none for
+    // any other object.
+    std::optional<RoutineSignature> callSignature() const;
+    // Owner and name each quoted for the connection's database; a routine's own name where it is
+    // listed with its argument types.
+    QString encodedQualifiedName() const;
+    // Gives each procedure parameter the type its argument is cast to in a call (none where the
+    // routine is called by its name alone).
+    void assignArgumentTypes();
     // The statement of a stored query and its clauses; "" for other objects.
     QString SQLQueryText() const;
     QString SQLQuery_Select() const;

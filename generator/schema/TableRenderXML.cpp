@@ -65,8 +65,10 @@ void Table::render(QByteArray &out, const QString &ProjectName, bool withTags)
         const bool procedure = m_tableType.toString() == QLatin1String("PROCEDURE");
         doc::appendValueLine(out, u"ProcedureParameterCount", procedure ? ProcedureParameters().Count() : 0);
         doc::appendStartLine(out, u"ProcedureParameters");
-        if (procedure)
+        if (procedure) {
+            assignArgumentTypes();
             ProcedureParameters().appendXML(out, ProjectName);
+        }
         doc::appendEndLine(out, u"ProcedureParameters");
 
         if (!m_isChildTable.toBool())
@@ -92,8 +94,11 @@ void Table::appendTableValueLines(QByteArray &out, const QString &ProjectName)
         doc::appendValueLinesWithShownForms(out, u"TableName", name);
     doc::appendValueLine(out, u"QualifiedTableName", m_storedName);
     doc::appendValueLine(out, u"TableOwner", TableOwner());
-    doc::appendValueLinesWithSafeForms(out, u"SQLEncodedQualifiedTableName",
-                                        doc::keptGraveAccents(sqlDialect().encodeQualifiedName(m_storedName.toString())));
+    doc::appendValueLinesWithSafeForms(out, u"SQLEncodedQualifiedTableName", encodedQualifiedName());
+    // A routine named by its own name with the types of its arguments: its calls cast each
+    // argument to its type, so that the database picks this routine among its namesakes.
+    if (callSignature())
+        doc::appendValueLine(out, u"CallsOverload", true);
     doc::appendValueLine(out, u"TableType", m_tableType);
     doc::appendValueLine(out, u"SafeTableName", MakeSafeName(fileName));
     // The names the .NET code gives the object's classes, valid whatever the prefix and the

@@ -217,7 +217,9 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
     if (m_session->isPostgres())
         if (const std::optional<ProcedureCall> call = procedureCallAsCall(sql)) {
             const QStringList parts = tableNameParts(call->name);
-            if (!parts.isEmpty() && isPostgresProcedure(*m_session, parts.size() > 1 ? parts[parts.size() - 2] : QString(), parts.last()))
+            if (!parts.isEmpty()
+                && isPostgresProcedure(*m_session, parts.size() > 1 ? parts[parts.size() - 2] : QString(), parts.last(),
+                                       call->arguments))
                 sql = call->statement;
         }
     const QString sent = statements == StatementsEnum::adStatementsOne ? singleStatement(sql) : sql;

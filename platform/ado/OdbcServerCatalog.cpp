@@ -3,7 +3,13 @@
 
 #include "platform/ado/OdbcCatalog.h"
 #include "platform/ado/OdbcSession.h"
+#include "platform/ado/PostgresRoutines.h"
 #include "platform/com/ComError.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <optional>
 
 namespace ado {
 
@@ -53,22 +59,99 @@ RoutineKinds routineKinds(const OdbcSession &session, const QString &schema, con
     return kinds;
 }
 
-bool isPostgresProcedure(const OdbcSession &session, const QString &schema, const QString &name)
+namespace {
+
+// The arguments of "(a, b, …)" split at the commas outside quotes and parentheses, each trimmed.
+QStringList callArguments(const QString &arguments)
+{
+    QStringList out;
+    if (!arguments.startsWith(QLatin1Char('(')) || !arguments.endsWith(QLatin1Char(')')))
+        return out;
+    QChar closing;
+    int depth = 0;
+    qsizetype from = 1;
+    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
+        const QChar c = arguments[i];
+        if (!closing.isNull()) {
+            if (c == closing)
+                closing = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            closing = c;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (c == QLatin1Char(',') && depth == 0) {
+            out << arguments.mid(from, i - from).trimmed();
+            from = i + 1;
+        }
+    }
+    const QString last = arguments.mid(from, arguments.size() - 1 - from).trimmed();
+    if (!last.isEmpty() || !out.isEmpty())
+        out << last;
+    return out;
+}
+
+// The types the arguments are cast to, each "CAST(value AS type)"; none where one is no cast.
+std::optional<QStringList> castTypes(const QStringList &arguments)
+{
+    static const QRegularExpression cast(QStringLiteral(R"(^CAST\s*\((.*)\s+AS\s+(.+)\)$)"),
+                                         QRegularExpression::CaseInsensitiveOption
+                                             | QRegularExpression::DotMatchesEverythingOption);
+    QStringList types;
+    for (const QString &argument : arguments) {
+        const QRegularExpressionMatch m = cast.match(argument);
+        if (!m.hasMatch())
+            return std::nullopt;
+        types << m.captured(2).trimmed();
+    }
+    return types;
+}
+
+} // namespace
+
+bool isPostgresProcedure(const OdbcSession &session, const QString &schema, const QString &name,
+                         const QString &arguments)
 {
     if (!session.isPostgres())
         return false;
+    CatalogResult routines;
     try {
-        const CatalogResult result = catalogQuery(
+        // Each routine of the name: whether it is a procedure, how many arguments it takes at
+        // most and at least, and its argument types written as its listed name writes them.
+        routines = catalogQuery(
             session,
-            QStringLiteral("SELECT 1 FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace"
-                           " WHERE p.prokind = 'p' AND p.proname = ? AND ")
+            QStringLiteral("SELECT (p.prokind = 'p')::int, p.pronargs::int, (p.pronargs - p.pronargdefaults)::int, ")
+                + postgresArgumentTypes(QStringLiteral("p.proargtypes"))
+                + QStringLiteral("::varchar FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace"
+                                 " WHERE p.proname = ? AND ")
                 + (schema.isEmpty() ? QStringLiteral("pg_catalog.pg_function_is_visible(p.oid)")
                                     : QStringLiteral("n.nspname = ?")),
             schema.isEmpty() ? QStringList{name} : QStringList{name, schema});
-        return !result.rows.isEmpty();
     } catch (const ComError &) {
         return false; // a server older than procedures
     }
+    const auto allProcedures = [](const QList<QList<Variant>> &rows) {
+        return !rows.isEmpty()
+               && std::all_of(rows.begin(), rows.end(), [](const QList<Variant> &r) { return r[0].toLong() != 0; });
+    };
+    if (allProcedures(routines.rows))
+        return true;
+    if (std::none_of(routines.rows.begin(), routines.rows.end(), [](const QList<Variant> &r) { return r[0].toLong() != 0; }))
+        return false;
+    const QStringList given = callArguments(arguments);
+    QList<QList<Variant>> candidates;
+    if (const std::optional<QStringList> types = castTypes(given)) {
+        const QString signature = types->join(QStringLiteral(", "));
+        for (const QList<Variant> &r : routines.rows)
+            if (r[3].toString() == signature)
+                candidates << r;
+    }
+    if (candidates.isEmpty())
+        for (const QList<Variant> &r : routines.rows)
+            if (r[2].toLong() <= given.size() && given.size() <= r[1].toLong())
+                candidates << r;
+    return allProcedures(candidates);
 }
 
 // Generated columns, which PostgreSQL (12 and later), MariaDB and MySQL mark, on PostgreSQL the

@@ -25,9 +25,13 @@ struct RoutineKinds
 // catalog; nothing is known on other databases or when the catalog cannot be read.
 RoutineKinds routineKinds(const OdbcSession &session, const QString &schema, const QString &name);
 
-// Whether `name` (in `schema`, or else as the search path finds it) is a PostgreSQL procedure,
-// which is run by CALL; its driver turns the call escape into the SELECT of a function.
-bool isPostgresProcedure(const OdbcSession &session, const QString &schema, const QString &name);
+// Whether the routine a call escape names `name` (in `schema`, or else as the search path finds
+// it) with `arguments` ("(…)" as written) is a PostgreSQL procedure, which is run by CALL; its
+// driver turns the call escape into the SELECT of a function. Where functions and procedures
+// share the name, the call's arguments pick among them: their types where each is a cast to its
+// type (as calls of a routine that shares its name are written), else their number.
+bool isPostgresProcedure(const OdbcSession &session, const QString &schema, const QString &name,
+                         const QString &arguments);
 
 // What a database's catalog tells of the columns of the tables of `schema` (on MariaDB and
 // MySQL: the database; empty: every schema but the system's own), of the table `table` alone

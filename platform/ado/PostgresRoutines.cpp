@@ -5,6 +5,16 @@
 
 namespace ado {
 
+QString postgresArgumentTypes(const QString &argumentTypes)
+{
+    return QStringLiteral("coalesce((SELECT string_agg("
+                          "CASE WHEN pg_catalog.pg_type_is_visible(a.t) THEN pg_catalog.format_type(a.t, NULL)"
+                          " ELSE pg_catalog.quote_ident(ty.typname) END, ', ' ORDER BY a.k)"
+                          " FROM unnest(")
+           + argumentTypes
+           + QStringLiteral("::oid[]) WITH ORDINALITY AS a(t, k) JOIN pg_catalog.pg_type ty ON ty.oid = a.t), '')");
+}
+
 namespace {
 
 // The common table expressions that give, as `s`, the callable routines of the user's schemas
@@ -25,11 +35,9 @@ QString routines(const QString &schema, const QString &name, QStringList &argume
         " WHERE n.nspname NOT IN ('pg_catalog', 'information_schema') AND p.prokind NOT IN ('a', 'w')"
         " AND p.prorettype::regtype::text NOT IN ('trigger', 'event_trigger', 'internal', 'language_handler',"
         " 'fdw_handler', 'table_am_handler', 'index_am_handler', 'tsm_handler')),"
-        " r AS (SELECT c.*, (CASE WHEN c.overloads > 1 OR strpos(c.proname, '(') > 0 THEN c.proname || '(' || coalesce((SELECT string_agg("
-        "CASE WHEN pg_catalog.pg_type_is_visible(a.t) THEN pg_catalog.format_type(a.t, NULL)"
-        " ELSE pg_catalog.quote_ident(ty.typname) END, ', ' ORDER BY a.k)"
-        " FROM unnest(c.proargtypes::oid[]) WITH ORDINALITY AS a(t, k) JOIN pg_catalog.pg_type ty ON ty.oid = a.t),"
-        " '') || ')' ELSE c.proname END)::varchar AS shown FROM callable c");
+        " r AS (SELECT c.*, (CASE WHEN c.overloads > 1 OR strpos(c.proname, '(') > 0 THEN c.proname || '(' || ")
+        + postgresArgumentTypes(QStringLiteral("c.proargtypes"))
+        + QStringLiteral(" || ')' ELSE c.proname END)::varchar AS shown FROM callable c");
     QStringList conditions;
     if (!schema.isEmpty()) {
         conditions << QStringLiteral("c.nspname = ?");

@@ -15,6 +15,11 @@ namespace ado {
 
 class OdbcSession;
 
+// The SQL expression of the argument types in the oidvector `argumentTypes`, as a routine's
+// listed name writes them: "integer, text", each type as the server writes it, a type outside the
+// search path by its quoted name without schema.
+QString postgresArgumentTypes(const QString &argumentTypes);
+
 // SQLProcedures' rows: PROCEDURE_CAT, PROCEDURE_SCHEM, PROCEDURE_NAME, NUM_INPUT_PARAMS,
 // NUM_OUTPUT_PARAMS, NUM_RESULT_SETS, REMARKS and PROCEDURE_TYPE, by schema and name. `schema`
 // and `name` (each empty: any) pick the routines by PROCEDURE_SCHEM and PROCEDURE_NAME exactly.

@@ -399,8 +399,9 @@ std::optional<ProcedureCall> procedureCallAsCall(const QString &sql)
             break;
         }
     }
-    return ProcedureCall{call.left(end).trimmed(), QStringLiteral("CALL ") + call
-                                                       + (end < call.size() ? QString() : QStringLiteral("()"))};
+    return ProcedureCall{call.left(end).trimmed(),
+                         QStringLiteral("CALL ") + call + (end < call.size() ? QString() : QStringLiteral("()")),
+                         call.mid(end)};
 }
 
 } // namespace ado

@@ -63,6 +63,7 @@ struct ProcedureCall
 {
     QString name;
     QString statement;
+    QString arguments; // "(arguments)" as written; "" where the call has none
 };
 std::optional<ProcedureCall> procedureCallAsCall(const QString &sql);
 // "SELECT * FROM " and the name quoted by the provider.

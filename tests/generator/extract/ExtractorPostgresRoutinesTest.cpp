@@ -172,3 +172,57 @@ TEST_F(ExtractorPostgresRoutines, NamesHoldingSemicolonsQuotesAndArgumentListsAr
     EXPECT_EQ(storedRoutines().filter(QRegularExpression("public\\.(h|f\\()")),
               whole.filter(QRegularExpression("public\\.(h|f\\()")));
 }
+
+// Running overloads to learn their result columns: each is called as itself, by its own name with
+// its arguments cast to their types, and stores the columns of its own result; none is offered
+// again as a failed run.
+TEST_F(ExtractorPostgresRoutines, EachOverloadIsRunAsItselfToLearnItsResultColumns)
+{
+    {
+        ado::Connection db;
+        db.open(odbc);
+        for (const char *statement : {
+                 R"(CREATE SCHEMA "Shop Floor")",
+                 R"(CREATE TABLE "Shop Floor".stock (item_no integer PRIMARY KEY, item_name varchar(30), qty integer))",
+                 R"(INSERT INTO "Shop Floor".stock VALUES (1, 'Teapot', 2), (2, 'Kettle', 5))",
+                 R"(CREATE FUNCTION "Shop Floor"."Items"(p_min integer) RETURNS TABLE(item_name varchar, qty integer))"
+                 R"( LANGUAGE sql AS $$SELECT item_name, qty FROM "Shop Floor".stock WHERE qty >= p_min$$)",
+                 R"(CREATE FUNCTION "Shop Floor"."Items"(p_like text) RETURNS TABLE(item_no integer, found_at timestamp(3)))"
+                 R"( LANGUAGE sql AS $$SELECT item_no, timestamp '2024-02-29 10:11:12.345' FROM "Shop Floor".stock WHERE item_name LIKE p_like$$)",
+                 R"(CREATE FUNCTION "Shop Floor"."Items"(p_no integer, p_factor numeric) RETURNS numeric LANGUAGE sql)"
+                 R"( AS $$SELECT qty * p_factor FROM "Shop Floor".stock WHERE item_no = p_no$$)",
+                 R"(CREATE PROCEDURE "Shop Floor"."Items"(p_name varchar, INOUT p_count integer) LANGUAGE plpgsql)"
+                 R"( AS $$BEGIN SELECT count(*) INTO p_count FROM "Shop Floor".stock WHERE item_name = p_name; END$$)"})
+            db.execute(QString::fromUtf8(statement));
+    }
+    gExtractStoredProcs = QStringLiteral("1");
+    gStoredProcNoUpdate = QStringLiteral("0");
+    prompts->answers = {{vb::Yes, true}};
+    // The values the user enters: "3" would run the text overload if it were passed as a text.
+    const QMap<QString, QStringList> values = {
+        {"Shop Floor.Items(integer)", {"p_min", "3"}},
+        {"Shop Floor.Items(text)", {"p_like", "K%"}},
+        {"Shop Floor.Items(integer, numeric)", {"p_no", "2", "p_factor", "1.5"}},
+        {"Shop Floor.Items(character varying, integer)", {"p_name", "Kettle", "p_count", "0"}},
+    };
+    prompts->onParameters = [&](const QString &connection, const QString &name) {
+        const QStringList pairs = values.value(name);
+        for (qsizetype i = 0; i + 1 < pairs.size(); i += 2)
+            data.SetParameterUserValue(connection, name, pairs[i], pairs[i + 1]);
+    };
+    QStringList fields;
+    for (const QString &name : values.keys())
+        fields << "Pg" << "PROCEDURE" << name;
+    ASSERT_TRUE(extract(fields.join('\t'))) << messages.lastPrompt().toStdString();
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    EXPECT_EQ(prompts->asked.filter("parameters:").size(), 4) << prompts->asked.join(", ").toStdString();
+    // Columns learnt from a run are stored as fixed ones (the declared ones are not).
+    EXPECT_EQ(rows("SELECT TableName, ColumnName, Type, Fixed FROM tblColumn WHERE TableName LIKE 'Shop Floor.%'"
+                   " ORDER BY TableName, Sequence"),
+              QStringList({"Shop Floor.Items(character varying, integer)|p_count|int|True",
+                           "Shop Floor.Items(integer)|item_name|nvarchar|True", "Shop Floor.Items(integer)|qty|int|True",
+                           "Shop Floor.Items(integer, numeric)|Items|numeric|True",
+                           "Shop Floor.Items(text)|item_no|int|True", "Shop Floor.Items(text)|found_at|datetime|True"}));
+    // The runs were rolled back and changed nothing.
+    EXPECT_EQ(rawOdbcRows(odbc, QStringLiteral(R"(SELECT count(*) FROM "Shop Floor".stock)")), QStringList({"2"}));
+}

@@ -193,7 +193,8 @@ public class MarkupHarness
 // (through the business-services stand-in and the shared functions' data set) are run over ODBC
 // on the connection the page names, which the harness's configuration file gives. Every grid the
 // page shows is printed as "class|field|HTML|html". Arguments: the statement of the record the
-// business services give, then per page its markup file, class and key value.
+// business services give, then per page its markup file, class and key value. A stored-procedure
+// page runs its procedure with the key value for every argument.
 inline const char *const pageHarness = R"cs(
 using System;
 using System.Collections;
@@ -252,6 +253,8 @@ public class PageHarness
 			MethodInfo load = t.GetMethod("LoadForm", All);
 			if (load == null)
 				load = t.GetMethod("LoadData", All);
+			if (load == null)
+				load = t.GetMethod("ExecuteProcedure", All);
 			object[] keys = new object[load.GetParameters().Length];
 			for (int k = 0; k < keys.Length; ++k)
 				keys[k] = args[i + 2];

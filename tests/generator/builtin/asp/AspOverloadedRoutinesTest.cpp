@@ -1,0 +1,96 @@
+// The generated stored-procedure pages of PostgreSQL routines that share a name in a mixed-case
+// schema (two set-returning functions, a scalar function and a procedure), extracted from a
+// database of the test's own and run in the page host: each page calls its own routine, by the
+// routine's own name with its arguments cast to their types, and shows that routine's rows or values.
+#include "tests/generator/builtin/asp/AspGeneratedSites.h"
+#include "tests/support/QStringPrinter.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+const QStringList overloadStatements = {
+    R"(CREATE SCHEMA "Shop Floor")",
+    R"(CREATE TABLE "Shop Floor".stock (item_no integer PRIMARY KEY, item_name varchar(30), qty integer, price numeric(8,2)))",
+    R"(INSERT INTO "Shop Floor".stock VALUES (1, 'Teapot', 2, 1.25), (2, 'Kettle', 5, 2.00), (3, 'Cup', 9, 0.50))",
+    // Given a text alone, the database would pick the text overload: only the cast calls this one.
+    R"(CREATE FUNCTION "Shop Floor"."Items"(p_min integer) RETURNS TABLE(item_name varchar, qty integer) LANGUAGE sql)"
+    R"( AS $$SELECT item_name, qty FROM "Shop Floor".stock WHERE qty >= p_min ORDER BY item_no$$)",
+    R"(CREATE FUNCTION "Shop Floor"."Items"(p_like text) RETURNS TABLE(item_no integer, price numeric) LANGUAGE sql)"
+    R"( AS $$SELECT item_no, price FROM "Shop Floor".stock WHERE item_name LIKE p_like ORDER BY item_no$$)",
+    R"(CREATE FUNCTION "Shop Floor"."Items"(p_no integer, p_factor numeric) RETURNS numeric LANGUAGE sql)"
+    R"( AS $$SELECT price * p_factor FROM "Shop Floor".stock WHERE item_no = p_no$$)",
+    // A procedure taking as many arguments as the scalar function.
+    R"(CREATE PROCEDURE "Shop Floor"."Items"(p_name varchar, INOUT p_count integer) LANGUAGE plpgsql)"
+    R"( AS $$BEGIN SELECT count(*) INTO p_count FROM "Shop Floor".stock WHERE item_name = p_name; END$$)",
+};
+
+struct OverloadSite : AspSitesFixture
+{
+    QString folder;
+};
+
+} // namespace
+
+class AspOverloadedRoutines : public ExtractedFixtureTest<OverloadSite>
+{
+protected:
+    void make(OverloadSite &site) override
+    {
+        extractFixture(site, GetParam(), overloadStatements);
+        if (site.connectionString.isEmpty() || !site.failure.isEmpty())
+            return;
+        prepareAspSite();
+        site.folder = generateAspSites(site, {QStringLiteral("RecordSets")}).value(QStringLiteral("RecordSets"));
+    }
+
+    // The stored-procedure page generated for the routine stored under `listed`.
+    QString pageOf(const QString &listed) const
+    {
+        for (const QString &file : QDir(fixture->folder).entryList({QStringLiteral("*_StoredProcedureExecute.asp")})) {
+            QFile page(fixture->folder + QLatin1Char('/') + file);
+            if (page.open(QIODevice::ReadOnly)
+                && QString::fromUtf8(page.readAll()).contains(QStringLiteral("'%1' stored procedure").arg(listed)))
+                return file;
+        }
+        return {};
+    }
+};
+
+TEST_P(AspOverloadedRoutines, EachOverloadsPageCallsItAsItselfAndShowsItsRows)
+{
+    for (const char *name : {"Items(integer)", "Items(text)", "Items(integer, numeric)", "Items(character varying, integer)"})
+        ASSERT_TRUE(fixture->objects.contains(QStringLiteral("PROCEDURE Shop Floor.") + QLatin1String(name)))
+            << name << " in " << fixture->objects.join(", ").toStdString();
+    AspPageHost host(fixture->folder);
+
+    const QString byQuantity = pageOf(QStringLiteral("Items(integer)"));
+    ASSERT_FALSE(byQuantity.isEmpty());
+    const AspPageHost::Result quantity = runPage(host, byQuantity, {}, {{"p_min", "3"}, {"btnExecute", "Execute"}});
+    EXPECT_TRUE(quantity.output.contains(QStringLiteral(">Kettle<")) && quantity.output.contains(QStringLiteral(">Cup<")))
+        << quantity.output.toStdString();
+    EXPECT_FALSE(quantity.output.contains(QStringLiteral(">Teapot<")));
+
+    const QString byName = pageOf(QStringLiteral("Items(text)"));
+    ASSERT_FALSE(byName.isEmpty());
+    const AspPageHost::Result name = runPage(host, byName, {}, {{"p_like", "K%"}, {"btnExecute", "Execute"}});
+    EXPECT_TRUE(name.output.contains(QStringLiteral(">2<"))) << name.output.toStdString();
+    EXPECT_FALSE(name.output.contains(QStringLiteral(">Kettle<")));
+
+    // A value with a quote stays a value of its argument.
+    const AspPageHost::Result quoted = runPage(host, byName, {}, {{"p_like", "K'%"}, {"btnExecute", "Execute"}});
+    EXPECT_FALSE(quoted.output.contains(QStringLiteral(">2<"))) << quoted.output.toStdString();
+
+    const QString scalar = pageOf(QStringLiteral("Items(integer, numeric)"));
+    ASSERT_FALSE(scalar.isEmpty());
+    const AspPageHost::Result value = runPage(host, scalar, {}, {{"p_no", "2"}, {"p_factor", "1.5"}, {"btnExecute", "Execute"}});
+    EXPECT_TRUE(value.output.contains(QStringLiteral("RETURN_VALUE:</b> 3"))) << value.output.toStdString();
+
+    const QString procedure = pageOf(QStringLiteral("Items(character varying, integer)"));
+    ASSERT_FALSE(procedure.isEmpty());
+    const AspPageHost::Result count = runPage(host, procedure, {}, {{"p_name", "Cup"}, {"p_count", "0"}, {"btnExecute", "Execute"}});
+    EXPECT_TRUE(count.output.contains(QStringLiteral("p_count:</b> 1<"))) << count.output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, AspOverloadedRoutines, testing::Values(FixtureDatabase::Postgres), fixtureDatabaseName);

@@ -1,0 +1,123 @@
+// The C# stored-procedure pages of PostgreSQL routines that share a name in a mixed-case schema,
+// extracted from a database of the test's own: the code compiles, and run by the Mono page
+// harness each page calls its own routine (by its own name, its arguments cast to their types)
+// and shows that routine's rows.
+#include "tests/generator/builtin/ExtractedFixture.h"
+#include "tests/generator/builtin/dotnet/DotNetPageHarness.h"
+#include "tests/generator/builtin/dotnet/DotNetSiteGeneration.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+const QStringList overloadStatements = {
+    R"(CREATE SCHEMA "Shop Floor")",
+    R"(CREATE TABLE "Shop Floor".stock (item_no integer PRIMARY KEY, item_name varchar(30), qty integer, price numeric(8,2)))",
+    R"(INSERT INTO "Shop Floor".stock VALUES (1, 'Teapot', 2, 1.25), (2, 'Kettle', 5, 2.00), (3, 'Cup', 9, 0.50))",
+    // Given a text alone, the database would pick the text overload: only the cast calls this one.
+    R"(CREATE FUNCTION "Shop Floor"."Items"(p_min integer) RETURNS TABLE(item_name varchar, qty integer) LANGUAGE sql)"
+    R"( AS $$SELECT item_name, qty FROM "Shop Floor".stock WHERE qty >= p_min ORDER BY item_no$$)",
+    R"(CREATE FUNCTION "Shop Floor"."Items"(p_like text) RETURNS TABLE(item_no integer, price numeric) LANGUAGE sql)"
+    R"( AS $$SELECT item_no, price FROM "Shop Floor".stock WHERE item_name LIKE p_like ORDER BY item_no$$)",
+    R"(CREATE FUNCTION "Shop Floor"."Items"(p_no integer, p_factor numeric) RETURNS numeric LANGUAGE sql)"
+    R"( AS $$SELECT price * p_factor FROM "Shop Floor".stock WHERE item_no = p_no$$)",
+    R"(CREATE PROCEDURE "Shop Floor"."Items"(p_name varchar, INOUT p_count integer) LANGUAGE plpgsql)"
+    R"( AS $$BEGIN SELECT count(*) INTO p_count FROM "Shop Floor".stock WHERE item_name = p_name; END$$)",
+};
+
+struct OverloadSite : ExtractedFixture
+{
+    QMap<QString, QString> files;
+};
+
+} // namespace
+
+class DotNetOverloadedRoutines : public ExtractedFixtureTest<OverloadSite>
+{
+protected:
+    void make(OverloadSite &site) override
+    {
+        extractFixture(site, GetParam(), overloadStatements);
+        if (site.connectionString.isEmpty() || !site.failure.isEmpty())
+            return;
+        gUIDataLayer->SetPropertyValue(QStringLiteral("Namespace"), 0, QStringLiteral("SampleShop"));
+        const QString previousOverwriteAsk = gGenOverwriteAsk;
+        gGenOverwriteAsk = QStringLiteral("0");
+        site.files = generateDotNetSite(site.folder.path(), site.folder.filePath(QStringLiteral("Site")), dotnet::Group::CSharp,
+                                        QStringLiteral("DataSets"), QStringLiteral("Sql"), QStringLiteral("kv_"));
+        gGenOverwriteAsk = previousOverwriteAsk;
+    }
+
+    // The stored-procedure page (markup file) generated for the routine stored under `listed`.
+    QString pageOf(const QString &listed) const
+    {
+        for (auto it = fixture->files.begin(); it != fixture->files.end(); ++it)
+            if (it.key().endsWith(QLatin1String("_ExecuteStoredProc.aspx.cs"))
+                && it.value().contains(QStringLiteral("Execute the '%1' stored procedure").arg(listed)))
+                return it.key().chopped(3);
+        return {};
+    }
+};
+
+TEST_P(DotNetOverloadedRoutines, EachOverloadsPageCompilesAndCallsItsOwnRoutine)
+{
+    struct Call
+    {
+        const char *listed, *value, *statement;
+    };
+    const Call calls[] = {
+        {"Items(integer)", "3", R"(SELECT * FROM "Shop Floor"."Items"(CAST('3' AS integer)))"},
+        {"Items(text)", "K%", R"(SELECT * FROM "Shop Floor"."Items"(CAST('K%' AS text)))"},
+        {"Items(integer, numeric)", "2", R"(SELECT * FROM "Shop Floor"."Items"(CAST('2' AS integer), CAST('2' AS numeric)))"},
+    };
+    static const QRegularExpression pageClass(QStringLiteral(R"(public class (\w+) : System\.Web\.UI\.Page)"));
+    QMap<QString, QString> sources;
+    QStringList arguments = {QStringLiteral("PageHarness.exe"), QStringLiteral("SELECT 1")};
+    QStringList classes;
+    for (const Call &call : calls) {
+        const QString page = pageOf(QString::fromUtf8(call.listed));
+        ASSERT_FALSE(page.isEmpty()) << call.listed;
+        const QString code = fixture->files.value(page + QStringLiteral(".cs"));
+        EXPECT_TRUE(code.contains(QStringLiteral("CAST('\" + KavoSharedFunctions.SqlEncode("))) << code.toStdString();
+        sources.insert(page, fixture->files.value(page));
+        sources.insert(page + QStringLiteral(".cs"), code);
+        classes << pageClass.match(code).captured(1);
+        arguments << page << classes.last() << QString::fromUtf8(call.value);
+    }
+    // The shared functions as generated, their data set read by the harness, reaching the
+    // database over ODBC.
+    static const QRegularExpression getDataSet(QStringLiteral(R"((public static DataSet GetDataSet\(string ConnectionString, string SqlString\)\s*\{))"));
+    QString shared = fixture->files.value(QStringLiteral("KavoSharedFunctions.cs"));
+    ASSERT_TRUE(shared.contains(getDataSet));
+    sources.insert(QStringLiteral("KavoSharedFunctions.cs"),
+                   dotnet::odbcClient(shared.replace(getDataSet, QStringLiteral("\\1 return PageHarness.Query(ConnectionString, SqlString);"))));
+    sources.insert(QStringLiteral("MarkupHarness.cs"), QString::fromUtf8(dotnet::markupHarness));
+    sources.insert(QStringLiteral("PageHarness.cs"), QString::fromUtf8(dotnet::pageHarness));
+    sources.insert(QStringLiteral("PageHarness.exe.config"),
+                   QStringLiteral("<configuration><appSettings><add key=\"Main_ConnectionString\" value=\"%1\"/></appSettings></configuration>")
+                       .arg(fixture->connectionString.toHtmlEscaped()));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    dotnet::writeFiles(folder.path(), sources);
+    QStringList compiled = dotnet::filesEndingWith(sources, QStringLiteral(".cs")).keys();
+    compiled << QStringLiteral("-r:System.Core.dll") << QStringLiteral("-main:PageHarness");
+    const dotnet::ProcessResult built = dotnet::compileCSharp(folder.path(), compiled, "exe", "PageHarness.exe");
+    ASSERT_EQ(built.exitCode, 0) << built.output.left(6000).toStdString();
+
+    const dotnet::ProcessResult ran = dotnet::runTool(QStringLiteral("mono"), arguments, folder.path());
+    ASSERT_EQ(ran.exitCode, 0) << ran.output.right(6000).toStdString();
+    const QStringList lines = ran.output.split(QLatin1Char('\n'));
+    for (const Call &call : calls)
+        EXPECT_TRUE(lines.contains(QStringLiteral("SQL|") + QString::fromUtf8(call.statement))) << ran.output.toStdString();
+    const auto grid = [&](int i) {
+        const QStringList shown = lines.filter(classes[i] + QStringLiteral("|grd"));
+        return shown.size() == 1 ? shown.first() : QStringLiteral("(%1 grids)").arg(shown.size());
+    };
+    EXPECT_TRUE(grid(0).contains(QLatin1String(">Kettle<")) && grid(0).contains(QLatin1String(">Cup<"))) << grid(0).toStdString();
+    EXPECT_FALSE(grid(0).contains(QLatin1String(">Teapot<")));
+    EXPECT_TRUE(grid(1).contains(QLatin1String(">2<")) && grid(1).contains(QLatin1String(">2.00<"))) << grid(1).toStdString();
+    EXPECT_FALSE(grid(1).contains(QLatin1String("Kettle")));
+    EXPECT_TRUE(grid(2).contains(QLatin1String(">4.00<"))) << grid(2).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, DotNetOverloadedRoutines, testing::Values(FixtureDatabase::Postgres), fixtureDatabaseName);

@@ -18,6 +18,7 @@ class QButtonGroup;
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -139,6 +140,11 @@ public:
     void tvwMain_NodeClick(QTreeWidgetItem *Node);
     void openPageOfNode(QTreeWidgetItem *Node);
     void focusFirstFieldOfPage();
+    // The first control of the page shown that the focus can reach; nullptr when none.
+    QWidget *firstFieldOfPage();
+    // A key typed in the tree while the page shown opens on a grid cell that takes input goes
+    // to that cell, as if the user had moved there first; true when it was handed on.
+    bool handTypingToPage(const QKeyEvent &key);
     // The keyboard's way to the pages: a node the arrow keys move to shows its page and the
     // tree keeps the focus; Enter or Space on a node acts as a click on it.
     void tvwMain_NodeKey(QTreeWidgetItem *Node, bool Activated);

@@ -9,6 +9,8 @@
 #include "platform/forms/KeyedTree.h"
 #include "platform/forms/UiHelpers.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -144,15 +146,35 @@ void frmNew::tvwMain_NodeClick(QTreeWidgetItem *Node)
 
 void frmNew::focusFirstFieldOfPage()
 {
+    if (QWidget *field = firstFieldOfPage())
+        field->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget *frmNew::firstFieldOfPage()
+{
     QGroupBox *page = frame(visibleFrame());
     if (!page)
-        return;
-    for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
-        if (page->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
-            w->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
+        return nullptr;
+    for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain())
+        if (page->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            return w;
+    return nullptr;
+}
+
+bool frmNew::handTypingToPage(const QKeyEvent &key)
+{
+    // Only text: arrows, Enter and Space keep moving in and opening the tree.
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (modifiers != Qt::NoModifier || key.text().isEmpty() || !key.text().at(0).isPrint()
+        || key.key() == Qt::Key_Space)
+        return false;
+    auto *grid = qobject_cast<SpreadGrid *>(firstFieldOfPage());
+    if (!grid || grid->activeRow() < 1 || !grid->takesInput(grid->activeCol(), grid->activeRow()))
+        return false;
+    grid->setFocus(Qt::OtherFocusReason);
+    QKeyEvent typed(key.type(), key.key(), key.modifiers(), key.text(), key.isAutoRepeat(), key.count());
+    QCoreApplication::sendEvent(grid, &typed);
+    return true;
 }
 
 void frmNew::openPageOfNode(QTreeWidgetItem *Node)

@@ -34,8 +34,13 @@ inline const QString MainWindowTitle = QStringLiteral("Kavo - ");
 inline const QString MainWindowWidthKey = QStringLiteral("MainWindowWidth");
 inline const QString MainWindowHeightKey = QStringLiteral("MainWindowHeight");
 
-// The text of a global template's node in the navigation tree: its name and its group.
+// The text of a global template's node in the navigation tree: its group's short name first,
+// then its own, so that templates of one name in several groups differ in the part the tree's
+// width shows ("C#: Include - Default Style Sheet").
 QString globalTemplateNodeText(const QString &templateName, const QString &group);
+// A group's short name: the part in parentheses at its end ("Microsoft Web - ASP.NET (C#)": "C#"),
+// else the part after its last " - ", else the whole group.
+QString templateGroupShortName(const QString &group);
 
 class frmNew : public QMainWindow, public MainWindowServices
 {

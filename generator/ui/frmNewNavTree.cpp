@@ -44,9 +44,31 @@ QString objectIcon(const QString &type)
 
 } // namespace
 
+QString templateGroupShortName(const QString &group)
+{
+    const QString trimmed = group.trimmed();
+    if (trimmed.endsWith(QLatin1Char(')'))) {
+        // The parenthesis that closes at the end, nested ones included.
+        int depth = 0;
+        for (qsizetype i = trimmed.size() - 1; i >= 0; --i) {
+            if (trimmed.at(i) == QLatin1Char(')'))
+                ++depth;
+            else if (trimmed.at(i) == QLatin1Char('(') && --depth == 0) {
+                const QString inner = trimmed.mid(i + 1, trimmed.size() - i - 2).trimmed();
+                if (!inner.isEmpty())
+                    return inner;
+                break;
+            }
+        }
+    }
+    const qsizetype dash = trimmed.lastIndexOf(QStringLiteral(" - "));
+    return dash < 0 ? trimmed : trimmed.mid(dash + 3).trimmed();
+}
+
 QString globalTemplateNodeText(const QString &templateName, const QString &group)
 {
-    return group.isEmpty() ? templateName : templateName + QStringLiteral(" (") + group + QLatin1Char(')');
+    const QString shortName = templateGroupShortName(group);
+    return shortName.isEmpty() ? templateName : shortName + QStringLiteral(": ") + templateName;
 }
 
 void frmNew::LoadNavTree()
@@ -82,10 +104,14 @@ void frmNew::LoadNavTree()
             const QString file = textOf(templates, "TemplateFileName");
             // Several groups hold templates of one name ("Include - Default Style Sheet"): the
             // group tells them apart.
-            if (file != previous)
-                tree.addNode("KTemplates", QStringLiteral("gbltemp-") + file,
-                             globalTemplateNodeText(textOf(templates, "TemplateName"), textOf(templates, "TemplateGroup")),
-                             "Template");
+            if (file != previous) {
+                const QString name = textOf(templates, "TemplateName"), group = textOf(templates, "TemplateGroup");
+                QTreeWidgetItem *node = tree.addNode("KTemplates", QStringLiteral("gbltemp-") + file,
+                                                     globalTemplateNodeText(name, group), "Template");
+                // The tip names the whole group.
+                if (!group.isEmpty())
+                    node->setToolTip(0, name + QStringLiteral(" (") + group + QLatin1Char(')'));
+            }
             previous = file;
         }
 

@@ -30,6 +30,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
+#include <QFontMetrics>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
 
@@ -210,9 +212,19 @@ TEST_F(MainWindow, StartUpOpensTheCurrentProjectAndBuildsItsTree)
     QStringList texts;
     for (const QString &key : childKeys(tree, "KTemplates"))
         texts << tree.node(key)->text(0);
-    EXPECT_EQ(texts, (QStringList{"Include - Default Style Sheet (Microsoft Web - Active Server Pages (ASP))",
-                                  "Include - Default Style Sheet (Microsoft Web - ASP.NET (C#))",
-                                  "Include - Default Style Sheet (Microsoft Web - ASP.NET (VB.NET))"}));
+    // The group's short name leads, so the texts differ within the tree's width; the tip names
+    // the whole group.
+    EXPECT_EQ(texts, (QStringList{"ASP: Include - Default Style Sheet", "C#: Include - Default Style Sheet",
+                                  "VB.NET: Include - Default Style Sheet"}));
+    EXPECT_EQ(tree.node("gbltemp-C#_Default_css.kvt")->toolTip(0),
+              "Include - Default Style Sheet (Microsoft Web - ASP.NET (C#))");
+    // Cut to what the tree shows at its first width (two levels in, after the icon), they differ.
+    const QFontMetrics metrics(tree.font());
+    const int shown = tree.width() - 2 * tree.indentation() - tree.iconSize().width() - 8;
+    QSet<QString> seen;
+    for (const QString &text : texts)
+        seen.insert(metrics.elidedText(text, Qt::ElideRight, shown));
+    EXPECT_EQ(seen.size(), texts.size()) << QStringList(seen.values()).join(" | ").toStdString();
 }
 
 TEST_F(MainWindow, ClickingEachKindOfNodeShowsItsPageAndHelpContext)

@@ -247,6 +247,10 @@ TEST_F(MainWindowCommands, ANewProjectLeavesTheKeyboardOnItsNodeInTheTree)
     EXPECT_EQ(QApplication::focusWidget(), window->tvwMain);
     EXPECT_EQ(KeyedTree::keyOf(window->tvwMain->currentItem()), "KProject");
     EXPECT_EQ(window->tvwMain->currentItem()->text(0), "Project - (Shop)");
+    screenshotIfAsked(*window, "main-new-project");
+    window->resize(window->size() + QSize(400, 200));
+    QApplication::processEvents();
+    screenshotIfAsked(*window, "main-new-project-enlarged");
     EXPECT_EQ(window->visibleFrame(), "frmProject");
     // The arrow keys go on from there.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);

@@ -225,6 +225,10 @@ TEST_F(MainWindow, StartUpOpensTheCurrentProjectAndBuildsItsTree)
     for (const QString &text : texts)
         seen.insert(metrics.elidedText(text, Qt::ElideRight, shown));
     EXPECT_EQ(seen.size(), texts.size()) << QStringList(seen.values()).join(" | ").toStdString();
+    screenshotIfAsked(window, "main-template-nodes");
+    window.resize(window.size() + QSize(400, 200));
+    QApplication::processEvents();
+    screenshotIfAsked(window, "main-template-nodes-enlarged");
 }
 
 TEST_F(MainWindow, ClickingEachKindOfNodeShowsItsPageAndHelpContext)

@@ -157,6 +157,7 @@ TEST(MessageBoxWindow, ALongListStaysOnTheScreenScrollingWithItsButtonReachable)
             if (!box || !box->isVisible())
                 continue;
             screenArea = box->screen()->availableGeometry();
+            screenshotIfAsked(*box, "message-long-list");
             boxGeometry = box->frameGeometry();
             QAbstractButton *ok = box->button(QMessageBox::Ok);
             okGeometry = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
@@ -740,4 +741,31 @@ TEST_F(MainWindow, TickingAGroupSelectsEveryObjectInItAndUntickingClearsThemAll)
     EXPECT_EQ(selected(), QStringList{"Totals"}) << "the other group keeps its selection";
     EXPECT_FALSE(tables.isChecked(tables.node("tbl-Order's Lines")));
     EXPECT_TRUE(tables.isChecked(tables.node("KView")));
+}
+
+TEST_F(MainWindow, AStartOnAnImmutableRepositorySaysSoInWordsAndOpensNoWindow)
+{
+    // The program's own start-up with the real main window, on the repository made unchangeable.
+    const QString path = gInternalDBPath;
+    gUIDataLayer.reset();
+    SaveSetting("InternalDBPath", path);
+    if (QProcess::execute("chattr", {"+i", path}) != 0)
+        GTEST_SKIP() << "the repository file's immutable flag cannot be set here";
+    struct Unflag { QString path; ~Unflag() { QProcess::execute("chattr", {"-i", path}); } } unflag{path};
+    ScriptedMessages messages;
+    int windowsMade = 0;
+    std::unique_ptr<MainWindowServices> shown = Main([&] {
+        ++windowsMade;
+        return std::make_unique<frmNew>();
+    });
+    EXPECT_EQ(shown, nullptr);
+    EXPECT_EQ(windowsMade, 0);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<frmNew *>(w) && w->isVisible());
+    ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join("\n---\n").toStdString();
+    EXPECT_TRUE(messages.lastPrompt().startsWith("The repository file '" + QDir::toNativeSeparators(path)
+                                                 + "' cannot be written.\r\n\r\n"))
+        << messages.lastPrompt().toStdString();
+    EXPECT_FALSE(messages.lastPrompt().contains("Error Source")) << "no developer's error box";
+    EXPECT_EQ(messages.messages().first().style, vb::Exclamation);
 }

@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace {
 

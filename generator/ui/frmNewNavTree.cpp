@@ -10,6 +10,7 @@
 #include "platform/forms/UiHelpers.h"
 
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>

@@ -2,6 +2,7 @@
 #include "generator/core/RepositorySession.h"
 
 #include "generator/core/RepositoryTransaction.h"
+#include "generator/core/RepositoryWritable.h"
 #include "platform/ado/ProviderConnection.h"
 #include "platform/com/ComError.h"
 
@@ -70,6 +71,7 @@ const QSet<QString> &RepositorySession::reservedWords(const QString &connectionS
 
 void RepositorySession::execute(const QString &connectionString, const QString &sql)
 {
+    ensureRepositoryWritable(connectionString);
     connection(connectionString).execute(sql);
 }
 
@@ -86,6 +88,7 @@ QList<ado::Parameter> boundValues(const QList<Variant> &values)
 
 qint64 RepositorySession::execute(const QString &connectionString, const QString &sql, const QList<Variant> &values)
 {
+    ensureRepositoryWritable(connectionString);
     QList<ado::Parameter> parameters = boundValues(values);
     return connection(connectionString).provider().run(sql, ado::adCmdText, parameters)->rowsAffected();
 }
@@ -126,6 +129,7 @@ RepositoryTransaction::RepositoryTransaction(const QString &connectionString)
 {
     auto &e = RepositorySession::entry(connectionString);
     if (e.depth == 0) {
+        ensureRepositoryWritable(connectionString);
         e.connection.beginTrans();
         e.rollbackOnly = false;
         m_outermost = true;

@@ -19,7 +19,8 @@ public:
     // A record set on sql, read in full (the repository keeps no cursor open between calls).
     static ado::Recordset open(const QString &connectionString, const QString &sql,
                                ado::CursorTypeEnum cursorType, ado::LockTypeEnum lockType);
-    // Runs a statement that returns no rows.
+    // Runs a statement that returns no rows. Like every change, refused before it starts when the
+    // repository file cannot be written.
     static void execute(const QString &connectionString, const QString &sql);
     // Runs a statement with the values bound to its markers ("?") in order, never pasted into its
     // text: the statement is compiled once and run again with other values. Returns the rows it

@@ -3,6 +3,7 @@
 #include "generator/core/UIDataLayer.h"
 
 #include "generator/core/RepositorySession.h"
+#include "generator/core/RepositoryWritable.h"
 #include "generator/core/UIDataLayerSql.h"
 #include "generator/core/UILogicLayer.h"
 #include "platform/com/ComError.h"
@@ -19,6 +20,7 @@ Recordset UIDataLayer::GetRecordSet(const QString &sql)
 Recordset UIDataLayer::GetWritableRecordSet(const QString &sql)
 {
     return withTrail(QStringLiteral("UIDataLayer.GetWritableRecordSet"), [&] {
+        ensureRepositoryWritable(m_connectionString);
         return RepositorySession::open(m_connectionString, sql, ado::adOpenDynamic, ado::adLockOptimistic);
     });
 }

@@ -68,8 +68,8 @@ private:
 
 inline const QString BlankRepositoryPathMessage = QStringLiteral("You must enter an Kavo Internal Database path");
 inline const QString RestartForRepositoryMessage =
-    QStringLiteral("The Kavo must now close before the settings will take effect.  "
-                   "Your new internal database be loaded next time you open the Kavo");
+    QStringLiteral("Kavogen must now close before the settings will take effect.  "
+                   "Your new repository file will be loaded next time you open Kavogen");
 inline const QString SelectTemplateEditorCaption = QStringLiteral("Select the program that edits templates:");
 inline const QString ReloadTemplatesMessage = QStringLiteral(
     "You will need to click 'Reload Templates' in the template section to use the templates in the new directory");

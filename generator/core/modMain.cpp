@@ -4,6 +4,7 @@
 #include "generator/core/MainWindowServices.h"
 #include "generator/core/RepositorySchema.h"
 #include "generator/core/RepositorySession.h"
+#include "generator/core/RepositoryWritable.h"
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/modGlobals.h"
 #include "generator/core/modMainCleanExit.h"
@@ -65,6 +66,13 @@ QString cannotAccessRepositoryMessage(const QString &path, const QString &reason
            + reason;
 }
 
+QString repositoryNotWritableAtStartMessage(const QString &path)
+{
+    return repositoryNotWritableText(path) + vbCrLf + vbCrLf
+           + QStringLiteral("Kavogen keeps every change in this file, so it cannot start on it. Make the file and "
+                            "its folder writable for you, then start Kavogen again.");
+}
+
 bool takeRepositoryLock(const QString &repositoryPath)
 {
     // No lock can be taken on a file system that offers none: that must not keep the user out.
@@ -122,6 +130,13 @@ std::unique_ptr<MainWindowServices> Main(const MainWindowFactory &createMainWind
             if (!reason.isEmpty()) {
                 releaseRepositoryLock();
                 MsgBox(cannotAccessRepositoryMessage(gInternalDBPath, reason), vb::Exclamation);
+                return;
+            }
+            // Every command writes to the repository, the first choice of a project included:
+            // a file that cannot take a change is refused before the window opens.
+            if (!repositoryNotWritable(gInternalDBPath).isEmpty()) {
+                releaseRepositoryLock();
+                MsgBox(repositoryNotWritableAtStartMessage(gInternalDBPath), vb::Exclamation);
                 return;
             }
             ForgetRepositoryLeftCleanly();

@@ -31,13 +31,16 @@ inline const QString TemplateEditorSetting = QStringLiteral("TemplateEditor");
 inline const QString RepositoryFileName = QStringLiteral("KavoTool.dat");
 
 inline const QString AlreadyRunningMessage =
-    QStringLiteral("You already have a copy of the Kavo running please close it before loading a new one");
+    QStringLiteral("You already have a copy of Kavogen running: please close it before loading a new one");
 inline const QString CannotAccessRepositoryMessage =
-    QStringLiteral("The Kavo is unable to access it's internal database.");
+    QStringLiteral("Kavogen is unable to access its repository file.");
 // The message for a repository file that cannot be used: which file, and the database's reason.
 QString cannotAccessRepositoryMessage(const QString &path, const QString &reason);
+// The message for a start refused because the repository file at path cannot be written: every
+// change is kept in it, so the program does not open on it.
+QString repositoryNotWritableAtStartMessage(const QString &path);
 inline const QString RepositoryNotFoundMessage = QStringLiteral(
-    "The Kavo can't find it's internal database file (KavoTool.dat). Please browse to your access database path.");
+    "Kavogen can't find its repository file (KavoTool.dat). Please browse to your repository file.");
 inline const QString SelectRepositoryCaption = QStringLiteral("Select your Kavo Internal Database File:");
 inline const QString NotARepositoryMessage =
     QStringLiteral("The file you have selected is not a valid Kavo Internal Database.");

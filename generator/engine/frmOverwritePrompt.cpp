@@ -62,7 +62,7 @@ frmOverwritePrompt::frmOverwritePrompt(QWidget *parent) : QDialog(parent)
 
     lblWarning = new QLabel(QStringLiteral("WARNING: If the stored procedure modifies data (e.g. if it contains INSERT, "
                                            "UPDATE or DELETE statements etc.) then your data will be modified "
-                                           "accordingly when the Kavo runs the stored procedure"),
+                                           "accordingly when Kavogen runs the stored procedure"),
                             this);
     place(lblWarning, 120, 1800, 6495, 615);
     lblWarning->setWordWrap(true);

@@ -81,21 +81,32 @@ void CreatePath(const QString &path)
     });
 }
 
+bool ConfirmFolderPath(const QString &path, bool *mustCreate)
+{
+    *mustCreate = false;
+    const QString problem = CheckFolderRootExists(path);
+    if (!problem.isEmpty()) {
+        MsgBox(problem, vb::OKOnly);
+        return false;
+    }
+    if (CheckFolderExists(path))
+        return true;
+    const QString question = QStringLiteral("The path '") + path
+                             + QStringLiteral("' doesn't exist. Do you want to create it?");
+    if (MsgBox(question, vb::YesNo | vb::Question) != vb::Yes)
+        return false;
+    *mustCreate = true;
+    return true;
+}
+
 bool ValidateFolderPath(const QString &path)
 {
     return withTrail(kModule + QStringLiteral("ValidateFolderPath"), [&] {
-        const QString problem = CheckFolderRootExists(path);
-        if (!problem.isEmpty()) {
-            MsgBox(problem, vb::OKOnly);
+        bool mustCreate = false;
+        if (!ConfirmFolderPath(path, &mustCreate))
             return false;
-        }
-        if (CheckFolderExists(path))
-            return true;
-        const QString question = QStringLiteral("The path '") + path
-                                 + QStringLiteral("' doesn't exist. Do you want to create it?");
-        if (MsgBox(question, vb::YesNo | vb::Question) != vb::Yes)
-            return false;
-        CreatePath(path);
+        if (mustCreate)
+            CreatePath(path);
         return true;
     });
 }

@@ -14,6 +14,9 @@ void CreatePath(const QString &path);
 // True when the folder exists or was created on the user's word; otherwise tells the user why
 // and returns false.
 bool ValidateFolderPath(const QString &path);
+// The same checks and question, leaving the creation to the caller: true when the folder exists
+// (mustCreate false) or the user agreed to create it (mustCreate true).
+bool ConfirmFolderPath(const QString &path, bool *mustCreate);
 
 namespace folderMessages {
 inline const QString NoPath = QStringLiteral("No Path Specified");

@@ -64,7 +64,7 @@ QString failureText(const ComError &e)
 
 QString retryText(const QString &procedure)
 {
-    return QStringLiteral("The Kavo was unable to extract any output fields from the stored procedure: '") + procedure
+    return QStringLiteral("Kavogen was unable to extract any output fields from the stored procedure: '") + procedure
            + QStringLiteral("' based on the given parameters.") + vbCrLf + vbCrLf
            + QStringLiteral("Possible reasons for the problem are:") + vbCrLf
            + QStringLiteral(" - Only stored procedures that return a SELECT statement can have their output extracted.")

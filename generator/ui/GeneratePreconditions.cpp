@@ -51,7 +51,8 @@ bool checkGeneratePreconditions(const QString &projectName)
         folder = text(details, QStringLiteral("DeploymentDir") + selected);
     if (folder.isEmpty())
         return refuse(NoFolder);
-    if (!ValidateFolderPath(folder))
+    bool createFolder = false;
+    if (!ConfirmFolderPath(folder, &createFolder))
         return false; // it has told the user why, or the user declined to create the folder
     if (gUIDataLayer->GetConnectionsForProject().eof())
         return refuse(NoConnection);
@@ -71,5 +72,9 @@ bool checkGeneratePreconditions(const QString &projectName)
         return refuse(missingProperties(missing));
     if (gUIDataLayer->GetErrorCount_SelectedOnly() > 0)
         return refuse(schemaErrors());
+    // The folder the user agreed to is made only once every check has passed: a refused run
+    // leaves nothing behind.
+    if (createFolder)
+        CreatePath(folder);
     return true;
 }

@@ -19,5 +19,6 @@ QString missingProperties(const QString &list);
 QString schemaErrors();
 } // namespace GenerateMessages
 
-// True when the project named may be generated; otherwise the user has been told why.
+// True when the project named may be generated; otherwise the user has been told why. A missing
+// deployment folder the user agrees to create is created only when every check has passed.
 bool checkGeneratePreconditions(const QString &projectName);

@@ -396,6 +396,7 @@ void frmNew::connectHandlers()
     connect(btnNewProject, &QPushButton::clicked, this, &frmNew::btnNewProject_Click);
 
     // Project and deployment pages.
+    tvwMain->installEventFilter(this);
     txtDescription->installEventFilter(this);
     for (int i = 0; i < 4; ++i) {
         connect(optDeploy[i], &QRadioButton::clicked, this, [this, i] { optDeploy_Click(i); });
@@ -463,6 +464,9 @@ void frmNew::connectHandlers()
 bool frmNew::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == szrNavTree && dragNavTreeHandle(*event))
+        return true;
+    if (watched == tvwMain && event->type() == QEvent::KeyPress
+        && handTypingToPage(*static_cast<QKeyEvent *>(event)))
         return true;
     if (event->type() == QEvent::FocusIn) {
         if (watched == txtDescription)

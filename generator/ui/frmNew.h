@@ -18,6 +18,7 @@ class QButtonGroup;
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -33,8 +34,13 @@ inline const QString MainWindowTitle = QStringLiteral("Kavo - ");
 inline const QString MainWindowWidthKey = QStringLiteral("MainWindowWidth");
 inline const QString MainWindowHeightKey = QStringLiteral("MainWindowHeight");
 
-// The text of a global template's node in the navigation tree: its name and its group.
+// The text of a global template's node in the navigation tree: its group's short name first,
+// then its own, so that templates of one name in several groups differ in the part the tree's
+// width shows ("C#: Include - Default Style Sheet").
 QString globalTemplateNodeText(const QString &templateName, const QString &group);
+// A group's short name: the part in parentheses at its end ("Microsoft Web - ASP.NET (C#)": "C#"),
+// else the part after its last " - ", else the whole group.
+QString templateGroupShortName(const QString &group);
 
 class frmNew : public QMainWindow, public MainWindowServices
 {
@@ -139,6 +145,11 @@ public:
     void tvwMain_NodeClick(QTreeWidgetItem *Node);
     void openPageOfNode(QTreeWidgetItem *Node);
     void focusFirstFieldOfPage();
+    // The first control of the page shown that the focus can reach; nullptr when none.
+    QWidget *firstFieldOfPage();
+    // A key typed in the tree while the page shown opens on a grid cell that takes input goes
+    // to that cell, as if the user had moved there first; true when it was handed on.
+    bool handTypingToPage(const QKeyEvent &key);
     // The keyboard's way to the pages: a node the arrow keys move to shows its page and the
     // tree keeps the focus; Enter or Space on a node acts as a click on it.
     void tvwMain_NodeKey(QTreeWidgetItem *Node, bool Activated);

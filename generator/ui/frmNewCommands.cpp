@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace {
 
@@ -244,6 +245,12 @@ void frmNew::btnNewProject_Click()
 {
     guardHandler(QStringLiteral("btnNewProject_Click"), CommandsModule, [&] {
         frmNewProject dialog(this);
-        seams::runModal(dialog);
+        if (seams::runModal(dialog) != QDialog::Accepted)
+            return;
+        // The way on from a new project is its tree: the project's node, with the keyboard
+        // (never a command such as Generate Code that the project is not ready for).
+        if (QTreeWidgetItem *project = tvwMain->node(QStringLiteral("KProject")))
+            tvwMain->setCurrentItem(project);
+        tvwMain->setFocus(Qt::OtherFocusReason);
     });
 }

@@ -9,6 +9,9 @@
 #include "platform/forms/KeyedTree.h"
 #include "platform/forms/UiHelpers.h"
 
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -42,9 +45,31 @@ QString objectIcon(const QString &type)
 
 } // namespace
 
+QString templateGroupShortName(const QString &group)
+{
+    const QString trimmed = group.trimmed();
+    if (trimmed.endsWith(QLatin1Char(')'))) {
+        // The parenthesis that closes at the end, nested ones included.
+        int depth = 0;
+        for (qsizetype i = trimmed.size() - 1; i >= 0; --i) {
+            if (trimmed.at(i) == QLatin1Char(')'))
+                ++depth;
+            else if (trimmed.at(i) == QLatin1Char('(') && --depth == 0) {
+                const QString inner = trimmed.mid(i + 1, trimmed.size() - i - 2).trimmed();
+                if (!inner.isEmpty())
+                    return inner;
+                break;
+            }
+        }
+    }
+    const qsizetype dash = trimmed.lastIndexOf(QStringLiteral(" - "));
+    return dash < 0 ? trimmed : trimmed.mid(dash + 3).trimmed();
+}
+
 QString globalTemplateNodeText(const QString &templateName, const QString &group)
 {
-    return group.isEmpty() ? templateName : templateName + QStringLiteral(" (") + group + QLatin1Char(')');
+    const QString shortName = templateGroupShortName(group);
+    return shortName.isEmpty() ? templateName : shortName + QStringLiteral(": ") + templateName;
 }
 
 void frmNew::LoadNavTree()
@@ -80,10 +105,14 @@ void frmNew::LoadNavTree()
             const QString file = textOf(templates, "TemplateFileName");
             // Several groups hold templates of one name ("Include - Default Style Sheet"): the
             // group tells them apart.
-            if (file != previous)
-                tree.addNode("KTemplates", QStringLiteral("gbltemp-") + file,
-                             globalTemplateNodeText(textOf(templates, "TemplateName"), textOf(templates, "TemplateGroup")),
-                             "Template");
+            if (file != previous) {
+                const QString name = textOf(templates, "TemplateName"), group = textOf(templates, "TemplateGroup");
+                QTreeWidgetItem *node = tree.addNode("KTemplates", QStringLiteral("gbltemp-") + file,
+                                                     globalTemplateNodeText(name, group), "Template");
+                // The tip names the whole group.
+                if (!group.isEmpty())
+                    node->setToolTip(0, name + QStringLiteral(" (") + group + QLatin1Char(')'));
+            }
             previous = file;
         }
 
@@ -144,15 +173,35 @@ void frmNew::tvwMain_NodeClick(QTreeWidgetItem *Node)
 
 void frmNew::focusFirstFieldOfPage()
 {
+    if (QWidget *field = firstFieldOfPage())
+        field->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget *frmNew::firstFieldOfPage()
+{
     QGroupBox *page = frame(visibleFrame());
     if (!page)
-        return;
-    for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
-        if (page->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
-            w->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
+        return nullptr;
+    for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain())
+        if (page->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            return w;
+    return nullptr;
+}
+
+bool frmNew::handTypingToPage(const QKeyEvent &key)
+{
+    // Only text: arrows, Enter and Space keep moving in and opening the tree.
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (modifiers != Qt::NoModifier || key.text().isEmpty() || !key.text().at(0).isPrint()
+        || key.key() == Qt::Key_Space)
+        return false;
+    auto *grid = qobject_cast<SpreadGrid *>(firstFieldOfPage());
+    if (!grid || grid->activeRow() < 1 || !grid->takesInput(grid->activeCol(), grid->activeRow()))
+        return false;
+    grid->setFocus(Qt::OtherFocusReason);
+    QKeyEvent typed(key.type(), key.key(), key.modifiers(), key.text(), key.isAutoRepeat(), key.count());
+    QCoreApplication::sendEvent(grid, &typed);
+    return true;
 }
 
 void frmNew::openPageOfNode(QTreeWidgetItem *Node)

@@ -2,10 +2,37 @@
 #include "platform/forms/MessageBox.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
+
+// A prompt taller than the screen allows (a long list of names) scrolls inside the box, so that
+// the box and its buttons stay on the screen.
+void fitPromptToScreen(QMessageBox &box)
+{
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    const QScreen *screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    if (!label || !box.layout() || !screen)
+        return;
+    const int limit = screen->availableGeometry().height() / 2;
+    if (label->sizeHint().height() <= limit)
+        return;
+    auto *scroll = new QScrollArea(&box);
+    scroll->setObjectName(QStringLiteral("promptScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    delete box.layout()->replaceWidget(label, scroll);
+    scroll->setWidget(label);
+    scroll->setFixedHeight(limit);
+    scroll->setMinimumWidth(label->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
+}
 
 class QtMessagePresenter : public MessagePresenter
 {
@@ -44,6 +71,7 @@ public:
         const int defaultIndex = (style & 0x300) >> 8;
         if (defaultIndex < buttons.size())
             box.setDefaultButton(buttons[defaultIndex].button);
+        fitPromptToScreen(box);
         const auto clicked = static_cast<QMessageBox::StandardButton>(box.exec());
         for (const Button &b : buttons)
             if (b.button == clicked)

@@ -29,6 +29,20 @@ SpreadGrid::CellKind kindOf(const QModelIndex &index)
     return kind.isValid() ? SpreadGrid::CellKind(kind.toInt()) : SpreadGrid::CellKind::Edit;
 }
 
+// Tab or Shift+Tab without Ctrl or Alt; direction is 1 forwards, -1 backwards.
+bool plainTab(const QKeyEvent &event, int *direction)
+{
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    if (event.key() == Qt::Key_Backtab || (event.key() == Qt::Key_Tab && (event.modifiers() & Qt::ShiftModifier)))
+        *direction = -1;
+    else if (event.key() == Qt::Key_Tab)
+        *direction = 1;
+    else
+        return false;
+    return true;
+}
+
 QRect centredIndicator(const QStyleOptionViewItem &option, const QWidget *widget)
 {
     QStyle *style = widget ? widget->style() : QApplication::style();
@@ -200,17 +214,25 @@ public:
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     }
 
-    // Ctrl+Tab in a cell editor keeps what was typed and leaves the grid; plain Tab stays the
-    // delegate's move to the next cell.
+    // Ctrl+Tab in a cell editor keeps what was typed and leaves the grid; Tab keeps it and moves
+    // to the next cell that takes input, or leaves the grid after the last one.
     bool eventFilter(QObject *object, QEvent *event) override
     {
         auto *editor = qobject_cast<QWidget *>(object);
         if (editor && event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
             int direction = 0;
-            if (SpreadGrid::leavesGrid(static_cast<QKeyEvent *>(event), &direction)) {
+            if (SpreadGrid::leavesGrid(key, &direction)) {
                 emit commitData(editor);
                 emit closeEditor(editor, QAbstractItemDelegate::NoHint);
                 m_grid->leaveGrid(direction > 0);
+                return true;
+            }
+            if (m_grid->tabKeyNavigation() && plainTab(*key, &direction)) {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                if (!m_grid->moveToTabStop(direction > 0))
+                    m_grid->leaveGrid(direction > 0);
                 return true;
             }
         }
@@ -788,6 +810,38 @@ void SpreadGrid::leaveGrid(bool forward)
     QWidget::focusNextPrevChild(forward);
 }
 
+bool SpreadGrid::takesInput(int col, int row) const
+{
+    return !m_readOnly && !isLocked(col, row) && cellKind(col, row) != CellKind::StaticText;
+}
+
+bool SpreadGrid::isTabStop(int col, int row) const
+{
+    if (isColumnHidden(col - 1) || columnWidth(col - 1) <= 0 || isRowHidden(row - 1) || rowHeight(row - 1) <= 0)
+        return false;
+    return m_readOnly || takesInput(col, row);
+}
+
+bool SpreadGrid::moveToTabStop(bool forward)
+{
+    const int cols = columnCount(), rows = rowCount();
+    if (cols == 0 || rows == 0)
+        return false;
+    // Cells numbered row by row from 0; before the first (or after the last) when none is active.
+    const QModelIndex current = currentIndex();
+    int at = current.isValid() ? current.row() * cols + current.column() : (forward ? -1 : rows * cols);
+    for (at += forward ? 1 : -1; at >= 0 && at < rows * cols; at += forward ? 1 : -1) {
+        const int col = at % cols + 1, row = at / cols + 1;
+        if (!isTabStop(col, row))
+            continue;
+        const QModelIndex target = model()->index(row - 1, col - 1);
+        selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+        scrollTo(currentIndex());
+        return true;
+    }
+    return false;
+}
+
 void SpreadGrid::keyPressEvent(QKeyEvent *event)
 {
     int direction = 0;
@@ -796,7 +850,24 @@ void SpreadGrid::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // Reached also through focusNextPrevChild: an ignored Tab lets the focus leave the grid.
+    if (tabKeyNavigation() && plainTab(*event, &direction)) {
+        if (moveToTabStop(direction > 0))
+            event->accept();
+        else
+            event->ignore();
+        return;
+    }
     const int col = activeCol(), row = activeRow();
+    // A key typed on a cell that takes no input is not dropped in silence.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (!m_readOnly && state() != QAbstractItemView::EditingState && col > 0 && row > 0 && modifiers == Qt::NoModifier
+        && !event->text().isEmpty() && event->text().at(0).isPrint() && event->key() != Qt::Key_Space
+        && !takesInput(col, row)) {
+        QApplication::beep();
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Space && state() != QAbstractItemView::EditingState && col > 0 && row > 0) {
         if (cellKind(col, row) == CellKind::CheckBox) {
             toggleCheck(col, row);

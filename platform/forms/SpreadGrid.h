@@ -99,9 +99,16 @@ public:
     // Read-only operation mode: no cell takes input.
     bool isReadOnlyMode() const { return m_readOnly; }
     void setReadOnlyMode(bool readOnly);
-    // Tab moves from cell to cell instead of leaving the grid. Ctrl+Tab and Ctrl+Shift+Tab
-    // always leave it, forwards and backwards, also from a cell being edited.
+    // Tab and Shift+Tab move row by row between the cells that take input (in a read-only grid,
+    // between the cells shown), passing over locked, static and hidden cells; from the last such
+    // cell (the first, backwards) they leave the grid. Ctrl+Tab and Ctrl+Shift+Tab always leave
+    // it, forwards and backwards, also from a cell being edited.
     void setTabMovesCells(bool on) { setTabKeyNavigation(on); }
+    // True when the user can change the cell: not locked, not static text, the grid not read-only.
+    bool takesInput(int col, int row) const;
+    // Makes the next cell that Tab reaches from the active one active (as a user's move, so
+    // LeaveCell is asked); false, and nothing moves, when no such cell is left.
+    bool moveToTabStop(bool forward);
     // True for the keys that leave the grid; direction is 1 forwards, -1 backwards.
     static bool leavesGrid(const QKeyEvent *event, int *direction);
     // Moves the focus to the next (or previous) control after the grid.
@@ -143,6 +150,7 @@ private:
     // (invalid: stay).
     QModelIndex leavingCell(const QModelIndex &from, const QModelIndex &to);
     void toggleCheck(int col, int row);
+    bool isTabStop(int col, int row) const;
     void userChanged(QTableWidgetItem *item);
 
     void deliverPending();

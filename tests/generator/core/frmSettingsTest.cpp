@@ -145,8 +145,8 @@ TEST_F(Settings, AChangedRepositoryPathSavesAndEndsTheProgram)
         EXPECT_FALSE(dialog.isVisible());
         if (changed) {
             ASSERT_EQ(messages.messages().size(), 1);
-            EXPECT_EQ(messages.lastPrompt(), "The Kavo must now close before the settings will take effect.  "
-                                             "Your new internal database be loaded next time you open the Kavo");
+            EXPECT_EQ(messages.lastPrompt(), "Kavogen must now close before the settings will take effect.  "
+                                             "Your new repository file will be loaded next time you open Kavogen");
             EXPECT_EQ(programQuits, 1);
             EXPECT_EQ(GetSetting("InternalDBPath"), c.path);
             EXPECT_EQ(gInternalDBPath, repository) << "the running program keeps its repository";

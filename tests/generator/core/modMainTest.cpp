@@ -4,6 +4,7 @@
 
 #include "generator/builtin/TemplateText.h"
 #include "generator/core/MainWindowServices.h"
+#include "generator/core/modKavoGenGeneral.h"
 #include "platform/forms/FileLock.h"
 #include "platform/forms/Settings.h"
 #include "platform/ado/ConnectionString.h"
@@ -12,6 +13,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+
+#include <iostream>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -316,8 +320,8 @@ TEST_F(Startup, MissingRepositoryIsBrowsedForUntilAFileOpensAsTheRepository)
     QStringList prompts;
     for (const RecordedMessage &m : messages.messages())
         prompts << m.prompt;
-    EXPECT_EQ(prompts, (QStringList{"The Kavo can't find it's internal database file (KavoTool.dat). "
-                                    "Please browse to your access database path.",
+    EXPECT_EQ(prompts, (QStringList{"Kavogen can't find its repository file (KavoTool.dat). "
+                                    "Please browse to your repository file.",
                                     noneChosen, noneChosen, question, question}));
     EXPECT_EQ(messages.messages().at(1).style, vb::YesNo | vb::Information);
     EXPECT_EQ(picker.captions().size(), 5);
@@ -387,7 +391,7 @@ TEST_F(Startup, AFileThatIsNoRepositoryAtTheStoredPathEndsWithTheAccessMessage)
         ScriptedMessages messages;
         EXPECT_FALSE(start());
         ASSERT_EQ(messages.messages().size(), 1);
-        EXPECT_TRUE(messages.lastPrompt().startsWith("The Kavo is unable to access it's internal database.\r\n\r\n"));
+        EXPECT_TRUE(messages.lastPrompt().startsWith("Kavogen is unable to access its repository file.\r\n\r\n"));
         // The message names the file and the database's reason, nothing about drivers.
         EXPECT_TRUE(messages.lastPrompt().contains("The file '" + QDir::toNativeSeparators(path) + "' could not be opened"))
             << messages.lastPrompt().toStdString();
@@ -615,4 +619,152 @@ TEST_F(Startup, ATemplatesFolderThatCannotBeWrittenDoesNotStopTheProgram)
     ASSERT_TRUE(start());
     EXPECT_EQ(gTemplateDir, notAFolder);
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+}
+
+namespace {
+
+// Makes a file or folder unwritable while alive and puts it back when it goes, also when a check
+// fails half-way (a folder left immutable outlives the test's temporary folder).
+class Unwritable
+{
+public:
+    enum class How { ModeBits, ImmutableFlag };
+    Unwritable(const QString &path, How how) : m_path(path), m_how(how)
+    {
+        if (how == How::ModeBits) {
+            m_previous = QFile::permissions(path);
+            const bool folder = QFileInfo(path).isDir();
+            m_applied = QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther
+                                                        | (folder ? QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther
+                                                                  : QFile::Permissions()));
+        } else {
+            m_applied = QProcess::execute("chattr", {"+i", path}) == 0;
+        }
+    }
+    ~Unwritable()
+    {
+        if (!m_applied)
+            return;
+        if (m_how == How::ModeBits)
+            QFile::setPermissions(m_path, m_previous);
+        else
+            QProcess::execute("chattr", {"-i", m_path});
+    }
+    Unwritable(const Unwritable &) = delete;
+    Unwritable &operator=(const Unwritable &) = delete;
+    bool applied() const { return m_applied; }
+
+private:
+    QString m_path;
+    How m_how;
+    QFile::Permissions m_previous;
+    bool m_applied = false;
+};
+
+// True when this process can really change the file and create a file beside it; a user whose
+// rights pass over mode bits (root) still can after a chmod.
+bool canWriteFileAndFolder(const QString &file)
+{
+    QFile probe(file);
+    if (!probe.open(QIODevice::ReadWrite | QIODevice::Append))
+        return false;
+    probe.close();
+    QFile beside(QFileInfo(file).absolutePath() + "/write-probe");
+    if (!beside.open(QIODevice::WriteOnly))
+        return false;
+    beside.close();
+    beside.remove();
+    return true;
+}
+
+} // namespace
+
+TEST_F(Startup, ARepositoryThatCannotBeWrittenIsNamedInWordsAndNoWindowOpens)
+{
+    struct Case { const char *name; bool folder; Unwritable::How how; };
+    const Case cases[] = {
+        {"read-only file", false, Unwritable::How::ModeBits},
+        {"read-only folder", true, Unwritable::How::ModeBits},
+        {"immutable file", false, Unwritable::How::ImmutableFlag},
+        {"immutable folder", true, Unwritable::How::ImmutableFlag},
+    };
+    // The repository in a folder of its own, so that the folder cases leave the program folder
+    // (templates, scripts) writable.
+    ASSERT_TRUE(QDir(programFolder.path()).mkdir("Shared Repo"));
+    const QString path = makeRepository("Shared Repo/KavoTool.dat");
+    const QByteArray before = contentsOf(path);
+    QStringList untested;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearSettings();
+        SaveSetting("InternalDBPath", path);
+        Unwritable restriction(c.folder ? QFileInfo(path).absolutePath() : path, c.how);
+        if (!restriction.applied() || canWriteFileAndFolder(path)) {
+            untested << c.name;
+            continue;
+        }
+        ScriptedMessages messages;
+        EXPECT_FALSE(start());
+        ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join("\n---\n").toStdString();
+        EXPECT_EQ(messages.lastPrompt(),
+                  "The repository file '" + QDir::toNativeSeparators(path) + "' cannot be written.\r\n\r\n"
+                  "Kavogen keeps every change in this file, so it cannot start on it. Make the file and its "
+                  "folder writable for you, then start Kavogen again.");
+        EXPECT_EQ(messages.messages().first().style, vb::Exclamation);
+        EXPECT_TRUE(windowLog.isEmpty()) << windowLog.join(", ").toStdString();
+        EXPECT_EQ(gUIDataLayer, nullptr);
+        EXPECT_EQ(contentsOf(path), before);
+        EXPECT_FALSE(QFileInfo::exists(path + "-journal"));
+    }
+    // Once it can be written again the same file starts as usual.
+    clearSettings();
+    SaveSetting("InternalDBPath", path);
+    ScriptedMessages messages;
+    EXPECT_TRUE(start());
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    if (untested.size() == qsizetype(std::size(cases)))
+        GTEST_SKIP() << "no case makes the repository unwritable for this user";
+    if (!untested.isEmpty())
+        std::cout << "[ NOTE     ] not binding for this user: " << untested.join(", ").toStdString() << '\n';
+}
+
+TEST_F(Startup, AChangeToARepositoryThatTurnedUnwritableIsRefusedAndReadingGoesOn)
+{
+    const QString path = makeRepository();
+    startOn(path);
+    gUIDataLayer->SetNewProject("Shop");
+    gUIDataLayer->SetCurrentProject("Shop");
+    gUIDataLayer->SetPropertyValue("Author", 0, "Ann");
+    {
+        Unwritable restriction(path, Unwritable::How::ImmutableFlag);
+        if (!restriction.applied())
+            GTEST_SKIP() << "the repository file's immutable flag cannot be set here";
+        try {
+            gUIDataLayer->SetPropertyValue("Author", 0, "Bob");
+            ADD_FAILURE() << "a change to an immutable repository was taken";
+        } catch (const ComError &e) {
+            EXPECT_EQ(e.description(), "The repository file '" + QDir::toNativeSeparators(path) + "' cannot be written.");
+        }
+        try {
+            KavoGenExecuteSQL("DELETE FROM tblPropertyValue");
+            ADD_FAILURE() << "a statement changed an immutable repository";
+        } catch (const ComError &e) {
+            EXPECT_TRUE(e.description().endsWith("cannot be written.")) << e.description().toStdString();
+        }
+        // Nothing was started, so nothing blocks reading: no journal is left to roll back.
+        EXPECT_FALSE(QFileInfo::exists(path + "-journal"));
+        auto properties = gUIDataLayer->GetPropertiesForProject();
+        bool found = false;
+        for (; !properties.eof(); properties.moveNext())
+            if (properties.field("Name").toString() == "Author")
+                found = properties.field("Value").toString() == "Ann";
+        EXPECT_TRUE(found);
+    }
+    gUIDataLayer->SetPropertyValue("Author", 0, "Bob");
+    ado::Connection raw;
+    raw.open(BuildInternalConnectionString(path));
+    ado::Recordset stored;
+    stored.open("SELECT Value FROM tblPropertyValue WHERE ProjectName = 'Shop' AND Name = 'Author'", raw,
+                ado::adOpenStatic, ado::adLockReadOnly);
+    EXPECT_EQ(stored.field(0).toString(), "Bob");
 }

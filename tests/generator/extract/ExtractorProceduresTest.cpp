@@ -178,7 +178,7 @@ TEST_F(ExtractorProcedures, AFailedRunIsOfferedAgainAndValuesTypedMeanwhileAreKe
     ASSERT_TRUE(extract());
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_TRUE(messages.lastPrompt().startsWith(
-        "The Kavo was unable to extract any output fields from the stored procedure: 'dbo.GetOrders' based on the "
+        "Kavogen was unable to extract any output fields from the stored procedure: 'dbo.GetOrders' based on the "
         "given parameters.\r\n\r\nPossible reasons for the problem are:\r\n"));
     EXPECT_EQ(messages.messages().first().style, vb::YesNo | vb::Question);
     EXPECT_EQ(ran.size(), 2);

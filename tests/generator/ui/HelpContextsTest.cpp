@@ -3,6 +3,7 @@
 // messages as the program shows them, and the templates page's "View in Scribent" and
 // "View Help" open the template file start-up wrote and the template's help page.
 #include "generator/core/frmNewProject.h"
+#include "generator/core/RepositoryWritable.h"
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/core/modMainStartFiles.h"
 #include "generator/help/HelpBook.h"
@@ -230,6 +231,7 @@ TEST_F(HelpContexts, TroubleshootingQuotesTheMessagesAsTheProgramShowsThem)
     const QString name = QStringLiteral("...");
     const QStringList messages = {
         AlreadyRunningMessage, RepositoryNotFoundMessage, NotARepositoryMessage, CannotAccessRepositoryMessage,
+        RepositoryNotWritableMessage.arg(name),
         NoConnectionNameMessage, ConnectionNameSpacesMessage, ConnectionNameSymbolsMessage, ConnectionExistsMessage,
         analyseFailedMessage(name), NothingSelectedMessage, NoConnectionToExtractMessage, NoQueryConnectionMessage,
         StrayPasswordMaskMessage,

@@ -4,6 +4,7 @@
 #include "generator/ui/frmNew.h"
 
 #include "generator/core/modKavoGenGeneral.h"
+#include "generator/core/frmNewProject.h"
 #include "generator/engine/frmWaitGenerate.h"
 #include "generator/extract/frmNewConnection.h"
 #include "generator/extract/frmSelectTable.h"
@@ -225,6 +226,67 @@ TEST_F(MainWindowCommands, GenerateEndsSilentlyWhenTheUserDeclinesToCreateTheFol
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_TRUE(messages.lastPrompt().contains("doesn't exist. Do you want to create it?"));
     EXPECT_FALSE(QDir(missing).exists());
+}
+
+TEST_F(MainWindowCommands, ANewProjectLeavesTheKeyboardOnItsNodeInTheTree)
+{
+    ScriptedModal modal([](QDialog &dialog) {
+        auto *project = qobject_cast<frmNewProject *>(&dialog);
+        if (!project)
+            return int(QDialog::Rejected);
+        project->txtProjectName->setText("Shop");
+        QTest::mouseClick(project->btnOK, Qt::LeftButton);
+        return dialog.result();
+    });
+    ScriptedMessages messages;
+    window->btnGo->setFocus(Qt::OtherFocusReason);
+    QTest::mouseClick(window->btnNewProject, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    ASSERT_EQ(window->gstrProjectName, "Shop");
+    EXPECT_EQ(QApplication::focusWidget(), window->tvwMain);
+    EXPECT_EQ(KeyedTree::keyOf(window->tvwMain->currentItem()), "KProject");
+    EXPECT_EQ(window->tvwMain->currentItem()->text(0), "Project - (Shop)");
+    screenshotIfAsked(*window, "main-new-project");
+    window->resize(window->size() + QSize(400, 200));
+    QApplication::processEvents();
+    screenshotIfAsked(*window, "main-new-project-enlarged");
+    EXPECT_EQ(window->visibleFrame(), "frmProject");
+    // The arrow keys go on from there.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(KeyedTree::keyOf(window->tvwMain->currentItem()), "KDatabase");
+}
+
+TEST_F(MainWindowCommands, AFolderTheUserAgreesToCreateIsMadeOnlyOnceEveryCheckHasPassed)
+{
+    const QString missing = QDir(programFolder.path()).filePath("Sites/Web Shop");
+    KavoGenExecuteSQL("UPDATE tblProject SET SelectedDeploymentDir = 1, DeploymentDir1 = '" + missing + "'");
+    ScriptedModal modal([](QDialog &) { return int(QDialog::Rejected); });
+    {
+        // Yes to the question, then a later check refuses the run: no folder is left behind.
+        ScriptedMessages messages;
+        messages.answer(vb::Yes);
+        window->btnGo->click();
+        ASSERT_EQ(messages.messages().size(), 2) << messages.prompts().join("\n---\n").toStdString();
+        EXPECT_TRUE(messages.prompts().first().contains("doesn't exist. Do you want to create it?"));
+        EXPECT_EQ(messages.lastPrompt(), GenerateMessages::NoConnection);
+        EXPECT_FALSE(QFileInfo::exists(QDir(programFolder.path()).filePath("Sites")));
+    }
+    // Every check passes: the folder is made before the run starts.
+    gUIDataLayer->SetConnection("Shop", "Provider=SQLite;Data Source=x.db", "SQLITE");
+    KavoGenExecuteSQL("UPDATE tblProject SET LastExtractedDateTime = '2026-12-01 10:00:00'");
+    KavoGenExecuteSQL("INSERT INTO tblTable (ProjectName, [Connection], TableName, TableType, RootObject, Selected) "
+                      "VALUES ('Web', 'Shop', 'Orders', 'TABLE', 0, 0)");
+    gUIDataLayer->SetSelectedTable("Shop", "Orders", true);
+    gUIDataLayer->SetSelectedTemplate("Asp_Edit.kvt", true);
+    for (auto rows = KavoGenGetRecordSet("SELECT DISTINCT Name FROM tblProperty WHERE [Required] = True"); !rows.eof();
+         rows.moveNext())
+        gUIDataLayer->SetPropertyValue(rows.field(0).toString(), 0, "x");
+    ScriptedMessages messages;
+    messages.answer(vb::Yes);
+    ASSERT_TRUE(checkGeneratePreconditions("Web")) << messages.prompts().join("\n---\n").toStdString();
+    EXPECT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(QDir(missing).exists());
 }
 
 TEST_F(MainWindowCommands, TheDeploymentPageStoresFoldersTrimmedAndTheChoiceAtOnce)

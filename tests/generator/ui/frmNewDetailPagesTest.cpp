@@ -18,6 +18,7 @@
 #include "tests/support/TestSeams.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <QGroupBox>
@@ -705,8 +706,87 @@ TEST_F(DetailPages, AChangeToAnImmutableRepositoryFileIsTakenBackOnScreen)
     const QStringList shown = messages.prompts();
     messages.clear();
     EXPECT_EQ(properties.text(2, 1), "Ann");
+    // The refusal started nothing in the file, so the next page still reads it: the tree and
+    // the page stay in step.
+    QTreeWidgetItem *next = w.tvwMain->node("attrG-CN0000001-Orders-a$-Caption");
+    w.tvwMain->setCurrentItem(next);
+    w.tvwMain_NodeClick(next);
+    const QStringList afterwards = messages.prompts();
+    messages.clear();
+    const QString pageShown = w.visibleFrame(), caption = w.frame("frmAttributes")->title();
     ASSERT_TRUE(chattr("-i"));
     ASSERT_EQ(shown.size(), 1) << shown.join("\n---\n").toStdString();
-    EXPECT_TRUE(shown.first().startsWith(ChangeNotSavedMessage)) << shown.first().toStdString();
+    EXPECT_EQ(shown.first(), changeNotSavedText("The repository file '" + QDir::toNativeSeparators(gInternalDBPath)
+                                                + "' cannot be written."));
+    EXPECT_TRUE(afterwards.isEmpty()) << afterwards.join("\n---\n").toStdString();
+    EXPECT_EQ(pageShown, "frmAttributes");
+    EXPECT_EQ(caption, "'Caption' Attribute:");
     EXPECT_EQ(value("SELECT Value FROM tblPropertyValue WHERE Name = 'Author' AND ArrayIndex = 0"), "Ann");
+}
+
+TEST_F(DetailPages, GlobalPropertiesAreReachedAndTypedByKeyboardFromTheTree)
+{
+    frmNew &w = *window;
+    KeyedTree &tree = *w.tvwMain;
+    SpreadGrid &properties = *w.spdProperties;
+    // Keys go where the user's keyboard sends them: to the control that has the focus.
+    auto press = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+        settle();
+    };
+    auto type = [](const QString &text) {
+        for (const QChar c : text)
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        settle();
+    };
+    tree.setCurrentItem(tree.node("KProject"));
+    tree.setFocus(Qt::OtherFocusReason);
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), &tree);
+
+    // Down past Project Settings to Global Properties: the page shows, the tree keeps the keyboard.
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    ASSERT_EQ(KeyedTree::keyOf(tree.currentItem()), "KProperties");
+    ASSERT_EQ(w.visibleFrame(), "frmProperties");
+    EXPECT_EQ(QApplication::focusWidget(), &tree);
+    ASSERT_EQ(properties.text(1, 1), "Author*");
+
+    // Typing goes to the first value that takes it, and Enter stores it.
+    type("Jane O'Neil & Co");
+    press(Qt::Key_Return);
+    EXPECT_EQ(properties.text(2, 1), "Jane O'Neil & Co");
+    EXPECT_EQ(value("SELECT Value FROM tblPropertyValue WHERE ProjectName = 'Web' AND Name = 'Author' "
+                    "AND ArrayIndex = 0"),
+              "Jane O'Neil %26 Co"); // property values are stored encoded
+    EXPECT_EQ(QApplication::focusWidget(), &properties);
+
+    // Tab moves between the values only, never onto a name; Shift+Tab goes back.
+    EXPECT_EQ(properties.activeCol(), 2);
+    EXPECT_EQ(properties.activeRow(), 1);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(properties.activeCol(), 2);
+    EXPECT_EQ(properties.activeRow(), 2);
+    EXPECT_EQ(properties.text(1, 2), "Company");
+    type("Kavo Ltd");
+    press(Qt::Key_Tab); // typed, then Tab: kept, and on to the next value
+    EXPECT_EQ(value("SELECT Value FROM tblPropertyValue WHERE ProjectName = 'Web' AND Name = 'Company'"), "Kavo Ltd");
+    EXPECT_EQ(properties.activeRow(), 3);
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(properties.activeRow(), 2);
+    EXPECT_EQ(properties.activeCol(), 2);
+
+    // From the last value Tab leaves the grid; from the first, Shift+Tab does.
+    properties.setActiveCell(2, properties.maxRows());
+    press(Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), &properties);
+    EXPECT_FALSE(properties.isAncestorOf(QApplication::focusWidget()));
+    properties.setFocus(Qt::OtherFocusReason);
+    properties.setActiveCell(2, 1);
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_NE(QApplication::focusWidget(), &properties);
+    EXPECT_FALSE(properties.isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(value("SELECT Value FROM tblPropertyValue WHERE ProjectName = 'Web' AND Name = 'Author' "
+                    "AND ArrayIndex = 0"),
+              "Jane O'Neil %26 Co"); // property values are stored encoded
 }

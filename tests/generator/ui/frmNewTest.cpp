@@ -28,8 +28,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
+#include <QFontMetrics>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
 
@@ -210,9 +213,23 @@ TEST_F(MainWindow, StartUpOpensTheCurrentProjectAndBuildsItsTree)
     QStringList texts;
     for (const QString &key : childKeys(tree, "KTemplates"))
         texts << tree.node(key)->text(0);
-    EXPECT_EQ(texts, (QStringList{"Include - Default Style Sheet (Microsoft Web - Active Server Pages (ASP))",
-                                  "Include - Default Style Sheet (Microsoft Web - ASP.NET (C#))",
-                                  "Include - Default Style Sheet (Microsoft Web - ASP.NET (VB.NET))"}));
+    // The group's short name leads, so the texts differ within the tree's width; the tip names
+    // the whole group.
+    EXPECT_EQ(texts, (QStringList{"ASP: Include - Default Style Sheet", "C#: Include - Default Style Sheet",
+                                  "VB.NET: Include - Default Style Sheet"}));
+    EXPECT_EQ(tree.node("gbltemp-C#_Default_css.kvt")->toolTip(0),
+              "Include - Default Style Sheet (Microsoft Web - ASP.NET (C#))");
+    // Cut to what the tree shows at its first width (two levels in, after the icon), they differ.
+    const QFontMetrics metrics(tree.font());
+    const int shown = tree.width() - 2 * tree.indentation() - tree.iconSize().width() - 8;
+    QSet<QString> seen;
+    for (const QString &text : texts)
+        seen.insert(metrics.elidedText(text, Qt::ElideRight, shown));
+    EXPECT_EQ(seen.size(), texts.size()) << QStringList(seen.values()).join(" | ").toStdString();
+    screenshotIfAsked(window, "main-template-nodes");
+    window.resize(window.size() + QSize(400, 200));
+    QApplication::processEvents();
+    screenshotIfAsked(window, "main-template-nodes-enlarged");
 }
 
 TEST_F(MainWindow, ClickingEachKindOfNodeShowsItsPageAndHelpContext)
@@ -724,4 +741,31 @@ TEST_F(MainWindow, TickingAGroupSelectsEveryObjectInItAndUntickingClearsThemAll)
     EXPECT_EQ(selected(), QStringList{"Totals"}) << "the other group keeps its selection";
     EXPECT_FALSE(tables.isChecked(tables.node("tbl-Order's Lines")));
     EXPECT_TRUE(tables.isChecked(tables.node("KView")));
+}
+
+TEST_F(MainWindow, AStartOnAnImmutableRepositorySaysSoInWordsAndOpensNoWindow)
+{
+    // The program's own start-up with the real main window, on the repository made unchangeable.
+    const QString path = gInternalDBPath;
+    gUIDataLayer.reset();
+    SaveSetting("InternalDBPath", path);
+    if (QProcess::execute("chattr", {"+i", path}) != 0)
+        GTEST_SKIP() << "the repository file's immutable flag cannot be set here";
+    struct Unflag { QString path; ~Unflag() { QProcess::execute("chattr", {"-i", path}); } } unflag{path};
+    ScriptedMessages messages;
+    int windowsMade = 0;
+    std::unique_ptr<MainWindowServices> shown = Main([&] {
+        ++windowsMade;
+        return std::make_unique<frmNew>();
+    });
+    EXPECT_EQ(shown, nullptr);
+    EXPECT_EQ(windowsMade, 0);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<frmNew *>(w) && w->isVisible());
+    ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join("\n---\n").toStdString();
+    EXPECT_TRUE(messages.lastPrompt().startsWith("The repository file '" + QDir::toNativeSeparators(path)
+                                                 + "' cannot be written.\r\n\r\n"))
+        << messages.lastPrompt().toStdString();
+    EXPECT_FALSE(messages.lastPrompt().contains("Error Source")) << "no developer's error box";
+    EXPECT_EQ(messages.messages().first().style, vb::Exclamation);
 }

@@ -11,6 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -136,6 +140,44 @@ TEST(HelpFile, ADesktopWithoutAProgramForTheFileGetsAMessageNamingIt)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.messages().isEmpty(); }));
     QTest::qWait(20);
     EXPECT_EQ(messages.messages().size(), 1);
+}
+
+TEST(MessageBoxWindow, ALongListStaysOnTheScreenScrollingWithItsButtonReachable)
+{
+    // Sixty template names, as the refusal of templates sharing an output file lists them.
+    QStringList lines{"The following Templates have identical output filenames :", QString()};
+    for (int i = 1; i <= 60; ++i)
+        lines << QString("Group: Microsoft Web - ASP.NET (C#)  Template: Include - Page %1").arg(i);
+    const auto previous = setMessagePresenter(nullptr);
+    QRect boxGeometry, okGeometry, screenArea;
+    bool scrolls = false, lastLineReached = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (!box || !box->isVisible())
+                continue;
+            screenArea = box->screen()->availableGeometry();
+            screenshotIfAsked(*box, "message-long-list");
+            boxGeometry = box->frameGeometry();
+            QAbstractButton *ok = box->button(QMessageBox::Ok);
+            okGeometry = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+            if (auto *scroll = box->findChild<QScrollArea *>()) {
+                QScrollBar *bar = scroll->verticalScrollBar();
+                scrolls = bar->isVisible() && bar->maximum() > 0;
+                bar->setValue(bar->maximum());
+                // The whole list is in the scrolling part, its last line included.
+                const auto *label = qobject_cast<QLabel *>(scroll->widget());
+                lastLineReached = label && label->text().endsWith("Page 60");
+            }
+            QTest::mouseClick(ok, Qt::LeftButton);
+        }
+    });
+    EXPECT_EQ(MsgBox(lines.join("\r\n"), vb::Information), vb::OK);
+    setMessagePresenter(previous);
+    EXPECT_TRUE(scrolls);
+    EXPECT_TRUE(lastLineReached);
+    EXPECT_LE(boxGeometry.height(), screenArea.height()) << boxGeometry.height();
+    EXPECT_TRUE(screenArea.contains(okGeometry.center()) || !screenArea.isValid());
 }
 
 TEST(MessageBoxWindow, ShowsANameThatLooksLikeMarkupAsTheTextItIs)

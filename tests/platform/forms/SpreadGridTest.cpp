@@ -359,3 +359,85 @@ TEST(GridFocus, CtrlTabLeavesTheGridBothWaysWhileTabMovesBetweenCells)
     EXPECT_EQ(QApplication::focusWidget(), grid);
     EXPECT_EQ(grid->activeCol(), 2);
 }
+
+TEST(GridFocus, TabStopsOnlyOnCellsThatTakeInputAndLeavesAfterTheLast)
+{
+    QWidget window;
+    auto *before = new QLineEdit(&window);
+    before->setObjectName("before");
+    auto *grid = new SpreadGrid(&window);
+    auto *after = new QLineEdit(&window);
+    after->setObjectName("after");
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(before);
+    layout->addWidget(grid);
+    layout->addWidget(after);
+    // A value grid: locked names in column 1, values in column 2, a hidden column 3; row 2's
+    // value is static text and row 3's a list.
+    grid->setMaxCols(3);
+    grid->setMaxRows(4);
+    grid->setColWidth(3, 0);
+    for (int row = 1; row <= 4; ++row) {
+        grid->setText(1, row, QString("Name %1").arg(row));
+        grid->setLocked(1, row, true);
+    }
+    grid->setStaticTextCell(2, 2);
+    grid->setComboCell(2, 3, "Red\tGreen", false);
+    grid->setTabMovesCells(true);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto at = [&] {
+        return QApplication::focusWidget() == grid ? QString("%1,%2").arg(grid->activeCol()).arg(grid->activeRow())
+                                                   : QApplication::focusWidget()->objectName();
+    };
+
+    grid->setFocus();
+    grid->setActiveCell(2, 1);
+    QStringList forwards{at()};
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        forwards << at();
+    }
+    EXPECT_EQ(forwards, (QStringList{"2,1", "2,3", "2,4", "after"}));
+
+    grid->setFocus();
+    grid->setActiveCell(2, 4);
+    QStringList backwards{at()};
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        backwards << at();
+    }
+    EXPECT_EQ(backwards, (QStringList{"2,4", "2,3", "2,1", "before"}));
+
+    // Tab in an editor keeps the text and moves on; from the last value it leaves the grid.
+    grid->setFocus();
+    grid->setActiveCell(2, 1);
+    QTest::keyClick(grid, Qt::Key_A);
+    ASSERT_NE(QApplication::focusWidget(), grid);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(grid->text(2, 1), "a");
+    EXPECT_EQ(at(), "2,3");
+    grid->setActiveCell(2, 4);
+    QTest::keyClick(grid, Qt::Key_B);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(grid->text(2, 4), "b");
+    EXPECT_EQ(at(), "after");
+
+    // A key typed on a locked name changes nothing.
+    grid->setFocus();
+    grid->setActiveCell(1, 2);
+    QTest::keyClick(grid, Qt::Key_X);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_EQ(grid->text(1, 2), "Name 2");
+
+    // In a read-only grid Tab walks the cells shown and still leaves after the last.
+    grid->setReadOnlyMode(true);
+    grid->setFocus();
+    grid->setActiveCell(2, 4);
+    QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(at(), "1,4");
+    grid->setActiveCell(2, 4);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(at(), "after");
+}

@@ -141,11 +141,14 @@ std::unique_ptr<MainWindowServices> Main(const MainWindowFactory &createMainWind
             }
             ForgetRepositoryLeftCleanly();
             // A file of an earlier version gets the columns added since: its rows then read as
-            // they did (a connection without its server's name reads its string as before).
-            // One that cannot take them reports why at its first write.
+            // they did (a connection without its server's name reads its string as before). The
+            // program reads those columns, so a file that cannot take them is not opened.
             try {
                 RepositorySchema::addMissingColumns(gInternalConnectionString);
-            } catch (const ComError &) {
+            } catch (const ComError &error) {
+                releaseRepositoryLock();
+                MsgBox(cannotAccessRepositoryMessage(gInternalDBPath, error.description()), vb::Exclamation);
+                return;
             }
             try {
                 RepositorySchema::addMissingIndexes(gInternalConnectionString);

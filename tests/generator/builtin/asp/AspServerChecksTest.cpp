@@ -462,6 +462,8 @@ TEST_P(AspServerChecks, AForgedDateKeyOpensAndChangesNothing)
             EXPECT_TRUE(opened.error.isEmpty()) << opened.error.toStdString();
             EXPECT_FALSE(opened.output.contains(QStringLiteral("value=\"quarter\""))) << opened.output.toStdString();
             EXPECT_TRUE(opened.output.contains(QStringLiteral("name=\"FormMode\" value=\"ADD\"")));
+            const AspPageHost::Result viewed = host.run(QStringLiteral("kv_marks_View.asp"), {{"at", key}});
+            EXPECT_FALSE(viewed.output.contains(QStringLiteral("quarter"))) << viewed.output.toStdString();
 
             const AspPageHost::Values post = {{"PostBack", "1"}, {"FormMode", "UPDATE"}, {"Keyat", key}};
             const AspPageHost::Result deleted = host.run(QStringLiteral("kv_marks_Edit.asp"), {},
@@ -475,7 +477,7 @@ TEST_P(AspServerChecks, AForgedDateKeyOpensAndChangesNothing)
             EXPECT_EQ(rawMarks(), before);
         }
 
-        // The key of the record's link, and the same time with a "T", open it and save it.
+        // The key of the record's link, and the same time with a "T", open and show it and save it.
         QStringList keys = {QStringLiteral("2024-03-01 10:00:00.250")};
         if (GetParam() != FixtureDatabase::Sqlite)
             keys << QStringLiteral("2024-03-01T10:00:00.25");
@@ -483,6 +485,8 @@ TEST_P(AspServerChecks, AForgedDateKeyOpensAndChangesNothing)
             SCOPED_TRACE(key.toStdString());
             const AspPageHost::Result opened = host.run(QStringLiteral("kv_marks_Edit.asp"), {{"at", key}});
             EXPECT_TRUE(opened.output.contains(QStringLiteral("value=\"quarter\""))) << opened.output.toStdString();
+            const AspPageHost::Result viewed = host.run(QStringLiteral("kv_marks_View.asp"), {{"at", key}});
+            EXPECT_TRUE(viewed.output.contains(QStringLiteral("quarter"))) << viewed.output.toStdString();
             const AspPageHost::Result renamed = postEdit(host, QStringLiteral("kv_marks_Edit.asp"), {{"at", key}},
                                                          {{"FormAction", "Update"}, {"note", "renamed"}});
             EXPECT_TRUE(saved(renamed)) << renamed.output.right(3000).toStdString();

@@ -163,6 +163,8 @@ TEST_P(AspSavedQueries, ANumberInExponentFormFindsItsRow)
             SCOPED_TRACE(typed);
             const AspPageHost::Result found = runPage(host, QStringLiteral("kv_customers_List.asp"), {{"score", QString::fromUtf8(typed)}});
             EXPECT_EQ(listedRows(found.output, names), listed) << found.output.right(3000).toStdString();
+            const AspPageHost::Result keyword = runPage(host, QStringLiteral("kv_customers_List.asp"), {{"Keywords", QString::fromUtf8(typed)}});
+            EXPECT_EQ(listedRows(keyword.output, names), listed) << keyword.output.right(3000).toStdString();
         }
     }
 }

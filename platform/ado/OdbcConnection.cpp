@@ -19,6 +19,29 @@ const QString odbcSource = QStringLiteral("ODBC");
 constexpr long TransactionExists = -2147168227;
 constexpr long NoTransaction = -2147168242;
 
+// Whether the data source the string names stores the setting itself.
+bool dataSourceSets(const ConnectionString &parts, const char *key)
+{
+    const QByteArray dsn = parts.value(QStringLiteral("DSN")).toUtf8();
+    char value[64] = {0};
+    return !dsn.isEmpty() && SQLGetPrivateProfileString(dsn.constData(), key, "", value, int(sizeof value), "odbc.ini") > 0
+           && value[0];
+}
+
+// The settings of PostgreSQL's driver this layer relies on. The driver reports and reads yes/no
+// columns as text unless told otherwise: here they are Booleans, as on every other database (a
+// string or a data source that sets the option keeps it). A text that must be one statement is
+// parsed by the server as one prepared statement: the driver prepares on the server.
+ConnectionString withPostgresSettings(ConnectionString parts)
+{
+    if (!parts.contains(QStringLiteral("BoolsAsChar")) && !parts.contains(QStringLiteral("B7"))
+        && !dataSourceSets(parts, "BoolsAsChar") && !dataSourceSets(parts, "B7"))
+        parts.set(QStringLiteral("BoolsAsChar"), QStringLiteral("0"));
+    parts.remove(QStringLiteral("ServerSidePrepare"));
+    parts.set(QStringLiteral("UseServerSidePrepare"), QStringLiteral("1"));
+    return parts;
+}
+
 // The string the driver manager receives: without the keywords only this layer reads.
 QString driverString(ConnectionString parts, QString userId, QString password)
 {
@@ -33,17 +56,10 @@ QString driverString(ConnectionString parts, QString userId, QString password)
         parts.set(QStringLiteral("UID"), userId);
     if (!password.isEmpty() && !parts.contains(QStringLiteral("PWD")))
         parts.set(QStringLiteral("PWD"), password);
-    // PostgreSQL's driver reports and reads yes/no columns as text unless told otherwise: here
-    // they are Booleans, as on every other database (a string that sets the option keeps it).
-    const QString driver = parts.value(QStringLiteral("Driver"));
-    if (driver.contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive)) {
-        if (!parts.contains(QStringLiteral("BoolsAsChar")) && !parts.contains(QStringLiteral("B7")))
-            parts.set(QStringLiteral("BoolsAsChar"), QStringLiteral("0"));
-        // A text that must be one statement is parsed by the server as one prepared statement:
-        // the driver prepares on the server.
-        parts.remove(QStringLiteral("ServerSidePrepare"));
-        parts.set(QStringLiteral("UseServerSidePrepare"), QStringLiteral("1"));
-    }
+    // The driver's name usually tells PostgreSQL's at once; a data source or a driver named by
+    // its file is known once connected (see OdbcConnection).
+    if (parts.value(QStringLiteral("Driver")).contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive))
+        return withPostgresSettings(parts).toString();
     return parts.toString();
 }
 
@@ -130,7 +146,7 @@ private:
 OdbcConnection::OdbcConnection(const ConnectionString &parts, const QString &userId, const QString &password,
                                int connectionTimeout, int commandTimeout)
 {
-    const QString text = driverString(parts, userId, password);
+    QString text = driverString(parts, userId, password);
     m_session = std::make_shared<OdbcSession>(connectDriver(text, connectionTimeout));
     // A MariaDB or MySQL server reached with the option that runs several statements of a text
     // (set in the string or stored with the data source, whatever names the driver) is reached
@@ -142,6 +158,14 @@ OdbcConnection::OdbcConnection(const ConnectionString &parts, const QString &use
         single.set(QStringLiteral("OPTION"), QString::number(options));
         SQLDisconnect(m_session->connection().get());
         m_session = std::make_shared<OdbcSession>(connectDriver(single.toString(), connectionTimeout));
+    }
+    // A PostgreSQL server reached through a data source or a driver named by its file gets the
+    // settings its named driver gets.
+    if (m_session->isPostgres() && !ConnectionString(text).contains(QStringLiteral("UseServerSidePrepare"))) {
+        const QString postgres = withPostgresSettings(ConnectionString(text)).toString();
+        SQLDisconnect(m_session->connection().get());
+        m_session = std::make_shared<OdbcSession>(connectDriver(postgres, connectionTimeout));
+        text = postgres;
     }
     m_session->setTimeout(commandTimeout);
     m_session->setDriverTypeSettingsAreDefault(typeSettingsAreDefault(ConnectionString(text)));

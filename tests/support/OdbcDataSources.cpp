@@ -18,10 +18,16 @@ QString driverListPath()
     return folder.isEmpty() ? QStringLiteral("/etc/odbcinst.ini") : QDir(folder).filePath(QStringLiteral("odbcinst.ini"));
 }
 
-// The file the dynamic loader opens for a library name.
+// The file the dynamic loader opens for a library name; the driver manager also looks for a bare
+// name in the folder "odbc" beside its own library, where Debian installs the drivers.
 QString loadedLibraryPath(const QString &name)
 {
     void *handle = dlopen(QFile::encodeName(name).constData(), RTLD_LAZY | RTLD_LOCAL);
+    Dl_info manager{};
+    if (!handle && dladdr(dlsym(RTLD_DEFAULT, "SQLAllocHandle"), &manager) && manager.dli_fname) {
+        const QString beside = QFileInfo(QFile::decodeName(manager.dli_fname)).absoluteDir().filePath(QStringLiteral("odbc/") + name);
+        handle = dlopen(QFile::encodeName(beside).constData(), RTLD_LAZY | RTLD_LOCAL);
+    }
     if (!handle)
         return QString();
     link_map *map = nullptr;

@@ -453,13 +453,23 @@ TEST_F(QueryEvents, TheGroupByButtonFollowsTheGroupingOfAParsedStatement)
         QCoreApplication::processEvents();
     };
     EXPECT_FALSE(groupBy->isChecked());
-    parseTyped("SELECT Country, COUNT(*) AS n FROM Customers GROUP BY Country");
-    EXPECT_TRUE(messages.messages().isEmpty());
-    EXPECT_TRUE(child->designer()->Grid()->ShowGroupBy());
-    EXPECT_TRUE(groupBy->isChecked());
-    parseTyped("SELECT CompanyName FROM Customers");
-    EXPECT_FALSE(child->designer()->Grid()->ShowGroupBy());
-    EXPECT_FALSE(groupBy->isChecked());
+    // Pictures of both statements parsed, at the window's first size and enlarged.
+    for (const char *size : {"first-size", "enlarged"}) {
+        SCOPED_TRACE(size);
+        if (size == std::string("enlarged")) {
+            frame->resize(1280, 860);
+            QCoreApplication::processEvents();
+        }
+        parseTyped("SELECT Country, COUNT(*) AS n FROM Customers GROUP BY Country");
+        EXPECT_TRUE(messages.messages().isEmpty());
+        EXPECT_TRUE(child->designer()->Grid()->ShowGroupBy());
+        EXPECT_TRUE(groupBy->isChecked());
+        screenshotIfAsked(*frame, QStringLiteral("query-window-parsed-group-by-") + size);
+        parseTyped("SELECT CompanyName FROM Customers");
+        EXPECT_FALSE(child->designer()->Grid()->ShowGroupBy());
+        EXPECT_FALSE(groupBy->isChecked());
+        screenshotIfAsked(*frame, QStringLiteral("query-window-parsed-no-group-by-") + size);
+    }
 
     // Pressed by hand, then a statement without grouping: the button lets go again.
     QTest::mouseClick(sigma, Qt::LeftButton);

@@ -225,13 +225,14 @@ void dvDiagramPane::fitNewBoxToRows(dvEntity *entity)
     if (width <= entity->ControlWidth())
         return;
     entity->setControlWidth(width);
+    // Widened, it may now cover another box or reach under the vertical bar: it moves on then.
     const QRectF mine = entityRectOfPane(entity);
-    for (const Box &other : mBoxes) {
-        if (other.entity != entity && entityRectOfPane(other.entity).intersects(mine)) {
-            placeNewBox(entity);
-            revealBox(entity);
-            break;
-        }
+    bool moves = mine.left() > 0 && mine.right() > visibleCanvasTwips().width();
+    for (const Box &other : mBoxes)
+        moves = moves || (other.entity != entity && entityRectOfPane(other.entity).intersects(mine));
+    if (moves) {
+        placeNewBox(entity);
+        revealBox(entity);
     }
 }
 

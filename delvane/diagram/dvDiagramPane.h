@@ -117,7 +117,7 @@ private:
     friend class dvDiagramCanvas;
     void entityAdded(const QString &key);
     // Once a new table's columns are read: widens its box to show them whole and, when it then
-    // covers another box, moves it to a free place.
+    // covers another box or reaches out of view, moves it to a free place.
     void fitNewBoxToRows(dvEntity *entity);
     // The part of the canvas the scroll bars leave in view, twips.
     QSizeF visibleCanvasTwips() const;

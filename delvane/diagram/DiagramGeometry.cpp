@@ -1,5 +1,6 @@
 #include "delvane/diagram/DiagramGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -11,22 +12,20 @@ int toPixels(float twips, float twipsPerPixel)
     return static_cast<int>(std::nearbyint(twips / twipsPerPixel));
 }
 
-QPointF findFreePosition(const QList<QRectF> &others, QSizeF box, float innerWidth, float twipsPerPixelX,
+QPointF findFreePosition(const QList<QRectF> &others, QSizeF box, float visibleWidth, float twipsPerPixelX,
                          float twipsPerPixelY)
 {
     const float width = static_cast<float>(box.width()), height = static_cast<float>(box.height());
     const float bottomLimit = kScrollMaximum * twipsPerPixelY;
+    const float lastLeft = std::max(visibleWidth - width, 0.0f);
     for (float y = 0; y <= bottomLimit; y += 2 * twipsPerPixelY) {
         float x = 0;
-        while (x <= innerWidth - width) {
+        while (x <= lastLeft) {
             bool free = true;
             for (const QRectF &other : others) {
                 const float l = static_cast<float>(other.left()), t = static_cast<float>(other.top());
                 const float w = static_cast<float>(other.width()), h = static_cast<float>(other.height());
-                const bool topLeftInside = l <= x && x <= l + w && t <= y && y <= t + h;
-                const bool bottomRightInside =
-                    l <= x + width && x + width <= l + w && t <= y + height && y + height <= t + h;
-                if (topLeftInside || bottomRightInside) {
+                if (x <= l + w && l <= x + width && y <= t + h && t <= y + height) {
                     free = false;
                     x = l + w + 16 * twipsPerPixelX;
                     break;
@@ -37,6 +36,14 @@ QPointF findFreePosition(const QList<QRectF> &others, QSizeF box, float innerWid
         }
     }
     return {0, 0};
+}
+
+int scrollToReveal(float top, float height, float visibleHeight, float twipsPerPixelY)
+{
+    const float bottom = top + std::min(height, visibleHeight);
+    if (top <= 0 || bottom <= visibleHeight)
+        return 0;
+    return static_cast<int>(std::ceil((bottom - visibleHeight) / twipsPerPixelY));
 }
 
 int hitJoin(const QList<JoinEnds> &joins, int x, int y)

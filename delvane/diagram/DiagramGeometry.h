@@ -18,11 +18,18 @@ constexpr int kScrollMaximum = 16000;
 // Twips to whole pixels, halves to even.
 int toPixels(float twips, float twipsPerPixel = kTwipsPerPixel);
 
-// The first free place, row by row, for a box of the given size among the other boxes (index
-// order, the new box itself left out), within the pane's inner width; (0, 0) when none is free.
-// Only the candidate's top-left and bottom-right corners are tested against each box.
-QPointF findFreePosition(const QList<QRectF> &others, QSizeF box, float innerWidth,
+// The first free place, row by row from the top of the view, for a box of the given size among
+// the other boxes (index order, the new box itself left out): within a row the box must fit the
+// visible width (a box wider than the view is tried at the left edge only), and after meeting a
+// box the search goes on 16 pixels right of it. A place is free when the box overlaps no other
+// box, edges included. Rows go on below the view down to the scroll range; (0, 0) when none is free.
+QPointF findFreePosition(const QList<QRectF> &others, QSizeF box, float visibleWidth,
                          float twipsPerPixelX = kTwipsPerPixel, float twipsPerPixelY = kTwipsPerPixel);
+
+// How many pixels the view must scroll down so that a box at top with the given height shows
+// within a view of the given height (twips): 0 when it shows already; a box taller than the
+// view shows its top part.
+int scrollToReveal(float top, float height, float visibleHeight, float twipsPerPixelY = kTwipsPerPixel);
 
 // The outer ends of a join's two hook lines, in pixels: where its link line starts and ends.
 struct JoinEnds

@@ -225,20 +225,47 @@ void dvDiagramPane::fitNewBoxToRows(dvEntity *entity)
     if (width <= entity->ControlWidth())
         return;
     entity->setControlWidth(width);
+    // Widened, it may now cover another box or reach under the vertical bar: it moves on then.
+    const QRectF mine = entityRectOfPane(entity);
+    bool moves = mine.left() > 0 && mine.right() > visibleCanvasTwips().width();
+    for (const Box &other : mBoxes)
+        moves = moves || (other.entity != entity && entityRectOfPane(other.entity).intersects(mine));
+    if (moves) {
+        placeNewBox(entity);
+        revealBox(entity);
+    }
+}
+
+QSizeF dvDiagramPane::visibleCanvasTwips() const
+{
+    // The bars lie over the canvas once laid out: what they cover is not in view.
+    const int barWidth = scbVert->isHidden() ? 0 : scbVert->width();
+    const int barHeight = scbHorz->isHidden() ? 0 : scbHorz->height();
+    return QSizeF(std::max(picContain->width() - barWidth, 0), std::max(picContain->height() - barHeight, 0))
+           * kTwipsPerPixel;
+}
+
+void dvDiagramPane::placeNewBox(dvEntity *entity)
+{
     QList<QRectF> others;
     for (const Box &other : mBoxes)
         if (other.entity != entity)
             others << entityRectOfPane(other.entity);
-    const QRectF mine = entityRectOfPane(entity);
-    for (const QRectF &other : others) {
-        if (other.intersects(mine)) {
-            const QPointF place =
-                diagram::findFreePosition(others, mine.size(), static_cast<float>(this->width()) * kTwipsPerPixel);
-            entity->setControlLeft(static_cast<float>(place.x()));
-            entity->setControlTop(static_cast<float>(place.y()));
-            break;
-        }
-    }
+    const QPointF place = diagram::findFreePosition(others, QSizeF(entity->ControlWidth(), entity->NormalHeight()),
+                                                    static_cast<float>(visibleCanvasTwips().width()));
+    entity->setControlLeft(static_cast<float>(place.x()));
+    entity->setControlTop(static_cast<float>(place.y()));
+}
+
+void dvDiagramPane::revealBox(const dvEntity *entity)
+{
+    // A pane not on screen scrolls nothing: its bars take no scrolling until it is shown.
+    if (!scbVert->isVisible())
+        return;
+    const int by = diagram::scrollToReveal(entity->ControlTop(), entity->NormalHeight(),
+                                           static_cast<float>(visibleCanvasTwips().height()));
+    if (by > 0)
+        scbVert->setValue(std::min(scbVert->value() + by, scbVert->maximum()));
 }
 
 void dvDiagramPane::entityAdded(const QString &key)
@@ -260,15 +287,9 @@ void dvDiagramPane::entityAdded(const QString &key)
     entity->setControlWidth(boxWidth);
     entity->setControlHeight(kNewBoxHeight);
     // A query being loaded puts each box where it was saved: no free place is looked for.
-    if (!mDelvane || !mDelvane->LoadingQuery()) {
-        QList<QRectF> others;
-        for (const Box &other : mBoxes)
-            others << entityRectOfPane(other.entity);
-        const QPointF place = diagram::findFreePosition(others, QSizeF(boxWidth, kNewBoxHeight),
-                                                        static_cast<float>(width()) * kTwipsPerPixel);
-        entity->setControlLeft(static_cast<float>(place.x()));
-        entity->setControlTop(static_cast<float>(place.y()));
-    }
+    const bool placed = !mDelvane || !mDelvane->LoadingQuery();
+    if (placed)
+        placeNewBox(entity);
     mBoxes.push_back({entity, box});
     mBoxOf.insert(entity, box);
     box->setEntities(Entities());
@@ -330,6 +351,9 @@ void dvDiagramPane::entityAdded(const QString &key)
     connect(box, &dvEntityList::ControlDragDrop, this,
             [this, box](QObject *source, float x, float y) { entityList_DragDrop(box, source, x, y); });
     box->show();
+    // A place found below the view is scrolled into it, so the new table is seen at once.
+    if (placed)
+        revealBox(entity);
     RefreshSQL();
 }
 

@@ -117,8 +117,14 @@ private:
     friend class dvDiagramCanvas;
     void entityAdded(const QString &key);
     // Once a new table's columns are read: widens its box to show them whole and, when it then
-    // covers another box, moves it to a free place.
+    // covers another box or reaches out of view, moves it to a free place.
     void fitNewBoxToRows(dvEntity *entity);
+    // The part of the canvas the scroll bars leave in view, twips.
+    QSizeF visibleCanvasTwips() const;
+    // Moves a new table's box to the first free place in the view's rows (findFreePosition).
+    void placeNewBox(dvEntity *entity);
+    // Scrolls the view down as far as needed for a box placed below it to show.
+    void revealBox(const dvEntity *entity);
     void entityRemoved();
     void relationshipAdded(dvRelationship *join);
     void relationshipRemoved(dvRelationship *join);

@@ -20,14 +20,39 @@ TEST(DiagramFreePosition, PlacesBoxesRowByRow)
         {"empty diagram", {}, box, 4000, {0, 0}},
         {"room beside the first box", {QRectF(0, 0, 1755, 1815)}, box, 4000, {1995, 0}},
         {"no room beside: first row below", {QRectF(0, 0, 1755, 1815)}, box, 3000, {0, 1830}},
-        {"large box covering a small one counts as free", {QRectF(300, 300, 200, 200)}, QSizeF(3000, 3000), 8000,
-         {0, 0}},
-        {"first collision in index order decides the jump",
+        {"a box that would cover a smaller one goes past it", {QRectF(300, 300, 200, 200)}, QSizeF(3000, 3000),
+         8000, {740, 0}},
+        {"a box that would meet another by its top-right corner only goes past it",
+         {QRectF(1500, -1000, 1000, 1500)}, box, 8000, {2740, 0}},
+        {"a box that would meet another by its bottom-left corner only goes below it",
+         {QRectF(-500, 1000, 1000, 1500)}, box, 2000, {0, 2520}},
+        {"each collision jumps past the box met",
          {QRectF(0, 0, 1000, 1000), QRectF(1240, 0, 1000, 1000)}, QSizeF(900, 900), 8000, {2480, 0}},
-        {"no place at all", {}, QSizeF(5000, 100), 3000, {0, 0}},
+        {"a box wider than the view at its left edge", {}, QSizeF(5000, 100), 3000, {0, 0}},
+        {"a box wider than the view below another", {QRectF(0, 0, 1755, 1815)}, QSizeF(5000, 100), 3000, {0, 1830}},
+        {"a view narrower than any box still gets the box", {}, box, 0, {0, 0}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(findFreePosition(c.others, c.size, c.innerWidth), c.expected) << c.name;
+}
+
+TEST(DiagramFreePosition, ScrollsJustFarEnoughForABoxBelowTheView)
+{
+    const struct
+    {
+        const char *name;
+        float top, height, visibleHeight;
+        int pixels;
+    } cases[] = {
+        {"in view", 0, 1815, 2310, 0},
+        {"bottom on the view's edge", 495, 1815, 2310, 0},
+        {"below the view", 1830, 1815, 2310, 89},
+        {"taller than the view: its top shows", 1830, 4000, 2310, 122},
+        {"above the view: left alone", -600, 1815, 2310, 0},
+        {"a part of a pixel rounds up", 1831, 1815, 2310, 90},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(scrollToReveal(c.top, c.height, c.visibleHeight), c.pixels) << c.name;
 }
 
 TEST(DiagramJoinHitTest, ToleranceGrowsWithSteepness)

@@ -706,13 +706,14 @@ TEST(DiagramPane, ANewBoxLooksAtTheOthersInTheOrderTheyCame)
         DiagramHost host;
         dvEntity *first = host.addTable("First", {"ID"});
         dvEntity *second = host.addTable("Second", {"ID"});
-        // First at 0,0 (100 x 50 px); Second at 20,40 px (130 x 100 px): a box at 0,0 would
-        // meet both, the first with its top-left corner, the second with its bottom-right one.
+        // First at 0,0 (100 x 50 px); Second at 20,40 px (90 x 100 px): a box at 0,0 would
+        // meet both; 16 px past the first (116) and past the second (126) are both free, so
+        // the box met first decides.
         first->setControlWidth(1500);
         first->setControlHeight(750);
         first->setControlLeft(0);
         first->setControlTop(0);
-        second->setControlWidth(1950);
+        second->setControlWidth(1350);
         second->setControlHeight(1500);
         second->setControlLeft(300);
         second->setControlTop(600);

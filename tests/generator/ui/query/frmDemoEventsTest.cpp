@@ -1,11 +1,14 @@
 // The child window's answers to the designer's events and its table, SQL and edit commands, on the
 // sample database: tables dropped from the browser with their key marks and joins, the diagram's
-// popup menu, the property list, clearing, removing, aliases, parsing and the expression commands.
+// popup menu, the property list, clearing, removing, aliases, parsing and the expression commands;
+// and tables added through the Tables dialog of an enlarged window, on a database of many tables.
 #include "delvane/diagram/dvDiagramPane.h"
 #include "delvane/diagram/dvEntityList.h"
+#include "delvane/diagram/frmTables.h"
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/grid/qfSimpleCombo.h"
 #include "platform/forms/Screenshot.h"
+#include "tests/support/SqliteFile.h"
 #include "generator/ui/query/mdiDVDemo.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
 
@@ -19,6 +22,8 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableView>
@@ -448,13 +453,23 @@ TEST_F(QueryEvents, TheGroupByButtonFollowsTheGroupingOfAParsedStatement)
         QCoreApplication::processEvents();
     };
     EXPECT_FALSE(groupBy->isChecked());
-    parseTyped("SELECT Country, COUNT(*) AS n FROM Customers GROUP BY Country");
-    EXPECT_TRUE(messages.messages().isEmpty());
-    EXPECT_TRUE(child->designer()->Grid()->ShowGroupBy());
-    EXPECT_TRUE(groupBy->isChecked());
-    parseTyped("SELECT CompanyName FROM Customers");
-    EXPECT_FALSE(child->designer()->Grid()->ShowGroupBy());
-    EXPECT_FALSE(groupBy->isChecked());
+    // Pictures of both statements parsed, at the window's first size and enlarged.
+    for (const char *size : {"first-size", "enlarged"}) {
+        SCOPED_TRACE(size);
+        if (size == std::string("enlarged")) {
+            frame->resize(1280, 860);
+            QCoreApplication::processEvents();
+        }
+        parseTyped("SELECT Country, COUNT(*) AS n FROM Customers GROUP BY Country");
+        EXPECT_TRUE(messages.messages().isEmpty());
+        EXPECT_TRUE(child->designer()->Grid()->ShowGroupBy());
+        EXPECT_TRUE(groupBy->isChecked());
+        screenshotIfAsked(*frame, QStringLiteral("query-window-parsed-group-by-") + size);
+        parseTyped("SELECT CompanyName FROM Customers");
+        EXPECT_FALSE(child->designer()->Grid()->ShowGroupBy());
+        EXPECT_FALSE(groupBy->isChecked());
+        screenshotIfAsked(*frame, QStringLiteral("query-window-parsed-no-group-by-") + size);
+    }
 
     // Pressed by hand, then a statement without grouping: the button lets go again.
     QTest::mouseClick(sigma, Qt::LeftButton);
@@ -463,4 +478,137 @@ TEST_F(QueryEvents, TheGroupByButtonFollowsTheGroupingOfAParsedStatement)
     EXPECT_TRUE(child->designer()->Grid()->ShowGroupBy());
     parseTyped("SELECT ContactName FROM Customers");
     EXPECT_FALSE(groupBy->isChecked());
+}
+
+namespace {
+
+// A shop with more tables than the diagram shows at once: dotted, quoted and schema-like
+// names, a composite key, binary, money, json and date-times with fractions.
+QString manyTablesDatabase(const QString &path)
+{
+    QStringList statements = {
+        "CREATE TABLE Customers (CustomerID INTEGER PRIMARY KEY, CompanyName VARCHAR(40), Photo BLOB)",
+        "CREATE TABLE Orders (OrderID INTEGER PRIMARY KEY, CustomerID INTEGER REFERENCES Customers(CustomerID), "
+        "OrderedAt DATETIME, Freight DECIMAL(19,4))",
+        "CREATE TABLE \"Order Details\" (OrderID INTEGER REFERENCES Orders(OrderID), ProductID INTEGER, "
+        "UnitPrice DECIMAL(19,4), PRIMARY KEY (OrderID, ProductID))",
+        "CREATE TABLE \"sales.invoice lines\" (InvoiceID INTEGER, LineNo INTEGER, Amount DECIMAL(19,4), "
+        "PRIMARY KEY (InvoiceID, LineNo))",
+        "CREATE TABLE \"it's\" (ID INTEGER PRIMARY KEY, Settings JSON)",
+        "INSERT INTO Orders VALUES (1, NULL, '2024-02-29 23:59:59.125', 12.3456)",
+    };
+    for (int i = 1; i <= 24; ++i)
+        statements << QStringLiteral("CREATE TABLE Archive%1 (ID INTEGER PRIMARY KEY, Stamp DATETIME, Data BLOB)").arg(i);
+    return sqliteFile(path, statements);
+}
+
+// The part of the diagram in view: the pane less its scroll bars, in the canvas's pixels.
+QRect visibleDiagram(dvDiagramPane *pane)
+{
+    QRect view = pane->canvas()->rect();
+    for (QScrollBar *bar : pane->findChildren<QScrollBar *>(Qt::FindDirectChildrenOnly))
+        if (bar->isVisible()) {
+            if (bar->orientation() == Qt::Vertical)
+                view.setRight(bar->x() - 1);
+            else
+                view.setBottom(bar->y() - 1);
+        }
+    return view;
+}
+
+// What is wrong with where a table's box lies now: out of view or over another box; empty when
+// it lies whole in view and apart.
+QString misplacement(frmDemo *child, dvEntity *table)
+{
+    dvDiagramPane *pane = qobject_cast<dvDiagramPane *>(child->pane(0));
+    const QRect view = visibleDiagram(pane);
+    const QRect box = pane->boxOf(table)->geometry();
+    QString wrong;
+    if (!view.contains(box))
+        wrong += QStringLiteral(" out of view: box at %1,%2 %3x%4, view %5x%6")
+                     .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height()).arg(view.width()).arg(view.height());
+    for (dvEntity *other : *child->designer()->Entities())
+        if (other != table && box.intersects(pane->boxOf(other)->geometry()))
+            wrong += QStringLiteral(" over ") + other->Caption();
+    return wrong.isEmpty() ? wrong : table->Caption() + wrong;
+}
+
+// Opens the Tables dialog with the toolbar button, picks the named entries of its first list
+// with Ctrl+clicks and clicks Add; each table must land whole in view and apart from the others,
+// seen the moment it was added, when its box has its width for its rows.
+void addTablesThroughTheDialog(frmDemo *child, const QStringList &names)
+{
+    QStringList missing = names, wrong;
+    QObject landing;
+    QObject::connect(child->designer(), &dvDelvane::Info, &landing, [&](int &info, Variant &parameters) {
+        if (info == InfoTableAdded)
+            if (auto *table = qobject_cast<dvEntity *>(parameters.toObject()); table)
+                if (const QString problem = misplacement(child, table); !problem.isEmpty())
+                    wrong << problem;
+    });
+    ScriptedModal modal([&](QDialog &dialog) {
+        auto &form = static_cast<frmTables &>(dialog);
+        QListWidget *list = form.lstTables[0];
+        for (int i = 0; i < list->count(); ++i) {
+            QListWidgetItem *item = list->item(i);
+            if (!missing.removeOne(item->text()))
+                continue;
+            list->scrollToItem(item);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualItemRect(item).center());
+        }
+        QTest::mouseClick(form.cmdAddClose, Qt::LeftButton);
+        return form.result();
+    });
+    pressToolButton(child, "add_tables");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join("\n").toStdString();
+}
+
+QScrollBar *diagramBar(frmDemo *child, Qt::Orientation orientation)
+{
+    for (QScrollBar *bar : child->pane(0)->findChildren<QScrollBar *>(Qt::FindDirectChildrenOnly))
+        if (bar->orientation() == orientation)
+            return bar;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(QueryEvents, TablesAddedAfterTheWindowWasEnlargedLandInViewInFreePlaces)
+{
+    frmDemo *child = openChild(manyTablesDatabase(dir.filePath("many.db")));
+    ASSERT_TRUE(child);
+    frame->resize(1280, 860);
+    QCoreApplication::processEvents();
+    const QStringList first = {"Customers", "Orders", "Order Details", "\"sales.invoice lines\"", "it's",
+                               "Archive1", "Archive2", "Archive3", "Archive4"};
+    addTablesThroughTheDialog(child, first);
+    ASSERT_EQ(child->designer()->Entities()->Count(), first.size());
+    screenshotIfAsked(*frame, QStringLiteral("query-window-enlarged-tables-added"));
+
+    // Scrolled a few steps to the right and down, the next tables still land in view.
+    for (Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+        QScrollBar *bar = diagramBar(child, orientation);
+        ASSERT_TRUE(bar);
+        const QPoint lastArrow = orientation == Qt::Horizontal ? QPoint(bar->width() - 4, bar->height() / 2)
+                                                                : QPoint(bar->width() / 2, bar->height() - 4);
+        for (int step = 0; step < 2; ++step)
+            QTest::mouseClick(bar, Qt::LeftButton, {}, lastArrow);
+        EXPECT_EQ(bar->value(), 100);
+    }
+    // These fill the rows in view and need one below them.
+    QStringList second;
+    for (int i = 5; i <= 22; ++i)
+        second << QStringLiteral("Archive%1").arg(i);
+    addTablesThroughTheDialog(child, second);
+    ASSERT_EQ(child->designer()->Entities()->Count(), first.size() + second.size());
+    screenshotIfAsked(*frame, QStringLiteral("query-window-enlarged-more-tables-added"));
+
+    // Back at the first size the view has no free place left: the diagram scrolls to the next table.
+    frame->resize(800, 600);
+    QCoreApplication::processEvents();
+    addTablesThroughTheDialog(child, {"Archive23"});
+    ASSERT_EQ(child->designer()->Entities()->Count(), first.size() + second.size() + 1);
+    screenshotIfAsked(*frame, QStringLiteral("query-window-first-size-table-added"));
 }

@@ -143,43 +143,25 @@ inline QString sessionReading(const RoadFixture &fixture, Road road)
                : QStringLiteral("false");
 }
 
-// A test over the fixture of each road (the test's parameter), made once per road by the derived
-// class's make() and shared by the tests of the suite; the databases are dropped when the suite ends.
+// A test over the fixture of each road (the test's parameter), extracted through the road and
+// made once per road by the derived class's makeSites(), shared by the tests of the suite; the
+// databases are dropped when the suite ends.
 template <class Site>
-class RoadFixtureTest : public testing::TestWithParam<Road>
+class RoadFixtureTest : public ExtractedFixtureTest<Site, Road>
 {
 protected:
-    static void TearDownTestSuite()
-    {
-        for (auto &entry : sites)
-            dropFixtureDatabase(*entry.second);
-        sites.clear();
-    }
+    using ExtractedFixtureTest<Site, Road>::fixture;
+    using ExtractedFixtureTest<Site, Road>::GetParam;
 
-    void SetUp() override
+    void make(Site &site) final
     {
-        auto found = sites.find(GetParam());
-        if (found == sites.end()) {
-            auto made = std::make_shared<Site>();
-            try {
-                extractThroughRoad(*made, GetParam());
-                if (!made->connectionString.isEmpty() && made->failure.isEmpty())
-                    make(*made);
-            } catch (const ComError &e) {
-                made->failure = QString::number(e.number()) + QLatin1Char(' ') + e.source() + QLatin1String(": ")
-                                + e.description();
-            }
-            closeFixtureRepository();
-            found = sites.emplace(GetParam(), made).first;
-        }
-        fixture = found->second.get();
-        if (fixture->connectionString.isEmpty())
-            GTEST_SKIP() << "the test command's database is not set";
-        ASSERT_TRUE(fixture->failure.isEmpty()) << fixture->failure.toStdString();
+        extractThroughRoad(site, GetParam());
+        if (!site.connectionString.isEmpty() && site.failure.isEmpty())
+            makeSites(site);
     }
 
     // Generates the sites of the extracted project.
-    virtual void make(Site &site) = 0;
+    virtual void makeSites(Site &site) = 0;
 
     QStringList stored() const { return storedCodes(*fixture, GetParam()); }
 
@@ -199,7 +181,4 @@ protected:
                   : withoutBackslashEscapes(GetParam()) ? QStringLiteral("true")
                                                          : QStringLiteral("false"));
     }
-
-    static inline std::map<Road, std::shared_ptr<Site>> sites;
-    Site *fixture = nullptr;
 };

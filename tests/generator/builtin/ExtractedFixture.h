@@ -146,11 +146,11 @@ inline void closeFixtureRepository()
     gInternalConnectionString.clear();
 }
 
-// A test over the fixture of each database (the test's parameter), made once per database by
-// the derived class's make() and shared by the tests of the suite; the server databases are
-// dropped when the suite ends.
-template <class Site>
-class ExtractedFixtureTest : public testing::TestWithParam<FixtureDatabase>
+// A test over the fixture of each database (the test's parameter; another kind of parameter may
+// name the database another way), made once per parameter by the derived class's make() and
+// shared by the tests of the suite; the server databases are dropped when the suite ends.
+template <class Site, class Param = FixtureDatabase>
+class ExtractedFixtureTest : public testing::TestWithParam<Param>
 {
 protected:
     static void TearDownTestSuite()
@@ -162,7 +162,7 @@ protected:
 
     void SetUp() override
     {
-        auto found = sites.find(GetParam());
+        auto found = sites.find(this->GetParam());
         if (found == sites.end()) {
             auto made = std::make_shared<Site>();
             try {
@@ -172,7 +172,7 @@ protected:
                                 + e.description();
             }
             closeFixtureRepository();
-            found = sites.emplace(GetParam(), made).first;
+            found = sites.emplace(this->GetParam(), made).first;
         }
         fixture = found->second.get();
         if (fixture->connectionString.isEmpty())
@@ -183,6 +183,6 @@ protected:
     // Makes the fixture and its sites for the test's database.
     virtual void make(Site &site) = 0;
 
-    static inline std::map<FixtureDatabase, std::shared_ptr<Site>> sites;
+    static inline std::map<Param, std::shared_ptr<Site>> sites;
     Site *fixture = nullptr;
 };

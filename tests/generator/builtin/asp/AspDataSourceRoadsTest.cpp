@@ -25,7 +25,7 @@ const QStringList methods = {QStringLiteral("RecordSets"), QStringLiteral("Direc
 class AspDataSourceRoads : public RoadFixtureTest<RoadSite>
 {
 protected:
-    void make(RoadSite &site) override
+    void makeSites(RoadSite &site) override
     {
         prepareAspSite();
         site.siteFolders = generateAspSites(site, methods);

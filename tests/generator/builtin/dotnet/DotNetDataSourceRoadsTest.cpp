@@ -24,7 +24,7 @@ const QStringList methods = {QStringLiteral("DataSets"), QStringLiteral("Direct 
 class DotNetDataSourceRoads : public RoadFixtureTest<RoadSites>
 {
 protected:
-    void make(RoadSites &site) override
+    void makeSites(RoadSites &site) override
     {
         const QString previousOverwriteAsk = gGenOverwriteAsk;
         const QString previousRecycle = gGenRecycle;

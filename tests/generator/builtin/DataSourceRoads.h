@@ -7,7 +7,7 @@
 #pragma once
 
 #include "tests/generator/builtin/ExtractedFixture.h"
-#include "tests/generator/builtin/asp/ServerTestDatabase.h"
+#include "tests/support/ServerTestDatabase.h"
 #include "tests/support/OdbcDataSources.h"
 #include "tests/support/RawRows.h"
 

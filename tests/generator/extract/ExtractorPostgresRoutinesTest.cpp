@@ -6,6 +6,7 @@
 #include "tests/generator/extract/ExtractionFixture.h"
 
 #include "tests/support/RawRows.h"
+#include "tests/support/ServerTestDatabase.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QRandomGenerator>
@@ -21,10 +22,7 @@ protected:
         if (server.isEmpty())
             GTEST_SKIP() << "KAVO_PG_ODBC is not set";
         const QString database = QStringLiteral("kxo_%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        admin.open(server);
-        admin.execute(QStringLiteral("CREATE DATABASE ") + database);
-        dropStatement = QStringLiteral("DROP DATABASE ") + database + QStringLiteral(" WITH (FORCE)");
-        odbc = withDatabase(server, database);
+        odbc = createServerTestDatabase(admin, server, database, true, dropStatement);
         ado::Connection db;
         db.open(odbc);
         for (const char *statement : {

@@ -4,6 +4,7 @@
 // is stored as one the database fills, so the generated code never writes it.
 #include "tests/generator/extract/ExtractionFixture.h"
 
+#include "tests/support/ServerTestDatabase.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QRandomGenerator>
@@ -35,10 +36,7 @@ protected:
             GTEST_SKIP() << (postgres ? "KAVO_PG_ODBC" : "KAVO_MY_ODBC") << " is not set";
         // A database of its own: the whole connection is extracted.
         const QString database = QStringLiteral("kxr_%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        admin.open(server);
-        admin.execute(QStringLiteral("CREATE DATABASE ") + database);
-        dropStatement = QStringLiteral("DROP DATABASE ") + database + (postgres ? QStringLiteral(" WITH (FORCE)") : QString());
-        const QString odbc = withDatabase(server, database);
+        const QString odbc = createServerTestDatabase(admin, server, database, postgres, dropStatement);
         ado::Connection db;
         db.open(odbc);
         const QStringList statements = postgres

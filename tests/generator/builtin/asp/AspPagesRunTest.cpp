@@ -2,7 +2,7 @@
 // test makes (SQLite, and the test command's PostgreSQL and MariaDB servers), and what they show
 // and write is read back from the database.
 #include "tests/asphost/AspPageHost.h"
-#include "tests/generator/builtin/asp/ServerTestDatabase.h"
+#include "tests/support/ServerTestDatabase.h"
 #include "tests/generator/schema/SchemaFixture.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/SqliteFile.h"

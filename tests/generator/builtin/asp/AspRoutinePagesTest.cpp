@@ -3,7 +3,7 @@
 // never writes a computed column, and the stored-procedure page runs a function and shows its
 // value, and a procedure's output value without a table of its own.
 #include "tests/asphost/AspPageHost.h"
-#include "tests/generator/builtin/asp/ServerTestDatabase.h"
+#include "tests/support/ServerTestDatabase.h"
 #include "tests/generator/schema/SchemaFixture.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/SqliteFile.h"

@@ -217,10 +217,13 @@ void dvDiagramPane::fitNewBoxToRows(dvEntity *entity)
     dvEntityList *box = entity ? boxOf(entity) : nullptr;
     if (!box || (mDelvane && mDelvane->LoadingQuery()))
         return;
-    const QFontMetrics rows(box->ListView()->font());
+    // A row is drawn in bold where its item says so (the key columns): it is measured so.
+    QFont boldFont = box->ListView()->font();
+    boldFont.setBold(true);
+    const QFontMetrics rows(box->ListView()->font()), boldRows(boldFont);
     int widest = QFontMetrics(mEntityCaptionFont).horizontalAdvance(entity->Caption()) + kBoxCaptionChrome;
     for (dvEntityItem *item : *entity->Items())
-        widest = std::max(widest, rows.horizontalAdvance(item->Text()) + kBoxRowChrome);
+        widest = std::max(widest, (item->Bold() ? boldRows : rows).horizontalAdvance(item->Text()) + kBoxRowChrome);
     const float width = newBoxWidth(widest);
     if (width <= entity->ControlWidth())
         return;

@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QFontMetrics>
 #include <QTest>
 
@@ -158,6 +159,24 @@ TEST(DiagramPane, ANewBoxIsWideEnoughForItsWholeName)
     const QRectF b(next->ControlLeft(), next->ControlTop(), next->ControlWidth(), next->NormalHeight());
     EXPECT_FALSE(a.intersects(b));
     EXPECT_EQ(next->ControlWidth(), 1755);
+}
+
+// Once its columns are read, a box is wide enough for each row's whole text beside its check box
+// and icon, a key column's in bold as it is drawn.
+TEST(DiagramPane, ABoxWidensForItsRowsWithTheKeyColumnsInBold)
+{
+    DiagramHost host;
+    const QString key = QStringLiteral("WarehouseShelfPositionCode");
+    dvEntity *table = host.addTable("Stock", {key, "Quantity"}, {key});
+    int info = InfoTableAdded;
+    Variant added(static_cast<QObject *>(table));
+    emit host.designer.Info(info, added);
+    QListWidget *list = host.box(table)->ListView();
+    QFont bold = list->font();
+    bold.setBold(true);
+    const int decoration = list->style()->pixelMetric(QStyle::PM_IndicatorWidth) + list->iconSize().width()
+                           + 3 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin);
+    EXPECT_GE(list->viewport()->width(), QFontMetrics(bold).horizontalAdvance(key) + decoration);
 }
 
 TEST(DiagramPane, DroppingAColumnOnAnotherBoxMakesOneJoin)

@@ -19,13 +19,14 @@ const QString odbcSource = QStringLiteral("ODBC");
 constexpr long TransactionExists = -2147168227;
 constexpr long NoTransaction = -2147168242;
 
-// Whether the data source the string names stores the setting itself.
-bool dataSourceSets(const ConnectionString &parts, const char *key)
+// The setting as the data source the string names stores it; empty where it stores none.
+QByteArray dataSourceValue(const ConnectionString &parts, const char *key)
 {
     const QByteArray dsn = parts.value(QStringLiteral("DSN")).toUtf8();
     char value[64] = {0};
-    return !dsn.isEmpty() && SQLGetPrivateProfileString(dsn.constData(), key, "", value, int(sizeof value), "odbc.ini") > 0
-           && value[0];
+    if (dsn.isEmpty() || SQLGetPrivateProfileString(dsn.constData(), key, "", value, int(sizeof value), "odbc.ini") <= 0)
+        return {};
+    return QByteArray(value).trimmed();
 }
 
 // The settings of PostgreSQL's driver this layer relies on. The driver reports and reads yes/no
@@ -35,7 +36,7 @@ bool dataSourceSets(const ConnectionString &parts, const char *key)
 ConnectionString withPostgresSettings(ConnectionString parts)
 {
     if (!parts.contains(QStringLiteral("BoolsAsChar")) && !parts.contains(QStringLiteral("B7"))
-        && !dataSourceSets(parts, "BoolsAsChar") && !dataSourceSets(parts, "B7"))
+        && dataSourceValue(parts, "BoolsAsChar").isEmpty() && dataSourceValue(parts, "B7").isEmpty())
         parts.set(QStringLiteral("BoolsAsChar"), QStringLiteral("0"));
     parts.remove(QStringLiteral("ServerSidePrepare"));
     parts.set(QStringLiteral("UseServerSidePrepare"), QStringLiteral("1"));
@@ -76,13 +77,10 @@ qulonglong mysqlOptions(const ConnectionString &parts)
         if (parts.contains(name))
             return parts.value(name).trimmed().toULongLong();
     }
-    const QByteArray dsn = parts.value(QStringLiteral("DSN")).toUtf8();
-    if (dsn.isEmpty())
-        return 0;
     for (const char *key : {"OPTION", "OPTIONS"}) {
-        char value[64] = {0};
-        if (SQLGetPrivateProfileString(dsn.constData(), key, "", value, int(sizeof value), "odbc.ini") > 0 && value[0])
-            return QByteArray(value).trimmed().toULongLong();
+        const QByteArray stored = dataSourceValue(parts, key);
+        if (!stored.isEmpty())
+            return stored.toULongLong();
     }
     return 0;
 }

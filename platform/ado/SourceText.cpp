@@ -324,6 +324,10 @@ void refuseSeveralStatements(const QString &source)
 bool holdsSeveralStatements(const QString &sql)
 {
     for (int rules = 0; rules < 512; ++rules) {
+        // "..." as a name matters only where quotes take backslash escapes, E'...' only where
+        // they do not: the other combinations read the text as one already read does.
+        if ((rules & 1) ? (rules & 256) : (rules & 128))
+            continue;
         StatementReading r;
         r.backslashEscapes = rules & 1;
         r.hashComments = rules & 2;

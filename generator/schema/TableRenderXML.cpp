@@ -86,12 +86,9 @@ void Table::appendTableValueLines(QByteArray &out, const QString &ProjectName)
     // the object's name, or after owner and name where another selected object has the same name;
     // pages then show the namesake's owner with its name, so that their titles and links differ.
     const QString fileName = fileNameFor(ProjectName);
-    const bool namesake = fileName != name;
     const QString compressed = CompressedName(fileName);
-    if (namesake)
-        doc::appendValueLinesWithShownForms(out, u"TableName", name, TableOwner() + QLatin1Char('.') + name);
-    else
-        doc::appendValueLinesWithShownForms(out, u"TableName", name);
+    doc::appendValueLinesWithShownForms(out, u"TableName", name,
+                                        fileName == name ? name : TableOwner() + QLatin1Char('.') + name);
     doc::appendValueLine(out, u"QualifiedTableName", m_storedName);
     doc::appendValueLine(out, u"TableOwner", TableOwner());
     doc::appendValueLinesWithSafeForms(out, u"SQLEncodedQualifiedTableName", encodedQualifiedName());

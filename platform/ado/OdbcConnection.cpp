@@ -2,6 +2,7 @@
 #include "platform/ado/OdbcConnection.h"
 
 #include "platform/ado/AdoError.h"
+#include "platform/ado/MariadbResultForms.h"
 #include "platform/ado/OdbcRowSource.h"
 #include "platform/ado/OdbcSchema.h"
 #include "platform/ado/OdbcServerCatalog.h"
@@ -245,6 +246,9 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
                 sql = call->statement;
         }
     const QString sent = statements == StatementsEnum::adStatementsOne ? singleStatement(sql) : sql;
+    // MariaDB's driver cannot survive the rows of these forms: they are refused, not sent.
+    if (m_session->isMysqlFamily() && returnsUnannouncedRows(sent))
+        refuseUnannouncedRows(odbcSource);
     OdbcHandle statement = m_session->newStatement();
     auto bound = std::make_unique<OdbcParameters>();
     bound->bind(statement, parameters, m_session->writesNarrowOutputs());

@@ -2,13 +2,18 @@
 // statement is refused before anything of it runs, a harmless one runs as typed, and a table whose
 // name holds a full stop, dragged from the browser, is the table the query reads.
 #include "generator/ui/query/frmParameter.h"
+#include "platform/ado/MariadbResultForms.h"
 #include "platform/ado/ProviderConnection.h"
+#include "platform/forms/Screenshot.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
 #include "tests/support/MariadbRoads.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/RawRows.h"
 
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 
@@ -373,4 +378,45 @@ TEST_F(QueryHostileText, ASingleStatementRunsWhetherOrNotTheDesignerCanShowIt)
         EXPECT_EQ(runTyped(child, QString::fromUtf8(db.sql)), db.shown);
         EXPECT_EQ(rawVictims(db.connection), QStringList{"1"});
     }
+}
+
+TEST_F(QueryHostileText, ATextMariadbsDriverCannotSurviveIsRefusedInWordsAndTheWindowWorksOn)
+{
+    const QString server = mariadbOdbcConnectionString();
+    if (server.isEmpty())
+        GTEST_SKIP() << "no MariaDB server (KAVO_MY_ODBC is empty)";
+    HostileTables tables(server);
+    frmDemo *child = openChild(mariadbDataSource("kavo_statement_forms", "0"));
+    ASSERT_TRUE(child);
+    frame->area()->activeSubWindow()->showMaximized();
+    // The user's work: a table on the diagram.
+    QTreeWidgetItem *actor = objectNode(child, "tables", "qw_actor");
+    ASSERT_TRUE(actor);
+    drop(child, actor);
+    ASSERT_EQ(child->designer()->Entities()->Count(), 1);
+
+    QPlainTextEdit *text = sqlPane(child)->textBox();
+    for (const QString &sql : {QStringLiteral("SET STATEMENT max_statement_time=10 FOR SELECT 1"),
+                               QStringLiteral("VALUES (1)")}) {
+        SCOPED_TRACE(sql.toStdString());
+        messages.clear();
+        clickDesignTab(child);
+        text->selectAll();
+        QTest::keyClicks(text, sql);
+        pressToolButton(child, "execute_query");
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_EQ(messages.lastPrompt(), ado::unannouncedRowsText());
+        EXPECT_EQ(text->toPlainText(), sql) << "the text stays for the user to change";
+        EXPECT_EQ(child->designer()->Entities()->Count(), 1);
+
+        // The next text runs on the same window and shows its row.
+        messages.clear();
+        clickDesignTab(child);
+        text->selectAll();
+        QTest::keyClicks(text, "SELECT 2");
+        pressToolButton(child, "execute_query");
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+        EXPECT_EQ(shownRows(child), QStringList{"2"});
+    }
+    screenshotIfAsked(*frame, "query-mariadb-statement-form-after");
 }

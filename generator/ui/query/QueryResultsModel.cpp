@@ -86,7 +86,7 @@ bool QueryResultsModel::setData(const QModelIndex &index, const QVariant &value,
             m_records.cancelUpdate();
         } catch (const ComError &) {
         }
-        emit WriteFailed(error.description());
+        emit WriteFailed(error.description(), index.row(), index.column());
         return false;
     }
     emit dataChanged(index, index);

@@ -25,14 +25,15 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    // Writes the value to the row; false, after WriteFailed, when the database refuses it.
+    // Writes the value to the row; false, after WriteFailed (with the refused cell), when the
+    // database refuses it.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
     // The text a value shows: Null as the empty text.
     static QString displayText(const Variant &value);
 
 signals:
-    void WriteFailed(const QString &Description);
+    void WriteFailed(const QString &Description, int Row, int Column);
 
 private:
     ado::Recordset m_records;

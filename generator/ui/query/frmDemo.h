@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+class QAbstractItemModel;
 class QAction;
 class QLabel;
 class QMenu;
@@ -137,6 +138,10 @@ public:
     Q_INVOKABLE void DistinctRecords();
     Q_INVOKABLE void SelectTopRecords();
     void grdQuery_RowColChange();
+    // Shows the database's refusal of a value edited in the results grid (results: the grid's
+    // rows when the value was refused, row and column: the refused cell).
+    void grdQuery_WriteRefused(const QString &description, const QPointer<QAbstractItemModel> &results, int row,
+                               int column);
     QTableView *resultsGrid() const { return grdQuery; }
     QLabel *gridInfo() const { return lblGridInfo; }
     const ado::Recordset &results() const { return m_Results; }

@@ -15,6 +15,9 @@
 #include <QItemSelectionModel>
 #include <QStyledItemDelegate>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -116,7 +119,15 @@ void frmDemo::ExecuteQuery()
             });
             auto *model = new QueryResultsModel(records, grdQuery);
             connect(model, &QueryResultsModel::WriteFailed, this,
-                    [](const QString &description) { MsgBox(description, vb::Information); });
+                    [this, model](const QString &description, int row, int column) {
+                        // The grid is still inside its edit commit here: the box is raised by
+                        // this window once the commit has finished.
+                        QMetaObject::invokeMethod(
+                            this, [this, grid = QPointer<QAbstractItemModel>(model), description, row, column] {
+                                grdQuery_WriteRefused(description, grid, row, column);
+                            },
+                            Qt::QueuedConnection);
+                    });
             if (m_Results.isOpen())
                 m_Results.close();
             m_Results = records;
@@ -144,6 +155,24 @@ void frmDemo::ExecuteQuery()
         MsgBox(error.description(), vb::Information);
         modDVDemo::SetStatusText(QString(), true);
     }
+}
+
+void frmDemo::grdQuery_WriteRefused(const QString &description, const QPointer<QAbstractItemModel> &results, int row,
+                                    int column)
+{
+    // The box's return leaves this window the frame's active child with the keyboard in the cell
+    // the user was editing, so that the next edit goes to this window's database.
+    auto activate = [this] {
+        window()->activateWindow();
+        if (auto *child = qobject_cast<QMdiSubWindow *>(parentWidget()); child && child->mdiArea())
+            child->mdiArea()->setActiveSubWindow(child);
+    };
+    activate();
+    MsgBox(description, vb::Information);
+    activate();
+    if (results && grdQuery->model() == results.data() && row < results->rowCount() && column < results->columnCount())
+        grdQuery->setCurrentIndex(results->index(row, column));
+    grdQuery->setFocus(Qt::OtherFocusReason);
 }
 
 void frmDemo::grdQuery_RowColChange()

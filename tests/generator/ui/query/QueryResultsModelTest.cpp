@@ -2,6 +2,7 @@
 // saved take no typing, and a change is saved only to the one row it identifies, on SQLite,
 // PostgreSQL and MariaDB.
 #include "tests/generator/ui/query/QueryChildFixture.h"
+#include "tests/generator/ui/query/ResultsGridDriving.h"
 #include "platform/forms/Screenshot.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/RawRows.h"
@@ -17,51 +18,6 @@
 #include <QTest>
 
 #include <functional>
-
-namespace {
-
-const QString tooManyRows = QStringLiteral("Key column information is insufficient or incorrect.");
-
-// The open cell editor of the grid, or nullptr when no cell is being edited.
-QLineEdit *openEditor(QTableView *grid)
-{
-    for (QLineEdit *editor : grid->viewport()->findChildren<QLineEdit *>())
-        if (editor->isVisible())
-            return editor;
-    return nullptr;
-}
-
-// Clicks a cell and types the text into it, then Enter, as a user does: the first key starts the
-// edit where the cell takes typing, the rest go to the cell's editor.
-void typeInCell(QTableView *grid, int row, int column, const QString &text)
-{
-    const QModelIndex cell = grid->model()->index(row, column);
-    grid->scrollTo(cell);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
-    for (const QChar c : text) {
-        QLineEdit *editor = openEditor(grid);
-        QTest::keyClick(editor ? static_cast<QWidget *>(editor) : grid, c.toLatin1());
-    }
-    QLineEdit *editor = openEditor(grid);
-    QTest::keyClick(editor ? static_cast<QWidget *>(editor) : grid, Qt::Key_Return);
-    for (int i = 0; i < 4; ++i)
-        QApplication::processEvents();
-}
-
-QStringList gridRows(QTableView *grid)
-{
-    QStringList rows;
-    const QAbstractItemModel *model = grid->model();
-    for (int r = 0; r < model->rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < model->columnCount(); ++c)
-            cells << model->index(r, c).data().toString();
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
-} // namespace
 
 using QueryResultsGrid = QueryChildFixture;
 

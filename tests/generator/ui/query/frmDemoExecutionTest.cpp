@@ -86,8 +86,10 @@ TEST_F(QueryExecution, AValueEditedInTheResultsIsWrittenBack)
     rs.close();
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
 
-    // A value the database refuses is reported and the grid keeps the stored one.
+    // A value the database refuses is reported, once the edit has finished, and the grid keeps
+    // the stored one.
     EXPECT_FALSE(model->setData(model->index(0, 0), "2"));
+    QApplication::processEvents();
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages().last().style, vb::Information);
     EXPECT_EQ(model->index(0, 0).data().toString(), "1");

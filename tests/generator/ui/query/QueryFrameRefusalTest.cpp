@@ -1,7 +1,8 @@
-// Two query windows filling one query frame, on a PostgreSQL and a MariaDB database, driven with
-// real clicks and keys: a change the database refuses is reported by a real message box, and once
-// the box is dismissed the window that raised it is still the active one, the keyboard in the cell
-// that was being edited, so the user's next change lands in that window's database and no other.
+// Two query windows filling one query frame, on a PostgreSQL and a MariaDB database (and on two
+// SQLite files), driven with real clicks and keys: a change the database refuses is reported by a
+// real message box, and once the box is dismissed the window that raised it is still the active
+// one, the keyboard in the cell that was being edited, so the user's next change lands in that
+// window's database and no other.
 #include "tests/generator/ui/query/QueryChildFixture.h"
 #include "tests/generator/ui/query/ResultsGridDriving.h"
 #include "platform/forms/MessageBox.h"
@@ -10,8 +11,10 @@
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/RawRows.h"
 #include "tests/support/ServerTestDatabase.h"
+#include "tests/support/SqliteFile.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -20,7 +23,10 @@
 #include <QRandomGenerator>
 #include <QTableView>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -70,19 +76,17 @@ private:
     std::shared_ptr<MessagePresenter> m_previous;
 };
 
-// A database of the test's own on one server, holding the order lines, dropped at the end.
+// The order lines of one database as a query window opens them and as the database's own client
+// reads them; a server database of the test's own is dropped at the end.
 struct LineDatabase
 {
-    const char *kind;
+    QString kind;
     QString connection; // as the query window opens it
-    QString raw;        // as the database's own client reaches it
+    std::function<QStringList(const QString &)> raw;
     ado::Connection admin;
     QString dropStatement;
 
-    QStringList stored() const
-    {
-        return rawOdbcRows(raw, QStringLiteral("SELECT ord, pos, item FROM line ORDER BY ord, pos"));
-    }
+    QStringList stored() const { return raw(QStringLiteral("SELECT ord, pos, item FROM line ORDER BY ord, pos")); }
     ~LineDatabase()
     {
         try {
@@ -94,17 +98,28 @@ struct LineDatabase
 };
 
 const QStringList linesAsMade{"1|1|apple", "1|2|apple", "2|1|pear"};
+const QStringList lineStatements{
+    "CREATE TABLE line (ord INT NOT NULL, pos INT NOT NULL, item VARCHAR(20), shipped DATE, PRIMARY KEY (ord, pos))",
+    "INSERT INTO line VALUES (1, 1, 'apple', '2024-03-01'), (1, 2, 'apple', '2024-03-02'), (2, 1, 'pear', '2024-03-03')"};
 
-void makeLines(LineDatabase &db, const QString &server, bool postgres, const QString &name)
+// The lines in a database of the test's own on a server; returns the string that reaches it.
+QString makeServerLines(LineDatabase &db, const QString &server, bool postgres, const QString &name)
 {
-    db.raw = createServerTestDatabase(db.admin, server, name, postgres, db.dropStatement);
+    const QString reached = createServerTestDatabase(db.admin, server, name, postgres, db.dropStatement);
     ado::Connection cn;
-    cn.open(db.raw);
-    cn.execute("CREATE TABLE line (ord INT NOT NULL, pos INT NOT NULL, item VARCHAR(20), shipped DATE, "
-               "PRIMARY KEY (ord, pos))");
-    cn.execute("INSERT INTO line VALUES (1, 1, 'apple', '2024-03-01'), (1, 2, 'apple', '2024-03-02'), "
-               "(2, 1, 'pear', '2024-03-03')");
+    cn.open(reached);
+    for (const QString &statement : lineStatements)
+        cn.execute(statement);
     cn.close();
+    db.raw = [reached](const QString &sql) { return rawOdbcRows(reached, sql); };
+    return reached;
+}
+
+void makeSqliteLines(LineDatabase &db, const QString &path)
+{
+    db.kind = QStringLiteral("SQLite ") + QFileInfo(path).fileName();
+    db.connection = sqliteFile(path, lineStatements);
+    db.raw = [path](const QString &sql) { return rawSqliteRows(path, sql); };
 }
 
 } // namespace
@@ -121,6 +136,68 @@ protected:
         typeSql(child, QStringLiteral("SELECT ord, item FROM line"));
         pressToolButton(child, "execute_query");
         return child;
+    }
+
+    // The steps of a refused edit and the next one, in two windows filling the frame, the first
+    // opened first; the refusal in the second or the first window, dismissed as given.
+    void refuseThenEdit(LineDatabase &firstDb, LineDatabase &secondDb, bool refuseInSecond,
+                        DismissedBoxes::Dismissal dismissal)
+    {
+        frmDemo *first = openOn(firstDb.connection);
+        ASSERT_TRUE(first);
+        frmDemo *second = openOn(secondDb.connection);
+        ASSERT_TRUE(second);
+        ASSERT_TRUE(frame->area()->activeSubWindow()->isMaximized());
+        frmDemo *refusing = refuseInSecond ? second : first;
+        LineDatabase &refusingDb = refuseInSecond ? secondDb : firstDb;
+        LineDatabase &otherDb = refuseInSecond ? firstDb : secondDb;
+        if (!refuseInSecond) {
+            // The user brings the first window to the front, as Ctrl+Shift+Tab does.
+            frame->area()->activatePreviousSubWindow();
+            settle();
+        }
+        ASSERT_EQ(frame->activeChild(), refusing);
+        QTableView *grid = refusing->resultsGrid();
+        ASSERT_TRUE(grid->model());
+        ASSERT_EQ(grid->model()->rowCount(), 3);
+
+        // Row 1 shows part of the key and a value that two stored rows share: the change is refused.
+        {
+            DismissedBoxes boxes(dismissal);
+            clickCell(grid, 0, 1);
+            typeKeys(grid, "banana");
+            clickCell(grid, 1, 1);
+            settle();
+            ASSERT_EQ(boxes.prompts.size(), 1) << "the grid shows " << gridRows(grid).join(", ").toStdString();
+            EXPECT_TRUE(boxes.prompts.first().startsWith(tooManyRows)) << boxes.prompts.first().toStdString();
+        }
+        settle();
+        EXPECT_EQ(frame->activeChild(), refusing) << "the window that raised the box is still the active one";
+        QWidget *keyboard = QApplication::focusWidget();
+        EXPECT_TRUE(keyboard && (keyboard == grid || grid->isAncestorOf(keyboard)))
+            << (keyboard ? keyboard->metaObject()->className() : "no widget has the keyboard");
+        EXPECT_EQ(grid->currentIndex(), grid->model()->index(0, 1)) << "the keyboard is in the refused cell";
+        EXPECT_EQ(grid->model()->index(0, 1).data().toString(), "apple");
+        screenshotIfAsked(*frame, QStringLiteral("query-frame-after-refusal"));
+
+        // The next change, of row 3, in the window in front: saved to that window's database only.
+        QTableView *front = frame->activeChild()->resultsGrid();
+        clickCell(front, 2, 1);
+        typeKeys(front, "Pear4");
+        QTest::keyClick(openEditor(front) ? static_cast<QWidget *>(openEditor(front)) : front, Qt::Key_Return);
+        settle();
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+        EXPECT_EQ(refusingDb.stored(), (QStringList{"1|1|apple", "1|2|apple", "2|1|Pear4"})) << refusingDb.kind.toStdString();
+        EXPECT_EQ(otherDb.stored(), linesAsMade) << otherDb.kind.toStdString();
+
+        // Closed without saving the queries.
+        messages.clear();
+        messages.answer(vb::No);
+        messages.answer(vb::No);
+        frame->area()->closeAllSubWindows();
+        settle();
+        ASSERT_TRUE(frame->children().isEmpty());
+        messages.clear();
     }
 };
 
@@ -147,75 +224,32 @@ TEST_F(QueryFrameRefusal, TheRefusingWindowKeepsTheKeyboardAndEachDatabaseTakesO
         LineDatabase pg, my;
         pg.kind = "PostgreSQL";
         my.kind = "MariaDB";
-        makeLines(pg, postgres, true, "kavo_refusal_" + suffix);
-        makeLines(my, mariadb, false, "kavo_refusal_" + suffix);
-        pg.connection = pg.raw;
+        pg.connection = makeServerLines(pg, postgres, true, "kavo_refusal_" + suffix);
+        const QString reached = makeServerLines(my, mariadb, false, "kavo_refusal_" + suffix);
         // MariaDB by a data source of the test's own odbc.ini.
-        const ado::ConnectionString parts(my.raw);
+        const ado::ConnectionString parts(reached);
         const QString dataSource = "kavo_refusal_" + QString::number(round);
         OwnDataSource source{dataSource, {{"Driver", parts.value("Driver")}}};
         for (const char *key : {"Server", "Port", "Database", "Uid"})
             source.keywords.append({QString::fromLatin1(key), parts.value(QString::fromLatin1(key))});
         addOwnDataSource(source);
         my.connection = "DSN=" + dataSource + ";";
+        refuseThenEdit(c.mariadbFirst ? my : pg, c.mariadbFirst ? pg : my, c.refuseInMariadb != c.mariadbFirst,
+                       c.dismissal);
+    }
+}
 
-        LineDatabase &firstDb = c.mariadbFirst ? my : pg;
-        LineDatabase &secondDb = c.mariadbFirst ? pg : my;
-        frmDemo *first = openOn(firstDb.connection);
-        ASSERT_TRUE(first);
-        frmDemo *second = openOn(secondDb.connection);
-        ASSERT_TRUE(second);
-        ASSERT_TRUE(frame->area()->activeSubWindow()->isMaximized());
-        const bool refuseInSecond = c.refuseInMariadb != c.mariadbFirst;
-        frmDemo *refusing = refuseInSecond ? second : first;
-        LineDatabase &refusingDb = refuseInSecond ? secondDb : firstDb;
-        LineDatabase &otherDb = refuseInSecond ? firstDb : secondDb;
-        if (!refuseInSecond) {
-            // The user brings the first window to the front, as Ctrl+Shift+Tab does.
-            frame->area()->activatePreviousSubWindow();
-            settle();
+TEST_F(QueryFrameRefusal, TwoWindowsOnSqliteFilesKeepTheirOwnEdits)
+{
+    for (const auto dismissal : {DismissedBoxes::ClickOk, DismissedBoxes::PressReturn}) {
+        for (const bool refuseInSecond : {true, false}) {
+            SCOPED_TRACE(std::string(refuseInSecond ? "refused in the second window" : "refused in the first window")
+                         + (dismissal == DismissedBoxes::ClickOk ? ", OK clicked" : ", Return pressed"));
+            QTemporaryDir files;
+            LineDatabase one, two;
+            makeSqliteLines(one, files.filePath("one.db"));
+            makeSqliteLines(two, files.filePath("two.db"));
+            refuseThenEdit(one, two, refuseInSecond, dismissal);
         }
-        ASSERT_EQ(frame->activeChild(), refusing);
-        QTableView *grid = refusing->resultsGrid();
-        ASSERT_TRUE(grid->model());
-        ASSERT_EQ(grid->model()->rowCount(), 3);
-
-        // Row 1 shows part of the key and a value that two stored rows share: the change is refused.
-        {
-            DismissedBoxes boxes(c.dismissal);
-            clickCell(grid, 0, 1);
-            typeKeys(grid, "banana");
-            clickCell(grid, 1, 1);
-            settle();
-            ASSERT_EQ(boxes.prompts.size(), 1) << "the grid shows " << gridRows(grid).join(", ").toStdString();
-            EXPECT_TRUE(boxes.prompts.first().startsWith(tooManyRows)) << boxes.prompts.first().toStdString();
-        }
-        settle();
-        EXPECT_EQ(frame->activeChild(), refusing) << "the window that raised the box is still the active one";
-        QWidget *keyboard = QApplication::focusWidget();
-        EXPECT_TRUE(keyboard && (keyboard == grid || grid->isAncestorOf(keyboard)))
-            << (keyboard ? keyboard->metaObject()->className() : "no widget has the keyboard");
-        EXPECT_EQ(grid->currentIndex(), grid->model()->index(0, 1)) << "the keyboard is in the refused cell";
-        EXPECT_EQ(grid->model()->index(0, 1).data().toString(), "apple");
-        screenshotIfAsked(*frame, QStringLiteral("query-frame-after-refusal"));
-
-        // The next change, of row 3, in the window in front: saved to that window's database only.
-        QTableView *front = frame->activeChild()->resultsGrid();
-        clickCell(front, 2, 1);
-        typeKeys(front, "Pear4");
-        QTest::keyClick(openEditor(front) ? static_cast<QWidget *>(openEditor(front)) : front, Qt::Key_Return);
-        settle();
-        EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
-        EXPECT_EQ(refusingDb.stored(), (QStringList{"1|1|apple", "1|2|apple", "2|1|Pear4"})) << refusingDb.kind;
-        EXPECT_EQ(otherDb.stored(), linesAsMade) << otherDb.kind;
-
-        // Closed without saving the queries.
-        messages.clear();
-        messages.answer(vb::No);
-        messages.answer(vb::No);
-        frame->area()->closeAllSubWindows();
-        settle();
-        ASSERT_TRUE(frame->children().isEmpty());
-        messages.clear();
     }
 }

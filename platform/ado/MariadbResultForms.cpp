@@ -10,10 +10,14 @@ namespace ado {
 
 namespace {
 
+// Where a session reads a backslash as an escape in a quoted part, as its sql_mode decides
+// (NO_BACKSLASH_ESCAPES, ANSI_QUOTES).
+enum class Backslashes { InAllQuotes, InSingleQuotes, Never };
+
 // The words and brackets of a statement in MariaDB's reading: quoted parts and comments are left
 // out, the code inside an executable comment (/*! … */, /*M!nnnnn … */) is read as code, since
 // the server runs it. Words come upper-cased; "(" and ")" are tokens of their own.
-QStringList statementTokens(const QString &sql)
+QStringList statementTokens(const QString &sql, Backslashes backslashes)
 {
     QStringList tokens;
     const qsizetype n = sql.size();
@@ -47,11 +51,12 @@ QStringList statementTokens(const QString &sql)
             inExecutableComment = false;
             i += 2;
         } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
-            // Backslash escapes are read in quoted texts whatever the session's mode: the words
-            // sought stand outside quotes either way in every statement that matters here.
+            const bool escapes = c != QLatin1Char('`')
+                && (backslashes == Backslashes::InAllQuotes
+                    || (backslashes == Backslashes::InSingleQuotes && c == QLatin1Char('\'')));
             ++i;
             while (i < n && sql[i] != c) {
-                if (sql[i] == QLatin1Char('\\') && c != QLatin1Char('`'))
+                if (escapes && sql[i] == QLatin1Char('\\'))
                     ++i;
                 ++i;
             }
@@ -110,11 +115,9 @@ bool returnsRows(const QStringList &tokens, qsizetype start)
     return false;
 }
 
-} // namespace
-
-bool returnsUnannouncedRows(const QString &sql)
+// The question in one reading of the text.
+bool formInReading(const QStringList &tokens)
 {
-    const QStringList tokens = statementTokens(sql);
     const qsizetype start = firstWord(tokens, 0);
     if (unannouncedAlone(tokens, start))
         return true;
@@ -129,6 +132,18 @@ bool returnsUnannouncedRows(const QString &sql)
         else if (depth == 0 && tokens[i] == QLatin1String("FOR"))
             return returnsRows(tokens, firstWord(tokens, i + 1));
     }
+    return false;
+}
+
+} // namespace
+
+bool returnsUnannouncedRows(const QString &sql)
+{
+    // The session's sql_mode, not read here, decides how a backslash reads: a form found in any
+    // of its readings counts.
+    for (const Backslashes backslashes : {Backslashes::InAllQuotes, Backslashes::InSingleQuotes, Backslashes::Never})
+        if (formInReading(statementTokens(sql, backslashes)))
+            return true;
     return false;
 }
 

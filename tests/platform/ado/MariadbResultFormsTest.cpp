@@ -83,6 +83,9 @@ TEST(MariadbResultForms, TheFormsWhoseRowsGoUnannouncedAreTold)
         {"set statement max_statement_time=10 for/*c*/select 1", true},
         {"SET STATEMENT sql_mode='' FOR SELECT 1", true},
         {"SET STATEMENT sql_mode='for update' FOR SELECT 1", true},
+        // A backslash that ends a quoted text where the session takes no backslash escapes.
+        {"SET STATEMENT sql_mode='\\' FOR SELECT 1 -- '", true},
+        {"SET STATEMENT sql_mode=\"\\\" FOR SELECT 1 -- \"", true},
         {"SET STATEMENT max_statement_time=10, sql_mode=(SELECT 'x') FOR (SELECT 1)", true},
         {"SET STATEMENT max_statement_time=10 FOR WITH a AS (SELECT 1) SELECT * FROM a", true},
         {"SET STATEMENT max_statement_time=10 FOR SHOW TABLES", true},

@@ -113,37 +113,22 @@ QList<int> RowWriter::identityColumns() const
     return columns;
 }
 
-QString RowWriter::where(qint64 row, QList<Parameter> &parameters, bool sameValues) const
+QString RowWriter::where(qint64 row, QList<Parameter> &parameters) const
 {
     QStringList terms;
     for (int i : identityColumns()) {
         const QString column = m_provider.quoteIdentifier(m_data.columns[i].baseColumnName);
         const Variant value = m_data.at(row, i);
-        const QString sameValue = sameValues ? m_provider.sameValueCondition(column, m_data.columns[i].type) : QString();
         if (value.isNull()) {
             terms << column + QStringLiteral(" IS NULL");
-        } else {
-            terms << (sameValue.isEmpty() ? column + QStringLiteral(" = ?") : sameValue);
-            parameters << bound(value, m_data.columns[i]);
+            continue;
         }
+        terms << column + QStringLiteral(" = ?");
+        const Variant stored = m_data.storedAt(row, i);
+        parameters << (stored.isEmpty() ? bound(value, m_data.columns[i])
+                                        : Parameter(QString(), adVariant, adParamInput, 0, stored));
     }
     return QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
-}
-
-bool RowWriter::runOnSameValues(const QString &statement, QList<Parameter> parameters, qint64 row)
-{
-    QList<Parameter> exact, same;
-    const QString condition = where(row, same, true);
-    if (condition == where(row, exact))
-        return false;
-    QList<Parameter> counted = same;
-    auto count = m_provider.run(QStringLiteral("SELECT COUNT(*) FROM ") + tableName() + condition, adCmdText, counted);
-    ValueStore values;
-    if (!count->fetch(values) || values.value(0).toLongLong() != 1)
-        return false;
-    parameters += same;
-    m_provider.run(statement + condition, adCmdText, parameters);
-    return true;
 }
 
 std::vector<Variant> RowWriter::insert()
@@ -218,11 +203,10 @@ void RowWriter::update(qint64 row)
         return;
     checkSingleMatch(row);
     const QString statement = QStringLiteral("UPDATE ") + tableName() + QStringLiteral(" SET ") + sets.join(QLatin1Char(','));
-    const QList<Parameter> values = parameters;
     // Some servers (MariaDB, MySQL) count the rows they changed, not those they found: a row
     // written back with its own values counts 0. Such a row is still there to be found.
     if (m_provider.run(statement + where(row, parameters), adCmdText, parameters)->rowsAffected() == 0
-        && !rowExists(row) && !runOnSameValues(statement, values, row))
+        && !rowExists(row))
         raise(adoErr::RowNotFound, recordsetSource,
               QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was "
                              "last read."));
@@ -233,8 +217,7 @@ void RowWriter::remove(qint64 row)
     checkSingleMatch(row);
     QList<Parameter> parameters;
     const QString statement = QStringLiteral("DELETE FROM ") + tableName();
-    if (m_provider.run(statement + where(row, parameters), adCmdText, parameters)->rowsAffected() == 0
-        && !runOnSameValues(statement, {}, row))
+    if (m_provider.run(statement + where(row, parameters), adCmdText, parameters)->rowsAffected() == 0)
         raise(adoErr::RowNotFound, recordsetSource,
               QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was "
                              "last read."));

@@ -25,12 +25,10 @@ public:
 
 private:
     QString tableName() const;
-    // The condition that finds the stored row by the values it was read with; with sameValues,
-    // also a value the database keeps in another form (see ProviderConnection::sameValueCondition).
-    QString where(qint64 row, QList<Parameter> &parameters, bool sameValues = false) const;
-    // Runs the statement (which the row's condition ends) on the one stored row whose values
-    // equal those it was read with, written in other forms; false when no row or several do.
-    bool runOnSameValues(const QString &statement, QList<Parameter> parameters, qint64 row);
+    // The condition that finds the stored row by the values it was read with, each as it is
+    // stored: a date read from text (or a number) is looked for as that text, not as the form the
+    // layer would write the date in, which may be another row's.
+    QString where(qint64 row, QList<Parameter> &parameters) const;
     // The columns of the table's whole primary key, or none when the record lacks any of them.
     QList<int> keyColumns() const;
     // The key columns, or every column from the table when the record lacks its whole key.

@@ -42,6 +42,9 @@ public:
     virtual void beginTrans() = 0;
     virtual void commitTrans() = 0;
     virtual void rollbackTrans() = 0;
+    // Whether beginTrans may be called now: false while a transaction runs on a provider that
+    // cannot nest one in another.
+    virtual bool canBeginTrans() const { return true; }
     virtual std::unique_ptr<RowSource> openSchema(SchemaEnum schema, const QList<Variant> &restrictions) = 0;
     // A dynamic property, or Empty when the provider has none of that name.
     virtual Variant property(const QString &name) const = 0;

@@ -29,6 +29,7 @@ public:
     void beginTrans() override;
     void commitTrans() override;
     void rollbackTrans() override;
+    bool canBeginTrans() const override { return !m_inTransaction; }
     std::unique_ptr<RowSource> openSchema(SchemaEnum schema, const QList<Variant> &restrictions) override;
     Variant property(const QString &name) const override;
     QString quoteIdentifier(const QString &name) const override;

@@ -3,6 +3,7 @@
 
 #include "platform/ado/OdbcSession.h"
 #include "platform/ado/OdbcTypes.h"
+#include "platform/ado/SqliteTypes.h"
 #include "platform/ado/TypeTraits.h"
 #include "platform/com/ComError.h"
 
@@ -100,6 +101,7 @@ QList<ColumnInfo> OdbcRowSource::describePrepared(std::shared_ptr<OdbcSession> s
 
 void OdbcRowSource::describe()
 {
+    m_datesAsStored = m_session && m_session->isSqlite();
     SQLHSTMT st = m_statement.get();
     SQLSMALLINT count = 0;
     m_statement.check(SQLNumResultCols(st, &count));
@@ -157,6 +159,37 @@ void OdbcRowSource::describe()
         m_columns.append(c);
         m_sqlTypes.push_back(sqlType);
     }
+}
+
+void OdbcRowSource::readStoredDate(ValueStore &out, SQLUSMALLINT number)
+{
+    SQLHSTMT st = m_statement.get();
+    QByteArray text;
+    char chunk[256];
+    SQLLEN indicator = 0;
+    for (;;) {
+        const SQLRETURN rc = SQLGetData(st, number, SQL_C_CHAR, chunk, sizeof chunk, &indicator);
+        if (rc == SQL_NO_DATA)
+            break;
+        m_statement.check(rc);
+        if (indicator == SQL_NULL_DATA)
+            return out.appendNull();
+        const SQLLEN got = indicator == SQL_NO_TOTAL || indicator >= SQLLEN(sizeof chunk) ? SQLLEN(sizeof chunk) - 1 : indicator;
+        text.append(chunk, got);
+        if (rc == SQL_SUCCESS)
+            break;
+    }
+    double ole;
+    if (parseStoredDate(text.constData(), text.size(), ole))
+        return out.appendStoredDate(ole, text.constData(), text.size());
+    // SQLite's own conventions for a date kept as a number: integers are Unix seconds, reals
+    // Julian day numbers.
+    bool isNumber = false;
+    if (const qint64 seconds = text.toLongLong(&isNumber); isNumber)
+        return out.appendStoredDate(double(seconds) / 86400.0 + 25569.0, seconds);
+    if (const double julian = text.toDouble(&isNumber); isNumber && std::isfinite(julian))
+        return out.appendStoredDate(julian - 2415018.5, julian);
+    out.appendText(text.constData(), text.size());
 }
 
 bool OdbcRowSource::fetch(ValueStore &out)
@@ -218,6 +251,8 @@ void OdbcRowSource::readCell(ValueStore &out, int column)
         return out.appendBool(v != 0);
     }
     case adDBDate: case adDBTimeStamp: case adDate: {
+        if (m_datesAsStored)
+            return readStoredDate(out, number);
         SQL_TIMESTAMP_STRUCT ts{};
         m_statement.check(SQLGetData(st, number, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &indicator));
         if (indicator == SQL_NULL_DATA)

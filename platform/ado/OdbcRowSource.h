@@ -38,6 +38,9 @@ private:
     // parameters, by name and in order. Their values reach the parameters without it.
     bool isOutputsResult(int count) const;
     void readCell(ValueStore &out, int column);
+    // A date of a database that keeps dates as the text or number they were written as (SQLite),
+    // read as stored and kept beside the date it gives.
+    void readStoredDate(ValueStore &out, SQLUSMALLINT number);
     void finish();
 
     std::shared_ptr<OdbcSession> m_session;
@@ -48,6 +51,7 @@ private:
     std::vector<int> m_sqlTypes;
     qint64 m_rowsAffected = -1;
     bool m_done = false;
+    bool m_datesAsStored = false;
     std::vector<SQLWCHAR> m_text;
 };
 

@@ -77,6 +77,11 @@ bool OdbcSession::isMysqlFamily() const
         || dbms.contains(QLatin1String("mysql"), Qt::CaseInsensitive);
 }
 
+bool OdbcSession::isSqlite() const
+{
+    return info(SQL_DBMS_NAME).contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
+}
+
 QString OdbcSession::firstValue(const QString &sql) const
 {
     OdbcHandle statement = newStatement();

@@ -43,6 +43,8 @@ public:
     // MariaDB or MySQL: a function is called by selecting it (there is no call with a return
     // value), and a procedure's output parameters come back as a result of their own.
     bool isMysqlFamily() const;
+    // SQLite (through its ODBC driver): a date is kept as the text (or number) it was written as.
+    bool isSqlite() const;
     // The first value of the first row of a statement of this layer's own, as text; empty text
     // when it fails or returns no row.
     QString firstValue(const QString &sql) const;

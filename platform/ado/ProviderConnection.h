@@ -42,15 +42,13 @@ public:
     virtual void beginTrans() = 0;
     virtual void commitTrans() = 0;
     virtual void rollbackTrans() = 0;
+    // Whether beginTrans may be called now: false while a transaction runs on a provider that
+    // cannot nest one in another.
+    virtual bool canBeginTrans() const { return true; }
     virtual std::unique_ptr<RowSource> openSchema(SchemaEnum schema, const QList<Variant> &restrictions) = 0;
     // A dynamic property, or Empty when the provider has none of that name.
     virtual Variant property(const QString &name) const = 0;
     virtual QString quoteIdentifier(const QString &name) const = 0;
-    // A condition (with one "?" for the value) that finds a stored value of the column's type
-    // equal to the value but written in another form, where the database keeps such values in
-    // several forms (SQLite's dates, kept as the text they were written in); empty where the
-    // plain comparison finds every equal value.
-    virtual QString sameValueCondition(const QString &, DataTypeEnum) const { return {}; }
     virtual void setCommandTimeout(int seconds) = 0;
     // The identity of the row the last INSERT of this session added, or Null.
     virtual Variant lastInsertIdentity() = 0;

@@ -55,6 +55,8 @@ struct RecordsetData
     int columnCount() const { return int(columns.size()); }
     Variant at(qint64 row, int column) const { return values.value(size_t(row * columnCount() + column)); }
     void setAt(qint64 row, int column, const Variant &value) { values.set(size_t(row * columnCount() + column), value); }
+    // The value as the database stored it where it was read as a date from another form, else Empty.
+    Variant storedAt(qint64 row, int column) const { return values.storedValue(size_t(row * columnCount() + column)); }
     // The index of a field by name without regard to case, or -1.
     int indexOf(const QString &name) const;
     void indexNames();

@@ -2,6 +2,7 @@
 #include "platform/ado/RowWriter.h"
 
 #include "platform/ado/AdoError.h"
+#include "platform/ado/RowWriteHook.h"
 #include "platform/ado/TypeTraits.h"
 
 #include <QSet>
@@ -37,6 +38,75 @@ Parameter bound(const Variant &value, const ColumnInfo &column)
 {
     return Parameter(QString(), isDateType(column.type) ? column.type : adVariant, adParamInput, 0, value);
 }
+
+[[noreturn]] void refuseSeveralRows()
+{
+    raise(adoErr::ProviderFailed, recordsetSource,
+          QStringLiteral("Key column information is insufficient or incorrect. Too many rows were affected by update."));
+}
+
+[[noreturn]] void refuseMissingRow()
+{
+    raise(adoErr::RowNotFound, recordsetSource,
+          QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read."));
+}
+
+// A write whose condition may find more than one stored row, run so that it keeps at most one
+// row's change: in a transaction of its own, or from a savepoint inside the caller's transaction
+// where the provider cannot nest one, undone unless kept. The count the write itself reports
+// decides, so a row that appears between reading and writing is never changed unseen.
+class GuardedWrite
+{
+public:
+    explicit GuardedWrite(ProviderConnection &provider) : m_provider(provider), m_savepoint(!provider.canBeginTrans())
+    {
+        if (m_savepoint)
+            exec(QStringLiteral("SAVEPOINT kavo_one_row"));
+        else
+            m_provider.beginTrans();
+    }
+    GuardedWrite(const GuardedWrite &) = delete;
+    GuardedWrite &operator=(const GuardedWrite &) = delete;
+    ~GuardedWrite()
+    {
+        if (m_open) {
+            try {
+                undo();
+            } catch (const ComError &) {
+                // The write's own error is the one the caller sees.
+            }
+        }
+    }
+    void keep()
+    {
+        m_open = false;
+        if (m_savepoint)
+            exec(QStringLiteral("RELEASE SAVEPOINT kavo_one_row"));
+        else
+            m_provider.commitTrans();
+    }
+    void undo()
+    {
+        m_open = false;
+        if (m_savepoint) {
+            exec(QStringLiteral("ROLLBACK TO SAVEPOINT kavo_one_row"));
+            exec(QStringLiteral("RELEASE SAVEPOINT kavo_one_row"));
+        } else {
+            m_provider.rollbackTrans();
+        }
+    }
+
+private:
+    void exec(const QString &sql)
+    {
+        QList<Parameter> none;
+        m_provider.run(sql, adCmdText, none);
+    }
+
+    ProviderConnection &m_provider;
+    bool m_savepoint;
+    bool m_open = true;
+};
 
 } // namespace
 
@@ -80,18 +150,6 @@ QList<int> RowWriter::keyColumns() const
     return size > 0 && names.size() == size ? keys : QList<int>();
 }
 
-void RowWriter::checkSingleMatch(qint64 row) const
-{
-    QList<Parameter> parameters;
-    auto count = m_provider.run(QStringLiteral("SELECT COUNT(*) FROM ") + tableName() + where(row, parameters),
-                                adCmdText, parameters);
-    ValueStore values;
-    if (count->fetch(values) && values.value(0).toLongLong() > 1)
-        raise(adoErr::ProviderFailed, recordsetSource,
-              QStringLiteral("Key column information is insufficient or incorrect. Too many rows were affected by "
-                             "update."));
-}
-
 bool RowWriter::rowExists(qint64 row) const
 {
     QList<Parameter> parameters;
@@ -113,37 +171,22 @@ QList<int> RowWriter::identityColumns() const
     return columns;
 }
 
-QString RowWriter::where(qint64 row, QList<Parameter> &parameters, bool sameValues) const
+QString RowWriter::where(qint64 row, QList<Parameter> &parameters) const
 {
     QStringList terms;
     for (int i : identityColumns()) {
         const QString column = m_provider.quoteIdentifier(m_data.columns[i].baseColumnName);
         const Variant value = m_data.at(row, i);
-        const QString sameValue = sameValues ? m_provider.sameValueCondition(column, m_data.columns[i].type) : QString();
         if (value.isNull()) {
             terms << column + QStringLiteral(" IS NULL");
-        } else {
-            terms << (sameValue.isEmpty() ? column + QStringLiteral(" = ?") : sameValue);
-            parameters << bound(value, m_data.columns[i]);
+            continue;
         }
+        terms << column + QStringLiteral(" = ?");
+        const Variant stored = m_data.storedAt(row, i);
+        parameters << (stored.isEmpty() ? bound(value, m_data.columns[i])
+                                        : Parameter(QString(), adVariant, adParamInput, 0, stored));
     }
     return QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
-}
-
-bool RowWriter::runOnSameValues(const QString &statement, QList<Parameter> parameters, qint64 row)
-{
-    QList<Parameter> exact, same;
-    const QString condition = where(row, same, true);
-    if (condition == where(row, exact))
-        return false;
-    QList<Parameter> counted = same;
-    auto count = m_provider.run(QStringLiteral("SELECT COUNT(*) FROM ") + tableName() + condition, adCmdText, counted);
-    ValueStore values;
-    if (!count->fetch(values) || values.value(0).toLongLong() != 1)
-        return false;
-    parameters += same;
-    m_provider.run(statement + condition, adCmdText, parameters);
-    return true;
 }
 
 std::vector<Variant> RowWriter::insert()
@@ -216,28 +259,52 @@ void RowWriter::update(qint64 row)
     }
     if (sets.isEmpty())
         return;
-    checkSingleMatch(row);
-    const QString statement = QStringLiteral("UPDATE ") + tableName() + QStringLiteral(" SET ") + sets.join(QLatin1Char(','));
-    const QList<Parameter> values = parameters;
-    // Some servers (MariaDB, MySQL) count the rows they changed, not those they found: a row
-    // written back with its own values counts 0. Such a row is still there to be found.
-    if (m_provider.run(statement + where(row, parameters), adCmdText, parameters)->rowsAffected() == 0
-        && !rowExists(row) && !runOnSameValues(statement, values, row))
-        raise(adoErr::RowNotFound, recordsetSource,
-              QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was "
-                             "last read."));
+    write(QStringLiteral("UPDATE ") + tableName() + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')), parameters,
+          row, true);
 }
 
 void RowWriter::remove(qint64 row)
 {
-    checkSingleMatch(row);
-    QList<Parameter> parameters;
-    const QString statement = QStringLiteral("DELETE FROM ") + tableName();
-    if (m_provider.run(statement + where(row, parameters), adCmdText, parameters)->rowsAffected() == 0
-        && !runOnSameValues(statement, {}, row))
-        raise(adoErr::RowNotFound, recordsetSource,
-              QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was "
-                             "last read."));
+    write(QStringLiteral("DELETE FROM ") + tableName(), {}, row, false);
+}
+
+void RowWriter::write(const QString &statement, QList<Parameter> parameters, qint64 row, bool update)
+{
+    const QString sql = statement + where(row, parameters);
+    // Some servers (MariaDB, MySQL) count the rows an update changed, not those it found: a row
+    // written back with its own values counts 0. Such a row is still there to be found.
+    const auto missing = [&](qint64 reached) { return reached == 0 && (!update || !rowExists(row)); };
+    if (findsOneRowAtMost(row)) {
+        runRowWriteHook(sql);
+        if (missing(m_provider.run(sql, adCmdText, parameters)->rowsAffected()))
+            refuseMissingRow();
+        return;
+    }
+    GuardedWrite guard(m_provider);
+    runRowWriteHook(sql);
+    const qint64 reached = m_provider.run(sql, adCmdText, parameters)->rowsAffected();
+    if (reached > 1) {
+        guard.undo();
+        refuseSeveralRows();
+    }
+    if (missing(reached)) {
+        guard.undo();
+        refuseMissingRow();
+    }
+    guard.keep();
+}
+
+bool RowWriter::findsOneRowAtMost(qint64 row) const
+{
+    // The whole primary key finds one row at most; SQLite lets a key column other than an integer
+    // key hold NULL in several rows, which IS NULL finds together.
+    const QList<int> keys = keyColumns();
+    if (keys.isEmpty())
+        return false;
+    for (int i : keys)
+        if (m_data.at(row, i).isNull())
+            return false;
+    return true;
 }
 
 } // namespace ado

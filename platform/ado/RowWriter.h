@@ -1,6 +1,6 @@
 // Writes an added, changed or deleted row of a one-table record set back to its table,
 // finding the stored row by its key columns (or, without its whole key, by all its values) and
-// refusing to write when that finds more than one row.
+// refusing a write that reaches more than one row, undone before it is kept.
 #pragma once
 
 #include "platform/ado/RecordsetData.h"
@@ -25,18 +25,19 @@ public:
 
 private:
     QString tableName() const;
-    // The condition that finds the stored row by the values it was read with; with sameValues,
-    // also a value the database keeps in another form (see ProviderConnection::sameValueCondition).
-    QString where(qint64 row, QList<Parameter> &parameters, bool sameValues = false) const;
-    // Runs the statement (which the row's condition ends) on the one stored row whose values
-    // equal those it was read with, written in other forms; false when no row or several do.
-    bool runOnSameValues(const QString &statement, QList<Parameter> parameters, qint64 row);
+    // The condition that finds the stored row by the values it was read with, each as it is
+    // stored: a date read from text (or a number) is looked for as that text, not as the form the
+    // layer would write the date in, which may be another row's.
+    QString where(qint64 row, QList<Parameter> &parameters) const;
     // The columns of the table's whole primary key, or none when the record lacks any of them.
     QList<int> keyColumns() const;
     // The key columns, or every column from the table when the record lacks its whole key.
     QList<int> identityColumns() const;
-    // Refuses to change a row when what identifies it also finds other stored rows.
-    void checkSingleMatch(qint64 row) const;
+    // Runs the update or delete (statement, with the row's condition to come) so that it reaches
+    // the one stored row meant: refused when it finds none or several, and then nothing changes.
+    void write(const QString &statement, QList<Parameter> parameters, qint64 row, bool update);
+    // Whether the row's condition can find one stored row at most (by the whole primary key).
+    bool findsOneRowAtMost(qint64 row) const;
     // Whether the row as it was read is still in the table.
     bool rowExists(qint64 row) const;
     void rereadRow(std::vector<Variant> &row);

@@ -290,15 +290,6 @@ QString SqliteConnection::quoteIdentifier(const QString &name) const
     return QLatin1Char('"') + QString(name).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
-QString SqliteConnection::sameValueCondition(const QString &quotedColumn, DataTypeEnum type) const
-{
-    // A date read from "2024-03-01T00:00:00" or "12:30:00.5" is written back in one form of its
-    // own; SQLite's date functions read both forms as the same moment.
-    if (!isDateType(type))
-        return {};
-    return QStringLiteral("julianday(") + quotedColumn + QStringLiteral(") = julianday(?)");
-}
-
 void SqliteConnection::setCommandTimeout(int seconds)
 {
     m_session->setTimeout(seconds);

@@ -30,7 +30,6 @@ public:
     std::unique_ptr<RowSource> openSchema(SchemaEnum schema, const QList<Variant> &restrictions) override;
     Variant property(const QString &name) const override;
     QString quoteIdentifier(const QString &name) const override;
-    QString sameValueCondition(const QString &quotedColumn, DataTypeEnum type) const override;
     void setCommandTimeout(int seconds) override;
     Variant lastInsertIdentity() override;
 

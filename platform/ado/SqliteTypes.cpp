@@ -225,10 +225,16 @@ void appendBooleanText(ValueStore &out, const char *text, qsizetype n)
     out.appendText(text, n);
 }
 
-void appendDateNumber(ValueStore &out, double value, bool isInteger)
+// SQLite's own conventions: integers are Unix seconds, reals are Julian day numbers. The number
+// is kept as stored, so that the row is found again by it.
+void appendDateNumber(ValueStore &out, sqlite3_stmt *statement, int column, bool isInteger)
 {
-    // SQLite's own conventions: integers are Unix seconds, reals are Julian day numbers.
-    out.appendNumber(isInteger ? value / 86400.0 + 25569.0 : value - 2415018.5, Variant::Date);
+    if (isInteger) {
+        const sqlite3_int64 seconds = sqlite3_column_int64(statement, column);
+        return out.appendStoredDate(double(seconds) / 86400.0 + 25569.0, qint64(seconds));
+    }
+    const double julian = sqlite3_column_double(statement, column);
+    out.appendStoredDate(julian - 2415018.5, julian);
 }
 
 } // namespace
@@ -270,15 +276,15 @@ void appendSqliteValue(ValueStore &out, sqlite3_stmt *statement, int column, Dat
     case adDBDate:
     case adDBTime:
     case adDBTimeStamp:
-        if (storage == SQLITE_INTEGER)
-            return appendDateNumber(out, double(sqlite3_column_int64(statement, column)), true);
-        if (storage == SQLITE_FLOAT)
-            return appendDateNumber(out, sqlite3_column_double(statement, column), false);
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+            return appendDateNumber(out, statement, column, storage == SQLITE_INTEGER);
         if (storage == SQLITE_TEXT) {
+            // The text is kept beside the date it gives: two rows may hold one moment in two
+            // forms ("T" or a space, ".25" or ".250", a day or its midnight).
             const char *text = columnText(statement, column, n);
             double ole;
             if (parseStoredDate(text, n, ole))
-                return out.appendNumber(ole, Variant::Date);
+                return out.appendStoredDate(ole, text, n);
             return out.appendText(text, n);
         }
         break;

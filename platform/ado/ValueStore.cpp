@@ -179,10 +179,78 @@ Variant ValueStore::value(size_t i) const
             return Variant::decimal(digits.toDouble(), digits);
         }
         return Variant::ofType(c.type, c.number);
-    case Variant::Single: case Variant::Double: case Variant::Currency: case Variant::Date:
+    case Variant::Date:
+        if (c.length) {
+            double ole;
+            std::memcpy(&ole, c.text, sizeof ole);
+            return Variant::ofType(c.type, ole);
+        }
+        return Variant::ofType(c.type, c.number);
+    case Variant::Single: case Variant::Double: case Variant::Currency:
         return Variant::ofType(c.type, c.number);
     case Variant::String: return Variant(QString::fromUtf8(c.text, qsizetype(c.length)));
     default: return m_others[qsizetype(c.other)];
+    }
+}
+
+// The arena entry of a date kept with its stored form: the date (8 bytes), the kind of the stored
+// form ('T' text, 'I' integer, 'R' real), then its bytes. The cell's length counts the whole entry.
+namespace {
+constexpr size_t storedDateHeader = sizeof(double) + 1;
+}
+
+ValueStore::Cell ValueStore::storedDateCell(double ole, char kind, const void *stored, size_t length)
+{
+    const size_t n = storedDateHeader + length;
+    char *at = textRoom(n);
+    std::memcpy(at, &ole, sizeof ole);
+    at[sizeof ole] = kind;
+    if (length)
+        std::memcpy(at + storedDateHeader, stored, length);
+    m_textUsed += n;
+    Cell c{Variant::Date, quint32(n), {0}};
+    c.text = at;
+    return c;
+}
+
+void ValueStore::appendStoredDate(double ole, const char *utf8, qsizetype length)
+{
+    const Cell c = storedDateCell(ole, 'T', utf8, size_t(length));
+    next() = c;
+}
+
+void ValueStore::appendStoredDate(double ole, qint64 stored)
+{
+    const Cell c = storedDateCell(ole, 'I', &stored, sizeof stored);
+    next() = c;
+}
+
+void ValueStore::appendStoredDate(double ole, double stored)
+{
+    const Cell c = storedDateCell(ole, 'R', &stored, sizeof stored);
+    next() = c;
+}
+
+Variant ValueStore::storedValue(size_t i) const
+{
+    const Cell &c = cell(i);
+    if (c.type != Variant::Date || c.length < storedDateHeader)
+        return Variant();
+    const char *stored = c.text + storedDateHeader;
+    const size_t length = c.length - storedDateHeader;
+    switch (c.text[sizeof(double)]) {
+    case 'I': {
+        qint64 v;
+        std::memcpy(&v, stored, sizeof v);
+        return Variant(v);
+    }
+    case 'R': {
+        double v;
+        std::memcpy(&v, stored, sizeof v);
+        return Variant(v);
+    }
+    default:
+        return Variant(QString::fromUtf8(stored, qsizetype(length)));
     }
 }
 
@@ -230,9 +298,10 @@ void ValueStore::appendFrom(const ValueStore &other, size_t i)
     case Variant::String:
         return appendText(from.text, qsizetype(from.length));
     case Variant::Decimal:
-        if (from.length) { // its exact digits
+    case Variant::Date:
+        if (from.length) { // its exact digits, or the date with its stored form
             Cell c = textCell(from.text, qsizetype(from.length));
-            c.type = Variant::Decimal;
+            c.type = from.type;
             next() = c;
             return;
         }
@@ -240,7 +309,6 @@ void ValueStore::appendFrom(const ValueStore &other, size_t i)
         return;
     case Variant::Empty: case Variant::Null: case Variant::Boolean: case Variant::Byte: case Variant::Integer:
     case Variant::Long: case Variant::LongLong: case Variant::Single: case Variant::Double: case Variant::Currency:
-    case Variant::Date:
         next() = from;
         return;
     default:
@@ -259,12 +327,13 @@ bool ValueStore::sameValue(size_t i, size_t j) const
     case Variant::String:
         return a.length == b.length && (a.length == 0 || std::memcmp(a.text, b.text, a.length) == 0);
     case Variant::Decimal:
+    case Variant::Date:
         if (a.length || b.length)
             return a.length == b.length && std::memcmp(a.text, b.text, a.length) == 0;
         return a.number == b.number;
     case Variant::Boolean: case Variant::Byte: case Variant::Integer: case Variant::Long: case Variant::LongLong:
         return a.integer == b.integer;
-    case Variant::Single: case Variant::Double: case Variant::Currency: case Variant::Date:
+    case Variant::Single: case Variant::Double: case Variant::Currency:
         return a.number == b.number;
     default:
         return false;

@@ -33,6 +33,14 @@ public:
     // Floating types and Date (Single, Double, Currency, Decimal, Date).
     void appendNumber(double value, Variant::Type type);
     void appendText(const char *utf8, qsizetype length);
+    // A date read from a value stored in another form (text such as "2024-03-01T10:00", or a
+    // number): the date, with the stored value kept as it was read (storedValue).
+    void appendStoredDate(double ole, const char *utf8, qsizetype length);
+    void appendStoredDate(double ole, qint64 stored);
+    void appendStoredDate(double ole, double stored);
+    // The value `i` as the database stored it, where it was read as a date from another form
+    // (String, LongLong or Double); Empty for every other value.
+    Variant storedValue(size_t i) const;
     // Appends the value `i` of another store as it is held there (a text copied as its bytes).
     void appendFrom(const ValueStore &other, size_t i);
     // Whether the values `i` and `j` are held alike (the same type and text or number); false for
@@ -47,7 +55,7 @@ private:
     struct Cell
     {
         Variant::Type type;
-        quint32 length; // of text
+        quint32 length; // of text; of the stored form kept with a date (see storedDateCell)
         union {
             qint64 integer;
             double number;
@@ -67,6 +75,8 @@ private:
     Cell textCell(const char *utf8, qsizetype length);
     Cell textCell(QStringView text);
     Cell cellOf(const Variant &value);
+    // A Date cell whose text arena entry holds the date, a kind byte and the stored form.
+    Cell storedDateCell(double ole, char kind, const void *stored, size_t length);
 
     std::vector<std::unique_ptr<Cell[]>> m_cells;
     size_t m_size = 0;

@@ -98,8 +98,8 @@ TEST_F(SqliteDateFractionsTest, KeysWithFractionsAreFoundAndUnchangedTextStays)
 
 // A row keyed by a date written in another text form than the layer writes ("T", a short
 // fraction, no seconds, a day in a date-time column) is found to be changed and deleted, its key
-// kept as stored; a key whose moment two rows share in different forms is refused, not guessed.
-TEST_F(SqliteDateFractionsTest, KeysStoredInOtherTextFormsAreFoundByTheirMoment)
+// kept as stored; of two keys holding one moment in different forms, the one read is changed.
+TEST_F(SqliteDateFractionsTest, KeysStoredInOtherTextFormsAreFoundAsStored)
 {
     Connection cn = open(QStringLiteral(
         "CREATE TABLE marks (at DATETIME PRIMARY KEY, note VARCHAR(10));"
@@ -118,11 +118,11 @@ TEST_F(SqliteDateFractionsTest, KeysStoredInOtherTextFormsAreFoundByTheirMoment)
     EXPECT_EQ(rawSqliteRows(db, QStringLiteral("SELECT at, note FROM marks ORDER BY note")),
               QStringList({"2024-03-01T00:00:00|a2", "2024-03-01 12:30:00.5|b2", "2024-03-02 08:09|c2", "2024-03-03|d2",
                            "2024-03-04T10:11:12.000|e", "2024-03-04T10:11:12|f"}));
-    // "e" and "f" hold the same moment in two forms, neither the layer's own: neither is changed.
+    // "e" and "f" hold the same moment in two forms, neither the layer's own: "e" alone changes.
     rs.setField(QStringLiteral("note"), Variant("e2"));
-    EXPECT_EQ(errorNumber([&] { rs.update(); }), adoErr::RowNotFound);
-    rs.cancelUpdate();
-    EXPECT_EQ(rawSqliteRows(db, QStringLiteral("SELECT count(*) FROM marks WHERE note IN ('e', 'f')")), QStringList({"2"}));
+    rs.update();
+    EXPECT_EQ(rawSqliteRows(db, QStringLiteral("SELECT at, note FROM marks WHERE note IN ('e', 'e2', 'f') ORDER BY note")),
+              QStringList({"2024-03-04T10:11:12.000|e2", "2024-03-04T10:11:12|f"}));
     rs.moveFirst();
     rs.deleteRecord();
     EXPECT_EQ(rawSqliteRows(db, QStringLiteral("SELECT count(*) FROM marks WHERE at = '2024-03-01T00:00:00'")),
@@ -133,6 +133,66 @@ TEST_F(SqliteDateFractionsTest, KeysStoredInOtherTextFormsAreFoundByTheirMoment)
     hours.setField(QStringLiteral("note"), Variant("z"));
     hours.update();
     EXPECT_EQ(rawSqliteRows(db, QStringLiteral("SELECT at, note FROM hours")), QStringList({"12:30:00.5|z"}));
+}
+
+// Two rows hold one moment in two stored forms. A record set that reads one of them and changes or
+// deletes it reaches that row, found by its key as stored; the other row stays byte for byte,
+// whether the moment is the table's key or the table has none, natively and through the driver.
+TEST_F(SqliteDateFractionsTest, ARowIsFoundByItsDateAsStoredNotByItsTwin)
+{
+    struct Case
+    {
+        const char *form, *x, *y;
+    };
+    const Case cases[] = {
+        {"T or a space", "'2024-03-01T10:00:00'", "'2024-03-01 10:00:00'"},
+        {"seven digits or three", "'2024-03-01 10:00:00.2500001'", "'2024-03-01 10:00:00.250'"},
+        {"two digits or three", "'2024-03-01 10:00:00.25'", "'2024-03-01 10:00:00.250'"},
+        {"midnight or the day alone", "'2024-03-01 00:00:00'", "'2024-03-01'"},
+        {"the day alone or midnight", "'2024-03-01'", "'2024-03-01 00:00:00'"},
+        {"Unix seconds or text", "1709287200", "'2024-03-01 10:00:00'"},
+    };
+    const char *const tables[] = {"read_at DATETIME PRIMARY KEY, reading TEXT", "read_at DATETIME, reading TEXT"};
+    // The native provider, and the SQLite ODBC driver.
+    const QString roads[] = {connectionString(), QStringLiteral("Driver={SQLite3};Database=") + path() + QLatin1Char(';')};
+    int n = 0;
+    for (const QString &road : roads) {
+        for (const Case &c : cases) {
+            for (const char *columns : tables) {
+                for (const char *meant : {"x", "y"}) {
+                    SCOPED_TRACE(QStringLiteral("%1; %2; %3; row %4").arg(road.left(15), c.form, columns, meant).toStdString());
+                    const QString table = QStringLiteral("readings%1").arg(++n);
+                    open(QStringLiteral("CREATE TABLE %1 (%2); INSERT INTO %1 VALUES (%3, 'x'), (%4, 'y')")
+                             .arg(table, columns, c.x, c.y))
+                        .close();
+                    Connection cn;
+                    cn.open(road);
+                    const auto stored = [&] {
+                        return rawSqliteRows(path(), QStringLiteral("SELECT typeof(read_at) || ':' || read_at, reading FROM %1"
+                                                                    " ORDER BY rowid")
+                                                         .arg(table));
+                    };
+                    const QStringList before = stored();
+                    ASSERT_EQ(before.size(), 2);
+                    const QString other = before[QLatin1String(meant) == QLatin1String("x") ? 1 : 0];
+                    const QString meantKey = before[QLatin1String(meant) == QLatin1String("x") ? 0 : 1].section(QLatin1Char('|'), 0, 0);
+
+                    Recordset rs;
+                    rs.open(QStringLiteral("SELECT read_at, reading FROM %1 WHERE reading = '%2'").arg(table, meant), cn,
+                            adOpenStatic, adLockOptimistic);
+                    EXPECT_EQ(rs.field(QStringLiteral("read_at")).type(), Variant::Date);
+                    rs.setField(QStringLiteral("reading"), Variant("CHANGED"));
+                    rs.update();
+                    QStringList after = stored();
+                    EXPECT_TRUE(after.contains(meantKey + QStringLiteral("|CHANGED"))) << after.join(QLatin1Char(' ')).toStdString();
+                    EXPECT_TRUE(after.contains(other)) << after.join(QLatin1Char(' ')).toStdString();
+
+                    rs.deleteRecord();
+                    EXPECT_EQ(stored(), QStringList{other});
+                }
+            }
+        }
+    }
 }
 
 // The servers: each row of a table keyed by a date-time with microseconds is read to the

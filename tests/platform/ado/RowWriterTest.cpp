@@ -2,6 +2,7 @@
 // ODBC driver), PostgreSQL and MariaDB: a row is changed or deleted only when what identifies it
 // finds that row alone, and a refused write leaves the table as it was.
 #include "platform/ado/Recordset.h"
+#include "platform/ado/RowWriteHook.h"
 #include "platform/com/ComError.h"
 
 #include "tests/platform/ado/AdoTestHelpers.h"
@@ -173,5 +174,61 @@ TEST_F(RowWriterTest, TheWholeKeyWritesExactlyItsRow)
         rs.update();
         EXPECT_EQ(rs.field("product").toString(), QStringLiteral("fig"));
         EXPECT_EQ(stored(db), (QStringList{"7|1|banana", "7|3|plum", "8|1|pear", "8|2|fig"}));
+    }
+}
+
+// Another session adds a row with the same values as the one read just before the record set
+// sends its write: the write reaches both, is undone and refused, and neither row changes. The same
+// inside a transaction of the caller's, which the refusal leaves open and whole.
+TEST_F(RowWriterTest, ANamesakeAddedJustBeforeTheWriteIsNeverChanged)
+{
+    struct Step
+    {
+        const char *name;
+        std::function<void(Recordset &)> write;
+    };
+    const Step steps[] = {
+        {"update", [](Recordset &rs) { rs.setField("product", Variant("banana")); rs.update(); }},
+        {"delete", [](Recordset &rs) { rs.deleteRecord(); }},
+    };
+    for (const KeyedDatabase &db : databases) {
+        for (const Step &step : steps) {
+            for (bool inTransaction : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("%1, %2%3").arg(db.name, step.name, inTransaction ? ", in a transaction" : "")
+                                 .toStdString());
+                Connection cn;
+                cn.open(db.connection);
+                Recordset rs;
+                rs.open(QStringLiteral("SELECT order_id, product, price FROM %1 WHERE line_no = 3").arg(db.table), cn,
+                        adOpenKeyset, adLockOptimistic);
+                ASSERT_EQ(rs.field("product").toString(), QStringLiteral("plum"));
+                int added = 0;
+                setRowWriteHook([&](const QString &) {
+                    Connection other;
+                    other.open(db.connection);
+                    other.execute(QStringLiteral("INSERT INTO %1 VALUES (7, 9, 'plum', 2.50, NULL)").arg(db.table));
+                    ++added;
+                });
+                if (inTransaction)
+                    cn.beginTrans();
+                QString description;
+                const long error = errorNumber([&] { step.write(rs); }, &description);
+                setRowWriteHook({});
+                EXPECT_EQ(added, 1);
+                EXPECT_EQ(error, -2147467259);
+                EXPECT_TRUE(description.startsWith(tooManyRows)) << description.toStdString();
+                if (inTransaction) {
+                    // The caller's transaction goes on: its own change is kept.
+                    cn.execute(QStringLiteral("UPDATE %1 SET product = 'pear2' WHERE order_id = 8").arg(db.table));
+                    cn.commitTrans();
+                }
+                EXPECT_EQ(stored(db), (QStringList{"7|1|apple", "7|2|apple", "7|3|plum", "7|9|plum",
+                                                   inTransaction ? "8|1|pear2" : "8|1|pear"}));
+                Connection cleanup;
+                cleanup.open(db.connection);
+                cleanup.execute(QStringLiteral("DELETE FROM %1 WHERE line_no = 9").arg(db.table));
+                cleanup.execute(QStringLiteral("UPDATE %1 SET product = 'pear' WHERE order_id = 8").arg(db.table));
+            }
+        }
     }
 }

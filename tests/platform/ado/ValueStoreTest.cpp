@@ -112,3 +112,34 @@ TEST(ValueStoreTest, ValuesAreTheSameOnlyWhenHeldAlike)
         EXPECT_EQ(pair.sameValue(0, 1), c.same) << c.a.toString().toStdString() << " / " << c.b.toString().toStdString();
     }
 }
+
+// A date read from a stored form keeps that form beside the date, also when copied to another
+// store; two dates of one moment in different stored forms are not held alike.
+TEST(ValueStoreTest, DatesKeepTheFormTheyWereStoredIn)
+{
+    const QByteArray tForm = "2024-03-01T10:00:00", spaceForm = "2024-03-01 10:00:00";
+    const double moment = 45352.0 + 10.0 / 24.0;
+    ValueStore from;
+    from.appendStoredDate(moment, tForm.constData(), tForm.size());
+    from.appendStoredDate(moment, spaceForm.constData(), spaceForm.size());
+    from.appendStoredDate(moment, qint64(1709287200));
+    from.appendStoredDate(moment, 2460370.5);
+    from.append(Variant::oleDate(moment));
+    ValueStore to;
+    for (size_t i = 0; i < from.size(); ++i)
+        to.appendFrom(from, i);
+    from.clear();
+    const QString stored[] = {QString::fromLatin1(tForm), QString::fromLatin1(spaceForm), QStringLiteral("1709287200"),
+                              QStringLiteral("2460370.5"), QString()};
+    const Variant::Type storedTypes[] = {Variant::String, Variant::String, Variant::LongLong, Variant::Double,
+                                         Variant::Empty};
+    for (size_t i = 0; i < to.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(to.value(i).type(), Variant::Date);
+        EXPECT_EQ(to.value(i).toOleDate(), moment);
+        EXPECT_EQ(to.storedValue(i).type(), storedTypes[i]);
+        EXPECT_EQ(to.storedValue(i).toString(), stored[i]);
+    }
+    EXPECT_FALSE(to.sameValue(0, 1));
+    EXPECT_TRUE(to.sameValue(0, 0));
+}

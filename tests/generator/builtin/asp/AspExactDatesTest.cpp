@@ -26,6 +26,11 @@ QStringList exactDateStatements(FixtureDatabase database)
             "CREATE TABLE readings (read_at TIMESTAMP PRIMARY KEY, reading VARCHAR(10))",
             "INSERT INTO readings VALUES ('2024-03-01 10:00:00.250', 'x'), ('2024-03-01 10:00:00.750', 'y'),"
             " ('2024-03-01 10:00:01', 'z')",
+            // Pairs of rows holding one moment in two text forms, keyed by it.
+            "CREATE TABLE twins (read_at DATETIME PRIMARY KEY, reading VARCHAR(10))",
+            "INSERT INTO twins VALUES ('2024-03-01T10:00:00', 'a1'), ('2024-03-01 10:00:00', 'b1'),"
+            " ('2024-03-02 10:00:00.2500001', 'a2'), ('2024-03-02 10:00:00.250', 'b2'), ('2024-03-03 10:00:00.25', 'a3'),"
+            " ('2024-03-03 10:00:00.250', 'b3'), ('2024-03-04 00:00:00', 'a4'), ('2024-03-04', 'b4')",
         };
     case FixtureDatabase::Postgres:
         return {
@@ -306,6 +311,74 @@ TEST_P(AspExactDates, AddingRowsKeyedByDatesShowsTheDatabasesOwnMessage)
                   GetParam() == FixtureDatabase::Mariadb ? QStringLiteral("'2024-03-01 10:00:02.125000'|'w'")
                                                          : QStringLiteral("'2024-03-01 10:00:02.125'|'w'"));
         execute(QStringLiteral("DELETE FROM %1readings WHERE reading = 'w'"));
+    }
+}
+
+// SQLite: two rows hold one moment in two text forms ("T" or a space, seven digits of a second or
+// three, two or three, midnight or the day alone), the table's key. Every Edit link of the list
+// opens its own row; the edit page changes that row alone and deletes it, its twin left byte for
+// byte, with every data access method.
+TEST_P(AspExactDates, ADateStoredInTwoFormsChangesTheRowOfTheLink)
+{
+    if (GetParam() != FixtureDatabase::Sqlite)
+        GTEST_SKIP() << "only SQLite keeps a date in more than one form";
+    for (const QString &method : fixture->siteFolders.keys()) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        {
+            const QString name = QStringLiteral("twins");
+            auto raw = [&] {
+                return rawFixtureRows(GetParam(), *fixture, name, QStringLiteral("reading"),
+                                      {QStringLiteral("read_at"), QStringLiteral("reading")});
+            };
+            const QStringList stored = raw();
+            ASSERT_EQ(stored.size(), 8);
+            const QString editPage = QStringLiteral("kv_") + name + QStringLiteral("_Edit.asp");
+            const QStringList edits
+                = linksTo(runPage(host, QStringLiteral("kv_") + name + QStringLiteral("_List.asp")).output, editPage);
+            ASSERT_EQ(edits.size(), 8);
+            QStringList opened;
+            for (const QString &link : edits) {
+                SCOPED_TRACE(link.toStdString());
+                const AspPageHost::Result edit = runPage(host, editPage, linkQuery(link));
+                QString reading;
+                for (const auto &[field, value] : fixtureFormValues(edit.output))
+                    if (field == QLatin1String("reading"))
+                        reading = value;
+                ASSERT_FALSE(reading.isEmpty()) << edit.output.toStdString();
+                opened << reading;
+                const qsizetype at = std::find_if(stored.begin(), stored.end(),
+                                                  [&](const QString &row) { return row.startsWith(reading + QLatin1Char('|')); })
+                                     - stored.begin();
+                ASSERT_LT(at, stored.size());
+                const QString storedAt = stored[at].section(QLatin1Char('|'), 1, 1);
+
+                const AspPageHost::Result saved = host.run(
+                    editPage, {}, fixtureWith(fixtureFormValues(edit.output), {{"FormAction", "Update"}, {"reading", reading + "9"}}));
+                EXPECT_FALSE(saved.output.contains(QStringLiteral("An error has been reported"))) << saved.output.toStdString();
+                QStringList expected = stored;
+                expected[at] = reading + QStringLiteral("9|") + storedAt + QStringLiteral("|'") + reading + QStringLiteral("9'");
+                expected.sort();
+                EXPECT_EQ(raw(), expected);
+                execute(QStringLiteral("UPDATE %1") + name + QStringLiteral(" SET reading = '") + reading
+                        + QStringLiteral("' WHERE reading = '") + reading + QStringLiteral("9'"));
+                ASSERT_EQ(raw(), stored);
+
+                const AspPageHost::Result deleted
+                    = host.run(editPage, {}, fixtureWith(fixtureFormValues(edit.output), {{"FormAction", "Delete"}}));
+                EXPECT_FALSE(deleted.output.contains(QStringLiteral("An error has been reported"))) << deleted.output.toStdString();
+                QStringList remaining = stored;
+                remaining.removeAt(at);
+                EXPECT_EQ(raw(), remaining);
+                execute(QStringLiteral("DELETE FROM %1") + name + QStringLiteral(" WHERE reading = '") + reading
+                        + QStringLiteral("'"));
+                execute(QStringLiteral("INSERT INTO %1") + name + QStringLiteral(" VALUES (") + storedAt + QStringLiteral(", '")
+                        + reading + QStringLiteral("')"));
+                ASSERT_EQ(raw(), stored);
+            }
+            opened.sort();
+            EXPECT_EQ(opened, (QStringList{"a1", "a2", "a3", "a4", "b1", "b2", "b3", "b4"}));
+        }
     }
 }
 

@@ -140,3 +140,55 @@ TEST_F(QueryResultsGrid, AChangeIsSavedOnlyToTheOneRowItIdentifies)
         server.execute(QStringLiteral("DROP TABLE ") + db.table);
     }
 }
+
+// SQLite keeps a date as the text it was written in, so two rows may hold one moment in two forms.
+// A value typed in the row read is saved to that row; its twin stays byte for byte, whether the
+// moment is the table's key or the table has none.
+TEST_F(QueryResultsGrid, ADateKeyStoredInTwoFormsChangesTheRowShown)
+{
+    struct Case
+    {
+        const char *form, *x, *y;
+    };
+    const Case cases[] = {
+        {"T or a space", "2024-03-01T10:00:00", "2024-03-01 10:00:00"},
+        {"seven digits or three", "2024-03-01 10:00:00.2500001", "2024-03-01 10:00:00.250"},
+        {"two digits or three", "2024-03-01 10:00:00.25", "2024-03-01 10:00:00.250"},
+        {"midnight or the day alone", "2024-03-01 00:00:00", "2024-03-01"},
+    };
+    const char *const tables[] = {"read_at DATETIME PRIMARY KEY, reading TEXT", "read_at DATETIME, reading TEXT"};
+    const QString file = dir.filePath(QStringLiteral("readings.db"));
+    QStringList statements;
+    int n = 0;
+    for (const Case &c : cases)
+        for (const char *columns : tables) {
+            ++n;
+            statements << QStringLiteral("CREATE TABLE readings%1 (%2)").arg(n).arg(QLatin1String(columns))
+                       << QStringLiteral("INSERT INTO readings%1 VALUES ('%2', 'x'), ('%3', 'y')").arg(n).arg(
+                              QLatin1String(c.x), QLatin1String(c.y));
+        }
+    frmDemo *child = openChild(sqliteFile(file, statements));
+    ASSERT_TRUE(child);
+    frame->area()->activeSubWindow()->showMaximized();
+    QTableView *grid = child->resultsGrid();
+    n = 0;
+    for (const Case &c : cases) {
+        for (const char *columns : tables) {
+            SCOPED_TRACE(QStringLiteral("%1; %2").arg(c.form, columns).toStdString());
+            const QString table = QStringLiteral("readings%1").arg(++n);
+            const QString storedSql = QStringLiteral("SELECT read_at, reading FROM %1 ORDER BY rowid").arg(table);
+            clickDesignTab(child);
+            typeSql(child, QStringLiteral("SELECT read_at, reading FROM %1 WHERE reading = 'x'").arg(table));
+            pressToolButton(child, "execute_query");
+            ASSERT_TRUE(grid->model());
+            ASSERT_EQ(grid->model()->rowCount(), 1);
+            messages.clear();
+            typeInCell(grid, 0, 1, QStringLiteral("CHANGED"));
+            EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+            EXPECT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("CHANGED"));
+            EXPECT_EQ(rawSqliteRows(file, storedSql),
+                      (QStringList{QLatin1String(c.x) + QStringLiteral("|CHANGED"), QLatin1String(c.y) + QStringLiteral("|y")}));
+        }
+    }
+    screenshotIfAsked(*frame, QStringLiteral("query-results-date-twins"));
+}

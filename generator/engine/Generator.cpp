@@ -9,6 +9,7 @@
 #include "generator/engine/KavoGenFiles.h"
 #include "generator/engine/OutputPathCheck.h"
 #include "generator/engine/ProjectDocumentParse.h"
+#include "generator/engine/ServerNameCheck.h"
 #include "generator/engine/Template.h"
 #include "generator/engine/XSLProcess.h"
 #include "generator/engine/frmOverwritePrompt.h"
@@ -179,6 +180,16 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
             throw ComError(vbErr::Unspecified, QStringLiteral("Generator"),
                            folderProblem + QStringLiteral(": the deployment folder '") + m_deploymentFolder
                                + QStringLiteral("' cannot take the generated files"));
+
+        // The generated SQL and the site's settings are made for the database each connection
+        // reaches now, which its server tells; a connection that can tell neither now nor from
+        // its last extraction stops the run before anything is written.
+        const QString serverProblem = serverNameProblem(ProjectName);
+        if (!serverProblem.isEmpty()) {
+            MsgBox(serverProblem, vb::Exclamation, UIDataLayerText::sameOutputTitle);
+            m_refused = true;
+            return;
+        }
 
         const QString templateCount = QStringLiteral(
             "SELECT Count(*) As FileCount FROM tblSelectedTemplate INNER JOIN tblTemplate ON "

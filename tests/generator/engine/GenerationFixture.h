@@ -31,7 +31,7 @@ protected:
         ASSERT_TRUE(deployment.isValid());
         restoreDeliveredCodeMappings();
         run("UPDATE tblConnection SET ConnectionString = 'Provider=SQLite;Data Source=shop.db', "
-            "ConnectionType = 'SQLITE' WHERE Connection = 'Main'");
+            "ConnectionType = 'SQLITE', DBMSName = 'SQLite' WHERE Connection = 'Main'");
         run(QStringLiteral("UPDATE tblProject SET SelectedDeploymentDir = 1, DeploymentDir1 = ")
             + sqlText(deployment.path()) + QStringLiteral(" WHERE ProjectName = 'Sales'"));
         run("INSERT OR REPLACE INTO tblPropertyValue (ProjectName, Name, ArrayIndex, Value) "

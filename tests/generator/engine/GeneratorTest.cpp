@@ -4,15 +4,18 @@
 #include "generator/engine/Generator.h"
 
 #include "generator/engine/GenerationMonitor.h"
+#include "generator/engine/ServerNameCheck.h"
 #include "generator/engine/frmOverwritePrompt.h"
 #include "platform/com/ComError.h"
 #include "platform/xml/Document.h"
 #include "tests/generator/engine/GenerationFixture.h"
 #include "tests/generator/engine/PrivateTrash.h"
+#include "tests/support/SqliteFile.h"
 #include "tests/support/TestSeams.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <deque>
 #include <functional>
@@ -420,7 +423,8 @@ TEST_F(GenerationRun, OutputNamesThatLeaveTheDeploymentFolderAreRefused)
 TEST_F(GenerationRun, NamesakesUnderTwoOwnersAreWrittenToFilesOfTheirOwn)
 {
     selectTemplates(aspGlobalTemplates + aspTableTemplates);
-    addConnection(QStringLiteral("Other"), QStringLiteral("Provider=SQLite;Data Source=other.db"), QStringLiteral("SQLITE"));
+    addConnection(QStringLiteral("Other"), QStringLiteral("Provider=SQLite;Data Source=other.db"), QStringLiteral("SQLITE"),
+                  QStringLiteral("Sales"), QStringLiteral("SQLite"));
     run("DELETE FROM tblSelectedTable");
     for (const char *object : {"Main.s1.t", "Other.s2.T", "Main.\"s1.x\".u"}) {
         const QString full = QString::fromUtf8(object);
@@ -444,7 +448,8 @@ TEST_F(GenerationRun, NamesakesUnderTwoOwnersAreWrittenToFilesOfTheirOwn)
 TEST_F(GenerationRun, ObjectsSharingAnOutputFileOrWithTooLongANameAreRefusedBeforeAnyFileIsWritten)
 {
     selectTemplates(aspGlobalTemplates + aspTableTemplates);
-    addConnection(QStringLiteral("Other"), QStringLiteral("Provider=SQLite;Data Source=other.db"), QStringLiteral("SQLITE"));
+    addConnection(QStringLiteral("Other"), QStringLiteral("Provider=SQLite;Data Source=other.db"), QStringLiteral("SQLITE"),
+                  QStringLiteral("Sales"), QStringLiteral("SQLite"));
     struct Case { const char *first, *second, *file; };
     const Case clashes[] = {
         {"Main.a b", "Main.ab", "File: kvab_"},
@@ -541,7 +546,8 @@ TEST_F(GenerationRun, ADeploymentFolderThatCannotTakeFilesEndsTheRunWithAClearEr
 TEST_F(GenerationRun, ATableDocumentHoldsThePropertiesAndOnlyItsOwnTable)
 {
     // A table of the same name in another connection is another object.
-    addConnection(QStringLiteral("Archive"), QStringLiteral("Provider=SQLite;Data Source=old.db"), QStringLiteral("SQLITE"));
+    addConnection(QStringLiteral("Archive"), QStringLiteral("Provider=SQLite;Data Source=old.db"), QStringLiteral("SQLITE"),
+                  QStringLiteral("Sales"), QStringLiteral("SQLite"));
     addTable(QStringLiteral("Orders"), QStringLiteral("TABLE"), QStringLiteral("Archive"));
     addColumn(QStringLiteral("Orders"), 1, {QStringLiteral("ArchivedOn"), QStringLiteral("datetime"), 8},
               QStringLiteral("Archive"));
@@ -693,4 +699,101 @@ TEST_F(GenerationRun, TheTemporaryFilesOfAKilledRunAreRemovedByTheNextRunIntoThe
         EXPECT_TRUE(files.contains(name)) << name.toStdString();
     EXPECT_TRUE(files.contains(QStringLiteral("kvOrders_List.asp")));
     EXPECT_EQ(files.size(), 4 + kept.size());
+}
+
+namespace {
+
+// What the repository holds as the server name of connection "Main".
+QString recordedServerName()
+{
+    ado::Recordset rs = RepositorySession::open(gInternalConnectionString,
+                                                QStringLiteral("SELECT DBMSName FROM tblConnection WHERE [Connection] = 'Main'"),
+                                                ado::adOpenStatic, ado::adLockReadOnly);
+    const Variant name = rs.eof() ? Variant::null() : rs.field(0);
+    rs.close();
+    return name.isNull() ? QStringLiteral("<null>") : name.toString();
+}
+
+// The value global.asa gives the application setting of connection "Main" named `setting`.
+QString globalAsaSetting(const QByteArray &globalAsa, const QString &setting)
+{
+    const QRegularExpression line(QStringLiteral(R"re(Application\("Main_%1"\) = (\w+))re").arg(setting));
+    return line.match(QString::fromUtf8(globalAsa)).captured(1);
+}
+
+} // namespace
+
+// The site is made for the database the connection reaches when the run starts, whatever name
+// an extraction recorded (none in an older repository or after the string was edited, a stale
+// or a wrong one); the repository then holds the server's own name.
+TEST_F(GenerationRun, TheDatabaseTheConnectionReachesNowDecidesWhatTheSiteIsMadeFor)
+{
+    selectTemplates(aspGlobalTemplates);
+    const QString file = dir.filePath(QStringLiteral("shop.sqlite"));
+    ensureSqliteFile(file);
+    run(QStringLiteral("UPDATE tblConnection SET ConnectionString = ") + sqlText(QStringLiteral("Provider=SQLite;Data Source=") + file)
+        + QStringLiteral(" WHERE Connection = 'Main'"));
+    for (const char *recorded : {"NULL", "''", "'Foo'", "'Microsoft SQL Server'", "'MariaDB'", "'PostgreSQL'"}) {
+        SCOPED_TRACE(recorded);
+        run(QStringLiteral("UPDATE tblConnection SET DBMSName = %1 WHERE Connection = 'Main'").arg(QString::fromUtf8(recorded)));
+        ScriptedMessages messages;
+        generate();
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+        const QByteArray globalAsa = deployedFiles().value(QStringLiteral("global.asa"));
+        EXPECT_EQ(globalAsaSetting(globalAsa, QStringLiteral("SQLKeepsDateText")), QStringLiteral("True"));
+        EXPECT_EQ(globalAsaSetting(globalAsa, QStringLiteral("SQLBackslashEscapes")), QStringLiteral("False"));
+        EXPECT_EQ(globalAsaSetting(globalAsa, QStringLiteral("SQLQuotesBooleans")), QStringLiteral("False"));
+        EXPECT_EQ(recordedServerName(), QStringLiteral("SQLite"));
+    }
+}
+
+// Where the connection cannot be opened, the name its last extraction recorded tells what the
+// database is, whatever words its string holds; where none was recorded, the run writes nothing
+// and says in words which connection could not be asked and why.
+TEST_F(GenerationRun, AConnectionThatCannotBeOpenedIsMadeForItsRecordedServerOrStopsTheRun)
+{
+    selectTemplates(aspGlobalTemplates);
+    struct Case
+    {
+        const char *recorded, *backslashEscapes, *quotesBooleans;
+    };
+    const Case recordedCases[] = {
+        {"'MariaDB'", "True", "False"},
+        {"'PostgreSQL'", "False", "True"},
+        {"'Microsoft SQL Server'", "False", "False"},
+    };
+    const QString missing = dir.filePath(QStringLiteral("gone/shop.sqlite"));
+    // The string's words name SQLite; only the recorded name may decide.
+    run(QStringLiteral("UPDATE tblConnection SET ConnectionString = ") + sqlText(QStringLiteral("Provider=SQLite;Data Source=") + missing)
+        + QStringLiteral(" WHERE Connection = 'Main'"));
+    for (const Case &c : recordedCases) {
+        SCOPED_TRACE(c.recorded);
+        run(QStringLiteral("UPDATE tblConnection SET DBMSName = %1 WHERE Connection = 'Main'").arg(QString::fromUtf8(c.recorded)));
+        ScriptedMessages messages;
+        generate();
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+        const QByteArray globalAsa = deployedFiles().value(QStringLiteral("global.asa"));
+        EXPECT_EQ(globalAsaSetting(globalAsa, QStringLiteral("SQLBackslashEscapes")), QString::fromUtf8(c.backslashEscapes));
+        EXPECT_EQ(globalAsaSetting(globalAsa, QStringLiteral("SQLQuotesBooleans")), QString::fromUtf8(c.quotesBooleans));
+        EXPECT_EQ(globalAsaSetting(globalAsa, QStringLiteral("SQLKeepsDateText")), QStringLiteral("False"));
+        EXPECT_EQ(QStringLiteral("'") + recordedServerName() + QStringLiteral("'"), QString::fromUtf8(c.recorded));
+    }
+
+    for (const QString &name : deployedFiles().keys())
+        ASSERT_TRUE(QFile::remove(deployment.filePath(name)));
+    for (const char *recorded : {"NULL", "''", "'  '"}) {
+        SCOPED_TRACE(recorded);
+        run(QStringLiteral("UPDATE tblConnection SET DBMSName = %1 WHERE Connection = 'Main'").arg(QString::fromUtf8(recorded)));
+        ScriptedMessages messages;
+        Generator generator(&monitor);
+        generate(generator);
+        EXPECT_TRUE(generator.Refused());
+        EXPECT_TRUE(deployedFiles().isEmpty());
+        ASSERT_EQ(messages.messages().size(), 1);
+        const QString shown = messages.lastPrompt();
+        EXPECT_TRUE(shown.startsWith(ServerNotReachedMessage)) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("\n\nMain ("))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("does not exist"))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(ServerNotReachedAdvice)) << shown.toStdString();
+    }
 }

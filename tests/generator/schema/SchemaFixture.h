@@ -65,11 +65,13 @@ protected:
                 .arg(QLatin1String(table), QLatin1String(fields), values.join(QLatin1Char(','))));
     }
 
+    // dbmsName: what the connection's server called itself at its last extraction (none when empty).
     void addConnection(const QString &name, const QString &connectionString, const QString &type,
-                       const QString &project = QStringLiteral("Sales"))
+                       const QString &project = QStringLiteral("Sales"), const QString &dbmsName = QString())
     {
-        insert("tblConnection", "ProjectName, Connection, ConnectionString, ConnectionType",
-               {sqlText(project), sqlText(name), sqlText(connectionString), sqlText(type)});
+        insert("tblConnection", "ProjectName, Connection, ConnectionString, ConnectionType, DBMSName",
+               {sqlText(project), sqlText(name), sqlText(connectionString), sqlText(type),
+                dbmsName.isEmpty() ? QStringLiteral("NULL") : sqlText(dbmsName)});
     }
 
     void addTable(const QString &name, const QString &type = QStringLiteral("TABLE"),

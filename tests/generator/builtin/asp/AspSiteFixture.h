@@ -102,6 +102,8 @@ protected:
     {
         UIDataLayer &data = *gUIDataLayer;
         addConnection("Stock", "Provider=SQLOLEDB.1;Data Source=srv;Initial Catalog=Stock", "SQL Server");
+        // The project's servers are not reached here: their last extraction recorded what they are.
+        run("UPDATE tblConnection SET DBMSName = 'Microsoft SQL Server' WHERE ProjectName = 'Sales'");
         for (const auto &[name, value] : {std::pair<const char *, const char *>{"SystemName", "Shop & Co"},
                                           {"FilePrefix", "kv_"},
                                           {"Author", "Ann Smith"},

@@ -25,7 +25,8 @@ as_pg() {
 }
 
 stop_pg() {
-    as_pg "$PG_BIN/pg_ctl -D '$PG_DIR/data' -m immediate stop" >/dev/null 2>&1 || true
+    # Every connection is logged, so that a test can count the connections an open makes.
+as_pg "$PG_BIN/pg_ctl -D '$PG_DIR/data' -m immediate stop" >/dev/null 2>&1 || true
     rm -rf "$PG_DIR"
 }
 
@@ -54,7 +55,7 @@ trap 'exit 130' INT TERM
 [ "$(id -u)" -eq 0 ] && chown postgres "$PG_DIR"
 as_pg "$PG_BIN/initdb -D '$PG_DIR/data' -A trust -U kavo -E UTF8 --no-locale" >"$PG_DIR/initdb.log" 2>&1 \
     || { cat "$PG_DIR/initdb.log"; exit 1; }
-as_pg "$PG_BIN/pg_ctl -D '$PG_DIR/data' -l '$PG_DIR/server.log' -w -o \"-h 127.0.0.1 -p $PG_PORT -k '$PG_DIR' -c fsync=off\" start" >/dev/null \
+as_pg "$PG_BIN/pg_ctl -D '$PG_DIR/data' -l '$PG_DIR/server.log' -w -o \"-h 127.0.0.1 -p $PG_PORT -k '$PG_DIR' -c fsync=off -c log_connections=on\" start" >/dev/null \
     || { cat "$PG_DIR/server.log"; exit 1; }
 as_pg "$PG_BIN/createdb -h 127.0.0.1 -p $PG_PORT -U kavo kavotest"
 

@@ -5,10 +5,13 @@
 //                             (functions, set-returning functions, overloads and procedures), on
 //                             the PostgreSQL server that KAVO_PG_ODBC names (as scripts/test.sh
 //                             starts it); skipped without it. Each size gets a database of its own, named after the one
-//                             KAVO_PG_ODBC names, made on the first run and kept. Where
-//                             KAVO_PG_LOG names the server's log (as scripts/test-servers.sh
-//                             sets it), the case also reports the statements the server received
-//                             for the extraction (statements), counted in that log.
+//                             KAVO_PG_ODBC names, made on the first run and kept. The third
+//                             argument is the road to it: 0 the driver named as registered, 1 a
+//                             data source of the program's own odbc.ini, 2 the driver named by its
+//                             library file. Where KAVO_PG_LOG names the server's log (as
+//                             scripts/test-servers.sh sets it), the case also reports the
+//                             connections made and the statements the server received for the
+//                             extraction (connections, statements), counted in that log.
 // Each case reports its time and the process's peak memory so far (peak_MB); run one case per
 // process (--benchmark_filter) to read a case's own peak.
 #include "generator/core/RepositorySchema.h"
@@ -19,6 +22,9 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/SqliteConnection.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/ConnectionString.h"
+#include "tests/support/OdbcDataSources.h"
+#include "tests/support/PostgresServerLog.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -148,52 +154,33 @@ QString postgresDatabase(int tables, int columns, int routines)
     return connectionString;
 }
 
-// The statements the PostgreSQL server logs for one database while the extraction runs: the
-// database logs every statement of its sessions, and the lines the server's log gains are counted.
-class ServerStatements
+// The road to the database that the connection string names through its driver as registered:
+// 0 that string, 1 a data source of the program's own odbc.ini naming the same (a short name: the
+// driver manager takes 32 characters at most), 2 the string with the driver named by its library
+// file (empty when the file is not found).
+QString roadTo(const QString &named, int road)
 {
-public:
-    ServerStatements(const QString &server, const QString &database)
-        : m_server(server), m_database(database), m_log(qEnvironmentVariable("KAVO_PG_LOG"))
-    {
-        if (m_log.isEmpty())
-            return;
-        setLogging(QStringLiteral("SET log_statement = 'all'"));
+    const ado::ConnectionString parts(named);
+    if (road == 1) {
+        OwnDataSource source{QStringLiteral("kb_") + parts.value(QStringLiteral("Database")),
+                             {{QStringLiteral("Driver"), parts.value(QStringLiteral("Driver"))},
+                              {QStringLiteral("Servername"), parts.value(QStringLiteral("Server"))},
+                              {QStringLiteral("Port"), parts.value(QStringLiteral("Port"))},
+                              {QStringLiteral("Database"), parts.value(QStringLiteral("Database"))},
+                              {QStringLiteral("Username"), parts.value(QStringLiteral("Uid"))}}};
+        addOwnDataSource(source);
+        return QStringLiteral("DSN=") + source.name + QStringLiteral(";Pwd=") + parts.value(QStringLiteral("Pwd")) + QLatin1Char(';');
     }
-    ~ServerStatements()
-    {
-        if (!m_log.isEmpty())
-            setLogging(QStringLiteral("RESET log_statement"));
+    if (road == 2) {
+        const QString file = odbcDriverFile(parts.value(QStringLiteral("Driver")));
+        if (file.isEmpty())
+            return QString();
+        ado::ConnectionString byFile(named);
+        byFile.set(QStringLiteral("Driver"), file);
+        return byFile.toString();
     }
-    bool counts() const { return !m_log.isEmpty(); }
-    void start() { m_start = QFile(m_log).size(); }
-    // The statements logged since start (a statement, or the execution of a prepared one, per line).
-    int count() const
-    {
-        QFile file(m_log);
-        if (!file.open(QIODevice::ReadOnly) || !file.seek(m_start))
-            return -1;
-        int statements = 0;
-        while (!file.atEnd()) {
-            const QByteArray line = file.readLine();
-            if (line.contains("LOG:  statement: ") || line.contains("LOG:  execute "))
-                ++statements;
-        }
-        return statements;
-    }
-
-private:
-    void setLogging(const QString &setting)
-    {
-        ado::Connection admin;
-        admin.open(m_server);
-        admin.execute(QStringLiteral("ALTER DATABASE ") + m_database + QLatin1Char(' ') + setting);
-        admin.close();
-    }
-
-    QString m_server, m_database, m_log;
-    qint64 m_start = 0;
-};
+    return named;
+}
 
 // The largest the process has been so far, in megabytes.
 double peakMegabytes()
@@ -206,7 +193,7 @@ double peakMegabytes()
 // One extraction of the database into a new repository per iteration; the statements the server
 // received for them, when it counts them.
 void extractInto(benchmark::State &state, const QTemporaryDir &dir, const QString &database,
-                 ServerStatements *statements = nullptr)
+                 PostgresServerLog *log = nullptr)
 {
     for (auto _ : state) {
         state.PauseTiming();
@@ -218,8 +205,8 @@ void extractInto(benchmark::State &state, const QTemporaryDir &dir, const QStrin
         data.SetNewProject(QStringLiteral("Big"));
         data.SetCurrentProject(QStringLiteral("Big"));
         data.SetConnection(QStringLiteral("Db"), database, QStringLiteral("OLEDB"));
-        if (statements)
-            statements->start();
+        if (log)
+            log->start();
         state.ResumeTiming();
 
         Extractor extractor;
@@ -227,8 +214,11 @@ void extractInto(benchmark::State &state, const QTemporaryDir &dir, const QStrin
             state.SkipWithError("the extraction failed");
 
         state.PauseTiming();
-        if (statements)
-            state.counters["statements"] = statements->count();
+        if (log) {
+            const PostgresServerLog::Counts counts = log->counts();
+            state.counters["connections"] = counts.connections;
+            state.counters["statements"] = counts.statements;
+        }
         RepositorySession::closeAll();
         state.ResumeTiming();
     }
@@ -253,8 +243,13 @@ void ExtractPostgresDatabase(benchmark::State &state)
     const QString name = QRegularExpression(QStringLiteral("Database=([^;]*)"), QRegularExpression::CaseInsensitiveOption)
                              .match(database)
                              .captured(1);
-    ServerStatements statements(qEnvironmentVariable("KAVO_PG_ODBC"), name);
-    extractInto(state, dir, database, statements.counts() ? &statements : nullptr);
+    const QString road = roadTo(database, int(state.range(2)));
+    if (road.isEmpty()) {
+        state.SkipWithError("the driver's library file is not found");
+        return;
+    }
+    PostgresServerLog log(qEnvironmentVariable("KAVO_PG_ODBC"), name);
+    extractInto(state, dir, road, log.available() ? &log : nullptr);
     state.counters["tables"] = tables;
     state.counters["routines"] = routines;
     state.counters["peak_MB"] = peakMegabytes();
@@ -269,10 +264,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (!qEnvironmentVariableIsEmpty("KAVO_PG_ODBC"))
         benchmark::RegisterBenchmark("ExtractPostgresDatabase", ExtractPostgresDatabase)
-            ->Args({500, 0})
-            ->Args({2000, 0})
-            ->Args({5000, 0})
-            ->Args({500, 1000})
+            ->ArgsProduct({{500, 2000, 5000}, {0}, {0, 1, 2}})
+            ->ArgsProduct({{500}, {1000}, {0, 1, 2}})
             ->Unit(benchmark::kSecond)
             ->Iterations(1)
             ->UseRealTime();

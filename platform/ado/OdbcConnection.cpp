@@ -8,6 +8,7 @@
 #include "platform/ado/OdbcServerCatalog.h"
 #include "platform/ado/OdbcSession.h"
 #include "platform/ado/PostgresColumns.h"
+#include "platform/ado/PostgresDriverSettings.h"
 #include "platform/ado/SourceText.h"
 
 #include <odbcinst.h>
@@ -30,18 +31,14 @@ QByteArray dataSourceValue(const ConnectionString &parts, const char *key)
     return QByteArray(value).trimmed();
 }
 
-// The settings of PostgreSQL's driver this layer relies on. The driver reports and reads yes/no
-// columns as text unless told otherwise: here they are Booleans, as on every other database (a
-// string or a data source that sets the option keeps it). A text that must be one statement is
-// parsed by the server as one prepared statement: the driver prepares on the server.
-ConnectionString withPostgresSettings(ConnectionString parts)
+// Whether the string or the data source it names sets how PostgreSQL's driver reports yes/no
+// columns: that setting is kept.
+bool setsYesNoAsText(const ConnectionString &parts)
 {
-    if (!parts.contains(QStringLiteral("BoolsAsChar")) && !parts.contains(QStringLiteral("B7"))
-        && dataSourceValue(parts, "BoolsAsChar").isEmpty() && dataSourceValue(parts, "B7").isEmpty())
-        parts.set(QStringLiteral("BoolsAsChar"), QStringLiteral("0"));
-    parts.remove(QStringLiteral("ServerSidePrepare"));
-    parts.set(QStringLiteral("UseServerSidePrepare"), QStringLiteral("1"));
-    return parts;
+    for (const char *key : {"BoolsAsChar", "B7"})
+        if (parts.contains(QString::fromLatin1(key)) || !dataSourceValue(parts, key).isEmpty())
+            return true;
+    return false;
 }
 
 // The string the driver manager receives: without the keywords only this layer reads.
@@ -58,10 +55,6 @@ QString driverString(ConnectionString parts, QString userId, QString password)
         parts.set(QStringLiteral("UID"), userId);
     if (!password.isEmpty() && !parts.contains(QStringLiteral("PWD")))
         parts.set(QStringLiteral("PWD"), password);
-    // The driver's name usually tells PostgreSQL's at once; a data source or a driver named by
-    // its file is known once connected (see OdbcConnection).
-    if (parts.value(QStringLiteral("Driver")).contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive))
-        return withPostgresSettings(parts).toString();
     return parts.toString();
 }
 
@@ -86,8 +79,9 @@ qulonglong mysqlOptions(const ConnectionString &parts)
     return 0;
 }
 
-// A connection made with the driver string, without prompting.
-OdbcHandle connectDriver(const QString &text, int connectionTimeout)
+// A connection made with the driver string, without prompting; completed (when given) receives the
+// connection string the driver completed, with every setting it connected with.
+OdbcHandle connectDriver(const QString &text, int connectionTimeout, QString *completed = nullptr)
 {
     OdbcHandle connection(SQL_HANDLE_DBC, odbcEnvironment());
     if (connectionTimeout > 0) {
@@ -96,37 +90,13 @@ OdbcHandle connectDriver(const QString &text, int connectionTimeout)
         SQLSetConnectAttr(connection.get(), SQL_ATTR_CONNECTION_TIMEOUT,
                           reinterpret_cast<SQLPOINTER>(SQLULEN(connectionTimeout)), 0);
     }
-    SQLWCHAR out[1024];
+    SQLWCHAR out[4096];
     SQLSMALLINT outLength = 0;
     connection.check(SQLDriverConnectW(connection.get(), nullptr, const_cast<SQLWCHAR *>(odbcText(text)), SQL_NTS, out,
                                        SQLSMALLINT(std::size(out)), &outLength, SQL_DRIVER_NOPROMPT));
+    if (completed)
+        *completed = fromOdbc(out, qBound(qsizetype(0), qsizetype(outLength), qsizetype(std::size(out)) - 1));
     return connection;
-}
-
-// Whether the driver string leaves every setting that changes how a driver describes types at its
-// default (yes/no columns as this layer sets them): the driver is named, not a data source whose
-// settings live elsewhere, and every keyword is one of the login's, the server's or the logging's.
-bool typeSettingsAreDefault(const ConnectionString &driver)
-{
-    static const QStringList neutral = {
-        QStringLiteral("Driver"), QStringLiteral("Server"), QStringLiteral("Servername"), QStringLiteral("Port"),
-        QStringLiteral("Database"), QStringLiteral("UID"), QStringLiteral("Username"), QStringLiteral("PWD"),
-        QStringLiteral("Password"), QStringLiteral("SSLmode"), QStringLiteral("CommLog"), QStringLiteral("Debug"),
-        QStringLiteral("ReadOnly"), QStringLiteral("Protocol"), QStringLiteral("pqopt"),
-        QStringLiteral("UseServerSidePrepare")};
-    if (driver.value(QStringLiteral("Driver")).isEmpty())
-        return false;
-    for (const auto &[key, value] : driver.pairs()) {
-        if (key.compare(QLatin1String("BoolsAsChar"), Qt::CaseInsensitive) == 0
-            || key.compare(QLatin1String("B7"), Qt::CaseInsensitive) == 0) {
-            if (value.trimmed() != QLatin1String("0"))
-                return false;
-            continue;
-        }
-        if (!neutral.contains(key, Qt::CaseInsensitive))
-            return false;
-    }
-    return true;
 }
 
 // What a command that returns no record set leaves.
@@ -145,8 +115,9 @@ private:
 OdbcConnection::OdbcConnection(const ConnectionString &parts, const QString &userId, const QString &password,
                                int connectionTimeout, int commandTimeout)
 {
-    QString text = driverString(parts, userId, password);
-    m_session = std::make_shared<OdbcSession>(connectDriver(text, connectionTimeout));
+    const QString text = driverString(parts, userId, password);
+    QString completed;
+    m_session = std::make_shared<OdbcSession>(connectDriver(text, connectionTimeout, &completed));
     // A MariaDB or MySQL server reached with the option that runs several statements of a text
     // (set in the string or stored with the data source, whatever names the driver) is reached
     // again without it: the server, allowing one statement, then refuses a text of more.
@@ -158,16 +129,21 @@ OdbcConnection::OdbcConnection(const ConnectionString &parts, const QString &use
         SQLDisconnect(m_session->connection().get());
         m_session = std::make_shared<OdbcSession>(connectDriver(single.toString(), connectionTimeout));
     }
-    // A PostgreSQL server reached through a data source or a driver named by its file gets the
-    // settings its named driver gets.
-    if (m_session->isPostgres() && !ConnectionString(text).contains(QStringLiteral("UseServerSidePrepare"))) {
-        const QString postgres = withPostgresSettings(ConnectionString(text)).toString();
-        SQLDisconnect(m_session->connection().get());
-        m_session = std::make_shared<OdbcSession>(connectDriver(postgres, connectionTimeout));
-        text = postgres;
+    // PostgreSQL's driver, however the string names it, is set up on the open connection the same
+    // way; only a driver that cannot change its settings once connected is connected again with
+    // them. Then the settings it reports decide whether this layer may read the catalog itself.
+    if (isPostgresDriver(*m_session)) {
+        const ConnectionString given(text);
+        const bool keepYesNoAsText = setsYesNoAsText(given);
+        if (!setPostgresDriverSettings(*m_session, keepYesNoAsText)) {
+            SQLDisconnect(m_session->connection().get());
+            m_session = std::make_shared<OdbcSession>(connectDriver(
+                withPostgresSettings(given, keepYesNoAsText).toString(), connectionTimeout, &completed));
+        }
+        m_session->setDriverTypeSettingsAreDefault(
+            postgresTypeSettingsAreDefault(postgresDriverSettings(*m_session, completed)));
     }
     m_session->setTimeout(commandTimeout);
-    m_session->setDriverTypeSettingsAreDefault(typeSettingsAreDefault(ConnectionString(text)));
 }
 
 OdbcConnection::~OdbcConnection()

@@ -51,8 +51,8 @@ public:
     // Whether the session runs a text of two statements: MariaDB's and MySQL's drivers let the
     // server run them all when the connection's options allow several statements.
     bool runsSeveralStatements() const;
-    // Whether the driver describes types with its default settings and this layer's own (the
-    // connection string names the driver and sets nothing that changes its type descriptions).
+    // Whether the driver describes types and lists the catalog with its default settings and this
+    // layer's own, as the driver reports its settings for the connection.
     bool driverTypeSettingsAreDefault() const { return m_defaultTypeSettings; }
     void setDriverTypeSettingsAreDefault(bool value) { m_defaultTypeSettings = value; }
     // The primary-key columns of a table in key order (empty when none or not reported).

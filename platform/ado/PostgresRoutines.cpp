@@ -37,7 +37,7 @@ QString routines(const QString &schema, const QString &name, QStringList &argume
         " 'fdw_handler', 'table_am_handler', 'index_am_handler', 'tsm_handler')),"
         " r AS (SELECT c.*, (CASE WHEN c.overloads > 1 OR strpos(c.proname, '(') > 0 THEN c.proname || '(' || ")
         + postgresArgumentTypes(QStringLiteral("c.proargtypes"))
-        + QStringLiteral(" || ')' ELSE c.proname END)::varchar AS shown FROM callable c");
+        + QStringLiteral(" || ')' ELSE c.proname::text END)::varchar AS shown FROM callable c");
     QStringList conditions;
     if (!schema.isEmpty()) {
         conditions << QStringLiteral("c.nspname = ?");

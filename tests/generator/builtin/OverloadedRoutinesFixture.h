@@ -1,6 +1,7 @@
 // A PostgreSQL fixture of routines of one name in a mixed-case schema, shared by the site tests of
 // each page group: set-returning overloads told apart only by their argument types, a scalar
-// overload, and a procedure taking as many arguments as the scalar function.
+// overload, a procedure taking as many arguments as the scalar function, and an overload whose
+// listed name (90 characters) is longer than the server's own names.
 #pragma once
 
 #include <QStringList>
@@ -18,4 +19,10 @@ inline const QStringList overloadStatements = {
     R"( AS $$SELECT price * p_factor FROM "Shop Floor".stock WHERE item_no = p_no$$)",
     R"(CREATE PROCEDURE "Shop Floor"."Items"(p_name varchar, INOUT p_count integer) LANGUAGE plpgsql)"
     R"( AS $$BEGIN SELECT count(*) INTO p_count FROM "Shop Floor".stock WHERE item_name = p_name; END$$)",
+    R"(CREATE FUNCTION "Shop Floor"."Items Weighed From"(p_name varchar) RETURNS integer LANGUAGE sql)"
+    R"( AS $$SELECT qty FROM "Shop Floor".stock WHERE item_name = p_name$$)",
+    R"(CREATE FUNCTION "Shop Floor"."Items Weighed From"(p_name varchar(10), p_since timestamp with time zone,)"
+    R"( p_rate numeric(5,2), p_weight double precision) RETURNS TABLE(item_name varchar, weight numeric) LANGUAGE sql)"
+    R"( AS $$SELECT item_name, (qty * p_rate * p_weight::numeric)::numeric(10,2) FROM "Shop Floor".stock)"
+    R"( WHERE item_name = p_name AND p_since >= timestamptz '2024-01-01 00:00:00+00'$$)",
 };

@@ -224,3 +224,38 @@ TEST_F(ExtractorPostgresRoutines, EachOverloadIsRunAsItselfToLearnItsResultColum
     // The runs were rolled back and changed nothing.
     EXPECT_EQ(rawOdbcRows(odbc, QStringLiteral(R"(SELECT count(*) FROM "Shop Floor".stock)")), QStringList({"2"}));
 }
+
+// A listed name longer than the server's own names (63 bytes) is stored whole, with its parameters
+// and result columns, and reading the routine alone by that name stores the same.
+TEST_F(ExtractorPostgresRoutines, ListedNamesLongerThanTheServersNamesAreStoredWhole)
+{
+    {
+        ado::Connection db;
+        db.open(odbc);
+        for (const char *statement : {
+                 "CREATE FUNCTION weighed_items_from(p_code varchar(10), p_at timestamp with time zone,"
+                 " p_rate numeric(5,2), p_weight double precision) RETURNS TABLE(code varchar(40), total numeric(12,2))"
+                 " LANGUAGE sql AS $$SELECT p_code::varchar(40), p_rate::numeric(12,2)$$",
+                 "CREATE FUNCTION weighed_items_from(p_n int) RETURNS int LANGUAGE sql AS 'SELECT p_n'"})
+            db.execute(QString::fromLatin1(statement));
+    }
+    const QString listed =
+        QStringLiteral("weighed_items_from(character varying, timestamp with time zone, numeric, double precision)");
+    ASSERT_EQ(listed.size(), 90);
+    ASSERT_TRUE(extract()) << messages.lastPrompt().toStdString();
+    EXPECT_EQ(rows("SELECT TableName FROM tblTable WHERE TableName LIKE 'public.weighed%' ORDER BY TableName"),
+              QStringList({"public." + listed, "public.weighed_items_from(integer)"}));
+    EXPECT_EQ(rows("SELECT TableName, ColumnName, ParameterType FROM tblProcedureParameter"
+                   " WHERE TableName LIKE 'public.weighed_items_from(c%' ORDER BY Sequence"),
+              QStringList({"public." + listed + "|p_code|INPUT", "public." + listed + "|p_at|INPUT",
+                           "public." + listed + "|p_rate|INPUT", "public." + listed + "|p_weight|INPUT"}));
+    EXPECT_EQ(rows("SELECT TableName, ColumnName, Type FROM tblColumn WHERE TableName LIKE 'public.weighed_items_from(c%'"
+                   " ORDER BY Sequence"),
+              QStringList({"public." + listed + "|code|nvarchar", "public." + listed + "|total|numeric"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM tblSchemaError"), QStringList({"0"}));
+
+    // Read alone by the name it was stored under, it stores the same.
+    const QStringList whole = storedRoutines().filter(QStringLiteral("weighed_items_from"));
+    ASSERT_TRUE(extract(QStringList{"Pg", "PROCEDURE", "public." + listed}.join('\t'))) << messages.lastPrompt().toStdString();
+    EXPECT_EQ(storedRoutines().filter(QStringLiteral("weighed_items_from")), whole);
+}

@@ -1,7 +1,7 @@
 // The test command's PostgreSQL reached by every road a user has: the driver named as registered,
 // a data source of the test's own and the driver named by its library file. The data layer reads
-// the database the same way on each: yes/no columns are Booleans, and a text of two statements is
-// refused where one must run.
+// the database the same way on each: yes/no columns are Booleans, a text of two statements is
+// refused where one must run, and an open connects once.
 #include "platform/ado/ConnectionString.h"
 #include "platform/ado/Field.h"
 #include "platform/ado/Recordset.h"
@@ -9,9 +9,13 @@
 
 #include "tests/platform/ado/AdoTestHelpers.h"
 #include "tests/support/OdbcDataSources.h"
+#include "tests/support/PostgresServerLog.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/RawRows.h"
+#include "tests/support/ServerTestDatabase.h"
 #include "tests/support/TestEnvironment.h"
+
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -70,4 +74,74 @@ TEST(OdbcPostgresRoads, EveryRoadReadsYesNoColumnsAsBooleansAndRunsOneStatement)
     Connection cleanup;
     cleanup.open(named);
     cleanup.execute(QStringLiteral("DROP TABLE kavo_road_flags"));
+}
+
+// Every road connects once per open, and what the driver reports of its settings decides how the
+// catalog is read: at the driver's defaults the data layer reads it itself on every road; a setting
+// that changes the driver's type descriptions, stored with a data source or written in the string,
+// has the driver describe the columns as that setting says.
+TEST(OdbcPostgresRoads, EveryRoadConnectsOnceAndTheDriversReportedSettingsDecideHowTheCatalogIsRead)
+{
+    const QString server = postgresOdbcConnectionString();
+    if (server.isEmpty())
+        GTEST_SKIP() << "no PostgreSQL server (KAVO_PG_ODBC is empty)";
+    Connection admin;
+    QString drop;
+    const QString database = QStringLiteral("kro_%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    const QString named = createServerTestDatabase(admin, server, database, true, drop);
+    {
+        Connection setup;
+        setup.open(named);
+        setup.execute(QStringLiteral("CREATE TABLE notes (id integer PRIMARY KEY, note varchar, done boolean)"));
+    }
+    const ConnectionString parts(named);
+    const auto source = [&](const char *name, QList<QPair<QString, QString>> settings) {
+        OwnDataSource s{QString::fromLatin1(name), {{QStringLiteral("Driver"), parts.value(QStringLiteral("Driver"))},
+                                                    {QStringLiteral("Servername"), parts.value(QStringLiteral("Server"))},
+                                                    {QStringLiteral("Port"), parts.value(QStringLiteral("Port"))},
+                                                    {QStringLiteral("Database"), database},
+                                                    {QStringLiteral("Username"), parts.value(QStringLiteral("Uid"))}}};
+        s.keywords += settings;
+        addOwnDataSource(s);
+        return QStringLiteral("DSN=%1;Pwd=%2;").arg(QString::fromLatin1(name), parts.value(QStringLiteral("Pwd")));
+    };
+    ConnectionString byFile(named);
+    byFile.set(QStringLiteral("Driver"), odbcDriverFile(parts.value(QStringLiteral("Driver"))));
+    ASSERT_FALSE(byFile.value(QStringLiteral("Driver")).isEmpty());
+
+    struct Road
+    {
+        const char *name;
+        QString connection;
+        bool catalogReadByLayer;
+        int noteSize;       // the size an unbounded varchar column is described with
+        DataTypeEnum yesNo; // the type a boolean column is described with
+    };
+    const Road roads[] = {
+        {"named driver", named, true, 255, adBoolean},
+        {"data source", source("kavo_pg_plain", {}), true, 255, adBoolean},
+        {"driver file", byFile.toString(), true, 255, adBoolean},
+        {"data source storing its logging", source("kavo_pg_logged", {{"CommLog", "0"}, {"Debug", "0"}, {"ReadOnly", "0"}}), true, 255, adBoolean},
+        {"data source storing a varchar size", source("kavo_pg_sized", {{"MaxVarcharSize", "100"}}), false, 100, adBoolean},
+        {"data source storing yes/no as text", source("kavo_pg_text", {{"BoolsAsChar", "1"}}), false, 255, adVarChar},
+        {"string naming a varchar size", named + QStringLiteral("MaxVarcharSize=100;"), false, 100, adBoolean},
+    };
+    PostgresServerLog log(server, database);
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        log.start();
+        Connection cn;
+        cn.open(road.connection);
+        EXPECT_EQ(cn.property(QStringLiteral("catalog rowsets in batches")).toBool(), road.catalogReadByLayer);
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT note, done FROM notes"), cn);
+        EXPECT_EQ(rs.fields().item(QStringLiteral("note")).definedSize(), road.noteSize);
+        EXPECT_EQ(rs.fields().item(QStringLiteral("done")).type(), road.yesNo);
+        rs.close();
+        cn.close();
+        if (log.available()) {
+            EXPECT_EQ(log.counts().connections, 1);
+        }
+    }
+    admin.execute(drop);
 }

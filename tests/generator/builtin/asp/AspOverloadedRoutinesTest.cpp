@@ -78,4 +78,22 @@ TEST_P(AspOverloadedRoutines, EachOverloadsPageCallsItAsItselfAndShowsItsRows)
     EXPECT_TRUE(count.output.contains(QStringLiteral("p_count:</b> 1<"))) << count.output.toStdString();
 }
 
+TEST_P(AspOverloadedRoutines, AListedNameLongerThanTheServersNamesIsStoredWholeAndItsPageRuns)
+{
+    const QString listed = QStringLiteral("Items Weighed From(character varying, timestamp with time zone, numeric, double precision)");
+    ASSERT_EQ(listed.size(), 90);
+    ASSERT_TRUE(fixture->objects.contains(QStringLiteral("PROCEDURE Shop Floor.") + listed))
+        << fixture->objects.join(", ").toStdString();
+    AspPageHost host(fixture->folder);
+    const QString weighed = pageOf(listed);
+    ASSERT_FALSE(weighed.isEmpty());
+    const AspPageHost::Result shown =
+        runPage(host, weighed, {},
+                {{"p_name", "Kettle"}, {"p_since", "2024-03-01 10:00:00+00"}, {"p_rate", "1.5"}, {"p_weight", "2"},
+                 {"btnExecute", "Execute"}});
+    EXPECT_TRUE(shown.output.contains(QStringLiteral(">Kettle<")) && shown.output.contains(QStringLiteral(">15")))
+        << shown.output.toStdString();
+    EXPECT_FALSE(shown.output.contains(QStringLiteral(">Cup<")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, AspOverloadedRoutines, testing::Values(FixtureDatabase::Postgres), fixtureDatabaseName);

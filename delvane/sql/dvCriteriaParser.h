@@ -149,6 +149,9 @@ public:
 private:
     // Statement reading (see dvCriteriaParserSelect.cpp and dvCriteriaParserConditions.cpp).
     void parseStatement(const QString &text);
+    // Refuses, by name, the clauses of a whole statement that the grid has no place for (a
+    // WINDOW clause, a row lock, a table read with ONLY).
+    void refuseUnwrittenClauses(const QStringList &words) const;
     void ParseFromClause(const QString &text);
     void addJoinCondition(const QString &left, const QString &right, const QString &joinWords, const QString &joined);
     void addJoin(const QString &leftTable, const QString &leftColumn, const QString &rightTable, const QString &rightColumn,

@@ -392,7 +392,15 @@ QString dvCriteriaParser::Normalise(const QString &text)
             const bool unicode = piece.quote > piece.begin && text[piece.quote - 1] == QLatin1Char('&');
             const qsizetype from = unicode ? piece.begin : piece.quote;
             held += QStringView(text).mid(piece.begin, from - piece.begin);
-            holdExpression(from, piece.end);
+            if (piece.continued) {
+                // A literal continued over line breaks is held as the one literal it stands for.
+                keywordApart();
+                m_expressions << reader.joinedLiteral(text, piece).mid(from - piece.begin);
+                held += placeholderOf("EXPRESSION", m_expressions.size());
+                keywordAfterApart(piece.end);
+            } else {
+                holdExpression(from, piece.end);
+            }
             i = piece.end;
             break;
         }

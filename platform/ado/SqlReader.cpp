@@ -298,6 +298,22 @@ std::vector<SqlPiece> SqlReader::read(const QString &sql) const
     return pieces;
 }
 
+QString SqlReader::joinedLiteral(const QString &sql, const SqlPiece &piece) const
+{
+    if (!piece.continued)
+        return sql.mid(piece.begin, piece.end - piece.begin);
+    const QChar quote = sql[piece.quote];
+    QString out = sql.mid(piece.begin, piece.quote - piece.begin) + quote;
+    for (qsizetype open = piece.quote; open >= 0 && open < piece.end;) {
+        const qsizetype end = quotedEnd(sql, open, quote, piece.backslashEscapes, true);
+        if (end < 0)
+            break;
+        out += QStringView(sql).mid(open + 1, end - open - 2);
+        open = end < piece.end ? continuationQuote(sql, end) : -1;
+    }
+    return out + quote;
+}
+
 bool SqlReader::holdsSeveralStatements(const QString &sql, qsizetype *firstEnd) const
 {
     if (firstEnd)

@@ -85,6 +85,10 @@ public:
     // that ends the first statement (-1 when none does).
     bool holdsSeveralStatements(const QString &sql, qsizetype *firstEnd = nullptr) const;
 
+    // A text literal continued over line breaks ('AC/'<LF>'DC') as the one quoted part it stands
+    // for ('AC/DC'), its prefix kept; any other piece as it stands.
+    QString joinedLiteral(const QString &sql, const SqlPiece &piece) const;
+
     // True where the signs are passed over between tokens.
     bool isBlank(QChar c) const;
 

@@ -119,6 +119,28 @@ TEST(SqlReader, QuotedPartsAndCommentsEndWhereTheServerEndsThem)
     }
 }
 
+TEST(SqlReader, AContinuedLiteralIsTheOneLiteralItStandsFor)
+{
+    struct Case { const char *sql; const char *literal; };
+    const Case cases[] = {
+        {"WHERE name = 'AC/'\n'DC'", "'AC/DC'"},
+        {"WHERE name = 'AC/' -- it's\r\n  'D''C'", "'AC/D''C'"},
+        {"WHERE name = E'a\\''\n'b\\''", "E'a\\'b\\''"},
+        {"WHERE name = 'a' 'b'", "'a'"},
+    };
+    const ado::SqlReader reader(SqlDialect::PostgreSQL);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        const QString sql = QString::fromUtf8(c.sql);
+        QStringList literals;
+        for (const ado::SqlPiece &piece : reader.read(sql))
+            if (piece.part == SqlPart::Text)
+                literals << reader.joinedLiteral(sql, piece);
+        ASSERT_FALSE(literals.isEmpty());
+        EXPECT_EQ(literals.first(), QString::fromUtf8(c.literal));
+    }
+}
+
 TEST(SqlReader, UnclosedPartsAreMarkedAndTheServersThatRefuseThemSaySo)
 {
     struct Case { const char *sql; SqlDialect dialect; bool closed; bool refused; };

@@ -394,6 +394,16 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &t
                 i = end;
                 continue;
             }
+            if (j + 1 < n && text[j] == QLatin1Char('&') && text[j + 1] == QLatin1Char('\'') && readsPostgresText()
+                && word.compare(QLatin1String("U"), Qt::CaseInsensitive) == 0) {
+                // A PostgreSQL text with Unicode escapes, U&'d\0061t': written as typed.
+                const qsizetype end = literalEnd(text, j + 1);
+                if (end < 0)
+                    fail();
+                push(Kind::Typed, i, end);
+                i = end;
+                continue;
+            }
             if (j < n && text[j] == QLatin1Char('\'') && isLiteralIntroducer(word)) {
                 // PostgreSQL reads a backslash in an E'...' text as an escape.
                 const bool escapes = word.compare(QLatin1String("E"), Qt::CaseInsensitive) == 0 && readsPostgresText();

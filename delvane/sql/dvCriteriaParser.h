@@ -6,6 +6,8 @@
 // the "?PARAM" calls out of a statement. Each job uses a new parser.
 #pragma once
 
+#include "platform/ado/SqlReader.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -89,8 +91,12 @@ public:
     // One past the quote that closes the text opening at `open`, a backslash keeping the sign
     // after it and a doubled quote standing for one; -1 when it is never closed.
     static qsizetype escapedLiteralEnd(QStringView text, qsizetype open);
-    // A text in double quotes as the same text in single quotes: "it's" becomes 'it''s'.
-    static QString singleQuoted(QStringView doubleQuoted);
+    // A text in double quotes as the same text in single quotes: "it's" becomes 'it''s'. Where
+    // backslashes escape, one keeps the sign after it as it stands.
+    static QString singleQuoted(QStringView doubleQuoted, bool backslashEscapes = true);
+    // How the connected database reads the text: its quoted parts, comments and line ends (the
+    // data layer's reader for that database and the session's mode), read once per job.
+    const ado::SqlReader &sqlReader() const;
     // The place of the double quote that closes the text opening at `open` (a backslash keeps
     // the sign after it, a doubled quote is one); -1 when the text never ends.
     static qsizetype closingDoubleQuote(QStringView text, qsizetype open);
@@ -143,6 +149,9 @@ public:
 private:
     // Statement reading (see dvCriteriaParserSelect.cpp and dvCriteriaParserConditions.cpp).
     void parseStatement(const QString &text);
+    // Refuses, by name, the clauses of a whole statement that the grid has no place for (a
+    // WINDOW clause, a row lock, a table read with ONLY).
+    void refuseUnwrittenClauses(const QStringList &words) const;
     void ParseFromClause(const QString &text);
     void addJoinCondition(const QString &left, const QString &right, const QString &joinWords, const QString &joined);
     void addJoin(const QString &leftTable, const QString &leftColumn, const QString &rightTable, const QString &rightColumn,
@@ -265,4 +274,5 @@ private:
     const Quotes &quotes() const;
     mutable std::unique_ptr<Quotes> m_quotes;
     mutable std::optional<QString> m_ownerDatabase;
+    mutable std::optional<ado::SqlReader> m_sqlReader;
 };

@@ -77,6 +77,40 @@ ComError dvCriteriaParser::internalError(const QString &what)
     return ComError(vbErr::InternalError, QString(), QStringLiteral("Internal error while reading the statement: ") + what);
 }
 
+void dvCriteriaParser::refuseUnwrittenClauses(const QStringList &words) const
+{
+    // Clauses of a whole statement that the grid has no place for: left in, they would be read
+    // into the condition or the join before them and written as SQL that fails.
+    int depth = 0;
+    bool inFrom = false;
+    auto upperAt = [&](qsizetype i) { return i < words.size() ? words[i].toUpper() : QString(); };
+    auto rest = [&](qsizetype i) { return QStringList(words.mid(i)).join(QLatin1Char(' ')); };
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        const QString upper = upperAt(i);
+        if (upper == QLatin1String("("))
+            ++depth;
+        else if (upper == QLatin1String(")"))
+            --depth;
+        if (depth > 0)
+            continue;
+        if (upper == QLatin1String("FROM"))
+            inFrom = true;
+        else if (upper == QLatin1String("WHERE") || upper == QLatin1String("GROUP") || upper == QLatin1String("ORDER"))
+            inFrom = false;
+        if (upper == QLatin1String("WINDOW") && upperAt(i + 2) == QLatin1String("AS"))
+            refuse(QStringLiteral("a WINDOW clause"), rest(i));
+        if (upper == QLatin1String("FOR")
+            && QStringList({"UPDATE", "SHARE", "NO", "KEY"}).contains(upperAt(i + 1)))
+            refuse(QStringLiteral("a row lock (FOR ") + upperAt(i + 1) + QStringLiteral(")"), rest(i));
+        if (upper == QLatin1String("LOCK") && upperAt(i + 1) == QLatin1String("IN"))
+            refuse(QStringLiteral("a row lock (LOCK IN SHARE MODE)"), rest(i));
+        const QString before = upperAt(i - 1);
+        if (upper == QLatin1String("ONLY") && inFrom
+            && (before == QLatin1String("FROM") || before == QLatin1String("JOIN") || before == QLatin1String(",")))
+            refuse(QStringLiteral("a table read with ONLY (without the tables that inherit from it)"), rest(i - 1));
+    }
+}
+
 void dvCriteriaParser::parseStatement(const QString &text)
 {
     QueryGrid *grid = m_designer->Grid();
@@ -127,6 +161,7 @@ void dvCriteriaParser::parseStatement(const QString &text)
             refuse(QStringLiteral("a statement other than one SELECT"), s);
         failStatement();
     }
+    refuseUnwrittenClauses(words);
     QString limit;
     depth = 0;
     for (qsizetype i = 1; i < words.size(); ++i) {

@@ -55,24 +55,6 @@ qsizetype quotedEnd(const QString &text, qsizetype i)
     return j < 0 ? text.size() - 1 : j;
 }
 
-// Where the comment opening at `open` ends (the place of its "*/") on PostgreSQL, which nests
-// comments: "/* a /* b */ c */" is one. -1 when it never ends.
-qsizetype nestedCommentEnd(const QString &text, qsizetype open)
-{
-    int depth = 0;
-    for (qsizetype j = open; j + 1 < text.size(); ++j) {
-        if (text[j] == QLatin1Char('/') && text[j + 1] == QLatin1Char('*')) {
-            ++depth;
-            ++j;
-        } else if (text[j] == QLatin1Char('*') && text[j + 1] == QLatin1Char('/')) {
-            if (--depth == 0)
-                return j;
-            ++j;
-        }
-    }
-    return -1;
-}
-
 // A function name directly before its bracket, as every database reads a call ("SUM(x)"; some
 // take "SUM (x)" for a name and a bracket). Quoted text and the words of the language before a
 // bracket ("IN (1, 2)", "EXISTS (...)") keep their blank.
@@ -215,7 +197,7 @@ qsizetype dvCriteriaParser::closingDoubleQuote(QStringView text, qsizetype open)
     return -1;
 }
 
-QString dvCriteriaParser::singleQuoted(QStringView doubleQuoted)
+QString dvCriteriaParser::singleQuoted(QStringView doubleQuoted, bool backslashEscapes)
 {
     // A backslash keeps the sign after it (\" and \' mean the same in either quote); a doubled
     // double quote is one; a single quote is doubled.
@@ -223,7 +205,7 @@ QString dvCriteriaParser::singleQuoted(QStringView doubleQuoted)
     QString out(QLatin1Char('\''));
     for (qsizetype i = 0; i < inner.size(); ++i) {
         const QChar c = inner[i];
-        if (c == QLatin1Char('\\') && i + 1 < inner.size()) {
+        if (backslashEscapes && c == QLatin1Char('\\') && i + 1 < inner.size()) {
             out += c;
             out += inner[++i];
         } else if (c == QLatin1Char('"') && i + 1 < inner.size() && inner[i + 1] == QLatin1Char('"')) {
@@ -238,53 +220,46 @@ QString dvCriteriaParser::singleQuoted(QStringView doubleQuoted)
     return out + QLatin1Char('\'');
 }
 
+const ado::SqlReader &dvCriteriaParser::sqlReader() const
+{
+    if (!m_sqlReader) {
+        if (readsPostgresText()) {
+            // standard_conforming_strings is the session's: read from it where a connection is open.
+            ado::SqlReader reader(ado::SqlDialect::PostgreSQL);
+            try {
+                if (m_designer->Connection().isOpen()) {
+                    const ado::SqlReader own = ado::SqlReader::of(m_designer->Connection());
+                    if (own.dialect() == ado::SqlDialect::PostgreSQL)
+                        reader = own;
+                }
+            } catch (const std::exception &) {
+            }
+            m_sqlReader.emplace(reader);
+        } else if (readsMysqlText() || doubleQuotesDelimitText()) {
+            m_sqlReader.emplace(ado::SqlDialect::MariaDB, ado::mysqlQuoting(m_designer->SqlMode()));
+        } else if (m_designer && m_designer->DatabaseProduct().contains(QLatin1String("SQLite"), Qt::CaseInsensitive)) {
+            m_sqlReader.emplace(ado::SqlDialect::SQLite);
+        } else {
+            // A database not known here: "`" quotes a name only where its provider says so.
+            ado::SqlReader::Rules rules;
+            rules.backQuotedNames = readsBackQuotedNames();
+            m_sqlReader.emplace(rules);
+        }
+    }
+    return *m_sqlReader;
+}
+
 QString dvCriteriaParser::changeOutsideQuotes(const QString &text, const std::function<QString(const QString &)> &change) const
 {
-    const bool mysqlFamily = readsMysqlText();
-    const bool postgres = readsPostgresText();
-    const bool textInDoubleQuotes = doubleQuotesDelimitText();
-    const qsizetype n = text.size();
     QString out;
-    out.reserve(n + n / 8);
+    out.reserve(text.size() + text.size() / 8);
     qsizetype from = 0; // where the stretch outside quotes began
-    auto skipTo = [&](qsizetype i, qsizetype end) {
-        if (end < 0)
-            end = n;
-        out += change(text.mid(from, i - from));
-        out += QStringView(text).mid(i, end - i);
-        from = end;
-        return end;
-    };
-    for (qsizetype i = 0; i < n;) {
-        const QChar c = text[i];
-        const QChar next = i + 1 < n ? text[i + 1] : QChar();
-        if (c == QLatin1Char('\'')) {
-            const bool escapeString = postgres && i > 0 && text[i - 1].toUpper() == QLatin1Char('E')
-                                      && (i == 1 || !(text[i - 2].isLetterOrNumber() || text[i - 2] == QLatin1Char('_')
-                                                      || text[i - 2] == QLatin1Char('$')));
-            i = skipTo(i, mysqlFamily || escapeString ? escapedLiteralEnd(text, i) : literalEnd(text, i));
-        } else if (c == QLatin1Char('"')) {
-            const qsizetype close = textInDoubleQuotes ? closingDoubleQuote(text, i) : -1;
-            i = skipTo(i, textInDoubleQuotes ? (close < 0 ? -1 : close + 1) : literalEnd(text, i));
-        } else if (c == QLatin1Char('`')) {
-            i = skipTo(i, literalEnd(text, i));
-        } else if (c == QLatin1Char('[')) {
-            const qsizetype close = text.indexOf(QLatin1Char(']'), i + 1);
-            i = skipTo(i, close < 0 ? -1 : close + 1);
-        } else if (c == QLatin1Char('$') && postgres && dollarQuoteEnd(text, i) != 0) {
-            i = skipTo(i, dollarQuoteEnd(text, i));
-        } else if ((c == QLatin1Char('-') && next == QLatin1Char('-')
-                    && (!mysqlFamily || i + 2 >= n || text[i + 2].isSpace() || text[i + 2].category() == QChar::Other_Control))
-                   || (c == QLatin1Char('#') && mysqlFamily)) {
-            // A comment to the end of its line: passed over, so that a quote in it opens nothing.
-            const qsizetype end = text.indexOf(QLatin1Char('\n'), i);
-            i = end < 0 ? n : end;
-        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
-            const qsizetype end = postgres ? nestedCommentEnd(text, i) : text.indexOf(QStringLiteral("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-        } else {
-            ++i;
-        }
+    for (const ado::SqlPiece &piece : sqlReader().read(text)) {
+        if (piece.part != ado::SqlPart::Text && piece.part != ado::SqlPart::Name && piece.part != ado::SqlPart::Parameter)
+            continue;
+        out += change(text.mid(from, piece.begin - from));
+        out += QStringView(text).mid(piece.begin, piece.end - piece.begin);
+        from = piece.end;
     }
     out += change(text.mid(from));
     return out;
@@ -300,12 +275,10 @@ QString dvCriteriaParser::Normalise(const QString &text)
         if (quotePrefix == QLatin1String("\"") || quotePrefix == QLatin1String("[") || quoteSuffix.isEmpty())
             quotePrefix.clear();
     }
-    // MariaDB and MySQL read a backslash in a text as an escape and "#" as the start of a comment.
-    const bool mysqlFamily = readsMysqlText();
-    const bool postgres = readsPostgresText();
-    const bool backQuotedNames = readsBackQuotedNames() && quotePrefix != QLatin1String("`");
+    // Quoted parts, comments and line ends are read as the connected database reads them.
+    const ado::SqlReader &reader = sqlReader();
+    const bool mysqlFamily = reader.dialect() == ado::SqlDialect::MariaDB;
     const qsizetype n = text.size();
-    const bool textInDoubleQuotes = doubleQuotesDelimitText();
     QString held;
     held.reserve(n + 16);
     // A word of the language directly before a quote ("AND'x'", "WHERE\"Name\"", "OR`") stands apart.
@@ -337,110 +310,134 @@ QString dvCriteriaParser::Normalise(const QString &text)
         held += placeholderOf("EXPRESSION", m_expressions.size());
         keywordAfterApart(to);
     };
-    for (qsizetype i = 0; i < n;) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('"') && textInDoubleQuotes) {
-            // A text, held in the single quotes every database reads as one.
-            const qsizetype j = closingDoubleQuote(text, i);
-            if (j < 0)
-                failStatement(); // a quote without its end
-            keywordApart();
-            m_expressions << singleQuoted(QStringView(text).mid(i, j + 1 - i));
-            held += placeholderOf("EXPRESSION", m_expressions.size());
-            keywordAfterApart(j + 1);
-            i = j + 1;
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            qsizetype end = literalEnd(text, i);
-            // MariaDB reads a backslash in a text as an escape, PostgreSQL in an E'...' text. The
-            // designer keeps a text as typed and reads it again without escapes: on MariaDB a
-            // backslash that moves the text's end (\') cannot be kept.
-            const bool escapeString = postgres && c == QLatin1Char('\'') && !held.isEmpty()
-                                      && held.back().toUpper() == QLatin1Char('E')
-                                      && (held.size() == 1 || !(held[held.size() - 2].isLetterOrNumber()
-                                                                || held[held.size() - 2] == QLatin1Char('_')
-                                                                || held[held.size() - 2] == QLatin1Char('$')));
-            if ((mysqlFamily && c == QLatin1Char('\'')) || escapeString) {
-                const qsizetype escapedEnd = escapedLiteralEnd(text, i);
-                if (mysqlFamily && escapedEnd != end)
-                    refuse(QStringLiteral("a text with a backslash escape"), text.mid(i, (escapedEnd < 0 ? n : escapedEnd) - i));
-                end = escapedEnd;
-            }
-            if (end < 0)
-                failStatement(); // a quote without its end
-            holdExpression(i, end);
-            i = end;
-        } else if (c == QLatin1Char('$') && postgres && dollarQuoteEnd(text, i) != 0) {
-            const qsizetype end = dollarQuoteEnd(text, i);
-            if (end < 0)
-                failStatement(); // a dollar quote without its end
-            holdExpression(i, end);
-            i = end;
-        } else if (c == QLatin1Char('`') && backQuotedNames) {
-            const qsizetype end = literalEnd(text, i);
-            if (end < 0)
-                failStatement();
-            holdExpression(i, end);
-            i = end;
-        } else if (c == QLatin1Char('[')) {
-            const qsizetype j = text.indexOf(QLatin1Char(']'), i + 1);
-            if (j < 0)
-                failStatement();
-            holdExpression(i, j + 1);
-            i = j + 1;
-        } else if (!quotePrefix.isEmpty() && QStringView(text).mid(i).startsWith(quotePrefix)) {
-            const qsizetype j = text.indexOf(quoteSuffix, i + quotePrefix.size());
-            if (j < 0)
-                failStatement();
-            holdExpression(i, j + quoteSuffix.size());
-            i = j + quoteSuffix.size();
-        } else if (c == QLatin1Char('{') && text.indexOf(QLatin1Char('}'), i + 1) >= 0) {
-            const qsizetype j = text.indexOf(QLatin1Char('}'), i + 1);
-            m_escapes << text.mid(i, j + 1 - i);
-            held += QLatin1Char(' ') + placeholderOf("ESCAPE", m_escapes.size()) + QLatin1Char(' ');
-            i = j + 1;
-        } else if (c == QLatin1Char('#') && mysqlFamily) {
-            const qsizetype end = text.indexOf(QLatin1Char('\n'), i);
-            i = end < 0 ? n : end;
-            held += QLatin1Char(' ');
-        } else if (c == QLatin1Char('#') && (held.isEmpty() || isTokenBreak(held.back(), false))) {
-            // A #date# literal: its blanks and dashes belong to the date.
-            const qsizetype j = text.indexOf(QLatin1Char('#'), i + 1);
-            QDateTime date;
-            if (j > i + 1 && j - i < 40 && DatePicture::read(text.mid(i + 1, j - i - 1), date)) {
+    // Code between the quoted parts and comments, sign by sign; returns where it stopped, which
+    // may lie beyond `to` when a #date#, an escape in braces or a bracketed part runs on.
+    auto code = [&](qsizetype from, qsizetype to) {
+        qsizetype i = from;
+        while (i < to) {
+            const QChar c = text[i];
+            if (c == QLatin1Char('[')) {
+                // A subscript or bracketed name where brackets quote nothing: held whole.
+                const qsizetype j = text.indexOf(QLatin1Char(']'), i + 1);
+                if (j < 0)
+                    failStatement();
                 holdExpression(i, j + 1);
-                i = j + 1;
-            } else {
-                held += c;
-                ++i;
+                return j + 1;
             }
-        } else if (c == QLatin1Char('-') && i + 1 < n && text[i + 1] == QLatin1Char('-')
-                   && (!mysqlFamily || i + 2 >= n || text[i + 2].isSpace() || text[i + 2].category() == QChar::Other_Control)) {
-            // MariaDB and MySQL take "--" for a comment only before a blank or a control sign:
-            // "2 --1" is 2 - -1 there.
-            const qsizetype j = text.indexOf(QLatin1Char('\n'), i);
-            i = j < 0 ? n : j;
-            held += QLatin1Char(' ');
-        } else if (c == QLatin1Char('/') && i + 1 < n && text[i + 1] == QLatin1Char('*')) {
-            // MariaDB and MySQL run what an executable comment holds ("/*! ... */", "/*M! ... */",
-            // "/*!50001 ... */"): the designer cannot show it, and dropping it changes the rows.
-            const qsizetype j = postgres ? nestedCommentEnd(text, i) : text.indexOf(QStringLiteral("*/"), i + 2);
-            // PostgreSQL refuses a comment that never ends ("/* /* */" leaves one open); the
-            // others end it with the text, so dropping the rest keeps their meaning.
-            if (postgres && j < 0)
-                refuse(QStringLiteral("a comment that is never closed"), text.mid(i, 40));
-            if (mysqlFamily && i + 2 < n
-                && (text[i + 2] == QLatin1Char('!') || (text[i + 2] == QLatin1Char('M') && i + 3 < n && text[i + 3] == QLatin1Char('!'))))
-                refuse(QStringLiteral("an executable comment"), text.mid(i, j < 0 ? n - i : j + 2 - i));
-            i = j < 0 ? n : j + 2;
-            held += QLatin1Char(' ');
-        } else if (c == QLatin1Char(']')) {
-            // A bracketed name or subscript is held whole from its "[": this one closes nothing.
-            refuse(QStringLiteral("a \"]\" that closes no \"[\""), text.mid(std::max<qsizetype>(0, i - 20), 40));
-        } else {
+            if (!quotePrefix.isEmpty() && QStringView(text).mid(i).startsWith(quotePrefix)) {
+                const qsizetype j = text.indexOf(quoteSuffix, i + quotePrefix.size());
+                if (j < 0)
+                    failStatement();
+                holdExpression(i, j + quoteSuffix.size());
+                return j + quoteSuffix.size();
+            }
+            if (c == QLatin1Char('{') && text.indexOf(QLatin1Char('}'), i + 1) >= 0) {
+                const qsizetype j = text.indexOf(QLatin1Char('}'), i + 1);
+                m_escapes << text.mid(i, j + 1 - i);
+                held += QLatin1Char(' ') + placeholderOf("ESCAPE", m_escapes.size()) + QLatin1Char(' ');
+                return j + 1;
+            }
+            if (c == QLatin1Char('#') && (held.isEmpty() || isTokenBreak(held.back(), false))) {
+                // A #date# literal: its blanks and dashes belong to the date.
+                const qsizetype j = text.indexOf(QLatin1Char('#'), i + 1);
+                QDateTime date;
+                if (j > i + 1 && j - i < 40 && DatePicture::read(text.mid(i + 1, j - i - 1), date)) {
+                    holdExpression(i, j + 1);
+                    return j + 1;
+                }
+            }
+            if (c == QLatin1Char(']')) {
+                // A bracketed name or subscript is held whole from its "[": this one closes nothing.
+                refuse(QStringLiteral("a \"]\" that closes no \"[\""), text.mid(std::max<qsizetype>(0, i - 20), 40));
+            }
             if (c == QLatin1Char('`'))
                 keywordApart();
             held += c;
             ++i;
+        }
+        return i;
+    };
+    const std::vector<ado::SqlPiece> pieces = reader.read(text);
+    // The place up to which the text is taken: a part read from the text itself (a #date#, an
+    // escape in braces, a bracketed subscript) may end inside a piece, whose rest is then code.
+    qsizetype i = 0;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const ado::SqlPiece &piece = pieces[k];
+        if (piece.end <= i)
+            continue;
+        const ado::SqlPart part = piece.begin < i ? ado::SqlPart::Code : piece.part;
+        const qsizetype begin = std::max(piece.begin, i);
+        switch (part) {
+        case ado::SqlPart::Text:
+        case ado::SqlPart::Name: {
+            if (!piece.closed)
+                failStatement(); // a quote without its end
+            const QChar quote = text[piece.quote];
+            if (quote == QLatin1Char('"') && part == ado::SqlPart::Text) {
+                // A text in double quotes, held in the single quotes every database reads as one.
+                keywordApart();
+                m_expressions << singleQuoted(QStringView(text).mid(piece.begin, piece.end - piece.begin), piece.backslashEscapes);
+                held += placeholderOf("EXPRESSION", m_expressions.size());
+                keywordAfterApart(piece.end);
+                i = piece.end;
+                break;
+            }
+            // The designer keeps a text as typed and reads it again without escapes: on MariaDB
+            // a backslash that moves the text's end (\') cannot be kept.
+            if (mysqlFamily && piece.backslashEscapes && quote == QLatin1Char('\'')
+                && literalEnd(text, piece.quote) != piece.end)
+                refuse(QStringLiteral("a text with a backslash escape"), text.mid(piece.quote, piece.end - piece.quote));
+            // A prefix that is a word of its own (E'...', N'...') stays before the held text;
+            // U&'...' and U&"..." are held whole.
+            const bool unicode = piece.quote > piece.begin && text[piece.quote - 1] == QLatin1Char('&');
+            const qsizetype from = unicode ? piece.begin : piece.quote;
+            held += QStringView(text).mid(piece.begin, from - piece.begin);
+            if (piece.continued) {
+                // A literal continued over line breaks is held as the one literal it stands for.
+                keywordApart();
+                m_expressions << reader.joinedLiteral(text, piece).mid(from - piece.begin);
+                held += placeholderOf("EXPRESSION", m_expressions.size());
+                keywordAfterApart(piece.end);
+            } else {
+                holdExpression(from, piece.end);
+            }
+            i = piece.end;
+            break;
+        }
+        case ado::SqlPart::Parameter:
+            if (text[piece.begin] == QLatin1Char('#')) {
+                i = code(begin, piece.end);
+                break;
+            }
+            if (!piece.closed)
+                failStatement();
+            if (text.mid(piece.begin, piece.end - piece.begin).contains(QLatin1Char('(')))
+                holdExpression(piece.begin, piece.end);
+            else
+                held += QStringView(text).mid(piece.begin, piece.end - piece.begin);
+            i = piece.end;
+            break;
+        case ado::SqlPart::Comment:
+            // PostgreSQL and MariaDB refuse a comment that never ends ("/* /* */" leaves one
+            // open on PostgreSQL); SQLite ends it with the text, so dropping the rest keeps its meaning.
+            if (!piece.closed && reader.rules().unclosedCommentRefused)
+                refuse(QStringLiteral("a comment that is never closed"), text.mid(piece.begin, 40));
+            held += QLatin1Char(' ');
+            i = piece.end;
+            break;
+        case ado::SqlPart::ExecutableOpen: {
+            // MariaDB runs what an executable comment holds ("/*! ... */", "/*M! ... */",
+            // "/*!50001 ... */"): the designer cannot show it, and dropping it changes the rows.
+            qsizetype close = n;
+            for (std::size_t e = k + 1; e < pieces.size(); ++e)
+                if (pieces[e].part == ado::SqlPart::ExecutableClose) {
+                    close = pieces[e].end;
+                    break;
+                }
+            refuse(QStringLiteral("an executable comment"), text.mid(piece.begin, close - piece.begin));
+        }
+        default:
+            i = code(begin, piece.end);
         }
     }
 

@@ -228,9 +228,25 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
     OdbcHandle statement = m_session->newStatement();
     auto bound = std::make_unique<OdbcParameters>();
     bound->bind(statement, parameters, m_session->writesNarrowOutputs());
-    const SQLRETURN rc = SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sent)), SQL_NTS);
-    if (rc != SQL_NO_DATA)
-        statement.check(rc);
+    SQLRETURN rc;
+    if (statements == StatementsEnum::adStatementsOne && m_session->isPostgres()) {
+        // Prepared on the server, the text is parsed as exactly one statement: the server itself
+        // refuses a second one that the reading above did not see.
+        try {
+            statement.check(SQLPrepareW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sent)), SQL_NTS));
+            rc = SQLExecute(statement.get());
+            if (rc != SQL_NO_DATA)
+                statement.check(rc);
+        } catch (const ComError &e) {
+            if (e.description().contains(QLatin1String("cannot insert multiple commands into a prepared statement")))
+                refuseSeveralStatements(odbcSource);
+            throw;
+        }
+    } else {
+        rc = SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sent)), SQL_NTS);
+        if (rc != SQL_NO_DATA)
+            statement.check(rc);
+    }
     const bool counts = type != adCmdStoredProc && changesRows(sql);
     return std::make_unique<OdbcRowSource>(m_session, std::move(statement), std::move(bound),
                                            parameters.isEmpty() ? nullptr : &parameters, counts);

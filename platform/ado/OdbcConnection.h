@@ -35,6 +35,10 @@ public:
     QString quoteIdentifier(const QString &name) const override;
     void setCommandTimeout(int seconds) override;
     Variant lastInsertIdentity() override;
+    // How the connection's database reads quotes and comments.
+    SqlDialect dialect() const;
+    // How the session reads quoted parts now (its sql_mode, its standard_conforming_strings).
+    SessionQuoting sessionQuoting(SqlDialect dialect) const;
 
 private:
     QString callText(const QString &procedure, const QList<Parameter> &parameters) const;
@@ -42,10 +46,6 @@ private:
     // value's) value: for a database that has no call with a return value.
     std::unique_ptr<RowSource> runFunction(const QString &select, QList<Parameter> &parameters);
     void endTransaction(bool commit);
-    // How the connection's database reads quotes and comments.
-    SqlDialect dialect() const;
-    // How the session reads quoted parts now (its sql_mode, its standard_conforming_strings).
-    SessionQuoting sessionQuoting(SqlDialect dialect) const;
     // The text to run where only one statement may run; a text of several is refused.
     QString singleStatement(const QString &sql) const;
 

@@ -21,10 +21,9 @@ QString firstKeyword(const QString &sql);
 bool changesRows(const QString &sql);
 // True when the text holds a second statement after a ";" that stands outside quoted literals,
 // quoted names and comments (a ";" followed only by blanks, comments or more ";" ends the one
-// statement). The text is read in every way one of the databases could read it (backslash escapes
-// in quotes or not, "#" comments or not, [brackets] as quotes or not, nested comments, dollar
-// quotes, MariaDB's executable comments and its "--" that needs a blank after it), and a second
-// statement in any reading counts, so a text of one statement here is one to every database.
+// statement). The text is read as each known database reads it in each of its session modes, and
+// in every mix of their rules, and a second statement in any reading counts, so a text of one
+// statement here is one to every database. The readings themselves are SqlReader's.
 bool holdsSeveralStatements(const QString &sql);
 // The databases whose reading of quotes and comments is known.
 enum class SqlDialect { AnyDatabase, SQLite, PostgreSQL, MariaDB };
@@ -45,7 +44,7 @@ SessionQuoting mysqlQuoting(const QString &sqlMode);
 // The quoting of a PostgreSQL session with the given standard_conforming_strings ("on", "off").
 SessionQuoting postgresQuoting(const QString &standardConformingStrings);
 // The same question in the one way the given database, its session quoting as given, reads the
-// text (AnyDatabase: in every way).
+// text (SqlReader's reading; AnyDatabase: in every way).
 bool holdsSeveralStatements(const QString &sql, SqlDialect dialect, const SessionQuoting &session);
 bool holdsSeveralStatements(const QString &sql, SqlDialect dialect);
 // The text up to the ";" that ends its statement when, in the given database's reading, only

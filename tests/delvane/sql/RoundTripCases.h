@@ -394,6 +394,32 @@ inline const Statement kStatements[] = {
     {"SELECT Name FROM Genre WHERE TRUE AND GenreId > 2 ORDER BY GenreId", nullptr, true},
     {"SELECT Body FROM Note WHERE Body LIKE '%\\_%' ORDER BY NoteId", nullptr, true},
     {"SELECT Body FROM Note WHERE Body NOT LIKE '%\\%%' ORDER BY NoteId", nullptr, true},
+    // Clauses the grid has no place for are refused by name, wherever they stand.
+    {"SELECT InvoiceId, SUM(Total) OVER w AS s FROM Invoice WHERE CustomerId = 1 WINDOW w AS (ORDER BY InvoiceId)", "WINDOW clause",
+     false, SQLite | Postgres},
+    {"SELECT i.InvoiceId, SUM(i.Total) OVER w AS s FROM Invoice i JOIN customers c ON c.id = i.CustomerId WINDOW w AS (ORDER BY i.InvoiceId)",
+     "WINDOW clause", false, SQLite | Postgres},
+    {"SELECT InvoiceId, SUM(Total) OVER w AS s FROM Invoice WINDOW w AS (ORDER BY InvoiceId)", "WINDOW clause", false,
+     SQLite | Postgres},
+    {"SELECT Name FROM Genre WHERE GenreId = 1 FOR UPDATE", "row lock (FOR UPDATE)", false, Postgres | kMariaDB},
+    {"SELECT g.Name FROM Genre g JOIN Track t ON t.GenreId = g.GenreId FOR SHARE", "row lock (FOR SHARE)", false, Postgres},
+    {"SELECT Name FROM Genre ORDER BY GenreId FOR UPDATE NOWAIT", "row lock (FOR UPDATE)", false, Postgres | kMariaDB},
+    {"SELECT Name FROM Genre WHERE GenreId = 1 LOCK IN SHARE MODE", "LOCK IN SHARE MODE", false, kMariaDB},
+    {"SELECT Name FROM ONLY Genre ORDER BY GenreId", "ONLY", true, Postgres},
+    {"SELECT g.Name FROM Track t JOIN ONLY Genre g ON g.GenreId = t.GenreId", "ONLY", false, Postgres},
+    // A PostgreSQL literal continued after a line break is one literal; MariaDB joins the two
+    // texts too, wherever they stand.
+    {"SELECT ArtistId FROM Artist WHERE Name = 'AC/'\n'DC'", nullptr, false, Postgres | kMariaDB},
+    {"SELECT ArtistId FROM Artist WHERE Name = 'AC/' -- the band\n  'DC' OR ArtistId = 4 ORDER BY ArtistId", nullptr, true,
+     Postgres | kMariaDB},
+    // A name written with Unicode escapes.
+    {"SELECT Name AS U&\"d\\0061ta\" FROM Genre ORDER BY GenreId", nullptr, true, Postgres},
+    {"SELECT Name FROM Genre WHERE Name = U&'R\\006Fck'", nullptr, false, Postgres},
+    // A lone CR ends a "--" comment on PostgreSQL only: there the WHERE counts, elsewhere it is
+    // part of the comment.
+    {"SELECT ArtistId, Name FROM Artist -- all artists\rWHERE ArtistId < 3 ORDER BY ArtistId", nullptr, true},
+    // A comment that never ends: PostgreSQL and MariaDB refuse the text, SQLite ends it with the text.
+    {"SELECT Name FROM Genre ORDER BY GenreId /* unclosed", "never closed", true, 0, -1, Postgres | kMariaDB},
 };
 
 // The rows of a statement as text, in the order they come; nullopt (with the reason) when the

@@ -72,9 +72,12 @@ TEST(SourceText, EachDatabaseReadsItsOwnQuotesAndComments)
         {"SELECT E'a\\';b' AS s FROM actor WHERE actor_id < 3", SqlDialect::PostgreSQL, false},
         {"SELECT e'\\' ; DELETE FROM victim; -- '", SqlDialect::PostgreSQL, false},
         {"SELECT 1 AS te'\\' ; DELETE FROM victim; -- '", SqlDialect::PostgreSQL, true},
-        // A text this reading takes for one statement though SQLite reads two: only its own
-        // parser can tell (the one-statement runs prove it refuses them).
-        {"SELECT $a(') ; DELETE FROM victim; --'", SqlDialect::SQLite, false},
+        // SQLite's variables take a bracketed suffix up to a blank or ")": the quote inside it
+        // opens nothing, and the ";" after it ends the statement.
+        {"SELECT $a(') ; DELETE FROM victim; --'", SqlDialect::SQLite, true},
+        {"SELECT @a(') ; DELETE FROM victim; --'", SqlDialect::SQLite, true},
+        {"SELECT :a(') ; DELETE FROM victim; --'", SqlDialect::SQLite, true},
+        {"SELECT #a(') ; DELETE FROM victim; --'", SqlDialect::SQLite, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql);

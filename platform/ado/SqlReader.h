@@ -1,0 +1,104 @@
+// How each database reads an SQL text into quoted parts, comments, blanks, statement ends and code:
+// one reading per database, shared by the one-statement check and the query designer, so that both
+// take the text the way the server will.
+#pragma once
+
+#include "platform/ado/SourceText.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace ado {
+
+class Connection;
+
+// What a stretch of SQL text is to the database.
+enum class SqlPart {
+    Blank,           // signs the database passes over between tokens
+    Comment,         // "-- ...", "# ...", "/* ... */" (without the line end that closes a line comment)
+    Text,            // a quoted text: '...', E'...', U&'...', $tag$...$tag$, "..." where that is a text
+    Name,            // a quoted name: "...", `...`, [...], U&"..."
+    Parameter,       // SQLite's "$name(...)", "@name(...)", ":name(...)", "#name(...)": one token, brackets and all
+    ExecutableOpen,  // MariaDB's "/*!", "/*!50001", "/*M!": what follows up to ExecutableClose runs
+    ExecutableClose, // the "*/" that ends an executable comment
+    End,             // ";"
+    Code             // a word or number (letters, digits, "_", "$") or any other single sign
+};
+
+struct SqlPiece
+{
+    SqlPart part = SqlPart::Code;
+    qsizetype begin = 0; // the first sign, a prefix such as E, U& or N included
+    qsizetype end = 0;   // one past the last sign
+    // Text and Name: the opening quote (after any prefix).
+    qsizetype quote = 0;
+    // Text, Name, Parameter and block comments: false when the text ends before their close.
+    bool closed = true;
+    // Text: a backslash keeps the sign after it inside this text.
+    bool backslashEscapes = false;
+    // Text (PostgreSQL): the literal goes on in a second quoted part after a line break.
+    bool continued = false;
+};
+
+class SqlReader
+{
+public:
+    // The separate rules the databases follow; each dialect is one set of them.
+    struct Rules
+    {
+        bool backslashEscapes = false;     // '...' (and "..." as a text) take backslash escapes
+        bool doubleQuotedNames = true;     // "..." is a name; otherwise a text
+        bool backQuotedNames = true;       // `...` is a name
+        bool bracketQuotes = false;        // [name]
+        bool hashComments = false;         // "#" comments to the end of the line
+        bool nestedComments = false;       // /* /* */ */
+        bool dollarQuotes = false;         // $$text$$, $tag$text$tag$
+        bool escapeStrings = false;        // E'...' takes backslash escapes
+        bool unicodeQuotes = false;        // U&'...', U&"..."
+        bool literalContinuation = false;  // 'a'<line break>'b' is one literal 'ab'
+        bool executableComments = false;   // /*! code */ runs its content
+        bool dashCommentNeedsBlank = false; // "--" opens a comment only before a blank, a control sign or the end
+        bool lineCommentEndsAtCR = false;  // a lone CR ends a line comment (LF always does)
+        bool variableSuffixes = false;     // $a(...), @a(...), :a(...), #a(...) are single tokens
+        bool unclosedCommentRefused = false; // the server refuses a "/*" that is never closed
+        bool verticalTabIsBlank = true;    // VT counts among the blanks
+    };
+
+    // The reading of the given database with its session's quoting; AnyDatabase reads only what
+    // every database reads alike (quotes, "--" and "/* */" comments).
+    SqlReader(SqlDialect dialect, const SessionQuoting &session);
+    explicit SqlReader(SqlDialect dialect);
+    explicit SqlReader(const Rules &rules) : m_rules(rules) {}
+
+    // The reading of the database an open connection works on, as its session reads now.
+    static SqlReader of(const Connection &connection);
+
+    const Rules &rules() const { return m_rules; }
+    SqlDialect dialect() const { return m_dialect; }
+
+    // The text as consecutive pieces covering it whole.
+    std::vector<SqlPiece> read(const QString &sql) const;
+
+    // True when a ";" outside quotes and comments is followed by more than blanks, comments and
+    // ";": the text holds a second statement. firstEnd, when given, receives the place of the ";"
+    // that ends the first statement (-1 when none does).
+    bool holdsSeveralStatements(const QString &sql, qsizetype *firstEnd = nullptr) const;
+
+    // A text literal continued over line breaks ('AC/'<LF>'DC') as the one quoted part it stands
+    // for ('AC/DC'), its prefix kept; any other piece as it stands.
+    QString joinedLiteral(const QString &sql, const SqlPiece &piece) const;
+
+    // True where the signs are passed over between tokens.
+    bool isBlank(QChar c) const;
+
+private:
+    qsizetype lineCommentEnd(const QString &sql, qsizetype from) const;
+    qsizetype quotedEnd(const QString &sql, qsizetype open, QChar close, bool escapes, bool doubled) const;
+    qsizetype continuationQuote(const QString &sql, qsizetype after) const;
+
+    Rules m_rules;
+    SqlDialect m_dialect = SqlDialect::AnyDatabase;
+};
+
+} // namespace ado

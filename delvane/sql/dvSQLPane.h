@@ -6,6 +6,7 @@
 #pragma once
 
 #include "delvane/model/QuerySql.h"
+#include "platform/ado/SourceText.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -116,6 +117,10 @@ private:
     // Binds the completion list to the text box, or unbinds it.
     void bindCompletionList(bool bind);
     void reloadTableNames();
+    // How the connected database reads quotes and comments, taken at the focus entry.
+    void reloadTextReading();
+    // Whether the caret stands in code, not inside a quoted literal, a quoted name or a comment.
+    bool caretStandsInCode() const;
     void predictiveKeyDown(int keyCode);
     void predictiveKeyUp(int keyCode, int shift);
     void showTableNames();
@@ -129,6 +134,8 @@ private:
     std::unique_ptr<SqlWriter> mWriter;
     QuerySql *mOwnSettings;
     QStringList mTableNames;
+    ado::SqlDialect mTextReading = ado::SqlDialect::SQLite;
+    ado::SessionQuoting mTextQuoting;
     bool mPredictiveText = false;
     bool mHasFocus = false;
     // The statement last put in the box and the box's text for it: the box keeps no CR.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "delvane/model/QuerySql.h"
+#include "delvane/sql/dvSQLTextBox.h"
 #include "platform/ado/SourceText.h"
 
 #include <QPointer>
@@ -19,7 +20,6 @@ class dvIntelliList;
 class dvParameter;
 class PropertyBag;
 class QKeyEvent;
-class QPlainTextEdit;
 class SqlWriter;
 
 class dvSQLPane : public QWidget
@@ -128,7 +128,7 @@ private:
     void showDistinctValues(const QString &table, const QString &column);
     QString tableNameAt(int index) const;
 
-    QPlainTextEdit *txtSQL;
+    dvSQLTextBox *txtSQL;
     dvIntelliList *mList;
     QPointer<dvDelvane> mDelvane;
     std::unique_ptr<SqlWriter> mWriter;

@@ -81,7 +81,8 @@ public:
     // The text box and the completion list (for hosts that place the pane and for tests).
     QPlainTextEdit *textBox() const { return txtSQL; }
     dvIntelliList *completionList() const { return mList; }
-    // The table names read at the last focus entry of the text box.
+    // The table names read at the last focus entry of the text box (a name that two owners' tables
+    // share with its owner).
     const QStringList &tableNameCache() const { return mTableNames; }
 
 signals:

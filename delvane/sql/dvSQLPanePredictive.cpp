@@ -12,6 +12,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/ado/SourceTextPlaces.h"
 
+#include <QHash>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 
@@ -52,10 +53,20 @@ void dvSQLPane::reloadTableNames()
         ado::Recordset rs = mDelvane->Connection().openSchema(ado::adSchemaTables);
         if (!rs.isOpen())
             return;
-        for (; !rs.eof(); rs.moveNext())
-            if (rs.field(QStringLiteral("TABLE_TYPE")).toString() == QLatin1String("TABLE"))
-                mTableNames << rs.field(QStringLiteral("TABLE_NAME")).toString();
+        QList<std::pair<QString, QString>> tables; // owner and name
+        QHash<QString, int> owners;                // of each name
+        for (; !rs.eof(); rs.moveNext()) {
+            if (rs.field(QStringLiteral("TABLE_TYPE")).toString() != QLatin1String("TABLE"))
+                continue;
+            const Variant owner = rs.field(QStringLiteral("TABLE_SCHEMA"));
+            const QString name = rs.field(QStringLiteral("TABLE_NAME")).toString();
+            tables.append({owner.isNull() ? QString() : owner.toString(), name});
+            ++owners[name];
+        }
         rs.close();
+        // Tables of two owners that share a name are told apart by their owner.
+        for (const auto &[owner, name] : std::as_const(tables))
+            mTableNames << (owners.value(name) > 1 && !owner.isEmpty() ? QualifiedTableName(mDelvane, owner, name) : name);
     } catch (const std::exception &) {
         // No connection or no tables schema: no table names to offer.
     }

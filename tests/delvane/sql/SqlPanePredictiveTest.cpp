@@ -8,6 +8,7 @@
 #include "delvane/sql/dvSQLPane.h"
 #include "platform/ado/Recordset.h"
 #include "platform/forms/Screenshot.h"
+#include "tests/support/ServerTestDatabase.h"
 #include "tests/support/SqliteFile.h"
 
 #include "SqlFixture.h"
@@ -18,6 +19,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,9 +58,10 @@ struct PredictiveHost
     dvSQLPane *pane;
     QLineEdit *outside;
 
-    PredictiveHost()
+    // On the SQLite fixture, or on the database the connection string opens.
+    explicit PredictiveHost(const QString &connection = QString())
     {
-        designer.Connect(predictiveDatabase(dir));
+        designer.Connect(connection.isEmpty() ? predictiveDatabase(dir) : connection);
         window.resize(520, 300);
         pane = new dvSQLPane(&window);
         pane->setGeometry(0, 0, 500, 250);
@@ -427,4 +430,49 @@ TEST(SqlPanePredictive, NoListInsideQuotedPartsOrCommentsAndEnterBreaksTheLine)
     ado::Recordset rs;
     rs.open(host.pane->SQLStatement(), host.designer.Connection(), ado::adOpenStatic);
     EXPECT_EQ(rs.field(0).toString(), "3"); // "a", the line break, "b"
+}
+
+// Two schemas' tables of one name are listed each with its owner, and the one picked is the one
+// the statement then reads.
+TEST(SqlPanePredictive, NamesakesOfTwoSchemasAreToldApartByTheirOwner)
+{
+    const QString server = postgresOdbcConnectionString();
+    if (server.isEmpty())
+        GTEST_SKIP() << "no PostgreSQL server (KAVO_PG_ODBC is empty)";
+    ado::Connection admin;
+    QString drop;
+    const QString database = QStringLiteral("kvn_%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    const QString odbc = createServerTestDatabase(admin, server, database, true, drop);
+    struct Dropper
+    {
+        ado::Connection &admin;
+        const QString &drop;
+        ~Dropper() { admin.execute(drop); }
+    } dropper{admin, drop};
+    {
+        ado::Connection db;
+        db.open(odbc);
+        for (const char *statement :
+             {"CREATE SCHEMA sales", "CREATE SCHEMA stock", "CREATE TABLE sales.item (id int PRIMARY KEY, label text)",
+              "CREATE TABLE stock.item (id int PRIMARY KEY, qty int)", "CREATE TABLE sales.orders (id int PRIMARY KEY)",
+              "INSERT INTO sales.item VALUES (1, 'pen')", "INSERT INTO stock.item VALUES (1, 40), (2, 7)"})
+            db.execute(QString::fromLatin1(statement));
+        db.close();
+    }
+    auto host = std::make_unique<PredictiveHost>(odbc);
+    const QStringList names = host->pane->tableNameCache();
+    EXPECT_TRUE(names.contains("sales.item")) << names.join(' ').toStdString();
+    EXPECT_TRUE(names.contains("stock.item")) << names.join(' ').toStdString();
+    EXPECT_TRUE(names.contains("orders")) << names.join(' ').toStdString();
+    EXPECT_FALSE(names.contains("item")) << names.join(' ').toStdString();
+
+    host->type("select * from ");
+    ASSERT_TRUE(host->shown());
+    EXPECT_EQ(host->rows().filter("item"), (QStringList{"sales.item", "stock.item"}));
+    host->type("stoc");
+    EXPECT_EQ(host->list()->selectedText(), "stock.item");
+    QTest::keyClick(host->box(), Qt::Key_Tab);
+    EXPECT_EQ(host->text(), "select * from stock.item");
+    EXPECT_EQ(host->rowsReturned(), 2);
+    host.reset(); // the designer lets go of the database before it is dropped
 }

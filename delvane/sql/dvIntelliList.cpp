@@ -265,6 +265,14 @@ bool dvIntelliList::boxKeyDown(int key, Qt::KeyboardModifiers modifiers)
     const bool ctrlOnly = (modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier;
     const bool keypad = modifiers & Qt::KeypadModifier;
     const bool visible = lstList->isVisible();
+    // Enter puts in only a row the user picked in the list (or asked for with Ctrl); a row the
+    // typed letters merely matched stays out and the key breaks the line as it would without
+    // the list.
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (visible && enter && !mRowChosen && !ctrlOnly) {
+        HidePopup();
+        return false;
+    }
     // Tab, Enter and Esc belong to the popup while it shows (the keypad's Enter and Alt
     // combinations pass on).
     if (visible && mInterceptKeys && !keypad && !(modifiers & Qt::AltModifier)
@@ -290,7 +298,6 @@ bool dvIntelliList::boxKeyDown(int key, Qt::KeyboardModifiers modifiers)
         return false;
     const int current = lstList->currentItem() && lstList->currentItem()->isSelected() ? lstList->currentRow() : -1;
     const int last = lstList->count() - 1;
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (enter && ctrlOnly) {
         SetAutoText();
     } else if (key == Qt::Key_Escape) {

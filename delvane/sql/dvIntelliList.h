@@ -50,7 +50,8 @@ public:
     // Shows the list under the caret (PopupAtCursor) or under the start of the typed word; no
     // rows show nothing. Nothing is inserted until the user accepts a row.
     void ShowPopup(bool PopupAtCursor = true);
-    // Tab, Enter and Esc are taken from the box while the popup shows (true by default).
+    // Tab, Enter and Esc are taken from the box while the popup shows (true by default); Enter
+    // only when the user picked a row, else it reaches the box.
     bool InterceptKeys() const { return mInterceptKeys; }
     void setInterceptKeys(bool v) { mInterceptKeys = v; }
 

@@ -7,6 +7,7 @@
 #include "delvane/model/dvParameters.h"
 #include "delvane/sql/SqlWriter.h"
 #include "delvane/sql/dvCriteriaParser.h"
+#include "delvane/sql/dvSQLTextBox.h"
 #include "platform/com/ComError.h"
 #include "platform/com/PropertyBag.h"
 
@@ -21,7 +22,10 @@ const QString kSqlPaneCouldNotParse = QStringLiteral("Could not parse the specif
 // The box holds line breaks as "\n"; the pane's callers see the writer's CR LF between the
 // parts of a statement (a literal keeps its own line breaks, see dvSQLPane::SQLStatement).
 QString sqlPaneToBox(const QString &text) { return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
-QString sqlPaneFromBox(const QString &text) { return QString(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n")); }
+QString sqlPaneFromBox(const QString &text)
+{
+    return QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
 
 } // namespace
 
@@ -31,7 +35,7 @@ dvSQLPane::dvSQLPane(QWidget *parent) : QWidget(parent), mList(nullptr), mOwnSet
     tahoma.setPointSizeF(8.25);
     QWidget::setFont(tahoma);
     resize(320, 240); // 4800 x 3600 twips
-    txtSQL = new QPlainTextEdit(this);
+    txtSQL = new dvSQLTextBox(this);
     txtSQL->setObjectName(QStringLiteral("txtSQL"));
     QFont courier(QStringLiteral("Courier"));
     courier.setStyleHint(QFont::TypeWriter);
@@ -107,10 +111,10 @@ QString dvSQLPane::SQLStatement() const
     if (mSettingText || box == mShownBox)
         return mShownText;
     // Typed text: a line break between the parts of the statement is CR LF; one inside a quoted
-    // literal or name stays the "\n" typed, since there it is data.
+    // literal or name stays the "\n" typed or the CR LF pasted, since there it is data.
     if (!box.contains(QLatin1Char('\n')))
         return box;
-    return dvCriteriaParser(mDelvane).changeOutsideQuotes(box, sqlPaneFromBox);
+    return dvCriteriaParser(mDelvane).changeOutsideQuotes(txtSQL->textWithPastedLineBreaks(), sqlPaneFromBox);
 }
 
 void dvSQLPane::setText(const QString &text)
@@ -228,7 +232,7 @@ void dvSQLPane::setSelLength(int v)
 
 QString dvSQLPane::SelText() const
 {
-    return sqlPaneFromBox(txtSQL->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
+    return sqlPaneFromBox(txtSQL->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')).replace(QChar::LineSeparator, QLatin1Char('\n')));
 }
 
 void dvSQLPane::setSelText(const QString &v)

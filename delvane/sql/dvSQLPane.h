@@ -6,6 +6,8 @@
 #pragma once
 
 #include "delvane/model/QuerySql.h"
+#include "delvane/sql/dvSQLTextBox.h"
+#include "platform/ado/SourceText.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -18,7 +20,6 @@ class dvIntelliList;
 class dvParameter;
 class PropertyBag;
 class QKeyEvent;
-class QPlainTextEdit;
 class SqlWriter;
 
 class dvSQLPane : public QWidget
@@ -80,7 +81,8 @@ public:
     // The text box and the completion list (for hosts that place the pane and for tests).
     QPlainTextEdit *textBox() const { return txtSQL; }
     dvIntelliList *completionList() const { return mList; }
-    // The table names read at the last focus entry of the text box.
+    // The table names read at the last focus entry of the text box (a name that two owners' tables
+    // share with its owner).
     const QStringList &tableNameCache() const { return mTableNames; }
 
 signals:
@@ -116,6 +118,10 @@ private:
     // Binds the completion list to the text box, or unbinds it.
     void bindCompletionList(bool bind);
     void reloadTableNames();
+    // How the connected database reads quotes and comments, taken at the focus entry.
+    void reloadTextReading();
+    // Whether the caret stands in code, not inside a quoted literal, a quoted name or a comment.
+    bool caretStandsInCode() const;
     void predictiveKeyDown(int keyCode);
     void predictiveKeyUp(int keyCode, int shift);
     void showTableNames();
@@ -123,12 +129,14 @@ private:
     void showDistinctValues(const QString &table, const QString &column);
     QString tableNameAt(int index) const;
 
-    QPlainTextEdit *txtSQL;
+    dvSQLTextBox *txtSQL;
     dvIntelliList *mList;
     QPointer<dvDelvane> mDelvane;
     std::unique_ptr<SqlWriter> mWriter;
     QuerySql *mOwnSettings;
     QStringList mTableNames;
+    ado::SqlDialect mTextReading = ado::SqlDialect::SQLite;
+    ado::SessionQuoting mTextQuoting;
     bool mPredictiveText = false;
     bool mHasFocus = false;
     // The statement last put in the box and the box's text for it: the box keeps no CR.

@@ -143,6 +143,7 @@ void dvSQLPane::textBoxGotFocus()
         bindCompletionList(true);
     mHasFocus = true;
     reloadTableNames();
+    reloadTextReading();
 }
 
 void dvSQLPane::textBoxLostFocus()

@@ -2,14 +2,17 @@
 // connection's table names; after a table name and "." its columns from the designer's column
 // cache; after a comparison, LIKE or IN the distinct values of the column, read from the
 // database. Every trigger is silent: nothing that fails here reaches the user. What the user types
-// stays as typed: only a row the user picked in the list is inserted.
+// stays as typed: only a row the user picked in the list is inserted. Inside a quoted literal, a
+// quoted name or a comment no list opens: what is typed there is data, not a name.
 #include "delvane/sql/dvSQLPane.h"
 
 #include "delvane/model/dvDelvane.h"
 #include "delvane/model/modDelvane.h"
 #include "delvane/sql/dvIntelliList.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/SourceTextPlaces.h"
 
+#include <QHash>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 
@@ -50,13 +53,50 @@ void dvSQLPane::reloadTableNames()
         ado::Recordset rs = mDelvane->Connection().openSchema(ado::adSchemaTables);
         if (!rs.isOpen())
             return;
-        for (; !rs.eof(); rs.moveNext())
-            if (rs.field(QStringLiteral("TABLE_TYPE")).toString() == QLatin1String("TABLE"))
-                mTableNames << rs.field(QStringLiteral("TABLE_NAME")).toString();
+        QList<std::pair<QString, QString>> tables; // owner and name
+        QHash<QString, int> owners;                // of each name
+        for (; !rs.eof(); rs.moveNext()) {
+            if (rs.field(QStringLiteral("TABLE_TYPE")).toString() != QLatin1String("TABLE"))
+                continue;
+            const Variant owner = rs.field(QStringLiteral("TABLE_SCHEMA"));
+            const QString name = rs.field(QStringLiteral("TABLE_NAME")).toString();
+            tables.append({owner.isNull() ? QString() : owner.toString(), name});
+            ++owners[name];
+        }
         rs.close();
+        // Tables of two owners that share a name are told apart by their owner.
+        for (const auto &[owner, name] : std::as_const(tables))
+            mTableNames << (owners.value(name) > 1 && !owner.isEmpty() ? QualifiedTableName(mDelvane, owner, name) : name);
     } catch (const std::exception &) {
         // No connection or no tables schema: no table names to offer.
     }
+}
+
+void dvSQLPane::reloadTextReading()
+{
+    // A database not named reads by the standard rules (quotes doubled, no backslash escapes).
+    mTextReading = ado::SqlDialect::SQLite;
+    mTextQuoting = ado::defaultQuoting(mTextReading);
+    try {
+        if (!mDelvane || !mDelvane->Connection().isOpen())
+            return;
+        const QString product = mDelvane->DatabaseProduct();
+        if (product.contains(QLatin1String("postgres"), Qt::CaseInsensitive)) {
+            mTextReading = ado::SqlDialect::PostgreSQL;
+            mTextQuoting = ado::defaultQuoting(mTextReading);
+        } else if (product.contains(QLatin1String("mariadb"), Qt::CaseInsensitive)
+                   || product.contains(QLatin1String("mysql"), Qt::CaseInsensitive)) {
+            mTextReading = ado::SqlDialect::MariaDB;
+            mTextQuoting = ado::mysqlQuoting(mDelvane->SqlMode());
+        }
+    } catch (const std::exception &) {
+        // The session's mode could not be read: its default reading stands.
+    }
+}
+
+bool dvSQLPane::caretStandsInCode() const
+{
+    return ado::standsInCode(txtSQL->toPlainText(), SelStart(), mTextReading, mTextQuoting);
 }
 
 void dvSQLPane::showTableNames()
@@ -145,6 +185,12 @@ void dvSQLPane::predictiveKeyDown(int keyCode)
 
 void dvSQLPane::predictiveKeyUp(int keyCode, int shift)
 {
+    // A list open when the caret went into a quoted part or a comment closes; none opens there.
+    if (!caretStandsInCode()) {
+        if (mList->PoppedUp())
+            mList->HidePopup();
+        return;
+    }
     static const QStringList tableWords{QStringLiteral("SELECT"), QStringLiteral("FROM"), QStringLiteral("JOIN"),
                                         QStringLiteral("WHERE"),  QStringLiteral("HAVING"), QStringLiteral("BY"),
                                         QStringLiteral("ON"),     QStringLiteral("OR"),   QStringLiteral("AND")};

@@ -34,10 +34,12 @@ SqlDialect SqlDialect::read(const QString &dbmsName, const QString &connectionSt
         out.searchesTextForm = true;
         out.quotesBooleans = true;
         out.listsOverloadArguments = true;
+        out.textReading = ado::SqlDialect::PostgreSQL;
     } else if (names.contains(QLatin1String("mariadb"), Qt::CaseInsensitive)
                || names.contains(QLatin1String("mysql"), Qt::CaseInsensitive)) {
         out.nameOpen = out.nameClose = QChar(0x60);
         out.backslashEscapes = true;
+        out.textReading = ado::SqlDialect::MariaDB;
     } else if (names.contains(QLatin1String("sqlite"), Qt::CaseInsensitive)) {
         out.bracketsHoldNoClose = true;
         out.keepsDateText = true;

@@ -3,6 +3,7 @@
 // a name and whether a backslash inside a quoted text is an escape character.
 #pragma once
 
+#include "platform/ado/SourceText.h"
 #include "platform/com/Variant.h"
 
 #include <QChar>
@@ -30,6 +31,9 @@ struct SqlDialect
     // name followed by their argument types, which the database does not know them by: they are
     // called by their own name with each argument cast to its type.
     bool listsOverloadArguments = false;
+    // How the database reads quoted literals, quoted names and comments in a statement's text
+    // (any database not named reads them by the standard rules, as SQLite does).
+    ado::SqlDialect textReading = ado::SqlDialect::SQLite;
 
     // Brackets where the database takes them (SQL Server, Access, SQLite, and any other), double
     // quotes for PostgreSQL, back quotes and backslash escapes for MariaDB and MySQL. The database

@@ -3,6 +3,7 @@
 
 #include "generator/core/modKavoGenGeneral.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/SourceTextPlaces.h"
 #include "platform/com/ComError.h"
 
 namespace {
@@ -24,22 +25,33 @@ QString part(const QString &text, qsizetype start, qsizetype length)
     return text.mid(start, length);
 }
 
+// The first place of a keyword that stands in code, not inside a quoted part or a comment; -1
+// when there is none.
+qsizetype keywordAt(const QString &sql, QLatin1String keyword, ado::SqlDialect reading)
+{
+    for (qsizetype at = sql.indexOf(keyword); at >= 0; at = sql.indexOf(keyword, at + 1)) {
+        if (ado::standsInCode(sql, at, reading))
+            return at;
+    }
+    return -1;
+}
+
 // Where a clause ends: before the first of the keywords found, searched from the start of the
 // whole statement, else at the end of the text.
-qsizetype clauseEnd(const QString &sql, std::initializer_list<const char *> keywords)
+qsizetype clauseEnd(const QString &sql, std::initializer_list<const char *> keywords, ado::SqlDialect reading)
 {
     for (const char *keyword : keywords) {
-        const qsizetype at = sql.indexOf(QLatin1String(keyword));
+        const qsizetype at = keywordAt(sql, QLatin1String(keyword), reading);
         if (at >= 0)
             return at;
     }
     return sql.size();
 }
 
-const QString selectWhere = QStringLiteral(" WHERE ");
-const QString selectGroupBy = QStringLiteral(" GROUP BY ");
-const QString selectHaving = QStringLiteral(" HAVING ");
-const QString selectOrderBy = QStringLiteral(" ORDER BY ");
+const QLatin1String selectWhere(" WHERE ");
+const QLatin1String selectGroupBy(" GROUP BY ");
+const QLatin1String selectHaving(" HAVING ");
+const QLatin1String selectOrderBy(" ORDER BY ");
 
 } // namespace
 
@@ -212,56 +224,56 @@ QString GetNamedValue(const QString &text, const QString &key)
 }
 
 // The select list starts at the seventh character, after "SELECT".
-QString GetSQLQuery_Select(const QString &sql)
+QString GetSQLQuery_Select(const QString &sql, ado::SqlDialect reading)
 {
     if (sql.isEmpty())
         return QString();
-    const qsizetype end = clauseEnd(sql, {" WHERE ", " GROUP BY ", " ORDER BY "});
+    const qsizetype end = clauseEnd(sql, {" WHERE ", " GROUP BY ", " ORDER BY "}, reading);
     return part(sql, 6, end - 6).trimmed();
 }
 
-QString GetSQLQuery_SelectList(const QString &sql)
+QString GetSQLQuery_SelectList(const QString &sql, ado::SqlDialect reading)
 {
     if (sql.isEmpty())
         return QString();
-    const qsizetype end = clauseEnd(sql, {" FROM "});
+    const qsizetype end = clauseEnd(sql, {" FROM "}, reading);
     return part(sql, 6, end - 6).trimmed();
 }
 
-QString GetSQLQuery_Where(const QString &sql)
+QString GetSQLQuery_Where(const QString &sql, ado::SqlDialect reading)
 {
-    const qsizetype at = sql.indexOf(selectWhere);
+    const qsizetype at = keywordAt(sql, selectWhere, reading);
     if (at < 0)
         return QString();
     const qsizetype start = at + selectWhere.size();
-    const qsizetype end = clauseEnd(sql, {" GROUP BY ", " ORDER BY "});
+    const qsizetype end = clauseEnd(sql, {" GROUP BY ", " ORDER BY "}, reading);
     return part(sql, start, end - start);
 }
 
 // The group-by and having results keep the blank that closes their keyword.
-QString GetSQLQuery_GroupBy(const QString &sql)
+QString GetSQLQuery_GroupBy(const QString &sql, ado::SqlDialect reading)
 {
-    const qsizetype at = sql.indexOf(selectGroupBy);
+    const qsizetype at = keywordAt(sql, selectGroupBy, reading);
     if (at < 0)
         return QString();
     const qsizetype start = at + selectGroupBy.size() - 1;
-    const qsizetype end = clauseEnd(sql, {" HAVING ", " ORDER BY "});
+    const qsizetype end = clauseEnd(sql, {" HAVING ", " ORDER BY "}, reading);
     return part(sql, start, end - start);
 }
 
-QString GetSQLQuery_Having(const QString &sql)
+QString GetSQLQuery_Having(const QString &sql, ado::SqlDialect reading)
 {
-    const qsizetype at = sql.indexOf(selectHaving);
+    const qsizetype at = keywordAt(sql, selectHaving, reading);
     if (at < 0)
         return QString();
     const qsizetype start = at + selectHaving.size() - 1;
-    const qsizetype end = clauseEnd(sql, {" ORDER BY "});
+    const qsizetype end = clauseEnd(sql, {" ORDER BY "}, reading);
     return part(sql, start, end - start);
 }
 
-QString GetSQLQuery_OrderBy(const QString &sql)
+QString GetSQLQuery_OrderBy(const QString &sql, ado::SqlDialect reading)
 {
-    const qsizetype at = sql.indexOf(selectOrderBy);
+    const qsizetype at = keywordAt(sql, selectOrderBy, reading);
     if (at < 0)
         return QString();
     return sql.mid(at + selectOrderBy.size());
@@ -269,10 +281,10 @@ QString GetSQLQuery_OrderBy(const QString &sql)
 
 // The expression that the select list renames to columnName with "AS": the text before
 // " AS name" back to the comma or blank that precedes it.
-QString GetSQLQuery_AliasCheck(const QString &sql, const QString &columnName)
+QString GetSQLQuery_AliasCheck(const QString &sql, const QString &columnName, ado::SqlDialect reading)
 {
     return withTrail(QStringLiteral("UILogicLayer.GetSQLQuery_AliasCheck"), [&] {
-        const QString list = GetSQLQuery_SelectList(sql);
+        const QString list = GetSQLQuery_SelectList(sql, reading);
         const qsizetype at = columnName.isEmpty() ? 0 : list.indexOf(columnName);
         if (at < 3)
             return QString();

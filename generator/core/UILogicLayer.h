@@ -3,6 +3,7 @@
 // and connection-string helpers. None keeps state.
 #pragma once
 
+#include "platform/ado/SourceText.h"
 #include "platform/com/Variant.h"
 
 #include <QString>
@@ -30,14 +31,18 @@ QString ConvertToNewLine(const QString &text);
 QString GetBlockText(const QString &text, const QString &blockName);
 QString GetNamedValue(const QString &text, const QString &key);
 
-// Clauses of a SELECT statement written with upper-case keywords.
-QString GetSQLQuery_Select(const QString &sql);
-QString GetSQLQuery_SelectList(const QString &sql);
-QString GetSQLQuery_Where(const QString &sql);
-QString GetSQLQuery_GroupBy(const QString &sql);
-QString GetSQLQuery_Having(const QString &sql);
-QString GetSQLQuery_OrderBy(const QString &sql);
-QString GetSQLQuery_AliasCheck(const QString &sql, const QString &columnName);
+// Clauses of a SELECT statement written with upper-case keywords. A keyword inside a quoted
+// literal, a quoted name or a comment, as the connection's database reads them, splits nothing;
+// a database whose reading is not known is read by the standard rules (quotes doubled, no
+// backslash escapes, [brackets] as names), which SQLite follows.
+QString GetSQLQuery_Select(const QString &sql, ado::SqlDialect reading = ado::SqlDialect::SQLite);
+QString GetSQLQuery_SelectList(const QString &sql, ado::SqlDialect reading = ado::SqlDialect::SQLite);
+QString GetSQLQuery_Where(const QString &sql, ado::SqlDialect reading = ado::SqlDialect::SQLite);
+QString GetSQLQuery_GroupBy(const QString &sql, ado::SqlDialect reading = ado::SqlDialect::SQLite);
+QString GetSQLQuery_Having(const QString &sql, ado::SqlDialect reading = ado::SqlDialect::SQLite);
+QString GetSQLQuery_OrderBy(const QString &sql, ado::SqlDialect reading = ado::SqlDialect::SQLite);
+QString GetSQLQuery_AliasCheck(const QString &sql, const QString &columnName,
+                               ado::SqlDialect reading = ado::SqlDialect::SQLite);
 
 // Connections and qualified names.
 bool TestConnection(const QString &connectionString);

@@ -138,27 +138,27 @@ QString Table::SQLQueryText() const
 
 QString Table::SQLQuery_Select() const
 {
-    return GetSQLQuery_Select(SQLQueryText());
+    return GetSQLQuery_Select(SQLQueryText(), sqlDialect().textReading);
 }
 
 QString Table::SQLQuery_Where() const
 {
-    return GetSQLQuery_Where(SQLQueryText());
+    return GetSQLQuery_Where(SQLQueryText(), sqlDialect().textReading);
 }
 
 QString Table::SQLQuery_GroupBy() const
 {
-    return GetSQLQuery_GroupBy(SQLQueryText());
+    return GetSQLQuery_GroupBy(SQLQueryText(), sqlDialect().textReading);
 }
 
 QString Table::SQLQuery_Having() const
 {
-    return GetSQLQuery_Having(SQLQueryText());
+    return GetSQLQuery_Having(SQLQueryText(), sqlDialect().textReading);
 }
 
 QString Table::SQLQuery_OrderBy() const
 {
-    return GetSQLQuery_OrderBy(SQLQueryText());
+    return GetSQLQuery_OrderBy(SQLQueryText(), sqlDialect().textReading);
 }
 
 QString Table::SafeTableName() const

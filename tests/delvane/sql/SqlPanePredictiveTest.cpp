@@ -8,6 +8,7 @@
 #include "delvane/sql/dvSQLPane.h"
 #include "platform/ado/Recordset.h"
 #include "platform/forms/Screenshot.h"
+#include "tests/support/ServerTestDatabase.h"
 #include "tests/support/SqliteFile.h"
 
 #include "SqlFixture.h"
@@ -18,6 +19,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,9 +58,10 @@ struct PredictiveHost
     dvSQLPane *pane;
     QLineEdit *outside;
 
-    PredictiveHost()
+    // On the SQLite fixture, or on the database the connection string opens.
+    explicit PredictiveHost(const QString &connection = QString())
     {
-        designer.Connect(predictiveDatabase(dir));
+        designer.Connect(connection.isEmpty() ? predictiveDatabase(dir) : connection);
         window.resize(520, 300);
         pane = new dvSQLPane(&window);
         pane->setGeometry(0, 0, 500, 250);
@@ -146,10 +149,13 @@ TEST(SqlPanePredictive, TableNamesAfterClauseWordsTabEnterAndEsc)
     EXPECT_EQ(host.text(), "select Customers");
     EXPECT_EQ(QApplication::focusWidget(), host.box());
 
-    // Enter takes the first row the typed letters start with; a name with a blank is bracketed.
+    // Enter takes the row the user picked in the list; a name with a blank is bracketed.
     host.type(" from ");
     ASSERT_TRUE(host.shown());
     host.type("OR");
+    EXPECT_EQ(host.list()->selectedText(), "Order Details");
+    QTest::keyClick(host.box(), Qt::Key_Down);
+    QTest::keyClick(host.box(), Qt::Key_Up);
     EXPECT_EQ(host.list()->selectedText(), "Order Details");
     QTest::keyClick(host.box(), Qt::Key_Return);
     EXPECT_EQ(host.text(), "select Customers from [Order Details]");
@@ -280,8 +286,9 @@ TEST(SqlPanePredictive, ScreenshotWithTheListOpen)
     screenshotIfAsked(shot, QStringLiteral("sql-pane-completion"));
 }
 
-// A value the user types is never replaced by one the list merely matched: a blank or "." after
-// it keeps it; the arrow keys, a press on a row, Tab and Enter put the list's row in.
+// A value the user types is never replaced by one the list merely matched: a blank, "." or Enter
+// after it keeps it (Enter breaking the line); Tab takes the matched row, and a row picked with
+// the arrow keys or a press goes in with a blank or Enter.
 TEST(SqlPanePredictive, TypedValuesStayUnlessTheUserPicksARow)
 {
     PredictiveHost host;
@@ -300,8 +307,15 @@ TEST(SqlPanePredictive, TypedValuesStayUnlessTheUserPicksARow)
         {"a blank after the letters of a listed value", type("1 "), "1 ", 4},
         {"Tab takes the matched row", [](PredictiveHost &h) { h.type("9"); QTest::keyClick(h.box(), Qt::Key_Tab); },
          "9.99", 2},
-        {"Enter takes the matched row",
-         [](PredictiveHost &h) { h.type("9"); QTest::keyClick(h.box(), Qt::Key_Return); }, "9.99", 2},
+        {"Enter after a typed value keeps it and breaks the line",
+         [](PredictiveHost &h) { h.type("9"); QTest::keyClick(h.box(), Qt::Key_Return); }, "9\n", 3},
+        {"Enter takes a row picked with Down",
+         [](PredictiveHost &h) {
+             h.type("1");
+             QTest::keyClick(h.box(), Qt::Key_Down);
+             QTest::keyClick(h.box(), Qt::Key_Return);
+         },
+         "15", 0},
         {"Down picks the next row, a blank then follows it",
          [](PredictiveHost &h) { h.type("1"); QTest::keyClick(h.box(), Qt::Key_Down); h.type(" "); }, "15 ", 0},
         {"a press on a row picks it",
@@ -354,4 +368,111 @@ TEST(SqlPanePredictive, APaneClosedWithItsListOpen)
     EXPECT_TRUE(popup.isNull());
     host->outside->setFocus();
     QApplication::processEvents();
+}
+
+// Inside a quoted literal, a quoted name or a comment no list opens, and a list that was open
+// closes; Enter there breaks the line and the literal keeps what was typed. Once the quoted part
+// or comment is closed, the triggers work again.
+TEST(SqlPanePredictive, NoListInsideQuotedPartsOrCommentsAndEnterBreaksTheLine)
+{
+    PredictiveHost host;
+    struct Case
+    {
+        const char *typed; // its last key is one that opens a list in code
+        bool shown;        // whether a list shows after it
+    };
+    const Case cases[] = {
+        {"select length('a", false},
+        {"select 'x,", false},
+        {"select 'Orders.", false},
+        {"select * from Orders where Orders.Status = 'a = ", false},
+        {"select * from Orders where Orders.Status like 'on ", false},
+        {"select \"odd,", false},
+        {"select [odd,", false},
+        {"select 1 -- where ", false},
+        {"select 1 /* from ", false},
+        {"select 'it''s',", true},
+        {"select 1 /* note */ from ", true},
+        {"select 1 -- note\nfrom ", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        host.box()->clear();
+        host.type("select ");
+        ASSERT_TRUE(host.shown());
+        host.box()->clear();
+        // A line break is typed with Enter.
+        const QStringList lines = QString::fromUtf8(c.typed).split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(host.box(), Qt::Key_Return);
+            host.type(lines[i]);
+        }
+        EXPECT_EQ(host.shown(), c.shown);
+        if (c.shown)
+            continue;
+        QTest::keyClick(host.box(), Qt::Key_Return);
+        host.type("b");
+        EXPECT_EQ(host.text(), QString::fromUtf8(c.typed) + QStringLiteral("\nb"));
+        EXPECT_FALSE(host.shown());
+        EXPECT_EQ(QApplication::focusWidget(), host.box());
+    }
+
+    // The literal of the report: a list open from the clause word, the literal typed, Enter.
+    host.box()->clear();
+    host.type("SELECT ");
+    ASSERT_TRUE(host.shown());
+    host.type("length('a");
+    EXPECT_FALSE(host.shown());
+    QTest::keyClick(host.box(), Qt::Key_Return);
+    host.type("b') AS n");
+    EXPECT_EQ(host.text(), "SELECT length('a\nb') AS n");
+    ado::Recordset rs;
+    rs.open(host.pane->SQLStatement(), host.designer.Connection(), ado::adOpenStatic);
+    EXPECT_EQ(rs.field(0).toString(), "3"); // "a", the line break, "b"
+}
+
+// Two schemas' tables of one name are listed each with its owner, and the one picked is the one
+// the statement then reads.
+TEST(SqlPanePredictive, NamesakesOfTwoSchemasAreToldApartByTheirOwner)
+{
+    const QString server = postgresOdbcConnectionString();
+    if (server.isEmpty())
+        GTEST_SKIP() << "no PostgreSQL server (KAVO_PG_ODBC is empty)";
+    ado::Connection admin;
+    QString drop;
+    const QString database = QStringLiteral("kvn_%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    const QString odbc = createServerTestDatabase(admin, server, database, true, drop);
+    struct Dropper
+    {
+        ado::Connection &admin;
+        const QString &drop;
+        ~Dropper() { admin.execute(drop); }
+    } dropper{admin, drop};
+    {
+        ado::Connection db;
+        db.open(odbc);
+        for (const char *statement :
+             {"CREATE SCHEMA sales", "CREATE SCHEMA stock", "CREATE TABLE sales.item (id int PRIMARY KEY, label text)",
+              "CREATE TABLE stock.item (id int PRIMARY KEY, qty int)", "CREATE TABLE sales.orders (id int PRIMARY KEY)",
+              "INSERT INTO sales.item VALUES (1, 'pen')", "INSERT INTO stock.item VALUES (1, 40), (2, 7)"})
+            db.execute(QString::fromLatin1(statement));
+        db.close();
+    }
+    auto host = std::make_unique<PredictiveHost>(odbc);
+    const QStringList names = host->pane->tableNameCache();
+    EXPECT_TRUE(names.contains("sales.item")) << names.join(' ').toStdString();
+    EXPECT_TRUE(names.contains("stock.item")) << names.join(' ').toStdString();
+    EXPECT_TRUE(names.contains("orders")) << names.join(' ').toStdString();
+    EXPECT_FALSE(names.contains("item")) << names.join(' ').toStdString();
+
+    host->type("select * from ");
+    ASSERT_TRUE(host->shown());
+    EXPECT_EQ(host->rows().filter("item"), (QStringList{"sales.item", "stock.item"}));
+    host->type("stoc");
+    EXPECT_EQ(host->list()->selectedText(), "stock.item");
+    QTest::keyClick(host->box(), Qt::Key_Tab);
+    EXPECT_EQ(host->text(), "select * from stock.item");
+    EXPECT_EQ(host->rowsReturned(), 2);
+    host.reset(); // the designer lets go of the database before it is dropped
 }

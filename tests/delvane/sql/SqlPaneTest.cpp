@@ -7,10 +7,15 @@
 #include "delvane/sql/dvSQLPane.h"
 #include "platform/com/ComError.h"
 #include "platform/com/ComRegistry.h"
+#include "platform/ado/Recordset.h"
 #include "platform/com/PropertyBag.h"
+#include "platform/forms/Screenshot.h"
+#include "tests/support/SqliteFile.h"
 #include "SqlFixture.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -290,4 +295,53 @@ TEST(SqlPane, ALineBreakTypedInALiteralStaysTheOneTypedAndTheWrittenTextKeepsIts
     QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(box, " ");
     EXPECT_TRUE(host.pane->SQLStatement().contains("'x\n\ny' AS v")) << host.pane->SQLStatement().toStdString();
+}
+
+// A CR LF pasted (Ctrl+V) inside a literal stays CR LF in the statement and in the value the
+// database returns; a line feed pasted alone stays one, and every line break between the parts of
+// the statement is CR LF. The box shows each pasted break as a new line.
+TEST(SqlPane, LineBreaksPastedInsideALiteralKeepTheirBytes)
+{
+    QTemporaryDir dir;
+    SqlPaneHost host;
+    host.designer.Connect(sqliteFile(dir.filePath("paste.db"), {"CREATE TABLE t (a INTEGER)"}));
+    host.window.show();
+    QPlainTextEdit *box = host.pane->textBox();
+    box->setFocus();
+    struct Case
+    {
+        const char *before, *pasted, *after;
+        const char *statement;
+        const char *value; // of the first column the statement returns
+    };
+    const Case cases[] = {
+        {"SELECT 'a", "1\r\n2", "' AS v", "SELECT 'a1\r\n2' AS v", "a1\r\n2"},
+        {"SELECT 'a", "1\n2", "' AS v", "SELECT 'a1\n2' AS v", "a1\n2"},
+        {"SELECT 'a", "\r\n\r\n", "' AS v", "SELECT 'a\r\n\r\n' AS v", "a\r\n\r\n"},
+        {"SELECT 'x", "\r\ny' AS c,\r\n2", " AS d", "SELECT 'x\r\ny' AS c,\r\n2 AS d", "x\r\ny"},
+        {"SELECT \"x", "\r\ny\" FROM (SELECT 3 AS \"x\r\ny\")", "", "SELECT \"x\r\ny\" FROM (SELECT 3 AS \"x\r\ny\")", "3"},
+        {"SELECT 1", "\nAS v", "", "SELECT 1\r\nAS v", "1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.statement);
+        box->clear();
+        QTest::keyClicks(box, c.before);
+        QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClicks(box, c.after);
+        const QString statement = QString::fromUtf8(c.statement);
+        EXPECT_EQ(box->toPlainText(), QString(statement).replace("\r\n", "\n"));
+        EXPECT_EQ(host.pane->SQLStatement(), statement);
+        EXPECT_EQ(host.designer.Sql()->SQLStatement, statement);
+        ado::Recordset rs;
+        rs.open(host.pane->SQLStatement(), host.designer.Connection(), ado::adOpenStatic);
+        ASSERT_FALSE(rs.eof());
+        EXPECT_EQ(rs.field(0).toString(), QString::fromUtf8(c.value));
+    }
+    box->clear();
+    QTest::keyClicks(box, "SELECT 'first");
+    QApplication::clipboard()->setText("\r\nsecond\r\nthird");
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClicks(box, "' AS v");
+    screenshotIfAsked(host.window.grab().toImage(), QStringLiteral("sql-pane-pasted-lines"));
 }

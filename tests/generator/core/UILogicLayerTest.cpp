@@ -157,6 +157,57 @@ TEST(ClauseSplitters, SelectStatements)
     }
 }
 
+// A keyword inside a quoted literal, a quoted name or a comment splits nothing, read as the
+// connection's database reads the text.
+TEST(ClauseSplitters, KeywordsInsideQuotedPartsAndCommentsSplitNothing)
+{
+    using ado::SqlDialect;
+    struct Case
+    {
+        const char *sql;
+        SqlDialect reading;
+        const char *select, *selectList, *where, *groupBy, *having, *orderBy;
+    };
+    const Case cases[] = {
+        {"SELECT a FROM t WHERE note = 'x GROUP BY y'", SqlDialect::SQLite, "a FROM t", "a", "note = 'x GROUP BY y'", "",
+         "", ""},
+        {"SELECT name AS ' WHERE ', b FROM t", SqlDialect::SQLite, "name AS ' WHERE ', b FROM t", "name AS ' WHERE ', b",
+         "", "", "", ""},
+        {"SELECT name AS \" FROM \", b FROM t WHERE b = ' ORDER BY ' ORDER BY b", SqlDialect::PostgreSQL,
+         "name AS \" FROM \", b FROM t", "name AS \" FROM \", b", "b = ' ORDER BY '", "", "", "b"},
+        {"SELECT [ HAVING ] FROM t GROUP BY [ HAVING ] HAVING COUNT(*) > 1", SqlDialect::SQLite, "[ HAVING ] FROM t",
+         "[ HAVING ]", "", " [ HAVING ]", " COUNT(*) > 1", ""},
+        {"SELECT `x WHERE y` FROM t WHERE `x WHERE y` = 1", SqlDialect::MariaDB, "`x WHERE y` FROM t", "`x WHERE y`",
+         "`x WHERE y` = 1", "", "", ""},
+        // A comment's keyword is no clause.
+        {"SELECT a /* WHERE b = 1 */ FROM t WHERE c = 2", SqlDialect::SQLite, "a /* WHERE b = 1 */ FROM t",
+         "a /* WHERE b = 1 */", "c = 2", "", "", ""},
+        {"SELECT a -- FROM x\n FROM t", SqlDialect::SQLite, "a -- FROM x\n FROM t", "a -- FROM x", "", "", "", ""},
+        // MariaDB keeps a quote after a backslash inside a text; the standard reading ends the
+        // text there.
+        {"SELECT a FROM t WHERE b = 'it\\' WHERE ' ORDER BY a", SqlDialect::MariaDB, "a FROM t", "a",
+         "b = 'it\\' WHERE '", "", "", "a"},
+        {"SELECT a FROM t WHERE b = 'it\\' ORDER BY ' ORDER BY a", SqlDialect::SQLite, "a FROM t", "a", "b = 'it\\'",
+         "", "", "' ORDER BY a"},
+        // PostgreSQL's dollar-quoted texts.
+        {"SELECT a FROM t WHERE b = $$ GROUP BY $$ GROUP BY a", SqlDialect::PostgreSQL, "a FROM t", "a",
+         "b = $$ GROUP BY $$", " a", "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(GetSQLQuery_Select(c.sql, c.reading), c.select);
+        EXPECT_EQ(GetSQLQuery_SelectList(c.sql, c.reading), c.selectList);
+        EXPECT_EQ(GetSQLQuery_Where(c.sql, c.reading), c.where);
+        EXPECT_EQ(GetSQLQuery_GroupBy(c.sql, c.reading), c.groupBy);
+        EXPECT_EQ(GetSQLQuery_Having(c.sql, c.reading), c.having);
+        EXPECT_EQ(GetSQLQuery_OrderBy(c.sql, c.reading), c.orderBy);
+    }
+    // A statement with no database named is read by the standard rules.
+    EXPECT_EQ(GetSQLQuery_Where("SELECT a FROM t WHERE note = 'x GROUP BY y'"), "note = 'x GROUP BY y'");
+    EXPECT_EQ(GetSQLQuery_Select("SELECT name AS ' WHERE ', b FROM t"), "name AS ' WHERE ', b FROM t");
+    EXPECT_EQ(GetSQLQuery_AliasCheck("SELECT ' FROM ' AS x, c.d AS y FROM t", "y"), "c.d");
+}
+
 TEST(ClauseSplitters, LongStatementsDoNotOverflow)
 {
     const QString list = QStringLiteral("a, ").repeated(20000) + QStringLiteral("b");

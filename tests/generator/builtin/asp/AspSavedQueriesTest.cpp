@@ -65,6 +65,16 @@ protected:
             {"City Counts", QStringLiteral("SELECT city, COUNT(*) AS n FROM %1 GROUP BY city HAVING COUNT(*) > 1 OR city = 'Oslo'")
                                 .arg(customers)},
             {"North Or South", QStringLiteral("SELECT name, city FROM %1 WHERE city = 'Rome' OR city = 'Oslo'").arg(customers)},
+            // Clause keywords inside literals and quoted names (PostgreSQL takes no alias in single
+            // quotes).
+            {"Literal Where", QStringLiteral("SELECT name, city FROM %1 WHERE city <> 'x GROUP BY y' AND name <> 'Di'").arg(customers)},
+            {"Literal Group", QStringLiteral("SELECT city, COUNT(*) AS n FROM %1 GROUP BY city, COALESCE(city, ' HAVING ')"
+                                             " HAVING COUNT(*) > 1 OR city = 'Oslo'")
+                                  .arg(customers)},
+            {"Literal Select", QStringLiteral("SELECT name AS %1, city FROM %2 WHERE city = 'Rome'")
+                                   .arg(GetParam() == FixtureDatabase::Postgres ? QStringLiteral("\" WHERE \"")
+                                                                                : QStringLiteral("' WHERE '"),
+                                        customers)},
         };
         QStringList names;
         for (const auto &[name, statement] : queries)
@@ -141,6 +151,33 @@ TEST_P(AspSavedQueries, ASearchNarrowsASavedQueryWithOrToTheRowsMeetingBoth)
             const AspPageHost::Result found = runPage(host, QString::fromUtf8(search.page), search.query);
             const QStringList &labels = QString::fromUtf8(search.page).contains(QLatin1String("City")) ? cities : names;
             EXPECT_EQ(listedRows(found.output, labels), search.listed) << found.output.right(3000).toStdString();
+        }
+    }
+}
+
+// A saved query whose WHERE, GROUP BY or select list holds a clause keyword inside a literal or a
+// quoted name lists the rows the query itself returns.
+TEST_P(AspSavedQueries, ASavedQueryWithKeywordsInsideLiteralsListsItsRows)
+{
+    struct Listing
+    {
+        const char *page;
+        QStringList labels, listed;
+    };
+    const QStringList cities = {"Rome", "Oslo", "Paris"};
+    const QStringList names = {"Ann", "Bob", "Cy", "Di"};
+    const Listing listings[] = {
+        {"kv_LiteralWhere_List.asp", names, {"Ann", "Bob", "Cy"}},
+        {"kv_LiteralGroup_List.asp", cities, {"Oslo", "Rome"}},
+        {"kv_LiteralSelect_List.asp", names, {"Ann", "Bob"}},
+    };
+    for (const QString &method : fixture->siteFolders.keys()) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        for (const Listing &listing : listings) {
+            SCOPED_TRACE(listing.page);
+            const AspPageHost::Result found = runPage(host, QString::fromUtf8(listing.page));
+            EXPECT_EQ(listedRows(found.output, listing.labels), listing.listed) << found.output.right(3000).toStdString();
         }
     }
 }

@@ -99,6 +99,16 @@ protected:
         const std::pair<const char *, QString> queries[] = {
             {"City Counts", QStringLiteral("SELECT city, COUNT(*) AS n FROM %1 GROUP BY city HAVING COUNT(*) > 1 OR city = 'Oslo'").arg(customers)},
             {"North Or South", QStringLiteral("SELECT name, city FROM %1 WHERE city = 'Rome' OR city = 'Oslo'").arg(customers)},
+            // Clause keywords inside literals and quoted names (PostgreSQL takes no alias in single
+            // quotes; the grid binds a column by its name trimmed, so the alias has no outer blank).
+            {"Literal Where", QStringLiteral("SELECT name, city FROM %1 WHERE city <> 'x GROUP BY y' AND name <> 'Di'").arg(customers)},
+            {"Literal Group", QStringLiteral("SELECT city, COUNT(*) AS n FROM %1 GROUP BY city, COALESCE(city, ' HAVING ')"
+                                             " HAVING COUNT(*) > 1 OR city = 'Oslo'")
+                                  .arg(customers)},
+            {"Literal Select", QStringLiteral("SELECT name AS %1, city FROM %2 WHERE city = 'Rome'")
+                                   .arg(GetParam() == FixtureDatabase::Postgres ? QStringLiteral("\"who WHERE known\"")
+                                                                                : QStringLiteral("'who WHERE known'"),
+                                        customers)},
         };
         for (const auto &[name, statement] : queries) {
             data.SetTableQuery(QStringLiteral("Main"), QString::fromUtf8(name),
@@ -185,6 +195,10 @@ TEST_P(DotNetSavedQueries, CSharpListPagesListOnlyTheRowsMeetingQueryAndSearch)
         {"NorthOrSouth_List.aspx", "", {"txtname=Cy"}, {"Cy", "Oslo"}},
         {"NorthOrSouth_List.aspx", "", {"txtname=Di"}, {}},
         {"NorthOrSouth_List.aspx", "txtKeywordSearch=Bob", {}, {"Bob", "Rome"}},
+        // Clause keywords inside a literal or a quoted name of the WHERE, GROUP BY or select list.
+        {"LiteralWhere_List.aspx", "", {}, {"Ann", "Bob", "Cy", "Oslo", "Rome"}},
+        {"LiteralGroup_List.aspx", "", {}, {"Oslo", "Rome"}},
+        {"LiteralSelect_List.aspx", "", {}, {"Ann", "Bob", "Rome"}},
     };
     QMap<QString, std::shared_ptr<QTemporaryDir>> built;
     for (const Search &search : searches) {

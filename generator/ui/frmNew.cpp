@@ -674,7 +674,11 @@ void frmNew::cmdProject_Click()
         setWindowTitle(MainWindowTitle + name);
         // An open project can be generated, also after the one before it was deleted.
         btnGo->setEnabled(!name.isEmpty());
+        // The project opens at its root node, wherever the user was before.
+        tvwMain->clearNodes();
         LoadNavTree();
+        if (QTreeWidgetItem *root = tvwMain->node(QStringLiteral("KProject")))
+            tvwMain->setCurrentItem(root);
         PageDisplay_Project();
     });
 }

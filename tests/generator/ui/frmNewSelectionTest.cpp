@@ -1,0 +1,247 @@
+// The main window's selection trees from the keyboard: a tick leaves the navigation tree where
+// the user was.
+#include "generator/ui/frmNew.h"
+
+#include "generator/core/modKavoGenGeneral.h"
+#include "platform/forms/KeyedTree.h"
+#include "platform/forms/Screenshot.h"
+#include "platform/forms/Seams.h"
+#include "tests/generator/core/StartupFixture.h"
+#include "tests/generator/ui/GridDriving.h"
+#include "tests/support/TestSeams.h"
+#include "tests/support/TreeClicks.h"
+
+#include <QApplication>
+#include <QTest>
+
+using namespace griddriving;
+
+namespace {
+
+class SelectionFixture : public StartupFixture
+{
+protected:
+    void SetUp() override
+    {
+        StartupFixture::SetUp();
+        startOn(makeRepository());
+        fill();
+        window = std::make_unique<frmNew>();
+        window->Show();
+        QApplication::setActiveWindow(window.get());
+        settle();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        StartupFixture::TearDown();
+    }
+
+    static void sql(const QString &statement) { KavoGenExecuteSQL(statement); }
+
+    static QString value(const QString &select)
+    {
+        auto rows = KavoGenGetRecordSet(select);
+        if (rows.eof())
+            return QStringLiteral("<no row>");
+        const Variant v = rows.field(0);
+        return v.isNull() ? QStringLiteral("<Null>") : v.toString();
+    }
+
+    static QString selectedTables()
+    {
+        QStringList names;
+        for (auto rows = KavoGenGetRecordSet("SELECT TableName FROM tblSelectedTable WHERE ProjectName = 'Web' "
+                                             "ORDER BY TableName");
+             !rows.eof(); rows.moveNext())
+            names << rows.field(0).toString();
+        return names.join('|');
+    }
+
+    static QString selectedTemplates()
+    {
+        QStringList names;
+        for (auto rows = KavoGenGetRecordSet("SELECT TemplateFileName FROM tblSelectedTemplate WHERE ProjectName = "
+                                             "'Web' ORDER BY TemplateFileName");
+             !rows.eof(); rows.moveNext())
+            names << rows.field(0).toString();
+        return names.join('|');
+    }
+
+    static QString filterStored()
+    {
+        return value("SELECT Value FROM tblPropertyValue WHERE ProjectName = 'Web' AND Name = '_TableNameFilter'");
+    }
+
+    // Project Web on connection Shop: two tables (one named with a space, one with a quote) and
+    // a view, none selected; two templates of one group, one of them with a global attribute;
+    // the properties Author and Company.
+    void fill()
+    {
+        gUIDataLayer->SetNewProject("Web");
+        gUIDataLayer->SetCurrentProject("Web");
+        gUIDataLayer->SetProjectDeployment("/srv/web", 1);
+        gUIDataLayer->SetProjectDeployment("/srv/stage", 2);
+        gUIDataLayer->SetProjectDeployment_Selected(1);
+        gUIDataLayer->SetConnection("Shop", "Provider=SQLite;Data Source=shop.db", "SQLITE");
+        sql("INSERT INTO tblTable (ProjectName, [Connection], TableName, TableType, RootObject, Selected) VALUES "
+            "('Web', 'Shop', 'Order Lines', 'TABLE', 0, 0), ('Web', 'Shop', 'Bob''s Orders', 'TABLE', 0, 0), "
+            "('Web', 'Shop', 'OrderView', 'VIEW', 0, 0)");
+        sql("DELETE FROM tblSelectedTemplate");
+        sql("DELETE FROM tblTemplate");
+        sql("INSERT INTO tblTemplate (TemplateFileName, TemplateGroup, TemplateName) VALUES "
+            "('Site.kvt', 'Web Pages (ASP)', 'Site'), ('List.kvt', 'Web Pages (ASP)', 'List')");
+        sql("INSERT INTO tblTemplateGlobalAttribute (TemplateFileName, AttributeName, Description, [Check], List, "
+            "[Required]) VALUES ('Site.kvt', 'Title', NULL, False, NULL, False)");
+        sql("DELETE FROM tblProperty");
+        sql("INSERT INTO tblProperty (Name, ArrayIndex, Description, [Check], List, [Required], SystemAttribute) "
+            "VALUES ('Author', 0, 'Who wrote it', False, NULL, True, False), "
+            "('Company', 0, NULL, False, NULL, False, False)");
+        gUIDataLayer->SetPropertyValue("Author", 0, "Ann");
+    }
+
+    // A key goes where the user's keyboard sends it: to the control that has the focus.
+    static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+        settle();
+    }
+
+    static void type(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        settle();
+    }
+
+    // Tab (or Shift+Tab) until the focus is on target; false when it never gets there.
+    static bool tabTo(QWidget *target, bool backwards = false)
+    {
+        for (int i = 0; i < 12 && QApplication::focusWidget() != target; ++i)
+            press(backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        return QApplication::focusWidget() == target;
+    }
+
+    // Down in the focused tree until the node of key is current, opening with Right only the
+    // closed nodes above it.
+    static bool arrowTo(KeyedTree &tree, const QString &key)
+    {
+        QTreeWidgetItem *target = tree.node(key);
+        auto above = [&](QTreeWidgetItem *node) {
+            for (QTreeWidgetItem *p = target ? target->parent() : nullptr; p; p = p->parent())
+                if (p == node)
+                    return true;
+            return false;
+        };
+        for (int i = 0; i < 30 && target && tree.currentItem() != target; ++i) {
+            QTreeWidgetItem *current = tree.currentItem();
+            press(current && above(current) && !current->isExpanded() ? Qt::Key_Right : Qt::Key_Down);
+        }
+        return target && tree.currentItem() == target;
+    }
+
+    std::unique_ptr<frmNew> window;
+};
+
+class TicksByKeyboard : public SelectionFixture
+{
+};
+
+} // namespace
+
+TEST_F(TicksByKeyboard, AfterTickingATableAndATemplateTheArrowKeysReachGlobalPropertiesAndTheAuthorIsTyped)
+{
+    ScriptedMessages messages;
+    frmNew &w = *window;
+    KeyedTree &tree = *w.tvwMain;
+    const QString filterBefore = filterStored();
+    tree.setCurrentItem(tree.node("KProject"));
+    tree.setFocus(Qt::OtherFocusReason);
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), &tree);
+
+    // Down to the connection: its tables page. Into the objects tree and tick one with Space.
+    ASSERT_TRUE(arrowTo(tree, "con-Shop"));
+    ASSERT_EQ(w.visibleFrame(), "frmTables");
+    ASSERT_TRUE(tabTo(w.tvwTables));
+    ASSERT_TRUE(arrowTo(*w.tvwTables, "tbl-Order Lines"));
+    press(Qt::Key_Space);
+    EXPECT_EQ(selectedTables(), "Order Lines");
+    EXPECT_TRUE(w.tvwTables->isChecked(w.tvwTables->node("tbl-Order Lines")));
+    EXPECT_TRUE(tree.node("tbl-CN0000001-Order Lines")) << "the navigation tree lists the ticked table";
+    EXPECT_EQ(KeyedTree::keyOf(tree.currentItem()), "con-Shop") << "the navigation tree keeps its place";
+    EXPECT_EQ(KeyedTree::keyOf(w.tvwTables->currentItem()), "tbl-Order Lines");
+
+    // Back to the navigation tree: up to Templates, into its tree and tick a template.
+    ASSERT_TRUE(tabTo(&tree, true));
+    EXPECT_EQ(KeyedTree::keyOf(tree.currentItem()), "con-Shop");
+    press(Qt::Key_Up);
+    press(Qt::Key_Up);
+    ASSERT_EQ(KeyedTree::keyOf(tree.currentItem()), "KTemplates");
+    ASSERT_EQ(w.visibleFrame(), "frmTemplates");
+    ASSERT_TRUE(tabTo(w.tvwTemplates));
+    ASSERT_TRUE(arrowTo(*w.tvwTemplates, "FILET-Site.kvt"));
+    press(Qt::Key_Space);
+    EXPECT_EQ(selectedTemplates(), "Site.kvt");
+    EXPECT_TRUE(tree.node("gbltemp-Site.kvt")) << "the navigation tree lists the template's attributes";
+    EXPECT_EQ(KeyedTree::keyOf(tree.currentItem()), "KTemplates");
+
+    // Up three times from Templates is Global Properties; what is typed there is the Author.
+    ASSERT_TRUE(tabTo(&tree, true));
+    press(Qt::Key_Up);
+    press(Qt::Key_Up);
+    press(Qt::Key_Up);
+    ASSERT_EQ(KeyedTree::keyOf(tree.currentItem()), "KProperties");
+    ASSERT_EQ(w.visibleFrame(), "frmProperties");
+    type("Kay Board");
+    press(Qt::Key_Return);
+    EXPECT_EQ(w.spdProperties->text(2, 1), "Kay Board");
+    EXPECT_EQ(value("SELECT Value FROM tblPropertyValue WHERE ProjectName = 'Web' AND Name = 'Author' AND "
+                    "ArrayIndex = 0"),
+              "Kay Board");
+    EXPECT_EQ(filterStored(), filterBefore) << "no filter changed";
+    EXPECT_EQ(w.txtTableNameFilter->text(), "");
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    screenshotIfAsked(w, "main-after-ticks-global-properties");
+    w.resize(w.size() + QSize(300, 200));
+    settle();
+    screenshotIfAsked(w, "main-after-ticks-global-properties-larger");
+}
+
+TEST_F(TicksByKeyboard, ARebuiltTreeKeepsTheOpenNodesAndANewProjectStartsAtItsRoot)
+{
+    ScriptedMessages messages;
+    frmNew &w = *window;
+    KeyedTree &tree = *w.tvwMain;
+    gUIDataLayer->SetSelectedTable("Shop", "Bob's Orders", true);
+    w.LoadNavTree();
+    const QString object = "tbl-CN0000001-Bob's Orders";
+    ASSERT_TRUE(tree.node(object));
+    // The user opens the object, closes the code maps group and stands on an attribute.
+    tree.node(object)->setExpanded(true);
+    tree.node("KCodeMaps")->setExpanded(false);
+    tree.setCurrentItem(tree.node("dd-CN0000001-Bob's Orders"));
+    w.lblTableConnection->setText("Shop");
+    w.PageDisplay_Tables();
+    clickCheckBox(*w.tvwTables, w.tvwTables->node("tbl-Order Lines"));
+    settle();
+    EXPECT_EQ(selectedTables(), "Bob's Orders|Order Lines");
+    EXPECT_EQ(KeyedTree::keyOf(tree.currentItem()), "dd-CN0000001-Bob's Orders");
+    EXPECT_TRUE(tree.node(object)->isExpanded());
+    EXPECT_FALSE(tree.node("KCodeMaps")->isExpanded());
+    EXPECT_FALSE(tree.node("tbl-CN0000001-Order Lines")->isExpanded()) << "a new node as the build makes it";
+
+    // Unticking the object whose node was current: the tree stands where the build puts it.
+    clickCheckBox(*w.tvwTables, w.tvwTables->node("tbl-Bob's Orders"));
+    settle();
+    EXPECT_EQ(selectedTables(), "Order Lines");
+    EXPECT_FALSE(tree.node(object));
+
+    // Opening a project (this one again) starts at its root, with its page.
+    tree.setCurrentItem(tree.node("KProperties"));
+    w.setCurrentProject("Web");
+    EXPECT_EQ(KeyedTree::keyOf(tree.currentItem()), "KProject");
+    EXPECT_EQ(w.visibleFrame(), "frmProject");
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+}

@@ -30,6 +30,12 @@ class QTreeWidgetItem;
 // The window's title; the open project's name follows it.
 inline const QString MainWindowTitle = QStringLiteral("Kavo - ");
 
+// The tables page's single node when the connection has no extracted object, and when the
+// name filter hides every one.
+inline const QString NoTablesText = QStringLiteral("You have not extracted any objects from your database");
+inline const QString NoObjectMatchesFilterMessage = QStringLiteral("No extracted object matches the name filter '%1'");
+inline QString noObjectMatchesFilterText(const QString &filter) { return NoObjectMatchesFilterMessage.arg(filter); }
+
 // Settings keys of the size the user last gave the main window (twips).
 inline const QString MainWindowWidthKey = QStringLiteral("MainWindowWidth");
 inline const QString MainWindowHeightKey = QStringLiteral("MainWindowHeight");

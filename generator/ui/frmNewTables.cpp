@@ -15,10 +15,12 @@
 #include <QPushButton>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 const QString TablesModule = QStringLiteral("frmNew");
-const QString NoTablesText = QStringLiteral("You have not extracted any objects from your database");
 
 bool isObjectKey(const QString &key)
 {
@@ -50,8 +52,15 @@ void frmNew::PageDisplay_Tables()
             any = any || !results.last().eof();
         }
         if (!any) {
+            // Objects that the filter hides are not objects never extracted.
+            const bool hidden = !filter.isEmpty() && std::any_of(std::begin(groups), std::end(groups), [&](const Group &g) {
+                return !gUIDataLayer->GetTablesForProject(connection, QString::fromLatin1(g.type), QString()).eof();
+            });
             tree.setCheckBoxes(false);
-            tree.addNode(QString(), "KNoTables", NoTablesText);
+            if (hidden)
+                tree.addNode(QString(), "KNoMatch", noObjectMatchesFilterText(filter));
+            else
+                tree.addNode(QString(), "KNoTables", NoTablesText);
             return;
         }
         for (int g = 0; g < 4; ++g) {

@@ -1,5 +1,5 @@
 // The main window's selection trees from the keyboard: a tick leaves the navigation tree where
-// the user was.
+// the user was, and a filter that hides every object says so.
 #include "generator/ui/frmNew.h"
 
 #include "generator/core/modKavoGenGeneral.h"
@@ -12,6 +12,8 @@
 #include "tests/support/TreeClicks.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 using namespace griddriving;
@@ -243,5 +245,56 @@ TEST_F(TicksByKeyboard, ARebuiltTreeKeepsTheOpenNodesAndANewProjectStartsAtItsRo
     w.setCurrentProject("Web");
     EXPECT_EQ(KeyedTree::keyOf(tree.currentItem()), "KProject");
     EXPECT_EQ(w.visibleFrame(), "frmProject");
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+}
+
+TEST_F(TicksByKeyboard, AFilterThatHidesEveryObjectSaysSoAndNothingExtractedSaysThat)
+{
+    ScriptedMessages messages;
+    frmNew &w = *window;
+    gUIDataLayer->SetConnection("Empty", "Provider=SQLite;Data Source=empty.db", "SQLITE");
+    struct Case
+    {
+        const char *connection, *filter;
+        QStringList shown;
+        bool checkBoxes;
+    };
+    const Case cases[] = {
+        {"Shop", "", {"Tables", "Views"}, true},
+        {"Shop", "Order", {"Tables", "Views"}, true},
+        {"Shop", "'s", {"Tables"}, true},
+        {"Shop", "Board", {noObjectMatchesFilterText("Board")}, false},
+        {"Shop", "Lines'", {noObjectMatchesFilterText("Lines'")}, false},
+        {"Empty", "", {NoTablesText}, false},
+        {"Empty", "Board", {NoTablesText}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 / %2").arg(c.connection, c.filter).toStdString());
+        gUIDataLayer->SetPropertyValue("_TableNameFilter", 0, c.filter);
+        w.lblTableConnection->setText(c.connection);
+        w.PageDisplay_Tables();
+        const KeyedTree &tables = *w.tvwTables;
+        QStringList shown;
+        for (int i = 0; i < tables.topLevelItemCount(); ++i)
+            shown << tables.topLevelItem(i)->text(0);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(w.txtTableNameFilter->text(), c.filter);
+        EXPECT_EQ(bool(tables.topLevelItem(0)->flags() & Qt::ItemIsUserCheckable), c.checkBoxes);
+    }
+
+    // Typed and applied by the user: stored, and the page says that nothing matches.
+    w.txtTableNameFilter->setText(QString());
+    w.lblTableConnection->setText("Shop");
+    w.txtTableNameFilter->setFocus();
+    QTest::keyClicks(w.txtTableNameFilter, "Board");
+    QTest::mouseClick(w.cmdApplyFilter, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(filterStored(), "Board");
+    ASSERT_EQ(w.tvwTables->topLevelItemCount(), 1);
+    EXPECT_EQ(w.tvwTables->topLevelItem(0)->text(0), "No extracted object matches the name filter 'Board'");
+    screenshotIfAsked(w, "main-tables-filter-matches-nothing");
+    w.resize(w.size() + QSize(300, 200));
+    settle();
+    screenshotIfAsked(w, "main-tables-filter-matches-nothing-larger");
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
 }

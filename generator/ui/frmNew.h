@@ -309,6 +309,8 @@ private:
                                 const QString &KeyPrefix);
     void setAllChecked(KeyedTree &tree, bool checked);
     void prepareGrid(SpreadGrid &grid, int cols);
+    // Checks deployment option index (0-based) and enables its folder box only.
+    void showDeploymentChoice(int index);
 
     // Twips the properties grid stands taller than the layout gives it (the template page's grid).
     int m_propertiesGridExtra = 0;
@@ -324,5 +326,11 @@ private:
     QString m_selectedQuery;
     QSize m_loadClient; // twips; empty until loading has recorded it
     bool m_loaded = false;
+    // While the deployment page is filled from the repository: its boxes' changes are not the user's.
     bool m_fillingDeploy = false;
+    // The deployment folders and choice as stored, to show again when a change is refused.
+    QString m_storedDeploy[4];
+    int m_storedDeploySelected = 0;
+    // The project description as stored.
+    QString m_storedDescription;
 };

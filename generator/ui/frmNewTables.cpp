@@ -4,6 +4,7 @@
 #include "generator/core/modGlobals.h"
 #include "generator/core/modMainHandlerGuard.h"
 #include "generator/ui/QueryWindowHost.h"
+#include "generator/ui/TreeCheckMarks.h"
 #include "generator/ui/frmNew.h"
 #include "platform/forms/KeyedTree.h"
 #include "platform/forms/UiHelpers.h"
@@ -86,8 +87,12 @@ void frmNew::PageDisplay_Tables()
 void frmNew::cmdApplyFilter_Click()
 {
     guardHandler(QStringLiteral("cmdApplyFilter_Click"), TablesModule, [&] {
+        // A refused filter is not applied: the page shows again the filter that is stored.
+        guardSave([&] {
+            WaitCursor busy;
+            gUIDataLayer->SetPropertyValue(QStringLiteral("_TableNameFilter"), 0, txtTableNameFilter->text());
+        });
         WaitCursor busy;
-        gUIDataLayer->SetPropertyValue(QStringLiteral("_TableNameFilter"), 0, txtTableNameFilter->text());
         PageDisplay_Tables();
     });
 }
@@ -98,14 +103,19 @@ void frmNew::tvwTables_NodeCheck(QTreeWidgetItem *Node)
         const QString connection = lblTableConnection->text();
         const bool checked = tvwTables->isChecked(Node);
         const QString key = KeyedTree::keyOf(Node);
-        if (isObjectKey(key)) {
-            gUIDataLayer->SetSelectedTable(connection, key.mid(4), checked);
-        } else {
-            // A group: every object below it at once, stored in one go, as Select All does.
-            QStringList names;
+        const TreeCheckMarks before(*tvwTables, Node);
+        // A group: every object below it at once, stored in one go, as Select All does.
+        QStringList names;
+        if (!isObjectKey(key))
             tvwTables_SubNodeCheck(Node, checked, names);
-            gUIDataLayer->SetSelectedTables(connection, names, checked);
-        }
+        const bool saved = guardSave([&] {
+            if (isObjectKey(key))
+                gUIDataLayer->SetSelectedTable(connection, key.mid(4), checked);
+            else
+                gUIDataLayer->SetSelectedTables(connection, names, checked);
+        });
+        if (!saved)
+            return before.putBack();
         SyncParentNode_Table(Node);
         LoadNavTree();
     });
@@ -139,7 +149,8 @@ void frmNew::setAllChecked(KeyedTree &tree, bool checked)
 void frmNew::btnTableAll_Click()
 {
     guardHandler(QStringLiteral("btnTableAll_Click"), TablesModule, [&] {
-        gUIDataLayer->SetSelectAllTables(lblTableConnection->text());
+        if (!guardSave([&] { gUIDataLayer->SetSelectAllTables(lblTableConnection->text()); }))
+            return;
         setAllChecked(*tvwTables, true);
         LoadNavTree();
     });
@@ -148,7 +159,8 @@ void frmNew::btnTableAll_Click()
 void frmNew::btnTableNone_Click()
 {
     guardHandler(QStringLiteral("btnTableNone_Click"), TablesModule, [&] {
-        gUIDataLayer->SetDeselectAllTables(lblTableConnection->text());
+        if (!guardSave([&] { gUIDataLayer->SetDeselectAllTables(lblTableConnection->text()); }))
+            return;
         setAllChecked(*tvwTables, false);
         LoadNavTree();
     });

@@ -1,8 +1,13 @@
-// The main window's selection trees from the keyboard: a tick leaves the navigation tree where
-// the user was, and a filter that hides every object says so.
+// The main window's selection trees from the keyboard and on a repository that stops taking
+// changes while the window runs: a tick leaves the navigation tree where the user was, a filter
+// that hides every object says so, and every refused change is told in one sentence and shown
+// again as the repository holds it.
 #include "generator/ui/frmNew.h"
 
+#include "generator/core/RepositoryWritable.h"
+#include "generator/core/frmNewProject.h"
 #include "generator/core/modKavoGenGeneral.h"
+#include "generator/core/modMainHandlerGuard.h"
 #include "platform/forms/KeyedTree.h"
 #include "platform/forms/Screenshot.h"
 #include "platform/forms/Seams.h"
@@ -12,9 +17,17 @@
 #include "tests/support/TreeClicks.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
+
+#include <functional>
 
 using namespace griddriving;
 
@@ -148,6 +161,45 @@ protected:
 
 class TicksByKeyboard : public SelectionFixture
 {
+};
+
+class UnwritableRepository : public SelectionFixture
+{
+protected:
+    // Only where this test may set the repository file's immutable flag; it is always taken off.
+    bool makeUnwritable()
+    {
+        m_flagged = QProcess::execute("chattr", {"+i", gInternalDBPath}) == 0;
+        return m_flagged;
+    }
+
+    void TearDown() override
+    {
+        if (m_flagged)
+            QProcess::execute("chattr", {"-i", gInternalDBPath});
+        SelectionFixture::TearDown();
+    }
+
+    static QString refusal()
+    {
+        return changeNotSavedText(repositoryNotWritableText(gInternalDBPath));
+    }
+
+    // Clicks a node of the navigation tree with the mouse, as the user opens a page.
+    void clickNode(const QString &key)
+    {
+        KeyedTree &tree = *window->tvwMain;
+        QTreeWidgetItem *node = tree.node(key);
+        ASSERT_TRUE(node) << key.toStdString();
+        for (QTreeWidgetItem *parent = node->parent(); parent; parent = parent->parent())
+            parent->setExpanded(true);
+        tree.scrollToItem(node);
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(node).center());
+        settle();
+    }
+
+private:
+    bool m_flagged = false;
 };
 
 } // namespace
@@ -296,5 +348,207 @@ TEST_F(TicksByKeyboard, AFilterThatHidesEveryObjectSaysSoAndNothingExtractedSays
     w.resize(w.size() + QSize(300, 200));
     settle();
     screenshotIfAsked(w, "main-tables-filter-matches-nothing-larger");
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+}
+
+TEST_F(UnwritableRepository, OpeningEveryPageWritesNothingAndRaisesNoBox)
+{
+    ScriptedMessages messages;
+    QStringList editors;
+    ScriptedModal modal([&](QDialog &dialog) {
+        editors << dialog.metaObject()->className();
+        return int(QDialog::Rejected);
+    });
+    gUIDataLayer->SetSelectedTable("Shop", "Order Lines", true);
+    gUIDataLayer->SetSelectedTemplate("Site.kvt", true);
+    frmNew &w = *window;
+    w.LoadNavTree();
+    QStringList keys;
+    for (QTreeWidgetItemIterator it(w.tvwMain); *it; ++it)
+        keys << KeyedTree::keyOf(*it);
+    ASSERT_TRUE(keys.contains("KDeployment") && keys.contains("gbltemp-Site.kvt")
+                && keys.contains("tbl-CN0000001-Order Lines"));
+    if (!makeUnwritable())
+        GTEST_SKIP() << "the repository file's immutable flag cannot be set here";
+
+    // Every node clicked in turn; the project page's description box takes the keyboard on the
+    // way and is left unchanged.
+    QStringList opened;
+    for (const QString &key : keys) {
+        clickNode(key);
+        opened << key + " " + w.visibleFrame();
+    }
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join("\n---\n").toStdString();
+    EXPECT_EQ(editors, (QStringList{"frmNewProperty", "frmWizard"})) << "the two nodes that open a window";
+
+    // The deployment page shows what is stored and the next click is not lost.
+    clickNode("KDeployment");
+    EXPECT_EQ(w.visibleFrame(), "frmDeploy");
+    EXPECT_EQ(w.txtDeploymentDir[0]->text(), "/srv/web");
+    EXPECT_EQ(w.txtDeploymentDir[1]->text(), "/srv/stage");
+    EXPECT_TRUE(w.optDeploy[0]->isChecked());
+    EXPECT_TRUE(w.txtDeploymentDir[0]->isEnabled());
+    EXPECT_FALSE(w.txtDeploymentDir[1]->isEnabled());
+    clickNode("KProperties");
+    EXPECT_EQ(w.visibleFrame(), "frmProperties");
+    EXPECT_EQ(w.spdProperties->text(2, 1), "Ann");
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join("\n---\n").toStdString();
+}
+
+TEST_F(UnwritableRepository, EveryRefusedChangeSaysTheSameSentenceAndTheScreenShowsTheFile)
+{
+    ScriptedMessages messages;
+    frmNew &w = *window;
+    KeyedTree &tree = *w.tvwMain;
+    const QString projectsBefore = value("SELECT COUNT(*) FROM tblProject");
+    if (!makeUnwritable())
+        GTEST_SKIP() << "the repository file's immutable flag cannot be set here";
+    const QString titleBefore = w.windowTitle();
+
+    struct Case
+    {
+        const char *change;
+        std::function<void()> make;
+        std::function<void()> expectShown;
+    };
+    const Case cases[] = {
+        {"a table ticked",
+         [&] {
+             clickNode("con-Shop");
+             clickCheckBox(*w.tvwTables, w.tvwTables->node("tbl-Order Lines"));
+         },
+         [&] {
+             EXPECT_FALSE(w.tvwTables->isChecked(w.tvwTables->node("tbl-Order Lines")));
+             EXPECT_EQ(w.tvwTables->node("KTable")->checkState(0), Qt::Unchecked);
+             EXPECT_FALSE(tree.node("tbl-CN0000001-Order Lines"));
+             EXPECT_EQ(KeyedTree::keyOf(tree.currentItem()), "con-Shop");
+         }},
+        {"a group ticked",
+         [&] { clickCheckBox(*w.tvwTables, w.tvwTables->node("KTable")); },
+         [&] {
+             EXPECT_EQ(w.tvwTables->node("KTable")->checkState(0), Qt::Unchecked);
+             EXPECT_FALSE(w.tvwTables->isChecked(w.tvwTables->node("tbl-Bob's Orders")));
+             EXPECT_FALSE(w.tvwTables->isChecked(w.tvwTables->node("tbl-Order Lines")));
+         }},
+        {"Select All",
+         [&] { QTest::mouseClick(w.btnTableAll, Qt::LeftButton); },
+         [&] { EXPECT_FALSE(w.tvwTables->isChecked(w.tvwTables->node("tbl-Bob's Orders"))); }},
+        {"a filter applied",
+         [&] {
+             w.txtTableNameFilter->setFocus();
+             QTest::keyClicks(w.txtTableNameFilter, "Board");
+             QTest::mouseClick(w.cmdApplyFilter, Qt::LeftButton);
+         },
+         [&] {
+             EXPECT_EQ(w.txtTableNameFilter->text(), "");
+             EXPECT_EQ(w.tvwTables->topLevelItem(0)->text(0), "Tables");
+         }},
+        {"a template ticked",
+         [&] {
+             clickNode("KTemplates");
+             clickCheckBox(*w.tvwTemplates, w.tvwTemplates->node("FILET-Site.kvt"));
+         },
+         [&] {
+             EXPECT_FALSE(w.tvwTemplates->isChecked(w.tvwTemplates->node("FILET-Site.kvt")));
+             EXPECT_EQ(w.tvwTemplates->node("FILEG-Web Pages (ASP)")->checkState(0), Qt::Unchecked);
+             EXPECT_FALSE(tree.node("gbltemp-Site.kvt"));
+         }},
+        {"a template group ticked",
+         [&] { clickCheckBox(*w.tvwTemplates, w.tvwTemplates->node("FILEG-Web Pages (ASP)")); },
+         [&] {
+             EXPECT_EQ(w.tvwTemplates->node("FILEG-Web Pages (ASP)")->checkState(0), Qt::Unchecked);
+             EXPECT_FALSE(w.tvwTemplates->isChecked(w.tvwTemplates->node("FILET-List.kvt")));
+         }},
+        {"a value typed",
+         [&] {
+             clickNode("KProperties");
+             typeInto(*w.spdProperties, 2, 1, "Bob");
+         },
+         [&] { EXPECT_EQ(w.spdProperties->text(2, 1), "Ann"); }},
+        {"a deployment folder chosen",
+         [&] {
+             clickNode("KDeployment");
+             QTest::mouseClick(w.optDeploy[1], Qt::LeftButton);
+         },
+         [&] {
+             EXPECT_TRUE(w.optDeploy[0]->isChecked());
+             EXPECT_FALSE(w.optDeploy[1]->isChecked());
+             EXPECT_TRUE(w.txtDeploymentDir[0]->isEnabled());
+             EXPECT_FALSE(w.txtDeploymentDir[1]->isEnabled());
+         }},
+        {"a deployment folder typed",
+         [&] {
+             w.txtDeploymentDir[0]->setFocus();
+             w.txtDeploymentDir[0]->end(false);
+             QTest::keyClick(w.txtDeploymentDir[0], Qt::Key_X);
+         },
+         [&] {
+             EXPECT_EQ(w.txtDeploymentDir[0]->text(), "/srv/web");
+             screenshotIfAsked(w, "main-deployment-refused");
+         }},
+        {"a description typed",
+         [&] {
+             clickNode("KDatabase");
+             w.txtDescription->setFocus();
+             QTest::keyClicks(w.txtDescription, "Shop front");
+             clickNode("KProperties");
+         },
+         [&] {
+             clickNode("KDatabase");
+             EXPECT_EQ(w.txtDescription->toPlainText(), "");
+         }},
+        {"a new project",
+         [&] {
+             ScriptedModal modal([&](QDialog &dialog) {
+                 auto &newProject = dynamic_cast<frmNewProject &>(dialog);
+                 dialog.show();
+                 newProject.txtProjectName->setText("Stock");
+                 QTest::mouseClick(newProject.btnOK, Qt::LeftButton);
+                 EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open with what was typed";
+                 EXPECT_EQ(newProject.txtProjectName->text(), "Stock");
+                 QTest::mouseClick(newProject.btnCancel, Qt::LeftButton);
+                 return dialog.result();
+             });
+             QTest::mouseClick(w.btnNewProject, Qt::LeftButton);
+         },
+         [&] {
+             EXPECT_EQ(w.windowTitle(), titleBefore);
+             EXPECT_EQ(w.gstrProjectName, "Web");
+             EXPECT_EQ(w.cmdProject->findText("Stock"), -1);
+             EXPECT_EQ(gUIDataLayer->ProjectName(), "Web");
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        messages.clear();
+        c.make();
+        settle();
+        EXPECT_EQ(messages.prompts(), QStringList{refusal()});
+        if (!messages.messages().isEmpty()) {
+            EXPECT_EQ(messages.messages().first().style, vb::Exclamation);
+        }
+        c.expectShown();
+    }
+    screenshotIfAsked(w, "main-refused-change");
+    messages.clear();
+    ASSERT_EQ(QProcess::execute("chattr", {"-i", gInternalDBPath}), 0);
+
+    // The file holds none of the refused changes.
+    EXPECT_EQ(selectedTables(), "");
+    EXPECT_EQ(selectedTemplates(), "");
+    EXPECT_EQ(filterStored(), "<no row>");
+    EXPECT_EQ(value("SELECT Value FROM tblPropertyValue WHERE Name = 'Author' AND ArrayIndex = 0"), "Ann");
+    EXPECT_EQ(value("SELECT SelectedDeploymentDir FROM tblProject WHERE ProjectName = 'Web'"), "1");
+    EXPECT_EQ(value("SELECT DeploymentDir1 FROM tblProject WHERE ProjectName = 'Web'"), "/srv/web");
+    EXPECT_EQ(value("SELECT ProjectDescription FROM tblProject WHERE ProjectName = 'Web'"), "<Null>");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM tblProject"), projectsBefore);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM tblProject WHERE ProjectName = 'Stock'"), "0");
+
+    // Writable again: the same tick is stored and shown.
+    clickNode("con-Shop");
+    clickCheckBox(*w.tvwTables, w.tvwTables->node("tbl-Order Lines"));
+    settle();
+    EXPECT_EQ(selectedTables(), "Order Lines");
+    EXPECT_TRUE(tree.node("tbl-CN0000001-Order Lines"));
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
 }

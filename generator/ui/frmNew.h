@@ -319,9 +319,10 @@ private:
     int m_dragStartExtra = 0;
     void setPropertiesGridHeight(int twips);
     QHash<QString, QRect> m_layout;
-    // The value cells of the properties and attributes grids as last stored.
+    // The value cells of the properties, attributes and code-map grids as last stored.
     StoredValueCells m_storedProperties;
     StoredValueCells m_storedAttributes;
+    StoredValueCells m_storedCodeMap;
 
     QString m_selectedQuery;
     QSize m_loadClient; // twips; empty until loading has recorded it

@@ -89,11 +89,12 @@ protected:
         return value("SELECT Value FROM tblPropertyValue WHERE ProjectName = 'Web' AND Name = '_TableNameFilter'");
     }
 
-    // Project Web on connection Shop: two tables (one named with a space, one with a quote) and
+    // Project Web (beside project Stock) on connection Shop: two tables (one named with a space, one with a quote) and
     // a view, none selected; two templates of one group, one of them with a global attribute;
-    // the properties Author and Company.
+    // the properties Author and Company; a code map.
     void fill()
     {
+        gUIDataLayer->SetNewProject("Stock");
         gUIDataLayer->SetNewProject("Web");
         gUIDataLayer->SetCurrentProject("Web");
         gUIDataLayer->SetProjectDeployment("/srv/web", 1);
@@ -114,6 +115,10 @@ protected:
             "VALUES ('Author', 0, 'Who wrote it', False, NULL, True, False), "
             "('Company', 0, NULL, False, NULL, False, False)");
         gUIDataLayer->SetPropertyValue("Author", 0, "Ann");
+        sql("INSERT INTO tblExtColumnAttribute (AttributeName, Description, [Check], List, SystemAttribute) VALUES "
+            "('WebType', 'What a form shows for a type', False, NULL, False)");
+        sql("INSERT INTO tblExtAttributeMapping (AttributeName, FieldType, Mapping) VALUES "
+            "('WebType', 'int', 'number')");
     }
 
     // A key goes where the user's keyboard sends it: to the control that has the focus.
@@ -404,6 +409,12 @@ TEST_F(UnwritableRepository, EveryRefusedChangeSaysTheSameSentenceAndTheScreenSh
     if (!makeUnwritable())
         GTEST_SKIP() << "the repository file's immutable flag cannot be set here";
     const QString titleBefore = w.windowTitle();
+    auto codeMapRow = [&](const QString &type) {
+        for (int row = 1; row <= w.spdCodeMap->maxRows(); ++row)
+            if (w.spdCodeMap->text(1, row) == type)
+                return row;
+        return 0;
+    };
 
     struct Case
     {
@@ -497,15 +508,35 @@ TEST_F(UnwritableRepository, EveryRefusedChangeSaysTheSameSentenceAndTheScreenSh
              clickNode("KDatabase");
              EXPECT_EQ(w.txtDescription->toPlainText(), "");
          }},
+        {"a code map typed",
+         [&] {
+             clickNode("cdm-WebType");
+             typeInto(*w.spdCodeMap, 2, codeMapRow("int"), "integer");
+         },
+         [&] { EXPECT_EQ(w.spdCodeMap->text(2, codeMapRow("int")), "number"); }},
+        {"another project opened",
+         [&] {
+             const int stock = w.cmdProject->findText("Stock");
+             ASSERT_GE(stock, 0);
+             w.cmdProject->setFocus();
+             QTest::keyClick(w.cmdProject, stock > w.cmdProject->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
+         },
+         [&] {
+             EXPECT_EQ(w.cmdProject->currentText(), "Web");
+             EXPECT_EQ(w.gstrProjectName, "Web");
+             EXPECT_EQ(w.windowTitle(), titleBefore);
+             EXPECT_EQ(tree.topLevelItem(0)->text(0), "Project - (Web)");
+             EXPECT_EQ(gUIDataLayer->ProjectName(), "Web");
+         }},
         {"a new project",
          [&] {
              ScriptedModal modal([&](QDialog &dialog) {
                  auto &newProject = dynamic_cast<frmNewProject &>(dialog);
                  dialog.show();
-                 newProject.txtProjectName->setText("Stock");
+                 newProject.txtProjectName->setText("Parts");
                  QTest::mouseClick(newProject.btnOK, Qt::LeftButton);
                  EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open with what was typed";
-                 EXPECT_EQ(newProject.txtProjectName->text(), "Stock");
+                 EXPECT_EQ(newProject.txtProjectName->text(), "Parts");
                  QTest::mouseClick(newProject.btnCancel, Qt::LeftButton);
                  return dialog.result();
              });
@@ -514,7 +545,7 @@ TEST_F(UnwritableRepository, EveryRefusedChangeSaysTheSameSentenceAndTheScreenSh
          [&] {
              EXPECT_EQ(w.windowTitle(), titleBefore);
              EXPECT_EQ(w.gstrProjectName, "Web");
-             EXPECT_EQ(w.cmdProject->findText("Stock"), -1);
+             EXPECT_EQ(w.cmdProject->findText("Parts"), -1);
              EXPECT_EQ(gUIDataLayer->ProjectName(), "Web");
          }},
     };
@@ -542,7 +573,11 @@ TEST_F(UnwritableRepository, EveryRefusedChangeSaysTheSameSentenceAndTheScreenSh
     EXPECT_EQ(value("SELECT DeploymentDir1 FROM tblProject WHERE ProjectName = 'Web'"), "/srv/web");
     EXPECT_EQ(value("SELECT ProjectDescription FROM tblProject WHERE ProjectName = 'Web'"), "<Null>");
     EXPECT_EQ(value("SELECT COUNT(*) FROM tblProject"), projectsBefore);
-    EXPECT_EQ(value("SELECT COUNT(*) FROM tblProject WHERE ProjectName = 'Stock'"), "0");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM tblProject WHERE ProjectName = 'Parts'"), "0");
+    EXPECT_EQ(value("SELECT CurrentProject FROM tblControl"), "Web");
+    EXPECT_EQ(value("SELECT Mapping FROM tblExtAttributeMapping WHERE AttributeName = 'WebType' AND FieldType = "
+                    "'int'"),
+              "number");
 
     // Writable again: the same tick is stored and shown.
     clickNode("con-Shop");

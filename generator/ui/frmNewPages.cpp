@@ -164,10 +164,12 @@ void frmNew::btnDeleteProject_Click()
                    windowTitle())
             == vb::No)
             return;
-        {
-            WaitCursor busy;
-            gUIDataLayer->DeleteCurrentProject(QString());
-        }
+        // A refused deletion leaves the project open as it was.
+        if (!guardSave([&] {
+                WaitCursor busy;
+                gUIDataLayer->DeleteCurrentProject(QString());
+            }))
+            return;
         tvwMain->clearNodes();
         // The deleted project is no longer current anywhere, so no command acts on it any more.
         gUIDataLayer->setProjectName(QString());

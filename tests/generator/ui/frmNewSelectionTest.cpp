@@ -89,9 +89,9 @@ protected:
         return value("SELECT Value FROM tblPropertyValue WHERE ProjectName = 'Web' AND Name = '_TableNameFilter'");
     }
 
-    // Project Web (beside project Stock) on connection Shop: two tables (one named with a space, one with a quote) and
-    // a view, none selected; two templates of one group, one of them with a global attribute;
-    // the properties Author and Company; a code map.
+    // Project Web (beside project Stock) on connection Shop: two tables (one named with a space,
+    // one with a quote), a view and a query, none selected; two templates of one group, one of
+    // them with a global attribute; the properties Author and Company; a code map.
     void fill()
     {
         gUIDataLayer->SetNewProject("Stock");
@@ -103,7 +103,7 @@ protected:
         gUIDataLayer->SetConnection("Shop", "Provider=SQLite;Data Source=shop.db", "SQLITE");
         sql("INSERT INTO tblTable (ProjectName, [Connection], TableName, TableType, RootObject, Selected) VALUES "
             "('Web', 'Shop', 'Order Lines', 'TABLE', 0, 0), ('Web', 'Shop', 'Bob''s Orders', 'TABLE', 0, 0), "
-            "('Web', 'Shop', 'OrderView', 'VIEW', 0, 0)");
+            "('Web', 'Shop', 'OrderView', 'VIEW', 0, 0), ('Web', 'Shop', 'Recent Orders', 'QUERY', 0, 0)");
         sql("DELETE FROM tblSelectedTemplate");
         sql("DELETE FROM tblTemplate");
         sql("INSERT INTO tblTemplate (TemplateFileName, TemplateGroup, TemplateName) VALUES "
@@ -317,8 +317,8 @@ TEST_F(TicksByKeyboard, AFilterThatHidesEveryObjectSaysSoAndNothingExtractedSays
         bool checkBoxes;
     };
     const Case cases[] = {
-        {"Shop", "", {"Tables", "Views"}, true},
-        {"Shop", "Order", {"Tables", "Views"}, true},
+        {"Shop", "", {"Tables", "Views", "Queries"}, true},
+        {"Shop", "Order", {"Tables", "Views", "Queries"}, true},
         {"Shop", "'s", {"Tables"}, true},
         {"Shop", "Board", {noObjectMatchesFilterText("Board")}, false},
         {"Shop", "Lines'", {noObjectMatchesFilterText("Lines'")}, false},
@@ -421,6 +421,7 @@ TEST_F(UnwritableRepository, EveryRefusedChangeSaysTheSameSentenceAndTheScreenSh
         const char *change;
         std::function<void()> make;
         std::function<void()> expectShown;
+        QString askedFirst = QString(); // a question answered Yes before the change is tried
     };
     const Case cases[] = {
         {"a table ticked",
@@ -528,6 +529,37 @@ TEST_F(UnwritableRepository, EveryRefusedChangeSaysTheSameSentenceAndTheScreenSh
              EXPECT_EQ(tree.topLevelItem(0)->text(0), "Project - (Web)");
              EXPECT_EQ(gUIDataLayer->ProjectName(), "Web");
          }},
+        {"a schema removed",
+         [&] {
+             clickNode("con-Shop");
+             w.tvwTables->setCurrentItem(w.tvwTables->node("tbl-Order Lines"));
+             w.mnuTableDelete->trigger();
+         },
+         [&] { EXPECT_TRUE(w.tvwTables->node("tbl-Order Lines")); }},
+        {"a query deleted",
+         [&] {
+             messages.answer(vb::Yes);
+             QTreeWidgetItem *query = w.tvwTables->node("qry-Recent Orders");
+             QTest::mouseClick(w.tvwTables->viewport(), Qt::LeftButton, {},
+                               w.tvwTables->visualItemRect(query).center());
+             QTest::mouseClick(w.btnDeleteQuery, Qt::LeftButton);
+         },
+         [&] { EXPECT_TRUE(w.tvwTables->node("qry-Recent Orders")); },
+         "Do you wish to delete this Query?"},
+        {"the project deleted",
+         [&] {
+             messages.answer(vb::Yes);
+             clickNode("KDatabase");
+             QTest::mouseClick(w.btnDeleteProject, Qt::LeftButton);
+         },
+         [&] {
+             EXPECT_EQ(w.gstrProjectName, "Web");
+             EXPECT_EQ(w.windowTitle(), titleBefore);
+             EXPECT_EQ(w.cmdProject->currentText(), "Web");
+             ASSERT_GT(tree.topLevelItemCount(), 0);
+             EXPECT_EQ(tree.topLevelItem(0)->text(0), "Project - (Web)");
+         },
+         "Are you sure you wish to delete this project?"},
         {"a new project",
          [&] {
              ScriptedModal modal([&](QDialog &dialog) {
@@ -554,9 +586,11 @@ TEST_F(UnwritableRepository, EveryRefusedChangeSaysTheSameSentenceAndTheScreenSh
         messages.clear();
         c.make();
         settle();
-        EXPECT_EQ(messages.prompts(), QStringList{refusal()});
+        const QStringList expected = c.askedFirst.isEmpty() ? QStringList{refusal()}
+                                                            : QStringList{c.askedFirst, refusal()};
+        EXPECT_EQ(messages.prompts(), expected);
         if (!messages.messages().isEmpty()) {
-            EXPECT_EQ(messages.messages().first().style, vb::Exclamation);
+            EXPECT_EQ(messages.messages().last().style, vb::Exclamation);
         }
         c.expectShown();
     }
@@ -573,6 +607,7 @@ TEST_F(UnwritableRepository, EveryRefusedChangeSaysTheSameSentenceAndTheScreenSh
     EXPECT_EQ(value("SELECT DeploymentDir1 FROM tblProject WHERE ProjectName = 'Web'"), "/srv/web");
     EXPECT_EQ(value("SELECT ProjectDescription FROM tblProject WHERE ProjectName = 'Web'"), "<Null>");
     EXPECT_EQ(value("SELECT COUNT(*) FROM tblProject"), projectsBefore);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM tblTable WHERE TableName IN ('Order Lines', 'Recent Orders')"), "2");
     EXPECT_EQ(value("SELECT COUNT(*) FROM tblProject WHERE ProjectName = 'Parts'"), "0");
     EXPECT_EQ(value("SELECT CurrentProject FROM tblControl"), "Web");
     EXPECT_EQ(value("SELECT Mapping FROM tblExtAttributeMapping WHERE AttributeName = 'WebType' AND FieldType = "

@@ -2,6 +2,7 @@
 #include "generator/core/frmNewProject.h"
 
 #include "generator/core/MainWindowServices.h"
+#include "generator/core/RepositoryTransaction.h"
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/UILogicLayer.h"
 #include "generator/core/frmEasterEgg.h"
@@ -99,23 +100,35 @@ void frmNewProject::btnOK_Click()
             MsgBox(DuplicateProjectMessage, vb::Information);
             return;
         }
-        createProject(name);
+        // A project the repository refuses is not made: the dialog stays open with what was typed.
+        if (!guardSave([&] { createProject(name); }))
+            return;
+        if (MainWindowServices *window = mainWindow())
+            window->setCurrentProject(name);
         accept();
     });
 }
 
 void frmNewProject::createProject(const QString &name)
 {
-    gUIDataLayer->SetNewProject(name);
-    gUIDataLayer->SetCurrentProject(name);
-    gUIDataLayer->SetProjectDetails(txtDescription->toPlainText());
-    const QStringList folders = defaultDeploymentFolders(name);
-    for (int index = 1; index <= folders.size(); ++index)
-        gUIDataLayer->SetProjectDeployment(folders.at(index - 1), index);
-    gUIDataLayer->SetProjectDeployment_Selected(1);
-    if (MainWindowServices *window = mainWindow())
-        window->setCurrentProject(name);
-    gUIDataLayer->SetDefaultProperties();
+    // One change: the project is stored whole or not at all. The data layer's current project
+    // is held in memory as well, and a refusal puts that back by hand.
+    const QString previous = gUIDataLayer->ProjectName();
+    try {
+        RepositoryTransaction transaction(gUIDataLayer->ConnectionString());
+        gUIDataLayer->SetNewProject(name);
+        gUIDataLayer->SetCurrentProject(name);
+        gUIDataLayer->SetProjectDetails(txtDescription->toPlainText());
+        const QStringList folders = defaultDeploymentFolders(name);
+        for (int index = 1; index <= folders.size(); ++index)
+            gUIDataLayer->SetProjectDeployment(folders.at(index - 1), index);
+        gUIDataLayer->SetProjectDeployment_Selected(1);
+        gUIDataLayer->SetDefaultProperties();
+        transaction.commit();
+    } catch (...) {
+        gUIDataLayer->setProjectName(previous);
+        throw;
+    }
 }
 
 void frmNewProject::btnCancel_Click()

@@ -668,13 +668,32 @@ void frmNew::cmdProject_Click()
 {
     guardHandler(QStringLiteral("cmdProject_Click"), Module, [&] {
         const QString name = cmdProject->currentText();
+        // Opening a project stores it as the current one. When the repository refuses that,
+        // the open project stays open and the selector shows it again.
+        if (gUIDataLayer->CheckProjectExists(name)) {
+            if (!guardSave([&] {
+                    WaitCursor busy;
+                    gUIDataLayer->SetCurrentProject(name);
+                })) {
+                const QSignalBlocker quiet(cmdProject);
+                const int open = cmdProject->findText(gstrProjectName, Qt::MatchExactly | Qt::MatchCaseSensitive);
+                cmdProject->setCurrentIndex(open);
+                cmdProject->setEditText(gstrProjectName);
+                return;
+            }
+        } else {
+            gUIDataLayer->SetCurrentProject(name); // no such project: the repository's own error
+        }
         WaitCursor busy;
-        gUIDataLayer->SetCurrentProject(name);
         gstrProjectName = name;
         setWindowTitle(MainWindowTitle + name);
         // An open project can be generated, also after the one before it was deleted.
         btnGo->setEnabled(!name.isEmpty());
+        // The project opens at its root node, wherever the user was before.
+        tvwMain->clearNodes();
         LoadNavTree();
+        if (QTreeWidgetItem *root = tvwMain->node(QStringLiteral("KProject")))
+            tvwMain->setCurrentItem(root);
         PageDisplay_Project();
     });
 }

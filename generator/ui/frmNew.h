@@ -30,6 +30,12 @@ class QTreeWidgetItem;
 // The window's title; the open project's name follows it.
 inline const QString MainWindowTitle = QStringLiteral("Kavo - ");
 
+// The tables page's single node when the connection has no extracted object, and when the
+// name filter hides every one.
+inline const QString NoTablesText = QStringLiteral("You have not extracted any objects from your database");
+inline const QString NoObjectMatchesFilterMessage = QStringLiteral("No extracted object matches the name filter '%1'");
+inline QString noObjectMatchesFilterText(const QString &filter) { return NoObjectMatchesFilterMessage.arg(filter); }
+
 // Settings keys of the size the user last gave the main window (twips).
 inline const QString MainWindowWidthKey = QStringLiteral("MainWindowWidth");
 inline const QString MainWindowHeightKey = QStringLiteral("MainWindowHeight");
@@ -303,6 +309,8 @@ private:
                                 const QString &KeyPrefix);
     void setAllChecked(KeyedTree &tree, bool checked);
     void prepareGrid(SpreadGrid &grid, int cols);
+    // Checks deployment option index (0-based) and enables its folder box only.
+    void showDeploymentChoice(int index);
 
     // Twips the properties grid stands taller than the layout gives it (the template page's grid).
     int m_propertiesGridExtra = 0;
@@ -311,12 +319,19 @@ private:
     int m_dragStartExtra = 0;
     void setPropertiesGridHeight(int twips);
     QHash<QString, QRect> m_layout;
-    // The value cells of the properties and attributes grids as last stored.
+    // The value cells of the properties, attributes and code-map grids as last stored.
     StoredValueCells m_storedProperties;
     StoredValueCells m_storedAttributes;
+    StoredValueCells m_storedCodeMap;
 
     QString m_selectedQuery;
     QSize m_loadClient; // twips; empty until loading has recorded it
     bool m_loaded = false;
+    // While the deployment page is filled from the repository: its boxes' changes are not the user's.
     bool m_fillingDeploy = false;
+    // The deployment folders and choice as stored, to show again when a change is refused.
+    QString m_storedDeploy[4];
+    int m_storedDeploySelected = 0;
+    // The project description as stored.
+    QString m_storedDescription;
 };

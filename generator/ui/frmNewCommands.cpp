@@ -119,10 +119,15 @@ void frmNew::mnuTableDelete_Click()
         const QString name = key.mid(4);
         if (name.isEmpty())
             return;
+        // A refused removal leaves the object listed.
+        if (!guardSave([&] {
+                WaitCursor busy;
+                Extractor extractor;
+                extractor.ClearTableSchema(gInternalDBPath, gstrProjectName, lblTableConnection->text(), name);
+            }))
+            return;
         {
             WaitCursor busy;
-            Extractor extractor;
-            extractor.ClearTableSchema(gInternalDBPath, gstrProjectName, lblTableConnection->text(), name);
             tvwTables->removeNode(key);
             LoadNavTree();
         }
@@ -164,8 +169,9 @@ void frmNew::btnDeleteQuery_Click()
             return;
         if (MsgBox(QStringLiteral("Do you wish to delete this Query?"), vb::YesNo | vb::Question) == vb::No)
             return;
-        // Only the query of the connection the page shows.
-        gUIDataLayer->DeleteTable(SelectedQuery(), lblTableConnection->text());
+        // Only the query of the connection the page shows; a refused deletion leaves it listed.
+        if (!guardSave([&] { gUIDataLayer->DeleteTable(SelectedQuery(), lblTableConnection->text()); }))
+            return;
         PageDisplay_Tables();
         LoadNavTree();
     });

@@ -71,6 +71,7 @@ void frmNew::PageDisplay_CodeMap(const QString &AttributeName)
             fillAttributeValueCell(grid, 2, row, check, list, recordText(types, QStringLiteral("Mapping")));
         }
         grid.setMaxRows(row);
+        m_storedCodeMap.rememberAll(grid, 2);
         if (row > 0)
             grid.setActiveCell(2, 1);
         grid.setFocus();
@@ -88,8 +89,13 @@ void frmNew::UpdateGrid_CodeMap(int Row)
         const QString fieldType = spdCodeMap->text(1, Row);
         const QString mapping = attributeCellStoredText(*spdCodeMap, 2, Row);
         const QString attribute = spdCodeMap->text(4, Row);
-        if (!attribute.isEmpty())
-            gUIDataLayer->SetCodeMappingValue(attribute, fieldType, mapping);
+        if (attribute.isEmpty())
+            return;
+        // A refused mapping shows again what is stored.
+        if (guardSave([&] { gUIDataLayer->SetCodeMappingValue(attribute, fieldType, mapping); }))
+            m_storedCodeMap.remember(*spdCodeMap, 2, Row);
+        else
+            m_storedCodeMap.restore(*spdCodeMap, 2, Row);
     });
 }
 

@@ -6,6 +6,7 @@
 #include "generator/core/modGlobals.h"
 #include "generator/core/modMainHandlerGuard.h"
 #include "generator/core/modMainWindowHelpers.h"
+#include "generator/ui/TreePlace.h"
 #include "platform/forms/KeyedTree.h"
 #include "platform/forms/UiHelpers.h"
 
@@ -79,6 +80,9 @@ void frmNew::LoadNavTree()
         KeyedTree &tree = *tvwMain;
         tree.setUpdatesEnabled(false);
         struct Resume { QWidget *w; ~Resume() { w->setUpdatesEnabled(true); } } resume{&tree};
+        // A rebuild (after a tick, an extraction, an edited definition) leaves the user where
+        // they were; opening a project empties the tree first, so it starts at the root.
+        const TreePlace place(tree);
         tree.clearNodes();
         tree.addNode(QString(), "KProject", QStringLiteral("Project - (") + gstrProjectName + QLatin1Char(')'), "Project")
             ->setExpanded(true);
@@ -159,6 +163,7 @@ void frmNew::LoadNavTree()
         tree.addNode("KProject", "KDeployment", QStringLiteral("Deployment"), "Deployment");
         if (!gUIDataLayer->GetSchemaErrors().eof())
             tree.addNode("KProject", "KErrors", QStringLiteral("Schema Errors"), "Errors");
+        place.restore(tree);
     });
 }
 

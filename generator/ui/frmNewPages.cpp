@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -59,7 +60,8 @@ void frmNew::PageDisplay_Project()
         if (details.eof())
             throw ComError(3021, QStringLiteral("ADODB.Recordset"),
                            QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
-        txtDescription->setPlainText(fieldText(details, "ProjectDescription"));
+        m_storedDescription = fieldText(details, "ProjectDescription");
+        txtDescription->setPlainText(m_storedDescription);
         const QString extracted = fieldText(details, "LastExtractedDateTime");
         lblExtractDate->setText(extracted.isEmpty() ? QStringLiteral("< No schema has been extracted >") : extracted);
         const QString generated = fieldText(details, "LastGeneratedDateTime");
@@ -72,7 +74,14 @@ void frmNew::txtDescription_LostFocus()
     guardHandler(QStringLiteral("txtDescription_LostFocus"), PagesModule, [&] {
         if (gstrProjectName.isEmpty())
             return; // no project open: nothing to describe
-        gUIDataLayer->SetProjectDetails(txtDescription->toPlainText());
+        // Leaving the box is no change by itself: only a new text is stored.
+        const QString description = txtDescription->toPlainText();
+        if (description == m_storedDescription)
+            return;
+        if (guardSave([&] { gUIDataLayer->SetProjectDetails(description); }))
+            m_storedDescription = description;
+        else
+            txtDescription->setPlainText(m_storedDescription);
     });
 }
 
@@ -85,32 +94,54 @@ void frmNew::PageDisplay_Deploy()
         auto details = gUIDataLayer->GetProjectDetails();
         if (details.eof())
             return;
-        for (int i = 0; i < 4; ++i)
-            txtDeploymentDir[i]->setText(fieldText(details, QStringLiteral("DeploymentDir%1").arg(i + 1).toLatin1().constData()));
         const Variant selected = details.field(QStringLiteral("SelectedDeploymentDir"));
         const int s = selected.isNull() ? 0 : selected.toString().toInt();
+        // Filling the page is no change: it writes nothing.
+        const QScopedValueRollback<bool> filling(m_fillingDeploy, true);
+        for (int i = 0; i < 4; ++i) {
+            m_storedDeploy[i] = fieldText(details, QStringLiteral("DeploymentDir%1").arg(i + 1).toLatin1().constData());
+            txtDeploymentDir[i]->setText(m_storedDeploy[i]);
+        }
         if (s < 1 || s > 4)
             throw ComError::standard(vbErr::SubscriptOutOfRange);
-        optDeploy[s - 1]->setChecked(true);
-        optDeploy_Click(s - 1);
+        m_storedDeploySelected = s;
+        showDeploymentChoice(s - 1);
     });
+}
+
+void frmNew::showDeploymentChoice(int index)
+{
+    optDeploy[index]->setChecked(true);
+    for (int i = 0; i < 4; ++i)
+        txtDeploymentDir[i]->setEnabled(i == index);
 }
 
 void frmNew::optDeploy_Click(int Index)
 {
     guardHandler(QStringLiteral("optDeploy_Click"), PagesModule, [&] {
-        for (int i = 0; i < 4; ++i)
-            txtDeploymentDir[i]->setEnabled(i == Index);
-        gUIDataLayer->SetProjectDeployment_Selected(Index + 1);
+        showDeploymentChoice(Index);
+        if (m_fillingDeploy)
+            return;
+        if (guardSave([&] { gUIDataLayer->SetProjectDeployment_Selected(Index + 1); }))
+            m_storedDeploySelected = Index + 1;
+        else if (m_storedDeploySelected >= 1 && m_storedDeploySelected <= 4)
+            showDeploymentChoice(m_storedDeploySelected - 1);
     });
 }
 
 void frmNew::txtDeploymentDirChange(int N)
 {
     guardHandler(QStringLiteral("txtDeploymentDir%1Change").arg(N), PagesModule, [&] {
-        if (gstrProjectName.isEmpty())
+        if (gstrProjectName.isEmpty() || m_fillingDeploy)
             return;
-        gUIDataLayer->SetProjectDeployment(txtDeploymentDir[N - 1]->text(), N);
+        QLineEdit &box = *txtDeploymentDir[N - 1];
+        const QString folder = box.text();
+        if (guardSave([&] { gUIDataLayer->SetProjectDeployment(folder, N); })) {
+            m_storedDeploy[N - 1] = folder;
+            return;
+        }
+        const QScopedValueRollback<bool> showing(m_fillingDeploy, true);
+        box.setText(m_storedDeploy[N - 1]);
     });
 }
 
@@ -133,10 +164,12 @@ void frmNew::btnDeleteProject_Click()
                    windowTitle())
             == vb::No)
             return;
-        {
-            WaitCursor busy;
-            gUIDataLayer->DeleteCurrentProject(QString());
-        }
+        // A refused deletion leaves the project open as it was.
+        if (!guardSave([&] {
+                WaitCursor busy;
+                gUIDataLayer->DeleteCurrentProject(QString());
+            }))
+            return;
         tvwMain->clearNodes();
         // The deleted project is no longer current anywhere, so no command acts on it any more.
         gUIDataLayer->setProjectName(QString());

@@ -4,6 +4,7 @@
 #include "generator/core/modGlobals.h"
 #include "generator/core/modMainHandlerGuard.h"
 #include "generator/ui/QueryWindowHost.h"
+#include "generator/ui/TreeCheckMarks.h"
 #include "generator/ui/frmNew.h"
 #include "platform/forms/KeyedTree.h"
 #include "platform/forms/UiHelpers.h"
@@ -15,10 +16,12 @@
 #include <QPushButton>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 const QString TablesModule = QStringLiteral("frmNew");
-const QString NoTablesText = QStringLiteral("You have not extracted any objects from your database");
 
 bool isObjectKey(const QString &key)
 {
@@ -50,8 +53,15 @@ void frmNew::PageDisplay_Tables()
             any = any || !results.last().eof();
         }
         if (!any) {
+            // Objects that the filter hides are not objects never extracted.
+            const bool hidden = !filter.isEmpty() && std::any_of(std::begin(groups), std::end(groups), [&](const Group &g) {
+                return !gUIDataLayer->GetTablesForProject(connection, QString::fromLatin1(g.type), QString()).eof();
+            });
             tree.setCheckBoxes(false);
-            tree.addNode(QString(), "KNoTables", NoTablesText);
+            if (hidden)
+                tree.addNode(QString(), "KNoMatch", noObjectMatchesFilterText(filter));
+            else
+                tree.addNode(QString(), "KNoTables", NoTablesText);
             return;
         }
         for (int g = 0; g < 4; ++g) {
@@ -77,8 +87,12 @@ void frmNew::PageDisplay_Tables()
 void frmNew::cmdApplyFilter_Click()
 {
     guardHandler(QStringLiteral("cmdApplyFilter_Click"), TablesModule, [&] {
+        // A refused filter is not applied: the page shows again the filter that is stored.
+        guardSave([&] {
+            WaitCursor busy;
+            gUIDataLayer->SetPropertyValue(QStringLiteral("_TableNameFilter"), 0, txtTableNameFilter->text());
+        });
         WaitCursor busy;
-        gUIDataLayer->SetPropertyValue(QStringLiteral("_TableNameFilter"), 0, txtTableNameFilter->text());
         PageDisplay_Tables();
     });
 }
@@ -89,14 +103,19 @@ void frmNew::tvwTables_NodeCheck(QTreeWidgetItem *Node)
         const QString connection = lblTableConnection->text();
         const bool checked = tvwTables->isChecked(Node);
         const QString key = KeyedTree::keyOf(Node);
-        if (isObjectKey(key)) {
-            gUIDataLayer->SetSelectedTable(connection, key.mid(4), checked);
-        } else {
-            // A group: every object below it at once, stored in one go, as Select All does.
-            QStringList names;
+        const TreeCheckMarks before(*tvwTables, Node);
+        // A group: every object below it at once, stored in one go, as Select All does.
+        QStringList names;
+        if (!isObjectKey(key))
             tvwTables_SubNodeCheck(Node, checked, names);
-            gUIDataLayer->SetSelectedTables(connection, names, checked);
-        }
+        const bool saved = guardSave([&] {
+            if (isObjectKey(key))
+                gUIDataLayer->SetSelectedTable(connection, key.mid(4), checked);
+            else
+                gUIDataLayer->SetSelectedTables(connection, names, checked);
+        });
+        if (!saved)
+            return before.putBack();
         SyncParentNode_Table(Node);
         LoadNavTree();
     });
@@ -130,7 +149,8 @@ void frmNew::setAllChecked(KeyedTree &tree, bool checked)
 void frmNew::btnTableAll_Click()
 {
     guardHandler(QStringLiteral("btnTableAll_Click"), TablesModule, [&] {
-        gUIDataLayer->SetSelectAllTables(lblTableConnection->text());
+        if (!guardSave([&] { gUIDataLayer->SetSelectAllTables(lblTableConnection->text()); }))
+            return;
         setAllChecked(*tvwTables, true);
         LoadNavTree();
     });
@@ -139,7 +159,8 @@ void frmNew::btnTableAll_Click()
 void frmNew::btnTableNone_Click()
 {
     guardHandler(QStringLiteral("btnTableNone_Click"), TablesModule, [&] {
-        gUIDataLayer->SetDeselectAllTables(lblTableConnection->text());
+        if (!guardSave([&] { gUIDataLayer->SetDeselectAllTables(lblTableConnection->text()); }))
+            return;
         setAllChecked(*tvwTables, false);
         LoadNavTree();
     });

@@ -1,9 +1,11 @@
 // The templates page: every template of the repository in a check-box tree grouped by the
 // templates' group paths; a check selects a template for the project at once.
+#include "generator/core/RepositoryTransaction.h"
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/modGlobals.h"
 #include "generator/core/modMainHandlerGuard.h"
 #include "generator/ui/TemplateCommands.h"
+#include "generator/ui/TreeCheckMarks.h"
 #include "generator/ui/frmNew.h"
 #include "platform/forms/KeyedTree.h"
 #include "platform/forms/UiHelpers.h"
@@ -102,20 +104,27 @@ void frmNew::AddTemplateFolderNodes(KeyedTree &Tree, const QString &ParentKey, c
 void frmNew::tvwTemplates_NodeCheck(QTreeWidgetItem *Node)
 {
     guardHandler(QStringLiteral("tvwTemplates_NodeCheck"), TemplatesModule, [&] {
-        {
+        const bool checked = tvwTemplates->isChecked(Node);
+        const QString key = KeyedTree::keyOf(Node);
+        const TreeCheckMarks before(*tvwTemplates, Node);
+        const bool saved = guardSave([&] {
             WaitCursor busy;
-            const bool checked = tvwTemplates->isChecked(Node);
-            const QString key = KeyedTree::keyOf(Node);
             if (key.startsWith(QLatin1String("FILET-"))) {
                 gUIDataLayer->SetSelectedTemplate(key.mid(6), checked);
-                SyncParentNode_Template(Node);
-            } else {
-                for (int i = 0; i < Node->childCount(); ++i) {
-                    tvwTemplates->setChecked(Node->child(i), checked);
-                    tvwTemplates_SubNodeCheck(Node->child(i), checked);
-                }
+                return;
             }
-        }
+            // A group's templates are stored together or not at all.
+            RepositoryTransaction transaction(gUIDataLayer->ConnectionString());
+            for (int i = 0; i < Node->childCount(); ++i) {
+                tvwTemplates->setChecked(Node->child(i), checked);
+                tvwTemplates_SubNodeCheck(Node->child(i), checked);
+            }
+            transaction.commit();
+        });
+        if (!saved)
+            return before.putBack();
+        if (key.startsWith(QLatin1String("FILET-")))
+            SyncParentNode_Template(Node);
         LoadNavTree();
     });
 }
@@ -146,7 +155,8 @@ void frmNew::SyncParentNode_Template(QTreeWidgetItem *Node)
 void frmNew::btnTemplateAll_Click()
 {
     guardHandler(QStringLiteral("btnTemplateAll_Click"), TemplatesModule, [&] {
-        gUIDataLayer->SetSelectAllTemplates();
+        if (!guardSave([&] { gUIDataLayer->SetSelectAllTemplates(); }))
+            return;
         setAllChecked(*tvwTemplates, true);
         LoadNavTree();
     });
@@ -155,7 +165,8 @@ void frmNew::btnTemplateAll_Click()
 void frmNew::btnTemplateNone_Click()
 {
     guardHandler(QStringLiteral("btnTemplateNone_Click"), TemplatesModule, [&] {
-        gUIDataLayer->SetDeselectAllTemplates();
+        if (!guardSave([&] { gUIDataLayer->SetDeselectAllTemplates(); }))
+            return;
         setAllChecked(*tvwTemplates, false);
         LoadNavTree();
     });

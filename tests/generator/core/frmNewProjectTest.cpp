@@ -3,6 +3,8 @@
 #include "generator/core/frmNewProject.h"
 
 #include "generator/core/frmEasterEgg.h"
+#include "generator/core/modKavoGenGeneral.h"
+#include "generator/core/modMainHandlerGuard.h"
 #include "tests/generator/core/StartupFixture.h"
 #include "tests/support/TestSeams.h"
 
@@ -218,4 +220,27 @@ TEST_F(NewProject, ARepositoryFailureShowsTheErrorBoxAndKeepsTheDialogOpen)
     EXPECT_TRUE(prompts.first().startsWith("An Error Has Occurred:"));
     EXPECT_TRUE(prompts.first().contains("Function: btnOK_Click\r\nModule: frmNewProject"));
     EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(NewProject, AProjectTheRepositoryRefusesPartWayIsNotMadeAtAllAndTheDialogSaysSoInWords)
+{
+    // The project row is written, then the repository refuses its default properties.
+    KavoGenExecuteSQL("CREATE TRIGGER RefuseDefaults BEFORE INSERT ON tblPropertyValue "
+                      "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    RecordingMainWindow window(windowLog);
+    gUIDataLayer->SetNewProject("Web");
+    gUIDataLayer->SetCurrentProject("Web");
+    frmNewProject dialog;
+    dialog.show();
+    const QStringList prompts = submit(dialog, "Stock", "Parts and bins");
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts.first().startsWith(changeNotSavedText(QString()))) << prompts.first().toStdString();
+    EXPECT_TRUE(prompts.first().contains("database or disk is full")) << prompts.first().toStdString();
+    EXPECT_FALSE(prompts.first().contains("Error Source")) << "not the developer's error box";
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.txtProjectName->text(), "Stock");
+    EXPECT_TRUE(projectRow("Stock").isEmpty()) << "nothing of the project stays";
+    EXPECT_EQ(gUIDataLayer->GetCurrentProject(), "Web");
+    EXPECT_EQ(gUIDataLayer->ProjectName(), "Web");
+    EXPECT_TRUE(windowLog.isEmpty()) << "the main window is not moved to a project that is not there";
 }

@@ -127,6 +127,9 @@ private:
     void showTableNames();
     void showColumnNames(const QString &table);
     void showDistinctValues(const QString &table, const QString &column);
+    // The connection's name of a table the text names (found without regard to case among the
+    // tables read at focus entry, then the designer's column cache); empty for any other word.
+    QString knownTableName(const QString &table) const;
     QString tableNameAt(int index) const;
 
     dvSQLTextBox *txtSQL;

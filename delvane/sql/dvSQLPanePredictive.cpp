@@ -1,9 +1,10 @@
 // Predictive text of the SQL pane: after a clause keyword, a join word, "=" or "," the
 // connection's table names; after a table name and "." its columns from the designer's column
-// cache; after a comparison, LIKE or IN the distinct values of the column, read from the
-// database. Every trigger is silent: nothing that fails here reaches the user. What the user types
-// stays as typed: only a row the user picked in the list is inserted. Inside a quoted literal, a
-// quoted name or a comment no list opens: what is typed there is data, not a name.
+// cache; after a comparison, LIKE or IN the distinct values of the column of a table the
+// connection has, read from the database. Every trigger is silent: nothing that fails here
+// reaches the user. What the user types stays as typed: only a row the user picked in the list
+// is inserted. Inside a quoted literal, a quoted name or a comment no list opens: what is typed
+// there is data, not a name.
 #include "delvane/sql/dvSQLPane.h"
 
 #include "delvane/model/dvDelvane.h"
@@ -127,9 +128,14 @@ void dvSQLPane::showDistinctValues(const QString &table, const QString &column)
     // the sign is no column, so it is never run as SQL.
     if (!mDelvane || table.isEmpty() || !predictiveIsPlainColumnName(column))
         return;
+    // Only a table the connection has is asked for: the word before a column may be a keyword
+    // (WHERE) or an alias, and a statement bound to fail is not sent to the server.
+    const QString known = knownTableName(table);
+    if (known.isEmpty())
+        return;
     try {
         // A quote character inside the table name is doubled, so the name stays one name.
-        const QString quotedTable = QuoteName(table, mDelvane->QuotePrefix(), mDelvane->QuoteSuffix());
+        const QString quotedTable = QuoteName(known, mDelvane->QuotePrefix(), mDelvane->QuoteSuffix());
         ado::Recordset rs;
         rs.open(QStringLiteral("SELECT DISTINCT ") + column + QStringLiteral(" FROM ") + quotedTable,
                 mDelvane->Connection(), ado::adOpenForwardOnly, ado::adLockReadOnly);
@@ -147,6 +153,17 @@ void dvSQLPane::showDistinctValues(const QString &table, const QString &column)
         return; // an unknown table, an alias or a typing error: no list
     }
     mList->ShowPopup();
+}
+
+QString dvSQLPane::knownTableName(const QString &table) const
+{
+    for (const QString &name : mTableNames)
+        if (name == table)
+            return name;
+    for (const QString &name : mTableNames)
+        if (name.compare(table, Qt::CaseInsensitive) == 0)
+            return name;
+    return mDelvane ? mDelvane->TableColumnsCache().nameOf(table) : QString();
 }
 
 QString dvSQLPane::tableNameAt(int index) const

@@ -31,7 +31,8 @@ void openQueryWindow(QWidget *owner, const QString &connection, const QString &s
 {
     const QString connectionString = connectionStringOf(connection);
     QPointer<mdiDVDemo> &frame = queryWindowHostFrame();
-    if (!frame) {
+    const bool first = !frame;
+    if (first) {
         // A window of its own beside the main window; closing it ends it.
         frame = new mdiDVDemo;
         frame->setAttribute(Qt::WA_DeleteOnClose);
@@ -39,6 +40,10 @@ void openQueryWindow(QWidget *owner, const QString &connection, const QString &s
     frame->ConnectionName = connection;
     frame->SelectedQuery = selectedQuery;
     frame->MakeConnection(connectionString);
+    // A new frame opens over the middle of the main window, not where the window system
+    // happens to put it; one already open stays where the user left it.
+    if (first)
+        placeCentredOn(*frame, owner ? owner->window() : nullptr);
     frame->show();
     // A frame opened again stands wholly on the main window's screen.
     keepOnScreen(*frame, owner);

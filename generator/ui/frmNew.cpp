@@ -89,6 +89,11 @@ QPushButton *button(QWidget *parent, const QString &caption)
 
 } // namespace
 
+QString mainWindowCaption(const QString &project)
+{
+    return project.isEmpty() ? MainWindowTitle : MainWindowTitle + QStringLiteral(" - ") + project;
+}
+
 frmNew::frmNew(QWidget *parent) : QMainWindow(parent)
 {
     buildControls();
@@ -586,7 +591,7 @@ void frmNew::Form_Load()
     guardHandler(QStringLiteral("Form_Load"), Module, [&] {
         resize(twipsToPixels(MainWindowLayout::LoadClientWidth), twipsToPixels(MainWindowLayout::LoadClientHeight));
         setMinimumSize(size() / 2);
-        setWindowTitle(MainWindowTitle);
+        setWindowTitle(mainWindowCaption(QString()));
         tvwMain->clearNodes();
 
         gstrProjectName = gUIDataLayer->GetCurrentProject();
@@ -686,7 +691,7 @@ void frmNew::cmdProject_Click()
         }
         WaitCursor busy;
         gstrProjectName = name;
-        setWindowTitle(MainWindowTitle + name);
+        setWindowTitle(mainWindowCaption(name));
         // An open project can be generated, also after the one before it was deleted.
         btnGo->setEnabled(!name.isEmpty());
         // The project opens at its root node, wherever the user was before.

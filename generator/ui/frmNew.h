@@ -27,8 +27,10 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidgetItem;
 
-// The window's title; the open project's name follows it.
-inline const QString MainWindowTitle = QStringLiteral("Kavo - ");
+// The window's title without a project; with one, " - " and the open project's name follow it.
+inline const QString MainWindowTitle = QStringLiteral("Kavo");
+// The window's title while project is open (no project: the title alone, with no dangling dash).
+QString mainWindowCaption(const QString &project);
 
 // The tables page's single node when the connection has no extracted object, and when the
 // name filter hides every one.

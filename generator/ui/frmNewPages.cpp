@@ -174,7 +174,7 @@ void frmNew::btnDeleteProject_Click()
         // The deleted project is no longer current anywhere, so no command acts on it any more.
         gUIDataLayer->setProjectName(QString());
         gstrProjectName.clear();
-        setWindowTitle(MainWindowTitle);
+        setWindowTitle(mainWindowCaption(QString()));
         btnGo->setEnabled(false);
         LoadProjectDropDown();
         ShowFrame(QStringLiteral("frmIntro"));

@@ -21,21 +21,6 @@
 #include <QPalette>
 #include <QScreen>
 
-void applyDialogLook(QDialog &dialog, int clientWidthTwips, int clientHeightTwips)
-{
-    dialog.setAutoFillBackground(true);
-    QPalette palette = dialog.palette();
-    palette.setColor(QPalette::Window, dialogBackground);
-    dialog.setPalette(palette);
-    dialog.setFixedSize(twipsToPixels(clientWidthTwips), twipsToPixels(clientHeightTwips));
-    dialog.setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
-    dialog.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        dialog.move(area.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
-    }
-}
-
 void placeTwips(QWidget &control, int left, int top, int width, int height)
 {
     control.setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
@@ -200,9 +185,49 @@ protected:
 private:
     bool m_painting = false;
 };
+
+const char *const FocusMarkedProperty = "keyboardFocusMarked";
+
+// Marks the push buttons of a dialog with the shared look each time it is shown, so that
+// buttons made after the look was applied are marked too.
+class DialogButtonFocusMarks : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto *dialog = qobject_cast<QWidget *>(watched))
+                for (QPushButton *button : dialog->findChildren<QPushButton *>())
+                    markKeyboardFocus(*button);
+        return false;
+    }
+};
 } // namespace
 
 void markKeyboardFocus(QAbstractButton &button)
 {
+    if (button.property(FocusMarkedProperty).toBool())
+        return;
+    button.setProperty(FocusMarkedProperty, true);
     button.installEventFilter(new KeyboardFocusMark(&button));
+}
+
+void applyDialogLook(QDialog &dialog, int clientWidthTwips, int clientHeightTwips)
+{
+    dialog.setAutoFillBackground(true);
+    QPalette palette = dialog.palette();
+    palette.setColor(QPalette::Window, dialogBackground);
+    dialog.setPalette(palette);
+    dialog.setFixedSize(twipsToPixels(clientWidthTwips), twipsToPixels(clientHeightTwips));
+    dialog.setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    dialog.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // The style's own focus mark does not show on the steel-blue background.
+    dialog.installEventFilter(new DialogButtonFocusMarks(&dialog));
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        dialog.move(area.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
+    }
 }

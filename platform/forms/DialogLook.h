@@ -16,7 +16,8 @@ class QWidget;
 
 inline const QColor dialogBackground(131, 149, 169);
 
-// Fixes the dialog's client area (twips), paints the shared background and centres it on the screen.
+// Fixes the dialog's client area (twips), paints the shared background, centres it on the screen and
+// marks the keyboard focus on its push buttons clearly (markKeyboardFocus).
 void applyDialogLook(QDialog &dialog, int clientWidthTwips, int clientHeightTwips);
 // Places a control at left, top, width, height given in twips.
 void placeTwips(QWidget &control, int left, int top, int width, int height);

@@ -51,6 +51,26 @@ void keepOnScreen(QWidget &window, const QWidget *near)
         window.move(x, y);
 }
 
+QPoint centredPlace(const QSize &whole, const QRect &over, const QRect &area)
+{
+    const QPoint centred = over.center() - QPoint((whole.width() - 1) / 2, (whole.height() - 1) / 2);
+    return {std::clamp(centred.x(), area.left(), std::max(area.left(), area.right() + 1 - whole.width())),
+            std::clamp(centred.y(), area.top(), std::max(area.top(), area.bottom() + 1 - whole.height()))};
+}
+
+void placeCentredOn(QWidget &window, const QWidget *owner)
+{
+    const QScreen *screen = owner && owner->screen() ? owner->screen() : window.screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize border = window.frameGeometry().size() - window.size();
+    window.resize(window.size().boundedTo(area.size() - border));
+    const QRect over = owner && owner->isVisible() ? owner->frameGeometry() : area;
+    // move() places the outside frame's corner, as frameGeometry() reports it.
+    window.move(centredPlace(window.size() + border, over, area));
+}
+
 WaitCursor::WaitCursor(Qt::CursorShape shape)
 {
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {

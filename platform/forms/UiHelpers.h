@@ -1,6 +1,7 @@
 // Small user-interface helpers: the yield hook, the wait cursor and twips.
 #pragma once
 
+#include <QRect>
 #include <Qt>
 
 #include <functional>
@@ -32,6 +33,12 @@ void noTabStop(QWidget &box);
 // Keeps a top-level window whole on the screen it shows on (near's screen when given): no
 // larger than the screen's free area, and moved inside it where it stands out.
 void keepOnScreen(QWidget &window, const QWidget *near = nullptr);
+// The top left corner of a window whose outside size is whole, centred on over and then moved
+// inside area as far as it fits (a window larger than area starts at area's top left).
+QPoint centredPlace(const QSize &whole, const QRect &over, const QRect &area);
+// Gives a top-level window its first place: centred on owner (on the free area of the screen
+// when there is no owner), no larger than that screen's free area.
+void placeCentredOn(QWidget &window, const QWidget *owner);
 
 // Positions and sizes are twips in the system's terms: 15 twips per pixel at 96 dpi.
 int twipsToPixels(int twips); // half to even

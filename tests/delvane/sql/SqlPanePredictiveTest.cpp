@@ -10,11 +10,13 @@
 #include "platform/forms/Screenshot.h"
 #include "tests/support/ServerTestDatabase.h"
 #include "tests/support/SqliteFile.h"
+#include "tests/support/TestEnvironment.h"
 
 #include "SqlFixture.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -245,6 +247,73 @@ TEST(SqlPanePredictive, DistinctValuesAfterAComparison)
         host.box()->clear();
         host.type(typed);
         EXPECT_FALSE(host.shown()) << typed.toStdString();
+    }
+}
+
+// A word before the column that names no table of the connection (a keyword, an alias, a name in
+// another case than the server's) sends no statement bound to fail to the server: its log, which
+// records every failed statement, gains none.
+TEST(SqlPanePredictive, ValuesAreAskedOnlyOfTablesTheConnectionHas)
+{
+    const QString connection = postgresOdbcConnectionString();
+    const QString log = qEnvironmentVariable("KAVO_PG_LOG");
+    if (connection.isEmpty() || log.isEmpty())
+        GTEST_SKIP() << "no PostgreSQL test server";
+    ado::Connection admin;
+    admin.open(connection);
+    struct Table
+    {
+        ado::Connection &cn;
+        explicit Table(ado::Connection &c) : cn(c)
+        {
+            cn.execute("DROP TABLE IF EXISTS predictive_ord");
+            cn.execute("CREATE TABLE predictive_ord (ord_no INTEGER, \"Shipped Via\" VARCHAR(10))");
+            cn.execute("INSERT INTO predictive_ord VALUES (2, 'road'), (1, 'air'), (2, 'sea')");
+        }
+        ~Table()
+        {
+            try {
+                cn.execute("DROP TABLE IF EXISTS predictive_ord");
+            } catch (const std::exception &) {
+            }
+        }
+    } table(admin);
+    // The failed statements of this test that the server logged after start.
+    auto failedStatements = [&log](qint64 start) {
+        QStringList failed;
+        QFile file(log);
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(start))
+            return QStringList{"log unreadable"};
+        while (!file.atEnd()) {
+            const QString line = QString::fromUtf8(file.readLine()).trimmed();
+            if (line.contains("STATEMENT:") && line.contains("DISTINCT ord_no FROM"))
+                failed << line;
+        }
+        return failed;
+    };
+
+    PredictiveHost host(connection);
+    ASSERT_TRUE(host.pane->tableNameCache().contains("predictive_ord"));
+    struct Case { QString typed; QStringList rows; };
+    const Case cases[] = {
+        {"select ord_no from predictive_ord where ord_no in ", {}}, // the word before the column is WHERE
+        {"select ord_no from predictive_ord where ord_no = ", {}},
+        {"select p.ord_no from predictive_ord p where p.ord_no = ", {}}, // an alias
+        {"select ord_no from predictive_ord where nosuch.ord_no = ", {}},
+        {"select ord_no from predictive_ord where PREDICTIVE_ORD.ord_no = ", {"1", "2"}}, // as the server names it
+        {"select ord_no from predictive_ord where predictive_ord.ord_no in ", {"1", "2"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const qint64 start = QFile(log).size();
+        host.box()->clear();
+        host.type(c.typed);
+        EXPECT_EQ(host.shown(), !c.rows.isEmpty());
+        QStringList rows = host.rows();
+        rows.sort();
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(failedStatements(start), QStringList());
+        QTest::keyClick(host.box(), Qt::Key_Escape);
     }
 }
 

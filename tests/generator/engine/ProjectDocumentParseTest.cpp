@@ -1,6 +1,12 @@
 // The project document parsed beside its rendering gives the tree, or the parse error, that the
-// whole text parsed at once gives; a parse that is dropped unfinished ends without waiting.
+// whole text parsed at once gives; a parse that is dropped unfinished ends its worker without
+// waiting for the rest of the text, and leaves nothing behind for the next parse.
 #include "generator/engine/ProjectDocumentParse.h"
+
+#include <QDir>
+
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +24,24 @@ QList<QByteArray> projectDocumentPieces(const QByteArray &text, qsizetype size)
         at = end;
     }
     return pieces;
+}
+
+// The threads the process runs now, as the system lists them.
+int threadsOfThisProcess()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// Whether the process is back to count threads: a joined thread may stay listed for a moment
+// after it has ended, so the list is read again a bounded number of times.
+bool threadsReturnTo(int count)
+{
+    for (int attempt = 0; attempt < 2000; ++attempt) {
+        if (threadsOfThisProcess() == count)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
 }
 
 } // namespace
@@ -58,12 +82,41 @@ TEST(ProjectDocumentParse, PiecesParseAsTheWholeText)
 
 TEST(ProjectDocumentParse, ADroppedParseEndsWithoutWaiting)
 {
+    const QByteArray text("<?xml version=\"1.0\"?>\r\n<Body>\r\n<Tables>\r\n<Table><TableName>Orders</TableName></Table>\r\n"
+                          "</Tables>\r\n</Body>\r\n");
+    struct Case
     {
-        ProjectDocumentParse parse;
+        const char *name;
+        QList<QByteArray> fed; // what the run handed over before it stopped
+    };
+    const Case cases[] = {
+        {"nothing handed over", {}},
+        {"the text cut off inside an element", projectDocumentPieces(text.left(30), 7)},
+        {"the whole text, never finished", projectDocumentPieces(text, 7)},
+        {"bad markup", {QByteArray("<Body><Tables></Body>")}},
+    };
+    const int before = threadsOfThisProcess();
+    ASSERT_GT(before, 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            ProjectDocumentParse parse;
+            for (const QByteArray &piece : c.fed)
+                parse.append(piece);
+            EXPECT_EQ(threadsOfThisProcess(), before + 1) << "the parse's worker runs";
+            // Dropping it here, with the worker waiting for text that never comes, neither blocks
+            // nor throws what the worker met.
+        }
+        EXPECT_TRUE(threadsReturnTo(before)) << "the worker is gone: " << threadsOfThisProcess();
+
+        // Nothing of it is left over for the next run's parse.
+        ProjectDocumentParse next;
+        for (const QByteArray &piece : projectDocumentPieces(text, 5))
+            next.append(piece);
+        const xml::Document parsed = next.finish(text);
+        xml::Document whole;
+        whole.loadUtf8(text);
+        EXPECT_FALSE(parsed.parseError().failed());
+        EXPECT_EQ(parsed.toXml(), whole.toXml());
     }
-    {
-        ProjectDocumentParse parse;
-        parse.append("<Body><Tables>");
-    }
-    SUCCEED();
 }

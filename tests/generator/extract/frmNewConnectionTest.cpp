@@ -379,3 +379,30 @@ TEST_F(frmNewConnectionTest, TabLeavesTheConnectionStringBoxAndEveryButtonHasIts
     EXPECT_EQ(window.btnConnection->text(), "C&hange Connection String...");
     screenshotIfAsked(window, "connection-editor-keyboard");
 }
+
+TEST_F(frmNewConnectionTest, TheButtonTheKeyboardReachesIsClearlyMarked)
+{
+    frmNewConnection window("");
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    const QList<QPushButton *> buttons = {window.btnConnection, window.btnOK, window.btnCancel};
+    // The mark: a frame in the highlight colour three pixels inside the button's edge.
+    auto marked = [](QPushButton *button) {
+        const QColor mark = button->palette().color(QPalette::Highlight);
+        return button->grab().toImage().pixelColor(3, button->height() / 2) == mark;
+    };
+    window.txtConStr->setFocus();
+    QApplication::processEvents();
+    for (QPushButton *button : buttons)
+        EXPECT_FALSE(marked(button)) << button->text().toStdString() << " marked without the focus";
+    for (QPushButton *reached : buttons) {
+        SCOPED_TRACE(reached->text().toStdString());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), reached);
+        for (QPushButton *button : buttons)
+            EXPECT_EQ(marked(button), button == reached) << button->text().toStdString();
+    }
+    screenshotIfAsked(window, "connection-editor-focus-on-cancel");
+}

@@ -21,6 +21,7 @@
 #include "platform/forms/KeyedTree.h"
 #include "platform/forms/PictureButton.h"
 #include "platform/forms/Screenshot.h"
+#include "platform/forms/UiHelpers.h"
 #include "platform/forms/Settings.h"
 #include "platform/forms/SpreadGrid.h"
 #include "tests/generator/core/StartupFixture.h"
@@ -499,12 +500,26 @@ TEST_F(MainWindowCommands, NewQueryOpensTheQueryFrameWithABlankQuery)
     ensureSqliteFile(database);
     gUIDataLayer->SetConnection("Shop", "Provider=SQLite;Data Source=" + database, "SQLITE");
     window->lblTableConnection->setText("Shop");
+    // The main window low on the screen: the new frame opens over its middle, whole on the screen.
+    const QRect area = window->screen()->availableGeometry();
+    window->move(area.left() + 30, area.bottom() - window->frameGeometry().height() - 10);
+    QApplication::processEvents();
     ScriptedMessages messages;
     window->btnQuery->click();
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
     QPointer<mdiDVDemo> frame = openQueryFrame();
     ASSERT_TRUE(frame);
     EXPECT_TRUE(frame->isVisible());
+    {
+        const QRect outer = frame->frameGeometry();
+        const QPoint expected = centredPlace(outer.size(), window->frameGeometry(), area);
+        const int border = outer.width() - frame->width();
+        EXPECT_NEAR(outer.x(), expected.x(), border);
+        EXPECT_NEAR(outer.y(), expected.y(), border);
+        EXPECT_GT(outer.y(), area.top() + border) << "not at the screen's top left";
+        EXPECT_TRUE(area.contains(outer));
+        screenshotIfAsked(*frame, "query-first-place");
+    }
     EXPECT_EQ(frame->ConnectionName, "Shop");
     ASSERT_EQ(frame->children().size(), 1);
     EXPECT_TRUE(frame->children().first()->FileName().isEmpty());

@@ -145,7 +145,7 @@ TEST_F(MainWindow, ShowingItOnAFreshRepositoryLoadsTheBuiltInTemplatesOnceAndSho
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(window.visibleFrame(), "frmIntro");
         EXPECT_EQ(window.HelpContextID, 1);
-        EXPECT_EQ(window.windowTitle(), "Kavo - ");
+        EXPECT_EQ(window.windowTitle(), "Kavo");
         // No current project: none is opened, the tree stays empty and Generate is off.
         EXPECT_FALSE(window.btnGo->isEnabled());
         EXPECT_EQ(window.tvwMain->topLevelItemCount(), 0);
@@ -542,7 +542,7 @@ TEST_F(MainWindow, TheTitleNamesTheOpenProject)
     ScriptedMessages messages;
     messages.answer(vb::Yes);
     QTest::mouseClick(window.btnDeleteProject, Qt::LeftButton);
-    EXPECT_EQ(window.windowTitle(), "Kavo - ");
+    EXPECT_EQ(window.windowTitle(), "Kavo") << "no dangling dash without a project";
 }
 
 TEST_F(MainWindow, ResizingAppliesTheLayoutToTheWidgets)

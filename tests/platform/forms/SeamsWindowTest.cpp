@@ -174,10 +174,14 @@ TEST(MessageBoxWindow, ALongListStaysOnTheScreenScrollingWithItsButtonReachable)
     });
     EXPECT_EQ(MsgBox(lines.join("\r\n"), vb::Information), vb::OK);
     setMessagePresenter(previous);
+    // The box showed on a screen with a free area (the offscreen platform has one).
+    ASSERT_TRUE(screenArea.isValid()) << "no box was shown";
     EXPECT_TRUE(scrolls);
     EXPECT_TRUE(lastLineReached);
     EXPECT_LE(boxGeometry.height(), screenArea.height()) << boxGeometry.height();
-    EXPECT_TRUE(screenArea.contains(okGeometry.center()) || !screenArea.isValid());
+    EXPECT_TRUE(screenArea.contains(boxGeometry))
+        << boxGeometry.x() << "," << boxGeometry.y() << " " << boxGeometry.width() << "x" << boxGeometry.height();
+    EXPECT_TRUE(screenArea.contains(okGeometry)) << okGeometry.x() << "," << okGeometry.y();
 }
 
 TEST(MessageBoxWindow, ShowsANameThatLooksLikeMarkupAsTheTextItIs)

@@ -60,6 +60,7 @@ public:
                 return;
             poll->stop();
             poll->deleteLater();
+            screenshotIfAsked(*box, QStringLiteral("query-frame-refusal-box"));
             if (m_dismissal == ClickOk)
                 QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
             else

@@ -169,7 +169,9 @@ TEST_F(QueryHostileText, ATableNamedWithAFullStopIsDroppedFromTheBrowserAsOneTab
     }
 }
 
-TEST_F(QueryHostileText, TheDatabaseDecidesWhatOneStatementIs)
+// Each database's own reading of quotes, comments and line ends decides (on PostgreSQL the server
+// then parses the text as one prepared statement as well).
+TEST_F(QueryHostileText, EachDatabasesOwnReadingDecidesWhatOneStatementIs)
 {
     struct Case { const char *sql; QStringList shown; };
     const QStringList refused{"message: " + frmDemo::OneStatementText};
@@ -185,11 +187,14 @@ TEST_F(QueryHostileText, TheDatabaseDecidesWhatOneStatementIs)
          {{"SELECT $q$'$q$ AS a$b$ ; DELETE FROM qw_victim; -- $b$ '", refused},
           {"SELECT E'\\''; DELETE FROM qw_victim; --'", refused},
           {"DELETE FROM qw_plain WHERE id = 3; DELETE FROM qw_victim; --", refused},
+          {"SELECT 1 -- a lone CR ends this comment\r; DELETE FROM qw_victim", refused},
           {"SELECT $$a;b$$", {"a;b"}},
           {"SELECT 1 /* a /* b */ ; c */", {"1"}}}},
         {"MariaDB", mariadbOdbcConnectionString(),
          // What an executable comment holds runs: the window refuses it as a second statement.
          {{"SELECT 1 /*! ; DELETE FROM qw_victim */", refused},
+          // "--" before a control sign is a comment there, before a no-break space it is not.
+          {"SELECT 1 --\x01 '\n; DELETE FROM qw_victim; -- '", refused},
           {"SELECT `a;b` FROM (SELECT 1 AS `a;b`) t", {"1"}}}},
     };
     for (const Database &db : list) {

@@ -174,7 +174,9 @@ TEST_F(QueryHostileText, ATableNamedWithAFullStopIsDroppedFromTheBrowserAsOneTab
     }
 }
 
-TEST_F(QueryHostileText, TheDatabaseDecidesWhatOneStatementIs)
+// Each database's own reading of quotes, comments and line ends decides (on PostgreSQL the server
+// then parses the text as one prepared statement as well).
+TEST_F(QueryHostileText, EachDatabasesOwnReadingDecidesWhatOneStatementIs)
 {
     struct Case { const char *sql; QStringList shown; };
     const QStringList refused{"message: " + frmDemo::OneStatementText};
@@ -190,11 +192,14 @@ TEST_F(QueryHostileText, TheDatabaseDecidesWhatOneStatementIs)
          {{"SELECT $q$'$q$ AS a$b$ ; DELETE FROM qw_victim; -- $b$ '", refused},
           {"SELECT E'\\''; DELETE FROM qw_victim; --'", refused},
           {"DELETE FROM qw_plain WHERE id = 3; DELETE FROM qw_victim; --", refused},
+          {"SELECT 1 -- a lone CR ends this comment\r; DELETE FROM qw_victim", refused},
           {"SELECT $$a;b$$", {"a;b"}},
           {"SELECT 1 /* a /* b */ ; c */", {"1"}}}},
         {"MariaDB", mariadbOdbcConnectionString(),
          // What an executable comment holds runs: the window refuses it as a second statement.
          {{"SELECT 1 /*! ; DELETE FROM qw_victim */", refused},
+          // "--" before a control sign is a comment there, before a no-break space it is not.
+          {"SELECT 1 --\x01 '\n; DELETE FROM qw_victim; -- '", refused},
           {"SELECT `a;b` FROM (SELECT 1 AS `a;b`) t", {"1"}}}},
     };
     for (const Database &db : list) {
@@ -353,20 +358,24 @@ TEST_F(QueryHostileText, ASingleStatementRunsWhetherOrNotTheDesignerCanShowIt)
     struct Database { const char *name; QString connection; const char *sql; QStringList shown; };
     const QString postgres = postgresOdbcConnectionString();
     const QString mariadb = mariadbOdbcConnectionString();
+    // A road of a server that is not set is no road: its rows are passed over.
+    auto road = [&](const char *options) { return postgres.isEmpty() ? QString() : postgres + QLatin1String(options); };
     const QStringList refused{"message: " + frmDemo::OneStatementText};
     const Database list[] = {
         {"PostgreSQL", postgres, "SELECT E'a\\';b' AS s FROM qw_actor WHERE actor_id < 3", {"a';b", "a';b"}},
         // The driver options that keep it from preparing every statement on the server.
-        {"PostgreSQL UseDeclareFetch", postgres + "UseDeclareFetch=1;", "SELECT actor_id FROM qw_actor WHERE actor_id < 3 ORDER BY 1",
+        {"PostgreSQL UseDeclareFetch", road("UseDeclareFetch=1;"), "SELECT actor_id FROM qw_actor WHERE actor_id < 3 ORDER BY 1",
          {"1", "2"}},
-        {"PostgreSQL UseDeclareFetch", postgres + "UseDeclareFetch=1;", "SELECT actor_id FROM qw_actor; DELETE FROM qw_victim",
+        {"PostgreSQL UseDeclareFetch", road("UseDeclareFetch=1;"), "SELECT actor_id FROM qw_actor; DELETE FROM qw_victim",
          refused},
-        {"PostgreSQL UseDeclareFetch", postgres + "UseDeclareFetch=1;", "SELECT E'\\''; DELETE FROM qw_victim; --'", refused},
-        {"PostgreSQL Parse", postgres + "Parse=1;", "SELECT actor_id FROM qw_actor WHERE actor_id < 3 ORDER BY 1", {"1", "2"}},
-        {"PostgreSQL Parse", postgres + "Parse=1;", "SELECT actor_id FROM qw_actor; DELETE FROM qw_victim", refused},
-        {"PostgreSQL Parse", postgres + "Parse=1;", "SELECT $q$'$q$ AS a$b$ ; DELETE FROM qw_victim; -- $b$ '", refused},
+        {"PostgreSQL UseDeclareFetch", road("UseDeclareFetch=1;"), "SELECT E'\\''; DELETE FROM qw_victim; --'", refused},
+        {"PostgreSQL Parse", road("Parse=1;"), "SELECT actor_id FROM qw_actor WHERE actor_id < 3 ORDER BY 1", {"1", "2"}},
+        {"PostgreSQL Parse", road("Parse=1;"), "SELECT actor_id FROM qw_actor; DELETE FROM qw_victim", refused},
+        {"PostgreSQL Parse", road("Parse=1;"), "SELECT $q$'$q$ AS a$b$ ; DELETE FROM qw_victim; -- $b$ '", refused},
         {"MariaDB", mariadb, "SELECT actor_id FROM qw_actor WHERE last_name <> 'O\\'Brien' ORDER BY actor_id", {"2", "3"}},
     };
+    if (postgres.isEmpty() && mariadb.isEmpty())
+        GTEST_SKIP() << "no PostgreSQL or MariaDB server (KAVO_PG_ODBC and KAVO_MY_ODBC are empty)";
     for (const Database &db : list) {
         SCOPED_TRACE(db.name);
         SCOPED_TRACE(db.sql);
@@ -419,4 +428,97 @@ TEST_F(QueryHostileText, ATextMariadbsDriverCannotSurviveIsRefusedInWordsAndTheW
         EXPECT_EQ(shownRows(child), QStringList{"2"});
     }
     screenshotIfAsked(*frame, "query-mariadb-statement-form-after");
+}
+
+TEST_F(QueryHostileText, TheCheckAndTheDesignerReadEveryTextAlike)
+{
+    // Texts that hide a second statement from one reading or another. Whatever the database and
+    // its session's mode, where the check refuses a text the designer refuses it too, where the
+    // check takes it for one statement the designer finds no second one, and through the window
+    // nothing of a second statement ever runs.
+    const char *const texts[] = {
+        "SELECT 1 --\x01 '\n; DELETE FROM qw_victim; -- '",
+        "SELECT 1 --\xc2\xa0'\n; DELETE FROM qw_victim; -- '",
+        "SELECT 1 -- '\r; DELETE FROM qw_victim; -- '",
+        "SELECT 1 # '\n; DELETE FROM qw_victim; -- '",
+        "SELECT 1 # ; DELETE FROM qw_victim",
+        "SELECT 1 --1; DELETE FROM qw_victim",
+        "SELECT $a(') ; DELETE FROM qw_victim; --'",
+        "SELECT @a(') ; DELETE FROM qw_victim; --'",
+        "SELECT E'\\''; DELETE FROM qw_victim; --'",
+        "SELECT U&'\\' ; DELETE FROM qw_victim; -- '",
+        "SELECT $q$'$q$ AS a$b$ ; DELETE FROM qw_victim; -- $b$ '",
+        "SELECT 1 AS \"a\\\"; DELETE FROM qw_victim; -- \"",
+        "SELECT '\\' ; DELETE FROM qw_victim; -- '",
+        "SELECT 1 /*! ; DELETE FROM qw_victim */",
+        "SELECT 1 /* a /* b */ ; DELETE FROM qw_victim; -- */",
+        "SELECT [a;b] FROM (SELECT 1 AS [a;b]); DELETE FROM qw_victim",
+        "SELECT id FROM qw_plain; DELETE FROM qw_victim",
+        "SELECT id FROM qw_plain -- a comment\n; DELETE FROM qw_victim",
+    };
+    struct Mode { const char *name; QString connection; const char *set; std::vector<std::pair<const char *, QStringList>> harmless; };
+    const std::vector<std::pair<const char *, QStringList>> everywhere = {
+        {"SELECT id FROM qw_plain WHERE id = 1 -- note;\n", {"1"}},
+        {"SELECT id FROM qw_plain WHERE id = 2; -- done", {"2"}},
+    };
+    const Mode modes[] = {
+        {"SQLite", sampleConnection, nullptr,
+         {{"SELECT [a;b] FROM (SELECT 1 AS [a;b])", {"1"}}, {"SELECT id FROM qw_plain /* note", {"1", "2"}}}},
+        {"PostgreSQL", postgresOdbcConnectionString(), nullptr,
+         {{"SELECT E'a\\';b' AS s", {"a';b"}}, {"SELECT 1 /* a /* b */ ; c */", {"1"}}, {"SELECT $$a;b$$", {"a;b"}}}},
+        {"MariaDB", mariadbOdbcConnectionString(), nullptr, {{"SELECT 'a\\';b' AS s", {"a';b"}}, {"SELECT \"a;b\" AS s", {"a;b"}}}},
+        {"MariaDB ANSI_QUOTES", mariadbOdbcConnectionString(), "SET SESSION sql_mode = 'ANSI_QUOTES'",
+         {{"SELECT \"id\" FROM qw_plain WHERE id = 2", {"2"}}, {"SELECT 'a\\';b' AS s", {"a';b"}}}},
+        {"MariaDB NO_BACKSLASH_ESCAPES", mariadbOdbcConnectionString(), "SET SESSION sql_mode = 'NO_BACKSLASH_ESCAPES'",
+         {{"SELECT 'a\\' AS s", {"a\\"}}}},
+        {"MariaDB ANSI_QUOTES,NO_BACKSLASH_ESCAPES", mariadbOdbcConnectionString(),
+         "SET SESSION sql_mode = 'ANSI_QUOTES,NO_BACKSLASH_ESCAPES'", {{"SELECT \"id\" FROM qw_plain WHERE id = 1", {"1"}}}},
+    };
+    int databases = 0;
+    for (const Mode &mode : modes) {
+        SCOPED_TRACE(mode.name);
+        if (mode.connection.isEmpty())
+            continue;
+        ++databases;
+        HostileTables tables(mode.connection);
+        frmDemo *child = openChild(mode.connection);
+        ASSERT_TRUE(child);
+        if (mode.set) {
+            ASSERT_EQ(runTyped(child, mode.set), QStringList{"message: Query executed successfully."});
+        }
+        const bool sqlite = mode.connection == sampleConnection;
+        auto victims = [&] {
+            return sqlite ? rawSqliteRows(dir.filePath(QStringLiteral("sample.db")), QStringLiteral("SELECT COUNT(*) FROM qw_victim"))
+                          : rawVictims(mode.connection);
+        };
+        for (const char *sql : texts) {
+            SCOPED_TRACE(sql);
+            const QString text = QString::fromUtf8(sql);
+            messages.clear();
+            child->ViewDelvane();
+            typeSql(child, text);
+            // The check's answer: several statements, or one (which the database may still find
+            // faulty).
+            const bool several = !child->CheckQuery() && messages.lastPrompt() == frmDemo::OneStatementText;
+            messages.clear();
+            typeSql(child, text);
+            child->ParseSQL();
+            const QString designer = messages.lastPrompt();
+            if (several) {
+                EXPECT_FALSE(designer.isEmpty()) << "the designer showed what the check refuses";
+            } else {
+                EXPECT_FALSE(designer.contains("a second statement")) << designer.toStdString();
+            }
+            runTyped(child, text);
+            EXPECT_EQ(victims(), QStringList{"1"});
+        }
+        std::vector<std::pair<const char *, QStringList>> harmless = everywhere;
+        harmless.insert(harmless.end(), mode.harmless.begin(), mode.harmless.end());
+        for (const auto &[sql, shown] : harmless) {
+            SCOPED_TRACE(sql);
+            EXPECT_EQ(runTyped(child, QString::fromUtf8(sql)), shown);
+        }
+        EXPECT_EQ(victims(), QStringList{"1"});
+    }
+    EXPECT_GE(databases, 1);
 }

@@ -67,7 +67,7 @@ QColor colour(Role role)
     case Text: return {0, 0, 128};
     case GreyText: return {160, 160, 160};
     case Black: return {0, 0, 0};
-    case Sheet: return {236, 233, 140};
+    case Sheet: return {236, 236, 236};
     }
     return {};
 }

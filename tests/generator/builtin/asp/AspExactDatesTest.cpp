@@ -382,6 +382,64 @@ TEST_P(AspExactDates, ADateStoredInTwoFormsChangesTheRowOfTheLink)
     }
 }
 
+// A day, month or year is taken as plain digits alone: a number form the page's number check
+// refuses ("1e1", "&H7E8", " 1.0") is refused as no date, and nothing is written.
+TEST_P(AspExactDates, DatePartsTakePlainDigitsOnly)
+{
+    const QString page = QStringLiteral("kv_moments_Edit.asp");
+    const QStringList stored = rawMoments();
+    struct Case
+    {
+        const char *part, *typed;
+    };
+    const Case cases[] = {{"takenDay", "1e1"}, {"takenYear", "&H7E8"}, {"takenMonth", "1.0"}, {"takenDay", "+9"},
+                          {"takenYear", "2,024"}};
+    for (const QString &method : fixture->siteFolders.keys()) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.typed);
+            const AspPageHost::Result posted = postEdit(host, page, {{"moment_id", "1"}},
+                                                        {{"FormAction", "Update"}, {c.part, c.typed}});
+            EXPECT_TRUE(posted.output.contains(QStringLiteral("This field must be a date"))) << posted.output.toStdString();
+            EXPECT_EQ(rawMoments(), stored);
+        }
+        // The same parts in plain digits are a date, and saved.
+        const AspPageHost::Result saved = postEdit(host, page, {{"moment_id", "1"}},
+                                                   {{"FormAction", "Update"}, {"takenDay", "10"}, {"takenYear", "2024"}});
+        EXPECT_FALSE(saved.output.contains(QStringLiteral("An error has been reported"))) << saved.output.toStdString();
+        EXPECT_TRUE(storedMoment(QStringLiteral("taken")).startsWith(QStringLiteral("'2024-01-10 ")))
+            << storedMoment(QStringLiteral("taken")).toStdString();
+        execute(QStringLiteral("UPDATE %1moments SET taken = ") + stored[0].section(QLatin1Char('|'), 2, 2)
+                + QStringLiteral(" WHERE moment_id = 1"));
+        ASSERT_EQ(rawMoments(), stored);
+    }
+}
+
+// SQLite: a date picked without a time of day for a date-time column that held none is written
+// in one form, midnight as a date-time, by every data access method.
+TEST_P(AspExactDates, APickedDayIsWrittenInOneFormByEveryMethod)
+{
+    if (GetParam() != FixtureDatabase::Sqlite)
+        GTEST_SKIP() << "the servers keep a date-time in one form";
+    const QString page = QStringLiteral("kv_moments_Edit.asp");
+    const QStringList stored = rawMoments();
+    for (const QString &method : fixture->siteFolders.keys()) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        const AspPageHost::Result saved
+            = postEdit(host, page, {{"moment_id", "2"}},
+                       {{"FormAction", "Update"}, {"t_formDay", "31"}, {"t_formMonth", "12"}, {"t_formYear", "2023"}});
+        EXPECT_FALSE(saved.output.contains(QStringLiteral("An error has been reported"))) << saved.output.toStdString();
+        QStringList expected = stored;
+        expected[1].replace(QStringLiteral("'b'|'2024-06-30 23:59:59.999'|NULL|"),
+                            QStringLiteral("'b'|'2024-06-30 23:59:59.999'|'2023-12-31 00:00:00'|"));
+        EXPECT_EQ(rawMoments(), expected);
+        execute(QStringLiteral("UPDATE %1moments SET t_form = NULL WHERE moment_id = 2"));
+        ASSERT_EQ(rawMoments(), stored);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, AspExactDates,
                          testing::Values(FixtureDatabase::Sqlite, FixtureDatabase::Postgres, FixtureDatabase::Mariadb),
                          fixtureDatabaseName);

@@ -5,6 +5,7 @@
 #include "generator/core/DecodeDBType.h"
 #include "generator/core/MainWindowServices.h"
 #include "generator/core/RepositoryTransaction.h"
+#include "generator/core/SqlDialect.h"
 #include "generator/core/UIDataLayerSql.h"
 #include "generator/core/UILogicLayer.h"
 #include "platform/ado/AdoError.h"
@@ -148,6 +149,17 @@ void UIDataLayer::SetTableQuery(const QString &Connection, const QString &TableN
             }
         }
 
+        // The select list is read as the connection's database reads its literals and names.
+        ado::SqlDialect reading = ado::SqlDialect::SQLite;
+        if (hasStatement) {
+            Recordset details = GetConnectionDetails(Connection);
+            if (!details.eof())
+                reading = SqlDialect::of(details.field(QStringLiteral("DBMSName")).toString(),
+                                         details.field(QStringLiteral("ConnectionString")).toString())
+                              .textReading;
+            details.close();
+        }
+
         RepositoryTransaction transaction(m_connectionString);
         storeQueryText(Connection, TableName, QueryText, object);
         if (!hasStatement) {
@@ -160,7 +172,7 @@ void UIDataLayer::SetTableQuery(const QString &Connection, const QString &TableN
         qint16 sequence = 0;
         for (const ado::ColumnInfo &field : fields) {
             const bool fixed = (field.attributes & ado::adFldFixed) != 0;
-            const QString source = GetSQLQuery_AliasCheck(statement, field.name);
+            const QString source = GetSQLQuery_AliasCheck(statement, field.name, reading);
             columns.addNew();
             setFields(columns,
                       {{QStringLiteral("ProjectName"), m_projectName},

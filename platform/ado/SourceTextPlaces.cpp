@@ -10,8 +10,8 @@ bool standsInCode(const QString &sql, qsizetype at, SqlDialect dialect, const Se
 {
     // A statement and its end written at the place: where the place stands in code, the reader
     // finds a statement after that end; inside a quoted part or a comment, the written text joins
-    // it and nothing follows. The blank first keeps the place's last sign from joining a mark
-    // ("-" and "-", "$" and a tag) that the text does not hold.
+    // it and nothing follows. The blank first keeps the place's last sign from joining the
+    // written text into a mark ("$" and a tag, "E" and a quote) that the text does not hold.
     const QString head = sql.left(std::clamp<qsizetype>(at, 0, sql.size()));
     static const QString probe = QStringLiteral(" x;x");
     return holdsSeveralStatements(head + probe, dialect, session);

@@ -545,3 +545,48 @@ TEST(SqlPanePredictive, NamesakesOfTwoSchemasAreToldApartByTheirOwner)
     EXPECT_EQ(host->rowsReturned(), 2);
     host.reset(); // the designer lets go of the database before it is dropped
 }
+
+// A quote after a backslash closes the literal on SQLite and leaves it open on MariaDB, which
+// reads backslash escapes: the list opens on SQLite only, and on MariaDB Enter breaks the line.
+TEST(SqlPanePredictive, TheLiteralEndsWhereTheDatabaseReadsItsEnd)
+{
+    const QString typed = QStringLiteral("select 'it\\',");
+    {
+        PredictiveHost sqlite;
+        sqlite.type(typed);
+        EXPECT_TRUE(sqlite.shown());
+    }
+    const QString server = mariadbOdbcConnectionString();
+    if (server.isEmpty())
+        GTEST_SKIP() << "no MariaDB server (KAVO_MY_ODBC is empty)";
+    ado::Connection admin;
+    QString drop;
+    const QString database = QStringLiteral("kvm_%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    const QString odbc = createServerTestDatabase(admin, server, database, false, drop);
+    struct Dropper
+    {
+        ado::Connection &admin;
+        const QString &drop;
+        ~Dropper() { admin.execute(drop); }
+    } dropper{admin, drop};
+    {
+        ado::Connection db;
+        db.open(odbc);
+        db.execute(QStringLiteral("CREATE TABLE item (id int PRIMARY KEY)"));
+        db.close();
+    }
+    auto host = std::make_unique<PredictiveHost>(odbc);
+    host->type("select ");
+    ASSERT_TRUE(host->shown());
+    host->box()->clear();
+    host->type(typed);
+    EXPECT_FALSE(host->shown());
+    QTest::keyClick(host->box(), Qt::Key_Return);
+    host->type("s' AS v");
+    EXPECT_EQ(host->text(), typed + "\ns' AS v");
+    ado::Recordset rs;
+    rs.open(host->pane->SQLStatement(), host->designer.Connection(), ado::adOpenStatic);
+    EXPECT_EQ(rs.field(0).toString(), "it',\ns");
+    rs.close();
+    host.reset(); // the designer lets go of the database before it is dropped
+}

@@ -378,6 +378,15 @@ TEST_F(StoredQueryPostgresTest, StoresTheJoinedQueryWithItsTypes)
     EXPECT_EQ(window.redisplays, 1);
 }
 
+// The expression a column renames is read past a clause keyword inside a dollar-quoted text, as
+// PostgreSQL reads it.
+TEST_F(StoredQueryPostgresTest, AColumnsSourceIsFoundPastAKeywordInsideADollarQuotedText)
+{
+    data.SetTableQuery(connection, "Tagged", savedQuery("SELECT $$ FROM $$ AS tag, o.customer AS buyer FROM " + orders + " o"));
+    EXPECT_EQ(rows("SELECT SQLColumnFullName FROM tblColumn WHERE TableName = 'Tagged' AND ColumnName = 'buyer'"),
+              QStringList{"o.customer"});
+}
+
 TEST_F(StoredQueryPostgresTest, ChecksNamesAndNeverChangesTheServersRows)
 {
     EXPECT_TRUE(data.CheckHasDuplicates(connection, "SELECT order_id, order_id AS order_id FROM " + orders));

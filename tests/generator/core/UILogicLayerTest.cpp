@@ -206,6 +206,8 @@ TEST(ClauseSplitters, KeywordsInsideQuotedPartsAndCommentsSplitNothing)
     EXPECT_EQ(GetSQLQuery_Where("SELECT a FROM t WHERE note = 'x GROUP BY y'"), "note = 'x GROUP BY y'");
     EXPECT_EQ(GetSQLQuery_Select("SELECT name AS ' WHERE ', b FROM t"), "name AS ' WHERE ', b FROM t");
     EXPECT_EQ(GetSQLQuery_AliasCheck("SELECT ' FROM ' AS x, c.d AS y FROM t", "y"), "c.d");
+    EXPECT_EQ(GetSQLQuery_AliasCheck("SELECT 'it\\' FROM ' AS x, c.d AS y FROM t", "y", SqlDialect::MariaDB), "c.d");
+    EXPECT_EQ(GetSQLQuery_AliasCheck("SELECT 'it\\' FROM ' AS x, c.d AS y FROM t", "y", SqlDialect::SQLite), "");
 }
 
 TEST(ClauseSplitters, LongStatementsDoNotOverflow)

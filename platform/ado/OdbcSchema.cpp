@@ -5,7 +5,7 @@
 #include "platform/ado/OdbcSchema.h"
 
 #include "platform/ado/AdoError.h"
-#include "platform/ado/CatalogBatchHook.h"
+#include "platform/ado/StatementHooks.h"
 #include "platform/ado/OdbcCatalog.h"
 #include "platform/ado/OdbcCatalogQueries.h"
 #include "platform/ado/OdbcRowSource.h"
@@ -378,7 +378,7 @@ private:
             if (oids.isEmpty())
                 return nullptr;
             const QString sql = m_query(oids);
-            runCatalogBatchHook(sql);
+            runStatementHook(StatementHook::CatalogBatch, sql);
             OdbcHandle statement = m_session->newStatement();
             const SQLRETURN rc = SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS);
             if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA)

@@ -2,7 +2,7 @@
 #include "platform/ado/RowWriter.h"
 
 #include "platform/ado/AdoError.h"
-#include "platform/ado/RowWriteHook.h"
+#include "platform/ado/StatementHooks.h"
 #include "platform/ado/TypeTraits.h"
 
 #include <QSet>
@@ -275,13 +275,13 @@ void RowWriter::write(const QString &statement, QList<Parameter> parameters, qin
     // written back with its own values counts 0. Such a row is still there to be found.
     const auto missing = [&](qint64 reached) { return reached == 0 && (!update || !rowExists(row)); };
     if (findsOneRowAtMost(row)) {
-        runRowWriteHook(sql);
+        runStatementHook(StatementHook::RowWrite, sql);
         if (missing(m_provider.run(sql, adCmdText, parameters)->rowsAffected()))
             refuseMissingRow();
         return;
     }
     GuardedWrite guard(m_provider);
-    runRowWriteHook(sql);
+    runStatementHook(StatementHook::RowWrite, sql);
     const qint64 reached = m_provider.run(sql, adCmdText, parameters)->rowsAffected();
     if (reached > 1) {
         guard.undo();

@@ -6,7 +6,7 @@
 #include "tests/support/ServerTestDatabase.h"
 #include "tests/support/TestEnvironment.h"
 
-#include "platform/ado/CatalogBatchHook.h"
+#include "platform/ado/StatementHooks.h"
 
 #include <QRandomGenerator>
 
@@ -38,7 +38,7 @@ protected:
 
     void TearDown() override
     {
-        ado::setCatalogBatchHook({});
+        ado::setStatementHook(ado::StatementHook::CatalogBatch, {});
         if (admin.isOpen()) {
             admin.execute(dropStatement);
             admin.close();
@@ -58,13 +58,13 @@ TEST_F(ExtractorPostgresDroppedTable, ATableDroppedWhileTheIndexesAreReadIsPasse
     int indexReads = 0;
     ado::Connection second;
     second.open(odbc);
-    ado::setCatalogBatchHook([&](const QString &statement) {
+    ado::setStatementHook(ado::StatementHook::CatalogBatch, [&](const QString &statement) {
         if (!statement.contains(QLatin1String("pg_index")) || indexReads++ > 0)
             return;
         second.execute(QStringLiteral("DROP TABLE archive.old_lines"));
     });
     ASSERT_TRUE(extract()) << messages.lastPrompt().toStdString();
-    ado::setCatalogBatchHook({});
+    ado::setStatementHook(ado::StatementHook::CatalogBatch, {});
     EXPECT_GT(indexReads, 0);
     EXPECT_EQ(rawOdbcRows(odbc, QStringLiteral("SELECT count(*) FROM pg_class WHERE relname = 'old_lines'")),
               QStringList({"0"}));

@@ -2,7 +2,7 @@
 // ODBC driver), PostgreSQL and MariaDB: a row is changed or deleted only when what identifies it
 // finds that row alone, and a refused write leaves the table as it was.
 #include "platform/ado/Recordset.h"
-#include "platform/ado/RowWriteHook.h"
+#include "platform/ado/StatementHooks.h"
 #include "platform/com/ComError.h"
 
 #include "tests/platform/ado/AdoTestHelpers.h"
@@ -203,7 +203,7 @@ TEST_F(RowWriterTest, ANamesakeAddedJustBeforeTheWriteIsNeverChanged)
                         adOpenKeyset, adLockOptimistic);
                 ASSERT_EQ(rs.field("product").toString(), QStringLiteral("plum"));
                 int added = 0;
-                setRowWriteHook([&](const QString &) {
+                setStatementHook(ado::StatementHook::RowWrite, [&](const QString &) {
                     Connection other;
                     other.open(db.connection);
                     other.execute(QStringLiteral("INSERT INTO %1 VALUES (7, 9, 'plum', 2.50, NULL)").arg(db.table));
@@ -213,7 +213,7 @@ TEST_F(RowWriterTest, ANamesakeAddedJustBeforeTheWriteIsNeverChanged)
                     cn.beginTrans();
                 QString description;
                 const long error = errorNumber([&] { step.write(rs); }, &description);
-                setRowWriteHook({});
+                setStatementHook(ado::StatementHook::RowWrite, {});
                 EXPECT_EQ(added, 1);
                 EXPECT_EQ(error, -2147467259);
                 EXPECT_TRUE(description.startsWith(tooManyRows)) << description.toStdString();

@@ -48,8 +48,9 @@ void fillRepository(const QString &path, int tables, const QString &folder, cons
     run(QStringLiteral("INSERT INTO tblProject (ProjectName, SelectedDeploymentDir, DeploymentDir1) VALUES ('Shop', 1, '%1')")
             .arg(folder));
     run(QStringLiteral("INSERT INTO tblPropertyValue (ProjectName, Name, ArrayIndex, Value) VALUES ('Shop', 'FilePrefix', 0, 'kv')"));
-    run(QStringLiteral("INSERT INTO tblConnection (ProjectName, Connection, ConnectionString, ConnectionType) "
-                       "VALUES ('Shop', 'Main', 'Provider=SQLite;Data Source=shop.db', 'SQLITE')"));
+    // The database itself is not made: the name its extraction recorded tells what it is.
+    run(QStringLiteral("INSERT INTO tblConnection (ProjectName, Connection, ConnectionString, ConnectionType, DBMSName) "
+                       "VALUES ('Shop', 'Main', 'Provider=SQLite;Data Source=shop.db', 'SQLITE', 'SQLite')"));
     run(QStringLiteral("INSERT INTO tblPropertyValue (ProjectName, Name, ArrayIndex, Value) VALUES ('Shop', 'Namespace', 0, 'Shop')"));
     run(QStringLiteral("INSERT INTO tblSelectedTemplate (ProjectName, TemplateFileName) SELECT 'Shop', TemplateFileName "
                        "FROM tblTemplate WHERE substr(TemplateFileName, 1, %1) = '%2'")

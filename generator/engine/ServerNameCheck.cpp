@@ -37,6 +37,21 @@ QString askServer(const QString &connectionString, QString &reason)
     }
 }
 
+// Whether the run writes SQL for the connection: it holds a selected object, or a drop-down of
+// the project looks its values up there.
+bool generatesSqlFor(const QString &project, const QString &connection)
+{
+    const QString where = QStringLiteral(" WHERE ProjectName = '") + project + QStringLiteral("' AND ");
+    const QString name = SQLQuote(connection);
+    ado::Recordset rs = KavoGenGetRecordSet(
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM tblSelectedTable") + where + QStringLiteral("[Connection] = '") + name
+        + QStringLiteral("') + (SELECT COUNT(*) FROM tblDropdown") + where + QStringLiteral("RelatedConnection = '") + name
+        + QStringLiteral("')"));
+    const bool used = !rs.eof() && rs.field(0).toLong() > 0;
+    rs.close();
+    return used;
+}
+
 } // namespace
 
 QString serverNameProblem(const QString &projectName)
@@ -62,7 +77,7 @@ QString serverNameProblem(const QString &projectName)
                                   + SQLQuote(row.name) + QLatin1Char('\''));
             continue;
         }
-        if (row.recorded.isEmpty())
+        if (row.recorded.isEmpty() && generatesSqlFor(project, row.name))
             return ServerNotReachedMessage + QStringLiteral("\n\n") + row.name + QStringLiteral(" (") + reason
                    + QStringLiteral(")\n\n") + ServerNotReachedAdvice;
     }

@@ -13,5 +13,6 @@ inline const QString ServerNotReachedAdvice =
 
 // Opens each connection of the project and records what its server calls itself; a connection
 // that cannot be opened keeps the name its last extraction recorded. Gives the message for the
-// first connection that can neither be opened nor has a recorded name, or empty text.
+// first connection the run writes SQL for (a selected object's, or a drop-down's look-up
+// connection) that can neither be opened nor has a recorded name, or empty text.
 QString serverNameProblem(const QString &projectName);

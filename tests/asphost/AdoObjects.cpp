@@ -26,6 +26,20 @@ int intOr(const Variant &value, int fallback)
 
 // ---- Connection ----
 
+AdoConnection::AdoConnection(QObject *parent) : QObject(parent), m_properties(new AdoProperties(m_connection, this)) {}
+
+QObject *AdoConnection::properties() const
+{
+    return m_properties;
+}
+
+QObject *AdoProperties::Item(const Variant &name) const
+{
+    // Asked now, so that a name the session does not answer fails where the page asks for it.
+    m_connection.property(name.toString());
+    return new AdoProperty(m_connection, name.toString(), const_cast<AdoProperties *>(this));
+}
+
 void AdoConnection::Open(const Variant &connectionString)
 {
     m_connection.open(connectionString.toString());

@@ -10,6 +10,8 @@
 
 #include <QObject>
 
+class AdoProperties;
+
 class AdoConnection : public QObject
 {
     Q_OBJECT
@@ -17,9 +19,10 @@ class AdoConnection : public QObject
     Q_PROPERTY(int CommandTimeout READ commandTimeout WRITE setCommandTimeout)
     Q_PROPERTY(int CursorLocation MEMBER m_cursorLocation)
     Q_PROPERTY(int State READ state)
+    Q_PROPERTY(QObject *Properties READ properties)
 
 public:
-    using QObject::QObject;
+    explicit AdoConnection(QObject *parent = nullptr);
     Q_INVOKABLE void Open(const Variant &connectionString);
     Q_INVOKABLE void Close();
     Q_INVOKABLE QObject *Execute(const Variant &sql);
@@ -33,10 +36,48 @@ public:
     void setCommandTimeout(int seconds) { m_connection.setCommandTimeout(seconds); }
     int state() const { return m_connection.state(); }
     ado::Connection &connection() { return m_connection; }
+    QObject *properties() const;
 
 private:
     ado::Connection m_connection;
+    AdoProperties *m_properties;
     int m_cursorLocation = 2;
+};
+
+// One dynamic property of a connection ("DBMS Name" and the like), read from the open session
+// each time its value is asked for.
+class AdoProperty : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("DefaultProperty", "Value")
+    Q_PROPERTY(QString Name READ name)
+    Q_PROPERTY(Variant Value READ value)
+
+public:
+    AdoProperty(ado::Connection connection, QString name, QObject *parent)
+        : QObject(parent), m_connection(std::move(connection)), m_name(std::move(name))
+    {
+    }
+    QString name() const { return m_name; }
+    Variant value() const { return m_connection.property(m_name); }
+
+private:
+    ado::Connection m_connection;
+    QString m_name;
+};
+
+// The connection's dynamic properties by name; a name the provider does not know raises 3265
+// when it is asked for.
+class AdoProperties : public QObject
+{
+    Q_OBJECT
+
+public:
+    AdoProperties(ado::Connection connection, QObject *parent) : QObject(parent), m_connection(std::move(connection)) {}
+    Q_INVOKABLE QObject *Item(const Variant &name) const;
+
+private:
+    ado::Connection m_connection;
 };
 
 class AdoParameter : public QObject

@@ -121,6 +121,111 @@ inline void extractThroughRoad(RoadFixture &fixture, Road road)
     kept.close();
 }
 
+// What the repository holds of the server of a connection that reaches MariaDB through a data
+// source of the test's own when its site is generated: no name (a repository older than the
+// name, or a string edited and not extracted again), the name of another database, or the name
+// of the PostgreSQL server the data source reached when it was extracted.
+enum class ServerRecord { OlderRepository, EditedString, Foo, Sqlite, SqlServer, RepointedFromPostgres };
+
+inline std::string serverRecordName(const testing::TestParamInfo<ServerRecord> &info)
+{
+    switch (info.param) {
+    case ServerRecord::OlderRepository: return "NoNameInAnOlderRepository";
+    case ServerRecord::EditedString: return "NoNameAfterTheStringWasEdited";
+    case ServerRecord::Foo: return "NamedFoo";
+    case ServerRecord::Sqlite: return "NamedSQLite";
+    case ServerRecord::SqlServer: return "NamedMicrosoftSQLServer";
+    case ServerRecord::RepointedFromPostgres: return "DataSourcePointedFromPostgreSQLToMariaDB";
+    }
+    return "unknown";
+}
+
+inline const auto everyServerRecord =
+    testing::Values(ServerRecord::OlderRepository, ServerRecord::EditedString, ServerRecord::Foo, ServerRecord::Sqlite,
+                    ServerRecord::SqlServer, ServerRecord::RepointedFromPostgres);
+
+// What the repository holds as the server name of connection "Main" ("<null>" for none).
+inline QString recordedServerName()
+{
+    ado::Recordset kept = RepositorySession::open(gInternalConnectionString,
+                                                  QStringLiteral("SELECT DBMSName FROM tblConnection WHERE [Connection] = 'Main'"),
+                                                  ado::adOpenStatic, ado::adLockReadOnly);
+    const Variant name = kept.eof() ? Variant::null() : kept.field(0);
+    kept.close();
+    return name.isNull() ? QStringLiteral("<null>") : name.toString();
+}
+
+// Makes the MariaDB fixture database of the road through a data source of the test's own and
+// extracts it, leaving in the repository what the record says of its server. For the data source
+// pointed from PostgreSQL, a PostgreSQL database whose schema is named as the MariaDB database
+// (so that the extracted names reach the same table there) is extracted through a data source,
+// and the repository's connection is then given, under the same recorded name, the string of a
+// data source that reaches MariaDB: the state a data source pointed elsewhere leaves. (Pointing
+// the one data source elsewhere would not do here: the driver manager of a running program keeps
+// what it read of a data source for a while.) The PostgreSQL database is dropped. A server the
+// test command does not provide leaves the connection string empty.
+inline void extractWithServerRecord(RoadFixture &fixture, ServerRecord record)
+{
+    if (record != ServerRecord::RepointedFromPostgres) {
+        extractThroughRoad(fixture, Road::MariadbDsn);
+        if (fixture.connectionString.isEmpty() || !fixture.failure.isEmpty())
+            return;
+        switch (record) {
+        case ServerRecord::OlderRepository:
+            RepositorySession::execute(gInternalConnectionString, QStringLiteral("UPDATE tblConnection SET DBMSName = NULL"));
+            break;
+        case ServerRecord::EditedString:
+            // Naming the user in the string is an edit like any other: what was known of the
+            // server goes with the old string.
+            fixture.road = fixture.road + QStringLiteral("Uid=kavo;");
+            gUIDataLayer->SetConnection(QStringLiteral("Main"), fixture.road, QStringLiteral("OLEDB"));
+            break;
+        default: {
+            const QString name = record == ServerRecord::Foo      ? QStringLiteral("Foo")
+                                 : record == ServerRecord::Sqlite ? QStringLiteral("SQLite")
+                                                                  : QStringLiteral("Microsoft SQL Server");
+            RepositorySession::execute(gInternalConnectionString,
+                                       QStringLiteral("UPDATE tblConnection SET DBMSName = '") + name + QLatin1Char('\''));
+        }
+        }
+        fixture.dbmsName = recordedServerName();
+        return;
+    }
+    const QString postgres = postgresOdbcConnectionString();
+    const QString mariadb = mariadbOdbcConnectionString();
+    if (postgres.isEmpty() || mariadb.isEmpty())
+        return;
+    const QString name = QStringLiteral("kr_%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    {
+        ado::Connection pgAdmin;
+        QString pgDrop;
+        const QString pgName = name + QStringLiteral("_pg");
+        const QString pgDatabase = createServerTestDatabase(pgAdmin, postgres, pgName, true, pgDrop);
+        {
+            ado::Connection db;
+            db.open(pgDatabase);
+            db.execute(QStringLiteral("CREATE SCHEMA ") + name);
+            db.execute(QStringLiteral("CREATE TABLE ") + name + QStringLiteral(".codes (code VARCHAR(20) PRIMARY KEY, note VARCHAR(20))"));
+        }
+        extractFixtureThrough(fixture, roads::roadTo(Road::PostgresDsn, postgres, pgName));
+        fixture.dbmsName = recordedServerName();
+        pgAdmin.execute(pgDrop);
+        pgAdmin.close();
+    }
+    if (!fixture.failure.isEmpty())
+        return;
+    fixture.connectionString = createServerTestDatabase(fixture.admin, mariadb, name, false, fixture.dropStatement);
+    {
+        ado::Connection db;
+        db.open(fixture.connectionString);
+        for (const QString &statement : roads::codeStatements(Road::MariadbDsn))
+            db.execute(statement);
+    }
+    fixture.road = roads::roadTo(Road::MariadbDsn, mariadb, name);
+    RepositorySession::execute(gInternalConnectionString, QStringLiteral("UPDATE tblConnection SET ConnectionString = '")
+                                                               + fixture.road + QLatin1Char('\''));
+}
+
 // The stored codes, "code|note" sorted, as the database's driver named as registered reads them.
 inline QStringList storedCodes(const RoadFixture &fixture, Road road)
 {

@@ -779,6 +779,14 @@ TEST_F(GenerationRun, AConnectionThatCannotBeOpenedIsMadeForItsRecordedServerOrS
         EXPECT_EQ(QStringLiteral("'") + recordedServerName() + QStringLiteral("'"), QString::fromUtf8(c.recorded));
     }
 
+    // A connection the run writes no SQL for does not stop it, whatever it can tell.
+    addConnection(QStringLiteral("Spare"), QStringLiteral("Driver=Q;Uid=u"), QStringLiteral("ODBC"));
+    {
+        ScriptedMessages messages;
+        generate();
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    }
+
     for (const QString &name : deployedFiles().keys())
         ASSERT_TRUE(QFile::remove(deployment.filePath(name)));
     for (const char *recorded : {"NULL", "''", "'  '"}) {

@@ -176,6 +176,8 @@ TEST_F(MainWindowCommands, OnlyACompletedRunRecordsTheLastGenerationTime)
     KavoGenExecuteSQL("UPDATE tblProject SET SelectedDeploymentDir = 1, DeploymentDir1 = '" + folder
                       + "', LastExtractedDateTime = '2026-12-01 10:00:00', LastGeneratedDateTime = '2026-11-30 09:15:00'");
     gUIDataLayer->SetConnection("Shop", "Provider=SQLite;Data Source=x.db", "SQLITE");
+    // The database itself is not made: the name its extraction recorded tells what it is.
+    KavoGenExecuteSQL("UPDATE tblConnection SET DBMSName = 'SQLite' WHERE [Connection] = 'Shop'");
     gUIDataLayer->SetSelectedTemplate("Asp_Default_css.kvt", true);
     for (auto rows = KavoGenGetRecordSet("SELECT DISTINCT Name FROM tblProperty WHERE [Required] = True");
          !rows.eof(); rows.moveNext())

@@ -158,3 +158,37 @@ TEST(DotNetStructureCheck, FindsTheFaultsItLooksFor)
         EXPECT_EQ(unencodedSqlPieces(QString::fromUtf8(s.code), s.language), s.unencoded);
     }
 }
+
+// The VB.NET code, which cannot run here, decides how a session reads a backslash as the C# code
+// does, which runs against the databases: both ask the session of their own connection the same
+// two questions in the same order whatever the site's web.config says of the database, and take
+// an unanswered question as "not this database".
+TEST_F(DotNetSiteTest, BothGroupsAskTheSessionHowItReadsABackslashInStep)
+{
+    const QStringList questions = {QStringLiteral("SELECT @@SESSION.sql_mode"),
+                                   QStringLiteral("SELECT current_setting('standard_conforming_strings')")};
+    static const QRegularExpression literal(QStringLiteral(R"re("(SELECT [^"]*)")re"));
+    static const QRegularExpression asked(QStringLiteral(R"re(SessionSetting\(conn, "(SELECT [^"]*)"\))re"));
+    for (Group group : {Group::CSharp, Group::VBNet}) {
+        const bool cs = group == Group::CSharp;
+        SCOPED_TRACE(cs ? "C#" : "VB.NET");
+        selectGroup(group);
+        const QString text = filesEndingWith(cs ? QStringLiteral(".cs") : QStringLiteral(".vb"))
+                                 .value(cs ? QStringLiteral("KavoSharedFunctions.cs") : QStringLiteral("KavoSharedFunctions.vb"));
+        const qsizetype from = text.indexOf(cs ? QLatin1String("bool ReadsBackslashEscapes(") : QLatin1String("Function ReadsBackslashEscapes("));
+        ASSERT_GE(from, 0);
+        const qsizetype to = text.indexOf(QLatin1String("ExecuteScalar()"), from);
+        ASSERT_GT(to, from);
+        const QString body = text.mid(from, to - from);
+        QStringList written, askedInOrder;
+        for (const auto &m : literal.globalMatch(body))
+            written << m.captured(1);
+        for (const auto &m : asked.globalMatch(body))
+            askedInOrder << m.captured(1);
+        EXPECT_EQ(written, questions);
+        EXPECT_EQ(askedInOrder, questions);
+        // The answer to the first question settles it; only where it is not answered is the second asked.
+        EXPECT_LT(body.indexOf(questions[0]), body.indexOf(cs ? QLatin1String("else") : QLatin1String("Else")));
+        EXPECT_GT(body.indexOf(questions[1]), body.indexOf(cs ? QLatin1String("else") : QLatin1String("Else")));
+    }
+}

@@ -508,16 +508,8 @@ TEST(SqlPanePredictive, NamesakesOfTwoSchemasAreToldApartByTheirOwner)
     const QString server = postgresOdbcConnectionString();
     if (server.isEmpty())
         GTEST_SKIP() << "no PostgreSQL server (KAVO_PG_ODBC is empty)";
-    ado::Connection admin;
-    QString drop;
-    const QString database = QStringLiteral("kvn_%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-    const QString odbc = createServerTestDatabase(admin, server, database, true, drop);
-    struct Dropper
-    {
-        ado::Connection &admin;
-        const QString &drop;
-        ~Dropper() { admin.execute(drop); }
-    } dropper{admin, drop};
+    const ServerTestDatabase database(server, QStringLiteral("kvn_"), true);
+    const QString &odbc = database.connection();
     {
         ado::Connection db;
         db.open(odbc);
@@ -559,16 +551,8 @@ TEST(SqlPanePredictive, TheLiteralEndsWhereTheDatabaseReadsItsEnd)
     const QString server = mariadbOdbcConnectionString();
     if (server.isEmpty())
         GTEST_SKIP() << "no MariaDB server (KAVO_MY_ODBC is empty)";
-    ado::Connection admin;
-    QString drop;
-    const QString database = QStringLiteral("kvm_%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-    const QString odbc = createServerTestDatabase(admin, server, database, false, drop);
-    struct Dropper
-    {
-        ado::Connection &admin;
-        const QString &drop;
-        ~Dropper() { admin.execute(drop); }
-    } dropper{admin, drop};
+    const ServerTestDatabase database(server, QStringLiteral("kvm_"), false);
+    const QString &odbc = database.connection();
     {
         ado::Connection db;
         db.open(odbc);

@@ -252,26 +252,57 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &t
     const qsizetype n = text.size();
     int depth = 0;
     auto push = [&](Kind k, qsizetype begin, qsizetype end) { out.push_back({k, text.mid(begin, end - begin), begin, end}); };
+    // Where each quoted text and name ends is the connected database's reading: a backslash keeps
+    // a quote inside a MariaDB text, and not inside a standard one. A literal continued over a line
+    // break stays two literals here, each read on its own.
+    ado::SqlReader::Rules rules = sqlReader().rules();
+    rules.literalContinuation = false;
+    std::unordered_map<qsizetype, ado::SqlPiece> quotedAt; // by the place of the opening quote
+    for (const ado::SqlPiece &piece : ado::SqlReader(rules).read(text))
+        if (piece.part == ado::SqlPart::Text || piece.part == ado::SqlPart::Name)
+            quotedAt.emplace(piece.quote, piece);
+    // One past the quoted part opening at `open` (-1 when it is never closed); `otherwise` reads it
+    // where the database's reading has no quoted part there (inside what it takes for a comment).
+    auto quotedEnd = [&](qsizetype open, auto otherwise) -> qsizetype {
+        const auto found = quotedAt.find(open);
+        if (found == quotedAt.end())
+            return otherwise();
+        return found->second.closed ? found->second.end : -1;
+    };
+    auto closingAt = [&](qsizetype open, QChar close) {
+        return quotedEnd(open, [&] {
+            const qsizetype j = text.indexOf(close, open + 1);
+            return j < 0 ? j : j + 1;
+        });
+    };
+    auto backslashEscapesAt = [&](qsizetype open) {
+        const auto found = quotedAt.find(open);
+        return found == quotedAt.end() || found->second.backslashEscapes;
+    };
     while (i < n) {
         const QChar c = text[i];
         if (c.isSpace()) {
             ++i;
         } else if (c == QLatin1Char('"') && doubleQuotesDelimitText()) {
             // A text where the database reads double quotes so: written in single quotes.
-            const qsizetype j = closingDoubleQuote(text, i);
-            if (j < 0)
+            const qsizetype end = quotedEnd(i, [&] {
+                const qsizetype j = closingDoubleQuote(text, i);
+                return j < 0 ? j : j + 1;
+            });
+            if (end < 0)
                 fail();
-            out.push_back({Kind::Literal, singleQuoted(QStringView(text).mid(i, j + 1 - i)), i, j + 1});
+            const qsizetype j = end - 1;
+            out.push_back({Kind::Literal, singleQuoted(QStringView(text).mid(i, j + 1 - i), backslashEscapesAt(i)), i, j + 1});
             i = j + 1;
         } else if (c == QLatin1Char('"')) {
             // A quoted name, with the parts of a qualified name after it ("t"."Unit Price").
             qsizetype k = i;
             while (k < n && (text[k] == QLatin1Char('"') || text[k] == QLatin1Char('.') || (k > i && isWordChar(text[k])))) {
                 if (text[k] == QLatin1Char('"')) {
-                    const qsizetype close = text.indexOf(QLatin1Char('"'), k + 1);
-                    if (close < 0)
+                    const qsizetype end = closingAt(k, QLatin1Char('"'));
+                    if (end < 0)
                         fail();
-                    k = close + 1;
+                    k = end;
                 } else if (operatorLength(text, k) > 0) {
                     break;
                 } else {
@@ -281,20 +312,12 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &t
             push(Kind::Word, i, k);
             i = k;
         } else if (c == QLatin1Char('\'')) {
-            // A literal; a doubled quote inside it stands for one quote.
-            qsizetype j = i + 1;
-            for (;;) {
-                j = text.indexOf(c, j);
-                if (j < 0)
-                    fail();
-                if (j + 1 < n && text[j + 1] == c) {
-                    j += 2;
-                    continue;
-                }
-                break;
-            }
-            push(Kind::Literal, i, j + 1);
-            i = j + 1;
+            // A literal, written back as typed; a doubled quote inside it stands for one quote.
+            const qsizetype end = quotedEnd(i, [&] { return literalEnd(text, i); });
+            if (end < 0)
+                fail();
+            push(Kind::Literal, i, end);
+            i = end;
         } else if (c == QLatin1Char('{')) {
             const qsizetype j = text.indexOf(QLatin1Char('}'), i + 1);
             if (j < 0)
@@ -302,16 +325,16 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &t
             push(Kind::Escape, i, j + 1);
             i = j + 1;
         } else if (c == QLatin1Char('[')) {
-            const qsizetype j = text.indexOf(QLatin1Char(']'), i + 1);
+            const qsizetype j = closingAt(i, QLatin1Char(']'));
             if (j < 0)
                 fail();
-            qsizetype k = j + 1;
+            qsizetype k = j;
             while (k < n && (isWordChar(text[k]) || text[k] == QLatin1Char('['))) {
                 if (text[k] == QLatin1Char('[')) {
-                    const qsizetype close = text.indexOf(QLatin1Char(']'), k + 1);
-                    if (close < 0)
+                    const qsizetype end = closingAt(k, QLatin1Char(']'));
+                    if (end < 0)
                         fail();
-                    k = close + 1;
+                    k = end;
                 } else {
                     ++k;
                 }
@@ -371,23 +394,23 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &t
                 ++j;
             }
             if (j < n && text[j] == QLatin1Char('[') && j > i && text[j - 1] == QLatin1Char('.')) {
-                const qsizetype close = text.indexOf(QLatin1Char(']'), j + 1);
-                if (close < 0)
+                const qsizetype end = closingAt(j, QLatin1Char(']'));
+                if (end < 0)
                     fail();
-                j = close + 1;
+                j = end;
             } else if (j < n && text[j] == QLatin1Char('"') && j > i && text[j - 1] == QLatin1Char('.')
                        && !doubleQuotesDelimitText()) {
-                const qsizetype close = text.indexOf(QLatin1Char('"'), j + 1);
-                if (close < 0)
+                const qsizetype end = closingAt(j, QLatin1Char('"'));
+                if (end < 0)
                     fail();
-                j = close + 1;
+                j = end;
             }
             if (j == i)
                 j = i + 1; // any other character stands alone
             const QString word = text.mid(i, j - i);
             if (c == QLatin1Char('$') && readsPostgresText() && dollarQuoteEnd(text, i) != 0) {
                 // A dollar-quoted text, written as typed.
-                const qsizetype end = dollarQuoteEnd(text, i);
+                const qsizetype end = quotedEnd(i, [&] { return dollarQuoteEnd(text, i); });
                 if (end < 0)
                     fail();
                 push(Kind::Typed, i, end);
@@ -397,7 +420,7 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &t
             if (j + 1 < n && text[j] == QLatin1Char('&') && text[j + 1] == QLatin1Char('\'') && readsPostgresText()
                 && word.compare(QLatin1String("U"), Qt::CaseInsensitive) == 0) {
                 // A PostgreSQL text with Unicode escapes, U&'d\0061t': written as typed.
-                const qsizetype end = literalEnd(text, j + 1);
+                const qsizetype end = quotedEnd(j + 1, [&] { return literalEnd(text, j + 1); });
                 if (end < 0)
                     fail();
                 push(Kind::Typed, i, end);
@@ -407,7 +430,8 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &t
             if (j < n && text[j] == QLatin1Char('\'') && isLiteralIntroducer(word)) {
                 // PostgreSQL reads a backslash in an E'...' text as an escape.
                 const bool escapes = word.compare(QLatin1String("E"), Qt::CaseInsensitive) == 0 && readsPostgresText();
-                const qsizetype end = escapes ? escapedLiteralEnd(text, j) : literalEnd(text, j);
+                const qsizetype end =
+                    quotedEnd(j, [&] { return escapes ? escapedLiteralEnd(text, j) : literalEnd(text, j); });
                 if (end < 0)
                     fail();
                 push(Kind::Typed, i, end);
@@ -419,7 +443,7 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &t
                 qsizetype k = j;
                 for (int level = 0; k < n; ++k) {
                     if (text[k] == QLatin1Char('\'')) {
-                        const qsizetype end = literalEnd(text, k);
+                        const qsizetype end = quotedEnd(k, [&] { return literalEnd(text, k); });
                         if (end < 0)
                             fail();
                         k = end - 1;

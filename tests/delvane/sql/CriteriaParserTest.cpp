@@ -65,6 +65,7 @@ TEST(CriteriaParser, GridAndWriterForms)
         {"1/5/2004", "Shipped", "= '05-Jan-2004'", "Orders.Shipped = '05-Jan-2004'"},
         {"{d '2004-01-05'}", "Shipped", "= {d '2004-01-05'}", "Orders.Shipped = {d '2004-01-05'}"},
         {"'O''Brien'", "Name", "= 'O''Brien'", "Orders.Name = 'O''Brien'"},
+        {"= 'O\\' OR 'x'", "Name", "= 'O\\' OR  = 'x'", "Orders.Name = 'O\\' OR Orders.Name = 'x'"},
         {"> Customers.ID", "Qty", "> Customers.ID", "Orders.Qty > Customers.ID"},
         {"in (select ID from Customers where ID > 1)", "Qty", "IN (select ID from Customers where ID > 1)",
          "Orders.Qty IN (select ID from Customers where ID > 1)"},
@@ -91,7 +92,8 @@ TEST(CriteriaParser, AggregatesAndDateStyles)
 TEST(CriteriaParser, UnreadableTextFailsWithTheText)
 {
     Fixture f;
-    for (const char *bad : {"'open", "in (1, 2", "5)", "{d '2004"}) {
+    // Where a backslash is an ordinary sign, 'O\' is a whole literal and what follows it is open.
+    for (const char *bad : {"'open", "in (1, 2", "5)", "{d '2004", "= 'O\\'Brien'"}) {
         SCOPED_TRACE(bad);
         try {
             f.parse(bad, "Name", false);
@@ -219,6 +221,11 @@ TEST(CriteriaParser, DoubleQuotesAreTextWhereTheDatabaseReadsThemSo)
         {"= \"a\\\"b\\\\\"", "Orders.Name = 'a\\\"b\\\\'"},
         {"LIKE \"%!%%\" ESCAPE \"!\"", "Orders.Name LIKE '%!%%' ESCAPE '!'"},
         {"in (\"a\", 'b')", "Orders.Name IN ('a', 'b')"},
+        // A backslash keeps a quote inside a text here: the literal is written back as typed.
+        {"= 'O\\'Brien'", "Orders.Name = 'O\\'Brien'"},
+        {"'it\\'s*'", "Orders.Name = 'it\\'s*'"},
+        {"in ('a\\', b', 'c')", "Orders.Name IN ('a\\', b', 'c')"},
+        {"= \"O\\\"Brien\" OR = 'x'", "Orders.Name = 'O\\\"Brien' OR Orders.Name = 'x'"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);

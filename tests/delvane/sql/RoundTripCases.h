@@ -7,6 +7,7 @@
 #pragma once
 
 #include "delvane/model/dvDelvane.h"
+#include "delvane/sql/ParseCriteria.h"
 #include "delvane/sql/SqlWriter.h"
 #include "delvane/sql/dvCriteriaParser.h"
 #include "delvane/sql/dvSQLPane.h"
@@ -25,8 +26,10 @@
 
 namespace roundtrip {
 
-// MariaDBAnsi: MariaDB with ANSI_QUOTES in the session's sql_mode, where "..." is a name.
-enum Server { SQLite = 1, Postgres = 2, MariaDB = 4, MariaDBAnsi = 8 };
+// MariaDBAnsi: MariaDB with ANSI_QUOTES in the session's sql_mode, where "..." is a name;
+// MariaDBNoBackslash: with NO_BACKSLASH_ESCAPES, where a backslash in a text is an ordinary sign
+// (the typed-statement table is not run there).
+enum Server { SQLite = 1, Postgres = 2, MariaDB = 4, MariaDBAnsi = 8, MariaDBNoBackslash = 16 };
 constexpr int kAll = SQLite | Postgres | MariaDB | MariaDBAnsi;
 constexpr int kMariaDB = MariaDB | MariaDBAnsi;
 
@@ -89,6 +92,10 @@ inline QStringList fixture(Server server)
         "INSERT INTO Note VALUES (1, '100% pure', '2021-01-01 00:00:00'), (2, '50_50', '2021-01-31 23:59:59.5'), "
         "(3, 'line one\r\nline two', '2021-02-01 00:00:00'), (4, 'line one\nline two', NULL), (5, 'Rock', '2021-02-28 12:00:00'), "
         "(6, 'rock', '2021-03-01 00:00:00'), (7, NULL, '2021-03-01 00:00:00')",
+        // Names with a quote and a backslash, for criteria typed with either escape.
+        "CREATE TABLE person (person_id INTEGER PRIMARY KEY, name VARCHAR(20))",
+        server & kMariaDB ? "INSERT INTO person VALUES (1, 'O''Brien'), (2, 'O\\\\'), (3, 'it''s'), (4, 'Brien')"
+                          : "INSERT INTO person VALUES (1, 'O''Brien'), (2, 'O\\'), (3, 'it''s'), (4, 'Brien')",
         server == Postgres ? "CREATE TABLE Doc (DocId INTEGER PRIMARY KEY, Tags TEXT[], Data JSONB)"
                            : "CREATE TABLE Doc (DocId INTEGER PRIMARY KEY, Tags VARCHAR(40), Data VARCHAR(200))",
         server == Postgres ? "INSERT INTO Doc VALUES (1, ARRAY['a', 'b'], '{\"kind\": \"album\", \"n\": 1, \"a\": {\"b\": \"x\"}}'), "
@@ -568,6 +575,84 @@ inline void checkStatements(Server server, const QString &connection)
         } catch (const ComError &e) {
             ADD_FAILURE() << "the saved design does not load: " << e.description().toStdString();
         }
+    }
+}
+
+// Criteria typed into the cell of the person table's name column: on the servers of `on`, what the
+// cell then shows (null: the text is refused as unreadable, as the database would refuse it) and
+// the ids of the rows the written statement returns.
+struct Criterion
+{
+    const char *typed;
+    int on;
+    const char *cell;
+    const char *ids = "";
+};
+
+constexpr int kBackslashEscapes = MariaDB | MariaDBAnsi;
+constexpr int kStandardTexts = SQLite | Postgres | MariaDBNoBackslash;
+
+inline const Criterion kCriteria[] = {
+    {"= 'O''Brien'", kBackslashEscapes | kStandardTexts, "= 'O''Brien'", "1"},
+    // A backslash-escaped quote stays inside the literal where the database reads it so...
+    {"= 'O\\'Brien'", kBackslashEscapes, "= 'O\\'Brien'", "1"},
+    {"LIKE 'O\\'%'", kBackslashEscapes, "LIKE 'O\\'%'", "1"},
+    {"in ('O\\'Brien', 'it\\'s')", kBackslashEscapes, "IN ('O\\'Brien', 'it\\'s')", "1,3"},
+    {"= 'O\\\\'", kBackslashEscapes, "= 'O\\\\'", "2"},
+    // ... and ends it where a backslash is an ordinary sign.
+    {"= 'O\\'Brien'", kStandardTexts, nullptr},
+    {"LIKE 'O\\'%'", kStandardTexts, nullptr},
+    {"= 'O\\'", kStandardTexts, "= 'O\\'", "2"},
+    {"in ('O\\', 'it''s')", kStandardTexts, "IN ('O\\', 'it''s')", "2,3"},
+    {"= 'O\\'", kBackslashEscapes, nullptr},
+    {"in ('O\\', 'it''s')", kBackslashEscapes, nullptr},
+    // MariaDB's double-quoted texts, written in single quotes with the same meaning.
+    {"= \"it\\'s\"", MariaDB, "= 'it\\'s'", "3"},
+    {"= \"O\\\"", MariaDBNoBackslash, "= 'O\\'", "2"},
+    {"= \"O\\\"", MariaDB, nullptr},
+};
+
+// Types each criterion of kCriteria into the grid's criteria cell of person.name as the grid does,
+// and runs the statement the designer then writes.
+inline void checkCriteria(Server server, const QString &connection)
+{
+    Designer d(connection);
+    ado::Connection &cn = d.designer.Connection();
+    dvEntity *person = d.designer.AddTable(QStringLiteral("person"));
+    ASSERT_NE(person, nullptr);
+    const dvEntityItem *name = person->Items()->Item(Variant(QStringLiteral("name")));
+    ASSERT_NE(name, nullptr) << "the column was not read";
+    int dataType = -1;
+    QString prefix, suffix;
+    CriteriaTypeOf(&d.designer, name, dataType, prefix, suffix);
+    for (const Criterion &c : kCriteria) {
+        if (!(c.on & server))
+            continue;
+        SCOPED_TRACE(c.typed);
+        QString cell;
+        try {
+            cell = ParseCriteria(&d.designer, QString::fromUtf8(c.typed), dataType, prefix, suffix, QString(), QString(),
+                                 QString());
+        } catch (const ComError &e) {
+            EXPECT_EQ(e.number(), ErrorParsingText);
+            EXPECT_EQ(c.cell, nullptr) << "refused: " << e.description().toStdString();
+            continue;
+        }
+        if (!c.cell) {
+            ADD_FAILURE() << "read as " << cell.toStdString();
+            continue;
+        }
+        EXPECT_EQ(cell, QString::fromUtf8(c.cell));
+        GridRow id{QStringLiteral("person_id"), person->Caption()};
+        id.sortType = QStringLiteral("Ascending");
+        id.sortOrder = 1;
+        GridRow value{QStringLiteral("name"), person->Caption(), false};
+        value.criteria = {cell};
+        setRows(d.designer, {id, value});
+        const QString written = d.written();
+        QString error;
+        const std::optional<QStringList> ids = rowsOf(cn, written, error);
+        EXPECT_EQ(ids.value_or(QStringList{error}).join(QLatin1Char(',')), QString::fromUtf8(c.ids)) << written.toStdString();
     }
 }
 

@@ -33,3 +33,30 @@ TEST(SqlRoundTripMariadb, TypedStatementsOnMariaDBWithAnsiQuotes)
     EXPECT_TRUE(Designer(ansi).designer.SqlMode().contains(QLatin1String("ANSI_QUOTES")));
     checkStatements(MariaDBAnsi, ansi);
 }
+
+// Criteria cells in the default sql_mode (a backslash escapes a quote), with ANSI_QUOTES, and with
+// NO_BACKSLASH_ESCAPES (a backslash is an ordinary sign), each mode set by the connection.
+TEST(SqlRoundTripMariadb, CriteriaCellsInEachSqlMode)
+{
+    const QString server = mariadbOdbcConnectionString();
+    if (server.isEmpty())
+        GTEST_SKIP() << "no MariaDB server (KAVO_MY_ODBC is empty)";
+    ServerDatabase db(server, false);
+    fill(db.connection, MariaDB);
+    struct Mode { Server server; const char *mode; };
+    for (const Mode &m : {Mode{MariaDB, nullptr}, Mode{MariaDBAnsi, "ANSI_QUOTES"}, Mode{MariaDBNoBackslash, "NO_BACKSLASH_ESCAPES"}}) {
+        SCOPED_TRACE(m.mode ? m.mode : "default");
+        QString connection = db.connection;
+        if (m.mode)
+            connection += QStringLiteral(";InitStmt={SET SESSION sql_mode = CONCAT(@@sql_mode, ',%1')}").arg(QLatin1String(m.mode));
+        ado::Connection cn;
+        cn.open(connection);
+        QString error;
+        const std::optional<QStringList> mode = rowsOf(cn, QStringLiteral("SELECT @@SESSION.sql_mode"), error);
+        ASSERT_TRUE(mode && mode->size() == 1) << error.toStdString();
+        EXPECT_EQ(mode->first().contains(QLatin1String("ANSI_QUOTES")), m.server == MariaDBAnsi);
+        EXPECT_EQ(mode->first().contains(QLatin1String("NO_BACKSLASH_ESCAPES")), m.server == MariaDBNoBackslash);
+        cn.close();
+        checkCriteria(m.server, connection);
+    }
+}

@@ -15,3 +15,13 @@ TEST(SqlRoundTrip, TypedStatementsOnSQLite)
     fill(connection, SQLite);
     checkStatements(SQLite, connection);
 }
+
+TEST(SqlRoundTrip, CriteriaCellsOnSQLite)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ensureSqliteFile(dir.filePath(QStringLiteral("music.db")));
+    const QString connection = QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("music.db"));
+    fill(connection, SQLite);
+    checkCriteria(SQLite, connection);
+}

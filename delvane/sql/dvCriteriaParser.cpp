@@ -258,9 +258,16 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &t
     ado::SqlReader::Rules rules = sqlReader().rules();
     rules.literalContinuation = false;
     std::unordered_map<qsizetype, ado::SqlPiece> quotedAt; // by the place of the opening quote
-    for (const ado::SqlPiece &piece : ado::SqlReader(rules).read(text))
+    // Comments are passed over as the database passes over them: one left in the condition would
+    // be written into it as code, and a line comment would end the statement's line. "#" stays
+    // the designer's date mark (#1/5/2004#) also where the database reads it as a comment.
+    std::unordered_map<qsizetype, ado::SqlPiece> commentAt; // by the place of its first sign
+    for (const ado::SqlPiece &piece : ado::SqlReader(rules).read(text)) {
         if (piece.part == ado::SqlPart::Text || piece.part == ado::SqlPart::Name)
             quotedAt.emplace(piece.quote, piece);
+        else if (piece.part == ado::SqlPart::Comment && text[piece.begin] != QLatin1Char('#'))
+            commentAt.emplace(piece.begin, piece);
+    }
     // One past the quoted part opening at `open` (-1 when it is never closed); `otherwise` reads it
     // where the database's reading has no quoted part there (inside what it takes for a comment).
     auto quotedEnd = [&](qsizetype open, auto otherwise) -> qsizetype {
@@ -281,7 +288,12 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &t
     };
     while (i < n) {
         const QChar c = text[i];
-        if (c.isSpace()) {
+        if (const auto comment = commentAt.find(i); comment != commentAt.end()) {
+            // A comment left open would take the rest of the statement the condition is put into.
+            if (!comment->second.closed)
+                fail();
+            i = comment->second.end;
+        } else if (c.isSpace()) {
             ++i;
         } else if (c == QLatin1Char('"') && doubleQuotesDelimitText()) {
             // A text where the database reads double quotes so: written in single quotes.
@@ -386,6 +398,8 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &t
             while (j < n && (isWordChar(text[j]) || (text[j] == QLatin1Char('-') && j > i && text[j - 1].isDigit()
                                                        && j + 1 < n && text[j + 1].isLetterOrNumber()))) {
                 if (text[j] == QLatin1Char('[')) // a bracketed part of a qualified name
+                    break;
+                if (j > i && commentAt.count(j)) // a comment right after the word ("x/* c */")
                     break;
                 // An operator that starts with a sign names take ("Data#>'{a}'", "x::int") ends the word.
                 if (j > i && (text[j] == QLatin1Char('#') || text[j] == QLatin1Char('@') || text[j] == QLatin1Char(':'))

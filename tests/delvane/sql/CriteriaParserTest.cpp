@@ -66,6 +66,10 @@ TEST(CriteriaParser, GridAndWriterForms)
         {"{d '2004-01-05'}", "Shipped", "= {d '2004-01-05'}", "Orders.Shipped = {d '2004-01-05'}"},
         {"'O''Brien'", "Name", "= 'O''Brien'", "Orders.Name = 'O''Brien'"},
         {"= 'O\\' OR 'x'", "Name", "= 'O\\' OR  = 'x'", "Orders.Name = 'O\\' OR Orders.Name = 'x'"},
+        // Comments are passed over, quotes in them too; nothing of them is written into the condition.
+        {"= 5 -- five", "Qty", "= 5", "Orders.Qty = 5"},
+        {"= 'a' /* it's */ OR = 'b' -- or 'c", "Name", "= 'a' OR  = 'b'", "Orders.Name = 'a' OR Orders.Name = 'b'"},
+        {"> 5/* five */", "Qty", "> 5", "Orders.Qty > 5"},
         {"> Customers.ID", "Qty", "> Customers.ID", "Orders.Qty > Customers.ID"},
         {"in (select ID from Customers where ID > 1)", "Qty", "IN (select ID from Customers where ID > 1)",
          "Orders.Qty IN (select ID from Customers where ID > 1)"},
@@ -93,7 +97,7 @@ TEST(CriteriaParser, UnreadableTextFailsWithTheText)
 {
     Fixture f;
     // Where a backslash is an ordinary sign, 'O\' is a whole literal and what follows it is open.
-    for (const char *bad : {"'open", "in (1, 2", "5)", "{d '2004", "= 'O\\'Brien'"}) {
+    for (const char *bad : {"'open", "in (1, 2", "5)", "{d '2004", "= 'O\\'Brien'", "= 'a' /* open"}) {
         SCOPED_TRACE(bad);
         try {
             f.parse(bad, "Name", false);

@@ -610,6 +610,10 @@ inline const Criterion kCriteria[] = {
     {"= \"it\\'s\"", MariaDB, "= 'it\\'s'", "3"},
     {"= \"O\\\"", MariaDBNoBackslash, "= 'O\\'", "2"},
     {"= \"O\\\"", MariaDB, nullptr},
+    // Comments typed in the cell, with quotes in them: passed over as the database passes them over.
+    {"= 'O''Brien' -- it's", kBackslashEscapes | kStandardTexts, "= 'O''Brien'", "1"},
+    {"= 'Brien' /* it's */ OR = 'it''s'", kBackslashEscapes | kStandardTexts, "= 'Brien' OR  = 'it''s'", "3,4"},
+    {"= 'Brien' /* it's", kBackslashEscapes | kStandardTexts, nullptr},
 };
 
 // Types each criterion of kCriteria into the grid's criteria cell of person.name as the grid does,

@@ -198,6 +198,31 @@ TEST(GridPane, TypedReferencesCompleteWhenTheEditEnds)
     EXPECT_EQ(h.grid()->Column(), h.col("table"));
 }
 
+// A quote after a backslash: inside the literal where the database reads backslash escapes (a
+// MariaDB connection, whose names take back quotes), its end elsewhere, leaving the rest open.
+TEST(GridPane, TypedCriteriaKeepTheDatabasesReadingOfBackslashes)
+{
+    struct Case { bool backslashEscapes; const char *typed, *cell, *message; };
+    const Case cases[] = {
+        {true, "= 'O\\'Brien'", "= 'O\\'Brien'", ""},
+        {true, "'it\\'s' -- it's", "= 'it\\'s'", ""},
+        {false, "= 'O\\'Brien'", "", "Could not parse expression: = 'O\\'Brien'"},
+        {false, "= 'O\\'", "= 'O\\'", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        PaneHost h;
+        if (c.backslashEscapes) {
+            h.designer.Properties()->Add(Variant("`"), Variant("QUOTE_PREFIX"));
+            h.designer.Properties()->Add(Variant("`"), Variant("QUOTE_SUFFIX"));
+        }
+        h.pane->ColumnChecked("Name", true, "Orders", false);
+        h.typeInto(1, "criteria", c.typed);
+        EXPECT_EQ(h.text(1, "criteria"), c.cell);
+        EXPECT_EQ(h.messages.lastPrompt(), c.message);
+    }
+}
+
 TEST(GridPane, CriteriaAreFormattedByTheColumnsType)
 {
     PaneHost h;

@@ -13,6 +13,7 @@
 #include "platform/forms/Seams.h"
 #include "tests/generator/core/StartupFixture.h"
 #include "tests/generator/ui/GridDriving.h"
+#include "tests/support/RepositoryValue.h"
 #include "tests/support/TestSeams.h"
 #include "tests/support/TreeClicks.h"
 
@@ -55,14 +56,7 @@ protected:
 
     static void sql(const QString &statement) { KavoGenExecuteSQL(statement); }
 
-    static QString value(const QString &select)
-    {
-        auto rows = KavoGenGetRecordSet(select);
-        if (rows.eof())
-            return QStringLiteral("<no row>");
-        const Variant v = rows.field(0);
-        return v.isNull() ? QStringLiteral("<Null>") : v.toString();
-    }
+    static QString value(const QString &select) { return repositoryValue(select); }
 
     static QString selectedTables()
     {

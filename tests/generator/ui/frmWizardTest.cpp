@@ -9,6 +9,7 @@
 #include "platform/forms/Screenshot.h"
 #include "tests/generator/core/StartupFixture.h"
 #include "tests/generator/ui/GridDriving.h"
+#include "tests/support/RepositoryValue.h"
 #include "tests/support/TestSeams.h"
 
 #include <QGroupBox>
@@ -54,14 +55,7 @@ protected:
         wizard.m_strSelectedTable = "Orders";
     }
 
-    static QString value(const QString &select)
-    {
-        auto rows = KavoGenGetRecordSet(select);
-        if (rows.eof())
-            return QStringLiteral("<no row>");
-        const Variant v = rows.field(0);
-        return v.isNull() ? QStringLiteral("<Null>") : v.toString();
-    }
+    static QString value(const QString &select) { return repositoryValue(select); }
 
     static QString columnValues(const QString &attribute)
     {

@@ -1,8 +1,9 @@
-// Reading the leading words of a MariaDB statement, outside quotes and comments, to tell the
-// forms whose rows the prepared statement does not announce.
+// Reading the leading words of a MariaDB statement, outside quotes and comments (the data layer's
+// reading of MariaDB text), to tell the forms whose rows the prepared statement does not announce.
 #include "platform/ado/MariadbResultForms.h"
 
 #include "platform/ado/AdoError.h"
+#include "platform/ado/SqlReader.h"
 
 #include <QStringList>
 
@@ -10,66 +11,25 @@ namespace ado {
 
 namespace {
 
-// Where a session reads a backslash as an escape in a quoted part, as its sql_mode decides
-// (NO_BACKSLASH_ESCAPES, ANSI_QUOTES).
-enum class Backslashes { InAllQuotes, InSingleQuotes, Never };
-
-// The words and brackets of a statement in MariaDB's reading: quoted parts and comments are left
-// out, the code inside an executable comment (/*! … */, /*M!nnnnn … */) is read as code, since
-// the server runs it. Words come upper-cased; "(" and ")" are tokens of their own.
-QStringList statementTokens(const QString &sql, Backslashes backslashes)
+// The words and brackets of a statement as a MariaDB session in the given mode reads it: quoted
+// parts and comments are left out (each quoted part stands as "'"), and the code inside an
+// executable comment (/*! … */, /*M!nnnnn … */) is read as code, since the server runs it. Words
+// come upper-cased; every other sign is a token of its own.
+QStringList statementTokens(const QString &sql, const QString &sqlMode)
 {
     QStringList tokens;
-    const qsizetype n = sql.size();
-    bool inExecutableComment = false;
-    qsizetype i = 0;
-    auto at = [&](qsizetype k) { return k < n ? sql[k] : QChar(); };
-    while (i < n) {
-        const QChar c = sql[i];
-        if (c.isSpace()) {
-            ++i;
-        } else if (c == QLatin1Char('#')
-                   || (c == QLatin1Char('-') && at(i + 1) == QLatin1Char('-')
-                       && (i + 2 >= n || at(i + 2).isSpace() || at(i + 2).unicode() < 32))) {
-            while (i < n && sql[i] != QLatin1Char('\n'))
-                ++i;
-        } else if (c == QLatin1Char('/') && at(i + 1) == QLatin1Char('*')) {
-            qsizetype code = i + 2;
-            if (at(code) == QLatin1Char('M') && at(code + 1) == QLatin1Char('!'))
-                ++code;
-            if (at(code) == QLatin1Char('!')) {
-                ++code;
-                while (code < n && sql[code].isDigit())
-                    ++code;
-                inExecutableComment = true;
-                i = code;
-            } else {
-                const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
-                i = end < 0 ? n : end + 2;
-            }
-        } else if (inExecutableComment && c == QLatin1Char('*') && at(i + 1) == QLatin1Char('/')) {
-            inExecutableComment = false;
-            i += 2;
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
-            const bool escapes = c != QLatin1Char('`')
-                && (backslashes == Backslashes::InAllQuotes
-                    || (backslashes == Backslashes::InSingleQuotes && c == QLatin1Char('\'')));
-            ++i;
-            while (i < n && sql[i] != c) {
-                if (escapes && sql[i] == QLatin1Char('\\'))
-                    ++i;
-                ++i;
-            }
-            ++i;
+    for (const SqlPiece &piece : SqlReader(SqlDialect::MariaDB, mysqlQuoting(sqlMode)).read(sql)) {
+        switch (piece.part) {
+        case SqlPart::Text:
+        case SqlPart::Name:
             tokens << QStringLiteral("'");
-        } else if (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$')) {
-            const qsizetype start = i;
-            while (i < n && (sql[i].isLetterOrNumber() || sql[i] == QLatin1Char('_') || sql[i] == QLatin1Char('$')))
-                ++i;
-            tokens << sql.mid(start, i - start).toUpper();
-        } else {
-            tokens << QString(c);
-            ++i;
+            break;
+        case SqlPart::Code:
+        case SqlPart::End:
+            tokens << sql.mid(piece.begin, piece.end - piece.begin).toUpper();
+            break;
+        default:
+            break;
         }
     }
     return tokens;
@@ -139,10 +99,10 @@ bool formInReading(const QStringList &tokens)
 
 bool returnsUnannouncedRows(const QString &sql)
 {
-    // The session's sql_mode, not read here, decides how a backslash reads: a form found in any
-    // of its readings counts.
-    for (const Backslashes backslashes : {Backslashes::InAllQuotes, Backslashes::InSingleQuotes, Backslashes::Never})
-        if (formInReading(statementTokens(sql, backslashes)))
+    // The session's sql_mode, not read here, decides how quotes and backslashes read: a form found
+    // in any of its readings counts.
+    for (const char *mode : {"", "ANSI_QUOTES", "NO_BACKSLASH_ESCAPES", "ANSI_QUOTES,NO_BACKSLASH_ESCAPES"})
+        if (formInReading(statementTokens(sql, QLatin1String(mode))))
             return true;
     return false;
 }

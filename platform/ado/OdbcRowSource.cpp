@@ -182,13 +182,15 @@ void OdbcRowSource::readStoredDate(ValueStore &out, SQLUSMALLINT number)
     double ole;
     if (parseStoredDate(text.constData(), text.size(), ole))
         return out.appendStoredDate(ole, text.constData(), text.size());
-    // SQLite's own conventions for a date kept as a number: integers are Unix seconds, reals
-    // Julian day numbers.
+    // A date kept as a number, read by SQLite's own conventions; a number that gives no date is
+    // read as itself.
     bool isNumber = false;
     if (const qint64 seconds = text.toLongLong(&isNumber); isNumber)
-        return out.appendStoredDate(double(seconds) / 86400.0 + 25569.0, seconds);
-    if (const double julian = text.toDouble(&isNumber); isNumber && std::isfinite(julian))
-        return out.appendStoredDate(julian - 2415018.5, julian);
+        return sqliteDateOfNumber(double(seconds), true, ole) ? out.appendStoredDate(ole, seconds)
+                                                              : out.appendInteger(seconds, Variant::LongLong);
+    if (const double number = text.toDouble(&isNumber); isNumber && std::isfinite(number))
+        return sqliteDateOfNumber(number, false, ole) ? out.appendStoredDate(ole, number)
+                                                      : out.appendNumber(number, Variant::Double);
     out.appendText(text.constData(), text.size());
 }
 

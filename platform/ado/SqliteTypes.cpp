@@ -185,6 +185,17 @@ bool parseStoredDate(const char *p, qsizetype n, double &ole)
     return true;
 }
 
+bool sqliteDateOfNumber(double number, bool isInteger, double &ole)
+{
+    constexpr double lastJulianDay = 5373484.5; // the end of 9999-12-31
+    if (!isInteger && number >= 0 && number < lastJulianDay)
+        ole = number - 2415018.5;
+    else
+        ole = number / 86400.0 + 25569.0;
+    // The days a Date holds: 1 January 100 up to the end of 31 December 9999.
+    return std::isfinite(ole) && ole >= -657434.0 && ole < 2958466.0;
+}
+
 namespace {
 
 const char *columnText(sqlite3_stmt *statement, int column, qsizetype &length)
@@ -225,16 +236,21 @@ void appendBooleanText(ValueStore &out, const char *text, qsizetype n)
     out.appendText(text, n);
 }
 
-// SQLite's own conventions: integers are Unix seconds, reals are Julian day numbers. The number
-// is kept as stored, so that the row is found again by it.
+// A date kept as a number, read by SQLite's own conventions (sqliteDateOfNumber). The number is
+// kept as stored, so that the row is found again by it; one that gives no date is read as itself.
 void appendDateNumber(ValueStore &out, sqlite3_stmt *statement, int column, bool isInteger)
 {
+    double ole;
     if (isInteger) {
         const sqlite3_int64 seconds = sqlite3_column_int64(statement, column);
-        return out.appendStoredDate(double(seconds) / 86400.0 + 25569.0, qint64(seconds));
+        if (sqliteDateOfNumber(double(seconds), true, ole))
+            return out.appendStoredDate(ole, qint64(seconds));
+        return appendInteger(out, seconds);
     }
-    const double julian = sqlite3_column_double(statement, column);
-    out.appendStoredDate(julian - 2415018.5, julian);
+    const double number = sqlite3_column_double(statement, column);
+    if (sqliteDateOfNumber(number, false, ole))
+        return out.appendStoredDate(ole, number);
+    out.appendNumber(number, Variant::Double);
 }
 
 } // namespace

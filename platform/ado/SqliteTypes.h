@@ -45,4 +45,10 @@ int sqliteBind(sqlite3_stmt *statement, int index, const Variant &value, DataTyp
 // Reads stored date text ("2024-05-01 13:45:00", "2024-05-01", "13:45") as OLE days.
 bool parseStoredDate(const char *text, qsizetype length, double &ole);
 
+// Reads a date SQLite keeps as a number as its date functions read one with the 'auto' modifier:
+// a real number from 0 to the Julian day of 9999-12-31 is a Julian day number; an integer, and
+// any other real, Unix seconds (a fraction of a second kept). False for a number that gives no
+// date from year 100 to 9999, which is then read as the number it is.
+bool sqliteDateOfNumber(double number, bool isInteger, double &ole);
+
 } // namespace ado

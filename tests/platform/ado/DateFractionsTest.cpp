@@ -151,6 +151,8 @@ TEST_F(SqliteDateFractionsTest, ARowIsFoundByItsDateAsStoredNotByItsTwin)
         {"midnight or the day alone", "'2024-03-01 00:00:00'", "'2024-03-01'"},
         {"the day alone or midnight", "'2024-03-01'", "'2024-03-01 00:00:00'"},
         {"Unix seconds or text", "1709287200", "'2024-03-01 10:00:00'"},
+        {"a Julian day or text", "2460370.91666667", "'2024-03-01 10:00:00'"},
+        {"Unix seconds with a fraction or text", "1709287200.25", "'2024-03-01 10:00:00.250'"},
     };
     const char *const tables[] = {"read_at DATETIME PRIMARY KEY, reading TEXT", "read_at DATETIME, reading TEXT"};
     // The native provider, and the SQLite ODBC driver.
@@ -191,6 +193,43 @@ TEST_F(SqliteDateFractionsTest, ARowIsFoundByItsDateAsStoredNotByItsTwin)
                     EXPECT_EQ(stored(), QStringList{other});
                 }
             }
+        }
+    }
+}
+
+// A number in a date column reads as SQLite's date functions read it with 'auto': a real up to
+// the Julian day of the year 9999 as a Julian day, an integer or a larger real as Unix seconds
+// with their fraction; a number that gives no date from the year 100 to 9999 reads as itself,
+// natively and through the driver.
+TEST_F(SqliteDateFractionsTest, NumbersInADateColumnReadAsSqlitesDateFunctionsReadThem)
+{
+    struct Case
+    {
+        const char *stored, *read;
+    };
+    const Case cases[] = {
+        {"1709287200", "2024-03-01 10:00:00.000000"},
+        {"1709287200.25", "2024-03-01 10:00:00.250000"},
+        {"-1.5", "1969-12-31 23:59:58.500000"},
+        {"2460370.5", "2024-03-01 00:00:00.000000"},
+        {"5373484.25", "9999-12-31 18:00:00.000000"},
+        {"253402300800", "<not a date: 253402300800>"},
+        {"1e300", "<not a date: 1E+300>"},
+    };
+    open(QStringLiteral("CREATE TABLE numbers (n INTEGER PRIMARY KEY, at DATETIME)")).close();
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        open(QStringLiteral("INSERT INTO numbers VALUES (%1, %2)").arg(i).arg(QString::fromUtf8(cases[i].stored))).close();
+    const QString roads[] = {connectionString(), QStringLiteral("Driver={SQLite3};Database=") + path() + QLatin1Char(';')};
+    for (const QString &road : roads) {
+        Connection cn;
+        cn.open(road);
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT at FROM numbers ORDER BY n"), cn, adOpenStatic, adLockReadOnly);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1; %2").arg(road.left(15), QString::fromUtf8(c.stored)).toStdString());
+            ASSERT_FALSE(rs.eof());
+            EXPECT_EQ(microsecondText(rs.field(QStringLiteral("at"))), QString::fromUtf8(c.read));
+            rs.moveNext();
         }
     }
 }

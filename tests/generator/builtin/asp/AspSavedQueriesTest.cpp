@@ -36,6 +36,15 @@ QStringList savedQueryStatements(FixtureDatabase database)
     out << "INSERT INTO %1customers VALUES (1, 'Ann', 'Rome', 1e-08), (2, 'Bob', 'Rome', 2.5), (3, 'Cy', 'Oslo', 3),"
            " (4, 'Di', 'Paris', 4)"
         << "INSERT INTO %1ranks VALUES (1, 'silver', 'a'), (2, 'bronze', 'b')";
+    // Sixty-nine invoices, 35 of them of customers in Rome, with three totals among them (many
+    // ties), added out of the order of their numbers.
+    out << "CREATE TABLE %1invoices (id INTEGER PRIMARY KEY, customer_id INTEGER, total INTEGER)";
+    QStringList invoices;
+    for (int i = 0; i < 69; ++i) {
+        const int id = 1000 + (i * 37) % 69;
+        invoices << QStringLiteral("(%1, %2, %3)").arg(id).arg(1 + id % 4).arg(10 * (id % 3));
+    }
+    out << QStringLiteral("INSERT INTO %1invoices VALUES ") + invoices.join(QStringLiteral(", "));
     return out;
 }
 
@@ -75,6 +84,10 @@ protected:
                                    .arg(GetParam() == FixtureDatabase::Postgres ? QStringLiteral("\" WHERE \"")
                                                                                 : QStringLiteral("' WHERE '"),
                                         customers)},
+            // An order with ties, over a sub-query.
+            {"Tied Totals", QStringLiteral("SELECT id, total FROM %1invoices WHERE customer_id IN (SELECT id FROM %2"
+                                           " WHERE city = 'Rome') ORDER BY total")
+                                .arg(site.owner, customers)},
         };
         QStringList names;
         for (const auto &[name, statement] : queries)
@@ -179,6 +192,42 @@ TEST_P(AspSavedQueries, ASavedQueryWithKeywordsInsideLiteralsListsItsRows)
             const AspPageHost::Result found = runPage(host, QString::fromUtf8(listing.page));
             EXPECT_EQ(listedRows(found.output, listing.labels), listing.listed) << found.output.right(3000).toStdString();
         }
+    }
+}
+
+// A saved query ordered by a column with ties, listed page by page (ten rows a page, in the order
+// of the query, then by each listed column): every one of its 35 rows appears on exactly one page,
+// in the order of its total, with either data access method.
+TEST_P(AspSavedQueries, APagedSavedQueryWithTiesListsEveryRowOnce)
+{
+    static const QRegularExpression cell(QStringLiteral("<td valign=\"top\">(\\d+)</td>\\s*<td valign=\"top\">(\\d+)</td>"));
+    for (const QString &method : fixture->siteFolders.keys()) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        QList<int> listed, totals;
+        for (int page = 1; page <= 4; ++page) {
+            SCOPED_TRACE(page);
+            const AspPageHost::Values move = page == 1 ? AspPageHost::Values{}
+                                                       : AspPageHost::Values{{"list_PagingMove", "    >   "},
+                                                                             {"ListAbsolutePage", QString::number(page - 1)}};
+            const AspPageHost::Result shown = runPage(host, QStringLiteral("kv_TiedTotals_List.asp"), move);
+            EXPECT_TRUE(shown.output.contains(QStringLiteral("Page: %1 of 4").arg(page))) << shown.output.right(3000).toStdString();
+            int rows = 0;
+            for (auto it = cell.globalMatch(shown.output); it.hasNext(); ++rows) {
+                const auto match = it.next();
+                listed << match.captured(1).toInt();
+                totals << match.captured(2).toInt();
+            }
+            EXPECT_EQ(rows, page < 4 ? 10 : 5);
+        }
+        QList<int> expected;
+        for (int id = 1000; id < 1069; ++id)
+            if (1 + id % 4 <= 2)
+                expected << id;
+        QList<int> sorted = listed;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted, expected);
+        EXPECT_TRUE(std::is_sorted(totals.begin(), totals.end()));
     }
 }
 

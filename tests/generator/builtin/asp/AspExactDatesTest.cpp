@@ -26,11 +26,15 @@ QStringList exactDateStatements(FixtureDatabase database)
             "CREATE TABLE readings (read_at TIMESTAMP PRIMARY KEY, reading VARCHAR(10))",
             "INSERT INTO readings VALUES ('2024-03-01 10:00:00.250', 'x'), ('2024-03-01 10:00:00.750', 'y'),"
             " ('2024-03-01 10:00:01', 'z')",
-            // Pairs of rows holding one moment in two text forms, keyed by it.
+            // Pairs of rows holding one moment in two text forms, keyed by it; and the moment of b1
+            // kept as Unix seconds, a Julian day, with a "Z", with a blank after it, and as Unix
+            // seconds with a fraction.
             "CREATE TABLE twins (read_at DATETIME PRIMARY KEY, reading VARCHAR(10))",
             "INSERT INTO twins VALUES ('2024-03-01T10:00:00', 'a1'), ('2024-03-01 10:00:00', 'b1'),"
             " ('2024-03-02 10:00:00.2500001', 'a2'), ('2024-03-02 10:00:00.250', 'b2'), ('2024-03-03 10:00:00.25', 'a3'),"
-            " ('2024-03-03 10:00:00.250', 'b3'), ('2024-03-04 00:00:00', 'a4'), ('2024-03-04', 'b4')",
+            " ('2024-03-03 10:00:00.250', 'b3'), ('2024-03-04 00:00:00', 'a4'), ('2024-03-04', 'b4'),"
+            " (1709287200, 'c1'), (2460370.91666667, 'd1'), ('2024-03-01 10:00:00Z', 'e1'), ('2024-03-01 10:00:00 ', 'f1'),"
+            " (1709287200.25, 'g1')",
         };
     case FixtureDatabase::Postgres:
         return {
@@ -315,9 +319,10 @@ TEST_P(AspExactDates, AddingRowsKeyedByDatesShowsTheDatabasesOwnMessage)
 }
 
 // SQLite: two rows hold one moment in two text forms ("T" or a space, seven digits of a second or
-// three, two or three, midnight or the day alone), the table's key. Every Edit link of the list
-// opens its own row; the edit page changes that row alone and deletes it, its twin left byte for
-// byte, with every data access method.
+// three, two or three, midnight or the day alone), the table's key; and one moment is kept as Unix
+// seconds, a Julian day, with a "Z", with a blank after it and as Unix seconds with a fraction.
+// Every View and Edit link of the list opens its own row; the edit page changes that row alone and
+// deletes it, its twins left byte for byte, with every data access method.
 TEST_P(AspExactDates, ADateStoredInTwoFormsChangesTheRowOfTheLink)
 {
     if (GetParam() != FixtureDatabase::Sqlite)
@@ -332,21 +337,35 @@ TEST_P(AspExactDates, ADateStoredInTwoFormsChangesTheRowOfTheLink)
                                       {QStringLiteral("read_at"), QStringLiteral("reading")});
             };
             const QStringList stored = raw();
-            ASSERT_EQ(stored.size(), 8);
+            const QStringList readings = {"a1", "a2", "a3", "a4", "b1", "b2", "b3", "b4", "c1", "d1", "e1", "f1", "g1"};
+            ASSERT_EQ(stored.size(), readings.size());
             const QString editPage = QStringLiteral("kv_") + name + QStringLiteral("_Edit.asp");
-            const QStringList edits
-                = linksTo(runPage(host, QStringLiteral("kv_") + name + QStringLiteral("_List.asp")).output, editPage);
-            ASSERT_EQ(edits.size(), 8);
+            const QString viewPage = QStringLiteral("kv_") + name + QStringLiteral("_View.asp");
+            // The list shows ten rows a page: the links of both pages.
+            QStringList edits, views;
+            for (const AspPageHost::Values &move :
+                 {AspPageHost::Values{}, AspPageHost::Values{{"list_PagingMove", "    >   "}, {"ListAbsolutePage", "1"}}}) {
+                const QString list = runPage(host, QStringLiteral("kv_") + name + QStringLiteral("_List.asp"), move).output;
+                edits << linksTo(list, editPage);
+                views << linksTo(list, viewPage);
+            }
+            ASSERT_EQ(edits.size(), readings.size());
+            ASSERT_EQ(views.size(), readings.size());
             QStringList opened;
             for (const QString &link : edits) {
                 SCOPED_TRACE(link.toStdString());
                 const AspPageHost::Result edit = runPage(host, editPage, linkQuery(link));
+                EXPECT_TRUE(edit.output.contains(QStringLiteral("name=\"FormMode\" value=\"UPDATE\""))) << edit.output.toStdString();
                 QString reading;
                 for (const auto &[field, value] : fixtureFormValues(edit.output))
                     if (field == QLatin1String("reading"))
                         reading = value;
                 ASSERT_FALSE(reading.isEmpty()) << edit.output.toStdString();
                 opened << reading;
+                // The View link of the row shows that row too.
+                const AspPageHost::Result view = runPage(host, viewPage, linkQuery(views[edits.indexOf(link)]));
+                EXPECT_TRUE(view.output.contains(QRegularExpression(QStringLiteral(">\\s*") + reading + QStringLiteral("\\s*<"))))
+                    << view.output.toStdString();
                 const qsizetype at = std::find_if(stored.begin(), stored.end(),
                                                   [&](const QString &row) { return row.startsWith(reading + QLatin1Char('|')); })
                                      - stored.begin();
@@ -377,8 +396,87 @@ TEST_P(AspExactDates, ADateStoredInTwoFormsChangesTheRowOfTheLink)
                 ASSERT_EQ(raw(), stored);
             }
             opened.sort();
-            EXPECT_EQ(opened, (QStringList{"a1", "a2", "a3", "a4", "b1", "b2", "b3", "b4"}));
+            EXPECT_EQ(opened, readings);
         }
+    }
+}
+
+// A record the edit page cannot find (no record has the key of the link, or it was deleted after
+// the page was shown) is reported in words and the page shows no form; posting the page anyway,
+// to update or to delete, says nothing was saved and writes nothing: an update never adds a
+// record in place of the one it cannot find. A new record without its required date key is
+// refused. The View page of a key no record has says so too.
+TEST_P(AspExactDates, ARecordThatCannotBeFoundIsReportedAndNothingIsAdded)
+{
+    const QString missing = QStringLiteral("This record cannot be found");
+    const QString nothingSaved = QStringLiteral("Nothing has been saved.");
+    for (const QString &method : fixture->siteFolders.keys()) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        if (method == QLatin1String("Stored Procedures")) {
+            // The fixture's procedures serve the moments table: an update of a key no row has.
+            const QStringList stored = rawMoments();
+            const AspPageHost::Result none = runPage(host, QStringLiteral("kv_moments_Edit.asp"), {{"moment_id", "99"}});
+            EXPECT_TRUE(none.output.contains(missing)) << none.output.toStdString();
+            const AspPageHost::Result posted = runPage(host, QStringLiteral("kv_moments_Edit.asp"), {},
+                                                       fixtureWith(fixtureFormValues(none.output),
+                                                                   {{"FormAction", "Update"}, {"note", "z"}}));
+            EXPECT_TRUE(posted.output.contains(nothingSaved)) << posted.output.toStdString();
+            EXPECT_EQ(rawMoments(), stored);
+            continue;
+        }
+        const QString editPage = QStringLiteral("kv_readings_Edit.asp");
+        const QStringList stored = rawReadings();
+        ASSERT_EQ(stored.size(), 3);
+
+        // A key no record has: the page says so, in update mode, with no fields and no Update button.
+        const AspPageHost::Result none = runPage(host, editPage, {{"read_at", "2024-03-09 10:00:00"}});
+        EXPECT_TRUE(none.output.contains(missing)) << none.output.toStdString();
+        EXPECT_TRUE(none.output.contains(QStringLiteral("name=\"FormMode\" value=\"UPDATE\""))) << none.output.toStdString();
+        EXPECT_FALSE(none.output.contains(QStringLiteral("value=\"Update\""))) << none.output.toStdString();
+        EXPECT_FALSE(none.output.contains(QStringLiteral("name=\"reading\""))) << none.output.toStdString();
+        const AspPageHost::Result view = runPage(host, QStringLiteral("kv_readings_View.asp"), {{"read_at", "2024-03-09 10:00:00"}});
+        EXPECT_TRUE(view.output.contains(missing)) << view.output.toStdString();
+        // Posted as shown, or with a reading added, to update or to delete: nothing is written.
+        for (const char *action : {"Update", "Delete"}) {
+            SCOPED_TRACE(action);
+            const AspPageHost::Result posted = runPage(
+                host, editPage, {}, fixtureWith(fixtureFormValues(none.output), {{"FormAction", action}, {"reading", "CHANGED"}}));
+            EXPECT_TRUE(posted.output.contains(nothingSaved)) << posted.output.toStdString();
+            EXPECT_EQ(rawReadings(), stored);
+        }
+
+        // A record deleted after its page was shown: the page's update and delete find nothing.
+        const QStringList edits = linksTo(runPage(host, QStringLiteral("kv_readings_List.asp")).output, editPage);
+        ASSERT_EQ(edits.size(), 3);
+        const AspPageHost::Result edit = runPage(host, editPage, linkQuery(edits[0]));
+        QString reading;
+        for (const auto &[field, value] : fixtureFormValues(edit.output))
+            if (field == QLatin1String("reading"))
+                reading = value;
+        const qsizetype at = std::find_if(stored.begin(), stored.end(),
+                                          [&](const QString &row) { return row.endsWith(QLatin1Char('\'') + reading + QLatin1Char('\'')); })
+                             - stored.begin();
+        ASSERT_LT(at, stored.size()) << reading.toStdString();
+        execute(QStringLiteral("DELETE FROM %1readings WHERE reading = '") + reading + QLatin1Char('\''));
+        QStringList remaining = stored;
+        remaining.removeAt(at);
+        for (const char *action : {"Update", "Delete"}) {
+            SCOPED_TRACE(action);
+            const AspPageHost::Result posted = runPage(
+                host, editPage, {}, fixtureWith(fixtureFormValues(edit.output), {{"FormAction", action}, {"reading", "CHANGED"}}));
+            EXPECT_TRUE(posted.output.contains(nothingSaved)) << posted.output.toStdString();
+            EXPECT_EQ(rawReadings(), remaining);
+        }
+        execute(QStringLiteral("INSERT INTO %1readings (read_at, reading) VALUES (%2, %3)")
+                    .arg(fixture->owner, stored[at].section(QLatin1Char('|'), 1, 1), stored[at].section(QLatin1Char('|'), 2, 2)));
+        ASSERT_EQ(rawReadings(), stored);
+
+        // A new record without its date key is refused; nothing is added.
+        const AspPageHost::Result added
+            = host.run(editPage, {}, fixtureWith(fixtureFormValues(runPage(host, editPage).output), {{"FormAction", "Update"}, {"reading", "w"}}));
+        EXPECT_TRUE(added.output.contains(QStringLiteral("This field is required"))) << added.output.toStdString();
+        EXPECT_EQ(rawReadings(), stored);
     }
 }
 

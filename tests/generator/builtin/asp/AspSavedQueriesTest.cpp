@@ -197,10 +197,20 @@ TEST_P(AspSavedQueries, ASavedQueryWithKeywordsInsideLiteralsListsItsRows)
 
 // A saved query ordered by a column with ties, listed page by page (ten rows a page, in the order
 // of the query, then by each listed column): every one of its 35 rows appears on exactly one page,
-// in the order of its total, with either data access method.
+// in the order of its total, with either data access method. An index is added after the first
+// page, as a database's administrator may, and the server may then read the tied rows in
+// another order (MariaDB does).
 TEST_P(AspSavedQueries, APagedSavedQueryWithTiesListsEveryRowOnce)
 {
     static const QRegularExpression cell(QStringLiteral("<td valign=\"top\">(\\d+)</td>\\s*<td valign=\"top\">(\\d+)</td>"));
+    const auto execute = [&](const QString &sql) {
+        ado::Connection db;
+        db.open(fixture->connectionString);
+        db.execute(sql);
+    };
+    const QString dropIndex = GetParam() == FixtureDatabase::Mariadb
+                                  ? QStringLiteral("DROP INDEX invoices_by_customer ON invoices")
+                                  : QStringLiteral("DROP INDEX %1invoices_by_customer").arg(fixture->owner);
     for (const QString &method : fixture->siteFolders.keys()) {
         SCOPED_TRACE(method.toStdString());
         AspPageHost host(fixture->siteFolders.value(method));
@@ -219,7 +229,10 @@ TEST_P(AspSavedQueries, APagedSavedQueryWithTiesListsEveryRowOnce)
                 totals << match.captured(2).toInt();
             }
             EXPECT_EQ(rows, page < 4 ? 10 : 5);
+            if (page == 1)
+                execute(QStringLiteral("CREATE INDEX invoices_by_customer ON %1invoices (customer_id)").arg(fixture->owner));
         }
+        execute(dropIndex);
         QList<int> expected;
         for (int id = 1000; id < 1069; ++id)
             if (1 + id % 4 <= 2)

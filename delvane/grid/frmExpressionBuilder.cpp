@@ -105,10 +105,8 @@ frmExpressionBuilder::frmExpressionBuilder(dvDelvane *designer, QWidget *parent)
     cmdAdd->hide(); // it lies under the grid: it is there for Enter only
     cmdAccept = new QPushButton(QStringLiteral("#303#"), this);
     cmdAccept->setGeometry(builderRect(5220, 5280, 1275, 315).translated(0, bar));
-    cmdAccept->setAutoDefault(false);
     cmdCancel = new QPushButton(QStringLiteral("#304#"), this);
     cmdCancel->setGeometry(builderRect(6600, 5280, 1275, 315).translated(0, bar));
-    cmdCancel->setAutoDefault(false);
 
     connect(tvwFunctions, &QTreeWidget::itemClicked, this, [this] { ShowParameters(); });
     connect(tvwFunctions, &QTreeWidget::itemDoubleClicked, this, [this] { InsertSelection(); });

@@ -48,7 +48,6 @@ void frmNewProject::buildControls()
     placeTwips(*btnOK, 2820, 2115, 1125, 360);
 
     btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btnCancel->setAutoDefault(false);
     placeTwips(*btnCancel, 4185, 2100, 1095, 360);
 
     setTabOrder(txtProjectName, txtDescription);

@@ -58,7 +58,6 @@ void frmSettings::buildControls()
     };
     auto button = [this](const QString &caption, int left, int top, int width, int height) {
         auto *b = new QPushButton(caption, this);
-        b->setAutoDefault(false);
         placeTwips(*b, left, top, width, height);
         return b;
     };

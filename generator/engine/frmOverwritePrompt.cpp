@@ -22,7 +22,6 @@ void place(QWidget *widget, int left, int top, int width, int height)
 QPushButton *button(QWidget *parent, const QString &caption, int left)
 {
     auto *b = new QPushButton(caption, parent);
-    b->setAutoDefault(false);
     place(b, left, 1110, 1215, 375);
     return b;
 }

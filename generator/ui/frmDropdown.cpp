@@ -96,19 +96,15 @@ void frmDropdown::buildControls()
     placeTwips(*btnMoveUp, 1280, 3630, 1100, 330);
     btnMoveDown = new QPushButton(QStringLiteral("Move Down"), fraListLookup);
     placeTwips(*btnMoveDown, 2440, 3630, 1100, 330);
-    for (QPushButton *b : {btnDeleteRow, btnMoveUp, btnMoveDown})
-        b->setAutoDefault(false);
     fraListLookup->hide();
 
     btnDelete = new QPushButton(QStringLiteral("&Remove"), this);
     placeTwips(*btnDelete, 120, 5820, 1125, 360);
-    btnDelete->setAutoDefault(false);
     btnDelete->hide();
     btnOK = new QPushButton(QStringLiteral("&OK"), this);
     btnOK->setDefault(true);
     placeTwips(*btnOK, 4140, 5820, 1125, 360);
     btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btnCancel->setAutoDefault(false);
     placeTwips(*btnCancel, 5445, 5820, 1125, 360);
 }
 

@@ -88,13 +88,11 @@ void frmNewProperty::buildControls()
 
     btnDelete = new QPushButton(QStringLiteral("&Delete"), this);
     placeTwips(*btnDelete, 165, 5610, 1125, 360);
-    btnDelete->setAutoDefault(false);
     btnDelete->hide();
     btnOK = new QPushButton(QStringLiteral("&Ok"), this);
     btnOK->setDefault(true);
     placeTwips(*btnOK, 4335, 5610, 1125, 360);
     btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btnCancel->setAutoDefault(false);
     placeTwips(*btnCancel, 5640, 5610, 1125, 360);
 
     setTabOrder(txtName, txtDescription);

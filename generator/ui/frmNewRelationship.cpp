@@ -99,20 +99,16 @@ void frmNewRelationship::buildControls()
         placeTwips(*btnMoveDown[index], 1220, 3850, 1100, 330);
         btnDeleteRow[index] = new QPushButton(QStringLiteral("Delete"), page);
         placeTwips(*btnDeleteRow[index], 2380, 3850, 1100, 330);
-        for (QPushButton *b : {btnMoveUp[index], btnMoveDown[index], btnDeleteRow[index]})
-            b->setAutoDefault(false);
         tabRelationship->addTab(page, tabCaptions[index]);
     }
 
     btnDelete = new QPushButton(QStringLiteral("&Delete"), this);
     placeTwips(*btnDelete, 120, 5520, 1125, 360);
-    btnDelete->setAutoDefault(false);
     btnDelete->hide();
     btnOK = new QPushButton(QStringLiteral("&OK"), this);
     btnOK->setDefault(true);
     placeTwips(*btnOK, 7950, 5520, 1125, 360);
     btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btnCancel->setAutoDefault(false);
     placeTwips(*btnCancel, 9255, 5520, 1125, 360);
 
     QFont bold = lblSelectedConnection->font();

@@ -46,7 +46,6 @@ void frmNewQuery::buildControls()
     placeTwips(*btnOK, 2820, 1740, 1125, 360);
 
     btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btnCancel->setAutoDefault(false);
     placeTwips(*btnCancel, 4185, 1740, 1095, 360);
 
     setTabOrder(txtQueryName, btnOK);

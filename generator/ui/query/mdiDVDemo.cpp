@@ -154,6 +154,16 @@ void mdiDVDemo::buildMenus()
             &QMdiArea::cascadeSubWindows);
     connect(addItem(window, QStringLiteral("mnuArrangeIcons"), QStringLiteral("Arrange &Icons")), &QAction::triggered,
             m_area, &QMdiArea::tileSubWindows);
+    // The usual keys to move between the children, also while one fills the frame.
+    QAction *next = addItem(window, QStringLiteral("mnuNextWindow"), QStringLiteral("Ne&xt Window"), QKeySequence(QStringLiteral("Ctrl+F6")));
+    next->setShortcuts({QKeySequence(QStringLiteral("Ctrl+F6")), QKeySequence(QStringLiteral("Ctrl+Tab"))});
+    connect(next, &QAction::triggered, this, [this] { activateNeighbour(true); });
+    QAction *previous = addItem(window, QStringLiteral("mnuPreviousWindow"), QStringLiteral("Pre&vious Window"));
+    previous->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+F6")), QKeySequence(QStringLiteral("Ctrl+Shift+Tab"))});
+    connect(previous, &QAction::triggered, this, [this] { activateNeighbour(false); });
+    m_windowListStart = window->addSeparator();
+    connect(window, &QMenu::aboutToShow, this, &mdiDVDemo::listWindows);
+    listWindows();
 
     QMenu *help = menuOf(QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
     connect(addItem(help, QStringLiteral("mnuHelpAbout"), QStringLiteral("&About Quenfor Delvane...")),
@@ -377,6 +387,12 @@ void mdiDVDemo::tileChildren(bool horizontal)
     const auto windows = m_area->subWindowList();
     if (windows.isEmpty())
         return;
+    // A child that fills the frame (or is minimized) is restored first: given a place while it is
+    // still maximized, it keeps its maximized state without its title bar and the next click
+    // into it fills the frame again.
+    for (QMdiSubWindow *window : windows)
+        if (window->isMaximized() || window->isMinimized())
+            window->showNormal();
     const QSize size = m_area->viewport()->size();
     const int n = int(windows.size());
     for (int i = 0; i < n; ++i) {
@@ -384,6 +400,55 @@ void mdiDVDemo::tileChildren(bool horizontal)
             windows[i]->setGeometry(0, size.height() * i / n, size.width(), size.height() / n);
         else
             windows[i]->setGeometry(size.width() * i / n, 0, size.width() / n, size.height());
+    }
+}
+
+void mdiDVDemo::listWindows()
+{
+    QMenu *window = m_menus.value(QStringLiteral("mnuWindow"));
+    for (QAction *entry : std::as_const(m_windowList)) {
+        window->removeAction(entry);
+        delete entry;
+    }
+    m_windowList.clear();
+    const auto windows = m_area->subWindowList(QMdiArea::CreationOrder);
+    m_windowListStart->setVisible(!windows.isEmpty());
+    QMdiSubWindow *active = m_area->activeSubWindow();
+    for (int i = 0; i < windows.size(); ++i) {
+        QMdiSubWindow *child = windows[i];
+        // "&1 title": the number is the entry's access key, as in every window list; an "&" in
+        // the title is shown as itself.
+        QString title = child->windowTitle();
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction *entry = window->addAction((i < 9 ? QStringLiteral("&%1 ").arg(i + 1) : QString()) + title);
+        entry->setObjectName(QStringLiteral("mnuWindowList(%1)").arg(i));
+        entry->setCheckable(true);
+        entry->setChecked(child == active);
+        connect(entry, &QAction::triggered, this, [this, child = QPointer<QMdiSubWindow>(child)] {
+            if (child)
+                activateChild(child);
+        });
+        m_windowList << entry;
+    }
+}
+
+void mdiDVDemo::activateNeighbour(bool forward)
+{
+    const auto windows = m_area->subWindowList(QMdiArea::CreationOrder);
+    if (windows.size() < 2)
+        return;
+    const qsizetype at = windows.indexOf(m_area->activeSubWindow());
+    const qsizetype n = windows.size();
+    activateChild(windows[((at < 0 ? 0 : at) + (forward ? 1 : n - 1)) % n]);
+}
+
+void mdiDVDemo::activateChild(QMdiSubWindow *window)
+{
+    m_area->setActiveSubWindow(window);
+    // The keyboard goes into the window the user moved to, where it was last.
+    if (QWidget *inner = window->widget()) {
+        QWidget *focus = inner->focusWidget();
+        (focus ? focus : inner)->setFocus(Qt::OtherFocusReason);
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QList>
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
@@ -64,6 +65,10 @@ private:
     void mnuSyntax_Click(int index);
     void tileChildren(bool horizontal);
     void activated(QMdiSubWindow *window);
+    // The Window menu's list of the open children, the active one checked.
+    void listWindows();
+    void activateNeighbour(bool forward);
+    void activateChild(QMdiSubWindow *window);
 
     QMdiArea *m_area = nullptr;
     QMap<QString, QAction *> m_items;
@@ -72,6 +77,8 @@ private:
     QLabel *m_syntax = nullptr;
     QLabel *m_date = nullptr;
     QPointer<frmDemo> m_active;
+    QAction *m_windowListStart = nullptr;
+    QList<QAction *> m_windowList;
     QMap<QString, QIcon> m_imlIcons;
     QMap<QString, QIcon> m_imlImages;
 };

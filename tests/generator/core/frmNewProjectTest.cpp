@@ -8,6 +8,7 @@
 #include "tests/generator/core/StartupFixture.h"
 #include "tests/support/TestSeams.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QRegularExpression>
 #include <QLineEdit>
@@ -197,14 +198,26 @@ TEST_F(NewProject, TheKeyboardAloneCreatesAProject)
 
 TEST_F(NewProject, CancelCreatesNothing)
 {
-    for (bool escape : {false, true}) {
+    // By mouse, by Esc, and by Return once the keyboard is on Cancel (Return presses the button
+    // that has the keyboard, not OK).
+    enum class Way { Click, Escape, ReturnOnCancel };
+    for (Way way : {Way::Click, Way::Escape, Way::ReturnOnCancel}) {
+        SCOPED_TRACE(int(way));
         frmNewProject dialog;
         dialog.show();
-        dialog.txtProjectName->setText("Never");
-        if (escape)
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        dialog.txtProjectName->setFocus();
+        QTest::keyClicks(dialog.txtProjectName, "Never");
+        if (way == Way::Escape) {
             QTest::keyClick(&dialog, Qt::Key_Escape);
-        else
+        } else if (way == Way::Click) {
             dialog.btnCancel->click();
+        } else {
+            QTest::keyClick(dialog.txtProjectName, Qt::Key_Tab, Qt::ShiftModifier);
+            ASSERT_EQ(QApplication::focusWidget(), dialog.btnCancel);
+            QTest::keyClick(dialog.btnCancel, Qt::Key_Return);
+        }
         EXPECT_FALSE(dialog.isVisible());
     }
     EXPECT_TRUE(projectRow("Never").isEmpty());

@@ -17,6 +17,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include <QApplication>
+#include <QTest>
+
 #include <deque>
 #include <functional>
 
@@ -255,6 +258,79 @@ TEST_F(GenerationRun, OverwriteQuestionsFollowTheAnswers)
             EXPECT_TRUE(answers.asked[i].contains(QLatin1Char('/') + order[i])) << answers.asked[i].toStdString();
         const QMap<QString, QByteArray> files = deployedFiles();
         EXPECT_EQ(files.size(), expectedAspFiles.size());
+        for (int i = 0; i < order.size(); ++i) {
+            const bool expected = i < c.firstRewritten.size() ? c.firstRewritten[i] : c.restRewritten;
+            EXPECT_EQ(files.value(order[i]) != "mine", expected) << order[i].toStdString();
+        }
+        EXPECT_EQ(caseMonitor.cancelValue(), c.cancelled ? 1 : 0);
+    }
+}
+
+TEST_F(GenerationRun, ReturnAnswersWithTheButtonThatHasTheKeyboard)
+{
+    selectTemplates(aspGlobalTemplates + aspTableTemplates);
+    QStringList order;
+    {
+        Generator first(&monitor);
+        QObject::connect(&first, &Generator::StatusChanged, [&](const QString &status) {
+            static const QString head = QStringLiteral("Generating file '");
+            if (status.startsWith(head))
+                order << status.mid(head.size()).section(QLatin1Char('\''), 0, 0);
+        });
+        generate(first);
+    }
+    ASSERT_EQ(order.size(), expectedAspFiles.size());
+
+    // Each question is answered by Shift+Tab pressed so many times from where the window puts the
+    // keyboard, then Return; the window opens with the keyboard on "No to All".
+    struct Case
+    {
+        const char *name;
+        std::deque<int> shiftTabs;
+        QString focusedFirst; // the button holding the keyboard when Return is pressed first
+        QList<bool> firstRewritten;
+        bool restRewritten;
+        bool cancelled;
+    };
+    const Case cases[] = {
+        {"Return at once", {0}, QStringLiteral("No to All"), {}, false, false},
+        {"No", {1, 0}, QStringLiteral("No"), {false}, false, false},
+        {"Yes to All", {2}, QStringLiteral("Yes to All"), {}, true, false},
+        {"Yes", {3, 0}, QStringLiteral("Yes"), {true}, false, false},
+        {"Cancel", {4}, QStringLiteral("Cancel"), {}, false, true},
+    };
+    gGenOverwriteAsk = QStringLiteral("1");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        overwriteDeployedFiles("mine");
+        std::deque<int> script = c.shiftTabs;
+        QStringList focused;
+        ScriptedModal modal([&](QDialog &dialog) {
+            auto &prompt = dynamic_cast<frmOverwritePrompt &>(dialog);
+            prompt.show();
+            QApplication::setActiveWindow(&prompt);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&prompt));
+            const int presses = script.empty() ? 4 : script.front();
+            if (!script.empty())
+                script.pop_front();
+            else
+                ADD_FAILURE() << "an unexpected overwrite question";
+            for (int i = 0; i < presses; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+            auto *button = qobject_cast<QPushButton *>(QApplication::focusWidget());
+            focused << (button ? button->text() : QStringLiteral("(no button)"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_FALSE(prompt.isVisible());
+            return prompt.result();
+        });
+        TestMonitor caseMonitor;
+        Generator generator(&caseMonitor);
+        generator.Generate(dir.path(), QString(), QStringLiteral("Sales"));
+
+        EXPECT_TRUE(script.empty());
+        ASSERT_FALSE(focused.isEmpty());
+        EXPECT_EQ(focused.first(), c.focusedFirst);
+        const QMap<QString, QByteArray> files = deployedFiles();
         for (int i = 0; i < order.size(); ++i) {
             const bool expected = i < c.firstRewritten.size() ? c.firstRewritten[i] : c.restRewritten;
             EXPECT_EQ(files.value(order[i]) != "mine", expected) << order[i].toStdString();

@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 namespace {
 
@@ -188,11 +189,16 @@ TEST_F(frmWaitExtractTest, TheRunAsksWhetherToRunAProcedureAndForItsValuesInWind
     };
     addConnection("Sql", "Provider=SQLOLEDB;Data Source=server");
 
-    struct Case { const char *name; bool yes; QStringList shown; int runs; QStringList values; };
+    // The question is answered by keys: Shift+Tab so many times from where the window puts the
+    // keyboard ("No to All"), then Return, which presses the button that has the keyboard.
+    struct Case { const char *name; int shiftTabs; QStringList shown; int runs; QStringList values; };
+    const QStringList asked{"question:dbo.GetOrders"};
+    const QStringList askedAndRun{"question:dbo.GetOrders", "parameters:Stored Procedure: dbo.GetOrders"};
     const Case cases[] = {
-        {"No", false, {"question:dbo.GetOrders"}, 0, {}},
-        {"Yes", true, {"question:dbo.GetOrders", "parameters:Stored Procedure: dbo.GetOrders"}, 1,
-         {"Sql|dbo.GetOrders|@Id|42"}},
+        {"Return at once", 0, asked, 0, {}},
+        {"No", 1, asked, 0, {}},
+        {"Yes to All", 2, askedAndRun, 1, {"Sql|dbo.GetOrders|@Id|42"}},
+        {"Yes", 3, askedAndRun, 1, {"Sql|dbo.GetOrders|@Id|42"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,8 +207,13 @@ TEST_F(frmWaitExtractTest, TheRunAsksWhetherToRunAProcedureAndForItsValuesInWind
         ScriptedModal modal([&](QDialog &dialog) {
             if (auto *question = dynamic_cast<frmOverwritePrompt *>(&dialog)) {
                 question->show();
+                QApplication::setActiveWindow(question);
+                EXPECT_TRUE(QTest::qWaitForWindowActive(question));
                 shown << "question:" + question->lblMessage->text().section('\'', 1, 1);
-                (c.yes ? question->cmdYes : question->cmdNo)->click();
+                for (int i = 0; i < c.shiftTabs; ++i)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                EXPECT_FALSE(question->isVisible());
                 return question->result();
             }
             auto &parameters = dynamic_cast<frmSPParameters &>(dialog);

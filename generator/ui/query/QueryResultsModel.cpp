@@ -1,9 +1,15 @@
 #include "generator/ui/query/QueryResultsModel.h"
 
+#include "generator/ui/query/QueryResultsValue.h"
 #include "platform/ado/ColumnInfo.h"
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
 #include "platform/com/ComError.h"
+
+#include <QBrush>
+#include <QFont>
+#include <QGuiApplication>
+#include <QPalette>
 
 QueryResultsModel::QueryResultsModel(ado::Recordset &records, QObject *parent)
     : QAbstractTableModel(parent), m_records(records)
@@ -12,30 +18,23 @@ QueryResultsModel::QueryResultsModel(ado::Recordset &records, QObject *parent)
     const int count = fields.count();
     const bool updatable = records.supports(ado::adUpdate);
     for (int i = 0; i < count; ++i) {
-        m_names << fields.item(i).name();
+        const ado::Field field = fields.item(i);
+        m_names << field.name();
+        m_types.push_back(field.type());
         // A computed column has no stored value to write to.
-        m_writable.push_back(updatable && !fields.item(i).info().baseColumnName.isEmpty());
+        m_writable.push_back(updatable && !field.info().baseColumnName.isEmpty());
     }
     if (records.eof() && records.bof())
         return;
     records.moveFirst();
     for (; !records.eof(); records.moveNext()) {
-        std::vector<QString> row;
+        std::vector<Variant> row;
         row.reserve(size_t(count));
         for (int i = 0; i < count; ++i)
-            row.push_back(displayText(records.field(i)));
+            row.push_back(records.field(i));
         m_rows.push_back(std::move(row));
     }
     records.moveFirst();
-}
-
-QString QueryResultsModel::displayText(const Variant &value)
-{
-    if (value.isNull() || value.isEmpty())
-        return QString();
-    if (value.isObject())
-        return QString();
-    return value.toString();
 }
 
 int QueryResultsModel::rowCount(const QModelIndex &parent) const
@@ -50,9 +49,28 @@ int QueryResultsModel::columnCount(const QModelIndex &parent) const
 
 QVariant QueryResultsModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::EditRole))
+    if (!index.isValid())
         return QVariant();
-    return m_rows[size_t(index.row())][size_t(index.column())];
+    const Variant &value = m_rows[size_t(index.row())][size_t(index.column())];
+    const bool null = value.isNull() || value.isEmpty();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return null ? QueryResultsValue::NullText : QueryResultsValue::editText(value);
+    case Qt::EditRole:
+        return QueryResultsValue::editText(value);
+    case Qt::FontRole:
+        if (null) {
+            QFont font;
+            font.setItalic(true);
+            return font;
+        }
+        return QVariant();
+    case Qt::ForegroundRole:
+        return null ? QVariant(QBrush(QGuiApplication::palette().color(QPalette::PlaceholderText))) : QVariant();
+    default:
+        return QVariant();
+    }
 }
 
 QVariant QueryResultsModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -76,17 +94,47 @@ bool QueryResultsModel::setData(const QModelIndex &index, const QVariant &value,
 {
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
+    const Variant &read = m_rows[size_t(index.row())][size_t(index.column())];
+    const QString text = value.toString();
+    // The text shown may not carry all of the value (a date's fraction of a second): given back
+    // unchanged it stands for the value as stored.
+    if (!read.isNull() && !read.isEmpty() && text == QueryResultsValue::editText(read))
+        return true;
+    Variant typed;
+    QString reason;
+    if (!QueryResultsValue::typedValue(text, m_types[size_t(index.column())], read, typed, reason)) {
+        emit WriteFailed(QueryResultsValue::notSavedMessage(m_names[index.column()], text, false, reason), index.row(),
+                         index.column());
+        return false;
+    }
+    return write(index, typed, text);
+}
+
+bool QueryResultsModel::setNull(const QModelIndex &index)
+{
+    if (!(flags(index) & Qt::ItemIsEditable))
+        return false;
+    return write(index, Variant::null(), QString());
+}
+
+bool QueryResultsModel::write(const QModelIndex &index, const Variant &value, const QString &typed)
+{
+    Variant &cell = m_rows[size_t(index.row())][size_t(index.column())];
+    if (value.isNull() && (cell.isNull() || cell.isEmpty()))
+        return true;
     try {
         m_records.setAbsolutePosition(index.row() + 1);
-        m_records.setField(index.column(), Variant(value.toString()));
+        m_records.setField(index.column(), value);
         m_records.update();
-        m_rows[size_t(index.row())][size_t(index.column())] = displayText(m_records.field(index.column()));
+        cell = m_records.field(index.column());
     } catch (const ComError &error) {
         try {
             m_records.cancelUpdate();
         } catch (const ComError &) {
         }
-        emit WriteFailed(error.description(), index.row(), index.column());
+        emit WriteFailed(
+            QueryResultsValue::notSavedMessage(m_names[index.column()], typed, value.isNull(), error.description()),
+            index.row(), index.column());
         return false;
     }
     emit dataChanged(index, index);

@@ -2,7 +2,8 @@
 // each row of the record set a row. The values are read once, so showing the grid never moves the
 // record set's cursor; the window moves it to the row the user selects. Only the cells of columns
 // the record set can write back (a one-table result, a column of that table) take typing; a value
-// the user edits is written back through the record set.
+// the user changed is written back through the record set in its column's own type, and a cell
+// given the text it already shows writes nothing.
 #pragma once
 
 #include "platform/ado/Recordset.h"
@@ -22,22 +23,27 @@ public:
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    // A NULL shows the word NULL in italics and the placeholder colour; it is edited as the empty
+    // text.
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    // Writes the value to the row; false, after WriteFailed (with the refused cell), when the
-    // database refuses it.
+    // Writes the value a typed text stands for to the row, unless it is the text the cell already
+    // shows; false, after WriteFailed, when it is no value of the column or the database refuses it.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
-
-    // The text a value shows: Null as the empty text.
-    static QString displayText(const Variant &value);
+    // Empties the cell to NULL, as setData does.
+    bool setNull(const QModelIndex &index);
 
 signals:
-    void WriteFailed(const QString &Description, int Row, int Column);
+    // message names the column and the refused value.
+    void WriteFailed(const QString &message, int Row, int Column);
 
 private:
+    bool write(const QModelIndex &index, const Variant &value, const QString &typed);
+
     ado::Recordset m_records;
     QStringList m_names;
+    std::vector<ado::DataTypeEnum> m_types;
     std::vector<bool> m_writable; // per column: whether an edited value can be written back
-    std::vector<std::vector<QString>> m_rows;
+    std::vector<std::vector<Variant>> m_rows;
 };

@@ -138,10 +138,12 @@ public:
     Q_INVOKABLE void DistinctRecords();
     Q_INVOKABLE void SelectTopRecords();
     void grdQuery_RowColChange();
-    // Shows the database's refusal of a value edited in the results grid (results: the grid's
-    // rows when the value was refused, row and column: the refused cell).
+    // Shows the refusal of a value edited in the results grid (results: the grid's rows when the
+    // value was refused, row and column: the refused cell).
     void grdQuery_WriteRefused(const QString &description, const QPointer<QAbstractItemModel> &results, int row,
                                int column);
+    // Empties the results grid's current cell to NULL (Ctrl+0 or the grid's context menu).
+    void grdQuery_SetNull();
     QTableView *resultsGrid() const { return grdQuery; }
     QLabel *gridInfo() const { return lblGridInfo; }
     const ado::Recordset &results() const { return m_Results; }

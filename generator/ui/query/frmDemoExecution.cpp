@@ -5,6 +5,7 @@
 #include "delvane/sql/dvSQLPane.h"
 #include "generator/ui/query/QueryReconnect.h"
 #include "generator/ui/query/QueryResultsModel.h"
+#include "generator/ui/query/QueryResultsValue.h"
 #include "generator/ui/query/frmDemo.h"
 #include "generator/ui/query/frmSelectTop.h"
 #include "generator/ui/query/modDVDemo.h"
@@ -12,7 +13,10 @@
 #include "platform/com/ComError.h"
 #include "platform/forms/MessageBox.h"
 
+#include <QAction>
 #include <QItemSelectionModel>
+#include <QKeySequence>
+#include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QLabel>
 #include <QMdiArea>
@@ -23,7 +27,9 @@
 
 namespace {
 
-// Tells the window when the user starts and ends editing a value of the results grid.
+// Tells the window when the user starts and ends editing a value of the results grid. An editor
+// whose text the user did not change writes nothing back, so that a cell only opened and left
+// keeps its value, a NULL included.
 class frmDemoResultsDelegate : public QStyledItemDelegate
 {
 public:
@@ -34,6 +40,7 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        m_open = editor;
         m_editing(true);
         return editor;
     }
@@ -42,9 +49,25 @@ public:
         QStyledItemDelegate::destroyEditor(editor, index);
         m_editing(false);
     }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *line = qobject_cast<QLineEdit *>(editor); line && !line->isModified())
+            return;
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+    // Closes the open editor without writing what it holds (its losing the focus would).
+    void dropOpenEdit()
+    {
+        if (!m_open)
+            return;
+        m_open->removeEventFilter(this);
+        emit closeEditor(m_open, QAbstractItemDelegate::NoHint);
+        m_open = nullptr;
+    }
 
 private:
     std::function<void(bool)> m_editing;
+    mutable QPointer<QWidget> m_open;
 };
 
 const QString frmDemoExecutingText = QStringLiteral("Executing Query...");
@@ -74,6 +97,25 @@ void frmDemo::bindResultsGrid()
                 grdQuery_RowColChange();
         },
         grdQuery));
+    // The command that empties a cell to NULL, on its key and in the grid's context menu.
+    auto *setNull = new QAction(QueryResultsValue::SetNullText, grdQuery);
+    setNull->setShortcut(QKeySequence(QueryResultsValue::SetNullKey));
+    setNull->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    grdQuery->addAction(setNull);
+    grdQuery->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(setNull, &QAction::triggered, this, &frmDemo::grdQuery_SetNull);
+}
+
+void frmDemo::grdQuery_SetNull()
+{
+    auto *results = qobject_cast<QueryResultsModel *>(grdQuery->model());
+    const QModelIndex cell = grdQuery->currentIndex();
+    if (!results || !cell.isValid() || !(results->flags(cell) & Qt::ItemIsEditable))
+        return;
+    // What was typed into the cell so far gives way to the NULL.
+    if (auto *delegate = dynamic_cast<frmDemoResultsDelegate *>(grdQuery->itemDelegate()))
+        delegate->dropOpenEdit();
+    results->setNull(cell);
 }
 
 namespace {

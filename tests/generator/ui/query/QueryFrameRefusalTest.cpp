@@ -170,7 +170,7 @@ protected:
             clickCell(grid, 1, 1);
             settle();
             ASSERT_EQ(boxes.prompts.size(), 1) << "the grid shows " << gridRows(grid).join(", ").toStdString();
-            EXPECT_TRUE(boxes.prompts.first().startsWith(tooManyRows)) << boxes.prompts.first().toStdString();
+            EXPECT_TRUE(boxes.prompts.first().startsWith(tooManyRows("item", "banana"))) << boxes.prompts.first().toStdString();
         }
         settle();
         EXPECT_EQ(frame->activeChild(), refusing) << "the window that raised the box is still the active one";

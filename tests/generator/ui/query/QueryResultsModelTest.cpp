@@ -6,9 +6,11 @@
 #include "platform/forms/Screenshot.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/RawRows.h"
+#include "tests/support/ServerTestDatabase.h"
 #include "tests/support/SqliteFile.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -18,6 +20,8 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 using QueryResultsGrid = QueryChildFixture;
 
@@ -115,7 +119,7 @@ TEST_F(QueryResultsGrid, AChangeIsSavedOnlyToTheOneRowItIdentifies)
         messages.clear();
         typeInCell(grid, 0, 1, QStringLiteral("banana"));
         ASSERT_EQ(messages.messages().size(), 1);
-        EXPECT_TRUE(messages.lastPrompt().startsWith(tooManyRows)) << messages.lastPrompt().toStdString();
+        EXPECT_TRUE(messages.lastPrompt().startsWith(tooManyRows("product", "banana"))) << messages.lastPrompt().toStdString();
         EXPECT_EQ(gridRows(grid), (QStringList{"7|apple", "8|pear"}));
         EXPECT_EQ(db.raw(storedSql), before);
         screenshotIfAsked(*frame, QStringLiteral("query-results-refused-") + QLatin1String(db.name));
@@ -191,4 +195,228 @@ TEST_F(QueryResultsGrid, ADateKeyStoredInTwoFormsChangesTheRowShown)
         }
     }
     screenshotIfAsked(*frame, QStringLiteral("query-results-date-twins"));
+}
+
+namespace {
+
+// A table of each database holding a NULL text, a NULL date, an empty text and a floating-point
+// number that fifteen digits do not carry, with the query that reads it and the raw read of what
+// is stored (the number as the literal it equals).
+struct ValueTable
+{
+    const char *name;
+    QString connection;
+    std::function<QStringList(const QString &)> raw;
+    std::unique_ptr<ServerTestDatabase> own;
+
+    QStringList stored() const
+    {
+        return raw(QStringLiteral("SELECT id, body, CASE WHEN f = 0.30000000000000004 THEN 'f exact' WHEN f = 1.5 THEN"
+                                  " 'f 1.5' ELSE 'f other' END, d FROM nn ORDER BY id"));
+    }
+};
+
+const QString valueQuery = QStringLiteral("SELECT id, body, f, d FROM nn ORDER BY id");
+const QStringList valuesAsMade{"1|<null>|f exact|<null>", "2||f 1.5|2024-03-01 10:00:00"};
+const QStringList valuesShown{"1|NULL|0.30000000000000004|NULL", "2||1.5|3/1/2024 10:00:00 AM"};
+
+std::vector<ValueTable> valueTables(const QString &sqlitePath)
+{
+    const auto statements = [](const char *floating, const char *stamp) {
+        return QStringList{
+            QStringLiteral("CREATE TABLE nn (id INT NOT NULL PRIMARY KEY, body VARCHAR(20), f %1, d %2)")
+                .arg(QLatin1String(floating), QLatin1String(stamp)),
+            QStringLiteral("INSERT INTO nn VALUES (1, NULL, 0.30000000000000004, NULL), (2, '', 1.5, '2024-03-01 10:00:00')")};
+    };
+    std::vector<ValueTable> tables;
+    tables.push_back({"SQLite", sqliteFile(sqlitePath, statements("DOUBLE", "DATETIME")),
+                      [sqlitePath](const QString &sql) { return rawSqliteRows(sqlitePath, sql); }, nullptr});
+    struct Server { const char *name; QString server; bool postgres; const char *floating, *stamp; };
+    const Server servers[] = {{"PostgreSQL", postgresOdbcConnectionString(), true, "DOUBLE PRECISION", "TIMESTAMP"},
+                              {"MariaDB", mariadbOdbcConnectionString(), false, "DOUBLE", "DATETIME"}};
+    for (const Server &s : servers) {
+        if (s.server.isEmpty())
+            continue;
+        auto own = std::make_unique<ServerTestDatabase>(s.server, QStringLiteral("kavo_values_"), s.postgres);
+        ado::Connection cn;
+        cn.open(own->connection());
+        for (const QString &statement : statements(s.floating, s.stamp))
+            cn.execute(statement);
+        cn.close();
+        const QString reached = own->connection();
+        tables.push_back({s.name, reached, [reached](const QString &sql) { return rawOdbcRows(reached, sql); },
+                          std::move(own)});
+    }
+    return tables;
+}
+
+// The editor open in the grid's current cell, or the grid itself, for a key a user presses there.
+QWidget *keyTarget(QTableView *grid)
+{
+    QLineEdit *editor = openEditor(grid);
+    return editor ? static_cast<QWidget *>(editor) : grid;
+}
+
+void settleGrid()
+{
+    for (int i = 0; i < 4; ++i)
+        QApplication::processEvents();
+}
+
+} // namespace
+
+class QueryResultsValues : public QueryChildFixture
+{
+protected:
+    // The grid of a maximised query window showing the table's rows; nullptr (with a failure)
+    // when it does not show them as stored.
+    QTableView *showValues(const ValueTable &db)
+    {
+        frmDemo *child = openChild(db.connection);
+        if (!child)
+            return nullptr;
+        frame->area()->activeSubWindow()->showMaximized();
+        typeSql(child, valueQuery);
+        pressToolButton(child, "execute_query");
+        QTableView *grid = child->resultsGrid();
+        if (!grid->model() || gridRows(grid) != valuesShown) {
+            ADD_FAILURE() << "the grid shows " << (grid->model() ? gridRows(grid).join(", ").toStdString() : "nothing");
+            return nullptr;
+        }
+        return grid;
+    }
+};
+
+// A cell opened with F2 and left with Return, Tab or Esc writes nothing: a NULL stays NULL, an
+// empty text stays empty, a floating-point number keeps every digit, a date its form.
+TEST_F(QueryResultsValues, ACellOpenedAndLeftUnchangedKeepsTheStoredValue)
+{
+    for (const ValueTable &db : valueTables(dir.filePath(QStringLiteral("values.db")))) {
+        SCOPED_TRACE(db.name);
+        ASSERT_EQ(db.stored(), valuesAsMade);
+        // NULL is shown apart from the empty text, the number with all its digits.
+        QTableView *grid = showValues(db);
+        ASSERT_TRUE(grid);
+        EXPECT_TRUE(grid->model()->index(0, 1).data(Qt::FontRole).value<QFont>().italic());
+        EXPECT_FALSE(grid->model()->index(1, 1).data(Qt::FontRole).value<QFont>().italic());
+        screenshotIfAsked(*frame, QStringLiteral("query-results-null-and-double-") + QLatin1String(db.name));
+
+        struct Cell { int row, column; const char *editorText; };
+        const Cell cells[] = {{0, 1, ""}, {0, 2, "0.30000000000000004"}, {0, 3, ""}, {1, 1, ""}, {1, 2, "1.5"},
+                              {1, 3, "3/1/2024 10:00:00 AM"}};
+        struct Leave { const char *name; Qt::Key key; };
+        const Leave leaves[] = {{"Return", Qt::Key_Return}, {"Tab", Qt::Key_Tab}, {"Esc", Qt::Key_Escape}};
+        for (const Cell &cell : cells) {
+            for (const Leave &leave : leaves) {
+                SCOPED_TRACE(QStringLiteral("row %1, column %2, F2 then %3").arg(cell.row).arg(cell.column).arg(
+                                 QLatin1String(leave.name)).toStdString());
+                clickCell(grid, cell.row, cell.column);
+                QTest::keyClick(grid, Qt::Key_F2);
+                QLineEdit *editor = openEditor(grid);
+                ASSERT_TRUE(editor);
+                EXPECT_EQ(editor->text(), cell.editorText);
+                QTest::keyClick(editor, leave.key);
+                settleGrid();
+                // Tab opens the next cell; the user leaves it with Esc.
+                if (openEditor(grid))
+                    QTest::keyClick(openEditor(grid), Qt::Key_Escape);
+                settleGrid();
+                EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+                EXPECT_EQ(gridRows(grid), valuesShown);
+                EXPECT_EQ(db.stored(), valuesAsMade);
+            }
+        }
+        messages.answer(vb::No);
+        frame->area()->closeAllSubWindows();
+        settleGrid();
+        messages.clear();
+    }
+}
+
+// Typed values reach the database in their column's type: a number exactly as typed, a date as
+// the date typed (after F2 and Return left the NULL date alone), an emptied text as the empty
+// text; Ctrl+0 and an emptied date or number store NULL. What cannot be saved is refused in words
+// naming the column and the value.
+TEST_F(QueryResultsValues, ATypedValueIsSavedInTheColumnsOwnType)
+{
+    for (const ValueTable &db : valueTables(dir.filePath(QStringLiteral("values.db")))) {
+        SCOPED_TRACE(db.name);
+        QTableView *grid = showValues(db);
+        ASSERT_TRUE(grid);
+
+        // The NULL date: F2 and Return raise nothing, and the date typed next goes into the cell.
+        clickCell(grid, 0, 3);
+        QTest::keyClick(grid, Qt::Key_F2);
+        QTest::keyClick(keyTarget(grid), Qt::Key_Return);
+        settleGrid();
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+        typeKeys(grid, QStringLiteral("4/3/2024 8:05:00 AM"));
+        QTest::keyClick(keyTarget(grid), Qt::Key_Return);
+        settleGrid();
+        typeInCell(grid, 0, 1, QStringLiteral("hello"));
+        typeInCell(grid, 0, 2, QStringLiteral("1.5"));
+        typeInCell(grid, 1, 2, QStringLiteral("0.30000000000000004"));
+        // Ctrl+0 empties a text to NULL; an emptied date is NULL.
+        clickCell(grid, 1, 1);
+        QTest::keyClick(grid, Qt::Key_0, Qt::ControlModifier);
+        clickCell(grid, 1, 3);
+        QTest::keyClick(grid, Qt::Key_F2);
+        QTest::keyClick(keyTarget(grid), Qt::Key_Delete);
+        QTest::keyClick(keyTarget(grid), Qt::Key_Return);
+        settleGrid();
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+        EXPECT_EQ(gridRows(grid), (QStringList{"1|hello|1.5|4/3/2024 8:05:00 AM", "2|NULL|0.30000000000000004|NULL"}));
+        EXPECT_EQ(db.stored(), (QStringList{"1|hello|f 1.5|2024-04-03 08:05:00", "2|<null>|f exact|<null>"}));
+
+        // An emptied text is the empty text; Ctrl+0 while typing drops the typing for NULL.
+        clickCell(grid, 0, 1);
+        QTest::keyClick(grid, Qt::Key_F2);
+        QTest::keyClick(keyTarget(grid), Qt::Key_Delete);
+        QTest::keyClick(keyTarget(grid), Qt::Key_Return);
+        settleGrid();
+        clickCell(grid, 0, 2);
+        typeKeys(grid, QStringLiteral("99"));
+        QTest::keyClick(keyTarget(grid), Qt::Key_0, Qt::ControlModifier);
+        settleGrid();
+        EXPECT_EQ(openEditor(grid), nullptr);
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+        EXPECT_EQ(gridRows(grid), (QStringList{"1||NULL|4/3/2024 8:05:00 AM", "2|NULL|0.30000000000000004|NULL"}));
+        const QStringList saved{"1||f other|2024-04-03 08:05:00", "2|<null>|f exact|<null>"};
+        EXPECT_EQ(db.stored(), saved);
+
+        // Refused: a text that is no date, a number in words, a NULL key.
+        struct Refusal { int row, column; const char *typed; const char *message; };
+        const Refusal refusals[] = {
+            {0, 3, "soon", "The value \"soon\" was not saved in the column \"d\": it is not a date."},
+            {0, 3, "8:05", "The value \"8:05\" was not saved in the column \"d\": it is a time of day without a day."},
+            {1, 2, "zero", "The value \"zero\" was not saved in the column \"f\": it is not a number."},
+            {1, 0, nullptr, "The column \"id\" was not set to NULL: "},
+        };
+        for (const Refusal &r : refusals) {
+            SCOPED_TRACE(r.message);
+            messages.clear();
+            if (r.typed) {
+                typeInCell(grid, r.row, r.column, QString::fromLatin1(r.typed));
+            } else {
+                clickCell(grid, r.row, r.column);
+                QTest::keyClick(grid, Qt::Key_0, Qt::ControlModifier);
+                settleGrid();
+            }
+            ASSERT_EQ(messages.messages().size(), 1);
+            if (r.typed) {
+                EXPECT_EQ(messages.lastPrompt(), r.message);
+            } else {
+                // The database's own reason follows.
+                EXPECT_TRUE(messages.lastPrompt().startsWith(QLatin1String(r.message))) << messages.lastPrompt().toStdString();
+                EXPECT_GT(messages.lastPrompt().size(), QLatin1String(r.message).size());
+            }
+            EXPECT_EQ(db.stored(), saved);
+        }
+        EXPECT_EQ(gridRows(grid), (QStringList{"1||NULL|4/3/2024 8:05:00 AM", "2|NULL|0.30000000000000004|NULL"}));
+        messages.clear();
+        messages.answer(vb::No);
+        frame->area()->closeAllSubWindows();
+        settleGrid();
+        messages.clear();
+    }
 }

@@ -7,8 +7,13 @@
 #include <QTableView>
 #include <QTest>
 
-// The start of the refusal of a change that would reach more than one stored row.
-inline const QString tooManyRows = QStringLiteral("Key column information is insufficient or incorrect.");
+// The start of the refusal of `value` typed into `column` where the change would reach more than
+// one stored row.
+inline QString tooManyRows(const QString &column, const QString &value)
+{
+    return QStringLiteral("The value \"%1\" was not saved in the column \"%2\": Key column information is insufficient or"
+                          " incorrect.").arg(value, column);
+}
 
 // The open cell editor of the grid, or nullptr when no cell is being edited.
 inline QLineEdit *openEditor(QTableView *grid)

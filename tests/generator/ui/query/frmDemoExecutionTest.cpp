@@ -75,7 +75,9 @@ TEST_F(QueryExecution, AValueEditedInTheResultsIsWrittenBack)
     auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(cell) ? grid->indexWidget(cell)
                                                                        : grid->viewport()->focusWidget());
     ASSERT_TRUE(editor);
-    editor->setText("Sweet Paprika");
+    // Typed as the user types it: a text set from outside the editor is no change of the user's.
+    editor->selectAll();
+    QTest::keyClicks(editor, "Sweet Paprika");
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(child->gridInfo()->text(), "Record 2");

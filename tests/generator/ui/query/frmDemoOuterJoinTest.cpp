@@ -173,7 +173,7 @@ TEST_F(QueryOuterJoin, AnOuterJoinDesignedOnTheDiagramRunsOnEachDatabase)
         child->toolButton("execute_query")->trigger();
         EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString() << "\n" << sql.toStdString();
         EXPECT_EQ(child->tabs()->currentIndex(), 1);
-        EXPECT_EQ(resultRows(child), (QStringList{"Ann|20", "Ann|50", "Bob|70", "Cy|"})) << sql.toStdString();
+        EXPECT_EQ(resultRows(child), (QStringList{"Ann|20", "Ann|50", "Bob|70", "Cy|NULL"})) << sql.toStdString();
         screenshotIfAsked(*frame, QStringLiteral("query-outer-join-results-") + QLatin1String(db.name));
 
         for (const char *table : {"ojorders", "ojcustomers"})

@@ -1,0 +1,39 @@
+// A value of the query window's results grid as the user sees and types it: the text a stored
+// value is shown and edited as, the value of the column's own type a typed text stands for, and
+// the sentence that tells the user a typed value was not saved.
+#pragma once
+
+#include "platform/ado/AdoEnums.h"
+#include "platform/com/Variant.h"
+
+#include <QString>
+
+namespace QueryResultsValue {
+
+// What a cell without a value shows, set apart from a text by its look.
+inline const QString NullText = QStringLiteral("NULL");
+// The grid's command that empties a cell to NULL, and its key.
+inline const QString SetNullText = QStringLiteral("Set to NULL");
+inline const QString SetNullKey = QStringLiteral("Ctrl+0");
+
+inline const QString NotANumber = QStringLiteral("it is not a number.");
+inline const QString NotAWholeNumber = QStringLiteral("it is not a whole number.");
+inline const QString NotADate = QStringLiteral("it is not a date.");
+inline const QString TimeWithoutDay = QStringLiteral("it is a time of day without a day.");
+inline const QString NotTrueOrFalse = QStringLiteral("it is neither True nor False.");
+
+// The text a value is edited as: NULL as the empty text, a floating-point number with the digits
+// that read back as the very same number, anything else as the platform writes it.
+QString editText(const Variant &value);
+
+// The value that `text`, typed into a column of `type` whose stored value is `read`, stands for:
+// a number as a number, a date as a date, a text as a text. An emptied cell is NULL in every
+// column but a text column, where it is the empty text. A column of no declared type takes a
+// number where it held one. False, with the reason in words, when the text is no such value.
+bool typedValue(const QString &text, ado::DataTypeEnum type, const Variant &read, Variant &out, QString &reason);
+
+// The sentence that tells the user the column was not changed to `text` (NULL when `toNull`),
+// and why.
+QString notSavedMessage(const QString &column, const QString &text, bool toNull, const QString &reason);
+
+} // namespace QueryResultsValue

@@ -2,6 +2,7 @@
 #include "platform/ado/RowWriter.h"
 
 #include "platform/ado/AdoError.h"
+#include "platform/ado/OdbcConnection.h"
 #include "platform/ado/StatementHooks.h"
 #include "platform/ado/TypeTraits.h"
 
@@ -152,8 +153,14 @@ QList<int> RowWriter::keyColumns() const
 
 bool RowWriter::rowExists(qint64 row) const
 {
+    // Inside a transaction MariaDB reads the snapshot its first read took, where a row another
+    // session has changed since is still found; the write itself found the rows stored now, and
+    // so does a read that locks them.
+    const auto *odbc = dynamic_cast<const OdbcConnection *>(&m_provider);
+    const bool locking = odbc && odbc->dialect() == SqlDialect::MariaDB;
     QList<Parameter> parameters;
-    auto count = m_provider.run(QStringLiteral("SELECT COUNT(*) FROM ") + tableName() + where(row, parameters),
+    auto count = m_provider.run(QStringLiteral("SELECT COUNT(*) FROM ") + tableName() + where(row, parameters)
+                                    + (locking ? QStringLiteral(" FOR UPDATE") : QString()),
                                 adCmdText, parameters);
     ValueStore values;
     return count->fetch(values) && values.value(0).toLongLong() > 0;

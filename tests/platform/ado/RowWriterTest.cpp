@@ -232,3 +232,52 @@ TEST_F(RowWriterTest, ANamesakeAddedJustBeforeTheWriteIsNeverChanged)
         }
     }
 }
+
+// Another session changes what finds the row read (its key, or a value of a row read without its
+// key) after the caller's transaction began: the write to it is refused in words, as without a
+// transaction, and the caller's own earlier write commits. (SQLite lets no other session write
+// while the caller's transaction reads.)
+TEST_F(RowWriterTest, ARowAnotherSessionChangedIsRefusedInsideATransaction)
+{
+    struct Case
+    {
+        const char *name;
+        const char *select;
+        const char *change;  // by the other session
+        const char *restore;
+        const char *changed; // the row as the other session left it
+    };
+    const Case cases[] = {
+        {"by its key", "SELECT order_id, line_no, product FROM %1 WHERE line_no = 3",
+         "UPDATE %1 SET line_no = 4 WHERE line_no = 3", "UPDATE %1 SET line_no = 3 WHERE line_no = 4", "7|4|plum"},
+        {"by all its values", "SELECT order_id, product FROM %1 WHERE line_no = 3",
+         "UPDATE %1 SET product = 'plum9' WHERE line_no = 3", "UPDATE %1 SET product = 'plum' WHERE line_no = 3",
+         "7|3|plum9"},
+    };
+    for (const KeyedDatabase &db : databases) {
+        if (!db.drop)
+            continue;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(db.name, c.name).toStdString());
+            Connection cn;
+            cn.open(db.connection);
+            cn.beginTrans();
+            Recordset rs;
+            rs.open(QString::fromLatin1(c.select).arg(db.table), cn, adOpenKeyset, adLockOptimistic);
+            ASSERT_EQ(rs.field("product").toString(), QStringLiteral("plum"));
+            Connection other;
+            other.open(db.connection);
+            other.execute(QString::fromLatin1(c.change).arg(db.table));
+            cn.execute(QStringLiteral("UPDATE %1 SET product = 'pear2' WHERE order_id = 8").arg(db.table));
+            rs.setField("product", Variant("CHANGED"));
+            QString description;
+            EXPECT_EQ(errorNumber([&] { rs.update(); }, &description), -2147217864);
+            EXPECT_TRUE(description.startsWith(QLatin1String("Row cannot be located for updating.")))
+                << description.toStdString();
+            cn.commitTrans();
+            EXPECT_EQ(stored(db), (QStringList{"7|1|apple", "7|2|apple", QString::fromLatin1(c.changed), "8|1|pear2"}));
+            other.execute(QString::fromLatin1(c.restore).arg(db.table));
+            other.execute(QStringLiteral("UPDATE %1 SET product = 'pear' WHERE order_id = 8").arg(db.table));
+        }
+    }
+}

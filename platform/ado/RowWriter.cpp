@@ -8,6 +8,8 @@
 
 #include <QSet>
 
+#include <cmath>
+
 namespace ado {
 
 namespace {
@@ -188,6 +190,15 @@ QString RowWriter::where(qint64 row, QList<Parameter> &parameters) const
             terms << column + QStringLiteral(" IS NULL");
             continue;
         }
+        if (m_data.columns[i].readRounded) {
+            // Every stored value that reads as this one: the write then reaches one row only where
+            // the value read stands for that row alone.
+            terms << QStringLiteral("ABS(") + column + QStringLiteral(" - ?) <= ?");
+            const double read = value.toDouble();
+            parameters << Parameter(QString(), adDouble, adParamInput, 0, Variant(read))
+                       << Parameter(QString(), adDouble, adParamInput, 0, Variant(std::abs(read) * 1e-14));
+            continue;
+        }
         terms << column + QStringLiteral(" = ?");
         const Variant stored = m_data.storedAt(row, i);
         parameters << (stored.isEmpty() ? bound(value, m_data.columns[i])
@@ -309,7 +320,7 @@ bool RowWriter::findsOneRowAtMost(qint64 row) const
     if (keys.isEmpty())
         return false;
     for (int i : keys)
-        if (m_data.at(row, i).isNull())
+        if (m_data.at(row, i).isNull() || m_data.columns[i].readRounded)
             return false;
     return true;
 }

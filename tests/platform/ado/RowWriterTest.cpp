@@ -233,6 +233,59 @@ TEST_F(RowWriterTest, ANamesakeAddedJustBeforeTheWriteIsNeverChanged)
     }
 }
 
+// A floating key and its near twin (0.30000000000000004 and 0.3): a write to the row read reaches
+// that row, or is refused where the value read stands for both (SQLite's ODBC driver reads 15
+// digits); the twin stays exactly as stored. The same inside a caller's transaction.
+TEST_F(RowWriterTest, AFloatingKeyNeverReachesItsNearTwin)
+{
+    struct Step
+    {
+        const char *name;
+        std::function<void(Recordset &)> write;
+        const char *written; // the tag of the row read once written
+    };
+    const Step steps[] = {
+        {"update", [](Recordset &rs) { rs.setField("tag", Variant("u1")); rs.update(); }, "u1"},
+        {"delete", [](Recordset &rs) { rs.deleteRecord(); }, nullptr},
+    };
+    for (const KeyedDatabase &db : databases) {
+        const QString table = QString(db.table).replace(QLatin1String("order lines"), QLatin1String("float keys"));
+        const bool readsRounded = QLatin1String(db.name) == QLatin1String("SQLite ODBC");
+        for (const Step &step : steps) {
+            for (bool inTransaction : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("%1, %2%3").arg(db.name, step.name, inTransaction ? ", in a transaction" : "")
+                                 .toStdString());
+                Connection cn;
+                cn.open(db.connection);
+                cn.execute(QStringLiteral("DROP TABLE IF EXISTS ") + table);
+                cn.execute(QStringLiteral("CREATE TABLE %1 (k DOUBLE PRECISION PRIMARY KEY, tag VARCHAR(5))").arg(table));
+                cn.execute(QStringLiteral("INSERT INTO %1 VALUES (0.30000000000000004, 't1'), (0.3, 't2')").arg(table));
+                if (inTransaction)
+                    cn.beginTrans();
+                Recordset rs;
+                rs.open(QStringLiteral("SELECT k, tag FROM %1 WHERE tag = 't1'").arg(table), cn, adOpenKeyset,
+                        adLockOptimistic);
+                QString description;
+                const long error = errorNumber([&] { step.write(rs); }, &description);
+                if (inTransaction)
+                    cn.commitTrans();
+                // The rows as stored: above 0.3 the row read, at exactly 0.3 its twin.
+                const QStringList above = db.raw(QStringLiteral("SELECT tag FROM %1 WHERE k > 0.3").arg(table));
+                const QStringList twin = db.raw(QStringLiteral("SELECT tag FROM %1 WHERE k = 0.3").arg(table));
+                EXPECT_EQ(twin, QStringList{"t2"});
+                if (readsRounded) {
+                    EXPECT_EQ(error, -2147467259);
+                    EXPECT_TRUE(description.startsWith(tooManyRows)) << description.toStdString();
+                    EXPECT_EQ(above, QStringList{"t1"});
+                } else {
+                    EXPECT_EQ(error, 0) << description.toStdString();
+                    EXPECT_EQ(above, step.written ? QStringList{QString::fromLatin1(step.written)} : QStringList());
+                }
+            }
+        }
+    }
+}
+
 // Another session changes what finds the row read (its key, or a value of a row read without its
 // key) after the caller's transaction began: the write to it is refused in words, as without a
 // transaction, and the caller's own earlier write commits. (SQLite lets no other session write

@@ -334,3 +334,48 @@ TEST_F(RowWriterTest, ARowAnotherSessionChangedIsRefusedInsideATransaction)
         }
     }
 }
+
+// A row added to a table without a key, whose column the database fills with its default: the
+// record set holds what was stored, and a later write changes that row; where the values written
+// do not find the added row alone, a later write is refused and no other row changes.
+TEST_F(RowWriterTest, ARowAddedWithoutAKeyHoldsWhatWasStoredOrRefusesLaterWrites)
+{
+    for (const KeyedDatabase &db : databases) {
+        SCOPED_TRACE(db.name);
+        const QString table = QString(db.table).replace(QLatin1String("order lines"), QLatin1String("defaults"));
+        Connection cn;
+        cn.open(db.connection);
+        cn.execute(QStringLiteral("DROP TABLE IF EXISTS ") + table);
+        cn.execute(QStringLiteral("CREATE TABLE %1 (a INT, b VARCHAR(10) DEFAULT 'dflt')").arg(table));
+        cn.execute(QStringLiteral("INSERT INTO %1 (a, b) VALUES (1, NULL)").arg(table));
+        const auto storedRows = [&] {
+            QStringList rows = db.raw(QStringLiteral("SELECT a, b FROM %1").arg(table));
+            rows.sort();
+            return rows;
+        };
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT a, b FROM %1").arg(table), cn, adOpenKeyset, adLockOptimistic);
+
+        // Found alone by the value written: the default shows, and a change reaches that row.
+        rs.addNew();
+        rs.setField("a", Variant(5));
+        rs.update();
+        EXPECT_EQ(rs.field("b").toString(), QStringLiteral("dflt"));
+        rs.setField("a", Variant(6));
+        rs.update();
+        EXPECT_EQ(storedRows(), (QStringList{"1|<null>", "6|dflt"}));
+
+        // The value written finds an older row too: a later change or delete is refused.
+        rs.addNew();
+        rs.setField("a", Variant(1));
+        rs.update();
+        rs.setField("a", Variant(2));
+        QString description;
+        EXPECT_EQ(errorNumber([&] { rs.update(); }, &description), -2147217864);
+        EXPECT_TRUE(description.startsWith(QLatin1String("Row cannot be located for updating.")))
+            << description.toStdString();
+        rs.cancelUpdate();
+        EXPECT_EQ(errorNumber([&] { rs.deleteRecord(); }), -2147217864);
+        EXPECT_EQ(storedRows(), (QStringList{"1|<null>", "1|dflt", "6|dflt"}));
+    }
+}

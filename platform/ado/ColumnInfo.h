@@ -17,6 +17,9 @@ struct ColumnInfo
     int attributes = 0;      // FieldAttributeEnum bits
     bool autoIncrement = false;
     bool keyColumn = false;
+    // A floating value the driver gives rounded (SQLite's ODBC driver: to 15 digits), so that the
+    // value read may stand for more than one stored value.
+    bool readRounded = false;
     int baseKeySize = 0;        // columns in the primary key of the base table; 0 where none is known
     int datetimePrecision = -1; // -1 where it does not apply
     QString baseTableName;

@@ -13,6 +13,8 @@
 
 #include <odbcinst.h>
 
+#include <utility>
+
 namespace ado {
 
 namespace {
@@ -99,6 +101,32 @@ OdbcHandle connectDriver(const QString &text, int connectionTimeout, QString *co
     return connection;
 }
 
+// Whether the statement begins or ends a transaction or marks a place in one, written in words
+// alone (no quote, which the server might read otherwise than this layer): PostgreSQL's driver
+// follows the session's transaction only through statements sent to it as simple queries; a
+// prepared BEGIN leaves it committing the user's transaction after the next statement.
+bool isPlainTransactionControl(const QString &sql)
+{
+    static const QStringList words{QStringLiteral("BEGIN"), QStringLiteral("START"),     QStringLiteral("COMMIT"),
+                                   QStringLiteral("END"),   QStringLiteral("ROLLBACK"),  QStringLiteral("ABORT"),
+                                   QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE")};
+    if (!words.contains(firstKeyword(sql)))
+        return false;
+    for (const QChar c : sql)
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            return false;
+    return true;
+}
+
+// The statement ran, yet the database warns that it did nothing because no transaction is open
+// (PostgreSQL's "there is no transaction in progress" for a COMMIT or ROLLBACK): the warning is
+// raised, so that it is not taken for done.
+void failIfNoTransaction(const OdbcHandle &statement, SQLRETURN rc)
+{
+    if (rc == SQL_SUCCESS_WITH_INFO && statement.state() == QLatin1String("25P01"))
+        statement.fail();
+}
+
 // What a command that returns no record set leaves.
 class NoRows : public RowSource
 {
@@ -148,7 +176,7 @@ OdbcConnection::OdbcConnection(const ConnectionString &parts, const QString &use
 
 OdbcConnection::~OdbcConnection()
 {
-    if (m_inTransaction)
+    if (m_transaction == Transaction::Own)
         SQLEndTran(SQL_HANDLE_DBC, m_session->connection().get(), SQL_ROLLBACK);
     if (m_session.use_count() == 1)
         SQLDisconnect(m_session->connection().get());
@@ -208,7 +236,7 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
                                                StatementsEnum statements)
 {
     // A statement of the program's own may change the catalog: what was read of it is read again.
-    m_session->keepCatalogReads(m_inTransaction);
+    m_session->keepCatalogReads(m_transaction != Transaction::None);
     QString sql = type == adCmdStoredProc ? callText(text, parameters) : text;
     if (!parameters.isEmpty() && m_session->isMysqlFamily())
         if (const std::optional<QString> select = functionCallAsSelect(sql))
@@ -229,7 +257,7 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
     auto bound = std::make_unique<OdbcParameters>();
     bound->bind(statement, parameters, m_session->writesNarrowOutputs());
     SQLRETURN rc;
-    if (statements == StatementsEnum::adStatementsOne && m_session->isPostgres()) {
+    if (statements == StatementsEnum::adStatementsOne && m_session->isPostgres() && !isPlainTransactionControl(sent)) {
         // Prepared on the server, the text is parsed as exactly one statement: the server itself
         // refuses a second one that the reading above did not see.
         try {
@@ -247,6 +275,7 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
         if (rc != SQL_NO_DATA)
             statement.check(rc);
     }
+    failIfNoTransaction(statement, rc);
     const bool counts = type != adCmdStoredProc && changesRows(sql);
     return std::make_unique<OdbcRowSource>(m_session, std::move(statement), std::move(bound),
                                            parameters.isEmpty() ? nullptr : &parameters, counts);
@@ -296,22 +325,56 @@ std::optional<QList<ColumnInfo>> OdbcConnection::describe(const QString &text)
     return OdbcRowSource::describePrepared(m_session, std::move(statement));
 }
 
+bool OdbcConnection::databaseTransactionOpen() const
+{
+    if (m_session->isMysqlFamily())
+        return m_session->firstValue(QStringLiteral("SELECT @@in_transaction")) == QLatin1String("1");
+    if (m_session->isPostgres()) {
+        // Run as a simple query, the statement starts the transaction it runs in unless one is open:
+        // its start is then the transaction's. A session that cannot answer (its transaction failed)
+        // is taken to be inside one, so that nothing here ends it.
+        return m_session->firstValue(QStringLiteral(
+                   "SELECT CASE WHEN transaction_timestamp() = statement_timestamp() THEN 0 ELSE 1 END"))
+            != QLatin1String("0");
+    }
+    return false;
+}
+
+void OdbcConnection::runOwn(const QString &sql)
+{
+    OdbcHandle statement = m_session->newStatement();
+    statement.check(SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS));
+}
+
 void OdbcConnection::beginTrans()
 {
-    if (m_inTransaction)
+    if (m_transaction != Transaction::None)
         raise(TransactionExists, odbcSource, QStringLiteral("Cannot start more transactions on this session."));
-    m_session->connection().check(SQLSetConnectAttr(m_session->connection().get(), SQL_ATTR_AUTOCOMMIT,
-                                                    reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0));
-    m_inTransaction = true;
+    // Inside the user's transaction the caller's is a savepoint: the user's own COMMIT or ROLLBACK
+    // ends the whole, and switching the driver's autocommit would end it at once.
+    if (databaseTransactionOpen()) {
+        runOwn(QStringLiteral("SAVEPOINT kavo_caller"));
+        m_transaction = Transaction::Savepoint;
+    } else {
+        m_session->connection().check(SQLSetConnectAttr(m_session->connection().get(), SQL_ATTR_AUTOCOMMIT,
+                                                        reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0));
+        m_transaction = Transaction::Own;
+    }
     m_session->keepCatalogReads(true);
 }
 
 void OdbcConnection::endTransaction(bool commit)
 {
-    if (!m_inTransaction)
+    if (m_transaction == Transaction::None)
         raise(NoTransaction, odbcSource, QStringLiteral("No transaction is active."));
-    m_inTransaction = false;
+    const Transaction ended = std::exchange(m_transaction, Transaction::None);
     m_session->keepCatalogReads(false);
+    if (ended == Transaction::Savepoint) {
+        if (!commit)
+            runOwn(QStringLiteral("ROLLBACK TO SAVEPOINT kavo_caller"));
+        runOwn(QStringLiteral("RELEASE SAVEPOINT kavo_caller"));
+        return;
+    }
     const OdbcHandle &connection = m_session->connection();
     const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, connection.get(), commit ? SQL_COMMIT : SQL_ROLLBACK);
     SQLSetConnectAttr(connection.get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);

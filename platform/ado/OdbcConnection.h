@@ -29,7 +29,7 @@ public:
     void beginTrans() override;
     void commitTrans() override;
     void rollbackTrans() override;
-    bool canBeginTrans() const override { return !m_inTransaction; }
+    bool canBeginTrans() const override { return m_transaction == Transaction::None; }
     std::unique_ptr<RowSource> openSchema(SchemaEnum schema, const QList<Variant> &restrictions) override;
     Variant property(const QString &name) const override;
     QString quoteIdentifier(const QString &name) const override;
@@ -46,11 +46,18 @@ private:
     // value's) value: for a database that has no call with a return value.
     std::unique_ptr<RowSource> runFunction(const QString &select, QList<Parameter> &parameters);
     void endTransaction(bool commit);
+    // Whether the database reports a transaction open on the session (one begun by a statement
+    // such as BEGIN or START TRANSACTION); false where it cannot be asked.
+    bool databaseTransactionOpen() const;
+    void runOwn(const QString &sql);
     // The text to run where only one statement may run; a text of several is refused.
     QString singleStatement(const QString &sql) const;
 
     std::shared_ptr<OdbcSession> m_session;
-    bool m_inTransaction = false;
+    // The caller's transaction: none, one of its own (the driver out of autocommit), or a savepoint
+    // inside a transaction the user began with a statement, which the layer never ends.
+    enum class Transaction { None, Own, Savepoint };
+    Transaction m_transaction = Transaction::None;
 };
 
 } // namespace ado

@@ -121,6 +121,7 @@ void OdbcRowSource::describe()
             && textAttribute(st, i, SQL_DESC_TYPE_NAME).compare(QLatin1String("money"), Qt::CaseInsensitive) == 0)
             t = {adCurrency, false, true};
         c.type = t.type;
+        c.readRounded = m_datesAsStored && (t.type == adDouble || t.type == adSingle);
         if (isCharacterType(t.type))
             c.definedSize = size > 0 && size < SQLULEN(odbcLongSize) ? qint64(size) : odbcLongSize;
         else

@@ -288,6 +288,7 @@ void readDriverColumns(OdbcSession &session, SchemaTable &out, const QString &ca
         // The owner of the table: its schema, or its catalog where catalogs own the tables.
         const QString owner = at(r, 1).toString().isEmpty() ? at(r, 0).toString() : at(r, 1).toString();
         const QString factsKey = ColumnFacts::key(owner, rowTable, name);
+        autoIncrement = autoIncrement || facts.filled.contains(factsKey);
         appendColumn(out, r, autoIncrement, facts.computed.contains(factsKey), facts.notNull.contains(factsKey),
                      driverTypeModifier >= 0 && at(r, driverTypeModifier).toString().trimmed() == QLatin1String("-1"));
     };

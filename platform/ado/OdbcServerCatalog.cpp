@@ -168,12 +168,16 @@ ColumnFacts columnFacts(const OdbcSession &session, const QString &schema, const
         // Names read as texts, as in routineKinds.
         // A column of a domain that refuses Null refuses it too, which the driver does not say.
         sql = QStringLiteral("SELECT n.nspname::varchar, c.relname::varchar, a.attname::varchar,"
-                             " (a.attgenerated <> '')::int4, (t.typtype = 'd' AND t.typnotnull)::int4"
+                             " (a.attgenerated <> '')::int4, (t.typtype = 'd' AND t.typnotnull)::int4,"
+                             " (a.atttypid IN (20, 21, 23) AND (a.attidentity <> '' OR (a.attnotnull"
+                             " AND pg_catalog.pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%')))::int4"
                              " FROM pg_catalog.pg_attribute a"
                              " JOIN pg_catalog.pg_class c ON c.oid = a.attrelid"
                              " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
                              " JOIN pg_catalog.pg_type t ON t.oid = a.atttypid"
-                             " WHERE (a.attgenerated <> '' OR (t.typtype = 'd' AND t.typnotnull))"
+                             " LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum"
+                             " WHERE (a.attgenerated <> '' OR (t.typtype = 'd' AND t.typnotnull) OR a.attidentity <> ''"
+                             " OR d.adbin IS NOT NULL)"
                              " AND a.attnum > 0 AND NOT a.attisdropped");
         if (schema.isEmpty()) {
             sql += QStringLiteral(" AND n.nspname NOT IN ('pg_catalog', 'information_schema')");
@@ -188,7 +192,7 @@ ColumnFacts columnFacts(const OdbcSession &session, const QString &schema, const
     } else if (session.isMysqlFamily()) {
         sql = QStringLiteral("SELECT table_schema, table_name, column_name,"
                              " CASE WHEN is_generated = 'ALWAYS' THEN 1 ELSE 0 END,"
-                             " CASE WHEN is_nullable = 'NO' THEN 1 ELSE 0 END"
+                             " CASE WHEN is_nullable = 'NO' THEN 1 ELSE 0 END, 0"
                              " FROM information_schema.columns WHERE (is_generated = 'ALWAYS' OR is_nullable = 'NO')");
         if (schema.isEmpty()) {
             sql += QStringLiteral(" AND table_schema NOT IN ('mysql', 'information_schema', 'performance_schema', 'sys')");
@@ -206,13 +210,15 @@ ColumnFacts columnFacts(const OdbcSession &session, const QString &schema, const
     try {
         forEachCatalogRow(session, [&](SQLHSTMT statement) { return catalogQueryCall(statement, sql, arguments); },
                           [&](const CatalogResult &, const QList<Variant> &row) {
-                              if (row.size() < 5)
+                              if (row.size() < 6)
                                   return;
                               const QString key = ColumnFacts::key(row[0].toString(), row[1].toString(), row[2].toString());
                               if (row[3].toLong() != 0)
                                   facts.computed.insert(key);
                               if (row[4].toLong() != 0)
                                   facts.notNull.insert(key);
+                              if (row[5].toLong() != 0)
+                                  facts.filled.insert(key);
                           });
     } catch (const ComError &) {
         // A server without generated columns (PostgreSQL before 12) tells nothing.

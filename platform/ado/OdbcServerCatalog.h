@@ -40,6 +40,9 @@ struct ColumnFacts
 {
     QSet<QString> computed; // generated columns
     QSet<QString> notNull;  // columns that refuse Null (on PostgreSQL: through their domain)
+    // PostgreSQL: integer columns the database fills itself, identity columns and serial ones (Null
+    // refused, the default from a sequence), of any width (the driver marks none of two bytes).
+    QSet<QString> filled;
 
     static QString key(const QString &owner, const QString &table, const QString &column)
     {

@@ -113,14 +113,15 @@ std::optional<PostgresColumnDescription> describePostgresColumn(const PostgresCo
     std::optional<PostgresColumnDescription> d = describeType(facts);
     if (!d)
         return d;
-    // The driver counts as made by the database an identity column and a serial one (a key
-    // column that refuses Null and takes its default from a sequence) of four or eight bytes.
+    // Made by the database: an identity column and a serial one (a column that refuses Null and
+    // takes its default from a sequence) of an integer type, whatever its width (the driver itself
+    // marks none of two bytes).
     const bool sequenced = facts.defaultExpression.isString()
                            && facts.defaultExpression.toString().startsWith(QLatin1String("nextval("), Qt::CaseInsensitive);
-    const bool wide = facts.baseType == Int4 || facts.baseType == Int8;
-    if ((facts.identity || sequenced) && !wide && facts.baseType != Int2)
+    const bool integer = facts.baseType == Int2 || facts.baseType == Int4 || facts.baseType == Int8;
+    if ((facts.identity || sequenced) && !integer)
         return std::nullopt;
-    d->autoIncrement = wide && (facts.identity || (sequenced && facts.notNull));
+    d->autoIncrement = integer && (facts.identity || (sequenced && facts.notNull));
     return d;
 }
 

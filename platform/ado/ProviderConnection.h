@@ -39,6 +39,10 @@ public:
     // that the database reads as more than one statement is refused before any of it runs.
     virtual std::unique_ptr<RowSource> run(const QString &text, CommandTypeEnum type, QList<Parameter> &parameters,
                                            StatementsEnum statements = StatementsEnum::adStatementsAny) = 0;
+    // Starts the caller's transaction. Inside a transaction the user began with a statement (BEGIN,
+    // START TRANSACTION), as the database reports it, it is a savepoint of that transaction:
+    // committing releases it, rolling back undoes what was done since, and the user's transaction
+    // goes on, to be ended by the user alone.
     virtual void beginTrans() = 0;
     virtual void commitTrans() = 0;
     virtual void rollbackTrans() = 0;

@@ -33,6 +33,7 @@ void load(RecordsetData &d, std::unique_ptr<RowSource> rows)
     d.indexNames();
     d.values.clear();
     d.deleted.clear();
+    d.unplaced.clear();
     d.editMode = adEditNone;
     d.position = 0;
     if (d.columns.isEmpty()) {
@@ -106,6 +107,7 @@ void Recordset::close()
     d.stream.reset();
     d.values.clear();
     d.deleted.clear();
+    d.unplaced.clear();
     d.edit.clear();
     d.editMode = adEditNone;
 }
@@ -300,9 +302,11 @@ void Recordset::update()
 {
     RecordsetData &d = openData();
     if (d.editMode == adEditAdd) {
-        std::vector<Variant> stored = RowWriter(d).insert();
-        for (const Variant &v : stored)
+        const RowWriter::Added added = RowWriter(d).insert();
+        for (const Variant &v : added.row)
             d.values.append(v);
+        if (!added.placed)
+            d.unplaced.insert(d.rows);
         d.deleted.push_back(0);
         d.position = d.rows;
         ++d.rows;

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -44,6 +45,9 @@ struct RecordsetData
 
     ValueStore values;           // row after row, one value per column
     std::vector<char> deleted;   // one flag per row held
+    // Rows added whose stored values could not be read back (the database filled some of them and
+    // nothing written finds the row alone): a write to one would not know which stored row it is.
+    QSet<qint64> unplaced;
     qint64 rows = 0;             // rows held, deleted ones included
     qint64 live = 0;             // rows held and not deleted
     qint64 position = 0;         // current row; -1 before the first, rows after the last

@@ -2,10 +2,13 @@
 #include "platform/ado/RowWriter.h"
 
 #include "platform/ado/AdoError.h"
+#include "platform/ado/OdbcConnection.h"
 #include "platform/ado/StatementHooks.h"
 #include "platform/ado/TypeTraits.h"
 
 #include <QSet>
+
+#include <cmath>
 
 namespace ado {
 
@@ -152,8 +155,14 @@ QList<int> RowWriter::keyColumns() const
 
 bool RowWriter::rowExists(qint64 row) const
 {
+    // Inside a transaction MariaDB reads the snapshot its first read took, where a row another
+    // session has changed since is still found; the write itself found the rows stored now, and
+    // so does a read that locks them.
+    const auto *odbc = dynamic_cast<const OdbcConnection *>(&m_provider);
+    const bool locking = odbc && odbc->dialect() == SqlDialect::MariaDB;
     QList<Parameter> parameters;
-    auto count = m_provider.run(QStringLiteral("SELECT COUNT(*) FROM ") + tableName() + where(row, parameters),
+    auto count = m_provider.run(QStringLiteral("SELECT COUNT(*) FROM ") + tableName() + where(row, parameters)
+                                    + (locking ? QStringLiteral(" FOR UPDATE") : QString()),
                                 adCmdText, parameters);
     ValueStore values;
     return count->fetch(values) && values.value(0).toLongLong() > 0;
@@ -181,6 +190,15 @@ QString RowWriter::where(qint64 row, QList<Parameter> &parameters) const
             terms << column + QStringLiteral(" IS NULL");
             continue;
         }
+        if (m_data.columns[i].readRounded) {
+            // Every stored value that reads as this one: the write then reaches one row only where
+            // the value read stands for that row alone.
+            terms << QStringLiteral("ABS(") + column + QStringLiteral(" - ?) <= ?");
+            const double read = value.toDouble();
+            parameters << Parameter(QString(), adDouble, adParamInput, 0, Variant(read))
+                       << Parameter(QString(), adDouble, adParamInput, 0, Variant(std::abs(read) * 1e-14));
+            continue;
+        }
         terms << column + QStringLiteral(" = ?");
         const Variant stored = m_data.storedAt(row, i);
         parameters << (stored.isEmpty() ? bound(value, m_data.columns[i])
@@ -189,10 +207,11 @@ QString RowWriter::where(qint64 row, QList<Parameter> &parameters) const
     return QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
 }
 
-std::vector<Variant> RowWriter::insert()
+RowWriter::Added RowWriter::insert()
 {
     QStringList columns, markers;
     QList<Parameter> parameters;
+    QList<int> written;
     for (int i = 0; i < m_data.columnCount(); ++i) {
         const ColumnInfo &c = m_data.columns[i];
         if (!m_data.changed[size_t(i)] || c.baseColumnName.isEmpty())
@@ -200,6 +219,7 @@ std::vector<Variant> RowWriter::insert()
         columns << m_provider.quoteIdentifier(c.baseColumnName);
         markers << QStringLiteral("?");
         parameters << bound(m_data.edit[size_t(i)], c);
+        written << i;
     }
     const QString sql = columns.isEmpty()
         ? QStringLiteral("INSERT INTO ") + tableName() + QStringLiteral(" DEFAULT VALUES")
@@ -207,20 +227,29 @@ std::vector<Variant> RowWriter::insert()
               + QStringLiteral(") VALUES (") + markers.join(QLatin1Char(',')) + QLatin1Char(')');
     m_provider.run(sql, adCmdText, parameters);
 
-    std::vector<Variant> row = m_data.edit;
+    Added added{m_data.edit, false};
     for (int i = 0; i < m_data.columnCount(); ++i)
-        if (m_data.columns[i].autoIncrement && row[size_t(i)].isNull())
-            row[size_t(i)] = m_provider.lastInsertIdentity();
-    rereadRow(row);
-    return row;
+        if (m_data.columns[i].autoIncrement && added.row[size_t(i)].isNull())
+            added.row[size_t(i)] = m_provider.lastInsertIdentity();
+    // Without its whole key, a row given every value holds what was written; else it is looked for
+    // by the values written, and is known only where they find it alone: a default the database
+    // filled may make it any of several stored rows.
+    const QList<int> keys = keyColumns();
+    if (keys.isEmpty() && written.size() == identityColumns().size()) {
+        added.placed = true;
+        return added;
+    }
+    try {
+        added.placed = rereadRow(keys.isEmpty() ? written : keys, added.row);
+    } catch (const ComError &) {
+        // A value the database cannot compare (a document type, a long text) finds nothing: the row
+        // is added, and its stored values stay unknown.
+    }
+    return added;
 }
 
-// Reads the stored values (defaults, computed keys) of a just-added row found by its key.
-void RowWriter::rereadRow(std::vector<Variant> &row)
+bool RowWriter::rereadRow(const QList<int> &columns, std::vector<Variant> &row)
 {
-    const QList<int> keys = keyColumns();
-    if (keys.isEmpty())
-        return;
     QStringList select, terms;
     QList<Parameter> parameters;
     QList<int> read;
@@ -230,20 +259,40 @@ void RowWriter::rereadRow(std::vector<Variant> &row)
             read << i;
         }
     }
-    for (int i : keys) {
-        if (row[size_t(i)].isNull())
-            return;
-        terms << m_provider.quoteIdentifier(m_data.columns[i].baseColumnName) + QStringLiteral(" = ?");
+    for (int i : columns) {
+        const QString column = m_provider.quoteIdentifier(m_data.columns[i].baseColumnName);
+        if (row[size_t(i)].isNull()) {
+            terms << column + QStringLiteral(" IS NULL");
+            continue;
+        }
+        terms << column + QStringLiteral(" = ?");
         parameters << bound(row[size_t(i)], m_data.columns[i]);
     }
     auto stored = m_provider.run(QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
-                                     + tableName() + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")),
+                                     + tableName()
+                                     + (terms.isEmpty() ? QString()
+                                                        : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "))),
                                  adCmdText, parameters);
     ValueStore values;
     if (!stored->fetch(values) || values.size() != size_t(read.size()))
-        return;
+        return false;
+    ValueStore more;
+    if (stored->fetch(more)) {
+        while (stored->fetch(more)) {
+        }
+        return false;
+    }
     for (int k = 0; k < read.size(); ++k)
         row[size_t(read[k])] = values.value(size_t(k));
+    return true;
+}
+
+void RowWriter::refuseUnplaced(qint64 row) const
+{
+    if (m_data.unplaced.contains(row))
+        raise(adoErr::RowNotFound, recordsetSource,
+              QStringLiteral("Row cannot be located for updating. The database filled some of the added row's values "
+                             "itself, and other rows hold the same values: read the rows again to change it."));
 }
 
 void RowWriter::update(qint64 row)
@@ -259,12 +308,14 @@ void RowWriter::update(qint64 row)
     }
     if (sets.isEmpty())
         return;
+    refuseUnplaced(row);
     write(QStringLiteral("UPDATE ") + tableName() + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')), parameters,
           row, true);
 }
 
 void RowWriter::remove(qint64 row)
 {
+    refuseUnplaced(row);
     write(QStringLiteral("DELETE FROM ") + tableName(), {}, row, false);
 }
 
@@ -302,7 +353,7 @@ bool RowWriter::findsOneRowAtMost(qint64 row) const
     if (keys.isEmpty())
         return false;
     for (int i : keys)
-        if (m_data.at(row, i).isNull())
+        if (m_data.at(row, i).isNull() || m_data.columns[i].readRounded)
             return false;
     return true;
 }

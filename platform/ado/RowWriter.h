@@ -17,14 +17,23 @@ public:
     // Raises 3251 unless the record set can write.
     static void checkWritable(const RecordsetData &data);
 
-    // Inserts data.edit; returns the stored row (identity and defaults read back).
-    std::vector<Variant> insert();
+    // Inserts data.edit; returns the row as stored (identity and defaults read back), and whether
+    // the row was read back: found by its key, or else alone by the values written.
+    struct Added
+    {
+        std::vector<Variant> row;
+        bool placed = false;
+    };
+    Added insert();
     // Writes the changed values of data.edit to the stored row `row`.
     void update(qint64 row);
     void remove(qint64 row);
 
 private:
     QString tableName() const;
+    // Refuses, as a row that cannot be located, a write to an added row whose stored values are
+    // not known.
+    void refuseUnplaced(qint64 row) const;
     // The condition that finds the stored row by the values it was read with, each as it is
     // stored: a date read from text (or a number) is looked for as that text, not as the form the
     // layer would write the date in, which may be another row's.
@@ -40,7 +49,9 @@ private:
     bool findsOneRowAtMost(qint64 row) const;
     // Whether the row as it was read is still in the table.
     bool rowExists(qint64 row) const;
-    void rereadRow(std::vector<Variant> &row);
+    // Reads the stored values of a just-added row found by the values of `columns`; false, with
+    // the row as it is, where they do not find one stored row alone.
+    bool rereadRow(const QList<int> &columns, std::vector<Variant> &row);
 
     RecordsetData &m_data;
     ProviderConnection &m_provider;

@@ -80,7 +80,7 @@ void createSqliteDatabase(const QString &path)
 
 SqliteConnection::~SqliteConnection()
 {
-    if (m_transactionDepth > 0)
+    if (!m_levels.empty())
         sqlite3_exec(m_session->db(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
@@ -233,35 +233,29 @@ void SqliteConnection::exec(const char *sql)
 
 void SqliteConnection::beginTrans()
 {
-    if (m_transactionDepth == 0)
-        exec("BEGIN");
-    else
-        exec(QByteArray("SAVEPOINT level").append(QByteArray::number(m_transactionDepth)).constData());
-    ++m_transactionDepth;
+    // The database says whether a transaction is open, whoever began it.
+    const bool nested = !sqlite3_get_autocommit(m_session->db());
+    exec(nested ? QByteArray("SAVEPOINT level").append(QByteArray::number(m_levels.size())).constData() : "BEGIN");
+    m_levels.push_back(nested);
 }
 
 void SqliteConnection::commitTrans()
 {
-    if (m_transactionDepth == 0)
+    if (m_levels.empty())
         raise(NoTransaction, sqliteSource, QStringLiteral("No transaction is active."));
-    if (m_transactionDepth == 1)
-        exec("COMMIT");
-    else
-        exec(QByteArray("RELEASE level").append(QByteArray::number(m_transactionDepth - 1)).constData());
-    --m_transactionDepth;
+    const QByteArray name = QByteArray("level").append(QByteArray::number(m_levels.size() - 1));
+    exec(m_levels.back() ? QByteArray("RELEASE ").append(name).constData() : "COMMIT");
+    m_levels.pop_back();
 }
 
 void SqliteConnection::rollbackTrans()
 {
-    if (m_transactionDepth == 0)
+    if (m_levels.empty())
         raise(NoTransaction, sqliteSource, QStringLiteral("No transaction is active."));
-    if (m_transactionDepth == 1) {
-        exec("ROLLBACK");
-    } else {
-        const QByteArray name = QByteArray("level").append(QByteArray::number(m_transactionDepth - 1));
-        exec(QByteArray("ROLLBACK TO ").append(name).append("; RELEASE ").append(name).constData());
-    }
-    --m_transactionDepth;
+    const QByteArray name = QByteArray("level").append(QByteArray::number(m_levels.size() - 1));
+    exec(m_levels.back() ? QByteArray("ROLLBACK TO ").append(name).append("; RELEASE ").append(name).constData()
+                         : "ROLLBACK");
+    m_levels.pop_back();
 }
 
 std::unique_ptr<RowSource> SqliteConnection::openSchema(SchemaEnum schema, const QList<Variant> &restrictions)

@@ -5,6 +5,7 @@
 #include "platform/ado/ProviderConnection.h"
 
 #include <memory>
+#include <vector>
 
 namespace ado {
 
@@ -40,7 +41,9 @@ private:
 
     std::shared_ptr<SqliteSession> m_session;
     QString m_path;
-    int m_transactionDepth = 0;
+    // The caller's transactions, outermost first: true where one is a savepoint (inside another,
+    // or inside a transaction the user began with a statement).
+    std::vector<bool> m_levels;
     // The texts run last, in UTF-8, and whether their statement changes rows: statements run in
     // turn for row after row are converted and classified once.
     struct RecentText

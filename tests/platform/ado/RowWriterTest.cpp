@@ -232,3 +232,150 @@ TEST_F(RowWriterTest, ANamesakeAddedJustBeforeTheWriteIsNeverChanged)
         }
     }
 }
+
+// A floating key and its near twin (0.30000000000000004 and 0.3): a write to the row read reaches
+// that row, or is refused where the value read stands for both (SQLite's ODBC driver reads 15
+// digits); the twin stays exactly as stored. The same inside a caller's transaction.
+TEST_F(RowWriterTest, AFloatingKeyNeverReachesItsNearTwin)
+{
+    struct Step
+    {
+        const char *name;
+        std::function<void(Recordset &)> write;
+        const char *written; // the tag of the row read once written
+    };
+    const Step steps[] = {
+        {"update", [](Recordset &rs) { rs.setField("tag", Variant("u1")); rs.update(); }, "u1"},
+        {"delete", [](Recordset &rs) { rs.deleteRecord(); }, nullptr},
+    };
+    for (const KeyedDatabase &db : databases) {
+        const QString table = QString(db.table).replace(QLatin1String("order lines"), QLatin1String("float keys"));
+        const bool readsRounded = QLatin1String(db.name) == QLatin1String("SQLite ODBC");
+        for (const Step &step : steps) {
+            for (bool inTransaction : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("%1, %2%3").arg(db.name, step.name, inTransaction ? ", in a transaction" : "")
+                                 .toStdString());
+                Connection cn;
+                cn.open(db.connection);
+                cn.execute(QStringLiteral("DROP TABLE IF EXISTS ") + table);
+                cn.execute(QStringLiteral("CREATE TABLE %1 (k DOUBLE PRECISION PRIMARY KEY, tag VARCHAR(5))").arg(table));
+                cn.execute(QStringLiteral("INSERT INTO %1 VALUES (0.30000000000000004, 't1'), (0.3, 't2')").arg(table));
+                if (inTransaction)
+                    cn.beginTrans();
+                Recordset rs;
+                rs.open(QStringLiteral("SELECT k, tag FROM %1 WHERE tag = 't1'").arg(table), cn, adOpenKeyset,
+                        adLockOptimistic);
+                QString description;
+                const long error = errorNumber([&] { step.write(rs); }, &description);
+                if (inTransaction)
+                    cn.commitTrans();
+                // The rows as stored: above 0.3 the row read, at exactly 0.3 its twin.
+                const QStringList above = db.raw(QStringLiteral("SELECT tag FROM %1 WHERE k > 0.3").arg(table));
+                const QStringList twin = db.raw(QStringLiteral("SELECT tag FROM %1 WHERE k = 0.3").arg(table));
+                EXPECT_EQ(twin, QStringList{"t2"});
+                if (readsRounded) {
+                    EXPECT_EQ(error, -2147467259);
+                    EXPECT_TRUE(description.startsWith(tooManyRows)) << description.toStdString();
+                    EXPECT_EQ(above, QStringList{"t1"});
+                } else {
+                    EXPECT_EQ(error, 0) << description.toStdString();
+                    EXPECT_EQ(above, step.written ? QStringList{QString::fromLatin1(step.written)} : QStringList());
+                }
+            }
+        }
+    }
+}
+
+// Another session changes what finds the row read (its key, or a value of a row read without its
+// key) after the caller's transaction began: the write to it is refused in words, as without a
+// transaction, and the caller's own earlier write commits. (SQLite lets no other session write
+// while the caller's transaction reads.)
+TEST_F(RowWriterTest, ARowAnotherSessionChangedIsRefusedInsideATransaction)
+{
+    struct Case
+    {
+        const char *name;
+        const char *select;
+        const char *change;  // by the other session
+        const char *restore;
+        const char *changed; // the row as the other session left it
+    };
+    const Case cases[] = {
+        {"by its key", "SELECT order_id, line_no, product FROM %1 WHERE line_no = 3",
+         "UPDATE %1 SET line_no = 4 WHERE line_no = 3", "UPDATE %1 SET line_no = 3 WHERE line_no = 4", "7|4|plum"},
+        {"by all its values", "SELECT order_id, product FROM %1 WHERE line_no = 3",
+         "UPDATE %1 SET product = 'plum9' WHERE line_no = 3", "UPDATE %1 SET product = 'plum' WHERE line_no = 3",
+         "7|3|plum9"},
+    };
+    for (const KeyedDatabase &db : databases) {
+        if (!db.drop)
+            continue;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(db.name, c.name).toStdString());
+            Connection cn;
+            cn.open(db.connection);
+            cn.beginTrans();
+            Recordset rs;
+            rs.open(QString::fromLatin1(c.select).arg(db.table), cn, adOpenKeyset, adLockOptimistic);
+            ASSERT_EQ(rs.field("product").toString(), QStringLiteral("plum"));
+            Connection other;
+            other.open(db.connection);
+            other.execute(QString::fromLatin1(c.change).arg(db.table));
+            cn.execute(QStringLiteral("UPDATE %1 SET product = 'pear2' WHERE order_id = 8").arg(db.table));
+            rs.setField("product", Variant("CHANGED"));
+            QString description;
+            EXPECT_EQ(errorNumber([&] { rs.update(); }, &description), -2147217864);
+            EXPECT_TRUE(description.startsWith(QLatin1String("Row cannot be located for updating.")))
+                << description.toStdString();
+            cn.commitTrans();
+            EXPECT_EQ(stored(db), (QStringList{"7|1|apple", "7|2|apple", QString::fromLatin1(c.changed), "8|1|pear2"}));
+            other.execute(QString::fromLatin1(c.restore).arg(db.table));
+            other.execute(QStringLiteral("UPDATE %1 SET product = 'pear' WHERE order_id = 8").arg(db.table));
+        }
+    }
+}
+
+// A row added to a table without a key, whose column the database fills with its default: the
+// record set holds what was stored, and a later write changes that row; where the values written
+// do not find the added row alone, a later write is refused and no other row changes.
+TEST_F(RowWriterTest, ARowAddedWithoutAKeyHoldsWhatWasStoredOrRefusesLaterWrites)
+{
+    for (const KeyedDatabase &db : databases) {
+        SCOPED_TRACE(db.name);
+        const QString table = QString(db.table).replace(QLatin1String("order lines"), QLatin1String("defaults"));
+        Connection cn;
+        cn.open(db.connection);
+        cn.execute(QStringLiteral("DROP TABLE IF EXISTS ") + table);
+        cn.execute(QStringLiteral("CREATE TABLE %1 (a INT, b VARCHAR(10) DEFAULT 'dflt')").arg(table));
+        cn.execute(QStringLiteral("INSERT INTO %1 (a, b) VALUES (1, NULL)").arg(table));
+        const auto storedRows = [&] {
+            QStringList rows = db.raw(QStringLiteral("SELECT a, b FROM %1").arg(table));
+            rows.sort();
+            return rows;
+        };
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT a, b FROM %1").arg(table), cn, adOpenKeyset, adLockOptimistic);
+
+        // Found alone by the value written: the default shows, and a change reaches that row.
+        rs.addNew();
+        rs.setField("a", Variant(5));
+        rs.update();
+        EXPECT_EQ(rs.field("b").toString(), QStringLiteral("dflt"));
+        rs.setField("a", Variant(6));
+        rs.update();
+        EXPECT_EQ(storedRows(), (QStringList{"1|<null>", "6|dflt"}));
+
+        // The value written finds an older row too: a later change or delete is refused.
+        rs.addNew();
+        rs.setField("a", Variant(1));
+        rs.update();
+        rs.setField("a", Variant(2));
+        QString description;
+        EXPECT_EQ(errorNumber([&] { rs.update(); }, &description), -2147217864);
+        EXPECT_TRUE(description.startsWith(QLatin1String("Row cannot be located for updating.")))
+            << description.toStdString();
+        rs.cancelUpdate();
+        EXPECT_EQ(errorNumber([&] { rs.deleteRecord(); }), -2147217864);
+        EXPECT_EQ(storedRows(), (QStringList{"1|<null>", "1|dflt", "6|dflt"}));
+    }
+}

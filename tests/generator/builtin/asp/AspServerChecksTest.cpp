@@ -433,7 +433,7 @@ TEST_P(AspServerChecks, NumberFormsAreReadAlikeByBothDataAccessMethods)
     }
 }
 
-// A key that does not read whole as a date-time opens no record and changes none, whatever the
+// A key that does not read whole as a date-time opens no record (the page says so) and changes none, whatever the
 // database would make of it: a date followed by a quoted condition, by a NUL character or by
 // other text, a fraction of a second finer than the database keeps, a day its month does not
 // have. The key as a link carries it opens and saves its record.
@@ -461,7 +461,9 @@ TEST_P(AspServerChecks, AForgedDateKeyOpensAndChangesNothing)
             const AspPageHost::Result opened = host.run(QStringLiteral("kv_marks_Edit.asp"), {{"at", key}});
             EXPECT_TRUE(opened.error.isEmpty()) << opened.error.toStdString();
             EXPECT_FALSE(opened.output.contains(QStringLiteral("value=\"quarter\""))) << opened.output.toStdString();
-            EXPECT_TRUE(opened.output.contains(QStringLiteral("name=\"FormMode\" value=\"ADD\"")));
+            // The page says the record cannot be found; it offers no form to add one in its place.
+            EXPECT_TRUE(opened.output.contains(QStringLiteral("This record cannot be found"))) << opened.output.toStdString();
+            EXPECT_FALSE(opened.output.contains(QStringLiteral("name=\"FormMode\" value=\"ADD\"")));
             const AspPageHost::Result viewed = host.run(QStringLiteral("kv_marks_View.asp"), {{"at", key}});
             EXPECT_FALSE(viewed.output.contains(QStringLiteral("quarter"))) << viewed.output.toStdString();
 

@@ -24,7 +24,8 @@ const PinnedLine pinnedLines[] = {
     {"kv_OrderLines_List.aspx{cb}", "grdResults.CurrentPageIndex = e.NewPageIndex;", "grdResults.CurrentPageIndex = e.NewPageIndex"},
     {"kv_OrderLines_List.aspx{cb}", "grdResults.CurrentPageIndex = 0;", "grdResults.CurrentPageIndex = 0"},
     {"kv_OrderLines_List.aspx{cb}", R"(txtSortOrder.Text += " DESC";)", R"(txtSortOrder.Text += " DESC")"},
-    {"kv_BigOrders_List.aspx{cb}", R"(strSQL += " ORDER BY o.[Order ID]";)", R"(strSQL += " ORDER BY o.[Order ID]")"},
+    {"kv_BigOrders_List.aspx{cb}", R"(strSQL += " ORDER BY o.[Order ID]" + strTieBreak;)",
+     R"(strSQL += " ORDER BY o.[Order ID]" + strTieBreak)"},
     {"kv_BigOrders_List.aspx{cb}", R"(strSQL = "SELECT o.[Order ID] AS OrderNo, Sum(o.Quantity) AS Qty FROM [Order Lines] o";)",
      R"(Dim strSQL as string = "SELECT o.[Order ID] AS OrderNo, Sum(o.Quantity) AS Qty FROM [Order Lines] o")"},
     // The saved query's clauses and the search each in brackets, so that an OR keeps to its own.

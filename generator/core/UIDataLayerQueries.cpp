@@ -150,13 +150,13 @@ void UIDataLayer::SetTableQuery(const QString &Connection, const QString &TableN
         }
 
         // The select list is read as the connection's database reads its literals and names.
-        ado::SqlDialect reading = ado::SqlDialect::SQLite;
+        ado::SqlReader reading(ado::SqlDialect::SQLite);
         if (hasStatement) {
             Recordset details = GetConnectionDetails(Connection);
             if (!details.eof())
-                reading = SqlDialect::of(details.field(QStringLiteral("DBMSName")).toString(),
-                                         details.field(QStringLiteral("ConnectionString")).toString())
-                              .textReading;
+                reading = ado::SqlReader(SqlDialect::of(details.field(QStringLiteral("DBMSName")).toString(),
+                                                        details.field(QStringLiteral("ConnectionString")).toString())
+                                             .textReading);
             details.close();
         }
 

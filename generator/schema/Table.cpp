@@ -136,29 +136,34 @@ QString Table::SQLQueryText() const
                          QStringLiteral("SQLStatement"));
 }
 
+SelectClauses Table::savedQueryClauses() const
+{
+    return SelectClauses(SQLQueryText(), ado::SqlReader(sqlDialect().textReading));
+}
+
 QString Table::SQLQuery_Select() const
 {
-    return GetSQLQuery_Select(SQLQueryText(), sqlDialect().textReading);
+    return savedQueryClauses().select();
 }
 
 QString Table::SQLQuery_Where() const
 {
-    return GetSQLQuery_Where(SQLQueryText(), sqlDialect().textReading);
+    return savedQueryClauses().where();
 }
 
 QString Table::SQLQuery_GroupBy() const
 {
-    return GetSQLQuery_GroupBy(SQLQueryText(), sqlDialect().textReading);
+    return savedQueryClauses().groupBy();
 }
 
 QString Table::SQLQuery_Having() const
 {
-    return GetSQLQuery_Having(SQLQueryText(), sqlDialect().textReading);
+    return savedQueryClauses().having();
 }
 
 QString Table::SQLQuery_OrderBy() const
 {
-    return GetSQLQuery_OrderBy(SQLQueryText(), sqlDialect().textReading);
+    return savedQueryClauses().orderBy();
 }
 
 QString Table::SafeTableName() const

@@ -2,6 +2,7 @@
 #include "generator/schema/Table.h"
 
 #include "generator/core/DistinctObjectName.h"
+#include "generator/core/SessionReadings.h"
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/UILogicLayer.h"
 #include "generator/core/modGlobals.h"
@@ -138,7 +139,7 @@ QString Table::SQLQueryText() const
 
 SelectClauses Table::savedQueryClauses() const
 {
-    return SelectClauses(SQLQueryText(), ado::SqlReader(sqlDialect().textReading));
+    return SelectClauses(SQLQueryText(), SessionReadings::of(m_connectionString.toString(), sqlDialect().textReading));
 }
 
 QString Table::SQLQuery_Select() const

@@ -20,9 +20,13 @@ const SqlPiece *SqlText::pieceAt(qsizetype at) const
 bool SqlText::standsInCode(qsizetype at) const
 {
     at = std::clamp<qsizetype>(at, 0, m_text.size());
+    return inCodeAfter(pieceAt(at - 1), at);
+}
+
+bool SqlText::inCodeAfter(const SqlPiece *before, qsizetype at) const
+{
     // The piece the sign before the place belongs to decides: the place is inside it, at its end,
     // or the sign before is code.
-    const SqlPiece *before = pieceAt(at - 1);
     if (!before)
         return true;
     switch (before->part) {
@@ -49,8 +53,14 @@ bool SqlText::standsInCode(qsizetype at) const
 template <class Word>
 qsizetype SqlText::firstInCode(Word word, qsizetype from) const
 {
+    // The places found only move forward, and so does the piece before each: one pass over both.
+    auto piece = m_pieces.begin();
     for (qsizetype at = m_text.indexOf(word, std::max<qsizetype>(from, 0)); at >= 0; at = m_text.indexOf(word, at + 1)) {
-        if (standsInCode(at))
+        if (at == 0)
+            return at;
+        while (piece->end < at)
+            ++piece;
+        if (inCodeAfter(&*piece, at))
             return at;
     }
     return -1;

@@ -42,6 +42,9 @@ public:
 private:
     template <class Word>
     qsizetype firstInCode(Word word, qsizetype from) const;
+    // Whether the place stands in code, given the piece that holds the sign before it (nullptr
+    // at the start of the text).
+    bool inCodeAfter(const SqlPiece *before, qsizetype at) const;
 
     QString m_text;
     std::vector<SqlPiece> m_pieces;

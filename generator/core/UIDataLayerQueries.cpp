@@ -5,6 +5,7 @@
 #include "generator/core/DecodeDBType.h"
 #include "generator/core/MainWindowServices.h"
 #include "generator/core/RepositoryTransaction.h"
+#include "generator/core/SessionReadings.h"
 #include "generator/core/SqlDialect.h"
 #include "generator/core/UIDataLayerSql.h"
 #include "generator/core/UILogicLayer.h"
@@ -86,6 +87,7 @@ QList<ado::ColumnInfo> UIDataLayer::describeQuery(const QString &Connection, con
     database.setConnectionString(connectionString);
     database.setConnectionTimeout(userDatabaseTimeoutSeconds);
     database.open(connectionString, QString(), QString());
+    SessionReadings::remember(connectionString, database);
     // Preparing the statement tells its columns without running it: a statement that commits
     // by itself or has effects outside transactions changes nothing.
     if (std::optional<QList<ado::ColumnInfo>> described = ado::describeStatement(database, statement)) {
@@ -149,14 +151,17 @@ void UIDataLayer::SetTableQuery(const QString &Connection, const QString &TableN
             }
         }
 
-        // The select list is read as the connection's database reads its literals and names.
-        ado::SqlDialect reading = ado::SqlDialect::SQLite;
+        // The select list is read as the connection's session, just asked, reads its literals
+        // and names.
+        ado::SqlReader reading(ado::SqlDialect::SQLite);
         if (hasStatement) {
             Recordset details = GetConnectionDetails(Connection);
-            if (!details.eof())
-                reading = SqlDialect::of(details.field(QStringLiteral("DBMSName")).toString(),
-                                         details.field(QStringLiteral("ConnectionString")).toString())
-                              .textReading;
+            if (!details.eof()) {
+                const QString connectionString = details.field(QStringLiteral("ConnectionString")).toString();
+                reading = SessionReadings::of(connectionString,
+                                              SqlDialect::of(details.field(QStringLiteral("DBMSName")).toString(), connectionString)
+                                                  .textReading);
+            }
             details.close();
         }
 

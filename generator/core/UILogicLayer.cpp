@@ -1,9 +1,9 @@
 // Shared functions of the windows and the repository code.
 #include "generator/core/UILogicLayer.h"
 
+#include "generator/core/SelectClauses.h"
 #include "generator/core/modKavoGenGeneral.h"
 #include "platform/ado/Connection.h"
-#include "platform/ado/SourceTextPlaces.h"
 #include "platform/com/ComError.h"
 
 namespace {
@@ -24,34 +24,6 @@ QString part(const QString &text, qsizetype start, qsizetype length)
         return QString();
     return text.mid(start, length);
 }
-
-// The first place of a keyword that stands in code, not inside a quoted part or a comment; -1
-// when there is none.
-qsizetype keywordAt(const QString &sql, QLatin1String keyword, ado::SqlDialect reading)
-{
-    for (qsizetype at = sql.indexOf(keyword); at >= 0; at = sql.indexOf(keyword, at + 1)) {
-        if (ado::standsInCode(sql, at, reading))
-            return at;
-    }
-    return -1;
-}
-
-// Where a clause ends: before the first of the keywords found, searched from the start of the
-// whole statement, else at the end of the text.
-qsizetype clauseEnd(const QString &sql, std::initializer_list<const char *> keywords, ado::SqlDialect reading)
-{
-    for (const char *keyword : keywords) {
-        const qsizetype at = keywordAt(sql, QLatin1String(keyword), reading);
-        if (at >= 0)
-            return at;
-    }
-    return sql.size();
-}
-
-const QLatin1String selectWhere(" WHERE ");
-const QLatin1String selectGroupBy(" GROUP BY ");
-const QLatin1String selectHaving(" HAVING ");
-const QLatin1String selectOrderBy(" ORDER BY ");
 
 } // namespace
 
@@ -223,87 +195,40 @@ QString GetNamedValue(const QString &text, const QString &key)
     return value;
 }
 
-// The select list starts at the seventh character, after "SELECT".
-QString GetSQLQuery_Select(const QString &sql, ado::SqlDialect reading)
+QString GetSQLQuery_Select(const QString &sql, const ado::SqlReader &reading)
 {
-    if (sql.isEmpty())
-        return QString();
-    const qsizetype end = clauseEnd(sql, {" WHERE ", " GROUP BY ", " ORDER BY "}, reading);
-    return part(sql, 6, end - 6).trimmed();
+    return SelectClauses(sql, reading).select();
 }
 
-QString GetSQLQuery_SelectList(const QString &sql, ado::SqlDialect reading)
+QString GetSQLQuery_SelectList(const QString &sql, const ado::SqlReader &reading)
 {
-    if (sql.isEmpty())
-        return QString();
-    const qsizetype end = clauseEnd(sql, {" FROM "}, reading);
-    return part(sql, 6, end - 6).trimmed();
+    return SelectClauses(sql, reading).selectList();
 }
 
-QString GetSQLQuery_Where(const QString &sql, ado::SqlDialect reading)
+QString GetSQLQuery_Where(const QString &sql, const ado::SqlReader &reading)
 {
-    const qsizetype at = keywordAt(sql, selectWhere, reading);
-    if (at < 0)
-        return QString();
-    const qsizetype start = at + selectWhere.size();
-    const qsizetype end = clauseEnd(sql, {" GROUP BY ", " ORDER BY "}, reading);
-    return part(sql, start, end - start);
+    return SelectClauses(sql, reading).where();
 }
 
-// The group-by and having results keep the blank that closes their keyword.
-QString GetSQLQuery_GroupBy(const QString &sql, ado::SqlDialect reading)
+QString GetSQLQuery_GroupBy(const QString &sql, const ado::SqlReader &reading)
 {
-    const qsizetype at = keywordAt(sql, selectGroupBy, reading);
-    if (at < 0)
-        return QString();
-    const qsizetype start = at + selectGroupBy.size() - 1;
-    const qsizetype end = clauseEnd(sql, {" HAVING ", " ORDER BY "}, reading);
-    return part(sql, start, end - start);
+    return SelectClauses(sql, reading).groupBy();
 }
 
-QString GetSQLQuery_Having(const QString &sql, ado::SqlDialect reading)
+QString GetSQLQuery_Having(const QString &sql, const ado::SqlReader &reading)
 {
-    const qsizetype at = keywordAt(sql, selectHaving, reading);
-    if (at < 0)
-        return QString();
-    const qsizetype start = at + selectHaving.size() - 1;
-    const qsizetype end = clauseEnd(sql, {" ORDER BY "}, reading);
-    return part(sql, start, end - start);
+    return SelectClauses(sql, reading).having();
 }
 
-QString GetSQLQuery_OrderBy(const QString &sql, ado::SqlDialect reading)
+QString GetSQLQuery_OrderBy(const QString &sql, const ado::SqlReader &reading)
 {
-    const qsizetype at = keywordAt(sql, selectOrderBy, reading);
-    if (at < 0)
-        return QString();
-    return sql.mid(at + selectOrderBy.size());
+    return SelectClauses(sql, reading).orderBy();
 }
 
-// The expression that the select list renames to columnName with "AS": the text before
-// " AS name" back to the comma or blank that precedes it.
-QString GetSQLQuery_AliasCheck(const QString &sql, const QString &columnName, ado::SqlDialect reading)
+QString GetSQLQuery_AliasCheck(const QString &sql, const QString &columnName, const ado::SqlReader &reading)
 {
-    return withTrail(QStringLiteral("UILogicLayer.GetSQLQuery_AliasCheck"), [&] {
-        const QString list = GetSQLQuery_SelectList(sql, reading);
-        const qsizetype at = columnName.isEmpty() ? 0 : list.indexOf(columnName);
-        if (at < 3)
-            return QString();
-        const QChar a = list.at(at - 3), s = list.at(at - 2), blank = list.at(at - 1);
-        if ((a != QLatin1Char('A') && a != QLatin1Char('a')) || (s != QLatin1Char('S') && s != QLatin1Char('s'))
-            || blank != QLatin1Char(' '))
-            return QString();
-        qsizetype pos = at - 5;
-        if (pos < 0)
-            return QString();
-        QString collected;
-        for (; pos >= 0; --pos) {
-            const QChar c = list.at(pos);
-            if (c == QLatin1Char(',') || c == QLatin1Char(' '))
-                break;
-            collected.prepend(c);
-        }
-        return collected.trimmed();
-    });
+    return withTrail(QStringLiteral("UILogicLayer.GetSQLQuery_AliasCheck"),
+                     [&] { return SelectClauses(sql, reading).aliasSource(columnName); });
 }
 
 bool TestConnection(const QString &connectionString)

@@ -3,7 +3,7 @@
 // and connection-string helpers. None keeps state.
 #pragma once
 
-#include "platform/ado/SourceText.h"
+#include "platform/ado/SqlReader.h"
 #include "platform/com/Variant.h"
 
 #include <QString>
@@ -31,18 +31,19 @@ QString ConvertToNewLine(const QString &text);
 QString GetBlockText(const QString &text, const QString &blockName);
 QString GetNamedValue(const QString &text, const QString &key);
 
-// Clauses of a SELECT statement written with upper-case keywords. A keyword inside a quoted
-// literal, a quoted name or a comment, as the connection's database reads them, splits nothing;
-// a database whose reading is not known is read by the standard rules (quotes doubled, no
-// backslash escapes, [brackets] as names), which SQLite follows.
-QString GetSQLQuery_Select(const QString &sql, ado::SqlDialect reading = ado::SqlDialect::SQLite);
-QString GetSQLQuery_SelectList(const QString &sql, ado::SqlDialect reading = ado::SqlDialect::SQLite);
-QString GetSQLQuery_Where(const QString &sql, ado::SqlDialect reading = ado::SqlDialect::SQLite);
-QString GetSQLQuery_GroupBy(const QString &sql, ado::SqlDialect reading = ado::SqlDialect::SQLite);
-QString GetSQLQuery_Having(const QString &sql, ado::SqlDialect reading = ado::SqlDialect::SQLite);
-QString GetSQLQuery_OrderBy(const QString &sql, ado::SqlDialect reading = ado::SqlDialect::SQLite);
+// Clauses of a SELECT statement written with upper-case keywords (SelectClauses, the text read
+// once). A keyword inside a quoted literal, a quoted name or a comment, as the connection's
+// database reads them in its session, splits nothing; a database whose reading is not known is
+// read by the standard rules (quotes doubled, no backslash escapes, [brackets] as names), which
+// SQLite follows. AliasCheck gives the whole expression the list names columnName with "AS".
+QString GetSQLQuery_Select(const QString &sql, const ado::SqlReader &reading = ado::SqlReader(ado::SqlDialect::SQLite));
+QString GetSQLQuery_SelectList(const QString &sql, const ado::SqlReader &reading = ado::SqlReader(ado::SqlDialect::SQLite));
+QString GetSQLQuery_Where(const QString &sql, const ado::SqlReader &reading = ado::SqlReader(ado::SqlDialect::SQLite));
+QString GetSQLQuery_GroupBy(const QString &sql, const ado::SqlReader &reading = ado::SqlReader(ado::SqlDialect::SQLite));
+QString GetSQLQuery_Having(const QString &sql, const ado::SqlReader &reading = ado::SqlReader(ado::SqlDialect::SQLite));
+QString GetSQLQuery_OrderBy(const QString &sql, const ado::SqlReader &reading = ado::SqlReader(ado::SqlDialect::SQLite));
 QString GetSQLQuery_AliasCheck(const QString &sql, const QString &columnName,
-                               ado::SqlDialect reading = ado::SqlDialect::SQLite);
+                               const ado::SqlReader &reading = ado::SqlReader(ado::SqlDialect::SQLite));
 
 // Connections and qualified names.
 bool TestConnection(const QString &connectionString);

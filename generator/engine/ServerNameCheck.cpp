@@ -1,5 +1,6 @@
 #include "generator/engine/ServerNameCheck.h"
 
+#include "generator/core/SessionReadings.h"
 #include "generator/core/UILogicLayer.h"
 #include "generator/core/modKavoGenGeneral.h"
 #include "platform/ado/Connection.h"
@@ -26,12 +27,15 @@ QString askServer(const QString &connectionString, QString &reason)
         connection.setConnectionString(connectionString);
         connection.setConnectionTimeout(10);
         connection.open();
+        // The saved queries generated next are split as this session reads them.
+        SessionReadings::remember(connectionString, connection);
         const QString name = connection.property(QStringLiteral("DBMS Name")).toString().trimmed();
         connection.close();
         if (name.isEmpty())
             reason = QStringLiteral("the connection does not tell which database it reaches");
         return name;
     } catch (const ComError &e) {
+        SessionReadings::forget(connectionString);
         reason = e.description();
         return QString();
     }

@@ -2,6 +2,7 @@
 #include "generator/schema/Table.h"
 
 #include "generator/core/DistinctObjectName.h"
+#include "generator/core/SessionReadings.h"
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/UILogicLayer.h"
 #include "generator/core/modGlobals.h"
@@ -136,29 +137,34 @@ QString Table::SQLQueryText() const
                          QStringLiteral("SQLStatement"));
 }
 
+SelectClauses Table::savedQueryClauses() const
+{
+    return SelectClauses(SQLQueryText(), SessionReadings::of(m_connectionString.toString(), sqlDialect().textReading));
+}
+
 QString Table::SQLQuery_Select() const
 {
-    return GetSQLQuery_Select(SQLQueryText(), sqlDialect().textReading);
+    return savedQueryClauses().select();
 }
 
 QString Table::SQLQuery_Where() const
 {
-    return GetSQLQuery_Where(SQLQueryText(), sqlDialect().textReading);
+    return savedQueryClauses().where();
 }
 
 QString Table::SQLQuery_GroupBy() const
 {
-    return GetSQLQuery_GroupBy(SQLQueryText(), sqlDialect().textReading);
+    return savedQueryClauses().groupBy();
 }
 
 QString Table::SQLQuery_Having() const
 {
-    return GetSQLQuery_Having(SQLQueryText(), sqlDialect().textReading);
+    return savedQueryClauses().having();
 }
 
 QString Table::SQLQuery_OrderBy() const
 {
-    return GetSQLQuery_OrderBy(SQLQueryText(), sqlDialect().textReading);
+    return savedQueryClauses().orderBy();
 }
 
 QString Table::SafeTableName() const

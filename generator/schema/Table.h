@@ -7,6 +7,7 @@
 #pragma once
 
 #include "generator/core/RoutineSignature.h"
+#include "generator/core/SelectClauses.h"
 #include "generator/core/SqlDialect.h"
 #include "generator/schema/Columns.h"
 #include "generator/schema/Hierarchys.h"
@@ -107,6 +108,8 @@ public:
     void assignArgumentTypes();
     // The statement of a stored query and its clauses; "" for other objects.
     QString SQLQueryText() const;
+    // The saved query's clauses, read as the connection's session reads SQL text.
+    SelectClauses savedQueryClauses() const;
     QString SQLQuery_Select() const;
     QString SQLQuery_Where() const;
     QString SQLQuery_GroupBy() const;

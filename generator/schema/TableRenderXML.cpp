@@ -118,14 +118,13 @@ void Table::appendTableValueLines(QByteArray &out, const QString &ProjectName)
     doc::appendValueLine(out, u"ConnectionString_NoProvider", ConnectionString_NoProvider());
     doc::appendValueLine(out, u"ConnectionType", m_connectionType);
     doc::appendValueLine(out, u"ConnectionProviderName", ConnectionProviderName());
-    const QString sql = SQLQueryText();
-    const ado::SqlDialect reading = sqlDialect().textReading;
-    doc::appendValueLine(out, u"SQLQueryText", sql);
-    doc::appendValueLinesWithSafeForms(out, u"SQLQuery_Select", GetSQLQuery_Select(sql, reading));
-    doc::appendValueLinesWithSafeForms(out, u"SQLQuery_Where", GetSQLQuery_Where(sql, reading));
-    doc::appendValueLinesWithSafeForms(out, u"SQLQuery_GroupBy", GetSQLQuery_GroupBy(sql, reading));
-    doc::appendValueLinesWithSafeForms(out, u"SQLQuery_Having", GetSQLQuery_Having(sql, reading));
-    doc::appendValueLinesWithSafeForms(out, u"SQLQuery_OrderBy", GetSQLQuery_OrderBy(sql, reading));
+    const SelectClauses clauses = savedQueryClauses();
+    doc::appendValueLine(out, u"SQLQueryText", clauses.text());
+    doc::appendValueLinesWithSafeForms(out, u"SQLQuery_Select", clauses.select());
+    doc::appendValueLinesWithSafeForms(out, u"SQLQuery_Where", clauses.where());
+    doc::appendValueLinesWithSafeForms(out, u"SQLQuery_GroupBy", clauses.groupBy());
+    doc::appendValueLinesWithSafeForms(out, u"SQLQuery_Having", clauses.having());
+    doc::appendValueLinesWithSafeForms(out, u"SQLQuery_OrderBy", clauses.orderBy());
 }
 
 void Table::appendAttributeLines(QByteArray &out, const QString &ProjectName)

@@ -4,43 +4,55 @@
 #include "platform/ado/AdoError.h"
 #include "platform/ado/ProviderConnection.h"
 #include "platform/ado/SqlReader.h"
+#include "platform/ado/SqlText.h"
 
 #include <QRegularExpression>
 
 namespace ado {
 
+namespace {
+
+// Names as every database quotes them: [brackets], "double quotes" and `back quotes`.
+const SqlReader &nameReading()
+{
+    static const SqlReader reader([] {
+        SqlReader::Rules rules;
+        rules.bracketQuotes = true;
+        return rules;
+    }());
+    return reader;
+}
+
+bool isWordStart(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+} // namespace
+
 QStringList tableNameParts(const QString &text)
 {
-    const QString t = text.trimmed();
+    const SqlText name(text.trimmed(), nameReading());
+    const QString &t = name.text();
     QStringList parts;
-    qsizetype i = 0;
-    const qsizetype n = t.size();
-    while (i < n) {
-        QString part;
-        const QChar c = t[i];
-        if (c == QLatin1Char('[') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
-            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            const qsizetype end = t.indexOf(close, i + 1);
-            if (end < 0 || end == i + 1)
-                return {};
-            part = t.mid(i + 1, end - i - 1);
-            i = end + 1;
+    bool partDue = true; // a part comes next: at the start and after each "."
+    for (const SqlPiece &piece : name.pieces()) {
+        const QStringView sign = QStringView(t).mid(piece.begin, piece.end - piece.begin);
+        if (partDue && piece.part == SqlPart::Name && piece.closed && piece.end - piece.begin > 2) {
+            // The quotes taken off; a closing quote doubled inside stands for itself.
+            const QChar close = sign.back();
+            parts << sign.mid(1, sign.size() - 2).toString().replace(QString(2, close), QString(close));
+        } else if (partDue && piece.part == SqlPart::Code && isWordStart(sign.front())) {
+            parts << sign.toString();
+        } else if (!partDue && piece.part == SqlPart::Code && sign == QLatin1String(".")) {
+            partDue = true;
+            continue;
         } else {
-            const qsizetype start = i;
-            while (i < n && (t[i].isLetterOrNumber() || t[i] == QLatin1Char('_') || t[i] == QLatin1Char('$')))
-                ++i;
-            if (i == start)
-                return {};
-            part = t.mid(start, i - start);
-        }
-        parts << part;
-        if (i == n)
-            break;
-        if (t[i] != QLatin1Char('.') || i + 1 == n)
             return {};
-        ++i;
+        }
+        partDue = false;
     }
-    return parts;
+    return partDue ? QStringList() : parts;
 }
 
 bool isBareTableName(const QString &text)
@@ -59,25 +71,7 @@ bool isBareTableName(const QString &text)
 
 QString firstKeyword(const QString &sql)
 {
-    qsizetype i = 0;
-    const qsizetype n = sql.size();
-    for (;;) {
-        while (i < n && sql[i].isSpace())
-            ++i;
-        if (sql.mid(i, 2) == QLatin1String("--")) {
-            while (i < n && sql[i] != QLatin1Char('\n'))
-                ++i;
-        } else if (sql.mid(i, 2) == QLatin1String("/*")) {
-            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-        } else {
-            break;
-        }
-    }
-    const qsizetype start = i;
-    while (i < n && sql[i].isLetter())
-        ++i;
-    return sql.mid(start, i - start).toUpper();
+    return SqlText(sql, SqlReader(SqlDialect::AnyDatabase)).firstKeyword();
 }
 
 bool changesRows(const QString &sql)
@@ -148,17 +142,8 @@ void refuseSeveralStatements(const QString &source)
 bool holdsSeveralStatements(const QString &sql)
 {
     // Each database in each of its session modes reads the text its own way.
-    const std::pair<SqlDialect, SessionQuoting> readings[] = {
-        {SqlDialect::SQLite, defaultQuoting(SqlDialect::SQLite)},
-        {SqlDialect::PostgreSQL, postgresQuoting(QStringLiteral("on"))},
-        {SqlDialect::PostgreSQL, postgresQuoting(QStringLiteral("off"))},
-        {SqlDialect::MariaDB, mysqlQuoting(QString())},
-        {SqlDialect::MariaDB, mysqlQuoting(QStringLiteral("ANSI_QUOTES"))},
-        {SqlDialect::MariaDB, mysqlQuoting(QStringLiteral("NO_BACKSLASH_ESCAPES"))},
-        {SqlDialect::MariaDB, mysqlQuoting(QStringLiteral("ANSI_QUOTES,NO_BACKSLASH_ESCAPES"))},
-    };
-    for (const auto &[dialect, session] : readings)
-        if (SqlReader(dialect, session).holdsSeveralStatements(sql))
+    for (const SqlReader &reader : SqlReader::everyDatabase())
+        if (reader.holdsSeveralStatements(sql))
             return true;
     // A database not known here may follow any mix of those rules.
     for (int rules = 0; rules < 512; ++rules) {

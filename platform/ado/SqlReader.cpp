@@ -80,6 +80,20 @@ SqlReader SqlReader::of(const Connection &connection)
     return SqlReader(SqlDialect::AnyDatabase);
 }
 
+const std::vector<SqlReader> &SqlReader::everyDatabase()
+{
+    static const std::vector<SqlReader> readings = {
+        SqlReader(SqlDialect::SQLite),
+        SqlReader(SqlDialect::PostgreSQL, postgresQuoting(QStringLiteral("on"))),
+        SqlReader(SqlDialect::PostgreSQL, postgresQuoting(QStringLiteral("off"))),
+        SqlReader(SqlDialect::MariaDB, mysqlQuoting(QString())),
+        SqlReader(SqlDialect::MariaDB, mysqlQuoting(QStringLiteral("ANSI_QUOTES"))),
+        SqlReader(SqlDialect::MariaDB, mysqlQuoting(QStringLiteral("NO_BACKSLASH_ESCAPES"))),
+        SqlReader(SqlDialect::MariaDB, mysqlQuoting(QStringLiteral("ANSI_QUOTES,NO_BACKSLASH_ESCAPES"))),
+    };
+    return readings;
+}
+
 bool SqlReader::isBlank(QChar c) const
 {
     switch (c.unicode()) {

@@ -73,6 +73,8 @@ public:
 
     // The reading of the database an open connection works on, as its session reads now.
     static SqlReader of(const Connection &connection);
+    // The reading of each known database in each of its session modes.
+    static const std::vector<SqlReader> &everyDatabase();
 
     const Rules &rules() const { return m_rules; }
     SqlDialect dialect() const { return m_dialect; }

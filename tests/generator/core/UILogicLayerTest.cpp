@@ -195,19 +195,19 @@ TEST(ClauseSplitters, KeywordsInsideQuotedPartsAndCommentsSplitNothing)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.sql);
-        EXPECT_EQ(GetSQLQuery_Select(c.sql, c.reading), c.select);
-        EXPECT_EQ(GetSQLQuery_SelectList(c.sql, c.reading), c.selectList);
-        EXPECT_EQ(GetSQLQuery_Where(c.sql, c.reading), c.where);
-        EXPECT_EQ(GetSQLQuery_GroupBy(c.sql, c.reading), c.groupBy);
-        EXPECT_EQ(GetSQLQuery_Having(c.sql, c.reading), c.having);
-        EXPECT_EQ(GetSQLQuery_OrderBy(c.sql, c.reading), c.orderBy);
+        EXPECT_EQ(GetSQLQuery_Select(c.sql, ado::SqlReader(c.reading)), c.select);
+        EXPECT_EQ(GetSQLQuery_SelectList(c.sql, ado::SqlReader(c.reading)), c.selectList);
+        EXPECT_EQ(GetSQLQuery_Where(c.sql, ado::SqlReader(c.reading)), c.where);
+        EXPECT_EQ(GetSQLQuery_GroupBy(c.sql, ado::SqlReader(c.reading)), c.groupBy);
+        EXPECT_EQ(GetSQLQuery_Having(c.sql, ado::SqlReader(c.reading)), c.having);
+        EXPECT_EQ(GetSQLQuery_OrderBy(c.sql, ado::SqlReader(c.reading)), c.orderBy);
     }
     // A statement with no database named is read by the standard rules.
     EXPECT_EQ(GetSQLQuery_Where("SELECT a FROM t WHERE note = 'x GROUP BY y'"), "note = 'x GROUP BY y'");
     EXPECT_EQ(GetSQLQuery_Select("SELECT name AS ' WHERE ', b FROM t"), "name AS ' WHERE ', b FROM t");
     EXPECT_EQ(GetSQLQuery_AliasCheck("SELECT ' FROM ' AS x, c.d AS y FROM t", "y"), "c.d");
-    EXPECT_EQ(GetSQLQuery_AliasCheck("SELECT 'it\\' FROM ' AS x, c.d AS y FROM t", "y", SqlDialect::MariaDB), "c.d");
-    EXPECT_EQ(GetSQLQuery_AliasCheck("SELECT 'it\\' FROM ' AS x, c.d AS y FROM t", "y", SqlDialect::SQLite), "");
+    EXPECT_EQ(GetSQLQuery_AliasCheck("SELECT 'it\\' FROM ' AS x, c.d AS y FROM t", "y", ado::SqlReader(SqlDialect::MariaDB)), "c.d");
+    EXPECT_EQ(GetSQLQuery_AliasCheck("SELECT 'it\\' FROM ' AS x, c.d AS y FROM t", "y", ado::SqlReader(SqlDialect::SQLite)), "");
 }
 
 TEST(ClauseSplitters, LongStatementsDoNotOverflow)
@@ -219,15 +219,84 @@ TEST(ClauseSplitters, LongStatementsDoNotOverflow)
     EXPECT_EQ(GetSQLQuery_OrderBy(sql), "b");
 }
 
+// The source stored for a renamed column is the whole expression as the database reads it: back to
+// the comma or the start of the list that stands in code outside brackets.
 TEST(ClauseSplitters, AliasCheck)
 {
-    const QString sql = QStringLiteral("SELECT a.b AS x, c.d AS y, e  AS z, f as w FROM t");
-    EXPECT_EQ(GetSQLQuery_AliasCheck(sql, "y"), "c.d");
-    EXPECT_EQ(GetSQLQuery_AliasCheck(sql, "x"), "a.b");
-    EXPECT_EQ(GetSQLQuery_AliasCheck(sql, "z"), "");   // two blanks before AS
-    EXPECT_EQ(GetSQLQuery_AliasCheck(sql, "w"), "f");  // lower-case "as"
-    EXPECT_EQ(GetSQLQuery_AliasCheck(sql, "q"), "");   // not in the list
-    EXPECT_EQ(GetSQLQuery_AliasCheck("SELECT a FROM t", "a"), "");
+    using ado::SqlDialect;
+    struct Case
+    {
+        const char *sql;
+        const char *column;
+        SqlDialect reading;
+        const char *source;
+    };
+    const Case cases[] = {
+        {"SELECT a.b AS x, c.d AS y, e  AS z, f as w FROM t", "y", SqlDialect::SQLite, "c.d"},
+        {"SELECT a.b AS x, c.d AS y, e  AS z, f as w FROM t", "x", SqlDialect::SQLite, "a.b"},
+        {"SELECT a.b AS x, c.d AS y, e  AS z, f as w FROM t", "z", SqlDialect::SQLite, "e"},
+        {"SELECT a.b AS x, c.d AS y, e  AS z, f as w FROM t", "w", SqlDialect::SQLite, "f"},
+        {"SELECT a.b AS x, c.d AS y, e  AS z, f as w FROM t", "q", SqlDialect::SQLite, ""},
+        {"SELECT a FROM t", "a", SqlDialect::SQLite, ""},
+        {"SELECT a AS town FROM t", "", SqlDialect::SQLite, ""},
+        // An alias that only starts like the column's name is another column.
+        {"SELECT a AS townhall, b AS town FROM t", "town", SqlDialect::SQLite, "b"},
+        {"SELECT id, COALESCE(state, 'x') AS town FROM customers", "town", SqlDialect::SQLite, "COALESCE(state, 'x')"},
+        {"SELECT DISTINCT COALESCE(state, 'x') AS town FROM customers", "town", SqlDialect::SQLite,
+         "COALESCE(state, 'x')"},
+        {"SELECT id, SUBSTR(COALESCE(a, b), 1, 2) || 'z' AS town FROM t", "town", SqlDialect::SQLite,
+         "SUBSTR(COALESCE(a, b), 1, 2) || 'z'"},
+        {"SELECT id, REPLACE(name, ', (', ') ,') AS town FROM t", "town", SqlDialect::SQLite, "REPLACE(name, ', (', ') ,')"},
+        {"SELECT id, a + \"odd, (name\" AS town FROM t", "town", SqlDialect::PostgreSQL, "a + \"odd, (name\""},
+        {"SELECT id, CONCAT(`a,b`, ')') AS town FROM t", "town", SqlDialect::MariaDB, "CONCAT(`a,b`, ')')"},
+        {"SELECT id, /* first */ COALESCE(a, ',') -- then\n AS town FROM t", "town", SqlDialect::SQLite,
+         "COALESCE(a, ',')"},
+        {"SELECT id, COALESCE(a, /* , */ b) AS town FROM t", "town", SqlDialect::SQLite, "COALESCE(a, /* , */ b)"},
+        // Quoted aliases, a doubled quote standing for one; a bare alias of any case.
+        {"SELECT a + 1 AS \"Town \"\"X\"\"\", b FROM t", "Town \"X\"", SqlDialect::PostgreSQL, "a + 1"},
+        {"SELECT a + 1 AS [the town] FROM t", "the town", SqlDialect::SQLite, "a + 1"},
+        {"SELECT a + 1 AS Town FROM t", "town", SqlDialect::PostgreSQL, "a + 1"},
+        // Keywords and quotes as the database reads them.
+        {"SELECT ' FROM ' AS x, c.d AS y FROM t", "y", SqlDialect::SQLite, "c.d"},
+        {"SELECT 'it\\' FROM ' AS x, c.d AS y FROM t", "y", SqlDialect::MariaDB, "c.d"},
+        {"SELECT 'it\\' FROM ' AS x, c.d AS y FROM t", "y", SqlDialect::SQLite, ""},
+        {"SELECT $$a, b$$ || c AS y FROM t", "y", SqlDialect::PostgreSQL, "$$a, b$$ || c"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.sql) + " / " + c.column);
+        EXPECT_EQ(GetSQLQuery_AliasCheck(QString::fromUtf8(c.sql), QString::fromUtf8(c.column), ado::SqlReader(c.reading)),
+                  QString::fromUtf8(c.source));
+    }
+}
+
+// A backslash in a literal is read as the session reads it: MariaDB under NO_BACKSLASH_ESCAPES and
+// PostgreSQL with standard_conforming_strings off split their saved queries as their server runs them.
+TEST(ClauseSplitters, TheSessionsReadingOfBackslashesDecides)
+{
+    using ado::SqlDialect;
+    struct Case
+    {
+        const char *sql;
+        ado::SqlReader reading;
+        const char *where, *orderBy;
+    };
+    const Case cases[] = {
+        {"SELECT a, b FROM t WHERE b = 'x\\' ORDER BY a", ado::SqlReader(SqlDialect::MariaDB), "b = 'x\\' ORDER BY a", ""},
+        {"SELECT a, b FROM t WHERE b = 'x\\' ORDER BY a",
+         ado::SqlReader(SqlDialect::MariaDB, ado::mysqlQuoting(QStringLiteral("STRICT_TRANS_TABLES,NO_BACKSLASH_ESCAPES"))),
+         "b = 'x\\'", "a"},
+        {"SELECT a, b FROM t WHERE b = 'x\\' OR b = ' OR b = 'y' ORDER BY a", ado::SqlReader(SqlDialect::PostgreSQL),
+         "b = 'x\\' OR b = ' OR b = 'y' ORDER BY a", ""},
+        {"SELECT a, b FROM t WHERE b = 'x\\' OR b = ' OR b = 'y' ORDER BY a",
+         ado::SqlReader(SqlDialect::PostgreSQL, ado::postgresQuoting(QStringLiteral("off"))),
+         "b = 'x\\' OR b = ' OR b = 'y'", "a"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        const QString sql = QString::fromUtf8(c.sql);
+        EXPECT_EQ(GetSQLQuery_Where(sql, c.reading), QString::fromUtf8(c.where));
+        EXPECT_EQ(GetSQLQuery_OrderBy(sql, c.reading), QString::fromUtf8(c.orderBy));
+    }
 }
 
 TEST(ConnectionStrings, ProviderAndNames)

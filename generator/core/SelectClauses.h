@@ -1,0 +1,42 @@
+// The clauses of a saved SELECT statement written with upper-case keywords, found in one reading
+// of the text: a keyword splits the statement only where it stands in code, not inside a quoted
+// literal, a quoted name or a comment as the connection's database reads them.
+#pragma once
+
+#include "platform/ado/SqlText.h"
+
+#include <QLatin1String>
+#include <QString>
+
+#include <initializer_list>
+
+class SelectClauses
+{
+public:
+    SelectClauses(const QString &sql, const ado::SqlReader &reading);
+
+    const QString &text() const { return m_text.text(); }
+
+    // From after "SELECT" up to WHERE, GROUP BY or ORDER BY.
+    QString select() const;
+    // From after "SELECT" up to FROM.
+    QString selectList() const;
+    QString where() const;
+    // The group-by and having clauses keep the blank that closes their keyword.
+    QString groupBy() const;
+    QString having() const;
+    QString orderBy() const;
+    // The expression the select list names columnName with "AS", whole as the database reads it:
+    // from the comma (or the start of the list) before it that stands in code outside brackets,
+    // blanks and comments around it left out. Empty when no item of the list is so named.
+    QString aliasSource(const QString &columnName) const;
+
+private:
+    qsizetype keywordAt(QLatin1String keyword) const;
+    // Before the first of the keywords found (in the order given), else the end of the text.
+    qsizetype clauseEnd(std::initializer_list<QLatin1String> keywords) const;
+    // The text from `start` to `end`, empty where the range holds nothing.
+    QString part(qsizetype start, qsizetype end) const;
+
+    ado::SqlText m_text;
+};

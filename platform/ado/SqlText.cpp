@@ -1,0 +1,99 @@
+// Questions about an SQL text answered from its pieces.
+#include "platform/ado/SqlText.h"
+
+#include <algorithm>
+
+namespace ado {
+
+SqlText::SqlText(const QString &sql, const SqlReader &reader) : m_text(sql), m_pieces(reader.read(sql)) {}
+
+const SqlPiece *SqlText::pieceAt(qsizetype at) const
+{
+    if (at < 0 || at >= m_text.size())
+        return nullptr;
+    // The pieces cover the text in order: the one holding `at` is the last that begins at or before it.
+    const auto after = std::upper_bound(m_pieces.begin(), m_pieces.end(), at,
+                                        [](qsizetype place, const SqlPiece &piece) { return place < piece.begin; });
+    return after == m_pieces.begin() ? nullptr : &*std::prev(after);
+}
+
+bool SqlText::standsInCode(qsizetype at) const
+{
+    at = std::clamp<qsizetype>(at, 0, m_text.size());
+    return inCodeAfter(pieceAt(at - 1), at);
+}
+
+bool SqlText::inCodeAfter(const SqlPiece *before, qsizetype at) const
+{
+    // The piece the sign before the place belongs to decides: the place is inside it, at its end,
+    // or the sign before is code.
+    if (!before)
+        return true;
+    switch (before->part) {
+    case SqlPart::Text:
+    case SqlPart::Name:
+        // A prefix (E, U&, N) is code up to its quote.
+        if (at <= before->quote)
+            return true;
+        // Inside it, or at the end of one that is never closed.
+        return at == before->end && before->closed;
+    case SqlPart::Comment: {
+        const bool lineComment = m_text[before->begin] != QLatin1Char('/');
+        // A line comment goes on up to its line break; a block comment ends with its close.
+        return at == before->end && !lineComment && before->closed;
+    }
+    case SqlPart::Parameter:
+        // One token, its bracketed suffix included.
+        return at == before->end;
+    default:
+        return true;
+    }
+}
+
+template <class Word>
+qsizetype SqlText::firstInCode(Word word, qsizetype from) const
+{
+    // The places found only move forward, and so does the piece before each: one pass over both.
+    auto piece = m_pieces.begin();
+    for (qsizetype at = m_text.indexOf(word, std::max<qsizetype>(from, 0)); at >= 0; at = m_text.indexOf(word, at + 1)) {
+        if (at == 0)
+            return at;
+        while (piece->end < at)
+            ++piece;
+        if (inCodeAfter(&*piece, at))
+            return at;
+    }
+    return -1;
+}
+
+qsizetype SqlText::indexInCode(QStringView word, qsizetype from) const
+{
+    return firstInCode(word, from);
+}
+
+qsizetype SqlText::indexInCode(QLatin1String word, qsizetype from) const
+{
+    return firstInCode(word, from);
+}
+
+QString SqlText::firstKeyword() const
+{
+    for (const SqlPiece &piece : m_pieces) {
+        switch (piece.part) {
+        case SqlPart::Blank:
+        case SqlPart::Comment:
+        case SqlPart::ExecutableOpen:
+        case SqlPart::ExecutableClose:
+            continue;
+        default:
+            break;
+        }
+        qsizetype end = piece.begin;
+        while (end < piece.end && m_text[end].isLetter())
+            ++end;
+        return m_text.mid(piece.begin, end - piece.begin).toUpper();
+    }
+    return QString();
+}
+
+} // namespace ado

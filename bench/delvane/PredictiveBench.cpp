@@ -1,5 +1,6 @@
-// The SQL pane's value list after "= " on a column of 300,000 distinct values in SQLite: the time
-// from the blank typed to the list shown, which the window waits for.
+// The SQL pane with predictive text: the value list after "= " on a column of 300,000 distinct
+// values in SQLite (the time from the blank typed to the list shown, which the window waits for),
+// and one key typed at the end of a long text.
 #include "delvane/model/dvDelvane.h"
 #include "delvane/sql/dvIntelliList.h"
 #include "delvane/sql/dvSQLPane.h"
@@ -14,6 +15,26 @@
 
 namespace {
 
+// A shown SQL pane with predictive text on, bound to a designer on the SQLite file at `path`.
+struct PredictivePane
+{
+    QWidget window;
+    dvDelvane designer;
+    dvSQLPane *pane;
+    explicit PredictivePane(const QString &path)
+    {
+        designer.Connect(QStringLiteral("Provider=SQLite;Data Source=") + path);
+        pane = new dvSQLPane(&window);
+        pane->resize(500, 250);
+        designer.setSQLPane(pane);
+        pane->setPredictiveText(true);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        pane->setFocus();
+        QApplication::processEvents();
+    }
+};
+
 void ValuesAfterEquals(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -27,17 +48,8 @@ void ValuesAfterEquals(benchmark::State &state)
                                   "INSERT INTO Big SELECT n FROM k"));
         cn.close();
     }
-    QWidget window;
-    dvDelvane designer;
-    designer.Connect(connection);
-    auto *pane = new dvSQLPane(&window);
-    pane->resize(500, 250);
-    designer.setSQLPane(pane);
-    pane->setPredictiveText(true);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    pane->setFocus();
-    QApplication::processEvents();
+    PredictivePane p(dir.filePath(QStringLiteral("big.db")));
+    dvSQLPane *pane = p.pane;
     for (auto _ : state) {
         pane->textBox()->setPlainText(QStringLiteral("select * from Big where Big.v ="));
         pane->textBox()->moveCursor(QTextCursor::End);
@@ -48,6 +60,26 @@ void ValuesAfterEquals(benchmark::State &state)
     state.counters["rows"] = pane->completionList()->rowCount();
 }
 
+// One key typed at the end of texts of 10 KB and 1 MB of statements with literals and comments:
+// the time from the key's press to its release handled, which the user waits for at every key.
+void KeyAtTheEnd(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    ado::createSqliteDatabase(dir.filePath(QStringLiteral("keys.db")));
+    PredictivePane p(dir.filePath(QStringLiteral("keys.db")));
+    const QString line = QStringLiteral("SELECT Name, 'it''s; -- no' AS v FROM Orders /* a; note */ WHERE Qty = 5;\n");
+    QString text;
+    while (text.size() < state.range(0))
+        text += line;
+    p.pane->textBox()->setPlainText(text + QStringLiteral("SELECT Name FROM Orders WHERE Name = 'a"));
+    p.pane->textBox()->moveCursor(QTextCursor::End);
+    QTest::keyClick(p.pane->textBox(), Qt::Key_B); // the first key after the text was set
+    for (auto _ : state)
+        QTest::keyClick(p.pane->textBox(), Qt::Key_B);
+    state.counters["signs"] = static_cast<double>(text.size());
+}
+
 } // namespace
 
 BENCHMARK(ValuesAfterEquals)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(KeyAtTheEnd)->Arg(10 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);

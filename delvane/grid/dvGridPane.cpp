@@ -135,7 +135,11 @@ void dvGridPane::setValue(const Variant &Row, const Variant &Column, const Varia
     ensureFresh();
     ++mOwnWrites; // a host's write opens no sort-order edit of the user
     struct Guard { int &n; ~Guard() { --n; } } guard{mOwnWrites};
-    grdPane->Rows()->Item(Row.isString() && Row.isNumeric() ? Variant(Row.toLong()) : Row)->setValue(Column, NewValue);
+    const auto row = grdPane->Rows()->Item(Row.isString() && Row.isNumeric() ? Variant(Row.toLong()) : Row);
+    row->setValue(Column, NewValue);
+    // The host's text replaces a refused one: it is what the query holds from now on.
+    if (!mRefusedCells.empty())
+        forgetRefusal(row.get(), grdPane->Columns()->Item(Column)->Index());
 }
 
 void dvGridPane::setDateFormat(const QString &v)
@@ -450,6 +454,8 @@ void dvGridPane::pullFromModel()
     mModelDirty = false;
     if (!mDelvane)
         return;
+    // The model's cells replace the pane's, refused texts among them.
+    mRefusedCells.clear();
     QueryGrid *model = mDelvane->Grid();
     const bool showedGroupBy = mShowGroupBy;
     mSyncing = true;
@@ -540,10 +546,13 @@ void dvGridPane::pushToModel()
         while (model->RowCount() < rows)
             model->AddRow();
         const int columns = std::min(ColumnCount(), model->ColumnCount());
+        std::erase_if(mRefusedCells, [](const RefusedCell &refused) { return refused.row.expired(); });
         for (int r = 1; r <= rows; ++r) {
             auto row = grdPane->Rows()->Item(r);
             for (int c = 1; c <= columns; ++c) {
-                model->setValue(r, Variant(c), row->Value(Variant(c)));
+                // A refused criteria text stays in the pane; the query keeps the accepted one.
+                const RefusedCell *refused = mRefusedCells.empty() ? nullptr : refusedCell(row.get(), c);
+                model->setValue(r, Variant(c), refused ? refused->accepted : row->Value(Variant(c)));
                 model->setTagVariant(r, Variant(c), row->TagVariant(Variant(c)));
             }
         }

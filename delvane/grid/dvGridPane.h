@@ -10,6 +10,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+#include <vector>
+
 class dvDelvane;
 class PropertyBag;
 class QMimeData;
@@ -97,6 +100,19 @@ private:
     void groupByEdited(int Row);
     // True when the formatting of a typed cell was attempted.
     bool criteriaEdited(int Row, int Column);
+    // A criteria cell whose typed text the parser refused: the cell shows the text for the user
+    // to mend, while the designer's query keeps the condition accepted before it.
+    struct RefusedCell
+    {
+        std::weak_ptr<qfGridRow> row;
+        int column = 0;
+        QString typed;
+        Variant accepted;
+    };
+    RefusedCell *refusedCell(const qfGridRow *row, int column);
+    // Shows the refusal once and keeps the typed text in the cell, the cell current again.
+    void refuseCriteria(int Row, int Column, const QString &typed, const QString &message);
+    void forgetRefusal(const qfGridRow *row, int column);
     void setCellAt(int row, int column, const Variant &value);
 
     void ApplyColumnCaptions();
@@ -142,4 +158,5 @@ private:
     bool mSyncing = false;    // the grid is being loaded from the model: events are not answered
     bool mPushing = false;
     bool mModelDirty = false;
+    std::vector<RefusedCell> mRefusedCells;
 };

@@ -298,6 +298,40 @@ void dvGridPane::setCellAt(int row, int column, const Variant &value)
     grdPane->Rows()->Item(row)->setValue(Variant(column), value);
 }
 
+dvGridPane::RefusedCell *dvGridPane::refusedCell(const qfGridRow *row, int column)
+{
+    for (RefusedCell &refused : mRefusedCells)
+        if (refused.column == column && refused.row.lock().get() == row)
+            return &refused;
+    return nullptr;
+}
+
+void dvGridPane::forgetRefusal(const qfGridRow *row, int column)
+{
+    std::erase_if(mRefusedCells, [&](const RefusedCell &refused) {
+        return refused.row.expired() || (refused.column == column && refused.row.lock().get() == row);
+    });
+}
+
+void dvGridPane::refuseCriteria(int Row, int Column, const QString &typed, const QString &message)
+{
+    const auto row = grdPane->Rows()->Item(Row);
+    // The condition in force is the designer's, which the pane last gave it; a second refusal of
+    // the same cell keeps the one accepted before the first.
+    if (RefusedCell *before = refusedCell(row.get(), Column)) {
+        before->typed = typed;
+    } else {
+        const QueryGrid *model = mDelvane->Grid();
+        const Variant accepted =
+            Row <= model->RowCount() && Column <= model->ColumnCount() ? model->Value(Row, Variant(Column)) : Variant();
+        mRefusedCells.push_back({row, Column, typed, accepted});
+    }
+    // Noted before the box opens: the edit the box's focus change ends again finds the text
+    // already refused and raises no second box.
+    MsgBox(message, vb::Critical);
+    grdPane->GotoRowCol(Variant(Row), Variant(Column));
+}
+
 bool dvGridPane::criteriaEdited(int Row, int Column)
 {
     const auto row = grdPane->Rows()->Item(Row);
@@ -307,14 +341,20 @@ bool dvGridPane::criteriaEdited(int Row, int Column)
     // Formatting needs the SQL pane; without one the cell keeps the text as typed.
     if (!hasSqlPane())
         return false;
+    // A refused text not changed since is not read (nor refused) again.
+    if (const RefusedCell *refused = refusedCell(row.get(), Column); refused && refused->typed == typed)
+        return true;
+    auto accept = [&](const QString &condition) {
+        forgetRefusal(row.get(), Column);
+        setCellAt(Row, Column, Variant(condition));
+    };
     dvEntity *entity = mDelvane->Entities()->Item(Variant(table));
     dvEntityItem *item = entity && !column.isEmpty() ? entity->Items()->Item(Variant(column)) : nullptr;
     if (!item || typed.trimmed().isEmpty() || column == QLatin1String("*")) {
         try {
-            setCellAt(Row, Column, Variant(ParseCriteria(mDelvane, typed, -1, QString(), QString(), QString(), QString(), groupBy)));
+            accept(ParseCriteria(mDelvane, typed, -1, QString(), QString(), QString(), QString(), groupBy));
         } catch (const ComError &e) {
-            MsgBox(e.description(), vb::Critical);
-            setCellAt(Row, Column, Variant());
+            refuseCriteria(Row, Column, typed, e.description());
         }
         return false;
     }
@@ -337,12 +377,9 @@ bool dvGridPane::criteriaEdited(int Row, int Column)
     if (cancel)
         return false;
     try {
-        setCellAt(Row, Column,
-                  Variant(ParseCriteria(mDelvane, expression, dataType, prefix, suffix, QString(), QString(), groupBy)));
+        accept(ParseCriteria(mDelvane, expression, dataType, prefix, suffix, QString(), QString(), groupBy));
     } catch (const ComError &e) {
-        MsgBox(e.description(), vb::Critical);
-        grdPane->GotoRowCol(Variant(Row), Variant(Column));
-        setCellAt(Row, Column, Variant());
+        refuseCriteria(Row, Column, typed, e.description());
     }
     return true;
 }

@@ -151,7 +151,7 @@ void dvDelvane::checkSavable() const
                            .arg(r)
                            .arg(c)
                            .arg(QueryGrid::MaxLoadedCellLength));
-    if (m_sql->SQLStatement.size() > QueryTextLines::MaxLineLength)
+    if (m_sql->statement().size() > QueryTextLines::MaxLineLength)
         refuse(QStringLiteral("its SQL text is longer than %1 characters.").arg(QueryTextLines::MaxLineLength));
 }
 
@@ -221,7 +221,7 @@ bool dvDelvane::SaveQuery(QString &Filename, bool ReturnData)
     w.key(QStringLiteral("LikeOperator"), m_sql->LikeOperator);
     w.key(QStringLiteral("Locked"), boolText(m_sql->Locked));
     w.key(QStringLiteral("SQLSyntax"), Variant(m_sql->SQLSyntax));
-    w.plainKey(QStringLiteral("SQLStatement"), QString(m_sql->SQLStatement).replace(kCrLf, QStringLiteral(" ")));
+    w.plainKey(QStringLiteral("SQLStatement"), m_sql->statement().replace(kCrLf, QStringLiteral(" ")));
     w.line(QStringLiteral("End SQLData"));
     if (w.text().size() > QueryTextLines::MaxTextLength)
         refuseSave(QStringLiteral("its saved text is longer than %1 characters.").arg(QueryTextLines::MaxTextLength));

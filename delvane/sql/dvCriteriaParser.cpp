@@ -259,28 +259,43 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &t
     rules.literalContinuation = false;
     std::unordered_map<qsizetype, ado::SqlPiece> quotedAt; // by the place of the opening quote
     // Comments are passed over as the database passes over them: one left in the condition would
-    // be written into it as code, and a line comment would end the statement's line. "#" stays
-    // the designer's date mark (#1/5/2004#) also where the database reads it as a comment.
+    // be written into it as code, and a line comment would end the statement's line ("#" opens
+    // one where the database reads it so, and is the designer's date mark elsewhere). What an
+    // executable comment holds runs on the server: the designer cannot show it.
     std::unordered_map<qsizetype, ado::SqlPiece> commentAt; // by the place of its first sign
     for (const ado::SqlPiece &piece : ado::SqlReader(rules).read(text)) {
         if (piece.part == ado::SqlPart::Text || piece.part == ado::SqlPart::Name)
             quotedAt.emplace(piece.quote, piece);
-        else if (piece.part == ado::SqlPart::Comment && text[piece.begin] != QLatin1Char('#'))
+        else if (piece.part == ado::SqlPart::Comment && (text[piece.begin] != QLatin1Char('#') || rules.hashComments))
             commentAt.emplace(piece.begin, piece);
+        else if (piece.part == ado::SqlPart::ExecutableOpen)
+            refuse(QStringLiteral("an executable comment"), text.mid(piece.begin));
+        else if (piece.part == ado::SqlPart::Code && !rules.nestedComments && text[piece.begin] == QLatin1Char('*')
+                 && piece.end < n && text[piece.end] == QLatin1Char('/'))
+            fail(); // "*/" outside a comment: the end of a comment that was already closed
     }
-    // One past the quoted part opening at `open` (-1 when it is never closed); `otherwise` reads it
-    // where the database's reading has no quoted part there (inside what it takes for a comment).
-    auto quotedEnd = [&](qsizetype open, auto otherwise) -> qsizetype {
-        const auto found = quotedAt.find(open);
-        if (found == quotedAt.end())
-            return otherwise();
-        return found->second.closed ? found->second.end : -1;
+    auto quotedNameAt = [&](qsizetype at) {
+        const auto found = quotedAt.find(at);
+        return found != quotedAt.end() && found->second.part == ado::SqlPart::Name;
     };
-    auto closingAt = [&](qsizetype open, QChar close) {
-        return quotedEnd(open, [&] {
-            const qsizetype j = text.indexOf(close, open + 1);
-            return j < 0 ? j : j + 1;
-        });
+    // One past the quoted part opening at `open`; -1 when it is never closed, or when the
+    // database reads no quote opening there.
+    auto quotedEnd = [&](qsizetype open) -> qsizetype {
+        const auto found = quotedAt.find(open);
+        return found != quotedAt.end() && found->second.closed ? found->second.end : -1;
+    };
+    // One past the "]" of a bracketed name, or of a subscript where brackets quote nothing.
+    auto bracketEnd = [&](qsizetype open) -> qsizetype {
+        if (quotedAt.count(open))
+            return quotedEnd(open);
+        const qsizetype j = text.indexOf(QLatin1Char(']'), open + 1);
+        return j < 0 ? j : j + 1;
+    };
+    // The quoted part the reader found opening at `open` and starting at `begin` (a prefix such
+    // as E, N or U& included).
+    auto quotedFrom = [&](qsizetype begin, qsizetype open) {
+        const auto found = quotedAt.find(open);
+        return found != quotedAt.end() && found->second.begin == begin;
     };
     auto backslashEscapesAt = [&](qsizetype open) {
         const auto found = quotedAt.find(open);
@@ -297,21 +312,19 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &t
             ++i;
         } else if (c == QLatin1Char('"') && doubleQuotesDelimitText()) {
             // A text where the database reads double quotes so: written in single quotes.
-            const qsizetype end = quotedEnd(i, [&] {
-                const qsizetype j = closingDoubleQuote(text, i);
-                return j < 0 ? j : j + 1;
-            });
+            const qsizetype end = quotedEnd(i);
             if (end < 0)
                 fail();
             const qsizetype j = end - 1;
             out.push_back({Kind::Literal, singleQuoted(QStringView(text).mid(i, j + 1 - i), backslashEscapesAt(i)), i, j + 1});
             i = j + 1;
-        } else if (c == QLatin1Char('"')) {
-            // A quoted name, with the parts of a qualified name after it ("t"."Unit Price").
+        } else if (c == QLatin1Char('"') || (c == QLatin1Char('`') && quotedNameAt(i))) {
+            // A quoted name, with the parts of a qualified name after it ("t"."Unit Price", `t`.`s`).
             qsizetype k = i;
-            while (k < n && (text[k] == QLatin1Char('"') || text[k] == QLatin1Char('.') || (k > i && isWordChar(text[k])))) {
-                if (text[k] == QLatin1Char('"')) {
-                    const qsizetype end = closingAt(k, QLatin1Char('"'));
+            while (k < n && (text[k] == QLatin1Char('"') || text[k] == QLatin1Char('.') || quotedNameAt(k)
+                             || (k > i && isWordChar(text[k])))) {
+                if (text[k] == QLatin1Char('"') || quotedNameAt(k)) {
+                    const qsizetype end = quotedEnd(k);
                     if (end < 0)
                         fail();
                     k = end;
@@ -325,7 +338,7 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &t
             i = k;
         } else if (c == QLatin1Char('\'')) {
             // A literal, written back as typed; a doubled quote inside it stands for one quote.
-            const qsizetype end = quotedEnd(i, [&] { return literalEnd(text, i); });
+            const qsizetype end = quotedEnd(i);
             if (end < 0)
                 fail();
             push(Kind::Literal, i, end);
@@ -337,13 +350,13 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &t
             push(Kind::Escape, i, j + 1);
             i = j + 1;
         } else if (c == QLatin1Char('[')) {
-            const qsizetype j = closingAt(i, QLatin1Char(']'));
+            const qsizetype j = bracketEnd(i);
             if (j < 0)
                 fail();
             qsizetype k = j;
             while (k < n && (isWordChar(text[k]) || text[k] == QLatin1Char('['))) {
                 if (text[k] == QLatin1Char('[')) {
-                    const qsizetype end = closingAt(k, QLatin1Char(']'));
+                    const qsizetype end = bracketEnd(k);
                     if (end < 0)
                         fail();
                     k = end;
@@ -408,13 +421,13 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &t
                 ++j;
             }
             if (j < n && text[j] == QLatin1Char('[') && j > i && text[j - 1] == QLatin1Char('.')) {
-                const qsizetype end = closingAt(j, QLatin1Char(']'));
+                const qsizetype end = bracketEnd(j);
                 if (end < 0)
                     fail();
                 j = end;
-            } else if (j < n && text[j] == QLatin1Char('"') && j > i && text[j - 1] == QLatin1Char('.')
-                       && !doubleQuotesDelimitText()) {
-                const qsizetype end = closingAt(j, QLatin1Char('"'));
+            } else if (j < n && j > i && text[j - 1] == QLatin1Char('.')
+                       && ((text[j] == QLatin1Char('"') && !doubleQuotesDelimitText()) || quotedNameAt(j))) {
+                const qsizetype end = quotedEnd(j);
                 if (end < 0)
                     fail();
                 j = end;
@@ -422,19 +435,18 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &t
             if (j == i)
                 j = i + 1; // any other character stands alone
             const QString word = text.mid(i, j - i);
-            if (c == QLatin1Char('$') && readsPostgresText() && dollarQuoteEnd(text, i) != 0) {
+            if (c == QLatin1Char('$') && quotedFrom(i, i)) {
                 // A dollar-quoted text, written as typed.
-                const qsizetype end = quotedEnd(i, [&] { return dollarQuoteEnd(text, i); });
+                const qsizetype end = quotedEnd(i);
                 if (end < 0)
                     fail();
                 push(Kind::Typed, i, end);
                 i = end;
                 continue;
             }
-            if (j + 1 < n && text[j] == QLatin1Char('&') && text[j + 1] == QLatin1Char('\'') && readsPostgresText()
-                && word.compare(QLatin1String("U"), Qt::CaseInsensitive) == 0) {
+            if (j + 1 < n && text[j] == QLatin1Char('&') && text[j + 1] == QLatin1Char('\'') && quotedFrom(i, j + 1)) {
                 // A PostgreSQL text with Unicode escapes, U&'d\0061t': written as typed.
-                const qsizetype end = quotedEnd(j + 1, [&] { return literalEnd(text, j + 1); });
+                const qsizetype end = quotedEnd(j + 1);
                 if (end < 0)
                     fail();
                 push(Kind::Typed, i, end);
@@ -442,10 +454,8 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &t
                 continue;
             }
             if (j < n && text[j] == QLatin1Char('\'') && isLiteralIntroducer(word)) {
-                // PostgreSQL reads a backslash in an E'...' text as an escape.
-                const bool escapes = word.compare(QLatin1String("E"), Qt::CaseInsensitive) == 0 && readsPostgresText();
-                const qsizetype end =
-                    quotedEnd(j, [&] { return escapes ? escapedLiteralEnd(text, j) : literalEnd(text, j); });
+                // Where it ends is the reader's: PostgreSQL reads a backslash in an E'...' text as an escape.
+                const qsizetype end = quotedEnd(j);
                 if (end < 0)
                     fail();
                 push(Kind::Typed, i, end);
@@ -457,7 +467,7 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &t
                 qsizetype k = j;
                 for (int level = 0; k < n; ++k) {
                     if (text[k] == QLatin1Char('\'')) {
-                        const qsizetype end = quotedEnd(k, [&] { return literalEnd(text, k); });
+                        const qsizetype end = quotedEnd(k);
                         if (end < 0)
                             fail();
                         k = end - 1;

@@ -82,24 +82,12 @@ public:
     bool readsPostgresText() const;
     // True where `...` quotes a name: MariaDB, MySQL and SQLite.
     bool readsBackQuotedNames() const;
-    // One past the "$tag$" that closes the dollar-quoted text opening at `at`; 0 when no dollar
-    // quote opens there ("$1", "a$b$" within a name), -1 when it is never closed.
-    static qsizetype dollarQuoteEnd(QStringView text, qsizetype at);
-    // One past the quote that closes the quoted part opening at `open`, a doubled quote standing
-    // for one; -1 when it is never closed.
-    static qsizetype literalEnd(QStringView text, qsizetype open);
-    // One past the quote that closes the text opening at `open`, a backslash keeping the sign
-    // after it and a doubled quote standing for one; -1 when it is never closed.
-    static qsizetype escapedLiteralEnd(QStringView text, qsizetype open);
     // A text in double quotes as the same text in single quotes: "it's" becomes 'it''s'. Where
     // backslashes escape, one keeps the sign after it as it stands.
     static QString singleQuoted(QStringView doubleQuoted, bool backslashEscapes = true);
     // How the connected database reads the text: its quoted parts, comments and line ends (the
     // data layer's reader for that database and the session's mode), read once per job.
     const ado::SqlReader &sqlReader() const;
-    // The place of the double quote that closes the text opening at `open` (a backslash keeps
-    // the sign after it, a doubled quote is one); -1 when the text never ends.
-    static qsizetype closingDoubleQuote(QStringView text, qsizetype open);
     // The text with `change` applied to each stretch that stands outside the quoted literals and
     // quoted names, read as the connected database reads them (comments included, so that a
     // quote in a comment opens nothing); every quoted part is copied as it stands, byte for byte.

@@ -140,63 +140,6 @@ bool dvCriteriaParser::readsBackQuotedNames() const
            || m_designer->DatabaseProduct().contains(QLatin1String("SQLite"), Qt::CaseInsensitive);
 }
 
-qsizetype dvCriteriaParser::dollarQuoteEnd(QStringView text, qsizetype at)
-{
-    // The tag is empty or a name that does not start with a digit; a "$" right after a name's
-    // letter belongs to the name.
-    if (at >= text.size() || text[at] != QLatin1Char('$'))
-        return 0;
-    if (at > 0 && (text[at - 1].isLetterOrNumber() || text[at - 1] == QLatin1Char('_') || text[at - 1] == QLatin1Char('$')))
-        return 0;
-    qsizetype k = at + 1;
-    while (k < text.size() && (text[k].isLetter() || text[k] == QLatin1Char('_') || (k > at + 1 && text[k].isDigit())))
-        ++k;
-    if (k >= text.size() || text[k] != QLatin1Char('$'))
-        return 0;
-    const QStringView tag = text.mid(at, k + 1 - at);
-    const qsizetype close = text.indexOf(tag, k + 1);
-    return close < 0 ? -1 : close + tag.size();
-}
-
-qsizetype dvCriteriaParser::literalEnd(QStringView text, qsizetype open)
-{
-    const QChar quote = text[open];
-    for (qsizetype j = open + 1;; j += 2) {
-        j = text.indexOf(quote, j);
-        if (j < 0)
-            return -1;
-        if (j + 1 >= text.size() || text[j + 1] != quote)
-            return j + 1;
-    }
-}
-
-qsizetype dvCriteriaParser::escapedLiteralEnd(QStringView text, qsizetype open)
-{
-    const QChar quote = text[open];
-    for (qsizetype j = open + 1; j < text.size(); ++j) {
-        if (text[j] == QLatin1Char('\\'))
-            ++j;
-        else if (text[j] == quote && j + 1 < text.size() && text[j + 1] == quote)
-            ++j;
-        else if (text[j] == quote)
-            return j + 1;
-    }
-    return -1;
-}
-
-qsizetype dvCriteriaParser::closingDoubleQuote(QStringView text, qsizetype open)
-{
-    for (qsizetype j = open + 1; j < text.size(); ++j) {
-        if (text[j] == QLatin1Char('\\'))
-            ++j;
-        else if (text[j] == QLatin1Char('"') && j + 1 < text.size() && text[j + 1] == QLatin1Char('"'))
-            ++j;
-        else if (text[j] == QLatin1Char('"'))
-            return j;
-    }
-    return -1;
-}
-
 QString dvCriteriaParser::singleQuoted(QStringView doubleQuoted, bool backslashEscapes)
 {
     // A backslash keeps the sign after it (\" and \' mean the same in either quote); a doubled
@@ -277,7 +220,6 @@ QString dvCriteriaParser::Normalise(const QString &text)
     }
     // Quoted parts, comments and line ends are read as the connected database reads them.
     const ado::SqlReader &reader = sqlReader();
-    const bool mysqlFamily = reader.dialect() == ado::SqlDialect::MariaDB;
     const qsizetype n = text.size();
     QString held;
     held.reserve(n + 16);
@@ -382,11 +324,6 @@ QString dvCriteriaParser::Normalise(const QString &text)
                 i = piece.end;
                 break;
             }
-            // The designer keeps a text as typed and reads it again without escapes: on MariaDB
-            // a backslash that moves the text's end (\') cannot be kept.
-            if (mysqlFamily && piece.backslashEscapes && quote == QLatin1Char('\'')
-                && literalEnd(text, piece.quote) != piece.end)
-                refuse(QStringLiteral("a text with a backslash escape"), text.mid(piece.quote, piece.end - piece.quote));
             // A prefix that is a word of its own (E'...', N'...') stays before the held text;
             // U&'...' and U&"..." are held whole.
             const bool unicode = piece.quote > piece.begin && text[piece.quote - 1] == QLatin1Char('&');

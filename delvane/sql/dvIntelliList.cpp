@@ -76,11 +76,40 @@ QString dvIntelliList::selectedText() const
     return row && row->isSelected() ? row->text() : QString();
 }
 
-QString dvIntelliList::textBeforeCaret() const
+QString dvIntelliList::textBeforeCaret(int signs, bool &whole) const
 {
+    whole = true;
     if (!mBox)
         return QString();
-    return mBox->toPlainText().left(mBox->textCursor().position());
+    QTextCursor c = mBox->textCursor();
+    const int caret = c.position();
+    const int from = std::max(0, caret - signs);
+    whole = from == 0;
+    c.setPosition(from);
+    c.setPosition(caret, QTextCursor::KeepAnchor);
+    // As the box's plain text reads: every line break a "\n", a no-break space a blank.
+    QString text = c.selectedText();
+    for (QChar &sign : text) {
+        if (sign == QChar::ParagraphSeparator || sign == QChar::LineSeparator)
+            sign = QLatin1Char('\n');
+        else if (sign == QChar::Nbsp)
+            sign = QLatin1Char(' ');
+    }
+    return text;
+}
+
+QString dvIntelliList::fromTextBeforeCaret(const std::function<QString(const QString &, bool &)> &read) const
+{
+    // A word ends a few signs before the caret: the text read grows only while the answer
+    // needs signs before what was read.
+    for (int signs = 256;; signs *= 2) {
+        bool whole = true;
+        const QString head = textBeforeCaret(signs, whole);
+        bool needsMore = false;
+        const QString answer = read(head, needsMore);
+        if (whole || !needsMore)
+            return answer;
+    }
 }
 
 int dvIntelliList::lastSeparator(const QString &text, int minPosition, int *length) const
@@ -100,33 +129,45 @@ int dvIntelliList::lastSeparator(const QString &text, int minPosition, int *leng
 
 QString dvIntelliList::GetWordFromCursor(int Index) const
 {
-    QString head = textBeforeCaret();
-    if (head.isEmpty())
-        return QString();
-    int from = 0;
-    const int steps = std::abs(Index) + 1;
-    for (int i = 0; i < steps; ++i) {
-        int length = 0;
-        const int last = lastSeparator(head, 0, &length);
-        if (last < 0)
+    // A separator this close to the start of the text read may belong to a longer one.
+    constexpr int kMargin = 8;
+    return fromTextBeforeCaret([&](const QString &text, bool &needsMore) {
+        QString head = text;
+        if (head.isEmpty())
             return QString();
-        const QString rest = head.left(last);
-        // A separator in the first position does not start a word.
-        const int before = lastSeparator(rest, 1, &length);
-        from = before >= 0 ? before + length : 0;
-        head = rest;
-    }
-    return head.mid(from);
+        int from = 0;
+        const int steps = std::abs(Index) + 1;
+        for (int i = 0; i < steps; ++i) {
+            int length = 0;
+            const int last = lastSeparator(head, 0, &length);
+            needsMore = needsMore || last < kMargin;
+            if (last < 0)
+                return QString();
+            const QString rest = head.left(last);
+            // A separator in the first position does not start a word.
+            const int before = lastSeparator(rest, 1, &length);
+            needsMore = needsMore || before < kMargin;
+            from = before >= 0 ? before + length : 0;
+            head = rest;
+        }
+        return head.mid(from);
+    });
 }
 
 QString dvIntelliList::SearchText()
 {
-    const QString head = textBeforeCaret();
-    if (head.isEmpty())
+    bool empty = true;
+    const QString search = fromTextBeforeCaret([&](const QString &head, bool &needsMore) {
+        empty = head.isEmpty();
+        if (empty)
+            return QString();
+        int length = 0;
+        const int last = lastSeparator(head, 0, &length);
+        needsMore = last < 8;
+        return last < 0 ? head : head.mid(last + length);
+    });
+    if (empty)
         return QString();
-    int length = 0;
-    const int last = lastSeparator(head, 0, &length);
-    const QString search = last < 0 ? head : head.mid(last + length);
     lstList->setWindowTitle(QStringLiteral("Search: ") + search);
     return search;
 }

@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
+
 class QListWidget;
 class QPlainTextEdit;
 
@@ -71,7 +73,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QString textBeforeCaret() const;
+    // The last `signs` signs before the caret, as the box's plain text reads them; whole is set
+    // when they reach the start of the text.
+    QString textBeforeCaret(int signs, bool &whole) const;
+    // What `read` answers from the text before the caret, read back only as far as it needs.
+    QString fromTextBeforeCaret(const std::function<QString(const QString &, bool &)> &read) const;
     // The 0-based position of the last separator in text at or after minPosition, -1 when none;
     // length receives the separator's length.
     int lastSeparator(const QString &text, int minPosition, int *length) const;

@@ -12,6 +12,7 @@
 #include "platform/com/PropertyBag.h"
 
 #include <QKeyEvent>
+#include <QTextDocument>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
@@ -47,10 +48,10 @@ dvSQLPane::dvSQLPane(QWidget *parent) : QWidget(parent), mList(nullptr), mOwnSet
     txtSQL->setGeometry(rect());
     setFocusProxy(txtSQL);
     txtSQL->installEventFilter(this);
-    connect(txtSQL, &QPlainTextEdit::textChanged, this, [this] {
-        settings()->SQLStatement = SQLStatement();
-        emit SQLChanged();
-    });
+    // The designer reads the statement from the box when it needs it: a key reads no text here.
+    connect(txtSQL, &QPlainTextEdit::textChanged, this, [this] { emit SQLChanged(); });
+    // What lies before an edit is read as it was: the predictive reading keeps its places there.
+    connect(txtSQL->document(), &QTextDocument::contentsChange, this, [this](int at, int, int) { mCodePlaces.changedFrom(at); });
     addPhraseSeparators();
 }
 
@@ -59,6 +60,8 @@ dvSQLPane::~dvSQLPane()
     // The text box goes with the pane's children: nothing may watch it while it is destroyed.
     txtSQL->removeEventFilter(this);
     mList->SetControl(nullptr);
+    if (mDelvane)
+        letGoOfStatement(mDelvane);
     if (mDelvane && mDelvane->SQLPane() == this)
         mDelvane->setSQLPane(nullptr);
 }
@@ -76,8 +79,10 @@ void dvSQLPane::setDelvane(dvDelvane *designer)
     if (designer == mDelvane)
         return;
     const QPointer<dvDelvane> former = mDelvane;
-    if (former)
+    if (former) {
         disconnect(former, nullptr, this, nullptr);
+        letGoOfStatement(former);
+    }
     mDelvane = designer;
     mWriter.reset();
     // The designer's SQLPane follows, so a host may bind from either side.
@@ -90,7 +95,7 @@ void dvSQLPane::setDelvane(dvDelvane *designer)
     s->SQLSyntax = mOwnSettings->SQLSyntax;
     s->LikeOperator = mOwnSettings->LikeOperator;
     s->Locked = mOwnSettings->Locked;
-    s->SQLStatement = SQLStatement();
+    s->setStatementSource(this, [this] { return SQLStatement(); });
     mWriter = std::make_unique<SqlWriter>(designer);
     if (designer->SQLPane() != this)
         designer->setSQLPane(this);
@@ -103,18 +108,25 @@ void dvSQLPane::setDelvane(dvDelvane *designer)
     });
 }
 
+void dvSQLPane::letGoOfStatement(dvDelvane *designer)
+{
+    // The designer keeps the text it last had from the pane.
+    designer->Sql()->releaseStatementSource(this);
+}
+
 QString dvSQLPane::SQLStatement() const
 {
     // The box cannot tell CR LF from LF or a lone CR: while it shows what the pane put in it, the
     // statement is that text, byte for byte.
-    const QString box = txtSQL->toPlainText();
+    const QString box = txtSQL->typedText();
     if (mSettingText || box == mShownBox)
         return mShownText;
-    // Typed text: a line break between the parts of the statement is CR LF; one inside a quoted
-    // literal or name stays the "\n" typed or the CR LF pasted, since there it is data.
+    // Typed text, sign for sign: a line break between the parts of the statement is CR LF; one
+    // inside a quoted literal or name stays the "\n" typed or the CR LF pasted, since there it
+    // is data.
     if (!box.contains(QLatin1Char('\n')))
         return box;
-    return dvCriteriaParser(mDelvane).changeOutsideQuotes(txtSQL->textWithPastedLineBreaks(), sqlPaneFromBox);
+    return dvCriteriaParser(mDelvane).changeOutsideQuotes(box, sqlPaneFromBox);
 }
 
 void dvSQLPane::setText(const QString &text)
@@ -123,7 +135,7 @@ void dvSQLPane::setText(const QString &text)
     mSettingText = true;
     txtSQL->setPlainText(sqlPaneToBox(text));
     mSettingText = false;
-    mShownBox = txtSQL->toPlainText();
+    mShownBox = txtSQL->typedText();
 }
 
 void dvSQLPane::Refresh() { setText(mWriter ? mWriter->BuildSQLStatement() : QString()); }
@@ -211,7 +223,7 @@ int dvSQLPane::SelStart() const { return txtSQL->textCursor().selectionStart(); 
 void dvSQLPane::setSelStart(int v)
 {
     QTextCursor c = txtSQL->textCursor();
-    c.setPosition(qBound(0, v, static_cast<int>(txtSQL->toPlainText().size())));
+    c.setPosition(qBound(0, v, txtSQL->document()->characterCount() - 1));
     txtSQL->setTextCursor(c);
 }
 
@@ -226,13 +238,14 @@ void dvSQLPane::setSelLength(int v)
     QTextCursor c = txtSQL->textCursor();
     const int start = c.selectionStart();
     c.setPosition(start);
-    c.setPosition(qBound(start, start + v, static_cast<int>(txtSQL->toPlainText().size())), QTextCursor::KeepAnchor);
+    c.setPosition(qBound(start, start + v, txtSQL->document()->characterCount() - 1), QTextCursor::KeepAnchor);
     txtSQL->setTextCursor(c);
 }
 
 QString dvSQLPane::SelText() const
 {
-    return sqlPaneFromBox(txtSQL->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')).replace(QChar::LineSeparator, QLatin1Char('\n')));
+    const QTextCursor c = txtSQL->textCursor();
+    return sqlPaneFromBox(txtSQL->typedText(c.selectionStart(), c.selectionEnd()));
 }
 
 void dvSQLPane::setSelText(const QString &v)

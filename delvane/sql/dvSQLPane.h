@@ -6,6 +6,7 @@
 #pragma once
 
 #include "delvane/model/QuerySql.h"
+#include "delvane/sql/SqlPaneCodePlaces.h"
 #include "delvane/sql/dvSQLTextBox.h"
 #include "platform/ado/SourceText.h"
 
@@ -113,6 +114,9 @@ private:
     bool keyUp(QKeyEvent *event);
     bool keyPress(QKeyEvent *event);
 
+    // Hands the designer the pane's text to keep, as the pane stops showing its query.
+    void letGoOfStatement(dvDelvane *designer);
+
     // Predictive text (dvSQLPanePredictive.cpp).
     void addPhraseSeparators();
     // Binds the completion list to the text box, or unbinds it.
@@ -140,6 +144,8 @@ private:
     QStringList mTableNames;
     ado::SqlDialect mTextReading = ado::SqlDialect::SQLite;
     ado::SessionQuoting mTextQuoting;
+    // Where the caret stands in code, read from the last settled place before it.
+    mutable SqlPaneCodePlaces mCodePlaces;
     bool mPredictiveText = false;
     bool mHasFocus = false;
     // The statement last put in the box and the box's text for it: the box keeps no CR.

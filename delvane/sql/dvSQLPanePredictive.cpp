@@ -11,7 +11,6 @@
 #include "delvane/model/modDelvane.h"
 #include "delvane/sql/dvIntelliList.h"
 #include "platform/ado/Recordset.h"
-#include "platform/ado/SourceTextPlaces.h"
 
 #include <QHash>
 #include <QPlainTextEdit>
@@ -93,11 +92,12 @@ void dvSQLPane::reloadTextReading()
     } catch (const std::exception &) {
         // The session's mode could not be read: its default reading stands.
     }
+    mCodePlaces.setReader(ado::SqlReader(mTextReading, mTextQuoting));
 }
 
 bool dvSQLPane::caretStandsInCode() const
 {
-    return ado::standsInCode(txtSQL->toPlainText(), SelStart(), mTextReading, mTextQuoting);
+    return mCodePlaces.standsInCode(SelStart(), [this](int from, int to) { return txtSQL->placedText(from, to); });
 }
 
 void dvSQLPane::showTableNames()
@@ -185,9 +185,9 @@ QString dvSQLPane::tableNameAt(int index) const
 void dvSQLPane::predictiveKeyDown(int keyCode)
 {
     if (mList->PoppedUp()) {
-        const QString text = txtSQL->toPlainText();
         const int caret = SelStart();
-        if ((keyCode == 8 && caret > 0 && text.at(caret - 1) == QLatin1Char(' ')) || keyCode == 36 || keyCode == 35)
+        if ((keyCode == 8 && caret > 0 && txtSQL->placedText(caret - 1, caret) == QLatin1String(" ")) || keyCode == 36
+            || keyCode == 35)
             mList->HidePopup();
     }
     // A blank, "=", "," or "." ends the word: a row the user picked in the list goes in before the
@@ -214,10 +214,9 @@ void dvSQLPane::predictiveKeyUp(int keyCode, int shift)
     if (keyCode == 32) {
         QString word = mList->GetWordFromCursor(0).trimmed().toUpper();
         QString table, column;
-        const QString text = txtSQL->toPlainText();
         const int caret = SelStart();
         if (word.isEmpty() && caret >= 2) {
-            const QString sign = text.mid(caret - 2, 2);
+            const QString sign = txtSQL->placedText(caret - 2, caret);
             if (sign == QLatin1String("= ") || sign == QLatin1String("> ") || sign == QLatin1String("< ")) {
                 word = QStringLiteral("=");
                 table = tableNameAt(-3);

@@ -1,20 +1,55 @@
-// Pasting into the SQL pane's text box with CR LF kept.
+// Pasting into the SQL pane's text box with CR LF kept, and reading its text back as it came.
 #include "delvane/sql/dvSQLTextBox.h"
 
 #include <QMimeData>
 #include <QTextBlock>
 
+namespace {
+
+// The character property that marks a line separator standing for a pasted CR LF.
+constexpr int kPastedLineBreak = QTextFormat::UserProperty + 1;
+
+// The format without the mark: a sign typed or pasted next to a pasted line break is not one.
+QTextCharFormat unmarked(QTextCharFormat format)
+{
+    format.clearProperty(kPastedLineBreak);
+    return format;
+}
+
+} // namespace
+
 dvSQLTextBox::dvSQLTextBox(QWidget *parent) : QPlainTextEdit(parent) {}
 
-QString dvSQLTextBox::textWithPastedLineBreaks() const
+QString dvSQLTextBox::typedText() const { return typedText(0, document()->characterCount() - 1); }
+
+QString dvSQLTextBox::typedText(int from, int to) const { return textBetween(from, to, QLatin1String("\r\n")); }
+
+QString dvSQLTextBox::placedText(int from, int to) const { return textBetween(from, to, QLatin1String("\n")); }
+
+QString dvSQLTextBox::textBetween(int from, int to, QLatin1String pastedLineBreak) const
 {
-    // The raw text holds paragraph breaks and the line separators of pasted CR LF; otherwise it
-    // reads as the plain text does (a no-break space as a blank).
-    QString text = document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    text.replace(QChar::Nbsp, QLatin1Char(' '));
-    text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
-    return text;
+    // The document's own text holds paragraph breaks between blocks; a fragment's text is held
+    // raw, so a no-break space and a line separator stay what they are.
+    QString out;
+    if (to <= from)
+        return out;
+    out.reserve(to - from);
+    for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
+        if (block.position() > from)
+            out += QLatin1Char('\n');
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int begin = std::max(fragment.position(), from), end = std::min(fragment.position() + fragment.length(), to);
+            if (begin >= end)
+                continue;
+            const QString part = fragment.text().mid(begin - fragment.position(), end - begin);
+            if (fragment.charFormat().hasProperty(kPastedLineBreak))
+                out += QString(part).replace(QChar::LineSeparator, pastedLineBreak);
+            else
+                out += part;
+        }
+    }
+    return out;
 }
 
 void dvSQLTextBox::insertFromMimeData(const QMimeData *source)
@@ -23,10 +58,34 @@ void dvSQLTextBox::insertFromMimeData(const QMimeData *source)
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
-    QString text = source->text();
-    text.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+    // Each CR LF goes in as a marked line separator; the text between keeps the format at the
+    // caret, so what is typed next is not marked.
+    const QString text = source->text();
     QTextCursor cursor = textCursor();
-    cursor.insertText(text);
+    const QTextCharFormat plain = unmarked(cursor.charFormat());
+    QTextCharFormat pasted = plain;
+    pasted.setProperty(kPastedLineBreak, true);
+    cursor.beginEditBlock();
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(QLatin1String("\r\n")); at >= 0; at = text.indexOf(QLatin1String("\r\n"), from)) {
+        cursor.insertText(text.mid(from, at - from), plain);
+        cursor.insertText(QString(QChar::LineSeparator), pasted);
+        from = at + 2;
+    }
+    cursor.insertText(text.mid(from), plain);
+    cursor.endEditBlock();
+    cursor.setCharFormat(plain);
     setTextCursor(cursor);
     ensureCursorVisible();
+}
+
+void dvSQLTextBox::keyPressEvent(QKeyEvent *event)
+{
+    // A sign typed right after a pasted line break takes the format without its mark.
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection() && cursor.charFormat().hasProperty(kPastedLineBreak)) {
+        cursor.setCharFormat(unmarked(cursor.charFormat()));
+        setTextCursor(cursor);
+    }
+    QPlainTextEdit::keyPressEvent(event);
 }

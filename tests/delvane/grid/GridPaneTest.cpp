@@ -7,6 +7,8 @@
 #include "platform/com/PropertyBag.h"
 #include "platform/forms/Screenshot.h"
 #include "tests/support/ComErrorOf.h"
+#include "delvane/grid/frmExpressionBuilder.h"
+#include "delvane/sql/SqlWriter.h"
 
 #include <QScreen>
 
@@ -206,7 +208,7 @@ TEST(GridPane, TypedCriteriaKeepTheDatabasesReadingOfBackslashes)
     const Case cases[] = {
         {true, "= 'O\\'Brien'", "= 'O\\'Brien'", ""},
         {true, "'it\\'s' -- it's", "= 'it\\'s'", ""},
-        {false, "= 'O\\'Brien'", "", "Could not parse expression: = 'O\\'Brien'"},
+        {false, "= 'O\\'Brien'", "= 'O\\'Brien'", "Could not parse expression: = 'O\\'Brien'"},
         {false, "= 'O\\'", "= 'O\\'", ""},
     };
     for (const Case &c : cases) {
@@ -259,10 +261,11 @@ TEST(GridPane, CriteriaAreFormattedByTheColumnsType)
     EXPECT_TRUE(raised.isEmpty());
     EXPECT_EQ(h.text(2, "criteria"), "= 5");
 
-    // Text the parser cannot read: the message, an empty cell, and the cell current again.
+    // Text the parser cannot read: the message, the text kept for mending, and the cell current
+    // again.
     h.typeInto(3, "criteria", "'open");
     EXPECT_EQ(h.messages.lastPrompt(), "Could not parse expression: 'open");
-    EXPECT_EQ(h.text(3, "criteria"), "");
+    EXPECT_EQ(h.text(3, "criteria"), "'open");
     EXPECT_EQ(h.grid()->Row(), 3);
 
     // With no SQL pane bound the cell keeps the user's text.
@@ -271,6 +274,64 @@ TEST(GridPane, CriteriaAreFormattedByTheColumnsType)
     h.typeInto(3, "criteria", "'open");
     EXPECT_EQ(h.text(3, "criteria"), "'open");
     EXPECT_TRUE(h.messages.messages().isEmpty());
+}
+
+// A refused criteria text stays in its cell for the user to mend, with one message per refusal,
+// typed or accepted in the expression builder; the query keeps the condition accepted before
+// until a new one is accepted.
+TEST(GridPane, ARefusedCriteriaKeepsItsTextAndTheConditionAcceptedBefore)
+{
+    PaneHost h;
+    h.pane->ColumnChecked("Amount", true, "Orders", false);
+    auto sql = [&] { return SqlWriter(&h.designer).BuildSQLStatement(); };
+    h.typeInto(1, "criteria", "= 100");
+    ASSERT_EQ(h.designer.Grid()->text(1, "criteria"), "= 100");
+    const QString accepted = sql();
+    ASSERT_TRUE(accepted.contains("WHERE")) << accepted.toStdString();
+    h.messages.clear();
+
+    struct Step { const char *how, *text; bool refused; };
+    const Step steps[] = {
+        {"typed", "= 5 /* x", true},
+        {"built", "= 7 /* y", true},
+        {"typed", "= 5 /* x", true},
+        {"built", "= 7", false},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(std::string(step.how) + " " + step.text);
+        h.messages.clear();
+        if (QLatin1String(step.how) == QLatin1String("typed")) {
+            h.click(h.cell(1, h.col("criteria")));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(QApplication::focusWidget(), step.text);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        } else {
+            h.grid()->GotoRowCol(Variant(1), Variant("criteria"));
+            const QString text = step.text;
+            seams::setModalRunner([text](QDialog &d) {
+                auto *builder = qobject_cast<frmExpressionBuilder *>(&d);
+                builder->txtExpression->setPlainText(text);
+                builder->cmdAccept->click();
+                return 1;
+            });
+            h.pane->ShowExpressionBuilder();
+            seams::setModalRunner(nullptr);
+        }
+        // Running the query ends the edit again: the same text raises nothing more.
+        h.pane->FinishEdit();
+        h.click(h.cell(2, h.col("alias")));
+        EXPECT_EQ(h.text(1, "criteria"), step.refused ? step.text : "= 7");
+        if (step.refused) {
+            EXPECT_EQ(h.messages.prompts(), QStringList{QStringLiteral("Could not parse expression: ") + step.text});
+            EXPECT_EQ(h.designer.Grid()->text(1, "criteria"), "= 100");
+            EXPECT_EQ(sql(), accepted);
+            EXPECT_EQ(h.sqlPane.SQLStatement(), accepted);
+        } else {
+            EXPECT_TRUE(h.messages.messages().isEmpty()) << h.messages.lastPrompt().toStdString();
+            EXPECT_EQ(h.designer.Grid()->text(1, "criteria"), "= 7");
+            EXPECT_EQ(sql(), QString(accepted).replace("= 100", "= 7"));
+        }
+    }
 }
 
 TEST(GridPane, EditingTheRightmostColumnAddsAnotherCriteriaColumn)

@@ -25,17 +25,22 @@ struct PaneHost
     ScriptedMessages messages;
     int sqlRefreshes = 0;
 
-    PaneHost()
+    // With a connection string: the designer connected to that database, no table on the diagram.
+    explicit PaneHost(const QString &connection = QString())
     {
         window.resize(900, 300);
         pane = new dvGridPane(&window);
         pane->setGeometry(0, 0, 880, 250);
         outside = new QLineEdit(&window);
         outside->setGeometry(0, 260, 100, 20);
-        designer.DataTypes()->Add(Variant("varchar"), Variant(200), Variant("'"), Variant("'"));
-        designer.DataTypes()->Add(Variant("int"), Variant(3));
-        addTable("Orders", {"*", "ID", "Name", "Amount"}, {0, 3, 200, 3});
-        addTable("Customers", {"*", "ID", "Region"}, {0, 3, 200});
+        if (connection.isEmpty()) {
+            designer.DataTypes()->Add(Variant("varchar"), Variant(200), Variant("'"), Variant("'"));
+            designer.DataTypes()->Add(Variant("int"), Variant(3));
+            addTable("Orders", {"*", "ID", "Name", "Amount"}, {0, 3, 200, 3});
+            addTable("Customers", {"*", "ID", "Region"}, {0, 3, 200});
+        } else {
+            designer.Connect(Variant(connection));
+        }
         designer.setSQLPane(&sqlPane);
         QObject::connect(&designer, &dvDelvane::RefreshSQL, &designer, [this] { ++sqlRefreshes; });
         designer.setGridPane(pane);
@@ -80,11 +85,12 @@ struct PaneHost
                             Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(grid(), &release);
     }
-    // Types into a cell as a user does: press it, type, then press the first cell of the row
-    // after it (which ends the edit).
+    // Types into a cell as a user does: press it, select what it holds, type over it, then press
+    // the first cell of the row after it (which ends the edit).
     void typeInto(int row, const char *key, const QString &typed)
     {
         click(cell(row, col(key)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(QApplication::focusWidget(), typed);
         click(cell(row + 1, col("alias")));
     }

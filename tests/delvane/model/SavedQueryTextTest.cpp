@@ -63,7 +63,7 @@ void buildModel(dvDelvane &d)
     g->setValue(3, Variant("criteria"), Variant("= ?PARAM('Region', 'North')"));
     g->setValue(3, Variant("or1"), Variant("= 'South'"));
     d.Sql()->SQLSyntax = SQLSyntaxMSSQL;
-    d.Sql()->SQLStatement = "SELECT Customers.Name\r\nFROM Customers";
+    d.Sql()->setStatement("SELECT Customers.Name\r\nFROM Customers");
 }
 
 QString expectedText(const dvDelvane &d)
@@ -163,7 +163,7 @@ TEST(SavedQueryText, LoadingGivesTheSameModel)
     EXPECT_EQ(lines->Relationships()->Item(Variant(1))->SourceItemIndex().toString(), "OrderID");
     EXPECT_EQ(back.Entities()->Item(Variant("o"))->Items()->Item(Variant("Total"))->Properties()->valueOf("data_type").toString(), "131");
     back.setSaveLoadEntityItems(true);
-    back.Sql()->SQLStatement = withRows.Sql()->SQLStatement;
+    back.Sql()->setStatement(withRows.Sql()->statement());
     // Saving the loaded model gives the same text, apart from cells that now hold text.
     EXPECT_EQ(saved(back).count("\r\n"), rowsText.count("\r\n") + 7); // one more grid column
 }
@@ -375,7 +375,7 @@ TEST(SavedQueryText, LineBreaksInValuesComeBackByteForByte)
     d.Grid()->setValue(1, Variant("criteria"), Variant(crlf));
     d.Grid()->setValue(1, Variant("or1"), Variant(mixed));
     d.Grid()->setValue(1, Variant("or2"), Variant(lf));
-    d.Sql()->SQLStatement = "SELECT T.a\r\nFROM T\rWHERE x";
+    d.Sql()->setStatement("SELECT T.a\r\nFROM T\rWHERE x");
     const QString text = saved(d);
     // Every line is one key: a value with a CR is written escaped under its marked key; the
     // statement keeps the form other readers take it in (CR LF a blank, a lone CR an LF).

@@ -345,7 +345,10 @@ inline const Statement kStatements[] = {
     {"SELECT {schema}.Track.Name FROM {schema}.Track ORDER BY {schema}.Track.TrackId", nullptr, true, SQLite | MariaDB},
     {"SELECT Name FROM Track USE INDEX (PRIMARY) ORDER BY TrackId", "index hint", false, MariaDB},
     {"SELECT Name FROM Genre # the names\nORDER BY GenreId", nullptr, true, MariaDB},
-    {"SELECT Name FROM Artist WHERE Name LIKE '%\\'%'", "backslash", false, MariaDB},
+    // A backslash-escaped quote where the session reads backslash escapes: read and written back.
+    {"SELECT Name FROM Artist WHERE Name LIKE '%\\'%' OR Name = 'AC/DC' ORDER BY ArtistId", nullptr, true, kMariaDB},
+    {"SELECT person_id FROM person WHERE name = 'O\\'Brien' OR name = 'Guns N\\' Roses' ORDER BY person_id", nullptr, true,
+     kMariaDB},
     // MariaDB's executable comments hold SQL the server runs; elsewhere they are comments.
     {"SELECT COUNT(*) AS n FROM Track /*! WHERE AlbumId = 1 */", "executable comment", false, kAll, -1, kMariaDB},
     {"SELECT COUNT(*) AS n FROM Track /*M! WHERE AlbumId = 1 */", "executable comment", false, kAll, -1, kMariaDB},

@@ -463,6 +463,10 @@ TEST(SqlPanePredictive, NoListInsideQuotedPartsOrCommentsAndEnterBreaksTheLine)
         {"select 'it''s',", true},
         {"select 1 /* note */ from ", true},
         {"select 1 -- note\nfrom ", true},
+        // A statement before: the second is read as the database reads it too.
+        {"select 1; select 'Alb,", false},
+        {"select 1; select 1 -- where ", false},
+        {"select 1; select 'it''s',", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -499,6 +503,29 @@ TEST(SqlPanePredictive, NoListInsideQuotedPartsOrCommentsAndEnterBreaksTheLine)
     ado::Recordset rs;
     rs.open(host.pane->SQLStatement(), host.designer.Connection(), ado::adOpenStatic);
     EXPECT_EQ(rs.field(0).toString(), "3"); // "a", the line break, "b"
+}
+
+// A key reads the text from a place before the caret where the reading is settled; an edit far
+// before the caret (a quote typed at the start of a long text) unsettles every place after it.
+TEST(SqlPanePredictive, AnEditFarBeforeTheCaretChangesTheReadingAfterIt)
+{
+    PredictiveHost host;
+    QString columns;
+    for (int i = 1; i <= 120; ++i)
+        columns += QStringLiteral("c%1, ").arg(i);
+    host.type("select " + columns + "c0,");
+    EXPECT_TRUE(host.shown());
+    QTest::keyClick(host.box(), Qt::Key_Escape);
+    QTest::keyClick(host.box(), Qt::Key_Home, Qt::ControlModifier);
+    host.type("'");
+    QTest::keyClick(host.box(), Qt::Key_End, Qt::ControlModifier);
+    host.type("x,");
+    EXPECT_FALSE(host.shown()) << host.text().toStdString();
+    QTest::keyClick(host.box(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(host.box(), Qt::Key_Delete);
+    QTest::keyClick(host.box(), Qt::Key_End, Qt::ControlModifier);
+    host.type(",");
+    EXPECT_TRUE(host.shown()) << host.text().toStdString();
 }
 
 // Two schemas' tables of one name are listed each with its owner, and the one picked is the one

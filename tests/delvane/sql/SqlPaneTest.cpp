@@ -275,7 +275,7 @@ TEST(SqlPane, ALineBreakTypedInALiteralStaysTheOneTypedAndTheWrittenTextKeepsIts
     QTest::keyClicks(box, "d'");
     const QString typed = "SELECT Name, 'a\nb' AS v\r\nFROM Customers -- it's\r\nWHERE Name = 'c\nd'";
     EXPECT_EQ(host.pane->SQLStatement(), typed);
-    EXPECT_EQ(host.designer.Sql()->SQLStatement, typed);
+    EXPECT_EQ(host.designer.Sql()->statement(), typed);
 
     ASSERT_TRUE(host.pane->ParseSQLStatement(host.pane->SQLStatement()));
     const QString written = host.pane->SQLStatement();
@@ -332,7 +332,7 @@ TEST(SqlPane, LineBreaksPastedInsideALiteralKeepTheirBytes)
         const QString statement = QString::fromUtf8(c.statement);
         EXPECT_EQ(box->toPlainText(), QString(statement).replace("\r\n", "\n"));
         EXPECT_EQ(host.pane->SQLStatement(), statement);
-        EXPECT_EQ(host.designer.Sql()->SQLStatement, statement);
+        EXPECT_EQ(host.designer.Sql()->statement(), statement);
         ado::Recordset rs;
         rs.open(host.pane->SQLStatement(), host.designer.Connection(), ado::adOpenStatic);
         ASSERT_FALSE(rs.eof());

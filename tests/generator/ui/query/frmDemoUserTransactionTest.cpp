@@ -93,7 +93,7 @@ TEST_F(QueryUserTransaction, OnlyTheUsersOwnCommitOrRollbackEndsIt)
             messages.clear();
             typeInCell(grid, 0, 1, QStringLiteral("z"));
             ASSERT_EQ(messages.messages().size(), 1);
-            EXPECT_TRUE(messages.lastPrompt().startsWith(tooManyRows)) << messages.lastPrompt().toStdString();
+            EXPECT_TRUE(messages.lastPrompt().startsWith(tooManyRows(QStringLiteral("b"), QStringLiteral("z")))) << messages.lastPrompt().toStdString();
             screenshotIfAsked(*frame, QStringLiteral("query-user-transaction-refused-") + QLatin1String(db.name));
             EXPECT_EQ(seenByOthers(), before);
             run(QStringLiteral("SELECT bal FROM %1").arg(acct));

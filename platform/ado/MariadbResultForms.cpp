@@ -1,9 +1,7 @@
-// Reading the leading words of a MariaDB statement, outside quotes and comments (the data layer's
-// reading of MariaDB text), to tell the forms whose rows the prepared statement does not announce.
 #include "platform/ado/MariadbResultForms.h"
 
 #include "platform/ado/AdoError.h"
-#include "platform/ado/SqlReader.h"
+#include "platform/ado/StatementWords.h"
 
 #include <QStringList>
 
@@ -11,115 +9,94 @@ namespace ado {
 
 namespace {
 
-// The words and brackets of a statement as a MariaDB session in the given mode reads it: quoted
-// parts and comments are left out (each quoted part stands as "'"), and the code inside an
-// executable comment (/*! … */, /*M!nnnnn … */) is read as code, since the server runs it. Words
-// come upper-cased; every other sign is a token of its own.
-QStringList statementTokens(const QString &sql, const QString &sqlMode)
+// The statements by their first word that MariaDB 10.11 announces right on every road the
+// program reaches it by (named driver, data source, driver file), each tried with SELECT 2 after
+// it on the same connection. Some of them are refused below by their next words.
+const QStringList &runnableKinds()
 {
-    QStringList tokens;
-    for (const SqlPiece &piece : SqlReader(SqlDialect::MariaDB, mysqlQuoting(sqlMode)).read(sql)) {
-        switch (piece.part) {
-        case SqlPart::Text:
-        case SqlPart::Name:
-            tokens << QStringLiteral("'");
-            break;
-        case SqlPart::Code:
-        case SqlPart::End:
-            tokens << sql.mid(piece.begin, piece.end - piece.begin).toUpper();
-            break;
-        default:
-            break;
-        }
-    }
-    return tokens;
+    static const QStringList kinds = {
+        QStringLiteral("SELECT"),   QStringLiteral("WITH"),     QStringLiteral("INSERT"),    QStringLiteral("UPDATE"),
+        QStringLiteral("DELETE"),   QStringLiteral("REPLACE"),  QStringLiteral("CREATE"),    QStringLiteral("ALTER"),
+        QStringLiteral("DROP"),     QStringLiteral("RENAME"),   QStringLiteral("TRUNCATE"),  QStringLiteral("SET"),
+        QStringLiteral("SHOW"),     QStringLiteral("DESCRIBE"), QStringLiteral("DESC"),      QStringLiteral("EXPLAIN"),
+        QStringLiteral("ANALYZE"),  QStringLiteral("CHECK"),    QStringLiteral("CHECKSUM"),  QStringLiteral("CALL"),
+        QStringLiteral("DO"),       QStringLiteral("BEGIN"),    QStringLiteral("START"),     QStringLiteral("STOP"),
+        QStringLiteral("COMMIT"),   QStringLiteral("ROLLBACK"), QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"),
+        QStringLiteral("LOCK"),     QStringLiteral("UNLOCK"),   QStringLiteral("USE"),       QStringLiteral("GRANT"),
+        QStringLiteral("REVOKE"),   QStringLiteral("FLUSH"),    QStringLiteral("KILL"),      QStringLiteral("PREPARE"),
+        QStringLiteral("DEALLOCATE"), QStringLiteral("XA"),     QStringLiteral("LOAD"),      QStringLiteral("GET"),
+        QStringLiteral("SIGNAL"),   QStringLiteral("RESIGNAL"), QStringLiteral("INSTALL"),   QStringLiteral("UNINSTALL"),
+        QStringLiteral("PURGE"),    QStringLiteral("RESET"),    QStringLiteral("CHANGE"),    QStringLiteral("BACKUP"),
+        QStringLiteral("BINLOG"),   QStringLiteral("HANDLER"),
+    };
+    return kinds;
 }
 
-// The first token of a statement that is no opening bracket, from `from`.
-qsizetype firstWord(const QStringList &tokens, qsizetype from)
+// The statement from `start` returns rows: a SET STATEMENT is announced as returning none
+// whatever follows it.
+bool returnsRows(const StatementWords &words, qsizetype start)
 {
-    while (from < tokens.size() && tokens[from] == QLatin1String("("))
-        ++from;
-    return from;
-}
-
-// Forms that return rows and are described as returning none, whether run alone or after
-// SET STATEMENT … FOR.
-bool unannouncedAlone(const QStringList &tokens, qsizetype start)
-{
-    const QString word = tokens.value(start);
-    return word == QLatin1String("VALUES") || word == QLatin1String("HELP") || word == QLatin1String("OPTIMIZE")
-        || word == QLatin1String("REPAIR")
-        || (word == QLatin1String("XA") && tokens.value(start + 1) == QLatin1String("RECOVER"));
-}
-
-// The statement after SET STATEMENT … FOR returns rows: a SET STATEMENT is described as returning
-// none whatever follows it.
-bool returnsRows(const QStringList &tokens, qsizetype start)
-{
-    static const QStringList rowForms = {
-        QStringLiteral("SELECT"),  QStringLiteral("WITH"),     QStringLiteral("SHOW"),  QStringLiteral("EXPLAIN"),
-        QStringLiteral("DESCRIBE"), QStringLiteral("DESC"),    QStringLiteral("ANALYZE"), QStringLiteral("CHECK"),
+    static const QStringList rowKinds = {
+        QStringLiteral("SELECT"),  QStringLiteral("WITH"),  QStringLiteral("SHOW"),    QStringLiteral("EXPLAIN"),
+        QStringLiteral("DESCRIBE"), QStringLiteral("DESC"), QStringLiteral("ANALYZE"), QStringLiteral("CHECK"),
         QStringLiteral("CHECKSUM"), QStringLiteral("CALL")};
-    if (unannouncedAlone(tokens, start) || (start < tokens.size() && rowForms.contains(tokens[start])))
-        return true;
-    int depth = 0;
-    for (qsizetype i = start; i < tokens.size(); ++i) {
-        if (tokens[i] == QLatin1String("("))
-            ++depth;
-        else if (tokens[i] == QLatin1String(")"))
-            --depth;
-        else if (depth <= 0 && tokens[i] == QLatin1String("RETURNING"))
-            return true;
-    }
-    return false;
+    return rowKinds.contains(words.at(start)) || words.findAtDepth(start, QStringLiteral("RETURNING")) >= 0;
 }
 
-// The question in one reading of the text.
-bool formInReading(const QStringList &tokens)
+QString refusedFrom(const StatementWords &words, qsizetype start)
 {
-    const qsizetype start = firstWord(tokens, 0);
-    if (unannouncedAlone(tokens, start))
-        return true;
-    if (tokens.value(start) != QLatin1String("SET") || tokens.value(start + 1) != QLatin1String("STATEMENT"))
-        return false;
-    int depth = 0;
-    for (qsizetype i = start + 2; i < tokens.size(); ++i) {
-        if (tokens[i] == QLatin1String("("))
-            ++depth;
-        else if (tokens[i] == QLatin1String(")"))
-            --depth;
-        else if (depth == 0 && tokens[i] == QLatin1String("FOR"))
-            return returnsRows(tokens, firstWord(tokens, i + 1));
+    const QString first = words.at(start);
+    const QString second = words.at(start + 1);
+    // A text of blanks and comments alone: the server says it is empty.
+    if (first.isEmpty() || first == QLatin1String(";"))
+        return QString();
+    // The call escape of a procedure (a function's is run as a SELECT).
+    if (first == QLatin1String("{"))
+        return second == QLatin1String("CALL") ? QString() : first;
+    if (first == QLatin1String("SET") && second == QLatin1String("STATEMENT")) {
+        const qsizetype forAt = words.findAtDepth(start + 2, QStringLiteral("FOR"));
+        if (forAt < 0)
+            return QString();
+        const qsizetype inner = words.afterBrackets(forAt + 1);
+        const QString innerKind = refusedFrom(words, inner);
+        if (!innerKind.isEmpty())
+            return QStringLiteral("SET STATEMENT ... FOR ") + innerKind;
+        if (returnsRows(words, inner))
+            return QStringLiteral("SET STATEMENT ... FOR ") + words.at(inner);
+        return QString();
     }
-    return false;
+    if (first == QLatin1String("XA") && second == QLatin1String("RECOVER"))
+        return QStringLiteral("XA RECOVER");
+    if (first == QLatin1String("LOAD") && second != QLatin1String("DATA") && second != QLatin1String("XML"))
+        return QStringLiteral("LOAD ") + second;
+    if (first == QLatin1String("HANDLER") && words.findAtDepth(start, QStringLiteral("READ")) >= 0)
+        return QStringLiteral("HANDLER ... READ");
+    if (runnableKinds().contains(first))
+        return QString();
+    if (first == QLatin1String("CACHE") && second == QLatin1String("INDEX"))
+        return QStringLiteral("CACHE INDEX");
+    return first;
 }
 
 } // namespace
 
-bool returnsUnannouncedRows(const QString &sql)
+QString refusedMariadbKind(const StatementWords &words)
 {
-    // The session's sql_mode, not read here, decides how quotes and backslashes read: a form found
-    // in any of its readings counts.
-    for (const char *mode : {"", "ANSI_QUOTES", "NO_BACKSLASH_ESCAPES", "ANSI_QUOTES,NO_BACKSLASH_ESCAPES"})
-        if (formInReading(statementTokens(sql, QLatin1String(mode))))
-            return true;
-    return false;
+    return refusedFrom(words, words.afterBrackets(0));
 }
 
-const QString &unannouncedRowsText()
+QString refusedMariadbKindText(const QString &kind)
 {
-    static const QString text = QStringLiteral(
-        "The statement was not run: MariaDB's ODBC driver cannot read the rows it returns, and fails on the "
-        "connection's next statement. This holds for SET STATEMENT ... FOR a statement that returns rows, and for "
-        "VALUES, HELP, XA RECOVER, OPTIMIZE and REPAIR. Run the statement without SET STATEMENT ... FOR (SET SESSION "
-        "changes the setting for the connection), or write VALUES as a SELECT.");
-    return text;
+    return QStringLiteral("The statement was not run: on MariaDB this program runs only the kinds of statement whose "
+                          "results the ODBC driver is known to read right, and %1 is not one of them (the driver can "
+                          "fail on the connection's next statement and end the program). Run it from the database's "
+                          "own client.")
+        .arg(kind);
 }
 
-void refuseUnannouncedRows(const QString &source)
+void refuseMariadbKind(const QString &source, const QString &kind)
 {
-    raise(adoErr::ErrorsInCommand, source, unannouncedRowsText());
+    raise(adoErr::ErrorsInCommand, source, refusedMariadbKindText(kind));
 }
 
 } // namespace ado

@@ -9,7 +9,9 @@
 #include "platform/ado/OdbcSession.h"
 #include "platform/ado/PostgresColumns.h"
 #include "platform/ado/PostgresDriverSettings.h"
+#include "platform/ado/PostgresResultForms.h"
 #include "platform/ado/SourceText.h"
+#include "platform/ado/StatementWords.h"
 
 #include <odbcinst.h>
 
@@ -221,10 +223,14 @@ SessionQuoting OdbcConnection::sessionQuoting(SqlDialect dialect) const
 
 QString OdbcConnection::singleStatement(const QString &sql) const
 {
+    const SqlDialect reading = dialect();
+    return singleStatement(sql, reading, sessionQuoting(reading));
+}
+
+QString OdbcConnection::singleStatement(const QString &sql, SqlDialect reading, const SessionQuoting &quoting) const
+{
     // The database's reading as the session reads at this moment decides; the drivers then pass
     // the text on as it is, and a text of one statement in that reading is one to the server.
-    const SqlDialect reading = dialect();
-    const SessionQuoting quoting = sessionQuoting(reading);
     if (holdsSeveralStatements(sql, reading, quoting))
         refuseSeveralStatements(odbcSource);
     // PostgreSQL's driver sends a text with a comment after its ";" as a simple query: the
@@ -249,10 +255,27 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
                                        call->arguments))
                 sql = call->statement;
         }
-    const QString sent = statements == StatementsEnum::adStatementsOne ? singleStatement(sql) : sql;
-    // MariaDB's driver cannot survive the rows of these forms: they are refused, not sent.
-    if (m_session->isMysqlFamily() && returnsUnannouncedRows(sent))
-        refuseUnannouncedRows(odbcSource);
+    // The text is read once, as the session reads it now: MariaDB's sql_mode is asked for every
+    // statement (a statement the driver cannot survive may hide behind its quoting), PostgreSQL's
+    // reading where the text must be one statement.
+    const bool single = statements == StatementsEnum::adStatementsOne;
+    const SqlDialect reading = dialect();
+    const SessionQuoting quoting =
+        single || reading == SqlDialect::MariaDB ? sessionQuoting(reading) : defaultQuoting(reading);
+    QString sent = single ? singleStatement(sql, reading, quoting) : sql;
+    const StatementWords words(sent, SqlReader(reading, quoting));
+    // Kinds the drivers cannot survive are refused, not sent.
+    if (m_session->isMysqlFamily())
+        if (const QString kind = refusedMariadbKind(words); !kind.isEmpty())
+            refuseMariadbKind(odbcSource, kind);
+    if (m_session->isPostgres()) {
+        if (const QString kind = refusedPostgresKind(words); !kind.isEmpty())
+            refusePostgresKind(odbcSource, kind);
+        // PostgreSQL's driver may put words of its own after the text (wrapping it in a cursor
+        // with UseDeclareFetch): a line comment at its end is closed so that they stay code.
+        if (words.endsInLineComment())
+            sent += QLatin1Char('\n');
+    }
     OdbcHandle statement = m_session->newStatement();
     auto bound = std::make_unique<OdbcParameters>();
     bound->bind(statement, parameters, m_session->writesNarrowOutputs());
@@ -276,7 +299,7 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
             statement.check(rc);
     }
     failIfNoTransaction(statement, rc);
-    const bool counts = type != adCmdStoredProc && changesRows(sql);
+    const bool counts = type != adCmdStoredProc && words.changesRows();
     return std::make_unique<OdbcRowSource>(m_session, std::move(statement), std::move(bound),
                                            parameters.isEmpty() ? nullptr : &parameters, counts);
 }

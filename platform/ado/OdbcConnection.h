@@ -52,6 +52,7 @@ private:
     void runOwn(const QString &sql);
     // The text to run where only one statement may run; a text of several is refused.
     QString singleStatement(const QString &sql) const;
+    QString singleStatement(const QString &sql, SqlDialect reading, const SessionQuoting &quoting) const;
 
     std::shared_ptr<OdbcSession> m_session;
     // The caller's transaction: none, one of its own (the driver out of autocommit), or a savepoint

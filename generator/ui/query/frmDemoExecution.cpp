@@ -159,6 +159,13 @@ void frmDemo::ExecuteQuery()
                 records.open(text, designer()->Connection(), ado::adOpenKeyset, ado::adLockOptimistic,
                              ado::adCmdUnspecified, ado::StatementsEnum::adStatementsOne);
             });
+            // A SELECT that returns no rows (SELECT … INTO a variable) ran: the grid keeps what it
+            // showed.
+            if (!records.isOpen()) {
+                modDVDemo::SetStatusText(QString(), true);
+                MsgBox(QStringLiteral("Query executed successfully."), vb::Information);
+                return;
+            }
             auto *model = new QueryResultsModel(records, grdQuery);
             connect(model, &QueryResultsModel::WriteFailed, this,
                     [this, model](const QString &description, int row, int column) {

@@ -1,9 +1,11 @@
-// MariaDB's statement forms whose rows the prepared statement does not announce: the driver
-// crashes on the connection's next statement after one of them, so they are refused in words
-// before they are sent, while their harmless neighbours run; the program stays alive either way.
+// MariaDB's statement kinds: only the kinds the driver reads right are run, every other kind is
+// refused in words before it is sent (the driver crashes on the connection's next statement after
+// rows it was not told of), and the program stays alive whatever the text.
 #include "platform/ado/Connection.h"
 #include "platform/ado/MariadbResultForms.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/SqlReader.h"
+#include "platform/ado/StatementWords.h"
 #include "platform/com/ComError.h"
 
 #include "tests/support/MariadbRoads.h"
@@ -22,12 +24,18 @@ using namespace ado;
 
 namespace {
 
-// What a forked child reported through its pipe, or "signal N" when a signal ended it.
-QString outcomeInChild(const std::function<QString()> &work)
+// A forked child doing some work; its report comes through a pipe.
+struct Child
+{
+    pid_t pid = -1;
+    int readEnd = -1;
+};
+
+Child startChild(const std::function<QString()> &work)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
-        return QStringLiteral("no pipe");
+        return {};
     const pid_t child = fork();
     if (child == 0) {
         close(pipeEnds[0]);
@@ -41,92 +49,331 @@ QString outcomeInChild(const std::function<QString()> &work)
         _exit(0);
     }
     close(pipeEnds[1]);
+    return {child, pipeEnds[0]};
+}
+
+// What the child reported, or "signal N" when a signal ended it.
+QString finishChild(const Child &child)
+{
+    if (child.pid < 0)
+        return QStringLiteral("no child");
     QByteArray report;
     char buffer[512];
-    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+    for (ssize_t got; (got = read(child.readEnd, buffer, sizeof buffer)) > 0;)
         report.append(buffer, got);
-    close(pipeEnds[0]);
+    close(child.readEnd);
     int status = 0;
-    waitpid(child, &status, 0);
+    waitpid(child.pid, &status, 0);
     if (WIFSIGNALED(status))
         return QStringLiteral("signal ") + QString::number(WTERMSIG(status));
     return QString::fromUtf8(report);
 }
 
-// Runs the text on a connection of its own, then SELECT 2 on the same connection: "refused" or
-// "ran", then "|" and the value SELECT 2 read.
-QString runThenSelectTwo(const QString &connection, const QString &sql)
+QString outcomeInChild(const std::function<QString()> &work)
+{
+    return finishChild(startChild(work));
+}
+
+// Runs the setup (when given) and the text on a connection of its own, then SELECT 2 on the same
+// connection: "refused: <the words>" or "ran" or "error", then "|" and the value SELECT 2 read.
+QString runThenSelectTwo(const QString &connection, const QString &sql, const QString &setup = QString(),
+                         const QString &database = QString())
 {
     Connection cn;
     cn.open(connection);
+    if (!database.isEmpty())
+        cn.execute(QStringLiteral("USE ") + database);
+    if (!setup.isEmpty())
+        cn.execute(setup);
     QString first = QStringLiteral("ran");
     try {
         cn.execute(sql);
     } catch (const ComError &error) {
-        first = error.description() == unannouncedRowsText() ? QStringLiteral("refused")
-                                                             : QStringLiteral("error: ") + error.description();
+        first = error.description().startsWith(QLatin1String("The statement was not run:"))
+                  ? QStringLiteral("refused: ") + error.description()
+                  : QStringLiteral("error");
     }
     Recordset rs;
     rs.open(QStringLiteral("SELECT 2"), cn, adOpenStatic, adLockReadOnly);
     return first + QLatin1Char('|') + rs.field(0).toString();
 }
 
+QString refusedKind(const char *sql, const char *sqlMode)
+{
+    const QString text = QString::fromUtf8(sql);
+    return refusedMariadbKind(
+        StatementWords(text, SqlReader(SqlDialect::MariaDB, mysqlQuoting(QString::fromLatin1(sqlMode)))));
+}
+
+struct Road
+{
+    const char *name;
+    QString connection;
+};
+
+QList<Road> mariadbRoads(const QString &server, const QString &dataSource)
+{
+    return {
+        {"named driver", server},
+        {"data source of the test's own", mariadbDataSource(dataSource, QStringLiteral("0"))},
+        {"driver file", QStringLiteral("Driver=") + mariadbDriverFile() + QLatin1Char(';') + mariadbServerPairs()},
+    };
+}
+
 } // namespace
 
-TEST(MariadbResultForms, TheFormsWhoseRowsGoUnannouncedAreTold)
+TEST(MariadbResultForms, OnlyTheKindsTheDriverReadsRightRunAndTheOthersAreNamed)
 {
-    struct Case { const char *sql; bool refused; };
+    struct Case { const char *sql; const char *sqlMode; const char *refused; };
     const Case cases[] = {
-        {"SET STATEMENT max_statement_time=10 FOR SELECT 1", true},
-        {"set statement max_statement_time=10 for select 1", true},
-        {"  /* why */ SET STATEMENT max_statement_time=10 FOR SELECT 1", true},
-        {"set statement max_statement_time=10 for/*c*/select 1", true},
-        {"SET STATEMENT sql_mode='' FOR SELECT 1", true},
-        {"SET STATEMENT sql_mode='for update' FOR SELECT 1", true},
-        // A backslash that ends a quoted text where the session takes no backslash escapes.
-        {"SET STATEMENT sql_mode='\\' FOR SELECT 1 -- '", true},
-        {"SET STATEMENT sql_mode=\"\\\" FOR SELECT 1 -- \"", true},
-        {"SET STATEMENT max_statement_time=10, sql_mode=(SELECT 'x') FOR (SELECT 1)", true},
-        {"SET STATEMENT max_statement_time=10 FOR WITH a AS (SELECT 1) SELECT * FROM a", true},
-        {"SET STATEMENT max_statement_time=10 FOR SHOW TABLES", true},
-        {"SET STATEMENT max_statement_time=10 FOR EXPLAIN SELECT 1", true},
-        {"SET STATEMENT max_statement_time=10 FOR DESC t", true},
-        {"SET STATEMENT max_statement_time=10 FOR CHECK TABLE t", true},
-        {"SET STATEMENT max_statement_time=10 FOR CALL p()", true},
-        {"SET STATEMENT max_statement_time=10 FOR VALUES (1)", true},
-        {"SET STATEMENT max_statement_time=10 FOR INSERT INTO t VALUES (1) RETURNING a", true},
-        {"SET STATEMENT max_statement_time=10 FOR DELETE FROM t RETURNING a", true},
-        {"VALUES (1)", true},
-        {"(VALUES (1)) UNION SELECT 2", true},
-        {"/*! VALUES (1) */", true},
-        {"/*M!100000 VALUES (1) */", true},
-        {"HELP 'contents'", true},
-        {"XA RECOVER", true},
-        {"OPTIMIZE NO_WRITE_TO_BINLOG TABLE t", true},
-        {"REPAIR LOCAL TABLE t", true},
-        // Their neighbours whose rows are announced, or that return none.
-        {"SET STATEMENT max_statement_time=10 FOR UPDATE t SET a = 2", false},
-        {"SET STATEMENT max_statement_time=10 FOR INSERT INTO t VALUES (1)", false},
-        {"SET STATEMENT max_statement_time=10 FOR DO 1", false},
-        {"SET STATEMENT max_statement_time=10 FOR INSERT INTO t SELECT 1", false},
-        {"SET STATEMENT max_statement_time=10 FOR INSERT INTO t VALUES ('RETURNING')", false},
-        {"SET @values = 1", false},
-        {"SET SESSION max_statement_time=10", false},
-        {"SELECT 1 UNION VALUES (2)", false},
-        {"WITH a AS (SELECT 1) VALUES (1)", false},
-        {"SELECT 'VALUES (1)'", false},
-        {"-- VALUES (1)\nSELECT 1", false},
-        {"# VALUES (1)\nSELECT 1", false},
-        {"/* VALUES (1) */ SELECT 1", false},
-        {"XA START 'x'", false},
-        {"INSERT INTO t VALUES (1) RETURNING a", false},
-        {"SHOW WARNINGS", false},
-        {"ANALYZE TABLE t", false},
+        {"CACHE INDEX t IN default", "", "CACHE INDEX"},
+        {"cache index t in default", "", "CACHE INDEX"},
+        {"LOAD INDEX INTO CACHE t", "", "LOAD INDEX"},
+        {"load index into cache t ignore leaves", "", "LOAD INDEX"},
+        {"LOAD INDEX INTO CACHE t KEY (PRIMARY)", "", "LOAD INDEX"},
+        {"/*! CACHE INDEX t IN default */", "", "CACHE INDEX"},
+        {"/*M!100000 LOAD INDEX INTO CACHE t */", "", "LOAD INDEX"},
+        {"SET STATEMENT max_statement_time=10 FOR LOAD INDEX INTO CACHE t", "", "SET STATEMENT ... FOR LOAD INDEX"},
+        {"SET STATEMENT max_statement_time=10 FOR CACHE INDEX t IN default", "", "SET STATEMENT ... FOR CACHE INDEX"},
+        {"HANDLER t READ FIRST", "", "HANDLER ... READ"},
+        {"handler t read kb next", "", "HANDLER ... READ"},
+        {"SET STATEMENT max_statement_time=10 FOR SELECT 1", "", "SET STATEMENT ... FOR SELECT"},
+        {"set statement max_statement_time=10 for select 1", "", "SET STATEMENT ... FOR SELECT"},
+        {"  /* why */ SET STATEMENT max_statement_time=10 FOR SELECT 1", "", "SET STATEMENT ... FOR SELECT"},
+        {"set statement max_statement_time=10 for/*c*/select 1", "", "SET STATEMENT ... FOR SELECT"},
+        {"SET STATEMENT sql_mode='for update' FOR SELECT 1", "", "SET STATEMENT ... FOR SELECT"},
+        {"SET STATEMENT max_statement_time=10, sql_mode=(SELECT 'x') FOR (SELECT 1)", "",
+         "SET STATEMENT ... FOR SELECT"},
+        {"SET STATEMENT max_statement_time=10 FOR SHOW TABLES", "", "SET STATEMENT ... FOR SHOW"},
+        {"SET STATEMENT max_statement_time=10 FOR CALL p()", "", "SET STATEMENT ... FOR CALL"},
+        {"SET STATEMENT max_statement_time=10 FOR VALUES (1)", "", "SET STATEMENT ... FOR VALUES"},
+        {"SET STATEMENT max_statement_time=10 FOR DELETE FROM t RETURNING a", "", "SET STATEMENT ... FOR DELETE"},
+        // The session's own mode decides where a quoted text ends, and so what follows it.
+        {"SET STATEMENT sql_mode='\\' FOR SELECT 1 -- '", "NO_BACKSLASH_ESCAPES", "SET STATEMENT ... FOR SELECT"},
+        {"SET STATEMENT sql_mode='\\' FOR SELECT 1 -- '", "", ""},
+        {"SET STATEMENT sql_mode=\"\\\" FOR SELECT 1 -- \"", "ANSI_QUOTES", "SET STATEMENT ... FOR SELECT"},
+        {"SET STATEMENT sql_mode=\"\\\" FOR SELECT 1 -- \"", "", ""},
+        {"VALUES (1)", "", "VALUES"},
+        {"(VALUES (1)) UNION SELECT 2", "", "VALUES"},
+        {"/*! VALUES (1) */", "", "VALUES"},
+        {"HELP 'contents'", "", "HELP"},
+        {"XA RECOVER", "", "XA RECOVER"},
+        {"OPTIMIZE NO_WRITE_TO_BINLOG TABLE t", "", "OPTIMIZE"},
+        {"REPAIR LOCAL TABLE t", "", "REPAIR"},
+        {"SHUTDOWN", "", "SHUTDOWN"},
+        {"EXECUTE s", "", "EXECUTE"},
+        {"TABLE t", "", "TABLE"},
+        {"lbl: LOOP LEAVE lbl; END LOOP", "", "LBL"},
+        {"{? = call f()}", "", "{"},
+        // Kinds that run.
+        {"SET STATEMENT max_statement_time=10 FOR UPDATE t SET a = 2", "", ""},
+        {"SET STATEMENT max_statement_time=10 FOR INSERT INTO t VALUES (1)", "", ""},
+        {"SET STATEMENT max_statement_time=10 FOR DO 1", "", ""},
+        {"SET STATEMENT max_statement_time=10 FOR INSERT INTO t VALUES ('RETURNING')", "", ""},
+        {"SET @values = 1", "", ""},
+        {"SELECT 1 UNION VALUES (2)", "", ""},
+        {"WITH a AS (SELECT 1) SELECT * FROM a", "", ""},
+        {"SELECT 'VALUES (1)'", "", ""},
+        {"-- VALUES (1)\nSELECT 1", "", ""},
+        {"# CACHE INDEX t IN default\nSELECT 1", "", ""},
+        {"/* VALUES (1) */ SELECT 1", "", ""},
+        {"XA START 'x'", "", ""},
+        {"HANDLER t OPEN", "", ""},
+        {"LOAD DATA INFILE 'f' INTO TABLE t", "", ""},
+        {"INSERT INTO t VALUES (1) RETURNING a", "", ""},
+        {"SHOW WARNINGS", "", ""},
+        {"ANALYZE TABLE t", "", ""},
+        {"{call p(1)}", "", ""},
+        {"", "", ""},
+        {"/* nothing */", "", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql);
-        EXPECT_EQ(returnsUnannouncedRows(QString::fromUtf8(c.sql)), c.refused);
+        SCOPED_TRACE(c.sqlMode);
+        EXPECT_EQ(refusedKind(c.sql, c.sqlMode), QString::fromUtf8(c.refused));
     }
+}
+
+TEST(MariadbResultForms, EveryKindOfTheServersGrammarLeavesTheConnectionWorkingOrIsRefusedInWords)
+{
+    const QString server = mariadbOdbcConnectionString();
+    if (server.isEmpty())
+        GTEST_SKIP() << "no MariaDB server (KAVO_MY_ODBC is empty)";
+    // A database of the test's own holds what the texts make and change.
+    const QString database = QStringLiteral("kavo_kinds");
+    {
+        Connection cn;
+        cn.open(server);
+        cn.execute(QStringLiteral("DROP DATABASE IF EXISTS kavo_kinds"));
+        cn.execute(QStringLiteral("CREATE DATABASE kavo_kinds"));
+        cn.execute(QStringLiteral("USE kavo_kinds"));
+        cn.execute(QStringLiteral("CREATE TABLE kk_t (a INTEGER PRIMARY KEY, b INTEGER, KEY kb (b))"));
+        cn.execute(QStringLiteral("INSERT INTO kk_t VALUES (1, 1), (2, 2)"));
+        cn.execute(QStringLiteral("CREATE PROCEDURE kk_p() SELECT 1"));
+        cn.execute(QStringLiteral("CREATE PROCEDURE kk_optimize() OPTIMIZE TABLE kk_t"));
+        cn.execute(QStringLiteral("CREATE FUNCTION kk_f() RETURNS INTEGER RETURN 1"));
+        cn.execute(QStringLiteral("CREATE VIEW kk_v AS SELECT 1 AS a"));
+    }
+    // One text for each statement of MariaDB 10.11's grammar (sql_yacc.yy's top-level verbs, the
+    // SHOW, CREATE, ALTER and DROP objects one by one), with the statement it needs before it on
+    // the same connection. The server may refuse a text (no replication, no such plugin): what
+    // counts is that the connection goes on. SHUTDOWN is only in the table above.
+    struct Case { const char *setup; const char *sql; const char *refused; };
+    const Case cases[] = {
+        {"", "SELECT 1", ""},
+        {"", "(SELECT a FROM kk_t) UNION (SELECT 2)", ""},
+        {"", "WITH RECURSIVE w AS (SELECT 1 AS n) SELECT * FROM w", ""},
+        {"", "SELECT 5 INTO @v", ""},
+        {"", "SELECT 1 UNION VALUES (2)", ""},
+        {"", "VALUES (1)", "VALUES"},
+        {"", "TABLE kk_t", "TABLE"},
+        {"", "INSERT INTO kk_t VALUES (10, 10)", ""},
+        {"", "INSERT INTO kk_t VALUES (11, 11) RETURNING a", ""},
+        {"", "INSERT INTO kk_t SELECT 12, 12", ""},
+        {"", "INSERT INTO kk_t SET a = 13, b = 13 ON DUPLICATE KEY UPDATE b = 13", ""},
+        {"", "REPLACE INTO kk_t VALUES (14, 14) RETURNING a", ""},
+        {"", "UPDATE kk_t SET b = b WHERE a = 1", ""},
+        {"", "DELETE FROM kk_t WHERE a = 11 RETURNING a", ""},
+        {"", "DELETE kk_t FROM kk_t WHERE a = 99", ""},
+        {"", "DO 1", ""},
+        {"", "CALL kk_p()", ""},
+        {"", "CALL kk_optimize()", ""},
+        {"", "{call kk_p()}", ""},
+        {"HANDLER kk_t OPEN", "HANDLER kk_t READ FIRST", "HANDLER ... READ"},
+        {"HANDLER kk_t OPEN", "HANDLER kk_t READ kb NEXT", "HANDLER ... READ"},
+        {"HANDLER kk_t OPEN", "HANDLER kk_t CLOSE", ""},
+        {"", "CACHE INDEX kk_t IN default", "CACHE INDEX"},
+        {"", "cache index kk_t in default", "CACHE INDEX"},
+        {"", "/*! CACHE INDEX kk_t IN default */", "CACHE INDEX"},
+        {"", "LOAD INDEX INTO CACHE kk_t", "LOAD INDEX"},
+        {"", "load index into cache kk_t ignore leaves", "LOAD INDEX"},
+        {"", "LOAD INDEX INTO CACHE kk_t KEY (PRIMARY)", "LOAD INDEX"},
+        {"", "/*M!100000 LOAD INDEX INTO CACHE kk_t */", "LOAD INDEX"},
+        {"", "SET STATEMENT max_statement_time=10 FOR LOAD INDEX INTO CACHE kk_t", "SET STATEMENT ... FOR LOAD INDEX"},
+        {"", "LOAD DATA INFILE '/nonexistent/kavo' INTO TABLE kk_t", ""},
+        {"", "LOAD XML INFILE '/nonexistent/kavo' INTO TABLE kk_t", ""},
+        {"", "SHOW TABLES", ""},
+        {"", "SHOW CREATE TABLE kk_t", ""},
+        {"", "SHOW STATUS LIKE 'Uptime'", ""},
+        {"", "SHOW PROCESSLIST", ""},
+        {"", "SHOW ENGINE INNODB STATUS", ""},
+        {"", "SHOW GRANTS", ""},
+        {"", "SHOW INDEX FROM kk_t", ""},
+        {"", "SHOW TABLE STATUS", ""},
+        {"", "SHOW COUNT(*) WARNINGS", ""},
+        {"", "SHOW PROCEDURE CODE kk_p", ""},
+        {"", "SHOW CREATE VIEW kk_v", ""},
+        {"", "SHOW EXPLAIN FOR 1", ""},
+        {"", "SHOW BINLOG EVENTS", ""},
+        {"", "SHOW SLAVE STATUS", ""},
+        {"", "SHOW PROFILES", ""},
+        {"", "SHOW AUTHORS", ""},
+        {"", "SHOW PLUGINS", ""},
+        {"", "SHOW PRIVILEGES", ""},
+        {"", "SHOW CREATE USER", ""},
+        {"", "SHOW LOCALES", ""},
+        {"", "SHOW TABLE_STATISTICS", ""},
+        {"", "SHOW PACKAGE STATUS", ""},
+        {"", "DESCRIBE kk_t", ""},
+        {"", "DESC kk_t", ""},
+        {"", "EXPLAIN SELECT 1", ""},
+        {"", "EXPLAIN FORMAT=JSON UPDATE kk_t SET b = 1 WHERE a = 0", ""},
+        {"", "ANALYZE SELECT 1", ""},
+        {"", "ANALYZE TABLE kk_t PERSISTENT FOR ALL", ""},
+        {"", "CHECK TABLE kk_t", ""},
+        {"", "CHECKSUM TABLE kk_t", ""},
+        {"", "OPTIMIZE TABLE kk_t", "OPTIMIZE"},
+        {"", "REPAIR TABLE kk_t", "REPAIR"},
+        {"", "HELP 'contents'", "HELP"},
+        {"", "XA RECOVER", "XA RECOVER"},
+        {"XA START 'kavo'", "XA END 'kavo'", ""},
+        {"", "SET @a = 1", ""},
+        {"", "SET SESSION max_statement_time = 0", ""},
+        {"", "SET NAMES utf8mb4", ""},
+        {"", "SET ROLE NONE", ""},
+        {"", "SET TRANSACTION ISOLATION LEVEL READ COMMITTED", ""},
+        {"", "SET STATEMENT max_statement_time=10 FOR SELECT 1", "SET STATEMENT ... FOR SELECT"},
+        {"", "SET STATEMENT max_statement_time=10 FOR UPDATE kk_t SET b = b", ""},
+        {"", "BEGIN", ""},
+        {"", "START TRANSACTION READ ONLY", ""},
+        {"", "COMMIT", ""},
+        {"", "ROLLBACK", ""},
+        {"BEGIN", "SAVEPOINT s", ""},
+        {"BEGIN", "RELEASE SAVEPOINT s", ""},
+        {"BEGIN", "ROLLBACK TO SAVEPOINT s", ""},
+        {"", "LOCK TABLES kk_t READ", ""},
+        {"LOCK TABLES kk_t READ", "UNLOCK TABLES", ""},
+        {"", "USE kavo_kinds", ""},
+        {"", "CREATE TABLE kk_made AS SELECT 1 AS a", ""},
+        {"", "CREATE TEMPORARY TABLE kk_temp (a INTEGER)", ""},
+        {"", "CREATE INDEX kk_i ON kk_t (b)", ""},
+        {"", "CREATE SEQUENCE kk_s", ""},
+        {"", "CREATE EVENT kk_e ON SCHEDULE AT '2099-01-01' DO SELECT 1", ""},
+        {"", "CREATE TRIGGER kk_tr BEFORE INSERT ON kk_t FOR EACH ROW SET @x = 1", ""},
+        {"", "CREATE FUNCTION kk_udf RETURNS STRING SONAME 'kavo_nonexistent.so'", ""},
+        {"", "CREATE ROLE kk_role", ""},
+        {"", "ALTER TABLE kk_t COMMENT 'x'", ""},
+        {"", "ALTER DATABASE kavo_kinds COMMENT 'x'", ""},
+        {"", "ALTER PROCEDURE kk_p COMMENT 'x'", ""},
+        {"", "DROP VIEW IF EXISTS kk_none", ""},
+        {"", "DROP ROLE IF EXISTS kk_none", ""},
+        {"", "RENAME TABLE kk_none TO kk_none2", ""},
+        {"", "TRUNCATE TABLE kk_none", ""},
+        {"", "GRANT SELECT ON kavo_kinds.kk_none TO kk_none", ""},
+        {"", "REVOKE SELECT ON kavo_kinds.kk_none FROM kk_none", ""},
+        {"", "FLUSH STATUS", ""},
+        {"", "FLUSH TABLES kk_t FOR EXPORT", ""},
+        {"", "RESET QUERY CACHE", ""},
+        {"", "KILL 999999999", ""},
+        {"", "PREPARE kk_ps FROM 'SELECT 1'", ""},
+        {"PREPARE kk_ps FROM 'VALUES (1)'", "EXECUTE kk_ps", "EXECUTE"},
+        {"PREPARE kk_ps FROM 'SELECT 1'", "DEALLOCATE PREPARE kk_ps", ""},
+        {"", "EXECUTE IMMEDIATE 'VALUES (1)'", "EXECUTE"},
+        {"", "SIGNAL SQLSTATE '45000'", ""},
+        {"", "RESIGNAL", ""},
+        {"", "GET DIAGNOSTICS @n = NUMBER", ""},
+        {"", "INSTALL SONAME 'kavo_nonexistent'", ""},
+        {"", "UNINSTALL PLUGIN kavo_nonexistent", ""},
+        {"", "BINLOG 'x'", ""},
+        {"", "PURGE BINARY LOGS TO 'kavo_nonexistent'", ""},
+        {"", "RESET SLAVE 'kavo_nonexistent'", ""},
+        {"", "CHANGE MASTER 'kavo_nonexistent' TO MASTER_PORT = -1", ""},
+        {"", "START SLAVE 'kavo_nonexistent'", ""},
+        {"", "STOP SLAVE 'kavo_nonexistent'", ""},
+        {"", "BACKUP LOCK kk_t", ""},
+        {"", "BACKUP STAGE START", ""},
+        {"", "BEGIN NOT ATOMIC SELECT 1; END", ""},
+        {"", "IF 1 THEN SELECT 1; END IF", "IF"},
+        {"", "kk_label: LOOP LEAVE kk_label; END LOOP", "KK_LABEL"},
+    };
+    for (const Road &road : mariadbRoads(server, QStringLiteral("kavo_kinds_dsn"))) {
+        SCOPED_TRACE(road.name);
+        // The children work side by side, a few at a time: each is one connection.
+        constexpr qsizetype together = 8;
+        const qsizetype count = qsizetype(std::size(cases));
+        for (qsizetype first = 0; first < count; first += together) {
+            QList<Child> children;
+            for (qsizetype i = first; i < qMin(first + together, count); ++i)
+                children << startChild([&, i] {
+                    return runThenSelectTwo(road.connection, QString::fromUtf8(cases[i].sql),
+                                            QString::fromUtf8(cases[i].setup), database);
+                });
+            for (qsizetype i = first; i < qMin(first + together, count); ++i) {
+                const Case &c = cases[i];
+                SCOPED_TRACE(c.sql);
+                const QString outcome = finishChild(children[i - first]);
+                if (*c.refused)
+                    EXPECT_EQ(outcome, QStringLiteral("refused: ") + refusedMariadbKindText(QString::fromUtf8(c.refused))
+                                           + QStringLiteral("|2"));
+                else
+                    EXPECT_TRUE(outcome == QLatin1String("ran|2") || outcome == QLatin1String("error|2")) << outcome.toStdString();
+            }
+        }
+    }
+    Connection cn;
+    cn.open(server);
+    cn.execute(QStringLiteral("DROP DATABASE kavo_kinds"));
+    cn.execute(QStringLiteral("DROP ROLE IF EXISTS kk_role"));
 }
 
 TEST(MariadbResultForms, NoTextTakesTheProgramDownOnAnyRoad)
@@ -142,12 +389,6 @@ TEST(MariadbResultForms, NoTextTakesTheProgramDownOnAnyRoad)
         cn.execute(QStringLiteral("DROP PROCEDURE IF EXISTS unannounced_p"));
         cn.execute(QStringLiteral("CREATE PROCEDURE unannounced_p() SELECT 1"));
     }
-    struct Road { const char *name; QString connection; };
-    const Road roads[] = {
-        {"named driver", server},
-        {"data source of the test's own", mariadbDataSource(QStringLiteral("kavo_unannounced"), QStringLiteral("0"))},
-        {"driver file", QStringLiteral("Driver=") + mariadbDriverFile() + QLatin1Char(';') + mariadbServerPairs()},
-    };
     struct Case { const char *sql; const char *outcome; };
     const Case cases[] = {
         {"SET STATEMENT max_statement_time=10 FOR SELECT 1", "refused|2"},
@@ -164,12 +405,14 @@ TEST(MariadbResultForms, NoTextTakesTheProgramDownOnAnyRoad)
         {"SELECT 1 UNION VALUES (2)", "ran|2"},
         {"SHOW WARNINGS", "ran|2"},
     };
-    for (const Road &road : roads) {
+    for (const Road &road : mariadbRoads(server, QStringLiteral("kavo_unannounced"))) {
         SCOPED_TRACE(road.name);
         for (const Case &c : cases) {
             SCOPED_TRACE(c.sql);
-            EXPECT_EQ(outcomeInChild([&] { return runThenSelectTwo(road.connection, QString::fromUtf8(c.sql)); }),
-                      QString::fromUtf8(c.outcome));
+            QString outcome = outcomeInChild([&] { return runThenSelectTwo(road.connection, QString::fromUtf8(c.sql)); });
+            if (outcome.startsWith(QLatin1String("refused: ")))
+                outcome = QStringLiteral("refused") + outcome.mid(outcome.lastIndexOf(QLatin1Char('|')));
+            EXPECT_EQ(outcome, QString::fromUtf8(c.outcome));
         }
     }
     // The statement under SET STATEMENT that was let through did its work, once per road.

@@ -3,6 +3,7 @@
 // name holds a full stop, dragged from the browser, is the table the query reads.
 #include "generator/ui/query/frmParameter.h"
 #include "platform/ado/MariadbResultForms.h"
+#include "platform/ado/PostgresResultForms.h"
 #include "platform/ado/ProviderConnection.h"
 #include "platform/forms/Screenshot.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
@@ -389,45 +390,107 @@ TEST_F(QueryHostileText, ASingleStatementRunsWhetherOrNotTheDesignerCanShowIt)
     }
 }
 
-TEST_F(QueryHostileText, ATextMariadbsDriverCannotSurviveIsRefusedInWordsAndTheWindowWorksOn)
+TEST_F(QueryHostileText, AKindTheDriverCannotSurviveIsRefusedInWordsAndTheWindowWorksOn)
 {
-    const QString server = mariadbOdbcConnectionString();
-    if (server.isEmpty())
-        GTEST_SKIP() << "no MariaDB server (KAVO_MY_ODBC is empty)";
-    HostileTables tables(server);
-    frmDemo *child = openChild(mariadbDataSource("kavo_statement_forms", "0"));
-    ASSERT_TRUE(child);
-    frame->area()->activeSubWindow()->showMaximized();
-    // The user's work: a table on the diagram.
-    QTreeWidgetItem *actor = objectNode(child, "tables", "qw_actor");
-    ASSERT_TRUE(actor);
-    drop(child, actor);
-    ASSERT_EQ(child->designer()->Entities()->Count(), 1);
+    const QString mariadb = mariadbOdbcConnectionString();
+    const QString postgres = postgresOdbcConnectionString();
+    if (mariadb.isEmpty() && postgres.isEmpty())
+        GTEST_SKIP() << "no PostgreSQL or MariaDB server (KAVO_PG_ODBC and KAVO_MY_ODBC are empty)";
+    const QStringList done{QStringLiteral("message: Query executed successfully.")};
+    auto mariadbRefusal = [](const char *kind) {
+        return QStringList{QStringLiteral("message: ") + ado::refusedMariadbKindText(QString::fromLatin1(kind))};
+    };
+    auto postgresRefusal = [](const char *kind) {
+        return QStringList{QStringLiteral("message: ") + ado::refusedPostgresKindText(QString::fromLatin1(kind))};
+    };
+    struct Case
+    {
+        QString sql;
+        QStringList shown; // the message, or the first column's values shown
+    };
+    struct Road
+    {
+        const char *name;
+        QString connection;   // empty where the server is missing
+        QString tablesServer; // the named-driver string the fixture's tables are made by
+        std::vector<Case> cases;
+    };
+    const std::vector<Road> roads = {
+        {"MariaDB by a data source",
+         mariadb.isEmpty() ? QString() : mariadbDataSource("kavo_statement_forms", "0"),
+         mariadb,
+         {{"SET STATEMENT max_statement_time=10 FOR SELECT 1", mariadbRefusal("SET STATEMENT ... FOR SELECT")},
+          {"VALUES (1)", mariadbRefusal("VALUES")},
+          {"CACHE INDEX qw_actor IN default", mariadbRefusal("CACHE INDEX")},
+          {"/*M!100000 load index into cache qw_actor ignore leaves */", mariadbRefusal("LOAD INDEX")},
+          {"HANDLER qw_actor OPEN", done},
+          {"HANDLER qw_actor READ FIRST", mariadbRefusal("HANDLER ... READ")},
+          {"HANDLER qw_actor CLOSE", done},
+          // A SELECT that returns no rows ran, and a comment the server passes over leaves the
+          // count of the rows changed.
+          {"SELECT 5 INTO @v", done},
+          {"SELECT @v", {"5"}},
+          {"# the first rows\nUPDATE qw_plain SET id = id + 10", {"message: 2 record(s) effected."}},
+          {"SELECT id FROM qw_plain ORDER BY id", {"11", "12"}}}},
+        {"PostgreSQL",
+         postgres,
+         postgres,
+         {{"COPY qw_plain TO STDOUT", postgresRefusal("COPY ... TO STDOUT")},
+          {"copy (SELECT id FROM qw_plain) to stdout with (format csv)", postgresRefusal("COPY ... TO STDOUT")},
+          {"COPY qw_plain FROM STDIN", postgresRefusal("COPY ... FROM STDIN")},
+          {"WITH gone AS (SELECT 1) UPDATE qw_plain SET id = id + 10", {"message: 2 record(s) effected."}},
+          {"SELECT id FROM qw_plain ORDER BY id -- the new values", {"11", "12"}}}},
+        // The driver wraps the text in a cursor of its own here: a line comment at its end, ended
+        // by a sign PostgreSQL does not end a comment at or by nothing, stays a comment.
+        {"PostgreSQL UseDeclareFetch",
+         postgres.isEmpty() ? QString() : postgres + QStringLiteral("UseDeclareFetch=1;"),
+         postgres,
+         {{"SELECT id FROM qw_plain ORDER BY id -- note", {"1", "2"}},
+          {"SELECT id FROM qw_plain ORDER BY id -- note\f", {"1", "2"}},
+          {"SELECT id FROM qw_plain ORDER BY id -- note\v", {"1", "2"}},
+          {"COPY qw_plain TO STDOUT", postgresRefusal("COPY ... TO STDOUT")}}},
+    };
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        if (road.connection.isEmpty())
+            continue;
+        HostileTables tables(road.tablesServer);
+        frmDemo *child = openChild(road.connection);
+        ASSERT_TRUE(child);
+        frame->area()->activeSubWindow()->showMaximized();
+        // The user's work: a table on the diagram.
+        QTreeWidgetItem *actor = objectNode(child, "tables", "qw_actor");
+        ASSERT_TRUE(actor);
+        drop(child, actor);
+        ASSERT_EQ(child->designer()->Entities()->Count(), 1);
 
-    QPlainTextEdit *text = sqlPane(child)->textBox();
-    for (const QString &sql : {QStringLiteral("SET STATEMENT max_statement_time=10 FOR SELECT 1"),
-                               QStringLiteral("VALUES (1)")}) {
-        SCOPED_TRACE(sql.toStdString());
-        messages.clear();
-        clickDesignTab(child);
-        text->selectAll();
-        QTest::keyClicks(text, sql);
-        pressToolButton(child, "execute_query");
-        ASSERT_EQ(messages.messages().size(), 1);
-        EXPECT_EQ(messages.lastPrompt(), ado::unannouncedRowsText());
-        EXPECT_EQ(text->toPlainText(), sql) << "the text stays for the user to change";
-        EXPECT_EQ(child->designer()->Entities()->Count(), 1);
-
-        // The next text runs on the same window and shows its row.
-        messages.clear();
-        clickDesignTab(child);
-        text->selectAll();
-        QTest::keyClicks(text, "SELECT 2");
-        pressToolButton(child, "execute_query");
-        EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
-        EXPECT_EQ(shownRows(child), QStringList{"2"});
+        QPlainTextEdit *text = sqlPane(child)->textBox();
+        auto runByButton = [&](const QString &sql) {
+            messages.clear();
+            clickDesignTab(child);
+            // Typed where every sign has a key; a line break or a control sign is put in as pasted.
+            if (std::any_of(sql.begin(), sql.end(), [](QChar c) { return c.unicode() < 0x20; })) {
+                text->setPlainText(sql);
+            } else {
+                text->selectAll();
+                QTest::keyClicks(text, sql);
+            }
+            pressToolButton(child, "execute_query");
+            if (!messages.messages().isEmpty())
+                return QStringList{QStringLiteral("message: ") + messages.lastPrompt()};
+            return shownRows(child);
+        };
+        for (const Case &c : road.cases) {
+            SCOPED_TRACE(c.sql.toStdString());
+            EXPECT_EQ(runByButton(c.sql), c.shown);
+            EXPECT_EQ(text->toPlainText(), c.sql) << "the text stays for the user to change";
+            EXPECT_EQ(child->designer()->Entities()->Count(), 1);
+            // The next text runs in the same window and shows its row.
+            EXPECT_EQ(runByButton(QStringLiteral("SELECT 2")), QStringList{"2"});
+        }
+        if (QString::fromLatin1(road.name) == QLatin1String("MariaDB by a data source"))
+            screenshotIfAsked(*frame, "query-mariadb-statement-form-after");
     }
-    screenshotIfAsked(*frame, "query-mariadb-statement-form-after");
 }
 
 TEST_F(QueryHostileText, TheCheckAndTheDesignerReadEveryTextAlike)

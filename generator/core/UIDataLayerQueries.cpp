@@ -5,7 +5,7 @@
 #include "generator/core/DecodeDBType.h"
 #include "generator/core/MainWindowServices.h"
 #include "generator/core/RepositoryTransaction.h"
-#include "generator/core/SqlDialect.h"
+#include "generator/core/GeneratedSql.h"
 #include "generator/core/UIDataLayerSql.h"
 #include "generator/core/UILogicLayer.h"
 #include "platform/ado/AdoError.h"
@@ -154,7 +154,7 @@ void UIDataLayer::SetTableQuery(const QString &Connection, const QString &TableN
         if (hasStatement) {
             Recordset details = GetConnectionDetails(Connection);
             if (!details.eof())
-                reading = SqlDialect::of(details.field(QStringLiteral("DBMSName")).toString(),
+                reading = GeneratedSql::of(details.field(QStringLiteral("DBMSName")).toString(),
                                          details.field(QStringLiteral("ConnectionString")).toString())
                               .textReading;
             details.close();

@@ -82,7 +82,7 @@ QString Table::CompressedTableName() const
 
 std::optional<RoutineSignature> Table::callSignature() const
 {
-    if (m_tableType.toString() != QLatin1String("PROCEDURE") || !sqlDialect().listsOverloadArguments)
+    if (m_tableType.toString() != QLatin1String("PROCEDURE") || !generatedSql().listsOverloadArguments)
         return std::nullopt;
     return listedRoutineSignature(TableName());
 }
@@ -90,7 +90,7 @@ std::optional<RoutineSignature> Table::callSignature() const
 QString Table::SQLEncodedTableName() const
 {
     const std::optional<RoutineSignature> signature = callSignature();
-    return doc::keptGraveAccents(sqlDialect().encodeName(signature ? signature->ownName : TableName()));
+    return doc::keptGraveAccents(generatedSql().encodeName(signature ? signature->ownName : TableName()));
 }
 
 void Table::assignArgumentTypes()
@@ -109,7 +109,7 @@ void Table::assignArgumentTypes()
 QString Table::encodedQualifiedName() const
 {
     // A routine listed with its argument types is named in SQL by its own name.
-    const SqlDialect dialect = sqlDialect();
+    const GeneratedSql dialect = generatedSql();
     const std::optional<RoutineSignature> signature = callSignature();
     if (!signature)
         return doc::keptGraveAccents(dialect.encodeQualifiedName(m_storedName.toString()));
@@ -123,7 +123,7 @@ QString Table::SQLEncodedQualifiedTableName() const
     // Brackets enclose the stored name whole, as they always did, unless a part of it holds a
     // "." (it is then stored quoted); a database that takes no brackets gets owner and object
     // quoted apart.
-    const SqlDialect dialect = sqlDialect();
+    const GeneratedSql dialect = generatedSql();
     const QString stored = m_storedName.toString();
     return dialect.nameOpen == QLatin1Char('[') && !HasQuotedNamePart(stored)
                ? SQLEncodeName(m_storedName)
@@ -138,27 +138,27 @@ QString Table::SQLQueryText() const
 
 QString Table::SQLQuery_Select() const
 {
-    return GetSQLQuery_Select(SQLQueryText(), sqlDialect().textReading);
+    return GetSQLQuery_Select(SQLQueryText(), generatedSql().textReading);
 }
 
 QString Table::SQLQuery_Where() const
 {
-    return GetSQLQuery_Where(SQLQueryText(), sqlDialect().textReading);
+    return GetSQLQuery_Where(SQLQueryText(), generatedSql().textReading);
 }
 
 QString Table::SQLQuery_GroupBy() const
 {
-    return GetSQLQuery_GroupBy(SQLQueryText(), sqlDialect().textReading);
+    return GetSQLQuery_GroupBy(SQLQueryText(), generatedSql().textReading);
 }
 
 QString Table::SQLQuery_Having() const
 {
-    return GetSQLQuery_Having(SQLQueryText(), sqlDialect().textReading);
+    return GetSQLQuery_Having(SQLQueryText(), generatedSql().textReading);
 }
 
 QString Table::SQLQuery_OrderBy() const
 {
-    return GetSQLQuery_OrderBy(SQLQueryText(), sqlDialect().textReading);
+    return GetSQLQuery_OrderBy(SQLQueryText(), generatedSql().textReading);
 }
 
 QString Table::SafeTableName() const

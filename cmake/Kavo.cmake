@@ -73,15 +73,16 @@ function(kavo_library name)
     kavo_use_pch(${name})
 endfunction()
 
-# kavo_test(name SOURCES... LINKS ... [LABELS ...] [POSTGRES_REGEX regex]): a GoogleTest program,
+# kavo_test(name SOURCES... LINKS ... [LABELS ...] [POSTGRES_REGEX regex] [TIMEOUT seconds]): a GoogleTest program,
 # one per test folder (glob the folder's *Test.cpp files into it). After each build the program
 # lists its test suites, and CTest gets one test per suite, named "<name>.<Suite>", so that
 # `ctest -R <name>` runs a folder, `ctest -R <Suite>` one suite, and suites run in parallel. A suite
 # defined in a source file whose name matches POSTGRES_REGEX (default "Postgres") also carries the
-# "postgres" label: it needs the server of the test command.
+# "postgres" label: it needs the server of the test command. TIMEOUT gives each suite of the program
+# that long (the test command's own limit applies otherwise), for suites whose work takes minutes.
 set(KAVO_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/KavoTestSuites.cmake)
 function(kavo_test name)
-    cmake_parse_arguments(ARG "" "POSTGRES_REGEX" "SOURCES;LINKS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "POSTGRES_REGEX;TIMEOUT" "SOURCES;LINKS;LABELS" ${ARGN})
     if(NOT ARG_POSTGRES_REGEX)
         set(ARG_POSTGRES_REGEX "Postgres")
     endif()
@@ -113,6 +114,7 @@ function(kavo_test name)
             -D "TEST_DIR=${CMAKE_CURRENT_BINARY_DIR}"
             -D "TEST_LABELS=${ARG_LABELS}"
             -D "POSTGRES_SUITES=${postgres_suites}"
+            -D "TEST_TIMEOUT=${ARG_TIMEOUT}"
             -D "OUTPUT=${suites_file}"
             -P ${KAVO_TEST_SUITES_SCRIPT}
         COMMENT "Listing the test suites of ${name}"
@@ -128,7 +130,7 @@ function(kavo_test name)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
-# kavo_test_folder(name LINKS ... [SOURCES extra files...] [LABELS ...]): the test program of the
+# kavo_test_folder(name LINKS ... [SOURCES extra files...] [LABELS ...] [TIMEOUT seconds]): the test program of the
 # current folder, made of every .cpp and .h file in it (so a test file added to the folder needs
 # no CMake edit) and the extra files given (headers of other test folders whose classes need moc).
 function(kavo_test_folder name)

@@ -1,7 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # Run after a test program is built (cmake -P): asks the program for its tests and writes one CTest
 # test per test suite, which runs that suite alone through --gtest_filter.
-# Inputs: TEST_PROGRAM, TEST_NAME, TEST_DIR, TEST_LABELS, POSTGRES_SUITES, OUTPUT.
+# Inputs: TEST_PROGRAM, TEST_NAME, TEST_DIR, TEST_LABELS, POSTGRES_SUITES, TEST_TIMEOUT (seconds, or
+# empty for the test command's limit), OUTPUT.
 execute_process(
     COMMAND "${TEST_PROGRAM}" --gtest_list_tests
     WORKING_DIRECTORY "${TEST_DIR}"
@@ -16,6 +17,10 @@ string(REPLACE ";" "\\;" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
 set(script "# Written by the build from `${TEST_NAME} --gtest_list_tests`.\n")
 set(count 0)
+set(timeout "")
+if(TEST_TIMEOUT)
+    set(timeout "\n    TIMEOUT ${TEST_TIMEOUT}")
+endif()
 foreach(line IN LISTS lines)
     # A suite line starts in column one and ends its name with a dot ("Suite." or
     # "Prefix/Suite.  # TypeParam = ..."); the tests follow indented.
@@ -31,7 +36,7 @@ foreach(line IN LISTS lines)
             "set_tests_properties([==[${TEST_NAME}.${suite}]==] PROPERTIES\n"
             "    WORKING_DIRECTORY [==[${TEST_DIR}]==]\n"
             "    ENVIRONMENT QT_QPA_PLATFORM=offscreen\n"
-            "    LABELS [==[${labels}]==])\n")
+            "    LABELS [==[${labels}]==]${timeout})\n")
         math(EXPR count "${count} + 1")
     endif()
 endforeach()

@@ -157,9 +157,9 @@ public:
     // The provider's quote characters for FormatColumnReference: a double quote when absent.
     QString QuotePrefix() const;
     QString QuoteSuffix() const;
-    // The connected database's product name as its driver reports it ("PostgreSQL", "SQLite",
-    // "MariaDB" ...); empty before the first connect. Quoting and the row limit depend on it.
-    QString DatabaseProduct() const { return m_databaseProduct; }
+    // The kind of database connected, as the connection's identity tells it; Other before the
+    // first connect. Quoting and the row limit depend on it.
+    ado::DatabaseKind Database() const { return m_database; }
     // The session's sql_mode on MariaDB and MySQL ("ANSI_QUOTES,..."), read from the session
     // when asked (a statement run on the connection may have changed it): with ANSI_QUOTES, "..."
     // is a name there. Empty for other databases.
@@ -214,5 +214,5 @@ private:
     bool m_loadingQuery = false;
     int m_retrieveFieldOrder = FieldOrderDefault;
     QString m_top;
-    QString m_databaseProduct;
+    ado::DatabaseKind m_database = ado::DatabaseKind::Other;
 };

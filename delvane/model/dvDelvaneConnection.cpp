@@ -74,15 +74,11 @@ void dvDelvane::setConnection(const ado::Connection &connection)
 QString dvDelvane::SqlMode() const
 {
     // How these servers read "..." depends on the session's sql_mode, which a connection or a
-    // statement run on it may set: it is read from the session, not assumed.
-    if (!m_connection.isOpen()
-        || !(m_databaseProduct.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive)
-             || m_databaseProduct.contains(QLatin1String("MySQL"), Qt::CaseInsensitive)))
+    // statement run on it may set: the connection's identity has it as the session has it now.
+    if (!m_connection.isOpen() || m_database != ado::DatabaseKind::MariaDB)
         return QString();
     try {
-        ado::Recordset rs;
-        rs.open(QStringLiteral("SELECT @@SESSION.sql_mode"), m_connection);
-        return rs.eof() ? QString() : rs.field(0).toString();
+        return m_connection.identity().sessionSetting;
     } catch (const ComError &) {
         return QString();
     }
@@ -92,14 +88,14 @@ void dvDelvane::RetrieveConnectionInfo()
 {
     m_properties->Clear();
     m_columnCache.clear();
-    m_databaseProduct.clear();
+    m_database = ado::DatabaseKind::Other;
     if (!m_connection.isOpen())
         return;
     raiseInfo(InfoRetrieveConnectionInfo, Variant::null());
     m_properties->Add(Variant(static_cast<qint16>(0)), Variant(QStringLiteral("_DVDSFLAGS")));
     // From here a step that fails is skipped: what was read so far stays.
     try {
-        m_databaseProduct = m_connection.property(QStringLiteral("DBMS Name")).toString();
+        m_database = m_connection.identity().database;
     } catch (const ComError &) {
     }
     try {

@@ -29,7 +29,7 @@ bool bracketsReservedWords(const dvDelvane *designer, const QString &prefix, con
 
 bool foldsUnquotedNamesToLowerCase(const dvDelvane *designer)
 {
-    return designer->DatabaseProduct().contains(QLatin1String("postgres"), Qt::CaseInsensitive);
+    return designer->Database() == ado::DatabaseKind::PostgreSQL;
 }
 
 } // namespace

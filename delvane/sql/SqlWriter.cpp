@@ -18,9 +18,7 @@ bool joinsInWhere(int syntax) { return syntax == SQLSyntaxGeneric || syntax == S
 // those that take TOP n after SELECT.
 bool limitsWithTop(const dvDelvane *designer)
 {
-    const QString product = designer->DatabaseProduct();
-    return product.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive)
-           || product.contains(QLatin1String("Access"), Qt::CaseInsensitive);
+    return designer->Database() == ado::DatabaseKind::SqlServer || designer->Database() == ado::DatabaseKind::Access;
 }
 
 // The text of a table's column row at a join's item index (a key or a position).

@@ -156,8 +156,7 @@ bool dvCriteriaParser::readsMysqlText() const
 {
     if (!m_designer)
         return false;
-    const QString product = m_designer->DatabaseProduct();
-    return product.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive) || product.contains(QLatin1String("MySQL"), Qt::CaseInsensitive);
+    return m_designer->Database() == ado::DatabaseKind::MariaDB;
 }
 
 QString dvCriteriaParser::ownerDatabase() const
@@ -230,7 +229,7 @@ QString dvCriteriaParser::readTableReference(const QStringList &tokens, qsizetyp
             if (owner != database)
                 refuse(QStringLiteral("a table of another database"), raw);
             owner.clear();
-        } else if (!isQuotedName(parts[0]) && m_designer->DatabaseProduct().contains(QLatin1String("postgres"), Qt::CaseInsensitive)) {
+        } else if (!isQuotedName(parts[0]) && m_designer->Database() == ado::DatabaseKind::PostgreSQL) {
             owner = owner.toLower(); // as the database folds an unquoted name
         }
     }

@@ -129,7 +129,7 @@ bool dvCriteriaParser::doubleQuotesDelimitText() const
 
 bool dvCriteriaParser::readsPostgresText() const
 {
-    return m_designer && m_designer->DatabaseProduct().contains(QLatin1String("postgres"), Qt::CaseInsensitive);
+    return m_designer && m_designer->Database() == ado::DatabaseKind::PostgreSQL;
 }
 
 bool dvCriteriaParser::readsBackQuotedNames() const
@@ -137,7 +137,7 @@ bool dvCriteriaParser::readsBackQuotedNames() const
     if (!m_designer)
         return false;
     return m_designer->Properties()->valueOf(QStringLiteral("QUOTE_PREFIX")).toString() == QLatin1String("`") || readsMysqlText()
-           || m_designer->DatabaseProduct().contains(QLatin1String("SQLite"), Qt::CaseInsensitive);
+           || m_designer->Database() == ado::DatabaseKind::SQLite;
 }
 
 QString dvCriteriaParser::singleQuoted(QStringView doubleQuoted, bool backslashEscapes)
@@ -180,7 +180,7 @@ const ado::SqlReader &dvCriteriaParser::sqlReader() const
             m_sqlReader.emplace(reader);
         } else if (readsMysqlText() || doubleQuotesDelimitText()) {
             m_sqlReader.emplace(ado::SqlDialect::MariaDB, ado::mysqlQuoting(m_designer->SqlMode()));
-        } else if (m_designer && m_designer->DatabaseProduct().contains(QLatin1String("SQLite"), Qt::CaseInsensitive)) {
+        } else if (m_designer && m_designer->Database() == ado::DatabaseKind::SQLite) {
             m_sqlReader.emplace(ado::SqlDialect::SQLite);
         } else {
             // A database not known here: "`" quotes a name only where its provider says so.

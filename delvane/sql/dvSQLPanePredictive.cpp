@@ -80,14 +80,12 @@ void dvSQLPane::reloadTextReading()
     try {
         if (!mDelvane || !mDelvane->Connection().isOpen())
             return;
-        const QString product = mDelvane->DatabaseProduct();
-        if (product.contains(QLatin1String("postgres"), Qt::CaseInsensitive)) {
-            mTextReading = ado::SqlDialect::PostgreSQL;
-            mTextQuoting = ado::defaultQuoting(mTextReading);
-        } else if (product.contains(QLatin1String("mariadb"), Qt::CaseInsensitive)
-                   || product.contains(QLatin1String("mysql"), Qt::CaseInsensitive)) {
-            mTextReading = ado::SqlDialect::MariaDB;
-            mTextQuoting = ado::mysqlQuoting(mDelvane->SqlMode());
+        // The session's settings as they are now (a statement run on the connection may have
+        // changed them).
+        const ado::ConnectionIdentity identity = mDelvane->Connection().identity();
+        if (identity.isPostgres() || identity.isMysqlFamily()) {
+            mTextReading = identity.textReading();
+            mTextQuoting = identity.quoting;
         }
     } catch (const std::exception &) {
         // The session's mode could not be read: its default reading stands.

@@ -6,7 +6,7 @@
 #include "generator/core/MainWindowServices.h"
 #include "generator/core/RepositoryTransaction.h"
 #include "generator/core/SessionReadings.h"
-#include "generator/core/SqlDialect.h"
+#include "generator/core/GeneratedSql.h"
 #include "generator/core/UIDataLayerSql.h"
 #include "generator/core/UILogicLayer.h"
 #include "platform/ado/AdoError.h"
@@ -159,7 +159,7 @@ void UIDataLayer::SetTableQuery(const QString &Connection, const QString &TableN
             if (!details.eof()) {
                 const QString connectionString = details.field(QStringLiteral("ConnectionString")).toString();
                 reading = SessionReadings::of(connectionString,
-                                              SqlDialect::of(details.field(QStringLiteral("DBMSName")).toString(), connectionString)
+                                              GeneratedSql::of(details.field(QStringLiteral("DBMSName")).toString(), connectionString)
                                                   .textReading);
             }
             details.close();

@@ -3,7 +3,7 @@
 #include "generator/engine/Generator.h"
 
 #include "generator/core/UIDataLayer.h"
-#include "generator/core/SqlDialect.h"
+#include "generator/core/GeneratedSql.h"
 #include "generator/core/UILogicLayer.h"
 #include "generator/core/modGlobals.h"
 #include "generator/core/modKavoGenGeneral.h"
@@ -219,7 +219,7 @@ QString Generator::RenderConnectionsXML()
                                                      + SQLQuote(m_projectName) + QStringLiteral("' ORDER BY [Connection]"));
              !rs.eof(); rs.moveNext()) {
             const QString connectionString = text(rs.field(QStringLiteral("ConnectionString")));
-            const SqlDialect dialect = SqlDialect::of(text(rs.field(QStringLiteral("DBMSName"))), connectionString);
+            const GeneratedSql dialect = GeneratedSql::of(text(rs.field(QStringLiteral("DBMSName"))), connectionString);
             out += QStringLiteral("<Connection>") + vbCrLf;
             out += doc::valueLinesWithSafeForms(QStringLiteral("ConnectionName"), rs.field(QStringLiteral("Connection")));
             out += doc::valueLinesWithSafeForms(QStringLiteral("ConnectionString"), connectionString);
@@ -233,13 +233,13 @@ QString Generator::RenderConnectionsXML()
             // quotes where the page's session reads them so.
             out += valueLine(QStringLiteral("SQLBackslashEscapes"),
                              dialect.backslashEscapes ? QStringLiteral("True") : QStringLiteral("False"));
-            // Whether a text search compares the text form of a column (see SqlDialect).
+            // Whether a text search compares the text form of a column (see GeneratedSql).
             out += valueLine(QStringLiteral("SQLSearchesTextForm"),
                              dialect.searchesTextForm ? QStringLiteral("True") : QStringLiteral("False"));
-            // Whether a yes/no value is written in SQL as a quoted 1 or 0 (see SqlDialect).
+            // Whether a yes/no value is written in SQL as a quoted 1 or 0 (see GeneratedSql).
             out += valueLine(QStringLiteral("SQLQuotesBooleans"),
                              dialect.quotesBooleans ? QStringLiteral("True") : QStringLiteral("False"));
-            // Whether a date key is carried as the text the database stored (see SqlDialect).
+            // Whether a date key is carried as the text the database stored (see GeneratedSql).
             out += valueLine(QStringLiteral("SQLKeepsDateText"),
                              dialect.keepsDateText ? QStringLiteral("True") : QStringLiteral("False"));
             out += QStringLiteral("</Connection>") + vbCrLf;

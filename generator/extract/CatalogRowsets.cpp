@@ -77,9 +77,7 @@ CatalogRowsets::CatalogRowsets(ado::Connection &connection, bool wholeConnection
     if (!m_whole)
         return;
     m_streamInOrder = m_connection.provider().property(QStringLiteral("Catalog Rowsets In Batches")).toBool();
-    m_wholeColumns = m_streamInOrder
-                     || m_connection.provider().property(QStringLiteral("DBMS Name")).toString().compare(
-                            QLatin1String("PostgreSQL"), Qt::CaseInsensitive) != 0;
+    m_wholeColumns = m_streamInOrder || !m_connection.identity().isPostgres();
 }
 
 void CatalogRowsets::expectTables(const QList<std::pair<QString, QString>> &ownersAndTables)

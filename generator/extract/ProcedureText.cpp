@@ -42,8 +42,7 @@ bool hasHelpText(const ado::Connection &connection)
     if (modADO::isSqlServer(connection))
         return true;
     try {
-        return connection.provider().property(QStringLiteral("DBMS Name")).toString().contains(
-            QLatin1String("SQL Server"), Qt::CaseInsensitive);
+        return connection.identity().database == ado::DatabaseKind::SqlServer;
     } catch (const ComError &) {
         return false;
     }

@@ -53,7 +53,7 @@ QString procedureCommandText(const ado::Connection &connection, const QString &p
 std::optional<QString> overloadCallText(const ado::Connection &connection, const QString &procedureName, qsizetype inputs)
 {
     const ado::ProviderConnection &provider = connection.provider();
-    if (provider.property(QStringLiteral("DBMS Name")).toString().compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) != 0)
+    if (!provider.identity().isPostgres())
         return std::nullopt;
     const std::optional<RoutineSignature> signature = listedRoutineSignature(GetObjectName(procedureName));
     if (!signature)

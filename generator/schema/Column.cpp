@@ -23,9 +23,9 @@ Table *Column::Parent() const
     return m_parent;
 }
 
-SqlDialect Column::sqlDialect() const
+GeneratedSql Column::generatedSql() const
 {
-    return m_parent ? m_parent->sqlDialect() : m_dialect;
+    return m_parent ? m_parent->generatedSql() : m_dialect;
 }
 
 void Column::setParentTable(Table *table)
@@ -40,7 +40,7 @@ QString Column::CompressedColumnName() const
 
 QString Column::SQLEncodedColumnName() const
 {
-    return doc::keptGraveAccents(sqlDialect().encodeName(m_columnName));
+    return doc::keptGraveAccents(generatedSql().encodeName(m_columnName));
 }
 
 QString Column::FieldDelimiter() const
@@ -189,7 +189,7 @@ std::shared_ptr<const Column::Lookup> Column::lookupOf(const QString &ProjectNam
     lookup.connectionString = row->connectionString.toString();
     lookup.connectionType = row->connectionType.toString();
     // The look-up's names are quoted as the look-up's own connection's database reads them.
-    const SqlDialect lookupDialect = SqlDialect::of(row->dbmsName.toString(), lookup.connectionString.toString());
+    const GeneratedSql lookupDialect = GeneratedSql::of(row->dbmsName.toString(), lookup.connectionString.toString());
     lookup.sqlEncodedRelatedTable = doc::keptGraveAccents(lookupDialect.encodeQualifiedName(lookup.relatedTable.toString()));
     lookup.relatedColumn = row->relatedColumn.toString();
     lookup.sqlEncodedRelatedColumn = doc::keptGraveAccents(lookupDialect.encodeName(lookup.relatedColumn));

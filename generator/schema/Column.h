@@ -3,7 +3,7 @@
 // these members by name, so their names are part of the scripts' interface.
 #pragma once
 
-#include "generator/core/SqlDialect.h"
+#include "generator/core/GeneratedSql.h"
 #include "generator/schema/ColumnDetails.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/Variant.h"
@@ -98,8 +98,8 @@ public:
     QString SQLEncodedColumnName() const;
     // How the database of the column's table quotes names: the table's, or for a column loaded
     // alone the one set for it (brackets unless set).
-    SqlDialect sqlDialect() const;
-    void setSqlDialect(const SqlDialect &dialect) { m_dialect = dialect; }
+    GeneratedSql generatedSql() const;
+    void setGeneratedSql(const GeneratedSql &dialect) { m_dialect = dialect; }
     // A procedure parameter's type in SQL, which a call casts its argument to; "" for none.
     void setSQLArgumentType(const QString &type) { m_sqlArgumentType = type; }
     QString FieldDelimiter() const;
@@ -200,7 +200,7 @@ private:
                              const QString &valueField, bool templateAttributes);
 
     QPointer<Table> m_parent;
-    SqlDialect m_dialect;
+    GeneratedSql m_dialect;
     QString m_sqlArgumentType;
     std::shared_ptr<ColumnDetails> m_details;
     Variant m_connection;

@@ -172,7 +172,7 @@ void Column::appendLookupXML(QByteArray &out, const QString &ProjectName)
         doc::appendValueLine(out, u"LookupListItemSequence", items.field(QStringLiteral("Sequence")));
         Column copy;
         copy.LoadSingleCol(ProjectName, m_connection, m_tableName, m_columnName);
-        copy.setSqlDialect(sqlDialect());
+        copy.setGeneratedSql(generatedSql());
         copy.setblnDontLoadLookupList(true);
         withTrail(QStringLiteral("Column.RenderXML"), [&] { copy.render(out, ProjectName, false); });
         doc::appendEndLine(out, u"LookupListItem");

@@ -83,7 +83,7 @@ QString Table::CompressedTableName() const
 
 std::optional<RoutineSignature> Table::callSignature() const
 {
-    if (m_tableType.toString() != QLatin1String("PROCEDURE") || !sqlDialect().listsOverloadArguments)
+    if (m_tableType.toString() != QLatin1String("PROCEDURE") || !generatedSql().listsOverloadArguments)
         return std::nullopt;
     return listedRoutineSignature(TableName());
 }
@@ -91,7 +91,7 @@ std::optional<RoutineSignature> Table::callSignature() const
 QString Table::SQLEncodedTableName() const
 {
     const std::optional<RoutineSignature> signature = callSignature();
-    return doc::keptGraveAccents(sqlDialect().encodeName(signature ? signature->ownName : TableName()));
+    return doc::keptGraveAccents(generatedSql().encodeName(signature ? signature->ownName : TableName()));
 }
 
 void Table::assignArgumentTypes()
@@ -110,7 +110,7 @@ void Table::assignArgumentTypes()
 QString Table::encodedQualifiedName() const
 {
     // A routine listed with its argument types is named in SQL by its own name.
-    const SqlDialect dialect = sqlDialect();
+    const GeneratedSql dialect = generatedSql();
     const std::optional<RoutineSignature> signature = callSignature();
     if (!signature)
         return doc::keptGraveAccents(dialect.encodeQualifiedName(m_storedName.toString()));
@@ -124,7 +124,7 @@ QString Table::SQLEncodedQualifiedTableName() const
     // Brackets enclose the stored name whole, as they always did, unless a part of it holds a
     // "." (it is then stored quoted); a database that takes no brackets gets owner and object
     // quoted apart.
-    const SqlDialect dialect = sqlDialect();
+    const GeneratedSql dialect = generatedSql();
     const QString stored = m_storedName.toString();
     return dialect.nameOpen == QLatin1Char('[') && !HasQuotedNamePart(stored)
                ? SQLEncodeName(m_storedName)
@@ -139,7 +139,7 @@ QString Table::SQLQueryText() const
 
 SelectClauses Table::savedQueryClauses() const
 {
-    return SelectClauses(SQLQueryText(), SessionReadings::of(m_connectionString.toString(), sqlDialect().textReading));
+    return SelectClauses(SQLQueryText(), SessionReadings::of(m_connectionString.toString(), generatedSql().textReading));
 }
 
 QString Table::SQLQuery_Select() const

@@ -7,8 +7,8 @@
 #pragma once
 
 #include "generator/core/RoutineSignature.h"
+#include "generator/core/GeneratedSql.h"
 #include "generator/core/SelectClauses.h"
-#include "generator/core/SqlDialect.h"
 #include "generator/schema/Columns.h"
 #include "generator/schema/Hierarchys.h"
 #include "generator/schema/Indexs.h"
@@ -96,7 +96,7 @@ public:
     // The whole stored name SQL-encoded as one name (the element encodes owner and name apart).
     QString SQLEncodedQualifiedTableName() const;
     // How the database of the table's connection quotes names and reads texts.
-    SqlDialect sqlDialect() const { return SqlDialect::of(m_dbmsName.toString(), m_connectionString.toString()); }
+    GeneratedSql generatedSql() const { return GeneratedSql::of(m_dbmsName.toString(), m_connectionString.toString()); }
     // A routine listed under its name and argument types: its own name and those types; none for
     // any other object.
     std::optional<RoutineSignature> callSignature() const;

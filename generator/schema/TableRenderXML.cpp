@@ -262,13 +262,13 @@ void Table::appendSingleColumn(QByteArray &out, const QString &ProjectName, QStr
     // The column's name is quoted as the database of its own connection reads names (a
     // relationship's child may come from another connection).
     if (connection.toString() == m_connection.toString()) {
-        column->setSqlDialect(sqlDialect());
+        column->setGeneratedSql(generatedSql());
     } else {
         ado::Recordset connections = KavoGenGetRecordSet(
             QStringLiteral("SELECT ConnectionString, DBMSName FROM tblConnection WHERE ProjectName = '") + SQLQuote(ProjectName)
             + QStringLiteral("' AND [Connection] = '") + SQLQuote(connection) + QStringLiteral("'"));
         if (!connections.eof())
-            column->setSqlDialect(SqlDialect::of(connections.field(QStringLiteral("DBMSName")).toString(),
+            column->setGeneratedSql(GeneratedSql::of(connections.field(QStringLiteral("DBMSName")).toString(),
                                                  connections.field(QStringLiteral("ConnectionString")).toString()));
         connections.close();
     }

@@ -72,6 +72,11 @@ void Connection::setCommandTimeout(int seconds)
         m_data->provider->setCommandTimeout(seconds);
 }
 
+ConnectionIdentity Connection::identity() const
+{
+    return provider().identity();
+}
+
 ProviderConnection &Connection::provider() const
 {
     if (!m_data->provider)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/ado/AdoEnums.h"
+#include "platform/ado/ConnectionIdentity.h"
 #include "platform/com/Variant.h"
 
 #include <QList>
@@ -55,6 +56,10 @@ public:
     // Sets a dynamic property the caller may set before opening ("Prompt" and the like);
     // the providers here never prompt, so such settings are kept and read back only.
     void setProperty(const QString &name, const Variant &value);
+
+    // What the open connection reaches (the database, the driver, their versions) and how its
+    // session reads a text now; raises 3704 when the connection is closed.
+    ConnectionIdentity identity() const;
 
     // The open provider session; raises 3704 when the connection is closed.
     ProviderConnection &provider() const;

@@ -9,19 +9,11 @@ namespace ado {
 
 namespace {
 
-bool isPostgres(const OdbcSession &session)
-{
-    return session.info(SQL_DBMS_NAME).compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0;
-}
-
 // MariaDB and MySQL, asked about the connection's own database (the catalog that an unrestricted
 // catalog argument stands for).
 bool isMysqlOwnDatabase(const OdbcSession &session, const QString &catalog)
 {
-    const QString dbms = session.info(SQL_DBMS_NAME);
-    return (dbms.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive)
-            || dbms.contains(QLatin1String("MySQL"), Qt::CaseInsensitive))
-        && !catalog.isEmpty() && catalog == session.ownerCatalog();
+    return session.isMysqlFamily() && !catalog.isEmpty() && catalog == session.ownerCatalog();
 }
 
 // A MySQL referential rule as ODBC numbers it.
@@ -41,7 +33,7 @@ bool forEachCatalogQueryRow(const OdbcSession &session, const QString &catalog, 
     QString sql;
     if (isMysqlOwnDatabase(session, catalog))
         sql = mysql;
-    else if (isPostgres(session))
+    else if (session.isPostgres())
         sql = postgres;
     else
         return false;

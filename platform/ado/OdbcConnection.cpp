@@ -200,25 +200,20 @@ QString OdbcConnection::callText(const QString &procedure, const QList<Parameter
          + QLatin1Char('}');
 }
 
+ConnectionIdentity OdbcConnection::identity() const
+{
+    return m_session->identity();
+}
+
 SqlDialect OdbcConnection::dialect() const
 {
-    if (m_session->isPostgres())
-        return SqlDialect::PostgreSQL;
-    if (m_session->isMysqlFamily())
-        return SqlDialect::MariaDB;
-    if (m_session->info(SQL_DBMS_NAME).contains(QLatin1String("sqlite"), Qt::CaseInsensitive))
-        return SqlDialect::SQLite;
-    return SqlDialect::AnyDatabase;
+    return m_session->knownIdentity().textReading();
 }
 
 SessionQuoting OdbcConnection::sessionQuoting(SqlDialect dialect) const
 {
-    // Read when asked: a statement run on the connection may have changed them.
-    if (dialect == SqlDialect::MariaDB)
-        return mysqlQuoting(m_session->firstValue(QStringLiteral("SELECT @@SESSION.sql_mode")));
-    if (dialect == SqlDialect::PostgreSQL)
-        return postgresQuoting(m_session->firstValue(QStringLiteral("SHOW standard_conforming_strings")));
-    return defaultQuoting(dialect);
+    const ConnectionIdentity &identity = m_session->identity();
+    return dialect == identity.textReading() ? identity.quoting : defaultQuoting(dialect);
 }
 
 QString OdbcConnection::singleStatement(const QString &sql) const
@@ -255,9 +250,10 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
                                        call->arguments))
                 sql = call->statement;
         }
-    // The text is read once, as the session reads it now: MariaDB's sql_mode is asked for every
+    // The text is read once, as the session reads it now (the connection's identity keeps the
+    // session's quoting, read again after a statement that may change it): MariaDB's for every
     // statement (a statement the driver cannot survive may hide behind its quoting), PostgreSQL's
-    // reading where the text must be one statement.
+    // where the text must be one statement.
     const bool single = statements == StatementsEnum::adStatementsOne;
     const SqlDialect reading = dialect();
     const SessionQuoting quoting =
@@ -276,6 +272,9 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
         if (words.endsInLineComment())
             sent += QLatin1Char('\n');
     }
+    // The statement may change the session's settings (its sql_mode, its quoting): they are read
+    // again when next asked.
+    m_session->sessionSettingsMayChange();
     OdbcHandle statement = m_session->newStatement();
     auto bound = std::make_unique<OdbcParameters>();
     bound->bind(statement, parameters, m_session->writesNarrowOutputs());
@@ -306,6 +305,7 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
 
 std::unique_ptr<RowSource> OdbcConnection::runFunction(const QString &select, QList<Parameter> &parameters)
 {
+    m_session->sessionSettingsMayChange();
     // The first marker of the call was the return value's; the others bind as they stand.
     QList<Parameter> arguments = parameters.mid(1);
     OdbcHandle statement = m_session->newStatement();
@@ -392,6 +392,8 @@ void OdbcConnection::endTransaction(bool commit)
         raise(NoTransaction, odbcSource, QStringLiteral("No transaction is active."));
     const Transaction ended = std::exchange(m_transaction, Transaction::None);
     m_session->keepCatalogReads(false);
+    // Settings made in the transaction may end with it.
+    m_session->sessionSettingsMayChange();
     if (ended == Transaction::Savepoint) {
         if (!commit)
             runOwn(QStringLiteral("ROLLBACK TO SAVEPOINT kavo_caller"));
@@ -423,9 +425,9 @@ Variant OdbcConnection::property(const QString &name) const
 {
     const QString key = name.toLower();
     if (key == QLatin1String("dbms name"))
-        return Variant(m_session->info(SQL_DBMS_NAME));
+        return Variant(m_session->knownIdentity().serverName);
     if (key == QLatin1String("dbms version"))
-        return Variant(m_session->info(SQL_DBMS_VER));
+        return Variant(m_session->knownIdentity().serverVersion);
     if (key == QLatin1String("current catalog"))
         return Variant(m_session->info(SQL_DATABASE_NAME));
     if (key == QLatin1String("data source")) {
@@ -435,7 +437,7 @@ Variant OdbcConnection::property(const QString &name) const
     if (key == QLatin1String("provider name"))
         return Variant("MSDASQL");
     if (key == QLatin1String("driver name"))
-        return Variant(m_session->info(SQL_DRIVER_NAME));
+        return Variant(m_session->knownIdentity().driverName);
     // This layer's own: the columns and indexes rowsets of the whole database are read a batch of
     // tables at a time as their rows are fetched, table after table in the tables rowset's order
     // (by schema and name).
@@ -459,18 +461,14 @@ void OdbcConnection::setCommandTimeout(int seconds)
 
 Variant OdbcConnection::lastInsertIdentity()
 {
-    const QString dbms = m_session->info(SQL_DBMS_NAME).toLower();
     QString sql;
-    if (dbms.contains(QLatin1String("postgres")))
-        sql = QStringLiteral("SELECT lastval()");
-    else if (dbms.contains(QLatin1String("sqlite")))
-        sql = QStringLiteral("SELECT last_insert_rowid()");
-    else if (dbms.contains(QLatin1String("sql server")))
-        sql = QStringLiteral("SELECT @@IDENTITY");
-    else if (dbms.contains(QLatin1String("mysql")) || dbms.contains(QLatin1String("mariadb")))
-        sql = QStringLiteral("SELECT LAST_INSERT_ID()");
-    if (sql.isEmpty())
-        return Variant::null();
+    switch (m_session->knownIdentity().database) {
+    case DatabaseKind::PostgreSQL: sql = QStringLiteral("SELECT lastval()"); break;
+    case DatabaseKind::SQLite: sql = QStringLiteral("SELECT last_insert_rowid()"); break;
+    case DatabaseKind::SqlServer: sql = QStringLiteral("SELECT @@IDENTITY"); break;
+    case DatabaseKind::MariaDB: sql = QStringLiteral("SELECT LAST_INSERT_ID()"); break;
+    default: return Variant::null();
+    }
     try {
         QList<Parameter> none;
         auto rows = run(sql, adCmdText, none);

@@ -35,6 +35,7 @@ public:
     QString quoteIdentifier(const QString &name) const override;
     void setCommandTimeout(int seconds) override;
     Variant lastInsertIdentity() override;
+    ConnectionIdentity identity() const override;
     // How the connection's database reads quotes and comments.
     SqlDialect dialect() const;
     // How the session reads quoted parts now (its sql_mode, its standard_conforming_strings).

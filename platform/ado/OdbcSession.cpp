@@ -8,6 +8,26 @@
 
 namespace ado {
 
+OdbcSession::OdbcSession(OdbcHandle connection) : m_connection(std::move(connection))
+{
+    m_identity = ConnectionIdentity::of(info(SQL_DBMS_NAME), info(SQL_DBMS_VER), info(SQL_DRIVER_NAME), info(SQL_DRIVER_VER));
+}
+
+const ConnectionIdentity &OdbcSession::identity() const
+{
+    if (!m_sessionSettingRead) {
+        const QString query = m_identity.sessionSettingQuery();
+        // A setting that cannot be read now (the session is busy or broken) is asked again next
+        // time; meanwhile the reading last taken stands.
+        const std::optional<QString> value = query.isEmpty() ? std::optional<QString>(QString()) : firstRowValue(query);
+        if (value) {
+            m_identity.takeSessionSetting(*value);
+            m_sessionSettingRead = true;
+        }
+    }
+    return m_identity;
+}
+
 OdbcHandle OdbcSession::newStatement() const
 {
     OdbcHandle statement(SQL_HANDLE_STMT, m_connection.get());
@@ -62,32 +82,35 @@ QString OdbcSession::identifierQuote() const
 
 bool OdbcSession::writesNarrowOutputs() const
 {
-    return info(SQL_DRIVER_NAME).contains(QLatin1String("maodbc"), Qt::CaseInsensitive);
+    return m_identity.driver == DriverKind::MariaDB;
 }
 
 bool OdbcSession::isPostgres() const
 {
-    return info(SQL_DBMS_NAME).contains(QLatin1String("postgres"), Qt::CaseInsensitive);
+    return m_identity.isPostgres();
 }
 
 bool OdbcSession::isMysqlFamily() const
 {
-    const QString dbms = info(SQL_DBMS_NAME);
-    return dbms.contains(QLatin1String("mariadb"), Qt::CaseInsensitive)
-        || dbms.contains(QLatin1String("mysql"), Qt::CaseInsensitive);
+    return m_identity.isMysqlFamily();
 }
 
 bool OdbcSession::isSqlite() const
 {
-    return info(SQL_DBMS_NAME).contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
+    return m_identity.isSqlite();
 }
 
 QString OdbcSession::firstValue(const QString &sql) const
 {
+    return firstRowValue(sql).value_or(QString());
+}
+
+std::optional<QString> OdbcSession::firstRowValue(const QString &sql) const
+{
     OdbcHandle statement = newStatement();
     if (!SQL_SUCCEEDED(SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS))
         || !SQL_SUCCEEDED(SQLFetch(statement.get())))
-        return QString();
+        return std::nullopt;
     QString value;
     SQLWCHAR buffer[256];
     SQLLEN length = 0;

@@ -2,6 +2,7 @@
 // still streaming keeps it open), with what the driver tells about itself.
 #pragma once
 
+#include "platform/ado/ConnectionIdentity.h"
 #include "platform/ado/OdbcCatalog.h"
 #include "platform/ado/OdbcHandle.h"
 #include "platform/ado/ValueStore.h"
@@ -17,7 +18,8 @@ namespace ado {
 class OdbcSession
 {
 public:
-    explicit OdbcSession(OdbcHandle connection) : m_connection(std::move(connection)) {}
+    // Takes the open connection and reads what it reaches (identity).
+    explicit OdbcSession(OdbcHandle connection);
 
     const OdbcHandle &connection() const { return m_connection; }
     // A new statement with the command timeout set.
@@ -27,6 +29,14 @@ public:
 
     // A text the driver reports through SQLGetInfo (cached).
     QString info(SQLUSMALLINT type) const;
+    // What the connection reaches, its session setting as the session has it now: read again
+    // after a statement ran that may have changed it.
+    const ConnectionIdentity &identity() const;
+    // The same without reading the session setting again: for the parts that never change
+    // (the database, the driver, their names and versions).
+    const ConnectionIdentity &knownIdentity() const { return m_identity; }
+    // A statement of the user's is about to run: it may change the session's settings.
+    void sessionSettingsMayChange() { m_sessionSettingRead = false; }
     bool supports(SQLUSMALLINT function) const;
     // The catalog that an unrestricted catalog argument stands for: the connection's current
     // catalog where the database keeps its objects in catalogs and has no schemas (a database
@@ -48,6 +58,8 @@ public:
     // The first value of the first row of a statement of this layer's own, as text; empty text
     // when it fails or returns no row.
     QString firstValue(const QString &sql) const;
+    // The same, nullopt when the statement fails or returns no row.
+    std::optional<QString> firstRowValue(const QString &sql) const;
     // Whether the session runs a text of two statements: MariaDB's and MySQL's drivers let the
     // server run them all when the connection's options allow several statements.
     bool runsSeveralStatements() const;
@@ -77,6 +89,8 @@ private:
     bool m_defaultTypeSettings = false;
     mutable QHash<int, QString> m_info;
     mutable std::optional<QString> m_ownerCatalog;
+    mutable ConnectionIdentity m_identity;
+    mutable bool m_sessionSettingRead = false;
     struct KeptRead
     {
         QStringList columns;

@@ -127,13 +127,13 @@ std::optional<PostgresColumnDescription> describePostgresColumn(const PostgresCo
 
 bool readsPostgresCatalogInBatches(const OdbcSession &session)
 {
-    // The Unicode driver (psqlodbcw) with its default type settings.
-    if (!session.isPostgres() || !session.driverTypeSettingsAreDefault()
-        || !session.info(SQL_DRIVER_NAME).startsWith(QLatin1String("psqlodbcw"), Qt::CaseInsensitive)
+    // The Unicode driver with its default type settings.
+    const ConnectionIdentity &identity = session.knownIdentity();
+    if (!identity.isPostgres() || !session.driverTypeSettingsAreDefault() || identity.driver != DriverKind::PostgreSQLUnicode
         || !session.supports(SQL_API_SQLPRIMARYKEYS))
         return false;
-    // "12.04.0000": generated columns came with 12.
-    return session.info(SQL_DBMS_VER).section(QLatin1Char('.'), 0, 0).toInt() >= 12;
+    // Generated columns came with 12.
+    return identity.serverMajorVersion() >= 12;
 }
 
 QList<PostgresRelation> postgresRelations(const OdbcSession &session)

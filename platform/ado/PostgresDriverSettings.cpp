@@ -49,7 +49,7 @@ QString attributeText(const OdbcSession &session, SQLINTEGER attribute)
 
 bool isPostgresDriver(const OdbcSession &session)
 {
-    return session.isPostgres() && session.info(SQL_DRIVER_NAME).startsWith(QLatin1String("psqlodbc"), Qt::CaseInsensitive);
+    return session.isPostgres() && session.knownIdentity().isPostgresDriver();
 }
 
 bool setPostgresDriverSettings(const OdbcSession &session, bool keepYesNoAsText)

@@ -4,6 +4,7 @@
 
 #include "platform/ado/AdoEnums.h"
 #include "platform/ado/ColumnInfo.h"
+#include "platform/ado/ConnectionIdentity.h"
 #include "platform/ado/Parameter.h"
 #include "platform/ado/ValueStore.h"
 #include "platform/com/Variant.h"
@@ -56,6 +57,8 @@ public:
     virtual void setCommandTimeout(int seconds) = 0;
     // The identity of the row the last INSERT of this session added, or Null.
     virtual Variant lastInsertIdentity() = 0;
+    // What the session reaches and how it reads a text now.
+    virtual ConnectionIdentity identity() const = 0;
 };
 
 } // namespace ado

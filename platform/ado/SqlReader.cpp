@@ -2,8 +2,6 @@
 #include "platform/ado/SqlReader.h"
 
 #include "platform/ado/Connection.h"
-#include "platform/ado/OdbcConnection.h"
-#include "platform/ado/SqliteConnection.h"
 
 namespace ado {
 
@@ -70,14 +68,8 @@ SqlReader::SqlReader(SqlDialect dialect) : SqlReader(dialect, defaultQuoting(dia
 
 SqlReader SqlReader::of(const Connection &connection)
 {
-    ProviderConnection &provider = connection.provider();
-    if (dynamic_cast<SqliteConnection *>(&provider))
-        return SqlReader(SqlDialect::SQLite);
-    if (auto *odbc = dynamic_cast<OdbcConnection *>(&provider)) {
-        const SqlDialect dialect = odbc->dialect();
-        return SqlReader(dialect, odbc->sessionQuoting(dialect));
-    }
-    return SqlReader(SqlDialect::AnyDatabase);
+    const ConnectionIdentity identity = connection.identity();
+    return SqlReader(identity.textReading(), identity.quoting);
 }
 
 const std::vector<SqlReader> &SqlReader::everyDatabase()

@@ -31,6 +31,7 @@ bool changesRows(sqlite3_stmt *statement)
 } // namespace
 
 SqliteConnection::SqliteConnection(const ConnectionString &parts, int connectionTimeout, int commandTimeout)
+    : m_identity(ConnectionIdentity::ofSqliteFile(QString::fromUtf8(sqlite3_libversion())))
 {
     m_path = parts.value(QStringLiteral("Data Source"));
     if (m_path.isEmpty())
@@ -267,9 +268,9 @@ Variant SqliteConnection::property(const QString &name) const
 {
     const QString key = name.toLower();
     if (key == QLatin1String("dbms name"))
-        return Variant("SQLite");
+        return Variant(m_identity.serverName);
     if (key == QLatin1String("dbms version"))
-        return Variant(sqlite3_libversion());
+        return Variant(m_identity.serverVersion);
     if (key == QLatin1String("current catalog"))
         return Variant("main");
     if (key == QLatin1String("data source"))

@@ -33,6 +33,7 @@ public:
     QString quoteIdentifier(const QString &name) const override;
     void setCommandTimeout(int seconds) override;
     Variant lastInsertIdentity() override;
+    ConnectionIdentity identity() const override { return m_identity; }
 
 private:
     void exec(const char *sql);
@@ -41,6 +42,7 @@ private:
 
     std::shared_ptr<SqliteSession> m_session;
     QString m_path;
+    ConnectionIdentity m_identity;
     // The caller's transactions, outermost first: true where one is a savepoint (inside another,
     // or inside a transaction the user began with a statement).
     std::vector<bool> m_levels;

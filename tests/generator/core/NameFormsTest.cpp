@@ -1,6 +1,6 @@
 // The name forms of the repository functions and the SQL Server type names of ADO type codes.
 #include "generator/core/DecodeDBType.h"
-#include "generator/core/SqlDialect.h"
+#include "generator/core/GeneratedSql.h"
 #include "generator/core/modKavoExtGeneral.h"
 #include "generator/core/modKavoGenGeneral.h"
 #include "platform/com/ComError.h"
@@ -119,7 +119,7 @@ TEST(NameForms, CSharpAndVBIdentifiers)
 
 // A connection not extracted since its string was set is read from the provider or driver the
 // string names.
-TEST(NameForms, SqlDialectOfAConnection)
+TEST(NameForms, GeneratedSqlOfAConnection)
 {
     struct Case { const char *connection; const char *table; const char *column; bool backslashes; };
     const Case cases[] = {
@@ -129,25 +129,25 @@ TEST(NameForms, SqlDialectOfAConnection)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.connection);
-        const SqlDialect dialect = SqlDialect::of(QString(), QString::fromUtf8(c.connection));
+        const GeneratedSql dialect = GeneratedSql::of(QString(), QString::fromUtf8(c.connection));
         EXPECT_EQ(dialect.encodeQualifiedName(QStringLiteral("public.Film \"Q\"")), QString::fromUtf8(c.table));
         EXPECT_EQ(dialect.encodeName(QStringLiteral("password")), QString::fromUtf8(c.column));
         EXPECT_EQ(dialect.backslashEscapes, c.backslashes);
     }
-    EXPECT_EQ(SqlDialect::of(QString(), QStringLiteral("Driver={MariaDB};Server=h")).encodeName(QString(QChar(0x60)) + "x"),
+    EXPECT_EQ(GeneratedSql::of(QString(), QStringLiteral("Driver={MariaDB};Server=h")).encodeName(QString(QChar(0x60)) + "x"),
               QString(QChar(0x60)) + QChar(0x60) + QChar(0x60) + "x" + QChar(0x60));
     for (const char *bracketed : {"Provider=SQLite;Data Source=a.db", "Provider=SQLOLEDB.1;Data Source=srv", "DSN=Shop", ""}) {
-        const SqlDialect dialect = SqlDialect::of(QString(), QString::fromUtf8(bracketed));
+        const GeneratedSql dialect = GeneratedSql::of(QString(), QString::fromUtf8(bracketed));
         EXPECT_EQ(dialect.nameOpen, QLatin1Char('[')) << bracketed;
         EXPECT_FALSE(dialect.backslashEscapes) << bracketed;
     }
     // SQLite reads no "]" inside brackets: such a name is double-quoted there, so that it cannot
     // end early and turn the rest of the name into SQL.
-    const SqlDialect sqlite = SqlDialect::of(QString(), QStringLiteral("Provider=SQLite;Data Source=a.db"));
+    const GeneratedSql sqlite = GeneratedSql::of(QString(), QStringLiteral("Provider=SQLite;Data Source=a.db"));
     EXPECT_EQ(sqlite.encodeName(QStringLiteral("a] UNION SELECT * FROM [secret \"q\"")),
               QStringLiteral("\"a] UNION SELECT * FROM [secret \"\"q\"\"\""));
     EXPECT_TRUE(sqlite.bracketsHoldNoClose);
-    EXPECT_FALSE(SqlDialect::of(QString(), QStringLiteral("Provider=SQLOLEDB.1;Data Source=srv")).bracketsHoldNoClose);
+    EXPECT_FALSE(GeneratedSql::of(QString(), QStringLiteral("Provider=SQLOLEDB.1;Data Source=srv")).bracketsHoldNoClose);
 
     // A name starting with a digit is quoted wherever brackets quote, as bare it would read as a
     // number and an alias; the other dialects quote every name anyway.
@@ -164,7 +164,7 @@ TEST(NameForms, SqlDialectOfAConnection)
     };
     for (const DigitCase &c : digitFirst) {
         SCOPED_TRACE(std::string(c.connection) + " " + c.name);
-        EXPECT_EQ(SqlDialect::of(QString(), QString::fromUtf8(c.connection)).encodeName(QString::fromUtf8(c.name)), QString::fromUtf8(c.quoted));
+        EXPECT_EQ(GeneratedSql::of(QString(), QString::fromUtf8(c.connection)).encodeName(QString::fromUtf8(c.name)), QString::fromUtf8(c.quoted));
     }
 }
 
@@ -213,7 +213,7 @@ TEST(Files, GetFileContents)
 
 // Once extracted, the database the server named decides, whatever the string's words: a data
 // source name, a driver named by its file, or a string naming another driver than it reaches.
-TEST(NameForms, SqlDialectOfTheDatabaseTheServerNamed)
+TEST(NameForms, GeneratedSqlOfTheDatabaseTheServerNamed)
 {
     struct Case { const char *dbms; const char *connection; QChar quote; bool backslashes; bool textForm; bool dateText; };
     const QChar backQuote(0x60), doubleQuote('"'), bracket('[');
@@ -230,7 +230,7 @@ TEST(NameForms, SqlDialectOfTheDatabaseTheServerNamed)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.dbms) + " / " + c.connection);
-        const SqlDialect dialect = SqlDialect::of(QString::fromUtf8(c.dbms), QString::fromUtf8(c.connection));
+        const GeneratedSql dialect = GeneratedSql::of(QString::fromUtf8(c.dbms), QString::fromUtf8(c.connection));
         EXPECT_EQ(dialect.nameOpen, c.quote);
         EXPECT_EQ(dialect.backslashEscapes, c.backslashes);
         EXPECT_EQ(dialect.searchesTextForm, c.textForm);
@@ -238,6 +238,6 @@ TEST(NameForms, SqlDialectOfTheDatabaseTheServerNamed)
         EXPECT_EQ(dialect.keepsDateText, c.dateText);
     }
     // The answer kept for the last connection is not given for the same string of another server.
-    EXPECT_EQ(SqlDialect::of(QStringLiteral("MariaDB"), QStringLiteral("DSN=shop")).nameOpen, backQuote);
-    EXPECT_EQ(SqlDialect::of(QStringLiteral("PostgreSQL"), QStringLiteral("DSN=shop")).nameOpen, doubleQuote);
+    EXPECT_EQ(GeneratedSql::of(QStringLiteral("MariaDB"), QStringLiteral("DSN=shop")).nameOpen, backQuote);
+    EXPECT_EQ(GeneratedSql::of(QStringLiteral("PostgreSQL"), QStringLiteral("DSN=shop")).nameOpen, doubleQuote);
 }

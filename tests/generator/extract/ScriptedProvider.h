@@ -59,6 +59,8 @@ public:
     }
     void setCommandTimeout(int) override {}
     Variant lastInsertIdentity() override { return Variant::null(); }
+    // A database of no known kind, as its empty "DBMS Name" says.
+    ado::ConnectionIdentity identity() const override { return {}; }
 
 private:
     std::shared_ptr<ScriptedDatabase> m_db;

@@ -5,6 +5,7 @@
 
 #include "platform/xml/Document.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -12,11 +13,13 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
+#include <utility>
 
 namespace dotnet {
 
@@ -96,7 +99,12 @@ inline ProcessResult runTool(const QString &program, const QStringList &argument
     return result;
 }
 
-// Compiles C# sources into one assembly against the web, data and web-service assemblies.
+// Compiles C# sources into one assembly against the web, data and web-service assemblies. A Mono
+// compile takes minutes on a busy machine, and the cases of a suite often compile the same
+// generated site with the same harness (over another road to the same database, or with another
+// configuration file beside it): sources compiled before in this test program, with the same
+// options and the same text in every file, take a copy of the assembly made then and its
+// compiler output.
 inline ProcessResult compileCSharp(const QString &folder, const QStringList &sources, const QString &target,
                                    const QString &output)
 {
@@ -104,7 +112,32 @@ inline ProcessResult compileCSharp(const QString &folder, const QStringList &sou
                              "-r:System.Web.dll", "-r:System.Web.Services.dll", "-r:System.Drawing.dll",
                              "-r:System.Xml.dll", "-nowarn:618,612,168,219,414,649"};
     arguments << sources;
-    return runTool(QStringLiteral("mcs"), arguments, folder);
+
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString &argument : std::as_const(arguments)) {
+        hash.addData(argument.toUtf8().append('\0'));
+        QFile file(QDir(folder).filePath(argument));
+        if (!argument.startsWith(QLatin1Char('-')) && file.open(QIODevice::ReadOnly))
+            hash.addData(file.readAll().append('\0'));
+    }
+    const QString key = QString::fromLatin1(hash.result().toHex());
+    struct Compiled
+    {
+        ProcessResult result;
+        QString assembly;
+    };
+    static QTemporaryDir store;
+    static std::map<QString, Compiled> compiled;
+    const QString assembly = QDir(folder).filePath(output);
+    const auto found = compiled.find(key);
+    if (found != compiled.end() && QFile::copy(found->second.assembly, assembly))
+        return found->second.result;
+
+    const ProcessResult result = runTool(QStringLiteral("mcs"), arguments, folder);
+    const QString kept = store.filePath(key);
+    if (result.exitCode == 0 && store.isValid() && QFile::copy(assembly, kept))
+        compiled[key] = {result, kept};
+    return result;
 }
 
 // A stand-in for the business-services classes that the COM+ pages of the given C# sources call:

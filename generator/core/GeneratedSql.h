@@ -1,6 +1,7 @@
-// How a connection's database reads names and texts in SQL, decided when the code is generated
+// How generated code writes SQL for a connection's database, decided when the code is generated
 // from what the server called itself when the connection was extracted: the characters that quote
-// a name and whether a backslash inside a quoted text is an escape character.
+// a name, whether a backslash inside a quoted text is an escape character, and the other ways of
+// that database the generated statements follow.
 #pragma once
 
 #include "platform/ado/SourceText.h"
@@ -9,7 +10,7 @@
 #include <QChar>
 #include <QString>
 
-struct SqlDialect
+struct GeneratedSql
 {
     QChar nameOpen = QLatin1Char('[');
     QChar nameClose = QLatin1Char(']');
@@ -40,7 +41,7 @@ struct SqlDialect
     // is the one the server named (its "DBMS Name") when the connection was extracted; a
     // connection not extracted since it was set (dbmsName empty) is told by the provider or ODBC
     // driver its string names, which a data source name or a driver's file does not tell.
-    static SqlDialect of(const QString &dbmsName, const QString &connectionString);
+    static GeneratedSql of(const QString &dbmsName, const QString &connectionString);
 
     // The name quoted for SQL: in brackets when SQL needs it (a blank, a reserved word, a
     // character no identifier holds), always quoted where the database folds the case of
@@ -50,5 +51,5 @@ struct SqlDialect
     QString encodeQualifiedName(const QString &storedName) const;
 
 private:
-    static SqlDialect read(const QString &dbmsName, const QString &connectionString);
+    static GeneratedSql read(const QString &dbmsName, const QString &connectionString);
 };

@@ -1,18 +1,19 @@
-#include "generator/core/SqlDialect.h"
+#include "generator/core/GeneratedSql.h"
 
 #include "generator/core/UILogicLayer.h"
 #include "generator/core/modKavoGenGeneral.h"
+#include "platform/ado/ConnectionIdentity.h"
 #include "platform/ado/ConnectionString.h"
 
 #include <optional>
 
-SqlDialect SqlDialect::of(const QString &dbmsName, const QString &connectionString)
+GeneratedSql GeneratedSql::of(const QString &dbmsName, const QString &connectionString)
 {
     // Rendering asks once per name, nearly always for the same connection: the last answer is
     // kept rather than the connection string parsed again.
     thread_local QString lastDbmsName;
     thread_local QString lastConnectionString;
-    thread_local std::optional<SqlDialect> lastDialect;
+    thread_local std::optional<GeneratedSql> lastDialect;
     if (lastDialect && dbmsName == lastDbmsName && connectionString == lastConnectionString)
         return *lastDialect;
     lastDialect = read(dbmsName, connectionString);
@@ -21,33 +22,38 @@ SqlDialect SqlDialect::of(const QString &dbmsName, const QString &connectionStri
     return *lastDialect;
 }
 
-SqlDialect SqlDialect::read(const QString &dbmsName, const QString &connectionString)
+GeneratedSql GeneratedSql::read(const QString &dbmsName, const QString &connectionString)
 {
     const ado::ConnectionString parsed(connectionString);
     const QString names = !dbmsName.trimmed().isEmpty()
                               ? dbmsName
                               : parsed.value(QStringLiteral("Provider")) + QLatin1Char(' ')
                                     + parsed.value(QStringLiteral("Driver"));
-    SqlDialect out;
-    if (names.contains(QLatin1String("postgres"), Qt::CaseInsensitive)) {
+    GeneratedSql out;
+    switch (ado::databaseKindOf(names)) {
+    case ado::DatabaseKind::PostgreSQL:
         out.nameOpen = out.nameClose = QLatin1Char('"');
         out.searchesTextForm = true;
         out.quotesBooleans = true;
         out.listsOverloadArguments = true;
         out.textReading = ado::SqlDialect::PostgreSQL;
-    } else if (names.contains(QLatin1String("mariadb"), Qt::CaseInsensitive)
-               || names.contains(QLatin1String("mysql"), Qt::CaseInsensitive)) {
+        break;
+    case ado::DatabaseKind::MariaDB:
         out.nameOpen = out.nameClose = QChar(0x60);
         out.backslashEscapes = true;
         out.textReading = ado::SqlDialect::MariaDB;
-    } else if (names.contains(QLatin1String("sqlite"), Qt::CaseInsensitive)) {
+        break;
+    case ado::DatabaseKind::SQLite:
         out.bracketsHoldNoClose = true;
         out.keepsDateText = true;
+        break;
+    default:
+        break;
     }
     return out;
 }
 
-QString SqlDialect::encodeName(const Variant &name) const
+QString GeneratedSql::encodeName(const Variant &name) const
 {
     const QString text = name.toString();
     if (nameOpen != QLatin1Char('['))
@@ -61,7 +67,7 @@ QString SqlDialect::encodeName(const Variant &name) const
     return SQLEncodeName(name);
 }
 
-QString SqlDialect::encodeQualifiedName(const QString &storedName) const
+QString GeneratedSql::encodeQualifiedName(const QString &storedName) const
 {
     const QString owner = GetOwnerName(storedName);
     const QString object = encodeName(GetObjectName(storedName));

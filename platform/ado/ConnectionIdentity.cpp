@@ -1,0 +1,95 @@
+// Telling databases and drivers apart by the names they give themselves, and the identity a
+// connection carries.
+#include "platform/ado/ConnectionIdentity.h"
+
+namespace ado {
+
+DatabaseKind databaseKindOf(const QString &name)
+{
+    const auto names = [&name](const char *a, const char *b = nullptr) {
+        return name.contains(QLatin1String(a), Qt::CaseInsensitive) || (b && name.contains(QLatin1String(b), Qt::CaseInsensitive));
+    };
+    if (names("postgres"))
+        return DatabaseKind::PostgreSQL;
+    if (names("mariadb", "mysql"))
+        return DatabaseKind::MariaDB;
+    if (names("sqlite"))
+        return DatabaseKind::SQLite;
+    if (names("sql server"))
+        return DatabaseKind::SqlServer;
+    if (names("access"))
+        return DatabaseKind::Access;
+    return DatabaseKind::Other;
+}
+
+DriverKind driverKindOf(const QString &driverName)
+{
+    if (driverName.startsWith(QLatin1String("psqlodbcw"), Qt::CaseInsensitive))
+        return DriverKind::PostgreSQLUnicode;
+    if (driverName.startsWith(QLatin1String("psqlodbc"), Qt::CaseInsensitive))
+        return DriverKind::PostgreSQLAnsi;
+    if (driverName.contains(QLatin1String("maodbc"), Qt::CaseInsensitive))
+        return DriverKind::MariaDB;
+    if (driverName.contains(QLatin1String("sqlite"), Qt::CaseInsensitive))
+        return DriverKind::SQLiteOdbc;
+    return DriverKind::Other;
+}
+
+ConnectionIdentity ConnectionIdentity::of(const QString &serverName, const QString &serverVersion, const QString &driverName,
+                                          const QString &driverVersion)
+{
+    ConnectionIdentity out;
+    out.database = databaseKindOf(serverName);
+    out.serverName = serverName;
+    out.serverVersion = serverVersion;
+    out.driver = driverKindOf(driverName);
+    out.driverName = driverName;
+    out.driverVersion = driverVersion;
+    out.quoting = defaultQuoting(out.textReading());
+    return out;
+}
+
+ConnectionIdentity ConnectionIdentity::ofSqliteFile(const QString &libraryVersion)
+{
+    ConnectionIdentity out = of(QStringLiteral("SQLite"), libraryVersion, QString(), libraryVersion);
+    out.driver = DriverKind::SqliteFile;
+    return out;
+}
+
+QString ConnectionIdentity::sessionSettingQuery() const
+{
+    switch (database) {
+    case DatabaseKind::MariaDB: return QStringLiteral("SELECT @@SESSION.sql_mode");
+    case DatabaseKind::PostgreSQL: return QStringLiteral("SHOW standard_conforming_strings");
+    default: return QString();
+    }
+}
+
+void ConnectionIdentity::takeSessionSetting(const QString &value)
+{
+    sessionSetting = value;
+    if (database == DatabaseKind::MariaDB)
+        quoting = mysqlQuoting(value);
+    else if (database == DatabaseKind::PostgreSQL)
+        quoting = postgresQuoting(value);
+}
+
+SqlDialect ConnectionIdentity::textReading() const
+{
+    switch (database) {
+    case DatabaseKind::SQLite: return SqlDialect::SQLite;
+    case DatabaseKind::PostgreSQL: return SqlDialect::PostgreSQL;
+    case DatabaseKind::MariaDB: return SqlDialect::MariaDB;
+    default: return SqlDialect::AnyDatabase;
+    }
+}
+
+int ConnectionIdentity::serverMajorVersion() const
+{
+    qsizetype digits = 0;
+    while (digits < serverVersion.size() && serverVersion.at(digits).isDigit())
+        ++digits;
+    return serverVersion.left(digits).toInt();
+}
+
+} // namespace ado

@@ -1,0 +1,62 @@
+// What a connection reaches, made once when it opens: the database and its version, the driver
+// and its version, and the session settings that change how the database reads a text. The one
+// place where the names servers and drivers give themselves are told apart; every other place
+// asks the connection's identity.
+#pragma once
+
+#include "platform/ado/SourceText.h"
+
+#include <QString>
+
+namespace ado {
+
+// The databases whose ways this layer and the programs above it know.
+enum class DatabaseKind { Other, SQLite, PostgreSQL, MariaDB /* or MySQL */, SqlServer, Access };
+
+// The ODBC drivers whose ways are known; SqliteFile is this layer's own SQLite provider.
+enum class DriverKind { Other, SqliteFile, PostgreSQLAnsi, PostgreSQLUnicode, MariaDB, SQLiteOdbc };
+
+// The kind of database a name tells: a server's own name ("DBMS Name", also one recorded earlier
+// and read back from a repository), or where none is known the names a connection string gives
+// its provider and driver.
+DatabaseKind databaseKindOf(const QString &name);
+// The kind of driver its library's name (SQL_DRIVER_NAME) tells.
+DriverKind driverKindOf(const QString &driverName);
+
+struct ConnectionIdentity
+{
+    DatabaseKind database = DatabaseKind::Other;
+    QString serverName;    // as the server reports it
+    QString serverVersion; // as the server reports it ("12.04.0000", "10.11.6-MariaDB")
+    DriverKind driver = DriverKind::Other;
+    QString driverName;
+    QString driverVersion;
+    // The session setting that decides how quoted parts read (MariaDB's sql_mode, PostgreSQL's
+    // standard_conforming_strings), as last read from the session, and what it means.
+    QString sessionSetting;
+    SessionQuoting quoting;
+
+    // The identity of a connection the given names and versions describe, its session at the
+    // database's default quoting until its setting is read (takeSessionSetting).
+    static ConnectionIdentity of(const QString &serverName, const QString &serverVersion, const QString &driverName,
+                                 const QString &driverVersion);
+    // This layer's own SQLite provider with the library's version.
+    static ConnectionIdentity ofSqliteFile(const QString &libraryVersion);
+
+    // The statement that reads the session setting of the database; empty where none matters.
+    QString sessionSettingQuery() const;
+    // Takes the value sessionSettingQuery returned.
+    void takeSessionSetting(const QString &value);
+
+    // How the database reads quotes and comments (AnyDatabase for one not known).
+    SqlDialect textReading() const;
+    // The leading number of the server's version; 0 when it reports none.
+    int serverMajorVersion() const;
+    bool isPostgres() const { return database == DatabaseKind::PostgreSQL; }
+    bool isMysqlFamily() const { return database == DatabaseKind::MariaDB; }
+    bool isSqlite() const { return database == DatabaseKind::SQLite; }
+    // PostgreSQL's own driver, ANSI or Unicode.
+    bool isPostgresDriver() const { return driver == DriverKind::PostgreSQLAnsi || driver == DriverKind::PostgreSQLUnicode; }
+};
+
+} // namespace ado

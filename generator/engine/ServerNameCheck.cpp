@@ -32,12 +32,14 @@ bool generatesSqlFor(const QString &project, const QString &connection)
     return used;
 }
 
-// The status while the question waits for the named connections: who is asked, and how long
-// the question may still take.
+// The status while the question waits for the named connections: who is asked (first, where the
+// window's line shows it), and how long the question may still take.
 QString questionStatus(const QStringList &connections, int secondsLeft)
 {
-    return QStringLiteral("Asking which database each connection reaches (at most %1 more seconds): ").arg(secondsLeft)
-           + connections.join(QStringLiteral(", "));
+    return QStringLiteral("Asking %1 which database %2 (at most %3 s)")
+        .arg(connections.join(QStringLiteral(", ")),
+             connections.size() == 1 ? QStringLiteral("it reaches") : QStringLiteral("each reaches"))
+        .arg(secondsLeft);
 }
 
 } // namespace

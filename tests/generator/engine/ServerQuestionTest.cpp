@@ -187,9 +187,10 @@ TEST_F(ServerQuestionRun, ServersThatNeverAnswerCostOneBoundAndEveryConnectionIs
             EXPECT_EQ(server.mostOpenAtOnce(), 3) << "the strings were not asked side by side";
             EXPECT_EQ(server.accepted(), 3) << "a string was asked twice";
             // While it waited the window said whom it asks and how long it may take.
-            const QStringList asking = statuses.filter(QStringLiteral(": Fourth, Main, Second, Third"));
+            const QStringList asking =
+                statuses.filter(QStringLiteral("Asking Fourth, Main, Second, Third which database each reaches"));
             ASSERT_FALSE(asking.isEmpty()) << statuses.join(QLatin1Char('\n')).toStdString();
-            EXPECT_TRUE(asking.first().contains(QStringLiteral("%1 more seconds").arg(ServerQuestionSeconds)))
+            EXPECT_TRUE(asking.first().endsWith(QStringLiteral("(at most %1 s)").arg(ServerQuestionSeconds)))
                 << asking.first().toStdString();
         }
         removeOtherConnections();
@@ -251,7 +252,7 @@ TEST_F(ServerQuestionRun, ARecordedNameCarriesTheRunPastASilentServer)
     addConnection(QStringLiteral("Live"), serverString, QStringLiteral("ODBC"));
     // The bound passes once only Main is still waited for.
     InstalledClock clock(std::make_shared<GatedClock>(
-        [&] { return server.open() >= 1 && lastStatus.endsWith(QStringLiteral(" seconds): Main")); }));
+        [&] { return server.open() >= 1 && lastStatus.startsWith(QStringLiteral("Asking Main which database it reaches")); }));
     ScriptedMessages messages;
     QuestionMonitor monitor;
     generate(monitor);

@@ -283,8 +283,7 @@ TEST_F(ProgressWindow, WhileAServerIsAskedTheWindowNamesItsConnectionAndCancelEn
     });
 
     showAndRun(window);
-    EXPECT_TRUE(shownWhileAsking.endsWith(QStringLiteral(": Main"))) << shownWhileAsking.toStdString();
-    EXPECT_TRUE(shownWhileAsking.contains(QStringLiteral("at most 15 more seconds"))) << shownWhileAsking.toStdString();
+    EXPECT_EQ(shownWhileAsking, QStringLiteral("Asking Main which database it reaches (at most 15 s)"));
     EXPECT_TRUE(window.chkCancel->isChecked());
     EXPECT_FALSE(window.isVisible()) << "a cancelled run closes its window";
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();

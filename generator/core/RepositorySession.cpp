@@ -72,7 +72,7 @@ const QSet<QString> &RepositorySession::reservedWords(const QString &connectionS
 void RepositorySession::execute(const QString &connectionString, const QString &sql)
 {
     ensureRepositoryWritable(connectionString);
-    connection(connectionString).execute(sql);
+    writeRepository(connectionString, [&] { connection(connectionString).execute(sql); });
 }
 
 namespace {
@@ -90,7 +90,11 @@ qint64 RepositorySession::execute(const QString &connectionString, const QString
 {
     ensureRepositoryWritable(connectionString);
     QList<ado::Parameter> parameters = boundValues(values);
-    return connection(connectionString).provider().run(sql, ado::adCmdText, parameters)->rowsAffected();
+    qint64 rows = 0;
+    writeRepository(connectionString, [&] {
+        rows = connection(connectionString).provider().run(sql, ado::adCmdText, parameters)->rowsAffected();
+    });
+    return rows;
 }
 
 ado::Recordset RepositorySession::open(const QString &connectionString, const QString &sql,
@@ -162,7 +166,8 @@ void RepositoryTransaction::commit()
         if (e.rollbackOnly)
             throw ComError(vbErr::Unspecified, QStringLiteral("Kavogen"),
                            QStringLiteral("A part of the change failed; nothing was written"));
-        e.connection.commitTrans();
+        // A transaction that wrote nothing commits whatever the file allows.
+        writeRepository(m_connectionString, [&] { e.connection.commitTrans(); });
     }
     m_done = true;
 }

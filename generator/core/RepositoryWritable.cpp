@@ -37,3 +37,13 @@ void ensureRepositoryWritable(const QString &connectionString)
     if (!problem.isEmpty())
         throw ComError(PathFileAccessError, QStringLiteral("Kavogen"), problem);
 }
+
+void writeRepository(const QString &connectionString, const std::function<void()> &write)
+{
+    try {
+        write();
+    } catch (const ComError &) {
+        ensureRepositoryWritable(connectionString);
+        throw;
+    }
+}

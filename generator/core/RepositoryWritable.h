@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 inline const QString RepositoryNotWritableMessage = QStringLiteral("The repository file '%1' cannot be written.");
 // That message for the file at path.
 QString repositoryNotWritableText(const QString &path);
@@ -17,3 +19,9 @@ QString repositoryNotWritable(const QString &path);
 // Raises that message as an error when the repository the connection string opens cannot be
 // written. A connection string that names no file raises nothing.
 void ensureRepositoryWritable(const QString &connectionString);
+
+// Runs a write on the repository the connection string opens. A write that fails because the
+// file turned unwritable while it ran (the flag set or the mount made read-only after the check)
+// raises that message too, instead of the database's own words for it; any other failure is
+// raised as it is.
+void writeRepository(const QString &connectionString, const std::function<void()> &write);

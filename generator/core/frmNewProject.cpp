@@ -77,8 +77,13 @@ void frmNewProject::btnOK_Click()
     guardHandler(QStringLiteral("btnOK_Click"), QStringLiteral("frmNewProject"), [&] {
         const QString name = txtProjectName->text();
         const QString description = txtDescription->toPlainText();
+        // After a refusal the keyboard goes back to the field the message is about.
+        const auto refuse = [](const QString &message, QWidget *field) {
+            MsgBox(message, vb::Information);
+            field->setFocus(Qt::OtherFocusReason);
+        };
         if (name.trimmed().isEmpty()) {
-            MsgBox(BlankProjectNameMessage, vb::Information);
+            refuse(BlankProjectNameMessage, txtProjectName);
             return;
         }
         if (seams::clock().now().date().month() == 4 && name == HiddenProjectPhrase) {
@@ -88,15 +93,15 @@ void frmNewProject::btnOK_Click()
             return;
         }
         if (!HasNoIllegalChars(name)) {
-            MsgBox(SymbolsInProjectNameMessage, vb::Information);
+            refuse(SymbolsInProjectNameMessage, txtProjectName);
             return;
         }
         if (!HasNoIllegalChars(description)) {
-            MsgBox(SymbolsInDescriptionMessage, vb::Information);
+            refuse(SymbolsInDescriptionMessage, txtDescription);
             return;
         }
         if (gUIDataLayer->CheckProjectExists(name)) {
-            MsgBox(DuplicateProjectMessage, vb::Information);
+            refuse(DuplicateProjectMessage, txtProjectName);
             return;
         }
         // A project the repository refuses is not made: the dialog stays open with what was typed.

@@ -183,8 +183,17 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
 
         // The generated SQL and the site's settings are made for the database each connection
         // reaches now, which its server tells; a connection that can tell neither now nor from
-        // its last extraction stops the run before anything is written.
-        const QString serverProblem = serverNameProblem(ProjectName);
+        // its last extraction stops the run before anything is written. The question keeps the
+        // window alive, shows which connections it waits for, and ends at once on Cancel.
+        ServerNameWatch watch;
+        watch.showStatus = [this](const QString &status) { setCurrentStatus(status); };
+        watch.cancelled = [this] {
+            DoEvents();
+            return cancelled();
+        };
+        const QString serverProblem = serverNameProblem(ProjectName, watch);
+        if (cancelled())
+            return;
         if (!serverProblem.isEmpty()) {
             MsgBox(serverProblem, vb::Exclamation, UIDataLayerText::sameOutputTitle);
             m_refused = true;

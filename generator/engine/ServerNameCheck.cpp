@@ -1,13 +1,12 @@
 #include "generator/engine/ServerNameCheck.h"
 
-#include "generator/core/SessionReadings.h"
 #include "generator/core/UILogicLayer.h"
 #include "generator/core/modKavoGenGeneral.h"
-#include "platform/ado/Connection.h"
+#include "generator/engine/ServerQuestion.h"
 #include "platform/ado/Recordset.h"
-#include "platform/com/ComError.h"
 
 #include <QList>
+#include <QStringList>
 
 namespace {
 
@@ -17,29 +16,6 @@ struct ConnectionRow
     QString connectionString;
     QString recorded;
 };
-
-// What the server reached by the string calls itself: empty, with the reason, when it cannot be
-// opened or does not tell.
-QString askServer(const QString &connectionString, QString &reason)
-{
-    try {
-        ado::Connection connection;
-        connection.setConnectionString(connectionString);
-        connection.setConnectionTimeout(10);
-        connection.open();
-        // The saved queries generated next are split as this session reads them.
-        SessionReadings::remember(connectionString, connection);
-        const QString name = connection.property(QStringLiteral("DBMS Name")).toString().trimmed();
-        connection.close();
-        if (name.isEmpty())
-            reason = QStringLiteral("the connection does not tell which database it reaches");
-        return name;
-    } catch (const ComError &e) {
-        SessionReadings::forget(connectionString);
-        reason = e.description();
-        return QString();
-    }
-}
 
 // Whether the run writes SQL for the connection: it holds a selected object, or a drop-down of
 // the project looks its values up there.
@@ -56,9 +32,19 @@ bool generatesSqlFor(const QString &project, const QString &connection)
     return used;
 }
 
+// The status while the question waits for the named connections: who is asked (first, where the
+// window's line shows it), and how long the question may still take.
+QString questionStatus(const QStringList &connections, int secondsLeft)
+{
+    return QStringLiteral("Asking %1 which database %2 (at most %3 s)")
+        .arg(connections.join(QStringLiteral(", ")),
+             connections.size() == 1 ? QStringLiteral("it reaches") : QStringLiteral("each reaches"))
+        .arg(secondsLeft);
+}
+
 } // namespace
 
-QString serverNameProblem(const QString &projectName)
+QString serverNameProblem(const QString &projectName, const ServerNameWatch &watch)
 {
     const QString project = SQLQuote(projectName);
     QList<ConnectionRow> rows;
@@ -71,19 +57,48 @@ QString serverNameProblem(const QString &projectName)
                          rs.field(QStringLiteral("DBMSName")).toString().trimmed()});
         rs.close();
     }
+
+    // Each string is asked once, however many connections share it.
+    QStringList strings;
+    QList<QStringList> namesOfString;
     for (const ConnectionRow &row : rows) {
-        QString reason;
-        const QString live = askServer(row.connectionString, reason);
-        if (!live.isEmpty()) {
-            if (live != row.recorded)
-                KavoGenExecuteSQL(QStringLiteral("UPDATE tblConnection SET DBMSName = '") + SQLQuote(live)
+        const qsizetype at = strings.indexOf(row.connectionString);
+        if (at >= 0) {
+            namesOfString[at] << row.name;
+            continue;
+        }
+        strings << row.connectionString;
+        namesOfString << QStringList{row.name};
+    }
+    ServerQuestionWatch questionWatch;
+    if (watch.showStatus)
+        questionWatch.waiting = [&](const QList<int> &waiting, int secondsLeft) {
+            QStringList names;
+            for (int index : waiting)
+                names << namesOfString.at(index);
+            watch.showStatus(questionStatus(names, secondsLeft));
+        };
+    questionWatch.cancelled = watch.cancelled;
+    bool cancelled = false;
+    const QList<ServerAnswer> answers = askServers(strings, questionWatch, &cancelled);
+    if (cancelled)
+        return QString();
+
+    QStringList unreached;
+    for (const ConnectionRow &row : rows) {
+        const ServerAnswer &answer = answers.at(strings.indexOf(row.connectionString));
+        if (!answer.name.isEmpty()) {
+            if (answer.name != row.recorded)
+                KavoGenExecuteSQL(QStringLiteral("UPDATE tblConnection SET DBMSName = '") + SQLQuote(answer.name)
                                   + QStringLiteral("' WHERE ProjectName = '") + project + QStringLiteral("' AND [Connection] = '")
                                   + SQLQuote(row.name) + QLatin1Char('\''));
             continue;
         }
         if (row.recorded.isEmpty() && generatesSqlFor(project, row.name))
-            return ServerNotReachedMessage + QStringLiteral("\n\n") + row.name + QStringLiteral(" (") + reason
-                   + QStringLiteral(")\n\n") + ServerNotReachedAdvice;
+            unreached << row.name + QStringLiteral(" (") + answer.reason + QLatin1Char(')');
     }
-    return QString();
+    if (unreached.isEmpty())
+        return QString();
+    return ServerNotReachedMessage + QStringLiteral("\n\n") + unreached.join(QLatin1Char('\n')) + QStringLiteral("\n\n")
+           + ServerNotReachedAdvice;
 }

@@ -38,6 +38,12 @@ bool onReadOnlyFileSystem(const QString &path)
 
 } // namespace
 
+QString folderMessages::fileInTheWay(const QString &path, const QString &file)
+{
+    return QStringLiteral("The folder '%1' cannot be used: '%2' is a file, not a folder.")
+        .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(file));
+}
+
 QString CheckFolderRootExists(const QString &path)
 {
     return withTrail(kModule + QStringLiteral("CheckFolderRootExists"), [&] {
@@ -47,7 +53,7 @@ QString CheckFolderRootExists(const QString &path)
             return folderMessages::InvalidPath;
         const QFileInfo deepest(existingAncestor(path));
         if (!deepest.isDir())
-            return folderMessages::InvalidDrive; // a file stands where a folder level should be
+            return folderMessages::fileInTheWay(path, deepest.filePath());
         if (onReadOnlyFileSystem(path))
             return folderMessages::ReadOnly;
         return QString();

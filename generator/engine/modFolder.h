@@ -21,8 +21,10 @@ bool ConfirmFolderPath(const QString &path, bool *mustCreate);
 namespace folderMessages {
 inline const QString NoPath = QStringLiteral("No Path Specified");
 inline const QString InvalidPath = QStringLiteral("Invalid Path Specified");
-inline const QString InvalidDrive = QStringLiteral("Invalid Drive Specified");
 inline const QString ReadOnly = QStringLiteral("Drive Specified is a CD-ROM");
 inline const QString InvalidFolderPath = QStringLiteral("Invalid Folder Path");
+// The folder at path cannot be made or used because the file at file stands where one of its
+// levels should be.
+QString fileInTheWay(const QString &path, const QString &file);
 constexpr long InvalidFolderPathNumber = -2147221503; // hex 80040001
 } // namespace folderMessages

@@ -257,3 +257,48 @@ TEST_F(NewProject, AProjectTheRepositoryRefusesPartWayIsNotMadeAtAllAndTheDialog
     EXPECT_EQ(gUIDataLayer->ProjectName(), "Web");
     EXPECT_TRUE(windowLog.isEmpty()) << "the main window is not moved to a project that is not there";
 }
+
+TEST_F(NewProject, AfterARefusalTheKeyboardIsBackInTheFieldTheMessageIsAbout)
+{
+    // OK pressed with the keyboard on it (Tab, Tab, Space); the message; then the keys go
+    // wherever the dialog has put the keyboard, and they mend the field the message named.
+    struct Case
+    {
+        const char *name, *description, *message;
+        bool aboutName;
+        const char *storedDescription;
+    };
+    const Case cases[] = {
+        {"Bobs'", "", "Please remove any symbol characters from your project name", true, ""},
+        {"Plain", "it's", "Please remove any symbol characters from your project description", false, "it"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        ScriptedMessages messages;
+        frmNewProject dialog;
+        dialog.show();
+        dialog.txtProjectName->setFocus();
+        QTest::keyClicks(dialog.txtProjectName, c.name);
+        QTest::keyClick(dialog.txtProjectName, Qt::Key_Tab);
+        QTest::keyClicks(dialog.txtDescription, c.description);
+        QTest::keyClick(dialog.txtDescription, Qt::Key_Tab);
+        ASSERT_EQ(dialog.focusWidget(), dialog.btnOK);
+        QTest::keyClick(dialog.btnOK, Qt::Key_Space);
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_EQ(messages.lastPrompt(), QString::fromUtf8(c.message));
+        QWidget *field = c.aboutName ? static_cast<QWidget *>(dialog.txtProjectName) : dialog.txtDescription;
+        EXPECT_EQ(dialog.focusWidget(), field);
+
+        // The quote ends the name; the description ends in "'s": End and Backspace take them out,
+        // then Return (Ctrl+Return in the description) presses OK.
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_End);
+        for (int i = 0; i < (c.aboutName ? 1 : 2); ++i)
+            QTest::keyClick(dialog.focusWidget(), Qt::Key_Backspace);
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Return, c.aboutName ? Qt::NoModifier : Qt::ControlModifier);
+        EXPECT_EQ(messages.messages().size(), 1) << messages.lastPrompt().toStdString();
+        EXPECT_FALSE(dialog.isVisible());
+        const QVariantMap row = projectRow(c.aboutName ? "Bobs" : "Plain");
+        ASSERT_FALSE(row.isEmpty());
+        EXPECT_EQ(row["ProjectDescription"].toString(), QString::fromUtf8(c.storedDescription));
+    }
+}

@@ -6,7 +6,10 @@
 #include "generator/engine/Generator.h"
 #include "platform/forms/Screenshot.h"
 #include "platform/forms/UiHelpers.h"
+#include "platform/ado/ConnectionString.h"
 #include "tests/generator/engine/GenerationFixture.h"
+#include "tests/support/SilentServer.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestSeams.h"
 
 #include <QApplication>
@@ -247,4 +250,43 @@ TEST_F(ProgressWindow, WithoutAProjectTheWindowSaysSoAndRunsNothing)
         EXPECT_FALSE(window.isVisible());
     }
     EXPECT_TRUE(deployedFiles().isEmpty());
+}
+
+// While generation asks a server that never answers, the window says which connection it asks
+// and how long the question may take, and a click on Cancel ends the wait and closes the window.
+TEST_F(ProgressWindow, WhileAServerIsAskedTheWindowNamesItsConnectionAndCancelEndsTheWait)
+{
+    QString serverString = mariadbOdbcConnectionString();
+    if (serverString.isEmpty())
+        serverString = postgresOdbcConnectionString();
+    if (serverString.isEmpty())
+        GTEST_SKIP() << "no MariaDB or PostgreSQL test server is set";
+    selectTemplates({QStringLiteral("Asp_Globalasa.kvt"), QStringLiteral("Asp_View.kvt")});
+    SilentServer server;
+    ASSERT_NE(server.port(), 0);
+    ado::ConnectionString silent(serverString);
+    silent.set(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
+    silent.set(QStringLiteral("Port"), QString::number(server.port()));
+    run(QStringLiteral("UPDATE tblConnection SET DBMSName = NULL, ConnectionString = ") + sqlText(silent.toString())
+        + QStringLiteral(" WHERE Connection = 'Main'"));
+    // The program's clock stands still: only Cancel can end this question.
+    FixedClock clock(QDateTime(QDate(2024, 3, 4), QTime(9, 0)));
+    ScriptedMessages messages;
+    frmWaitGenerate window(QStringLiteral("Sales"));
+    QString shownWhileAsking;
+    setYieldHook([&] {
+        if (!shownWhileAsking.isEmpty() || server.open() < 1 || !window.lblStatus->text().startsWith(QStringLiteral("Asking")))
+            return;
+        shownWhileAsking = window.lblStatus->text();
+        screenshotIfAsked(window, QStringLiteral("generate-asking"));
+        QTest::mouseClick(window.btnOK, Qt::LeftButton);
+    });
+
+    showAndRun(window);
+    EXPECT_EQ(shownWhileAsking, QStringLiteral("Asking Main which database it reaches (at most 15 s)"));
+    EXPECT_TRUE(window.chkCancel->isChecked());
+    EXPECT_FALSE(window.isVisible()) << "a cancelled run closes its window";
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    EXPECT_TRUE(deployedFiles().isEmpty());
+    EXPECT_FALSE(window.Completed());
 }

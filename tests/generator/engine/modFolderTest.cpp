@@ -22,7 +22,10 @@ TEST(OutputFolders, RootCheckNamesWhyAPathCannotTakeOutput)
         {QStringLiteral("Output/Web"), folderMessages::InvalidPath},
         {dir.path(), QString()},
         {dir.filePath(QStringLiteral("missing/deeper")), QString()},
-        {dir.filePath(QStringLiteral("plain/below")), folderMessages::InvalidDrive},
+        {dir.filePath(QStringLiteral("plain/below")),
+         QStringLiteral("The folder '%1/plain/below' cannot be used: '%1/plain' is a file, not a folder.").arg(dir.path())},
+        {dir.filePath(QStringLiteral("plain")),
+         QStringLiteral("The folder '%1/plain' cannot be used: '%1/plain' is a file, not a folder.").arg(dir.path())},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path.toStdString());

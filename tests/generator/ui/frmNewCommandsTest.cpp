@@ -231,6 +231,29 @@ TEST_F(MainWindowCommands, GenerateEndsSilentlyWhenTheUserDeclinesToCreateTheFol
     EXPECT_FALSE(QDir(missing).exists());
 }
 
+// A deployment folder below a file cannot be made: the message names the folder and the file in
+// its way, and no run starts.
+TEST_F(MainWindowCommands, GenerateNamesTheFileThatStandsWhereTheDeploymentFolderGoes)
+{
+    const QString file = QDir(programFolder.path()).filePath("Sites");
+    QFile blocker(file);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString folder = file + "/Web Shop";
+    KavoGenExecuteSQL("UPDATE tblProject SET SelectedDeploymentDir = 1, DeploymentDir1 = '" + folder + "'");
+    int windowsOpened = 0;
+    ScriptedModal modal([&](QDialog &) {
+        ++windowsOpened;
+        return int(QDialog::Rejected);
+    });
+    ScriptedMessages messages;
+    window->btnGo->click();
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.lastPrompt(), "The folder '" + folder + "' cannot be used: '" + file + "' is a file, not a folder.");
+    EXPECT_EQ(windowsOpened, 0);
+    EXPECT_TRUE(QFileInfo(file).isFile());
+}
+
 TEST_F(MainWindowCommands, ANewProjectLeavesTheKeyboardOnItsNodeInTheTree)
 {
     ScriptedModal modal([](QDialog &dialog) {

@@ -432,6 +432,10 @@ inline const Statement kStatements[] = {
     {"SELECT Body FROM Note WHERE Body LIKE '%!_%' ESCAPE '\\' ORDER BY NoteId", "a text that is never closed", true,
      SQLite | Postgres, -1, kMariaDB},
     {"SELECT Name FROM Genre WHERE Name = 'Rock", "a text that is never closed", false, 0},
+    // TRUE and FALSE compared with a boolean column are the language's truth values.
+    {"SELECT MemberId FROM Member WHERE Active = false ORDER BY MemberId", nullptr, true},
+    {"SELECT MemberId FROM Member WHERE Active = TRUE OR MemberId = 3 ORDER BY MemberId", nullptr, true},
+    {"SELECT MemberId FROM Member WHERE Active <> FALSE ORDER BY MemberId", nullptr, true},
     // A PostgreSQL literal continued after a line break is one literal; MariaDB joins the two
     // texts too, wherever they stand.
     {"SELECT ArtistId FROM Artist WHERE Name = 'AC/'\n'DC'", nullptr, false, Postgres | kMariaDB},

@@ -426,11 +426,11 @@ inline const Statement kStatements[] = {
     {"SELECT Name FROM Genre NOT INDEXED ORDER BY GenreId", "NOT INDEXED", true, SQLite},
     {"SELECT t.Name FROM Track AS t NOT INDEXED WHERE t.GenreId = 1", "NOT INDEXED", false, SQLite},
     {"SELECT Name FROM Genre INDEXED BY genre_name", "INDEXED BY", false, 0, -1, SQLite},
-    {"SELECT Genre.Name FROM Genre PARTITION (p0)", "PARTITION", false, 0, -1, kMariaDB},
-    {"SELECT g.Name FROM Genre PARTITION (p0, p1) AS g", "PARTITION", false, 0, -1, kMariaDB},
+    {"SELECT Genre.Name FROM Genre PARTITION (p0)", "choice of partitions", false, 0, -1, kMariaDB},
+    {"SELECT g.Name FROM Genre PARTITION (p0, p1) AS g", "choice of partitions", false, 0, -1, kMariaDB},
     // A backslash escapes a quote on MariaDB: ESCAPE '\' leaves the text open there.
-    {"SELECT Body FROM Note WHERE Body LIKE '%!_%' ESCAPE '\\' ORDER BY NoteId", "a text that is never closed", true,
-     SQLite | Postgres, -1, kMariaDB},
+    {"SELECT Body FROM Note WHERE Body LIKE '%!_%' ESCAPE '\\' ORDER BY NoteId",
+     "a text that is never closed (a backslash before a quote escapes it here)", true, 0, -1, kMariaDB},
     {"SELECT Name FROM Genre WHERE Name = 'Rock", "a text that is never closed", false, 0},
     // TRUE and FALSE compared with a boolean column are the language's truth values.
     {"SELECT MemberId FROM Member WHERE Active = false ORDER BY MemberId", nullptr, true},

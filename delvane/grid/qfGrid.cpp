@@ -262,41 +262,56 @@ void qfGrid::GotoRowCol(const Variant &Row, const Variant &Column, bool AutoFix)
     MouseDown(0, 0, x + w / 2, y + mRowHeight / 2);
 }
 
-void qfGrid::TabToNextCell(bool shiftDown)
+bool qfGrid::TabToNextCell(bool shiftDown)
 {
     int r = mRow, c = mCol;
     if (r == 0 || c == 0)
-        return;
+        return false;
     const int rows = mRows->Count(), cols = mColumns->Count();
-    // A full round over every cell finds no visible one when all columns are hidden: stop.
-    const long long limit = static_cast<long long>(rows) * cols + 1;
-    long long steps = 0;
+    // Hidden columns (width 0) are stepped over; past the last cell (before the first) the
+    // key belongs to the window, so the keyboard can leave the grid.
     do {
-        if (++steps > limit)
-            return;
         if (!shiftDown) {
-            if (r == rows && c == cols) {
-                r = 1;
-                c = 1;
-            } else if (c == cols) {
+            if (c < cols) {
+                ++c;
+            } else if (r < rows) {
                 ++r;
                 c = 1;
             } else {
-                ++c;
+                return false;
             }
         } else {
-            if (r == 1 && c == 1) {
-                r = rows;
-                c = cols;
-            } else if (c == 1) {
+            if (c > 1) {
+                --c;
+            } else if (r > 1) {
                 --r;
                 c = cols;
             } else {
-                --c;
+                return false;
             }
         }
     } while (columnWidth(c) == 0);
     GotoRowCol(Variant(r), Variant(c), false);
+    return true;
+}
+
+void qfGrid::leaveGrid(bool forward)
+{
+    // The next (previous) control of the window that takes Tab, past the grid's own editors,
+    // which follow the grid in the focus chain; within the sub-window that holds the grid.
+    QWidget *scope = window();
+    for (QWidget *p = parentWidget(); p; p = p->parentWidget())
+        if (p->windowType() == Qt::SubWindow) {
+            scope = p;
+            break;
+        }
+    for (QWidget *w = forward ? nextInFocusChain() : previousInFocusChain(); w && w != this;
+         w = forward ? w->nextInFocusChain() : w->previousInFocusChain())
+        if (!isInside(w) && scope->isAncestorOf(w) && w->isVisibleTo(scope) && w->isEnabled()
+            && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
 }
 
 // ---- change events ----

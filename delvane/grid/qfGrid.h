@@ -59,7 +59,11 @@ public:
     void setAutoRedraw(bool v);
 
     // Members the library's collections and windows use.
-    void TabToNextCell(bool shiftDown);
+    // Moves to the next (previous) visible cell; false, and nothing moves, past the last (before
+    // the first) cell.
+    bool TabToNextCell(bool shiftDown);
+    // Hands the keyboard to the next (previous) control of the window, out of the grid.
+    void leaveGrid(bool forward);
     void RaiseBeforeChange(int row, int column, bool &cancel);
     void RaiseAfterChange(int row, int column);
     void HideEditors();
@@ -89,6 +93,9 @@ public:
     void KeyDown(int &KeyCode, int Shift);
 
     // What the control shows (for tests and screenshots).
+    // The frame around the cell that has the keyboard, in pixels; empty while the grid has no
+    // focus or no current cell in view.
+    QRect focusFrame() const;
     const QImage &surface() const { return mSurface; }
     int topRow() const { return mTopRow; }
     int leftCol() const { return mLeftCol; }

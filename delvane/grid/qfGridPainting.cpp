@@ -212,6 +212,7 @@ void qfGrid::PaintGrid(int Row, int Column, int Clear, bool Force)
 
 void qfGrid::DrawCellFocus(int Row, int Column)
 {
+    update(); // the focus frame follows the current cell and the focus
     if (Column == 0)
         Column = mCol;
     if (Row == 0)
@@ -319,6 +320,19 @@ void qfGrid::LayoutScrollBars()
     PlaceEditor();
 }
 
+QRect qfGrid::focusFrame() const
+{
+    if (!mHasFocus || mRow == 0 || mCol == 0)
+        return {};
+    float x = -1, y = -1;
+    GetRowColumnXY(mRow, mCol, &x, &y);
+    const float w = columnWidth(mCol);
+    if (x < 0 || y < 0 || w <= 0)
+        return {};
+    const float px = TwipsPerPixel;
+    return QRect(paintNearest(x / px), paintNearest(y / px), paintNearest(w / px) + 1, paintNearest(mRowHeight / px) + 1);
+}
+
 void qfGrid::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -326,6 +340,12 @@ void qfGrid::paintEvent(QPaintEvent *)
         p.fillRect(rect(), palette().color(QPalette::Base));
     else
         p.drawImage(0, 0, mSurface);
+    // The cell that has the keyboard, framed on its borders, where the cell's editor leaves it seen.
+    if (const QRect frame = focusFrame(); !frame.isEmpty()) {
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(frame);
+    }
     p.setCompositionMode(QPainter::CompositionMode_Difference);
     if (mSelectionVisible)
         p.fillRect(mSelectionRect, Qt::white);

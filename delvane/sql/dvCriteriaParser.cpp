@@ -4,6 +4,7 @@
 #include "delvane/model/modDelvane.h"
 #include "delvane/sql/DatePicture.h"
 #include "delvane/sql/ParseCriteria.h"
+#include "platform/ado/AdoEnums.h"
 
 #include <QRegularExpression>
 
@@ -693,8 +694,14 @@ bool dvCriteriaParser::readLanguageWords(const std::vector<Token> &tokens, std::
         out.push_back({Kind::Typed, tokens[++i].text});
         return true;
     }
-    // The truth value after IS or IS NOT ("Active IS TRUE") is the language's, not a value.
-    if ((word == QLatin1String("TRUE") || word == QLatin1String("FALSE") || word == QLatin1String("UNKNOWN")) && !out.empty()
+    // The truth value after IS or IS NOT ("Active IS TRUE") is the language's, not a value; so
+    // is TRUE or FALSE compared with a boolean column ("Active = false").
+    const bool truth = word == QLatin1String("TRUE") || word == QLatin1String("FALSE");
+    if (truth && ThisDataType == ado::adBoolean) {
+        out.push_back({Kind::Keyword, word});
+        return true;
+    }
+    if ((truth || word == QLatin1String("UNKNOWN")) && !out.empty()
         && (out.back().text.compare(QLatin1String("IS"), Qt::CaseInsensitive) == 0
             || (out.size() >= 2 && out.back().text.compare(QLatin1String("NOT"), Qt::CaseInsensitive) == 0
                 && out[out.size() - 2].text.compare(QLatin1String("IS"), Qt::CaseInsensitive) == 0))) {

@@ -190,12 +190,32 @@ QString dvCriteriaParser::readTableReference(const QStringList &tokens, qsizetyp
         refuse(QStringLiteral("a table name of more parts than owner and table"), raw);
     while (i < n && tokens[i] == QLatin1String(")"))
         ++i;
-    auto indexHint = [&] {
-        if (i + 1 < n && (is(tokens[i], "USE") || is(tokens[i], "FORCE") || is(tokens[i], "IGNORE"))
-            && (is(tokens[i + 1], "INDEX") || is(tokens[i + 1], "KEY")))
-            refuse(QStringLiteral("an index hint"), QStringList(tokens.mid(i)).join(QLatin1Char(' ')));
+    // "genre *": PostgreSQL reads the table with the tables that inherit from it, as the bare
+    // name reads it; no other database takes the form.
+    if (i < n && tokens[i] == QLatin1String("*")) {
+        if (!readsPostgresText())
+            failStatement();
+        ++i;
+    }
+    // Words after a table name that choose how its rows are read (an index, partitions, a
+    // sample): the grid has no place for them, and read as an alias they would change the query.
+    auto readingChoice = [&] {
+        if (i >= n)
+            return;
+        const QString rest = QStringList(tokens.mid(i)).join(QLatin1Char(' '));
+        const QString next = i + 1 < n ? tokens[i + 1] : QString();
+        if ((is(tokens[i], "USE") || is(tokens[i], "FORCE") || is(tokens[i], "IGNORE")) && (is(next, "INDEX") || is(next, "KEY")))
+            refuse(QStringLiteral("an index hint"), rest);
+        if (is(tokens[i], "INDEXED") && is(next, "BY"))
+            refuse(QStringLiteral("an index choice (INDEXED BY)"), rest);
+        if (is(tokens[i], "NOT") && is(next, "INDEXED"))
+            refuse(QStringLiteral("an index choice (NOT INDEXED)"), rest);
+        if (is(tokens[i], "PARTITION") && next == QLatin1String("(") && readsMysqlText())
+            refuse(QStringLiteral("a choice of partitions (PARTITION)"), rest);
+        if (is(tokens[i], "TABLESAMPLE"))
+            refuse(QStringLiteral("a sample of the table's rows (TABLESAMPLE)"), rest);
     };
-    indexHint();
+    readingChoice();
     QString alias;
     if (i + 1 < n && is(tokens[i], "AS")) {
         alias = tokens[i + 1];
@@ -203,7 +223,7 @@ QString dvCriteriaParser::readTableReference(const QStringList &tokens, qsizetyp
     } else if (i < n && !isJoinKeyword(tokens[i]) && tokens[i] != QLatin1String("(")) {
         alias = tokens[i++];
     }
-    indexHint();
+    readingChoice();
     if (i < n && tokens[i] == QLatin1String("(") && !alias.isEmpty())
         refuse(QStringLiteral("a list of column aliases"), QStringList(tokens.mid(i - 1)).join(QLatin1Char(' ')));
     const qsizetype closing = i;

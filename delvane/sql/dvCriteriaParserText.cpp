@@ -312,8 +312,14 @@ QString dvCriteriaParser::Normalise(const QString &text)
         switch (part) {
         case ado::SqlPart::Text:
         case ado::SqlPart::Name: {
-            if (!piece.closed)
-                failStatement(); // a quote without its end
+            if (!piece.closed) {
+                // Where a backslash escapes a quote ('\' on MariaDB), the text runs on past it.
+                const bool escapedEnd = piece.backslashEscapes
+                                        && QStringView(text).mid(piece.quote, piece.end - piece.quote).contains(QStringLiteral("\\'"));
+                refuse(escapedEnd ? QStringLiteral("a text that is never closed (a backslash before a quote escapes it here)")
+                                  : QStringLiteral("a text that is never closed"),
+                       text.mid(piece.quote, 40));
+            }
             const QChar quote = text[piece.quote];
             if (quote == QLatin1Char('"') && part == ado::SqlPart::Text) {
                 // A text in double quotes, held in the single quotes every database reads as one.

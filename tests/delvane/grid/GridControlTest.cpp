@@ -2,9 +2,12 @@
 // Insert through real Qt events, with the grid's events checked in their order.
 #include "tests/delvane/grid/GridHost.h"
 
+#include "platform/forms/Screenshot.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QScrollBar>
+#include <QShortcut>
 
 TEST(GridControl, HitTestsBelongToTheLeftColumnAndSkipHiddenOnes)
 {
@@ -32,7 +35,7 @@ TEST(GridControl, HitTestsBelongToTheLeftColumnAndSkipHiddenOnes)
     EXPECT_EQ(x, 225 + 1500); // a hidden column has the left edge of the next one
 }
 
-TEST(GridControl, TabWalksVisibleCellsAndWraps)
+TEST(GridControl, TabWalksVisibleCellsAndLeavesTheGridAtItsEnds)
 {
     GridHost h;
     h.grid->Rows()->Item(1)->setValue(Variant(3), Variant(false));
@@ -49,21 +52,100 @@ TEST(GridControl, TabWalksVisibleCellsAndWraps)
     EXPECT_EQ(h.grid->Column(), 1);
     EXPECT_TRUE(h.grid->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == h.grid);
 
-    h.grid->GotoRowCol(Variant(5), Variant(4));
+    // Past the last cell the keyboard goes on to the next control, keeping what was typed.
+    h.click(h.cell(5, 4));
+    h.type("last");
     h.key(Qt::Key_Tab);
-    EXPECT_EQ(h.grid->Row(), 1);
-    EXPECT_EQ(h.grid->Column(), 1);
-    h.grid->Columns()->Item(4)->setWidth(0);
-    h.key(Qt::Key_Tab, Qt::ShiftModifier);
-    EXPECT_EQ(h.grid->Row(), 5);
-    EXPECT_EQ(h.grid->Column(), 3); // the hidden last column is passed over
+    EXPECT_EQ(QApplication::focusWidget(), h.outside);
+    EXPECT_FALSE(h.grid->hasGridFocus());
+    EXPECT_EQ(h.value(5, 4).toString(), QString("last"));
 
-    // With every column hidden Tab finds no cell and stays where it is.
+    // Before the first cell Shift+Tab goes to the control before the grid (here the last one
+    // of the window's round).
+    h.click(h.cell(1, 2));
+    h.key(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_TRUE(h.grid->hasGridFocus());
+    EXPECT_EQ(h.grid->Column(), 1);
+    h.key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), h.outside);
+
+    // A hidden last column is passed over: Tab from the last visible cell leaves the grid.
+    h.grid->Columns()->Item(4)->setWidth(0);
+    h.click(h.cell(5, 2));
+    h.key(Qt::Key_Tab);
+    EXPECT_EQ(h.grid->Column(), 3);
+    EXPECT_TRUE(h.grid->hasGridFocus());
+    h.key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), h.outside);
+
+    // With every column hidden Tab finds no cell: nothing hangs and the current cell stays.
+    h.click(h.cell(5, 1));
+    ASSERT_TRUE(h.grid->hasGridFocus());
     for (int c = 1; c <= 4; ++c)
         h.grid->Columns()->Item(c)->setWidth(0);
     h.key(Qt::Key_Tab);
     EXPECT_EQ(h.grid->Row(), 5);
-    EXPECT_EQ(h.grid->Column(), 3);
+    EXPECT_EQ(h.grid->Column(), 1);
+}
+
+TEST(GridControl, CtrlTabLeavesTheGridBeforeAWindowShortcutOnTheSameKeys)
+{
+    GridHost h;
+    int windowShortcuts = 0;
+    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)}) {
+        auto *shortcut = new QShortcut(keys, &h.window);
+        QObject::connect(shortcut, &QShortcut::activated, [&] { ++windowShortcuts; });
+    }
+    struct Case
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int row;
+    };
+    const Case cases[] = {{"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, 2},
+                          {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 3}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        h.click(h.cell(c.row, 1)); // a middle cell: plain Tab would stay in the grid
+        h.type(c.name);
+        h.key(c.key, c.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), h.outside);
+        EXPECT_FALSE(h.grid->hasGridFocus());
+        EXPECT_EQ(h.value(c.row, 1).toString(), QString(c.name));
+        EXPECT_EQ(windowShortcuts, 0);
+    }
+    // Outside the grid the window's shortcut has the keys again.
+    h.key(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(windowShortcuts, 1);
+}
+
+TEST(GridControl, TheCellWithTheKeyboardIsFramed)
+{
+    GridHost h;
+    const QColor highlight = h.grid->palette().color(QPalette::Highlight);
+    // The pixels of the frame's left edge in the grid as shown, editor included.
+    auto framedPixels = [&](const QRect &cell) {
+        const QImage shown = h.grid->grab().toImage();
+        int count = 0;
+        for (int y = cell.top() + 2; y < cell.bottom() - 2; ++y)
+            for (int x = cell.left() - 1; x <= cell.left() + 1; ++x)
+                count += shown.pixelColor(x, y) == highlight ? 1 : 0;
+        return count;
+    };
+    h.click(h.cell(2, 4)); // a text cell, its editor open
+    const QRect frame = h.grid->focusFrame();
+    ASSERT_FALSE(frame.isEmpty());
+    EXPECT_TRUE(frame.contains(h.cell(2, 4)));
+    EXPECT_GT(framedPixels(frame), 10);
+    screenshotIfAsked(h.window, QStringLiteral("grid-cell-with-the-keyboard"));
+    h.key(Qt::Key_Up);
+    EXPECT_TRUE(h.grid->focusFrame().contains(h.cell(1, 4)));
+
+    h.outside->setFocus();
+    EXPECT_TRUE(h.grid->focusFrame().isEmpty());
+    EXPECT_EQ(framedPixels(frame), 0);
 }
 
 TEST(GridControl, ArrowsAndEnterMoveWithWrapping)

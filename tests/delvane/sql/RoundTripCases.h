@@ -417,6 +417,25 @@ inline const Statement kStatements[] = {
     {"SELECT Name FROM Genre WHERE GenreId = 1 LOCK IN SHARE MODE", "LOCK IN SHARE MODE", false, kMariaDB},
     {"SELECT Name FROM ONLY Genre ORDER BY GenreId", "ONLY", true, Postgres},
     {"SELECT g.Name FROM Track t JOIN ONLY Genre g ON g.GenreId = t.GenreId", "ONLY", false, Postgres},
+    // "Genre *" reads the table with the tables that inherit from it, as the bare name does.
+    {"SELECT Name FROM Genre * ORDER BY GenreId", nullptr, true, Postgres},
+    {"SELECT g.Name FROM Genre * g JOIN Track t ON t.GenreId = g.GenreId ORDER BY t.TrackId", nullptr, true, Postgres},
+    // Words after a table name that choose how its rows are read are refused by name.
+    {"SELECT Name FROM Genre TABLESAMPLE SYSTEM (100)", "TABLESAMPLE", false, Postgres},
+    {"SELECT g.Name FROM Genre AS g TABLESAMPLE BERNOULLI (100) REPEATABLE (7)", "TABLESAMPLE", false, Postgres},
+    {"SELECT Name FROM Genre NOT INDEXED ORDER BY GenreId", "NOT INDEXED", true, SQLite},
+    {"SELECT t.Name FROM Track AS t NOT INDEXED WHERE t.GenreId = 1", "NOT INDEXED", false, SQLite},
+    {"SELECT Name FROM Genre INDEXED BY genre_name", "INDEXED BY", false, 0, -1, SQLite},
+    {"SELECT Genre.Name FROM Genre PARTITION (p0)", "choice of partitions", false, 0, -1, kMariaDB},
+    {"SELECT g.Name FROM Genre PARTITION (p0, p1) AS g", "choice of partitions", false, 0, -1, kMariaDB},
+    // A backslash escapes a quote on MariaDB: ESCAPE '\' leaves the text open there.
+    {"SELECT Body FROM Note WHERE Body LIKE '%!_%' ESCAPE '\\' ORDER BY NoteId",
+     "a text that is never closed (a backslash before a quote escapes it here)", true, 0, -1, kMariaDB},
+    {"SELECT Name FROM Genre WHERE Name = 'Rock", "a text that is never closed", false, 0},
+    // TRUE and FALSE compared with a boolean column are the language's truth values.
+    {"SELECT MemberId FROM Member WHERE Active = false ORDER BY MemberId", nullptr, true},
+    {"SELECT MemberId FROM Member WHERE Active = TRUE OR MemberId = 3 ORDER BY MemberId", nullptr, true},
+    {"SELECT MemberId FROM Member WHERE Active <> FALSE ORDER BY MemberId", nullptr, true},
     // A PostgreSQL literal continued after a line break is one literal; MariaDB joins the two
     // texts too, wherever they stand.
     {"SELECT ArtistId FROM Artist WHERE Name = 'AC/'\n'DC'", nullptr, false, Postgres | kMariaDB},

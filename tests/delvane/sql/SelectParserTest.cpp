@@ -357,7 +357,7 @@ TEST(SelectParser, UnreadableStatementsFailAndLeaveTheModelAsItWas)
     const QString bare = QStringLiteral("Could not parse the specified SQL statement.");
     const QString cannot = QStringLiteral("The designer cannot show ");
     const std::pair<const char *, QString> cases[] = {
-        {"SELECT Name FROM Customers WHERE Name = 'open", bare},
+        {"SELECT Name FROM Customers WHERE Name = 'open", cannot + "a text that is never closed: 'open"},
         {"SELECT TOP 150 PERCENT Name FROM Customers", cannot + "a row limit it cannot keep: TOP 150 PERCENT"},
         {"SELECT Name FROM Customers WHERE ID IN (SELECT ID FROM Orders", bare},
         {"SELECT Name FROM Customers WHERE OR Name = 'x'", bare},

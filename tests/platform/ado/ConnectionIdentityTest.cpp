@@ -22,7 +22,7 @@ using namespace ado;
 
 namespace {
 
-struct Road
+struct IdentityRoad
 {
     const char *name;
     QString connection;
@@ -30,7 +30,7 @@ struct Road
 
 // The named driver, a data source of the test's own and the driver's file, to the server of the
 // given test connection string; empty when the test command has no such server.
-QList<Road> roadsTo(const QString &named, bool postgres)
+QList<IdentityRoad> roadsTo(const QString &named, bool postgres)
 {
     if (named.isEmpty())
         return {};
@@ -77,14 +77,14 @@ TEST(ConnectionIdentity, EveryRoadToAServerGivesTheSameIdentity)
     int reached = 0;
     for (const Server &server : servers) {
         SCOPED_TRACE(server.name);
-        const QList<Road> roads = roadsTo(server.named, server.postgres);
+        const QList<IdentityRoad> roads = roadsTo(server.named, server.postgres);
         if (roads.isEmpty())
             continue;
         ++reached;
         const int major = rawMajorVersion(server.named, server.postgres);
         ASSERT_GT(major, 0);
         QStringList seen;
-        for (const Road &road : roads) {
+        for (const IdentityRoad &road : roads) {
             SCOPED_TRACE(road.name);
             Connection cn;
             cn.open(road.connection);

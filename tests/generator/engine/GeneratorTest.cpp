@@ -106,6 +106,19 @@ protected:
         Generator generator(&monitor);
         generate(generator);
     }
+    // Generates once and returns the files in the order the run wrote them.
+    QStringList generateInOrder()
+    {
+        QStringList order;
+        Generator first(&monitor);
+        QObject::connect(&first, &Generator::StatusChanged, [&](const QString &status) {
+            static const QString head = QStringLiteral("Generating file '");
+            if (status.startsWith(head))
+                order << status.mid(head.size()).section(QLatin1Char('\''), 0, 0);
+        });
+        generate(first);
+        return order;
+    }
 
     TestMonitor monitor;
 };
@@ -215,16 +228,7 @@ TEST_F(GenerationRun, OverwriteQuestionsFollowTheAnswers)
     using P = frmOverwritePrompt;
     selectTemplates(aspGlobalTemplates + aspTableTemplates);
     // The files in the order the run writes them: the global files, then each table's files.
-    QStringList order;
-    {
-        Generator first(&monitor);
-        QObject::connect(&first, &Generator::StatusChanged, [&](const QString &status) {
-            static const QString head = QStringLiteral("Generating file '");
-            if (status.startsWith(head))
-                order << status.mid(head.size()).section(QLatin1Char('\''), 0, 0);
-        });
-        generate(first);
-    }
+    const QStringList order = generateInOrder();
     ASSERT_EQ(order.size(), expectedAspFiles.size());
     ASSERT_EQ(deployedFiles().size(), expectedAspFiles.size());
 
@@ -269,16 +273,7 @@ TEST_F(GenerationRun, OverwriteQuestionsFollowTheAnswers)
 TEST_F(GenerationRun, ReturnAnswersWithTheButtonThatHasTheKeyboard)
 {
     selectTemplates(aspGlobalTemplates + aspTableTemplates);
-    QStringList order;
-    {
-        Generator first(&monitor);
-        QObject::connect(&first, &Generator::StatusChanged, [&](const QString &status) {
-            static const QString head = QStringLiteral("Generating file '");
-            if (status.startsWith(head))
-                order << status.mid(head.size()).section(QLatin1Char('\''), 0, 0);
-        });
-        generate(first);
-    }
+    const QStringList order = generateInOrder();
     ASSERT_EQ(order.size(), expectedAspFiles.size());
 
     // Each question is answered by Shift+Tab pressed so many times from where the window puts the

@@ -73,6 +73,17 @@ protected:
         return frame->children().last();
     }
     frmDemo *openSample() { return openChild(sampleConnection); }
+    // Connects a child on connection and runs sql in it from the design tab, as a user does.
+    frmDemo *openAndRun(const QString &connection, const QString &sql)
+    {
+        frmDemo *child = openChild(connection);
+        if (!child)
+            return nullptr;
+        clickDesignTab(child);
+        typeSql(child, sql);
+        pressToolButton(child, "execute_query");
+        return child;
+    }
 
     static QTreeWidgetItem *folder(frmDemo *child, const QString &key)
     {

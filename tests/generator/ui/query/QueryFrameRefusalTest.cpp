@@ -128,16 +128,7 @@ void makeSqliteLines(LineDatabase &db, const QString &path)
 class QueryFrameRefusal : public QueryChildFixture
 {
 protected:
-    frmDemo *openOn(const QString &connection)
-    {
-        frmDemo *child = openChild(connection);
-        if (!child)
-            return nullptr;
-        clickDesignTab(child);
-        typeSql(child, QStringLiteral("SELECT ord, item FROM line"));
-        pressToolButton(child, "execute_query");
-        return child;
-    }
+    frmDemo *openOn(const QString &connection) { return openAndRun(connection, QStringLiteral("SELECT ord, item FROM line")); }
 
     // The steps of a refused edit and the next one, in two windows filling the frame, the first
     // opened first; the refusal in the second or the first window, dismissed as given.

@@ -37,12 +37,7 @@ class QueryFrameWindowList : public QueryChildFixture
 protected:
     frmDemo *openOn(const QString &connection)
     {
-        frmDemo *child = openChild(connection);
-        if (!child)
-            return nullptr;
-        clickDesignTab(child);
-        typeSql(child, QStringLiteral("SELECT id, name FROM fruit"));
-        pressToolButton(child, "execute_query");
+        frmDemo *child = openAndRun(connection, QStringLiteral("SELECT id, name FROM fruit"));
         settleFrame();
         return child;
     }

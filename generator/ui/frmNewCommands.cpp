@@ -82,6 +82,9 @@ void frmNew::extractAndShowTables(const QString &showConnection)
         lblTableConnection->setText(showConnection);
     PageDisplay_Tables();
     LoadNavTree();
+    // The tree highlights the connection whose tables are shown, not the node clicked before.
+    if (QTreeWidgetItem *node = tvwMain->node(QStringLiteral("con-") + lblTableConnection->text()))
+        tvwMain->setCurrentItem(node);
 }
 
 void frmNew::mnuTableExtract_Click()

@@ -954,6 +954,9 @@ TEST_F(MainWindowCommands, AfterExtractingAConnectionTheTablesPageIsThatConnecti
         EXPECT_EQ(window->visibleFrame(), "frmTables");
         EXPECT_EQ(window->lblTableConnection->text(), name);
         EXPECT_EQ(tablesShown(), step.page);
+        // The tree highlights the node of the page shown, not the node clicked before.
+        ASSERT_TRUE(window->tvwMain->currentItem());
+        EXPECT_EQ(KeyedTree::keyOf(window->tvwMain->currentItem()), QStringLiteral("con-") + name);
         messages.clear();
     }
     screenshotIfAsked(*window, "main-tables-after-second-extraction");

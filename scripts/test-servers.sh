@@ -62,8 +62,10 @@ as_pg "$PG_BIN/createdb -h 127.0.0.1 -p $PG_PORT -U kavo kavotest"
 [ "$(id -u)" -eq 0 ] && chown "$MY_USER" "$MY_DIR"
 mariadb-install-db --no-defaults --user="$MY_USER" --datadir="$MY_DIR/data" --auth-root-authentication-method=normal \
     --skip-test-db >"$MY_DIR/install.log" 2>&1 || { cat "$MY_DIR/install.log"; exit 1; }
+# The server keeps its temporary tables in its own folder: nothing else cleaning /tmp can take them.
+mkdir -p "$MY_DIR/tmp" && { [ "$(id -u)" -ne 0 ] || chown "$MY_USER" "$MY_DIR/tmp"; }
 /usr/sbin/mariadbd --no-defaults --user="$MY_USER" --datadir="$MY_DIR/data" --socket="$MY_DIR/server.sock" \
-    --pid-file="$MY_DIR/mariadbd.pid" --bind-address=127.0.0.1 --port="$MY_PORT" --skip-log-bin \
+    --tmpdir="$MY_DIR/tmp" --pid-file="$MY_DIR/mariadbd.pid" --bind-address=127.0.0.1 --port="$MY_PORT" --skip-log-bin \
     --innodb-buffer-pool-size=64M --log-error="$MY_DIR/server.log" >/dev/null 2>&1 &
 echo $! >"$MY_DIR/server.pid"
 for _ in $(seq 1 120); do

@@ -86,6 +86,14 @@ const std::vector<SqlReader> &SqlReader::everyDatabase()
     return readings;
 }
 
+SqlReader SqlReader::withNameQuotes(const QString &open, const QString &close) const
+{
+    SqlReader reader = *this;
+    reader.m_rules.nameOpen = open;
+    reader.m_rules.nameClose = close;
+    return reader;
+}
+
 bool SqlReader::isBlank(QChar c) const
 {
     switch (c.unicode()) {
@@ -120,6 +128,17 @@ qsizetype SqlReader::quotedEnd(const QString &sql, qsizetype open, QChar close, 
             else
                 return i + 1;
         }
+    }
+    return -1;
+}
+
+qsizetype SqlReader::ownNameEnd(const QString &sql, qsizetype from) const
+{
+    const QString &close = m_rules.nameClose;
+    for (qsizetype at = sql.indexOf(close, from); at >= 0; at = sql.indexOf(close, at + 2 * close.size())) {
+        if (!QStringView(sql).mid(at + close.size()).startsWith(close))
+            return at + close.size();
+        // a doubled close stands for itself
     }
     return -1;
 }
@@ -192,6 +211,11 @@ std::vector<SqlPiece> SqlReader::read(const QString &sql) const
         } else if (c == QLatin1Char(';')) {
             add(SqlPart::End, i, i + 1);
             ++i;
+        } else if (!r.nameOpen.isEmpty() && !r.nameClose.isEmpty() && QStringView(sql).mid(i).startsWith(r.nameOpen)) {
+            const qsizetype end = ownNameEnd(sql, i + r.nameOpen.size());
+            SqlPiece &piece = add(SqlPart::Name, i, end < 0 ? n : end);
+            piece.closed = end >= 0;
+            i = piece.end;
         } else if (c == QLatin1Char('-') && next == QLatin1Char('-')
                    && (!r.dashCommentNeedsBlank || i + 2 >= n || isBlank(sql[i + 2]) || isAsciiControl(sql[i + 2]))) {
             i = add(SqlPart::Comment, i, lineCommentEnd(sql, i)).end;

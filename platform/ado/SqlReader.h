@@ -63,6 +63,10 @@ public:
         bool variableSuffixes = false;     // $a(...), @a(...), :a(...), #a(...) are single tokens
         bool unclosedCommentRefused = false; // the server refuses a "/*" that is never closed
         bool verticalTabIsBlank = true;    // VT counts among the blanks
+        // A provider's own quotes for names where they are none of the above ("<" and ">"): what
+        // stands between them is a quoted name, a doubled close standing for itself. Empty: none.
+        QString nameOpen;
+        QString nameClose;
     };
 
     // The reading of the given database with its session's quoting; AnyDatabase reads only what
@@ -77,6 +81,8 @@ public:
     static const std::vector<SqlReader> &everyDatabase();
 
     const Rules &rules() const { return m_rules; }
+    // This reading with names also quoted by the given signs (Rules::nameOpen, nameClose).
+    SqlReader withNameQuotes(const QString &open, const QString &close) const;
     SqlDialect dialect() const { return m_dialect; }
 
     // The text as consecutive pieces covering it whole.
@@ -98,6 +104,7 @@ private:
     qsizetype lineCommentEnd(const QString &sql, qsizetype from) const;
     qsizetype quotedEnd(const QString &sql, qsizetype open, QChar close, bool escapes, bool doubled) const;
     qsizetype continuationQuote(const QString &sql, qsizetype after) const;
+    qsizetype ownNameEnd(const QString &sql, qsizetype from) const;
 
     Rules m_rules;
     SqlDialect m_dialect = SqlDialect::AnyDatabase;

@@ -96,4 +96,23 @@ QString SqlText::firstKeyword() const
     return QString();
 }
 
+std::unordered_map<qsizetype, qsizetype> SqlText::pairsInCode(QChar open, QChar close) const
+{
+    std::unordered_map<qsizetype, qsizetype> pairs;
+    std::vector<qsizetype> opened;
+    for (const SqlPiece &piece : m_pieces) {
+        // Neither sign is one of a word: in code each is a piece of its own.
+        if (piece.part != SqlPart::Code || piece.end - piece.begin != 1)
+            continue;
+        const QChar c = m_text[piece.begin];
+        if (c == open) {
+            opened.push_back(piece.begin);
+        } else if (c == close && !opened.empty()) {
+            pairs.emplace(opened.back(), piece.begin);
+            opened.pop_back();
+        }
+    }
+    return pairs;
+}
+
 } // namespace ado

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <unordered_map>
 #include <vector>
 
 namespace ado {
@@ -38,6 +39,10 @@ public:
     // executable comments; only its leading letters count. Empty when the statement starts with
     // anything else.
     QString firstKeyword() const;
+    // Each `open` sign standing in code with the place of the `close` sign in code that ends it,
+    // nested pairs counted, by the place of the open sign: a sign inside a quoted part or a
+    // comment opens and closes nothing. An open sign that nothing closes is not listed.
+    std::unordered_map<qsizetype, qsizetype> pairsInCode(QChar open, QChar close) const;
 
 private:
     template <class Word>

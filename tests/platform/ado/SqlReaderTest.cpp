@@ -119,6 +119,29 @@ TEST(SqlReader, QuotedPartsAndCommentsEndWhereTheServerEndsThem)
     }
 }
 
+// A provider's own quotes for names make one name of what stands between them, quotes and
+// comment signs included; a doubled close stands for itself.
+TEST(SqlReader, AProvidersOwnNameQuotesHoldWhatStandsBetweenThem)
+{
+    const ado::SqlReader reader = ado::SqlReader(SqlDialect::AnyDatabase).withNameQuotes("<", ">");
+    struct Case { const char *sql; QStringList names; QStringList texts; };
+    const Case cases[] = {
+        {"SELECT <O'Brien> FROM t WHERE x = '>'", {"<O'Brien>"}, {"'>'"}},
+        {"SELECT <a>>b>, <-- c> FROM t", {"<a>>b>", "<-- c>"}, {}},
+        {"SELECT '<a>', <open", {"<open"}, {"'<a>'"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        const QString sql = QString::fromUtf8(c.sql);
+        EXPECT_EQ(piecesOf(reader, sql, SqlPart::Name), c.names);
+        EXPECT_EQ(piecesOf(reader, sql, SqlPart::Text), c.texts);
+        EXPECT_EQ(reader.read(sql).back().closed, !sql.endsWith("<open"));
+    }
+    // The database's own reading is kept beside them.
+    EXPECT_EQ(piecesOf(ado::SqlReader(SqlDialect::MariaDB).withNameQuotes("<", ">"), "SELECT <a>, `b` # <c>", SqlPart::Name),
+              (QStringList{"<a>", "`b`"}));
+}
+
 TEST(SqlReader, AContinuedLiteralIsTheOneLiteralItStandsFor)
 {
     struct Case { const char *sql; const char *literal; };

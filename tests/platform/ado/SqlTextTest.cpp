@@ -90,6 +90,37 @@ TEST(SqlText, PiecesAndWordsInCode)
     EXPECT_EQ(text.indexInCode(u"WHERE"), -1);
 }
 
+// Brackets and braces pair where they stand in code: a close sign inside a quoted part or a
+// comment ends nothing, and pairs nest.
+TEST(SqlText, BracketsPairOnlyInCode)
+{
+    struct Case { const char *sql; SqlDialect dialect; QStringList pairs; };
+    const Case cases[] = {
+        {"x[length(']')] = 1", SqlDialect::PostgreSQL, {"[length(']')]"}},
+        {"x[1 /* ] */] + y[2 -- ]\n]", SqlDialect::PostgreSQL, {"[1 /* ] */]", "[2 -- ]\n]"}},
+        {"a[b[1]] + c[", SqlDialect::PostgreSQL, {"[1]", "[b[1]]"}},
+        {"x[$$]$$] + ']' + \"]\"", SqlDialect::PostgreSQL, {"[$$]$$]"}},
+        {"x[\"]\"]", SqlDialect::MariaDB, {"[\"]\"]"}},
+        {"x[1] # ]", SqlDialect::MariaDB, {"[1]"}},
+        {"[a] x", SqlDialect::SQLite, {}}, // a quoted name there
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        const SqlText text(QString::fromUtf8(c.sql), SqlReader(c.dialect));
+        QStringList pairs;
+        for (const auto &[open, close] : text.pairsInCode(QLatin1Char('['), QLatin1Char(']')))
+            pairs << text.text().mid(open, close + 1 - open);
+        pairs.sort();
+        EXPECT_EQ(pairs, c.pairs);
+    }
+    const SqlText escapes(QStringLiteral("{fn CONCAT(a, '}')} = {fn UCASE({fn LTRIM(b)})} + {"), SqlReader(SqlDialect::AnyDatabase));
+    QStringList pairs;
+    for (const auto &[open, close] : escapes.pairsInCode(QLatin1Char('{'), QLatin1Char('}')))
+        pairs << escapes.text().mid(open, close + 1 - open);
+    pairs.sort();
+    EXPECT_EQ(pairs, (QStringList{"{fn CONCAT(a, '}')}", "{fn LTRIM(b)}", "{fn UCASE({fn LTRIM(b)})}"}));
+}
+
 // The first keyword is read past blanks and comments as the database reads them.
 TEST(SqlText, TheFirstKeywordFollowsTheDatabasesComments)
 {

@@ -210,23 +210,13 @@ std::optional<ProcedureCall> procedureCallAsCall(const QString &sql)
     if (!escaped)
         return std::nullopt;
     const QString &call = *escaped;
-    // The name ends at the first parenthesis outside a quoted part.
-    QChar closing;
+    // The name ends at the first parenthesis outside a quoted name.
     qsizetype end = call.size();
-    for (qsizetype i = 0; i < call.size(); ++i) {
-        const QChar c = call[i];
-        if (!closing.isNull()) {
-            if (c == closing)
-                closing = QChar();
-        } else if (c == QLatin1Char('"') || c == QLatin1Char('`')) {
-            closing = c;
-        } else if (c == QLatin1Char('[')) {
-            closing = QLatin1Char(']');
-        } else if (c == QLatin1Char('(')) {
-            end = i;
+    for (const SqlPiece &piece : nameReading().read(call))
+        if (piece.part == SqlPart::Code && call[piece.begin] == QLatin1Char('(')) {
+            end = piece.begin;
             break;
         }
-    }
     return ProcedureCall{call.left(end).trimmed(),
                          QStringLiteral("CALL ") + call + (end < call.size() ? QString() : QStringLiteral("()")),
                          call.mid(end)};

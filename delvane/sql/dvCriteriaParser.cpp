@@ -5,6 +5,7 @@
 #include "delvane/sql/DatePicture.h"
 #include "delvane/sql/ParseCriteria.h"
 #include "platform/ado/AdoEnums.h"
+#include "platform/ado/SqlText.h"
 
 #include <QRegularExpression>
 
@@ -104,46 +105,47 @@ QStringList dvCriteriaParser::DVSplit(const QString &expression, const QString &
     // one piece, and the pieces are cut from the text rather than built up a character at a time.
     if (delimiter.isEmpty() || !expression.contains(delimiter))
         return QStringList{expression};
-    const QStringView text(expression);
-    const QString &quote = quotes().quote;
+    // Quoted parts and comments, as the connected database reads them, and closed bracketed or
+    // braced parts belong to a piece whole: the delimiter splits only where it stands in code. A
+    // quoted part or comment that is never closed is none: the signs that open it are code, and
+    // the text after them is read again.
+    const ado::SqlReader &reader = sqlReader();
     QStringList out;
-    auto piece = [&](qsizetype from, qsizetype to) { return to > from ? expression.mid(from, to - from) : QString(); };
     qsizetype pieceStart = 0;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const QChar c = text[i];
-        QChar closerChar;
-        QStringView closer;
-        qsizetype openLen = 1;
-        if (c == QLatin1Char('"') || c == QLatin1Char('\''))
-            closerChar = c;
-        else if (c == QLatin1Char('['))
-            closerChar = QLatin1Char(']');
-        else if (c == QLatin1Char('{'))
-            closerChar = QLatin1Char('}');
-        else if (!quote.isEmpty() && text.sliced(i).startsWith(quote)) {
-            closer = quote;
-            openLen = quote.size();
-        }
-        if (!closerChar.isNull())
-            closer = QStringView(&closerChar, 1);
-        if (!closer.isEmpty()) {
-            // A quoted or bracketed part belongs to the piece whole; one without its end does not.
-            const qsizetype close = text.indexOf(closer, i + openLen);
-            if (close >= 0) {
-                i = close + closer.size();
+    for (qsizetype from = 0; from < expression.size();) {
+        const ado::SqlText sql(from == 0 ? expression : expression.mid(from), reader);
+        const std::unordered_map<qsizetype, qsizetype> brackets = sql.pairsInCode(QLatin1Char('['), QLatin1Char(']'));
+        const std::unordered_map<qsizetype, qsizetype> braces = sql.pairsInCode(QLatin1Char('{'), QLatin1Char('}'));
+        qsizetype next = expression.size();
+        qsizetype held = 0; // the end of the bracketed or braced part passed over
+        for (const ado::SqlPiece &piece : sql.pieces()) {
+            if (piece.begin < held)
+                continue;
+            if (piece.part == ado::SqlPart::Text || piece.part == ado::SqlPart::Name || piece.part == ado::SqlPart::Parameter
+                || piece.part == ado::SqlPart::Comment) {
+                if (piece.closed)
+                    continue;
+                next = from + piece.quote + 1;
+                break;
+            }
+            if (const auto close = brackets.find(piece.begin); close != brackets.end()) {
+                held = close->second + 1;
                 continue;
             }
+            if (const auto close = braces.find(piece.begin); close != braces.end()) {
+                held = close->second + 1;
+                continue;
+            }
+            const QStringView signs = QStringView(sql.text()).mid(piece.begin, piece.end - piece.begin);
+            for (qsizetype at = signs.indexOf(delimiter); at >= 0; at = signs.indexOf(delimiter, at + delimiter.size())) {
+                const qsizetype place = from + piece.begin + at;
+                out << (place > pieceStart ? expression.mid(pieceStart, place - pieceStart) : QString());
+                pieceStart = place + delimiter.size();
+            }
         }
-        if (text.sliced(i).startsWith(delimiter)) {
-            out << piece(pieceStart, i);
-            i += delimiter.size();
-            pieceStart = i;
-            continue;
-        }
-        ++i;
+        from = next;
     }
-    out << piece(pieceStart, text.size());
+    out << (expression.size() > pieceStart ? expression.mid(pieceStart) : QString());
     return out;
 }
 
@@ -258,13 +260,22 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &t
     // break stays two literals here, each read on its own.
     ado::SqlReader::Rules rules = sqlReader().rules();
     rules.literalContinuation = false;
+    // A cell's condition names columns in the usual quotes: a provider's own signs ("<", ">")
+    // keep their meaning as operators there.
+    rules.nameOpen.clear();
+    rules.nameClose.clear();
+    const ado::SqlText sql(text, ado::SqlReader(rules));
+    // Brackets that quote nothing (a subscript, ARRAY[...]) and escapes in braces end at the sign
+    // in code that closes them: one in a quoted part or a comment ends nothing.
+    const std::unordered_map<qsizetype, qsizetype> brackets = sql.pairsInCode(QLatin1Char('['), QLatin1Char(']'));
+    const std::unordered_map<qsizetype, qsizetype> braces = sql.pairsInCode(QLatin1Char('{'), QLatin1Char('}'));
     std::unordered_map<qsizetype, ado::SqlPiece> quotedAt; // by the place of the opening quote
     // Comments are passed over as the database passes over them: one left in the condition would
     // be written into it as code, and a line comment would end the statement's line ("#" opens
     // one where the database reads it so, and is the designer's date mark elsewhere). What an
     // executable comment holds runs on the server: the designer cannot show it.
     std::unordered_map<qsizetype, ado::SqlPiece> commentAt; // by the place of its first sign
-    for (const ado::SqlPiece &piece : ado::SqlReader(rules).read(text)) {
+    for (const ado::SqlPiece &piece : sql.pieces()) {
         if (piece.part == ado::SqlPart::Text || piece.part == ado::SqlPart::Name)
             quotedAt.emplace(piece.quote, piece);
         else if (piece.part == ado::SqlPart::Comment && (text[piece.begin] != QLatin1Char('#') || rules.hashComments))
@@ -289,8 +300,8 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &t
     auto bracketEnd = [&](qsizetype open) -> qsizetype {
         if (quotedAt.count(open))
             return quotedEnd(open);
-        const qsizetype j = text.indexOf(QLatin1Char(']'), open + 1);
-        return j < 0 ? j : j + 1;
+        const auto close = brackets.find(open);
+        return close == brackets.end() ? -1 : close->second + 1;
     };
     // The quoted part the reader found opening at `open` and starting at `begin` (a prefix such
     // as E, N or U& included).
@@ -345,11 +356,11 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &t
             push(Kind::Literal, i, end);
             i = end;
         } else if (c == QLatin1Char('{')) {
-            const qsizetype j = text.indexOf(QLatin1Char('}'), i + 1);
-            if (j < 0)
+            const auto close = braces.find(i);
+            if (close == braces.end())
                 fail();
-            push(Kind::Escape, i, j + 1);
-            i = j + 1;
+            push(Kind::Escape, i, close->second + 1);
+            i = close->second + 1;
         } else if (c == QLatin1Char('[')) {
             const qsizetype j = bracketEnd(i);
             if (j < 0)
@@ -465,20 +476,8 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &t
             }
             if (j < n && text[j] == QLatin1Char('[') && word.compare(QLatin1String("ARRAY"), Qt::CaseInsensitive) == 0) {
                 // An array written with its elements: ARRAY['a', 'b'].
-                qsizetype k = j;
-                for (int level = 0; k < n; ++k) {
-                    if (text[k] == QLatin1Char('\'')) {
-                        const qsizetype end = quotedEnd(k);
-                        if (end < 0)
-                            fail();
-                        k = end - 1;
-                    } else if (text[k] == QLatin1Char('[')) {
-                        ++level;
-                    } else if (text[k] == QLatin1Char(']') && --level == 0) {
-                        break;
-                    }
-                }
-                if (k >= n)
+                const qsizetype k = bracketEnd(j) - 1;
+                if (k < 0)
                     fail();
                 push(Kind::Typed, i, k + 1);
                 i = k + 1;

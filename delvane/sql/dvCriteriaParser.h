@@ -46,7 +46,8 @@ public:
     // "*" counts only when strict is false.
     bool ResolveColumnReference(const QString &text, bool strict) const;
 
-    // Splits text at the delimiter, but not inside quotes, square brackets or braces.
+    // Splits text at the delimiter, but not inside quoted parts or comments (as the connected
+    // database reads them), closed square brackets or braces.
     QStringList DVSplit(const QString &expression, const QString &delimiter) const;
 
     // Replaces the query model by the one the SELECT statement describes. A text that is not one
@@ -104,8 +105,8 @@ public:
     QString expressionText(const QString &text) const;
     // The text of one clause of a normalised statement, clause keywords in statement order.
     static QString GetClause(const QString &text, int index, const QStringList &keywords);
-    // ", " for " , ", "(" for "( ", ")" for " )".
-    static QString Tidy(const QString &text);
+    // ", " for " , ", "(" for "( ", ")" for " )", outside quoted parts.
+    QString Tidy(const QString &text) const;
     // The table (caption) and column a reference names; a bare column takes the first table on
     // the diagram that has it.
     void SplitColumnReference(const QString &text, QString &table, QString &column) const;
@@ -207,6 +208,11 @@ private:
     QString unquoteName(const QString &name) const;
     QString WordBeforePosition(const QString &text, qsizetype position) const;
     QString restore(const QString &text, int depth) const;
+    // Each function name directly before its bracket ("SUM (x)" as "SUM(x)"), outside quoted parts.
+    QString joinCalls(const QString &text) const;
+    // The connected session's reading where a connection to a database of that dialect is open;
+    // the dialect's default reading otherwise.
+    ado::SqlReader sessionReading(ado::SqlDialect dialect) const;
     [[noreturn]] void failStatement() const;
     // The bracket depth after each character of a text, and the places of " keyword " (any case)
     // outside brackets: a keyword inside brackets ("OVER ( ORDER BY x )") belongs to what they hold.

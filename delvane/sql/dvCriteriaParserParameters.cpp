@@ -9,41 +9,28 @@
 
 namespace {
 
-// The "?PARAM" calls of a text as typed, each from "?PARAM" to the first ")" after it, passing
-// over quoted parts as the normaliser holds them aside: [begin, end) of each call in order.
-QList<std::pair<qsizetype, qsizetype>> typedParameterCalls(const QString &text)
+// The "?PARAM" calls of a text as typed, each from "?PARAM" to the first ")" after it that
+// stands in code, read as the database reads the text (a ")" in a quoted part or a comment ends
+// no call): [begin, end) of each call in order.
+QList<std::pair<qsizetype, qsizetype>> typedParameterCalls(const QString &text, const ado::SqlReader &reader)
 {
-    const qsizetype n = text.size();
-    auto pastQuoted = [&](qsizetype at) {
-        const QChar close = text[at] == QLatin1Char('[') ? QLatin1Char(']') : text[at];
-        for (qsizetype i = at + 1; i < n; ++i) {
-            if (text[i] != close)
-                continue;
-            if (close != QLatin1Char(']') && i + 1 < n && text[i + 1] == close)
-                ++i; // a doubled quote stands for itself
-            else
-                return i + 1;
-        }
-        return n;
-    };
-    auto isQuote = [](QChar c) {
-        return c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[') || c == QLatin1Char('`');
+    const std::vector<ado::SqlPiece> pieces = reader.read(text);
+    auto codeSign = [&](std::size_t k, QChar sign) {
+        return pieces[k].part == ado::SqlPart::Code && pieces[k].end - pieces[k].begin == 1 && text[pieces[k].begin] == sign;
     };
     QList<std::pair<qsizetype, qsizetype>> calls;
-    for (qsizetype i = 0; i < n;) {
-        if (isQuote(text[i])) {
-            i = pastQuoted(i);
-        } else if (QStringView(text).mid(i, 6).compare(QLatin1String("?PARAM"), Qt::CaseInsensitive) == 0) {
-            qsizetype close = i + 6;
-            while (close < n && text[close] != QLatin1Char(')'))
-                close = isQuote(text[close]) ? pastQuoted(close) : close + 1;
-            if (close >= n)
-                break;
-            calls.append({i, close + 1});
-            i = close + 1;
-        } else {
-            ++i;
-        }
+    for (std::size_t k = 0; k + 1 < pieces.size(); ++k) {
+        const ado::SqlPiece &word = pieces[k + 1];
+        if (!codeSign(k, QLatin1Char('?')) || word.part != ado::SqlPart::Code
+            || !QStringView(text).mid(word.begin, word.end - word.begin).startsWith(QLatin1String("PARAM"), Qt::CaseInsensitive))
+            continue;
+        std::size_t close = k + 2;
+        while (close < pieces.size() && !codeSign(close, QLatin1Char(')')))
+            ++close;
+        if (close >= pieces.size())
+            break;
+        calls.append({pieces[k].begin, pieces[close].end});
+        k = close;
     }
     return calls;
 }
@@ -98,7 +85,7 @@ std::unique_ptr<dvParameters> dvCriteriaParser::ParseParameters(const QString &E
         from = p + 1;
     }
     // The statement runs as the user typed it: only each call gives way to its marker.
-    const QList<std::pair<qsizetype, qsizetype>> calls = typedParameterCalls(Expression);
+    const QList<std::pair<qsizetype, qsizetype>> calls = typedParameterCalls(Expression, sqlReader());
     if (calls.size() != count) {
         ReturnExpression = RestorePlaceholders(Tidy(text));
         return parameters;

@@ -4,6 +4,7 @@
 
 #include "delvane/model/dvDelvane.h"
 #include "delvane/sql/DatePicture.h"
+#include "platform/ado/SqlText.h"
 
 namespace {
 
@@ -44,48 +45,6 @@ bool looksNumeric(const QString &token)
     return ok;
 }
 
-// Where the quoted literal or name starting at `i` ends (its closing character, or the text's last
-// character when it is not closed), or -1 when no quote starts there.
-qsizetype quotedEnd(const QString &text, qsizetype i)
-{
-    const QChar c = text[i];
-    if (c != QLatin1Char('\'') && c != QLatin1Char('"') && c != QLatin1Char('[') && c != QLatin1Char('`'))
-        return -1;
-    const qsizetype j = text.indexOf(c == QLatin1Char('[') ? QLatin1Char(']') : c, i + 1);
-    return j < 0 ? text.size() - 1 : j;
-}
-
-// A function name directly before its bracket, as every database reads a call ("SUM(x)"; some
-// take "SUM (x)" for a name and a bracket). Quoted text and the words of the language before a
-// bracket ("IN (1, 2)", "EXISTS (...)") keep their blank.
-QString joinCalls(const QString &text)
-{
-    static const QStringList words{"IN", "EXISTS", "AND", "OR", "NOT", "ANY", "ALL", "SOME", "ON", "AS", "FROM", "WHERE",
-                                   "SELECT", "JOIN", "BY", "THEN", "ELSE", "WHEN", "CASE", "IS", "LIKE", "BETWEEN", "OVER",
-                                   "USING", "VALUES", "HAVING", "DISTINCT", "END", "ESCAPE"};
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (const qsizetype end = quotedEnd(text, i); end >= 0) {
-            out += QStringView(text).mid(i, end + 1 - i);
-            i = end;
-            continue;
-        }
-        if (c == QLatin1Char(' ') && i + 1 < text.size() && text[i + 1] == QLatin1Char('(') && !out.isEmpty()) {
-            qsizetype w = out.size();
-            while (w > 0 && (out[w - 1].isLetterOrNumber() || out[w - 1] == QLatin1Char('_')))
-                --w;
-            const QString word = out.mid(w);
-            if (!word.isEmpty() && !word[0].isDigit() && (w == 0 || out[w - 1] != QLatin1Char('?'))
-                && !words.contains(word, Qt::CaseInsensitive))
-                continue;
-        }
-        out += c;
-    }
-    return out;
-}
-
 bool isCharacterType(int type) { return type == 129 || type == 130 || type == 200 || type == 201 || type == 202 || type == 203; }
 
 // The operators of several signs the databases have, longest first so that "->>" is not read as
@@ -120,11 +79,8 @@ bool dvCriteriaParser::isComparisonSign(const QString &token)
 
 bool dvCriteriaParser::doubleQuotesDelimitText() const
 {
-    if (!m_designer || m_designer->Properties()->valueOf(QStringLiteral("QUOTE_PREFIX")).toString() != QLatin1String("`"))
-        return false;
-    // ANSI_QUOTES (part of the ANSI mode) makes "..." a name, as elsewhere.
-    const QStringList modes = m_designer->SqlMode().toUpper().split(QLatin1Char(','), Qt::SkipEmptyParts);
-    return !modes.contains(QLatin1String("ANSI_QUOTES")) && !modes.contains(QLatin1String("ANSI"));
+    // MariaDB outside ANSI_QUOTES (and the ANSI mode), as the connected session reads.
+    return !sqlReader().rules().doubleQuotedNames;
 }
 
 bool dvCriteriaParser::readsPostgresText() const
@@ -163,31 +119,47 @@ QString dvCriteriaParser::singleQuoted(QStringView doubleQuoted, bool backslashE
     return out + QLatin1Char('\'');
 }
 
+ado::SqlReader dvCriteriaParser::sessionReading(ado::SqlDialect dialect) const
+{
+    // The session's own settings (standard_conforming_strings, sql_mode) where a connection to
+    // such a database is open; the database's defaults otherwise.
+    try {
+        if (m_designer && m_designer->Connection().isOpen()) {
+            const ado::SqlReader own = ado::SqlReader::of(m_designer->Connection());
+            if (own.dialect() == dialect)
+                return own;
+        }
+    } catch (const std::exception &) {
+    }
+    return ado::SqlReader(dialect);
+}
+
 const ado::SqlReader &dvCriteriaParser::sqlReader() const
 {
     if (!m_sqlReader) {
+        const Quotes &q = quotes();
         if (readsPostgresText()) {
-            // standard_conforming_strings is the session's: read from it where a connection is open.
-            ado::SqlReader reader(ado::SqlDialect::PostgreSQL);
-            try {
-                if (m_designer->Connection().isOpen()) {
-                    const ado::SqlReader own = ado::SqlReader::of(m_designer->Connection());
-                    if (own.dialect() == ado::SqlDialect::PostgreSQL)
-                        reader = own;
-                }
-            } catch (const std::exception &) {
-            }
-            m_sqlReader.emplace(reader);
-        } else if (readsMysqlText() || doubleQuotesDelimitText()) {
-            m_sqlReader.emplace(ado::SqlDialect::MariaDB, ado::mysqlQuoting(m_designer->SqlMode()));
+            m_sqlReader.emplace(sessionReading(ado::SqlDialect::PostgreSQL));
+        } else if (readsMysqlText() || q.prefix == QLatin1String("`")) {
+            // Names in back quotes are MariaDB's and MySQL's.
+            m_sqlReader.emplace(sessionReading(ado::SqlDialect::MariaDB));
         } else if (m_designer && m_designer->Database() == ado::DatabaseKind::SQLite) {
             m_sqlReader.emplace(ado::SqlDialect::SQLite);
         } else {
-            // A database not known here: "`" quotes a name only where its provider says so.
+            // A database not known here: "`" quotes a name only where its provider says so, and
+            // "[...]" where the database reads it so (SQL Server, Access); elsewhere brackets
+            // quote nothing (a subscript, ARRAY[...]).
             ado::SqlReader::Rules rules;
             rules.backQuotedNames = readsBackQuotedNames();
+            rules.bracketQuotes = m_designer
+                                  && (m_designer->Database() == ado::DatabaseKind::SqlServer
+                                      || m_designer->Database() == ado::DatabaseKind::Access);
             m_sqlReader.emplace(rules);
         }
+        // The provider's own quotes for names, where they are none the reading knows.
+        if (!q.prefix.isEmpty() && !q.suffix.isEmpty() && q.prefix != QLatin1String("\"") && q.prefix != QLatin1String("`")
+            && q.prefix != QLatin1String("["))
+            m_sqlReader = m_sqlReader->withNameQuotes(q.prefix, q.suffix);
     }
     return *m_sqlReader;
 }
@@ -210,16 +182,16 @@ QString dvCriteriaParser::changeOutsideQuotes(const QString &text, const std::fu
 
 QString dvCriteriaParser::Normalise(const QString &text)
 {
-    // Quoted parts first, so that nothing below changes what is inside them.
-    QString quotePrefix, quoteSuffix;
-    if (m_designer) {
-        quotePrefix = m_designer->Properties()->valueOf(QStringLiteral("QUOTE_PREFIX")).toString();
-        quoteSuffix = m_designer->Properties()->valueOf(QStringLiteral("QUOTE_SUFFIX")).toString();
-        if (quotePrefix == QLatin1String("\"") || quotePrefix == QLatin1String("[") || quoteSuffix.isEmpty())
-            quotePrefix.clear();
-    }
-    // Quoted parts, comments and line ends are read as the connected database reads them.
+    // Quoted parts first, so that nothing below changes what is inside them. Quoted parts,
+    // comments and line ends are read as the connected database reads them (the provider's own
+    // name quotes included), once: every part below is told from those pieces.
     const ado::SqlReader &reader = sqlReader();
+    const ado::SqlText sql(text, reader);
+    const std::vector<ado::SqlPiece> &pieces = sql.pieces();
+    // Brackets where they quote nothing (a subscript) and escapes in braces, each held whole up
+    // to the sign in code that closes it: a "]" or "}" in a quoted part or a comment ends nothing.
+    const std::unordered_map<qsizetype, qsizetype> brackets = sql.pairsInCode(QLatin1Char('['), QLatin1Char(']'));
+    const std::unordered_map<qsizetype, qsizetype> braces = sql.pairsInCode(QLatin1Char('{'), QLatin1Char('}'));
     const qsizetype n = text.size();
     QString held;
     held.reserve(n + 16);
@@ -252,40 +224,50 @@ QString dvCriteriaParser::Normalise(const QString &text)
         held += placeholderOf("EXPRESSION", m_expressions.size());
         keywordAfterApart(to);
     };
-    // Code between the quoted parts and comments, sign by sign; returns where it stopped, which
-    // may lie beyond `to` when a #date#, an escape in braces or a bracketed part runs on.
-    auto code = [&](qsizetype from, qsizetype to) {
-        qsizetype i = from;
-        while (i < to) {
+    // The end of a #date# mark whose "#" starts piece k: the next piece that starts with "#", with
+    // only code and blanks between that read as a date (a "#" in a quoted part or a comment ends
+    // nothing); -1 where no date mark starts there.
+    auto dateMarkEnd = [&](std::size_t k) -> qsizetype {
+        const qsizetype open = pieces[k].begin;
+        for (std::size_t e = k + 1; e < pieces.size() && pieces[e].begin - open < 40; ++e) {
+            const ado::SqlPiece &piece = pieces[e];
+            if (piece.part != ado::SqlPart::Code && piece.part != ado::SqlPart::Blank && piece.part != ado::SqlPart::Parameter)
+                return -1;
+            if (text[piece.begin] == QLatin1Char('#')) {
+                QDateTime date;
+                return piece.begin > open + 1 && DatePicture::read(text.mid(open + 1, piece.begin - open - 1), date)
+                           ? piece.begin + 1
+                           : -1;
+            }
+        }
+        return -1;
+    };
+    // Code of piece k between `from` and `to`, sign by sign; returns where it stopped, which may
+    // lie beyond `to` when a #date#, an escape in braces or a bracketed part runs on.
+    auto code = [&](std::size_t k, qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i) {
             const QChar c = text[i];
             if (c == QLatin1Char('[')) {
                 // A subscript or bracketed name where brackets quote nothing: held whole.
-                const qsizetype j = text.indexOf(QLatin1Char(']'), i + 1);
-                if (j < 0)
+                const auto close = brackets.find(i);
+                if (close == brackets.end())
                     failStatement();
-                holdExpression(i, j + 1);
-                return j + 1;
+                holdExpression(i, close->second + 1);
+                return close->second + 1;
             }
-            if (!quotePrefix.isEmpty() && QStringView(text).mid(i).startsWith(quotePrefix)) {
-                const qsizetype j = text.indexOf(quoteSuffix, i + quotePrefix.size());
-                if (j < 0)
-                    failStatement();
-                holdExpression(i, j + quoteSuffix.size());
-                return j + quoteSuffix.size();
+            if (c == QLatin1Char('{')) {
+                // An escape in braces; a "{" that nothing closes is a sign of its own.
+                if (const auto close = braces.find(i); close != braces.end()) {
+                    m_escapes << text.mid(i, close->second + 1 - i);
+                    held += QLatin1Char(' ') + placeholderOf("ESCAPE", m_escapes.size()) + QLatin1Char(' ');
+                    return close->second + 1;
+                }
             }
-            if (c == QLatin1Char('{') && text.indexOf(QLatin1Char('}'), i + 1) >= 0) {
-                const qsizetype j = text.indexOf(QLatin1Char('}'), i + 1);
-                m_escapes << text.mid(i, j + 1 - i);
-                held += QLatin1Char(' ') + placeholderOf("ESCAPE", m_escapes.size()) + QLatin1Char(' ');
-                return j + 1;
-            }
-            if (c == QLatin1Char('#') && (held.isEmpty() || isTokenBreak(held.back(), false))) {
+            if (c == QLatin1Char('#') && i == pieces[k].begin && (held.isEmpty() || isTokenBreak(held.back(), false))) {
                 // A #date# literal: its blanks and dashes belong to the date.
-                const qsizetype j = text.indexOf(QLatin1Char('#'), i + 1);
-                QDateTime date;
-                if (j > i + 1 && j - i < 40 && DatePicture::read(text.mid(i + 1, j - i - 1), date)) {
-                    holdExpression(i, j + 1);
-                    return j + 1;
+                if (const qsizetype end = dateMarkEnd(k); end >= 0) {
+                    holdExpression(i, end);
+                    return end;
                 }
             }
             if (c == QLatin1Char(']')) {
@@ -295,11 +277,9 @@ QString dvCriteriaParser::Normalise(const QString &text)
             if (c == QLatin1Char('`'))
                 keywordApart();
             held += c;
-            ++i;
         }
-        return i;
+        return to;
     };
-    const std::vector<ado::SqlPiece> pieces = reader.read(text);
     // The place up to which the text is taken: a part read from the text itself (a #date#, an
     // escape in braces, a bracketed subscript) may end inside a piece, whose rest is then code.
     qsizetype i = 0;
@@ -349,7 +329,7 @@ QString dvCriteriaParser::Normalise(const QString &text)
         }
         case ado::SqlPart::Parameter:
             if (text[piece.begin] == QLatin1Char('#')) {
-                i = code(begin, piece.end);
+                i = code(k, begin, piece.end);
                 break;
             }
             if (!piece.closed)
@@ -380,7 +360,7 @@ QString dvCriteriaParser::Normalise(const QString &text)
             refuse(QStringLiteral("an executable comment"), text.mid(piece.begin, close - piece.begin));
         }
         default:
-            i = code(begin, piece.end);
+            i = code(k, begin, piece.end);
         }
     }
 
@@ -536,29 +516,44 @@ QString dvCriteriaParser::ExtractSubQueries(const QString &text)
     return out;
 }
 
-QString dvCriteriaParser::Tidy(const QString &text)
+QString dvCriteriaParser::Tidy(const QString &text) const
 {
     // Quoted literals and names are copied as they stand: only the text between them is tidied.
-    QString out;
-    out.reserve(text.size());
-    qsizetype from = 0;
-    auto tidyUpTo = [&](qsizetype to) {
-        QString s = text.mid(from, to - from);
+    return changeOutsideQuotes(text, [](const QString &part) {
+        QString s = part;
         s.replace(QStringLiteral(" , "), QStringLiteral(", "));
         s.replace(QStringLiteral("( "), QStringLiteral("("));
         s.replace(QStringLiteral(" )"), QStringLiteral(")"));
-        out += s;
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (const qsizetype end = quotedEnd(text, i); end >= 0) {
-            tidyUpTo(i);
-            out += QStringView(text).mid(i, end + 1 - i);
-            from = end + 1;
-            i = end;
+        return s;
+    });
+}
+
+QString dvCriteriaParser::joinCalls(const QString &text) const
+{
+    // A function name directly before its bracket, as every database reads a call ("SUM(x)";
+    // some take "SUM (x)" for a name and a bracket). Quoted parts and the words of the language
+    // before a bracket ("IN (1, 2)", "EXISTS (...)") keep their blank.
+    static const QStringList words{"IN", "EXISTS", "AND", "OR", "NOT", "ANY", "ALL", "SOME", "ON", "AS", "FROM", "WHERE",
+                                   "SELECT", "JOIN", "BY", "THEN", "ELSE", "WHEN", "CASE", "IS", "LIKE", "BETWEEN", "OVER",
+                                   "USING", "VALUES", "HAVING", "DISTINCT", "END", "ESCAPE"};
+    return changeOutsideQuotes(text, [](const QString &part) {
+        QString out;
+        out.reserve(part.size());
+        for (qsizetype i = 0; i < part.size(); ++i) {
+            const QChar c = part[i];
+            if (c == QLatin1Char(' ') && i + 1 < part.size() && part[i + 1] == QLatin1Char('(') && !out.isEmpty()) {
+                qsizetype w = out.size();
+                while (w > 0 && (out[w - 1].isLetterOrNumber() || out[w - 1] == QLatin1Char('_')))
+                    --w;
+                const QString word = out.mid(w);
+                if (!word.isEmpty() && !word[0].isDigit() && (w == 0 || out[w - 1] != QLatin1Char('?'))
+                    && !words.contains(word, Qt::CaseInsensitive))
+                    continue;
+            }
+            out += c;
         }
-    }
-    tidyUpTo(text.size());
-    return out;
+        return out;
+    });
 }
 
 QString dvCriteriaParser::RestorePlaceholders(const QString &text) const { return restore(text, 0); }

@@ -158,6 +158,8 @@ TEST(CriteriaParser, ColumnReferencesAndSplitting)
     EXPECT_TRUE(p.ResolveColumnReference("O.Nothing", true));
     EXPECT_EQ(p.DVSplit("a, 'b,c', [d,e]", ","), (QStringList{"a", " 'b,c'", " [d,e]"}));
     EXPECT_EQ(p.DVSplit("'abc, d", ","), (QStringList{"'abc", " d"}));
+    // A "]" or "," inside a literal or a comment splits nothing.
+    EXPECT_EQ(p.DVSplit("x['],'], y /* , */, z", ","), (QStringList{"x['],']", " y /* , */", " z"}));
 }
 
 TEST(CriteriaParser, StatementTextKeepsWhatTheDatabaseReads)
@@ -203,6 +205,24 @@ TEST(CriteriaParser, StatementTextKeepsWhatTheDatabaseReads)
         // Double quotes: a quoted name here, where the connection quotes names so.
         {"= \"Qty\"", "Name", "= \"Qty\"", "Orders.Name = \"Qty\""},
         {"= \"Customers\".\"ID\"", "Qty", "= \"Customers\".\"ID\"", "Orders.Qty = \"Customers\".\"ID\""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(f.parse(c.text, c.column, false), c.grid);
+        EXPECT_EQ(f.parse(c.text, c.column, true), c.writer);
+    }
+}
+
+// An escape in braces ends at the "}" that closes it in code, nested escapes counted: one inside
+// a literal ends nothing.
+TEST(CriteriaParser, EscapesEndWhereTheTextIsCode)
+{
+    Fixture f;
+    struct Case { const char *text, *column, *grid, *writer; };
+    const Case cases[] = {
+        {"= {fn CONCAT('a', '}')}", "Name", "= {fn CONCAT('a', '}')}", "Orders.Name = {fn CONCAT('a', '}')}"},
+        {"= {fn UCASE({fn LTRIM(' x ')})}", "Name", "= {fn UCASE({fn LTRIM(' x ')})}",
+         "Orders.Name = {fn UCASE({fn LTRIM(' x ')})}"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);

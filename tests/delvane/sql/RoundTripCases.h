@@ -228,6 +228,8 @@ inline const Statement kStatements[] = {
     {"SELECT DocId FROM Doc WHERE (Data#>'{a,b}') IS NOT NULL", nullptr, false, Postgres},
     {"SELECT DocId FROM Doc WHERE Tags @> ARRAY['b'] ORDER BY DocId", nullptr, true, Postgres},
     {"SELECT DocId FROM Doc WHERE Tags<@ARRAY['a', 'b', 'c'] ORDER BY DocId", nullptr, true, Postgres},
+    // A subscript ends at the "]" that closes it in code, not at one inside a literal or a comment.
+    {"SELECT DocId, Tags[length(']')] AS first FROM Doc WHERE Tags[1 /* ] */] = 'a' ORDER BY DocId", nullptr, true, Postgres},
     {"SELECT Name FROM Genre WHERE GenreId = '3'::int", nullptr, false, Postgres},
     {"SELECT Name FROM Artist WHERE Name ~* '^a' ORDER BY Name", nullptr, true, Postgres},
     {"SELECT Name FROM Artist WHERE Name !~ '^A' ORDER BY Name", nullptr, true, Postgres},

@@ -192,6 +192,47 @@ TEST(SelectParser, NormalisesTextAndHoldsPartsAside)
     EXPECT_EQ(got, (QStringList{"a", "t", "x = 1", "", "", "a"}));
 }
 
+// Bracketed parts, escapes in braces and names in the provider's own quotes are held whole up to
+// the sign that closes them in code, as the connected database reads the text: a "]", "}" or
+// close quote inside a literal or a comment ends nothing.
+TEST(SelectParser, HeldPartsEndWhereTheTextIsCode)
+{
+    struct Case { const char *quotePrefix, *quoteSuffix, *text; };
+    const Case cases[] = {
+        {nullptr, nullptr, "d = {fn CONCAT(Name, '}')}"},
+        {nullptr, nullptr, "d = {fn UCASE({fn LTRIM(Name)})}"},
+        {nullptr, nullptr, "x[length(']')] = 1"},
+        {nullptr, nullptr, "x[1 /* ] */] = 1"},
+        // MariaDB's reading: "..." is a text, a backslash keeps a quote inside it.
+        {"`", "`", "d = {fn CONCAT(`Name`, \"}\")}"},
+        {"`", "`", "x[' \\'] '] = 1"},
+        // The provider's own quotes: a quote or a doubled close inside the name is the name's.
+        {"<", ">", "<O'Brien> = 'x'"},
+        {"<", ">", "<a>>b> = 2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        dvDelvane d;
+        if (c.quotePrefix) {
+            d.Properties()->Add(Variant(c.quotePrefix), Variant("QUOTE_PREFIX"));
+            d.Properties()->Add(Variant(c.quoteSuffix), Variant("QUOTE_SUFFIX"));
+        }
+        dvCriteriaParser p(&d);
+        const QString normalised = p.Normalise(c.text);
+        EXPECT_EQ(p.RestorePlaceholders(p.Tidy(normalised)), c.text) << normalised.toStdString();
+    }
+    // What the user sees: the statement's items and criteria as typed.
+    HandWritten f;
+    EXPECT_EQ(f.parse("SELECT {fn CONCAT(Name, '}')} AS v FROM Customers WHERE {fn UCASE(City)} = ']'"),
+              (QStringList{"table Customers", "|{fn CONCAT(Name, '}')}|v|out", "|{fn UCASE(City)}||-|||= ']'"}));
+    HandWritten mariadb;
+    mariadb.d.Properties()->Add(Variant("`"), Variant("QUOTE_PREFIX"));
+    mariadb.d.Properties()->Add(Variant("`"), Variant("QUOTE_SUFFIX"));
+    // A function's name joins its bracket; a literal keeps what it holds.
+    EXPECT_EQ(mariadb.parse("SELECT CONCAT ('a\\' b (c', Name) AS v FROM Customers"),
+              (QStringList{"table Customers", "|CONCAT('a\\' b (c', Name)|v|out"}));
+}
+
 TEST(SelectParser, HandWrittenStatementsGiveTablesJoinsRowsAndCriteria)
 {
     struct Case { const char *sql; QStringList model; };
@@ -443,6 +484,8 @@ TEST(SelectParser, ParametersBecomeNumberedMarkers)
         {"SELECT a,b FROM t WHERE d='2001-01-05' AND e>=#05-Jan-2001#", "SELECT a,b FROM t WHERE d='2001-01-05' AND e>=#05-Jan-2001#", {}},
         {"SELECT COUNT(*),NOW() FROM t WHERE n='a\nb' AND x=?PARAM('X',2)", "SELECT COUNT(*),NOW() FROM t WHERE n='a\nb' AND x=?param:1?", {"'X'"}},
         {"a = ?PARAM('x'", "a = ?PARAM('x'", {}},
+        // A ")" in a comment ends no call.
+        {"a = ?PARAM('x' /* ) */, 2) OR c = 1", "a = ?param:1? OR c = 1", {"'x'"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.in);

@@ -4,6 +4,7 @@
 #include "platform/ado/OdbcCatalog.h"
 #include "platform/ado/OdbcSession.h"
 #include "platform/ado/PostgresRoutines.h"
+#include "platform/ado/SqlReader.h"
 #include "platform/com/ComError.h"
 
 #include <QRegularExpression>
@@ -61,32 +62,31 @@ RoutineKinds routineKinds(const OdbcSession &session, const QString &schema, con
 
 namespace {
 
-// The arguments of "(a, b, …)" split at the commas outside quotes and parentheses, each trimmed.
-QStringList callArguments(const QString &arguments)
+// The arguments of "(a, b, …)" split at the commas that stand in code outside inner brackets, as
+// the session reads the text (a comma in a literal, a quoted name or a comment splits nothing),
+// each trimmed.
+QStringList callArguments(const QString &arguments, const SqlReader &reader)
 {
     QStringList out;
     if (!arguments.startsWith(QLatin1Char('(')) || !arguments.endsWith(QLatin1Char(')')))
         return out;
-    QChar closing;
+    const QString inner = arguments.mid(1, arguments.size() - 2);
     int depth = 0;
-    qsizetype from = 1;
-    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
-        const QChar c = arguments[i];
-        if (!closing.isNull()) {
-            if (c == closing)
-                closing = QChar();
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            closing = c;
-        } else if (c == QLatin1Char('(')) {
+    qsizetype from = 0;
+    for (const SqlPiece &piece : reader.read(inner)) {
+        if (piece.part != SqlPart::Code || piece.end - piece.begin != 1)
+            continue;
+        const QChar c = inner[piece.begin];
+        if (c == QLatin1Char('(')) {
             ++depth;
         } else if (c == QLatin1Char(')')) {
             --depth;
         } else if (c == QLatin1Char(',') && depth == 0) {
-            out << arguments.mid(from, i - from).trimmed();
-            from = i + 1;
+            out << inner.mid(from, piece.begin - from).trimmed();
+            from = piece.begin + 1;
         }
     }
-    const QString last = arguments.mid(from, arguments.size() - 1 - from).trimmed();
+    const QString last = inner.mid(from).trimmed();
     if (!last.isEmpty() || !out.isEmpty())
         out << last;
     return out;
@@ -139,7 +139,7 @@ bool isPostgresProcedure(const OdbcSession &session, const QString &schema, cons
         return true;
     if (std::none_of(routines.rows.begin(), routines.rows.end(), [](const QList<Variant> &r) { return r[0].toLong() != 0; }))
         return false;
-    const QStringList given = callArguments(arguments);
+    const QStringList given = callArguments(arguments, SqlReader(SqlDialect::PostgreSQL, session.identity().quoting));
     QList<QList<Variant>> candidates;
     if (const std::optional<QStringList> types = castTypes(given)) {
         const QString signature = types->join(QStringLiteral(", "));

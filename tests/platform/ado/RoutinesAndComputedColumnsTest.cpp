@@ -195,6 +195,18 @@ TEST_F(PostgresRoutinesTest, AProcedureIsCalledWithItsOutputValues)
     EXPECT_EQ(errorNumber([&] { cn.execute(QStringLiteral("{call \"%1\".\"reset_lines\"(1)}").arg(schema)); }), 0);
 }
 
+// A function and a procedure of one name: the call's arguments are counted as the server reads
+// them, so a comma inside a literal or a comment adds none and the function is called.
+TEST_F(PostgresRoutinesTest, ACallsArgumentsAreCountedAsTheServerReadsThem)
+{
+    cn.execute(QStringLiteral("CREATE FUNCTION %1.pick(p text) RETURNS int AS 'SELECT 1' LANGUAGE sql").arg(schema));
+    cn.execute(QStringLiteral("CREATE PROCEDURE %1.pick(IN p text, IN q int) LANGUAGE sql AS 'SELECT 1'").arg(schema));
+    for (const char *arguments : {"(E'it\\'s, x')", "('x' /* , */)", "('a,b', 2)", "($$a,b$$)"}) {
+        SCOPED_TRACE(arguments);
+        EXPECT_EQ(errorNumber([&] { cn.execute(QStringLiteral("{call %1.pick%2}").arg(schema, QLatin1String(arguments))); }), 0);
+    }
+}
+
 TEST_F(PostgresRoutinesTest, GeneratedColumnsAreComputedAndNotUpdatable)
 {
     EXPECT_EQ(computedFlags(cn.openSchema(adSchemaColumns, {Variant(), Variant(schema), Variant("order_lines")})),

@@ -13,6 +13,9 @@
 
 namespace {
 
+// The key code reported for a sign typed as text, which no handler reads as a command.
+constexpr short kSignKeyCode = 255;
+
 // The drop-down button: a raised (or, while pressed, sunken) edge with a downward triangle.
 class ComboDropButton : public QWidget
 {
@@ -241,7 +244,14 @@ bool qfSimpleCombo::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_Return:
         case Qt::Key_Enter: code = 13; break;
         case Qt::Key_F2: code = 113; break;
-        default: code = static_cast<short>(key->key() & 0xFFFF); break;
+        default:
+            // A sign typed as text ("(", "%", "&", "'") has no key code of its own: its number
+            // is that of an arrow key, which would move out of the cell instead of typing it.
+            code = key->key() < Qt::Key_A && !key->text().isEmpty() && key->key() != Qt::Key_Space
+                           && !(key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9)
+                       ? kSignKeyCode
+                       : static_cast<short>(key->key() & 0xFFFF);
+            break;
         }
         short shift = static_cast<short>((key->modifiers() & Qt::ShiftModifier ? 1 : 0)
                                          | (key->modifiers() & Qt::ControlModifier ? 2 : 0)

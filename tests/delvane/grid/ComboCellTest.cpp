@@ -141,3 +141,21 @@ TEST(ComboCell, TypingInTheSortListPicksTheFirstMatchingItem)
     QTest::keyClicks(QApplication::focusWidget(), "N");
     EXPECT_EQ(h.text(3, "column"), "N");
 }
+
+// Signs whose key numbers equal the arrow keys' codes ("%" Left, "&" Up, "'" Right, "(" Down) are
+// text in a list cell that takes typing: they stay in the cell, which stays current.
+TEST(ComboCell, SignsTypedIntoAListCellStayInIt)
+{
+    GridHost h;
+    h.grid->Columns()->Item(2)->ComboItems()->Clear();
+    h.click(h.cell(2, 2));
+    ASSERT_TRUE(h.grid->cboList->isVisible());
+    for (const char *typed : {"%", "&", "'", "(", "a + (b % 2) & 'x'"}) {
+        SCOPED_TRACE(typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        EXPECT_EQ(h.grid->Row(), 2);
+        EXPECT_EQ(h.grid->Column(), 2);
+        EXPECT_EQ(h.grid->Rows()->Item(2)->Value(Variant(2)).toString(), typed);
+    }
+}

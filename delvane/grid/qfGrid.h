@@ -123,6 +123,8 @@ signals:
     void BeforeRowInsert(int RowStart, int RowEnd, bool &Cancel);
     void AfterRowInset(int RowStart, int RowEnd);
     void AfterRowMove(int RowStart, int RowEnd, int NewStart, int NewEnd);
+    // The grid takes the keyboard from outside it, before any cell is made current for it.
+    void GotFocus();
     // A persisted property changed (the host saves it).
     void PropertyChanged(const QString &PropertyName);
 
@@ -170,6 +172,9 @@ private:
     void cboList_KeyDown(short &KeyCode, short &Shift);
     void EnterFocus();
     void ExitFocus();
+    // Puts the keyboard into the current cell's editor, making the first visible cell current
+    // when none is; nothing while a row or column is selected or a cell's editor has it.
+    void placeKeyboard();
     void onFocusChanged(QWidget *old, QWidget *now);
     void deleteSelectedRows();
     void insertRowsBeforeSelection();

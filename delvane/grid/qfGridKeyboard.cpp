@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace {
 
@@ -297,10 +298,30 @@ void qfGrid::EnterFocus()
         return;
     InstallGridKeyHook(this);
     mHasFocus = true;
+    emit GotFocus();
     const QWidget *focus = QApplication::focusWidget();
     if (mRow != 0 && mCol != 0 && (focus == this || !focus))
         GotoRowCol(Variant(mRow), Variant(mCol), false);
     DrawCellFocus();
+    // Once the window's own focus moves have settled (a view switched, a pane shown), typing
+    // goes into a framed cell.
+    QTimer::singleShot(0, this, [this] { placeKeyboard(); });
+}
+
+void qfGrid::placeKeyboard()
+{
+    if (!mHasFocus || QApplication::focusWidget() != this || mSelStart != 0 || mSelectionVisible)
+        return;
+    int r = mRow, c = mCol;
+    if (r == 0 || c == 0) {
+        r = 1;
+        c = 1;
+        while (c <= mColumns->Count() && columnWidth(c) <= 0)
+            ++c;
+        if (mRows->Count() == 0 || c > mColumns->Count())
+            return;
+    }
+    GotoRowCol(Variant(r), Variant(c), false);
 }
 
 void qfGrid::ExitFocus()

@@ -72,6 +72,8 @@ struct GridHost
         QObject::connect(grid, &qfGrid::AfterRowMove, grid, [this](int a, int b, int c2, int d) {
             events << QString("AfterRowMove %1,%2,%3,%4").arg(a).arg(b).arg(c2).arg(d);
         });
+        // The keyboard starts outside the grid, which has no current cell until a test gives it one.
+        outside->setFocus();
         window.show();
         QApplication::setActiveWindow(&window);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));

@@ -44,6 +44,8 @@ struct PaneHost
         designer.setSQLPane(&sqlPane);
         QObject::connect(&designer, &dvDelvane::RefreshSQL, &designer, [this] { ++sqlRefreshes; });
         designer.setGridPane(pane);
+        // The keyboard starts outside the grid, which has no current cell until a test gives it one.
+        outside->setFocus();
         window.show();
         QApplication::setActiveWindow(&window);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));

@@ -7,8 +7,10 @@
 #include "delvane/model/dvDelvane.h"
 #include "delvane/model/modDelvane.h"
 #include "delvane/model/modGeneralFunctions.h"
+#include "delvane/sql/dvSQLPane.h"
 #include "platform/com/ComError.h"
 #include "platform/com/PropertyBag.h"
+#include "platform/forms/MessageBox.h"
 #include "platform/forms/GeneralFunctions.h"
 
 #include <QApplication>
@@ -20,6 +22,12 @@
 
 const QString dvGridPane::kInvalidCellReference = QStringLiteral("Invalid Cell Reference.");
 const QString dvGridPane::kSelectListItem = QStringLiteral("You have to select an item in the list.");
+const QString dvGridPane::kTypedStatementUnreadable =
+    QStringLiteral("The change in the grid was not applied: the designer cannot show the statement in the SQL pane, "
+                   "which is kept as it is. ");
+const QString dvGridPane::kTypedStatementReadFirst =
+    QStringLiteral("The grid now shows the statement typed in the SQL pane; the change made before it was read was not "
+                   "applied.");
 
 namespace {
 
@@ -282,6 +290,64 @@ void dvGridPane::RefreshSQL()
     emit mDelvane->RefreshSQL();
 }
 
+void dvGridPane::readTypedStatement()
+{
+    dvSQLPane *sql = mDelvane ? mDelvane->SQLPane() : nullptr;
+    if (!sql || mSyncing || !sql->holdsUnreadText())
+        return;
+    try {
+        sql->readTypedText();
+    } catch (const ComError &) {
+        return; // said when a change of the grid would need it
+    }
+    mModelDirty = true;
+    ensureFresh();
+}
+
+bool dvGridPane::typedStatementAllowsChange(bool madeAlready)
+{
+    dvSQLPane *sql = mDelvane ? mDelvane->SQLPane() : nullptr;
+    if (!sql || mSyncing || !sql->holdsUnreadText())
+        return true;
+    QString message;
+    try {
+        sql->readTypedText();
+        if (!madeAlready) {
+            mModelDirty = true;
+            ensureFresh();
+            return true;
+        }
+        message = kTypedStatementReadFirst;
+    } catch (const ComError &e) {
+        message = kTypedStatementUnreadable + e.description();
+    }
+    // The grid shows the designer's query again, without the change.
+    pullFromModel();
+    MsgBox(message, vb::Exclamation);
+    return false;
+}
+
+void dvGridPane::noteEdit(int Row, int Column)
+{
+    const auto row = grdPane->Rows()->Item(Row);
+    for (const EditedCell &edited : mEditedCells)
+        if (edited.column == Column && edited.row.lock() == row)
+            return;
+    mEditedCells.push_back({row, Column});
+}
+
+bool dvGridPane::takeEdit(int Row, int Column)
+{
+    const auto row = grdPane->Rows()->Item(Row);
+    bool found = false;
+    std::erase_if(mEditedCells, [&](const EditedCell &edited) {
+        const bool match = edited.column == Column && edited.row.lock() == row;
+        found = found || match;
+        return match || edited.row.expired();
+    });
+    return found;
+}
+
 void dvGridPane::ColumnChecked(const QString &ColumnName, bool Checked, const QString &TableName, bool AlwaysAdd,
                                const Variant &Before, int *RowIndex)
 {
@@ -454,8 +520,9 @@ void dvGridPane::pullFromModel()
     mModelDirty = false;
     if (!mDelvane)
         return;
-    // The model's cells replace the pane's, refused texts among them.
+    // The model's cells replace the pane's, refused texts and edits not yet processed among them.
     mRefusedCells.clear();
+    mEditedCells.clear();
     QueryGrid *model = mDelvane->Grid();
     const bool showedGroupBy = mShowGroupBy;
     mSyncing = true;

@@ -68,6 +68,10 @@ public:
     static const QString kInvalidCellReference;
     // The warning of a table name that is not on the diagram.
     static const QString kSelectListItem;
+    // The refusal of a grid change while the SQL pane holds a statement the designer cannot
+    // show (followed by the reader's reason), and the word after reading one first.
+    static const QString kTypedStatementUnreadable;
+    static const QString kTypedStatementReadFirst;
 
     qfGrid *grdPane;
 
@@ -94,14 +98,20 @@ private:
     void grdPane_BeforeRowDelete(int RowStart, int RowEnd);
     void AfterEditProcessing(int Row, int Column);
     void completeColumnReference(int Row);
+    // The column cell's text, read when its edit ends; true when it was refused.
+    bool columnEdited(int Row, int Column);
+    // Why a column cell's text cannot stand in the query (empty when it can): it must be "*", a
+    // column of the row's table or, in a row without one, a column of the query's tables or an
+    // expression the designer reads.
+    QString columnRefusal(int Row, const QString &typed);
     void syncOutputCheck(int Row);
     void sortOrderEdited(int Row);
     void sortTypeEdited(int Row);
     void groupByEdited(int Row);
     // True when the formatting of a typed cell was attempted.
     bool criteriaEdited(int Row, int Column);
-    // A criteria cell whose typed text the parser refused: the cell shows the text for the user
-    // to mend, while the designer's query keeps the condition accepted before it.
+    // A column or criteria cell whose typed text was refused: the cell shows the text for the
+    // user to mend, while the designer's query keeps the value accepted before it.
     struct RefusedCell
     {
         std::weak_ptr<qfGridRow> row;
@@ -111,7 +121,7 @@ private:
     };
     RefusedCell *refusedCell(const qfGridRow *row, int column);
     // Shows the refusal once and keeps the typed text in the cell, the cell current again.
-    void refuseCriteria(int Row, int Column, const QString &typed, const QString &message);
+    void refuseCell(int Row, int Column, const QString &typed, const QString &message);
     void forgetRefusal(const qfGridRow *row, int column);
     void setCellAt(int row, int column, const Variant &value);
 
@@ -122,6 +132,18 @@ private:
     void fitSortTypeColumn();
     int NextSortOrder();
     void RefreshSQL();
+    // A statement typed into the SQL pane and not read since is read into the query when the
+    // grid takes the keyboard, so that the grid shows it and a change applies to it; a text the
+    // designer cannot read is left alone until a change would need it.
+    void readTypedStatement();
+    // True when a user's change of the grid may reach the query: the SQL pane holds no statement
+    // the query lacks, or it was read now (madeAlready false: the change is still to come).
+    // Otherwise the user is told why and the grid shows the query as it was.
+    bool typedStatementAllowsChange(bool madeAlready);
+    // Notes a cell the user changed; takeEdit answers, once, whether the cell changed since its
+    // last after-edit processing.
+    void noteEdit(int Row, int Column);
+    bool takeEdit(int Row, int Column);
     void showExpressionWindow(bool zoom);
     void connectHandlers();
 
@@ -158,5 +180,12 @@ private:
     bool mSyncing = false;    // the grid is being loaded from the model: events are not answered
     bool mPushing = false;
     bool mModelDirty = false;
+    bool mTickingTypedColumn = false; // the output of a column the user is typing is being ticked
     std::vector<RefusedCell> mRefusedCells;
+    struct EditedCell
+    {
+        std::weak_ptr<qfGridRow> row;
+        int column = 0;
+    };
+    std::vector<EditedCell> mEditedCells;
 };

@@ -16,6 +16,7 @@
 #include "platform/forms/Seams.h"
 
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QPlainTextEdit>
 
 #include <cmath>
@@ -49,8 +50,15 @@ void dvGridPane::connectHandlers()
     connect(grdPane, &qfGrid::BeforeComboDropDown, this, &dvGridPane::grdPane_BeforeComboDropDown);
     connect(grdPane, &qfGrid::AfterEdit, this, &dvGridPane::AfterEditProcessing);
     connect(grdPane, &qfGrid::BeforeRowDelete, this, [this](int a, int b, bool &) { grdPane_BeforeRowDelete(a, b); });
-    connect(grdPane, &qfGrid::AfterRowDelete, this, [this](int, int) { RefreshSQL(); });
-    connect(grdPane, &qfGrid::AfterRowMove, this, [this](int, int, int, int) { RefreshSQL(); });
+    connect(grdPane, &qfGrid::AfterRowDelete, this, [this](int, int) {
+        if (typedStatementAllowsChange(true))
+            RefreshSQL();
+    });
+    connect(grdPane, &qfGrid::AfterRowMove, this, [this](int, int, int, int) {
+        if (typedStatementAllowsChange(true))
+            RefreshSQL();
+    });
+    connect(grdPane, &qfGrid::GotFocus, this, &dvGridPane::readTypedStatement);
 }
 
 void dvGridPane::grdPane_OLEDragOver(const QMimeData *, int &Effect, float X, float Y)
@@ -81,7 +89,7 @@ void dvGridPane::grdPane_OLEDragDrop(const QMimeData *Data, float Y)
     const int index = position.trimmed().toInt(&isNumber);
     dvEntity *table = caption.isEmpty() ? nullptr : mDelvane->Entities()->Item(Variant(caption));
     dvEntityItem *item = table && isNumber ? table->Items()->Item(Variant(index)) : nullptr;
-    if (!item)
+    if (!item || !typedStatementAllowsChange(false))
         return;
     ColumnChecked(item->Text(), true, table->Caption(), true, row > 0 ? Variant(row) : Variant());
     RefreshSQL();
@@ -105,17 +113,26 @@ void dvGridPane::grdPane_AfterChange(int Row, int Column)
 {
     if (!mDelvane || mSyncing)
         return;
+    if (mOwnWrites == 0)
+        noteEdit(Row, Column);
     if (Column == col("output")) {
+        if (mOwnWrites == 0 && !typedStatementAllowsChange(true))
+            return;
         syncOutputCheck(Row);
-        RefreshSQL();
+        // The tick of a column being typed reaches the query with the text, when its edit ends.
+        if (!mTickingTypedColumn)
+            RefreshSQL();
     } else if (Column == col("column")) {
-        // The reference itself is completed when the edit ends, not at every keystroke.
         bool untouched = true;
         auto row = grdPane->Rows()->Item(Row);
         for (int c = col("output"); c <= ColumnCount() && untouched; ++c)
             untouched = row->Value(Variant(c)).isEmpty();
-        if (untouched)
+        if (untouched) {
+            const bool typing = mOwnWrites == 0;
+            mTickingTypedColumn = typing;
             setCell(Row, "output", Variant(true));
+            mTickingTypedColumn = false;
+        }
     }
     if (Row == RowCount())
         grdPane->Rows()->Add();
@@ -224,6 +241,52 @@ void dvGridPane::completeColumnReference(int Row)
         syncOutputCheck(Row);
 }
 
+QString dvGridPane::columnRefusal(int Row, const QString &typed)
+{
+    const QString name = typed.trimmed();
+    if (name.isEmpty() || name == QLatin1String("*"))
+        return QString();
+    const QString table = text(Row, "table");
+    if (!table.isEmpty()) {
+        // A table not on the diagram is the table cell's own refusal.
+        const dvEntity *entity = mDelvane->Entities()->Item(Variant(table));
+        if (!entity || entity->Items()->Item(Variant(name)))
+            return QString();
+        return QStringLiteral("\"%1\" is not a column of %2.").arg(name, table);
+    }
+    dvCriteriaParser parser(mDelvane);
+    if (parser.ResolveColumnReference(name, false))
+        return QString();
+    // One word that names no column of the query's tables and no word of the designer's lists.
+    static const QRegularExpression oneName(QStringLiteral("^(?:[\\p{L}_][\\p{L}\\p{N}_$#@]*|\"[^\"]*\"|\\[[^\\]]*\\]|`[^`]*`)$"));
+    if (oneName.match(name).hasMatch()) {
+        if (mDelvane->DBKeywords()->Contains(name) || mDelvane->DBFunctions()->FindByName(name))
+            return QString();
+        return QStringLiteral("\"%1\" is not a column of a table of the query.").arg(name);
+    }
+    try {
+        parser.ParseExpression(name);
+    } catch (const ComError &e) {
+        return e.description();
+    }
+    return QString();
+}
+
+bool dvGridPane::columnEdited(int Row, int Column)
+{
+    const auto row = grdPane->Rows()->Item(Row);
+    const QString typed = text(Row, "column");
+    if (const RefusedCell *refused = refusedCell(row.get(), Column); refused && refused->typed == typed)
+        return true;
+    if (const QString refusal = columnRefusal(Row, typed); !refusal.isEmpty()) {
+        refuseCell(Row, Column, typed, refusal);
+        return true;
+    }
+    forgetRefusal(row.get(), Column);
+    completeColumnReference(Row);
+    return false;
+}
+
 void dvGridPane::sortOrderEdited(int Row)
 {
     const auto row = grdPane->Rows()->Item(Row);
@@ -313,7 +376,7 @@ void dvGridPane::forgetRefusal(const qfGridRow *row, int column)
     });
 }
 
-void dvGridPane::refuseCriteria(int Row, int Column, const QString &typed, const QString &message)
+void dvGridPane::refuseCell(int Row, int Column, const QString &typed, const QString &message)
 {
     const auto row = grdPane->Rows()->Item(Row);
     // The condition in force is the designer's, which the pane last gave it; a second refusal of
@@ -354,7 +417,7 @@ bool dvGridPane::criteriaEdited(int Row, int Column)
         try {
             accept(ParseCriteria(mDelvane, typed, -1, QString(), QString(), QString(), QString(), groupBy));
         } catch (const ComError &e) {
-            refuseCriteria(Row, Column, typed, e.description());
+            refuseCell(Row, Column, typed, e.description());
         }
         return false;
     }
@@ -379,7 +442,7 @@ bool dvGridPane::criteriaEdited(int Row, int Column)
     try {
         accept(ParseCriteria(mDelvane, expression, dataType, prefix, suffix, QString(), QString(), groupBy));
     } catch (const ComError &e) {
-        refuseCriteria(Row, Column, typed, e.description());
+        refuseCell(Row, Column, typed, e.description());
     }
     return true;
 }
@@ -387,6 +450,10 @@ bool dvGridPane::criteriaEdited(int Row, int Column)
 void dvGridPane::AfterEditProcessing(int Row, int Column)
 {
     if (Row == 0 || Column == 0 || !mDelvane || mSyncing)
+        return;
+    // A cell left as it was changes nothing: the query and its SQL text, typed or written, stay.
+    const bool changed = takeEdit(Row, Column);
+    if (changed && !typedStatementAllowsChange(true))
         return;
     auto step = [](const std::function<void()> &f) {
         try {
@@ -396,10 +463,16 @@ void dvGridPane::AfterEditProcessing(int Row, int Column)
         }
     };
     bool quietTail = false;
-    if (Column == col("column")) {
-        step([&] { completeColumnReference(Row); });
+    if (Column == col("group_by")) {
+        // A picked item's list index becomes its function's name, also when the pick kept the text.
+        step([&] { groupByEdited(Row); });
+    } else if (!changed) {
+        // Nothing else of a cell left as it was is read again.
+    } else if (Column == col("column")) {
+        step([&] { quietTail = columnEdited(Row, Column); });
         step([&] {
-            if (!text(Row, "column").isEmpty() && mShowGroupBy && editingCellEmpty(cell(Row, "group_by"))) {
+            if (!quietTail && !text(Row, "column").isEmpty() && mShowGroupBy
+                && editingCellEmpty(cell(Row, "group_by"))) {
                 grdPane->Rows()->Item(Row)->setTagVariant(Variant(col("group_by")), Variant(QStringLiteral("GROUP BY")));
                 setCell(Row, "group_by", Variant(QStringLiteral("Group By")));
             }
@@ -418,8 +491,6 @@ void dvGridPane::AfterEditProcessing(int Row, int Column)
         step([&] { sortOrderEdited(Row); });
     } else if (Column == col("sort_type")) {
         step([&] { sortTypeEdited(Row); });
-    } else if (Column == col("group_by")) {
-        step([&] { groupByEdited(Row); });
     } else if (Column >= col("criteria")) {
         step([&] { quietTail = criteriaEdited(Row, Column); });
     }
@@ -429,7 +500,8 @@ void dvGridPane::AfterEditProcessing(int Row, int Column)
             column->setWidth(1500);
             column->setStyle(qfGridColumn::StyleText);
         }
-        RefreshSQL();
+        if (changed)
+            RefreshSQL();
     } catch (const ComError &e) {
         if (!quietTail)
             MsgBox(e.description(), vb::Critical);
@@ -442,6 +514,7 @@ void dvGridPane::ShowExpressionZoom() { showExpressionWindow(true); }
 void dvGridPane::showExpressionWindow(bool zoom)
 {
     ensureFresh();
+    readTypedStatement();
     const int r = grdPane->Row(), c = grdPane->Column();
     const auto row = grdPane->Rows()->Item(Variant(r)); // no current cell: fails before any window
     const QString current = row->Value(Variant(c)).toString();

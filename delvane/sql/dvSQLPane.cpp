@@ -129,16 +129,38 @@ QString dvSQLPane::SQLStatement() const
     return dvCriteriaParser(mDelvane).changeOutsideQuotes(box, sqlPaneFromBox);
 }
 
-void dvSQLPane::setText(const QString &text)
+void dvSQLPane::setText(const QString &text, bool inQuery)
 {
     mShownText = text;
+    mShownInQuery = inQuery;
     mSettingText = true;
     txtSQL->setPlainText(sqlPaneToBox(text));
     mSettingText = false;
     mShownBox = txtSQL->typedText();
 }
 
-void dvSQLPane::Refresh() { setText(mWriter ? mWriter->BuildSQLStatement() : QString()); }
+void dvSQLPane::Refresh() { setText(mWriter ? mWriter->BuildSQLStatement() : QString(), true); }
+
+bool dvSQLPane::holdsUnreadText() const
+{
+    if (!mDelvane)
+        return false;
+    if (txtSQL->typedText() == mShownBox && mShownInQuery)
+        return false;
+    return !SQLStatement().trimmed().isEmpty();
+}
+
+void dvSQLPane::readTypedText()
+{
+    const QString typed = SQLStatement();
+    const int caret = txtSQL->textCursor().position();
+    ParseSQLStatement(typed);
+    // The query holds the statement now; the box shows it as the user typed it.
+    setText(typed, true);
+    QTextCursor c = txtSQL->textCursor();
+    c.setPosition(qBound(0, caret, txtSQL->document()->characterCount() - 1));
+    txtSQL->setTextCursor(c);
+}
 
 QString dvSQLPane::AddWhereClause(const QString &OrExpression, const QString &AndExpression)
 {
@@ -152,6 +174,7 @@ bool dvSQLPane::ParseSQLStatement(const QString &SQL)
 {
     requireOwner();
     const QString before = SQLStatement();
+    const bool beforeInQuery = txtSQL->typedText() == mShownBox && mShownInQuery;
     mWriter->setParsing(true);
     try {
         dvCriteriaParser parser(mDelvane);
@@ -164,7 +187,7 @@ bool dvSQLPane::ParseSQLStatement(const QString &SQL)
         // shows what it showed before the call. A part the designer cannot show is named; a
         // fault of the reader or the writer is reported as the internal error it is.
         mWriter->setParsing(false);
-        setText(before);
+        setText(before, beforeInQuery);
         const auto *error = dynamic_cast<const ComError *>(&e);
         if (error && error->number() == ErrorParsingText)
             throw ComError(ErrorParsingText, QString(), error->description().isEmpty() ? kSqlPaneCouldNotParse : error->description());

@@ -52,6 +52,12 @@ public:
     Q_INVOKABLE bool ParseSQLStatement(const QString &SQL);
     // The text becomes the writer's statement (empty while unbound).
     Q_INVOKABLE void Refresh();
+    // True while the box holds a statement the designer's query does not: text typed since the
+    // pane last showed the writer's statement, not read since. A blank box holds nothing.
+    bool holdsUnreadText() const;
+    // Reads the box's statement into the designer's query and leaves the text as it stands;
+    // raises as ParseSQLStatement does, the query and the text then as they were.
+    void readTypedText();
     Q_INVOKABLE void AboutBox();
 
     dvDelvane *Delvane() const { return mDelvane; }
@@ -106,7 +112,8 @@ protected:
 private:
     QuerySql *settings() const;
     void requireOwner() const;
-    void setText(const QString &text);
+    // inQuery: the designer's query holds the text.
+    void setText(const QString &text, bool inQuery);
     void textBoxGotFocus();
     void textBoxLostFocus();
     // Key handling of the text box; true when the key is swallowed.
@@ -151,5 +158,6 @@ private:
     // The statement last put in the box and the box's text for it: the box keeps no CR.
     QString mShownText;
     QString mShownBox;
+    bool mShownInQuery = true;
     bool mSettingText = false;
 };

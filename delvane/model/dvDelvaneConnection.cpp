@@ -132,8 +132,7 @@ void dvDelvane::RetrieveConnectionInfo()
         } catch (const ComError &) {
         }
     }
-    const QString text = m_connection.connectionString();
-    if (text.contains(QLatin1String("MSDASQL"), Qt::CaseInsensitive) && text.contains(QLatin1String("FIL=TEXT"), Qt::CaseInsensitive)) {
+    if (ado::namesOdbcTextFiles(m_connection.connectionString())) {
         dvProperty *flags = m_properties->find(QStringLiteral("_DVDSFLAGS"));
         flags->setValue(Variant(static_cast<qint16>(flags->Value().toLong() | 1)));
         if (dvProperty *p = m_properties->find(QStringLiteral("QUOTE_PREFIX")))

@@ -82,7 +82,7 @@ QString Generator::RenderPropertyXML()
         for (ado::Recordset rs = KavoGenGetRecordSet(QStringLiteral("SELECT * FROM tblConnection WHERE ProjectName = '") + q
                                                      + QLatin1Char('\''));
              !rs.eof(); rs.moveNext()) {
-            if (!GetProviderName(text(rs.field(QStringLiteral("ConnectionString")))).contains(QLatin1String("SQLOLEDB")))
+            if (ado::providerKindOf(text(rs.field(QStringLiteral("ConnectionString")))) != ado::ProviderKind::SqlServerOleDb)
                 otherClient = true;
         }
         if (otherClient)

@@ -33,8 +33,7 @@ struct Answers
 QString boundedString(const QString &connectionString)
 {
     ado::ConnectionString parts(connectionString);
-    const QString provider = parts.value(QStringLiteral("Provider")).trimmed();
-    if (!provider.isEmpty() && !provider.startsWith(QLatin1String("MSDASQL"), Qt::CaseInsensitive))
+    if (ado::providerKindOf(parts) != ado::ProviderKind::Odbc)
         return connectionString;
     const QString seconds = QString::number(ServerQuestionDriverSeconds);
     for (const char *key : {"CONN_TIMEOUT", "READ_TIMEOUT", "WRITE_TIMEOUT"})

@@ -116,11 +116,7 @@ QString repositoryKey(const QString &connectionName, const QString &name)
 // Whether the connection reaches its database through the ODBC provider.
 bool overOdbc(const ado::Connection &connection)
 {
-    try {
-        return connection.property(QStringLiteral("Provider Name")).toString() == QLatin1String("MSDASQL");
-    } catch (const ComError &) {
-        return false;
-    }
+    return ado::providerKindOf(connection.connectionString()) == ado::ProviderKind::Odbc;
 }
 
 // Runs the reading of one object: a failure names the object and says why, and the run stops
@@ -376,7 +372,7 @@ void Extractor::ProcessADOTablesOS(ado::Connection &connection, const QString &c
         check();
         const qint64 count = allObjects ? tables.recordCount() : 0;
         check();
-        const bool oracle = connection.connectionString().contains(QLatin1String("MSDAORA"), Qt::CaseInsensitive);
+        const bool oracle = ado::providerKindOf(connection.connectionString()) == ado::ProviderKind::OracleMsdaora;
         // The pass only reads: one read transaction gives it one consistent view of the
         // database and spares the database a lock per catalog query. A provider without
         // transactions reads without one.

@@ -252,7 +252,7 @@ void frmNewConnection::btnConnection_Click()
     const QString text = connectionStringText();
     if (text.trimmed().isEmpty())
         return;
-    if (text.contains(QLatin1String("Microsoft.Jet.OLEDB")))
+    if (ado::providerKindOf(text) == ado::ProviderKind::JetOleDb)
         MsgBox(websiteAccessNote(), vb::Information);
     // A login named as ODBC names it ("UID=", keys in any case) is as good as "User ID=".
     static const QRegularExpression odbcUser(QStringLiteral("(^|;)\\s*UID\\s*="),

@@ -57,12 +57,12 @@ QString qualifiedName(const QString &owner, const QString &name)
 
 bool isJet(const ado::Connection &connection)
 {
-    return connection.connectionString().contains(QLatin1String("Microsoft.Jet"));
+    return ado::providerKindOf(connection.connectionString()) == ado::ProviderKind::JetOleDb;
 }
 
 bool isSqlServer(const ado::Connection &connection)
 {
-    return connection.connectionString().contains(QLatin1String("SQLOLEDB"));
+    return ado::providerKindOf(connection.connectionString()) == ado::ProviderKind::SqlServerOleDb;
 }
 
 void ProcessColumnOS(CatalogRowsets &catalog, const QString &projectName, const QString &connectionName,

@@ -16,8 +16,8 @@ namespace modADO {
 // The repository's stored name of an owner's object (QualifiedObjectName).
 QString qualifiedName(const QString &owner, const QString &name);
 // What the user connection's connection string says about its provider.
-bool isJet(const ado::Connection &connection);       // "Microsoft.Jet"
-bool isSqlServer(const ado::Connection &connection); // "SQLOLEDB"
+bool isJet(const ado::Connection &connection);       // its provider is Jet's ("Microsoft.Jet.OLEDB.4.0")
+bool isSqlServer(const ado::Connection &connection); // its provider is SQL Server's ("SQLOLEDB")
 
 // Each reader that reads a rowset takes it from the pass's catalog rowsets, or (given the
 // connection) reads the table's rows alone.

@@ -2,7 +2,47 @@
 // connection carries.
 #include "platform/ado/ConnectionIdentity.h"
 
+#include "platform/ado/ConnectionString.h"
+
 namespace ado {
+
+ProviderKind providerKindOf(const ConnectionString &parts)
+{
+    const QString provider = parts.value(QStringLiteral("Provider")).trimmed().toUpper();
+    // "MSDASQL" and its versioned names ("MSDASQL.1") are ODBC's.
+    if (provider.isEmpty() || provider.startsWith(QLatin1String("MSDASQL")))
+        return ProviderKind::Odbc;
+    if (provider == QLatin1String("SQLITE"))
+        return ProviderKind::SqliteFile;
+    const auto names = [&provider](const char *word) { return provider.contains(QLatin1String(word)); };
+    if (names("SQLOLEDB"))
+        return ProviderKind::SqlServerOleDb;
+    if (names("JET.OLEDB"))
+        return ProviderKind::JetOleDb;
+    if (names("ACE.OLEDB"))
+        return ProviderKind::AceOleDb;
+    if (names("MSDAORA"))
+        return ProviderKind::OracleMsdaora;
+    if (names("ORAOLEDB"))
+        return ProviderKind::OracleOleDb;
+    return ProviderKind::Other;
+}
+
+ProviderKind providerKindOf(const QString &connectionString)
+{
+    return providerKindOf(ConnectionString(connectionString));
+}
+
+bool namesOdbcTextFiles(const QString &connectionString)
+{
+    const ConnectionString parts(connectionString);
+    if (providerKindOf(parts) != ProviderKind::Odbc)
+        return false;
+    const auto textFiles = [](const ConnectionString &keys) {
+        return keys.value(QStringLiteral("FIL")).trimmed().compare(QLatin1String("text"), Qt::CaseInsensitive) == 0;
+    };
+    return textFiles(parts) || textFiles(ConnectionString(parts.value(QStringLiteral("Extended Properties"))));
+}
 
 DatabaseKind databaseKindOf(const QString &name)
 {

@@ -1,7 +1,7 @@
 // What a connection reaches, made once when it opens: the database and its version, the driver
 // and its version, and the session settings that change how the database reads a text. The one
-// place where the names servers and drivers give themselves are told apart; every other place
-// asks the connection's identity.
+// place where the names of providers, servers and drivers are told apart; every other place asks
+// the kind of provider a connection string names or the connection's identity.
 #pragma once
 
 #include "platform/ado/SourceText.h"
@@ -10,11 +10,26 @@
 
 namespace ado {
 
+class ConnectionString;
+
 // The databases whose ways this layer and the programs above it know.
 enum class DatabaseKind { Other, SQLite, PostgreSQL, MariaDB /* or MySQL */, SqlServer, Access };
 
 // The ODBC drivers whose ways are known; SqliteFile is this layer's own SQLite provider.
 enum class DriverKind { Other, SqliteFile, PostgreSQLAnsi, PostgreSQLUnicode, MariaDB, SQLiteOdbc };
+
+// The providers a connection string names with its Provider= keyword: this layer opens ODBC and
+// its own SQLite provider; the others name the database a string stored in a project reaches.
+enum class ProviderKind { Odbc, SqliteFile, SqlServerOleDb, JetOleDb, AceOleDb, OracleMsdaora, OracleOleDb, Other };
+
+// The provider a connection string names, told by its Provider= value in any letter case; a string
+// naming none goes to ODBC. Only the provider's value counts: the same words in a data source's
+// name or a password name no provider.
+ProviderKind providerKindOf(const QString &connectionString);
+ProviderKind providerKindOf(const ConnectionString &parts);
+// Whether a connection string reaches an ODBC text-file source (FIL=text, as a keyword of its
+// own or inside Extended Properties) through the ODBC provider.
+bool namesOdbcTextFiles(const QString &connectionString);
 
 // The kind of database a name tells: a server's own name ("DBMS Name", also one recorded earlier
 // and read back from a repository), or where none is known the names a connection string gives
@@ -47,7 +62,6 @@ struct ConnectionIdentity
     QString sessionSettingQuery() const;
     // Takes the value sessionSettingQuery returned.
     void takeSessionSetting(const QString &value);
-
     // How the database reads quotes and comments (AnyDatabase for one not known).
     SqlDialect textReading() const;
     // The leading number of the server's version; 0 when it reports none.

@@ -2,6 +2,7 @@
 #include "platform/ado/ProviderFactory.h"
 
 #include "platform/ado/AdoError.h"
+#include "platform/ado/ConnectionIdentity.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/ado/OdbcConnection.h"
 #include "platform/ado/SqliteConnection.h"
@@ -36,11 +37,11 @@ std::unique_ptr<ProviderConnection> openProvider(const QString &connectionString
     const QString provider = parts.value(QStringLiteral("Provider")).trimmed();
     if (const auto found = registered().constFind(provider.toLower()); found != registered().constEnd())
         return (*found)(connectionString);
-    if (provider.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0)
-        return std::make_unique<SqliteConnection>(parts, connectionTimeout, commandTimeout);
-    // No provider, or the one for ODBC ("MSDASQL", "MSDASQL.1"): the string goes to ODBC.
-    if (provider.isEmpty() || provider.startsWith(QLatin1String("MSDASQL"), Qt::CaseInsensitive))
-        return std::make_unique<OdbcConnection>(parts, userId, password, connectionTimeout, commandTimeout);
+    switch (providerKindOf(parts)) {
+    case ProviderKind::SqliteFile: return std::make_unique<SqliteConnection>(parts, connectionTimeout, commandTimeout);
+    case ProviderKind::Odbc: return std::make_unique<OdbcConnection>(parts, userId, password, connectionTimeout, commandTimeout);
+    default: break;
+    }
     raise(adoErr::ProviderNotFound, QStringLiteral("ADODB.Connection"));
 }
 

@@ -226,9 +226,9 @@ void frmDataLink::btnTest_Click()
 bool frmDataLink::setConnectionString(const QString &text)
 {
     const ado::ConnectionString parsed(text);
-    const QString provider = parsed.value(QStringLiteral("Provider")).trimmed();
-    const bool sqlite = provider.compare(SqliteProvider, Qt::CaseInsensitive) == 0;
-    if (!provider.isEmpty() && !sqlite && !provider.startsWith(OdbcProvider, Qt::CaseInsensitive))
+    const ado::ProviderKind provider = ado::providerKindOf(parsed);
+    const bool sqlite = provider == ado::ProviderKind::SqliteFile;
+    if (!sqlite && provider != ado::ProviderKind::Odbc)
         return false;
 
     txtPassword->clear();

@@ -297,7 +297,7 @@ bool mdiDVDemo::MakeConnection(const QString &ConnectionString)
     });
     step([&] {
         if (child && child->designer()->Connection().isOpen()) {
-            child->setSQLSyntax(modDVDemo::dialectForProvider(modDVDemo::providerOf(ConnectionString)));
+            child->setSQLSyntax(modDVDemo::dialectForConnection(ConnectionString));
             child->UpdateMenus(m_area->activeSubWindow() == window);
         }
     });

@@ -2,6 +2,7 @@
 #include "generator/ui/query/modDVDemo.h"
 
 #include "delvane/model/dvEnums.h"
+#include "platform/ado/ConnectionIdentity.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,26 +59,17 @@ void loadControlLibraries()
     }
 }
 
-int dialectForProvider(const QString &provider)
+int dialectForConnection(const QString &connectionString)
 {
-    const QString name = provider.toUpper();
-    if (name.contains(QLatin1String("SQLOLEDB")))
-        return SQLSyntaxMSSQL;
+    switch (ado::providerKindOf(connectionString)) {
+    case ado::ProviderKind::SqlServerOleDb: return SQLSyntaxMSSQL;
     // The Oracle and Access providers keep the generic dialect their stored queries were written in.
-    for (const char *keeps : {"MSDAORA", "ORAOLEDB", "JET.OLEDB", "ACE.OLEDB"})
-        if (name.contains(QLatin1String(keeps)))
-            return SQLSyntaxGeneric;
-    return SQLSyntaxStandard;
-}
-
-QString providerOf(const QString &connectionString)
-{
-    for (const QString &part : connectionString.split(QLatin1Char(';'))) {
-        const int eq = part.indexOf(QLatin1Char('='));
-        if (eq > 0 && part.left(eq).trimmed().compare(QLatin1String("Provider"), Qt::CaseInsensitive) == 0)
-            return part.mid(eq + 1).trimmed();
+    case ado::ProviderKind::OracleMsdaora:
+    case ado::ProviderKind::OracleOleDb:
+    case ado::ProviderKind::JetOleDb:
+    case ado::ProviderKind::AceOleDb: return SQLSyntaxGeneric;
+    default: return SQLSyntaxStandard;
     }
-    return QStringLiteral("MSDASQL");
 }
 
 } // namespace modDVDemo

@@ -19,11 +19,9 @@ void SetStatusText(const QString &Text, bool Busy);
 // when loaded): from the program folder, else from the library path.
 void loadControlLibraries();
 
-// The SQL dialect for a connection's provider, its name compared in any letter case: MSSQL for
-// "SQLOLEDB", Generic for the Oracle and Access providers, Standard for every other (SQLite and
-// the ODBC sources: PostgreSQL, MariaDB ...).
-int dialectForProvider(const QString &provider);
-// The Provider= keyword of a connection string; "MSDASQL" (ODBC) when it names none.
-QString providerOf(const QString &connectionString);
+// The SQL dialect for the provider a connection string names: MSSQL for SQL Server's, Generic for
+// the Oracle and Access providers, Standard for every other (SQLite and the ODBC sources:
+// PostgreSQL, MariaDB ...).
+int dialectForConnection(const QString &connectionString);
 
 } // namespace modDVDemo

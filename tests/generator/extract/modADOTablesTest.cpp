@@ -54,12 +54,16 @@ TEST_F(Readers, ColumnsOfJetFollowOrdinalsAndTheCatalogsAutoIncrementColumn)
               QStringList({"Orders|1|ID|int|True|True|True|<null>", "Orders|2|Name|nvarchar|False|False|True|50",
                            "Orders|3|Notes|ntext|False|False|True|0"}));
 
-    // Any other provider numbers the columns in rowset order.
-    run("DELETE FROM tblWorkColumn");
-    ado::Connection other = connect("Provider=Other;Data Source=x");
-    ProcessColumnOS(other, project, "Access", "", "Orders");
-    EXPECT_EQ(rows("SELECT ColumnName, Sequence, [AutoIncrement] FROM tblWorkColumn ORDER BY Sequence"),
-              QStringList({"Name|1|False", "ID|2|False", "Notes|3|False"}));
+    // Any other provider numbers the columns in rowset order, also where Jet's provider name
+    // stands elsewhere in its string (a file named after it).
+    for (const char *text : {"Provider=Other;Data Source=x", "Provider=MSDASQL;DBQ=Microsoft.Jet.OLEDB.4.0.mdb"}) {
+        SCOPED_TRACE(text);
+        run("DELETE FROM tblWorkColumn");
+        ado::Connection other = connect(QString::fromLatin1(text));
+        ProcessColumnOS(other, project, "Access", "", "Orders");
+        EXPECT_EQ(rows("SELECT ColumnName, Sequence, [AutoIncrement] FROM tblWorkColumn ORDER BY Sequence"),
+                  QStringList({"Name|1|False", "ID|2|False", "Notes|3|False"}));
+    }
 }
 
 TEST_F(Readers, AutoIncrementNeedsFlagsExactly16AndANumberType)

@@ -192,3 +192,50 @@ TEST(ConnectionIdentity, AUsersSetChangesHowTheConnectionReadsTexts)
     if (reached == 0)
         GTEST_SKIP() << "no server (KAVO_MY_ODBC and KAVO_PG_ODBC are empty)";
 }
+
+// A connection string names its provider by its Provider= value alone, in any letter case; a
+// string naming none goes to ODBC.
+TEST(ConnectionIdentity, AConnectionStringNamesItsProviderByItsProviderValue)
+{
+    struct Case
+    {
+        const char *connection;
+        ProviderKind provider;
+    };
+    const Case cases[] = {
+        {"Driver={MariaDB};Server=s", ProviderKind::Odbc},
+        {"Provider=MSDASQL.1;DSN=x", ProviderKind::Odbc},
+        {"provider = msdasql ; DSN=x", ProviderKind::Odbc},
+        {"Provider=SQLite;Data Source=a.db", ProviderKind::SqliteFile},
+        {"Provider=SQLOLEDB.1;Data Source=s", ProviderKind::SqlServerOleDb},
+        {"Data Source=s;provider=sqloledb", ProviderKind::SqlServerOleDb},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb", ProviderKind::JetOleDb},
+        {"Provider=Microsoft.ACE.OLEDB.12.0;Data Source=a.accdb", ProviderKind::AceOleDb},
+        {"Provider=MSDAORA.1;Data Source=o", ProviderKind::OracleMsdaora},
+        {"Provider=OraOLEDB.Oracle;Data Source=o", ProviderKind::OracleOleDb},
+        {"Provider=SomethingElse;Data Source=x", ProviderKind::Other},
+        // The same words elsewhere name no provider.
+        {"Provider=MSDASQL;DSN=SQLOLEDB;PWD=Microsoft.Jet.OLEDB", ProviderKind::Odbc},
+        {"Provider=SQLite;Data Source=MSDAORA.db", ProviderKind::SqliteFile},
+        {"Driver={SQLite3};Database=Provider=SQLOLEDB.db", ProviderKind::Odbc},
+        {"Provider={SQLOLEDB.1};PWD={a;Provider=MSDAORA}", ProviderKind::SqlServerOleDb},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(providerKindOf(QString::fromLatin1(c.connection)), c.provider) << c.connection;
+
+    struct TextCase
+    {
+        const char *connection;
+        bool textFiles;
+    };
+    const TextCase textCases[] = {
+        {"Provider=MSDASQL;Driver={Text};FIL=text;DBQ=/data", true},
+        {"DBQ=/data;fil=TEXT", true},
+        {"Provider=MSDASQL.1;Extended Properties=\"DBQ=/data;FIL=text\"", true},
+        {"Provider=MSDASQL;DSN=x;FIL=dBase", false},
+        {"Provider=MSDASQL;DSN=x;PWD=FIL=TEXT", false},
+        {"Provider=SQLite;Data Source=a.db;FIL=text", false},
+    };
+    for (const TextCase &c : textCases)
+        EXPECT_EQ(namesOdbcTextFiles(QString::fromLatin1(c.connection)), c.textFiles) << c.connection;
+}

@@ -92,14 +92,17 @@ using QueryOuterJoin = QueryChildFixture;
 
 TEST(QueryDialect, TheProviderPicksTheDialectItsDatabaseRuns)
 {
-    struct Case { const char *provider; int dialect; };
+    struct Case { const char *connection; int dialect; };
     const Case cases[] = {
-        {"SQLOLEDB.1", SQLSyntaxMSSQL}, {"sqloledb", SQLSyntaxMSSQL},
-        {"MSDAORA.1", SQLSyntaxGeneric}, {"Microsoft.Jet.OLEDB.4.0", SQLSyntaxGeneric},
-        {"SQLite", SQLSyntaxStandard}, {"MSDASQL", SQLSyntaxStandard},
+        {"Provider=SQLOLEDB.1;Data Source=s", SQLSyntaxMSSQL}, {"provider=sqloledb;Data Source=s", SQLSyntaxMSSQL},
+        {"Provider=MSDAORA.1;Data Source=o", SQLSyntaxGeneric}, {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb", SQLSyntaxGeneric},
+        {"Provider=SQLite;Data Source=a.db", SQLSyntaxStandard}, {"Provider=MSDASQL;DSN=x", SQLSyntaxStandard},
+        {"Driver={SQLite3};Database=x", SQLSyntaxStandard},
+        // Only the provider's own value counts, not the same word elsewhere in the string.
+        {"Provider=MSDASQL;DSN=SQLOLEDB_copy", SQLSyntaxStandard},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(modDVDemo::dialectForProvider(QString::fromLatin1(c.provider)), c.dialect) << c.provider;
+        EXPECT_EQ(modDVDemo::dialectForConnection(QString::fromLatin1(c.connection)), c.dialect) << c.connection;
 }
 
 TEST_F(QueryOuterJoin, AnOuterJoinDesignedOnTheDiagramRunsOnEachDatabase)

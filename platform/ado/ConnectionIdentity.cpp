@@ -3,6 +3,7 @@
 #include "platform/ado/ConnectionIdentity.h"
 
 #include "platform/ado/ConnectionString.h"
+#include "platform/ado/StatementWords.h"
 
 namespace ado {
 
@@ -112,6 +113,25 @@ void ConnectionIdentity::takeSessionSetting(const QString &value)
         quoting = mysqlQuoting(value);
     else if (database == DatabaseKind::PostgreSQL)
         quoting = postgresQuoting(value);
+}
+
+bool ConnectionIdentity::statementMayChangeSessionSetting(const StatementWords &words) const
+{
+    if (database == DatabaseKind::PostgreSQL)
+        return true;
+    if (database != DatabaseKind::MariaDB)
+        return false;
+    // SET STATEMENT's assignments hold for the statement after its FOR, which itself counts.
+    qsizetype from = 0;
+    const qsizetype first = words.afterBrackets(0);
+    if (words.at(first) == QLatin1String("SET") && words.at(first + 1) == QLatin1String("STATEMENT"))
+        if (const qsizetype forAt = words.findAtDepth(first + 2, QStringLiteral("FOR")); forAt > 0)
+            from = forAt + 1;
+    // The setting named however it is written (sql_mode, @@SESSION.sql_mode, `sql_mode`).
+    for (qsizetype i = from; i < words.size(); ++i)
+        if (const QString word = words.nameAt(i); word == QLatin1String("SQL_MODE") || word == QLatin1String("EXECUTE"))
+            return true;
+    return false;
 }
 
 SqlDialect ConnectionIdentity::textReading() const

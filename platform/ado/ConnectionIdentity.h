@@ -11,6 +11,7 @@
 namespace ado {
 
 class ConnectionString;
+class StatementWords;
 
 // The databases whose ways this layer and the programs above it know.
 enum class DatabaseKind { Other, SQLite, PostgreSQL, MariaDB /* or MySQL */, SqlServer, Access };
@@ -62,6 +63,16 @@ struct ConnectionIdentity
     QString sessionSettingQuery() const;
     // Takes the value sessionSettingQuery returned.
     void takeSessionSetting(const QString &value);
+    // Whether running a text of the user's, read into words, may change the session setting.
+    // MariaDB's sql_mode changes only where the text names it or runs a prepared or immediate
+    // text: a routine's, a trigger's and a compound block's settings end with them, and SET
+    // STATEMENT undoes its own after its one statement. PostgreSQL's may change with any statement
+    // (SET, RESET, set_config() in a query, a function declared with a SET clause).
+    bool statementMayChangeSessionSetting(const StatementWords &words) const;
+    // Whether the end of a transaction may change it: PostgreSQL undoes a SET LOCAL and any SET
+    // of a transaction rolled back; MariaDB keeps a setting whatever becomes of the transaction.
+    bool transactionEndMayChangeSessionSetting() const { return database == DatabaseKind::PostgreSQL; }
+
     // How the database reads quotes and comments (AnyDatabase for one not known).
     SqlDialect textReading() const;
     // The leading number of the server's version; 0 when it reports none.

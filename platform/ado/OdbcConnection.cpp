@@ -272,9 +272,10 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
         if (words.endsInLineComment())
             sent += QLatin1Char('\n');
     }
-    // The statement may change the session's settings (its sql_mode, its quoting): they are read
-    // again when next asked.
-    m_session->sessionSettingsMayChange();
+    // A statement that may change the session's settings (its sql_mode, its quoting) has them
+    // read again when next asked.
+    if (m_session->knownIdentity().statementMayChangeSessionSetting(words))
+        m_session->sessionSettingsMayChange();
     OdbcHandle statement = m_session->newStatement();
     auto bound = std::make_unique<OdbcParameters>();
     bound->bind(statement, parameters, m_session->writesNarrowOutputs());
@@ -305,7 +306,7 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
 
 std::unique_ptr<RowSource> OdbcConnection::runFunction(const QString &select, QList<Parameter> &parameters)
 {
-    m_session->sessionSettingsMayChange();
+    // A MariaDB function's settings end with it: the session's stay as they were.
     // The first marker of the call was the return value's; the others bind as they stand.
     QList<Parameter> arguments = parameters.mid(1);
     OdbcHandle statement = m_session->newStatement();
@@ -393,7 +394,8 @@ void OdbcConnection::endTransaction(bool commit)
     const Transaction ended = std::exchange(m_transaction, Transaction::None);
     m_session->keepCatalogReads(false);
     // Settings made in the transaction may end with it.
-    m_session->sessionSettingsMayChange();
+    if (m_session->knownIdentity().transactionEndMayChangeSessionSetting())
+        m_session->sessionSettingsMayChange();
     if (ended == Transaction::Savepoint) {
         if (!commit)
             runOwn(QStringLiteral("ROLLBACK TO SAVEPOINT kavo_caller"));

@@ -35,7 +35,8 @@ public:
     // The same without reading the session setting again: for the parts that never change
     // (the database, the driver, their names and versions).
     const ConnectionIdentity &knownIdentity() const { return m_identity; }
-    // A statement of the user's is about to run: it may change the session's settings.
+    // A statement of the user's that may change the session's settings is about to run: they are
+    // read again when next asked.
     void sessionSettingsMayChange() { m_sessionSettingRead = false; }
     bool supports(SQLUSMALLINT function) const;
     // The catalog that an unrestricted catalog argument stands for: the connection's current

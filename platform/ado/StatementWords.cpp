@@ -27,6 +27,15 @@ QString StatementWords::at(qsizetype i) const
     return m_sql.mid(piece.begin, piece.end - piece.begin).toUpper();
 }
 
+QString StatementWords::nameAt(qsizetype i) const
+{
+    if (i < 0 || i >= size() || m_words[size_t(i)].part != SqlPart::Name)
+        return at(i);
+    const SqlPiece &piece = m_words[size_t(i)];
+    const qsizetype end = piece.closed ? piece.end - 1 : piece.end;
+    return m_sql.mid(piece.quote + 1, end - piece.quote - 1).toUpper();
+}
+
 qsizetype StatementWords::afterBrackets(qsizetype from) const
 {
     while (from < size() && at(from) == QLatin1String("("))

@@ -23,6 +23,8 @@ public:
     // The word at i, upper-cased (a word, a number or a single sign such as "(" or ";"); "'" for
     // a quoted part; empty past the end.
     QString at(qsizetype i) const;
+    // The same, but a quoted name as it names (its text between the quotes, upper-cased).
+    QString nameAt(qsizetype i) const;
     // The first word from `from` that is no opening bracket.
     qsizetype afterBrackets(qsizetype from) const;
     // The first word at the same bracket depth as `from` that equals `word`, from `from` on, before

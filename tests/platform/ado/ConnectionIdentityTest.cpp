@@ -127,8 +127,9 @@ TEST(ConnectionIdentity, ASqliteFileIsSqliteThroughEitherProvider)
 }
 
 // A statement the user runs that changes how the session reads a backslash in a quoted text
-// changes the connection's reading from then on, both ways; a setting made in a transaction
-// that is rolled back ends with it.
+// changes the connection's reading from then on, both ways, however the statement makes the
+// change; one that leaves the session's setting as it was leaves the reading. On PostgreSQL a
+// setting made in a transaction that is rolled back ends with it.
 TEST(ConnectionIdentity, AUsersSetChangesHowTheConnectionReadsTexts)
 {
     struct Step
@@ -148,7 +149,18 @@ TEST(ConnectionIdentity, AUsersSetChangesHowTheConnectionReadsTexts)
         {"MariaDB", mariadbOdbcConnectionString(), true,
          {{"SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')", false, false},
           {"SET sql_mode = REPLACE(@@sql_mode, 'NO_BACKSLASH_ESCAPES', '')", false, true},
-          {"SET @@SESSION.sql_mode = 'ANSI,NO_BACKSLASH_ESCAPES'", false, false}}},
+          {"SET `sql_mode` = 'NO_BACKSLASH_ESCAPES'", false, false},
+          // SET STATEMENT undoes its assignments after its statement, but not what that statement sets.
+          {"SET STATEMENT sql_mode = '' FOR DO 1", false, false},
+          {"SET STATEMENT max_statement_time = 100 FOR SET sql_mode = ''", false, true},
+          // MariaDB keeps a setting made in a transaction rolled back.
+          {"SET @@SESSION.sql_mode = 'ANSI,NO_BACKSLASH_ESCAPES'", true, false},
+          // A routine's setting ends with it.
+          {"CREATE OR REPLACE PROCEDURE kavo_identity_sets_mode() SET sql_mode = ''", false, false},
+          {"CALL kavo_identity_sets_mode()", false, false},
+          {"DROP PROCEDURE kavo_identity_sets_mode", false, false},
+          // As a dump file writes it: in a comment the server runs.
+          {"/*!40101 SET SQL_MODE = '' */", false, true}}},
         {"PostgreSQL", postgresOdbcConnectionString(), false,
          {{"SET standard_conforming_strings = off", false, true},
           {"SET standard_conforming_strings TO on", false, false},
@@ -191,6 +203,41 @@ TEST(ConnectionIdentity, AUsersSetChangesHowTheConnectionReadsTexts)
     }
     if (reached == 0)
         GTEST_SKIP() << "no server (KAVO_MY_ODBC and KAVO_PG_ODBC are empty)";
+}
+
+namespace {
+
+// The statements the server has counted from the connection's session.
+qint64 questionsOf(Connection &cn)
+{
+    Recordset rs;
+    rs.open(QStringLiteral("SHOW SESSION STATUS LIKE 'Questions'"), cn, adOpenForwardOnly, adLockReadOnly);
+    return rs.field(QStringLiteral("Value")).toString().toLongLong();
+}
+
+} // namespace
+
+// On MariaDB a user's statement that leaves sql_mode alone costs the one statement at the server:
+// the session is not asked its setting again before the next.
+TEST(ConnectionIdentity, StatementsOnMariadbCostTheirOwnCountAtTheServer)
+{
+    const QString server = mariadbOdbcConnectionString();
+    if (server.isEmpty())
+        GTEST_SKIP() << "no MariaDB server (KAVO_MY_ODBC is empty)";
+    Connection cn;
+    cn.open(server);
+    cn.execute(QStringLiteral("CREATE TEMPORARY TABLE kavo_counted (a INT)"));
+    // What reading the count costs by itself.
+    const qint64 first = questionsOf(cn);
+    const qint64 reading = questionsOf(cn) - first;
+    const qint64 before = questionsOf(cn);
+    const int statements = 20;
+    for (int i = 0; i < statements; ++i)
+        cn.execute(QStringLiteral("INSERT INTO kavo_counted VALUES (%1)").arg(i));
+    EXPECT_EQ(questionsOf(cn) - before - reading, statements);
+    Recordset rows;
+    rows.open(QStringLiteral("SELECT COUNT(*) AS n FROM kavo_counted"), cn, adOpenForwardOnly, adLockReadOnly);
+    EXPECT_EQ(rows.field(QStringLiteral("n")).toString(), QString::number(statements));
 }
 
 // A connection string names its provider by its Provider= value alone, in any letter case; a

@@ -87,6 +87,17 @@ protected:
         return condition();
     }
 
+    // Answers the New Project dialog as a user does: the name "Shop", then OK.
+    static int nameTheNewProjectShop(QDialog &dialog)
+    {
+        auto *project = qobject_cast<frmNewProject *>(&dialog);
+        if (!project)
+            return int(QDialog::Rejected);
+        project->txtProjectName->setText("Shop");
+        QTest::mouseClick(project->btnOK, Qt::LeftButton);
+        return dialog.result();
+    }
+
     std::unique_ptr<frmNew> window;
 };
 
@@ -257,14 +268,7 @@ TEST_F(MainWindowCommands, GenerateNamesTheFileThatStandsWhereTheDeploymentFolde
 
 TEST_F(MainWindowCommands, ANewProjectLeavesTheKeyboardOnItsNodeInTheTree)
 {
-    ScriptedModal modal([](QDialog &dialog) {
-        auto *project = qobject_cast<frmNewProject *>(&dialog);
-        if (!project)
-            return int(QDialog::Rejected);
-        project->txtProjectName->setText("Shop");
-        QTest::mouseClick(project->btnOK, Qt::LeftButton);
-        return dialog.result();
-    });
+    ScriptedModal modal(nameTheNewProjectShop);
     ScriptedMessages messages;
     window->btnGo->setFocus(Qt::OtherFocusReason);
     QTest::mouseClick(window->btnNewProject, Qt::LeftButton);
@@ -290,14 +294,7 @@ TEST_F(MainWindowCommands, ANewProjectLeavesTheKeyboardOnItsNodeInTheTree)
 // that has the focus), on the property list a new project gets from a fresh repository.
 TEST_F(MainWindowCommands, TheAuthorTypedOnGlobalPropertiesIsStoredWhetherReachedByMouseOrKeys)
 {
-    ScriptedModal modal([](QDialog &dialog) {
-        auto *project = qobject_cast<frmNewProject *>(&dialog);
-        if (!project)
-            return int(QDialog::Rejected);
-        project->txtProjectName->setText("Shop");
-        QTest::mouseClick(project->btnOK, Qt::LeftButton);
-        return dialog.result();
-    });
+    ScriptedModal modal(nameTheNewProjectShop);
     QTest::mouseClick(window->btnNewProject, Qt::LeftButton);
     QApplication::processEvents();
     ASSERT_EQ(window->gstrProjectName, "Shop");

@@ -1,11 +1,13 @@
 // The extraction progress window: a run over the fixture database and the repository work
 // after it (schema errors, extraction time), cancelling by the box or the button, a failed
-// run, running once when shown, and the parameter window installed for the run.
+// run, running once when shown, what the screen shows of it during and after the run, and the
+// parameter window installed for the run.
 #include "generator/extract/frmWaitExtract.h"
 #include "generator/engine/frmOverwritePrompt.h"
 #include "generator/extract/frmSPParameters.h"
 
 #include "platform/ado/ProviderFactory.h"
+#include "platform/forms/DialogLook.h"
 #include "platform/forms/SpreadGrid.h"
 #include "platform/forms/UiHelpers.h"
 #include "tests/generator/extract/ExtractionWindowFixture.h"
@@ -17,8 +19,12 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
+
+#include <cmath>
+#include <functional>
 
 namespace {
 
@@ -41,6 +47,40 @@ protected:
     const QDateTime now{QDate(2026, 3, 1), QTime(10, 20, 30)};
     FixedClock clock{now};
 };
+
+// What the screen holds of a shown window: the image its painting last put there.
+QImage onScreen(const QWidget &window)
+{
+    const QRect frame = window.geometry();
+    return window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+}
+
+// The share of the progress bar's width drawn in the fill colour, read along a row above its
+// centred percentage text.
+double filledShare(const QImage &shot, const QProgressBar &bar)
+{
+    const QRect area(bar.mapTo(bar.window(), QPoint(0, 0)), bar.size());
+    const QColor fill = bar.palette().color(QPalette::Highlight);
+    const int y = area.top() + area.height() / 4;
+    int filled = 0;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        const QColor pixel = shot.pixelColor(x, y);
+        if (std::abs(pixel.hue() - fill.hue()) < 12 && pixel.saturation() > fill.saturation() / 2)
+            ++filled;
+    }
+    return double(filled) / area.width();
+}
+
+// The number of pixels of a control's area that meet a test.
+int pixelsOf(const QImage &shot, const QWidget &control, const std::function<bool(QColor)> &test)
+{
+    const QRect area(control.mapTo(control.window(), QPoint(0, 0)), control.size());
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += test(shot.pixelColor(x, y));
+    return count;
+}
 
 } // namespace
 
@@ -167,6 +207,45 @@ TEST_F(frmWaitExtractTest, RunsOnceAfterItIsShown)
     window.show();
     QApplication::processEvents();
     EXPECT_EQ(countOf("SELECT COUNT(*) FROM tblTable"), 0);
+}
+
+TEST_F(frmWaitExtractTest, TheScreenShowsTheProgressDuringTheRunAndTheOutcomeAfterIt)
+{
+    addConnection("Local", fixtureDatabase());
+    frmWaitExtract window;
+    QImage during;
+    int valueDuring = 0;
+    QString buttonDuring;
+    setYieldHook([&] {
+        QCoreApplication::processEvents(); // as the program's own yield does
+        const int value = window.pbrExtract->value();
+        if (during.isNull() && window.Running() && value > 0 && value < 100) {
+            during = onScreen(window);
+            valueDuring = value;
+            buttonDuring = window.btnOK->text();
+        }
+    });
+    window.show();
+    QApplication::processEvents(); // the run starts from the event loop once the window is shown
+    setYieldHook(nullptr);
+    ASSERT_EQ(window.btnOK->text(), "Ok");
+    QApplication::processEvents();
+
+    // During the run the bar shows how far it got, and the button offers to cancel.
+    ASSERT_FALSE(during.isNull()) << "no progress between 0 and 100 was reported";
+    EXPECT_EQ(buttonDuring, "Cancel");
+    EXPECT_NEAR(filledShare(during, *window.pbrExtract), valueDuring / 100.0, 0.1);
+
+    // After it: a full bar, the outcome in white on the window's own colour, the Ok button.
+    const QImage after = onScreen(window);
+    EXPECT_GT(filledShare(after, *window.pbrExtract), 0.9);
+    const auto background = [](QColor c) { return c == dialogBackground; };
+    const auto light = [](QColor c) { return c.lightness() > 220; };
+    EXPECT_GT(pixelsOf(after, window, background), window.width() * window.height() / 2);
+    EXPECT_GT(pixelsOf(after, *window.lblStatus, light), 100); // the white caption
+    EXPECT_GT(pixelsOf(after, *window.btnOK, light), window.btnOK->width() * window.btnOK->height() / 2);
+    window.btnOK->click();
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(frmWaitExtractTest, TheRunAsksWhetherToRunAProcedureAndForItsValuesInWindows)

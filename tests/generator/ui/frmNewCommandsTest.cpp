@@ -43,6 +43,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
 
@@ -84,6 +85,17 @@ protected:
         for (int i = 0; i < 500 && !condition(); ++i)
             QTest::qWait(10);
         return condition();
+    }
+
+    // Answers the New Project dialog as a user does: the name "Shop", then OK.
+    static int nameTheNewProjectShop(QDialog &dialog)
+    {
+        auto *project = qobject_cast<frmNewProject *>(&dialog);
+        if (!project)
+            return int(QDialog::Rejected);
+        project->txtProjectName->setText("Shop");
+        QTest::mouseClick(project->btnOK, Qt::LeftButton);
+        return dialog.result();
     }
 
     std::unique_ptr<frmNew> window;
@@ -256,14 +268,7 @@ TEST_F(MainWindowCommands, GenerateNamesTheFileThatStandsWhereTheDeploymentFolde
 
 TEST_F(MainWindowCommands, ANewProjectLeavesTheKeyboardOnItsNodeInTheTree)
 {
-    ScriptedModal modal([](QDialog &dialog) {
-        auto *project = qobject_cast<frmNewProject *>(&dialog);
-        if (!project)
-            return int(QDialog::Rejected);
-        project->txtProjectName->setText("Shop");
-        QTest::mouseClick(project->btnOK, Qt::LeftButton);
-        return dialog.result();
-    });
+    ScriptedModal modal(nameTheNewProjectShop);
     ScriptedMessages messages;
     window->btnGo->setFocus(Qt::OtherFocusReason);
     QTest::mouseClick(window->btnNewProject, Qt::LeftButton);
@@ -281,6 +286,75 @@ TEST_F(MainWindowCommands, ANewProjectLeavesTheKeyboardOnItsNodeInTheTree)
     // The arrow keys go on from there.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     EXPECT_EQ(KeyedTree::keyOf(window->tvwMain->currentItem()), "KDatabase");
+}
+
+// The first-project road's last typed step: Global Properties reached by a click or by the
+// keys, the name typed and Enter pressed. Input goes through the window as the window system
+// delivers it (a press gives the focus to what is under the mouse, a key goes to the control
+// that has the focus), on the property list a new project gets from a fresh repository.
+TEST_F(MainWindowCommands, TheAuthorTypedOnGlobalPropertiesIsStoredWhetherReachedByMouseOrKeys)
+{
+    ScriptedModal modal(nameTheNewProjectShop);
+    QTest::mouseClick(window->btnNewProject, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(window->gstrProjectName, "Shop");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QWindow *screen = window->windowHandle();
+    KeyedTree &tree = *window->tvwMain;
+    auto press = [&](Qt::Key key) {
+        QTest::keyClick(screen, key);
+        QApplication::processEvents();
+    };
+    auto type = [&](const QString &text) {
+        for (const QChar c : text)
+            QTest::keyClick(screen, c.toLatin1());
+        QApplication::processEvents();
+    };
+    auto clickNode = [&](const char *key) {
+        QTreeWidgetItem *node = tree.node(key);
+        tree.scrollToItem(node);
+        const QPoint at = tree.viewport()->mapTo(window.get(), tree.visualItemRect(node).center());
+        QTest::mouseClick(screen, Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+    };
+    auto stored = [&](const char *name) {
+        return value(QStringLiteral("SELECT Value FROM tblPropertyValue WHERE ProjectName = 'Shop' AND Name = '%1' "
+                                    "AND ArrayIndex = 0").arg(QLatin1String(name)));
+    };
+    // The keyboard on the project's node, where a new project leaves it.
+    auto startOnProjectNode = [&] {
+        tree.setCurrentItem(tree.node("KProject"));
+        tree.setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), &tree);
+    };
+    const QString company = stored("Company");
+
+    struct Road { const char *name; std::function<void()> reach; };
+    const std::vector<Road> roads = {
+        {"a click on the node", [&] { clickNode("KProperties"); }},
+        {"Down to the node", [&] { startOnProjectNode(); press(Qt::Key_Down); press(Qt::Key_Down); }},
+        {"Down to the node, then Enter", [&] {
+             startOnProjectNode(); press(Qt::Key_Down); press(Qt::Key_Down); press(Qt::Key_Return); }},
+        {"Down to the node, then Tab", [&] {
+             startOnProjectNode(); press(Qt::Key_Down); press(Qt::Key_Down); press(Qt::Key_Tab); }},
+        {"a click on another node, then on this one", [&] { clickNode("KDeployment"); clickNode("KProperties"); }},
+    };
+    int n = 0;
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        clickNode("KConnections");
+        road.reach();
+        ASSERT_EQ(window->visibleFrame(), "frmProperties");
+        ASSERT_EQ(window->spdProperties->text(1, 1), "Author*") << "the first property of a new project";
+        const QString author = QStringLiteral("Ada Byron %1").arg(++n);
+        type(author);
+        press(Qt::Key_Return);
+        EXPECT_EQ(stored("Author"), author);
+        EXPECT_EQ(stored("Company"), company) << "nothing typed lands on the next row";
+        EXPECT_EQ(KeyedTree::keyOf(tree.currentItem()), "KProperties");
+    }
+    screenshotIfAsked(*window, "main-author-typed");
 }
 
 TEST_F(MainWindowCommands, AFolderTheUserAgreesToCreateIsMadeOnlyOnceEveryCheckHasPassed)

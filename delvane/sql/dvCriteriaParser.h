@@ -210,9 +210,6 @@ private:
     QString restore(const QString &text, int depth) const;
     // Each function name directly before its bracket ("SUM (x)" as "SUM(x)"), outside quoted parts.
     QString joinCalls(const QString &text) const;
-    // The connected session's reading where a connection to a database of that dialect is open;
-    // the dialect's default reading otherwise.
-    ado::SqlReader sessionReading(ado::SqlDialect dialect) const;
     [[noreturn]] void failStatement() const;
     // The bracket depth after each character of a text, and the places of " keyword " (any case)
     // outside brackets: a keyword inside brackets ("OVER ( ORDER BY x )") belongs to what they hold.

@@ -4,6 +4,7 @@
 
 #include "delvane/model/dvDelvane.h"
 #include "delvane/sql/DatePicture.h"
+#include "delvane/sql/DesignerTextReading.h"
 #include "platform/ado/SqlText.h"
 
 namespace {
@@ -119,48 +120,10 @@ QString dvCriteriaParser::singleQuoted(QStringView doubleQuoted, bool backslashE
     return out + QLatin1Char('\'');
 }
 
-ado::SqlReader dvCriteriaParser::sessionReading(ado::SqlDialect dialect) const
-{
-    // The session's own settings (standard_conforming_strings, sql_mode) where a connection to
-    // such a database is open; the database's defaults otherwise.
-    try {
-        if (m_designer && m_designer->Connection().isOpen()) {
-            const ado::SqlReader own = ado::SqlReader::of(m_designer->Connection());
-            if (own.dialect() == dialect)
-                return own;
-        }
-    } catch (const std::exception &) {
-    }
-    return ado::SqlReader(dialect);
-}
-
 const ado::SqlReader &dvCriteriaParser::sqlReader() const
 {
-    if (!m_sqlReader) {
-        const Quotes &q = quotes();
-        if (readsPostgresText()) {
-            m_sqlReader.emplace(sessionReading(ado::SqlDialect::PostgreSQL));
-        } else if (readsMysqlText() || q.prefix == QLatin1String("`")) {
-            // Names in back quotes are MariaDB's and MySQL's.
-            m_sqlReader.emplace(sessionReading(ado::SqlDialect::MariaDB));
-        } else if (m_designer && m_designer->Database() == ado::DatabaseKind::SQLite) {
-            m_sqlReader.emplace(ado::SqlDialect::SQLite);
-        } else {
-            // A database not known here: "`" quotes a name only where its provider says so, and
-            // "[...]" where the database reads it so (SQL Server, Access); elsewhere brackets
-            // quote nothing (a subscript, ARRAY[...]).
-            ado::SqlReader::Rules rules;
-            rules.backQuotedNames = readsBackQuotedNames();
-            rules.bracketQuotes = m_designer
-                                  && (m_designer->Database() == ado::DatabaseKind::SqlServer
-                                      || m_designer->Database() == ado::DatabaseKind::Access);
-            m_sqlReader.emplace(rules);
-        }
-        // The provider's own quotes for names, where they are none the reading knows.
-        if (!q.prefix.isEmpty() && !q.suffix.isEmpty() && q.prefix != QLatin1String("\"") && q.prefix != QLatin1String("`")
-            && q.prefix != QLatin1String("["))
-            m_sqlReader = m_sqlReader->withNameQuotes(q.prefix, q.suffix);
-    }
+    if (!m_sqlReader)
+        m_sqlReader.emplace(designerTextReading(m_designer));
     return *m_sqlReader;
 }
 

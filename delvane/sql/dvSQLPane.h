@@ -149,8 +149,6 @@ private:
     std::unique_ptr<SqlWriter> mWriter;
     QuerySql *mOwnSettings;
     QStringList mTableNames;
-    ado::SqlDialect mTextReading = ado::SqlDialect::SQLite;
-    ado::SessionQuoting mTextQuoting;
     // Where the caret stands in code, read from the last settled place before it.
     mutable SqlPaneCodePlaces mCodePlaces;
     bool mPredictiveText = false;

@@ -9,6 +9,7 @@
 
 #include "delvane/model/dvDelvane.h"
 #include "delvane/model/modDelvane.h"
+#include "delvane/sql/DesignerTextReading.h"
 #include "delvane/sql/dvIntelliList.h"
 #include "platform/ado/Recordset.h"
 
@@ -74,23 +75,9 @@ void dvSQLPane::reloadTableNames()
 
 void dvSQLPane::reloadTextReading()
 {
-    // A database not named reads by the standard rules (quotes doubled, no backslash escapes).
-    mTextReading = ado::SqlDialect::SQLite;
-    mTextQuoting = ado::defaultQuoting(mTextReading);
-    try {
-        if (!mDelvane || !mDelvane->Connection().isOpen())
-            return;
-        // The session's settings as they are now (a statement run on the connection may have
-        // changed them).
-        const ado::ConnectionIdentity identity = mDelvane->Connection().identity();
-        if (identity.isPostgres() || identity.isMysqlFamily()) {
-            mTextReading = identity.textReading();
-            mTextQuoting = identity.quoting;
-        }
-    } catch (const std::exception &) {
-        // The session's mode could not be read: its default reading stands.
-    }
-    mCodePlaces.setReader(ado::SqlReader(mTextReading, mTextQuoting));
+    // The designer's reading, with the session's settings as they are now (a statement run on the
+    // connection may have changed them).
+    mCodePlaces.setReader(designerTextReading(mDelvane));
 }
 
 bool dvSQLPane::caretStandsInCode() const

@@ -4,6 +4,7 @@
 // keyboard focus never leaves the text box. With KAVO_SCREENSHOTS set the pane with its list
 // open is written there to be looked at.
 #include "delvane/model/dvDelvane.h"
+#include "delvane/model/dvProperties.h"
 #include "delvane/sql/dvIntelliList.h"
 #include "delvane/sql/dvSQLPane.h"
 #include "platform/ado/Recordset.h"
@@ -600,4 +601,36 @@ TEST(SqlPanePredictive, TheLiteralEndsWhereTheDatabaseReadsItsEnd)
     EXPECT_EQ(rs.field(0).toString(), "it',\ns");
     rs.close();
     host.reset(); // the designer lets go of the database before it is dropped
+}
+
+// The pane reads the text as the designer's parser does: a name in the provider's own quote signs
+// holds what stands between them, so no list opens inside it, and the statement the pane gives
+// is the one the parser reads.
+TEST(SqlPanePredictive, ThePaneReadsQuotedPartsAsTheDesignersParserDoes)
+{
+    PredictiveHost host;
+    dvProperties &literals = *host.designer.Properties();
+    ASSERT_TRUE(literals.find(QStringLiteral("QUOTE_PREFIX")) && literals.find(QStringLiteral("QUOTE_SUFFIX")));
+    literals.find(QStringLiteral("QUOTE_PREFIX"))->setValue(Variant(QStringLiteral("<")));
+    literals.find(QStringLiteral("QUOTE_SUFFIX"))->setValue(Variant(QStringLiteral(">")));
+    host.outside->setFocus();
+    host.pane->setFocus();
+    QApplication::processEvents();
+    host.box()->clear();
+    const struct
+    {
+        const char *typed;
+        bool shown;
+    } cases[] = {
+        {"select <odd,", false},
+        {"select <a>>b,", false},
+        {"select <odd> from ", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        host.box()->clear();
+        host.type(QString::fromUtf8(c.typed));
+        EXPECT_EQ(host.shown(), c.shown);
+        QTest::keyClick(host.box(), Qt::Key_Escape);
+    }
 }

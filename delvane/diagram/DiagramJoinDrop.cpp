@@ -1,5 +1,6 @@
 #include "delvane/diagram/DiagramJoinDrop.h"
 
+#include "delvane/diagram/TypedStatementFirst.h"
 #include "delvane/model/dvDelvane.h"
 
 namespace diagram {
@@ -18,6 +19,18 @@ Variant joinRowIndexOfDrop(const dvEntityItem *row, int position)
 }
 
 bool isAllColumnsRowOfDrop(const dvEntityItem *row) { return row->Text() == QLatin1String("*"); }
+
+// The position (1-based) of the row showing `column`, 0 when the table has none.
+int positionOfColumn(const dvEntity *table, const QString &column)
+{
+    int position = 0;
+    for (const dvEntityItem *row : *table->Items()) {
+        ++position;
+        if (row->Text() == column)
+            return position;
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -49,6 +62,27 @@ dvRelationship *dropColumnOnTable(dvEntity *target, const QString &dragText, int
     const Variant k2 = joinRowIndexOfDrop(targetRow, targetPosition);
     if (target->Relationships()->Exists(target, source, k2, k1))
         return nullptr;
+    const QString sourceCaption = source->Caption(), targetCaption = target->Caption();
+    const QString sourceColumn = sourceRow->Text(), targetColumn = targetRow->Text();
+    switch (readTypedStatementFirst(tables->Delvane())) {
+    case TypedStatement::Refused:
+        return nullptr;
+    case TypedStatement::Read: {
+        // The tables were made anew from the statement typed into the SQL pane: the join goes
+        // between the same columns of the tables of those names in it.
+        dvEntity *sourceNow = tables->Item(Variant(sourceCaption));
+        dvEntity *targetNow = tables->Item(Variant(targetCaption));
+        const int from = sourceNow ? positionOfColumn(sourceNow, sourceColumn) : 0;
+        const int to = targetNow ? positionOfColumn(targetNow, targetColumn) : 0;
+        if (from == 0 || to == 0) {
+            sayChangeNotApplied();
+            return nullptr;
+        }
+        return dropColumnOnTable(targetNow, columnDragText(sourceCaption, from), to);
+    }
+    case TypedStatement::None:
+        break;
+    }
     dvRelationship *join = source->Relationships()->Add(target);
     if (!join)
         return nullptr;

@@ -2,10 +2,12 @@
 
 #include "delvane/diagram/DiagramJoinDrop.h"
 #include "delvane/diagram/DiagramPictures.h"
+#include "delvane/diagram/TypedStatementFirst.h"
 #include "delvane/diagram/dvEntityList.h"
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/grid/frmAbout.h"
 #include "delvane/model/dvDelvane.h"
+#include "delvane/sql/dvSQLPane.h"
 #include "platform/com/PropertyBag.h"
 #include "platform/forms/OleColor.h"
 #include "platform/forms/UiHelpers.h"
@@ -313,8 +315,18 @@ void dvDiagramPane::entityAdded(const QString &key)
             top = -vy;
     });
     connect(box, &dvEntityList::Change, this, [this, box](dvEntityItem *item) {
-        if (gridPane() && mDelvane)
-            gridPane()->ColumnChecked(item->Text(), item->Checked(), box->Caption(), false);
+        if (!gridPane() || !mDelvane)
+            return;
+        if (mDelvane->SQLPane() && mDelvane->SQLPane()->holdsUnreadText()) {
+            // Reading the typed statement makes the tables anew: it waits until the box has
+            // finished with the click.
+            QMetaObject::invokeMethod(
+                this, [this, table = box->Caption(), column = item->Text(), checked = item->Checked()] {
+                    tickTypedStatement(table, column, checked);
+                }, Qt::QueuedConnection);
+            return;
+        }
+        gridPane()->ColumnChecked(item->Text(), item->Checked(), box->Caption(), false);
     });
     connect(box, &dvEntityList::ItemCheck, this,
             [this, entity](dvEntityItem *item) { emit EntityItemCheck(entity, item); });
@@ -537,11 +549,49 @@ void dvDiagramPane::canvasPressed(QMouseEvent *event)
     emit MouseDown(static_cast<int>(event->button()), 0, static_cast<float>(at.x()), static_cast<float>(at.y()));
 }
 
+dvEntityItem *dvDiagramPane::columnOf(const QString &table, const QString &column) const
+{
+    dvEntity *entity = Entities() ? Entities()->Item(Variant(table)) : nullptr;
+    return entity ? entity->Items()->Item(Variant(column)) : nullptr;
+}
+
+void dvDiagramPane::tickTypedStatement(const QString &table, const QString &column, bool checked)
+{
+    // The tick is taken back first: a statement the designer cannot show leaves the query, and
+    // the box, as they were.
+    if (dvEntityItem *item = columnOf(table, column))
+        item->setChecked(!checked);
+    if (diagram::readTypedStatementFirst(mDelvane) == diagram::TypedStatement::Refused || !gridPane())
+        return;
+    // The column of the table of that name in the statement read.
+    if (!columnOf(table, column)) {
+        diagram::sayChangeNotApplied();
+        return;
+    }
+    gridPane()->ColumnChecked(column, checked, table, false);
+}
+
 void dvDiagramPane::deleteSelection()
 {
     QObject *selected = mSelectedObject;
     if (!selected)
         return;
+    const bool isTable = qobject_cast<dvEntity *>(selected);
+    const QString caption = isTable ? static_cast<dvEntity *>(selected)->Caption() : QString();
+    switch (diagram::readTypedStatementFirst(mDelvane)) {
+    case diagram::TypedStatement::Refused:
+        return;
+    case diagram::TypedStatement::Read:
+        // The tables were made anew from the typed statement: the table of that name is the one
+        // meant; a join is not found again.
+        if (isTable && Entities()->Item(Variant(caption)))
+            Entities()->Remove(Variant(caption));
+        else
+            diagram::sayChangeNotApplied();
+        return;
+    case diagram::TypedStatement::None:
+        break;
+    }
     if (auto *entity = qobject_cast<dvEntity *>(selected)) {
         DeselectObject(entity);
         if (entity->isOnDiagram())

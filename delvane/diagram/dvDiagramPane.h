@@ -139,7 +139,13 @@ private:
     QFont ambientFont() const;
     void scrolled(bool horizontal, int value);
     void RefreshSQL();
+    // Deletes the selected table or join; a statement typed into the SQL pane is read first.
     void deleteSelection();
+    // The column row of the table captioned `table`, nullptr when there is none.
+    dvEntityItem *columnOf(const QString &table, const QString &column) const;
+    // A tick made in a box while the SQL pane held an unread statement: the statement is read and
+    // the tick applied to the same column of the same table in it, or refused in words.
+    void tickTypedStatement(const QString &table, const QString &column, bool checked);
     void notifyBoxOf(const dvEntity *table, const QString &action, const Variant &parameter);
     void setDragIcon(QObject *source, const QPixmap &icon);
     void entityList_DragOver(dvEntityList *box, QObject *source, float X, float Y, int State);

@@ -1,5 +1,6 @@
 #include "delvane/diagram/frmTables.h"
 
+#include "delvane/diagram/TypedStatementFirst.h"
 #include "delvane/model/dvDelvane.h"
 #include "delvane/model/modDelvane.h"
 #include "platform/ado/Recordset.h"
@@ -117,6 +118,9 @@ dvEntity *frmTables::AddTable(const QString &TableName)
 
 void frmTables::AddSelectedTables()
 {
+    // The tables join the statement the SQL pane shows, typed or written.
+    if (diagram::readTypedStatementFirst(mDelvane) == diagram::TypedStatement::Refused)
+        return;
     HourglassOfTables hourglass;
     QListWidget *list = lstTables[tabTables->currentIndex()];
     for (int i = 0; i < list->count(); ++i) {

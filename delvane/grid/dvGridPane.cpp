@@ -22,12 +22,6 @@
 
 const QString dvGridPane::kInvalidCellReference = QStringLiteral("Invalid Cell Reference.");
 const QString dvGridPane::kSelectListItem = QStringLiteral("You have to select an item in the list.");
-const QString dvGridPane::kTypedStatementUnreadable =
-    QStringLiteral("The change in the grid was not applied: the designer cannot show the statement in the SQL pane, "
-                   "which is kept as it is. ");
-const QString dvGridPane::kTypedStatementReadFirst =
-    QStringLiteral("The grid now shows the statement typed in the SQL pane; the change made before it was read was not "
-                   "applied.");
 
 namespace {
 
@@ -293,10 +287,11 @@ void dvGridPane::RefreshSQL()
 void dvGridPane::readTypedStatement()
 {
     dvSQLPane *sql = mDelvane ? mDelvane->SQLPane() : nullptr;
-    if (!sql || mSyncing || !sql->holdsUnreadText())
+    if (!sql || mSyncing)
         return;
     try {
-        sql->readTypedText();
+        if (!sql->readTypedTextBeforeChange())
+            return;
     } catch (const ComError &) {
         return; // said when a change of the grid would need it
     }
@@ -307,19 +302,20 @@ void dvGridPane::readTypedStatement()
 bool dvGridPane::typedStatementAllowsChange(bool madeAlready)
 {
     dvSQLPane *sql = mDelvane ? mDelvane->SQLPane() : nullptr;
-    if (!sql || mSyncing || !sql->holdsUnreadText())
+    if (!sql || mSyncing)
         return true;
     QString message;
     try {
-        sql->readTypedText();
+        if (!sql->readTypedTextBeforeChange())
+            return true;
         if (!madeAlready) {
             mModelDirty = true;
             ensureFresh();
             return true;
         }
-        message = kTypedStatementReadFirst;
+        message = dvSQLPane::kTypedStatementReadFirst;
     } catch (const ComError &e) {
-        message = kTypedStatementUnreadable + e.description();
+        message = e.description();
     }
     // The grid shows the designer's query again, without the change.
     pullFromModel();

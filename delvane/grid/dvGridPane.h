@@ -68,10 +68,6 @@ public:
     static const QString kInvalidCellReference;
     // The warning of a table name that is not on the diagram.
     static const QString kSelectListItem;
-    // The refusal of a grid change while the SQL pane holds a statement the designer cannot
-    // show (followed by the reader's reason), and the word after reading one first.
-    static const QString kTypedStatementUnreadable;
-    static const QString kTypedStatementReadFirst;
 
     qfGrid *grdPane;
 

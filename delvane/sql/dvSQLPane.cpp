@@ -30,6 +30,13 @@ QString sqlPaneFromBox(const QString &text)
 
 } // namespace
 
+const QString dvSQLPane::kTypedStatementUnreadable =
+    QStringLiteral("The change was not applied: the designer cannot show the statement in the SQL pane, which is kept "
+                   "as it is. ");
+const QString dvSQLPane::kTypedStatementReadFirst =
+    QStringLiteral("The designer now shows the statement typed in the SQL pane; the change made before it was read was "
+                   "not applied.");
+
 dvSQLPane::dvSQLPane(QWidget *parent) : QWidget(parent), mList(nullptr), mOwnSettings(new QuerySql(this))
 {
     QFont tahoma(QStringLiteral("Tahoma"));
@@ -148,6 +155,18 @@ bool dvSQLPane::holdsUnreadText() const
     if (txtSQL->typedText() == mShownBox && mShownInQuery)
         return false;
     return !SQLStatement().trimmed().isEmpty();
+}
+
+bool dvSQLPane::readTypedTextBeforeChange()
+{
+    if (!holdsUnreadText())
+        return false;
+    try {
+        readTypedText();
+    } catch (const ComError &e) {
+        throw ComError(e.number(), QString(), kTypedStatementUnreadable + e.description());
+    }
+    return true;
 }
 
 void dvSQLPane::readTypedText()

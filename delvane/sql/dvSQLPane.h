@@ -58,6 +58,17 @@ public:
     // Reads the box's statement into the designer's query and leaves the text as it stands;
     // raises as ParseSQLStatement does, the query and the text then as they were.
     void readTypedText();
+    // Before another pane changes the query: a statement typed into the box and not read since is
+    // read into the query, so that the change applies to the statement the user sees. True when
+    // one was read now (the query's tables and joins were made anew: pointers into them are gone);
+    // raises 40002 kTypedStatementUnreadable and the reader's reason when the designer cannot show
+    // it, the box keeping the text and the query as it was.
+    bool readTypedTextBeforeChange();
+    // The refusal of a change while the box holds a statement the designer cannot show (followed
+    // by the reader's reason), and the word when a change made on the query shown before the
+    // typed statement was read cannot reach the statement read.
+    static const QString kTypedStatementUnreadable;
+    static const QString kTypedStatementReadFirst;
     Q_INVOKABLE void AboutBox();
 
     dvDelvane *Delvane() const { return mDelvane; }

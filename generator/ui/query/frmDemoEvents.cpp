@@ -2,6 +2,7 @@
 // and edit commands, which the frame's menus call by name and the toolbar calls directly.
 #include "delvane/diagram/dvDiagramPane.h"
 #include "delvane/diagram/ItemImageList.h"
+#include "delvane/diagram/TypedStatementFirst.h"
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/model/dvDelvane.h"
 #include "delvane/model/modDelvane.h"
@@ -320,6 +321,9 @@ bool frmDemo::addBrowserNodeToDiagram(QTreeWidgetItem *node)
     const QString tag = node ? node->data(0, Qt::UserRole + 1).toString() : QString();
     if (tag != QLatin1String("table") && tag != QLatin1String("view"))
         return false;
+    // The table joins the statement the SQL pane shows, typed or written.
+    if (diagram::readTypedStatementFirst(designer()) == diagram::TypedStatement::Refused)
+        return true;
     designer()->AddTable(node->text(0));
     designer()->RefreshAutoJoins();
     return true;
@@ -386,7 +390,7 @@ void frmDemo::AddParentTable()
     const QString reference = column->Properties()->valueOf(QStringLiteral("FK")).toString();
     // The referenced table is all but the column after the last ".".
     const qsizetype dot = reference.lastIndexOf(QLatin1Char('.'));
-    if (dot <= 0)
+    if (dot <= 0 || diagram::readTypedStatementFirst(designer()) == diagram::TypedStatement::Refused)
         return;
     designer()->AddTable(reference.left(dot));
     designer()->RefreshAutoJoins();
@@ -409,16 +413,35 @@ void frmDemo::ClearTable(const QString &TableName)
             designer()->Entities()->Clear();
         return;
     }
+    // The table of that name leaves the statement the SQL pane shows, typed or written.
+    const diagram::TypedStatement typed = diagram::readTypedStatementFirst(designer());
+    if (typed == diagram::TypedStatement::Refused)
+        return;
+    if (typed == diagram::TypedStatement::Read && !designer()->Entities()->Item(Variant(TableName))) {
+        diagram::sayChangeNotApplied();
+        return;
+    }
     designer()->Entities()->Remove(Variant(TableName));
 }
 
 void frmDemo::RemoveCurrent()
 {
     QObject *selected = selectedDiagramObject();
-    if (auto *entity = qobject_cast<dvEntity *>(selected))
+    if (auto *entity = qobject_cast<dvEntity *>(selected)) {
         ClearTable(entity->Caption());
-    else if (auto *join = qobject_cast<dvRelationship *>(selected))
-        join->Source()->Relationships()->Remove(Variant(join->Index()));
+    } else if (auto *join = qobject_cast<dvRelationship *>(selected)) {
+        // Reading a typed statement makes the joins anew: the selected one is gone then.
+        switch (diagram::readTypedStatementFirst(designer())) {
+        case diagram::TypedStatement::Refused:
+            return;
+        case diagram::TypedStatement::Read:
+            diagram::sayChangeNotApplied();
+            return;
+        case diagram::TypedStatement::None:
+            join->Source()->Relationships()->Remove(Variant(join->Index()));
+            break;
+        }
+    }
 }
 
 void frmDemo::SetAlias()
@@ -434,8 +457,21 @@ void frmDemo::SetAlias()
     if (seams::runModal(box) != QDialog::Accepted)
         return;
     const QString alias = box.textValue();
-    if (!alias.isEmpty())
-        entity->setCaption(alias);
+    if (alias.isEmpty())
+        return;
+    // The alias is given to the table of that name in the statement the SQL pane shows.
+    const QString caption = entity->Caption();
+    const diagram::TypedStatement typed = diagram::readTypedStatementFirst(designer());
+    if (typed == diagram::TypedStatement::Refused)
+        return;
+    if (typed == diagram::TypedStatement::Read) {
+        entity = designer()->Entities()->Item(Variant(caption));
+        if (!entity) {
+            diagram::sayChangeNotApplied();
+            return;
+        }
+    }
+    entity->setCaption(alias);
 }
 
 void frmDemo::ParseSQL()

@@ -124,7 +124,7 @@ TEST_F(QueryTypedStatement, AChangeInTheGridAppliesToTheTypedStatementOrIsRefuse
         QTest::keyClicks(QApplication::focusWidget(), "1 + 1");
         pressKey(Qt::Key_Return);
         ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
-        EXPECT_TRUE(messages.lastPrompt().startsWith(dvGridPane::kTypedStatementUnreadable)) << messages.lastPrompt().toStdString();
+        EXPECT_TRUE(messages.lastPrompt().startsWith(dvSQLPane::kTypedStatementUnreadable)) << messages.lastPrompt().toStdString();
         EXPECT_TRUE(messages.lastPrompt().contains("NOT INDEXED")) << messages.lastPrompt().toStdString();
         EXPECT_EQ(sqlPane(child)->SQLStatement(), typed);
         EXPECT_EQ(gridPaneOf(child)->Value(Variant(1), Variant(1)).toString(), "");
@@ -178,6 +178,125 @@ TEST_F(QueryTypedStatement, AColumnCellIsReadWhenItIsLeftAndRefusedByName)
             EXPECT_EQ(outcome(child), rawSqliteRows(path, QString::fromLatin1(c.rowsOf)))
                 << sqlPane(child)->SQLStatement().toStdString();
         }
+        closeAll();
+    }
+}
+
+// A tick in a table box of the diagram applies to the statement typed into the SQL pane: the
+// statement is read first and the tick given to the same column of the same table in it, or the
+// change is refused in words and the typed statement still runs as typed.
+TEST_F(QueryTypedStatement, ATickInTheDiagramAppliesToTheTypedStatementOrIsRefusedInWords)
+{
+    const QString readable = QStringLiteral("SELECT ProductName, UnitPrice FROM Products WHERE UnitPrice > 7");
+    const QString unreadable = QStringLiteral("SELECT ProductName FROM Products NOT INDEXED WHERE UnitPrice > 7");
+    const QString otherTable = QStringLiteral("SELECT CompanyName FROM Customers WHERE Country <> 'France'");
+    const struct Case
+    {
+        const char *name;
+        QString typed;
+        const char *column;
+        QString runs;          // the statement whose rows the run shows
+        const QString *refusal; // the start of the one message shown, or none
+    } cases[] = {
+        {"a column ticked", readable, "UnitsInStock",
+         QStringLiteral("SELECT ProductName, UnitPrice, UnitsInStock FROM Products WHERE UnitPrice > 7"), nullptr},
+        {"a column unticked", readable, "ProductName", QStringLiteral("SELECT UnitPrice FROM Products WHERE UnitPrice > 7"),
+         nullptr},
+        {"a statement the designer cannot show", unreadable, "UnitPrice", unreadable, &dvSQLPane::kTypedStatementUnreadable},
+        {"a statement without the box's table", otherTable, "UnitPrice", otherTable, &dvSQLPane::kTypedStatementReadFirst},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        frmDemo *child = openMaximized(sampleConnection);
+        ASSERT_TRUE(child);
+        // The designer's own query, before the user types another statement.
+        drop(child, objectNode(child, "tables", "Products"));
+        clickTick(child, child->designer()->Entities()->Item(Variant("Products")), "ProductName");
+        settleWindow();
+        typeStatement(child, c.typed);
+        ASSERT_EQ(sqlPane(child)->SQLStatement(), c.typed);
+
+        clickTick(child, child->designer()->Entities()->Item(Variant("Products")), c.column);
+        settleWindow();
+        if (c.refusal) {
+            ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
+            EXPECT_TRUE(messages.lastPrompt().startsWith(*c.refusal)) << messages.lastPrompt().toStdString();
+            EXPECT_EQ(sqlPane(child)->SQLStatement(), c.typed);
+        } else {
+            EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+        }
+        if (c.typed == unreadable) {
+            EXPECT_TRUE(messages.lastPrompt().contains("NOT INDEXED")) << messages.lastPrompt().toStdString();
+            // The box shows the column as the query has it: not ticked.
+            QListWidget *list = diagram(child)->boxOf(child->designer()->Entities()->Item(Variant("Products")))->ListView();
+            EXPECT_EQ(list->findItems("UnitPrice", Qt::MatchExactly).value(0)->checkState(), Qt::Unchecked);
+        }
+        messages.clear();
+        pressKey(Qt::Key_F5);
+        EXPECT_EQ(outcome(child), rawSqliteRows(samplePath(), c.runs)) << sqlPane(child)->SQLStatement().toStdString();
+        closeAll();
+    }
+}
+
+// Adding a table from the Browser and deleting one from the diagram apply to the typed statement
+// too; a statement the designer cannot show refuses them in words and stays as typed.
+TEST_F(QueryTypedStatement, TablesAddedOrDeletedInTheDiagramApplyToTheTypedStatement)
+{
+    auto doubleClickNode = [](frmDemo *child, QTreeWidgetItem *node) {
+        QTreeWidget *tree = child->browserTree();
+        tree->scrollToItem(node);
+        const QPoint at = tree->visualItemRect(node).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, at);
+        settleWindow();
+    };
+    // A table double-clicked in the Browser joins the typed statement, its condition and order kept.
+    {
+        frmDemo *child = openMaximized(sampleConnection);
+        ASSERT_TRUE(child);
+        typeStatement(child, "SELECT ProductName FROM Products WHERE UnitPrice > 7 ORDER BY ProductName");
+        doubleClickNode(child, objectNode(child, "tables", "Customers"));
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+        EXPECT_EQ(child->designer()->Entities()->Count(), 2);
+        pressKey(Qt::Key_F5);
+        EXPECT_EQ(outcome(child), rawSqliteRows(samplePath(), "SELECT ProductName FROM Products CROSS JOIN Customers "
+                                                              "WHERE UnitPrice > 7 ORDER BY ProductName"))
+            << sqlPane(child)->SQLStatement().toStdString();
+        closeAll();
+    }
+    // One the designer cannot show: no table is added, the refusal names the part.
+    {
+        frmDemo *child = openMaximized(sampleConnection);
+        ASSERT_TRUE(child);
+        const QString typed = QStringLiteral("SELECT ProductName FROM Products NOT INDEXED WHERE UnitPrice > 7");
+        typeStatement(child, typed);
+        doubleClickNode(child, objectNode(child, "tables", "Customers"));
+        ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
+        EXPECT_TRUE(messages.lastPrompt().startsWith(dvSQLPane::kTypedStatementUnreadable)) << messages.lastPrompt().toStdString();
+        EXPECT_EQ(child->designer()->Entities()->Count(), 0);
+        EXPECT_EQ(sqlPane(child)->SQLStatement(), typed);
+        messages.clear();
+        pressKey(Qt::Key_F5);
+        EXPECT_EQ(outcome(child), rawSqliteRows(samplePath(), typed));
+        closeAll();
+    }
+    // A box selected and deleted takes the table of that name out of the typed statement.
+    {
+        frmDemo *child = openMaximized(sampleConnection);
+        ASSERT_TRUE(child);
+        drop(child, objectNode(child, "tables", "Products"));
+        drop(child, objectNode(child, "tables", "Customers"));
+        typeStatement(child, "SELECT CompanyName FROM Customers, Products WHERE Country <> 'France'");
+        dvEntityList *box = diagram(child)->boxOf(child->designer()->Entities()->Item(Variant("Products")));
+        clickOnScreen(box, QPoint(box->width() / 2, 6));
+        pressKey(Qt::Key_Delete);
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+        ASSERT_EQ(child->designer()->Entities()->Count(), 1);
+        pressKey(Qt::Key_F5);
+        EXPECT_EQ(outcome(child), rawSqliteRows(samplePath(), "SELECT CompanyName FROM Customers WHERE Country <> 'France'"))
+            << sqlPane(child)->SQLStatement().toStdString();
         closeAll();
     }
 }

@@ -2,6 +2,7 @@
 // helpers that drive its browser, diagram and SQL pane as a user would.
 #pragma once
 
+#include "delvane/diagram/DiagramJoinDrop.h"
 #include "delvane/diagram/dvDiagramPane.h"
 #include "delvane/diagram/dvEntityList.h"
 #include "delvane/model/dvDelvane.h"
@@ -10,7 +11,10 @@
 #include "tests/generator/ui/query/QueryFrameFixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDropEvent>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QTabBar>
@@ -38,6 +42,19 @@ inline void clickTick(frmDemo *child, dvEntity *table, const QString &column)
     option.text = row->text();
     const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
+}
+
+// Drops a column row of one box onto a column row of another, as the drag between boxes ends.
+inline void dropColumnOnColumn(dvDiagramPane *pane, dvEntity *from, const QString &fromColumn, dvEntity *to, const QString &toColumn)
+{
+    QMimeData data;
+    data.setText(diagram::columnDragText(from->Caption(), from->Items()->Item(Variant(fromColumn))->Index()));
+    QListWidget *list = pane->boxOf(to)->ListView();
+    const QPoint at = list->visualItemRect(list->item(to->Items()->Item(Variant(toColumn))->Index() - 1)).center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &drop);
 }
 
 // Presses a tool button of the child as the user does.

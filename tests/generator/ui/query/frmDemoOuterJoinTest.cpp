@@ -35,19 +35,6 @@ const char *const outerJoinFixture[] = {
     "INSERT INTO ojorders VALUES (10, 1, 50), (11, 1, 20), (12, 2, 70)",
 };
 
-// Drops a column row of one box onto a column row of another, as the drag between boxes ends.
-void dropColumnOnColumn(dvDiagramPane *pane, dvEntity *from, const QString &fromColumn, dvEntity *to, const QString &toColumn)
-{
-    QMimeData data;
-    data.setText(diagram::columnDragText(from->Caption(), from->Items()->Item(Variant(fromColumn))->Index()));
-    QListWidget *list = pane->boxOf(to)->ListView();
-    const QPoint at = list->visualItemRect(list->item(to->Items()->Item(Variant(toColumn))->Index() - 1)).center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(list->viewport(), &enter);
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(list->viewport(), &drop);
-}
-
 void tick(dvDiagramPane *pane, dvEntity *table, const QString &column)
 {
     QListWidget *list = pane->boxOf(table)->ListView();

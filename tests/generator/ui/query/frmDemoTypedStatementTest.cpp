@@ -300,3 +300,25 @@ TEST_F(QueryTypedStatement, TablesAddedOrDeletedInTheDiagramApplyToTheTypedState
         closeAll();
     }
 }
+
+// A join dropped between two boxes joins the tables of those names in the typed statement.
+TEST_F(QueryTypedStatement, AJoinDroppedInTheDiagramAppliesToTheTypedStatement)
+{
+    const QString path = dir.filePath(QStringLiteral("join.db"));
+    const QString connection = sqliteFile(path, {"CREATE TABLE a (id INT, name TEXT)", "CREATE TABLE b (aid INT, v INT)",
+                                                 "INSERT INTO a VALUES (1, 'one'), (2, 'two')",
+                                                 "INSERT INTO b VALUES (1, 5), (2, 1), (2, 7)"});
+    frmDemo *child = openMaximized(connection);
+    ASSERT_TRUE(child);
+    drop(child, objectNode(child, "tables", "a"));
+    drop(child, objectNode(child, "tables", "b"));
+    typeStatement(child, "SELECT name, v FROM a, b WHERE v > 1 ORDER BY name, v");
+    dvEntities *tables = child->designer()->Entities();
+    dropColumnOnColumn(diagram(child), tables->Item(Variant("a")), "id", tables->Item(Variant("b")), "aid");
+    settleWindow();
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    pressKey(Qt::Key_F5);
+    EXPECT_EQ(outcome(child), rawSqliteRows(path, "SELECT name, v FROM a JOIN b ON a.id = b.aid WHERE v > 1 ORDER BY name, v"))
+        << sqlPane(child)->SQLStatement().toStdString();
+    closeAll();
+}

@@ -8,8 +8,11 @@
 
 namespace {
 
+// The key code reported for a sign typed as text, which no handler reads as a command.
+constexpr int kSignKeyCode = 255;
+
 // The host's key code of a Qt key: letters, digits and the space bar keep their codes; the keys
-// of "=", "," and "." (with their shifted characters) become 187, 188 and 190.
+// of "=", "," and "." (with their shifted characters) become 187, 188 and 190, other signs 255.
 int sqlPaneKeyCode(const QKeyEvent *event)
 {
     const int key = event->key();
@@ -47,6 +50,11 @@ int sqlPaneKeyCode(const QKeyEvent *event)
         return 112 + (key - Qt::Key_F1);
     if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9) || key == Qt::Key_Space)
         return key;
+    // Any other key that types a sign ("(", "%", "$", a letter beyond A-Z) has no code of its
+    // own: the low byte of its character's number is another key's code (an arrow, Home, End,
+    // the blank, "="), which predictive text would obey instead of taking the sign as typed.
+    if (key < Qt::Key_Escape && !event->text().isEmpty())
+        return kSignKeyCode;
     return key & 0xFF;
 }
 

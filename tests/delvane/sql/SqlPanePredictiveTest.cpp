@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -632,5 +633,57 @@ TEST(SqlPanePredictive, ThePaneReadsQuotedPartsAsTheDesignersParserDoes)
         host.type(QString::fromUtf8(c.typed));
         EXPECT_EQ(host.shown(), c.shown);
         QTest::keyClick(host.box(), Qt::Key_Escape);
+    }
+}
+
+// Sends a typed sign as the platform reports it: its key number is its character's code.
+void typeSign(QWidget *box, QChar sign)
+{
+    const int key = sign.toUpper().unicode();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(sign));
+    QApplication::sendEvent(box, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(sign));
+    QApplication::sendEvent(box, &release);
+}
+
+// A sign or a letter beyond A-Z whose character number shares its low byte with the code of a
+// key the list obeys (Home "$", End "#", the blank "\u0420", "=" "\u00BB", the arrows "(", "%",
+// "&", "'") is typed as it is: a row the user picked is not inserted for it, and the list stays
+// open to filter, unless the sign opens a literal.
+TEST(SqlPanePredictive, SignsAreTypedAsTheyAreWithTheListOpen)
+{
+    PredictiveHost host;
+    const struct Case
+    {
+        QChar sign;
+        bool listStays;
+    } cases[] = {
+        {u'(', true}, {u'%', true}, {u'&', true}, {u'\'', false}, {u'$', true}, {u'#', true},
+        {QChar(0x0420), true}, {QChar(0x00BB), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString(c.sign).toStdString());
+        // After letters the list matched.
+        host.box()->clear();
+        host.type("select Cu");
+        ASSERT_EQ(host.list()->selectedText(), "Customers");
+        typeSign(host.box(), c.sign);
+        EXPECT_EQ(host.text(), QStringLiteral("select Cu") + c.sign);
+        EXPECT_EQ(host.pane->SelStart(), host.text().size());
+        EXPECT_EQ(host.shown(), c.listStays);
+        EXPECT_EQ(host.list()->selectedText(), "");
+        if (host.shown())
+            QTest::keyClick(host.box(), Qt::Key_Escape);
+        // After a row the user picked.
+        host.box()->clear();
+        host.type("select ");
+        QTest::keyClick(host.box(), Qt::Key_Down);
+        QTest::keyClick(host.box(), Qt::Key_Down);
+        ASSERT_EQ(host.list()->selectedText(), "Order Details");
+        typeSign(host.box(), c.sign);
+        EXPECT_EQ(host.text(), QStringLiteral("select ") + c.sign);
+        EXPECT_EQ(host.shown(), c.listStays);
+        if (host.shown())
+            QTest::keyClick(host.box(), Qt::Key_Escape);
     }
 }

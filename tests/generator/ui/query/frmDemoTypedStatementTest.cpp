@@ -5,6 +5,7 @@
 #include "tests/generator/ui/query/QueryChildFixture.h"
 #include "tests/generator/ui/query/QueryGridDriving.h"
 #include "tests/generator/ui/query/ResultsGridDriving.h"
+#include "platform/forms/Screenshot.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/RawRows.h"
 #include "tests/support/SqliteFile.h"
@@ -232,6 +233,8 @@ TEST_F(QueryTypedStatement, ATickInTheDiagramAppliesToTheTypedStatementOrIsRefus
             QListWidget *list = diagram(child)->boxOf(child->designer()->Entities()->Item(Variant("Products")))->ListView();
             EXPECT_EQ(list->findItems("UnitPrice", Qt::MatchExactly).value(0)->checkState(), Qt::Unchecked);
         }
+        if (c.typed == readable && c.column == std::string("UnitsInStock"))
+            screenshotIfAsked(*frame, QStringLiteral("query-diagram-tick-on-typed-statement"));
         messages.clear();
         pressKey(Qt::Key_F5);
         EXPECT_EQ(outcome(child), rawSqliteRows(samplePath(), c.runs)) << sqlPane(child)->SQLStatement().toStdString();

@@ -2,6 +2,7 @@
 // grid that changes nothing leaves the typed statement to run, a change made in the grid applies to
 // the typed statement (or is refused in words when the designer cannot show it), and a column cell
 // is read when it is left, refused by name when it names no column and holds no readable expression.
+#include "delvane/diagram/frmTables.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
 #include "tests/generator/ui/query/QueryGridDriving.h"
 #include "tests/generator/ui/query/ResultsGridDriving.h"
@@ -9,6 +10,11 @@
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/RawRows.h"
 #include "tests/support/SqliteFile.h"
+#include "tests/support/TestSeams.h"
+
+#include <QInputDialog>
+#include <functional>
+#include <QPushButton>
 
 
 class QueryTypedStatement : public MaximizedQueryFixture
@@ -242,8 +248,8 @@ TEST_F(QueryTypedStatement, ATickInTheDiagramAppliesToTheTypedStatementOrIsRefus
     }
 }
 
-// Adding a table from the Browser and deleting one from the diagram apply to the typed statement
-// too; a statement the designer cannot show refuses them in words and stays as typed.
+// Adding a table from the Browser or the Add Tables window and deleting one from the diagram apply
+// to the typed statement too; a statement the designer cannot show refuses them in words and stays as typed.
 TEST_F(QueryTypedStatement, TablesAddedOrDeletedInTheDiagramApplyToTheTypedStatement)
 {
     auto doubleClickNode = [](frmDemo *child, QTreeWidgetItem *node) {
@@ -255,12 +261,29 @@ TEST_F(QueryTypedStatement, TablesAddedOrDeletedInTheDiagramApplyToTheTypedState
         QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, at);
         settleWindow();
     };
-    // A table double-clicked in the Browser joins the typed statement, its condition and order kept.
-    {
+    // A table added by a double-click in the Browser or in the Add Tables window joins the typed
+    // statement, its condition and order kept.
+    const std::function<void(frmDemo *)> additions[] = {
+        [&](frmDemo *child) { doubleClickNode(child, objectNode(child, "tables", "Customers")); },
+        [](frmDemo *child) {
+            ScriptedModal modal([&](QDialog &dialog) {
+                auto &form = static_cast<frmTables &>(dialog);
+                QListWidget *list = form.lstTables[0];
+                QListWidgetItem *item = list->findItems("Customers", Qt::MatchExactly).value(0);
+                list->scrollToItem(item);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+                QTest::mouseClick(form.cmdAddClose, Qt::LeftButton);
+                return form.result();
+            });
+            pressToolButton(child, "add_tables");
+            settleWindow();
+        },
+    };
+    for (const auto &add : additions) {
         frmDemo *child = openMaximized(sampleConnection);
         ASSERT_TRUE(child);
         typeStatement(child, "SELECT ProductName FROM Products WHERE UnitPrice > 7 ORDER BY ProductName");
-        doubleClickNode(child, objectNode(child, "tables", "Customers"));
+        add(child);
         EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
         EXPECT_EQ(child->designer()->Entities()->Count(), 2);
         pressKey(Qt::Key_F5);
@@ -322,6 +345,28 @@ TEST_F(QueryTypedStatement, AJoinDroppedInTheDiagramAppliesToTheTypedStatement)
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
     pressKey(Qt::Key_F5);
     EXPECT_EQ(outcome(child), rawSqliteRows(path, "SELECT name, v FROM a JOIN b ON a.id = b.aid WHERE v > 1 ORDER BY name, v"))
+        << sqlPane(child)->SQLStatement().toStdString();
+    closeAll();
+}
+
+// An alias given to a table applies to the typed statement as well.
+TEST_F(QueryTypedStatement, AnAliasGivenToATableAppliesToTheTypedStatement)
+{
+    frmDemo *child = openMaximized(sampleConnection);
+    ASSERT_TRUE(child);
+    drop(child, objectNode(child, "tables", "Products"));
+    typeStatement(child, "SELECT ProductName FROM Products WHERE UnitPrice > 20");
+    ScriptedModal modal([&](QDialog &dialog) {
+        qobject_cast<QInputDialog *>(&dialog)->setTextValue("p");
+        return int(QDialog::Accepted);
+    });
+    diagram(child)->setSelectedObject(child->designer()->Entities()->Item(Variant("Products")));
+    child->SetAlias();
+    settleWindow();
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    EXPECT_TRUE(child->designer()->Entities()->Item(Variant("p")));
+    pressKey(Qt::Key_F5);
+    EXPECT_EQ(outcome(child), rawSqliteRows(samplePath(), "SELECT ProductName FROM Products p WHERE UnitPrice > 20"))
         << sqlPane(child)->SQLStatement().toStdString();
     closeAll();
 }

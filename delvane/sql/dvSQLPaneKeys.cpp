@@ -8,7 +8,8 @@
 
 namespace {
 
-// The key code reported for a sign typed as text, which no handler reads as a command.
+// The key code reported for a sign typed as text, or a key without a code of its own, which no
+// handler reads as a command.
 constexpr int kSignKeyCode = 255;
 
 // The host's key code of a Qt key: letters, digits and the space bar keep their codes; the keys
@@ -53,7 +54,10 @@ int sqlPaneKeyCode(const QKeyEvent *event)
     // Any other key that types a sign ("(", "%", "$", a letter beyond A-Z) has no code of its
     // own: the low byte of its character's number is another key's code (an arrow, Home, End,
     // the blank, "="), which predictive text would obey instead of taking the sign as typed.
-    if (key < Qt::Key_Escape && !event->text().isEmpty())
+    // So has a key of no code here that types nothing (Caps Lock, Num Lock, the menu key): the
+    // low byte of its number is another key's code (Caps Lock's is Home's). Neither is reported
+    // as 0, which would swallow the key.
+    if (!event->text().isEmpty() || key >= Qt::Key_Escape)
         return kSignKeyCode;
     return key & 0xFF;
 }

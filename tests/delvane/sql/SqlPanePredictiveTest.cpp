@@ -686,4 +686,18 @@ TEST(SqlPanePredictive, SignsAreTypedAsTheyAreWithTheListOpen)
         if (host.shown())
             QTest::keyClick(host.box(), Qt::Key_Escape);
     }
+    // Keys that type nothing leave the list and the row picked in it as they were.
+    for (const Qt::Key key : {Qt::Key_CapsLock, Qt::Key_NumLock, Qt::Key_Menu, Qt::Key_Meta}) {
+        SCOPED_TRACE(int(key));
+        host.box()->clear();
+        host.type("select ");
+        QTest::keyClick(host.box(), Qt::Key_Down);
+        ASSERT_TRUE(host.shown());
+        const QString picked = host.list()->selectedText();
+        QTest::keyClick(host.box(), key);
+        EXPECT_TRUE(host.shown());
+        EXPECT_EQ(host.list()->selectedText(), picked);
+        EXPECT_EQ(host.text(), "select ");
+        QTest::keyClick(host.box(), Qt::Key_Escape);
+    }
 }

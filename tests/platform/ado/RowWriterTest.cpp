@@ -6,12 +6,11 @@
 #include "platform/com/ComError.h"
 
 #include "tests/platform/ado/AdoTestHelpers.h"
+#include "tests/platform/ado/ServerPlaces.h"
 #include "tests/platform/ado/SqliteFixture.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/RawRows.h"
 #include "tests/support/TestEnvironment.h"
-
-#include <QRandomGenerator>
 
 #include <functional>
 
@@ -32,11 +31,6 @@ struct KeyedDatabase
     std::function<void()> drop;
 };
 
-QString randomName(const char *prefix)
-{
-    return QString::fromLatin1(prefix) + QString::number(QRandomGenerator::global()->generate(), 16);
-}
-
 } // namespace
 
 class RowWriterTest : public SqliteFixture
@@ -53,32 +47,11 @@ protected:
         databases.append({"SQLite ODBC", QStringLiteral("Driver={SQLite3};Database=") + odbcFile + QLatin1Char(';'),
                           QStringLiteral("\"order lines\""),
                           [odbcFile](const QString &sql) { return rawSqliteRows(odbcFile, sql); }, {}});
-        if (const QString pg = postgresOdbcConnectionString(); !pg.isEmpty()) {
-            const QString schema = randomName("kavo_rw_");
-            Connection admin;
-            admin.open(pg);
-            admin.execute(QStringLiteral("CREATE SCHEMA ") + schema);
-            databases.append({"PostgreSQL", pg, schema + QStringLiteral(".\"order lines\""),
-                              [pg](const QString &sql) { return rawOdbcRows(pg, sql); },
-                              [pg, schema] {
-                                  Connection cn;
-                                  cn.open(pg);
-                                  cn.execute(QStringLiteral("DROP SCHEMA ") + schema + QStringLiteral(" CASCADE"));
-                              }});
-        }
-        if (const QString my = mariadbOdbcConnectionString(); !my.isEmpty()) {
-            const QString database = randomName("kavo_rw_");
-            Connection admin;
-            admin.open(my);
-            admin.execute(QStringLiteral("CREATE DATABASE ") + database);
-            const QString own = withDatabase(my, database);
-            databases.append({"MariaDB", own, QStringLiteral("`order lines`"),
-                              [own](const QString &sql) { return rawOdbcRows(own, sql); },
-                              [my, database] {
-                                  Connection cn;
-                                  cn.open(my);
-                                  cn.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + database);
-                              }});
+        for (const ServerPlace &place : serverPlaces("kavo_rw_")) {
+            const bool postgres = QLatin1String(place.name) == QLatin1String("PostgreSQL");
+            databases.append({place.name, place.connection,
+                              place.prefix + (postgres ? QStringLiteral("\"order lines\"") : QStringLiteral("`order lines`")),
+                              place.raw, place.drop});
         }
         for (const KeyedDatabase &db : databases) {
             const QString stamp = QLatin1String(db.name) == QLatin1String("PostgreSQL") ? QStringLiteral("TIMESTAMP(3)")

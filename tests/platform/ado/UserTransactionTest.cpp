@@ -6,12 +6,11 @@
 #include "platform/com/ComError.h"
 
 #include "tests/platform/ado/AdoTestHelpers.h"
+#include "tests/platform/ado/ServerPlaces.h"
 #include "tests/platform/ado/SqliteFixture.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/RawRows.h"
 #include "tests/support/TestEnvironment.h"
-
-#include <QRandomGenerator>
 
 #include <functional>
 
@@ -43,32 +42,11 @@ protected:
         open().close();
         databases.append({"SQLite", connectionString(), QString(), QStringLiteral("BEGIN"), true,
                           [file](const QString &sql) { return rawSqliteRows(file, sql); }, {}});
-        if (const QString pg = postgresOdbcConnectionString(); !pg.isEmpty()) {
-            const QString schema = QStringLiteral("kavo_ut_%1").arg(QRandomGenerator::global()->generate(), 0, 16);
-            Connection admin;
-            admin.open(pg);
-            admin.execute(QStringLiteral("CREATE SCHEMA ") + schema);
-            databases.append({"PostgreSQL", pg, schema + QLatin1Char('.'), QStringLiteral("BEGIN"), true,
-                              [pg](const QString &sql) { return rawOdbcRows(pg, sql); },
-                              [pg, schema] {
-                                  Connection cn;
-                                  cn.open(pg);
-                                  cn.execute(QStringLiteral("DROP SCHEMA ") + schema + QStringLiteral(" CASCADE"));
-                              }});
-        }
-        if (const QString my = mariadbOdbcConnectionString(); !my.isEmpty()) {
-            const QString database = QStringLiteral("kavo_ut_%1").arg(QRandomGenerator::global()->generate(), 0, 16);
-            Connection admin;
-            admin.open(my);
-            admin.execute(QStringLiteral("CREATE DATABASE ") + database);
-            const QString own = withDatabase(my, database);
-            databases.append({"MariaDB", own, QString(), QStringLiteral("START TRANSACTION"), false,
-                              [own](const QString &sql) { return rawOdbcRows(own, sql); },
-                              [my, database] {
-                                  Connection cn;
-                                  cn.open(my);
-                                  cn.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + database);
-                              }});
+        for (const ServerPlace &place : serverPlaces("kavo_ut_")) {
+            const bool postgres = QLatin1String(place.name) == QLatin1String("PostgreSQL");
+            databases.append({place.name, place.connection, place.prefix,
+                              postgres ? QStringLiteral("BEGIN") : QStringLiteral("START TRANSACTION"), postgres,
+                              place.raw, place.drop});
         }
     }
     void TearDown() override

@@ -226,11 +226,17 @@ QString OdbcConnection::singleStatement(const QString &sql, SqlDialect reading, 
 {
     // The database's reading as the session reads at this moment decides; the drivers then pass
     // the text on as it is, and a text of one statement in that reading is one to the server.
-    if (holdsSeveralStatements(sql, reading, quoting))
+    if (reading == SqlDialect::AnyDatabase) {
+        if (holdsSeveralStatements(sql))
+            refuseSeveralStatements(odbcSource);
+        return sql;
+    }
+    qsizetype end = -1;
+    if (SqlReader(reading, quoting).holdsSeveralStatements(sql, &end))
         refuseSeveralStatements(odbcSource);
     // PostgreSQL's driver sends a text with a comment after its ";" as a simple query: the
     // comment, which the server would pass over, is left out.
-    return reading == SqlDialect::PostgreSQL ? withoutEmptyTail(sql, reading, quoting) : sql;
+    return reading == SqlDialect::PostgreSQL && end >= 0 ? sql.left(end) : sql;
 }
 
 std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeEnum type, QList<Parameter> &parameters,

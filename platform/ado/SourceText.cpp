@@ -118,14 +118,6 @@ bool holdsSeveralStatements(const QString &sql, SqlDialect dialect)
     return holdsSeveralStatements(sql, dialect, defaultQuoting(dialect));
 }
 
-QString withoutEmptyTail(const QString &sql, SqlDialect dialect, const SessionQuoting &session)
-{
-    qsizetype end = -1;
-    if (dialect == SqlDialect::AnyDatabase || SqlReader(dialect, session).holdsSeveralStatements(sql, &end) || end < 0)
-        return sql;
-    return sql.left(end);
-}
-
 const QString &severalStatementsText()
 {
     static const QString text =

@@ -47,9 +47,6 @@ SessionQuoting postgresQuoting(const QString &standardConformingStrings);
 // text (SqlReader's reading; AnyDatabase: in every way).
 bool holdsSeveralStatements(const QString &sql, SqlDialect dialect, const SessionQuoting &session);
 bool holdsSeveralStatements(const QString &sql, SqlDialect dialect);
-// The text up to the ";" that ends its statement when, in the given database's reading, only
-// blanks, comments and more ";" follow; the text as it is otherwise.
-QString withoutEmptyTail(const QString &sql, SqlDialect dialect, const SessionQuoting &session);
 // The description of the error that refuses a text of several statements where only one may run.
 const QString &severalStatementsText();
 [[noreturn]] void refuseSeveralStatements(const QString &source);

@@ -1,10 +1,31 @@
 // Telling whether a place in a SQL text stands in code or inside a quoted literal, a quoted name
 // or a comment, as each database reads the text.
-#include "platform/ado/SourceTextPlaces.h"
+#include "platform/ado/SqlText.h"
 
 #include <gtest/gtest.h>
 
 using ado::SqlDialect;
+
+namespace {
+
+// Whether the place stands in code as the database reads the text; for AnyDatabase, whether any
+// of the databases could read it as code.
+bool placeStandsInCode(const QString &sql, qsizetype at, SqlDialect dialect, const ado::SessionQuoting &session)
+{
+    if (dialect != SqlDialect::AnyDatabase)
+        return ado::SqlText(sql, ado::SqlReader(dialect, session)).standsInCode(at);
+    for (const ado::SqlReader &reader : ado::SqlReader::everyDatabase())
+        if (ado::SqlText(sql, reader).standsInCode(at))
+            return true;
+    return false;
+}
+
+bool placeStandsInCode(const QString &sql, qsizetype at, SqlDialect dialect)
+{
+    return placeStandsInCode(sql, at, dialect, ado::defaultQuoting(dialect));
+}
+
+} // namespace
 
 TEST(SourceTextPlaces, APlaceInsideAQuotedPartOrACommentIsNoCode)
 {
@@ -56,8 +77,9 @@ TEST(SourceTextPlaces, APlaceInsideAQuotedPartOrACommentIsNoCode)
     for (const Case &c : cases) {
         const QString sql = QString::fromUtf8(c.sql);
         SCOPED_TRACE(sql.toStdString() + (c.sqlMode ? std::string(" / ") + c.sqlMode : std::string()));
-        const bool inCode = c.sqlMode ? ado::standsInCode(sql, sql.size(), c.dialect, ado::mysqlQuoting(QString::fromUtf8(c.sqlMode)))
-                                      : ado::standsInCode(sql, sql.size(), c.dialect);
+        const bool inCode = c.sqlMode
+                                ? placeStandsInCode(sql, sql.size(), c.dialect, ado::mysqlQuoting(QString::fromUtf8(c.sqlMode)))
+                                : placeStandsInCode(sql, sql.size(), c.dialect);
         EXPECT_EQ(inCode, c.inCode);
     }
 }
@@ -70,9 +92,9 @@ TEST(SourceTextPlaces, OnlyTheTextBeforeThePlaceCounts)
     const qsizetype inCode = sql.lastIndexOf(QLatin1String(" GROUP BY "));
     for (const SqlDialect dialect : {SqlDialect::SQLite, SqlDialect::PostgreSQL, SqlDialect::MariaDB}) {
         SCOPED_TRACE(int(dialect));
-        EXPECT_FALSE(ado::standsInCode(sql, inLiteral, dialect));
-        EXPECT_TRUE(ado::standsInCode(sql, inCode, dialect));
-        EXPECT_TRUE(ado::standsInCode(sql, 0, dialect));
-        EXPECT_TRUE(ado::standsInCode(sql, sql.size() + 5, dialect));
+        EXPECT_FALSE(placeStandsInCode(sql, inLiteral, dialect));
+        EXPECT_TRUE(placeStandsInCode(sql, inCode, dialect));
+        EXPECT_TRUE(placeStandsInCode(sql, 0, dialect));
+        EXPECT_TRUE(placeStandsInCode(sql, sql.size() + 5, dialect));
     }
 }

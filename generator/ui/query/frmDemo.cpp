@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QShortcut>
 #include <QLabel>
 #include <QTabWidget>
@@ -59,6 +60,37 @@ constexpr int frmDemoLabelHeight = 255; // twips
 // The splitter bars' Orientation values.
 constexpr int frmDemoVerticalBar = 0, frmDemoHorizontalBar = 1;
 
+// Under X11 key bindings a text box (the SQL pane, a grid cell's editor) claims Ctrl+E for "end
+// of line" before a window shortcut sees the key, so the run would be lost. Inside the shortcut's
+// widget this withdraws that claim, and the shortcut runs from whichever control has the keyboard.
+class ShortcutOverTextBoxes : public QObject
+{
+public:
+    explicit ShortcutOverTextBoxes(QShortcut *shortcut) : QObject(shortcut), m_shortcut(shortcut)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType())
+            return false;
+        auto *owner = qobject_cast<QWidget *>(m_shortcut->parent());
+        auto *widget = static_cast<QWidget *>(watched);
+        if (!owner || (widget != owner && !owner->isAncestorOf(widget)))
+            return false;
+        if (QKeySequence(static_cast<QKeyEvent *>(event)->keyCombination()) != m_shortcut->key())
+            return false;
+        // Left unaccepted, the key is no longer claimed and goes to the shortcut.
+        event->ignore();
+        return true;
+    }
+
+private:
+    QShortcut *m_shortcut;
+};
+
 
 } // namespace
 
@@ -75,6 +107,7 @@ frmDemo::frmDemo(mdiDVDemo *frame, QWidget *parent)
     // Ctrl+E runs the query from any control of the window.
     auto *execute = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
     execute->setContext(Qt::WidgetWithChildrenShortcut);
+    new ShortcutOverTextBoxes(execute);
     connect(execute, &QShortcut::activated, this, [this] {
         if (metaObject()->indexOfMethod("ExecuteQuery()") >= 0)
             QMetaObject::invokeMethod(this, "ExecuteQuery");

@@ -1,7 +1,8 @@
 // A statement typed into the SQL pane and the designer grid, on the sample database: a click in the
 // grid that changes nothing leaves the typed statement to run, a change made in the grid applies to
-// the typed statement (or is refused in words when the designer cannot show it), and a column cell
-// is read when it is left, refused by name when it names no column and holds no readable expression.
+// the typed statement (or is refused in words when the designer cannot show it), Ctrl+E runs from a
+// text box that claims the key for itself, and a column cell is read when it is left, refused by
+// name when it names no column and holds no readable expression.
 #include "delvane/diagram/frmTables.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
 #include "tests/generator/ui/query/QueryGridDriving.h"
@@ -13,6 +14,8 @@
 #include "tests/support/TestSeams.h"
 
 #include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <functional>
 #include <QPushButton>
 
@@ -92,6 +95,49 @@ TEST_F(QueryTypedStatement, AClickInTheGridThatChangesNothingLeavesTheTypedState
                 closeAll();
             }
         }
+    }
+}
+
+TEST_F(QueryTypedStatement, CtrlERunsFromATextBoxThatClaimsTheKeyForItself)
+{
+    // Claims Ctrl+E for the text box it watches, as a text box does under X11 key bindings
+    // ("end of line").
+    class ClaimsCtrlE : public QObject
+    {
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() != QEvent::ShortcutOverride
+                || static_cast<QKeyEvent *>(event)->keyCombination() != (Qt::ControlModifier | Qt::Key_E))
+                return false;
+            event->accept();
+            return true;
+        }
+    };
+    const QString select = QStringLiteral("SELECT ProductName FROM Products WHERE UnitPrice > 7");
+    const struct Start { const char *name; std::function<void(frmDemo *)> go; } starts[] = {
+        {"a cell's editor in the designer grid",
+         [](frmDemo *child) {
+             qfGrid *cells = gridPaneOf(child)->Grid();
+             clickOnScreen(cells, gridCellPoint(cells, 5, gridColumn(cells, "alias")));
+         }},
+        {"the SQL pane",
+         [](frmDemo *child) { clickOnScreen(sqlPane(child)->textBox()->viewport(), QPoint(20, 10)); }},
+    };
+    for (const Start &start : starts) {
+        SCOPED_TRACE(start.name);
+        messages.clear();
+        frmDemo *child = openMaximized(sampleConnection);
+        ASSERT_TRUE(child);
+        typeStatement(child, select);
+        start.go(child);
+        QWidget *textBox = QApplication::focusWidget();
+        ASSERT_TRUE(qobject_cast<QLineEdit *>(textBox) || qobject_cast<QPlainTextEdit *>(textBox)) << textBox;
+        ClaimsCtrlE claim;
+        textBox->installEventFilter(&claim);
+        pressKey(Qt::Key_E, Qt::ControlModifier);
+        EXPECT_EQ(outcome(child), rawSqliteRows(samplePath(), select));
+        textBox->removeEventFilter(&claim);
+        closeAll();
     }
 }
 

@@ -150,12 +150,12 @@ void dvSQLPane::Refresh() { setText(mWriter ? mWriter->BuildSQLStatement() : QSt
 
 bool dvSQLPane::holdsUnreadText() const
 {
-    if (!mDelvane)
-        return false;
-    if (txtSQL->typedText() == mShownBox && mShownInQuery)
+    if (!mDelvane || showsQueryText())
         return false;
     return !SQLStatement().trimmed().isEmpty();
 }
+
+bool dvSQLPane::showsQueryText() const { return mShownInQuery && txtSQL->typedText() == mShownBox; }
 
 bool dvSQLPane::readTypedTextBeforeChange()
 {
@@ -193,7 +193,7 @@ bool dvSQLPane::ParseSQLStatement(const QString &SQL)
 {
     requireOwner();
     const QString before = SQLStatement();
-    const bool beforeInQuery = txtSQL->typedText() == mShownBox && mShownInQuery;
+    const bool beforeInQuery = showsQueryText();
     mWriter->setParsing(true);
     try {
         dvCriteriaParser parser(mDelvane);

@@ -125,6 +125,8 @@ private:
     void requireOwner() const;
     // inQuery: the designer's query holds the text.
     void setText(const QString &text, bool inQuery);
+    // True while the box shows, unedited, the text last put in it and the query holds that text.
+    bool showsQueryText() const;
     void textBoxGotFocus();
     void textBoxLostFocus();
     // Key handling of the text box; true when the key is swallowed.

@@ -24,6 +24,13 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+// Lets the window finish what the last click or key set going (queued calls, repaints, focus).
+inline void settleWindow()
+{
+    for (int i = 0; i < 6; ++i)
+        QApplication::processEvents();
+}
+
 // Clicks the check box of a column in a table box of the child's diagram, as the user ticks or
 // unticks it.
 inline void clickTick(frmDemo *child, dvEntity *table, const QString &column)

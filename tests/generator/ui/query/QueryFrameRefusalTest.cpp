@@ -30,12 +30,6 @@
 
 namespace {
 
-void settle()
-{
-    for (int i = 0; i < 6; ++i)
-        QApplication::processEvents();
-}
-
 // Shows the program's real message boxes and dismisses each, once it is up, by clicking OK or by
 // pressing Return, as the user does; records the prompts.
 class DismissedBoxes : public MessagePresenter
@@ -146,7 +140,7 @@ protected:
         if (!refuseInSecond) {
             // The user brings the first window to the front, as Ctrl+Shift+Tab does.
             frame->area()->activatePreviousSubWindow();
-            settle();
+            settleWindow();
         }
         ASSERT_EQ(frame->activeChild(), refusing);
         QTableView *grid = refusing->resultsGrid();
@@ -159,11 +153,11 @@ protected:
             clickCell(grid, 0, 1);
             typeKeys(grid, "banana");
             clickCell(grid, 1, 1);
-            settle();
+            settleWindow();
             ASSERT_EQ(boxes.prompts.size(), 1) << "the grid shows " << gridRows(grid).join(", ").toStdString();
             EXPECT_TRUE(boxes.prompts.first().startsWith(tooManyRows("item", "banana"))) << boxes.prompts.first().toStdString();
         }
-        settle();
+        settleWindow();
         EXPECT_EQ(frame->activeChild(), refusing) << "the window that raised the box is still the active one";
         QWidget *keyboard = QApplication::focusWidget();
         EXPECT_TRUE(keyboard && (keyboard == grid || grid->isAncestorOf(keyboard)))
@@ -177,7 +171,7 @@ protected:
         clickCell(front, 2, 1);
         typeKeys(front, "Pear4");
         QTest::keyClick(openEditor(front) ? static_cast<QWidget *>(openEditor(front)) : front, Qt::Key_Return);
-        settle();
+        settleWindow();
         EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
         EXPECT_EQ(refusingDb.stored(), (QStringList{"1|1|apple", "1|2|apple", "2|1|Pear4"})) << refusingDb.kind.toStdString();
         EXPECT_EQ(otherDb.stored(), linesAsMade) << otherDb.kind.toStdString();
@@ -187,7 +181,7 @@ protected:
         messages.answer(vb::No);
         messages.answer(vb::No);
         frame->area()->closeAllSubWindows();
-        settle();
+        settleWindow();
         ASSERT_TRUE(frame->children().isEmpty());
         messages.clear();
     }

@@ -21,12 +21,6 @@
 
 namespace {
 
-void settleFrame()
-{
-    for (int i = 0; i < 6; ++i)
-        QApplication::processEvents();
-}
-
 const QStringList windowListFruit{"CREATE TABLE fruit (id INT PRIMARY KEY, name VARCHAR(20))",
                                   "INSERT INTO fruit VALUES (1, 'apple'), (2, 'pear')"};
 
@@ -38,7 +32,7 @@ protected:
     frmDemo *openOn(const QString &connection)
     {
         frmDemo *child = openAndRun(connection, QStringLiteral("SELECT id, name FROM fruit"));
-        settleFrame();
+        settleWindow();
         return child;
     }
 
@@ -47,12 +41,12 @@ protected:
     {
         QApplication::setActiveWindow(frame.get());
         QTest::keyClick(frame.get(), Qt::Key_W, Qt::AltModifier);
-        settleFrame();
+        settleWindow();
         QMenu *menu = frame->menu(QStringLiteral("mnuWindow"));
         if (!menu->isVisible()) {
             // Where the platform shows no menu bar popup for the key, the menu opens by mouse.
             menu->popup(frame->mapToGlobal(QPoint(0, 0)));
-            settleFrame();
+            settleWindow();
         }
         return menu;
     }
@@ -93,7 +87,7 @@ TEST_F(QueryFrameWindowList, TheMenuAndTheKeysBringTheOtherWindowForwardAndItsEd
         EXPECT_EQ(listed(menu), (QStringList{"&1 " + titleOne, "*&2 " + titleTwo}));
         screenshotIfAsked(*frame, QStringLiteral("query-frame-window-menu"));
         menu->close();
-        settleFrame();
+        settleWindow();
     }
 
     // Each way of moving goes to the other window; an edit typed there is stored in its own file.
@@ -119,7 +113,7 @@ TEST_F(QueryFrameWindowList, TheMenuAndTheKeysBringTheOtherWindowForwardAndItsEd
             ASSERT_TRUE(keyboard);
             QTest::keyClick(keyboard, c.way == Way::CtrlF6 ? Qt::Key_F6 : Qt::Key_Tab, Qt::ControlModifier);
         }
-        settleFrame();
+        settleWindow();
         EXPECT_EQ(frame->activeChild(), c.lands);
         EXPECT_TRUE(frame->area()->activeSubWindow()->isMaximized());
         EXPECT_TRUE(keyboardIsIn(c.lands)) << (QApplication::focusWidget()
@@ -127,7 +121,7 @@ TEST_F(QueryFrameWindowList, TheMenuAndTheKeysBringTheOtherWindowForwardAndItsEd
                                                    : "no widget has the keyboard");
         QTableView *grid = c.lands->resultsGrid();
         typeInCell(grid, 1, 1, c.name);
-        settleFrame();
+        settleWindow();
         EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
         EXPECT_EQ(rawSqliteRows(c.path, QStringLiteral("SELECT name FROM fruit WHERE id = 2")), QStringList{c.name});
     }
@@ -137,7 +131,7 @@ TEST_F(QueryFrameWindowList, TheMenuAndTheKeysBringTheOtherWindowForwardAndItsEd
     messages.answer(vb::No);
     messages.answer(vb::No);
     frame->area()->closeAllSubWindows();
-    settleFrame();
+    settleWindow();
 }
 
 TEST_F(QueryFrameWindowList, TilingAfterAWindowFilledTheFrameGivesEveryWindowItsTitleBar)
@@ -152,9 +146,9 @@ TEST_F(QueryFrameWindowList, TilingAfterAWindowFilledTheFrameGivesEveryWindowIts
     for (const char *item : {"mnuTileV", "mnuTileH"}) {
         SCOPED_TRACE(item);
         frame->area()->activeSubWindow()->showMaximized();
-        settleFrame();
+        settleWindow();
         frame->menuItem(QLatin1String(item))->trigger();
-        settleFrame();
+        settleWindow();
         screenshotIfAsked(*frame, QStringLiteral("query-frame-tiled-") + QLatin1String(item));
         const auto windows = frame->area()->subWindowList();
         for (QMdiSubWindow *window : windows) {
@@ -167,7 +161,7 @@ TEST_F(QueryFrameWindowList, TilingAfterAWindowFilledTheFrameGivesEveryWindowIts
         frmDemo *first = qobject_cast<frmDemo *>(windows.first()->widget());
         ASSERT_TRUE(first);
         clickCell(first->resultsGrid(), 0, 1);
-        settleFrame();
+        settleWindow();
         EXPECT_EQ(frame->activeChild(), first);
         EXPECT_FALSE(windows.first()->isMaximized());
     }
@@ -175,5 +169,5 @@ TEST_F(QueryFrameWindowList, TilingAfterAWindowFilledTheFrameGivesEveryWindowIts
     messages.answer(vb::No);
     messages.answer(vb::No);
     frame->area()->closeAllSubWindows();
-    settleFrame();
+    settleWindow();
 }

@@ -13,12 +13,6 @@
 #include <QTest>
 #include <QWindow>
 
-inline void settleWindow()
-{
-    for (int i = 0; i < 6; ++i)
-        QApplication::processEvents();
-}
-
 inline dvGridPane *gridPaneOf(frmDemo *child) { return qobject_cast<dvGridPane *>(child->pane(1)); }
 
 // A click at a point of `target`, delivered to the top-level window as the pointer's click is.

@@ -257,12 +257,6 @@ QWidget *keyTarget(QTableView *grid)
     return editor ? static_cast<QWidget *>(editor) : grid;
 }
 
-void settleGrid()
-{
-    for (int i = 0; i < 4; ++i)
-        QApplication::processEvents();
-}
-
 } // namespace
 
 class QueryResultsValues : public QueryChildFixture
@@ -316,11 +310,11 @@ TEST_F(QueryResultsValues, ACellOpenedAndLeftUnchangedKeepsTheStoredValue)
                 ASSERT_TRUE(editor);
                 EXPECT_EQ(editor->text(), cell.editorText);
                 QTest::keyClick(editor, leave.key);
-                settleGrid();
+                settleWindow();
                 // Tab opens the next cell; the user leaves it with Esc.
                 if (openEditor(grid))
                     QTest::keyClick(openEditor(grid), Qt::Key_Escape);
-                settleGrid();
+                settleWindow();
                 EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
                 EXPECT_EQ(gridRows(grid), valuesShown);
                 EXPECT_EQ(db.stored(), valuesAsMade);
@@ -328,7 +322,7 @@ TEST_F(QueryResultsValues, ACellOpenedAndLeftUnchangedKeepsTheStoredValue)
         }
         messages.answer(vb::No);
         frame->area()->closeAllSubWindows();
-        settleGrid();
+        settleWindow();
         messages.clear();
     }
 }
@@ -348,11 +342,11 @@ TEST_F(QueryResultsValues, ATypedValueIsSavedInTheColumnsOwnType)
         clickCell(grid, 0, 3);
         QTest::keyClick(grid, Qt::Key_F2);
         QTest::keyClick(keyTarget(grid), Qt::Key_Return);
-        settleGrid();
+        settleWindow();
         EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
         typeKeys(grid, QStringLiteral("4/3/2024 8:05:00 AM"));
         QTest::keyClick(keyTarget(grid), Qt::Key_Return);
-        settleGrid();
+        settleWindow();
         typeInCell(grid, 0, 1, QStringLiteral("hello"));
         typeInCell(grid, 0, 2, QStringLiteral("1.5"));
         typeInCell(grid, 1, 2, QStringLiteral("0.30000000000000004"));
@@ -363,7 +357,7 @@ TEST_F(QueryResultsValues, ATypedValueIsSavedInTheColumnsOwnType)
         QTest::keyClick(grid, Qt::Key_F2);
         QTest::keyClick(keyTarget(grid), Qt::Key_Delete);
         QTest::keyClick(keyTarget(grid), Qt::Key_Return);
-        settleGrid();
+        settleWindow();
         EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
         EXPECT_EQ(gridRows(grid), (QStringList{"1|hello|1.5|4/3/2024 8:05:00 AM", "2|NULL|0.30000000000000004|NULL"}));
         EXPECT_EQ(db.stored(), (QStringList{"1|hello|f 1.5|2024-04-03 08:05:00", "2|<null>|f exact|<null>"}));
@@ -373,11 +367,11 @@ TEST_F(QueryResultsValues, ATypedValueIsSavedInTheColumnsOwnType)
         QTest::keyClick(grid, Qt::Key_F2);
         QTest::keyClick(keyTarget(grid), Qt::Key_Delete);
         QTest::keyClick(keyTarget(grid), Qt::Key_Return);
-        settleGrid();
+        settleWindow();
         clickCell(grid, 0, 2);
         typeKeys(grid, QStringLiteral("99"));
         QTest::keyClick(keyTarget(grid), Qt::Key_0, Qt::ControlModifier);
-        settleGrid();
+        settleWindow();
         EXPECT_EQ(openEditor(grid), nullptr);
         EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
         EXPECT_EQ(gridRows(grid), (QStringList{"1||NULL|4/3/2024 8:05:00 AM", "2|NULL|0.30000000000000004|NULL"}));
@@ -400,7 +394,7 @@ TEST_F(QueryResultsValues, ATypedValueIsSavedInTheColumnsOwnType)
             } else {
                 clickCell(grid, r.row, r.column);
                 QTest::keyClick(grid, Qt::Key_0, Qt::ControlModifier);
-                settleGrid();
+                settleWindow();
             }
             ASSERT_EQ(messages.messages().size(), 1);
             if (r.typed) {
@@ -416,7 +410,7 @@ TEST_F(QueryResultsValues, ATypedValueIsSavedInTheColumnsOwnType)
         messages.clear();
         messages.answer(vb::No);
         frame->area()->closeAllSubWindows();
-        settleGrid();
+        settleWindow();
         messages.clear();
     }
 }

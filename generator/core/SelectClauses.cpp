@@ -91,6 +91,18 @@ QString SelectClauses::aliasSource(const QString &columnName) const
 {
     if (columnName.isEmpty())
         return QString();
+    if (!m_renamed)
+        m_renamed = renamedItems();
+    for (const Renamed &item : *m_renamed) {
+        const bool named = item.bare ? item.alias.compare(columnName, Qt::CaseInsensitive) == 0 : item.alias == columnName;
+        if (named)
+            return part(item.begin, item.end);
+    }
+    return QString();
+}
+
+std::vector<SelectClauses::Renamed> SelectClauses::renamedItems() const
+{
     const QString &sql = m_text.text();
     const qsizetype listEnd = clauseEnd({selectFrom});
     auto textOf = [&](const ado::SqlPiece &piece) { return QStringView(sql).mid(piece.begin, piece.end - piece.begin); };
@@ -120,25 +132,24 @@ QString SelectClauses::aliasSource(const QString &columnName) const
     std::vector<const ado::SqlPiece *> &first = items.front();
     if (!first.empty() && (isWord(*first.front(), QLatin1String("DISTINCT")) || isWord(*first.front(), QLatin1String("ALL"))))
         first.erase(first.begin());
+    std::vector<Renamed> renamed;
     for (const std::vector<const ado::SqlPiece *> &item : items) {
         // "expression AS name": at least one piece of expression, the word AS, one name.
         if (item.size() < 3 || !isWord(*item[item.size() - 2], QLatin1String("AS")))
             continue;
         const ado::SqlPiece &alias = *item.back();
         const QStringView written = textOf(alias);
-        bool named = false;
+        const qsizetype begin = item.front()->begin, end = item[item.size() - 3]->end;
         if (alias.part == ado::SqlPart::Code) {
-            named = written.compare(columnName, Qt::CaseInsensitive) == 0;
-        } else if (alias.part == ado::SqlPart::Name || alias.part == ado::SqlPart::Text) {
+            renamed.push_back({written.toString(), true, begin, end});
+        } else if ((alias.part == ado::SqlPart::Name || alias.part == ado::SqlPart::Text) && alias.closed) {
             // A quoted alias is the name between its quotes, a doubled closing quote standing for one.
             const QChar close = written.back();
             const QString unquoted = written.mid(alias.quote - alias.begin + 1, alias.end - alias.quote - 2)
                                          .toString()
                                          .replace(QString(2, close), QString(close));
-            named = alias.closed && unquoted == columnName;
+            renamed.push_back({unquoted, false, begin, end});
         }
-        if (named)
-            return part(item.front()->begin, item[item.size() - 3]->end);
     }
-    return QString();
+    return renamed;
 }

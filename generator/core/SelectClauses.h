@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <initializer_list>
+#include <optional>
+#include <vector>
 
 class SelectClauses
 {
@@ -32,6 +34,18 @@ public:
     QString aliasSource(const QString &columnName) const;
 
 private:
+    // An item of the select list named with "AS": the name (a quoted one without its quotes) and
+    // the expression's place in the text.
+    struct Renamed
+    {
+        QString alias;
+        // Written bare, so matched in any case.
+        bool bare;
+        qsizetype begin, end;
+    };
+    // The renamed items of the list in its order, read in one pass over the list.
+    std::vector<Renamed> renamedItems() const;
+
     qsizetype keywordAt(QLatin1String keyword) const;
     // Before the first of the keywords found (in the order given), else the end of the text.
     qsizetype clauseEnd(std::initializer_list<QLatin1String> keywords) const;
@@ -39,4 +53,6 @@ private:
     QString part(qsizetype start, qsizetype end) const;
 
     ado::SqlText m_text;
+    // The renamed items, read on the first look-up of a column's source and kept for the next.
+    mutable std::optional<std::vector<Renamed>> m_renamed;
 };

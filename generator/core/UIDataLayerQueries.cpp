@@ -5,6 +5,7 @@
 #include "generator/core/DecodeDBType.h"
 #include "generator/core/MainWindowServices.h"
 #include "generator/core/RepositoryTransaction.h"
+#include "generator/core/SelectClauses.h"
 #include "generator/core/SessionReadings.h"
 #include "generator/core/GeneratedSql.h"
 #include "generator/core/UIDataLayerSql.h"
@@ -174,10 +175,12 @@ void UIDataLayer::SetTableQuery(const QString &Connection, const QString &TableN
         ExecuteSQL(QStringLiteral("Delete From tblColumn") + " Where ProjectName = '" + project() + "'" + object);
         Recordset columns = GetWritableRecordSet(QStringLiteral("SELECT * FROM tblColumn WHERE ProjectName='")
                                                  + project() + "'" + object);
+        // The statement is read once for all its columns' sources.
+        const SelectClauses clauses(statement, reading);
         qint16 sequence = 0;
         for (const ado::ColumnInfo &field : fields) {
             const bool fixed = (field.attributes & ado::adFldFixed) != 0;
-            const QString source = GetSQLQuery_AliasCheck(statement, field.name, reading);
+            const QString source = clauses.aliasSource(field.name);
             columns.addNew();
             setFields(columns,
                       {{QStringLiteral("ProjectName"), m_projectName},

@@ -1,5 +1,6 @@
 // The shared logic functions: encoding, checks, saved-query readers, clause splitters and
 // connection-string helpers.
+#include "generator/core/SelectClauses.h"
 #include "generator/core/UILogicLayer.h"
 
 #include <gtest/gtest.h>
@@ -266,6 +267,12 @@ TEST(ClauseSplitters, AliasCheck)
         SCOPED_TRACE(std::string(c.sql) + " / " + c.column);
         EXPECT_EQ(GetSQLQuery_AliasCheck(QString::fromUtf8(c.sql), QString::fromUtf8(c.column), ado::SqlReader(c.reading)),
                   QString::fromUtf8(c.source));
+    }
+    // One reading of the statement answers for each of its columns in turn, as storing a query asks.
+    const SelectClauses clauses(QStringLiteral("SELECT a.b AS x, c.d AS \"Y\", e AS z FROM t"), ado::SqlReader(SqlDialect::PostgreSQL));
+    for (const auto &[column, source] : {std::pair{"z", "e"}, {"y", ""}, {"Y", "c.d"}, {"X", "a.b"}, {"q", ""}, {"z", "e"}}) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(clauses.aliasSource(QString::fromUtf8(column)), QString::fromUtf8(source));
     }
 }
 

@@ -438,13 +438,16 @@ TEST_P(AspExactDates, ARecordThatCannotBeFoundIsReportedAndNothingIsAdded)
         const AspPageHost::Result view = runPage(host, QStringLiteral("kv_readings_View.asp"), {{"read_at", "2024-03-09 10:00:00"}});
         EXPECT_TRUE(view.output.contains(missing)) << view.output.toStdString();
         // Posted as shown, or with a reading added, to update or to delete: nothing is written.
-        for (const char *action : {"Update", "Delete"}) {
-            SCOPED_TRACE(action);
-            const AspPageHost::Result posted = runPage(
-                host, editPage, {}, fixtureWith(fixtureFormValues(none.output), {{"FormAction", action}, {"reading", "CHANGED"}}));
-            EXPECT_TRUE(posted.output.contains(nothingSaved)) << posted.output.toStdString();
-            EXPECT_EQ(rawReadings(), stored);
-        }
+        const auto postingWritesNothing = [&](const QString &form, const QStringList &rows) {
+            for (const char *action : {"Update", "Delete"}) {
+                SCOPED_TRACE(action);
+                const AspPageHost::Result posted =
+                    runPage(host, editPage, {}, fixtureWith(fixtureFormValues(form), {{"FormAction", action}, {"reading", "CHANGED"}}));
+                EXPECT_TRUE(posted.output.contains(nothingSaved)) << posted.output.toStdString();
+                EXPECT_EQ(rawReadings(), rows);
+            }
+        };
+        postingWritesNothing(none.output, stored);
 
         // A record deleted after its page was shown: the page's update and delete find nothing.
         const QStringList edits = linksTo(runPage(host, QStringLiteral("kv_readings_List.asp")).output, editPage);
@@ -461,13 +464,7 @@ TEST_P(AspExactDates, ARecordThatCannotBeFoundIsReportedAndNothingIsAdded)
         execute(QStringLiteral("DELETE FROM %1readings WHERE reading = '") + reading + QLatin1Char('\''));
         QStringList remaining = stored;
         remaining.removeAt(at);
-        for (const char *action : {"Update", "Delete"}) {
-            SCOPED_TRACE(action);
-            const AspPageHost::Result posted = runPage(
-                host, editPage, {}, fixtureWith(fixtureFormValues(edit.output), {{"FormAction", action}, {"reading", "CHANGED"}}));
-            EXPECT_TRUE(posted.output.contains(nothingSaved)) << posted.output.toStdString();
-            EXPECT_EQ(rawReadings(), remaining);
-        }
+        postingWritesNothing(edit.output, remaining);
         execute(QStringLiteral("INSERT INTO %1readings (read_at, reading) VALUES (%2, %3)")
                     .arg(fixture->owner, stored[at].section(QLatin1Char('|'), 1, 1), stored[at].section(QLatin1Char('|'), 2, 2)));
         ASSERT_EQ(rawReadings(), stored);

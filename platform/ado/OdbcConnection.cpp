@@ -103,19 +103,20 @@ OdbcHandle connectDriver(const QString &text, int connectionTimeout, QString *co
     return connection;
 }
 
-// Whether the statement begins or ends a transaction or marks a place in one, written in words
-// alone (no quote, which the server might read otherwise than this layer): PostgreSQL's driver
-// follows the session's transaction only through statements sent to it as simple queries; a
-// prepared BEGIN leaves it committing the user's transaction after the next statement.
-bool isPlainTransactionControl(const QString &sql)
+// Whether the statement begins or ends a transaction or marks a place in one, as the session's one
+// reading of it says (comments around it do not count), with no quoted part that the server might
+// read otherwise: PostgreSQL's driver follows the session's transaction only through statements
+// sent to it as simple queries; a prepared BEGIN leaves it committing the user's transaction after
+// the next statement.
+bool isPlainTransactionControl(const StatementWords &words)
 {
-    static const QStringList words{QStringLiteral("BEGIN"), QStringLiteral("START"),     QStringLiteral("COMMIT"),
+    static const QStringList kinds{QStringLiteral("BEGIN"), QStringLiteral("START"),     QStringLiteral("COMMIT"),
                                    QStringLiteral("END"),   QStringLiteral("ROLLBACK"),  QStringLiteral("ABORT"),
                                    QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE")};
-    if (!words.contains(firstKeyword(sql)))
+    if (!kinds.contains(words.kind()))
         return false;
-    for (const QChar c : sql)
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+    for (qsizetype i = 0; i < words.size(); ++i)
+        if (words.at(i) == QLatin1String("'"))
             return false;
     return true;
 }
@@ -286,7 +287,7 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
     auto bound = std::make_unique<OdbcParameters>();
     bound->bind(statement, parameters, m_session->writesNarrowOutputs());
     SQLRETURN rc;
-    if (statements == StatementsEnum::adStatementsOne && m_session->isPostgres() && !isPlainTransactionControl(sent)) {
+    if (statements == StatementsEnum::adStatementsOne && m_session->isPostgres() && !isPlainTransactionControl(words)) {
         // Prepared on the server, the text is parsed as exactly one statement: the server itself
         // refuses a second one that the reading above did not see.
         try {

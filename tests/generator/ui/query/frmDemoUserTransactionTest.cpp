@@ -120,3 +120,40 @@ TEST_F(QueryUserTransaction, OnlyTheUsersOwnCommitOrRollbackEndsIt)
         }
     }
 }
+
+// On PostgreSQL a transaction opened with a note around its first word holds like a plain BEGIN:
+// two UPDATEs stay unseen by another session, and the user's ROLLBACK undoes both.
+TEST_F(QueryUserTransaction, AnOpeningWithANoteAroundItHoldsOnPostgres)
+{
+    const QString pg = postgresOdbcConnectionString();
+    if (pg.isEmpty())
+        GTEST_SKIP() << "no PostgreSQL server";
+    const QString acct = QStringLiteral("acct_") + QString::number(QRandomGenerator::global()->generate(), 16);
+    ado::Connection server;
+    server.open(pg);
+    server.execute(QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, bal INT)").arg(acct));
+    server.execute(QStringLiteral("INSERT INTO %1 VALUES (1, 100)").arg(acct));
+    const auto seenByOthers = [&] { return rawOdbcRows(pg, QStringLiteral("SELECT bal FROM ") + acct); };
+
+    frmDemo *child = openChild(pg);
+    ASSERT_TRUE(child);
+    const auto run = [&](const QString &sql) {
+        clickDesignTab(child);
+        typeSql(child, sql);
+        messages.clear();
+        pressToolButton(child, "execute_query");
+        return messages.lastPrompt();
+    };
+    for (const char *opening : {"BEGIN", "BEGIN -- let's keep this together", "/* a /* nested */ note */ BEGIN",
+                                "START TRANSACTION -- don't commit yet",
+                                "/* the user's */ START TRANSACTION ISOLATION LEVEL SERIALIZABLE"}) {
+        SCOPED_TRACE(opening);
+        EXPECT_EQ(run(QString::fromLatin1(opening)), "Query executed successfully.");
+        EXPECT_EQ(run(QStringLiteral("UPDATE %1 SET bal = 1 WHERE id = 1").arg(acct)), "1 record(s) effected.");
+        EXPECT_EQ(run(QStringLiteral("UPDATE %1 SET bal = 2 WHERE id = 1").arg(acct)), "1 record(s) effected.");
+        EXPECT_EQ(seenByOthers(), QStringList{"100"});
+        EXPECT_EQ(run(QStringLiteral("ROLLBACK")), "Query executed successfully.");
+        EXPECT_EQ(seenByOthers(), QStringList{"100"});
+    }
+    server.execute(QStringLiteral("DROP TABLE ") + acct);
+}

@@ -283,6 +283,15 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
     // read again when next asked.
     if (m_session->knownIdentity().statementMayChangeSessionSetting(words))
         m_session->sessionSettingsMayChange();
+    // A COMMIT is never reported as done where nothing was committed: a database that can say so
+    // is asked first whether the session holds a transaction, and whether it failed (PostgreSQL
+    // then ends it with a rollback, however it was asked to end).
+    const bool asked = m_session->isPostgres() || m_session->isMysqlFamily();
+    const TransactionState ending = asked && m_transaction == Transaction::None && commitsTransaction(words)
+                                        ? transactionState()
+                                        : TransactionState::Open;
+    if (ending == TransactionState::None)
+        raise(adoErr::ErrorsInCommand, odbcSource, NoTransactionToCommitMessage);
     OdbcHandle statement = m_session->newStatement();
     auto bound = std::make_unique<OdbcParameters>();
     bound->bind(statement, parameters, m_session->writesNarrowOutputs());
@@ -306,9 +315,20 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
             statement.check(rc);
     }
     failIfNoTransaction(statement, rc);
+    if (ending == TransactionState::Failed)
+        raise(adoErr::ErrorsInCommand, odbcSource, FailedTransactionRolledBackMessage);
     const bool counts = type != adCmdStoredProc && words.changesRows();
     return std::make_unique<OdbcRowSource>(m_session, std::move(statement), std::move(bound),
                                            parameters.isEmpty() ? nullptr : &parameters, counts);
+}
+
+bool OdbcConnection::commitsTransaction(const StatementWords &words) const
+{
+    const qsizetype first = words.afterBrackets(0);
+    const QString kind = words.at(first);
+    if (kind == QLatin1String("COMMIT"))
+        return words.at(first + 1) != QLatin1String("PREPARED");
+    return kind == QLatin1String("END") && m_session->isPostgres();
 }
 
 std::unique_ptr<RowSource> OdbcConnection::runFunction(const QString &select, QList<Parameter> &parameters)
@@ -356,19 +376,30 @@ std::optional<QList<ColumnInfo>> OdbcConnection::describe(const QString &text)
     return OdbcRowSource::describePrepared(m_session, std::move(statement));
 }
 
-bool OdbcConnection::databaseTransactionOpen() const
+TransactionState OdbcConnection::askTransactionState()
 {
-    if (m_session->isMysqlFamily())
-        return m_session->firstValue(QStringLiteral("SELECT @@in_transaction")) == QLatin1String("1");
+    if (m_session->isMysqlFamily()) {
+        const std::optional<QString> inTransaction = m_session->firstRowValue(QStringLiteral("SELECT @@in_transaction"));
+        if (!inTransaction)
+            return TransactionState::Unknown;
+        return *inTransaction == QLatin1String("0") ? TransactionState::None : TransactionState::Open;
+    }
     if (m_session->isPostgres()) {
         // Run as a simple query, the statement starts the transaction it runs in unless one is open:
-        // its start is then the transaction's. A session that cannot answer (its transaction failed)
-        // is taken to be inside one, so that nothing here ends it.
-        return m_session->firstValue(QStringLiteral(
-                   "SELECT CASE WHEN transaction_timestamp() = statement_timestamp() THEN 0 ELSE 1 END"))
-            != QLatin1String("0");
+        // its start is then the transaction's. A failed transaction refuses it, and says so.
+        OdbcHandle statement = m_session->newStatement();
+        const QString probe =
+            QStringLiteral("SELECT CASE WHEN transaction_timestamp() = statement_timestamp() THEN 0 ELSE 1 END");
+        if (!SQL_SUCCEEDED(SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(probe)), SQL_NTS)))
+            return statement.state() == QLatin1String("25P02") ? TransactionState::Failed : TransactionState::Unknown;
+        SQLINTEGER open = -1;
+        SQLLEN length = 0;
+        if (!SQL_SUCCEEDED(SQLFetch(statement.get()))
+            || !SQL_SUCCEEDED(SQLGetData(statement.get(), 1, SQL_C_SLONG, &open, sizeof open, &length)))
+            return TransactionState::Unknown;
+        return open == 0 ? TransactionState::None : TransactionState::Open;
     }
-    return false;
+    return m_transaction == Transaction::None ? TransactionState::None : TransactionState::Open;
 }
 
 void OdbcConnection::runOwn(const QString &sql)
@@ -383,7 +414,7 @@ void OdbcConnection::beginTrans()
         raise(TransactionExists, odbcSource, QStringLiteral("Cannot start more transactions on this session."));
     // Inside the user's transaction the caller's is a savepoint: the user's own COMMIT or ROLLBACK
     // ends the whole, and switching the driver's autocommit would end it at once.
-    if (databaseTransactionOpen()) {
+    if (m_transaction == Transaction::None && mayHoldTransaction(transactionState())) {
         runOwn(QStringLiteral("SAVEPOINT kavo_caller"));
         m_transaction = Transaction::Savepoint;
     } else {

@@ -12,6 +12,14 @@ namespace ado {
 
 class OdbcHandle;
 class OdbcSession;
+class StatementWords;
+
+// What a COMMIT that committed nothing reports instead of success.
+inline const QString NoTransactionToCommitMessage =
+    QStringLiteral("There is no transaction in progress: nothing was committed.");
+inline const QString FailedTransactionRolledBackMessage =
+    QStringLiteral("The transaction had failed, so the database rolled it back instead of committing it: nothing "
+                   "was committed.");
 
 class OdbcConnection : public ProviderConnection
 {
@@ -41,15 +49,21 @@ public:
     // How the session reads quoted parts now (its sql_mode, its standard_conforming_strings).
     SessionQuoting sessionQuoting(SqlDialect dialect) const;
 
+protected:
+    // The database's answer for PostgreSQL and MariaDB (a transaction begun by a statement such as
+    // BEGIN or START TRANSACTION included); for another database, the transaction of this layer's
+    // own alone.
+    TransactionState askTransactionState() override;
+
 private:
     QString callText(const QString &procedure, const QList<Parameter> &parameters) const;
     // Runs a function by selecting its value, which becomes the first parameter's (the return
     // value's) value: for a database that has no call with a return value.
     std::unique_ptr<RowSource> runFunction(const QString &select, QList<Parameter> &parameters);
     void endTransaction(bool commit);
-    // Whether the database reports a transaction open on the session (one begun by a statement
-    // such as BEGIN or START TRANSACTION); false where it cannot be asked.
-    bool databaseTransactionOpen() const;
+    // Whether the statement commits the session's transaction (COMMIT, PostgreSQL's END; not the
+    // COMMIT PREPARED of a transaction prepared earlier, which runs outside one).
+    bool commitsTransaction(const StatementWords &words) const;
     void runOwn(const QString &sql);
     // The text to run where only one statement may run; a text of several is refused.
     QString singleStatement(const QString &sql) const;

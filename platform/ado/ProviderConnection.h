@@ -7,6 +7,7 @@
 #include "platform/ado/ConnectionIdentity.h"
 #include "platform/ado/Parameter.h"
 #include "platform/ado/ValueStore.h"
+#include "platform/com/ComError.h"
 #include "platform/com/Variant.h"
 
 #include <QList>
@@ -29,6 +30,17 @@ public:
     // Rows changed by the command, or -1 when it changes none.
     virtual qint64 rowsAffected() const { return -1; }
 };
+
+// The session's transaction as the database reports it: none, one open, one that failed (the
+// database refuses every statement until it ends, and then rolls it back), or unknown (the session
+// cannot answer, so it may hold one: it is taken as open, so that nothing ends or repeats it).
+enum class TransactionState { None, Open, Failed, Unknown };
+
+// Whether a transaction is or may be open in that state.
+inline bool mayHoldTransaction(TransactionState state)
+{
+    return state != TransactionState::None;
+}
 
 class ProviderConnection
 {
@@ -59,6 +71,27 @@ public:
     virtual Variant lastInsertIdentity() = 0;
     // What the session reaches and how it reads a text now.
     virtual ConnectionIdentity identity() const = 0;
+
+    // The session's transaction as the database answers now; kept as lastTransactionState().
+    TransactionState transactionState()
+    {
+        try {
+            m_lastTransactionState = askTransactionState();
+        } catch (const ComError &) {
+            m_lastTransactionState = TransactionState::Unknown;
+        }
+        return m_lastTransactionState;
+    }
+    // The database's last answer, without asking: what a session that can no longer answer held
+    // when last asked. None for a session never asked (a new one holds no transaction).
+    TransactionState lastTransactionState() const { return m_lastTransactionState; }
+
+protected:
+    // Asks the database; a provider that cannot ask reports the transactions it began itself.
+    virtual TransactionState askTransactionState() { return TransactionState::None; }
+
+private:
+    TransactionState m_lastTransactionState = TransactionState::None;
 };
 
 } // namespace ado

@@ -232,6 +232,11 @@ void SqliteConnection::exec(const char *sql)
         m_session->fail(rc);
 }
 
+TransactionState SqliteConnection::askTransactionState()
+{
+    return sqlite3_get_autocommit(m_session->db()) ? TransactionState::None : TransactionState::Open;
+}
+
 void SqliteConnection::beginTrans()
 {
     // The database says whether a transaction is open, whoever began it.

@@ -35,6 +35,9 @@ public:
     Variant lastInsertIdentity() override;
     ConnectionIdentity identity() const override { return m_identity; }
 
+protected:
+    TransactionState askTransactionState() override;
+
 private:
     void exec(const char *sql);
     // Whether the UTF-8 text from `from` to `end` holds a statement.

@@ -161,15 +161,19 @@ OdbcConnection::OdbcConnection(const ConnectionString &parts, const QString &use
         m_session = std::make_shared<OdbcSession>(connectDriver(single.toString(), connectionTimeout));
     }
     // PostgreSQL's driver, however the string names it, is set up on the open connection the same
-    // way; only a driver that cannot change its settings once connected is connected again with
-    // them. Then the settings it reports decide whether this layer may read the catalog itself.
+    // way; only a driver that cannot change its settings once connected, or one set to end the
+    // user's transaction itself on an error, is connected again with them. Then the settings it
+    // reports decide whether this layer may read the catalog itself.
     if (isPostgresDriver(*m_session)) {
         const ConnectionString given(text);
         const bool keepYesNoAsText = setsYesNoAsText(given);
-        if (!setPostgresDriverSettings(*m_session, keepYesNoAsText)) {
+        const std::optional<QString> protocol = protocolKeepingFailedTransaction(ConnectionString(completed));
+        if (protocol || !setPostgresDriverSettings(*m_session, keepYesNoAsText)) {
             SQLDisconnect(m_session->connection().get());
-            m_session = std::make_shared<OdbcSession>(connectDriver(
-                withPostgresSettings(given, keepYesNoAsText).toString(), connectionTimeout, &completed));
+            ConnectionString settings = withPostgresSettings(given, keepYesNoAsText);
+            if (protocol)
+                settings.set(QStringLiteral("Protocol"), *protocol);
+            m_session = std::make_shared<OdbcSession>(connectDriver(settings.toString(), connectionTimeout, &completed));
         }
         m_session->setDriverTypeSettingsAreDefault(
             postgresTypeSettingsAreDefault(postgresDriverSettings(*m_session, completed)));

@@ -79,6 +79,17 @@ ConnectionString postgresDriverSettings(const OdbcSession &session, const QStrin
     return settings;
 }
 
+std::optional<QString> protocolKeepingFailedTransaction(const ConnectionString &settings)
+{
+    // The digit after the protocol's version is what the driver does on an error in a transaction:
+    // nothing (0), roll back the transaction (1), roll back the statement alone (2, its default).
+    const QString protocol = settings.value(QStringLiteral("Protocol")).trimmed();
+    const qsizetype dash = protocol.lastIndexOf(QLatin1Char('-'));
+    if (dash < 0 || protocol.mid(dash + 1).trimmed() != QLatin1String("1"))
+        return std::nullopt;
+    return protocol.left(dash) + QStringLiteral("-0");
+}
+
 bool postgresTypeSettingsAreDefault(const ConnectionString &settings)
 {
     // A setting the driver did not report is not known to be at its default.

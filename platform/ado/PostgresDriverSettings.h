@@ -5,6 +5,8 @@
 
 #include "platform/ado/ConnectionString.h"
 
+#include <optional>
+
 namespace ado {
 
 class OdbcSession;
@@ -25,6 +27,14 @@ ConnectionString withPostgresSettings(ConnectionString parts, bool keepYesNoAsTe
 // The driver's settings for the connection as it reports them: the connection string it completed
 // when connecting, with the settings made afterwards as it reads them back now.
 ConnectionString postgresDriverSettings(const OdbcSession &session, const QString &completed);
+
+// The driver's Protocol setting to connect with instead of the one the settings hold, where that
+// one ("7.4-1") has the driver roll back the whole transaction itself on an error: the driver then
+// commits every later statement at once, which the user takes to be still inside the transaction.
+// The setting given instead ("7.4-0") leaves the failed transaction to the server, which refuses
+// every statement in it until the user ends it, and then rolls it back. nullopt where the setting
+// stays as it is.
+std::optional<QString> protocolKeepingFailedTransaction(const ConnectionString &settings);
 
 // Whether the settings leave everything that changes how the driver describes types or lists
 // tables, columns and indexes at its defaults (yes/no columns as Booleans): then the catalog read

@@ -1,6 +1,8 @@
 // The session's transaction as each database answers for it: none, open, failed (PostgreSQL), or
 // unknown where the session cannot answer, which counts as open on every database. A COMMIT that
-// commits nothing is never reported as done.
+// commits nothing is never reported as done, and on PostgreSQL, whatever the driver is set to do
+// on an error, nothing the user runs after an error in their transaction commits before their own
+// COMMIT.
 #include "platform/ado/AdoError.h"
 #include "platform/ado/OdbcConnection.h"
 #include "platform/ado/ProviderConnection.h"
@@ -9,6 +11,7 @@
 #include "tests/platform/ado/AdoTestHelpers.h"
 #include "tests/platform/ado/ServerPlaces.h"
 #include "tests/platform/ado/SqliteFixture.h"
+#include "tests/support/OdbcDataSources.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/RawRows.h"
 #include "tests/support/TestEnvironment.h"
@@ -115,5 +118,87 @@ TEST_F(TransactionStateTest, ACommitWithNothingToCommitIsNotReportedAsDone)
                       adoErr::ErrorsInCommand);
             EXPECT_EQ(description, NoTransactionToCommitMessage);
         }
+    }
+}
+
+// PostgreSQL's driver set by the user to end the transaction on an error (Protocol …-1), in the
+// connection string or in a data source, is set to leave the failed transaction to the server:
+// what the user runs after the error is refused, not committed, and their COMMIT says that the
+// server rolled everything back. Set to do nothing (…-0) it behaves the same; with the driver's
+// default the error undoes its statement alone, and the user's COMMIT commits the rest.
+TEST_F(TransactionStateTest, OnPostgresNothingAfterAnErrorCommitsBeforeTheUsersCommit)
+{
+    const QString pg = postgresOdbcConnectionString();
+    if (pg.isEmpty())
+        GTEST_SKIP() << "no PostgreSQL server";
+    const ServerPlace &place = places.first();
+    const ConnectionString parts(pg);
+    OwnDataSource source{QStringLiteral("kavo_pg_rollback"), {{QStringLiteral("Driver"), parts.value(QStringLiteral("Driver"))}}};
+    // A data source of PostgreSQL's driver names its server and login with keywords of its own.
+    for (const auto &[stored, key] :
+         {std::pair{"Servername", "Server"}, {"Port", "Port"}, {"Database", "Database"}, {"Username", "Uid"}})
+        source.keywords.append({QString::fromLatin1(stored), parts.value(QString::fromLatin1(key))});
+    source.keywords.append({QStringLiteral("Protocol"), QStringLiteral("7.4-1")});
+    addOwnDataSource(source);
+
+    struct Case
+    {
+        const char *road;
+        QString connection;
+        bool failed; // whether the error leaves the transaction failed
+    };
+    const Case cases[] = {
+        {"Protocol=7.4-1", pg + QStringLiteral("Protocol=7.4-1;"), true},
+        {"Protocol=7.4-0", pg + QStringLiteral("Protocol=7.4-0;"), true},
+        {"data source with Protocol=7.4-1", QStringLiteral("DSN=kavo_pg_rollback;"), true},
+        {"the driver's default", pg, false},
+    };
+    const QString acct = place.prefix + QStringLiteral("acct"), one = place.prefix + QStringLiteral("one_row");
+    const auto seenByOthers = [&] {
+        return place.raw(QStringLiteral("SELECT bal FROM %1 ORDER BY id").arg(acct))
+             + place.raw(QStringLiteral("SELECT b FROM ") + one);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.road);
+        Connection admin;
+        admin.open(pg);
+        for (const QString &sql : {QStringLiteral("DROP TABLE IF EXISTS %1").arg(acct),
+                                   QStringLiteral("DROP TABLE IF EXISTS %1").arg(one),
+                                   QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, bal INT)").arg(acct),
+                                   QStringLiteral("INSERT INTO %1 VALUES (1, 100), (2, 200)").arg(acct),
+                                   QStringLiteral("CREATE TABLE %1 (a INT, b VARCHAR(10))").arg(one),
+                                   QStringLiteral("INSERT INTO %1 VALUES (1, 'x')").arg(one)})
+            admin.execute(sql);
+
+        Connection cn;
+        cn.open(c.connection);
+        auto typed = [&cn](const QString &sql) { return cn.execute(sql, StatementsEnum::adStatementsOne); };
+        typed(QStringLiteral("BEGIN"));
+        typed(QStringLiteral("UPDATE %1 SET bal = 1 WHERE id = 1").arg(acct));
+        Recordset keyed, keyless;
+        keyed.open(QStringLiteral("SELECT id, bal FROM %1 WHERE id = 2").arg(acct), cn, adOpenKeyset, adLockOptimistic);
+        keyless.open(QStringLiteral("SELECT a, b FROM ") + one, cn, adOpenKeyset, adLockOptimistic);
+
+        EXPECT_NE(errorNumber([&] { typed(QStringLiteral("SELECT 1/0")); }), 0);
+        EXPECT_EQ(cn.provider().transactionState(), c.failed ? TransactionState::Failed : TransactionState::Open);
+        EXPECT_EQ(errorNumber([&] { typed(QStringLiteral("UPDATE %1 SET bal = 5 WHERE id = 1").arg(acct)); }) != 0,
+                  c.failed);
+        keyed.setField("bal", Variant(7));
+        EXPECT_EQ(errorNumber([&] { keyed.update(); }) != 0, c.failed);
+        keyless.setField("b", Variant("edited"));
+        EXPECT_EQ(errorNumber([&] { keyless.update(); }) != 0, c.failed);
+        EXPECT_EQ(seenByOthers(), (QStringList{"100", "200", "x"}));
+
+        QString description;
+        const long committed = errorNumber([&] { typed(QStringLiteral("COMMIT")); }, &description);
+        if (c.failed) {
+            EXPECT_EQ(committed, adoErr::ErrorsInCommand);
+            EXPECT_EQ(description, FailedTransactionRolledBackMessage);
+            EXPECT_EQ(seenByOthers(), (QStringList{"100", "200", "x"}));
+        } else {
+            EXPECT_EQ(committed, 0) << description.toStdString();
+            EXPECT_EQ(seenByOthers(), (QStringList{"5", "7", "edited"}));
+        }
+        EXPECT_EQ(cn.provider().transactionState(), TransactionState::None);
     }
 }

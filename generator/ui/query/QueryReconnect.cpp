@@ -1,23 +1,42 @@
 #include "generator/ui/query/QueryReconnect.h"
 
+#include "platform/ado/ProviderConnection.h"
 #include "platform/ado/Recordset.h"
 
 namespace QueryReconnect {
 
-bool isLost(ado::Connection &connection)
+namespace {
+
+const QString lineBreak = QStringLiteral("\r\n");
+
+// Whether the session still answers: its answer about its transaction is given in `state`.
+bool answers(ado::Connection &connection, ado::TransactionState &state)
 {
-    // Closed: an earlier attempt to open it again failed.
-    if (!connection.isOpen())
+    state = connection.provider().transactionState();
+    // Only the server itself says that a transaction failed; a failed transaction refuses the
+    // catalog question below.
+    if (state == ado::TransactionState::Failed)
         return true;
     try {
         // Any catalog question goes to the server; one whose answer is small does.
         ado::Recordset probe = connection.openSchema(ado::adSchemaTables,
                                                      {Variant(), Variant(), Variant(QStringLiteral("kavo reconnect probe"))});
         probe.close();
-        return false;
-    } catch (const ComError &) {
         return true;
+    } catch (const ComError &) {
+        return false;
     }
+}
+
+} // namespace
+
+bool isLost(ado::Connection &connection)
+{
+    // Closed: an earlier attempt to open it again failed.
+    if (!connection.isOpen())
+        return true;
+    ado::TransactionState state;
+    return !answers(connection, state);
 }
 
 void reopen(ado::Connection &connection)
@@ -27,8 +46,44 @@ void reopen(ado::Connection &connection)
             connection.close();
         connection.open();
     } catch (const ComError &error) {
-        throw ComError(error.number(), error.source(), LostMessage + QStringLiteral("\r\n") + error.description());
+        throw ComError(error.number(), error.source(), LostMessage + lineBreak + error.description());
     }
+}
+
+void noteTransaction(ado::Connection &connection)
+{
+    // The answer is kept with the session; a failing question leaves it unknown, so open.
+    if (connection.isOpen())
+        connection.provider().transactionState();
+}
+
+void afterFailure(ado::Connection &connection, const ComError &error, bool mayRepeat)
+{
+    // What the session held when it last answered: after the previous command.
+    const ado::TransactionState before =
+        connection.isOpen() ? connection.provider().lastTransactionState() : ado::TransactionState::None;
+    ado::TransactionState now = ado::TransactionState::None;
+    if (connection.isOpen() && answers(connection, now)) {
+        if (now == ado::TransactionState::Failed)
+            throw ComError(error.number(), error.source(), error.description() + lineBreak + TransactionFailedMessage);
+        // A failed transaction's end is its rollback, and the statement that ended it says so.
+        if ((before == ado::TransactionState::Open || before == ado::TransactionState::Unknown)
+            && now == ado::TransactionState::None)
+            throw ComError(error.number(), error.source(),
+                           error.description() + lineBreak + TransactionRolledBackMessage);
+        throw error;
+    }
+    if (ado::mayHoldTransaction(before)) {
+        try {
+            reopen(connection);
+        } catch (const ComError &lost) {
+            throw ComError(lost.number(), lost.source(), LostTransactionMessage + lineBreak + lost.description());
+        }
+        throw ComError(error.number(), error.source(), LostTransactionMessage + lineBreak + ReopenedNotRunMessage);
+    }
+    reopen(connection);
+    if (!mayRepeat)
+        throw ComError(error.number(), error.source(), NotRepeatedMessage);
 }
 
 } // namespace QueryReconnect

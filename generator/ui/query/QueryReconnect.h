@@ -1,6 +1,9 @@
 // A query window's commands on a connection the database server may have dropped (it restarted,
-// or ended the session): a command that fails on a lost connection opens it again once and runs
-// again; a connection that cannot be opened again is reported as lost, with the reason.
+// or ended the session), and on a session whose transaction an error may have ended. A command
+// that fails on a lost session that held no transaction opens it again once and runs again; where
+// the lost session held (or may have held) a transaction, the user is told that its uncommitted
+// changes are gone and nothing runs again. A connection that cannot be opened again is reported as
+// lost, with the reason. An error on a live session says what became of its transaction.
 #pragma once
 
 #include "platform/ado/Connection.h"
@@ -15,6 +18,18 @@ inline const QString LostMessage =
 inline const QString NotRepeatedMessage =
     QStringLiteral("The connection to the database was lost and has been opened again. The statement was not "
                    "repeated: it may have changed data before the connection was lost.");
+inline const QString LostTransactionMessage =
+    QStringLiteral("The connection to the database was lost while a transaction was open: the transaction and "
+                   "all its uncommitted changes are gone.");
+inline const QString ReopenedNotRunMessage =
+    QStringLiteral("The connection has been opened again as a new session, without a transaction. The statement "
+                   "was not run again.");
+inline const QString TransactionFailedMessage =
+    QStringLiteral("The transaction has failed: the database refuses every further statement in it, and rolls it "
+                   "back when it ends, also when asked to commit.");
+inline const QString TransactionRolledBackMessage =
+    QStringLiteral("The transaction was rolled back: its changes are gone, and statements run from now on are "
+                   "committed one by one.");
 
 // True when the connection no longer answers (a catalog question fails too), or when it was
 // left closed by an attempt to open it again that failed.
@@ -24,20 +39,31 @@ bool isLost(ado::Connection &connection);
 // the open's error, its description after LostMessage.
 void reopen(ado::Connection &connection);
 
-// Runs command; when it fails and the connection is found lost, opens it again and runs the
-// command once more. Errors of a live connection and of the second run pass unchanged.
+// A command succeeded: the database's answer whether the session now holds a transaction is kept,
+// for when the session is lost before the next one.
+void noteTransaction(ado::Connection &connection);
+
+// A command failed with error. Raises what the user is told: the error with what became of the
+// session's transaction when the session answers; else, when the lost session held or may have
+// held a transaction, or the command may not run again (mayRepeat false), that the connection was
+// lost. Returns only when the command may run again in the session opened again.
+void afterFailure(ado::Connection &connection, const ComError &error, bool mayRepeat);
+
+// Runs command; when it fails on a lost session that held no transaction, opens the connection
+// again and runs the command once more. Errors of a live connection and of the second run pass on,
+// the first with what became of the transaction.
 template <class Command>
 void run(ado::Connection &connection, Command &&command)
 {
     try {
         command();
+        noteTransaction(connection);
         return;
-    } catch (const ComError &) {
-        if (!isLost(connection))
-            throw;
+    } catch (const ComError &error) {
+        afterFailure(connection, error, true);
     }
-    reopen(connection);
     command();
+    noteTransaction(connection);
 }
 
 // Runs a command that may change data: when it fails on a lost connection, the connection is
@@ -48,13 +74,10 @@ void runOnce(ado::Connection &connection, Command &&command)
 {
     try {
         command();
-        return;
     } catch (const ComError &error) {
-        if (!isLost(connection))
-            throw;
-        reopen(connection);
-        throw ComError(error.number(), error.source(), NotRepeatedMessage);
+        afterFailure(connection, error, false);
     }
+    noteTransaction(connection);
 }
 
 } // namespace QueryReconnect

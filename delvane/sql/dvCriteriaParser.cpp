@@ -189,8 +189,12 @@ bool dvCriteriaParser::ResolveColumnReference(const QString &text, bool strict) 
     const dvEntities *entities = m_designer->Entities();
     const QString column = names.last();
     const TableColumnCache &cache = m_designer->TableColumnsCache();
-    if (names.size() == 1)
+    if (names.size() == 1) {
+        // A word the database reads as something else bare (USER, CURRENT_DATE) names no column.
+        if (column == parts[0].trimmed() && !m_designer->readsBareAsName(column))
+            return false;
         return columnOwners().count(column.toUpper()) > 0 || cache.anyHasColumn(column);
+    }
     // A table of the diagram, under its caption (an alias shadows a table of that name), decides
     // first; the connection's column names decide for any other table it knows.
     // Of three parts, the first is the table's owner; only the database the connection works in

@@ -71,18 +71,23 @@ void BareNames::readList(ProviderConnection &provider)
 bool BareNames::readsBareInStatement(ProviderConnection &provider, const QString &word)
 {
     // The word as a column, a column of a table alias, the alias itself (written without AS, as
-    // the FROM clause writes one), and in WHERE, GROUP BY and ORDER BY. A word the database
-    // reads as something else fails to run or returns its own value.
+    // the FROM clause writes one), first in brackets (as a condition and an argument are
+    // written), and in WHERE, GROUP BY and ORDER BY. A word the database reads as something else
+    // there fails to run or returns its own value.
     const QString quoted = provider.quoteIdentifier(word);
-    const QString sql = QStringLiteral("SELECT %1.%1, %1 FROM (SELECT 7 AS %2) %1 WHERE %1 = 7 GROUP BY %1 ORDER BY %1")
-                            .arg(word, quoted);
+    const QString sql =
+        QStringLiteral("SELECT %1.%1, %1, MAX(%1) FROM (SELECT 7 AS %2) %1 WHERE (%1 = 7) GROUP BY %1 ORDER BY %1")
+            .arg(word, quoted);
     try {
         QList<Parameter> none;
         std::unique_ptr<RowSource> rows = provider.run(sql, adCmdText, none, StatementsEnum::adStatementsOne);
         ValueStore values;
-        if (!rows->fetch(values) || rows->columns().size() != 2)
+        if (!rows->fetch(values) || rows->columns().size() != 3)
             return false;
-        return values.value(0).toString() == QLatin1String("7") && values.value(1).toString() == QLatin1String("7");
+        for (size_t i = 0; i < 3; ++i)
+            if (values.value(i).toString() != QLatin1String("7"))
+                return false;
+        return true;
     } catch (const ComError &) {
         return false;
     }

@@ -244,6 +244,21 @@ const std::unordered_map<QString, QString> &dvCriteriaParser::columnOwners() con
     return m_columnOwners;
 }
 
+bool dvCriteriaParser::holdsOperator(const std::vector<Token> &tokens, std::size_t from, std::size_t to) const
+{
+    int depth = 0;
+    for (std::size_t k = from; k < to; ++k) {
+        const Token &t = tokens[k];
+        if (t.kind == Kind::Open)
+            ++depth;
+        else if (t.kind == Kind::Close)
+            --depth;
+        else if (depth == 0 && (t.kind == Kind::Operator || t.kind == Kind::Star || (t.kind == Kind::Word && isOperator(t.text, 0))))
+            return true;
+    }
+    return false;
+}
+
 bool dvCriteriaParser::isOperator(const QString &word, int mask) const
 {
     if (word == QLatin1String(","))
@@ -610,6 +625,11 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::process(const std::vector
                     // row's column: SUBSTRING(Name, 1, 4) keeps its numbers, CAST(x AS INTEGER) its type.
                     if (!fn)
                         argSpecs << QStringLiteral("@Argument:af=0");
+                } else if (holdsOperator(tokens, i + 1, close)) {
+                    // A bracketed expression of its own ("(10 > 9)", "(store_id * 1.5)") compares
+                    // or computes its constants among themselves: they keep the type they were
+                    // typed in instead of becoming values of the row's column.
+                    argSpecs << QStringLiteral("@Expression:af=0");
                 }
                 inner = render(process(tokens, i + 1, close, argSpecs, source));
             }

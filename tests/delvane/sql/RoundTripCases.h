@@ -466,6 +466,13 @@ inline const Statement kStatements[] = {
      true},
     {"SELECT p.id, q.id AS qid FROM Seat p JOIN Seat q ON q.x = p.y AND q.y = p.x ORDER BY p.id, q.id", nullptr, true},
     {"SELECT p.id, q.id AS qid FROM Seat p, Seat q WHERE q.x = p.y AND q.y = p.x ORDER BY p.id, q.id", nullptr, true},
+    // Constants inside a bracketed expression compared with a boolean column keep the type they
+    // were typed in: they are values of that expression, not of the column.
+    {"SELECT MemberId FROM Member WHERE Active = (10 > 9) AND MemberId < 4 ORDER BY MemberId", nullptr, true},
+    {"SELECT MemberId FROM Member WHERE Active = (2 = 2.0) ORDER BY MemberId", nullptr, true},
+    {"SELECT MemberId FROM Member WHERE Active = (MemberId * 1.5 > 2) ORDER BY MemberId", nullptr, true},
+    {"SELECT MemberId FROM Member WHERE Active = (MemberId = 1.0) ORDER BY MemberId", nullptr, true},
+    {"SELECT MemberId FROM Member WHERE Active <> (MemberId - 1 >= 2) OR Active IN (TRUE) ORDER BY MemberId", nullptr, true},
 };
 
 // The rows of a statement as text, in the order they come; nullopt (with the reason) when the

@@ -154,6 +154,11 @@ public:
     // query and answer.
     void ResolveQuoteInfo(QList<Variant> &queries) const;
     bool IsReservedWord(const QString &word) const;
+    // Whether the connected database reads `word` (letters, digits and "_") written without
+    // quotes as the name of that spelling, as the database answers (ado::BareNames): false for a
+    // word it reserves or reads as a value (USER, CURRENT_DATE). True without a connection, where
+    // no database can be asked.
+    bool readsBareAsName(const QString &word) const;
     // The provider's quote characters for FormatColumnReference: a double quote when absent.
     QString QuotePrefix() const;
     QString QuoteSuffix() const;

@@ -84,6 +84,17 @@ QString dvDelvane::SqlMode() const
     }
 }
 
+bool dvDelvane::readsBareAsName(const QString &word) const
+{
+    if (!m_connection.isOpen())
+        return true;
+    try {
+        return m_connection.readsBareAsName(word);
+    } catch (const ComError &) {
+        return false;
+    }
+}
+
 void dvDelvane::RetrieveConnectionInfo()
 {
     m_properties->Clear();

@@ -85,13 +85,14 @@ bool dvRelationships::Exists(dvEntity *Entity1, dvEntity *Entity2, const Variant
             return false;
         return a.equals(b);
     };
-    auto search = [&](dvEntity *from, dvEntity *to) {
+    // Each index stays with its table: a.x = b.y is b.y = a.x, but a.y = b.x is another condition,
+    // which a join on two columns holds beside the first.
+    auto search = [&](dvEntity *from, dvEntity *to, const Variant &fromIndex, const Variant &toIndex) {
         for (const dvRelationship *r : *from->Relationships())
-            if (r->Target() == to
-                && ((same(r->SourceItemIndex(), Index1) && same(r->TargetItemIndex(), Index2))
-                    || (same(r->SourceItemIndex(), Index2) && same(r->TargetItemIndex(), Index1))))
+            if (r->Target() == to && same(r->SourceItemIndex(), fromIndex) && same(r->TargetItemIndex(), toIndex))
                 return true;
         return false;
     };
-    return search(Entity1, Entity2) || search(Entity2, Entity1);
+    return search(Entity1, Entity2, Index1, Index2) || search(Entity2, Entity1, Index2, Index1)
+           || (Entity1 == Entity2 && search(Entity1, Entity1, Index2, Index1));
 }

@@ -18,7 +18,8 @@ public:
     // Empties the list without notifying anyone.
     Q_INVOKABLE void Clear() { m_list.Clear(); }
     int Count() const { return m_list.Count(); }
-    // A join between the two tables in either direction, with the two rows in either order.
+    // A join of Entity1's row Index1 with Entity2's row Index2, in either direction (Entity1 the
+    // source or the target); within one table the two rows in either order.
     Q_INVOKABLE bool Exists(dvEntity *Entity1, dvEntity *Entity2, const Variant &Index1, const Variant &Index2) const;
     // Positions only: any text fails.
     Q_INVOKABLE dvRelationship *Item(const Variant &Index) const { return m_list.Item(positionOf(Index)); }

@@ -163,7 +163,9 @@ bool NameStandsBare(const dvDelvane *designer, const QString &name, bool databas
         if (!c.isLetter() && c != QLatin1Char('_') && !(c >= QLatin1Char('0') && c <= QLatin1Char('9')))
             return false;
     }
-    return true;
+    // Nor is a word the connected database reads as something else: one it reserves, or one it
+    // reads as a value of its own (USER, CURRENT_DATE), as the database itself answers.
+    return !designer || designer->readsBareAsName(name);
 }
 
 QString FormatColumnReference(const dvDelvane *designer, const QString &tableName, const Variant &includeTable,

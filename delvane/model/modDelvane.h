@@ -36,6 +36,7 @@ QStringList TableNameParts(const dvDelvane *designer, const QString &name);
 // spelling (a table or column of its catalog), no letter that the database folds (PostgreSQL
 // reads unquoted names in lower case). A name the user gave (an alias) means what the database
 // makes of it, so only its characters count: bare there and bare in a typed expression agree.
+// Never a word the connected database reads otherwise bare (dvDelvane::readsBareAsName).
 bool NameStandsBare(const dvDelvane *designer, const QString &name, bool databaseSpelling = true);
 
 // True for a word that shapes a SELECT statement (SELECT, FROM, JOIN, LEFT, ON, NULL, AND ...):

@@ -189,8 +189,12 @@ bool dvCriteriaParser::ResolveColumnReference(const QString &text, bool strict) 
     const dvEntities *entities = m_designer->Entities();
     const QString column = names.last();
     const TableColumnCache &cache = m_designer->TableColumnsCache();
-    if (names.size() == 1)
+    if (names.size() == 1) {
+        // A word the database reads as something else bare (USER, CURRENT_DATE) names no column.
+        if (column == parts[0].trimmed() && !m_designer->readsBareAsName(column))
+            return false;
         return columnOwners().count(column.toUpper()) > 0 || cache.anyHasColumn(column);
+    }
     // A table of the diagram, under its caption (an alias shadows a table of that name), decides
     // first; the connection's column names decide for any other table it knows.
     // Of three parts, the first is the table's owner; only the database the connection works in
@@ -238,6 +242,21 @@ const std::unordered_map<QString, QString> &dvCriteriaParser::columnOwners() con
         m_columnOwnersValid = true;
     }
     return m_columnOwners;
+}
+
+bool dvCriteriaParser::holdsOperator(const std::vector<Token> &tokens, std::size_t from, std::size_t to) const
+{
+    int depth = 0;
+    for (std::size_t k = from; k < to; ++k) {
+        const Token &t = tokens[k];
+        if (t.kind == Kind::Open)
+            ++depth;
+        else if (t.kind == Kind::Close)
+            --depth;
+        else if (depth == 0 && (t.kind == Kind::Operator || t.kind == Kind::Star || (t.kind == Kind::Word && isOperator(t.text, 0))))
+            return true;
+    }
+    return false;
 }
 
 bool dvCriteriaParser::isOperator(const QString &word, int mask) const
@@ -606,6 +625,11 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::process(const std::vector
                     // row's column: SUBSTRING(Name, 1, 4) keeps its numbers, CAST(x AS INTEGER) its type.
                     if (!fn)
                         argSpecs << QStringLiteral("@Argument:af=0");
+                } else if (holdsOperator(tokens, i + 1, close)) {
+                    // A bracketed expression of its own ("(10 > 9)", "(store_id * 1.5)") compares
+                    // or computes its constants among themselves: they keep the type they were
+                    // typed in instead of becoming values of the row's column.
+                    argSpecs << QStringLiteral("@Expression:af=0");
                 }
                 inner = render(process(tokens, i + 1, close, argSpecs, source));
             }

@@ -233,6 +233,9 @@ private:
     void applyLikeWildcards(std::vector<Token> &tokens) const;
     void completeCondition(std::vector<Token> &tokens) const;
     bool isOperator(const QString &word, int mask) const;
+    // Whether the tokens from..to (a bracketed part) hold an operator outside inner brackets: an
+    // expression of their own rather than a value or a list of values.
+    bool holdsOperator(const std::vector<Token> &tokens, std::size_t from, std::size_t to) const;
     [[noreturn]] void fail() const;
 
     dvDelvane *m_designer;

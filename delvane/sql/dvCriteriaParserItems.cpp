@@ -77,6 +77,10 @@ bool dvCriteriaParser::isNameReference(const QString &text) const
         }
         if (!isIdentifier(part) || isSqlWord(part))
             return false;
+        // A word alone that the database reads as something else bare (USER, CURRENT_DATE) is
+        // that, never a column of the name.
+        if (parts.size() == 1 && m_designer && !m_designer->readsBareAsName(part))
+            return false;
     }
     return true;
 }

@@ -22,6 +22,7 @@ void Connection::open(const QString &connectionString, const QString &userId, co
         m_data->connectionString = connectionString;
     m_data->provider = openProvider(m_data->connectionString, userId, password, m_data->connectionTimeout,
                                     m_data->commandTimeout);
+    m_data->bareNames = BareNames();
 }
 
 void Connection::close()
@@ -104,6 +105,11 @@ void Connection::commitTrans()
 void Connection::rollbackTrans()
 {
     provider().rollbackTrans();
+}
+
+bool Connection::readsBareAsName(const QString &word) const
+{
+    return m_data->bareNames.readsAsName(provider(), word);
 }
 
 Recordset Connection::openSchema(SchemaEnum schema, const QList<Variant> &restrictions)

@@ -61,6 +61,11 @@ public:
     // session reads a text now; raises 3704 when the connection is closed.
     ConnectionIdentity identity() const;
 
+    // Whether the database reads `word` (letters, digits and "_") written without quotes as the
+    // name of that spelling, as the database answers itself (BareNames): false for a word it
+    // reserves or reads as a value of its own. Raises 3704 when the connection is closed.
+    bool readsBareAsName(const QString &word) const;
+
     // The open provider session; raises 3704 when the connection is closed.
     ProviderConnection &provider() const;
     std::shared_ptr<ConnectionData> data() const { return m_data; }

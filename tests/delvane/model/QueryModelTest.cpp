@@ -131,7 +131,7 @@ TEST(QueryJoins, RowsNotifyOnlyOnceBothAreSet)
     EXPECT_NE(errorNumberOf([&] { a->Relationships()->Item(Variant("1")); }), 0);
 }
 
-TEST(QueryJoins, ExistsInEitherDirection)
+TEST(QueryJoins, ExistsInEitherDirectionWithEachRowOnItsTable)
 {
     dvDelvane d;
     dvEntity *a = addTable(d, "A", {"k1", "k2"});
@@ -140,14 +140,22 @@ TEST(QueryJoins, ExistsInEitherDirection)
     const Variant k1("k1"), k2("k2");
     join(a, "k1", c, "k2");
     EXPECT_FALSE(a->Relationships()->Exists(a, b, k1, k2));
-    struct Case { dvEntity *source; const char *from, *to; };
-    for (const Case &c2 : {Case{a, "k1", "k2"}, Case{a, "k2", "k1"}, Case{b, "k1", "k2"}, Case{b, "k2", "k1"}}) {
+    // The question is A.k1 = B.k2; the join of A.k2 with B.k1 crosses the rows and is another
+    // condition, as a two-column join "B.k1 = A.k2 AND B.k2 = A.k1" holds both.
+    struct Case { dvEntity *source; const char *from, *to; bool same; };
+    const Case cases[] = {{a, "k1", "k2", true}, {b, "k2", "k1", true}, {a, "k2", "k1", false}, {b, "k1", "k2", false}};
+    for (const Case &c2 : cases) {
+        SCOPED_TRACE(std::string(c2.source == a ? "A." : "B.") + c2.from + " -> " + c2.to);
         dvEntity *target = c2.source == a ? b : a;
         dvRelationship *r = join(c2.source, c2.from, target, c2.to);
-        EXPECT_TRUE(c->Relationships()->Exists(a, b, k1, k2));
+        EXPECT_EQ(c->Relationships()->Exists(a, b, k1, k2), c2.same);
+        EXPECT_EQ(c->Relationships()->Exists(b, a, k2, k1), c2.same);
         c2.source->Relationships()->Remove(Variant(r->Index()));
         EXPECT_FALSE(c->Relationships()->Exists(a, b, k1, k2));
     }
+    // Within one table the two rows in either order are one join.
+    join(c, "k1", c, "k2");
+    EXPECT_TRUE(c->Relationships()->Exists(c, c, k2, k1));
     EXPECT_NE(errorNumberOf([&] { a->Relationships()->Exists(nullptr, b, k1, k2); }), 0);
     a->Relationships()->Clear();
     EXPECT_EQ(a->Relationships()->Count(), 0);

@@ -256,3 +256,24 @@ TEST(CriteriaParser, DoubleQuotesAreTextWhereTheDatabaseReadsThemSo)
         EXPECT_EQ(f.parse(c.text, "Name", true), c.writer);
     }
 }
+
+// The constants of a bracketed expression of their own are compared or computed among
+// themselves and keep the type they were typed in; a bracketed value or a list of values is the
+// column's, and takes its literal form.
+TEST(CriteriaParser, ConstantsOfABracketedExpressionKeepTheirType)
+{
+    Fixture f;
+    struct Case { const char *text, *grid; };
+    const Case cases[] = {
+        {"= (10 > 9)", "= (10 > 9)"},
+        {"= (2 = 2.0)", "= (2 = 2.0)"},
+        {"= (Qty * 1.5 > 2)", "= (Qty * 1.5 > 2)"},
+        {"<> ((Qty = 1.0))", "<> ((Qty = 1.0))"},
+        {"= (5)", "= ('5')"},
+        {"in (1, 2)", "IN ('1', '2')"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(f.parse(c.text, "Name", false), c.grid);
+    }
+}

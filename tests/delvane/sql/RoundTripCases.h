@@ -102,6 +102,12 @@ inline QStringList fixture(Server server)
                              "(2, ARRAY['b'], '{\"kind\": \"track\", \"n\": 2}'), (3, ARRAY['c', 'd'], '{\"kind\": \"album\", \"n\": 3}')"
                            : "INSERT INTO Doc VALUES (1, 'a b', '{\"kind\": \"album\", \"n\": 1, \"a\": {\"b\": \"x\"}}'), "
                              "(2, 'b', '{\"kind\": \"track\", \"n\": 2}'), (3, 'c d', '{\"kind\": \"album\", \"n\": 3}')",
+        // Two tables of the same two columns, for joins on both whose second equality crosses
+        // the names: every pairing of (1, 2) and (2, 1) returns other rows than half the join.
+        "CREATE TABLE Seat (id INTEGER PRIMARY KEY, x INTEGER, y INTEGER)",
+        "INSERT INTO Seat VALUES (1, 1, 2), (2, 2, 1), (3, 1, 1), (4, 2, 2), (5, 1, 2)",
+        "CREATE TABLE Place (id INTEGER PRIMARY KEY, x INTEGER, y INTEGER)",
+        "INSERT INTO Place VALUES (1, 2, 1), (2, 1, 2), (3, 1, 1), (4, 2, 1)",
     };
 }
 
@@ -451,6 +457,22 @@ inline const Statement kStatements[] = {
     {"SELECT ArtistId, Name FROM Artist -- all artists\rWHERE ArtistId < 3 ORDER BY ArtistId", nullptr, true},
     // A comment that never ends: PostgreSQL and MariaDB refuse the text, SQLite ends it with the text.
     {"SELECT Name FROM Genre ORDER BY GenreId /* unclosed", "never closed", true, 0, -1, Postgres | kMariaDB},
+    // Joins on two columns whose second equality crosses the names keep both conditions, in
+    // JOIN and in WHERE form, between two tables and within one.
+    {"SELECT s.id, p.id AS pid FROM Seat s JOIN Place p ON p.x = s.y AND p.y = s.x ORDER BY s.id, p.id", nullptr, true},
+    {"SELECT s.id, p.id AS pid FROM Seat s LEFT JOIN Place p ON p.x = s.y AND p.y = s.x ORDER BY s.id, p.id", nullptr, true},
+    {"SELECT s.id, p.id AS pid FROM Seat s, Place p WHERE p.x = s.y AND p.y = s.x ORDER BY s.id, p.id", nullptr, true},
+    {"SELECT s.id, p.id AS pid FROM Seat s JOIN Place p ON p.x = s.x AND p.y = s.y AND p.x = s.y ORDER BY s.id, p.id", nullptr,
+     true},
+    {"SELECT p.id, q.id AS qid FROM Seat p JOIN Seat q ON q.x = p.y AND q.y = p.x ORDER BY p.id, q.id", nullptr, true},
+    {"SELECT p.id, q.id AS qid FROM Seat p, Seat q WHERE q.x = p.y AND q.y = p.x ORDER BY p.id, q.id", nullptr, true},
+    // Constants inside a bracketed expression compared with a boolean column keep the type they
+    // were typed in: they are values of that expression, not of the column.
+    {"SELECT MemberId FROM Member WHERE Active = (10 > 9) AND MemberId < 4 ORDER BY MemberId", nullptr, true},
+    {"SELECT MemberId FROM Member WHERE Active = (2 = 2.0) ORDER BY MemberId", nullptr, true},
+    {"SELECT MemberId FROM Member WHERE Active = (MemberId * 1.5 > 2) ORDER BY MemberId", nullptr, true},
+    {"SELECT MemberId FROM Member WHERE Active = (MemberId = 1.0) ORDER BY MemberId", nullptr, true},
+    {"SELECT MemberId FROM Member WHERE Active <> (MemberId - 1 >= 2) OR Active IN (TRUE) ORDER BY MemberId", nullptr, true},
 };
 
 // The rows of a statement as text, in the order they come; nullopt (with the reason) when the

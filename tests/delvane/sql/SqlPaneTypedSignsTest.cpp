@@ -15,7 +15,7 @@ using namespace roundtrip;
 namespace {
 
 // A key that types one sign, as a keyboard layout or an input method sends it.
-void typeSign(QWidget *box, QChar sign)
+void typeSignWithoutKey(QWidget *box, QChar sign)
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(sign));
     QApplication::sendEvent(box, &press);
@@ -51,15 +51,15 @@ void checkSigns(Server server, const QString &connection)
         const char *hex;             // of the stored text
     };
     const Case cases[] = {
-        {"a no-break space typed", [&] { typeSign(box, nbsp); }, "61C2A062"},
-        {"a line separator typed", [&] { typeSign(box, lineSeparator); }, "61E280A862"},
+        {"a no-break space typed", [&] { typeSignWithoutKey(box, nbsp); }, "61C2A062"},
+        {"a line separator typed", [&] { typeSignWithoutKey(box, lineSeparator); }, "61E280A862"},
         {"a no-break space pasted", [&] { paste(box, QString(nbsp)); }, "61C2A062"},
         {"a line separator pasted", [&] { paste(box, QString(lineSeparator)); }, "61E280A862"},
         {"both pasted with a CR LF", [&] { paste(box, QString(nbsp) + "\r\n" + lineSeparator); }, "61C2A00D0AE280A862"},
         {"a line separator typed after a pasted CR LF",
          [&] {
              paste(box, QStringLiteral("\r\n"));
-             typeSign(box, lineSeparator);
+             typeSignWithoutKey(box, lineSeparator);
          },
          "610D0AE280A862"},
     };

@@ -53,8 +53,9 @@ qsizetype SavedQueryListing::columnOf(const SelectClauses::OrderItem &item, cons
         return item.position <= columns.size() ? item.position - 1 : -1;
     // The expression a column stands for, as the select list writes it.
     const QString expression = simplified(item.expression);
+    const auto renamed = [&](qsizetype i) { return !columns[i].source.isEmpty() && columns[i].source != columns[i].name; };
     for (qsizetype i = 0; i < columns.size(); ++i) {
-        if (columns[i].source != columns[i].name && simplified(columns[i].source).compare(expression, Qt::CaseInsensitive) == 0)
+        if (renamed(i) && simplified(columns[i].source).compare(expression, Qt::CaseInsensitive) == 0)
             return i;
     }
     if (item.name.isEmpty())
@@ -62,8 +63,7 @@ qsizetype SavedQueryListing::columnOf(const SelectClauses::OrderItem &item, cons
     // A column's own name, or a source column listed under its own name (qualified or not).
     const Qt::CaseSensitivity matching = item.bare ? Qt::CaseInsensitive : Qt::CaseSensitive;
     for (qsizetype i = 0; i < columns.size(); ++i) {
-        const bool renamed = columns[i].source != columns[i].name;
-        if (columns[i].name.compare(item.name, matching) == 0 && !(item.qualified && renamed))
+        if (columns[i].name.compare(item.name, matching) == 0 && !(item.qualified && renamed(i)))
             return i;
     }
     return -1;

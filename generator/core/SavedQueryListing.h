@@ -16,7 +16,8 @@ public:
     struct Column
     {
         QString name;
-        // The expression the column stands for in the select list (its name when not renamed).
+        // The expression the column stands for in the select list (its name, or empty, when not
+        // renamed).
         QString source;
     };
 

@@ -72,6 +72,8 @@ TEST(SavedQueryListing, TheQuerysOwnOrderIsCarriedOverItsColumnNames)
     }
     // MariaDB's own quotes, in its reading.
     EXPECT_EQ(listing("SELECT ... ORDER BY `Name` DESC, price", tracks, ado::SqlDialect::MariaDB).orderBy(), "`Name` DESC, `price`");
+    // A column stored without its source is its own.
+    EXPECT_EQ(listing("SELECT ... ORDER BY t.Title", {{"Title", ""}}).orderBy(), "\"Title\"");
     // A quoted name is matched in its own case.
     EXPECT_NE(listing("SELECT ... ORDER BY \"name\"", tracks, ado::SqlDialect::PostgreSQL).problem(), QString());
 }

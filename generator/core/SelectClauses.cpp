@@ -153,3 +153,105 @@ std::vector<SelectClauses::Renamed> SelectClauses::renamedItems() const
     }
     return renamed;
 }
+
+QString SelectClauses::statement() const
+{
+    const std::vector<ado::SqlPiece> &pieces = m_text.pieces();
+    qsizetype end = 0;
+    for (const ado::SqlPiece &piece : pieces) {
+        if (!isPassedOver(piece) && piece.part != ado::SqlPart::End)
+            end = piece.end;
+    }
+    return m_text.text().left(end);
+}
+
+std::vector<SelectClauses::OrderItem> SelectClauses::orderItems() const
+{
+    const QString &sql = m_text.text();
+    auto textOf = [&](const ado::SqlPiece &piece) { return QStringView(sql).mid(piece.begin, piece.end - piece.begin); };
+    auto isWord = [&](const ado::SqlPiece *piece, QLatin1String word) {
+        return piece->part == ado::SqlPart::Code && textOf(*piece).compare(word, Qt::CaseInsensitive) == 0;
+    };
+    // The pieces in code, and their depth in brackets.
+    std::vector<const ado::SqlPiece *> code;
+    std::vector<int> depths;
+    int depth = 0;
+    for (const ado::SqlPiece &piece : m_text.pieces()) {
+        if (isPassedOver(piece))
+            continue;
+        if (piece.part == ado::SqlPart::Code && textOf(piece) == QLatin1String(")") && depth > 0)
+            --depth;
+        code.push_back(&piece);
+        depths.push_back(depth);
+        if (piece.part == ado::SqlPart::Code && textOf(piece) == QLatin1String("("))
+            ++depth;
+    }
+    std::size_t start = code.size();
+    for (std::size_t i = 0; i + 1 < code.size(); ++i) {
+        if (depths[i] == 0 && isWord(code[i], QLatin1String("ORDER")) && isWord(code[i + 1], QLatin1String("BY")))
+            start = i + 2;
+    }
+    std::vector<OrderItem> items;
+    std::vector<const ado::SqlPiece *> item;
+    auto close = [&] {
+        std::size_t last = item.size();
+        QString direction;
+        while (last > 1) {
+            const ado::SqlPiece *piece = item[last - 1];
+            if (isWord(piece, QLatin1String("ASC")) || isWord(piece, QLatin1String("DESC"))) {
+                --last;
+            } else if (last > 2 && (isWord(piece, QLatin1String("FIRST")) || isWord(piece, QLatin1String("LAST")))
+                       && isWord(item[last - 2], QLatin1String("NULLS"))) {
+                last -= 2;
+            } else {
+                break;
+            }
+        }
+        if (last == 0)
+            return;
+        OrderItem out;
+        out.expression = sql.mid(item.front()->begin, item[last - 1]->end - item.front()->begin);
+        for (std::size_t i = last; i < item.size(); ++i)
+            out.direction += QLatin1Char(' ') + textOf(*item[i]).toString();
+        const ado::SqlPiece *named = nullptr;
+        if (last == 1)
+            named = item[0];
+        else if (last == 3 && textOf(*item[1]) == QLatin1String("."))
+            named = item[2];
+        out.qualified = last == 3;
+        if (named && named->part == ado::SqlPart::Code) {
+            const QStringView word = textOf(*named);
+            bool number = false;
+            const int place = word.toInt(&number);
+            if (number && last == 1) {
+                out.position = place;
+            } else if (!word.isEmpty() && (word.front().isLetter() || word.front() == QLatin1Char('_'))) {
+                out.name = word.toString();
+                out.bare = true;
+            }
+        } else if (named && named->part == ado::SqlPart::Name && named->closed) {
+            const QStringView written = textOf(*named);
+            const QChar closeSign = written.back();
+            out.name = written.mid(named->quote - named->begin + 1, named->end - named->quote - 2)
+                           .toString()
+                           .replace(QString(2, closeSign), QString(closeSign));
+        }
+        items.push_back(out);
+    };
+    for (std::size_t i = start; i < code.size(); ++i) {
+        const ado::SqlPiece *piece = code[i];
+        if (depths[i] == 0
+            && (piece->part == ado::SqlPart::End || isWord(piece, QLatin1String("LIMIT")) || isWord(piece, QLatin1String("OFFSET"))
+                || isWord(piece, QLatin1String("FETCH")) || isWord(piece, QLatin1String("FOR"))))
+            break;
+        if (depths[i] == 0 && piece->part == ado::SqlPart::Code && textOf(*piece) == QLatin1String(",")) {
+            close();
+            item.clear();
+            continue;
+        }
+        item.push_back(piece);
+    }
+    if (!item.empty())
+        close();
+    return items;
+}

@@ -33,6 +33,26 @@ public:
     // blanks and comments around it left out. Empty when no item of the list is so named.
     QString aliasSource(const QString &columnName) const;
 
+    // The statement as a derived table takes it: without the blanks, comments and statement ends
+    // that close it (a line comment there would swallow the bracket that follows).
+    QString statement() const;
+
+    // An item of the statement's own ORDER BY: the expression as written, and what it names when
+    // it is a lone name, a qualified name ("t.name": its last part) or a column's place.
+    struct OrderItem
+    {
+        QString expression;
+        // ASC or DESC and NULLS FIRST or LAST as written after the expression, with a blank first.
+        QString direction;
+        QString name;      // the name without its quotes; empty when the expression is no name
+        bool bare = false; // the name is written bare, so matched in any case
+        bool qualified = false;
+        int position = 0; // the column's place (1 for the first) when the expression is a number
+    };
+    // The items of the ORDER BY that orders the whole result (of a UNION too): the one standing
+    // outside every bracket, up to LIMIT, OFFSET, FETCH, FOR or the end. Keywords in any case.
+    std::vector<OrderItem> orderItems() const;
+
 private:
     // An item of the select list named with "AS": the name (a quoted one without its quotes) and
     // the expression's place in the text.

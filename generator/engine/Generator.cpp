@@ -16,6 +16,7 @@
 #include "generator/engine/modFolder.h"
 #include "generator/engine/modGenerateOutput.h"
 #include "generator/engine/modPostProcessing.h"
+#include "generator/schema/Table.h"
 #include "generator/schema/frmScriptor.h"
 #include "platform/com/ComError.h"
 #include "platform/com/VbConstants.h"
@@ -252,6 +253,8 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
         QString problem = outputPathProblem(outputs, m_deploymentFolder);
         if (problem.isEmpty())
             problem = columnIdentifierProblem(q);
+        if (problem.isEmpty())
+            problem = savedQueryListProblem(q);
         if (!problem.isEmpty()) {
             MsgBox(problem, vb::Information, UIDataLayerText::sameOutputTitle);
             m_refused = true;
@@ -347,6 +350,24 @@ QString Generator::columnIdentifierProblem(const QString &quotedProject)
         }
         names << text(columns.field(QStringLiteral("ColumnName")));
     }
+}
+
+QString Generator::savedQueryListProblem(const QString &quotedProject)
+{
+    ado::Recordset queries = KavoGenGetRecordSet(
+        QStringLiteral("SELECT tblSelectedTable.[Connection], tblSelectedTable.TableName FROM tblSelectedTable "
+                       "INNER JOIN tblTable ON tblTable.ProjectName = tblSelectedTable.ProjectName AND "
+                       "tblTable.[Connection] = tblSelectedTable.[Connection] AND tblTable.TableName = "
+                       "tblSelectedTable.TableName WHERE tblSelectedTable.ProjectName = '")
+        + quotedProject + QStringLiteral("' AND tblTable.TableType = 'QUERY' ORDER BY tblSelectedTable.TableName"));
+    for (; !queries.eof(); queries.moveNext()) {
+        auto query = std::make_shared<Table>();
+        query->Load(m_projectName, queries.field(QStringLiteral("Connection")), queries.field(QStringLiteral("TableName")));
+        const QString problem = query->savedQueryListing(query->savedQueryClauses()).problem();
+        if (!problem.isEmpty())
+            return problem;
+    }
+    return QString();
 }
 
 void Generator::writeFile(const QString &outputName, const QString &tableName, const QString &connection,

@@ -137,9 +137,20 @@ QString Table::SQLQueryText() const
                          QStringLiteral("SQLStatement"));
 }
 
-SelectClauses Table::savedQueryClauses() const
+const SelectClauses &Table::savedQueryClauses() const
 {
-    return SelectClauses(SQLQueryText(), SessionReadings::of(m_connectionString.toString(), generatedSql().textReading));
+    const QString text = SQLQueryText();
+    if (!m_savedQueryClauses || m_savedQueryClauses->text() != text)
+        m_savedQueryClauses.emplace(text, SessionReadings::of(m_connectionString.toString(), generatedSql().textReading));
+    return *m_savedQueryClauses;
+}
+
+SavedQueryListing Table::savedQueryListing(const SelectClauses &clauses)
+{
+    QList<SavedQueryListing::Column> columns;
+    for (const std::shared_ptr<Column> &column : Columns())
+        columns.append({column->ColumnName().toString(), column->SQLNonAliasedColumnName().toString()});
+    return SavedQueryListing(TableName(), clauses, columns, generatedSql());
 }
 
 QString Table::SQLQuery_Select() const

@@ -8,6 +8,7 @@
 
 #include "generator/core/RoutineSignature.h"
 #include "generator/core/GeneratedSql.h"
+#include "generator/core/SavedQueryListing.h"
 #include "generator/core/SelectClauses.h"
 #include "generator/schema/Columns.h"
 #include "generator/schema/Hierarchys.h"
@@ -20,6 +21,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class Table : public QObject, public std::enable_shared_from_this<Table>
 {
@@ -109,7 +111,10 @@ public:
     // The statement of a stored query and its clauses; "" for other objects.
     QString SQLQueryText() const;
     // The saved query's clauses, read as the connection's session reads SQL text.
-    SelectClauses savedQueryClauses() const;
+    // The saved query's clauses from one reading of its text, kept for the next question about it.
+    const SelectClauses &savedQueryClauses() const;
+    // How the list page lists this saved query, its columns read from the clauses given.
+    SavedQueryListing savedQueryListing(const SelectClauses &clauses);
     QString SQLQuery_Select() const;
     QString SQLQuery_Where() const;
     QString SQLQuery_GroupBy() const;
@@ -209,6 +214,7 @@ private:
     Variant m_rootObject;
     Variant m_tableType;
     Variant m_queryText;
+    mutable std::optional<SelectClauses> m_savedQueryClauses;
     Variant m_connectionName;
     Variant m_connectionString;
     Variant m_dbmsName; // what the connection's server called itself at the last extraction

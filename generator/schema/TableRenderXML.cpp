@@ -118,13 +118,24 @@ void Table::appendTableValueLines(QByteArray &out, const QString &ProjectName)
     doc::appendValueLine(out, u"ConnectionString_NoProvider", ConnectionString_NoProvider());
     doc::appendValueLine(out, u"ConnectionType", m_connectionType);
     doc::appendValueLine(out, u"ConnectionProviderName", ConnectionProviderName());
-    const SelectClauses clauses = savedQueryClauses();
+    // Whether a text search or sort of this object's columns uses their text form (GeneratedSql).
+    doc::appendValueLine(out, u"SQLSearchesTextForm",
+                         generatedSql().searchesTextForm ? QStringLiteral("True") : QStringLiteral("False"));
+    const SelectClauses &clauses = savedQueryClauses();
     doc::appendValueLine(out, u"SQLQueryText", clauses.text());
     doc::appendValueLinesWithSafeForms(out, u"SQLQuery_Select", clauses.select());
     doc::appendValueLinesWithSafeForms(out, u"SQLQuery_Where", clauses.where());
     doc::appendValueLinesWithSafeForms(out, u"SQLQuery_GroupBy", clauses.groupBy());
     doc::appendValueLinesWithSafeForms(out, u"SQLQuery_Having", clauses.having());
     doc::appendValueLinesWithSafeForms(out, u"SQLQuery_OrderBy", clauses.orderBy());
+    // The list page of a saved query selects from it as a derived table and orders by its own
+    // order over its column names (see SavedQueryListing); the generator refuses the shapes it
+    // cannot list before it renders.
+    if (m_tableType.toString() == QLatin1String("QUERY")) {
+        const SavedQueryListing listing = savedQueryListing(clauses);
+        doc::appendValueLinesWithSafeForms(out, u"SQLQuery_ListSource", listing.source());
+        doc::appendValueLinesWithSafeForms(out, u"SQLQuery_ListOrderBy", listing.orderBy());
+    }
 }
 
 void Table::appendAttributeLines(QByteArray &out, const QString &ProjectName)

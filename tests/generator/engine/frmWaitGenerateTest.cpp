@@ -191,6 +191,17 @@ TEST_F(ProgressWindow, ARefusedRunShowsTheRefusalOnceAndNeverSaysItCompleted)
              selectTable(QStringLiteral("People"));
          },
          QStringLiteral("The following columns would have the same name in the generated code :"), 0},
+        {"a saved query ordered by a column it does not list",
+         [&] {
+             selectTemplates({QStringLiteral("Asp_Globalasa.kvt"), QStringLiteral("Asp_List.kvt")});
+             addTable(QStringLiteral("Top Tracks"), QStringLiteral("QUERY"));
+             run(QStringLiteral("UPDATE tblTable SET QueryText = ")
+                 + sqlText(QStringLiteral("[Query]\r\nBegin SQLData\r\nSQLStatement=SELECT Name FROM Track ORDER BY Bytes\r\nEnd SQLData\r\n"))
+                 + QStringLiteral(" WHERE TableName = 'Top Tracks'"));
+             addColumn(QStringLiteral("Top Tracks"), 1, {QStringLiteral("Name"), QStringLiteral("varchar"), 20});
+             selectTable(QStringLiteral("Top Tracks"));
+         },
+         QStringLiteral("The saved query 'Top Tracks' cannot be listed: its ORDER BY item 'Bytes'"), 0},
         {"an output name too long for the file system",
          [&] {
              selectTemplates({QStringLiteral("Asp_View.kvt")});

@@ -273,4 +273,67 @@ public class PageHarness
 }
 )cs";
 
+// Runs a list page's own code without a web server: its controls are built from its markup, the
+// request carries the query string given, the text boxes take the edits ("field=text"), its
+// LoadData builds the statement (run over ODBC by the shared functions' data set) and binds the
+// grid, which is printed as "GRID|html". Arguments: markup file, class, query string, edits.
+inline const char *const listHarness = R"cs(
+using System;
+using System.Collections;
+using System.Data;
+using System.Data.Odbc;
+using System.IO;
+using System.Reflection;
+using System.Runtime.Serialization;
+using System.Web;
+using System.Web.UI;
+using System.Web.UI.WebControls;
+
+public class ListHarness
+{
+	const BindingFlags All = BindingFlags.Instance | BindingFlags.Static | BindingFlags.Public | BindingFlags.NonPublic;
+
+	public static DataSet Query(string connection, string sql)
+	{
+		Console.WriteLine("SQL|" + sql);
+		DataSet ds = new DataSet();
+		using (OdbcConnection conn = new OdbcConnection(connection))
+			new OdbcDataAdapter(sql, conn).Fill(ds);
+		return ds;
+	}
+
+	public static void Main(string[] args)
+	{
+		Type t = typeof(ListHarness).Assembly.GetType("SampleShop." + args[1], true);
+		object page = FormatterServices.GetUninitializedObject(t);
+		HttpContext context = new HttpContext(new HttpRequest("page.aspx", "http://shop/page.aspx", args[2]), new HttpResponse(new StringWriter()));
+		typeof(Page).GetField("_context", All).SetValue(page, context);
+		typeof(Page).GetField("_request", All).SetValue(page, context.Request);
+		Hashtable parsed = new Hashtable();
+		foreach (Control control in MarkupHarness.Parse(args[0]))
+			if (control.ID != null)
+				parsed[control.ID] = control;
+		foreach (FieldInfo f in t.GetFields(All))
+		{
+			if (!typeof(Control).IsAssignableFrom(f.FieldType))
+				continue;
+			object control = parsed[f.Name];
+			f.SetValue(page, f.FieldType.IsInstanceOfType(control) ? control : Activator.CreateInstance(f.FieldType));
+		}
+		t.GetMethod("InitializeComponent", All).Invoke(page, null);
+		for (int i = 3; i < args.Length; ++i)
+		{
+			int equals = args[i].IndexOf('=');
+			((TextBox)t.GetField(args[i].Substring(0, equals), All).GetValue(page)).Text = args[i].Substring(equals + 1);
+		}
+		t.GetMethod("LoadData", All).Invoke(page, null);
+		DataGrid grid = (DataGrid)t.GetField("grdResults", All).GetValue(page);
+		StringWriter html = new StringWriter();
+		if (grid.Visible)
+			grid.RenderControl(new HtmlTextWriter(html));
+		Console.WriteLine("GRID|" + html.ToString().Replace("\r", "").Replace("\n", ""));
+	}
+}
+)cs";
+
 } // namespace dotnet

@@ -1,7 +1,7 @@
 // The ASP.NET list pages of saved queries whose WHERE or HAVING holds OR, generated from databases
 // extracted from SQLite, PostgreSQL and MariaDB: the C# page runs with Mono on the database and
 // lists only the rows that meet both the saved query and the search (a field search and a keyword
-// search); the VB.NET page passes the structural check and brackets the clauses alike.
+// search); the VB.NET page passes the structural check and searches outside the query alike.
 #include "tests/generator/builtin/ExtractedFixture.h"
 #include "tests/generator/builtin/dotnet/DotNetPageHarness.h"
 #include "tests/generator/builtin/dotnet/DotNetSiteGeneration.h"
@@ -9,69 +9,6 @@
 #include "tests/generator/builtin/dotnet/VBNetCheck.h"
 
 namespace {
-
-// Runs a list page's own code without a web server: its controls are built from its markup, the
-// request carries the query string given, the text boxes take the edits ("field=text"), its
-// LoadData builds the statement (run over ODBC by the shared functions' data set) and binds the
-// grid, which is printed as "GRID|html". Arguments: markup file, class, query string, edits.
-const char *const listHarness = R"cs(
-using System;
-using System.Collections;
-using System.Data;
-using System.Data.Odbc;
-using System.IO;
-using System.Reflection;
-using System.Runtime.Serialization;
-using System.Web;
-using System.Web.UI;
-using System.Web.UI.WebControls;
-
-public class ListHarness
-{
-	const BindingFlags All = BindingFlags.Instance | BindingFlags.Static | BindingFlags.Public | BindingFlags.NonPublic;
-
-	public static DataSet Query(string connection, string sql)
-	{
-		Console.WriteLine("SQL|" + sql);
-		DataSet ds = new DataSet();
-		using (OdbcConnection conn = new OdbcConnection(connection))
-			new OdbcDataAdapter(sql, conn).Fill(ds);
-		return ds;
-	}
-
-	public static void Main(string[] args)
-	{
-		Type t = typeof(ListHarness).Assembly.GetType("SampleShop." + args[1], true);
-		object page = FormatterServices.GetUninitializedObject(t);
-		HttpContext context = new HttpContext(new HttpRequest("page.aspx", "http://shop/page.aspx", args[2]), new HttpResponse(new StringWriter()));
-		typeof(Page).GetField("_context", All).SetValue(page, context);
-		typeof(Page).GetField("_request", All).SetValue(page, context.Request);
-		Hashtable parsed = new Hashtable();
-		foreach (Control control in MarkupHarness.Parse(args[0]))
-			if (control.ID != null)
-				parsed[control.ID] = control;
-		foreach (FieldInfo f in t.GetFields(All))
-		{
-			if (!typeof(Control).IsAssignableFrom(f.FieldType))
-				continue;
-			object control = parsed[f.Name];
-			f.SetValue(page, f.FieldType.IsInstanceOfType(control) ? control : Activator.CreateInstance(f.FieldType));
-		}
-		t.GetMethod("InitializeComponent", All).Invoke(page, null);
-		for (int i = 3; i < args.Length; ++i)
-		{
-			int equals = args[i].IndexOf('=');
-			((TextBox)t.GetField(args[i].Substring(0, equals), All).GetValue(page)).Text = args[i].Substring(equals + 1);
-		}
-		t.GetMethod("LoadData", All).Invoke(page, null);
-		DataGrid grid = (DataGrid)t.GetField("grdResults", All).GetValue(page);
-		StringWriter html = new StringWriter();
-		if (grid.Visible)
-			grid.RenderControl(new HtmlTextWriter(html));
-		Console.WriteLine("GRID|" + html.ToString().Replace("\r", "").Replace("\n", ""));
-	}
-}
-)cs";
 
 struct SavedQuerySites : ExtractedFixture
 {
@@ -144,7 +81,7 @@ protected:
                        dotnet::odbcClient(site.value(QStringLiteral("KavoSharedFunctions.cs")))
                            .replace(getDataSet, QStringLiteral("\\1 return ListHarness.Query(ConnectionString, SqlString);")));
         sources.insert(QStringLiteral("MarkupHarness.cs"), QString::fromUtf8(dotnet::markupHarness));
-        sources.insert(QStringLiteral("ListHarness.cs"), QString::fromUtf8(listHarness));
+        sources.insert(QStringLiteral("ListHarness.cs"), QString::fromUtf8(dotnet::listHarness));
         const QString odbc = GetParam() == FixtureDatabase::Sqlite
                                  ? QStringLiteral("Driver={SQLite3};Database=") + fixture->folder.filePath(QStringLiteral("fixture.db"))
                                  : fixture->connectionString;
@@ -218,21 +155,26 @@ TEST_P(DotNetSavedQueries, CSharpListPagesListOnlyTheRowsMeetingQueryAndSearch)
     }
 }
 
-// The VB.NET list pages pass the structural check and bracket the saved query's clauses and the
-// search as the C# pages do.
-TEST_P(DotNetSavedQueries, VBNetListPagesBracketTheQueryAndTheSearch)
+// The VB.NET list pages pass the structural check, select from the saved query whole and put the
+// search outside it, as the C# pages do.
+TEST_P(DotNetSavedQueries, VBNetListPagesSearchOutsideTheWholeQuery)
 {
     const QString counts = fixture->vbnet.value(QStringLiteral("CityCounts_List.aspx.vb"));
     const QString northSouth = fixture->vbnet.value(QStringLiteral("NorthOrSouth_List.aspx.vb"));
+    const QString customers = GetParam() == FixtureDatabase::Postgres ? QStringLiteral("shop.customers") : QStringLiteral("customers");
     for (const QString &code : {counts, northSouth}) {
         ASSERT_FALSE(code.isEmpty()) << QStringList(fixture->vbnet.keys()).join(' ').toStdString();
         EXPECT_EQ(vbcheck::blockFault(code), QString());
         EXPECT_EQ(vbcheck::undeclaredNames(code), QStringList());
         EXPECT_EQ(vbcheck::unencodedSqlPieces(code, vbcheck::Language::VisualBasic), QStringList());
-        EXPECT_TRUE(code.contains(QLatin1String(R"x(If strCriteria.Trim() <> "" Then strSQL += " And (" + strClause + ")")x")));
+        EXPECT_TRUE(code.contains(QLatin1String(R"x(If strCriteria.Trim() <> "" Then strSQL += " WHERE " + strClause)x")));
     }
-    EXPECT_TRUE(counts.contains(QLatin1String(R"x(strSQL += " HAVING ( COUNT(*) > 1 OR city = 'Oslo')")x"))) << counts.toStdString();
-    EXPECT_TRUE(northSouth.contains(QLatin1String(R"x(strSQL += " WHERE (city = 'Rome' OR city = 'Oslo')")x"))) << northSouth.toStdString();
+    EXPECT_TRUE(counts.contains(QStringLiteral(R"x(Dim strSQL as string = "SELECT * FROM (SELECT city, COUNT(*) AS n FROM %1 GROUP BY city HAVING COUNT(*) > 1 OR city = 'Oslo') AS kavo_list")x")
+                                    .arg(customers)))
+        << counts.toStdString();
+    EXPECT_TRUE(northSouth.contains(QStringLiteral(R"x(Dim strSQL as string = "SELECT * FROM (SELECT name, city FROM %1 WHERE city = 'Rome' OR city = 'Oslo') AS kavo_list")x")
+                                        .arg(customers)))
+        << northSouth.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, DotNetSavedQueries,

@@ -1,0 +1,208 @@
+// The statements the ASP.NET list pages send, generated from SQLite, PostgreSQL and MariaDB: the
+// C# list page of a saved query of every shape (UNION, LIMIT, a sub-query, a window function),
+// run with Mono with and without a search, sends a statement that returns exactly the query's rows
+// the search keeps; the C# and VB.NET list pages of a table without a key and of a view order by
+// every listed column, so that their rows, read in two parts with a row changed in between, come
+// each exactly once.
+#include "tests/generator/builtin/ExtractedFixture.h"
+#include "tests/generator/builtin/SavedQueryShapes.h"
+#include "tests/generator/builtin/dotnet/DotNetPageHarness.h"
+#include "tests/generator/builtin/dotnet/DotNetSiteGeneration.h"
+#include "tests/generator/builtin/dotnet/DotNetTools.h"
+#include "tests/generator/builtin/dotnet/VBNetCheck.h"
+#include "tests/support/QStringPrinter.h"
+
+namespace {
+
+struct ListSites : ExtractedFixture
+{
+    QMap<QString, QString> csharp, vbnet; // the files of each group's site, by name
+    std::shared_ptr<QTemporaryDir> built;  // the C# list pages compiled with the list harness
+    QString buildFailure;
+};
+
+// The keyless table and its view, each row alike but for its text; "%1" stands for the owner.
+QStringList keylessStatements()
+{
+    QStringList rows;
+    for (int i = 1; i <= 25; ++i)
+        rows << QStringLiteral("(1, 'row %1', 0)").arg(i);
+    return {"CREATE TABLE %1memo_nokey (n INTEGER, body TEXT, extra INTEGER)",
+            QStringLiteral("INSERT INTO %1memo_nokey VALUES ") + rows.join(QStringLiteral(", ")),
+            "CREATE VIEW %1memo_view AS SELECT n, body FROM %1memo_nokey"};
+}
+
+const QStringList keylessPages = {QStringLiteral("memo_nokey_List"), QStringLiteral("memo_view_List")};
+
+} // namespace
+
+class DotNetListStatements : public ExtractedFixtureTest<ListSites>
+{
+protected:
+    void make(ListSites &made) override
+    {
+        extractFixture(made, GetParam(), shapes::statements(GetParam()) + keylessStatements());
+        if (made.connectionString.isEmpty() || !made.failure.isEmpty())
+            return;
+        UIDataLayer &data = *gUIDataLayer;
+        shapes::saveAll(data, made.owner);
+        data.SetPropertyValue(QStringLiteral("Namespace"), 0, QStringLiteral("Sample Shop"));
+        data.SetDefaultDescription();
+        const QString previousOverwriteAsk = gGenOverwriteAsk;
+        gGenOverwriteAsk = QStringLiteral("0");
+        made.csharp = generateDotNetSite(made.folder.path(), made.folder.filePath(QStringLiteral("C#")), dotnet::Group::CSharp,
+                                         QStringLiteral("DataSets"), QStringLiteral("Sql"), QString());
+        made.vbnet = generateDotNetSite(made.folder.path(), made.folder.filePath(QStringLiteral("VB")), dotnet::Group::VBNet,
+                                        QStringLiteral("DataSets"), QStringLiteral("Sql"), QString());
+        gGenOverwriteAsk = previousOverwriteAsk;
+        made.built = buildListPages(made);
+    }
+
+    // Every list page of the C# site compiled once with the list harness, reaching the fixture
+    // database over ODBC; the folder is null when they do not compile (the failure is kept).
+    std::shared_ptr<QTemporaryDir> buildListPages(ListSites &made) const
+    {
+        static const QRegularExpression getDataSet(
+            QStringLiteral(R"((public static DataSet GetDataSet\(string ConnectionString, string SqlString\)\s*\{))"));
+        QMap<QString, QString> sources;
+        QStringList pages = keylessPages;
+        for (const shapes::Shape &shape : shapes::all)
+            pages << shape.pageName() + QStringLiteral("_List");
+        for (const QString &page : pages) {
+            const QString markup = made.csharp.value(page + QStringLiteral(".aspx"));
+            if (markup.isEmpty()) {
+                made.buildFailure = QStringLiteral("no ") + page + QStringLiteral(" in ") + QStringList(made.csharp.keys()).join(' ');
+                return nullptr;
+            }
+            sources.insert(page + QStringLiteral(".aspx"), markup);
+            sources.insert(page + QStringLiteral(".aspx.cs"), dotnet::odbcClient(made.csharp.value(page + QStringLiteral(".aspx.cs"))));
+        }
+        sources.insert(QStringLiteral("KavoSharedFunctions.cs"),
+                       dotnet::odbcClient(made.csharp.value(QStringLiteral("KavoSharedFunctions.cs")))
+                           .replace(getDataSet, QStringLiteral("\\1 return ListHarness.Query(ConnectionString, SqlString);")));
+        sources.insert(QStringLiteral("MarkupHarness.cs"), QString::fromUtf8(dotnet::markupHarness));
+        sources.insert(QStringLiteral("ListHarness.cs"), QString::fromUtf8(dotnet::listHarness));
+        const QString odbc = GetParam() == FixtureDatabase::Sqlite
+                                 ? QStringLiteral("Driver={SQLite3};Database=") + made.folder.filePath(QStringLiteral("fixture.db"))
+                                 : made.connectionString;
+        sources.insert(QStringLiteral("ListHarness.exe.config"),
+                       QStringLiteral("<configuration><appSettings><add key=\"Main_ConnectionString\" value=\"%1\"/></appSettings></configuration>")
+                           .arg(odbc.toHtmlEscaped()));
+        auto folder = std::make_shared<QTemporaryDir>();
+        dotnet::writeFiles(folder->path(), sources);
+        QStringList compiled = dotnet::filesEndingWith(sources, QStringLiteral(".cs")).keys();
+        compiled << QStringLiteral("-r:System.Core.dll") << QStringLiteral("-main:ListHarness");
+        const dotnet::ProcessResult built = dotnet::compileCSharp(folder->path(), compiled, "exe", "ListHarness.exe");
+        if (built.exitCode != 0) {
+            made.buildFailure = built.output.left(6000);
+            return nullptr;
+        }
+        return folder;
+    }
+
+    // The statement the C# list page sends with the search given (a query string and text-box
+    // edits), as the harness printed it.
+    QString sentStatement(const QString &page, const QString &queryString, const QStringList &edits) const
+    {
+        const dotnet::ProcessResult ran =
+            dotnet::runTool(QStringLiteral("mono"),
+                            QStringList{"ListHarness.exe", page + QStringLiteral(".aspx"), page, queryString} + edits,
+                            fixture->built->path());
+        EXPECT_EQ(ran.exitCode, 0) << ran.output.right(6000).toStdString();
+        QString sql;
+        for (const QString &line : ran.output.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("SQL|")))
+                sql = line.mid(4).trimmed();
+        }
+        EXPECT_FALSE(sql.isEmpty()) << ran.output.right(3000).toStdString();
+        return sql;
+    }
+
+    // The statement, read in two parts (its first ten rows, then the rest) with the first row's
+    // other column changed in between: the texts of its rows, sorted.
+    QStringList readAcrossAChange(const QString &sql) const
+    {
+        const QStringList first = shapes::clientRows(GetParam(), *fixture, sql).mid(0, 10);
+        {
+            ado::Connection db;
+            db.open(fixture->connectionString);
+            db.execute(QStringLiteral("UPDATE %1memo_nokey SET extra = extra + 1 WHERE body = 'row 1'").arg(fixture->owner));
+        }
+        QStringList out;
+        for (const QString &row : first + shapes::clientRows(GetParam(), *fixture, sql).mid(10))
+            out << row.section(QLatin1Char('|'), 1, 1);
+        out.sort();
+        return out;
+    }
+
+    static QStringList everyRow()
+    {
+        QStringList out;
+        for (int i = 1; i <= 25; ++i)
+            out << QStringLiteral("row %1").arg(i);
+        out.sort();
+        return out;
+    }
+};
+
+TEST_P(DotNetListStatements, CSharpSavedQueryListsSendTheQuerysRowsThatMeetTheSearch)
+{
+    ASSERT_TRUE(fixture->built) << fixture->buildFailure.toStdString();
+    for (const shapes::Shape &shape : shapes::all) {
+        SCOPED_TRACE(shape.name);
+        const QStringList rows = shapes::clientRows(GetParam(), *fixture, shape.text(fixture->owner));
+        ASSERT_FALSE(rows.isEmpty());
+        for (const shapes::Search &search : shapes::searchesOf(shape)) {
+            SCOPED_TRACE(search.label);
+            const bool keyword = !search.text.isEmpty() && search.field.isEmpty();
+            const QStringList edits = search.field.isEmpty() ? QStringList()
+                                                             : QStringList{QStringLiteral("txt") + search.field + QLatin1Char('=') + search.text};
+            const QString sql = sentStatement(shape.pageName() + QStringLiteral("_List"),
+                                              keyword ? QStringLiteral("txtKeywordSearch=") + search.text : QString(), edits);
+            const QStringList expected = shapes::keptRows(rows, search);
+            QStringList sent = shapes::clientRows(GetParam(), *fixture, sql);
+            if (shape.ordered && search.text.isEmpty()) {
+                EXPECT_EQ(sent, expected) << sql.toStdString();
+            }
+            sent.sort();
+            QStringList sorted = expected;
+            sorted.sort();
+            EXPECT_EQ(sent, sorted) << sql.toStdString();
+        }
+    }
+}
+
+TEST_P(DotNetListStatements, CSharpKeylessListsListEveryRowOnceAcrossAChange)
+{
+    ASSERT_TRUE(fixture->built) << fixture->buildFailure.toStdString();
+    for (const QString &page : keylessPages) {
+        SCOPED_TRACE(page.toStdString());
+        const QString sql = sentStatement(page, QString(), {});
+        EXPECT_EQ(readAcrossAChange(sql), everyRow()) << sql.toStdString();
+    }
+}
+
+// The VB.NET pages pass the structural check; their statement, put together from the code's own
+// texts, lists every row once across a change as the C# one does.
+TEST_P(DotNetListStatements, VBNetKeylessListsListEveryRowOnceAcrossAChange)
+{
+    static const QRegularExpression select(QStringLiteral(R"x(Dim strSQL as string = "((?:[^"]|"")*)")x"));
+    static const QRegularExpression tieBreak(QStringLiteral(R"x(Dim strTieBreak As String = "((?:[^"]|"")*)")x"));
+    for (const QString &page : keylessPages) {
+        SCOPED_TRACE(page.toStdString());
+        const QString code = fixture->vbnet.value(page + QStringLiteral(".aspx.vb"));
+        ASSERT_FALSE(code.isEmpty()) << QStringList(fixture->vbnet.keys()).join(' ').toStdString();
+        EXPECT_EQ(vbcheck::blockFault(code), QString());
+        EXPECT_EQ(vbcheck::undeclaredNames(code), QStringList());
+        const QRegularExpressionMatch selected = select.match(code), tied = tieBreak.match(code);
+        ASSERT_TRUE(selected.hasMatch() && tied.hasMatch()) << code.toStdString();
+        EXPECT_TRUE(code.contains(QLatin1String(R"(If strTieBreak <> "" Then strSQL += " ORDER BY " + strTieBreak.Substring(2))")));
+        QString sql = selected.captured(1) + QStringLiteral(" ORDER BY ") + tied.captured(1).mid(2);
+        sql.replace(QLatin1String("\"\""), QLatin1String("\""));
+        EXPECT_EQ(readAcrossAChange(sql), everyRow()) << sql.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, DotNetListStatements,
+                         testing::Values(FixtureDatabase::Sqlite, FixtureDatabase::Postgres, FixtureDatabase::Mariadb),
+                         fixtureDatabaseName);

@@ -308,6 +308,33 @@ TEST_P(AspEdgeRows, TheViewPageListsChildRowsWithBinaryColumns)
     }
 }
 
+// A JSON column holds text (on SQLite too, where its declared type reads numbers by affinity): a
+// row saved unchanged stays as stored, and a search of the column finds the rows holding the text.
+TEST_P(AspEdgeRows, AJsonColumnSavesUnchangedAndIsSearched)
+{
+    const QStringList labels = {"a", "b", "c"};
+    const QStringList stored = rawFixtureRows(GetParam(), *fixture, QStringLiteral("edge_docs"), QStringLiteral("id"),
+                                              {QStringLiteral("doc"), QStringLiteral("label")});
+    ASSERT_EQ(stored.size(), 3);
+    for (const QString &method : fixture->siteFolders.keys()) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        for (const char *id : {"1", "2"}) {
+            SCOPED_TRACE(id);
+            const AspPageHost::Result shown = runPage(host, QStringLiteral("kv_edge_docs_Edit.asp"), {{"id", id}});
+            const AspPageHost::Result saved = host.run(QStringLiteral("kv_edge_docs_Edit.asp"), {},
+                                                       fixtureWith(fixtureFormValues(shown.output), {{"FormAction", "Update"}}));
+            EXPECT_TRUE(saved.error.isEmpty()) << saved.error.toStdString();
+            EXPECT_FALSE(saved.output.contains(QStringLiteral("must be numeric"))) << saved.output.toStdString();
+            EXPECT_EQ(rawFixtureRows(GetParam(), *fixture, QStringLiteral("edge_docs"), QStringLiteral("id"),
+                                     {QStringLiteral("doc"), QStringLiteral("label")}),
+                      stored);
+        }
+        const AspPageHost::Result found = runPage(host, QStringLiteral("kv_edge_docs_List.asp"), {{"doc", "\"a\""}});
+        EXPECT_EQ(listedLabels(found.output, labels), QStringList({"b"})) << found.output.toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, AspEdgeRows,
                          testing::Values(FixtureDatabase::Sqlite, FixtureDatabase::Postgres, FixtureDatabase::Mariadb),
                          fixtureDatabaseName);

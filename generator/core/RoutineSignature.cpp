@@ -16,6 +16,24 @@ bool isTypeName(const QString &text)
     return typeName.match(text).hasMatch();
 }
 
+// The type a cast to `listedType` takes a whole value in. The listed names write each type as
+// format_type does without a modifier, and two of those words mean a length of one in a cast:
+// "character" is character(1) and "bit" is bit(1), so a cast to them would cut an argument to its
+// first character or refuse it. The same types without a length limit are "bpchar" and "\"bit\"".
+QString castTypeOf(const QString &listedType)
+{
+    qsizetype end = listedType.size();
+    while (end >= 2 && listedType.mid(end - 2, 2) == QLatin1String("[]"))
+        end -= 2;
+    const QString base = listedType.left(end);
+    const QString arrays = listedType.mid(end);
+    if (base == QLatin1String("character"))
+        return QStringLiteral("bpchar") + arrays;
+    if (base == QLatin1String("bit"))
+        return QStringLiteral("\"bit\"") + arrays;
+    return listedType;
+}
+
 } // namespace
 
 std::optional<RoutineSignature> listedRoutineSignature(const QString &listedName)
@@ -39,9 +57,11 @@ std::optional<RoutineSignature> listedRoutineSignature(const QString &listedName
                     return std::nullopt;
                 if (types.size() == 1 && types.first().isEmpty())
                     types.clear();
-                for (const QString &type : types)
+                for (QString &type : types) {
                     if (!isTypeName(type))
                         return std::nullopt;
+                    type = castTypeOf(type);
+                }
                 return RoutineSignature{listedName.left(i), types};
             }
         }

@@ -11,7 +11,9 @@
 struct RoutineSignature
 {
     QString ownName;
-    QStringList argumentTypes; // each as the server writes a type in SQL
+    // Each as a cast to it is written so that it holds the whole value given ("bpchar" where the
+    // listed name says "character", which a cast reads as character(1)).
+    QStringList argumentTypes;
 };
 
 // The own name and argument types of a listed object name ending in "(types)"; none for any other

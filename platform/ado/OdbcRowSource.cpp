@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace ado {
 
@@ -36,11 +37,50 @@ SQLLEN numberAttribute(SQLHSTMT statement, int column, SQLUSMALLINT field, SQLLE
     return value;
 }
 
-// A date read from the driver, to the microsecond.
-Variant dateOf(const SQL_TIMESTAMP_STRUCT &ts)
+// PostgreSQL's driver gives the infinities of a date column as the first moment of the year -9999
+// and the last second of 9999: the word each stands for, or empty.
+QString postgresInfinity(const SQL_TIMESTAMP_STRUCT &ts)
 {
+    if (ts.year == -9999 && ts.month == 1 && ts.day == 1 && !ts.hour && !ts.minute && !ts.second && !ts.fraction)
+        return QStringLiteral("-infinity");
+    if (ts.year == 9999 && ts.month == 12 && ts.day == 31 && ts.hour == 23 && ts.minute == 59 && ts.second == 59
+        && !ts.fraction)
+        return QStringLiteral("infinity");
+    return QString();
+}
+
+// A date read from the driver, to the microsecond; none where a Date cannot hold it: a day before
+// the year 100 or after 9999, or a moment so near midnight that a Date's number, which is coarser
+// far from 1899, would fall on the next day (9999-12-31 23:59:59.999999 beyond the last Date).
+std::optional<Variant> dateOf(const SQL_TIMESTAMP_STRUCT &ts)
+{
+    const QDate day(ts.year, ts.month, ts.day);
+    if (!day.isValid() || ts.year < 100 || ts.year > 9999)
+        return std::nullopt;
     const qint64 microseconds = ((ts.hour * 60LL + ts.minute) * 60LL + ts.second) * 1000000LL + ts.fraction / 1000;
-    return Variant::dateOf(QDate(ts.year, ts.month, ts.day), microseconds);
+    const Variant date = Variant::dateOf(day, microseconds);
+    const double ole = date.toDouble();
+    if (ole >= 0 && std::floor(ole) != double(QDate(1899, 12, 30).daysTo(day)))
+        return std::nullopt;
+    return date;
+}
+
+// The text of a moment a Date cannot hold, as the database writes it: year-month-day, the time
+// of day, and the fraction of a second (PostgreSQL writes it without trailing zeros, MariaDB in
+// the column's digits).
+QString timestampText(const SQL_TIMESTAMP_STRUCT &ts, int fractionDigits, bool postgres)
+{
+    const QString text = QStringLiteral("%1-%2-%3 %4:%5:%6")
+                             .arg(ts.year, 4, 10, QLatin1Char('0'))
+                             .arg(ts.month, 2, 10, QLatin1Char('0'))
+                             .arg(ts.day, 2, 10, QLatin1Char('0'))
+                             .arg(ts.hour, 2, 10, QLatin1Char('0'))
+                             .arg(ts.minute, 2, 10, QLatin1Char('0'))
+                             .arg(ts.second, 2, 10, QLatin1Char('0'));
+    QString fraction = QStringLiteral("%1").arg(ts.fraction, 9, 10, QLatin1Char('0')).left(qBound(0, fractionDigits, 9));
+    while (postgres && fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    return fraction.isEmpty() ? text : text + QLatin1Char('.') + fraction;
 }
 
 } // namespace
@@ -102,6 +142,7 @@ QList<ColumnInfo> OdbcRowSource::describePrepared(std::shared_ptr<OdbcSession> s
 void OdbcRowSource::describe()
 {
     m_datesAsStored = m_session && m_session->isSqlite();
+    m_postgresDates = m_session && m_session->isPostgres();
     SQLHSTMT st = m_statement.get();
     SQLSMALLINT count = 0;
     m_statement.check(SQLNumResultCols(st, &count));
@@ -260,7 +301,13 @@ void OdbcRowSource::readCell(ValueStore &out, int column)
         m_statement.check(SQLGetData(st, number, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &indicator));
         if (indicator == SQL_NULL_DATA)
             return out.appendNull();
-        return out.append(dateOf(ts));
+        if (m_postgresDates) {
+            if (const QString infinity = postgresInfinity(ts); !infinity.isEmpty())
+                return out.append(Variant(infinity));
+        }
+        if (const std::optional<Variant> date = dateOf(ts))
+            return out.append(*date);
+        return out.append(Variant(timestampText(ts, m_columns[column].datetimePrecision, m_postgresDates)));
     }
     case adBinary: case adVarBinary: case adLongVarBinary: {
         QList<Variant> bytes;

@@ -52,6 +52,7 @@ private:
     qint64 m_rowsAffected = -1;
     bool m_done = false;
     bool m_datesAsStored = false;
+    bool m_postgresDates = false; // read from PostgreSQL's driver, which writes infinities as dates
     std::vector<SQLWCHAR> m_text;
 };
 

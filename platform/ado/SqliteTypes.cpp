@@ -129,8 +129,14 @@ SqliteType sqliteTypeOf(const QString &declared)
         return hasSize ? variable(adVarBinary, size) : longType(adLongVarBinary);
     if (name.contains(QLatin1String("BLOB")) || name == QLatin1String("IMAGE") || name == QLatin1String("LONGBINARY"))
         return longType(adLongVarBinary);
-    // SQLite reads any other declared type with numeric affinity.
-    return fixed(adNumeric, 19, 18, 0);
+    // SQLite reads any other declared type with numeric affinity, which keeps a number written
+    // as text as a number and any other text as it was written. A type named as a number holds
+    // numbers; one named otherwise ("JSON", "GEOMETRY", "ENUM") holds what was written in it,
+    // mostly text, and is described as text, which shows and writes back every value it holds.
+    if (name == QLatin1String("NUMBER") || name == QLatin1String("DEC") || name == QLatin1String("FIXED")
+        || name.contains(QLatin1String("SERIAL")))
+        return fixed(adNumeric, 19, hasSize ? int(size) : 18, hasSize ? scale : 0);
+    return longType(adLongVarWChar);
 }
 
 bool parseStoredDate(const char *p, qsizetype n, double &ole)

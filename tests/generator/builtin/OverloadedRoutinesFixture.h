@@ -1,7 +1,8 @@
 // A PostgreSQL fixture of routines of one name in a mixed-case schema, shared by the site tests of
 // each page group: set-returning overloads told apart only by their argument types, a scalar
 // overload, a procedure taking as many arguments as the scalar function, and an overload whose
-// listed name (90 characters) is longer than the server's own names.
+// listed name (90 characters) is longer than the server's own names, and overloads taking
+// `character` arguments whose values are longer than one character.
 #pragma once
 
 #include <QStringList>
@@ -25,4 +26,20 @@ inline const QStringList overloadStatements = {
     R"( p_rate numeric(5,2), p_weight double precision) RETURNS TABLE(item_name varchar, weight numeric) LANGUAGE sql)"
     R"( AS $$SELECT item_name, (qty * p_rate * p_weight::numeric)::numeric(10,2) FROM "Shop Floor".stock)"
     R"( WHERE item_name = p_name AND p_since >= timestamptz '2024-01-01 00:00:00+00'$$)",
+    // A value cut to its first character would still find a row: the booking "0" and a departure
+    // "D…" between "D" and "L".
+    R"(CREATE TABLE "Shop Floor".bookings (booking_no integer PRIMARY KEY, book_ref character(6), dep char(3),)"
+    R"( arr char(3), amount numeric(10,2)))",
+    R"(INSERT INTO "Shop Floor".bookings VALUES (1, '000399', 'DME', 'LED', 1200.50), (2, '000399', 'LED', 'SVO', 800.25),)"
+    R"( (3, '000400', 'SVO', 'DME', 99.00), (4, '0', 'AER', 'DME', 7.00))",
+    R"(CREATE FUNCTION "Shop Floor".booking_total(p_ref character) RETURNS numeric LANGUAGE sql)"
+    R"( AS $$SELECT sum(amount) FROM "Shop Floor".bookings WHERE book_ref = p_ref$$)",
+    R"(CREATE FUNCTION "Shop Floor".booking_total(p_ref integer) RETURNS numeric LANGUAGE sql)"
+    R"( AS $$SELECT sum(amount) FROM "Shop Floor".bookings WHERE book_ref::integer = p_ref$$)",
+    R"(CREATE FUNCTION "Shop Floor".flights_between(p_from char, p_to char))"
+    R"( RETURNS TABLE(booking_no integer, dep character(3), arr character(3)) LANGUAGE sql)"
+    R"( AS $$SELECT booking_no, dep, arr FROM "Shop Floor".bookings WHERE dep BETWEEN p_from AND p_to ORDER BY booking_no$$)",
+    R"(CREATE FUNCTION "Shop Floor".flights_between(p_from date, p_to date))"
+    R"( RETURNS TABLE(booking_no integer, dep character(3), arr character(3)) LANGUAGE sql)"
+    R"( AS $$SELECT booking_no, dep, arr FROM "Shop Floor".bookings WHERE false$$)",
 };

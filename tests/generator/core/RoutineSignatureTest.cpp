@@ -19,6 +19,11 @@ TEST(RoutineSignature, AListedNameGivesTheOwnNameAndTheArgumentTypes)
         {"Lines Of(timestamp with time zone, \"My Type\"[], character varying)", "Lines Of",
          {"timestamp with time zone", "\"My Type\"[]", "character varying"}},
         {"f(integer)(integer)", "f(integer)", {"integer"}},
+        // A cast to "character" or "bit" would cut the value to one character: the type without
+        // a length limit holds all of it.
+        {"flights_between(character, character)", "flights_between", {"bpchar", "bpchar"}},
+        {"g(character[], bit, bit[][], character varying, bit varying, \"character\")", "g",
+         {"bpchar[]", "\"bit\"", "\"bit\"[][]", "character varying", "bit varying", "\"character\""}},
         {"f(integer)()", "f(integer)", {}},
         {"h'); DELETE FROM victim; --(text)", "h'); DELETE FROM victim; --", {"text"}},
         {"q(\"a, (b\", \"x\"\"y\")", "q", {"\"a, (b\"", "\"x\"\"y\""}},

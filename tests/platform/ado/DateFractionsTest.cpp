@@ -12,6 +12,7 @@
 #include "tests/support/RawRows.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QMap>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -324,6 +325,46 @@ TEST_P(ServerDateFractionsTest, KeysWithFractionsAreFoundAndValuesKeepTheirFract
     } else {
         EXPECT_EQ(number, 0) << message.toStdString();
         EXPECT_EQ(stored().value(0).section(QLatin1Char('|'), 2, 2), QStringLiteral("100:00:00.500"));
+    }
+}
+
+// Moments a Date cannot hold (PostgreSQL's infinities, a day before the year 100, the last
+// microsecond of 9999, which a Date's number would round past its last day) are read as the text
+// the database writes for them, so that a list of them shows them; the moments beside them stay dates.
+TEST_P(ServerDateFractionsTest, MomentsADateCannotHoldAreReadAsTheDatabaseWritesThem)
+{
+    const bool postgres = GetParam();
+    cn.execute(postgres ? QStringLiteral("INSERT INTO stamps VALUES ('9999-12-31 23:59:59.999999', 'infinity', NULL, 'e1'),"
+                                         " ('0099-06-01 12:00:00.25', '-infinity', NULL, 'e2'),"
+                                         " ('9999-12-31 12:00:00', '9999-12-31 23:59:58', NULL, 'e3')")
+                        : QStringLiteral("INSERT INTO stamps VALUES ('9999-12-31 23:59:59.999999', '0099-06-01 12:00:00.25',"
+                                         " NULL, 'e1'), ('9999-12-31 12:00:00', '9999-12-31 23:59:58', NULL, 'e3')"));
+    struct Case
+    {
+        const char *note, *column, *shown; // shown: the text, or the date as microsecondText writes it
+        bool isDate;
+    };
+    const Case cases[] = {
+        {"e1", "taken", postgres ? "9999-12-31 23:59:59.999999" : "9999-12-31 23:59:59.999999", false},
+        {"e1", "zoned", postgres ? "infinity" : "0099-06-01 12:00:00.250000", false},
+        {"e2", "taken", "0099-06-01 12:00:00.25", false},
+        {"e2", "zoned", "-infinity", false},
+        {"e3", "taken", "9999-12-31 12:00:00.000000", true},
+        {"e3", "zoned", "9999-12-31 23:59:58.000000", true},
+    };
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT * FROM stamps WHERE note LIKE 'e%' ORDER BY note"), cn);
+    QMap<QString, QMap<QString, Variant>> read;
+    for (; !rs.eof(); rs.moveNext())
+        for (const char *column : {"taken", "zoned"})
+            read[rs.field(QStringLiteral("note")).toString()][QLatin1String(column)] = rs.field(QLatin1String(column));
+    for (const Case &c : cases) {
+        if (!postgres && QLatin1String(c.note) == QLatin1String("e2"))
+            continue;
+        SCOPED_TRACE(std::string(c.note) + " " + c.column);
+        const Variant value = read.value(QLatin1String(c.note)).value(QLatin1String(c.column));
+        EXPECT_EQ(value.type() == Variant::Date, c.isDate);
+        EXPECT_EQ(c.isDate ? microsecondText(value) : value.toString(), QString::fromUtf8(c.shown));
     }
 }
 

@@ -53,6 +53,9 @@ QStringList edgeStatements(FixtureDatabase database)
             " pic BYTEA, caption VARCHAR(20))",
             "INSERT INTO shop.edge_parent VALUES (1, 'first')",
             "INSERT INTO shop.edge_child VALUES (10, 1, '\\x0102', 'two bytes'), (11, 1, NULL, 'no bytes')",
+            "CREATE TABLE shop.edge_moments (id INTEGER PRIMARY KEY, label VARCHAR(10), at TIMESTAMPTZ)",
+            "INSERT INTO shop.edge_moments VALUES (1, 'later', 'infinity'), (2, 'sooner', '-infinity'),"
+            " (3, 'plain', '2024-01-02 03:04:05+00')",
         };
     case FixtureDatabase::Mariadb:
         return {
@@ -68,6 +71,8 @@ QStringList edgeStatements(FixtureDatabase database)
             " caption VARCHAR(20))",
             "INSERT INTO edge_parent VALUES (1, 'first')",
             "INSERT INTO edge_child VALUES (10, 1, x'0102', 'two bytes'), (11, 1, NULL, 'no bytes')",
+            "CREATE TABLE edge_moments (id INT PRIMARY KEY, label VARCHAR(10), at DATETIME(6))",
+            "INSERT INTO edge_moments VALUES (1, 'later', '9999-12-31 23:59:59.999999'), (3, 'plain', '2024-01-02 03:04:05')",
         };
     }
     return {};
@@ -305,6 +310,58 @@ TEST_P(AspEdgeRows, TheViewPageListsChildRowsWithBinaryColumns)
         EXPECT_TRUE(view.output.contains(QStringLiteral("<td>no bytes&nbsp;</td>")));
         EXPECT_EQ(view.output.count(QStringLiteral("<td>&lt;image&gt;&nbsp;</td>")), 2) << view.output.toStdString();
         EXPECT_EQ(linksTo(view.output, QStringLiteral("kv_edge_child_View.asp")).size(), 2);
+    }
+}
+
+// A JSON column holds text (on SQLite too, where its declared type reads numbers by affinity): a
+// row saved unchanged stays as stored, and a search of the column finds the rows holding the text.
+TEST_P(AspEdgeRows, AJsonColumnSavesUnchangedAndIsSearched)
+{
+    const QStringList labels = {"a", "b", "c"};
+    const QStringList stored = rawFixtureRows(GetParam(), *fixture, QStringLiteral("edge_docs"), QStringLiteral("id"),
+                                              {QStringLiteral("doc"), QStringLiteral("label")});
+    ASSERT_EQ(stored.size(), 3);
+    for (const QString &method : fixture->siteFolders.keys()) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        for (const char *id : {"1", "2"}) {
+            SCOPED_TRACE(id);
+            const AspPageHost::Result shown = runPage(host, QStringLiteral("kv_edge_docs_Edit.asp"), {{"id", id}});
+            const AspPageHost::Result saved = host.run(QStringLiteral("kv_edge_docs_Edit.asp"), {},
+                                                       fixtureWith(fixtureFormValues(shown.output), {{"FormAction", "Update"}}));
+            EXPECT_TRUE(saved.error.isEmpty()) << saved.error.toStdString();
+            EXPECT_FALSE(saved.output.contains(QStringLiteral("must be numeric"))) << saved.output.toStdString();
+            EXPECT_EQ(rawFixtureRows(GetParam(), *fixture, QStringLiteral("edge_docs"), QStringLiteral("id"),
+                                     {QStringLiteral("doc"), QStringLiteral("label")}),
+                      stored);
+        }
+        const AspPageHost::Result found = runPage(host, QStringLiteral("kv_edge_docs_List.asp"), {{"doc", "\"a\""}});
+        EXPECT_EQ(listedLabels(found.output, labels), QStringList({"b"})) << found.output.toStdString();
+    }
+}
+
+// A list holding moments a date cannot hold (PostgreSQL's infinities, MariaDB's last microsecond
+// of 9999) shows every row, those moments as the database writes them.
+TEST_P(AspEdgeRows, AListShowsMomentsBeyondTheDatesAsStored)
+{
+    if (GetParam() == FixtureDatabase::Sqlite)
+        GTEST_SKIP() << "SQLite keeps a date as the text it was written in";
+    const bool postgres = GetParam() == FixtureDatabase::Postgres;
+    const QStringList labels = postgres ? QStringList{"later", "sooner", "plain"} : QStringList{"later", "plain"};
+    const QStringList moments = postgres ? QStringList{"infinity", "-infinity"} : QStringList{"9999-12-31 23:59:59.999999"};
+    for (const QString &method : fixture->siteFolders.keys()) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        const QString page = QStringLiteral("kv_edge_moments_List.asp");
+        const AspPageHost::Result list = runPage(host, page, {});
+        EXPECT_TRUE(list.error.isEmpty()) << list.error.toStdString();
+        EXPECT_EQ(listedLabels(list.output, labels), labels) << list.output.toStdString();
+        for (const QString &moment : moments)
+            EXPECT_TRUE(list.output.contains(QStringLiteral(">") + moment + QStringLiteral("<")))
+                << moment.toStdString() << "\n" << list.output.toStdString();
+        // Its row opens from the list.
+        const AspPageHost::Result view = runPage(host, QStringLiteral("kv_edge_moments_View.asp"), {{"id", "1"}});
+        EXPECT_TRUE(view.output.contains(moments.first())) << view.output.toStdString();
     }
 }
 

@@ -96,4 +96,23 @@ TEST_P(AspOverloadedRoutines, AListedNameLongerThanTheServersNamesIsStoredWholeA
     EXPECT_FALSE(shown.output.contains(QStringLiteral(">Cup<")));
 }
 
+TEST_P(AspOverloadedRoutines, ACharacterArgumentReachesItsRoutineWhole)
+{
+    AspPageHost host(fixture->folder);
+    const QString total = pageOf(QStringLiteral("booking_total(character)"));
+    ASSERT_FALSE(total.isEmpty()) << fixture->objects.join(", ").toStdString();
+    // The database's own answer for booking_total('000399') is 2000.75; a value cut to "0" gives 7.00.
+    const AspPageHost::Result sum = runPage(host, total, {}, {{"p_ref", "000399"}, {"btnExecute", "Execute"}});
+    EXPECT_TRUE(sum.output.contains(QStringLiteral("RETURN_VALUE:</b> 2000.75"))) << sum.output.toStdString();
+
+    const QString between = pageOf(QStringLiteral("flights_between(character, character)"));
+    ASSERT_FALSE(between.isEmpty());
+    const AspPageHost::Result flights =
+        runPage(host, between, {}, {{"p_from", "DME"}, {"p_to", "LED"}, {"btnExecute", "Execute"}});
+    // Bookings 1 (DME to LED) and 2 (LED to SVO) depart between DME and LED; "D" to "L" finds 1 alone.
+    EXPECT_TRUE(flights.output.contains(QStringLiteral(">DME<")) && flights.output.contains(QStringLiteral(">SVO<")))
+        << flights.output.toStdString();
+    EXPECT_FALSE(flights.output.contains(QStringLiteral(">AER<")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, AspOverloadedRoutines, testing::Values(FixtureDatabase::Postgres), fixtureDatabaseName);

@@ -55,6 +55,10 @@ TEST_P(DotNetOverloadedRoutines, EachOverloadsPageCompilesAndCallsItsOwnRoutine)
         {"Items(integer)", "3", R"(SELECT * FROM "Shop Floor"."Items"(CAST('3' AS integer)))"},
         {"Items(text)", "K%", R"(SELECT * FROM "Shop Floor"."Items"(CAST('K%' AS text)))"},
         {"Items(integer, numeric)", "2", R"(SELECT * FROM "Shop Floor"."Items"(CAST('2' AS integer), CAST('2' AS numeric)))"},
+        // A character argument is passed whole, not cut to character(1).
+        {"booking_total(character)", "000399", R"(SELECT * FROM "Shop Floor"."booking_total"(CAST('000399' AS bpchar)))"},
+        {"flights_between(character, character)", "LED",
+         R"(SELECT * FROM "Shop Floor"."flights_between"(CAST('LED' AS bpchar), CAST('LED' AS bpchar)))"},
     };
     static const QRegularExpression pageClass(QStringLiteral(R"(public class (\w+) : System\.Web\.UI\.Page)"));
     QMap<QString, QString> sources;
@@ -104,6 +108,10 @@ TEST_P(DotNetOverloadedRoutines, EachOverloadsPageCompilesAndCallsItsOwnRoutine)
     EXPECT_TRUE(grid(1).contains(QLatin1String(">2<")) && grid(1).contains(QLatin1String(">2.00<"))) << grid(1).toStdString();
     EXPECT_FALSE(grid(1).contains(QLatin1String("Kettle")));
     EXPECT_TRUE(grid(2).contains(QLatin1String(">4.00<"))) << grid(2).toStdString();
+    EXPECT_TRUE(grid(3).contains(QLatin1String(">2000.75<"))) << grid(3).toStdString();
+    // The one flight departing from LED, booking 2.
+    EXPECT_TRUE(grid(4).contains(QLatin1String(">2<")) && grid(4).contains(QLatin1String(">SVO<"))) << grid(4).toStdString();
+    EXPECT_FALSE(grid(4).contains(QLatin1String(">DME<")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, DotNetOverloadedRoutines, testing::Values(FixtureDatabase::Postgres), fixtureDatabaseName);

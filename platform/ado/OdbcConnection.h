@@ -12,6 +12,7 @@ namespace ado {
 
 class OdbcHandle;
 class OdbcSession;
+class StatementWords;
 
 class OdbcConnection : public ProviderConnection
 {
@@ -51,9 +52,9 @@ private:
     // such as BEGIN or START TRANSACTION); false where it cannot be asked.
     bool databaseTransactionOpen() const;
     void runOwn(const QString &sql);
-    // The text to run where only one statement may run; a text of several is refused.
-    QString singleStatement(const QString &sql) const;
-    QString singleStatement(const QString &sql, SqlDialect reading, const SessionQuoting &quoting) const;
+    // The text to run where only one statement may run, from the words of its reading; a text of
+    // several is refused.
+    QString singleStatement(const QString &sql, SqlDialect reading, const StatementWords &words) const;
 
     std::shared_ptr<OdbcSession> m_session;
     // The caller's transaction: none, one of its own (the driver out of autocommit), or a savepoint

@@ -89,6 +89,11 @@ qint64 Connection::execute(const QString &sql, StatementsEnum statements)
 {
     QList<Parameter> none;
     auto rows = provider().run(sql, adCmdText, none, statements);
+    // Every result is read to its end: rows left unread may keep the connection from its next
+    // statement, and a statement that returns the rows it changed counts them as they come.
+    ValueStore values;
+    while (rows->fetch(values))
+        values.clear();
     return rows->rowsAffected();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ado/MariadbResultForms.h"
 
 #include "platform/ado/AdoError.h"
+#include "platform/ado/ConnectionIdentity.h"
 #include "platform/ado/StatementWords.h"
 
 #include <QStringList>
@@ -23,11 +24,14 @@ const QStringList &runnableKinds()
         QStringLiteral("DO"),       QStringLiteral("BEGIN"),    QStringLiteral("START"),     QStringLiteral("STOP"),
         QStringLiteral("COMMIT"),   QStringLiteral("ROLLBACK"), QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"),
         QStringLiteral("LOCK"),     QStringLiteral("UNLOCK"),   QStringLiteral("USE"),       QStringLiteral("GRANT"),
-        QStringLiteral("REVOKE"),   QStringLiteral("FLUSH"),    QStringLiteral("KILL"),      QStringLiteral("PREPARE"),
+        QStringLiteral("REVOKE"),   QStringLiteral("FLUSH"),    QStringLiteral("KILL"),
         QStringLiteral("DEALLOCATE"), QStringLiteral("XA"),     QStringLiteral("LOAD"),      QStringLiteral("GET"),
         QStringLiteral("SIGNAL"),   QStringLiteral("RESIGNAL"), QStringLiteral("INSTALL"),   QStringLiteral("UNINSTALL"),
         QStringLiteral("PURGE"),    QStringLiteral("RESET"),    QStringLiteral("CHANGE"),    QStringLiteral("BACKUP"),
         QStringLiteral("BINLOG"),   QStringLiteral("HANDLER"),
+        // Compound statements outside a routine.
+        QStringLiteral("IF"),       QStringLiteral("CASE"),     QStringLiteral("LOOP"),      QStringLiteral("WHILE"),
+        QStringLiteral("REPEAT"),   QStringLiteral("FOR"),
     };
     return kinds;
 }
@@ -50,14 +54,13 @@ QString refusedFrom(const StatementWords &words, qsizetype start)
     // A text of blanks and comments alone: the server says it is empty.
     if (first.isEmpty() || first == QLatin1String(";"))
         return QString();
-    // The call escape of a procedure (a function's is run as a SELECT).
+    // The call escape of a procedure (a function's is run as a SELECT before it gets here).
     if (first == QLatin1String("{"))
         return second == QLatin1String("CALL") ? QString() : first;
     if (first == QLatin1String("SET") && second == QLatin1String("STATEMENT")) {
-        const qsizetype forAt = words.findAtDepth(start + 2, QStringLiteral("FOR"));
-        if (forAt < 0)
+        const qsizetype inner = words.innerStatement(start);
+        if (inner == start)
             return QString();
-        const qsizetype inner = words.afterBrackets(forAt + 1);
         const QString innerKind = refusedFrom(words, inner);
         if (!innerKind.isEmpty())
             return QStringLiteral("SET STATEMENT ... FOR ") + innerKind;
@@ -73,6 +76,11 @@ QString refusedFrom(const StatementWords &words, qsizetype start)
         return QStringLiteral("HANDLER ... READ");
     if (runnableKinds().contains(first))
         return QString();
+    // A labelled compound statement ("name: LOOP … END LOOP name").
+    static const QStringList labelled = {QStringLiteral("BEGIN"), QStringLiteral("LOOP"), QStringLiteral("WHILE"),
+                                         QStringLiteral("REPEAT"), QStringLiteral("FOR")};
+    if (second == QLatin1String(":") && labelled.contains(words.at(start + 2)))
+        return QString();
     if (first == QLatin1String("CACHE") && second == QLatin1String("INDEX"))
         return QStringLiteral("CACHE INDEX");
     return first;
@@ -85,8 +93,38 @@ QString refusedMariadbKind(const StatementWords &words)
     return refusedFrom(words, words.afterBrackets(0));
 }
 
+QString mariadbTextAsRun(const QString &sql, const StatementWords &words, const ConnectionIdentity &server)
+{
+    // The server's version as its executable comments name one: 10.11.6 is 101106.
+    const QStringList parts = server.serverVersion.section(QLatin1Char('-'), 0, 0).split(QLatin1Char('.'));
+    const int version = parts.value(0).toInt() * 10000 + parts.value(1).toInt() * 100 + parts.value(2).toInt();
+    const bool mariadb = server.serverName.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive)
+                      || server.serverVersion.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive);
+    QString out = sql;
+    const std::vector<SqlPiece> &marks = words.executableMarks();
+    for (size_t i = 0; i + 1 < marks.size(); i += 2) {
+        const SqlPiece &open = marks[i], &close = marks[i + 1];
+        if (open.part != SqlPart::ExecutableOpen || close.part != SqlPart::ExecutableClose)
+            break;
+        const QStringView mark = QStringView(sql).mid(open.begin, open.end - open.begin);
+        const bool mariadbOnly = mark.startsWith(QLatin1String("/*M!"));
+        const QStringView digits = mark.mid(mariadbOnly ? 4 : 3);
+        // A comment the server passes over stays as it is.
+        if ((mariadbOnly && !mariadb) || (!digits.isEmpty() && digits.toInt() > version))
+            continue;
+        for (const SqlPiece *piece : {&open, &close})
+            out.replace(piece->begin, piece->end - piece->begin, QString(piece->end - piece->begin, QLatin1Char(' ')));
+    }
+    return out;
+}
+
 QString refusedMariadbKindText(const QString &kind)
 {
+    if (kind == QLatin1String("PREPARE") || kind == QLatin1String("EXECUTE"))
+        return QStringLiteral("The statement was not run: on MariaDB this program runs no PREPARE or EXECUTE. The "
+                              "ODBC driver sends every statement to the server as a prepared statement, and the "
+                              "server does not run EXECUTE that way, so a statement prepared here could never be "
+                              "run. Run them from the database's own client.");
     return QStringLiteral("The statement was not run: on MariaDB this program runs only the kinds of statement whose "
                           "results the ODBC driver is known to read right, and %1 is not one of them (the driver can "
                           "fail on the connection's next statement and end the program). Run it from the database's "

@@ -12,6 +12,7 @@
 #include "platform/ado/PostgresResultForms.h"
 #include "platform/ado/SqliteConnection.h"
 #include "platform/ado/SourceText.h"
+#include "platform/ado/SqliteStatementEnd.h"
 #include "platform/ado/StatementWords.h"
 
 #include <QFile>
@@ -248,26 +249,32 @@ SessionQuoting OdbcConnection::sessionQuoting(SqlDialect dialect) const
     return dialect == identity.textReading() ? identity.quoting : defaultQuoting(dialect);
 }
 
-QString OdbcConnection::singleStatement(const QString &sql) const
-{
-    const SqlDialect reading = dialect();
-    return singleStatement(sql, reading, sessionQuoting(reading));
-}
-
-QString OdbcConnection::singleStatement(const QString &sql, SqlDialect reading, const SessionQuoting &quoting) const
+QString OdbcConnection::singleStatement(const QString &sql, SqlDialect reading, const StatementWords &words) const
 {
     // The database's reading as the session reads at this moment decides; the drivers then pass
     // the text on as it is, and a text of one statement in that reading is one to the server.
-    if (reading == SqlDialect::AnyDatabase) {
+    switch (reading) {
+    case SqlDialect::AnyDatabase:
         if (holdsSeveralStatements(sql))
             refuseSeveralStatements(odbcSource);
         return sql;
+    case SqlDialect::MariaDB:
+        // A routine's, a trigger's or a compound statement's body holds statements of its own.
+        if (words.holdsSeveralStatements(true))
+            refuseSeveralStatements(odbcSource);
+        return sql;
+    case SqlDialect::SQLite:
+        if (sqliteHoldsSeveralStatements(sql))
+            refuseSeveralStatements(odbcSource);
+        return sql;
+    default:
+        break;
     }
-    qsizetype end = -1;
-    if (SqlReader(reading, quoting).holdsSeveralStatements(sql, &end))
+    if (words.holdsSeveralStatements(false))
         refuseSeveralStatements(odbcSource);
     // PostgreSQL's driver sends a text with a comment after its ";" as a simple query: the
     // comment, which the server would pass over, is left out.
+    const qsizetype end = words.textPlace(words.firstStatementEnd(false));
     return reading == SqlDialect::PostgreSQL && end >= 0 ? sql.left(end) : sql;
 }
 
@@ -277,9 +284,14 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
     // A statement of the program's own may change the catalog: what was read of it is read again.
     m_session->keepCatalogReads(m_transaction != Transaction::None);
     QString sql = type == adCmdStoredProc ? callText(text, parameters) : text;
-    if (!parameters.isEmpty() && m_session->isMysqlFamily())
-        if (const std::optional<QString> select = functionCallAsSelect(sql))
-            return runFunction(*select, parameters);
+    // MariaDB's driver knows no call escape with a return value: the function is selected, its
+    // value the first parameter's or, where none is bound, the statement's one row.
+    if (m_session->isMysqlFamily())
+        if (const std::optional<QString> select = functionCallAsSelect(sql)) {
+            if (!parameters.isEmpty())
+                return runFunction(*select, parameters);
+            sql = *select;
+        }
     if (m_session->isPostgres())
         if (const std::optional<ProcedureCall> call = procedureCallAsCall(sql)) {
             const QStringList parts = tableNameParts(call->name);
@@ -296,12 +308,18 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
     const SqlDialect reading = dialect();
     const SessionQuoting quoting =
         single || reading == SqlDialect::MariaDB ? sessionQuoting(reading) : defaultQuoting(reading);
-    QString sent = single ? singleStatement(sql, reading, quoting) : sql;
-    const StatementWords words(sent, SqlReader(reading, quoting));
-    // Kinds the drivers cannot survive are refused, not sent.
-    if (m_session->isMysqlFamily())
+    const SqlReader reader(reading, quoting);
+    const StatementWords read(sql, reader);
+    QString sent = single ? singleStatement(sql, reading, read) : sql;
+    // Only PostgreSQL's comment after the statement's ";" may have been left out.
+    const StatementWords words = sent.size() == sql.size() ? read : StatementWords(sent, reader);
+    // Kinds the drivers cannot survive are refused, not sent; what MariaDB's runs is given to it
+    // as its server reads it.
+    if (m_session->isMysqlFamily()) {
         if (const QString kind = refusedMariadbKind(words); !kind.isEmpty())
             refuseMariadbKind(odbcSource, kind);
+        sent = mariadbTextAsRun(sent, words, m_session->knownIdentity());
+    }
     if (m_session->isPostgres()) {
         if (const QString kind = refusedPostgresKind(words); !kind.isEmpty())
             refusePostgresKind(odbcSource, kind);
@@ -329,17 +347,11 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
     SQLRETURN rc;
     if (statements == StatementsEnum::adStatementsOne && m_session->isPostgres() && !isPlainTransactionControl(words)) {
         // Prepared on the server, the text is parsed as exactly one statement: the server itself
-        // refuses a second one that the reading above did not see.
-        try {
-            statement.check(SQLPrepareW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sent)), SQL_NTS));
-            rc = SQLExecute(statement.get());
-            if (rc != SQL_NO_DATA)
-                statement.check(rc);
-        } catch (const ComError &e) {
-            if (e.description().contains(QLatin1String("cannot insert multiple commands into a prepared statement")))
-                refuseSeveralStatements(odbcSource);
-            throw;
-        }
+        // refuses, in its own words, a second one that the reading above did not see.
+        statement.check(SQLPrepareW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sent)), SQL_NTS));
+        rc = SQLExecute(statement.get());
+        if (rc != SQL_NO_DATA)
+            statement.check(rc);
     } else {
         rc = SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sent)), SQL_NTS);
         if (rc != SQL_NO_DATA)
@@ -388,7 +400,11 @@ std::unique_ptr<RowSource> OdbcConnection::runFunction(const QString &select, QL
 
 std::optional<QList<ColumnInfo>> OdbcConnection::describe(const QString &text)
 {
-    const QString sql = singleStatement(text);
+    const SqlDialect reading = dialect();
+    const StatementWords words(text, SqlReader(reading, sessionQuoting(reading)));
+    QString sql = singleStatement(text, reading, words);
+    if (m_session->isMysqlFamily() && sql.size() == text.size())
+        sql = mariadbTextAsRun(sql, words, m_session->knownIdentity());
     OdbcHandle statement = m_session->newStatement();
     // A statement the database refuses (SQLSTATE class 42: a syntax error, an unknown table or
     // column, a missing right) is reported; any other failure means the driver cannot tell.

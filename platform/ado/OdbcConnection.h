@@ -65,9 +65,9 @@ private:
     // COMMIT PREPARED of a transaction prepared earlier, which runs outside one).
     bool commitsTransaction(const StatementWords &words) const;
     void runOwn(const QString &sql);
-    // The text to run where only one statement may run; a text of several is refused.
-    QString singleStatement(const QString &sql) const;
-    QString singleStatement(const QString &sql, SqlDialect reading, const SessionQuoting &quoting) const;
+    // The text to run where only one statement may run, from the words of its reading; a text of
+    // several is refused.
+    QString singleStatement(const QString &sql, SqlDialect reading, const StatementWords &words) const;
 
     std::shared_ptr<OdbcSession> m_session;
     // The caller's transaction: none, one of its own (the driver out of autocommit), or a savepoint

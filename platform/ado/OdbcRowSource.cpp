@@ -94,12 +94,19 @@ OdbcRowSource::OdbcRowSource(std::shared_ptr<OdbcSession> session, OdbcHandle st
     for (;;) {
         SQLSMALLINT count = 0;
         m_statement.check(SQLNumResultCols(st, &count));
-        if (count > 0 && !isOutputsResult(count))
+        if (count > 0 && !isOutputsResult(count)) {
+            // A statement that changes rows and returns them (DELETE … RETURNING) returns one row
+            // for each row it changed.
+            if (countsRows) {
+                m_countsReturnedRows = true;
+                m_rowsAffected = qMax<qint64>(m_rowsAffected, 0);
+            }
             break;
+        }
         SQLLEN changed = -1;
         if (countsRows && SQL_SUCCEEDED(SQLRowCount(st, &changed)) && changed >= 0)
             m_rowsAffected = (m_rowsAffected < 0 ? 0 : m_rowsAffected) + changed;
-        const SQLRETURN more = SQLMoreResults(st);
+        const SQLRETURN more = count == 0 && endsAtResultWithoutColumns() ? SQL_NO_DATA : SQLMoreResults(st);
         if (more == SQL_NO_DATA) {
             if (countsRows && m_rowsAffected < 0)
                 m_rowsAffected = 0;
@@ -109,6 +116,11 @@ OdbcRowSource::OdbcRowSource(std::shared_ptr<OdbcSession> session, OdbcHandle st
         m_statement.check(more);
     }
     describe();
+}
+
+bool OdbcRowSource::endsAtResultWithoutColumns() const
+{
+    return m_session && m_session->isMysqlFamily();
 }
 
 bool OdbcRowSource::isOutputsResult(int count) const
@@ -248,6 +260,8 @@ bool OdbcRowSource::fetch(ValueStore &out)
     m_statement.check(rc);
     for (int i = 0; i < m_columns.size(); ++i)
         readCell(out, i);
+    if (m_countsReturnedRows)
+        ++m_rowsAffected;
     return true;
 }
 
@@ -403,8 +417,12 @@ void OdbcRowSource::finish()
     m_done = true;
     // Output parameters are complete once every result has been read.
     SQLHSTMT st = m_statement.get();
-    while (SQL_SUCCEEDED(SQLMoreResults(st))) {
-    }
+    const auto atLastResult = [&] {
+        SQLSMALLINT count = 0;
+        return endsAtResultWithoutColumns() && SQL_SUCCEEDED(SQLNumResultCols(st, &count)) && count == 0;
+    };
+    for (bool last = atLastResult(); !last && SQL_SUCCEEDED(SQLMoreResults(st));)
+        last = atLastResult();
     if (m_outputs && m_parameters)
         m_parameters->readOutputs(*m_outputs);
     SQLFreeStmt(st, SQL_CLOSE);

@@ -33,6 +33,11 @@ public:
 private:
     OdbcRowSource(std::shared_ptr<OdbcSession> session, OdbcHandle statement);
     void describe();
+    // Whether a result without columns is the statement's last: MariaDB and MySQL, allowing one
+    // statement a text, end its results with the server's closing answer, which has none. Their
+    // driver, asked for a result after it, may fail: after a routine's or a compound statement's
+    // body, whose ";" it takes for the ends of statements of its own, it crashes.
+    bool endsAtResultWithoutColumns() const;
     // Whether the current result (of `count` columns) is the one MariaDB and MySQL add after a
     // procedure's own results to hand back its output parameters: its columns are the output
     // parameters, by name and in order. Their values reach the parameters without it.
@@ -50,6 +55,7 @@ private:
     QList<ColumnInfo> m_columns;
     std::vector<int> m_sqlTypes;
     qint64 m_rowsAffected = -1;
+    bool m_countsReturnedRows = false;
     bool m_done = false;
     bool m_datesAsStored = false;
     bool m_postgresDates = false; // read from PostgreSQL's driver, which writes infinities as dates

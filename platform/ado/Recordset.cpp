@@ -27,7 +27,8 @@ RecordsetData &Recordset::openData() const
 
 namespace {
 
-void load(RecordsetData &d, std::unique_ptr<RowSource> rows)
+// Returns the rows the command changed, as far as its rows have been read.
+qint64 load(RecordsetData &d, std::unique_ptr<RowSource> rows)
 {
     d.columns = rows->columns();
     d.indexNames();
@@ -39,14 +40,16 @@ void load(RecordsetData &d, std::unique_ptr<RowSource> rows)
     if (d.columns.isEmpty()) {
         // A command without rows leaves the record set closed, as it has nothing to show.
         d.open = false;
-        return;
+        return rows->rowsAffected();
     }
     d.forwardStream = d.cursorType == adOpenForwardOnly && d.lockType == adLockReadOnly;
+    qint64 affected = -1;
     if (d.forwardStream) {
         d.stream = std::move(rows);
         d.rows = d.stream->fetch(d.values) ? 1 : 0;
         d.streamed = d.rows;
         d.live = d.rows;
+        affected = d.stream->rowsAffected();
         if (d.rows == 0)
             d.stream.reset();
     } else {
@@ -58,14 +61,16 @@ void load(RecordsetData &d, std::unique_ptr<RowSource> rows)
         d.rows = n;
         d.live = n;
         d.deleted.assign(size_t(n), 0);
+        affected = rows->rowsAffected();
     }
     d.open = true;
+    return affected;
 }
 
 } // namespace
 
 void Recordset::open(const QString &sourceText, const Connection &connection, CursorTypeEnum cursorType,
-                     LockTypeEnum lockType, int options, StatementsEnum statements)
+                     LockTypeEnum lockType, int options, StatementsEnum statements, qint64 *recordsAffected)
 {
     if (m_data->open)
         raise(adoErr::ObjectOpen, errorSource);
@@ -84,7 +89,9 @@ void Recordset::open(const QString &sourceText, const Connection &connection, Cu
                     || ((options == adCmdUnspecified || options == adCmdUnknown) && isBareTableName(sourceText));
     auto rows = table ? provider.run(tableStatement(sourceText, provider), adCmdText, none)
                       : provider.run(sourceText, adCmdText, none, statements);
-    load(*d, std::move(rows));
+    const qint64 affected = load(*d, std::move(rows));
+    if (recordsAffected)
+        *recordsAffected = affected;
     m_data = d;
 }
 

@@ -25,10 +25,14 @@ class Recordset
 public:
     Recordset();
 
-    // source: a statement, or a bare table name (opened as all of its rows).
+    // source: a statement, or a bare table name (opened as all of its rows). A statement that
+    // returns no rows leaves the record set closed; recordsAffected, when given, receives the rows
+    // the statement changed (-1 when it is not one that changes rows), counted once its rows are
+    // read (at once unless the cursor is a forward-only stream).
     void open(const QString &source, const Connection &connection,
               CursorTypeEnum cursorType = adOpenForwardOnly, LockTypeEnum lockType = adLockReadOnly,
-              int options = adCmdUnspecified, StatementsEnum statements = StatementsEnum::adStatementsAny);
+              int options = adCmdUnspecified, StatementsEnum statements = StatementsEnum::adStatementsAny,
+              qint64 *recordsAffected = nullptr);
     void close();
     ObjectStateEnum state() const;
     bool isOpen() const { return state() == adStateOpen; }

@@ -7,6 +7,7 @@
 #include "platform/ado/SqliteSession.h"
 #include "platform/ado/SqliteTypes.h"
 #include "platform/ado/SourceText.h"
+#include "platform/ado/SqliteStatementEnd.h"
 #include "platform/ado/TypeTraits.h"
 
 #include <QDir>
@@ -91,7 +92,8 @@ SqliteConnection::~SqliteConnection()
 QList<ColumnInfo> SqliteConnection::describe(const QString &text)
 {
     // Preparing compiles the statement without running any of it; its columns are known then.
-    if (holdsSeveralStatements(text, SqlDialect::SQLite))
+    // SQLite's parser tells where it ends (a trigger's body holds statements of its own).
+    if (sqliteHoldsSeveralStatements(text))
         refuseSeveralStatements(sqliteSource);
     const QByteArray utf8 = text.toUtf8();
     sqlite3_stmt *raw = nullptr;
@@ -133,8 +135,10 @@ std::unique_ptr<RowSource> SqliteConnection::run(const QString &text, CommandTyp
 {
     if (type == adCmdStoredProc)
         raise(adoErr::NotCapable, sqliteSource);
+    // Where the text must be one statement, SQLite's parser tells where the first one ends (also
+    // where the first one cannot be compiled), and what follows is refused before anything runs.
     const bool oneStatement = statements == StatementsEnum::adStatementsOne;
-    if (oneStatement && holdsSeveralStatements(text, SqlDialect::SQLite))
+    if (oneStatement && sqliteHoldsSeveralStatements(text))
         refuseSeveralStatements(sqliteSource);
     sqlite3 *db = m_session->db();
     RecentText *recent = nullptr;

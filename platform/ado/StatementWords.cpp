@@ -9,6 +9,8 @@ StatementWords::StatementWords(const QString &sql, const SqlReader &reader) : m_
         if (piece.part == SqlPart::Text || piece.part == SqlPart::Name || piece.part == SqlPart::Code
             || piece.part == SqlPart::End)
             m_words.push_back(piece);
+        else if (piece.part == SqlPart::ExecutableOpen || piece.part == SqlPart::ExecutableClose)
+            m_executableMarks.push_back(piece);
     // A line comment's piece leaves out the line end that closes it: a last comment piece that
     // reaches the end of the text and is no block comment is still open.
     if (!pieces.empty() && pieces.back().part == SqlPart::Comment && pieces.back().end == sql.size()) {
@@ -78,12 +80,76 @@ QString StatementWords::mainVerb() const
     return QString();
 }
 
+qsizetype StatementWords::innerStatement(qsizetype start) const
+{
+    if (at(start) != QLatin1String("SET") || at(start + 1) != QLatin1String("STATEMENT"))
+        return start;
+    const qsizetype forAt = findAtDepth(start + 2, QStringLiteral("FOR"));
+    return forAt < 0 ? start : afterBrackets(forAt + 1);
+}
+
 bool StatementWords::changesRows() const
 {
     static const QStringList verbs = {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
                                       QStringLiteral("REPLACE"), QStringLiteral("MERGE")};
-    const QString first = kind();
+    const QString first = at(innerStatement(afterBrackets(0)));
     return verbs.contains(first) || (first == QLatin1String("WITH") && verbs.contains(mainVerb()));
+}
+
+bool StatementWords::onlyReads() const
+{
+    const QString first = kind();
+    const bool select = first == QLatin1String("SELECT") || (first == QLatin1String("WITH") && mainVerb() == QLatin1String("SELECT"));
+    return select && findAtDepth(afterBrackets(0), QStringLiteral("INTO")) < 0;
+}
+
+qsizetype StatementWords::firstStatementEnd(bool compoundBlocks) const
+{
+    static const QStringList loops = {QStringLiteral("IF"), QStringLiteral("LOOP"), QStringLiteral("WHILE"),
+                                      QStringLiteral("REPEAT"), QStringLiteral("FOR"), QStringLiteral("CASE")};
+    // The words after which a statement of a block begins.
+    static const QStringList starts = {QStringLiteral(";"),    QStringLiteral("BEGIN"), QStringLiteral("ATOMIC"),
+                                       QStringLiteral("THEN"), QStringLiteral("ELSE"),  QStringLiteral("DO"),
+                                       QStringLiteral("LOOP"), QStringLiteral("REPEAT"), QStringLiteral(":")};
+    int depth = 0;
+    bool hasText = false; // a ";" before any word ends an empty statement
+    for (qsizetype i = 0; i < size(); ++i) {
+        const QString w = at(i);
+        if (w == QLatin1String(";")) {
+            if (depth == 0 && hasText)
+                return i;
+            continue;
+        }
+        hasText = true;
+        if (!compoundBlocks)
+            continue;
+        const bool statementStart = i == 0 || starts.contains(at(i - 1));
+        if (w == QLatin1String("BEGIN")) {
+            // The text's own BEGIN [WORK] starts a transaction; any other BEGIN opens a block.
+            const QString next = at(i + 1);
+            if (i > 0 || !(next.isEmpty() || next == QLatin1String(";") || next == QLatin1String("WORK")))
+                ++depth;
+        } else if (w == QLatin1String("CASE") || (statementStart && loops.contains(w))) {
+            ++depth;
+        } else if (w == QLatin1String("END") && depth > 0) {
+            --depth;
+            // END IF, END LOOP …: the word after END belongs to it.
+            if (loops.contains(at(i + 1)))
+                ++i;
+        }
+    }
+    return -1;
+}
+
+bool StatementWords::holdsSeveralStatements(bool compoundBlocks) const
+{
+    const qsizetype end = firstStatementEnd(compoundBlocks);
+    if (end < 0)
+        return false;
+    for (qsizetype i = end + 1; i < size(); ++i)
+        if (at(i) != QLatin1String(";"))
+            return true;
+    return false;
 }
 
 } // namespace ado

@@ -35,8 +35,25 @@ public:
     // The word that decides what a statement beginning with WITH does: the first SELECT, INSERT,
     // UPDATE, DELETE, MERGE, VALUES or TABLE outside the common table expressions' brackets.
     QString mainVerb() const;
+    // The statement that the words from `start` run: past MariaDB's SET STATEMENT … FOR, which
+    // runs the statement after its FOR; `start` itself otherwise.
+    qsizetype innerStatement(qsizetype start) const;
     // Whether the statement's result is the count of rows it changed.
     bool changesRows() const;
+    // Whether the statement only reads: a SELECT, or a WITH whose main verb is SELECT, that
+    // writes its values into nothing (no INTO).
+    bool onlyReads() const;
+    // The index of the ";" that ends the first statement, -1 where no ";" does. With
+    // compoundBlocks (MariaDB), a ";" inside a compound statement (BEGIN … END, IF … END IF,
+    // CASE … END CASE, LOOP, WHILE, REPEAT, FOR … END …), as a routine, a trigger, an event or
+    // BEGIN NOT ATOMIC hold them, ends only a statement of the block.
+    qsizetype firstStatementEnd(bool compoundBlocks) const;
+    // Whether words other than ";" follow the first statement's end.
+    bool holdsSeveralStatements(bool compoundBlocks) const;
+    // The place in the text of the word at i.
+    qsizetype textPlace(qsizetype i) const { return i >= 0 && i < size() ? m_words[size_t(i)].begin : -1; }
+    // The marks that open and close the executable comments (/*!50000 and its */), in text order.
+    const std::vector<SqlPiece> &executableMarks() const { return m_executableMarks; }
     // Whether the text ends inside a line comment ("-- …", "# …"): whatever is put after the text
     // on its line would be part of the comment.
     bool endsInLineComment() const { return m_endsInLineComment; }
@@ -44,6 +61,7 @@ public:
 private:
     QString m_sql;
     std::vector<SqlPiece> m_words;
+    std::vector<SqlPiece> m_executableMarks;
     bool m_endsInLineComment = false;
 };
 

@@ -1,5 +1,5 @@
-// Running the query child window's SQL text: a SELECT fills the results grid, any other statement
-// runs on the designer's connection and is answered with the count of records it changed.
+// Running the query child window's SQL text on the designer's connection: a statement that returns
+// rows fills the results grid, any other is answered with the count of records it changed.
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/model/dvDelvane.h"
 #include "delvane/sql/dvSQLPane.h"
@@ -10,6 +10,8 @@
 #include "generator/ui/query/frmSelectTop.h"
 #include "generator/ui/query/modDVDemo.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/SqlReader.h"
+#include "platform/ado/StatementWords.h"
 #include "platform/com/ComError.h"
 #include "platform/forms/MessageBox.h"
 
@@ -72,18 +74,6 @@ private:
 
 const QString frmDemoExecutingText = QStringLiteral("Executing Query...");
 
-// A statement counts as a SELECT when its first six characters after the blanks at both ends
-// read SELECT in any letter case.
-bool frmDemoIsSelect(const QString &sql)
-{
-    qsizetype start = 0, end = sql.size();
-    while (start < end && sql[start] == QLatin1Char(' '))
-        ++start;
-    while (end > start && sql[end - 1] == QLatin1Char(' '))
-        --end;
-    return QStringView(sql).mid(start, end - start).left(6).compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 void frmDemo::bindResultsGrid()
@@ -132,6 +122,15 @@ QString frmDemoPreparedText(QWidget *gridPane, QWidget *sqlPane)
     return sql->ParseParameters();
 }
 
+// Whether the text only reads, as the connection's database reads it (as any database does where
+// an attempt to open the connection again left it closed).
+bool frmDemoOnlyReads(const ado::Connection &connection, const QString &text)
+{
+    const ado::SqlReader reader =
+        connection.isOpen() ? ado::SqlReader::of(connection) : ado::SqlReader(ado::SqlDialect::AnyDatabase);
+    return ado::StatementWords(text, reader).onlyReads();
+}
+
 } // namespace
 
 void frmDemo::ExecuteQuery()
@@ -141,31 +140,29 @@ void frmDemo::ExecuteQuery()
         if (text.isEmpty())
             return;
         modDVDemo::SetStatusText(frmDemoExecutingText, true);
-        // The database decides what one statement is: a text it reads as more is refused whole.
-        if (!frmDemoIsSelect(text)) {
-            qint64 affected = -1;
-            QueryReconnect::runOnce(designer()->Connection(), [&] {
-                affected = designer()->Connection().execute(text, ado::StatementsEnum::adStatementsOne);
-            });
+        // The database decides what one statement is (a text it reads as more is refused whole)
+        // and whether it returned rows: every text takes this one path. The new rows are read
+        // before the previous ones go, so a refused statement leaves the grid as it was.
+        ado::Recordset records;
+        qint64 affected = -1;
+        auto open = [&] {
+            records.open(text, designer()->Connection(), ado::adOpenKeyset, ado::adLockOptimistic, ado::adCmdText,
+                         ado::StatementsEnum::adStatementsOne, &affected);
+        };
+        // Only a text that only reads runs again on a connection opened again after it was lost:
+        // any other may have changed data before the loss.
+        if (frmDemoOnlyReads(designer()->Connection(), text))
+            QueryReconnect::run(designer()->Connection(), open);
+        else
+            QueryReconnect::runOnce(designer()->Connection(), open);
+        // A statement that returns no rows (an UPDATE, SELECT … INTO a variable) ran: the grid
+        // keeps what it showed.
+        if (!records.isOpen()) {
             modDVDemo::SetStatusText(QString(), true);
             MsgBox(affected < 0 ? QStringLiteral("Query executed successfully.")
                                 : QString::number(affected) + QStringLiteral(" record(s) effected."),
                    vb::Information);
         } else {
-            // The new rows are read before the previous ones go, so a refused statement leaves
-            // the grid as it was.
-            ado::Recordset records;
-            QueryReconnect::run(designer()->Connection(), [&] {
-                records.open(text, designer()->Connection(), ado::adOpenKeyset, ado::adLockOptimistic,
-                             ado::adCmdUnspecified, ado::StatementsEnum::adStatementsOne);
-            });
-            // A SELECT that returns no rows (SELECT … INTO a variable) ran: the grid keeps what it
-            // showed.
-            if (!records.isOpen()) {
-                modDVDemo::SetStatusText(QString(), true);
-                MsgBox(QStringLiteral("Query executed successfully."), vb::Information);
-                return;
-            }
             auto *model = new QueryResultsModel(records, grdQuery);
             connect(model, &QueryResultsModel::WriteFailed, this,
                     [this, model](const QString &description, int row, int column) {

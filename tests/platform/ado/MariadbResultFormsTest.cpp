@@ -2,6 +2,7 @@
 // refused in words before it is sent (the driver crashes on the connection's next statement after
 // rows it was not told of), and the program stays alive whatever the text.
 #include "platform/ado/Connection.h"
+#include "platform/ado/ConnectionIdentity.h"
 #include "platform/ado/MariadbResultForms.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/SqlReader.h"
@@ -98,6 +99,33 @@ QString runThenSelectTwo(const QString &connection, const QString &sql, const QS
     return first + QLatin1Char('|') + rs.field(0).toString();
 }
 
+// Opens the text as the query window does (one statement, rows or none) on a connection of its
+// own after the setup statements, then SELECT 2 on the same connection: "<the first column's
+// values, comma-separated>|<rows changed>|<SELECT 2's value>", or "error: <description>" and then
+// "|" and SELECT 2's value.
+QString rowsThenSelectTwo(const QString &connection, const QString &sql, const QStringList &setup)
+{
+    Connection cn;
+    cn.open(connection);
+    for (const QString &statement : setup)
+        cn.execute(statement);
+    QString first;
+    try {
+        Recordset rs;
+        qint64 affected = -2;
+        rs.open(sql, cn, adOpenKeyset, adLockOptimistic, adCmdText, StatementsEnum::adStatementsOne, &affected);
+        QStringList values;
+        for (; rs.isOpen() && !rs.eof(); rs.moveNext())
+            values << rs.field(0).toString();
+        first = values.join(QLatin1Char(',')) + QLatin1Char('|') + QString::number(affected);
+    } catch (const ComError &error) {
+        first = QStringLiteral("error: ") + error.description();
+    }
+    Recordset two;
+    two.open(QStringLiteral("SELECT 2"), cn, adOpenStatic, adLockReadOnly);
+    return first + QLatin1Char('|') + two.field(0).toString();
+}
+
 QString refusedKind(const char *sql, const char *sqlMode)
 {
     const QString text = QString::fromUtf8(sql);
@@ -162,8 +190,12 @@ TEST(MariadbResultForms, OnlyTheKindsTheDriverReadsRightRunAndTheOthersAreNamed)
         {"REPAIR LOCAL TABLE t", "", "REPAIR"},
         {"SHUTDOWN", "", "SHUTDOWN"},
         {"EXECUTE s", "", "EXECUTE"},
+        {"PREPARE s FROM 'SELECT 1'", "", "PREPARE"},
+        {"EXECUTE IMMEDIATE 'SELECT 1'", "", "EXECUTE"},
         {"TABLE t", "", "TABLE"},
-        {"lbl: LOOP LEAVE lbl; END LOOP", "", "LBL"},
+        {"lbl: LOOP LEAVE lbl; END LOOP", "", ""},
+        {"lbl: SELECT 1", "", "LBL"},
+        {"IF 1 THEN SELECT 1; END IF", "", ""},
         {"{? = call f()}", "", "{"},
         // Kinds that run.
         {"SET STATEMENT max_statement_time=10 FOR UPDATE t SET a = 2", "", ""},
@@ -325,9 +357,9 @@ TEST(MariadbResultForms, EveryKindOfTheServersGrammarLeavesTheConnectionWorkingO
         {"", "FLUSH TABLES kk_t FOR EXPORT", ""},
         {"", "RESET QUERY CACHE", ""},
         {"", "KILL 999999999", ""},
-        {"", "PREPARE kk_ps FROM 'SELECT 1'", ""},
-        {"PREPARE kk_ps FROM 'VALUES (1)'", "EXECUTE kk_ps", "EXECUTE"},
-        {"PREPARE kk_ps FROM 'SELECT 1'", "DEALLOCATE PREPARE kk_ps", ""},
+        {"", "PREPARE kk_ps FROM 'SELECT 1'", "PREPARE"},
+        {"", "EXECUTE kk_ps", "EXECUTE"},
+        {"", "DEALLOCATE PREPARE kk_ps", ""},
         {"", "EXECUTE IMMEDIATE 'VALUES (1)'", "EXECUTE"},
         {"", "SIGNAL SQLSTATE '45000'", ""},
         {"", "RESIGNAL", ""},
@@ -343,8 +375,18 @@ TEST(MariadbResultForms, EveryKindOfTheServersGrammarLeavesTheConnectionWorkingO
         {"", "BACKUP LOCK kk_t", ""},
         {"", "BACKUP STAGE START", ""},
         {"", "BEGIN NOT ATOMIC SELECT 1; END", ""},
-        {"", "IF 1 THEN SELECT 1; END IF", "IF"},
-        {"", "kk_label: LOOP LEAVE kk_label; END LOOP", "KK_LABEL"},
+        {"", "/*! SELECT 1 */", ""},
+        {"", "/*! CALL kk_p() */", ""},
+        {"", "{? = call kk_f()}", ""},
+        {"", "IF 1 THEN SELECT 1; END IF", ""},
+        {"", "CASE WHEN 1 THEN SELECT 1; END CASE", ""},
+        {"", "FOR i IN 1..2 DO SELECT i; END FOR", ""},
+        {"", "WHILE @kk_w IS NULL DO SET @kk_w = 1; SELECT 5; END WHILE", ""},
+        {"", "REPEAT SELECT 1; UNTIL 1 END REPEAT", ""},
+        {"", "kk_label: LOOP LEAVE kk_label; END LOOP", ""},
+        {"", "CREATE TRIGGER kk_tr2 AFTER INSERT ON kk_t FOR EACH ROW BEGIN SET @x = 1; SET @y = 2; END", ""},
+        {"", "CREATE OR REPLACE PROCEDURE kk_p2() BEGIN SELECT 1; SELECT 2; END", ""},
+        {"", "CREATE EVENT kk_e2 ON SCHEDULE AT '2099-01-01 00:00:00' DO BEGIN SET @x = 1; SET @y = 2; END", ""},
     };
     for (const Road &road : mariadbRoads(server, QStringLiteral("kavo_kinds_dsn"))) {
         SCOPED_TRACE(road.name);
@@ -422,4 +464,93 @@ TEST(MariadbResultForms, NoTextTakesTheProgramDownOnAnyRoad)
     cn.open(server);
     cn.execute(QStringLiteral("DROP TABLE unannounced_t"));
     cn.execute(QStringLiteral("DROP PROCEDURE unannounced_p"));
+}
+
+TEST(MariadbResultForms, ExecutableCommentsRunWhereTheServerRunsThem)
+{
+    // The driver is given the code of an executable comment the server runs, and the comment the
+    // server passes over as it stands.
+    struct Case { const char *sql; const char *serverVersion; const char *sent; };
+    const Case cases[] = {
+        {"/*! SELECT 1 */", "10.11.6-MariaDB", "    SELECT 1   "},
+        {"/*!50000 SELECT 1*/", "10.11.6-MariaDB", "         SELECT 1  "},
+        {"/*M!101106 SELECT 1*/", "10.11.6-MariaDB", "           SELECT 1  "},
+        {"/*M!101107 SELECT 1*/", "10.11.6-MariaDB", "/*M!101107 SELECT 1*/"},
+        {"/*M!SELECT 1*/", "8.0.36", "/*M!SELECT 1*/"},
+        {"/*!80036 SELECT 1*/", "8.0.36", "         SELECT 1  "},
+        {"SELECT '/*! 1 */', 1 /*!999999 + 1 */", "10.11.6-MariaDB", "SELECT '/*! 1 */', 1 /*!999999 + 1 */"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        SCOPED_TRACE(c.serverVersion);
+        const QString sql = QString::fromUtf8(c.sql);
+        const QString version = QString::fromUtf8(c.serverVersion);
+        const ConnectionIdentity server = ConnectionIdentity::of(
+            version.contains(QLatin1String("MariaDB")) ? QStringLiteral("MariaDB") : QStringLiteral("MySQL"), version,
+            QStringLiteral("libmaodbc.so"), QString());
+        EXPECT_EQ(mariadbTextAsRun(sql, StatementWords(sql, SqlReader(SqlDialect::MariaDB)), server), QString::fromUtf8(c.sent));
+    }
+}
+
+TEST(MariadbResultForms, EveryTextShowsItsRowsAndTheConnectionGoesOnInEveryModeAndOnEveryRoad)
+{
+    const QString server = mariadbOdbcConnectionString();
+    if (server.isEmpty())
+        GTEST_SKIP() << "no MariaDB server (KAVO_MY_ODBC is empty)";
+    {
+        Connection cn;
+        cn.open(server);
+        cn.execute(QStringLiteral("DROP TABLE IF EXISTS ec_t"));
+        cn.execute(QStringLiteral("CREATE TABLE ec_t (id INTEGER PRIMARY KEY, n INTEGER)"));
+        cn.execute(QStringLiteral("INSERT INTO ec_t VALUES (1, 10), (2, 20), (3, 30)"));
+        cn.execute(QStringLiteral("DROP PROCEDURE IF EXISTS ec_p"));
+        cn.execute(QStringLiteral("CREATE PROCEDURE ec_p() BEGIN SELECT 1 AS a; SELECT 2 AS b; END"));
+        cn.execute(QStringLiteral("DROP FUNCTION IF EXISTS ec_f"));
+        cn.execute(QStringLiteral("CREATE FUNCTION ec_f() RETURNS INTEGER RETURN 7"));
+    }
+    // Each text and what it shows: its rows' first column, the rows it changed, then SELECT 2.
+    struct Case { const char *sql; const char *outcome; };
+    const Case cases[] = {
+        {"/*! SELECT 1 */", "1|-1|2"},
+        {"/*!50000 SELECT n FROM ec_t WHERE id = 1 */", "10|-1|2"},
+        {"/*M!SELECT 1*/", "1|-1|2"},
+        {"/*! SHOW TABLES LIKE 'ec_t' */", "ec_t|-1|2"},
+        {"/*!50000 WITH a AS (SELECT 1) SELECT * FROM a */", "1|-1|2"},
+        {"/*M!100000 DELETE FROM ec_t WHERE id = 2 RETURNING id */", "2|1|2"},
+        {"/*! CALL ec_p() */", "1|-1|2"},
+        {"/* note */ SELECT 1", "1|-1|2"},
+        {"(SELECT 1)", "1|-1|2"},
+        {"\nSELECT 1", "1|-1|2"},
+        {"SELECT 1 /*!50000 + 1 */ /*!999999 + 1 */", "2|-1|2"},
+        {"{? = call ec_f()}", "7|-1|2"},
+        {"/*! UPDATE ec_t SET n = n + 1 WHERE id = 2 */", "|1|2"},
+        {"SET STATEMENT max_statement_time=10 FOR UPDATE ec_t SET n = n + 1 WHERE id = 3", "|1|2"},
+        {"/*! SET STATEMENT max_statement_time=10 FOR DELETE FROM ec_t WHERE id = 2 */", "|1|2"},
+    };
+    const char *const modes[] = {"", "ORACLE", "ANSI_QUOTES", "NO_BACKSLASH_ESCAPES"};
+    for (const Road &road : mariadbRoads(server, QStringLiteral("kavo_every_text"))) {
+        SCOPED_TRACE(road.name);
+        for (const char *mode : modes) {
+            SCOPED_TRACE(mode);
+            for (const Case &c : cases) {
+                const QString sql = QString::fromUtf8(c.sql);
+                SCOPED_TRACE(c.sql);
+                // The row the DELETEs take is there again before each text; each runs in a child, as
+                // the driver, left with rows it was not told of, ends the process.
+                const QStringList setup = {QStringLiteral("REPLACE INTO ec_t VALUES (2, 20)"),
+                                           QStringLiteral("SET SESSION sql_mode = '%1'").arg(QString::fromLatin1(mode))};
+                EXPECT_EQ(outcomeInChild([&] { return rowsThenSelectTwo(road.connection, sql, setup); }),
+                          QString::fromUtf8(c.outcome));
+            }
+        }
+    }
+    // What the texts changed is what the database holds: the row of the last DELETE is gone, and
+    // the UPDATE under SET STATEMENT added 1 once for each mode on each road.
+    EXPECT_EQ(rawOdbcRows(server, QStringLiteral("SELECT id, n FROM ec_t ORDER BY id")),
+              (QStringList{QStringLiteral("1|10"), QStringLiteral("3|42")}));
+    Connection cn;
+    cn.open(server);
+    cn.execute(QStringLiteral("DROP TABLE ec_t"));
+    cn.execute(QStringLiteral("DROP PROCEDURE ec_p"));
+    cn.execute(QStringLiteral("DROP FUNCTION ec_f"));
 }

@@ -1,10 +1,13 @@
-// Running a query in the child window: SELECT results in the grid with the record indicator,
-// other statements answered with the count of changed records, errors shown and the grid kept,
+// Running a query in the child window: the rows of any statement that returns them in the grid
+// with the record indicator, other statements answered with the count of changed records, errors shown and the grid kept,
 // parameters asked and cancelled, the check before saving that changes nothing, and the
 // top-records dialog.
 #include "generator/ui/query/frmParameter.h"
 #include "generator/ui/query/frmSelectTop.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
+#include "tests/generator/ui/query/ResultsGridDriving.h"
+#include "tests/support/QStringPrinter.h"
+#include "tests/support/RawRows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -117,6 +120,34 @@ TEST_F(QueryExecution, OtherStatementsReportTheRecordsTheyChanged)
     EXPECT_EQ(executionTestCount(child, "SELECT UnitsInStock FROM Products WHERE ProductID = 1"), 40);
     // The results tab was never shown.
     EXPECT_EQ(child->tabs()->currentIndex(), 0);
+}
+
+TEST_F(QueryExecution, EveryTextThatReturnsRowsShowsThemWhateverItsFirstWords)
+{
+    frmDemo *child = openSample();
+    ASSERT_TRUE(child);
+    const QString sample = dir.filePath(QStringLiteral("sample.db"));
+    const QString cheap = QStringLiteral("SELECT ProductID FROM Products WHERE UnitPrice < 7 ORDER BY ProductID");
+    ASSERT_FALSE(rawSqliteRows(sample, cheap).isEmpty());
+    const struct { QString sql; QStringList shown; } cases[] = {
+        {QStringLiteral("/* the cheap ones */ ") + cheap, rawSqliteRows(sample, cheap)},
+        {QStringLiteral("\n  select ProductID FROM Products WHERE ProductID = 1"), {"1"}},
+        {QStringLiteral("VALUES (7)"), {"7"}},
+        {QStringLiteral("WITH a AS (SELECT 8) SELECT * FROM a"), {"8"}},
+        {QStringLiteral("PRAGMA user_version"), {"0"}},
+        // A statement that returns the rows it changed shows them, and they are changed.
+        {QStringLiteral("UPDATE Products SET UnitsInStock = 77 WHERE ProductID = 2 RETURNING ProductID"), {"2"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        messages.clear();
+        typeSql(child, c.sql);
+        child->ExecuteQuery();
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+        EXPECT_EQ(gridRows(child->resultsGrid()), c.shown);
+        EXPECT_EQ(child->tabs()->currentIndex(), 1);
+    }
+    EXPECT_EQ(rawSqliteRows(sample, "SELECT UnitsInStock FROM Products WHERE ProductID = 2"), QStringList{"77"});
 }
 
 TEST_F(QueryExecution, ParametersAreAskedAndACancelRunsNothing)

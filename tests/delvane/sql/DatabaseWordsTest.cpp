@@ -184,20 +184,41 @@ TEST(SqlRoundTripWords, EveryKeywordOfPostgreSQLAsAColumn)
 }
 
 // Typed bare, a word the database reads as a value of its own stays that value beside the column
-// of its name: the login name and the column "user" side by side.
+// of its name: the login name and the column "user" side by side; tables named by such words.
 TEST(SqlRoundTripWords, BareWordsForValuesStayValuesOnPostgreSQL)
 {
     const QString server = postgresOdbcConnectionString();
     if (server.isEmpty())
         GTEST_SKIP() << "no PostgreSQL server (KAVO_PG_ODBC is empty)";
     ServerDatabase sdb(server, true);
-    run(sdb.connection, {QStringLiteral("CREATE TABLE t (id INTEGER, \"user\" VARCHAR(20), \"current_schema\" VARCHAR(20))"),
-                         QStringLiteral("INSERT INTO t VALUES (1, 'ann', 'left'), (2, 'bo', 'right')")});
+    for (const char *table : {"\"order\"", "\"user\""})
+        run(sdb.connection,
+            {QStringLiteral("CREATE TABLE %1 (id INTEGER, \"user\" VARCHAR(20), \"current_schema\" VARCHAR(20))").arg(QLatin1String(table)),
+             QStringLiteral("INSERT INTO %1 VALUES (1, 'ann', 'left'), (2, 'bo', 'right')").arg(QLatin1String(table))});
     Designer d(sdb.connection);
     const QStringList failures = roundTripFailures(
-        d, {QStringLiteral("SELECT user, \"user\", current_schema, \"current_schema\" FROM t ORDER BY id"),
-            QStringLiteral("SELECT \"user\" FROM t WHERE \"user\" <> user AND current_user = session_user ORDER BY \"user\""),
-            QStringLiteral("SELECT id FROM t WHERE \"current_schema\" <> current_schema ORDER BY id")});
+        d, {QStringLiteral("SELECT user, \"user\", current_schema, \"current_schema\" FROM \"order\" ORDER BY id"),
+            QStringLiteral("SELECT \"user\" FROM \"order\" WHERE \"user\" <> user AND current_user = session_user ORDER BY \"user\""),
+            QStringLiteral("SELECT o.id, u.\"user\" FROM \"order\" o JOIN \"user\" u ON u.id = o.id "
+                           "WHERE o.\"current_schema\" <> current_schema ORDER BY o.id")});
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(SqlRoundTripWords, TablesNamedByWordsOnSQLite)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ensureSqliteFile(dir.filePath(QStringLiteral("words.db")));
+    const QString connection = QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("words.db"));
+    run(connection, {QStringLiteral("CREATE TABLE \"current_date\" (id INTEGER, \"order\" INTEGER)"),
+                     QStringLiteral("CREATE TABLE \"with\" (id INTEGER, \"current_time\" TEXT)"),
+                     QStringLiteral("INSERT INTO \"current_date\" VALUES (1, 10), (2, 20)"),
+                     QStringLiteral("INSERT INTO \"with\" VALUES (1, 'noon'), (3, 'night')")});
+    Designer d(connection);
+    const QStringList failures = roundTripFailures(
+        d, {QStringLiteral("SELECT \"order\" FROM \"current_date\" WHERE \"order\" > 10"),
+            QStringLiteral("SELECT c.\"order\", w.\"current_time\" FROM \"current_date\" c LEFT JOIN \"with\" w ON w.id = c.id "
+                           "ORDER BY c.id")});
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -225,19 +246,20 @@ TEST(SqlRoundTripWords, EveryKeywordOfMariaDBAsAColumnInEachSqlMode)
     }
 }
 
-// MariaDB reads CURRENT_DATE bare as the date and CURRENT_USER as the login: typed bare, they
-// stay that beside the columns of their names.
+// MariaDB reads CURRENT_USER bare as the login: typed bare, it stays that beside the column of
+// its name, in a table named by a reserved word.
 TEST(SqlRoundTripWords, BareWordsForValuesStayValuesOnMariaDB)
 {
     const QString server = mariadbOdbcConnectionString();
     if (server.isEmpty())
         GTEST_SKIP() << "no MariaDB server (KAVO_MY_ODBC is empty)";
     ServerDatabase sdb(server, false);
-    run(sdb.connection, {QStringLiteral("CREATE TABLE t (id INTEGER, `current_user` VARCHAR(20), `range` INTEGER)"),
-                         QStringLiteral("INSERT INTO t VALUES (1, 'ann', 3), (2, 'bo', 4)")});
+    run(sdb.connection, {QStringLiteral("CREATE TABLE `range` (id INTEGER, `current_user` VARCHAR(20), `range` INTEGER)"),
+                         QStringLiteral("INSERT INTO `range` VALUES (1, 'ann', 3), (2, 'bo', 4)")});
     Designer d(sdb.connection);
     const QStringList failures = roundTripFailures(
-        d, {QStringLiteral("SELECT current_user, `current_user`, `range` FROM t ORDER BY id"),
-            QStringLiteral("SELECT `range` FROM t WHERE `current_user` <> current_user AND `range` > 3 ORDER BY `range`")});
+        d, {QStringLiteral("SELECT current_user, `current_user`, `range` FROM `range` ORDER BY id"),
+            QStringLiteral("SELECT r.`range` FROM `range` r WHERE r.`current_user` <> current_user AND r.`range` > 3 "
+                           "ORDER BY r.`range`")});
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
 }

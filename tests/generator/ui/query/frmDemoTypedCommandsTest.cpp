@@ -234,3 +234,22 @@ TEST_F(QueryTypedCommands, ASettingsCommandChangesTheTypedStatementOrRefusesInWo
         }
     }
 }
+
+// The writer keeps no comments: a change applied to a typed statement with comments says once
+// that they go, and the next change says nothing more.
+TEST_F(QueryTypedCommands, TheCommentsOfATypedStatementGoWithAWordOnce)
+{
+    const Engine engine = engines().front();
+    frmDemo *child = openDesigned(engine);
+    ASSERT_TRUE(child);
+    typeStatement(child, "SELECT t.name FROM track t /* the names */ WHERE t.name <> 'Coda' ORDER BY t.name");
+    messages.clear();
+    chooseMenuItem(frame.get(), "mnuRecordSelection", "mnuRecordsDistinct");
+    EXPECT_EQ(messages.prompts(), QStringList{dvSQLPane::kTypedCommentsDropped});
+    EXPECT_FALSE(sqlPane(child)->SQLStatement().contains("/*")) << sqlPane(child)->SQLStatement().toStdString();
+    messages.clear();
+    pressGroupBy(child);
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    EXPECT_EQ(run(child), engine.rows("SELECT DISTINCT t.name FROM track t WHERE t.name <> 'Coda' GROUP BY t.name ORDER BY t.name"));
+    closeAll();
+}

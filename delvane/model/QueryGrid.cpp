@@ -154,9 +154,3 @@ void QueryGrid::dropRowsOfTablesNotIn(const QStringList &captions)
     }
 }
 
-void QueryGrid::renameTable(const QString &oldCaption, const QString &newCaption)
-{
-    for (int r = 1; r <= RowCount(); ++r)
-        if (text(r, QStringLiteral("table")).compare(oldCaption, Qt::CaseInsensitive) == 0)
-            setValue(r, Variant(QStringLiteral("table")), Variant(newCaption));
-}

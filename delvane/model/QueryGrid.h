@@ -76,8 +76,6 @@ public:
     int ColumnChecked(const QString &columnName, const QString &table);
     // Drops the rows whose table is not one of the captions (compared without regard to case).
     void dropRowsOfTablesNotIn(const QStringList &captions);
-    // Writes NewCaption into every "table" cell that reads OldCaption in any case.
-    void renameTable(const QString &oldCaption, const QString &newCaption);
 
 signals:
     void Changed();

@@ -2,6 +2,7 @@
 
 #include "delvane/model/modDelvane.h"
 #include "delvane/model/modGeneralFunctions.h"
+#include "delvane/sql/TableRename.h"
 #include "platform/com/PropertyBag.h"
 
 #include <QFile>
@@ -39,7 +40,7 @@ dvDelvane::dvDelvane(QWidget *parent)
     });
     connect(m_entities, &dvEntities::EntityAdd, this, [this](QString &) { emit RefreshSQL(); });
     connect(m_entities, &dvEntities::CaptionChanged, this, [this](const QString &oldCaption, const QString &newCaption) {
-        m_grid->renameTable(oldCaption, newCaption);
+        renameTableInGrid(this, oldCaption, newCaption);
         emit RefreshSQL();
     });
     BuildDefaultLists();

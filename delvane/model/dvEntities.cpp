@@ -1,6 +1,7 @@
 #include "delvane/model/dvEntities.h"
 
 #include "delvane/model/dvDelvane.h"
+#include "delvane/sql/TableRename.h"
 
 // ---- dvEntity ----
 
@@ -22,6 +23,12 @@ void dvEntity::setCaption(const QString &caption)
 {
     requireBox();
     const QString old = m_caption;
+    // The query's cells name the table by its caption: a new one that they cannot take is refused.
+    if (!old.isEmpty() && m_list && m_list->Delvane()) {
+        const QString refusal = tableRenameRefusal(m_list->Delvane(), old, caption);
+        if (!refusal.isEmpty())
+            throw ComError(ErrorInvalidPropertyValue, QString(), refusal);
+    }
     if (!old.isEmpty())
         m_list->ChangeKey(Variant(Index()), caption);
     m_caption = caption;

@@ -12,9 +12,6 @@
 namespace {
 
 const QString kCouldNotParse = QStringLiteral("Could not parse expression: ");
-// Deeper nesting than the statement reader takes is no condition a person wrote; it ends the
-// parse instead of the stack.
-constexpr int kMaxNesting = 200;
 
 bool isDateType(int type) { return type == 7 || type == 64 || type == 133 || type == 134 || type == 135; }
 

@@ -136,6 +136,9 @@ public:
     };
 
 private:
+    // Deeper nesting of brackets and sub-queries than this is no statement a person wrote; it
+    // ends the parse instead of the stack.
+    static constexpr int kMaxNesting = 200;
     // Statement reading (see dvCriteriaParserSelect.cpp and dvCriteriaParserConditions.cpp).
     void parseStatement(const QString &text);
     // Refuses, by name, the clauses of a whole statement that the grid has no place for (a

@@ -156,9 +156,14 @@ void dvCriteriaParser::parseStatement(const QString &text)
     if (opening != words.cend() && opening->startsWith(QStringLiteral("\u00ABSUBQUERY:")))
         refuse(QStringLiteral("a statement in brackets"), RestorePlaceholders(s));
     if (words.first().compare(QLatin1String("SELECT"), Qt::CaseInsensitive) != 0) {
-        if (words.first().compare(QLatin1String("WITH"), Qt::CaseInsensitive) == 0
-            || words.first().compare(QLatin1String("VALUES"), Qt::CaseInsensitive) == 0)
-            refuse(QStringLiteral("a statement other than one SELECT"), s);
+        // What the statement is, named: the grid holds no query of its own before the SELECT.
+        if (words.first().compare(QLatin1String("WITH"), Qt::CaseInsensitive) == 0)
+            refuse(words.value(1).compare(QLatin1String("RECURSIVE"), Qt::CaseInsensitive) == 0
+                       ? QStringLiteral("a recursive WITH query")
+                       : QStringLiteral("a WITH query (common table expression)"),
+                   s);
+        if (words.first().compare(QLatin1String("VALUES"), Qt::CaseInsensitive) == 0)
+            refuse(QStringLiteral("a VALUES list"), s);
         failStatement();
     }
     refuseUnwrittenClauses(words);
@@ -289,8 +294,13 @@ void dvCriteriaParser::ParseFromClause(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return;
-    if (text.contains(QStringLiteral("\u00ABSUBQUERY:")))
-        refuse(QStringLiteral("a derived table"), text);
+    if (text.contains(QStringLiteral("\u00ABSUBQUERY:"))) {
+        const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const bool lateral = std::any_of(words.cbegin(), words.cend(), [](const QString &w) {
+            return w.compare(QLatin1String("LATERAL"), Qt::CaseInsensitive) == 0;
+        });
+        refuse(lateral ? QStringLiteral("a LATERAL sub-query in FROM") : QStringLiteral("a derived table"), text);
+    }
     // The tables are separated by the commas outside brackets; a comma inside brackets belongs
     // to a join condition ("ON ... IN ( 1 , 3 )").
     QStringList parts{QString()};

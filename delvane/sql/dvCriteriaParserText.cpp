@@ -11,8 +11,6 @@ namespace {
 
 const QChar kMarkOpen(0x00AB);  // «
 const QChar kMarkClose(0x00BB); // »
-// Deeper nesting than this is no statement a person wrote; it ends the job instead of the stack.
-constexpr int kMaxNesting = 200;
 
 QString placeholderOf(const char *kind, qsizetype number)
 {

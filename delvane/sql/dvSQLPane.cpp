@@ -5,16 +5,21 @@
 #include "delvane/grid/frmAbout.h"
 #include "delvane/model/dvDelvane.h"
 #include "delvane/model/dvParameters.h"
+#include "delvane/sql/DesignerTextReading.h"
 #include "delvane/sql/SqlWriter.h"
 #include "delvane/sql/dvCriteriaParser.h"
 #include "delvane/sql/dvSQLTextBox.h"
 #include "platform/com/ComError.h"
 #include "platform/com/PropertyBag.h"
+#include "platform/forms/MessageBox.h"
 
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QTextDocument>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,6 +41,9 @@ const QString dvSQLPane::kTypedStatementUnreadable =
 const QString dvSQLPane::kTypedStatementReadFirst =
     QStringLiteral("The designer now shows the statement typed in the SQL pane; the change made before it was read was "
                    "not applied.");
+const QString dvSQLPane::kTypedCommentsDropped =
+    QStringLiteral("The designer has written the statement anew after the change; the comments typed in it are not "
+                   "kept.");
 
 dvSQLPane::dvSQLPane(QWidget *parent) : QWidget(parent), mList(nullptr), mOwnSettings(new QuerySql(this))
 {
@@ -111,7 +119,7 @@ void dvSQLPane::setDelvane(dvDelvane *designer)
         if (mDelvane && mDelvane->LoadingQuery())
             return;
         txtSQL->setReadOnly(settings()->Locked);
-        Refresh();
+        queryChanged();
     });
 }
 
@@ -140,13 +148,79 @@ void dvSQLPane::setText(const QString &text, bool inQuery)
 {
     mShownText = text;
     mShownInQuery = inQuery;
+    mShownTyped = false;
     mSettingText = true;
     txtSQL->setPlainText(sqlPaneToBox(text));
     mSettingText = false;
     mShownBox = txtSQL->typedText();
+    if (inQuery && mDelvane && !(mWriter && mWriter->parsing()))
+        mShownSettings = QuerySettings::of(mDelvane);
 }
 
-void dvSQLPane::Refresh() { setText(mWriter ? mWriter->BuildSQLStatement() : QString(), true); }
+void dvSQLPane::Refresh() { writeQuery(false); }
+
+void dvSQLPane::queryChanged()
+{
+    // The settings are being carried over to a typed statement: it is written once, at the end.
+    if (mApplyingSettings)
+        return;
+    if (mWriter && mWriter->parsing()) {
+        writeQuery(false);
+        return;
+    }
+    if (holdsUnreadText()) {
+        applySettingsToTypedText();
+        return;
+    }
+    writeQuery(true);
+}
+
+void dvSQLPane::writeQuery(bool sayDroppedComments)
+{
+    const bool typedBefore = mShownTyped || !showsQueryText();
+    const QString before = typedBefore && sayDroppedComments ? SQLStatement() : QString();
+    const QString text = mWriter ? mWriter->BuildSQLStatement() : QString();
+    setText(text, true);
+    if (typedBefore && sayDroppedComments && text != before && holdsComments(before) && !holdsComments(text))
+        MsgBox(kTypedCommentsDropped, vb::Information);
+}
+
+bool dvSQLPane::holdsComments(const QString &text) const
+{
+    if (text.isEmpty())
+        return false;
+    const std::vector<ado::SqlPiece> pieces = designerTextReading(mDelvane).read(text);
+    return std::any_of(pieces.begin(), pieces.end(), [](const ado::SqlPiece &p) { return p.part == ado::SqlPart::Comment; });
+}
+
+void dvSQLPane::applySettingsToTypedText()
+{
+    const QuerySettingsChange change(mShownSettings, QuerySettings::of(mDelvane));
+    // Tables and joins made anew (the whole query cleared or loaded): the query is written as it
+    // now is. The commands that change tables on the typed statement read it before they do.
+    if (!change.settingsOnly()) {
+        writeQuery(true);
+        return;
+    }
+    if (change.isEmpty())
+        return; // nothing the typed statement could take: it stays as typed
+    bool applied = false;
+    {
+        // The query goes back to what the box last showed, so a refusal leaves it as it was.
+        const QScopedValueRollback<bool> applying(mApplyingSettings, true);
+        change.undo(mDelvane);
+        try {
+            readTypedText();
+        } catch (const ComError &e) {
+            MsgBox(kTypedStatementUnreadable + e.description(), vb::Exclamation);
+            return;
+        }
+        applied = change.applyTo(mDelvane);
+    }
+    writeQuery(true);
+    if (!applied)
+        MsgBox(kTypedStatementReadFirst, vb::Exclamation);
+}
 
 bool dvSQLPane::holdsUnreadText() const
 {
@@ -176,6 +250,7 @@ void dvSQLPane::readTypedText()
     ParseSQLStatement(typed);
     // The query holds the statement now; the box shows it as the user typed it.
     setText(typed, true);
+    mShownTyped = true;
     QTextCursor c = txtSQL->textCursor();
     c.setPosition(qBound(0, caret, txtSQL->document()->characterCount() - 1));
     txtSQL->setTextCursor(c);
@@ -199,7 +274,7 @@ bool dvSQLPane::ParseSQLStatement(const QString &SQL)
         dvCriteriaParser parser(mDelvane);
         parser.ParseSelectStatement(SQL);
         mWriter->setParsing(false);
-        Refresh();
+        writeQuery(false);
         return true;
     } catch (const std::exception &e) {
         // The parser has put the model back as it was: the user's query is kept, and the box

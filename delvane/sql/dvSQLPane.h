@@ -6,6 +6,7 @@
 #pragma once
 
 #include "delvane/model/QuerySql.h"
+#include "delvane/sql/QuerySettings.h"
 #include "delvane/sql/SqlPaneCodePlaces.h"
 #include "delvane/sql/dvSQLTextBox.h"
 #include "platform/ado/SourceText.h"
@@ -50,7 +51,7 @@ public:
     // of the reader or the writer 51 "Internal error ..."; the model and the text stay as they
     // were.
     Q_INVOKABLE bool ParseSQLStatement(const QString &SQL);
-    // The text becomes the writer's statement (empty while unbound).
+    // The text becomes the writer's statement (empty while unbound), whatever the box holds.
     Q_INVOKABLE void Refresh();
     // True while the box holds a statement the designer's query does not: text typed since the
     // pane last showed the writer's statement, not read since. A blank box holds nothing.
@@ -69,6 +70,8 @@ public:
     // typed statement was read cannot reach the statement read.
     static const QString kTypedStatementUnreadable;
     static const QString kTypedStatementReadFirst;
+    // Said when the writer's statement replaces one typed with comments, which it does not keep.
+    static const QString kTypedCommentsDropped;
     Q_INVOKABLE void AboutBox();
 
     dvDelvane *Delvane() const { return mDelvane; }
@@ -127,6 +130,18 @@ private:
     void setText(const QString &text, bool inQuery);
     // True while the box shows, unedited, the text last put in it and the query holds that text.
     bool showsQueryText() const;
+    // The box becomes the writer's statement; a typed statement with comments that this replaces
+    // is mourned in words when sayDroppedComments.
+    void writeQuery(bool sayDroppedComments);
+    // The designer's query changed (its RefreshSQL): the box shows the writer's statement. While
+    // the box holds a statement typed and not read since, a change of the query's settings
+    // (DISTINCT, the row limit, grouping, the dialect, a join's kind), whatever command made it,
+    // is applied to that statement instead: it is read, changed and written; one the designer
+    // cannot show is kept as typed, the change undone and refused in words. A change that is no
+    // change of settings keeps the typed statement, unless the tables were made anew.
+    void queryChanged();
+    void applySettingsToTypedText();
+    bool holdsComments(const QString &text) const;
     void textBoxGotFocus();
     void textBoxLostFocus();
     // Key handling of the text box; true when the key is swallowed.
@@ -171,4 +186,9 @@ private:
     QString mShownBox;
     bool mShownInQuery = true;
     bool mSettingText = false;
+    // The box shows a statement the user typed (read into the query or not), not the writer's.
+    bool mShownTyped = false;
+    // The query's settings when the box last showed it; what changed since is the command's.
+    QuerySettings mShownSettings;
+    bool mApplyingSettings = false;
 };

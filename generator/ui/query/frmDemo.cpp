@@ -325,8 +325,8 @@ void frmDemo::setSQLSyntax(int syntax)
 
 void frmDemo::RefreshSQL()
 {
-    if (QWidget *sql = m_PaneWidgets[QueryPaneLayout::Sql])
-        QMetaObject::invokeMethod(sql, "Refresh");
+    // As every change of the query asks it: a statement typed into the SQL pane takes the change.
+    emit designer()->RefreshSQL();
 }
 
 // ---- closing

@@ -379,7 +379,8 @@ void mdiDVDemo::mnuSyntax_Click(int index)
         return;
     child->setSQLSyntax(index);
     child->RefreshSQL();
-    setSyntaxPanel(SyntaxPanelPrefix + syntaxCaption(index));
+    // A typed statement the designer cannot show keeps the dialect it had.
+    setSyntaxPanel(SyntaxPanelPrefix + syntaxCaption(child->SQLSyntax()));
 }
 
 void mdiDVDemo::tileChildren(bool horizontal)

@@ -416,3 +416,64 @@ TEST_F(QueryTypedStatement, AnAliasGivenToATableAppliesToTheTypedStatement)
         << sqlPane(child)->SQLStatement().toStdString();
     closeAll();
 }
+
+// An alias given to a table of a typed statement reaches every place the statement names the
+// table: expressions, function arguments and correlated sub-queries; a sub-query that reads a
+// table of that name itself refuses the alias by name, the statement kept.
+TEST_F(QueryTypedStatement, AnAliasReachesEveryExpressionThatNamesTheTable)
+{
+    const QString path = dir.filePath(QStringLiteral("alias.db"));
+    const QString connection = sqliteFile(
+        path, {"CREATE TABLE track (id INT, name TEXT, ms INT, album_id INT)", "CREATE TABLE album (id INT, title TEXT)",
+               "INSERT INTO album VALUES (1, 'Fire'), (2, 'Ice')",
+               "INSERT INTO track VALUES (1, 'a', 4000, 1), (2, 'b', 9000, 1), (3, 'c', 2000, 2), (4, 'd', 7000, 3)"});
+    const struct Case
+    {
+        const char *typed;
+        const char *changed; // the typed statement with the alias, or nullptr: refused
+    } cases[] = {
+        {"SELECT t.name, t.ms / 1000 AS s, UPPER(t.name) AS u FROM track t WHERE t.ms > 3000 AND EXISTS "
+         "(SELECT 1 FROM album a WHERE a.id = t.album_id AND a.title LIKE 'F%') ORDER BY t.name",
+         "SELECT tr.name, tr.ms / 1000 AS s, UPPER(tr.name) AS u FROM track tr WHERE tr.ms > 3000 AND EXISTS "
+         "(SELECT 1 FROM album a WHERE a.id = tr.album_id AND a.title LIKE 'F%') ORDER BY tr.name"},
+        {"SELECT t.name FROM track t WHERE t.ms > (SELECT AVG(t.ms) FROM track t) ORDER BY t.name", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages.clear();
+        frmDemo *child = openMaximized(connection);
+        ASSERT_TRUE(child);
+        typeStatement(child, c.typed);
+        // The grid takes the keyboard: the designer reads the statement, its box "t" on the diagram.
+        qfGrid *cells = gridPaneOf(child)->Grid();
+        clickOnScreen(cells, gridCaptionPoint(cells, gridColumn(cells, "criteria")));
+        dvEntity *t = child->designer()->Entities()->Item(Variant("t"));
+        ASSERT_TRUE(t) << messages.prompts().join(" / ").toStdString();
+        diagram(child)->setSelectedObject(t);
+        ScriptedModal modal([&](QDialog &dialog) {
+            qobject_cast<QInputDialog *>(&dialog)->setTextValue("tr");
+            return int(QDialog::Accepted);
+        });
+        // The diagram's popup menu, as a right click on the box opens it.
+        frame->PreparePopupMenu();
+        frame->menuItem("mnuTableAlias")->trigger();
+        settleWindow();
+        if (c.changed) {
+            EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+            EXPECT_TRUE(child->designer()->Entities()->Item(Variant("tr")));
+            const QString written = sqlPane(child)->SQLStatement();
+            EXPECT_FALSE(written.contains("t.")) << written.toStdString();
+            pressKey(Qt::Key_F5);
+            EXPECT_EQ(outcome(child), rawSqliteRows(path, c.changed)) << written.toStdString();
+        } else {
+            ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
+            EXPECT_TRUE(messages.lastPrompt().startsWith("The table cannot be called tr")) << messages.lastPrompt().toStdString();
+            EXPECT_TRUE(child->designer()->Entities()->Item(Variant("t")));
+            EXPECT_EQ(sqlPane(child)->SQLStatement(), c.typed);
+            messages.clear();
+            pressKey(Qt::Key_F5);
+            EXPECT_EQ(outcome(child), rawSqliteRows(path, c.typed));
+        }
+        closeAll();
+    }
+}

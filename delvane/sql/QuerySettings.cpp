@@ -1,0 +1,161 @@
+#include "delvane/sql/QuerySettings.h"
+
+#include "delvane/grid/dvGridPane.h"
+#include "delvane/model/dvDelvane.h"
+#include "delvane/model/modDelvane.h"
+#include "delvane/sql/dvSQLPane.h"
+
+namespace {
+
+QString columnText(const dvEntity *table, const Variant &index)
+{
+    const dvEntityItem *item = table->Items()->Item(index);
+    return item ? item->Text() : QString();
+}
+
+int kindOf(const dvRelationship *join)
+{
+    const Variant kind = join->ItemData();
+    return kind.isEmpty() || kind.isNull() ? 0 : int(kind.toLong());
+}
+
+// The same table: its name without quotes, without regard to case, the schema compared where
+// both names give one.
+bool sameTable(const dvDelvane *designer, const QString &a, const QString &b)
+{
+    const QStringList pa = TableNameParts(designer, a), pb = TableNameParts(designer, b);
+    if (pa.isEmpty() || pb.isEmpty() || pa.last().compare(pb.last(), Qt::CaseInsensitive) != 0)
+        return false;
+    return pa.size() < 2 || pb.size() < 2 || pa.first().compare(pb.first(), Qt::CaseInsensitive) == 0;
+}
+
+bool sameColumn(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// The kind seen from the other side of the join: every row of the target becomes every row of
+// the source.
+int reversedKind(int kind) { return ((kind & 1) << 1) | ((kind & 2) >> 1); }
+
+void setKind(dvRelationship *join, int kind)
+{
+    join->setRightIndicator(kind & 1 ? IndicatorImage : IndicatorNone);
+    join->setLeftIndicator(kind & 2 ? IndicatorImage : IndicatorNone);
+    join->setItemData(Variant(kind));
+}
+
+void setGroupBy(dvDelvane *designer, bool on)
+{
+    // The grid pane fills its Group By cells; without one the query's grid keeps the setting.
+    if (dvGridPane *grid = designer->GridPane())
+        grid->setShowGroupBy(on);
+    else
+        designer->Grid()->setShowGroupBy(on);
+}
+
+void setSyntax(dvDelvane *designer, int syntax)
+{
+    if (dvSQLPane *sql = designer->SQLPane())
+        sql->setSQLSyntax(syntax);
+    else
+        designer->Sql()->SQLSyntax = syntax;
+}
+
+} // namespace
+
+QuerySettings QuerySettings::of(const dvDelvane *designer)
+{
+    QuerySettings s;
+    s.distinct = designer->DistinctRecords();
+    s.top = designer->SelectTopRecords();
+    s.groupBy = designer->GridPane() ? designer->GridPane()->ShowGroupBy() : designer->Grid()->ShowGroupBy();
+    s.syntax = designer->Sql()->SQLSyntax;
+    for (const dvEntity *table : *designer->Entities())
+        for (const dvRelationship *j : *table->Relationships())
+            s.joins.push_back({j->Source()->Caption(), j->Target()->Caption(), j->Source()->TagVariant().toString(),
+                               j->Target()->TagVariant().toString(), columnText(j->Source(), j->SourceItemIndex()),
+                               columnText(j->Target(), j->TargetItemIndex()), kindOf(j)});
+    return s;
+}
+
+QuerySettingsChange::QuerySettingsChange(const QuerySettings &before, const QuerySettings &after)
+    : m_before(before), m_after(after)
+{
+    m_settingsOnly = before.joins.size() == after.joins.size();
+    for (std::size_t i = 0; m_settingsOnly && i < before.joins.size(); ++i) {
+        QuerySettings::Join a = before.joins[i];
+        a.kind = after.joins[i].kind;
+        m_settingsOnly = a == after.joins[i];
+    }
+}
+
+void QuerySettingsChange::undo(dvDelvane *designer) const
+{
+    if (m_after.syntax != m_before.syntax)
+        setSyntax(designer, m_before.syntax);
+    if (m_after.distinct != m_before.distinct)
+        designer->setDistinctRecords(m_before.distinct);
+    if (m_after.top != m_before.top)
+        designer->setSelectTopRecords(m_before.top);
+    if (m_after.groupBy != m_before.groupBy)
+        setGroupBy(designer, m_before.groupBy);
+    if (!m_settingsOnly)
+        return;
+    for (std::size_t i = 0; i < m_before.joins.size(); ++i) {
+        const QuerySettings::Join &j = m_before.joins[i];
+        if (j.kind == m_after.joins[i].kind)
+            continue;
+        dvEntity *source = designer->Entities()->Item(Variant(j.sourceCaption));
+        if (!source)
+            continue;
+        for (dvRelationship *join : *source->Relationships())
+            if (join->Target()->Caption() == j.targetCaption && columnText(source, join->SourceItemIndex()) == j.sourceColumn
+                && columnText(join->Target(), join->TargetItemIndex()) == j.targetColumn)
+                setKind(join, j.kind);
+    }
+}
+
+bool QuerySettingsChange::applyTo(dvDelvane *designer) const
+{
+    if (m_after.syntax != m_before.syntax)
+        setSyntax(designer, m_after.syntax);
+    if (m_after.distinct != m_before.distinct)
+        designer->setDistinctRecords(m_after.distinct);
+    if (m_after.top != m_before.top)
+        designer->setSelectTopRecords(m_after.top);
+    if (m_after.groupBy != m_before.groupBy)
+        setGroupBy(designer, m_after.groupBy);
+    if (!m_settingsOnly)
+        return false;
+    bool applied = true;
+    for (std::size_t i = 0; i < m_after.joins.size(); ++i) {
+        const QuerySettings::Join &j = m_after.joins[i];
+        if (j.kind == m_before.joins[i].kind)
+            continue;
+        // The one join of the same tables and columns in the statement read, either way round.
+        dvRelationship *found = nullptr;
+        bool reversed = false;
+        int matches = 0;
+        for (dvEntity *table : *designer->Entities()) {
+            for (dvRelationship *join : *table->Relationships()) {
+                const QString sourceTable = join->Source()->TagVariant().toString();
+                const QString targetTable = join->Target()->TagVariant().toString();
+                const QString sourceColumn = columnText(join->Source(), join->SourceItemIndex());
+                const QString targetColumn = columnText(join->Target(), join->TargetItemIndex());
+                const bool same = sameTable(designer, sourceTable, j.sourceTable) && sameTable(designer, targetTable, j.targetTable)
+                                  && sameColumn(sourceColumn, j.sourceColumn) && sameColumn(targetColumn, j.targetColumn);
+                const bool turned = sameTable(designer, sourceTable, j.targetTable) && sameTable(designer, targetTable, j.sourceTable)
+                                    && sameColumn(sourceColumn, j.targetColumn) && sameColumn(targetColumn, j.sourceColumn);
+                if (same || turned) {
+                    ++matches;
+                    found = join;
+                    reversed = !same;
+                }
+            }
+        }
+        if (matches != 1) {
+            applied = false;
+            continue;
+        }
+        setKind(found, reversed ? reversedKind(j.kind) : j.kind);
+    }
+    return applied;
+}

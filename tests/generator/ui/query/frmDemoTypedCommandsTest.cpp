@@ -1,0 +1,255 @@
+// The commands that change a query's settings (Distinct, Select Top, the Group By button, the SQL
+// Syntax menu, the join properties) after a statement was typed into the SQL pane, on SQLite,
+// PostgreSQL and MariaDB: they change the typed statement, whose rows are checked against the
+// database's own client, or refuse in words and keep the typed text.
+#include "delvane/diagram/DiagramGeometry.h"
+#include "delvane/diagram/frmJoinProp.h"
+#include "delvane/model/dvRelationship.h"
+#include "generator/ui/query/frmSelectTop.h"
+#include "tests/generator/ui/query/QueryChildFixture.h"
+#include "tests/generator/ui/query/QueryGridDriving.h"
+#include "tests/generator/ui/query/ResultsGridDriving.h"
+#include "tests/support/QStringPrinter.h"
+#include "tests/support/RawRows.h"
+#include "tests/support/ServerTestDatabase.h"
+#include "tests/support/SqliteFile.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestSeams.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QStringList kTrackTables = {
+    "CREATE TABLE genre (id INTEGER PRIMARY KEY, name VARCHAR(20))",
+    "CREATE TABLE track (id INTEGER PRIMARY KEY, name VARCHAR(20), ms INTEGER, genre_id INTEGER)",
+    "INSERT INTO genre VALUES (1, 'Rock'), (2, 'Jazz')",
+    "INSERT INTO track VALUES (1, 'Intro', 600, 1), (2, 'Intro', 700, 2), (3, 'Blue', 800, NULL), "
+    "(4, 'Coda', 100, 9), (5, 'Blue', 900, 1)",
+};
+
+// A database reached by the window, with the track tables, and its own client's rows.
+struct Engine
+{
+    const char *name;
+    QString connection;
+    std::function<QStringList(const QString &)> rows;
+    std::shared_ptr<ServerTestDatabase> own;
+};
+
+// Chooses an item of a frame menu with the mouse, the menu opened as its title's click opens it.
+void chooseMenuItem(mdiDVDemo *frame, const char *menuName, const QString &itemName)
+{
+    QMenu *menu = frame->menu(QLatin1String(menuName));
+    ASSERT_TRUE(menu);
+    menu->popup(QPoint(10, 10));
+    settleWindow();
+    QAction *item = frame->menuItem(itemName);
+    ASSERT_TRUE(item && item->isEnabled()) << itemName.toStdString();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    settleWindow();
+}
+
+} // namespace
+
+class QueryTypedCommands : public MaximizedQueryFixture
+{
+protected:
+    std::vector<Engine> engines()
+    {
+        std::vector<Engine> list;
+        const QString path = dir.filePath(QStringLiteral("tracks.db"));
+        list.push_back({"SQLite", sqliteFile(path, kTrackTables), [path](const QString &sql) { return rawSqliteRows(path, sql); },
+                        nullptr});
+        const struct { const char *name; QString server; bool postgres; } servers[] = {
+            {"PostgreSQL", postgresOdbcConnectionString(), true},
+            {"MariaDB", mariadbOdbcConnectionString(), false},
+        };
+        for (const auto &s : servers) {
+            if (s.server.isEmpty())
+                continue;
+            auto own = std::make_shared<ServerTestDatabase>(s.server, QStringLiteral("kavo_typed_"), s.postgres);
+            ado::Connection cn;
+            cn.open(own->connection());
+            for (const QString &statement : kTrackTables)
+                cn.execute(statement);
+            cn.close();
+            const QString connection = own->connection();
+            list.push_back({s.name, connection, [connection](const QString &sql) { return rawOdbcRows(connection, sql); }, own});
+        }
+        return list;
+    }
+
+    // A window whose designer shows its own query (track joined to genre, the ms column ticked)
+    // before the user types another statement.
+    frmDemo *openDesigned(const Engine &engine)
+    {
+        frmDemo *child = openMaximized(engine.connection);
+        if (!child)
+            return nullptr;
+        drop(child, objectNode(child, "tables", "track"));
+        drop(child, objectNode(child, "tables", "genre"));
+        dvEntities *tables = child->designer()->Entities();
+        if (tables->Count() != 2)
+            return nullptr;
+        if (tables->Item(Variant(1))->Relationships()->Count() + tables->Item(Variant(2))->Relationships()->Count() == 0)
+            dropColumnOnColumn(diagram(child), tables->Item(Variant("track")), "genre_id", tables->Item(Variant("genre")), "id");
+        clickTick(child, tables->Item(Variant("track")), "ms");
+        settleWindow();
+        return child;
+    }
+
+    // The rows a run shows, or the message it raised.
+    QStringList run(frmDemo *child)
+    {
+        messages.clear();
+        pressKey(Qt::Key_F5);
+        if (!messages.messages().isEmpty())
+            return {QStringLiteral("message: ") + messages.lastPrompt()};
+        return child->resultsGrid()->model() ? gridRows(child->resultsGrid()) : QStringList();
+    }
+};
+
+// Each command as the user gives it: the menu item, the dialog it opens answered by clicks, the
+// toolbar button, the double click on the join line.
+struct Command
+{
+    const char *name;
+    std::function<void(mdiDVDemo *, frmDemo *)> give;
+    const char *changed; // the typed statement with the change
+};
+
+namespace {
+
+void pressGroupBy(frmDemo *child)
+{
+    clickDesignTab(child);
+    pressToolButton(child, QStringLiteral("group_by"));
+    settleWindow();
+}
+
+// Opens the properties of the diagram's one join by a double click on its line and ticks the box
+// that keeps every row of track.
+void keepEveryTrack(frmDemo *child)
+{
+    dvDiagramPane *pane = qobject_cast<dvDiagramPane *>(child->pane(0));
+    dvRelationship *join = nullptr;
+    for (dvEntity *e : *child->designer()->Entities())
+        for (dvRelationship *r : *e->Relationships())
+            join = r;
+    ASSERT_TRUE(join);
+    const auto *line = pane->lineSetOf(join);
+    ASSERT_TRUE(line && line->routed);
+    const QPoint middle(diagram::toPixels((line->route.link.x1 + line->route.link.x2) / 2),
+                        diagram::toPixels((line->route.link.y1 + line->route.link.y2) / 2));
+    int shown = 0;
+    ScriptedModal dialog([&](QDialog &d) {
+        ++shown;
+        auto &form = static_cast<frmJoinProp &>(d);
+        QCheckBox *keep = form.chkLeft->text().endsWith("track") ? form.chkLeft : form.chkRight;
+        QTest::mouseClick(keep, Qt::LeftButton, {}, QPoint(5, keep->height() / 2));
+        QTest::mouseClick(form.cmdAccept, Qt::LeftButton);
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseDClick(pane->canvas(), Qt::LeftButton, {}, middle);
+    settleWindow();
+    EXPECT_EQ(shown, 1);
+}
+
+} // namespace
+
+TEST_F(QueryTypedCommands, ASettingsCommandChangesTheTypedStatementOrRefusesInWords)
+{
+    const QString typed =
+        QStringLiteral("SELECT t.name FROM track t INNER JOIN genre g ON g.id = t.genre_id WHERE t.name <> 'Coda' ORDER BY t.name");
+    const Command commands[] = {
+        {"Records > Distinct",
+         [](mdiDVDemo *frame, frmDemo *) { chooseMenuItem(frame, "mnuRecordSelection", "mnuRecordsDistinct"); },
+         "SELECT DISTINCT t.name FROM track t INNER JOIN genre g ON g.id = t.genre_id WHERE t.name <> 'Coda' ORDER BY t.name"},
+        {"Records > Top x",
+         [](mdiDVDemo *frame, frmDemo *) {
+             ScriptedModal dialog([](QDialog &d) {
+                 auto *top = qobject_cast<frmSelectTop *>(&d);
+                 top->txtValue->selectAll();
+                 QTest::keyClicks(top->txtValue, "2");
+                 QTest::mouseClick(top->cmdAccept, Qt::LeftButton);
+                 return top->result();
+             });
+             chooseMenuItem(frame, "mnuRecordSelection", "mnuRecordsTop");
+         },
+         "SELECT t.name FROM track t INNER JOIN genre g ON g.id = t.genre_id WHERE t.name <> 'Coda' ORDER BY t.name LIMIT 2"},
+        {"the Group By button", [](mdiDVDemo *, frmDemo *child) { pressGroupBy(child); },
+         "SELECT t.name FROM track t INNER JOIN genre g ON g.id = t.genre_id WHERE t.name <> 'Coda' GROUP BY t.name ORDER BY t.name"},
+        {"SQL Syntax > Generic",
+         [](mdiDVDemo *frame, frmDemo *) { chooseMenuItem(frame, "mnuSyntaxMain", "mnuSyntax(0)"); },
+         "SELECT t.name FROM track t, genre g WHERE g.id = t.genre_id AND t.name <> 'Coda' ORDER BY t.name"},
+        {"the join properties", [](mdiDVDemo *, frmDemo *child) { keepEveryTrack(child); },
+         "SELECT t.name FROM track t LEFT JOIN genre g ON g.id = t.genre_id WHERE t.name <> 'Coda' ORDER BY t.name"},
+    };
+    // A statement the designer cannot show: every command is refused and the statement runs as typed.
+    const QString unreadable =
+        QStringLiteral("SELECT name FROM track WHERE ms > 500 UNION ALL SELECT name FROM genre ORDER BY name");
+
+    for (const Engine &engine : engines()) {
+        for (const Command &command : commands) {
+            SCOPED_TRACE(std::string(engine.name) + ", " + command.name);
+            // The designer's own query shows numbers (ms): a statement put back in its place shows.
+            const QStringList expected = engine.rows(QString::fromLatin1(command.changed));
+
+            frmDemo *child = openDesigned(engine);
+            ASSERT_TRUE(child) << messages.lastPrompt().toStdString();
+            typeStatement(child, typed);
+            messages.clear();
+            command.give(frame.get(), child);
+            EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+            const QString written = sqlPane(child)->SQLStatement();
+            EXPECT_EQ(run(child), expected) << written.toStdString();
+            closeAll();
+
+            child = openDesigned(engine);
+            ASSERT_TRUE(child);
+            const QStringList designerSettings{QString::number(child->designer()->DistinctRecords()),
+                                               child->designer()->SelectTopRecords(),
+                                               QString::number(gridPaneOf(child)->ShowGroupBy()),
+                                               QString::number(child->SQLSyntax())};
+            typeStatement(child, unreadable);
+            messages.clear();
+            command.give(frame.get(), child);
+            ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
+            EXPECT_TRUE(messages.lastPrompt().startsWith(dvSQLPane::kTypedStatementUnreadable))
+                << messages.lastPrompt().toStdString();
+            EXPECT_EQ(sqlPane(child)->SQLStatement(), unreadable);
+            // The change is undone: the designer's own query keeps the settings it had.
+            EXPECT_EQ((QStringList{QString::number(child->designer()->DistinctRecords()), child->designer()->SelectTopRecords(),
+                                   QString::number(gridPaneOf(child)->ShowGroupBy()), QString::number(child->SQLSyntax())}),
+                      designerSettings);
+            EXPECT_EQ(run(child), engine.rows(unreadable));
+            closeAll();
+        }
+    }
+}
+
+// The writer keeps no comments: a change applied to a typed statement with comments says once
+// that they go, and the next change says nothing more.
+TEST_F(QueryTypedCommands, TheCommentsOfATypedStatementGoWithAWordOnce)
+{
+    const Engine engine = engines().front();
+    frmDemo *child = openDesigned(engine);
+    ASSERT_TRUE(child);
+    typeStatement(child, "SELECT t.name FROM track t /* the names */ WHERE t.name <> 'Coda' ORDER BY t.name");
+    messages.clear();
+    chooseMenuItem(frame.get(), "mnuRecordSelection", "mnuRecordsDistinct");
+    EXPECT_EQ(messages.prompts(), QStringList{dvSQLPane::kTypedCommentsDropped});
+    EXPECT_FALSE(sqlPane(child)->SQLStatement().contains("/*")) << sqlPane(child)->SQLStatement().toStdString();
+    messages.clear();
+    pressGroupBy(child);
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    EXPECT_EQ(run(child), engine.rows("SELECT DISTINCT t.name FROM track t WHERE t.name <> 'Coda' GROUP BY t.name ORDER BY t.name"));
+    closeAll();
+}

@@ -1,6 +1,7 @@
 // The SQL pane with predictive text: the value list after "= " on a column of 300,000 distinct
 // values in SQLite (the time from the blank typed to the list shown, which the window waits for),
-// and one key typed at the end of a long text.
+// and one key typed at the end of a long text: the first one after the text was put in, and the
+// ones after it.
 #include "delvane/model/dvDelvane.h"
 #include "delvane/sql/dvIntelliList.h"
 #include "delvane/sql/dvSQLPane.h"
@@ -79,7 +80,31 @@ void KeyAtTheEnd(benchmark::State &state)
     state.counters["signs"] = static_cast<double>(text.size());
 }
 
+// The first key typed after a text of 10 KB or 1 MB was put into the pane: the key that finds
+// nothing of the text read yet.
+void FirstKeyAfterPaste(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    ado::createSqliteDatabase(dir.filePath(QStringLiteral("keys.db")));
+    PredictivePane p(dir.filePath(QStringLiteral("keys.db")));
+    const QString line = QStringLiteral("SELECT Name, 'it''s; -- no' AS v FROM Orders /* a; note */ WHERE Qty = 5;\n");
+    QString text;
+    while (text.size() < state.range(0))
+        text += line;
+    text += QStringLiteral("SELECT Name FROM Orders WHERE Name = 'a");
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.pane->textBox()->setPlainText(text);
+        p.pane->textBox()->moveCursor(QTextCursor::End);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        QTest::keyClick(p.pane->textBox(), Qt::Key_B);
+    }
+    state.counters["signs"] = static_cast<double>(text.size());
+}
+
 } // namespace
 
 BENCHMARK(ValuesAfterEquals)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(KeyAtTheEnd)->Arg(10 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FirstKeyAfterPaste)->Arg(10 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);

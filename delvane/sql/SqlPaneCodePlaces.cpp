@@ -28,29 +28,31 @@ bool SqlPaneCodePlaces::standsInCode(int at, const TextBetween &text)
     const auto next = std::upper_bound(m_restarts.begin(), m_restarts.end(), at);
     const int start = *(next - 1);
     const QString head = text(start, at) + QLatin1Char(' ');
-    const std::vector<ado::SqlPiece> pieces = m_reader->read(head);
-    if (pieces.empty())
-        return true;
     // The places met on the way where a word or a ";" follows blanks outside an executable
-    // comment: the reading of what comes before them is settled there.
+    // comment: the reading of what comes before them is settled there. The pieces are walked as
+    // they are read, none kept: only the last one tells where the place stands.
     std::vector<int> found;
     int depth = 0;
     int last = start;
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-        const ado::SqlPiece &piece = pieces[k];
+    std::optional<ado::SqlPart> previous;
+    m_reader->readEach(head, [&](const ado::SqlPiece &piece) {
         if (piece.part == ado::SqlPart::ExecutableOpen)
             ++depth;
         else if (piece.part == ado::SqlPart::ExecutableClose)
             --depth;
         const int place = start + static_cast<int>(piece.begin);
-        if (k > 0 && depth == 0 && place < at && place >= last + kRestartSpacing && pieces[k - 1].part == ado::SqlPart::Blank
+        if (previous == ado::SqlPart::Blank && depth == 0 && place < at && place >= last + kRestartSpacing
             && (piece.part == ado::SqlPart::Code || piece.part == ado::SqlPart::End)) {
             found.push_back(place);
             last = place;
         }
-    }
+        previous = piece.part;
+        return true;
+    });
+    if (!previous)
+        return true;
     m_restarts.insert(next, found.begin(), found.end());
-    switch (pieces.back().part) {
+    switch (*previous) {
     case ado::SqlPart::Comment:
     case ado::SqlPart::Text:
     case ado::SqlPart::Name:

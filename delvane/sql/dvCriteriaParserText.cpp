@@ -249,7 +249,7 @@ QString dvCriteriaParser::Normalise(const QString &text)
         if (piece.end <= i)
             continue;
         const ado::SqlPart part = piece.begin < i ? ado::SqlPart::Code : piece.part;
-        const qsizetype begin = std::max(piece.begin, i);
+        const qsizetype begin = std::max<qsizetype>(piece.begin, i);
         switch (part) {
         case ado::SqlPart::Text:
         case ado::SqlPart::Name: {

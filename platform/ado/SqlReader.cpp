@@ -1,31 +1,123 @@
 // Reading SQL text as each database's own tokenizer does.
 #include "platform/ado/SqlReader.h"
 
+#include "platform/ado/AdoError.h"
 #include "platform/ado/Connection.h"
+
+#include <array>
 
 namespace ado {
 
 namespace {
 
-bool isWordSign(QChar c)
+// The sign classes of ASCII a reading looks up at every sign.
+enum SignClass : std::uint8_t { OtherSign = 0, WordSign = 1, BlankSign = 2 };
+
+constexpr std::array<std::uint8_t, 128> asciiSignClasses()
 {
-    // Every database takes letters beyond ASCII into names, and "$" inside them ("a$b").
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c.unicode() >= 0x80;
+    std::array<std::uint8_t, 128> classes{};
+    for (char c = '0'; c <= '9'; ++c)
+        classes[std::size_t(c)] = WordSign;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        classes[std::size_t(c)] = WordSign;
+    for (char c = 'a'; c <= 'z'; ++c)
+        classes[std::size_t(c)] = WordSign;
+    classes['_'] = classes['$'] = WordSign;
+    // The vertical tab is a blank by a rule of the reading, not here.
+    for (char c : {' ', '\t', '\n', '\r', '\f'})
+        classes[std::size_t(c)] = BlankSign;
+    return classes;
 }
 
-bool isAsciiControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; }
+constexpr std::array<std::uint8_t, 128> kSignClasses = asciiSignClasses();
 
-// The dollar-quote tag ("$$" or "$name$") opening at `at`, or empty text: the tag is a name that
-// does not start with a digit.
-QStringView dollarTag(QStringView sql, qsizetype at)
+// Every database takes letters beyond ASCII into names, and "$" inside them ("a$b").
+inline bool readerWordSign(char16_t c) { return c >= 0x80 || kSignClasses[c] == WordSign; }
+
+inline bool readerAsciiControl(char16_t c) { return c < 0x20 || c == 0x7f; }
+
+inline bool readerAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+inline bool readerAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// A one-letter word, in either case.
+inline bool readerLetterWord(const char16_t *word, qsizetype size, char16_t upper)
+{
+    return size == 1 && (word[0] == upper || word[0] == upper + (u'a' - u'A'));
+}
+
+// The text's signs as UTF-16 units, read without a call per sign.
+const char16_t *readerSigns(QStringView sql) { return reinterpret_cast<const char16_t *>(sql.utf16()); }
+
+// Where a line comment starting at `from` ends: before its line break (a lone CR, too, where
+// `atCR`), else at the end of the text.
+qsizetype readerLineCommentEnd(const char16_t *s, qsizetype n, qsizetype from, bool atCR)
+{
+    qsizetype i = from;
+    if (atCR)
+        while (i < n && s[i] != u'\n' && s[i] != u'\r')
+            ++i;
+    else
+        while (i < n && s[i] != u'\n')
+            ++i;
+    return i;
+}
+
+// One past the quote that closes the quoted part opening at `open`, or -1 when none does.
+qsizetype readerQuotedEnd(const char16_t *s, qsizetype n, qsizetype open, char16_t close, bool escapes, bool doubled)
+{
+    for (qsizetype i = open + 1; i < n; ++i) {
+        const char16_t c = s[i];
+        if (escapes && c == u'\\') {
+            ++i;
+        } else if (c == close) {
+            if (doubled && i + 1 < n && s[i + 1] == close)
+                ++i; // a doubled quote stands for itself
+            else
+                return i + 1;
+        }
+    }
+    return -1;
+}
+
+// The quote that goes on with a literal after blanks and comments holding at least one line
+// break ('AC/'<LF>'DC'), or -1.
+qsizetype readerContinuationQuote(const char16_t *s, qsizetype n, qsizetype after, bool lineCommentEndsAtCR)
+{
+    bool lineBreak = false;
+    qsizetype i = after;
+    while (i < n) {
+        const char16_t c = s[i];
+        if (c == u'\n' || c == u'\r') {
+            lineBreak = true;
+            ++i;
+        } else if (c == u' ' || c == u'\t' || c == u'\f') {
+            ++i;
+        } else if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
+            i = readerLineCommentEnd(s, n, i, lineCommentEndsAtCR);
+            if (i >= n)
+                return -1; // a comment must end in a line break here
+        } else {
+            break;
+        }
+    }
+    return lineBreak && i < n && s[i] == u'\'' ? i : -1;
+}
+
+// The length of the dollar-quote tag ("$$" or "$name$") opening at `at`, or 0: the tag is a name
+// that does not start with a digit.
+qsizetype readerDollarTag(const char16_t *s, qsizetype n, qsizetype at)
 {
     qsizetype i = at + 1;
-    while (i < sql.size() && (sql[i].isLetter() || sql[i] == QLatin1Char('_') || sql[i].unicode() >= 0x80
-                              || (i > at + 1 && sql[i].isDigit())))
+    while (i < n && (readerAsciiLetter(s[i]) || s[i] == u'_' || s[i] >= 0x80 || (i > at + 1 && readerAsciiDigit(s[i]))))
         ++i;
-    if (i < sql.size() && sql[i] == QLatin1Char('$'))
-        return sql.mid(at, i - at + 1);
-    return {};
+    return i < n && s[i] == u'$' ? i - at + 1 : 0;
+}
+
+void checkReadable(const QString &sql)
+{
+    if (sql.size() > SqlReader::longestText)
+        raise(adoErr::NotCapable, QStringLiteral("SqlReader.read"), QStringLiteral("The SQL text is too long to be read."));
 }
 
 } // namespace
@@ -106,242 +198,237 @@ bool SqlReader::isBlank(QChar c) const
     }
 }
 
-qsizetype SqlReader::lineCommentEnd(const QString &sql, qsizetype from) const
-{
-    const qsizetype n = sql.size();
-    qsizetype i = from;
-    while (i < n && sql[i] != QLatin1Char('\n') && !(m_rules.lineCommentEndsAtCR && sql[i] == QLatin1Char('\r')))
-        ++i;
-    return i;
-}
-
-qsizetype SqlReader::quotedEnd(const QString &sql, qsizetype open, QChar close, bool escapes, bool doubled) const
-{
-    const qsizetype n = sql.size();
-    for (qsizetype i = open + 1; i < n; ++i) {
-        const QChar c = sql[i];
-        if (escapes && c == QLatin1Char('\\')) {
-            ++i;
-        } else if (c == close) {
-            if (doubled && i + 1 < n && sql[i + 1] == close)
-                ++i; // a doubled quote stands for itself
-            else
-                return i + 1;
-        }
-    }
-    return -1;
-}
-
-qsizetype SqlReader::ownNameEnd(const QString &sql, qsizetype from) const
+qsizetype SqlReader::ownNameEnd(QStringView sql, qsizetype from) const
 {
     const QString &close = m_rules.nameClose;
     for (qsizetype at = sql.indexOf(close, from); at >= 0; at = sql.indexOf(close, at + 2 * close.size())) {
-        if (!QStringView(sql).mid(at + close.size()).startsWith(close))
+        if (!sql.mid(at + close.size()).startsWith(close))
             return at + close.size();
         // a doubled close stands for itself
     }
     return -1;
 }
 
-qsizetype SqlReader::continuationQuote(const QString &sql, qsizetype after) const
+template <class Take>
+void SqlReader::scan(QStringView sql, Take &&take) const
 {
-    // Blanks and comments holding at least one line break, then a quote: the literal goes on.
+    const Rules &r = m_rules;
+    const char16_t *const s = readerSigns(sql);
     const qsizetype n = sql.size();
-    bool lineBreak = false;
-    qsizetype i = after;
-    while (i < n) {
-        const QChar c = sql[i];
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-            lineBreak = true;
-            ++i;
-        } else if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\f')) {
-            ++i;
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
-            i = lineCommentEnd(sql, i);
-            if (i >= n)
-                return -1; // a comment must end in a line break here
-        } else {
-            break;
+    const bool ownNameQuotes = !r.nameOpen.isEmpty() && !r.nameClose.isEmpty();
+    const char16_t ownNameFirst = ownNameQuotes ? char16_t(r.nameOpen.front().unicode()) : u'\0';
+    auto blank = [&](char16_t c) { return c < 0x80 ? kSignClasses[c] == BlankSign || (c == u'\v' && r.verticalTabIsBlank) : false; };
+    bool executable = false; // inside MariaDB's /*! ... */
+    SqlPiece piece;
+    // The quoted part opening at `open` into `piece`; its prefix, if any, starts at piece.begin.
+    auto quoted = [&](SqlPart part, qsizetype open, char16_t close, bool escapes, bool doubled) {
+        qsizetype end = readerQuotedEnd(s, n, open, close, escapes, doubled);
+        if (part == SqlPart::Text && close == u'\'' && r.literalContinuation) {
+            for (qsizetype next; end > 0 && (next = readerContinuationQuote(s, n, end, r.lineCommentEndsAtCR)) >= 0;) {
+                piece.continued = true;
+                end = readerQuotedEnd(s, n, next, close, escapes, doubled);
+            }
         }
+        piece.part = part;
+        piece.end = std::int32_t(end < 0 ? n : end);
+        piece.quote = std::int32_t(open);
+        piece.closed = end >= 0;
+        piece.backslashEscapes = escapes;
+    };
+    for (qsizetype i = 0; i < n; i = piece.end) {
+        const char16_t c = s[i];
+        const char16_t next = i + 1 < n ? s[i + 1] : u'\0';
+        piece = SqlPiece();
+        piece.begin = piece.quote = std::int32_t(i);
+        // A single sign of code unless a rule below reads more.
+        piece.end = std::int32_t(i + 1);
+        if (blank(c)) {
+            qsizetype j = i + 1;
+            while (j < n && blank(s[j]))
+                ++j;
+            piece.part = SqlPart::Blank;
+            piece.end = std::int32_t(j);
+        } else if (c == u';') {
+            piece.part = SqlPart::End;
+        } else if (ownNameQuotes && c == ownNameFirst && sql.mid(i).startsWith(r.nameOpen)) {
+            const qsizetype end = ownNameEnd(sql, i + r.nameOpen.size());
+            piece.part = SqlPart::Name;
+            piece.end = std::int32_t(end < 0 ? n : end);
+            piece.closed = end >= 0;
+        } else if (c >= 0x80) {
+            // A word: every sign beyond ASCII is a word sign.
+            qsizetype j = i + 1;
+            while (j < n && readerWordSign(s[j]))
+                ++j;
+            piece.end = std::int32_t(j);
+        } else {
+            switch (c) {
+            case u'-':
+                if (next == u'-' && (!r.dashCommentNeedsBlank || i + 2 >= n || blank(s[i + 2]) || readerAsciiControl(s[i + 2]))) {
+                    piece.part = SqlPart::Comment;
+                    piece.end = std::int32_t(readerLineCommentEnd(s, n, i, r.lineCommentEndsAtCR));
+                }
+                break;
+            case u'*':
+                if (executable && next == u'/') {
+                    piece.part = SqlPart::ExecutableClose;
+                    piece.end = std::int32_t(i + 2);
+                    executable = false;
+                }
+                break;
+            case u'/':
+                if (next == u'*') {
+                    const char16_t mark = i + 2 < n ? s[i + 2] : u'\0';
+                    const bool markM = mark == u'M' && i + 3 < n && s[i + 3] == u'!';
+                    if (r.executableComments && (mark == u'!' || markM)) {
+                        // Its content is code: only the mark (and the server version it names) is passed over.
+                        qsizetype j = i + (mark == u'!' ? 3 : 4);
+                        for (int digits = 0; digits < 6 && j < n && QChar(s[j]).isDigit(); ++digits)
+                            ++j;
+                        piece.part = SqlPart::ExecutableOpen;
+                        piece.end = std::int32_t(j);
+                        executable = true;
+                        break;
+                    }
+                    int depth = 1;
+                    qsizetype j = i + 2;
+                    while (j < n && depth > 0) {
+                        if (s[j] == u'*' && j + 1 < n && s[j + 1] == u'/') {
+                            --depth;
+                            j += 2;
+                        } else if (r.nestedComments && s[j] == u'/' && j + 1 < n && s[j + 1] == u'*') {
+                            ++depth;
+                            j += 2;
+                        } else {
+                            ++j;
+                        }
+                    }
+                    piece.part = SqlPart::Comment;
+                    piece.end = std::int32_t(j);
+                    piece.closed = depth == 0;
+                }
+                break;
+            case u'\'':
+                quoted(SqlPart::Text, i, c, r.backslashEscapes, true);
+                break;
+            case u'"': {
+                const bool text = !r.doubleQuotedNames;
+                quoted(text ? SqlPart::Text : SqlPart::Name, i, c, text && r.backslashEscapes, true);
+                break;
+            }
+            case u'`':
+                if (r.backQuotedNames)
+                    quoted(SqlPart::Name, i, c, false, true);
+                break;
+            case u'[':
+                if (r.bracketQuotes)
+                    quoted(SqlPart::Name, i, u']', false, false);
+                break;
+            default:
+                break;
+            }
+            if (piece.part != SqlPart::Code || piece.end != i + 1) {
+                // read above
+            } else if (c == u'#' && r.hashComments) {
+                piece.part = SqlPart::Comment;
+                piece.end = std::int32_t(readerLineCommentEnd(s, n, i, r.lineCommentEndsAtCR));
+            } else if (const qsizetype tag = c == u'$' && r.dollarQuotes ? readerDollarTag(s, n, i) : 0) {
+                const qsizetype close = sql.indexOf(sql.mid(i, tag), i + tag);
+                piece.part = SqlPart::Text;
+                piece.end = std::int32_t(close < 0 ? n : close + tag);
+                piece.closed = close >= 0;
+            } else if (r.variableSuffixes && (c == u'$' || c == u'@' || c == u':' || c == u'#')) {
+                // One variable token: name signs, "::" inside, and a "(...)" suffix that ends at a
+                // blank or its ")".
+                qsizetype j = i + 1;
+                int nameSigns = 0;
+                bool closed = true;
+                while (j < n) {
+                    const char16_t d = s[j];
+                    if (readerWordSign(d)) {
+                        ++nameSigns;
+                        ++j;
+                    } else if (d == u'(' && nameSigns > 0) {
+                        ++j;
+                        while (j < n && !blank(s[j]) && s[j] != u')')
+                            ++j;
+                        closed = j < n && s[j] == u')';
+                        if (closed)
+                            ++j;
+                        break;
+                    } else if (d == u':' && j + 1 < n && s[j + 1] == u':') {
+                        j += 2;
+                    } else {
+                        break;
+                    }
+                }
+                if (nameSigns > 0) {
+                    piece.part = SqlPart::Parameter;
+                    piece.end = std::int32_t(j);
+                    piece.closed = closed;
+                }
+            } else if (kSignClasses[c] == WordSign) {
+                qsizetype j = i + 1;
+                while (j < n && readerWordSign(s[j]))
+                    ++j;
+                const char16_t after = j < n ? s[j] : u'\0';
+                const qsizetype size = j - i;
+                if (after == u'\'' && r.escapeStrings && readerLetterWord(s + i, size, u'E')) {
+                    quoted(SqlPart::Text, j, u'\'', true, true);
+                } else if (after == u'&' && j + 1 < n && r.unicodeQuotes && readerLetterWord(s + i, size, u'U')
+                           && (s[j + 1] == u'\'' || s[j + 1] == u'"')) {
+                    const char16_t q = s[j + 1];
+                    quoted(q == u'"' ? SqlPart::Name : SqlPart::Text, j + 1, q, false, true);
+                } else if (after == u'\'' && r.literalContinuation
+                           && (readerLetterWord(s + i, size, u'B') || readerLetterWord(s + i, size, u'X'))) {
+                    // Bit and hexadecimal strings take no backslash escapes.
+                    quoted(SqlPart::Text, j, u'\'', false, true);
+                } else {
+                    piece.end = std::int32_t(j);
+                }
+            }
+        }
+        if (!take(piece))
+            return;
     }
-    return lineBreak && i < n && sql[i] == QLatin1Char('\'') ? i : -1;
 }
 
 std::vector<SqlPiece> SqlReader::read(const QString &sql) const
 {
-    const Rules &r = m_rules;
-    const qsizetype n = sql.size();
+    checkReadable(sql);
     std::vector<SqlPiece> pieces;
-    bool executable = false; // inside MariaDB's /*! ... */
-    auto add = [&](SqlPart part, qsizetype begin, qsizetype end) -> SqlPiece & {
-        SqlPiece piece;
-        piece.part = part;
-        piece.begin = begin;
-        piece.end = end;
-        piece.quote = begin;
+    // Each piece holds at least one sign: room for as many pieces as signs is never outgrown, so
+    // the pieces are never moved while the text is read. Room that is not written costs no memory.
+    pieces.reserve(std::size_t(sql.size()));
+    scan(sql, [&](const SqlPiece &piece) {
         pieces.push_back(piece);
-        return pieces.back();
-    };
-    // A quoted part opening at `open`; `begin` is where its prefix starts.
-    auto quoted = [&](SqlPart part, qsizetype begin, qsizetype open, QChar close, bool escapes, bool doubled) {
-        qsizetype end = quotedEnd(sql, open, close, escapes, doubled);
-        bool continued = false;
-        if (part == SqlPart::Text && close == QLatin1Char('\'') && r.literalContinuation) {
-            for (qsizetype next; end > 0 && (next = continuationQuote(sql, end)) >= 0;) {
-                continued = true;
-                end = quotedEnd(sql, next, close, escapes, doubled);
-            }
-        }
-        SqlPiece &piece = add(part, begin, end < 0 ? n : end);
-        piece.quote = open;
-        piece.closed = end >= 0;
-        piece.backslashEscapes = escapes;
-        piece.continued = continued;
-        return piece.end;
-    };
-    for (qsizetype i = 0; i < n;) {
-        const QChar c = sql[i];
-        const QChar next = i + 1 < n ? sql[i + 1] : QChar();
-        if (isBlank(c)) {
-            qsizetype j = i + 1;
-            while (j < n && isBlank(sql[j]))
-                ++j;
-            add(SqlPart::Blank, i, j);
-            i = j;
-        } else if (c == QLatin1Char(';')) {
-            add(SqlPart::End, i, i + 1);
-            ++i;
-        } else if (!r.nameOpen.isEmpty() && !r.nameClose.isEmpty() && QStringView(sql).mid(i).startsWith(r.nameOpen)) {
-            const qsizetype end = ownNameEnd(sql, i + r.nameOpen.size());
-            SqlPiece &piece = add(SqlPart::Name, i, end < 0 ? n : end);
-            piece.closed = end >= 0;
-            i = piece.end;
-        } else if (c == QLatin1Char('-') && next == QLatin1Char('-')
-                   && (!r.dashCommentNeedsBlank || i + 2 >= n || isBlank(sql[i + 2]) || isAsciiControl(sql[i + 2]))) {
-            i = add(SqlPart::Comment, i, lineCommentEnd(sql, i)).end;
-        } else if (c == QLatin1Char('#') && r.hashComments) {
-            i = add(SqlPart::Comment, i, lineCommentEnd(sql, i)).end;
-        } else if (executable && c == QLatin1Char('*') && next == QLatin1Char('/')) {
-            add(SqlPart::ExecutableClose, i, i + 2);
-            executable = false;
-            i += 2;
-        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
-            const QStringView mark = QStringView(sql).mid(i + 2, 2);
-            if (r.executableComments && (mark.startsWith(QLatin1Char('!')) || mark == QLatin1String("M!"))) {
-                // Its content is code: only the mark (and the server version it names) is passed over.
-                qsizetype j = i + (mark.startsWith(QLatin1Char('!')) ? 3 : 4);
-                for (int digits = 0; digits < 6 && j < n && sql[j].isDigit(); ++digits)
-                    ++j;
-                add(SqlPart::ExecutableOpen, i, j);
-                executable = true;
-                i = j;
-                continue;
-            }
-            int depth = 1;
-            qsizetype j = i + 2;
-            while (j < n && depth > 0) {
-                if (sql[j] == QLatin1Char('*') && j + 1 < n && sql[j + 1] == QLatin1Char('/')) {
-                    --depth;
-                    j += 2;
-                } else if (r.nestedComments && sql[j] == QLatin1Char('/') && j + 1 < n && sql[j + 1] == QLatin1Char('*')) {
-                    ++depth;
-                    j += 2;
-                } else {
-                    ++j;
-                }
-            }
-            add(SqlPart::Comment, i, j).closed = depth == 0;
-            i = j;
-        } else if (c == QLatin1Char('\'')) {
-            i = quoted(SqlPart::Text, i, i, c, r.backslashEscapes, true);
-        } else if (c == QLatin1Char('"')) {
-            const bool text = !r.doubleQuotedNames;
-            i = quoted(text ? SqlPart::Text : SqlPart::Name, i, i, c, text && r.backslashEscapes, true);
-        } else if (c == QLatin1Char('`') && r.backQuotedNames) {
-            i = quoted(SqlPart::Name, i, i, c, false, true);
-        } else if (c == QLatin1Char('[') && r.bracketQuotes) {
-            i = quoted(SqlPart::Name, i, i, QLatin1Char(']'), false, false);
-        } else if (c == QLatin1Char('$') && r.dollarQuotes && !dollarTag(sql, i).isEmpty()) {
-            const QStringView tag = dollarTag(sql, i);
-            const qsizetype close = QStringView(sql).indexOf(tag, i + tag.size());
-            SqlPiece &piece = add(SqlPart::Text, i, close < 0 ? n : close + tag.size());
-            piece.closed = close >= 0;
-            i = piece.end;
-        } else if (r.variableSuffixes && (c == QLatin1Char('$') || c == QLatin1Char('@') || c == QLatin1Char(':') || c == QLatin1Char('#'))) {
-            // One variable token: name signs, "::" inside, and a "(...)" suffix that ends at a
-            // blank or its ")".
-            qsizetype j = i + 1;
-            int nameSigns = 0;
-            bool closed = true;
-            while (j < n) {
-                const QChar d = sql[j];
-                if (isWordSign(d)) {
-                    ++nameSigns;
-                    ++j;
-                } else if (d == QLatin1Char('(') && nameSigns > 0) {
-                    ++j;
-                    while (j < n && !isBlank(sql[j]) && sql[j] != QLatin1Char(')'))
-                        ++j;
-                    closed = j < n && sql[j] == QLatin1Char(')');
-                    if (closed)
-                        ++j;
-                    break;
-                } else if (d == QLatin1Char(':') && j + 1 < n && sql[j + 1] == QLatin1Char(':')) {
-                    j += 2;
-                } else {
-                    break;
-                }
-            }
-            if (nameSigns == 0) {
-                add(SqlPart::Code, i, i + 1);
-                ++i;
-            } else {
-                add(SqlPart::Parameter, i, j).closed = closed;
-                i = j;
-            }
-        } else if (isWordSign(c)) {
-            qsizetype j = i + 1;
-            while (j < n && isWordSign(sql[j]))
-                ++j;
-            const QStringView word = QStringView(sql).mid(i, j - i);
-            if (j < n && sql[j] == QLatin1Char('\'') && r.escapeStrings && word.compare(QLatin1String("E"), Qt::CaseInsensitive) == 0) {
-                i = quoted(SqlPart::Text, i, j, QLatin1Char('\''), true, true);
-            } else if (j + 1 < n && r.unicodeQuotes && sql[j] == QLatin1Char('&')
-                       && word.compare(QLatin1String("U"), Qt::CaseInsensitive) == 0
-                       && (sql[j + 1] == QLatin1Char('\'') || sql[j + 1] == QLatin1Char('"'))) {
-                const QChar q = sql[j + 1];
-                i = quoted(q == QLatin1Char('"') ? SqlPart::Name : SqlPart::Text, i, j + 1, q, false, true);
-            } else if (j < n && sql[j] == QLatin1Char('\'') && r.literalContinuation
-                       && (word.compare(QLatin1String("B"), Qt::CaseInsensitive) == 0
-                           || word.compare(QLatin1String("X"), Qt::CaseInsensitive) == 0)) {
-                // Bit and hexadecimal strings take no backslash escapes.
-                i = quoted(SqlPart::Text, i, j, QLatin1Char('\''), false, true);
-            } else {
-                add(SqlPart::Code, i, j);
-                i = j;
-            }
-        } else {
-            add(SqlPart::Code, i, i + 1);
-            ++i;
-        }
-    }
+        return true;
+    });
     return pieces;
+}
+
+void SqlReader::readEach(const QString &sql, const std::function<bool(const SqlPiece &)> &take) const
+{
+    checkReadable(sql);
+    scan(sql, take);
 }
 
 QString SqlReader::joinedLiteral(const QString &sql, const SqlPiece &piece) const
 {
     if (!piece.continued)
         return sql.mid(piece.begin, piece.end - piece.begin);
-    const QChar quote = sql[piece.quote];
-    QString out = sql.mid(piece.begin, piece.quote - piece.begin) + quote;
+    const char16_t *const s = readerSigns(sql);
+    const qsizetype n = sql.size();
+    const char16_t quote = s[piece.quote];
+    QString out = sql.mid(piece.begin, piece.quote - piece.begin) + QChar(quote);
     for (qsizetype open = piece.quote; open >= 0 && open < piece.end;) {
-        const qsizetype end = quotedEnd(sql, open, quote, piece.backslashEscapes, true);
+        const qsizetype end = readerQuotedEnd(s, n, open, quote, piece.backslashEscapes, true);
         if (end < 0)
             break;
         out += QStringView(sql).mid(open + 1, end - open - 2);
-        open = end < piece.end ? continuationQuote(sql, end) : -1;
+        open = end < piece.end ? readerContinuationQuote(s, n, end, m_rules.lineCommentEndsAtCR) : -1;
     }
-    return out + quote;
+    return out + QChar(quote);
 }
 
 bool SqlReader::holdsSeveralStatements(const QString &sql, qsizetype *firstEnd) const
@@ -350,7 +437,8 @@ bool SqlReader::holdsSeveralStatements(const QString &sql, qsizetype *firstEnd) 
         *firstEnd = -1;
     bool statementHasText = false;
     bool ended = false; // a ";" closed a statement that had text
-    for (const SqlPiece &piece : read(sql)) {
+    bool several = false;
+    readEach(sql, [&](const SqlPiece &piece) {
         switch (piece.part) {
         case SqlPart::Blank:
         case SqlPart::Comment:
@@ -364,12 +452,12 @@ bool SqlReader::holdsSeveralStatements(const QString &sql, qsizetype *firstEnd) 
                 ended = true;
             break;
         default:
-            if (ended)
-                return true;
+            several = ended;
             statementHasText = true;
         }
-    }
-    return false;
+        return !several;
+    });
+    return several;
 }
 
 } // namespace ado

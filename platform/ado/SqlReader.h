@@ -7,6 +7,9 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <functional>
+#include <limits>
 #include <vector>
 
 namespace ado {
@@ -14,7 +17,7 @@ namespace ado {
 class Connection;
 
 // What a stretch of SQL text is to the database.
-enum class SqlPart {
+enum class SqlPart : std::uint8_t {
     Blank,           // signs the database passes over between tokens
     Comment,         // "-- ...", "# ...", "/* ... */" (without the line end that closes a line comment)
     Text,            // a quoted text: '...', E'...', U&'...', $tag$...$tag$, "..." where that is a text
@@ -26,19 +29,21 @@ enum class SqlPart {
     Code             // a word or number (letters, digits, "_", "$") or any other single sign
 };
 
+// One piece of a reading. A long text has hundreds of thousands of them, so a piece is kept to
+// 16 bytes: places are 32-bit (a text is read only up to SqlReader::longestText signs).
 struct SqlPiece
 {
     SqlPart part = SqlPart::Code;
-    qsizetype begin = 0; // the first sign, a prefix such as E, U& or N included
-    qsizetype end = 0;   // one past the last sign
-    // Text and Name: the opening quote (after any prefix).
-    qsizetype quote = 0;
     // Text, Name, Parameter and block comments: false when the text ends before their close.
     bool closed = true;
     // Text: a backslash keeps the sign after it inside this text.
     bool backslashEscapes = false;
     // Text (PostgreSQL): the literal goes on in a second quoted part after a line break.
     bool continued = false;
+    std::int32_t begin = 0; // the first sign, a prefix such as E, U& or N included
+    std::int32_t end = 0;   // one past the last sign
+    // Text and Name: the opening quote (after any prefix).
+    std::int32_t quote = 0;
 };
 
 class SqlReader
@@ -85,8 +90,14 @@ public:
     SqlReader withNameQuotes(const QString &open, const QString &close) const;
     SqlDialect dialect() const { return m_dialect; }
 
+    // The longest text a reading takes; a longer one raises an error.
+    static constexpr qsizetype longestText = std::numeric_limits<std::int32_t>::max();
+
     // The text as consecutive pieces covering it whole.
     std::vector<SqlPiece> read(const QString &sql) const;
+    // The same pieces handed to `take` one at a time as they are read, none of them kept: for a
+    // caller that walks the text once. The reading stops where `take` returns false.
+    void readEach(const QString &sql, const std::function<bool(const SqlPiece &)> &take) const;
 
     // True when a ";" outside quotes and comments is followed by more than blanks, comments and
     // ";": the text holds a second statement. firstEnd, when given, receives the place of the ";"
@@ -101,10 +112,10 @@ public:
     bool isBlank(QChar c) const;
 
 private:
-    qsizetype lineCommentEnd(const QString &sql, qsizetype from) const;
-    qsizetype quotedEnd(const QString &sql, qsizetype open, QChar close, bool escapes, bool doubled) const;
-    qsizetype continuationQuote(const QString &sql, qsizetype after) const;
-    qsizetype ownNameEnd(const QString &sql, qsizetype from) const;
+    // Reads the text, handing each piece to `take` (true: go on).
+    template <class Take>
+    void scan(QStringView sql, Take &&take) const;
+    qsizetype ownNameEnd(QStringView sql, qsizetype from) const;
 
     Rules m_rules;
     SqlDialect m_dialect = SqlDialect::AnyDatabase;

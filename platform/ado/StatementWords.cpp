@@ -4,18 +4,21 @@ namespace ado {
 
 StatementWords::StatementWords(const QString &sql, const SqlReader &reader) : m_sql(sql)
 {
-    const std::vector<SqlPiece> pieces = reader.read(sql);
-    for (const SqlPiece &piece : pieces)
+    SqlPiece last;
+    reader.readEach(sql, [&](const SqlPiece &piece) {
         if (piece.part == SqlPart::Text || piece.part == SqlPart::Name || piece.part == SqlPart::Code
             || piece.part == SqlPart::End)
             m_words.push_back(piece);
         else if (piece.part == SqlPart::ExecutableOpen || piece.part == SqlPart::ExecutableClose)
             m_executableMarks.push_back(piece);
+        last = piece;
+        return true;
+    });
     // A line comment's piece leaves out the line end that closes it: a last comment piece that
     // reaches the end of the text and is no block comment is still open.
-    if (!pieces.empty() && pieces.back().part == SqlPart::Comment && pieces.back().end == sql.size()) {
-        const QStringView last = QStringView(sql).mid(pieces.back().begin);
-        m_endsInLineComment = !last.startsWith(QLatin1String("/*"));
+    if (last.part == SqlPart::Comment && last.end == sql.size()) {
+        const QStringView rest = QStringView(sql).mid(last.begin);
+        m_endsInLineComment = !rest.startsWith(QLatin1String("/*"));
     }
 }
 

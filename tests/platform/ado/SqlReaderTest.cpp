@@ -193,3 +193,31 @@ TEST(SqlReader, UnclosedPartsAreMarkedAndTheServersThatRefuseThemSaySo)
     }
     EXPECT_EQ(at, sql.size());
 }
+
+// Walking a text piece by piece meets the pieces a full reading returns, in every reading, and
+// ends where the walker says so.
+TEST(SqlReader, AWalkMeetsThePiecesOfTheReadingAndStopsWhenAsked)
+{
+    const QString sql = QString::fromUtf8("SELECT E'a\\'b', $q$x;$q$, [c d], @p(1), `e` /* f */ -- g\n"
+                                          "FROM t WHERE name = 'AC/'\n'DC' /*! ; DELETE */; SELECT 'é' # h");
+    auto same = [](const ado::SqlPiece &a, const ado::SqlPiece &b) {
+        return a.part == b.part && a.begin == b.begin && a.end == b.end && a.quote == b.quote && a.closed == b.closed
+               && a.backslashEscapes == b.backslashEscapes && a.continued == b.continued;
+    };
+    for (const Reading &r : readings()) {
+        SCOPED_TRACE(r.name);
+        const std::vector<ado::SqlPiece> read = r.reader.read(sql);
+        std::vector<ado::SqlPiece> walked;
+        r.reader.readEach(sql, [&](const ado::SqlPiece &piece) {
+            walked.push_back(piece);
+            return true;
+        });
+        ASSERT_EQ(walked.size(), read.size());
+        for (std::size_t k = 0; k < read.size(); ++k)
+            EXPECT_TRUE(same(walked[k], read[k])) << k;
+
+        std::size_t met = 0;
+        r.reader.readEach(sql, [&](const ado::SqlPiece &) { return ++met < 3; });
+        EXPECT_EQ(met, 3u);
+    }
+}

@@ -118,6 +118,7 @@ protected:
                     "<ConnectionString_NoProvider>Data Source=srv;Initial Catalog=Sales</ConnectionString_NoProvider>\n"
                     "<ConnectionType>SQL Server</ConnectionType>\n"
                     "<ConnectionProviderName>SQLOLEDB.1</ConnectionProviderName>\n"
+                    "<SQLSearchesTextForm>False</SQLSearchesTextForm>\n"
                     "<SQLQueryText></SQLQueryText>\n"
                     "<SQLQuery_Select></SQLQuery_Select>\n"
                     "<HTMLSQLQuery_Select></HTMLSQLQuery_Select>\n"

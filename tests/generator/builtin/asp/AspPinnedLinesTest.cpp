@@ -340,17 +340,18 @@ const Pinned pinned[] = {
       "strSQL = strSQL & \" WHERE \" & strCriteria", "End If", "", "If strOrderBy <> \"\" Then",
       "strSQL = strSQL & \" ORDER BY \" & strOrderBySQL & strTieBreakSQL", "ElseIf strTieBreakSQL <> \"\" Then",
       "strSQL = strSQL & \" ORDER BY \" & Mid(strTieBreakSQL, 3)", "End If", ""}},
+    // A saved query is selected from whole; the search and the order stay outside it, its own order
+    // carried over the names of its columns.
     {L, "Big Orders", "",
-     {"strSQL = \"SELECT o.[Order ID] AS OrderNo, Sum(o.Quantity) AS Qty FROM [Order Lines] o\""}},
-    {L, "Big Orders", "",
-     {"strSQL = strSQL & \" WHERE (o.Shipped = 1 OR o.Gift = 1)\"", "strSQL = strSQL & \" GROUP BY  o.[Order ID]\"",
-      "strSQL = strSQL & \" HAVING ( Sum(o.Quantity) > 10)\"", "If strCriteria <> \"\" Then",
-      "strSQL = strSQL & \" AND \" & strCriteria", "End If"}},
+     {"strSQL = \"SELECT * FROM (SELECT o.[Order ID] AS OrderNo, Sum(o.Quantity) AS Qty FROM [Order Lines] o "
+      "WHERE o.Shipped = 1 OR o.Gift = 1 GROUP BY o.[Order ID] HAVING Sum(o.Quantity) > 10 ORDER BY o.[Order ID]) "
+      "AS kavo_list\"",
+      "", "If strCriteria <> \"\" Then", "strSQL = strSQL & \" WHERE \" & strCriteria", "End If"}},
     {L, "Big Orders", "",
      {"If strOrderBy <> \"\" Then", "strSQL = strSQL & \" ORDER BY \" & strOrderBySQL & strTieBreakSQL", "Else",
-      "strSQL = strSQL & \" ORDER BY o.[Order ID]\" & strTieBreakSQL", "End If"}},
+      "strSQL = strSQL & \" ORDER BY OrderNo\" & strTieBreakSQL", "End If"}},
     {L, "Big Orders", "",
-     {"strCriteria = strCriteria & \" And \" & SQLNumberColumn(\"Sum(o.Quantity)\") & \" = \" & "
+     {"strCriteria = strCriteria & \" And \" & SQLNumberColumn(\"Qty\") & \" = \" & "
       "SQLNumber(SearchedNumber(strReqQty)) 'Exact matching"}},
     {L, OL, "",
      {"Set rstWork = Server.CreateObject(\"ADODB.Recordset\")", "cmdTemp.CommandType = 1", "cmdTemp.CommandText = strSQL",

@@ -10,8 +10,12 @@
 #include "platform/ado/PostgresColumns.h"
 #include "platform/ado/PostgresDriverSettings.h"
 #include "platform/ado/PostgresResultForms.h"
+#include "platform/ado/SqliteConnection.h"
 #include "platform/ado/SourceText.h"
 #include "platform/ado/StatementWords.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <odbcinst.h>
 
@@ -29,7 +33,7 @@ constexpr long NoTransaction = -2147168242;
 QByteArray dataSourceValue(const ConnectionString &parts, const char *key)
 {
     const QByteArray dsn = parts.value(QStringLiteral("DSN")).toUtf8();
-    char value[64] = {0};
+    char value[4096] = {0}; // long enough for a file path
     if (dsn.isEmpty() || SQLGetPrivateProfileString(dsn.constData(), key, "", value, int(sizeof value), "odbc.ini") <= 0)
         return {};
     return QByteArray(value).trimmed();
@@ -43,6 +47,16 @@ bool setsYesNoAsText(const ConnectionString &parts)
         if (parts.contains(QString::fromLatin1(key)) || !dataSourceValue(parts, key).isEmpty())
             return true;
     return false;
+}
+
+// The file a SQLite database reached through SQLite's driver is kept in: the string's Database,
+// else the one stored with the data source it names. Empty where neither names a file.
+QString sqliteDriverFile(const ConnectionString &parts)
+{
+    QString file = parts.value(QStringLiteral("Database"));
+    if (file.isEmpty())
+        file = QString::fromUtf8(dataSourceValue(parts, "Database"));
+    return file == QLatin1String(":memory:") ? QString() : file;
 }
 
 // The string the driver manager receives: without the keywords only this layer reads.
@@ -146,8 +160,21 @@ OdbcConnection::OdbcConnection(const ConnectionString &parts, const QString &use
                                int connectionTimeout, int commandTimeout)
 {
     const QString text = driverString(parts, userId, password);
+    // SQLite's driver makes a database of a file name that names none: whether the file was
+    // there is known only before the driver is asked, whether SQLite is reached only after.
+    const QString sqliteFile = sqliteDriverFile(parts);
+    const bool sqliteFileWasThere = sqliteFile.isEmpty() || QFileInfo::exists(sqliteFile);
     QString completed;
     m_session = std::make_shared<OdbcSession>(connectDriver(text, connectionTimeout, &completed));
+    if (!sqliteFileWasThere && m_session->isSqlite()) {
+        // A mistyped name is refused as the native provider refuses it, leaving nothing behind.
+        SQLDisconnect(m_session->connection().get());
+        m_session.reset();
+        const QFileInfo made(sqliteFile);
+        if (made.isFile() && made.size() == 0)
+            QFile::remove(sqliteFile);
+        raiseSqliteCannotOpen(sqliteFile, missingSqliteFileReason);
+    }
     // A MariaDB or MySQL server reached with the option that runs several statements of a text
     // (set in the string or stored with the data source, whatever names the driver) is reached
     // again without it: the server, allowing one statement, then refuses a text of more.

@@ -30,18 +30,21 @@ bool changesRows(sqlite3_stmt *statement)
 
 } // namespace
 
+void raiseSqliteCannotOpen(const QString &path, const QString &reason)
+{
+    raise(adoErr::ProviderFailed, sqliteSource,
+          QStringLiteral("Cannot open the database \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
+}
+
 SqliteConnection::SqliteConnection(const ConnectionString &parts, int connectionTimeout, int commandTimeout)
     : m_identity(ConnectionIdentity::ofSqliteFile(QString::fromUtf8(sqlite3_libversion())))
 {
     m_path = parts.value(QStringLiteral("Data Source"));
     if (m_path.isEmpty())
         raise(adoErr::ProviderFailed, sqliteSource, QStringLiteral("No database file is given (Data Source=)."));
-    auto cannotOpen = [&](const QString &reason) {
-        raise(adoErr::ProviderFailed, sqliteSource,
-              QStringLiteral("Cannot open the database \"%1\": %2").arg(QDir::toNativeSeparators(m_path), reason));
-    };
+    auto cannotOpen = [&](const QString &reason) { raiseSqliteCannotOpen(m_path, reason); };
     if (m_path != QLatin1String(":memory:") && !QFileInfo::exists(m_path))
-        cannotOpen(QStringLiteral("the file does not exist"));
+        cannotOpen(missingSqliteFileReason);
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     m_session = std::make_shared<SqliteSession>(db);

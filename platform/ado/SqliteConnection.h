@@ -11,6 +11,11 @@ namespace ado {
 
 class SqliteSession;
 
+// Raises the error that the SQLite database at `path` cannot be opened for `reason`, in the same
+// words whichever provider reached it; missingSqliteFileReason when the file does not exist.
+[[noreturn]] void raiseSqliteCannotOpen(const QString &path, const QString &reason);
+inline const QString missingSqliteFileReason = QStringLiteral("the file does not exist");
+
 class SqliteConnection : public ProviderConnection
 {
 public:

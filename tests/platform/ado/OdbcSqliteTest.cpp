@@ -5,6 +5,7 @@
 #include "platform/com/ComError.h"
 
 #include "tests/platform/ado/SqliteFixture.h"
+#include "tests/support/OdbcDataSources.h"
 
 #include <QSet>
 
@@ -128,4 +129,56 @@ TEST_F(OdbcSqliteTest, BothProvidersDescribeTheFileAlike)
               names(odbc.openSchema(adSchemaTables, {none, none, none, "TABLE"}), "TABLE_NAME"));
     EXPECT_EQ(names(native.openSchema(adSchemaColumns, {none, none, "orders"}), "COLUMN_NAME"),
               names(odbc.openSchema(adSchemaColumns, {none, none, "orders"}), "COLUMN_NAME"));
+}
+
+// A SQLite file name that names no file, reached through SQLite's ODBC driver by any road, is
+// refused in the native provider's words and leaves no file behind; a file that is there, even
+// an empty one the user made, opens as before.
+TEST(OdbcSqliteMissingFile, IsRefusedAndLeavesNoFile)
+{
+    const QString driverFile = odbcDriverFile(QStringLiteral("SQLite3"));
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("shpo.db"));
+    addOwnDataSource({QStringLiteral("kavo_sqlite_missing"),
+                      {{QStringLiteral("Driver"), QStringLiteral("SQLite3")}, {QStringLiteral("Database"), missing}}});
+    struct Road { const char *name; QString connection; };
+    QList<Road> roads{{"named driver", QStringLiteral("Driver={SQLite3};Database=") + missing + QLatin1Char(';')},
+                      {"data source", QStringLiteral("DSN=kavo_sqlite_missing;")}};
+    if (!driverFile.isEmpty())
+        roads.append({"driver file", QStringLiteral("Driver=") + driverFile + QStringLiteral(";Database=") + missing + QLatin1Char(';')});
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        Connection cn;
+        try {
+            cn.open(road.connection);
+            ADD_FAILURE() << "the missing file was opened";
+        } catch (const ComError &e) {
+            EXPECT_EQ(e.description(), QStringLiteral("Cannot open the database \"%1\": the file does not exist").arg(missing));
+        }
+        EXPECT_FALSE(cn.isOpen());
+        EXPECT_FALSE(QFileInfo::exists(missing));
+    }
+    // The same words as the native provider's.
+    try {
+        Connection native;
+        native.open(QStringLiteral("Provider=SQLite;Data Source=") + missing);
+        ADD_FAILURE() << "the native provider opened the missing file";
+    } catch (const ComError &e) {
+        EXPECT_EQ(e.description(), QStringLiteral("Cannot open the database \"%1\": the file does not exist").arg(missing));
+    }
+
+    QFile empty(missing);
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        Connection cn;
+        cn.open(road.connection);
+        cn.execute(QStringLiteral("CREATE TABLE t (x INT)"));
+        cn.close();
+        EXPECT_TRUE(QFileInfo::exists(missing));
+        QFile::remove(missing);
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+        empty.close();
+    }
 }

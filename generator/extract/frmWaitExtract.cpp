@@ -20,6 +20,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QStringList>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
@@ -30,6 +31,28 @@ const QString Module = QStringLiteral("frmWaitExtract");
 const QString CancelCaption = QStringLiteral("Cancel");
 const QString OkCaption = QStringLiteral("Ok");
 const QString CompletedStatus = QStringLiteral("Extraction Completed Successfully");
+const QString CompletedWithErrorsStatus = QStringLiteral("Extraction Completed With Errors");
+// The most errors the window names; the rest are counted.
+constexpr int NamedErrors = 10;
+
+// "Object: description" per error of the project, the first NamedErrors of them, then how many
+// more there are.
+QString schemaErrorLines()
+{
+    QStringList lines;
+    int more = 0;
+    for (ado::Recordset errors = gUIDataLayer->GetSchemaErrors(); !errors.eof(); errors.moveNext()) {
+        if (lines.size() == NamedErrors) {
+            ++more;
+            continue;
+        }
+        lines << errors.field(QStringLiteral("TableName")).toString() + QStringLiteral(": ")
+                     + errors.field(QStringLiteral("ErrorDescription")).toString().simplified();
+    }
+    if (more > 0)
+        lines << QStringLiteral("... and %1 more.").arg(more);
+    return lines.join(vbCrLf);
+}
 
 QLabel *addPicture(QWidget &parent, QStyle::StandardPixmap icon)
 {
@@ -210,10 +233,13 @@ void frmWaitExtract::updateProjectAfterExtraction()
     DoEvents();
     gUIDataLayer->SetDefaultDescription();
     gUIDataLayer->SyncInternalDatabase();
-    lblStatus->setText(CompletedStatus);
+    if (summary.isEmpty()) {
+        lblStatus->setText(CompletedStatus);
+    } else {
+        lblStatus->setText(CompletedWithErrorsStatus + vbCrLf + summary + schemaErrorLines());
+        growStatusToItsText();
+    }
     DoEvents();
-    if (!summary.isEmpty())
-        lblStatus->setText(lblStatus->text() + vbCrLf + summary);
 
     btnOK->setText(OkCaption);
     picStart->setVisible(false);
@@ -224,6 +250,20 @@ void frmWaitExtract::updateProjectAfterExtraction()
     const QString text = extracted.isNull() ? QString() : extracted.toString();
     if (MainWindowServices *window = mainWindow())
         window->setExtractDateCaption(text.isEmpty() ? NoSchemaExtractedCaption : text);
+}
+
+void frmWaitExtract::growStatusToItsText()
+{
+    const int extra = lblStatus->heightForWidth(lblStatus->width()) - lblStatus->height();
+    if (extra <= 0)
+        return;
+    // Everything below the status moves down by what it grows; the window grows with it.
+    const int below = lblStatus->geometry().bottom();
+    for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (control != lblStatus && control->y() > below)
+            control->move(control->x(), control->y() + extra);
+    lblStatus->resize(lblStatus->width(), lblStatus->height() + extra);
+    setFixedHeight(height() + extra);
 }
 
 void frmWaitExtract::btnOK_Click()

@@ -62,6 +62,8 @@ private:
     void connectHandlers();
     void runExtraction();
     void updateProjectAfterExtraction();
+    // Makes the status as tall as its text needs, moving the controls below it down.
+    void growStatusToItsText();
 
     std::unique_ptr<Extractor> objKavoExtractor;
     bool m_activated = false;

@@ -8,6 +8,7 @@
 
 #include "platform/ado/ProviderFactory.h"
 #include "platform/forms/DialogLook.h"
+#include "platform/forms/Screenshot.h"
 #include "platform/forms/SpreadGrid.h"
 #include "platform/forms/UiHelpers.h"
 #include "tests/generator/extract/ExtractionWindowFixture.h"
@@ -99,7 +100,15 @@ TEST_F(frmWaitExtractTest, ExtractsTheProjectAndRecordsErrorsAndTheExtractionTim
     EXPECT_EQ(rows("SELECT TableName FROM tblTable ORDER BY TableName"),
               (QStringList{"Customers", "OrderList", "Orders"}));
     EXPECT_EQ(rows("SELECT TableName, ErrorType FROM tblSchemaError"), QStringList{"Orders|Error"});
-    EXPECT_EQ(window.lblStatus->text(), "Extraction Completed Successfully\r\n1 Error(s)\r\n");
+    // An extraction that found errors says so, and names each with its object, all of it in view.
+    const QStringList described = rows("SELECT ErrorDescription FROM tblSchemaError");
+    ASSERT_EQ(described.size(), 1);
+    EXPECT_FALSE(described.first().isEmpty());
+    EXPECT_EQ(window.lblStatus->text(), "Extraction Completed With Errors\r\n1 Error(s)\r\nOrders: " + described.first());
+    EXPECT_GE(window.lblStatus->height(), window.lblStatus->heightForWidth(window.lblStatus->width()));
+    EXPECT_GT(window.pbrExtract->y(), window.lblStatus->geometry().bottom());
+    EXPECT_GT(window.height(), window.btnOK->geometry().bottom());
+    screenshotIfAsked(window, QStringLiteral("extraction-completed-with-errors"));
     EXPECT_EQ(window.btnOK->text(), "Ok");
     EXPECT_TRUE(window.btnOK->isEnabled());
     EXPECT_FALSE(window.picStart->isVisibleTo(&window));
@@ -179,17 +188,22 @@ TEST_F(frmWaitExtractTest, AMistypedSqlitePathIsAnErrorNamingItAndNoFileIsMade)
     }
     ASSERT_EQ(countOf("SELECT COUNT(*) FROM tblTable"), 3);
     const QString typo = dir.filePath("shpo.db"); // its folder exists: opening would have made it
-    addConnection("Typo", "Provider=SQLite;Data Source=" + typo);
-    messages.clear();
-    frmWaitExtract window;
-    window.Form_Activate();
-    ASSERT_EQ(messages.messages().size(), 1);
-    EXPECT_TRUE(messages.lastPrompt().contains("\"" + typo + "\": the file does not exist"))
-        << messages.lastPrompt().toStdString();
-    EXPECT_EQ(window.lblStatus->text(), "Extraction Failed.");
-    EXPECT_FALSE(QFileInfo::exists(typo));
-    // The schema read before stays as it was.
-    EXPECT_EQ(countOf("SELECT COUNT(*) FROM tblTable"), 3);
+    // The native provider and SQLite's ODBC driver, which would make the file, say the same.
+    const QString roads[] = {"Provider=SQLite;Data Source=" + typo, "Driver={SQLite3};Database=" + typo + ";"};
+    for (const QString &road : roads) {
+        SCOPED_TRACE(road.toStdString());
+        addConnection("Typo", road);
+        messages.clear();
+        frmWaitExtract window;
+        window.Form_Activate();
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_TRUE(messages.lastPrompt().contains("\"" + typo + "\": the file does not exist"))
+            << messages.lastPrompt().toStdString();
+        EXPECT_EQ(window.lblStatus->text(), "Extraction Failed.");
+        EXPECT_FALSE(QFileInfo::exists(typo));
+        // The schema read before stays as it was.
+        EXPECT_EQ(countOf("SELECT COUNT(*) FROM tblTable"), 3);
+    }
 }
 
 TEST_F(frmWaitExtractTest, RunsOnceAfterItIsShown)

@@ -268,6 +268,11 @@ void frmNewConnection::btnOK_Click()
     const QString error = connectionInputError(name, connectionString);
     if (!error.isEmpty()) {
         MsgBox(error, vb::Information);
+        // The keyboard goes back to what is to be put right.
+        if (error == NoConnectionStringMessage)
+            txtConStr->setFocus(Qt::OtherFocusReason);
+        else
+            returnToName();
         return;
     }
     if (hasStrayPasswordMask()) {
@@ -282,11 +287,18 @@ void frmNewConnection::btnOK_Click()
 
     if (!txtConnection->isReadOnly() && gUIDataLayer->CheckConnectionExists(name)) {
         MsgBox(ConnectionExistsMessage, vb::Information);
+        returnToName();
         return;
     }
     gUIDataLayer->SetConnection(name, connectionString, QStringLiteral("OLEDB"));
     ExtractNow = MsgBox(ExtractNowQuestion, vb::YesNo | vb::Question) == vb::Yes;
     accept();
+}
+
+void frmNewConnection::returnToName()
+{
+    txtConnection->setFocus(Qt::OtherFocusReason);
+    txtConnection->selectAll();
 }
 
 void frmNewConnection::btnDelete_Click()

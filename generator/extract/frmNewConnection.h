@@ -57,6 +57,8 @@ private:
     void connectHandlers();
     // Shows a connection string with its passwords masked.
     void showConnectionString(const QString &connectionString);
+    // Puts the keyboard on the connection's name, selected, after the name was refused.
+    void returnToName();
 
     ado::HiddenPasswords m_hiddenPasswords; // the masked passwords with their keys, in order
 };

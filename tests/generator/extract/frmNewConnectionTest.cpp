@@ -26,30 +26,47 @@ class frmNewConnectionTest : public ExtractionWindowTest
 
 } // namespace
 
+// Each refusal names the first failing check, and the keyboard, which pressed OK, goes back to what
+// is to be put right: the name (selected, so typing replaces it) or the connection string.
 TEST_F(frmNewConnectionTest, RefusesInvalidInputWithTheFirstFailingCheck)
 {
-    struct Case { const char *name, *string, *message; };
+    data.SetConnection("Sales", "DSN=sales", "OLEDB");
+    struct Case { const char *name, *string, *message; bool backToName; };
     const Case cases[] = {
-        {"  ", "DSN=x", "You must enter a connection name"},
-        {" Sales", "DSN=x", "Please remove any spaces from your connection name"},
-        {"Sales Db", "", "Please remove any spaces from your connection name"},
-        {"A&B", "DSN=x", "Please remove any symbol characters from your connection name"},
-        {"O'Neil", "DSN=x", "Please remove any symbol characters from your connection name"},
-        {"Sales_2", "  ", "You must enter a connection string"},
+        {"  ", "DSN=x", "You must enter a connection name", true},
+        {" Sales", "DSN=x", "Please remove any spaces from your connection name", true},
+        {"Sales Db", "", "Please remove any spaces from your connection name", true},
+        {"A&B", "DSN=x", "Please remove any symbol characters from your connection name", true},
+        {"O'Neil", "DSN=x", "Please remove any symbol characters from your connection name", true},
+        {"Sales_2", "  ", "You must enter a connection string", false},
+        {"Sales", "DSN=x", "", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedMessages messages;
         frmNewConnection window;
+        window.show();
+        QApplication::setActiveWindow(&window);
         window.txtConnection->setText(c.name);
         window.txtConStr->setPlainText(c.string);
-        window.btnOK->click();
+        window.btnOK->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(window.btnOK, Qt::Key_Space);
+        QApplication::processEvents();
         ASSERT_EQ(messages.messages().size(), 1);
-        EXPECT_EQ(messages.lastPrompt(), c.message);
+        if (*c.message)
+            EXPECT_EQ(messages.lastPrompt(), c.message);
+        else
+            EXPECT_EQ(messages.lastPrompt(), ConnectionExistsMessage);
         EXPECT_EQ(messages.messages().last().style, vb::Information);
         EXPECT_EQ(window.result(), QDialog::Rejected);
+        EXPECT_EQ(QApplication::focusWidget(), c.backToName ? static_cast<QWidget *>(window.txtConnection)
+                                                            : static_cast<QWidget *>(window.txtConStr));
+        if (c.backToName) {
+            EXPECT_EQ(window.txtConnection->selectedText(), window.txtConnection->text());
+        }
     }
-    EXPECT_EQ(countOf("SELECT COUNT(*) FROM tblConnection"), 0);
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM tblConnection"), 1);
     frmNewConnection window;
     window.txtConnection->setText(QString(31, 'a'));
     EXPECT_EQ(window.txtConnection->text().size(), 30);

@@ -9,7 +9,12 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,7 +41,27 @@ bool onReadOnlyFileSystem(const QString &path)
     return (info.f_flag & ST_RDONLY) != 0;
 }
 
+// Why no file can be made in the folder, or the empty text when one can. The file system's own
+// answer to a real attempt counts, not the permission bits: root passes every permission check,
+// yet cannot write into /sys or /proc.
+QString whyNotWritable(const QString &folder)
+{
+    QByteArray probe = QFile::encodeName(folder + QStringLiteral("/.kavogen-probe-XXXXXX"));
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    ::close(fd);
+    ::unlink(probe.constData());
+    return QString();
+}
+
 } // namespace
+
+QString folderMessages::cannotWrite(const QString &path, const QString &folder, const QString &reason)
+{
+    return QStringLiteral("The folder '%1' cannot be used: nothing can be written into '%2' (%3).")
+        .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(folder), reason);
+}
 
 QString folderMessages::fileInTheWay(const QString &path, const QString &file)
 {
@@ -56,6 +81,8 @@ QString CheckFolderRootExists(const QString &path)
             return folderMessages::fileInTheWay(path, deepest.filePath());
         if (onReadOnlyFileSystem(path))
             return folderMessages::ReadOnly;
+        if (const QString reason = whyNotWritable(deepest.filePath()); !reason.isEmpty())
+            return folderMessages::cannotWrite(path, deepest.filePath(), reason);
         return QString();
     });
 }

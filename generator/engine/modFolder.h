@@ -4,8 +4,8 @@
 
 #include <QString>
 
-// The empty text when the path is an absolute folder path on a writable file system, else
-// the message that says why it cannot take output.
+// The empty text when the path is an absolute folder path on a writable file system whose
+// deepest existing level takes a new file, else the message that says why it cannot take output.
 QString CheckFolderRootExists(const QString &path);
 // True when a folder of that path exists.
 bool CheckFolderExists(const QString &path);
@@ -26,5 +26,8 @@ inline const QString InvalidFolderPath = QStringLiteral("Invalid Folder Path");
 // The folder at path cannot be made or used because the file at file stands where one of its
 // levels should be.
 QString fileInTheWay(const QString &path, const QString &file);
+// The folder at path cannot be made or used because nothing can be written into the folder
+// `folder` (path itself, or the deepest of its levels that exists), for `reason`.
+QString cannotWrite(const QString &path, const QString &folder, const QString &reason);
 constexpr long InvalidFolderPathNumber = -2147221503; // hex 80040001
 } // namespace folderMessages

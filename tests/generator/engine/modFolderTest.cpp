@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 TEST(OutputFolders, RootCheckNamesWhyAPathCannotTakeOutput)
 {
     QTemporaryDir dir;
@@ -26,6 +29,32 @@ TEST(OutputFolders, RootCheckNamesWhyAPathCannotTakeOutput)
          QStringLiteral("The folder '%1/plain/below' cannot be used: '%1/plain' is a file, not a folder.").arg(dir.path())},
         {dir.filePath(QStringLiteral("plain")),
          QStringLiteral("The folder '%1/plain' cannot be used: '%1/plain' is a file, not a folder.").arg(dir.path())},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(CheckFolderRootExists(c.path), c.message);
+    }
+    // The check leaves nothing behind in a folder it could write.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("plain")});
+}
+
+// A folder that exists but takes no file is named with the system's reason, also where the tests
+// run as root, whom no permission bit stops: sysfs refuses new files to everyone.
+TEST(OutputFolders, RootCheckNamesAFolderThatCannotBeWritten)
+{
+    const QString kernel = QStringLiteral("/sys/kernel");
+    if (!QFileInfo(kernel).isDir() || CheckFolderRootExists(kernel) == folderMessages::ReadOnly)
+        GTEST_SKIP() << "no writable sysfs mount here";
+    // The system's words for the refusal, in the machine's language.
+    const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
+    struct Case { QString path, message; };
+    const Case cases[] = {
+        {kernel, QStringLiteral("The folder '/sys/kernel' cannot be used: nothing can be written into '/sys/kernel'"
+                                " (%1).").arg(denied)},
+        {kernel + QStringLiteral("/Web Shop/out"),
+         QStringLiteral("The folder '/sys/kernel/Web Shop/out' cannot be used: nothing can be written into"
+                        " '/sys/kernel' (%1).").arg(denied)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path.toStdString());

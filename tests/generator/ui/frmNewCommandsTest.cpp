@@ -6,6 +6,7 @@
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/core/frmNewProject.h"
 #include "generator/engine/frmWaitGenerate.h"
+#include "generator/engine/modFolder.h"
 #include "generator/extract/frmNewConnection.h"
 #include "generator/extract/frmSelectTable.h"
 #include "generator/extract/frmWaitExtract.h"
@@ -46,6 +47,9 @@
 #include <QWindow>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -264,6 +268,27 @@ TEST_F(MainWindowCommands, GenerateNamesTheFileThatStandsWhereTheDeploymentFolde
     EXPECT_EQ(messages.lastPrompt(), "The folder '" + folder + "' cannot be used: '" + file + "' is a file, not a folder.");
     EXPECT_EQ(windowsOpened, 0);
     EXPECT_TRUE(QFileInfo(file).isFile());
+}
+
+// A deployment folder that exists but takes no file (sysfs refuses even root) gets one sentence
+// naming it and the system's reason, and no run starts.
+TEST_F(MainWindowCommands, GenerateNamesADeploymentFolderThatCannotBeWritten)
+{
+    const QString folder = QStringLiteral("/sys/kernel");
+    if (!QFileInfo(folder).isDir() || CheckFolderRootExists(folder) == folderMessages::ReadOnly)
+        GTEST_SKIP() << "no writable sysfs mount here";
+    KavoGenExecuteSQL("UPDATE tblProject SET SelectedDeploymentDir = 1, DeploymentDir1 = '" + folder + "'");
+    int windowsOpened = 0;
+    ScriptedModal modal([&](QDialog &) {
+        ++windowsOpened;
+        return int(QDialog::Rejected);
+    });
+    ScriptedMessages messages;
+    QTest::mouseClick(window->btnGo, Qt::LeftButton);
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.lastPrompt(), folderMessages::cannotWrite(folder, folder, QString::fromLocal8Bit(std::strerror(EACCES))));
+    EXPECT_TRUE(messages.lastPrompt().startsWith("The folder '/sys/kernel' cannot be used: "));
+    EXPECT_EQ(windowsOpened, 0);
 }
 
 TEST_F(MainWindowCommands, ANewProjectLeavesTheKeyboardOnItsNodeInTheTree)

@@ -97,6 +97,22 @@ ConnectionIdentity ConnectionIdentity::ofSqliteFile(const QString &libraryVersio
     return out;
 }
 
+QString ConnectionIdentity::serverVersionQuery() const
+{
+    switch (database) {
+    case DatabaseKind::MariaDB: return QStringLiteral("SELECT VERSION()");
+    case DatabaseKind::PostgreSQL: return QStringLiteral("SHOW server_version");
+    default: return QString();
+    }
+}
+
+void ConnectionIdentity::takeServerVersion(const QString &reported)
+{
+    const QString version = reported.trimmed().section(QLatin1Char(' '), 0, 0);
+    if (!version.isEmpty())
+        serverVersion = version;
+}
+
 QString ConnectionIdentity::sessionSettingQuery() const
 {
     switch (database) {

@@ -59,6 +59,12 @@ struct ConnectionIdentity
     // This layer's own SQLite provider with the library's version.
     static ConnectionIdentity ofSqliteFile(const QString &libraryVersion);
 
+    // The statement that reads the server's version as the server itself writes it (a driver may
+    // write it its own way, "15.00.0018" for 15.18); empty where the driver's is the server's.
+    QString serverVersionQuery() const;
+    // Takes the text serverVersionQuery returned, up to its first blank ("15.18" of
+    // "15.18 (Debian 15.18-1)"); an empty text leaves the driver's.
+    void takeServerVersion(const QString &reported);
     // The statement that reads the session setting of the database; empty where none matters.
     QString sessionSettingQuery() const;
     // Takes the value sessionSettingQuery returned.

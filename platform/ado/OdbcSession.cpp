@@ -11,6 +11,8 @@ namespace ado {
 OdbcSession::OdbcSession(OdbcHandle connection) : m_connection(std::move(connection))
 {
     m_identity = ConnectionIdentity::of(info(SQL_DBMS_NAME), info(SQL_DBMS_VER), info(SQL_DRIVER_NAME), info(SQL_DRIVER_VER));
+    if (const QString query = m_identity.serverVersionQuery(); !query.isEmpty())
+        m_identity.takeServerVersion(firstValue(query));
 }
 
 const ConnectionIdentity &OdbcSession::identity() const

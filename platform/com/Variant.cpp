@@ -98,9 +98,14 @@ double checkedOleDate(double ole)
 QString formatDate(double ole)
 {
     checkedOleDate(ole);
-    const double days = std::floor(ole);
+    double days = std::floor(ole);
     const double frac = ole - days;
     qint64 secs = std::llround(frac * 86400.0);
+    // The last half second of a day rounds to the start of the next one, not to a 24th hour.
+    if (secs == 86400) {
+        days += 1;
+        secs = 0;
+    }
     QString text;
     if (days != 0 || secs == 0) {
         const QDate d = oleEpoch.addDays(static_cast<qint64>(days));

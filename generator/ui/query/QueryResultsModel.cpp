@@ -53,12 +53,13 @@ QVariant QueryResultsModel::data(const QModelIndex &index, int role) const
         return QVariant();
     const Variant &value = m_rows[size_t(index.row())][size_t(index.column())];
     const bool null = value.isNull() || value.isEmpty();
+    const ado::DataTypeEnum type = m_types[size_t(index.column())];
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return null ? QueryResultsValue::NullText : QueryResultsValue::editText(value);
+        return null ? QueryResultsValue::NullText : QueryResultsValue::editText(value, type);
     case Qt::EditRole:
-        return QueryResultsValue::editText(value);
+        return QueryResultsValue::editText(value, type);
     case Qt::FontRole:
         if (null) {
             QFont font;
@@ -96,9 +97,9 @@ bool QueryResultsModel::setData(const QModelIndex &index, const QVariant &value,
         return false;
     const Variant &read = m_rows[size_t(index.row())][size_t(index.column())];
     const QString text = value.toString();
-    // The text shown may not carry all of the value (a date's fraction of a second): given back
-    // unchanged it stands for the value as stored.
-    if (!read.isNull() && !read.isEmpty() && text == QueryResultsValue::editText(read))
+    // The text shown may not carry all of the value (a fraction of a second finer than a
+    // microsecond): given back unchanged it stands for the value as stored.
+    if (!read.isNull() && !read.isEmpty() && text == QueryResultsValue::editText(read, m_types[size_t(index.column())]))
         return true;
     Variant typed;
     QString reason;

@@ -3,6 +3,7 @@
 #include "platform/ado/TypeTraits.h"
 #include "platform/com/ComError.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -21,9 +22,66 @@ bool isWholeNumberType(ado::DataTypeEnum type)
     }
 }
 
+bool isBinaryType(ado::DataTypeEnum type)
+{
+    return type == ado::adBinary || type == ado::adVarBinary || type == ado::adLongVarBinary;
+}
+
 bool isTextType(ado::DataTypeEnum type)
 {
-    return ado::isCharacterType(type) || type == ado::adBSTR;
+    return (ado::isCharacterType(type) && !isBinaryType(type)) || type == ado::adBSTR;
+}
+
+QString dateText(const Variant &value, ado::DataTypeEnum type)
+{
+    QDate day;
+    qint64 microseconds = 0;
+    value.toDateParts(day, microseconds);
+    const qint64 seconds = microseconds / 1000000;
+    QString time = QStringLiteral("%1:%2:%3")
+                       .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                       .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                       .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    if (const qint64 fraction = microseconds % 1000000) {
+        QString digits = QStringLiteral("%1").arg(fraction, 6, 10, QLatin1Char('0'));
+        while (digits.endsWith(QLatin1Char('0')))
+            digits.chop(1);
+        time += QLatin1Char('.') + digits;
+    }
+    const QString dayText = day.toString(QStringLiteral("yyyy-MM-dd"));
+    if (type == ado::adDBDate && microseconds == 0)
+        return dayText;
+    if (type == ado::adDBTime && day == QDate(1899, 12, 30))
+        return time;
+    return dayText + QLatin1Char(' ') + time;
+}
+
+QString bytesText(const Variant &value)
+{
+    QByteArray bytes;
+    for (const Variant &item : value.arrayItems())
+        bytes.append(char(item.toLong()));
+    return bytes.isEmpty() ? QString() : QStringLiteral("0x") + QString::fromLatin1(bytes.toHex());
+}
+
+// Hexadecimal digits, two to a byte, after an optional "0x".
+bool bytes(const QString &text, Variant &out, QString &reason)
+{
+    QStringView digits(text);
+    if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        digits = digits.mid(2);
+    const bool hex = std::all_of(digits.begin(), digits.end(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f'));
+    });
+    if (!hex || digits.size() % 2) {
+        reason = NotHexBytes;
+        return false;
+    }
+    QList<Variant> items;
+    for (const char byte : QByteArray::fromHex(digits.toLatin1()))
+        items.append(Variant::byte(quint8(byte)));
+    out = Variant::array(std::move(items));
+    return true;
 }
 
 bool wholeNumber(const QString &text, Variant &out, QString &reason)
@@ -98,10 +156,14 @@ QString elided(const QString &text)
 
 } // namespace
 
-QString editText(const Variant &value)
+QString editText(const Variant &value, ado::DataTypeEnum type)
 {
-    if (value.isNull() || value.isEmpty() || value.isObject() || value.isArray())
+    if (value.isNull() || value.isEmpty() || value.isObject())
         return QString();
+    if (value.isArray())
+        return bytesText(value);
+    if (value.type() == Variant::Date)
+        return dateText(value, type);
     if (value.type() != Variant::Double && value.type() != Variant::Single)
         return value.toString();
     // The shortest digits that read back as the same number (where the platform's text keeps 15
@@ -136,6 +198,8 @@ bool typedValue(const QString &text, ado::DataTypeEnum type, const Variant &read
         return number(text.trimmed(), type, out, reason);
     if (ado::isDateType(type))
         return date(text.trimmed(), type, out, reason);
+    if (isBinaryType(type))
+        return bytes(text.trimmed(), out, reason);
     // A column of no declared type keeps a number a number; anything else is kept as typed.
     if (type == ado::adVariant && read.isNumericType() && read.type() != Variant::Boolean
         && read.type() != Variant::Date) {

@@ -21,10 +21,14 @@ inline const QString NotAWholeNumber = QStringLiteral("it is not a whole number.
 inline const QString NotADate = QStringLiteral("it is not a date.");
 inline const QString TimeWithoutDay = QStringLiteral("it is a time of day without a day.");
 inline const QString NotTrueOrFalse = QStringLiteral("it is neither True nor False.");
+inline const QString NotHexBytes = QStringLiteral("it is not bytes written in hexadecimal, such as 0x00ff10.");
 
-// The text a value is edited as: NULL as the empty text, a floating-point number with the digits
-// that read back as the very same number, anything else as the platform writes it.
-QString editText(const Variant &value);
+// The text a value of a column of `type` is shown and edited as: NULL as the empty text, a
+// floating-point number with the digits that read back as the very same number, a date as
+// "yyyy-MM-dd HH:mm:ss" with its fraction of a second to the microsecond (a date column's day
+// without a time as the day alone, a time column's time as the time alone), bytes as "0x" and
+// their hexadecimal digits, anything else as the platform writes it.
+QString editText(const Variant &value, ado::DataTypeEnum type = ado::adVariant);
 
 // The value that `text`, typed into a column of `type` whose stored value is `read`, stands for:
 // a number as a number, a date as a date, a text as a text. An emptied cell is NULL in every

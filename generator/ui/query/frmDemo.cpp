@@ -1,6 +1,7 @@
 // The query child window: its controls, creation and binding, connection, closing, and the layout
 // and command state that QueryPaneLayout and QueryCommandState compute.
 #include "generator/ui/query/frmDemo.h"
+#include "generator/ui/query/QueryResultsView.h"
 
 #include "delvane/diagram/dvDiagramPane.h"
 #include "delvane/grid/dvGridPane.h"
@@ -123,7 +124,7 @@ frmDemo::frmDemo(mdiDVDemo *frame, QWidget *parent)
     tabQuery->addTab(picTab[1], tabIcons.value(QStringLiteral("results")), QStringLiteral("Results"));
     connect(tabQuery, &QTabWidget::currentChanged, this, [this] { tabQuery_Click(); });
 
-    grdQuery = new QTableView(picTab[1]);
+    grdQuery = new QueryResultsView(picTab[1]);
     grdQuery->setObjectName(QStringLiteral("grdQuery"));
     picNavigate = new QWidget(picTab[1]);
     picNavigate->resize(picNavigate->width(), twipsToPixels(frmDemoLabelHeight + 60));
@@ -290,9 +291,14 @@ bool frmDemo::Connect(QString &ConnectionString)
     if (!database.isEmpty())
         caption += QStringLiteral(" - ") + database;
     // A saved query keeps its name as the title; a new one is titled with its server.
-    setWindowTitle(FileName().isEmpty() ? caption : FileName());
+    setDistinctTitle(FileName().isEmpty() ? caption : FileName());
     FillBrowser();
     return true;
+}
+
+void frmDemo::setDistinctTitle(const QString &title)
+{
+    setWindowTitle(m_frame ? m_frame->distinctTitle(title, this) : title);
 }
 
 void frmDemo::Disconnect()

@@ -181,6 +181,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Titles the window, set apart from the frame's other windows of the same title.
+    void setDistinctTitle(const QString &title);
     // Closes the window without the save prompt (a stored query that did not load).
     void closeWithoutAsking();
     void Form_Load();

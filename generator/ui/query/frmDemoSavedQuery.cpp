@@ -33,7 +33,7 @@ dvSQLPane *frmDemoSavedSqlPane(QWidget *pane)
 void frmDemo::setFileName(const QString &FileName)
 {
     m_FileName = FileName;
-    setWindowTitle(FileName);
+    setDistinctTitle(FileName);
 }
 
 void frmDemo::closeWithoutAsking()

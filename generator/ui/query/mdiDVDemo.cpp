@@ -12,6 +12,7 @@
 #include "platform/forms/MessageBox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
 #include <QLabel>
@@ -156,11 +157,23 @@ void mdiDVDemo::buildMenus()
             m_area, &QMdiArea::tileSubWindows);
     // The usual keys to move between the children, also while one fills the frame.
     QAction *next = addItem(window, QStringLiteral("mnuNextWindow"), QStringLiteral("Ne&xt Window"), QKeySequence(QStringLiteral("Ctrl+F6")));
-    next->setShortcuts({QKeySequence(QStringLiteral("Ctrl+F6")), QKeySequence(QStringLiteral("Ctrl+Tab"))});
     connect(next, &QAction::triggered, this, [this] { activateNeighbour(true); });
     QAction *previous = addItem(window, QStringLiteral("mnuPreviousWindow"), QStringLiteral("Pre&vious Window"));
-    previous->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+F6")), QKeySequence(QStringLiteral("Ctrl+Shift+Tab"))});
+    previous->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+F6")));
     connect(previous, &QAction::triggered, this, [this] { activateNeighbour(false); });
+    // Ctrl+Tab moves on from wherever the keyboard is: to the next child, or, with one child
+    // open, to the next control of that child, so that it always leaves a grid that uses Tab.
+    for (const bool forward : {true, false}) {
+        auto *move = new QAction(this);
+        move->setShortcut(QKeySequence(forward ? QStringLiteral("Ctrl+Tab") : QStringLiteral("Ctrl+Shift+Tab")));
+        addAction(move);
+        connect(move, &QAction::triggered, this, [this, forward] {
+            if (m_area->subWindowList().size() > 1)
+                activateNeighbour(forward);
+            else
+                moveKeyboardWithinChild(forward);
+        });
+    }
     m_windowListStart = window->addSeparator();
     connect(window, &QMenu::aboutToShow, this, &mdiDVDemo::listWindows);
     listWindows();
@@ -404,6 +417,18 @@ void mdiDVDemo::tileChildren(bool horizontal)
     }
 }
 
+QString mdiDVDemo::distinctTitle(const QString &title, const QWidget *child) const
+{
+    QStringList taken;
+    for (const QMdiSubWindow *window : m_area->subWindowList())
+        if (window->widget() && window->widget() != child)
+            taken << window->widget()->windowTitle();
+    QString candidate = title;
+    for (int n = 2; taken.contains(candidate); ++n)
+        candidate = QStringLiteral("%1 (%2)").arg(title).arg(n);
+    return candidate;
+}
+
 void mdiDVDemo::listWindows()
 {
     QMenu *window = m_menus.value(QStringLiteral("mnuWindow"));
@@ -441,6 +466,24 @@ void mdiDVDemo::activateNeighbour(bool forward)
     const qsizetype at = windows.indexOf(m_area->activeSubWindow());
     const qsizetype n = windows.size();
     activateChild(windows[((at < 0 ? 0 : at) + (forward ? 1 : n - 1)) % n]);
+}
+
+void mdiDVDemo::moveKeyboardWithinChild(bool forward)
+{
+    QMdiSubWindow *window = m_area->activeSubWindow();
+    QWidget *inner = window ? window->widget() : nullptr;
+    QWidget *from = QApplication::focusWidget();
+    if (!inner || !from || !inner->isAncestorOf(from))
+        return;
+    // The next control the Tab key reaches in the child's own focus chain, round to its start.
+    for (QWidget *at = forward ? from->nextInFocusChain() : from->previousInFocusChain(); at != from;
+         at = forward ? at->nextInFocusChain() : at->previousInFocusChain()) {
+        if (inner->isAncestorOf(at) && (at->focusPolicy() & Qt::TabFocus) && at->isVisible() && at->isEnabled()
+            && !at->focusProxy()) {
+            at->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
 }
 
 void mdiDVDemo::activateChild(QMdiSubWindow *window)

@@ -44,6 +44,9 @@ public:
     QAction *menuItem(const QString &name) const { return m_items.value(name); }
     QMenu *menu(const QString &name) const { return m_menus.value(name); }
     QString syntaxCaption(int index) const;
+    // The title, or the title and the first number from 2 that sets it apart (" (2)"), so that no
+    // other window of the frame than `child` has it and the Window menu tells the windows apart.
+    QString distinctTitle(const QString &title, const QWidget *child) const;
     void setSyntaxPanel(const QString &text);
     QString statusText() const;
     QString syntaxPanelText() const;
@@ -68,6 +71,8 @@ private:
     // The Window menu's list of the open children, the active one checked.
     void listWindows();
     void activateNeighbour(bool forward);
+    // Moves the keyboard to the active child's next (previous) control.
+    void moveKeyboardWithinChild(bool forward);
     void activateChild(QMdiSubWindow *window);
 
     QMdiArea *m_area = nullptr;

@@ -83,6 +83,13 @@ TEST(ConnectionIdentity, EveryRoadToAServerGivesTheSameIdentity)
         ++reached;
         const int major = rawMajorVersion(server.named, server.postgres);
         ASSERT_GT(major, 0);
+        // The version as the server writes it ("15.18", "10.11.14-MariaDB-..."), not as the
+        // driver rewrites it ("15.00.0018", "10.11.000014").
+        const QString reported = rawOdbcRows(server.named, server.postgres ? QStringLiteral("SHOW server_version")
+                                                                           : QStringLiteral("SELECT VERSION()"))
+                                     .value(0)
+                                     .section(QLatin1Char(' '), 0, 0);
+        ASSERT_FALSE(reported.isEmpty());
         QStringList seen;
         for (const IdentityRoad &road : roads) {
             SCOPED_TRACE(road.name);
@@ -92,6 +99,7 @@ TEST(ConnectionIdentity, EveryRoadToAServerGivesTheSameIdentity)
             EXPECT_EQ(identity.database, server.kind);
             EXPECT_EQ(identity.textReading(), server.postgres ? SqlDialect::PostgreSQL : SqlDialect::MariaDB);
             EXPECT_EQ(identity.serverMajorVersion(), major) << identity.serverVersion.toStdString();
+            EXPECT_EQ(identity.serverVersion, reported);
             EXPECT_EQ(identity.isPostgresDriver(), server.postgres);
             EXPECT_EQ(identity.driver == DriverKind::MariaDB, !server.postgres) << identity.driverName.toStdString();
             // What the connection reports of itself is its identity.

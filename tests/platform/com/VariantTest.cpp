@@ -26,6 +26,9 @@ TEST(Variant, ConvertsToText)
         {Variant::oleDate(2.5), "1/1/1900 12:00:00 PM"},
         {Variant::oleDate(45000), "3/15/2023"},
         {Variant::oleDate(0.75), "6:00:00 PM"},
+        // Written to the second: the day's last half second is the next day's start.
+        {Variant::dateOf(QDate(1999, 12, 31), 86400000000LL - 1), "1/1/2000"},
+        {Variant::dateOf(QDate(1999, 12, 31), 86399499999LL), "12/31/1999 11:59:59 PM"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.out);

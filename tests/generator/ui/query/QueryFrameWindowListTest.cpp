@@ -8,6 +8,7 @@
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/RawRows.h"
 #include "tests/support/SqliteFile.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -18,6 +19,9 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -170,4 +174,42 @@ TEST_F(QueryFrameWindowList, TilingAfterAWindowFilledTheFrameGivesEveryWindowIts
     messages.answer(vb::No);
     frame->area()->closeAllSubWindows();
     settleWindow();
+}
+
+// Two windows on the same database are told apart in the Window menu, and each title names the
+// server's version as the server itself reports it (not as its driver rewrites it).
+TEST_F(QueryFrameWindowList, TwoWindowsOnOneDatabaseHaveDistinctTitlesNamingTheServersOwnVersion)
+{
+    QTemporaryDir files;
+    const QString sqlitePath = files.filePath(QStringLiteral("one.db"));
+    struct Database { const char *name; QString connection; QString versionQuery; std::function<QStringList(const QString &)> raw; };
+    std::vector<Database> databases{{"SQLite", sqliteFile(sqlitePath, windowListFruit), QStringLiteral("SELECT sqlite_version()"),
+                                     [sqlitePath](const QString &sql) { return rawSqliteRows(sqlitePath, sql); }}};
+    if (const QString pg = postgresOdbcConnectionString(); !pg.isEmpty())
+        databases.push_back({"PostgreSQL", pg, QStringLiteral("SHOW server_version"),
+                             [pg](const QString &sql) { return rawOdbcRows(pg, sql); }});
+    if (const QString my = mariadbOdbcConnectionString(); !my.isEmpty())
+        databases.push_back({"MariaDB", my, QStringLiteral("SELECT VERSION()"), [my](const QString &sql) { return rawOdbcRows(my, sql); }});
+    for (const Database &db : databases) {
+        SCOPED_TRACE(db.name);
+        const QString version = db.raw(db.versionQuery).value(0).section(QLatin1Char(' '), 0, 0);
+        ASSERT_FALSE(version.isEmpty());
+        ASSERT_TRUE(openChild(db.connection));
+        ASSERT_TRUE(openChild(db.connection));
+        settleWindow();
+        const auto windows = frame->area()->subWindowList(QMdiArea::CreationOrder);
+        ASSERT_EQ(windows.size(), 2);
+        const QString first = windows[0]->windowTitle();
+        EXPECT_TRUE(first.startsWith(QLatin1String(db.name) + QLatin1Char(' ') + version + QStringLiteral(" - "))) << first.toStdString();
+        EXPECT_EQ(windows[1]->windowTitle(), first + QStringLiteral(" (2)"));
+        QMenu *menu = openWindowMenu();
+        EXPECT_EQ(listed(menu), (QStringList{"&1 " + first, "*&2 " + first + " (2)"}));
+        screenshotIfAsked(*frame, QStringLiteral("query-frame-window-menu-same-database-") + QLatin1String(db.name));
+        menu->close();
+        messages.answer(vb::No);
+        messages.answer(vb::No);
+        frame->area()->closeAllSubWindows();
+        settleWindow();
+        messages.clear();
+    }
 }

@@ -218,7 +218,7 @@ struct ValueTable
 
 const QString valueQuery = QStringLiteral("SELECT id, body, f, d FROM nn ORDER BY id");
 const QStringList valuesAsMade{"1|<null>|f exact|<null>", "2||f 1.5|2024-03-01 10:00:00"};
-const QStringList valuesShown{"1|NULL|0.30000000000000004|NULL", "2||1.5|3/1/2024 10:00:00 AM"};
+const QStringList valuesShown{"1|NULL|0.30000000000000004|NULL", "2||1.5|2024-03-01 10:00:00"};
 
 std::vector<ValueTable> valueTables(const QString &sqlitePath)
 {
@@ -297,7 +297,7 @@ TEST_F(QueryResultsValues, ACellOpenedAndLeftUnchangedKeepsTheStoredValue)
 
         struct Cell { int row, column; const char *editorText; };
         const Cell cells[] = {{0, 1, ""}, {0, 2, "0.30000000000000004"}, {0, 3, ""}, {1, 1, ""}, {1, 2, "1.5"},
-                              {1, 3, "3/1/2024 10:00:00 AM"}};
+                              {1, 3, "2024-03-01 10:00:00"}};
         struct Leave { const char *name; Qt::Key key; };
         const Leave leaves[] = {{"Return", Qt::Key_Return}, {"Tab", Qt::Key_Tab}, {"Esc", Qt::Key_Escape}};
         for (const Cell &cell : cells) {
@@ -359,7 +359,7 @@ TEST_F(QueryResultsValues, ATypedValueIsSavedInTheColumnsOwnType)
         QTest::keyClick(keyTarget(grid), Qt::Key_Return);
         settleWindow();
         EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
-        EXPECT_EQ(gridRows(grid), (QStringList{"1|hello|1.5|4/3/2024 8:05:00 AM", "2|NULL|0.30000000000000004|NULL"}));
+        EXPECT_EQ(gridRows(grid), (QStringList{"1|hello|1.5|2024-04-03 08:05:00", "2|NULL|0.30000000000000004|NULL"}));
         EXPECT_EQ(db.stored(), (QStringList{"1|hello|f 1.5|2024-04-03 08:05:00", "2|<null>|f exact|<null>"}));
 
         // An emptied text is the empty text; Ctrl+0 while typing drops the typing for NULL.
@@ -374,7 +374,7 @@ TEST_F(QueryResultsValues, ATypedValueIsSavedInTheColumnsOwnType)
         settleWindow();
         EXPECT_EQ(openEditor(grid), nullptr);
         EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
-        EXPECT_EQ(gridRows(grid), (QStringList{"1||NULL|4/3/2024 8:05:00 AM", "2|NULL|0.30000000000000004|NULL"}));
+        EXPECT_EQ(gridRows(grid), (QStringList{"1||NULL|2024-04-03 08:05:00", "2|NULL|0.30000000000000004|NULL"}));
         const QStringList saved{"1||f other|2024-04-03 08:05:00", "2|<null>|f exact|<null>"};
         EXPECT_EQ(db.stored(), saved);
 
@@ -406,7 +406,119 @@ TEST_F(QueryResultsValues, ATypedValueIsSavedInTheColumnsOwnType)
             }
             EXPECT_EQ(db.stored(), saved);
         }
-        EXPECT_EQ(gridRows(grid), (QStringList{"1||NULL|4/3/2024 8:05:00 AM", "2|NULL|0.30000000000000004|NULL"}));
+        EXPECT_EQ(gridRows(grid), (QStringList{"1||NULL|2024-04-03 08:05:00", "2|NULL|0.30000000000000004|NULL"}));
+        messages.clear();
+        messages.answer(vb::No);
+        frame->area()->closeAllSubWindows();
+        settleWindow();
+        messages.clear();
+    }
+}
+
+namespace {
+
+// A table of each database holding date-times with fractions of a second, bytes, the empty bytes
+// and NULLs, with the query that reads them raw through the database's own client: the date-time
+// with all six digits of its fraction, the bytes as lower-case hexadecimal.
+struct StampTable
+{
+    const char *name;
+    QString connection;
+    QString rawQuery;
+    const char *halfSecond; // how the raw read gives the stored 2024-06-30 00:00:00.5
+    std::function<QStringList(const QString &)> raw;
+    std::unique_ptr<ServerTestDatabase> own;
+
+    QStringList stored() const { return raw(rawQuery); }
+};
+
+std::vector<StampTable> stampTables(const QString &sqlitePath)
+{
+    const auto statements = [](const char *stamp, const char *bytes, const char *hex) {
+        return QStringList{
+            QStringLiteral("CREATE TABLE st (id INT NOT NULL PRIMARY KEY, ts %1, b %2)").arg(QLatin1String(stamp), QLatin1String(bytes)),
+            QStringLiteral("INSERT INTO st VALUES (1, '1999-12-31 23:59:59.999999', %1), (2, '2001-02-03 04:05:06.789012', %2),"
+                           " (3, '2024-06-30 00:00:00.5', %3), (4, NULL, NULL)")
+                .arg(QString::fromLatin1(hex).arg(QStringLiteral("00ff10")), QString::fromLatin1(hex).arg(QStringLiteral("41")),
+                     QString::fromLatin1(hex).arg(QString()))};
+    };
+    std::vector<StampTable> tables;
+    tables.push_back({"SQLite", sqliteFile(sqlitePath, statements("DATETIME", "BLOB", "x'%1'")),
+                      QStringLiteral("SELECT id, ts, lower(hex(b)) || CASE WHEN b IS NULL THEN '<null>' ELSE '' END FROM st ORDER BY id"),
+                      "2024-06-30 00:00:00.5", [sqlitePath](const QString &sql) { return rawSqliteRows(sqlitePath, sql); }, nullptr});
+    struct Server { const char *name; QString server; bool postgres; const char *stamp, *bytes, *hex, *raw; };
+    const Server servers[] = {
+        {"PostgreSQL", postgresOdbcConnectionString(), true, "TIMESTAMP(6)", "BYTEA", "'\\x%1'::bytea",
+         "SELECT id, to_char(ts, 'YYYY-MM-DD HH24:MI:SS.US'), coalesce(encode(b, 'hex'), '<null>') FROM st ORDER BY id"},
+        {"MariaDB", mariadbOdbcConnectionString(), false, "DATETIME(6)", "VARBINARY(16)", "x'%1'",
+         "SELECT id, DATE_FORMAT(ts, '%Y-%m-%d %H:%i:%s.%f'), coalesce(lower(hex(b)), '<null>') FROM st ORDER BY id"}};
+    for (const Server &s : servers) {
+        if (s.server.isEmpty())
+            continue;
+        auto own = std::make_unique<ServerTestDatabase>(s.server, QStringLiteral("kavo_stamps_"), s.postgres);
+        ado::Connection cn;
+        cn.open(own->connection());
+        for (const QString &statement : statements(s.stamp, s.bytes, s.hex))
+            cn.execute(statement);
+        cn.close();
+        const QString reached = own->connection();
+        tables.push_back({s.name, reached, QString::fromLatin1(s.raw), "2024-06-30 00:00:00.500000",
+                          [reached](const QString &sql) { return rawOdbcRows(reached, sql); }, std::move(own)});
+    }
+    return tables;
+}
+
+} // namespace
+
+// Date-times are shown as stored, with every digit of their fraction and no twelve-hour clock;
+// bytes as hexadecimal, NULL apart from the empty bytes. An edit of the year changes the year
+// alone; a fraction typed to the microsecond is stored whole; bytes typed in hexadecimal are
+// stored as those bytes, and text that is no bytes is refused in words.
+TEST_F(QueryResultsValues, DateTimesAndBytesAreShownAndEditedAsStored)
+{
+    for (const StampTable &db : stampTables(dir.filePath(QStringLiteral("stamps.db")))) {
+        SCOPED_TRACE(db.name);
+        const QStringList made{"1|1999-12-31 23:59:59.999999|00ff10", "2|2001-02-03 04:05:06.789012|41",
+                               QStringLiteral("3|%1|").arg(QLatin1String(db.halfSecond)), "4|<null>|<null>"};
+        ASSERT_EQ(db.stored(), made);
+        frmDemo *child = openChild(db.connection);
+        ASSERT_TRUE(child);
+        frame->area()->activeSubWindow()->showMaximized();
+        typeSql(child, QStringLiteral("SELECT id, ts, b FROM st ORDER BY id"));
+        pressToolButton(child, "execute_query");
+        QTableView *grid = child->resultsGrid();
+        ASSERT_TRUE(grid->model());
+        EXPECT_EQ(gridRows(grid), (QStringList{"1|1999-12-31 23:59:59.999999|0x00ff10", "2|2001-02-03 04:05:06.789012|0x41",
+                                               "3|2024-06-30 00:00:00.5|", "4|NULL|NULL"}));
+        EXPECT_FALSE(grid->model()->index(2, 2).data(Qt::FontRole).value<QFont>().italic());
+        EXPECT_TRUE(grid->model()->index(3, 2).data(Qt::FontRole).value<QFont>().italic());
+        screenshotIfAsked(*frame, QStringLiteral("query-results-stamps-") + QLatin1String(db.name));
+
+        // The editor starts from the stored text; the year typed over its first four digits.
+        clickCell(grid, 0, 1);
+        QTest::keyClick(grid, Qt::Key_F2);
+        ASSERT_TRUE(openEditor(grid));
+        EXPECT_EQ(openEditor(grid)->text(), QStringLiteral("1999-12-31 23:59:59.999999"));
+        QTest::keyClick(openEditor(grid), Qt::Key_Home);
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(openEditor(grid), Qt::Key_Delete);
+        typeKeys(grid, QStringLiteral("1998"));
+        QTest::keyClick(openEditor(grid), Qt::Key_Return);
+        settleWindow();
+        typeInCell(grid, 2, 1, QStringLiteral("2001-02-03 04:05:06.789012"));
+        typeInCell(grid, 1, 2, QStringLiteral("0x4142"));
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+        const QStringList saved{"1|1998-12-31 23:59:59.999999|00ff10", "2|2001-02-03 04:05:06.789012|4142",
+                                "3|2001-02-03 04:05:06.789012|", "4|<null>|<null>"};
+        EXPECT_EQ(db.stored(), saved);
+        EXPECT_EQ(gridRows(grid), (QStringList{"1|1998-12-31 23:59:59.999999|0x00ff10", "2|2001-02-03 04:05:06.789012|0x4142",
+                                               "3|2001-02-03 04:05:06.789012|", "4|NULL|NULL"}));
+
+        typeInCell(grid, 0, 2, QStringLiteral("hello"));
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_EQ(messages.lastPrompt(),
+                  "The value \"hello\" was not saved in the column \"b\": it is not bytes written in hexadecimal, such as 0x00ff10.");
+        EXPECT_EQ(db.stored(), saved);
         messages.clear();
         messages.answer(vb::No);
         frame->area()->closeAllSubWindows();

@@ -42,10 +42,48 @@ TEST(QueryResultsValue, AFloatingNumberIsEditedAsDigitsThatReadBackAsTheSameNumb
         {Variant(qint64(9007199254740993)), "9007199254740993"},
         {Variant::null(), ""},
         {Variant(QString()), ""},
-        {Variant::dateOf(QDate(2024, 4, 3), (8 * 60 + 5) * 60 * 1000000LL), "4/3/2024 8:05:00 AM"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(editText(c.value), c.text);
+}
+
+// A date is shown as stored, in the 24-hour ISO form with every digit of its fraction of a second
+// (no locale, no rounding to the second), whatever its distance from the platform's zero day.
+TEST(QueryResultsValue, ADateIsShownWithItsFractionAndBytesAsHex)
+{
+    const auto at = [](int y, int m, int d, qint64 microseconds) { return Variant::dateOf(QDate(y, m, d), microseconds); };
+    const qint64 second = 1000000, hour = 3600 * second;
+    struct Case { Variant value; ado::DataTypeEnum type; const char *text; };
+    const Case cases[] = {
+        {at(1999, 12, 31, 24 * hour - 1), ado::adDBTimeStamp, "1999-12-31 23:59:59.999999"},
+        {at(2001, 2, 3, 4 * hour + 5 * 60 * second + 6 * second + 789012), ado::adDBTimeStamp, "2001-02-03 04:05:06.789012"},
+        {at(2024, 6, 30, second / 2), ado::adDBTimeStamp, "2024-06-30 00:00:00.5"},
+        {at(2024, 6, 30, 0), ado::adDBTimeStamp, "2024-06-30 00:00:00"},
+        {at(2024, 4, 3, 20 * hour + 5 * 60 * second), ado::adDate, "2024-04-03 20:05:00"},
+        {at(2024, 4, 3, 20 * hour), ado::adVariant, "2024-04-03 20:00:00"},
+        {at(1850, 7, 1, 12 * hour + second / 4), ado::adDBTimeStamp, "1850-07-01 12:00:00.25"},
+        {at(9999, 12, 31, 24 * hour - 1000), ado::adDBTimeStamp, "9999-12-31 23:59:59.999"},
+        // A date column's day alone, unless it holds a time too; a time column's time alone.
+        {at(2024, 4, 3, 0), ado::adDBDate, "2024-04-03"},
+        {at(2024, 4, 3, 8 * hour), ado::adDBDate, "2024-04-03 08:00:00"},
+        {at(1899, 12, 30, 8 * hour + 5 * 60 * second + 250000), ado::adDBTime, "08:05:00.25"},
+        {at(1899, 12, 30, 0), ado::adDBTime, "00:00:00"},
+        // Bytes in hexadecimal, the empty bytes as the empty text (NULL shows apart from it).
+        {Variant::array({Variant::byte(0), Variant::byte(0xff), Variant::byte(0x10)}), ado::adVarBinary, "0x00ff10"},
+        {Variant::array({Variant::byte(0x41)}), ado::adLongVarBinary, "0x41"},
+        {Variant::array({}), ado::adBinary, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(editText(c.value, c.type), c.text);
+        // The text reads back as the very same value.
+        Variant back;
+        QString reason;
+        if (*c.text) {
+            ASSERT_TRUE(typedValue(QString::fromLatin1(c.text), c.type, c.value, back, reason)) << reason.toStdString();
+            EXPECT_EQ(editText(back, c.type), c.text);
+        }
+    }
 }
 
 TEST(QueryResultsValue, ATypedTextBecomesAValueOfItsColumnsTypeOrIsRefusedInWords)
@@ -80,17 +118,24 @@ TEST(QueryResultsValue, ATypedTextBecomesAValueOfItsColumnsTypeOrIsRefusedInWord
         {"0.1000000000000000000000000001", ado::adDecimal, none, Variant::Decimal, "0.1000000000000000000000000001"},
         {"x", ado::adCurrency, none, Variant::Empty, "it is not a number."},
         // Dates as dates; a time alone only where the column holds times of day.
-        {"4/3/2024 8:05:00 AM", ado::adDBTimeStamp, none, Variant::Date, "4/3/2024 8:05:00 AM"},
-        {"2024-04-03 20:05", ado::adDate, none, Variant::Date, "4/3/2024 8:05:00 PM"},
-        {"4/3/2024", ado::adDBDate, none, Variant::Date, "4/3/2024"},
+        {"4/3/2024 8:05:00 AM", ado::adDBTimeStamp, none, Variant::Date, "2024-04-03 08:05:00"},
+        {"2024-04-03 20:05", ado::adDate, none, Variant::Date, "2024-04-03 20:05:00"},
+        {"2001-02-03 04:05:06.789012", ado::adDBTimeStamp, none, Variant::Date, "2001-02-03 04:05:06.789012"},
+        {"4/3/2024", ado::adDBDate, none, Variant::Date, "2024-04-03"},
         {"8:05:00 AM", ado::adDBTimeStamp, none, Variant::Empty, "it is a time of day without a day."},
         {"8:05:00 AM", ado::adDate, none, Variant::Empty, "it is a time of day without a day."},
-        {"8:05:00 AM", ado::adDBTime, none, Variant::Date, "8:05:00 AM"},
+        {"8:05:00 AM", ado::adDBTime, none, Variant::Date, "08:05:00"},
         {"soon", ado::adDBTimeStamp, none, Variant::Empty, "it is not a date."},
         {"2024-02-30", ado::adDBDate, none, Variant::Empty, "it is not a date."},
         {"True", ado::adBoolean, none, Variant::Boolean, "True"},
         {"0", ado::adBoolean, none, Variant::Boolean, "False"},
         {"maybe", ado::adBoolean, none, Variant::Empty, "it is neither True nor False."},
+        // Bytes from their hexadecimal digits, with or without "0x".
+        {"0x00FF10", ado::adVarBinary, none, Variant::Array, "0x00ff10"},
+        {"41", ado::adLongVarBinary, none, Variant::Array, "0x41"},
+        {"", ado::adVarBinary, none, Variant::Null, ""},
+        {"0x4", ado::adVarBinary, none, Variant::Empty, "it is not bytes written in hexadecimal, such as 0x00ff10."},
+        {"hello", ado::adBinary, none, Variant::Empty, "it is not bytes written in hexadecimal, such as 0x00ff10."},
         // A column of no declared type keeps a number a number and a text a text.
         {"7", ado::adVariant, Variant(3), Variant::LongLong, "7"},
         {"7.25", ado::adVariant, Variant(3), Variant::Double, "7.25"},
@@ -110,7 +155,7 @@ TEST(QueryResultsValue, ATypedTextBecomesAValueOfItsColumnsTypeOrIsRefusedInWord
         }
         ASSERT_TRUE(taken) << reason.toStdString();
         EXPECT_EQ(out.type(), c.kind);
-        EXPECT_EQ(editText(out), c.value);
+        EXPECT_EQ(editText(out, c.type), c.value);
     }
 }
 

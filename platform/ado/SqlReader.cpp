@@ -431,7 +431,8 @@ QString SqlReader::joinedLiteral(const QString &sql, const SqlPiece &piece) cons
     return out + QChar(quote);
 }
 
-bool SqlReader::holdsSeveralStatements(const QString &sql, qsizetype *firstEnd) const
+bool SqlReader::holdsSeveralStatements(const QString &sql, qsizetype *firstEnd,
+                                       const std::function<bool(qsizetype)> &endsStatement) const
 {
     if (firstEnd)
         *firstEnd = -1;
@@ -446,10 +447,11 @@ bool SqlReader::holdsSeveralStatements(const QString &sql, qsizetype *firstEnd) 
         case SqlPart::ExecutableClose:
             break;
         case SqlPart::End:
-            if (statementHasText && !ended && firstEnd)
-                *firstEnd = piece.begin;
-            if (statementHasText)
+            if (statementHasText && !ended && (!endsStatement || endsStatement(piece.end))) {
+                if (firstEnd)
+                    *firstEnd = piece.begin;
                 ended = true;
+            }
             break;
         default:
             several = ended;

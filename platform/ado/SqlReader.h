@@ -101,8 +101,11 @@ public:
 
     // True when a ";" outside quotes and comments is followed by more than blanks, comments and
     // ";": the text holds a second statement. firstEnd, when given, receives the place of the ";"
-    // that ends the first statement (-1 when none does).
-    bool holdsSeveralStatements(const QString &sql, qsizetype *firstEnd = nullptr) const;
+    // that ends the first statement (-1 when none does). endsStatement, when given, says whether
+    // the ";" ending before a place ends the statement (SQLite's own parser knows that a ";" inside
+    // a trigger's BEGIN … END does not); without it every ";" in code does.
+    bool holdsSeveralStatements(const QString &sql, qsizetype *firstEnd = nullptr,
+                                const std::function<bool(qsizetype)> &endsStatement = {}) const;
 
     // A text literal continued over line breaks ('AC/'<LF>'DC') as the one quoted part it stands
     // for ('AC/DC'), its prefix kept; any other piece as it stands.

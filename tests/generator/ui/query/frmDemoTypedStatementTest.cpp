@@ -477,3 +477,52 @@ TEST_F(QueryTypedStatement, AnAliasReachesEveryExpressionThatNamesTheTable)
         closeAll();
     }
 }
+
+TEST_F(QueryTypedStatement, AConditionSharedByTheOrColumnsChangesInEveryColumnItStandsIn)
+{
+    // The typed condition on AlbumId holds for both alternatives, so the grid shows it in both
+    // criteria columns; an edit of either cell is the edit of that one condition.
+    const QString path = dir.filePath(QStringLiteral("tracks.db"));
+    const QString connection = sqliteFile(path, {
+        "CREATE TABLE Track (TrackId INTEGER PRIMARY KEY, Name VARCHAR(20), AlbumId INTEGER, Composer VARCHAR(20))",
+        "INSERT INTO Track VALUES (1, 'A', 5, NULL), (2, 'B', 5, 'Sam'), (3, 'C', 6, NULL), (4, 'D', 6, 'Sue'), "
+        "(5, 'E', 6, 'Tom'), (6, 'F', 5, 'Tom')",
+    });
+    const char *shared = "SELECT Name FROM Track WHERE AlbumId = 5 AND (Composer IS NULL OR Composer LIKE 'S%')";
+    const char *twice = "SELECT Name FROM Track WHERE (AlbumId = 5 AND Composer IS NULL) OR (AlbumId = 5 AND Composer LIKE 'S%')";
+    const struct Case { const char *typed, *column; int orColumn; const char *keys, *changed; } cases[] = {
+        {shared, "AlbumId", 0, "= 6", "SELECT Name FROM Track WHERE AlbumId = 6 AND (Composer IS NULL OR Composer LIKE 'S%')"},
+        {shared, "AlbumId", 1, "IN (5, 6)",
+         "SELECT Name FROM Track WHERE AlbumId IN (5, 6) AND (Composer IS NULL OR Composer LIKE 'S%')"},
+        {shared, "AlbumId", 0, "\b", "SELECT Name FROM Track WHERE Composer IS NULL OR Composer LIKE 'S%'"},
+        {shared, "Composer", 1, "LIKE 'T%'", "SELECT Name FROM Track WHERE AlbumId = 5 AND (Composer IS NULL OR Composer LIKE 'T%')"},
+        // A condition typed once in each alternative is two conditions: the edit changes one.
+        {twice, "AlbumId", 0, "= 6",
+         "SELECT Name FROM Track WHERE (AlbumId = 6 AND Composer IS NULL) OR (AlbumId = 5 AND Composer LIKE 'S%')"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + ", " + c.column + " in Or column " + std::to_string(c.orColumn) + ": " + c.keys);
+        messages.clear();
+        frmDemo *child = openMaximized(connection);
+        ASSERT_TRUE(child);
+        typeStatement(child, QString::fromLatin1(c.typed));
+        qfGrid *cells = gridPaneOf(child)->Grid();
+        const int criteria = gridColumn(cells, "criteria");
+        clickOnScreen(cells, gridCaptionPoint(cells, criteria));
+        int row = 0;
+        for (int r = 1; r <= cells->Rows()->Count() && row == 0; ++r)
+            if (gridPaneOf(child)->Value(Variant(r), Variant(gridColumn(cells, "column"))).toString() == QLatin1String(c.column))
+                row = r;
+        ASSERT_NE(row, 0) << "the grid shows no row of " << c.column;
+        clickOnScreen(cells, gridCellPoint(cells, row, criteria + c.orColumn));
+        pressKey(Qt::Key_A, Qt::ControlModifier); // the cell's text, replaced by what is typed
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.keys));
+        pressKey(Qt::Key_Return);
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+        pressKey(Qt::Key_F5);
+        const QStringList expected = rawSqliteRows(path, c.changed);
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_EQ(outcome(child), expected) << sqlPane(child)->SQLStatement().toStdString();
+        closeAll();
+    }
+}

@@ -31,6 +31,15 @@ protected:
             return {QStringLiteral("message: ") + messages.lastPrompt()};
         return child->resultsGrid()->model() ? gridRows(child->resultsGrid()) : QStringList();
     }
+    // The grid row whose Column cell shows the name; 0 when none does.
+    static int gridRowOf(frmDemo *child, const char *column)
+    {
+        qfGrid *cells = gridPaneOf(child)->Grid();
+        for (int r = 1; r <= cells->Rows()->Count(); ++r)
+            if (gridPaneOf(child)->Value(Variant(r), Variant(gridColumn(cells, "column"))).toString() == QLatin1String(column))
+                return r;
+        return 0;
+    }
 };
 
 TEST_F(QueryTypedStatement, AClickInTheGridThatChangesNothingLeavesTheTypedStatementToRun)
@@ -509,10 +518,7 @@ TEST_F(QueryTypedStatement, AConditionSharedByTheOrColumnsChangesInEveryColumnIt
         qfGrid *cells = gridPaneOf(child)->Grid();
         const int criteria = gridColumn(cells, "criteria");
         clickOnScreen(cells, gridCaptionPoint(cells, criteria));
-        int row = 0;
-        for (int r = 1; r <= cells->Rows()->Count() && row == 0; ++r)
-            if (gridPaneOf(child)->Value(Variant(r), Variant(gridColumn(cells, "column"))).toString() == QLatin1String(c.column))
-                row = r;
+        const int row = gridRowOf(child, c.column);
         ASSERT_NE(row, 0) << "the grid shows no row of " << c.column;
         clickOnScreen(cells, gridCellPoint(cells, row, criteria + c.orColumn));
         pressKey(Qt::Key_A, Qt::ControlModifier); // the cell's text, replaced by what is typed
@@ -523,6 +529,63 @@ TEST_F(QueryTypedStatement, AConditionSharedByTheOrColumnsChangesInEveryColumnIt
         const QStringList expected = rawSqliteRows(path, c.changed);
         ASSERT_FALSE(expected.isEmpty());
         EXPECT_EQ(outcome(child), expected) << sqlPane(child)->SQLStatement().toStdString();
+        closeAll();
+    }
+}
+
+// A criteria cell is read as the connected database reads its quotes: on SQLite a backslash
+// escapes nothing, so 'O\' is a whole text and what follows it is refused, not written as a
+// second text; TRUE compared with an INTEGER column is SQLite's own 1 and is kept.
+TEST_F(QueryTypedStatement, ACriteriaCellIsReadAsSqliteReadsIt)
+{
+    const QString path = dir.filePath(QStringLiteral("composers.db"));
+    const QString connection = sqliteFile(path, {
+        "CREATE TABLE Track (TrackId INTEGER PRIMARY KEY, Name VARCHAR(20), Composer VARCHAR(20), active INTEGER)",
+        "INSERT INTO Track VALUES (1, 'A', 'O''Brien', 1), (2, 'B', 'Sam', 1), (3, 'C', 'Tom', 0), (4, 'D', NULL, 1)",
+    });
+    const QString typed = QStringLiteral("SELECT Name FROM Track WHERE active = TRUE");
+    const struct Case { const char *keys, *refusal, *changed; } cases[] = {
+        {"> 'O\\'Brien", "Could not parse expression: > 'O\\'Brien", nullptr},
+        {"= 'O\\' Brien", "Could not parse expression: = 'O\\' Brien", nullptr},
+        {"<> 'Sam'", nullptr, "SELECT Name FROM Track WHERE active = TRUE AND Composer <> 'Sam'"},
+        {"= 'O''Brien'", nullptr, "SELECT Name FROM Track WHERE active = TRUE AND Composer = 'O''Brien'"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keys);
+        messages.clear();
+        frmDemo *child = openMaximized(connection);
+        ASSERT_TRUE(child);
+        drop(child, objectNode(child, "tables", "Track"));
+        settleWindow();
+        typeStatement(child, typed);
+        qfGrid *cells = gridPaneOf(child)->Grid();
+        clickOnScreen(cells, gridCellPoint(cells, 1, gridColumn(cells, "alias")));
+        ASSERT_TRUE(messages.messages().isEmpty()) << "active = TRUE is read: " << messages.lastPrompt().toStdString();
+        // A new row for Composer, the condition typed into its criteria cell.
+        const int row = gridRowOf(child, "") ;
+        ASSERT_NE(row, 0);
+        clickOnScreen(cells, gridCellPoint(cells, row, gridColumn(cells, "column")));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Composer"));
+        pressKey(Qt::Key_Return);
+        clickOnScreen(cells, gridCellPoint(cells, row, gridColumn(cells, "output")));
+        pressKey(Qt::Key_Space);
+        clickOnScreen(cells, gridCellPoint(cells, row, gridColumn(cells, "criteria")));
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.keys));
+        pressKey(Qt::Key_Return);
+        if (c.refusal) {
+            EXPECT_EQ(messages.prompts(), QStringList{QString::fromLatin1(c.refusal)});
+            EXPECT_EQ(gridPaneOf(child)->Value(Variant(row), Variant(gridColumn(cells, "criteria"))).toString(),
+                      QString::fromLatin1(c.keys))
+                << "the cell keeps the text";
+            messages.clear();
+            pressKey(Qt::Key_F5);
+            EXPECT_EQ(outcome(child), rawSqliteRows(path, typed)) << sqlPane(child)->SQLStatement().toStdString();
+        } else {
+            EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+            pressKey(Qt::Key_F5);
+            EXPECT_EQ(outcome(child), rawSqliteRows(path, QString::fromLatin1(c.changed)))
+                << sqlPane(child)->SQLStatement().toStdString();
+        }
         closeAll();
     }
 }

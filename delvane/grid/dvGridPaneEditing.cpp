@@ -233,6 +233,23 @@ void dvGridPane::completeColumnReference(int Row)
     } else if (parts.size() == 3) {
         setCell(Row, "table", Variant(parts[0] + QLatin1Char('.') + parts[1]));
         setCell(Row, "column", Variant(parts[2]));
+    } else if (parts.size() == 1 && typed != QLatin1String("*")) {
+        // A bare name is the column of the one table of the diagram that has it; a name that
+        // several tables have stays as typed, for the database to say which it reads.
+        const dvEntity *owner = nullptr;
+        const dvEntityItem *column = nullptr;
+        for (const dvEntity *entity : *mDelvane->Entities()) {
+            if (const dvEntityItem *item = entity->Items()->Item(Variant(typed))) {
+                if (owner)
+                    return;
+                owner = entity;
+                column = item;
+            }
+        }
+        if (!owner)
+            return;
+        setCell(Row, "table", Variant(owner->Caption()));
+        setCell(Row, "column", Variant(column->Text()));
     } else {
         return;
     }

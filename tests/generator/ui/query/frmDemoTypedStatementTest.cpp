@@ -589,3 +589,58 @@ TEST_F(QueryTypedStatement, ACriteriaCellIsReadAsSqliteReadsIt)
         closeAll();
     }
 }
+
+// A column typed into the Column cell of a new row by its bare name is the column of the one
+// table of the diagram that has it: the Table cell shows the table and its box ticks the column.
+// A name that two tables have stays as typed, for the database to say it is ambiguous.
+TEST_F(QueryTypedStatement, AColumnTypedIntoANewRowFillsItsTableAndTicksTheBox)
+{
+    const QString path = dir.filePath(QStringLiteral("columns.db"));
+    const QString connection = sqliteFile(path, {
+        "CREATE TABLE Track (TrackId INTEGER PRIMARY KEY, Name VARCHAR(20), Composer VARCHAR(20))",
+        "CREATE TABLE Genre (GenreId INTEGER PRIMARY KEY, Name VARCHAR(20))",
+        "INSERT INTO Track VALUES (1, 'A', 'Sam'), (2, 'B', 'Tom')",
+        "INSERT INTO Genre VALUES (1, 'Rock')",
+    });
+    const struct Case { const char *start, *keys, *table, *rowsOf; } cases[] = {
+        {"Track", "Composer", "Track", "SELECT Composer FROM Track"},
+        {"Track", "composer", "Track", "SELECT Composer FROM Track"},
+        {"Track", "Track.Composer", "Track", "SELECT Composer FROM Track"},
+        {"SELECT Name FROM Track", "Composer", "Track", "SELECT Name, Composer FROM Track"},
+        {"SELECT Track.Name FROM Track, Genre", "Composer", "Track", "SELECT Track.Name, Composer FROM Track, Genre"},
+        {"SELECT Track.Name FROM Track, Genre", "Name", "", "SELECT Track.Name, Name FROM Track, Genre"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " + " + c.keys);
+        messages.clear();
+        frmDemo *child = openMaximized(connection);
+        ASSERT_TRUE(child);
+        const bool typedFirst = QString::fromLatin1(c.start).startsWith("SELECT");
+        if (typedFirst) {
+            typeStatement(child, QString::fromLatin1(c.start));
+        } else {
+            drop(child, objectNode(child, "tables", c.start));
+            settleWindow();
+        }
+        qfGrid *cells = gridPaneOf(child)->Grid();
+        clickOnScreen(cells, gridCellPoint(cells, 1, gridColumn(cells, "alias")));
+        const int row = gridRowOf(child, "");
+        ASSERT_NE(row, 0);
+        clickOnScreen(cells, gridCellPoint(cells, row, gridColumn(cells, "column")));
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.keys));
+        pressKey(Qt::Key_Return);
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+        EXPECT_EQ(gridPaneOf(child)->Value(Variant(row), Variant(gridColumn(cells, "table"))).toString(), c.table);
+        if (*c.table) {
+            const dvEntity *table = child->designer()->Entities()->Item(Variant(c.table));
+            ASSERT_TRUE(table);
+            EXPECT_TRUE(table->Items()->Item(Variant("Composer"))->Checked()) << "the box ticks the column";
+        }
+        pressKey(Qt::Key_F5);
+        const QStringList expected =
+            *c.table ? rawSqliteRows(path, QString::fromLatin1(c.rowsOf))
+                     : QStringList{QStringLiteral("message: ambiguous column name: Name")};
+        EXPECT_EQ(outcome(child), expected) << sqlPane(child)->SQLStatement().toStdString();
+        closeAll();
+    }
+}

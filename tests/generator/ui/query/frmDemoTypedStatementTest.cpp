@@ -1,8 +1,10 @@
 // A statement typed into the SQL pane and the designer grid, on the sample database: a click in the
 // grid that changes nothing leaves the typed statement to run, a change made in the grid applies to
 // the typed statement (or is refused in words when the designer cannot show it), Ctrl+E runs from a
-// text box that claims the key for itself, and a column cell is read when it is left, refused by
-// name when it names no column and holds no readable expression.
+// text box that claims the key for itself, a column cell is read when it is left (refused by name
+// when it names no column and holds no readable expression, a bare column given its table), a
+// condition shown in several Or columns changes in all of them, and a criteria cell is read as
+// SQLite reads its quotes.
 #include "delvane/diagram/frmTables.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
 #include "tests/generator/ui/query/QueryGridDriving.h"
@@ -525,6 +527,7 @@ TEST_F(QueryTypedStatement, AConditionSharedByTheOrColumnsChangesInEveryColumnIt
         QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.keys));
         pressKey(Qt::Key_Return);
         EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+        screenshotIfAsked(*child->window(), QStringLiteral("query-shared-condition-") + QString::number(&c - cases));
         pressKey(Qt::Key_F5);
         const QStringList expected = rawSqliteRows(path, c.changed);
         ASSERT_FALSE(expected.isEmpty());

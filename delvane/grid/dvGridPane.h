@@ -106,6 +106,8 @@ private:
     void groupByEdited(int Row);
     // True when the formatting of a typed cell was attempted.
     bool criteriaEdited(int Row, int Column);
+    // Gives the condition accepted in a cell to every other cell showing the same typed condition.
+    void setSharedCondition(int Row, int Column, const QString &condition);
     // A column or criteria cell whose typed text was refused: the cell shows the text for the
     // user to mend, while the designer's query keeps the value accepted before it.
     struct RefusedCell

@@ -233,6 +233,23 @@ void dvGridPane::completeColumnReference(int Row)
     } else if (parts.size() == 3) {
         setCell(Row, "table", Variant(parts[0] + QLatin1Char('.') + parts[1]));
         setCell(Row, "column", Variant(parts[2]));
+    } else if (parts.size() == 1 && typed != QLatin1String("*")) {
+        // A bare name is the column of the one table of the diagram that has it; a name that
+        // several tables have stays as typed, for the database to say which it reads.
+        const dvEntity *owner = nullptr;
+        const dvEntityItem *column = nullptr;
+        for (const dvEntity *entity : *mDelvane->Entities()) {
+            if (const dvEntityItem *item = entity->Items()->Item(Variant(typed))) {
+                if (owner)
+                    return;
+                owner = entity;
+                column = item;
+            }
+        }
+        if (!owner)
+            return;
+        setCell(Row, "table", Variant(owner->Caption()));
+        setCell(Row, "column", Variant(column->Text()));
     } else {
         return;
     }
@@ -410,6 +427,7 @@ bool dvGridPane::criteriaEdited(int Row, int Column)
     auto accept = [&](const QString &condition) {
         forgetRefusal(row.get(), Column);
         setCellAt(Row, Column, Variant(condition));
+        setSharedCondition(Row, Column, condition);
     };
     dvEntity *entity = mDelvane->Entities()->Item(Variant(table));
     dvEntityItem *item = entity && !column.isEmpty() ? entity->Items()->Item(Variant(column)) : nullptr;
@@ -445,6 +463,25 @@ bool dvGridPane::criteriaEdited(int Row, int Column)
         refuseCell(Row, Column, typed, e.description());
     }
     return true;
+}
+
+void dvGridPane::setSharedCondition(int Row, int Column, const QString &condition)
+{
+    // One typed condition shown in several Or columns stays one condition: the edit of one of its
+    // cells is the edit of all, as the statement typed had it once.
+    const Variant tag = grdPane->Rows()->Item(Row)->TagVariant(Variant(Column));
+    if (!QueryGrid::isSharedConditionTag(tag))
+        return;
+    for (int r = 1; r <= RowCount(); ++r) {
+        const auto other = grdPane->Rows()->Item(r);
+        for (int c = col("criteria"); c <= ColumnCount(); ++c) {
+            const Variant otherTag = other->TagVariant(Variant(c));
+            if ((r == Row && c == Column) || !QueryGrid::isSharedConditionTag(otherTag) || otherTag.toString() != tag.toString())
+                continue;
+            forgetRefusal(other.get(), c);
+            setCellAt(r, c, Variant(condition));
+        }
+    }
 }
 
 void dvGridPane::AfterEditProcessing(int Row, int Column)

@@ -154,3 +154,13 @@ void QueryGrid::dropRowsOfTablesNotIn(const QStringList &captions)
     }
 }
 
+
+Variant QueryGrid::sharedConditionTag(int condition)
+{
+    return Variant(QStringLiteral("shared condition %1").arg(condition));
+}
+
+bool QueryGrid::isSharedConditionTag(const Variant &tag)
+{
+    return tag.isString() && tag.toString().startsWith(QLatin1String("shared condition "));
+}

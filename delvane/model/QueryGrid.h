@@ -71,6 +71,11 @@ public:
     // or loses its grouping.
     void setShowGroupBy(bool show);
 
+    // The tag of a criteria cell that shows one typed condition also shown in other Or columns
+    // ("a AND (b OR c)" puts a in two): the cells with the same tag are one condition.
+    static Variant sharedConditionTag(int condition);
+    static bool isSharedConditionTag(const Variant &tag);
+
     // Puts a column of a table into the first free row (or a new one at the end) as an output
     // column, with the grouping the pane's setting asks for; returns the row's index.
     int ColumnChecked(const QString &columnName, const QString &table);

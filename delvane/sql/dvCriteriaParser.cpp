@@ -686,6 +686,11 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::process(const std::vector
                     ++i;
                 }
                 const QString formatted = formatValue(value, specOf());
+                // A word made a value straight after a value puts two values side by side that
+                // the user never typed so: "'O\'Brien" where a backslash escapes nothing is
+                // the text 'O\' and the word Brien, not the name O'Brien.
+                if (formatted != value && !out.empty() && out.back().kind == Kind::Value)
+                    fail();
                 if (formatted != value)
                     ++m_wordsQuoted;
                 out.push_back({Kind::Value, formatted});

@@ -135,6 +135,14 @@ public:
         qsizetype end = 0;
     };
 
+    // A WHERE or HAVING condition as typed, numbered in the order of the text: one typed condition
+    // AND-ed with alternatives ("a AND (b OR c)") stands in each of them under the same number.
+    struct TypedCondition
+    {
+        QString text;
+        int typed = 0;
+    };
+
 private:
     // Deeper nesting of brackets and sub-queries than this is no statement a person wrote; it
     // ends the parse instead of the stack.
@@ -196,9 +204,10 @@ private:
     void SplitConditions(const QString &text, bool having);
     // The alternatives (OR-ed) of a condition text, each a list of AND-ed conditions.
     std::vector<std::vector<QString>> readAlternatives(const QString &text) const;
+    std::vector<std::vector<TypedCondition>> readTypedAlternatives(const QString &text) const;
     void findGridRow(const QString &table, const QString &col, int &row, int &column, int offset, const QString &groupBy,
                      bool reuse);
-    void WriteConditionMatrix(const std::vector<std::vector<QString>> &matrix, bool having);
+    void WriteConditionMatrix(const std::vector<std::vector<TypedCondition>> &matrix, bool having);
     // Refuses a criteria text of a grid row that the writer would change in meaning: a word
     // after NOT that is no operator (NOT REGEXP), a bare word it would write as a quoted value.
     void refuseUnreadCriteria(int row, const QString &criteria, const QString &condition) const;
@@ -258,6 +267,8 @@ private:
     // the grid; and whether the last FindGridRow had to make its row.
     std::unordered_map<QString, std::vector<int>> m_rowsByColumn;
     bool m_rowCreated = false;
+    // Typed conditions of the statement's WHERE and HAVING read so far (their cells' tags).
+    int m_sharedConditions = 0;
     // Column names of the diagram's tables (upper-cased) with the first table that has each;
     // made on first use and again after a table is added.
     const std::unordered_map<QString, QString> &columnOwners() const;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -17,12 +18,12 @@ constexpr std::size_t kMaxAlternatives = 64;
 constexpr std::size_t kMaxConditions = 4096;
 constexpr int kMaxConditionNesting = 200;
 
-using Alternatives = std::vector<std::vector<QString>>;
+using Alternatives = std::vector<std::vector<dvCriteriaParser::TypedCondition>>;
 
 bool isWord(const QString &token, const char *word) { return token.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; }
 
 // Reads AND, OR and brackets of a WHERE or HAVING text into alternatives (OR-ed) of conditions
-// (AND-ed): "a AND (b OR c)" gives [a, b] and [a, c].
+// (AND-ed): "a AND (b OR c)" gives [a, b] and [a, c], both a the same typed condition.
 class ConditionReader
 {
 public:
@@ -74,7 +75,7 @@ private:
                 for (const auto &b : next) {
                     if (a.size() + b.size() > kMaxConditions)
                         m_fail();
-                    std::vector<QString> both = a;
+                    auto both = a;
                     both.insert(both.end(), b.begin(), b.end());
                     product.push_back(std::move(both));
                 }
@@ -125,12 +126,13 @@ private:
                 --level;
             condition << token;
         }
-        return {{condition.join(QLatin1Char(' '))}};
+        return {{{condition.join(QLatin1Char(' ')), m_typed++}}};
     }
 
     const QStringList &m_tokens;
     std::function<void()> m_fail;
     qsizetype m_pos = 0;
+    int m_typed = 0;
 };
 
 } // namespace
@@ -312,11 +314,22 @@ dvCriteriaParser::Call dvCriteriaParser::AnalyseFunctionCall(const QString &text
     return call;
 }
 
-std::vector<std::vector<QString>> dvCriteriaParser::readAlternatives(const QString &text) const
+std::vector<std::vector<dvCriteriaParser::TypedCondition>> dvCriteriaParser::readTypedAlternatives(const QString &text) const
 {
     const QStringList tokens = text.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     ConditionReader reader(tokens, [this] { failStatement(); });
     return reader.read();
+}
+
+std::vector<std::vector<QString>> dvCriteriaParser::readAlternatives(const QString &text) const
+{
+    std::vector<std::vector<QString>> texts;
+    for (const auto &alternative : readTypedAlternatives(text)) {
+        texts.emplace_back();
+        for (const TypedCondition &condition : alternative)
+            texts.back().push_back(condition.text);
+    }
+    return texts;
 }
 
 void dvCriteriaParser::SplitConditions(const QString &text, bool having)
@@ -326,20 +339,33 @@ void dvCriteriaParser::SplitConditions(const QString &text, bool having)
         return;
     // TRUE holds for every row: it adds nothing to the conditions it is AND-ed with, and an
     // alternative of nothing else makes the whole condition hold.
-    std::vector<std::vector<QString>> alternatives = readAlternatives(trimmed);
-    for (std::vector<QString> &alternative : alternatives) {
-        std::erase_if(alternative, [](const QString &condition) { return isWord(condition.trimmed(), "TRUE"); });
+    Alternatives alternatives = readTypedAlternatives(trimmed);
+    int typedCount = 0;
+    for (const auto &alternative : alternatives)
+        for (const TypedCondition &condition : alternative)
+            typedCount = std::max(typedCount, condition.typed + 1);
+    for (auto &alternative : alternatives) {
+        std::erase_if(alternative, [](const TypedCondition &condition) { return isWord(condition.text.trimmed(), "TRUE"); });
         if (alternative.empty())
             return;
     }
     WriteConditionMatrix(alternatives, having);
+    // WHERE and HAVING each number their conditions from 0: HAVING's tags follow WHERE's.
+    m_sharedConditions += typedCount;
 }
 
-void dvCriteriaParser::WriteConditionMatrix(const std::vector<std::vector<QString>> &matrix, bool having)
+void dvCriteriaParser::WriteConditionMatrix(const std::vector<std::vector<TypedCondition>> &matrix, bool having)
 {
     QueryGrid *grid = m_designer->Grid();
+    // A typed condition AND-ed with alternatives stands in each of their columns; its cells are
+    // tagged as one condition, so that an edit of one of them changes it in all.
+    std::map<int, int> columnsOf;
+    for (const auto &alternative : matrix)
+        for (const TypedCondition &condition : alternative)
+            ++columnsOf[condition.typed];
     for (std::size_t a = 0; a < matrix.size(); ++a) {
-        for (const QString &cell : matrix[a]) {
+        for (const TypedCondition &typedCell : matrix[a]) {
+            const QString &cell = typedCell.text;
             QString condition = ExtractBrackets(cell.trimmed());
             if (condition.isEmpty())
                 continue;
@@ -421,7 +447,8 @@ void dvCriteriaParser::WriteConditionMatrix(const std::vector<std::vector<QStrin
                 if (lt.compare(rt, Qt::CaseInsensitive) != 0) {
                     // A join holds for every row: it must stand in every alternative.
                     for (const auto &alternative : matrix)
-                        if (std::find(alternative.begin(), alternative.end(), cell) == alternative.end())
+                        if (std::none_of(alternative.begin(), alternative.end(),
+                                         [&](const TypedCondition &c) { return c.text == cell; }))
                             refuse(QStringLiteral("a join condition as one of several alternatives"), cell);
                     addJoin(lt, lc, rt, rc, allLeft, allRight);
                     continue;
@@ -489,6 +516,8 @@ void dvCriteriaParser::WriteConditionMatrix(const std::vector<std::vector<QStrin
             }
             refuseUnreadCriteria(row, criteria, cell);
             grid->setValue(row, Variant(column), Variant(criteria));
+            if (columnsOf[typedCell.typed] > 1)
+                grid->setTagVariant(row, Variant(column), QueryGrid::sharedConditionTag(m_sharedConditions + typedCell.typed));
         }
     }
 }

@@ -190,9 +190,9 @@ TEST(GridPane, TypedReferencesCompleteWhenTheEditEnds)
     EXPECT_TRUE(h.item("Orders", "Name")->Checked());
     EXPECT_EQ(h.designer.Grid()->text(1, "table"), "Orders");
 
-    // A column name alone completes nothing; a caption not on the diagram is refused.
+    // A column name alone takes the one table that has it; a caption not on the diagram is refused.
     h.typeInto(3, "column", "Region");
-    EXPECT_EQ(h.text(3, "table"), "");
+    EXPECT_EQ(h.text(3, "table"), "Customers");
     h.typeInto(4, "table", "Nowhere");
     EXPECT_EQ(h.text(4, "table"), "");
     EXPECT_EQ(h.messages.lastPrompt(), dvGridPane::kSelectListItem);

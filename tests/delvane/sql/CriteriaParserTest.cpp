@@ -96,8 +96,10 @@ TEST(CriteriaParser, AggregatesAndDateStyles)
 TEST(CriteriaParser, UnreadableTextFailsWithTheText)
 {
     Fixture f;
-    // Where a backslash is an ordinary sign, 'O\' is a whole literal and what follows it is open.
-    for (const char *bad : {"'open", "in (1, 2", "5)", "{d '2004", "= 'O\\'Brien'", "= 'a' /* open"}) {
+    // Where a backslash is an ordinary sign, 'O\' is a whole literal and what follows it is open,
+    // or a word that would be made a second value beside it.
+    for (const char *bad : {"'open", "in (1, 2", "5)", "{d '2004", "= 'O\\'Brien'", "> 'O\\'Brien", "= 5 apples",
+                            "= 'a' /* open"}) {
         SCOPED_TRACE(bad);
         try {
             f.parse(bad, "Name", false);

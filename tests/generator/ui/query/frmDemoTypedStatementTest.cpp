@@ -1,8 +1,10 @@
 // A statement typed into the SQL pane and the designer grid, on the sample database: a click in the
 // grid that changes nothing leaves the typed statement to run, a change made in the grid applies to
 // the typed statement (or is refused in words when the designer cannot show it), Ctrl+E runs from a
-// text box that claims the key for itself, and a column cell is read when it is left, refused by
-// name when it names no column and holds no readable expression.
+// text box that claims the key for itself, a column cell is read when it is left (refused by name
+// when it names no column and holds no readable expression, a bare column given its table), a
+// condition shown in several Or columns changes in all of them, and a criteria cell is read as
+// SQLite reads its quotes.
 #include "delvane/diagram/frmTables.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
 #include "tests/generator/ui/query/QueryGridDriving.h"
@@ -30,6 +32,15 @@ protected:
         if (!messages.messages().isEmpty())
             return {QStringLiteral("message: ") + messages.lastPrompt()};
         return child->resultsGrid()->model() ? gridRows(child->resultsGrid()) : QStringList();
+    }
+    // The grid row whose Column cell shows the name; 0 when none does.
+    static int gridRowOf(frmDemo *child, const char *column)
+    {
+        qfGrid *cells = gridPaneOf(child)->Grid();
+        for (int r = 1; r <= cells->Rows()->Count(); ++r)
+            if (gridPaneOf(child)->Value(Variant(r), Variant(gridColumn(cells, "column"))).toString() == QLatin1String(column))
+                return r;
+        return 0;
     }
 };
 
@@ -474,6 +485,165 @@ TEST_F(QueryTypedStatement, AnAliasReachesEveryExpressionThatNamesTheTable)
             pressKey(Qt::Key_F5);
             EXPECT_EQ(outcome(child), rawSqliteRows(path, c.typed));
         }
+        closeAll();
+    }
+}
+
+TEST_F(QueryTypedStatement, AConditionSharedByTheOrColumnsChangesInEveryColumnItStandsIn)
+{
+    // The typed condition on AlbumId holds for both alternatives, so the grid shows it in both
+    // criteria columns; an edit of either cell is the edit of that one condition.
+    const QString path = dir.filePath(QStringLiteral("tracks.db"));
+    const QString connection = sqliteFile(path, {
+        "CREATE TABLE Track (TrackId INTEGER PRIMARY KEY, Name VARCHAR(20), AlbumId INTEGER, Composer VARCHAR(20))",
+        "INSERT INTO Track VALUES (1, 'A', 5, NULL), (2, 'B', 5, 'Sam'), (3, 'C', 6, NULL), (4, 'D', 6, 'Sue'), "
+        "(5, 'E', 6, 'Tom'), (6, 'F', 5, 'Tom')",
+    });
+    const char *shared = "SELECT Name FROM Track WHERE AlbumId = 5 AND (Composer IS NULL OR Composer LIKE 'S%')";
+    const char *twice = "SELECT Name FROM Track WHERE (AlbumId = 5 AND Composer IS NULL) OR (AlbumId = 5 AND Composer LIKE 'S%')";
+    const struct Case { const char *typed, *column; int orColumn; const char *keys, *changed; } cases[] = {
+        {shared, "AlbumId", 0, "= 6", "SELECT Name FROM Track WHERE AlbumId = 6 AND (Composer IS NULL OR Composer LIKE 'S%')"},
+        {shared, "AlbumId", 1, "IN (5, 6)",
+         "SELECT Name FROM Track WHERE AlbumId IN (5, 6) AND (Composer IS NULL OR Composer LIKE 'S%')"},
+        {shared, "AlbumId", 0, "\b", "SELECT Name FROM Track WHERE Composer IS NULL OR Composer LIKE 'S%'"},
+        {shared, "Composer", 1, "LIKE 'T%'", "SELECT Name FROM Track WHERE AlbumId = 5 AND (Composer IS NULL OR Composer LIKE 'T%')"},
+        // A condition typed once in each alternative is two conditions: the edit changes one.
+        {twice, "AlbumId", 0, "= 6",
+         "SELECT Name FROM Track WHERE (AlbumId = 6 AND Composer IS NULL) OR (AlbumId = 5 AND Composer LIKE 'S%')"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + ", " + c.column + " in Or column " + std::to_string(c.orColumn) + ": " + c.keys);
+        messages.clear();
+        frmDemo *child = openMaximized(connection);
+        ASSERT_TRUE(child);
+        typeStatement(child, QString::fromLatin1(c.typed));
+        qfGrid *cells = gridPaneOf(child)->Grid();
+        const int criteria = gridColumn(cells, "criteria");
+        clickOnScreen(cells, gridCaptionPoint(cells, criteria));
+        const int row = gridRowOf(child, c.column);
+        ASSERT_NE(row, 0) << "the grid shows no row of " << c.column;
+        clickOnScreen(cells, gridCellPoint(cells, row, criteria + c.orColumn));
+        pressKey(Qt::Key_A, Qt::ControlModifier); // the cell's text, replaced by what is typed
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.keys));
+        pressKey(Qt::Key_Return);
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+        screenshotIfAsked(*child->window(), QStringLiteral("query-shared-condition-") + QString::number(&c - cases));
+        pressKey(Qt::Key_F5);
+        const QStringList expected = rawSqliteRows(path, c.changed);
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_EQ(outcome(child), expected) << sqlPane(child)->SQLStatement().toStdString();
+        closeAll();
+    }
+}
+
+// A criteria cell is read as the connected database reads its quotes: on SQLite a backslash
+// escapes nothing, so 'O\' is a whole text and what follows it is refused, not written as a
+// second text; TRUE compared with an INTEGER column is SQLite's own 1 and is kept.
+TEST_F(QueryTypedStatement, ACriteriaCellIsReadAsSqliteReadsIt)
+{
+    const QString path = dir.filePath(QStringLiteral("composers.db"));
+    const QString connection = sqliteFile(path, {
+        "CREATE TABLE Track (TrackId INTEGER PRIMARY KEY, Name VARCHAR(20), Composer VARCHAR(20), active INTEGER)",
+        "INSERT INTO Track VALUES (1, 'A', 'O''Brien', 1), (2, 'B', 'Sam', 1), (3, 'C', 'Tom', 0), (4, 'D', NULL, 1)",
+    });
+    const QString typed = QStringLiteral("SELECT Name FROM Track WHERE active = TRUE");
+    const struct Case { const char *keys, *refusal, *changed; } cases[] = {
+        {"> 'O\\'Brien", "Could not parse expression: > 'O\\'Brien", nullptr},
+        {"= 'O\\' Brien", "Could not parse expression: = 'O\\' Brien", nullptr},
+        {"<> 'Sam'", nullptr, "SELECT Name FROM Track WHERE active = TRUE AND Composer <> 'Sam'"},
+        {"= 'O''Brien'", nullptr, "SELECT Name FROM Track WHERE active = TRUE AND Composer = 'O''Brien'"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keys);
+        messages.clear();
+        frmDemo *child = openMaximized(connection);
+        ASSERT_TRUE(child);
+        drop(child, objectNode(child, "tables", "Track"));
+        settleWindow();
+        typeStatement(child, typed);
+        qfGrid *cells = gridPaneOf(child)->Grid();
+        clickOnScreen(cells, gridCellPoint(cells, 1, gridColumn(cells, "alias")));
+        ASSERT_TRUE(messages.messages().isEmpty()) << "active = TRUE is read: " << messages.lastPrompt().toStdString();
+        // A new row for Composer, the condition typed into its criteria cell.
+        const int row = gridRowOf(child, "") ;
+        ASSERT_NE(row, 0);
+        clickOnScreen(cells, gridCellPoint(cells, row, gridColumn(cells, "column")));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Composer"));
+        pressKey(Qt::Key_Return);
+        clickOnScreen(cells, gridCellPoint(cells, row, gridColumn(cells, "output")));
+        pressKey(Qt::Key_Space);
+        clickOnScreen(cells, gridCellPoint(cells, row, gridColumn(cells, "criteria")));
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.keys));
+        pressKey(Qt::Key_Return);
+        if (c.refusal) {
+            EXPECT_EQ(messages.prompts(), QStringList{QString::fromLatin1(c.refusal)});
+            EXPECT_EQ(gridPaneOf(child)->Value(Variant(row), Variant(gridColumn(cells, "criteria"))).toString(),
+                      QString::fromLatin1(c.keys))
+                << "the cell keeps the text";
+            messages.clear();
+            pressKey(Qt::Key_F5);
+            EXPECT_EQ(outcome(child), rawSqliteRows(path, typed)) << sqlPane(child)->SQLStatement().toStdString();
+        } else {
+            EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+            pressKey(Qt::Key_F5);
+            EXPECT_EQ(outcome(child), rawSqliteRows(path, QString::fromLatin1(c.changed)))
+                << sqlPane(child)->SQLStatement().toStdString();
+        }
+        closeAll();
+    }
+}
+
+// A column typed into the Column cell of a new row by its bare name is the column of the one
+// table of the diagram that has it: the Table cell shows the table and its box ticks the column.
+// A name that two tables have stays as typed, for the database to say it is ambiguous.
+TEST_F(QueryTypedStatement, AColumnTypedIntoANewRowFillsItsTableAndTicksTheBox)
+{
+    const QString path = dir.filePath(QStringLiteral("columns.db"));
+    const QString connection = sqliteFile(path, {
+        "CREATE TABLE Track (TrackId INTEGER PRIMARY KEY, Name VARCHAR(20), Composer VARCHAR(20))",
+        "CREATE TABLE Genre (GenreId INTEGER PRIMARY KEY, Name VARCHAR(20))",
+        "INSERT INTO Track VALUES (1, 'A', 'Sam'), (2, 'B', 'Tom')",
+        "INSERT INTO Genre VALUES (1, 'Rock')",
+    });
+    const struct Case { const char *start, *keys, *table, *rowsOf; } cases[] = {
+        {"Track", "Composer", "Track", "SELECT Composer FROM Track"},
+        {"Track", "composer", "Track", "SELECT Composer FROM Track"},
+        {"Track", "Track.Composer", "Track", "SELECT Composer FROM Track"},
+        {"SELECT Name FROM Track", "Composer", "Track", "SELECT Name, Composer FROM Track"},
+        {"SELECT Track.Name FROM Track, Genre", "Composer", "Track", "SELECT Track.Name, Composer FROM Track, Genre"},
+        {"SELECT Track.Name FROM Track, Genre", "Name", "", "SELECT Track.Name, Name FROM Track, Genre"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " + " + c.keys);
+        messages.clear();
+        frmDemo *child = openMaximized(connection);
+        ASSERT_TRUE(child);
+        const bool typedFirst = QString::fromLatin1(c.start).startsWith("SELECT");
+        if (typedFirst) {
+            typeStatement(child, QString::fromLatin1(c.start));
+        } else {
+            drop(child, objectNode(child, "tables", c.start));
+            settleWindow();
+        }
+        qfGrid *cells = gridPaneOf(child)->Grid();
+        clickOnScreen(cells, gridCellPoint(cells, 1, gridColumn(cells, "alias")));
+        const int row = gridRowOf(child, "");
+        ASSERT_NE(row, 0);
+        clickOnScreen(cells, gridCellPoint(cells, row, gridColumn(cells, "column")));
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.keys));
+        pressKey(Qt::Key_Return);
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+        EXPECT_EQ(gridPaneOf(child)->Value(Variant(row), Variant(gridColumn(cells, "table"))).toString(), c.table);
+        if (*c.table) {
+            const dvEntity *table = child->designer()->Entities()->Item(Variant(c.table));
+            ASSERT_TRUE(table);
+            EXPECT_TRUE(table->Items()->Item(Variant("Composer"))->Checked()) << "the box ticks the column";
+        }
+        pressKey(Qt::Key_F5);
+        const QStringList expected =
+            *c.table ? rawSqliteRows(path, QString::fromLatin1(c.rowsOf))
+                     : QStringList{QStringLiteral("message: ambiguous column name: Name")};
+        EXPECT_EQ(outcome(child), expected) << sqlPane(child)->SQLStatement().toStdString();
         closeAll();
     }
 }

@@ -7,6 +7,7 @@
 #include "generator/extract/CatalogRowsets.h"
 #include "generator/extract/RowsetValues.h"
 #include "generator/extract/StagingRows.h"
+#include "generator/extract/WorkColumnRows.h"
 #include "generator/extract/modADOTypes.h"
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Field.h"
@@ -75,7 +76,7 @@ void ProcessColumnOS(CatalogRowsets &catalog, const QString &projectName, const 
         const QString autoIncrementColumn = jet ? AccessAutoIncrementField(connection, tableName) : QString();
         const QString qualified = qualifiedName(owner, tableName);
         ado::Recordset columns = catalog.columns(owner, tableName);
-        StagingRows staging(QStringLiteral("tblWorkColumn"));
+        WorkColumnRows staging(projectName, connectionName, qualified);
         qint32 counter = 0;
         for (; !columns.eof(); columns.moveNext()) {
             counter = nextCount(counter);
@@ -108,19 +109,15 @@ void ProcessColumnOS(CatalogRowsets &catalog, const QString &projectName, const 
             if (rowset::computedColumn(columns))
                 autoIncrement = true;
 
-            staging.add({{"ProjectName", projectName},
-                         {"Connection", connectionName},
-                         {"TableName", qualified},
-                         {"Sequence", jet && ordinal != 0 ? ordinal : counter},
-                         {"AutoIncrement", autoIncrement},
-                         {"ColumnName", columnName},
-                         {"Type", name},
-                         {"NativeType", name},
-                         {"Fixed", fixed},
-                         {"AllowNull", allowNull},
-                         {"DefinedSize", length},
-                         {"NumericScale", scale},
-                         {"Precision", precision}});
+            staging.add({.sequence = jet && ordinal != 0 ? ordinal : counter,
+                         .autoIncrement = autoIncrement,
+                         .columnName = columnName,
+                         .type = name,
+                         .fixed = fixed,
+                         .allowNull = allowNull,
+                         .definedSize = length,
+                         .numericScale = scale,
+                         .precision = precision});
         }
     });
     DoEvents();

@@ -301,27 +301,16 @@ QList<Generator::PlannedWrite> Generator::planWrites(const QString &quotedProjec
     QList<PlannedWrite> plan;
     ado::Recordset tables = KavoGenGetRecordSet(QStringLiteral("SELECT * From tblSelectedTable Where ProjectName = '")
                                                 + quotedProject + QLatin1Char('\''));
-    ado::Recordset tableTemplateRows = KavoGenGetRecordSet(
-        selectedTemplatesSql(quotedProject) + QStringLiteral("' AND tblTemplate.TemplateType <> 'GLOBAL'"));
-    ado::Recordset globalTemplateRows = KavoGenGetRecordSet(
-        selectedTemplatesSql(quotedProject) + QStringLiteral("' AND tblTemplate.TemplateType = 'GLOBAL'"));
-    for (; !globalTemplateRows.eof(); globalTemplateRows.moveNext()) {
-        plan.append({ExpandGlobalFileNameMacros(text(globalTemplateRows.field(QStringLiteral("OutputFileName"))),
-                                                m_projectName),
-                     GlobalTableName, QString(), text(globalTemplateRows.field(QStringLiteral("TemplateFileName"))),
-                     text(globalTemplateRows.field(QStringLiteral("DeploymentSubDir")))});
-    }
+    const QList<SelectedTemplate> perObject = selectedTemplates(m_projectName, TemplateKinds::PerObject);
+    for (const SelectedTemplate &global : selectedTemplates(m_projectName, TemplateKinds::Global))
+        plan.append({ExpandGlobalFileNameMacros(global.outputFileName, m_projectName), GlobalTableName, QString(),
+                     global.templateFileName, global.subDir});
     for (; !tables.eof(); tables.moveNext()) {
         const QString tableName = text(tables.field(QStringLiteral("TableName")));
         const QString connection = text(tables.field(QStringLiteral("Connection")));
-        for (; !tableTemplateRows.eof(); tableTemplateRows.moveNext()) {
-            plan.append({ExpandTableFileNameMacros(text(tableTemplateRows.field(QStringLiteral("OutputFileName"))),
-                                                   tableName, m_projectName),
-                         tableName, connection, text(tableTemplateRows.field(QStringLiteral("TemplateFileName"))),
-                         text(tableTemplateRows.field(QStringLiteral("DeploymentSubDir")))});
-        }
-        if (!tableTemplateRows.bof() || !tableTemplateRows.eof())
-            tableTemplateRows.moveFirst();
+        for (const SelectedTemplate &each : perObject)
+            plan.append({ExpandTableFileNameMacros(each.outputFileName, tableName, m_projectName), tableName,
+                         connection, each.templateFileName, each.subDir});
     }
     return plan;
 }

@@ -75,8 +75,8 @@ QString Generator::RenderPropertyXML()
 {
     return withTrail(kClass + QStringLiteral("RenderPropertyXML"), [&] {
         const QString q = SQLQuote(m_projectName);
-        for (ado::Recordset rs = KavoGenGetRecordSet(selectedTemplatesSql(q) + QLatin1Char('\'')); !rs.eof(); rs.moveNext())
-            gUIDataLayer->SetDefaultGlobalTemplateAttributes(text(rs.field(QStringLiteral("TemplateFileName"))));
+        for (const SelectedTemplate &selected : selectedTemplates(m_projectName, TemplateKinds::All))
+            gUIDataLayer->SetDefaultGlobalTemplateAttributes(selected.templateFileName);
 
         bool otherClient = false;
         for (ado::Recordset rs = KavoGenGetRecordSet(QStringLiteral("SELECT * FROM tblConnection WHERE ProjectName = '") + q
@@ -307,12 +307,22 @@ QString Generator::RenderObjectListXML2()
     });
 }
 
-QString Generator::selectedTemplatesSql(const QString &quotedProject)
+QList<Generator::SelectedTemplate> Generator::selectedTemplates(const QString &projectName, TemplateKinds kinds)
 {
-    return QStringLiteral("SELECT tblTemplate.TemplateFileName,tblTemplate.DeploymentSubDir, tblTemplate.OutputFileName "
-                          "From tblSelectedTemplate INNER JOIN tblTemplate ON tblSelectedTemplate.TemplateFileName = "
-                          "tblTemplate.TemplateFileName Where ProjectName = '")
-           + quotedProject;
+    QString sql = QStringLiteral("SELECT tblTemplate.TemplateFileName,tblTemplate.DeploymentSubDir, tblTemplate.OutputFileName "
+                                 "From tblSelectedTemplate INNER JOIN tblTemplate ON tblSelectedTemplate.TemplateFileName = "
+                                 "tblTemplate.TemplateFileName Where ProjectName = '")
+                  + SQLQuote(projectName) + QLatin1Char('\'');
+    if (kinds == TemplateKinds::PerObject)
+        sql += QStringLiteral(" AND tblTemplate.TemplateType <> 'GLOBAL'");
+    else if (kinds == TemplateKinds::Global)
+        sql += QStringLiteral(" AND tblTemplate.TemplateType = 'GLOBAL'");
+    QList<SelectedTemplate> templates;
+    for (ado::Recordset rows = KavoGenGetRecordSet(sql); !rows.eof(); rows.moveNext())
+        templates.append({text(rows.field(QStringLiteral("TemplateFileName"))),
+                          text(rows.field(QStringLiteral("DeploymentSubDir"))),
+                          text(rows.field(QStringLiteral("OutputFileName")))});
+    return templates;
 }
 
 std::optional<QString> Generator::selectedDeploymentFolder() const

@@ -73,9 +73,9 @@ bool staysInside(const QString &relative)
     return !parts.contains(QStringLiteral(".."));
 }
 
-int countOf(const QString &sql)
+int countOf(const RepositoryStatement &statement)
 {
-    ado::Recordset rs = KavoGenGetRecordSet(sql);
+    ado::Recordset rs = KavoGenGetRecordSet(statement);
     return rs.eof() ? 0 : static_cast<int>(rs.field(QStringLiteral("FileCount")).toDouble());
 }
 
@@ -170,7 +170,6 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
         m_propertyElement = xml::CompactTree::null;
         m_tableDocumentKey.clear();
         m_tableDocument = xml::Document();
-        const QString q = SQLQuote(ProjectName);
 
         if (const std::optional<QString> selected = selectedDeploymentFolder())
             m_deploymentFolder = *selected;
@@ -201,13 +200,14 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
             return;
         }
 
-        const QString templateCount = QStringLiteral(
-            "SELECT Count(*) As FileCount FROM tblSelectedTemplate INNER JOIN tblTemplate ON "
-            "tblSelectedTemplate.TemplateFileName = tblTemplate.TemplateFileName WHERE ProjectName='");
-        const int tableTemplates = countOf(templateCount + q + QStringLiteral("' AND TemplateType='TABLE'"));
+        const QString templateCount
+            = QStringLiteral("SELECT Count(*) As FileCount FROM tblSelectedTemplate INNER JOIN tblTemplate ON "
+                             "tblSelectedTemplate.TemplateFileName = tblTemplate.TemplateFileName WHERE ProjectName=? "
+                             "AND TemplateType=");
+        const int tableTemplates = countOf({templateCount + QStringLiteral("'TABLE'"), {ProjectName}});
         m_selectedTableCount = countOf(
-            QStringLiteral("SELECT Count(*) As FileCount FROM tblSelectedTable WHERE ProjectName='") + q + QLatin1Char('\''));
-        const int globalTemplates = countOf(templateCount + q + QStringLiteral("' AND TemplateType='GLOBAL'"));
+            {QStringLiteral("SELECT Count(*) As FileCount FROM tblSelectedTable WHERE ProjectName=?"), {ProjectName}});
+        const int globalTemplates = countOf({templateCount + QStringLiteral("'GLOBAL'"), {ProjectName}});
         const int total = tableTemplates * m_selectedTableCount + globalTemplates;
 
         frmScriptor &scriptor = frmScriptor::instance();
@@ -239,7 +239,7 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
 
         // Every file's name is known before the first is written, so a run that would write
         // two objects to one file, or a name the file system refuses, writes nothing.
-        const QList<PlannedWrite> plan = planWrites(q);
+        const QList<PlannedWrite> plan = planWrites();
         QList<PlannedOutput> outputs;
         for (const PlannedWrite &write : plan) {
             if (staysInside(write.subDir) && staysInside(write.outputName) && !write.outputName.isEmpty())
@@ -252,9 +252,9 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
         }
         QString problem = outputPathProblem(outputs, m_deploymentFolder);
         if (problem.isEmpty())
-            problem = columnIdentifierProblem(q);
+            problem = columnIdentifierProblem();
         if (problem.isEmpty())
-            problem = savedQueryListProblem(q);
+            problem = savedQueryListProblem();
         if (!problem.isEmpty()) {
             MsgBox(problem, vb::Information, UIDataLayerText::sameOutputTitle);
             m_refused = true;
@@ -296,11 +296,11 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
     });
 }
 
-QList<Generator::PlannedWrite> Generator::planWrites(const QString &quotedProject)
+QList<Generator::PlannedWrite> Generator::planWrites()
 {
     QList<PlannedWrite> plan;
-    ado::Recordset tables = KavoGenGetRecordSet(QStringLiteral("SELECT * From tblSelectedTable Where ProjectName = '")
-                                                + quotedProject + QLatin1Char('\''));
+    ado::Recordset tables = KavoGenGetRecordSet(
+        {QStringLiteral("SELECT * From tblSelectedTable Where ProjectName = ?"), {m_projectName}});
     const QList<SelectedTemplate> perObject = selectedTemplates(m_projectName, TemplateKinds::PerObject);
     for (const SelectedTemplate &global : selectedTemplates(m_projectName, TemplateKinds::Global))
         plan.append({ExpandGlobalFileNameMacros(global.outputFileName, m_projectName), GlobalTableName, QString(),
@@ -315,14 +315,15 @@ QList<Generator::PlannedWrite> Generator::planWrites(const QString &quotedProjec
     return plan;
 }
 
-QString Generator::columnIdentifierProblem(const QString &quotedProject)
+QString Generator::columnIdentifierProblem()
 {
     ado::Recordset columns = KavoGenGetRecordSet(
-        QStringLiteral("SELECT tblColumn.[Connection], tblColumn.TableName, tblColumn.ColumnName FROM tblColumn "
-                       "INNER JOIN tblSelectedTable ON tblColumn.ProjectName = tblSelectedTable.ProjectName AND "
-                       "tblColumn.[Connection] = tblSelectedTable.[Connection] AND tblColumn.TableName = "
-                       "tblSelectedTable.TableName WHERE tblColumn.ProjectName = '")
-        + quotedProject + QStringLiteral("' ORDER BY tblColumn.[Connection], tblColumn.TableName, tblColumn.Sequence"));
+        {QStringLiteral("SELECT tblColumn.[Connection], tblColumn.TableName, tblColumn.ColumnName FROM tblColumn "
+                        "INNER JOIN tblSelectedTable ON tblColumn.ProjectName = tblSelectedTable.ProjectName AND "
+                        "tblColumn.[Connection] = tblSelectedTable.[Connection] AND tblColumn.TableName = "
+                        "tblSelectedTable.TableName WHERE tblColumn.ProjectName = ?"
+                        " ORDER BY tblColumn.[Connection], tblColumn.TableName, tblColumn.Sequence"),
+         {m_projectName}});
     QString object;
     QStringList names;
     for (;; columns.moveNext()) {
@@ -341,14 +342,15 @@ QString Generator::columnIdentifierProblem(const QString &quotedProject)
     }
 }
 
-QString Generator::savedQueryListProblem(const QString &quotedProject)
+QString Generator::savedQueryListProblem()
 {
     ado::Recordset queries = KavoGenGetRecordSet(
-        QStringLiteral("SELECT tblSelectedTable.[Connection], tblSelectedTable.TableName FROM tblSelectedTable "
-                       "INNER JOIN tblTable ON tblTable.ProjectName = tblSelectedTable.ProjectName AND "
-                       "tblTable.[Connection] = tblSelectedTable.[Connection] AND tblTable.TableName = "
-                       "tblSelectedTable.TableName WHERE tblSelectedTable.ProjectName = '")
-        + quotedProject + QStringLiteral("' AND tblTable.TableType = 'QUERY' ORDER BY tblSelectedTable.TableName"));
+        {QStringLiteral("SELECT tblSelectedTable.[Connection], tblSelectedTable.TableName FROM tblSelectedTable "
+                        "INNER JOIN tblTable ON tblTable.ProjectName = tblSelectedTable.ProjectName AND "
+                        "tblTable.[Connection] = tblSelectedTable.[Connection] AND tblTable.TableName = "
+                        "tblSelectedTable.TableName WHERE tblSelectedTable.ProjectName = ?"
+                        " AND tblTable.TableType = 'QUERY' ORDER BY tblSelectedTable.TableName"),
+         {m_projectName}});
     for (; !queries.eof(); queries.moveNext()) {
         auto query = std::make_shared<Table>();
         query->Load(m_projectName, queries.field(QStringLiteral("Connection")), queries.field(QStringLiteral("TableName")));

@@ -77,8 +77,7 @@ private:
     // The project's selected deployment folder as stored; none when no folder 1 to 4 is selected.
     std::optional<QString> selectedDeploymentFolder() const;
     // A template selected for the project, as the repository records it.
-    struct SelectedTemplate
-    {
+    struct SelectedTemplate {
         QString templateFileName;
         QString subDir;
         QString outputFileName;
@@ -103,11 +102,11 @@ private:
         QString templateFileName;
         QString subDir;
     };
-    QList<PlannedWrite> planWrites(const QString &quotedProject);
+    QList<PlannedWrite> planWrites();
     // The message for two columns of a selected object that generated code would name alike.
-    QString columnIdentifierProblem(const QString &quotedProject);
+    QString columnIdentifierProblem();
     // The message for a selected saved query whose list page cannot list its rows.
-    QString savedQueryListProblem(const QString &quotedProject);
+    QString savedQueryListProblem();
     void writeFile(const QString &outputName, const QString &tableName, const QString &connection,
                    const QString &templateFileName, const QString &subDir, int &counter, int total);
     // Gives the parse beside the rendering the text rendered since the last piece.

@@ -2,7 +2,6 @@
 #include "generator/extract/modADOTables.h"
 
 #include "generator/core/UILogicLayer.h"
-#include "generator/core/modKavoExtGeneral.h"
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/extract/CatalogRowsets.h"
 #include "generator/extract/RowsetValues.h"
@@ -22,16 +21,12 @@ namespace modADO {
 
 namespace {
 
-QString quoted(const QString &value)
-{
-    return QLatin1Char('\'') + KavoExtSQLEncode(value) + QLatin1Char('\'');
-}
-
 // The conditions that pick one object's rows of a staging table.
-QString objectConditions(const QString &projectName, const QString &connectionName, const QString &qualified)
+RepositoryStatement objectConditions(const QString &projectName, const QString &connectionName,
+                                     const QString &qualified)
 {
-    return QStringLiteral(" WHERE ProjectName = ") + quoted(projectName) + QStringLiteral(" AND [Connection] = ")
-           + quoted(connectionName) + QStringLiteral(" AND TableName = ") + quoted(qualified);
+    return QStringLiteral(" WHERE ProjectName = ") + boundValue(projectName) + QStringLiteral(" AND [Connection] = ")
+           + boundValue(connectionName) + QStringLiteral(" AND TableName = ") + boundValue(qualified);
 }
 
 bool isAutoIncrementType(const QString &name)
@@ -166,7 +161,7 @@ void ProcessIndexOS(ado::Connection &connection, const QString &projectName, con
         const QString qualified = qualifiedName(owner, tableName);
         ado::Recordset rows = KavoGenGetRecordSet(QStringLiteral("Select * from tblWorkIndex")
                                                   + objectConditions(projectName, connectionName, qualified)
-                                                  + QStringLiteral(" AND IndexName = ") + quoted(indexName));
+                                                  + QStringLiteral(" AND IndexName = ") + boundValue(indexName));
         if (rows.eof()) {
             rows.addNew();
             rows.setField(QStringLiteral("ProjectName"), projectName);
@@ -270,7 +265,7 @@ void ProcessKeyOS(ado::Connection &connection, const QString &projectName, const
         const QString related = relatedTable.isEmpty() ? relatedTable : qualifiedName(relatedOwner, relatedTable);
         ado::Recordset rows = KavoGenGetRecordSet(QStringLiteral("Select * from tblWorkKey")
                                                   + objectConditions(projectName, connectionName, qualified)
-                                                  + QStringLiteral(" AND KeyName = ") + quoted(keyName));
+                                                  + QStringLiteral(" AND KeyName = ") + boundValue(keyName));
         if (rows.eof()) {
             rows.addNew();
             rows.setField(QStringLiteral("ProjectName"), projectName);
@@ -304,10 +299,10 @@ void ProcessPrimaryKeyIndexColumnsOS(CatalogRowsets &catalog, const QString &pro
                 keyName = QStringLiteral("Unknown");
             const QString columnName = rowset::text(keys, QStringLiteral("COLUMN_NAME"));
             ProcessIndexOS(catalog, projectName, connectionName, owner, tableName, keyName, true, true, true);
-            ado::Recordset rows = KavoGenGetRecordSet(
-                QStringLiteral("Select * from tblWorkIndexColumn") + objectConditions(projectName, connectionName, qualified)
-                + QStringLiteral(" AND IndexName = ") + quoted(keyName) + QStringLiteral(" AND Sequence = ")
-                + QString::number(counter));
+            ado::Recordset rows = KavoGenGetRecordSet(QStringLiteral("Select * from tblWorkIndexColumn")
+                                                      + objectConditions(projectName, connectionName, qualified)
+                                                      + QStringLiteral(" AND IndexName = ") + boundValue(keyName)
+                                                      + QStringLiteral(" AND Sequence = ") + QString::number(counter));
             if (rows.eof()) {
                 rows.addNew();
                 rows.setField(QStringLiteral("ProjectName"), projectName);

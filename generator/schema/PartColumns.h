@@ -31,10 +31,9 @@ public:
         withTrail(ColumnRows::collectionName() + QStringLiteral(".Load"), [&] {
             m_items.Clear();
             ado::Recordset rows = KavoGenGetRecordSet(
-                QStringLiteral("SELECT * FROM ") + ColumnRows::table() + QStringLiteral(" WHERE TableName = '")
-                + SQLQuote(TableName) + QStringLiteral("' AND ") + ColumnRows::nameColumn() + QStringLiteral(" = '")
-                + SQLQuote(PartName) + QStringLiteral("' And [Connection] = '") + SQLQuote(Connection)
-                + QStringLiteral("' And ProjectName = '") + SQLQuote(ProjectName) + QStringLiteral("'"));
+                {QStringLiteral("SELECT * FROM ") + ColumnRows::table() + QStringLiteral(" WHERE TableName = ? AND ")
+                     + ColumnRows::nameColumn() + QStringLiteral(" = ? And [Connection] = ? And ProjectName = ?"),
+                 {TableName, PartName, Connection, ProjectName}});
             for (; !rows.eof(); rows.moveNext())
                 AddCurrentRow(rows);
             rows.close();

@@ -43,11 +43,11 @@ public:
 
     // The statements reading the rows and the member columns for the objects of a scope, with
     // the columns [Connection] and TableName naming each row's object.
-    static QString rowsSql(const TableLoadScope &scope)
+    static RepositoryStatement rowsSql(const TableLoadScope &scope)
     {
         return scope.rowsSql(QStringLiteral("*"), Rows::table(), Rows::nameColumn());
     }
-    static QString columnsSql(const TableLoadScope &scope)
+    static RepositoryStatement columnsSql(const TableLoadScope &scope)
     {
         return scope.rowsSql(QStringLiteral("*"), Rows::columnTable(), Rows::nameColumn() + QStringLiteral(", Sequence"));
     }
@@ -84,9 +84,9 @@ public:
 
 private:
     template <class Each>
-    static void readAll(const QString &sql, Each each)
+    static void readAll(const RepositoryStatement &statement, Each each)
     {
-        ado::Recordset rows = KavoGenGetRecordSet(sql);
+        ado::Recordset rows = KavoGenGetRecordSet(statement);
         for (; !rows.eof(); rows.moveNext())
             each(rows);
         rows.close();

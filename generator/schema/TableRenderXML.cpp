@@ -202,9 +202,9 @@ void Table::appendRelationshipColumnBlocks(QByteArray &out, const QString &Proje
     const QStringView element = link ? QStringView(QStringLiteral("RelationshipLinkColumn")) : QStringView(QStringLiteral("RelationshipOutputColumn"));
     ado::Recordset columns
         = KavoGenGetRecordSet({QStringLiteral("SELECT * FROM tblRelationshipColumn WHERE ProjectName = ? AND "
-                                              "ParentConnection = ? AND RelationshipName = ? AND RelationshipType = '")
-                                   + type + QStringLiteral("' AND ParentObject = ? ORDER BY Sequence"),
-                               {ProjectName, m_connection, relationship.field(QStringLiteral("RelationshipName")),
+                                              "ParentConnection = ? AND RelationshipName = ? AND RelationshipType = ?"
+                                              " AND ParentObject = ? ORDER BY Sequence"),
+                               {ProjectName, m_connection, relationship.field(QStringLiteral("RelationshipName")), type,
                                 relationship.field(QStringLiteral("ParentObject"))}});
     for (; !columns.eof(); columns.moveNext()) {
         doc::appendStartLine(out, element);

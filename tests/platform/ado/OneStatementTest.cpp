@@ -189,7 +189,7 @@ TEST(OneStatementMariadb, ACompoundStatementsBodyIsPartOfTheOneStatement)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql);
         const QString sql = QString::fromUtf8(c.sql);
-        EXPECT_EQ(StatementWords(sql, SqlReader(SqlDialect::MariaDB)).holdsSeveralStatements(true), c.several);
+        EXPECT_EQ(StatementWords(sql, SqlReader(SqlDialect::MariaDB)).holdsSeveralStatements(), c.several);
     }
 }
 

@@ -24,7 +24,7 @@ constexpr long NoTransaction = -2147168242;
 
 // Whether a statement is one that changes rows (its count of changes is its result): SQLite says
 // whether it may write at all, and its words which kind of writing it is.
-bool changesRows(sqlite3_stmt *statement)
+bool resultIsChangeCount(sqlite3_stmt *statement)
 {
     if (sqlite3_stmt_readonly(statement))
         return false;
@@ -205,7 +205,7 @@ std::unique_ptr<RowSource> SqliteConnection::run(const QString &text, CommandTyp
         // A text of one statement is classified once (nothing has run since the text's memo was
         // found, so it is still this text's).
         const bool single = whole && !statement.get_deleter().keepText.isEmpty();
-        const bool counts = single && recent->counts >= 0 ? recent->counts != 0 : changesRows(raw);
+        const bool counts = single && recent->counts >= 0 ? recent->counts != 0 : resultIsChangeCount(raw);
         if (single)
             recent->counts = counts ? 1 : 0;
         const int rc = m_session->step(raw);

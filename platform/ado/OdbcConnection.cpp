@@ -12,7 +12,6 @@
 #include "platform/ado/PostgresResultForms.h"
 #include "platform/ado/SqliteConnection.h"
 #include "platform/ado/SourceText.h"
-#include "platform/ado/SqliteStatementEnd.h"
 #include "platform/ado/StatementWords.h"
 
 #include <QFile>
@@ -249,32 +248,21 @@ SessionQuoting OdbcConnection::sessionQuoting(SqlDialect dialect) const
     return dialect == identity.textReading() ? identity.quoting : defaultQuoting(dialect);
 }
 
+SqlReader OdbcConnection::readerOf(SqlDialect reading, const SessionQuoting &quoting) const
+{
+    const ConnectionIdentity &server = m_session->knownIdentity();
+    return SqlReader(reading, quoting).withExecutableComments(server.executableCommentVersion(), server.isMariadbServer());
+}
+
 QString OdbcConnection::singleStatement(const QString &sql, SqlDialect reading, const StatementWords &words) const
 {
     // The database's reading as the session reads at this moment decides; the drivers then pass
     // the text on as it is, and a text of one statement in that reading is one to the server.
-    switch (reading) {
-    case SqlDialect::AnyDatabase:
-        if (holdsSeveralStatements(sql))
-            refuseSeveralStatements(odbcSource);
-        return sql;
-    case SqlDialect::MariaDB:
-        // A routine's, a trigger's or a compound statement's body holds statements of its own.
-        if (words.holdsSeveralStatements(true))
-            refuseSeveralStatements(odbcSource);
-        return sql;
-    case SqlDialect::SQLite:
-        if (sqliteHoldsSeveralStatements(sql))
-            refuseSeveralStatements(odbcSource);
-        return sql;
-    default:
-        break;
-    }
-    if (words.holdsSeveralStatements(false))
+    if (reading == SqlDialect::AnyDatabase ? anyReadingHoldsSeveralStatements(sql) : words.holdsSeveralStatements())
         refuseSeveralStatements(odbcSource);
     // PostgreSQL's driver sends a text with a comment after its ";" as a simple query: the
     // comment, which the server would pass over, is left out.
-    const qsizetype end = words.textPlace(words.firstStatementEnd(false));
+    const qsizetype end = words.textPlace(words.firstStatementEnd());
     return reading == SqlDialect::PostgreSQL && end >= 0 ? sql.left(end) : sql;
 }
 
@@ -308,7 +296,7 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
     const SqlDialect reading = dialect();
     const SessionQuoting quoting =
         single || reading == SqlDialect::MariaDB ? sessionQuoting(reading) : defaultQuoting(reading);
-    const SqlReader reader(reading, quoting);
+    const SqlReader reader = readerOf(reading, quoting);
     const StatementWords read(sql, reader);
     QString sent = single ? singleStatement(sql, reading, read) : sql;
     // Only PostgreSQL's comment after the statement's ";" may have been left out.
@@ -318,7 +306,7 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
     if (m_session->isMysqlFamily()) {
         if (const QString kind = refusedMariadbKind(words); !kind.isEmpty())
             refuseMariadbKind(odbcSource, kind);
-        sent = mariadbTextAsRun(sent, words, m_session->knownIdentity());
+        sent = mariadbTextAsRun(sent, words, odbcSource);
     }
     if (m_session->isPostgres()) {
         if (const QString kind = refusedPostgresKind(words); !kind.isEmpty())
@@ -401,10 +389,10 @@ std::unique_ptr<RowSource> OdbcConnection::runFunction(const QString &select, QL
 std::optional<QList<ColumnInfo>> OdbcConnection::describe(const QString &text)
 {
     const SqlDialect reading = dialect();
-    const StatementWords words(text, SqlReader(reading, sessionQuoting(reading)));
+    const StatementWords words(text, readerOf(reading, sessionQuoting(reading)));
     QString sql = singleStatement(text, reading, words);
     if (m_session->isMysqlFamily() && sql.size() == text.size())
-        sql = mariadbTextAsRun(sql, words, m_session->knownIdentity());
+        sql = mariadbTextAsRun(sql, words, odbcSource);
     OdbcHandle statement = m_session->newStatement();
     // A statement the database refuses (SQLSTATE class 42: a syntax error, an unknown table or
     // column, a missing right) is reported; any other failure means the driver cannot tell.

@@ -4,6 +4,7 @@
 #include "platform/ado/ConnectionString.h"
 #include "platform/ado/ProviderConnection.h"
 #include "platform/ado/SourceText.h"
+#include "platform/ado/SqlReader.h"
 
 #include <memory>
 #include <optional>
@@ -68,6 +69,9 @@ private:
     // The text to run where only one statement may run, from the words of its reading; a text of
     // several is refused.
     QString singleStatement(const QString &sql, SqlDialect reading, const StatementWords &words) const;
+    // The session's reading of a text: its database's quoting, and the executable comments its
+    // server runs.
+    SqlReader readerOf(SqlDialect reading, const SessionQuoting &quoting) const;
 
     std::shared_ptr<OdbcSession> m_session;
     // The caller's transaction: none, one of its own (the driver out of autocommit), or a savepoint

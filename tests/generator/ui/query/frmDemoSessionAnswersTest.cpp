@@ -115,9 +115,14 @@ TEST_F(QuerySessionAnswers, OnMariadbTheDiagnosticsAreThoseOfTheUsersLastStateme
         EXPECT_EQ(run(child, QStringLiteral("DELETE FROM t WHERE a > 1")), "2 record(s) affected.");
         EXPECT_EQ(rows(child, QStringLiteral("SELECT ROW_COUNT()")), QStringList{"2"});
         EXPECT_EQ(rows(child, QStringLiteral("SELECT 1/0")), QStringList{"NULL"});
+        EXPECT_EQ(rows(child, QStringLiteral("SELECT 1/0")), QStringList{"NULL"});
         const QStringList warnings = rows(child, QStringLiteral("SHOW WARNINGS"));
         ASSERT_EQ(warnings.size(), 1);
         EXPECT_TRUE(warnings[0].contains(QLatin1String("1365"))) << warnings[0].toStdString();
+        EXPECT_EQ(run(child, QStringLiteral("DELETE FROM t WHERE a = 'x'")), "0 record(s) affected.");
+        const QStringList truncated = rows(child, QStringLiteral("SHOW WARNINGS"));
+        ASSERT_EQ(truncated.size(), 1);
+        EXPECT_TRUE(truncated[0].contains(QLatin1String("1292"))) << truncated[0].toStdString();
         if (!setting.isEmpty()) {
             EXPECT_EQ(run(child, QStringLiteral("ROLLBACK")), "Query executed successfully.");
             EXPECT_EQ(rawOdbcRows(database.connection(), QStringLiteral("SELECT COUNT(*) FROM t")), QStringList{"0"});

@@ -163,7 +163,7 @@ TEST_F(QueryLostTransaction, OnPostgresTheTransactionIsSaidGone)
 // A text that writes as it reads (a function writing a table that keeps no transactions, a
 // sequence's next value, PostgreSQL's INSERT in a WITH), its session lost while it runs: it is not
 // run again in the new session, and the window says so; a plain query on a lost session runs again
-// and shows its rows. The text waits on a lock another session holds until its session is ended.
+// and shows its rows; the beginning of a transaction is not run again, and said so. The text waits on a lock another session holds until its session is ended.
 TEST_F(QueryLostTransaction, ATextCutOffByTheLossIsNotRunAgainUnlessItCannotWrite)
 {
     struct Server
@@ -178,6 +178,7 @@ TEST_F(QueryLostTransaction, ATextCutOffByTheLossIsNotRunAgainUnlessItCannotWrit
         QStringList texts;    // each writes, then waits on the lock %1
         QString written;      // what the writes left, read by another session
         QStringList expected; // the same after one run of each text
+        QString begin;        // as a user of that database types it
     };
     const QString lock = QStringLiteral("kavo_hold_") + QString::number(QRandomGenerator::global()->generate() % 100000);
     const int key = int(QRandomGenerator::global()->generate() % 100000) + 1;
@@ -194,7 +195,8 @@ TEST_F(QueryLostTransaction, ATextCutOffByTheLossIsNotRunAgainUnlessItCannotWrit
                         {QStringLiteral("SELECT f(), GET_LOCK('%1', 60)").arg(lock),
                          QStringLiteral("SELECT NEXTVAL(s), GET_LOCK('%1', 60)").arg(lock)},
                         QStringLiteral("SELECT (SELECT COUNT(*) FROM mt), NEXTVAL(s)"),
-                        {"1|2"}});
+                        {"1|2"},
+                        QStringLiteral("START TRANSACTION")});
     if (const QString pg = postgresOdbcConnectionString(); !pg.isEmpty())
         servers.append({"PostgreSQL", pg,
                         {QStringLiteral("CREATE TABLE w (a INT)"), QStringLiteral("CREATE SEQUENCE s")},
@@ -206,7 +208,8 @@ TEST_F(QueryLostTransaction, ATextCutOffByTheLossIsNotRunAgainUnlessItCannotWrit
                          QStringLiteral("WITH i AS (INSERT INTO w VALUES (1) RETURNING *) SELECT *, pg_advisory_lock(%1) FROM i")
                              .arg(key)},
                         QStringLiteral("SELECT (SELECT COUNT(*) FROM w), nextval('s')"),
-                        {"0|2"}});
+                        {"0|2"},
+                        QStringLiteral("BEGIN")});
     if (servers.isEmpty())
         GTEST_SKIP() << "no database server";
     for (const Server &server : servers) {
@@ -245,6 +248,12 @@ TEST_F(QueryLostTransaction, ATextCutOffByTheLossIsNotRunAgainUnlessItCannotWrit
         ASSERT_TRUE(child->resultsGrid()->model());
         EXPECT_EQ(gridRows(child->resultsGrid()), QStringList{"7"});
         EXPECT_NE(sessionId(child, server.idQuestion), id);
+
+        // A transaction's beginning is not run again in the new session, and the window says what is
+        // true of it: the new session holds no transaction.
+        admin.execute(server.endSession.arg(sessionId(child, server.idQuestion)));
+        EXPECT_EQ(run(child, server.begin), QueryReconnect::NotRunAgainMessage);
+        EXPECT_EQ(run(child, QStringLiteral("COMMIT")), ado::NoTransactionToCommitMessage);
     }
 }
 

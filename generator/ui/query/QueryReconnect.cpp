@@ -66,13 +66,14 @@ void afterFailure(ado::Connection &connection, const ComError &error)
     if (connection.isOpen() && answers(connection, now)) {
         if (now == ado::TransactionState::Failed)
             throw ComError(error.number(), error.source(), error.description() + lineBreak + TransactionFailedMessage);
-        // A failed transaction that the statement ended said so itself (a COMMIT turned rollback).
+        // Where a transaction was open, the error says what became of it: rolled back with the
+        // error, or going on with the failed statement alone undone (as MariaDB and PostgreSQL's
+        // driver by default do). A failed transaction that the statement ended (a COMMIT turned
+        // rollback) has said so in the statement's own error.
         if (before == ado::TransactionState::Open || before == ado::TransactionState::Unknown) {
-            // A failed transaction's end is its rollback, and the statement that ended it says so.
             if (now == ado::TransactionState::None)
                 throw ComError(error.number(), error.source(),
                                error.description() + lineBreak + TransactionRolledBackMessage);
-            // The database undid the failed statement alone (as PostgreSQL's driver does by default).
             throw ComError(error.number(), error.source(), error.description() + lineBreak + TransactionGoesOnMessage);
         }
         throw error;

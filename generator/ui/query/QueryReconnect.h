@@ -2,8 +2,9 @@
 // or ended the session), and on a session whose transaction an error may have ended. A command
 // that fails on a lost session that held no transaction opens it again and runs again only where
 // the database guarantees that it writes nothing; where the lost session held (or may have held) a
-// transaction, the user is told that its uncommitted changes are gone and nothing runs again. A connection that cannot be opened again is reported as
-// lost, with the reason. An error on a live session says what became of its transaction.
+// transaction, the user is told that its uncommitted changes are gone and nothing runs again. A
+// connection that cannot be opened again is reported as lost, with the reason. An error on a live
+// session says what became of its transaction.
 #pragma once
 
 #include "platform/ado/Connection.h"
@@ -64,9 +65,8 @@ void afterFailure(ado::Connection &connection, const ComError &error);
 QString writeFailureReason(ado::Connection &connection, const ComError &error);
 
 // Runs text's command once more in the session opened again, where the database guarantees that
-// it writes nothing; else raises that it was not run again, or (where the database refused it as a
-// write) that it was not repeated.
-// lost is the error of the first run.
+// it writes nothing; else raises, with the number of lost (the first run's error), that it was not
+// run again, or (where the database refused it as a write) that it was not repeated.
 void repeatWithoutWrites(ado::Connection &connection, const QString &text, const std::function<void()> &command,
                          const ComError &lost);
 

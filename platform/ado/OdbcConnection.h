@@ -49,12 +49,20 @@ public:
     SqlDialect dialect() const;
     // How the session reads quoted parts now (its sql_mode, its standard_conforming_strings).
     SessionQuoting sessionQuoting(SqlDialect dialect) const;
+    // PostgreSQL: a read-only transaction block; MariaDB: the session read-only. Not for a text that
+    // begins, ends or sets a transaction, nor on another database.
+    bool beginWithoutWrites(const QString &text) override;
+    void endWithoutWrites() override;
+    bool refusedAsWrite(const ComError &error) const override;
 
 protected:
     // The database's answer for PostgreSQL and MariaDB (a transaction begun by a statement such as
     // BEGIN or START TRANSACTION included); for another database, the transaction of this layer's
     // own alone.
     TransactionState askTransactionState() override;
+    // Known without asking after statements that neither begin nor end a transaction (a query, a
+    // change of rows, a description), unless MariaDB's session no longer commits each statement.
+    std::optional<TransactionState> stateWithoutAsking() const override;
 
 private:
     QString callText(const QString &procedure, const QList<Parameter> &parameters) const;
@@ -78,6 +86,12 @@ private:
     // inside a transaction the user began with a statement, which the layer never ends.
     enum class Transaction { None, Own, Savepoint };
     Transaction m_transaction = Transaction::None;
+    // Whether a statement run since the database last answered may have begun or ended a
+    // transaction (a new session holds none).
+    bool m_transactionMayHaveChanged = false;
+    // How beginWithoutWrites kept the text from writing, for endWithoutWrites to undo.
+    enum class WithoutWrites { No, ReadOnlyBlock, ReadOnlySession };
+    WithoutWrites m_withoutWrites = WithoutWrites::No;
 };
 
 } // namespace ado

@@ -354,6 +354,7 @@ void Extractor::openConnection(const QString &connectionName, const QString &con
     try {
         serverName = m_connection.property(QStringLiteral("DBMS Name")).toString();
     } catch (const ComError &) {
+        // The connection string tells which database it reaches instead (see above).
     }
     m_serverNames.insert(connectionName, serverName);
 }
@@ -394,6 +395,7 @@ void Extractor::ProcessADOTablesOS(ado::Connection &connection, const QString &c
             connection.beginTrans();
             reading.open = true;
         } catch (const ComError &) {
+            // A provider without transactions reads each rowset on its own; the extraction only reads.
         }
         // A server answers each catalog rowset of a whole connection in one go; the native
         // SQLite provider reads a table's rows as cheaply alone.

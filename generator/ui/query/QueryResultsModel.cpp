@@ -132,6 +132,7 @@ bool QueryResultsModel::write(const QModelIndex &index, const Variant &value, co
         try {
             m_records.cancelUpdate();
         } catch (const ComError &) {
+            // The write's own error is reported below; the row is read again on the next write.
         }
         emit WriteFailed(
             QueryResultsValue::notSavedMessage(m_names[index.column()], typed, value.isNull(), error.description()),

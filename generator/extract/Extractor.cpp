@@ -4,6 +4,7 @@
 #include "generator/core/RepositoryTransaction.h"
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/UILogicLayer.h"
+#include "generator/core/UserQuestions.h"
 #include "generator/core/modGlobals.h"
 #include "generator/core/modKavoExtGeneral.h"
 #include "generator/core/modKavoGenGeneral.h"
@@ -22,7 +23,6 @@
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 #include "platform/com/VbConstants.h"
-#include "platform/forms/MessageBox.h"
 #include "platform/forms/UiHelpers.h"
 
 #include <QSet>
@@ -201,7 +201,7 @@ bool Extractor::ExtractSchema(const Variant &databasePath, const Variant &projec
             m_connection.close();
         if (e.number() == ExtractionCancelled)
             throw;
-        MsgBox(failureText(e), vb::Exclamation);
+        askUser(failureText(e), vb::Exclamation);
         return false;
     }
 }
@@ -572,7 +572,7 @@ bool Extractor::extractProcedureColumns(CatalogRowsets &catalog, const QString &
                 break;
             if (modADO::ProcessProcedureColumnsOS(connection, m_project, connectionName, procedureName))
                 break;
-            if (MsgBox(retryText(procedureName), vb::YesNo | vb::Question) != vb::Yes)
+            if (askUser(retryText(procedureName), vb::YesNo | vb::Question) != vb::Yes)
                 break;
         }
     } else {

@@ -7,6 +7,7 @@
 #include "generator/core/RepositoryWritable.h"
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/modGlobals.h"
+#include "generator/ui/app/MessageBoxQuestions.h"
 #include "generator/ui/app/modMainCleanExit.h"
 #include "generator/ui/app/modMainProgramEnd.h"
 #include "generator/ui/app/modMainStartFiles.h"
@@ -111,6 +112,8 @@ void setProgramFolder(const QString &folder)
 std::unique_ptr<MainWindowServices> Main(const MainWindowFactory &createMainWindow)
 {
     std::unique_ptr<MainWindowServices> shown;
+    // What the work below the windows tells or asks the user is shown in message boxes.
+    showUserQuestionsInMessageBoxes();
     try {
         guardHandler(QStringLiteral("Main"), QStringLiteral("Main"), [&] {
             gHelpFile = InstallHelpBook();

@@ -1,7 +1,7 @@
 // The stored-procedure questions answered by windows.
 #include "generator/ui/extract/ProcedurePromptWindows.h"
 
-#include "generator/engine/frmOverwritePrompt.h"
+#include "generator/ui/generate/frmOverwritePrompt.h"
 #include "generator/ui/extract/frmSPParameters.h"
 #include "platform/forms/Seams.h"
 #include "platform/forms/UiHelpers.h"

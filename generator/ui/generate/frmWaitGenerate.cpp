@@ -1,7 +1,8 @@
 #include "generator/ui/generate/frmWaitGenerate.h"
 
-#include "generator/ui/app/modMainHandlerGuard.h"
 #include "generator/engine/Generator.h"
+#include "generator/ui/app/modMainHandlerGuard.h"
+#include "generator/ui/generate/frmOverwritePrompt.h"
 #include "platform/com/ComError.h"
 #include "platform/com/VbConstants.h"
 #include "platform/forms/MessageBox.h"
@@ -118,6 +119,11 @@ void frmWaitGenerate::showFileTypeIcon(const QString &outputFileName)
     if (icon.isNull())
         icon = QFileIconProvider().icon(QFileIconProvider::File);
     picStart->setPixmap(icon.pixmap(32, 32));
+}
+
+OverwriteAnswer frmWaitGenerate::askOverwrite(const QString &path)
+{
+    return frmOverwritePrompt::askAboutFile(path);
 }
 
 void frmWaitGenerate::Form_Activate()

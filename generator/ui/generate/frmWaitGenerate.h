@@ -44,6 +44,7 @@ public:
     int cancelValue() const override;
     void setCancelValue(int value) override;
     void showFileTypeIcon(const QString &outputFileName) override;
+    OverwriteAnswer askOverwrite(const QString &path) override;
 
     static const QString Caption;
     static const QString SuccessText;

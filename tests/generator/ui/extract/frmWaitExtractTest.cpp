@@ -3,7 +3,7 @@
 // run, running once when shown, what the screen shows of it during and after the run, and the
 // parameter window installed for the run.
 #include "generator/ui/extract/frmWaitExtract.h"
-#include "generator/engine/frmOverwritePrompt.h"
+#include "generator/ui/generate/frmOverwritePrompt.h"
 #include "generator/ui/extract/frmSPParameters.h"
 
 #include "platform/ado/ProviderFactory.h"

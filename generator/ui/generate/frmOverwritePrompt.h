@@ -2,6 +2,8 @@
 // procedure is run to read its result columns): Yes, Yes to All, No, No to All or Cancel.
 #pragma once
 
+#include "generator/engine/GenerationMonitor.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -13,6 +15,9 @@ class frmOverwritePrompt : public QDialog
 
 public:
     explicit frmOverwritePrompt(QWidget *parent = nullptr);
+
+    // Asks about the existing file at path modally (with the normal pointer over a busy run).
+    static OverwriteAnswer askAboutFile(const QString &path, QWidget *parent = nullptr);
 
     void setFileName(const QString &name) { m_fileName = name; }
     void setStoredProcedureName(const QString &name) { m_storedProcedureName = name; }

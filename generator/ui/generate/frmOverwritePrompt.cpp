@@ -1,6 +1,7 @@
-#include "generator/engine/frmOverwritePrompt.h"
+#include "generator/ui/generate/frmOverwritePrompt.h"
 
 #include "platform/com/VbConstants.h"
+#include "platform/forms/Seams.h"
 #include "platform/forms/UiHelpers.h"
 
 #include <QKeyEvent>
@@ -11,6 +12,16 @@
 #include <algorithm>
 
 const QString frmOverwritePrompt::Caption = QStringLiteral("Generate");
+
+OverwriteAnswer frmOverwritePrompt::askAboutFile(const QString &path, QWidget *parent)
+{
+    frmOverwritePrompt prompt(parent);
+    DoEvents();
+    prompt.setFileName(path);
+    const WaitCursor arrow(Qt::ArrowCursor);
+    seams::runModal(prompt);
+    return {prompt.ReturnCode(), prompt.ApplyToAll()};
+}
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "generator/engine/frmOverwritePrompt.h"
+#include "generator/ui/generate/frmOverwritePrompt.h"
 
 #include "platform/com/VbConstants.h"
 #include "tests/support/TestSeams.h"

@@ -160,7 +160,7 @@ void dvDelvane::RetrieveConnectionInfo()
     try {
         RetrieveDataTypes();
     } catch (const ComError &) {
-        // A provider without the types rowset: no literal forms are known, values are written plain.
+        // A provider without the types rowset leaves the list of data types empty.
     }
 }
 

@@ -136,6 +136,7 @@ void qfGrid::PaintGrid(int Row, int Column, int Clear, bool Force)
                         try {
                             on = !v.isEmpty() && v.toBool();
                         } catch (...) {
+                            // A value that is no truth value paints as unticked.
                         }
                         drawCheckPicture(p, on, left + ((right - left + 3) - 11) / 2,
                                          textTop + ((textBottom - textTop) - 11) / 2);
@@ -145,6 +146,7 @@ void qfGrid::PaintGrid(int Row, int Column, int Clear, bool Force)
                         try {
                             text = v.toString();
                         } catch (...) {
+                            // A value without a text form paints as an empty cell.
                         }
                         p.setPen(pal.color(QPalette::Text)); // a check picture changed the pen
                         if (!text.isEmpty() && right > left)
@@ -154,6 +156,7 @@ void qfGrid::PaintGrid(int Row, int Column, int Clear, bool Force)
                 }
                 left = right + 4;
             } catch (...) {
+                // A column or value that cannot be read leaves its cell blank; painting must not stop.
             }
         }
         const float y = SnapY(mHeaderHeight + static_cast<float>(i - mTopRow + 1) * mRowHeight);
@@ -187,6 +190,7 @@ void qfGrid::PaintGrid(int Row, int Column, int Clear, bool Force)
             }
             left = right;
         } catch (...) {
+            // A column that cannot be read paints no caption; painting must not stop.
         }
         if (left > innerW)
             break;

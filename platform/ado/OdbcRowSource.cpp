@@ -378,6 +378,7 @@ void OdbcRowSource::readCell(ValueStore &out, int column)
             try {
                 ole = time.toOleDate();
             } catch (const ComError &) {
+                // Not a time of day the date type can hold: the value stays text.
             }
         }
         if (ole >= 0 && ole < 1)

@@ -133,6 +133,7 @@ bool QueryResultsModel::write(const QModelIndex &index, const Variant &value, co
         try {
             m_records.cancelUpdate();
         } catch (const ComError &) {
+            // The write's own error is reported below; the row is read again on the next write.
         }
         // A lost session is said so, in the words of the window's other commands.
         ado::Connection connection = m_records.activeConnection();

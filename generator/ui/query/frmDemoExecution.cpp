@@ -173,6 +173,7 @@ void frmDemo::ExecuteQuery()
                             try {
                                 m_Results.setAbsolutePosition(current.row() + 1);
                             } catch (const ComError &) {
+                                // A row the recordset cannot move to leaves it where it was; the grid still shows the values.
                             }
                         }
                         grdQuery_RowColChange();

@@ -57,6 +57,7 @@ struct HostileTables
         try {
             drop();
         } catch (const std::exception &) {
+            // Clean-up only: the server's database goes with the test run.
         }
     }
     QString quote(const QString &name) const { return cn.provider().quoteIdentifier(name); }

@@ -1,5 +1,5 @@
 // The program's entry point: start-up does the rest, with the main window as its first window.
-#include "generator/core/modMain.h"
+#include "generator/ui/app/modMain.h"
 #include "generator/ui/frmNew.h"
 
 int main(int argc, char *argv[])

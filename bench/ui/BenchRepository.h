@@ -5,7 +5,7 @@
 #include "generator/core/RepositorySchema.h"
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/modGlobals.h"
-#include "generator/core/modMain.h"
+#include "generator/ui/app/modMain.h"
 
 #include <QTemporaryDir>
 

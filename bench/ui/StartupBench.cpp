@@ -2,8 +2,8 @@
 // (a project of 7,000 tables with 40 columns each): after a clean exit, and after a run that
 // ended without one, which makes start-up check the whole file.
 #include "generator/core/RepositorySchema.h"
-#include "generator/core/modMain.h"
-#include "generator/core/modMainCleanExit.h"
+#include "generator/ui/app/modMain.h"
+#include "generator/ui/app/modMainCleanExit.h"
 #include "generator/ui/frmNew.h"
 #include "platform/ado/Connection.h"
 #include "platform/forms/Settings.h"

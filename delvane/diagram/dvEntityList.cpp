@@ -275,6 +275,7 @@ void dvEntityList::updateRow(int position)
         else if (const QIcon icon = mItemsImageList ? mItemsImageList->icon(item->SmallIcon()) : QIcon(); !icon.isNull())
             row->setIcon(icon);
     } catch (const ComError &) {
+        // No such icon in the image list: the row keeps the icon it had.
     }
     mSyncing = wasSyncing;
 }

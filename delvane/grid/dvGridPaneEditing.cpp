@@ -212,6 +212,7 @@ void dvGridPane::grdPane_BeforeRowDelete(int RowStart, int RowEnd)
                 if (dvEntityItem *item = table->Items()->Item(Variant(text(r, "column"))))
                     item->setChecked(false);
         } catch (const ComError &) {
+            // A row whose table or column the diagram no longer holds has no check mark to clear.
         }
     }
 }

@@ -224,10 +224,10 @@ int qfGrid::ColumnBorderAt(float X, float Y) const
 void qfGrid::GotoRowCol(const Variant &Row, const Variant &Column, bool AutoFix)
 {
     int r = 0, c = 0;
-    try { r = Row.toInteger(); } catch (...) {}
-    try { c = Column.toInteger(); } catch (...) {}
-    try { r = mRows->Item(Row)->Index(); } catch (...) {}
-    try { c = mColumns->Item(Column)->Index(); } catch (...) {}
+    try { r = Row.toInteger(); } catch (...) { /* not an index: the key reading below may name it */ }
+    try { c = Column.toInteger(); } catch (...) { /* not an index: the key reading below may name it */ }
+    try { r = mRows->Item(Row)->Index(); } catch (...) { /* not a key: the index reading above stands */ }
+    try { c = mColumns->Item(Column)->Index(); } catch (...) { /* not a key: the index reading above stands */ }
     if (AutoFix) {
         if (r <= 0) {
             r = mRows->Count();
@@ -258,7 +258,7 @@ void qfGrid::GotoRowCol(const Variant &Row, const Variant &Column, bool AutoFix)
         GetRowColumnXY(r, c, &x, &y);
     }
     float w = 0;
-    try { w = columnWidth(c); } catch (...) {}
+    try { w = columnWidth(c); } catch (...) { /* no such column: the click lands at its left edge */ }
     MouseDown(0, 0, x + w / 2, y + mRowHeight / 2);
 }
 

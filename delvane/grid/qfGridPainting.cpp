@@ -156,6 +156,7 @@ void qfGrid::paintRows(QPainter &p, int rowFirst, int rowLast, int colFirst, int
             try {
                 left = paintCell(p, *row, i, j, left);
             } catch (...) {
+                // A column or value that cannot be read leaves its cell blank; painting must not stop.
             }
         }
         const float y = SnapY(mHeaderHeight + static_cast<float>(i - mTopRow + 1) * mRowHeight);
@@ -186,6 +187,7 @@ int qfGrid::paintCell(QPainter &p, qfGridRow &row, int i, int j, int left)
             try {
                 on = !v.isEmpty() && v.toBool();
             } catch (...) {
+                // A value that is no truth value paints as unticked.
             }
             drawCheckPicture(p, on, left + ((right - left + 3) - 11) / 2, textTop + ((textBottom - textTop) - 11) / 2);
         } else if (style == qfGridColumn::StyleText || style == qfGridColumn::StyleCombo
@@ -194,6 +196,7 @@ int qfGrid::paintCell(QPainter &p, qfGridRow &row, int i, int j, int left)
             try {
                 text = v.toString();
             } catch (...) {
+                // A value without a text form paints as an empty cell.
             }
             p.setPen(pal.color(QPalette::Text)); // a check picture changed the pen
             if (!text.isEmpty() && right > left)
@@ -232,6 +235,7 @@ void qfGrid::paintCaptionRow(QPainter &p, int colFirst)
             }
             left = right;
         } catch (...) {
+            // A column that cannot be read paints no caption; painting must not stop.
         }
         if (left > width())
             break;

@@ -43,6 +43,7 @@ void dvDelvane::Connect(const Variant &ConnectionString)
             try {
                 RetrieveConnectionInfo();
             } catch (const ComError &) {
+                // Only clears what was read before; the failed open leaves nothing else to tell.
             }
         }
         return;
@@ -108,6 +109,7 @@ void dvDelvane::RetrieveConnectionInfo()
     try {
         m_database = m_connection.identity().database;
     } catch (const ComError &) {
+        // The kind stays Other: the designer then keeps to its general rules.
     }
     try {
         ado::Recordset rs = m_connection.openSchema(ado::adSchemaDBInfoLiterals);
@@ -125,9 +127,11 @@ void dvDelvane::RetrieveConnectionInfo()
                         m_properties->Add(Variant(value.toString()), Variant(name));
                 }
             } catch (const ComError &) {
+                // A literal the provider cannot give is left out; the designer's default stands for it.
             }
         }
     } catch (const ComError &) {
+        // A provider without the literals rowset: the designer's default literals stand.
     }
     if (const dvProperty *quote = m_properties->find(QStringLiteral("QUOTE"))) {
         const Variant value = quote->Value();
@@ -141,6 +145,7 @@ void dvDelvane::RetrieveConnectionInfo()
             for (; !rs.eof(); rs.moveNext())
                 m_columnCache.add(schemaText(rs, "TABLE_NAME"), schemaText(rs, "COLUMN_NAME"));
         } catch (const ComError &) {
+            // A provider without the columns rowset leaves the cache empty.
         }
     }
     if (ado::namesOdbcTextFiles(m_connection.connectionString())) {
@@ -155,6 +160,7 @@ void dvDelvane::RetrieveConnectionInfo()
     try {
         RetrieveDataTypes();
     } catch (const ComError &) {
+        // A provider without the types rowset leaves the list of data types empty.
     }
 }
 
@@ -218,6 +224,7 @@ void dvDelvane::readTableColumns(dvEntity *entity, const QString &tableName)
         for (; !pk.eof(); pk.moveNext())
             keys << schemaText(pk, "COLUMN_NAME");
     } catch (const ComError &) {
+        // A provider without the primary-keys rowset marks no key columns.
     }
     for (const Column &c : columns) {
         if (entity->Items()->Item(Variant(c.name)))

@@ -101,6 +101,7 @@ void dvDelvane::DiagramPane_DblClick()
     try {
         ShowJoinProperties(join);
     } catch (const ComError &) {
+        // The join is checked above; a dialog that fails leaves the join as it was.
     }
     m_diagramPane->canvas()->update();
 }

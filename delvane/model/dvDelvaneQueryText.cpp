@@ -259,6 +259,7 @@ bool dvDelvane::LoadQuery(const QString &Filename, bool FileIsData, bool ReturnP
                 if (designer.m_gridPane)
                     designer.m_gridPane->RefreshTableList();
             } catch (const ComError &) {
+                // A destructor throws nothing; the list keeps its entries until the next refresh.
             }
         }
     };

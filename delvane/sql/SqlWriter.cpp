@@ -354,6 +354,7 @@ QString SqlWriter::BuildSQLStatement(const QString &OrExpression, const QString 
                     return FormatColumnReference(m_designer, row.table, Variant(true), QString(), false, false) + QLatin1Char('.')
                            + FormatColumnReference(m_designer, row.table, Variant(false), row.column, false, false);
             } catch (const ComError &) {
+                // The column is not in the diagram: the plain reference below is written.
             }
         }
         return row.groupByValue.isEmpty() ? columnRef(row) : replaceField(tmpl, fieldText(row));

@@ -563,6 +563,7 @@ void dvCriteriaParser::refuseUnreadCriteria(int row, const QString &criteria, co
     try {
         tokens = tokenize(criteria);
     } catch (const ComError &) {
+        // Text the tokenizer cannot read skips the NOT check; the checks below still run.
     }
     if (tokens.size() >= 2 && isWord(tokens[0].text, "NOT") && tokens[1].kind == Kind::Word) {
         const QString &word = tokens[1].text;

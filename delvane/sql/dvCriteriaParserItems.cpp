@@ -171,6 +171,7 @@ QString dvCriteriaParser::ownerDatabase() const
             try {
                 m_ownerDatabase = m_designer->Connection().property(QStringLiteral("Current Catalog")).toString();
             } catch (const ComError &) {
+                // A connection that cannot name its current database: names are read without one.
             }
         }
     }
@@ -426,6 +427,7 @@ std::vector<int> dvCriteriaParser::outputPositions(std::vector<std::pair<QString
         try {
             shown = !output.isEmpty() && output.toBool();
         } catch (const ComError &) {
+            // A cell that holds no truth value is not ticked.
         }
         if (!shown || grid->text(r, QStringLiteral("column")).isEmpty())
             continue;

@@ -47,6 +47,7 @@ public:
         try {
             m_connection.close();
         } catch (...) {
+            // The connection goes with this object either way; the statement's result was given already.
         }
     }
     void begin()

@@ -5,9 +5,9 @@
 #include "generator/core/RepositoryTransaction.h"
 #include "generator/core/UIDataLayerSql.h"
 #include "generator/core/UILogicLayer.h"
+#include "generator/core/UserQuestions.h"
 #include "platform/com/ComError.h"
 #include "platform/com/VbConstants.h"
-#include "platform/forms/MessageBox.h"
 
 using Recordset = UIDataLayer::Recordset;
 using UIDataLayerSql::q;
@@ -240,7 +240,7 @@ bool UIDataLayer::SameOutputFileError()
         clashes.close();
         if (found.isEmpty())
             return false;
-        MsgBox(UIDataLayerText::sameOutputMessage(found), vb::Information, UIDataLayerText::sameOutputTitle);
+        askUser(UIDataLayerText::sameOutputMessage(found), vb::Information, UIDataLayerText::sameOutputTitle);
         return true;
     });
 }

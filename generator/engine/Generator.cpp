@@ -3,6 +3,7 @@
 #include "generator/core/RepositoryTransaction.h"
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/UILogicLayer.h"
+#include "generator/core/UserQuestions.h"
 #include "generator/core/modGlobals.h"
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/engine/GenerationMonitor.h"
@@ -12,7 +13,6 @@
 #include "generator/engine/ServerNameCheck.h"
 #include "generator/engine/Template.h"
 #include "generator/engine/XSLProcess.h"
-#include "generator/engine/frmOverwritePrompt.h"
 #include "generator/engine/modFolder.h"
 #include "generator/engine/modGenerateOutput.h"
 #include "generator/engine/modPostProcessing.h"
@@ -21,11 +21,8 @@
 #include "platform/com/ComError.h"
 #include "platform/com/VbConstants.h"
 #include "platform/com/WorkCheckpoint.h"
-#include "platform/forms/MessageBox.h"
-#include "platform/forms/Seams.h"
 #include "platform/forms/UiHelpers.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -79,24 +76,6 @@ int countOf(const RepositoryStatement &statement)
     return rs.eof() ? 0 : static_cast<int>(rs.field(QStringLiteral("FileCount")).toDouble());
 }
 
-class OverrideCursor
-{
-public:
-    explicit OverrideCursor(Qt::CursorShape shape)
-    {
-        if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-            QApplication::setOverrideCursor(shape), m_active = true;
-    }
-    ~OverrideCursor()
-    {
-        if (m_active)
-            QApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool m_active = false;
-};
-
 } // namespace
 
 Generator::Generator(GenerationMonitor *monitor, QObject *parent) : QObject(parent), m_monitor(monitor) {}
@@ -130,7 +109,7 @@ QString Generator::outputPath(const QString &subDir, const QString &outputName) 
 {
     if (!staysInside(subDir) || !staysInside(outputName) || outputName.isEmpty()) {
         const QString shown = subDir.isEmpty() ? outputName : subDir + QLatin1Char('/') + outputName;
-        MsgBox(QStringLiteral("The output file '") + shown
+        askUser(QStringLiteral("The output file '") + shown
                    + QStringLiteral("' would be written outside the deployment folder '") + m_deploymentFolder
                    + QStringLiteral("'.") + vbCrLf + vbCrLf + ChangeFileDetailsMessage,
                vb::OKOnly | vb::Information);
@@ -195,7 +174,7 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
         if (cancelled())
             return;
         if (!serverProblem.isEmpty()) {
-            MsgBox(serverProblem, vb::Exclamation, UIDataLayerText::sameOutputTitle);
+            askUser(serverProblem, vb::Exclamation, UIDataLayerText::sameOutputTitle);
             m_refused = true;
             return;
         }
@@ -256,7 +235,7 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
         if (problem.isEmpty())
             problem = savedQueryListProblem();
         if (!problem.isEmpty()) {
-            MsgBox(problem, vb::Information, UIDataLayerText::sameOutputTitle);
+            askUser(problem, vb::Information, UIDataLayerText::sameOutputTitle);
             m_refused = true;
             return;
         }
@@ -448,17 +427,10 @@ bool Generator::OkToWriteFile(const QString &Path)
         if (m_skipAll)
             return false;
 
-        int returnCode = 0;
-        bool applyToAll = false;
-        {
-            frmOverwritePrompt prompt;
-            DoEvents();
-            prompt.setFileName(Path);
-            OverrideCursor arrow(Qt::ArrowCursor);
-            seams::runModal(prompt);
-            returnCode = prompt.ReturnCode();
-            applyToAll = prompt.ApplyToAll();
-        }
+        // A run without a window has nobody to ask: the existing file is kept.
+        const OverwriteAnswer answer = m_monitor ? m_monitor->askOverwrite(Path) : OverwriteAnswer{vb::No, false};
+        const int returnCode = answer.ReturnCode;
+        const bool applyToAll = answer.ApplyToAll;
         DoEvents();
 
         switch (returnCode) {

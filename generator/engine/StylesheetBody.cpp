@@ -1,9 +1,9 @@
 // Literal runs, loop markers, held blank lines and the XSL elements of the intermediate tags.
 #include "generator/engine/StylesheetBody.h"
 
+#include "generator/core/UserQuestions.h"
 #include "generator/engine/OutputMarkers.h"
 #include "platform/com/VbConstants.h"
-#include "platform/forms/MessageBox.h"
 
 namespace {
 const QString xslTagStart = QStringLiteral("{$XSL");
@@ -36,7 +36,7 @@ void StylesheetBody::PrepareLoopTags(const QString &source, LiteralStore &store,
     m_pieces.clear();
 
     if (source.contains(OutputMarkers::blankHold))
-        MsgBox(blankHoldWarning, vb::Exclamation | vb::OKOnly);
+        askUser(blankHoldWarning, vb::Exclamation | vb::OKOnly);
 
     // A blank line of the template is held so that the output passes can tell it from the
     // empty lines that tags leave behind.
@@ -106,7 +106,7 @@ QString StylesheetBody::ConvertXSLTags(const QString &tagText, StackItems &stack
         stack.Pop();
         return closing + QStringLiteral("</xsl:choose>");
     }
-    MsgBox(tagText, vb::OKOnly);
+    askUser(tagText, vb::OKOnly);
     return QString();
 }
 

@@ -2,9 +2,9 @@
 // the way a CD-ROM drive is.
 #include "generator/engine/modFolder.h"
 
+#include "generator/core/UserQuestions.h"
 #include "platform/com/ComError.h"
 #include "platform/com/VbConstants.h"
-#include "platform/forms/MessageBox.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -119,14 +119,14 @@ bool ConfirmFolderPath(const QString &path, bool *mustCreate)
     *mustCreate = false;
     const QString problem = CheckFolderRootExists(path);
     if (!problem.isEmpty()) {
-        MsgBox(problem, vb::OKOnly);
+        askUser(problem, vb::OKOnly);
         return false;
     }
     if (CheckFolderExists(path))
         return true;
     const QString question = QStringLiteral("The path '") + path
                              + QStringLiteral("' doesn't exist. Do you want to create it?");
-    if (MsgBox(question, vb::YesNo | vb::Question) != vb::Yes)
+    if (askUser(question, vb::YesNo | vb::Question) != vb::Yes)
         return false;
     *mustCreate = true;
     return true;

@@ -2,6 +2,7 @@
 
 #include "generator/core/DistinctObjectName.h"
 #include "generator/core/UILogicLayer.h"
+#include "generator/core/UserQuestions.h"
 #include "generator/core/modGlobals.h"
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/engine/AutoRunItems.h"
@@ -13,7 +14,6 @@
 #include "generator/engine/modPostProcessing.h"
 #include "platform/com/ComError.h"
 #include "platform/com/VbConstants.h"
-#include "platform/forms/MessageBox.h"
 
 #include <QFileInfo>
 
@@ -59,7 +59,7 @@ QString expandMacros(const QString &name, const std::function<QString(const QStr
 
 QString invalidMacro(const QString &token)
 {
-    MsgBox(InvalidMacroMessage + token, vb::OKOnly);
+    askUser(InvalidMacroMessage + token, vb::OKOnly);
     return QString();
 }
 
@@ -219,7 +219,7 @@ void KavoGenGenerateOutput(const QString &qualifiedTableName, const Template &te
 
         const QFileInfo target(OutputPath);
         if (!IsValidFileName(target.fileName())) {
-            MsgBox(InvalidFileNameMessage + OutputPath + vbCrLf + vbCrLf + ChangeFileDetailsMessage,
+            askUser(InvalidFileNameMessage + OutputPath + vbCrLf + vbCrLf + ChangeFileDetailsMessage,
                    vb::OKOnly | vb::Information);
             return;
         }

@@ -4,6 +4,7 @@
 #include "generator/core/RepositoryTransaction.h"
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/UILogicLayer.h"
+#include "generator/core/UserQuestions.h"
 #include "generator/core/modGlobals.h"
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/extract/CatalogRowsets.h"
@@ -21,7 +22,6 @@
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 #include "platform/com/VbConstants.h"
-#include "platform/forms/MessageBox.h"
 #include "platform/forms/UiHelpers.h"
 
 #include <QSet>
@@ -200,7 +200,7 @@ bool Extractor::ExtractSchema(const Variant &databasePath, const Variant &projec
             m_connection.close();
         if (e.number() == ExtractionCancelled)
             throw;
-        MsgBox(failureText(e), vb::Exclamation);
+        askUser(failureText(e), vb::Exclamation);
         return false;
     }
 }
@@ -350,6 +350,7 @@ void Extractor::openConnection(const QString &connectionName, const QString &con
     try {
         serverName = m_connection.property(QStringLiteral("DBMS Name")).toString();
     } catch (const ComError &) {
+        // The connection string tells which database it reaches instead (see above).
     }
     m_serverNames.insert(connectionName, serverName);
 }
@@ -390,6 +391,7 @@ void Extractor::ProcessADOTablesOS(ado::Connection &connection, const QString &c
             connection.beginTrans();
             reading.open = true;
         } catch (const ComError &) {
+            // A provider without transactions reads each rowset on its own; the extraction only reads.
         }
         // A server answers each catalog rowset of a whole connection in one go; the native
         // SQLite provider reads a table's rows as cheaply alone.
@@ -565,7 +567,7 @@ bool Extractor::extractProcedureColumns(CatalogRowsets &catalog, const QString &
                 break;
             if (modADO::ProcessProcedureColumnsOS(connection, m_project, connectionName, procedureName))
                 break;
-            if (MsgBox(retryText(procedureName), vb::YesNo | vb::Question) != vb::Yes)
+            if (askUser(retryText(procedureName), vb::YesNo | vb::Question) != vb::Yes)
                 break;
         }
     } else {

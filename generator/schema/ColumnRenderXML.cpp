@@ -3,12 +3,12 @@
 #include "generator/schema/Column.h"
 
 #include "generator/core/UILogicLayer.h"
+#include "generator/core/UserQuestions.h"
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/schema/DocumentLines.h"
 #include "generator/schema/frmScriptor.h"
 #include "platform/com/ComError.h"
 #include "platform/com/VbConstants.h"
-#include "platform/forms/MessageBox.h"
 
 #include <QHash>
 
@@ -229,7 +229,7 @@ QString Column::ExpandColumnMacro(const QString &ProjectName, const QString &tok
                         "PV.ArrayIndex) WHERE tblProperty.Name = ? ORDER BY tblProperty.ArrayIndex"),
          {ProjectName, name}});
     if (rows.eof()) {
-        MsgBox(InvalidMacroText + token, vb::OKOnly);
+        askUser(InvalidMacroText + token, vb::OKOnly);
         return QString();
     }
     const QString value = rows.field(QStringLiteral("Value")).toString();

@@ -1,7 +1,7 @@
 // The editors' shared grid work.
 #include "generator/ui/EditorGrids.h"
 
-#include "generator/core/modMainDialogLook.h"
+#include "generator/ui/app/modMainDialogLook.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/SpreadGrid.h"
 #include "platform/forms/UiHelpers.h"

@@ -2,7 +2,7 @@
 #include "generator/ui/TemplateCommands.h"
 
 #include "generator/core/modGlobals.h"
-#include "generator/core/modMain.h"
+#include "generator/ui/app/modMain.h"
 #include "generator/help/TemplateHelpPages.h"
 #include "platform/com/VbConstants.h"
 #include "platform/forms/MessageBox.h"

@@ -4,7 +4,7 @@
 // with an argument list, never through a shell.
 #pragma once
 
-#include "generator/core/modMain.h"
+#include "generator/ui/app/modMain.h"
 
 #include <QString>
 

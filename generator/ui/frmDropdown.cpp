@@ -3,9 +3,9 @@
 
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/modGlobals.h"
-#include "generator/core/modMainDialogLook.h"
-#include "generator/core/modMainHandlerGuard.h"
-#include "generator/core/modMainHelpKey.h"
+#include "generator/ui/app/modMainDialogLook.h"
+#include "generator/ui/app/modMainHandlerGuard.h"
+#include "generator/ui/app/modMainHelpKey.h"
 #include "generator/ui/EditorChecks.h"
 #include "generator/ui/EditorGrids.h"
 #include "platform/forms/MessageBox.h"

@@ -1,10 +1,10 @@
 // The main window's code-map page (one code-mapping attribute against every field type) and
 // attribute-definitions page (the user's table or column attribute definitions).
 #include "generator/core/UIDataLayer.h"
-#include "generator/core/frmSelectFileTag.h"
+#include "generator/ui/app/frmSelectFileTag.h"
 #include "generator/core/modGlobals.h"
-#include "generator/core/modMainHandlerGuard.h"
-#include "generator/core/modMainWindowHelpers.h"
+#include "generator/ui/app/modMainHandlerGuard.h"
+#include "generator/ui/app/modMainWindowHelpers.h"
 #include "generator/ui/AttributeValueCell.h"
 #include "generator/ui/MainWindowLayout.h"
 #include "generator/ui/frmNew.h"

@@ -4,8 +4,8 @@
 
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/modGlobals.h"
-#include "generator/core/modMainHandlerGuard.h"
-#include "generator/core/modMainWindowHelpers.h"
+#include "generator/ui/app/modMainHandlerGuard.h"
+#include "generator/ui/app/modMainWindowHelpers.h"
 #include "generator/ui/TreePlace.h"
 #include "platform/forms/KeyedTree.h"
 #include "platform/forms/UiHelpers.h"

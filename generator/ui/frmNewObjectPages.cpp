@@ -2,8 +2,8 @@
 // parameters, columns and column lookups. One skeleton fills them all.
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/modGlobals.h"
-#include "generator/core/modMainHandlerGuard.h"
-#include "generator/core/modMainWindowHelpers.h"
+#include "generator/ui/app/modMainHandlerGuard.h"
+#include "generator/ui/app/modMainWindowHelpers.h"
 #include "generator/ui/AttributeValueCell.h"
 #include "generator/ui/MainWindowLayout.h"
 #include "generator/ui/frmNew.h"

@@ -2,8 +2,8 @@
 // them reaches the repository at once; none has a save button.
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/modGlobals.h"
-#include "generator/core/modMainHandlerGuard.h"
-#include "generator/core/modMainWindowHelpers.h"
+#include "generator/ui/app/modMainHandlerGuard.h"
+#include "generator/ui/app/modMainWindowHelpers.h"
 #include "platform/ado/ConnectionString.h"
 #include "generator/ui/MainWindowLayout.h"
 #include "generator/ui/frmNew.h"

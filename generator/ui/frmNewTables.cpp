@@ -2,7 +2,7 @@
 // object for generation at once.
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/modGlobals.h"
-#include "generator/core/modMainHandlerGuard.h"
+#include "generator/ui/app/modMainHandlerGuard.h"
 #include "generator/ui/QueryWindowHost.h"
 #include "generator/ui/TreeCheckMarks.h"
 #include "generator/ui/frmNew.h"

@@ -3,7 +3,7 @@
 #include "generator/core/RepositoryTransaction.h"
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/modGlobals.h"
-#include "generator/core/modMainHandlerGuard.h"
+#include "generator/ui/app/modMainHandlerGuard.h"
 #include "generator/ui/TemplateCommands.h"
 #include "generator/ui/TreeCheckMarks.h"
 #include "generator/ui/frmNew.h"

@@ -4,8 +4,8 @@
 // is stored.
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/modGlobals.h"
-#include "generator/core/modMainHandlerGuard.h"
-#include "generator/core/modMainWindowHelpers.h"
+#include "generator/ui/app/modMainHandlerGuard.h"
+#include "generator/ui/app/modMainWindowHelpers.h"
 #include "generator/extract/Extractor.h"
 #include "generator/ui/AttributeValueCell.h"
 #include "generator/ui/MainWindowLayout.h"

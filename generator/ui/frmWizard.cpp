@@ -3,9 +3,9 @@
 
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/modGlobals.h"
-#include "generator/core/modMain.h"
-#include "generator/core/modMainHandlerGuard.h"
-#include "generator/core/modMainHelpKey.h"
+#include "generator/ui/app/modMain.h"
+#include "generator/ui/app/modMainHandlerGuard.h"
+#include "generator/ui/app/modMainHelpKey.h"
 #include "generator/ui/AttributeValueCell.h"
 #include "platform/com/VbConstants.h"
 #include "platform/forms/HelpViewer.h"

@@ -5,8 +5,8 @@
 #include "generator/core/RepositoryTransaction.h"
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/modGlobals.h"
-#include "generator/core/modMainHandlerGuard.h"
-#include "generator/core/modMainWindowHelpers.h"
+#include "generator/ui/app/modMainHandlerGuard.h"
+#include "generator/ui/app/modMainWindowHelpers.h"
 #include "generator/ui/AttributeValueCell.h"
 #include "platform/forms/UiHelpers.h"
 

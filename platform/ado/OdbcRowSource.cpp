@@ -389,6 +389,7 @@ void OdbcRowSource::appendReadText(ValueStore &out, const QString &text, DataTyp
             try {
                 ole = time.toOleDate();
             } catch (const ComError &) {
+                // Not a time of day the date type can hold: the value stays text.
             }
         }
         if (ole >= 0 && ole < 1)

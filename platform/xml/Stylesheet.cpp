@@ -37,6 +37,7 @@ QString Stylesheet::transform(const Document &source) const
             StylesheetRunner<CompactTree> runner(*m_program, *tree);
             return QString::fromUtf8(runner.run());
         } catch (const NeedsXPathEngine &) {
+            // The pattern needs the XPath engine: the transform runs below on the full tree.
         }
     }
     const LibxmlTree tree(source.handle());

@@ -151,6 +151,7 @@ AspPageHost::Result AspPageHost::run(const QString &page, const Values &query, c
             engine.addCode(ScriptEngine::globalModule, constants);
         engine.addCode(QStringLiteral("Page"), asp::serverScript(text).script);
     } catch (const PageEnded &) {
+        // The page ended itself while its text was read: it ends with what it wrote.
     } catch (const ScriptError &e) {
         result.error = describe(e);
     } catch (const ComError &e) {

@@ -28,6 +28,7 @@ void scriptEngine(const uint8_t *data, size_t size)
         try {
             engine.run(module, name);
         } catch (const ScriptError &) {
+            // A script error is an answer the engine may give; only crashes count.
         }
     }
 }

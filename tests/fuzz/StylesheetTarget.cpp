@@ -23,6 +23,7 @@ void stylesheet(const uint8_t *data, size_t size)
         const xml::Stylesheet compiled(sheet);
         compiled.transform(document);
     } catch (const ComError &) {
+        // A refused stylesheet is an answer the transform may give; only crashes count.
     }
 }
 

@@ -31,6 +31,7 @@ public:
             if (!m_log.isEmpty())
                 alter(QStringLiteral("RESET log_statement"));
         } catch (const ComError &) {
+            // The database may be gone by now (see above).
         }
     }
     PostgresServerLog(const PostgresServerLog &) = delete;

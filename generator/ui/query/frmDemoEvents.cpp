@@ -292,11 +292,13 @@ void frmDemo::dvDelvane1_Info(int Info, const Variant &Parameters)
                         }
                         column->setColor(frmDemoForeignKeyColour);
                     } catch (const ComError &) {
+                        // A foreign-key row naming a column the diagram does not hold is passed over.
                     }
                 }
                 rs.close();
             }
         } catch (const ComError &) {
+            // A provider without the foreign-keys rowset marks no references.
         }
         modDVDemo::SetStatusText(QString(), true);
         break;

@@ -4,9 +4,9 @@
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/UILogicLayer.h"
 #include "generator/core/modGlobals.h"
-#include "generator/core/modMainDialogLook.h"
-#include "generator/core/modMainHandlerGuard.h"
-#include "generator/core/modMainWindowHelpers.h"
+#include "generator/ui/app/modMainDialogLook.h"
+#include "generator/ui/app/modMainHandlerGuard.h"
+#include "generator/ui/app/modMainWindowHelpers.h"
 #include "platform/forms/MessageBox.h"
 
 #include <QEvent>

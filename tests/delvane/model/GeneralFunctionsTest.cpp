@@ -73,6 +73,7 @@ TEST(JoinChains, PositionsFollowEveryAddMoveAndRemove)
                 else
                     joins.Remove(pick(joins));
             } catch (const ComError &) {
+                // A change the collection refuses is part of the random walk; the checks below still hold.
             }
             for (int p = 1; p <= joins.Count(); ++p)
                 ASSERT_EQ(joins.indexOf(joins.Item(Variant(p))), p) << "round " << round << ", step " << step;

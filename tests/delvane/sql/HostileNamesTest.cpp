@@ -85,6 +85,7 @@ struct FixtureTables
             try {
                 cn.execute("DROP TABLE IF EXISTS " + quote(name));
             } catch (const std::exception &) {
+                // Clean-up only: the server's database goes with the test run.
             }
         }
     }
@@ -197,6 +198,7 @@ TEST_F(HostileNames, AColumnOfAnotherSchemaKeepsItsQuotes)
             try {
                 cn.execute("DROP SCHEMA IF EXISTS qualified_s CASCADE");
             } catch (const std::exception &) {
+                // Clean-up only: the server's database goes with the test run.
             }
         }
     } schema(cn);

@@ -725,6 +725,7 @@ struct ServerDatabase
         try {
             admin.execute(drop);
         } catch (const ComError &) {
+            // Clean-up only: the private server goes with the test run.
         }
     }
 };

@@ -277,6 +277,7 @@ TEST(SqlPanePredictive, ValuesAreAskedOnlyOfTablesTheConnectionHas)
             try {
                 cn.execute("DROP TABLE IF EXISTS predictive_ord");
             } catch (const std::exception &) {
+                // Clean-up only: the server's database goes with the test run.
             }
         }
     } table(admin);

@@ -133,6 +133,7 @@ inline void dropFixtureDatabase(ExtractedFixture &fixture)
     try {
         fixture.admin.execute(fixture.dropStatement);
     } catch (const ComError &) {
+        // Clean-up only: the private server goes with the test run.
     }
     fixture.admin.close();
 }

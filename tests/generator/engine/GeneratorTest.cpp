@@ -5,7 +5,7 @@
 
 #include "generator/engine/GenerationMonitor.h"
 #include "generator/engine/ServerNameCheck.h"
-#include "generator/engine/frmOverwritePrompt.h"
+#include "generator/ui/generate/frmOverwritePrompt.h"
 #include "platform/com/ComError.h"
 #include "platform/xml/Document.h"
 #include "tests/generator/engine/GenerationFixture.h"
@@ -34,6 +34,7 @@ public:
     int cancelValue() const override { return m_cancel; }
     void setCancelValue(int value) override { m_cancel = value; }
     void showFileTypeIcon(const QString &outputFileName) override { icons << outputFileName; }
+    OverwriteAnswer askOverwrite(const QString &path) override { return frmOverwritePrompt::askAboutFile(path); }
 
     QStringList icons;
 
@@ -332,6 +333,19 @@ TEST_F(GenerationRun, ReturnAnswersWithTheButtonThatHasTheKeyboard)
         }
         EXPECT_EQ(caseMonitor.cancelValue(), c.cancelled ? 1 : 0);
     }
+}
+
+TEST_F(GenerationRun, ARunWithoutAWindowAsksNobodyAndKeepsTheFilesThatExist)
+{
+    selectTemplates({QStringLiteral("Asp_Default_css.kvt")});
+    generate();
+    overwriteDeployedFiles("mine");
+    gGenOverwriteAsk = QStringLiteral("1");
+    ScriptedOverwriteAnswers none({});
+    Generator windowless;
+    generate(windowless);
+    EXPECT_TRUE(none.asked.isEmpty());
+    EXPECT_EQ(deployedFiles().value(QStringLiteral("Default.css")), QByteArray("mine"));
 }
 
 TEST_F(GenerationRun, NewFilesAreNotAskedAboutAndNoQuestionIsAskedWhenTheSettingIsOff)

@@ -8,6 +8,7 @@
 #include "generator/engine/GenerationMonitor.h"
 #include "generator/engine/ServerNameCheck.h"
 #include "generator/engine/ServerQuestion.h"
+#include "generator/ui/generate/frmOverwritePrompt.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/forms/Seams.h"
 #include "tests/generator/engine/GenerationFixture.h"
@@ -27,6 +28,7 @@ public:
     int cancelValue() const override { return m_ticked || (m_cancel && m_cancel()) ? 1 : 0; }
     void setCancelValue(int value) override { m_ticked = value != 0; }
     void showFileTypeIcon(const QString &) override {}
+    OverwriteAnswer askOverwrite(const QString &path) override { return frmOverwritePrompt::askAboutFile(path); }
 
 private:
     std::function<bool()> m_cancel;

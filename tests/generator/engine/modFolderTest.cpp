@@ -1,5 +1,7 @@
 #include "generator/engine/modFolder.h"
 
+#include "generator/core/UserQuestions.h"
+
 #include "platform/com/ComError.h"
 #include "platform/com/VbConstants.h"
 #include "tests/support/TestSeams.h"
@@ -107,4 +109,18 @@ TEST(OutputFolders, ValidateAsksBeforeCreatingAndReportsBadPaths)
     EXPECT_EQ(messages.lastPrompt(), folderMessages::NoPath);
     EXPECT_FALSE(ValidateFolderPath(QStringLiteral("Output/Web")));
     EXPECT_EQ(messages.lastPrompt(), folderMessages::InvalidPath);
+}
+
+TEST(OutputFolders, WorkWithoutAWindowCreatesNoFolderItWasNotAllowedTo)
+{
+    // No answerer installed (a run without windows): the question is answered No, nothing is
+    // created and no message box is shown.
+    const UserAnswerer shown = setUserAnswerer({});
+    QTemporaryDir dir;
+    ScriptedMessages messages;
+    const QString missing = dir.filePath(QStringLiteral("out/web"));
+    EXPECT_FALSE(ValidateFolderPath(missing));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_TRUE(messages.messages().isEmpty());
+    setUserAnswerer(shown);
 }

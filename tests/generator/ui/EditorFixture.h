@@ -4,7 +4,7 @@
 
 #include "generator/core/modKavoGenGeneral.h"
 #include "platform/forms/SpreadGrid.h"
-#include "tests/generator/core/StartupFixture.h"
+#include "tests/generator/ui/app/StartupFixture.h"
 #include "tests/support/TestSeams.h"
 
 #include <QStringList>

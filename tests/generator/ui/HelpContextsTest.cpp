@@ -2,15 +2,15 @@
 // the help book written beside the program, the book's troubleshooting section quotes the
 // messages as the program shows them, and the templates page's "View in Scribent" and
 // "View Help" open the template file start-up wrote and the template's help page.
-#include "generator/core/frmNewProject.h"
+#include "generator/ui/app/frmNewProject.h"
 #include "generator/core/RepositoryWritable.h"
 #include "generator/core/modKavoGenGeneral.h"
-#include "generator/core/modMainStartFiles.h"
+#include "generator/ui/app/modMainStartFiles.h"
 #include "generator/help/HelpBook.h"
 #include "generator/help/HelpTopics.h"
 #include "generator/engine/OutputPathCheck.h"
-#include "generator/extract/frmNewConnection.h"
-#include "generator/extract/frmSelectTable.h"
+#include "generator/ui/extract/frmNewConnection.h"
+#include "generator/ui/extract/frmSelectTable.h"
 #include "generator/help/TemplateHelpPages.h"
 #include "generator/ui/GeneratePreconditions.h"
 #include "generator/ui/QueryWindowHost.h"
@@ -20,14 +20,14 @@
 #include "generator/ui/frmNewProperty.h"
 #include "generator/ui/frmNewRelationship.h"
 #include "generator/ui/frmNewValidator.h"
-#include "generator/core/frmSettings.h"
+#include "generator/ui/app/frmSettings.h"
 #include "generator/ui/frmWizard.h"
 #include "generator/ui/query/frmNewQuery.h"
 #include "platform/forms/HelpViewer.h"
 #include "platform/forms/KeyedTree.h"
 #include "platform/forms/PictureButton.h"
 #include "platform/forms/Settings.h"
-#include "tests/generator/core/StartupFixture.h"
+#include "tests/generator/ui/app/StartupFixture.h"
 #include "tests/support/TestSeams.h"
 
 #include <QAction>

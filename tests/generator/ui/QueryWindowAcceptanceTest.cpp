@@ -22,7 +22,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/forms/KeyedTree.h"
 #include "platform/forms/Screenshot.h"
-#include "tests/generator/core/StartupFixture.h"
+#include "tests/generator/ui/app/StartupFixture.h"
 #include "tests/support/QueryWindowDesign.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestSeams.h"

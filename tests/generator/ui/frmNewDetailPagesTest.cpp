@@ -3,8 +3,8 @@
 // leaves on screen.
 #include "generator/ui/frmNew.h"
 
-#include "generator/core/frmSelectFileTag.h"
-#include "generator/core/modMainHandlerGuard.h"
+#include "generator/ui/app/frmSelectFileTag.h"
+#include "generator/ui/app/modMainHandlerGuard.h"
 #include "generator/ui/frmDropdown.h"
 #include "generator/ui/frmNewProperty.h"
 #include "generator/ui/frmNewRelationship.h"
@@ -13,7 +13,7 @@
 #include "platform/forms/KeyedTree.h"
 #include "platform/forms/Screenshot.h"
 #include "platform/forms/Seams.h"
-#include "tests/generator/core/StartupFixture.h"
+#include "tests/generator/ui/app/StartupFixture.h"
 #include "tests/generator/ui/GridDriving.h"
 #include "tests/support/RepositoryValue.h"
 #include "tests/support/TestSeams.h"

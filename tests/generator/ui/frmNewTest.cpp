@@ -3,7 +3,7 @@
 #include "generator/ui/frmNew.h"
 
 #include "generator/core/modKavoGenGeneral.h"
-#include "generator/core/modMainWindowHelpers.h"
+#include "generator/ui/app/modMainWindowHelpers.h"
 #include "generator/ui/MainWindowLayout.h"
 #include "platform/forms/DialogLook.h"
 #include "platform/forms/ImageList.h"
@@ -13,7 +13,7 @@
 #include "platform/forms/Settings.h"
 #include "platform/forms/SpreadGrid.h"
 #include "platform/forms/UiHelpers.h"
-#include "tests/generator/core/StartupFixture.h"
+#include "tests/generator/ui/app/StartupFixture.h"
 #include "tests/support/QuickInput.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/TestSeams.h"

@@ -7,7 +7,7 @@
 #include "platform/forms/ImageList.h"
 #include "platform/forms/KeyedTree.h"
 #include "platform/forms/Screenshot.h"
-#include "tests/generator/core/StartupFixture.h"
+#include "tests/generator/ui/app/StartupFixture.h"
 #include "tests/generator/ui/GridDriving.h"
 #include "tests/support/RepositoryValue.h"
 #include "tests/support/TestSeams.h"

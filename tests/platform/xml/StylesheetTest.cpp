@@ -305,6 +305,7 @@ TEST(Stylesheet, MalformedInputIsAnErrorNeverACrash)
         try {
             Stylesheet(doc).transform(source);
         } catch (const ComError &) {
+            // A cut-off sheet may be refused; the case checks only that nothing crashes.
         }
     }
 
@@ -320,6 +321,7 @@ TEST(Stylesheet, MalformedInputIsAnErrorNeverACrash)
         try {
             Stylesheet(doc).transform(source);
         } catch (const ComError &) {
+            // A junk pattern may be refused; the case checks only that nothing crashes.
         }
     }
 

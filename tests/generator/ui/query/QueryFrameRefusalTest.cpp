@@ -88,6 +88,7 @@ struct LineDatabase
             if (admin.isOpen())
                 admin.execute(dropStatement);
         } catch (const std::exception &) {
+            // Clean-up only: the private server goes with the test run.
         }
     }
 };

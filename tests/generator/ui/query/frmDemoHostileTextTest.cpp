@@ -57,6 +57,7 @@ struct HostileTables
         try {
             drop();
         } catch (const std::exception &) {
+            // Clean-up only: the server's database goes with the test run.
         }
     }
     QString quote(const QString &name) const { return cn.provider().quoteIdentifier(name); }
@@ -430,14 +431,14 @@ TEST_F(QueryHostileText, AKindTheDriverCannotSurviveIsRefusedInWordsAndTheWindow
           // count of the rows changed.
           {"SELECT 5 INTO @v", done},
           {"SELECT @v", {"5"}},
-          {"# the first rows\nUPDATE qw_plain SET id = id + 10", {"message: 2 record(s) effected."}},
+          {"# the first rows\nUPDATE qw_plain SET id = id + 10", {"message: 2 record(s) affected."}},
           {"SELECT id FROM qw_plain ORDER BY id", {"11", "12"}},
           // Whatever its first words, a text that returns rows shows them, and the next one runs.
           {"/*! SELECT id FROM qw_plain ORDER BY id */", {"11", "12"}},
           {"/*! SHOW TABLES LIKE 'qw_plain' */", {"qw_plain"}},
           {"/*M!100000 DELETE FROM qw_plain WHERE id = 12 RETURNING id */", {"12"}},
           {"/* what is left */ (SELECT id FROM qw_plain)", {"11"}},
-          {"SET STATEMENT max_statement_time=10 FOR UPDATE qw_plain SET id = 13", {"message: 1 record(s) effected."}},
+          {"SET STATEMENT max_statement_time=10 FOR UPDATE qw_plain SET id = 13", {"message: 1 record(s) affected."}},
           {"PREPARE qw_s FROM 'SELECT 1'", mariadbRefusal("PREPARE")},
           {"\nSELECT id FROM qw_plain", {"13"}}}},
         {"PostgreSQL",
@@ -446,7 +447,7 @@ TEST_F(QueryHostileText, AKindTheDriverCannotSurviveIsRefusedInWordsAndTheWindow
          {{"COPY qw_plain TO STDOUT", postgresRefusal("COPY ... TO STDOUT")},
           {"copy (SELECT id FROM qw_plain) to stdout with (format csv)", postgresRefusal("COPY ... TO STDOUT")},
           {"COPY qw_plain FROM STDIN", postgresRefusal("COPY ... FROM STDIN")},
-          {"WITH gone AS (SELECT 1) UPDATE qw_plain SET id = id + 10", {"message: 2 record(s) effected."}},
+          {"WITH gone AS (SELECT 1) UPDATE qw_plain SET id = id + 10", {"message: 2 record(s) affected."}},
           {"SELECT id FROM qw_plain ORDER BY id -- the new values", {"11", "12"}},
           {"/* note */ SELECT id FROM qw_plain ORDER BY id", {"11", "12"}},
           {"(SELECT 1)", {"1"}},

@@ -1,0 +1,231 @@
+#include "generator/ui/generate/frmWaitGenerate.h"
+
+#include "generator/engine/Generator.h"
+#include "generator/ui/app/modMainHandlerGuard.h"
+#include "generator/ui/generate/frmOverwritePrompt.h"
+#include "platform/com/ComError.h"
+#include "platform/com/VbConstants.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/Seams.h"
+#include "platform/forms/UiHelpers.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMimeDatabase>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+const QString frmWaitGenerate::Caption = QStringLiteral("Code generation in progress");
+const QString frmWaitGenerate::SuccessText = QStringLiteral("Code Generation completed Successfully!");
+const QString frmWaitGenerate::FailureText = QStringLiteral("Generation Failed.");
+const QString frmWaitGenerate::NoProjectText = QStringLiteral("Project details not set!");
+
+namespace {
+const QString kModule = QStringLiteral("frmWaitGenerate");
+const QString kCancelCaption = QStringLiteral("Cancel");
+
+QLabel *picture(QWidget *parent, QStyle::StandardPixmap icon)
+{
+    auto *label = new QLabel(parent);
+    label->setFixedSize(32, 32);
+    label->setPixmap(parent->style()->standardIcon(icon).pixmap(32, 32));
+    return label;
+}
+} // namespace
+
+frmWaitGenerate::frmWaitGenerate(const QString &projectName, QWidget *parent)
+    : QDialog(parent), m_projectName(projectName)
+{
+    setWindowTitle(Caption);
+    picStart = picture(this, QStyle::SP_FileIcon);
+    picEnd = picture(this, QStyle::SP_DialogApplyButton);
+    picFail = picture(this, QStyle::SP_MessageBoxCritical);
+    lblStatus = new QLabel(QStringLiteral("Code generation is progress......................."), this);
+    lblStatus->setMinimumWidth(twipsToPixels(5400));
+    pbrGenerate = new QProgressBar(this);
+    pbrGenerate->setRange(0, 100);
+    // The run's cancel request: ticked by the user or by the button, read by the run.
+    chkCancel = new QCheckBox(QStringLiteral("Cancel"), this);
+    btnOK = new QPushButton(QStringLiteral("&OK"), this);
+
+    auto *pictures = new QHBoxLayout;
+    pictures->addWidget(picStart);
+    pictures->addWidget(picEnd);
+    pictures->addWidget(picFail);
+    pictures->addWidget(lblStatus, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(pictures);
+    layout->addWidget(pbrGenerate);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(chkCancel);
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    layout->addLayout(buttons);
+    connectHandlers();
+    Form_Load();
+}
+
+frmWaitGenerate::~frmWaitGenerate() = default;
+
+void frmWaitGenerate::connectHandlers()
+{
+    connect(btnOK, &QPushButton::clicked, this,
+            [this] { guardHandler(QStringLiteral("btnOK_Click"), kModule, [this] { btnOK_Click(); }); });
+}
+
+void frmWaitGenerate::Form_Load()
+{
+    m_running = false;
+    m_loadRefused = m_projectName.trimmed().isEmpty();
+}
+
+void frmWaitGenerate::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_loadRefused) {
+        QTimer::singleShot(0, this, [this] {
+            MsgBox(NoProjectText, vb::OKOnly | vb::Exclamation);
+            done(0);
+        });
+        return;
+    }
+    // The run starts after the window has been painted, and only once. The refusal above is
+    // the load's own message; anything failing while the window loads is shown by its box.
+    if (!m_running)
+        QTimer::singleShot(0, this, &frmWaitGenerate::Form_Activate);
+}
+
+int frmWaitGenerate::cancelValue() const
+{
+    return chkCancel->isChecked() ? 1 : 0;
+}
+
+void frmWaitGenerate::setCancelValue(int value)
+{
+    chkCancel->setChecked(value != 0);
+}
+
+void frmWaitGenerate::showFileTypeIcon(const QString &outputFileName)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(outputFileName, QMimeDatabase::MatchExtension);
+    QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+    if (icon.isNull())
+        icon = QFileIconProvider().icon(QFileIconProvider::File);
+    picStart->setPixmap(icon.pixmap(32, 32));
+}
+
+OverwriteAnswer frmWaitGenerate::askOverwrite(const QString &path)
+{
+    return frmOverwritePrompt::askAboutFile(path);
+}
+
+void frmWaitGenerate::Form_Activate()
+{
+    if (m_running)
+        return;
+    m_running = true;
+    try {
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        picStart->show();
+        picEnd->hide();
+        picFail->hide();
+        m_generator = std::make_unique<Generator>(this);
+        // A failing progress handler shows its box and does not stop the run.
+        connect(m_generator.get(), &Generator::PercentageChanged, this, [this](qint16 percentage) {
+            guardHandler(QStringLiteral("objKavoGenerator_PercentageChanged"), kModule,
+                         [&] { objKavoGenerator_PercentageChanged(percentage); });
+        });
+        connect(m_generator.get(), &Generator::StatusChanged, this, [this](const QString &status) {
+            guardHandler(QStringLiteral("objKavoGenerator_StatusChanged"), kModule,
+                         [&] { objKavoGenerator_StatusChanged(status); });
+        });
+        btnOK->setText(kCancelCaption);
+        btnOK->setEnabled(true);
+        const QString programFolder = QCoreApplication::applicationDirPath();
+        m_generator->Generate(programFolder, programFolder + QStringLiteral("/Build"), m_projectName);
+        QApplication::restoreOverrideCursor();
+
+        if (chkCancel->isChecked()) {
+            // A cancelled run closes its window at once.
+            done(0);
+            return;
+        }
+        if (m_generator->Refused()) {
+            // The run has said why it wrote nothing (or not everything): no second box.
+            showFailedState();
+            return;
+        }
+        lblStatus->setText(SuccessText);
+        btnOK->setText(QStringLiteral("Ok"));
+        btnOK->setEnabled(true);
+        m_completed = true;
+        // Shown on the main window until it stores the time itself after this window closes.
+        emit GenerationDateChanged(QLocale().toString(seams::clock().now(), QLocale::ShortFormat));
+        picStart->hide();
+        picEnd->show();
+        m_running = false;
+        QApplication::beep();
+    } catch (const ComError &error) {
+        QApplication::restoreOverrideCursor();
+        showFailure(error);
+    }
+}
+
+void frmWaitGenerate::showFailure(const ComError &error)
+{
+    const QString &source = error.source();
+    const QString &description = error.description();
+    if (source.contains(QLatin1String("XSLParse"))) {
+        MsgBox(QStringLiteral("TEMPLATE ERROR") + vbCrLf + vbCrLf
+                   + QStringLiteral("A syntax error was found in one of your templates.") + vbCrLf + vbCrLf + description,
+               vb::OKOnly | vb::Information);
+    } else if (source.contains(QLatin1String("SCRIPTKVSFILE"))
+               || description.contains(QLatin1String("'TableScripts.kvs' file"))
+               || description.contains(QLatin1String("'ColumnScripts.kvs' file"))) {
+        MsgBox(QStringLiteral("SCRIPT FILE ERROR") + vbCrLf + vbCrLf + description, vb::OKOnly | vb::Exclamation);
+    } else {
+        showErrorBox(QStringLiteral("Form_Activate"), kModule, error);
+    }
+    showFailedState();
+}
+
+void frmWaitGenerate::showFailedState()
+{
+    picEnd->hide();
+    picStart->hide();
+    picFail->show();
+    lblStatus->setText(FailureText);
+    // The bar shows how far a run got; beside a failure it would read as done.
+    pbrGenerate->reset();
+    QApplication::beep();
+    btnOK->setText(QStringLiteral("Close"));
+    btnOK->setEnabled(true);
+}
+
+void frmWaitGenerate::btnOK_Click()
+{
+    if (btnOK->text() == kCancelCaption) {
+        chkCancel->setChecked(true);
+        btnOK->setEnabled(false);
+        return;
+    }
+    done(0);
+}
+
+void frmWaitGenerate::objKavoGenerator_PercentageChanged(qint16 Percentage)
+{
+    pbrGenerate->setValue(Percentage);
+    pbrGenerate->repaint();
+}
+
+void frmWaitGenerate::objKavoGenerator_StatusChanged(const QString &Status)
+{
+    lblStatus->setText(Status);
+}

@@ -279,18 +279,30 @@ void qfButton::ambientChanged(const QString &)
 
 void qfButton::paintLook(int look)
 {
-    const int W = width(), H = height();
-    const bool isDefault = ((m_buttonStyle != qfButtonFlat && displayAsDefault()) || m_hasFocus) && m_showDefaultRect;
-    bool frame = m_buttonStyle == qfButtonFlat && designMode();
-
     const QPalette &pal = palette();
     QImage &image = clearImage(oleColor::toQColor(m_backColor, pal));
     QPainter painter(&image);
     painter.setFont(m_font);
-    int eL = 0, eT = 0, eR = W, eB = H;
-    int tL = 0, tT = 0, tR = W, tB = H;
-    quint32 textColor = m_enabled ? m_foreColor : oleColor::Highlight3D;
+    paintEdges(painter, look);
+    paintPicture(painter, look);
+    paintCaption(painter, look);
+    if (m_hasFocus && m_showFocusRect) {
+        QPen dotted(oleColor::toQColor(oleColor::ButtonText, pal), 0);
+        dotted.setDashPattern({1, 1});
+        painter.setPen(dotted);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(4, 4, width() - 4 - 4 - 1, height() - 4 - 4 - 1);
+    }
+    showImage();
+}
 
+void qfButton::paintEdges(QPainter &painter, int look)
+{
+    const int W = width(), H = height();
+    const bool isDefault = ((m_buttonStyle != qfButtonFlat && displayAsDefault()) || m_hasFocus) && m_showDefaultRect;
+    bool frame = m_buttonStyle == qfButtonFlat && designMode();
+    const QPalette &pal = palette();
+    int eL = 0, eT = 0, eR = W, eB = H;
     if (look != LookPressed && m_buttonStyle != qfButtonFlat && isDefault) {
         eL = 1;
         eT = 1;
@@ -319,7 +331,11 @@ void qfButton::paintLook(int look)
         painter.drawRect(0, 0, drawing::px(scaleWidth() - drawing::TwipsPerPixel),
                          drawing::px(scaleHeight() - drawing::TwipsPerPixel));
     }
+}
 
+void qfButton::paintPicture(QPainter &painter, int look)
+{
+    const QPalette &pal = palette();
     const double pw = m_pictureWidth, ph = m_pictureHeight;
     if (!m_picture.isNull() && pw != 0 && ph != 0) {
         const int p = look == LookPressed ? 1 : 0;
@@ -337,8 +353,15 @@ void qfButton::paintLook(int look)
         else
             painter.drawPixmap(x, y, m_picture);
     }
+}
 
-    const int pwr = static_cast<int>(std::nearbyint(pw));
+void qfButton::paintCaption(QPainter &painter, int look)
+{
+    const int W = width(), H = height();
+    const QPalette &pal = palette();
+    int tL = 0, tT = 0, tR = W, tB = H;
+    const quint32 textColor = m_enabled ? m_foreColor : oleColor::Highlight3D;
+    const int pwr = static_cast<int>(std::nearbyint(m_pictureWidth));
     switch (m_pictureAlignment) {
     case qfPictureCentreLeft: tL = 8 + pwr; tT = 2; tR = W - 6; tB = H - 3; break;
     case qfPictureCentreRight: tL = 4; tT = 2; tR = W - 8 - pwr; tB = H - 3; break;
@@ -373,15 +396,6 @@ void qfButton::paintLook(int look)
         tL = sL; tT = sT; tR = sR; tB = sB;
         draw(oleColor::GrayText);
     }
-
-    if (m_hasFocus && m_showFocusRect) {
-        QPen dotted(oleColor::toQColor(oleColor::ButtonText, pal), 0);
-        dotted.setDashPattern({1, 1});
-        painter.setPen(dotted);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(4, 4, W - 4 - 4 - 1, H - 4 - 4 - 1);
-    }
-    showImage();
 }
 
 void qfButton::ReadProperties(const PropertyBag &bag)

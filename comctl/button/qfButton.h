@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+class QPainter;
+
 class qfButton : public ComControl
 {
     Q_OBJECT
@@ -93,7 +95,11 @@ protected:
 
 private:
     void trackPointer(short button, float X, float Y, short shift);
+    // Paints the button in a look: its edges, its picture, its caption, then the focus rectangle.
     void paintLook(int look);
+    void paintEdges(QPainter &painter, int look);
+    void paintPicture(QPainter &painter, int look);
+    void paintCaption(QPainter &painter, int look);
     void clickHandling();
     void setAccessKey();
 

@@ -146,6 +146,13 @@ private:
     // Geometry and editors.
     int ColumnBorderAt(float X, float Y) const;
     void ForwardMouseDown(int Button);
+    // The steps of a mouse press: the header, row-selector or no selection it makes; the cell
+    // scrolled into view (x, y its position, updated); the cell's value loaded into its editor
+    // (or a check box toggled); the editor shown with its text selected.
+    void selectAtMouse(int row, int column, float X, float Y);
+    void scrollCellIntoView(int row, int column, float w, float H, float &x, float &y);
+    void loadCell(int row, int column);
+    void showEditor(QWidget *editor);
     void DrawCellFocus(int Row = 0, int Column = 0);
     QWidget *EditorFor(int Column);
     float ColumnsRight(bool FromFirst) const;
@@ -180,6 +187,13 @@ private:
     void insertRowsBeforeSelection();
     void toggleCaretMode();
     void drawCheckPicture(class QPainter &p, bool on, int x, int y) const;
+    // The steps of PaintGrid: the background of the grid or of one row (returns the top pixel of
+    // the first row to paint), the rows' cells and lines, one cell (returns the next cell's
+    // left pixel), then the caption row over everything.
+    int paintRowBackground(class QPainter &p, int Row, int Column, int Clear);
+    void paintRows(class QPainter &p, int rowFirst, int rowLast, int colFirst, int colLast, int top);
+    int paintCell(class QPainter &p, class qfGridRow &row, int i, int j, int left);
+    void paintCaptionRow(class QPainter &p, int colFirst);
 
     std::unique_ptr<qfGridColumns> mColumns;
     std::unique_ptr<qfGridRows> mRows;

@@ -93,7 +93,36 @@ void qfGrid::MouseDown(int Button, int, float X, float Y)
     HideEditors();
     if (mHasFocus)
         DrawCellFocus();
+    selectAtMouse(row, column, X, Y);
 
+    mRow = mCol = 0;
+    if (column < 1 || column > mColumns->Count() || row < 1 || row > mRows->Count())
+        return;
+
+    float x = -1, y = -1;
+    GetRowColumnXY(row, column, &x, &y);
+    const float w = columnWidth(column) - 2 * TwipsPerPixel;
+    scrollCellIntoView(row, column, w, H, x, y);
+
+    y += TwipsPerPixel;
+    QWidget *editor = EditorFor(column);
+    if (editor)
+        moveEditor(editor, x, y - TwipsPerPixel, w);
+    loadCell(row, column);
+    if (editor) {
+        showEditor(editor);
+        ForwardMouseDown(Button);
+    }
+
+    mRow = row;
+    mCol = column;
+    mCurrentRow = mRows->Item(row);
+    if (mHasFocus)
+        DrawCellFocus();
+}
+
+void qfGrid::selectAtMouse(int row, int column, float X, float Y)
+{
     if (mSizeCol == 0 && row == -1 && column != -1 && Y >= 0 && Y <= mHeaderHeight) {
         float x = -1;
         GetRowColumnXY(0, column, &x, nullptr);
@@ -118,15 +147,11 @@ void qfGrid::MouseDown(int Button, int, float X, float Y)
         mSelStart = mSelEnd = 0;
         setSelectionShape(false, {});
     }
+}
 
-    mRow = mCol = 0;
-    if (column < 1 || column > mColumns->Count() || row < 1 || row > mRows->Count())
-        return;
-
-    // Scroll the cell into view; every loop stops at the end of its scroll range.
-    float x = -1, y = -1;
-    GetRowColumnXY(row, column, &x, &y);
-    const float w = columnWidth(column) - 2 * TwipsPerPixel;
+void qfGrid::scrollCellIntoView(int row, int column, float w, float H, float &x, float &y)
+{
+    // Every loop stops at the end of its scroll range.
     if (x <= mRowSelectorWidth) {
         while (x <= mRowSelectorWidth && column != 1 && sbHorz->value() > sbHorz->minimum()) {
             sbHorz->setValue(sbHorz->value() - 1);
@@ -142,12 +167,10 @@ void qfGrid::MouseDown(int Button, int, float X, float Y)
         sbVert->setValue(sbVert->value() + 1);
         GetRowColumnXY(row, column, &x, &y);
     }
+}
 
-    y += TwipsPerPixel;
-    QWidget *editor = EditorFor(column);
-    if (editor)
-        moveEditor(editor, x, y - TwipsPerPixel, w);
-
+void qfGrid::loadCell(int row, int column)
+{
     const auto rowObject = mRows->Item(row);
     switch (mColumns->Item(column)->Style()) {
     case qfGridColumn::StyleText:
@@ -174,28 +197,22 @@ void qfGrid::MouseDown(int Button, int, float X, float Y)
     default:
         break;
     }
+}
 
-    if (editor) {
-        if (editor == txtText) {
-            txtText->setSelection(0, static_cast<int>(txtText->text().size()));
-        } else {
-            cboList->setSelStart(0);
-            cboList->setSelLength(static_cast<int>(cboList->Text().size()));
-        }
-        editor->show();
-        editor->raise();
-        if (editor == txtText)
-            txtText->setFocus(Qt::MouseFocusReason);
-        else
-            cboList->setFocusToText();
-        ForwardMouseDown(Button);
+void qfGrid::showEditor(QWidget *editor)
+{
+    if (editor == txtText) {
+        txtText->setSelection(0, static_cast<int>(txtText->text().size()));
+    } else {
+        cboList->setSelStart(0);
+        cboList->setSelLength(static_cast<int>(cboList->Text().size()));
     }
-
-    mRow = row;
-    mCol = column;
-    mCurrentRow = mRows->Item(row);
-    if (mHasFocus)
-        DrawCellFocus();
+    editor->show();
+    editor->raise();
+    if (editor == txtText)
+        txtText->setFocus(Qt::MouseFocusReason);
+    else
+        cboList->setFocusToText();
 }
 
 void qfGrid::ForwardMouseDown(int Button)

@@ -31,6 +31,16 @@ void paintRaisedEdge(QPainter &p, int left, int top, int right, int bottom, cons
 }
 
 // Single line, vertically centred; 37 centres horizontally as well.
+// Fills a rectangle given in twips, its corners rounded to the nearest pixel.
+void fillTwips(QPainter &p, float x1, float y1, float x2, float y2, const QColor &c)
+{
+    const float px = qfGrid::TwipsPerPixel;
+    const int l = paintNearest(x1 / px), t = paintNearest(y1 / px);
+    const int r = paintNearest(x2 / px), b = paintNearest(y2 / px);
+    if (r >= l && b >= t)
+        p.fillRect(l, t, r - l + 1, b - t + 1, c);
+}
+
 int paintTextFlags(int format)
 {
     int flags = Qt::TextSingleLine | Qt::AlignVCenter;
@@ -71,44 +81,65 @@ void qfGrid::PaintGrid(int Row, int Column, int Clear, bool Force)
     const int colCount = mColumns->Count();
     if (Row != Missing && Row < mTopRow)
         return;
-    const int rowFirst = Row == Missing ? mTopRow : Row;
-    const int rowLast = Row == Missing ? rowCount : Row;
     const int colFirst = Column == Missing ? mLeftCol : Column;
-    const int colLast = Column == Missing ? colCount : Column;
-    const float px = TwipsPerPixel;
-    const float R = ColumnsRight(false);
-    const int innerW = width(), innerH = height();
-    const QPalette pal = palette();
-    const QColor face = pal.color(QPalette::Button), window = pal.color(QPalette::Base), light = pal.color(QPalette::Light);
 
     QPainter p(&mSurface);
     p.setFont(mFont);
-    auto fillTwips = [&](float x1, float y1, float x2, float y2, const QColor &c) {
-        const int l = paintNearest(x1 / px), t = paintNearest(y1 / px);
-        const int r = paintNearest(x2 / px), b = paintNearest(y2 / px);
-        if (r >= l && b >= t)
-            p.fillRect(l, t, r - l + 1, b - t + 1, c);
-    };
+    const int top = paintRowBackground(p, Row, Column, Clear);
+    paintRows(p, Row == Missing ? mTopRow : Row, Row == Missing ? rowCount : Row, colFirst,
+              Column == Missing ? colCount : Column, top);
+    paintCaptionRow(p, colFirst);
+    p.end();
+
+    if (Row != Missing) {
+        if (mHasFocus && Row == mRow)
+            DrawCellFocus();
+    } else if (Force && mHasFocus) {
+        DrawCellFocus();
+    }
+    LayoutScrollBars();
+    if (mCol > colCount || mRow > rowCount) {
+        HideEditors();
+        mRow = 0;
+        mCol = 0;
+        mCurrentRow.reset();
+    }
+    update();
+}
+
+int qfGrid::paintRowBackground(QPainter &p, int Row, int Column, int Clear)
+{
+    const int rowCount = mRows->Count();
+    const float px = TwipsPerPixel;
+    const float R = ColumnsRight(false);
+    const QPalette pal = palette();
+    const QColor face = pal.color(QPalette::Button), window = pal.color(QPalette::Base);
     const int selectorRight = paintNearest(mRowSelectorWidth / px);
-    int top;
     const bool full = (Row == Missing && Column == Missing) || rowCount == 1;
     if (full) {
         mSurface.fill(window);
-        fillTwips(0, 0, mRowSelectorWidth - px, mHeaderHeight + static_cast<float>(rowCount - mTopRow + 1) * mRowHeight,
-                  face);
+        fillTwips(p, 0, 0, mRowSelectorWidth - px,
+                  mHeaderHeight + static_cast<float>(rowCount - mTopRow + 1) * mRowHeight, face);
         paintRaisedEdge(p, 0, 0, selectorRight, paintNearest(mHeaderHeight / px + 1), pal);
     }
-    if (Row != Missing) {
-        top = paintNearest(static_cast<float>(Row - mTopRow) * mRowHeight / px + mHeaderHeight / px + 1);
-        const float yTop = static_cast<float>(top) * px;
-        if (!full && Clear != 0)
-            fillTwips(0, yTop, mRowSelectorWidth - px, yTop + mRowHeight - px, face);
-        if (!full)
-            fillTwips(mRowSelectorWidth, yTop, R, yTop + mRowHeight - 2 * px, window);
-    } else {
-        top = paintNearest(mHeaderHeight / px + 1);
-    }
+    if (Row == Missing)
+        return paintNearest(mHeaderHeight / px + 1);
+    const int top = paintNearest(static_cast<float>(Row - mTopRow) * mRowHeight / px + mHeaderHeight / px + 1);
+    const float yTop = static_cast<float>(top) * px;
+    if (!full && Clear != 0)
+        fillTwips(p, 0, yTop, mRowSelectorWidth - px, yTop + mRowHeight - px, face);
+    if (!full)
+        fillTwips(p, mRowSelectorWidth, yTop, R, yTop + mRowHeight - 2 * px, window);
+    return top;
+}
 
+void qfGrid::paintRows(QPainter &p, int rowFirst, int rowLast, int colFirst, int colLast, int top)
+{
+    const float px = TwipsPerPixel;
+    const float R = ColumnsRight(false);
+    const QPalette pal = palette();
+    const QColor light = pal.color(QPalette::Light);
+    const int selectorRight = paintNearest(mRowSelectorWidth / px);
     p.setPen(pal.color(QPalette::Text));
     for (int i = rowFirst; i <= rowLast && i >= 1; ++i) {
         const int bottom = paintNearest(mRowHeight / px + static_cast<float>(top));
@@ -123,38 +154,7 @@ void qfGrid::PaintGrid(int Row, int Column, int Clear, bool Force)
             if (static_cast<float>(left) * px > scaleWidth())
                 break;
             try {
-                const auto column = mColumns->Item(j);
-                const float w = column->Width();
-                const int textTop = paintNearest(mRowHeight / px * static_cast<float>(i - mTopRow) + mHeaderHeight / px);
-                const int right = paintNearest(w / px + static_cast<float>(left) - 4);
-                const int textBottom = paintNearest(mRowHeight / px + static_cast<float>(textTop));
-                if (w > 0) {
-                    const Variant v = row->Value(Variant(j));
-                    const int style = column->Style();
-                    if (style == qfGridColumn::StyleCheck) {
-                        bool on = false;
-                        try {
-                            on = !v.isEmpty() && v.toBool();
-                        } catch (...) {
-                            // A value that is no truth value paints as unticked.
-                        }
-                        drawCheckPicture(p, on, left + ((right - left + 3) - 11) / 2,
-                                         textTop + ((textBottom - textTop) - 11) / 2);
-                    } else if (style == qfGridColumn::StyleText || style == qfGridColumn::StyleCombo
-                               || style == qfGridColumn::StylePlain || style == qfGridColumn::StyleReadOnly) {
-                        QString text;
-                        try {
-                            text = v.toString();
-                        } catch (...) {
-                            // A value without a text form paints as an empty cell.
-                        }
-                        p.setPen(pal.color(QPalette::Text)); // a check picture changed the pen
-                        if (!text.isEmpty() && right > left)
-                            p.drawText(QRect(left, textTop, right - left, textBottom - textTop), paintTextFlags(0x24),
-                                       text);
-                    }
-                }
-                left = right + 4;
+                left = paintCell(p, *row, i, j, left);
             } catch (...) {
                 // A column or value that cannot be read leaves its cell blank; painting must not stop.
             }
@@ -168,11 +168,56 @@ void qfGrid::PaintGrid(int Row, int Column, int Clear, bool Force)
         if (static_cast<float>(top) * px > scaleHeight())
             break;
     }
+}
 
-    // Caption row, over everything, with every column border from the first painted column on.
+int qfGrid::paintCell(QPainter &p, qfGridRow &row, int i, int j, int left)
+{
+    const float px = TwipsPerPixel;
+    const QPalette pal = palette();
+    const auto column = mColumns->Item(j);
+    const float w = column->Width();
+    const int textTop = paintNearest(mRowHeight / px * static_cast<float>(i - mTopRow) + mHeaderHeight / px);
+    const int right = paintNearest(w / px + static_cast<float>(left) - 4);
+    const int textBottom = paintNearest(mRowHeight / px + static_cast<float>(textTop));
+    if (w > 0) {
+        const Variant v = row.Value(Variant(j));
+        const int style = column->Style();
+        if (style == qfGridColumn::StyleCheck) {
+            bool on = false;
+            try {
+                on = !v.isEmpty() && v.toBool();
+            } catch (...) {
+                // A value that is no truth value paints as unticked.
+            }
+            drawCheckPicture(p, on, left + ((right - left + 3) - 11) / 2, textTop + ((textBottom - textTop) - 11) / 2);
+        } else if (style == qfGridColumn::StyleText || style == qfGridColumn::StyleCombo
+                   || style == qfGridColumn::StylePlain || style == qfGridColumn::StyleReadOnly) {
+            QString text;
+            try {
+                text = v.toString();
+            } catch (...) {
+                // A value without a text form paints as an empty cell.
+            }
+            p.setPen(pal.color(QPalette::Text)); // a check picture changed the pen
+            if (!text.isEmpty() && right > left)
+                p.drawText(QRect(left, textTop, right - left, textBottom - textTop), paintTextFlags(0x24), text);
+        }
+    }
+    return right + 4;
+}
+
+void qfGrid::paintCaptionRow(QPainter &p, int colFirst)
+{
+    // Over everything, with every column border from the first painted column on.
+    const int rowCount = mRows->Count();
+    const int colCount = mColumns->Count();
+    const float px = TwipsPerPixel;
+    const float R = ColumnsRight(false);
+    const QPalette pal = palette();
+    const QColor face = pal.color(QPalette::Button), light = pal.color(QPalette::Light);
     const int capBottom = paintNearest(mHeaderHeight / px + 1);
-    int left = selectorRight;
-    fillTwips(mRowSelectorWidth, 0, R, static_cast<float>(capBottom - 1) * px, face);
+    int left = paintNearest(mRowSelectorWidth / px);
+    fillTwips(p, mRowSelectorWidth, 0, R, static_cast<float>(capBottom - 1) * px, face);
     for (int j = colFirst; j <= colCount && j >= 1; ++j) {
         try {
             const auto column = mColumns->Item(j);
@@ -192,26 +237,9 @@ void qfGrid::PaintGrid(int Row, int Column, int Clear, bool Force)
         } catch (...) {
             // A column that cannot be read paints no caption; painting must not stop.
         }
-        if (left > innerW)
+        if (left > width())
             break;
     }
-    p.end();
-    (void)innerH;
-
-    if (Row != Missing) {
-        if (mHasFocus && Row == mRow)
-            DrawCellFocus();
-    } else if (Force && mHasFocus) {
-        DrawCellFocus();
-    }
-    LayoutScrollBars();
-    if (mCol > colCount || mRow > rowCount) {
-        HideEditors();
-        mRow = 0;
-        mCol = 0;
-        mCurrentRow.reset();
-    }
-    update();
 }
 
 void qfGrid::DrawCellFocus(int Row, int Column)

@@ -264,74 +264,61 @@ bool dvCriteriaParser::isOperator(const QString &word, int mask) const
     return op && (mask == 0 || (op->Flags & mask) != 0);
 }
 
-std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &text) const
+// A condition's text being cut into tokens: the pieces the connected database reads it as (its
+// quoted parts by the place of the opening quote, its comments by the place of the first sign),
+// the brackets and braces that pair in code, and the tokens so far.
+struct dvCriteriaParser::Scan
 {
+    const QString &text;
+    ado::SqlReader::Rules rules;
+    std::unordered_map<qsizetype, qsizetype> brackets, braces;
+    std::unordered_map<qsizetype, ado::SqlPiece> quotedAt, commentAt;
     std::vector<Token> out;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    int depth = 0;
-    auto push = [&](Kind k, qsizetype begin, qsizetype end) { out.push_back({k, text.mid(begin, end - begin), begin, end}); };
-    // Where each quoted text and name ends is the connected database's reading: a backslash keeps
-    // a quote inside a MariaDB text, and not inside a standard one. A literal continued over a line
-    // break stays two literals here, each read on its own.
-    ado::SqlReader::Rules rules = sqlReader().rules();
-    rules.literalContinuation = false;
-    // A cell's condition names columns in the usual quotes: a provider's own signs ("<", ">")
-    // keep their meaning as operators there.
-    rules.nameOpen.clear();
-    rules.nameClose.clear();
-    const ado::SqlText sql(text, ado::SqlReader(rules));
-    // Brackets that quote nothing (a subscript, ARRAY[...]) and escapes in braces end at the sign
-    // in code that closes them: one in a quoted part or a comment ends nothing.
-    const std::unordered_map<qsizetype, qsizetype> brackets = sql.pairsInCode(QLatin1Char('['), QLatin1Char(']'));
-    const std::unordered_map<qsizetype, qsizetype> braces = sql.pairsInCode(QLatin1Char('{'), QLatin1Char('}'));
-    std::unordered_map<qsizetype, ado::SqlPiece> quotedAt; // by the place of the opening quote
-    // Comments are passed over as the database passes over them: one left in the condition would
-    // be written into it as code, and a line comment would end the statement's line ("#" opens
-    // one where the database reads it so, and is the designer's date mark elsewhere). What an
-    // executable comment holds runs on the server: the designer cannot show it.
-    std::unordered_map<qsizetype, ado::SqlPiece> commentAt; // by the place of its first sign
-    for (const ado::SqlPiece &piece : sql.pieces()) {
-        if (piece.part == ado::SqlPart::Text || piece.part == ado::SqlPart::Name)
-            quotedAt.emplace(piece.quote, piece);
-        else if (piece.part == ado::SqlPart::Comment && (text[piece.begin] != QLatin1Char('#') || rules.hashComments))
-            commentAt.emplace(piece.begin, piece);
-        else if (piece.part == ado::SqlPart::ExecutableOpen)
-            refuse(QStringLiteral("an executable comment"), text.mid(piece.begin));
-        else if (piece.part == ado::SqlPart::Code && !rules.nestedComments && text[piece.begin] == QLatin1Char('*')
-                 && piece.end < n && text[piece.end] == QLatin1Char('/'))
-            fail(); // "*/" outside a comment: the end of a comment that was already closed
-    }
-    auto quotedNameAt = [&](qsizetype at) {
+
+    void push(Kind k, qsizetype begin, qsizetype end) { out.push_back({k, text.mid(begin, end - begin), begin, end}); }
+    bool quotedNameAt(qsizetype at) const
+    {
         const auto found = quotedAt.find(at);
         return found != quotedAt.end() && found->second.part == ado::SqlPart::Name;
-    };
+    }
     // One past the quoted part opening at `open`; -1 when it is never closed, or when the
     // database reads no quote opening there.
-    auto quotedEnd = [&](qsizetype open) -> qsizetype {
+    qsizetype quotedEnd(qsizetype open) const
+    {
         const auto found = quotedAt.find(open);
         return found != quotedAt.end() && found->second.closed ? found->second.end : -1;
-    };
+    }
     // One past the "]" of a bracketed name, or of a subscript where brackets quote nothing.
-    auto bracketEnd = [&](qsizetype open) -> qsizetype {
+    qsizetype bracketEnd(qsizetype open) const
+    {
         if (quotedAt.count(open))
             return quotedEnd(open);
         const auto close = brackets.find(open);
         return close == brackets.end() ? -1 : close->second + 1;
-    };
+    }
     // The quoted part the reader found opening at `open` and starting at `begin` (a prefix such
     // as E, N or U& included).
-    auto quotedFrom = [&](qsizetype begin, qsizetype open) {
+    bool quotedFrom(qsizetype begin, qsizetype open) const
+    {
         const auto found = quotedAt.find(open);
         return found != quotedAt.end() && found->second.begin == begin;
-    };
-    auto backslashEscapesAt = [&](qsizetype open) {
+    }
+    bool backslashEscapesAt(qsizetype open) const
+    {
         const auto found = quotedAt.find(open);
         return found == quotedAt.end() || found->second.backslashEscapes;
-    };
+    }
+};
+
+std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &text) const
+{
+    Scan scan = scanOf(text);
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    int depth = 0;
     while (i < n) {
         const QChar c = text[i];
-        if (const auto comment = commentAt.find(i); comment != commentAt.end()) {
+        if (const auto comment = scan.commentAt.find(i); comment != scan.commentAt.end()) {
             // A comment left open would take the rest of the statement the condition is put into.
             if (!comment->second.closed)
                 fail();
@@ -340,170 +327,234 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &t
             ++i;
         } else if (c == QLatin1Char('"') && doubleQuotesDelimitText()) {
             // A text where the database reads double quotes so: written in single quotes.
-            const qsizetype end = quotedEnd(i);
+            const qsizetype end = scan.quotedEnd(i);
             if (end < 0)
                 fail();
             const qsizetype j = end - 1;
-            out.push_back({Kind::Literal, singleQuoted(QStringView(text).mid(i, j + 1 - i), backslashEscapesAt(i)), i, j + 1});
+            scan.out.push_back({Kind::Literal, singleQuoted(QStringView(text).mid(i, j + 1 - i), scan.backslashEscapesAt(i)), i, j + 1});
             i = j + 1;
-        } else if (c == QLatin1Char('"') || (c == QLatin1Char('`') && quotedNameAt(i))) {
-            // A quoted name, with the parts of a qualified name after it ("t"."Unit Price", `t`.`s`).
-            qsizetype k = i;
-            while (k < n && (text[k] == QLatin1Char('"') || text[k] == QLatin1Char('.') || quotedNameAt(k)
-                             || (k > i && isWordChar(text[k])))) {
-                if (text[k] == QLatin1Char('"') || quotedNameAt(k)) {
-                    const qsizetype end = quotedEnd(k);
-                    if (end < 0)
-                        fail();
-                    k = end;
-                } else if (operatorLength(text, k) > 0) {
-                    break;
-                } else {
-                    ++k;
-                }
-            }
-            push(Kind::Word, i, k);
-            i = k;
+        } else if (c == QLatin1Char('"') || (c == QLatin1Char('`') && scan.quotedNameAt(i))) {
+            i = scanQuotedName(scan, i);
         } else if (c == QLatin1Char('\'')) {
             // A literal, written back as typed; a doubled quote inside it stands for one quote.
-            const qsizetype end = quotedEnd(i);
+            const qsizetype end = scan.quotedEnd(i);
             if (end < 0)
                 fail();
-            push(Kind::Literal, i, end);
+            scan.push(Kind::Literal, i, end);
             i = end;
         } else if (c == QLatin1Char('{')) {
-            const auto close = braces.find(i);
-            if (close == braces.end())
+            const auto close = scan.braces.find(i);
+            if (close == scan.braces.end())
                 fail();
-            push(Kind::Escape, i, close->second + 1);
+            scan.push(Kind::Escape, i, close->second + 1);
             i = close->second + 1;
         } else if (c == QLatin1Char('[')) {
-            const qsizetype j = bracketEnd(i);
-            if (j < 0)
-                fail();
-            qsizetype k = j;
-            while (k < n && (isWordChar(text[k]) || text[k] == QLatin1Char('['))) {
-                if (text[k] == QLatin1Char('[')) {
-                    const qsizetype end = bracketEnd(k);
-                    if (end < 0)
-                        fail();
-                    k = end;
-                } else {
-                    ++k;
-                }
-            }
-            push(Kind::Word, i, k);
-            i = k;
+            i = scanBracketed(scan, i);
         } else if (c == QLatin1Char('(')) {
             if (++depth > kMaxNesting)
                 fail();
-            push(Kind::Open, i, i + 1);
+            scan.push(Kind::Open, i, i + 1);
             ++i;
         } else if (c == QLatin1Char(')')) {
             --depth;
-            push(Kind::Close, i, i + 1);
+            scan.push(Kind::Close, i, i + 1);
             ++i;
         } else if (c == QLatin1Char(',')) {
-            push(Kind::Comma, i, i + 1);
+            scan.push(Kind::Comma, i, i + 1);
             ++i;
         } else if (const qsizetype length = operatorLength(text, i)) {
-            push(Kind::Operator, i, i + length);
+            scan.push(Kind::Operator, i, i + length);
             i += length;
         } else if (c == QLatin1Char('*')) {
-            push(Kind::Star, i, i + 1);
+            scan.push(Kind::Star, i, i + 1);
             ++i;
         } else if (QStringLiteral("<>=!").contains(c)) {
             qsizetype j = i + 1;
             if (j < n && QStringLiteral("<>=").contains(text[j]))
                 ++j;
-            push(Kind::Operator, i, j);
+            scan.push(Kind::Operator, i, j);
             i = j;
         } else if (QStringLiteral("+-%&|^~").contains(c)) {
-            // A sign directly before a number belongs to it after an operator or at the start.
-            const bool sign = c == QLatin1Char('-') && i + 1 < n && text[i + 1].isDigit()
-                              && (out.empty() || out.back().kind == Kind::Operator || out.back().kind == Kind::Comma
-                                  || out.back().kind == Kind::Open
-                                  || (out.back().kind == Kind::Word && isOperator(out.back().text, 2)));
-            if (!sign) {
-                push(Kind::Operator, i, i + 1);
-                ++i;
-                continue;
-            }
-            qsizetype j = i + 1;
-            while (j < n && (text[j].isDigit() || text[j] == QLatin1Char('.')))
-                ++j;
-            push(Kind::Number, i, j);
-            i = j;
+            i = scanSign(scan, i);
         } else {
-            qsizetype j = i;
-            while (j < n && (isWordChar(text[j]) || (text[j] == QLatin1Char('-') && j > i && text[j - 1].isDigit()
-                                                       && j + 1 < n && text[j + 1].isLetterOrNumber()))) {
-                if (text[j] == QLatin1Char('[')) // a bracketed part of a qualified name
-                    break;
-                if (j > i && commentAt.count(j)) // a comment right after the word ("x/* c */")
-                    break;
-                // An operator that starts with a sign names take ("Data#>'{a}'", "x::int") ends the word.
-                if (j > i && (text[j] == QLatin1Char('#') || text[j] == QLatin1Char('@') || text[j] == QLatin1Char(':'))
-                    && operatorLength(text, j) > 0)
-                    break;
-                ++j;
-            }
-            if (j < n && text[j] == QLatin1Char('[') && j > i && text[j - 1] == QLatin1Char('.')) {
-                const qsizetype end = bracketEnd(j);
-                if (end < 0)
-                    fail();
-                j = end;
-            } else if (j < n && j > i && text[j - 1] == QLatin1Char('.')
-                       && ((text[j] == QLatin1Char('"') && !doubleQuotesDelimitText()) || quotedNameAt(j))) {
-                const qsizetype end = quotedEnd(j);
-                if (end < 0)
-                    fail();
-                j = end;
-            }
-            if (j == i)
-                j = i + 1; // any other character stands alone
-            const QString word = text.mid(i, j - i);
-            if (c == QLatin1Char('$') && quotedFrom(i, i)) {
-                // A dollar-quoted text, written as typed.
-                const qsizetype end = quotedEnd(i);
-                if (end < 0)
-                    fail();
-                push(Kind::Typed, i, end);
-                i = end;
-                continue;
-            }
-            if (j + 1 < n && text[j] == QLatin1Char('&') && text[j + 1] == QLatin1Char('\'') && quotedFrom(i, j + 1)) {
-                // A PostgreSQL text with Unicode escapes, U&'d\0061t': written as typed.
-                const qsizetype end = quotedEnd(j + 1);
-                if (end < 0)
-                    fail();
-                push(Kind::Typed, i, end);
-                i = end;
-                continue;
-            }
-            if (j < n && text[j] == QLatin1Char('\'') && isLiteralIntroducer(word)) {
-                // Where it ends is the reader's: PostgreSQL reads a backslash in an E'...' text as an escape.
-                const qsizetype end = quotedEnd(j);
-                if (end < 0)
-                    fail();
-                push(Kind::Typed, i, end);
-                i = end;
-                continue;
-            }
-            if (j < n && text[j] == QLatin1Char('[') && word.compare(QLatin1String("ARRAY"), Qt::CaseInsensitive) == 0) {
-                // An array written with its elements: ARRAY['a', 'b'].
-                const qsizetype k = bracketEnd(j) - 1;
-                if (k < 0)
-                    fail();
-                push(Kind::Typed, i, k + 1);
-                i = k + 1;
-                continue;
-            }
-            push(isRadixNumber(word) ? Kind::Typed : Variant(word).isNumeric() ? Kind::Number : Kind::Word, i, j);
-            i = j;
+            i = scanWord(scan, i);
         }
     }
-    return out;
+    return scan.out;
+}
+
+dvCriteriaParser::Scan dvCriteriaParser::scanOf(const QString &text) const
+{
+    const qsizetype n = text.size();
+    // Where each quoted text and name ends is the connected database's reading: a backslash keeps
+    // a quote inside a MariaDB text, and not inside a standard one. A literal continued over a line
+    // break stays two literals here, each read on its own.
+    Scan scan{text, sqlReader().rules(), {}, {}, {}, {}, {}};
+    ado::SqlReader::Rules &rules = scan.rules;
+    rules.literalContinuation = false;
+    // A cell's condition names columns in the usual quotes: a provider's own signs ("<", ">")
+    // keep their meaning as operators there.
+    rules.nameOpen.clear();
+    rules.nameClose.clear();
+    const ado::SqlText sql(text, ado::SqlReader(rules));
+    // Brackets that quote nothing (a subscript, ARRAY[...]) and escapes in braces end at the sign
+    // in code that closes them: one in a quoted part or a comment ends nothing.
+    scan.brackets = sql.pairsInCode(QLatin1Char('['), QLatin1Char(']'));
+    scan.braces = sql.pairsInCode(QLatin1Char('{'), QLatin1Char('}'));
+    // Comments are passed over as the database passes over them: one left in the condition would
+    // be written into it as code, and a line comment would end the statement's line ("#" opens
+    // one where the database reads it so, and is the designer's date mark elsewhere). What an
+    // executable comment holds runs on the server: the designer cannot show it.
+    for (const ado::SqlPiece &piece : sql.pieces()) {
+        if (piece.part == ado::SqlPart::Text || piece.part == ado::SqlPart::Name)
+            scan.quotedAt.emplace(piece.quote, piece);
+        else if (piece.part == ado::SqlPart::Comment && (text[piece.begin] != QLatin1Char('#') || rules.hashComments))
+            scan.commentAt.emplace(piece.begin, piece);
+        else if (piece.part == ado::SqlPart::ExecutableOpen)
+            refuse(QStringLiteral("an executable comment"), text.mid(piece.begin));
+        else if (piece.part == ado::SqlPart::Code && !rules.nestedComments && text[piece.begin] == QLatin1Char('*')
+                 && piece.end < n && text[piece.end] == QLatin1Char('/'))
+            fail(); // "*/" outside a comment: the end of a comment that was already closed
+    }
+    return scan;
+}
+
+// A quoted name, with the parts of a qualified name after it ("t"."Unit Price", `t`.`s`).
+qsizetype dvCriteriaParser::scanQuotedName(Scan &scan, qsizetype i) const
+{
+    const QString &text = scan.text;
+    const qsizetype n = text.size();
+    qsizetype k = i;
+    while (k < n && (text[k] == QLatin1Char('"') || text[k] == QLatin1Char('.') || scan.quotedNameAt(k)
+                     || (k > i && isWordChar(text[k])))) {
+        if (text[k] == QLatin1Char('"') || scan.quotedNameAt(k)) {
+            const qsizetype end = scan.quotedEnd(k);
+            if (end < 0)
+                fail();
+            k = end;
+        } else if (operatorLength(text, k) > 0) {
+            break;
+        } else {
+            ++k;
+        }
+    }
+    scan.push(Kind::Word, i, k);
+    return k;
+}
+
+// A bracketed name or subscript, with the parts of a qualified name after it.
+qsizetype dvCriteriaParser::scanBracketed(Scan &scan, qsizetype i) const
+{
+    const QString &text = scan.text;
+    const qsizetype n = text.size();
+    const qsizetype j = scan.bracketEnd(i);
+    if (j < 0)
+        fail();
+    qsizetype k = j;
+    while (k < n && (isWordChar(text[k]) || text[k] == QLatin1Char('['))) {
+        if (text[k] == QLatin1Char('[')) {
+            const qsizetype end = scan.bracketEnd(k);
+            if (end < 0)
+                fail();
+            k = end;
+        } else {
+            ++k;
+        }
+    }
+    scan.push(Kind::Word, i, k);
+    return k;
+}
+
+// A sign of one character, or a minus sign that begins a number.
+qsizetype dvCriteriaParser::scanSign(Scan &scan, qsizetype i) const
+{
+    const QString &text = scan.text;
+    const qsizetype n = text.size();
+    const QChar c = text[i];
+    // A sign directly before a number belongs to it after an operator or at the start.
+    const bool sign = c == QLatin1Char('-') && i + 1 < n && text[i + 1].isDigit()
+                      && (scan.out.empty() || scan.out.back().kind == Kind::Operator || scan.out.back().kind == Kind::Comma
+                          || scan.out.back().kind == Kind::Open
+                          || (scan.out.back().kind == Kind::Word && isOperator(scan.out.back().text, 2)));
+    if (!sign) {
+        scan.push(Kind::Operator, i, i + 1);
+        return i + 1;
+    }
+    qsizetype j = i + 1;
+    while (j < n && (text[j].isDigit() || text[j] == QLatin1Char('.')))
+        ++j;
+    scan.push(Kind::Number, i, j);
+    return j;
+}
+
+// A word, number or typed literal (a dollar-quoted text, E'...', U&'...', ARRAY[...]).
+qsizetype dvCriteriaParser::scanWord(Scan &scan, qsizetype i) const
+{
+    const QString &text = scan.text;
+    const qsizetype n = text.size();
+    const QChar c = text[i];
+    qsizetype j = i;
+    while (j < n && (isWordChar(text[j]) || (text[j] == QLatin1Char('-') && j > i && text[j - 1].isDigit()
+                                               && j + 1 < n && text[j + 1].isLetterOrNumber()))) {
+        if (text[j] == QLatin1Char('[')) // a bracketed part of a qualified name
+            break;
+        if (j > i && scan.commentAt.count(j)) // a comment right after the word ("x/* c */")
+            break;
+        // An operator that starts with a sign names take ("Data#>'{a}'", "x::int") ends the word.
+        if (j > i && (text[j] == QLatin1Char('#') || text[j] == QLatin1Char('@') || text[j] == QLatin1Char(':'))
+            && operatorLength(text, j) > 0)
+            break;
+        ++j;
+    }
+    if (j < n && text[j] == QLatin1Char('[') && j > i && text[j - 1] == QLatin1Char('.')) {
+        const qsizetype end = scan.bracketEnd(j);
+        if (end < 0)
+            fail();
+        j = end;
+    } else if (j < n && j > i && text[j - 1] == QLatin1Char('.')
+               && ((text[j] == QLatin1Char('"') && !doubleQuotesDelimitText()) || scan.quotedNameAt(j))) {
+        const qsizetype end = scan.quotedEnd(j);
+        if (end < 0)
+            fail();
+        j = end;
+    }
+    if (j == i)
+        j = i + 1; // any other character stands alone
+    const QString word = text.mid(i, j - i);
+    if (c == QLatin1Char('$') && scan.quotedFrom(i, i)) {
+        // A dollar-quoted text, written as typed.
+        const qsizetype end = scan.quotedEnd(i);
+        if (end < 0)
+            fail();
+        scan.push(Kind::Typed, i, end);
+        return end;
+    }
+    if (j + 1 < n && text[j] == QLatin1Char('&') && text[j + 1] == QLatin1Char('\'') && scan.quotedFrom(i, j + 1)) {
+        // A PostgreSQL text with Unicode escapes, U&'d\0061t': written as typed.
+        const qsizetype end = scan.quotedEnd(j + 1);
+        if (end < 0)
+            fail();
+        scan.push(Kind::Typed, i, end);
+        return end;
+    }
+    if (j < n && text[j] == QLatin1Char('\'') && isLiteralIntroducer(word)) {
+        // Where it ends is the reader's: PostgreSQL reads a backslash in an E'...' text as an escape.
+        const qsizetype end = scan.quotedEnd(j);
+        if (end < 0)
+            fail();
+        scan.push(Kind::Typed, i, end);
+        return end;
+    }
+    if (j < n && text[j] == QLatin1Char('[') && word.compare(QLatin1String("ARRAY"), Qt::CaseInsensitive) == 0) {
+        // An array written with its elements: ARRAY['a', 'b'].
+        const qsizetype k = scan.bracketEnd(j) - 1;
+        if (k < 0)
+            fail();
+        scan.push(Kind::Typed, i, k + 1);
+        return k + 1;
+    }
+    scan.push(isRadixNumber(word) ? Kind::Typed : Variant(word).isNumeric() ? Kind::Number : Kind::Word, i, j);
+    return j;
 }
 
 dvCriteriaParser::Format dvCriteriaParser::formatFor(const QString &spec) const
@@ -594,46 +645,9 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::process(const std::vector
     for (std::size_t i = from; i < to; ++i) {
         const Token &t = tokens[i];
         switch (t.kind) {
-        case Kind::Open: {
-            int depth = 1;
-            std::size_t j = i + 1;
-            for (; j < to && depth > 0; ++j) {
-                if (tokens[j].kind == Kind::Open)
-                    ++depth;
-                else if (tokens[j].kind == Kind::Close)
-                    --depth;
-            }
-            if (depth != 0)
-                fail();
-            const std::size_t close = j - 1;
-            QString inner;
-            if (i + 1 < close && tokens[i + 1].kind == Kind::Word
-                && tokens[i + 1].text.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0) {
-                inner = source.mid(tokens[i].end, tokens[close].begin - tokens[i].end).trimmed(); // a sub-query: kept as text
-            } else {
-                // The arguments take the options of the placeholders of the function before it.
-                QStringList argSpecs;
-                if (!out.empty() && out.back().kind == Kind::Function) {
-                    const dvDBFunction *fn = m_designer->DBFunctions()->FindByName(out.back().text);
-                    static const QRegularExpression placeholder(QStringLiteral("@[^,() ]+"));
-                    for (auto it = placeholder.globalMatch(fn ? fn->Syntax : QString()); it.hasNext();)
-                        argSpecs << it.next().captured(0);
-                    // The arguments of a function the lists do not know are no values of the
-                    // row's column: SUBSTRING(Name, 1, 4) keeps its numbers, CAST(x AS INTEGER) its type.
-                    if (!fn)
-                        argSpecs << QStringLiteral("@Argument:af=0");
-                } else if (holdsOperator(tokens, i + 1, close)) {
-                    // A bracketed expression of its own ("(10 > 9)", "(store_id * 1.5)") compares
-                    // or computes its constants among themselves: they keep the type they were
-                    // typed in instead of becoming values of the row's column.
-                    argSpecs << QStringLiteral("@Expression:af=0");
-                }
-                inner = render(process(tokens, i + 1, close, argSpecs, source));
-            }
-            out.push_back({Kind::Group, QLatin1Char('(') + inner + QLatin1Char(')')});
-            i = close;
+        case Kind::Open:
+            i = processGroup(tokens, i, to, source, out);
             break;
-        }
         case Kind::Close:
             fail();
         case Kind::Comma:
@@ -659,49 +673,97 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::process(const std::vector
         case Kind::Number:
             out.push_back({Kind::Value, formatValue(t.text, specOf())});
             break;
-        case Kind::Word: {
-            const bool call = i + 1 < to && tokens[i + 1].kind == Kind::Open;
-            if (t.text.startsWith(QLatin1Char('"'))) {
-                out.push_back({Kind::Column, t.text}); // a quoted name, where the database reads "..." so
-            } else if (readLanguageWords(tokens, i, to, out)) {
-            } else if (const dvDBOperator *op = m_designer->DBOperators()->FindByName(t.text)) {
-                out.push_back({Kind::Operator, op->Name});
-            } else if (call && m_designer->DBFunctions()->FindByName(t.text)) {
-                out.push_back({Kind::Function, m_designer->DBFunctions()->FindByName(t.text)->Name});
-            } else if (m_designer->DBKeywords()->Contains(t.text)) {
-                out.push_back({Kind::Keyword, m_designer->DBKeywords()->Item(Variant(t.text))->Name});
-            } else if (call) {
-                out.push_back({Kind::Function, t.text}); // a function the lists do not know
-            } else if (ResolveColumnReference(t.text, true)) {
-                out.push_back({Kind::Column, t.text});
-            } else {
-                // Neighbouring plain words are one value: john smith is 'john smith'.
-                QString value = t.text;
-                while (i + 1 < to && tokens[i + 1].kind == Kind::Word && !isOperator(tokens[i + 1].text, 0)
-                       && !m_designer->DBKeywords()->Contains(tokens[i + 1].text)
-                       && !m_designer->DBFunctions()->FindByName(tokens[i + 1].text)
-                       && !ResolveColumnReference(tokens[i + 1].text, true)
-                       && !(i + 2 < to && tokens[i + 2].kind == Kind::Open)) {
-                    value += QLatin1Char(' ') + tokens[i + 1].text;
-                    ++i;
-                }
-                const QString formatted = formatValue(value, specOf());
-                // A word made a value straight after a value puts two values side by side that
-                // the user never typed so: "'O\'Brien" where a backslash escapes nothing is
-                // the text 'O\' and the word Brien, not the name O'Brien.
-                if (formatted != value && !out.empty() && out.back().kind == Kind::Value)
-                    fail();
-                if (formatted != value)
-                    ++m_wordsQuoted;
-                out.push_back({Kind::Value, formatted});
-            }
+        case Kind::Word:
+            processWord(tokens, i, to, specOf(), out);
             break;
-        }
         default:
             out.push_back(t);
         }
     }
     return out;
+}
+
+std::size_t dvCriteriaParser::processGroup(const std::vector<Token> &tokens, std::size_t i, std::size_t to,
+                                           const QString &source, std::vector<Token> &out) const
+{
+    int depth = 1;
+    std::size_t j = i + 1;
+    for (; j < to && depth > 0; ++j) {
+        if (tokens[j].kind == Kind::Open)
+            ++depth;
+        else if (tokens[j].kind == Kind::Close)
+            --depth;
+    }
+    if (depth != 0)
+        fail();
+    const std::size_t close = j - 1;
+    QString inner;
+    if (i + 1 < close && tokens[i + 1].kind == Kind::Word
+        && tokens[i + 1].text.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0) {
+        inner = source.mid(tokens[i].end, tokens[close].begin - tokens[i].end).trimmed(); // a sub-query: kept as text
+    } else {
+        // The arguments take the options of the placeholders of the function before it.
+        QStringList argSpecs;
+        if (!out.empty() && out.back().kind == Kind::Function) {
+            const dvDBFunction *fn = m_designer->DBFunctions()->FindByName(out.back().text);
+            static const QRegularExpression placeholder(QStringLiteral("@[^,() ]+"));
+            for (auto it = placeholder.globalMatch(fn ? fn->Syntax : QString()); it.hasNext();)
+                argSpecs << it.next().captured(0);
+            // The arguments of a function the lists do not know are no values of the
+            // row's column: SUBSTRING(Name, 1, 4) keeps its numbers, CAST(x AS INTEGER) its type.
+            if (!fn)
+                argSpecs << QStringLiteral("@Argument:af=0");
+        } else if (holdsOperator(tokens, i + 1, close)) {
+            // A bracketed expression of its own ("(10 > 9)", "(store_id * 1.5)") compares
+            // or computes its constants among themselves: they keep the type they were
+            // typed in instead of becoming values of the row's column.
+            argSpecs << QStringLiteral("@Expression:af=0");
+        }
+        inner = render(process(tokens, i + 1, close, argSpecs, source));
+    }
+    out.push_back({Kind::Group, QLatin1Char('(') + inner + QLatin1Char(')')});
+    return close;
+}
+
+void dvCriteriaParser::processWord(const std::vector<Token> &tokens, std::size_t &i, std::size_t to,
+                                   const QString &spec, std::vector<Token> &out) const
+{
+    const Token &t = tokens[i];
+    const bool call = i + 1 < to && tokens[i + 1].kind == Kind::Open;
+    if (t.text.startsWith(QLatin1Char('"'))) {
+        out.push_back({Kind::Column, t.text}); // a quoted name, where the database reads "..." so
+    } else if (readLanguageWords(tokens, i, to, out)) {
+    } else if (const dvDBOperator *op = m_designer->DBOperators()->FindByName(t.text)) {
+        out.push_back({Kind::Operator, op->Name});
+    } else if (call && m_designer->DBFunctions()->FindByName(t.text)) {
+        out.push_back({Kind::Function, m_designer->DBFunctions()->FindByName(t.text)->Name});
+    } else if (m_designer->DBKeywords()->Contains(t.text)) {
+        out.push_back({Kind::Keyword, m_designer->DBKeywords()->Item(Variant(t.text))->Name});
+    } else if (call) {
+        out.push_back({Kind::Function, t.text}); // a function the lists do not know
+    } else if (ResolveColumnReference(t.text, true)) {
+        out.push_back({Kind::Column, t.text});
+    } else {
+        // Neighbouring plain words are one value: john smith is 'john smith'.
+        QString value = t.text;
+        while (i + 1 < to && tokens[i + 1].kind == Kind::Word && !isOperator(tokens[i + 1].text, 0)
+               && !m_designer->DBKeywords()->Contains(tokens[i + 1].text)
+               && !m_designer->DBFunctions()->FindByName(tokens[i + 1].text)
+               && !ResolveColumnReference(tokens[i + 1].text, true)
+               && !(i + 2 < to && tokens[i + 2].kind == Kind::Open)) {
+            value += QLatin1Char(' ') + tokens[i + 1].text;
+            ++i;
+        }
+        const QString formatted = formatValue(value, spec);
+        // A word made a value straight after a value puts two values side by side that
+        // the user never typed so: "'O\'Brien" where a backslash escapes nothing is
+        // the text 'O\' and the word Brien, not the name O'Brien.
+        if (formatted != value && !out.empty() && out.back().kind == Kind::Value)
+            fail();
+        if (formatted != value)
+            ++m_wordsQuoted;
+        out.push_back({Kind::Value, formatted});
+    }
 }
 
 bool dvCriteriaParser::readLanguageWords(const std::vector<Token> &tokens, std::size_t &i, std::size_t to,

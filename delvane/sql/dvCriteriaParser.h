@@ -149,6 +149,16 @@ private:
     static constexpr int kMaxNesting = 200;
     // Statement reading (see dvCriteriaParserSelect.cpp and dvCriteriaParserConditions.cpp).
     void parseStatement(const QString &text);
+    // The steps of reading a statement into the designer: the query cleared; the statement's
+    // text normalised, its brackets balanced and its sub-queries set aside (empty for no
+    // statement); anything but one SELECT refused; a LIMIT at its end taken off as the row limit;
+    // its six clauses (select list, FROM, WHERE, GROUP BY, HAVING, ORDER BY) found and read.
+    void clearQuery();
+    QString statementText(const QString &text);
+    void refuseOtherStatements(const QStringList &words, const QString &s);
+    QString takeRowLimit(QStringList &words, const QString &s);
+    QStringList selectClauses(const QString &s);
+    void readClauses(const QStringList &clauses, const QString &limit, const QString &s);
     // Refuses, by name, the clauses of a whole statement that the grid has no place for (a
     // WINDOW clause, a row lock, a table read with ONLY).
     void refuseUnwrittenClauses(const QStringList &words) const;
@@ -208,6 +218,18 @@ private:
     void findGridRow(const QString &table, const QString &col, int &row, int &column, int offset, const QString &groupBy,
                      bool reuse);
     void WriteConditionMatrix(const std::vector<std::vector<TypedCondition>> &matrix, bool having);
+    // The steps of writing one condition cell of alternative `alternative` into the grid: split
+    // it at its operator into the row's expression and its criteria; take Oracle's row limit as
+    // the query's top value, or a column = column of two tables as a join; otherwise find or make
+    // the row of the expression (in WHERE or in HAVING) and put the criteria in its column.
+    void writeCondition(const std::vector<std::vector<TypedCondition>> &matrix, int alternative,
+                        const TypedCondition &typedCell, bool having, bool shared);
+    void splitCondition(const QStringList &tokens, QString &left, QString &right) const;
+    bool readRowLimit(const QString &left, const QString &right);
+    bool readJoin(const std::vector<std::vector<TypedCondition>> &matrix, const QString &cell, bool having,
+                  QString &left, const QString &right);
+    void findWhereRow(const QString &left, int alternative, int &row, int &column);
+    void findHavingRow(const QString &left, int alternative, const QString &cell, int &row, int &column);
     // Refuses a criteria text of a grid row that the writer would change in meaning: a word
     // after NOT that is no operator (NOT REGEXP), a bare word it would write as a quoted value.
     void refuseUnreadCriteria(int row, const QString &criteria, const QString &condition) const;
@@ -223,6 +245,19 @@ private:
     // Each function name directly before its bracket ("SUM (x)" as "SUM(x)"), outside quoted parts.
     QString joinCalls(const QString &text) const;
     [[noreturn]] void failStatement() const;
+    // The steps of Normalise: the quoted parts, comments, escapes, #date# marks and subscripts
+    // held aside (Holding is the text being held), the held text cut into tokens, and a minus
+    // sign joined to the number it belongs to.
+    struct Holding;
+    QString holdQuotedParts(const QString &text);
+    void keywordApart(Holding &h) const;
+    void keywordAfterApart(Holding &h, qsizetype at) const;
+    void holdExpression(Holding &h, qsizetype from, qsizetype to);
+    qsizetype dateMarkEnd(const Holding &h, std::size_t k) const;
+    qsizetype holdCode(Holding &h, std::size_t k, qsizetype from, qsizetype to);
+    void holdQuoted(Holding &h, const ado::SqlPiece &piece, ado::SqlPart part);
+    QStringList heldTokens(const QString &held) const;
+    QString joinSigns(const QStringList &tokens) const;
     // The bracket depth after each character of a text, and the places of " keyword " (any case)
     // outside brackets: a keyword inside brackets ("OVER ( ORDER BY x )") belongs to what they hold.
     static std::vector<int> bracketLevels(const QString &text);
@@ -234,8 +269,24 @@ private:
         QString prefix, suffix, picture;
     };
     std::vector<Token> tokenize(const QString &text) const;
+    // The steps of tokenize: the text read as the connected database reads it (Scan), then each
+    // quoted name, bracketed part, sign and word cut off as a token; each returns where it ended.
+    struct Scan;
+    Scan scanOf(const QString &text) const;
+    qsizetype scanQuotedName(Scan &scan, qsizetype i) const;
+    qsizetype scanBracketed(Scan &scan, qsizetype i) const;
+    qsizetype scanSign(Scan &scan, qsizetype i) const;
+    qsizetype scanWord(Scan &scan, qsizetype i) const;
     std::vector<Token> process(const std::vector<Token> &tokens, std::size_t from, std::size_t to, const QStringList &specs,
                                const QString &source) const;
+    // The bracketed group opening at tokens[i], processed into one token of out; returns the
+    // index of its closing bracket.
+    std::size_t processGroup(const std::vector<Token> &tokens, std::size_t i, std::size_t to, const QString &source,
+                             std::vector<Token> &out) const;
+    // The word at tokens[i] as a name, keyword, operator, function or value (with the plain words
+    // after it that make one value with it, i left on the last of them), added to out.
+    void processWord(const std::vector<Token> &tokens, std::size_t &i, std::size_t to, const QString &spec,
+                     std::vector<Token> &out) const;
     QString render(const std::vector<Token> &tokens) const;
     // The words of a condition that stay as the database reads them: "ESCAPE '!'", "COLLATE x",
     // "INTERVAL 1 MONTH", "DATE '...'"; false when tokens[i] starts none of these.

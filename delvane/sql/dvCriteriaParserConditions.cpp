@@ -356,170 +356,203 @@ void dvCriteriaParser::SplitConditions(const QString &text, bool having)
 
 void dvCriteriaParser::WriteConditionMatrix(const std::vector<std::vector<TypedCondition>> &matrix, bool having)
 {
-    QueryGrid *grid = m_designer->Grid();
     // A typed condition AND-ed with alternatives stands in each of their columns; its cells are
     // tagged as one condition, so that an edit of one of them changes it in all.
     std::map<int, int> columnsOf;
     for (const auto &alternative : matrix)
         for (const TypedCondition &condition : alternative)
             ++columnsOf[condition.typed];
-    for (std::size_t a = 0; a < matrix.size(); ++a) {
-        for (const TypedCondition &typedCell : matrix[a]) {
-            const QString &cell = typedCell.text;
-            QString condition = ExtractBrackets(cell.trimmed());
-            if (condition.isEmpty())
-                continue;
-            if (condition.contains(QStringLiteral("* = *")))
-                refuse(QStringLiteral("a FULL join in an SQL dialect that joins in WHERE"), cell);
-            condition.replace(QStringLiteral("* ="), QStringLiteral("*=")).replace(QStringLiteral("= *"), QStringLiteral("=*"));
-            const QStringList tokens = condition.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            QString left, right;
-            auto append = [](QString &to, const QString &token) { to += (to.isEmpty() ? QString() : QStringLiteral(" ")) + token; };
-            if (tokens.size() > 1 && isOperator(tokens[0], SQLOperatorLogical)) {
-                // NOT ..., EXISTS (...): the operator is the row, the rest its criterion.
-                left = tokens[0];
-                right = QStringList(tokens.mid(1)).join(QLatin1Char(' '));
-            } else {
-                bool shifted = false;
-                for (const QString &token : tokens) {
-                    if (token == QLatin1String("*=") || token == QLatin1String("=*") || isOperator(token, 3)
-                        || isComparisonSign(token) || shifted) {
-                        append(right, token);
-                        shifted = !left.isEmpty();
-                    } else {
-                        append(left, token);
-                    }
-                }
-            }
-            // The cell's text has its calls joined to their brackets ("NOW()", "COUNT(*)"): the
-            // writer puts the criteria of an aggregate or an expression in as they stand.
-            QString criteria = expressionText(right);
-            left = RestorePlaceholders(Tidy(left)).trimmed();
-            right = RestorePlaceholders(Tidy(right)).trimmed();
+    for (std::size_t a = 0; a < matrix.size(); ++a)
+        for (const TypedCondition &typedCell : matrix[a])
+            writeCondition(matrix, static_cast<int>(a), typedCell, having, columnsOf[typedCell.typed] > 1);
+}
 
-            // Oracle's row limit is the query's top value.
-            if (!having && isWord(left, "ROWNUM") && right.startsWith(QLatin1String("<="))) {
-                QString top = right.mid(2).trimmed();
-                const bool percent = top.endsWith(QLatin1Char('%'));
-                if (percent)
-                    top = top.chopped(1).trimmed();
-                // Only a count TOP can take again (no sign, a whole number unless a percentage);
-                // any other comparison with ROWNUM stays a criterion as written.
-                const bool whole = std::all_of(top.begin(), top.end(), [](QChar c) { return c.isDigit(); });
-                if (!top.isEmpty() && top.front().isDigit() && Variant(top).isNumeric() && (whole || percent)) {
-                    m_designer->setSelectTopRecords(top + (percent ? QStringLiteral("%") : QString()));
-                    continue;
-                }
-            }
+void dvCriteriaParser::writeCondition(const std::vector<std::vector<TypedCondition>> &matrix, int alternative,
+                                      const TypedCondition &typedCell, bool having, bool shared)
+{
+    QueryGrid *grid = m_designer->Grid();
+    const QString &cell = typedCell.text;
+    QString condition = ExtractBrackets(cell.trimmed());
+    if (condition.isEmpty())
+        return;
+    if (condition.contains(QStringLiteral("* = *")))
+        refuse(QStringLiteral("a FULL join in an SQL dialect that joins in WHERE"), cell);
+    condition.replace(QStringLiteral("* ="), QStringLiteral("*=")).replace(QStringLiteral("= *"), QStringLiteral("=*"));
+    const QStringList tokens = condition.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QString left, right;
+    splitCondition(tokens, left, right);
+    // The cell's text has its calls joined to their brackets ("NOW()", "COUNT(*)"): the
+    // writer puts the criteria of an aggregate or an expression in as they stand.
+    QString criteria = expressionText(right);
+    left = RestorePlaceholders(Tidy(left)).trimmed();
+    right = RestorePlaceholders(Tidy(right)).trimmed();
+    if (!having && readRowLimit(left, right))
+        return;
+    if (readJoin(matrix, cell, having, left, right))
+        return;
+    // A column alone is a condition where its value is true: the column row's criterion
+    // is IS TRUE, which each database reads as it reads the bare column.
+    if (right.isEmpty() && tokens.size() == 1 && isNameReference(tokens[0])
+        && ResolveColumnReference(RestorePlaceholders(tokens[0]), true))
+        right = criteria = QStringLiteral("IS TRUE");
+    const auto isSign = [](QChar c) { return QStringView(u"~!@#%^&|?<>=-+*/").contains(c); };
+    if (right.isEmpty() && tokens.size() >= 3
+        && (std::all_of(tokens[1].begin(), tokens[1].end(), [](QChar c) { return c.isLetter(); })
+            || std::all_of(tokens[1].begin(), tokens[1].end(), isSign)))
+        refuse(QStringLiteral("the operator ") + tokens[1].toUpper() + QStringLiteral(", which it does not know"), cell);
+    if (left.isEmpty() || right.isEmpty())
+        refuse(QStringLiteral("a condition without a comparison"), cell);
+    if (!right.contains(QLatin1Char(' ')) && isOperator(right, SQLOperatorComparison))
+        refuse(QStringLiteral("a comparison without its value"), cell);
 
-            // Joins, with the outer-join markers of the dialects that join in WHERE: "*=" and a
-            // "(+)" on the right keep all rows of the left side, "=*" and a "(+)" on the left
-            // all rows of the right side.
-            bool allLeft = false, allRight = false;
-            QString part = right;
-            if (left.endsWith(QLatin1String("(+)"))) {
-                left.chop(3);
-                left = left.trimmed();
-                allRight = true;
-            }
-            if (part.endsWith(QLatin1String("(+)"))) {
-                part = part.mid(1, part.size() - 5);
-                allLeft = true;
-            } else if (part.startsWith(QLatin1String("=*"))) {
-                part = part.mid(2);
-                allRight = true;
-            } else if (part.startsWith(QLatin1String("*="))) {
-                part = part.mid(2);
-                allLeft = true;
-            } else if (part.startsWith(QLatin1Char('=')) && !part.startsWith(QLatin1String("=="))) {
-                part = part.mid(1);
-            } else {
-                part.clear();
-            }
-            part = part.trimmed();
-            const QString leftName = QString(left).remove(QLatin1Char('*'));
-            if (!having && !part.isEmpty() && DVSplit(part, QStringLiteral(" ")).size() == 1
-                && DVSplit(left, QStringLiteral(" ")).size() == 1 && ResolveColumnReference(part, false)
-                && ResolveColumnReference(leftName, false)) {
-                QString lt, lc, rt, rc;
-                SplitColumnReference(leftName, lt, lc);
-                SplitColumnReference(part, rt, rc);
-                if (lt.compare(rt, Qt::CaseInsensitive) != 0) {
-                    // A join holds for every row: it must stand in every alternative.
-                    for (const auto &alternative : matrix)
-                        if (std::none_of(alternative.begin(), alternative.end(),
-                                         [&](const TypedCondition &c) { return c.text == cell; }))
-                            refuse(QStringLiteral("a join condition as one of several alternatives"), cell);
-                    addJoin(lt, lc, rt, rc, allLeft, allRight);
-                    continue;
-                }
-            }
-            if (allLeft || allRight)
-                refuse(QStringLiteral("an outer join marker on other than column = column"), cell);
-            // A column alone is a condition where its value is true: the column row's criterion
-            // is IS TRUE, which each database reads as it reads the bare column.
-            if (right.isEmpty() && tokens.size() == 1 && isNameReference(tokens[0])
-                && ResolveColumnReference(RestorePlaceholders(tokens[0]), true))
-                right = criteria = QStringLiteral("IS TRUE");
-            const auto isSign = [](QChar c) { return QStringView(u"~!@#%^&|?<>=-+*/").contains(c); };
-            if (right.isEmpty() && tokens.size() >= 3
-                && (std::all_of(tokens[1].begin(), tokens[1].end(), [](QChar c) { return c.isLetter(); })
-                    || std::all_of(tokens[1].begin(), tokens[1].end(), isSign)))
-                refuse(QStringLiteral("the operator ") + tokens[1].toUpper() + QStringLiteral(", which it does not know"), cell);
-            if (left.isEmpty() || right.isEmpty())
-                refuse(QStringLiteral("a condition without a comparison"), cell);
-            if (!right.contains(QLatin1Char(' ')) && isOperator(right, SQLOperatorComparison))
-                refuse(QStringLiteral("a comparison without its value"), cell);
+    int row = 0, column = 0;
+    if (!having)
+        findWhereRow(left, alternative, row, column);
+    else
+        findHavingRow(left, alternative, cell, row, column);
+    refuseUnreadCriteria(row, criteria, cell);
+    grid->setValue(row, Variant(column), Variant(criteria));
+    if (shared)
+        grid->setTagVariant(row, Variant(column), QueryGrid::sharedConditionTag(m_sharedConditions + typedCell.typed));
+}
 
-            int row = 0, column = 0;
-            if (!having) {
-                const QString group = grid->ShowGroupBy() ? QStringLiteral("WHERE") : QString();
-                FindGridRow(expressionText(left), row, column, static_cast<int>(a), QString(), group, false);
-                if (m_rowCreated) {
-                    m_whereRows.insert(row);
-                    if (grid->ShowGroupBy())
-                        setRowTag(row, QStringLiteral("WHERE"));
-                }
+void dvCriteriaParser::splitCondition(const QStringList &tokens, QString &left, QString &right) const
+{
+    auto append = [](QString &to, const QString &token) { to += (to.isEmpty() ? QString() : QStringLiteral(" ")) + token; };
+    if (tokens.size() > 1 && isOperator(tokens[0], SQLOperatorLogical)) {
+        // NOT ..., EXISTS (...): the operator is the row, the rest its criterion.
+        left = tokens[0];
+        right = QStringList(tokens.mid(1)).join(QLatin1Char(' '));
+    } else {
+        bool shifted = false;
+        for (const QString &token : tokens) {
+            if (token == QLatin1String("*=") || token == QLatin1String("=*") || isOperator(token, 3)
+                || isComparisonSign(token) || shifted) {
+                append(right, token);
+                shifted = !left.isEmpty();
             } else {
-                // HAVING: an aggregate names its row (made without output when not selected),
-                // an alias the row it names, a grouping key its key row; anything else is an
-                // expression row, whose criteria the writer puts into HAVING.
-                QString function, table, col;
-                QString group;
-                const QStringList leftTokens = DVSplit(left, QStringLiteral(" "));
-                if (readAggregate(left, function, table, col)) {
-                    group = function;
-                } else if (leftTokens.size() == 1 && ResolveColumnReference(left, true)) {
-                    // A column stands in HAVING only as a grouping key. A name that is also an
-                    // output alias means the column to some databases and the alias to others.
-                    SplitColumnReference(left, table, col);
-                    table = canonicalTable(table);
-                    col = canonicalColumn(table, col);
-                    if (!isKey(table, col)) {
-                        if (DVSplit(left, QStringLiteral(".")).size() == 1 && rowOfAlias(left) != 0)
-                            refuse(QStringLiteral("a name in HAVING that is both an output alias and a column"), cell);
-                        refuse(QStringLiteral("a HAVING condition on a column that is not grouped"), cell);
-                    }
-                    group = QStringLiteral("GROUP BY");
-                } else if (leftTokens.size() == 1 && rowOfAlias(left) != 0) {
-                    const int r = rowOfAlias(left);
-                    table = grid->text(r, QStringLiteral("table"));
-                    col = grid->text(r, QStringLiteral("column"));
-                    group = grid->TagVariant(r, Variant(QStringLiteral("group_by"))).toString();
-                } else {
-                    col = expressionText(left);
-                    group = QStringLiteral("EXPRESSION");
-                }
-                findGridRow(table, col, row, column, static_cast<int>(a), group, false);
-                if (m_rowCreated)
-                    setRowTag(row, group);
+                append(left, token);
             }
-            refuseUnreadCriteria(row, criteria, cell);
-            grid->setValue(row, Variant(column), Variant(criteria));
-            if (columnsOf[typedCell.typed] > 1)
-                grid->setTagVariant(row, Variant(column), QueryGrid::sharedConditionTag(m_sharedConditions + typedCell.typed));
         }
     }
+}
+
+bool dvCriteriaParser::readRowLimit(const QString &left, const QString &right)
+{
+    // Oracle's row limit is the query's top value.
+    if (!isWord(left, "ROWNUM") || !right.startsWith(QLatin1String("<=")))
+        return false;
+    QString top = right.mid(2).trimmed();
+    const bool percent = top.endsWith(QLatin1Char('%'));
+    if (percent)
+        top = top.chopped(1).trimmed();
+    // Only a count TOP can take again (no sign, a whole number unless a percentage);
+    // any other comparison with ROWNUM stays a criterion as written.
+    const bool whole = std::all_of(top.begin(), top.end(), [](QChar c) { return c.isDigit(); });
+    if (!top.isEmpty() && top.front().isDigit() && Variant(top).isNumeric() && (whole || percent)) {
+        m_designer->setSelectTopRecords(top + (percent ? QStringLiteral("%") : QString()));
+        return true;
+    }
+    return false;
+}
+
+bool dvCriteriaParser::readJoin(const std::vector<std::vector<TypedCondition>> &matrix, const QString &cell,
+                                bool having, QString &left, const QString &right)
+{
+    // Joins, with the outer-join markers of the dialects that join in WHERE: "*=" and a
+    // "(+)" on the right keep all rows of the left side, "=*" and a "(+)" on the left
+    // all rows of the right side.
+    bool allLeft = false, allRight = false;
+    QString part = right;
+    if (left.endsWith(QLatin1String("(+)"))) {
+        left.chop(3);
+        left = left.trimmed();
+        allRight = true;
+    }
+    if (part.endsWith(QLatin1String("(+)"))) {
+        part = part.mid(1, part.size() - 5);
+        allLeft = true;
+    } else if (part.startsWith(QLatin1String("=*"))) {
+        part = part.mid(2);
+        allRight = true;
+    } else if (part.startsWith(QLatin1String("*="))) {
+        part = part.mid(2);
+        allLeft = true;
+    } else if (part.startsWith(QLatin1Char('=')) && !part.startsWith(QLatin1String("=="))) {
+        part = part.mid(1);
+    } else {
+        part.clear();
+    }
+    part = part.trimmed();
+    const QString leftName = QString(left).remove(QLatin1Char('*'));
+    if (!having && !part.isEmpty() && DVSplit(part, QStringLiteral(" ")).size() == 1
+        && DVSplit(left, QStringLiteral(" ")).size() == 1 && ResolveColumnReference(part, false)
+        && ResolveColumnReference(leftName, false)) {
+        QString lt, lc, rt, rc;
+        SplitColumnReference(leftName, lt, lc);
+        SplitColumnReference(part, rt, rc);
+        if (lt.compare(rt, Qt::CaseInsensitive) != 0) {
+            // A join holds for every row: it must stand in every alternative.
+            for (const auto &alternative : matrix)
+                if (std::none_of(alternative.begin(), alternative.end(),
+                                 [&](const TypedCondition &c) { return c.text == cell; }))
+                    refuse(QStringLiteral("a join condition as one of several alternatives"), cell);
+            addJoin(lt, lc, rt, rc, allLeft, allRight);
+            return true;
+        }
+    }
+    if (allLeft || allRight)
+        refuse(QStringLiteral("an outer join marker on other than column = column"), cell);
+    return false;
+}
+
+void dvCriteriaParser::findWhereRow(const QString &left, int alternative, int &row, int &column)
+{
+    QueryGrid *grid = m_designer->Grid();
+    const QString group = grid->ShowGroupBy() ? QStringLiteral("WHERE") : QString();
+    FindGridRow(expressionText(left), row, column, alternative, QString(), group, false);
+    if (m_rowCreated) {
+        m_whereRows.insert(row);
+        if (grid->ShowGroupBy())
+            setRowTag(row, QStringLiteral("WHERE"));
+    }
+}
+
+void dvCriteriaParser::findHavingRow(const QString &left, int alternative, const QString &cell, int &row, int &column)
+{
+    QueryGrid *grid = m_designer->Grid();
+    // HAVING: an aggregate names its row (made without output when not selected),
+    // an alias the row it names, a grouping key its key row; anything else is an
+    // expression row, whose criteria the writer puts into HAVING.
+    QString function, table, col;
+    QString group;
+    const QStringList leftTokens = DVSplit(left, QStringLiteral(" "));
+    if (readAggregate(left, function, table, col)) {
+        group = function;
+    } else if (leftTokens.size() == 1 && ResolveColumnReference(left, true)) {
+        // A column stands in HAVING only as a grouping key. A name that is also an
+        // output alias means the column to some databases and the alias to others.
+        SplitColumnReference(left, table, col);
+        table = canonicalTable(table);
+        col = canonicalColumn(table, col);
+        if (!isKey(table, col)) {
+            if (DVSplit(left, QStringLiteral(".")).size() == 1 && rowOfAlias(left) != 0)
+                refuse(QStringLiteral("a name in HAVING that is both an output alias and a column"), cell);
+            refuse(QStringLiteral("a HAVING condition on a column that is not grouped"), cell);
+        }
+        group = QStringLiteral("GROUP BY");
+    } else if (leftTokens.size() == 1 && rowOfAlias(left) != 0) {
+        const int r = rowOfAlias(left);
+        table = grid->text(r, QStringLiteral("table"));
+        col = grid->text(r, QStringLiteral("column"));
+        group = grid->TagVariant(r, Variant(QStringLiteral("group_by"))).toString();
+    } else {
+        col = expressionText(left);
+        group = QStringLiteral("EXPRESSION");
+    }
+    findGridRow(table, col, row, column, alternative, group, false);
+    if (m_rowCreated)
+        setRowTag(row, group);
 }
 
 void dvCriteriaParser::refuseUnreadCriteria(int row, const QString &criteria, const QString &condition) const

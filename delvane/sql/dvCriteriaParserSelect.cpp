@@ -113,6 +113,23 @@ void dvCriteriaParser::refuseUnwrittenClauses(const QStringList &words) const
 
 void dvCriteriaParser::parseStatement(const QString &text)
 {
+    clearQuery();
+    QString s = statementText(text);
+    if (s.isEmpty())
+        return; // no statement: an empty query
+
+    // One SELECT statement: no second statement, no set operation, no SELECT INTO; a row limit
+    // typed at its end is the query's top value.
+    QStringList words = s.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    refuseOtherStatements(words, s);
+    refuseUnwrittenClauses(words);
+    const QString limit = takeRowLimit(words, s);
+    s = words.join(QLatin1Char(' '));
+    readClauses(selectClauses(s), limit, s);
+}
+
+void dvCriteriaParser::clearQuery()
+{
     QueryGrid *grid = m_designer->Grid();
     grid->ClearRows(); // first, so removing the tables has no rows to look through
     m_designer->Entities()->Clear();
@@ -130,7 +147,10 @@ void dvCriteriaParser::parseStatement(const QString &text)
     m_keyRows.clear();
     m_constantRows.clear();
     m_extraWhere.clear();
+}
 
+QString dvCriteriaParser::statementText(const QString &text)
+{
     const QString normalised = Normalise(text.trimmed());
     int depth = 0;
     for (const QChar c : normalised) {
@@ -145,12 +165,11 @@ void dvCriteriaParser::parseStatement(const QString &text)
     if (s.endsWith(QLatin1String(";")))
         s.chop(1);
     s = s.trimmed();
-    if (s.isEmpty())
-        return; // no statement: an empty query
+    return s;
+}
 
-    // One SELECT statement: no second statement, no set operation, no SELECT INTO; a row limit
-    // typed at its end is the query's top value.
-    QStringList words = s.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+void dvCriteriaParser::refuseOtherStatements(const QStringList &words, const QString &s)
+{
     // "(SELECT ...) LIMIT 1": the brackets make a query of their own, which the grid cannot hold.
     const auto opening = std::find_if(words.cbegin(), words.cend(), [](const QString &w) { return w != QLatin1String("("); });
     if (opening != words.cend() && opening->startsWith(QStringLiteral("\u00ABSUBQUERY:")))
@@ -166,9 +185,12 @@ void dvCriteriaParser::parseStatement(const QString &text)
             refuse(QStringLiteral("a VALUES list"), s);
         failStatement();
     }
-    refuseUnwrittenClauses(words);
+}
+
+QString dvCriteriaParser::takeRowLimit(QStringList &words, const QString &s)
+{
     QString limit;
-    depth = 0;
+    int depth = 0;
     for (qsizetype i = 1; i < words.size(); ++i) {
         const QString upper = words[i].toUpper();
         if (upper == QLatin1String("("))
@@ -219,8 +241,11 @@ void dvCriteriaParser::parseStatement(const QString &text)
             break;
         }
     }
-    s = words.join(QLatin1Char(' '));
+    return limit;
+}
 
+QStringList dvCriteriaParser::selectClauses(const QString &s)
+{
     // The clauses, each found once: each at most once and in its place, anything else is no
     // statement to read.
     const QStringList &keywords = selectClauseKeywords();
@@ -250,12 +275,21 @@ void dvCriteriaParser::parseStatement(const QString &text)
     for (std::size_t k = 2; k < at.size(); ++k)
         if (at[k] >= 0 && clause(k).isEmpty())
             refuse(QStringLiteral("an empty ") + keywords[static_cast<qsizetype>(k)] + QStringLiteral(" clause"), s);
-    const QString selectList = clause(0);
-    const QString from = clause(1);
-    const QString where = clause(2);
-    const QString groupBy = clause(3);
-    const QString having = clause(4);
-    const QString orderBy = clause(5);
+    QStringList clauses;
+    for (std::size_t k = 0; k < at.size(); ++k)
+        clauses << clause(k);
+    return clauses;
+}
+
+void dvCriteriaParser::readClauses(const QStringList &clauses, const QString &limit, const QString &s)
+{
+    QueryGrid *grid = m_designer->Grid();
+    const QString &selectList = clauses[0];
+    const QString &from = clauses[1];
+    const QString &where = clauses[2];
+    const QString &groupBy = clauses[3];
+    const QString &having = clauses[4];
+    const QString &orderBy = clauses[5];
 
     ParseFromClause(from);
     parseSelectList(selectList);

@@ -141,106 +141,34 @@ QString dvCriteriaParser::changeOutsideQuotes(const QString &text, const std::fu
     return out;
 }
 
+// The text being held for Normalise: the pieces the connected database reads it as, the
+// brackets and braces that pair in code, and the text held so far.
+struct dvCriteriaParser::Holding
+{
+    const QString &text;
+    const std::vector<ado::SqlPiece> &pieces;
+    std::unordered_map<qsizetype, qsizetype> brackets, braces;
+    QString held;
+};
+
 QString dvCriteriaParser::Normalise(const QString &text)
+{
+    return joinSigns(heldTokens(holdQuotedParts(text)));
+}
+
+QString dvCriteriaParser::holdQuotedParts(const QString &text)
 {
     // Quoted parts first, so that nothing below changes what is inside them. Quoted parts,
     // comments and line ends are read as the connected database reads them (the provider's own
     // name quotes included), once: every part below is told from those pieces.
-    const ado::SqlReader &reader = sqlReader();
-    const ado::SqlText sql(text, reader);
+    const ado::SqlText sql(text, sqlReader());
     const std::vector<ado::SqlPiece> &pieces = sql.pieces();
     // Brackets where they quote nothing (a subscript) and escapes in braces, each held whole up
     // to the sign in code that closes it: a "]" or "}" in a quoted part or a comment ends nothing.
-    const std::unordered_map<qsizetype, qsizetype> brackets = sql.pairsInCode(QLatin1Char('['), QLatin1Char(']'));
-    const std::unordered_map<qsizetype, qsizetype> braces = sql.pairsInCode(QLatin1Char('{'), QLatin1Char('}'));
+    Holding h{text, pieces, sql.pairsInCode(QLatin1Char('['), QLatin1Char(']')),
+              sql.pairsInCode(QLatin1Char('{'), QLatin1Char('}')), QString()};
     const qsizetype n = text.size();
-    QString held;
-    held.reserve(n + 16);
-    // A word of the language directly before a quote ("AND'x'", "WHERE\"Name\"", "OR`") stands apart.
-    auto keywordApart = [&] {
-        qsizetype w = held.size();
-        while (w > 0 && held[w - 1].isLetter())
-            --w;
-        if (w < held.size() && (w == 0 || !(held[w - 1].isLetterOrNumber() || held[w - 1] == QLatin1Char('_')
-                                            || held[w - 1] == QLatin1Char('.')))) {
-            const QString word = held.mid(w);
-            if (m_designer && (m_designer->IsReservedWord(word) || m_designer->DBOperators()->FindByName(word)))
-                held += QLatin1Char(' ');
-        }
-    };
-    // So does one directly after it ("'x'AND", "\"Qty\"OR"): the quoted part ends at its quote.
-    auto keywordAfterApart = [&](qsizetype at) {
-        qsizetype w = at;
-        while (w < n && text[w].isLetter())
-            ++w;
-        if (w > at && (w == n || !(text[w].isLetterOrNumber() || text[w] == QLatin1Char('_') || text[w] == QLatin1Char('.')))) {
-            const QString word = text.mid(at, w - at);
-            if (m_designer && (m_designer->IsReservedWord(word) || m_designer->DBOperators()->FindByName(word)))
-                held += QLatin1Char(' ');
-        }
-    };
-    auto holdExpression = [&](qsizetype from, qsizetype to) {
-        keywordApart();
-        m_expressions << text.mid(from, to - from);
-        held += placeholderOf("EXPRESSION", m_expressions.size());
-        keywordAfterApart(to);
-    };
-    // The end of a #date# mark whose "#" starts piece k: the next piece that starts with "#", with
-    // only code and blanks between that read as a date (a "#" in a quoted part or a comment ends
-    // nothing); -1 where no date mark starts there.
-    auto dateMarkEnd = [&](std::size_t k) -> qsizetype {
-        const qsizetype open = pieces[k].begin;
-        for (std::size_t e = k + 1; e < pieces.size() && pieces[e].begin - open < 40; ++e) {
-            const ado::SqlPiece &piece = pieces[e];
-            if (piece.part != ado::SqlPart::Code && piece.part != ado::SqlPart::Blank && piece.part != ado::SqlPart::Parameter)
-                return -1;
-            if (text[piece.begin] == QLatin1Char('#')) {
-                QDateTime date;
-                return piece.begin > open + 1 && DatePicture::read(text.mid(open + 1, piece.begin - open - 1), date)
-                           ? piece.begin + 1
-                           : -1;
-            }
-        }
-        return -1;
-    };
-    // Code of piece k between `from` and `to`, sign by sign; returns where it stopped, which may
-    // lie beyond `to` when a #date#, an escape in braces or a bracketed part runs on.
-    auto code = [&](std::size_t k, qsizetype from, qsizetype to) {
-        for (qsizetype i = from; i < to; ++i) {
-            const QChar c = text[i];
-            if (c == QLatin1Char('[')) {
-                // A subscript or bracketed name where brackets quote nothing: held whole.
-                const auto close = brackets.find(i);
-                if (close == brackets.end())
-                    failStatement();
-                holdExpression(i, close->second + 1);
-                return close->second + 1;
-            }
-            if (c == QLatin1Char('{')) {
-                // An escape in braces; a "{" that nothing closes is a sign of its own.
-                if (const auto close = braces.find(i); close != braces.end()) {
-                    m_escapes << text.mid(i, close->second + 1 - i);
-                    held += QLatin1Char(' ') + placeholderOf("ESCAPE", m_escapes.size()) + QLatin1Char(' ');
-                    return close->second + 1;
-                }
-            }
-            if (c == QLatin1Char('#') && i == pieces[k].begin && (held.isEmpty() || isTokenBreak(held.back(), false))) {
-                // A #date# literal: its blanks and dashes belong to the date.
-                if (const qsizetype end = dateMarkEnd(k); end >= 0) {
-                    holdExpression(i, end);
-                    return end;
-                }
-            }
-            if (c == QLatin1Char(']')) {
-                // A bracketed name or subscript is held whole from its "[": this one closes nothing.
-                refuse(QStringLiteral("a \"]\" that closes no \"[\""), text.mid(std::max<qsizetype>(0, i - 20), 40));
-            }
-            if (c == QLatin1Char('`'))
-                keywordApart();
-            held += c;
-        }
-        return to;
-    };
+    h.held.reserve(n + 16);
     // The place up to which the text is taken: a part read from the text itself (a #date#, an
     // escape in braces, a bracketed subscript) may end inside a piece, whose rest is then code.
     qsizetype i = 0;
@@ -252,61 +180,29 @@ QString dvCriteriaParser::Normalise(const QString &text)
         const qsizetype begin = std::max<qsizetype>(piece.begin, i);
         switch (part) {
         case ado::SqlPart::Text:
-        case ado::SqlPart::Name: {
-            if (!piece.closed) {
-                // Where a backslash escapes a quote ('\' on MariaDB), the text runs on past it.
-                const bool escapedEnd = piece.backslashEscapes
-                                        && QStringView(text).mid(piece.quote, piece.end - piece.quote).contains(QStringLiteral("\\'"));
-                refuse(escapedEnd ? QStringLiteral("a text that is never closed (a backslash before a quote escapes it here)")
-                                  : QStringLiteral("a text that is never closed"),
-                       text.mid(piece.quote, 40));
-            }
-            const QChar quote = text[piece.quote];
-            if (quote == QLatin1Char('"') && part == ado::SqlPart::Text) {
-                // A text in double quotes, held in the single quotes every database reads as one.
-                keywordApart();
-                m_expressions << singleQuoted(QStringView(text).mid(piece.begin, piece.end - piece.begin), piece.backslashEscapes);
-                held += placeholderOf("EXPRESSION", m_expressions.size());
-                keywordAfterApart(piece.end);
-                i = piece.end;
-                break;
-            }
-            // A prefix that is a word of its own (E'...', N'...') stays before the held text;
-            // U&'...' and U&"..." are held whole.
-            const bool unicode = piece.quote > piece.begin && text[piece.quote - 1] == QLatin1Char('&');
-            const qsizetype from = unicode ? piece.begin : piece.quote;
-            held += QStringView(text).mid(piece.begin, from - piece.begin);
-            if (piece.continued) {
-                // A literal continued over line breaks is held as the one literal it stands for.
-                keywordApart();
-                m_expressions << reader.joinedLiteral(text, piece).mid(from - piece.begin);
-                held += placeholderOf("EXPRESSION", m_expressions.size());
-                keywordAfterApart(piece.end);
-            } else {
-                holdExpression(from, piece.end);
-            }
+        case ado::SqlPart::Name:
+            holdQuoted(h, piece, part);
             i = piece.end;
             break;
-        }
         case ado::SqlPart::Parameter:
             if (text[piece.begin] == QLatin1Char('#')) {
-                i = code(k, begin, piece.end);
+                i = holdCode(h, k, begin, piece.end);
                 break;
             }
             if (!piece.closed)
                 failStatement();
             if (text.mid(piece.begin, piece.end - piece.begin).contains(QLatin1Char('(')))
-                holdExpression(piece.begin, piece.end);
+                holdExpression(h, piece.begin, piece.end);
             else
-                held += QStringView(text).mid(piece.begin, piece.end - piece.begin);
+                h.held += QStringView(text).mid(piece.begin, piece.end - piece.begin);
             i = piece.end;
             break;
         case ado::SqlPart::Comment:
             // PostgreSQL and MariaDB refuse a comment that never ends ("/* /* */" leaves one
             // open on PostgreSQL); SQLite ends it with the text, so dropping the rest keeps its meaning.
-            if (!piece.closed && reader.rules().unclosedCommentRefused)
+            if (!piece.closed && sqlReader().rules().unclosedCommentRefused)
                 refuse(QStringLiteral("a comment that is never closed"), text.mid(piece.begin, 40));
-            held += QLatin1Char(' ');
+            h.held += QLatin1Char(' ');
             i = piece.end;
             break;
         case ado::SqlPart::ExecutableOpen: {
@@ -321,11 +217,153 @@ QString dvCriteriaParser::Normalise(const QString &text)
             refuse(QStringLiteral("an executable comment"), text.mid(piece.begin, close - piece.begin));
         }
         default:
-            i = code(k, begin, piece.end);
+            i = holdCode(h, k, begin, piece.end);
         }
     }
+    return h.held;
+}
 
-    // Tokens: brackets, commas and operators stand alone; "(+)" is one token.
+// A word of the language directly before a quote ("AND'x'", "WHERE\"Name\"", "OR`") stands apart.
+void dvCriteriaParser::keywordApart(Holding &h) const
+{
+    const QString &held = h.held;
+    qsizetype w = held.size();
+    while (w > 0 && held[w - 1].isLetter())
+        --w;
+    if (w < held.size() && (w == 0 || !(held[w - 1].isLetterOrNumber() || held[w - 1] == QLatin1Char('_')
+                                        || held[w - 1] == QLatin1Char('.')))) {
+        const QString word = held.mid(w);
+        if (m_designer && (m_designer->IsReservedWord(word) || m_designer->DBOperators()->FindByName(word)))
+            h.held += QLatin1Char(' ');
+    }
+}
+
+// So does one directly after it ("'x'AND", "\"Qty\"OR"): the quoted part ends at its quote.
+void dvCriteriaParser::keywordAfterApart(Holding &h, qsizetype at) const
+{
+    const QString &text = h.text;
+    const qsizetype n = text.size();
+    qsizetype w = at;
+    while (w < n && text[w].isLetter())
+        ++w;
+    if (w > at && (w == n || !(text[w].isLetterOrNumber() || text[w] == QLatin1Char('_') || text[w] == QLatin1Char('.')))) {
+        const QString word = text.mid(at, w - at);
+        if (m_designer && (m_designer->IsReservedWord(word) || m_designer->DBOperators()->FindByName(word)))
+            h.held += QLatin1Char(' ');
+    }
+}
+
+void dvCriteriaParser::holdExpression(Holding &h, qsizetype from, qsizetype to)
+{
+    keywordApart(h);
+    m_expressions << h.text.mid(from, to - from);
+    h.held += placeholderOf("EXPRESSION", m_expressions.size());
+    keywordAfterApart(h, to);
+}
+
+// The end of a #date# mark whose "#" starts piece k: the next piece that starts with "#", with
+// only code and blanks between that read as a date (a "#" in a quoted part or a comment ends
+// nothing); -1 where no date mark starts there.
+qsizetype dvCriteriaParser::dateMarkEnd(const Holding &h, std::size_t k) const
+{
+    const QString &text = h.text;
+    const std::vector<ado::SqlPiece> &pieces = h.pieces;
+    const qsizetype open = pieces[k].begin;
+    for (std::size_t e = k + 1; e < pieces.size() && pieces[e].begin - open < 40; ++e) {
+        const ado::SqlPiece &piece = pieces[e];
+        if (piece.part != ado::SqlPart::Code && piece.part != ado::SqlPart::Blank && piece.part != ado::SqlPart::Parameter)
+            return -1;
+        if (text[piece.begin] == QLatin1Char('#')) {
+            QDateTime date;
+            return piece.begin > open + 1 && DatePicture::read(text.mid(open + 1, piece.begin - open - 1), date)
+                       ? piece.begin + 1
+                       : -1;
+        }
+    }
+    return -1;
+}
+
+// Code of piece k between `from` and `to`, sign by sign; returns where it stopped, which may
+// lie beyond `to` when a #date#, an escape in braces or a bracketed part runs on.
+qsizetype dvCriteriaParser::holdCode(Holding &h, std::size_t k, qsizetype from, qsizetype to)
+{
+    const QString &text = h.text;
+    for (qsizetype i = from; i < to; ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('[')) {
+            // A subscript or bracketed name where brackets quote nothing: held whole.
+            const auto close = h.brackets.find(i);
+            if (close == h.brackets.end())
+                failStatement();
+            holdExpression(h, i, close->second + 1);
+            return close->second + 1;
+        }
+        if (c == QLatin1Char('{')) {
+            // An escape in braces; a "{" that nothing closes is a sign of its own.
+            if (const auto close = h.braces.find(i); close != h.braces.end()) {
+                m_escapes << text.mid(i, close->second + 1 - i);
+                h.held += QLatin1Char(' ') + placeholderOf("ESCAPE", m_escapes.size()) + QLatin1Char(' ');
+                return close->second + 1;
+            }
+        }
+        if (c == QLatin1Char('#') && i == h.pieces[k].begin && (h.held.isEmpty() || isTokenBreak(h.held.back(), false))) {
+            // A #date# literal: its blanks and dashes belong to the date.
+            if (const qsizetype end = dateMarkEnd(h, k); end >= 0) {
+                holdExpression(h, i, end);
+                return end;
+            }
+        }
+        if (c == QLatin1Char(']')) {
+            // A bracketed name or subscript is held whole from its "[": this one closes nothing.
+            refuse(QStringLiteral("a \"]\" that closes no \"[\""), text.mid(std::max<qsizetype>(0, i - 20), 40));
+        }
+        if (c == QLatin1Char('`'))
+            keywordApart(h);
+        h.held += c;
+    }
+    return to;
+}
+
+// A quoted text or name, held under a placeholder (a text in double quotes in single quotes).
+void dvCriteriaParser::holdQuoted(Holding &h, const ado::SqlPiece &piece, ado::SqlPart part)
+{
+    const QString &text = h.text;
+    if (!piece.closed) {
+        // Where a backslash escapes a quote ('\' on MariaDB), the text runs on past it.
+        const bool escapedEnd = piece.backslashEscapes
+                                && QStringView(text).mid(piece.quote, piece.end - piece.quote).contains(QStringLiteral("\\'"));
+        refuse(escapedEnd ? QStringLiteral("a text that is never closed (a backslash before a quote escapes it here)")
+                          : QStringLiteral("a text that is never closed"),
+               text.mid(piece.quote, 40));
+    }
+    const QChar quote = text[piece.quote];
+    if (quote == QLatin1Char('"') && part == ado::SqlPart::Text) {
+        // A text in double quotes, held in the single quotes every database reads as one.
+        keywordApart(h);
+        m_expressions << singleQuoted(QStringView(text).mid(piece.begin, piece.end - piece.begin), piece.backslashEscapes);
+        h.held += placeholderOf("EXPRESSION", m_expressions.size());
+        keywordAfterApart(h, piece.end);
+        return;
+    }
+    // A prefix that is a word of its own (E'...', N'...') stays before the held text;
+    // U&'...' and U&"..." are held whole.
+    const bool unicode = piece.quote > piece.begin && text[piece.quote - 1] == QLatin1Char('&');
+    const qsizetype from = unicode ? piece.begin : piece.quote;
+    h.held += QStringView(text).mid(piece.begin, from - piece.begin);
+    if (piece.continued) {
+        // A literal continued over line breaks is held as the one literal it stands for.
+        keywordApart(h);
+        m_expressions << sqlReader().joinedLiteral(text, piece).mid(from - piece.begin);
+        h.held += placeholderOf("EXPRESSION", m_expressions.size());
+        keywordAfterApart(h, piece.end);
+    } else {
+        holdExpression(h, from, piece.end);
+    }
+}
+
+// Tokens: brackets, commas and operators stand alone; "(+)" is one token.
+QStringList dvCriteriaParser::heldTokens(const QString &held) const
+{
     const bool dashInWords = isCharacterType(ThisDataType);
     QStringList tokens;
     const qsizetype m = held.size();
@@ -382,8 +420,12 @@ QString dvCriteriaParser::Normalise(const QString &text)
         tokens << held.mid(i, j - i);
         i = j;
     }
+    return tokens;
+}
 
-    // A minus sign where an operand begins belongs to the number after it: "x = -5", but "x - 5".
+// A minus sign where an operand begins belongs to the number after it: "x = -5", but "x - 5".
+QString dvCriteriaParser::joinSigns(const QStringList &tokens) const
+{
     QStringList out;
     out.reserve(tokens.size());
     const QStringList &read = tokens;

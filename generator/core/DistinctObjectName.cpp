@@ -20,18 +20,17 @@ QString likeLiteral(const QString &text)
     return out;
 }
 
-QStringList selectedStoredNames(const QString &sql)
+QStringList selectedStoredNames(const RepositoryStatement &statement)
 {
     QStringList names;
-    for (ado::Recordset rows = KavoGenGetRecordSet(sql); !rows.eof(); rows.moveNext())
+    for (ado::Recordset rows = KavoGenGetRecordSet(statement); !rows.eof(); rows.moveNext())
         names << rows.field(QStringLiteral("TableName")).toString();
     return names;
 }
 
-QString projectSelection(const QString &projectName)
+RepositoryStatement projectSelection(const QString &projectName)
 {
-    return QStringLiteral("SELECT TableName FROM tblSelectedTable WHERE ProjectName = '") + SQLQuote(projectName)
-        + QLatin1Char('\'');
+    return {QStringLiteral("SELECT TableName FROM tblSelectedTable WHERE ProjectName = ?"), {projectName}};
 }
 
 } // namespace
@@ -41,9 +40,11 @@ QString DistinctObjectName(const QString &projectName, const QString &storedName
     // The candidates are the selected objects whose stored name ends in this object's name;
     // the split decides which of them have this name under another owner.
     const QString part = QualifiedObjectName(QString(), GetObjectName(storedName));
-    return DistinctObjectNames(selectedStoredNames(projectSelection(projectName) + QStringLiteral(" AND (TableName = '")
-                                                   + SQLQuote(part) + QStringLiteral("' OR TableName LIKE '%.")
-                                                   + SQLQuote(likeLiteral(part)) + QStringLiteral("' ESCAPE '\\')")))
+    return DistinctObjectNames(
+               selectedStoredNames(
+                   projectSelection(projectName)
+                   + RepositoryStatement{QStringLiteral(" AND (TableName = ? OR TableName LIKE ? ESCAPE '\\')"),
+                                         {part, QStringLiteral("%.") + likeLiteral(part)}}))
         .of(storedName);
 }
 

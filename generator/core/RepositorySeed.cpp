@@ -3,6 +3,8 @@
 // expands), the Visual Basic, ADO and ADO.NET types, how a page shows it and how it is quoted.
 #include "generator/core/RepositorySeed.h"
 
+#include "generator/core/UILogicLayer.h"
+
 #include <QList>
 
 #include <iterator>
@@ -133,8 +135,7 @@ QString literal(const char *text)
 {
     if (!text)
         return QStringLiteral("Null");
-    QString value = QString::fromUtf8(text);
-    return QLatin1Char('\'') + value.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+    return QLatin1Char('\'') + WorkSQLEncode(QString::fromUtf8(text)) + QLatin1Char('\'');
 }
 
 QString flag(bool value)

@@ -98,12 +98,13 @@ qint64 RepositorySession::execute(const QString &connectionString, const QString
 }
 
 ado::Recordset RepositorySession::open(const QString &connectionString, const QString &sql,
-                                       const QList<Variant> &values)
+                                       const QList<Variant> &values, ado::CursorTypeEnum cursorType,
+                                       ado::LockTypeEnum lockType)
 {
     const ado::Connection repository = connection(connectionString);
     QList<ado::Parameter> parameters = boundValues(values);
     return ado::Recordset::fromSource(repository.provider().run(sql, ado::adCmdText, parameters), repository,
-                                      ado::adOpenStatic, ado::adLockReadOnly, QString());
+                                      cursorType, lockType, QString());
 }
 
 void RepositorySession::close(const QString &connectionString)

@@ -26,8 +26,11 @@ public:
     // text: the statement is compiled once and run again with other values. Returns the rows it
     // changed.
     static qint64 execute(const QString &connectionString, const QString &sql, const QList<Variant> &values);
-    // The rows of a query with the values bound to its markers, read in full.
-    static ado::Recordset open(const QString &connectionString, const QString &sql, const QList<Variant> &values);
+    // The rows of a query with the values bound to its markers, read in full; updatable for a
+    // one-table query when opened with a lock that allows it.
+    static ado::Recordset open(const QString &connectionString, const QString &sql, const QList<Variant> &values,
+                               ado::CursorTypeEnum cursorType = ado::adOpenStatic,
+                               ado::LockTypeEnum lockType = ado::adLockReadOnly);
     // The repository's SQL reserved words in upper case, read once per open connection: the
     // program never writes them, and name encoding asks for them for every name it renders.
     static const QSet<QString> &reservedWords(const QString &connectionString);

@@ -30,6 +30,12 @@ void UIDataLayer::ExecuteSQL(const QString &sql)
     withTrail(QStringLiteral("UIDataLayer.ExecuteSQL"), [&] { RepositorySession::execute(m_connectionString, sql); });
 }
 
+void UIDataLayer::ExecuteSQL(const RepositoryStatement &statement)
+{
+    withTrail(QStringLiteral("UIDataLayer.ExecuteSQL"),
+              [&] { RepositorySession::execute(m_connectionString, statement.sql, statement.boundValues()); });
+}
+
 void UIDataLayer::setFields(Recordset &records, const Fields &fields)
 {
     for (const auto &[name, value] : fields)

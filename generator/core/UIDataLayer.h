@@ -8,6 +8,7 @@
 // one name in two connections of a project never mix.
 #pragma once
 
+#include "generator/core/RepositoryStatement.h"
 #include "platform/ado/ColumnInfo.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/Variant.h"
@@ -249,8 +250,13 @@ public:
                               const std::optional<QString> &COMName = std::nullopt);
     // The same for every object a query lists (columns [Connection] and TableName, each object
     // once), with a fixed number of statements however many objects there are.
-    void SetDefaultAttributesForObjects(const QString &TemplateFileName, const QString &ObjectsSql,
+    void SetDefaultAttributesForObjects(const QString &TemplateFileName, const RepositoryStatement &Objects,
                                         const std::optional<QString> &COMName = std::nullopt);
+    void SetDefaultAttributesForObjects(const QString &TemplateFileName, const QString &ObjectsSql,
+                                        const std::optional<QString> &COMName = std::nullopt)
+    {
+        SetDefaultAttributesForObjects(TemplateFileName, RepositoryStatement{ObjectsSql, {}}, COMName);
+    }
     void SetDefaultGlobalTemplateAttributes(const QString &TemplateFileName,
                                             const std::optional<QString> &COMName = std::nullopt);
     // Values of the required properties of a new project: Author and Company from the INI file
@@ -346,6 +352,7 @@ private:
     Recordset GetRecordSet(const QString &sql);
     Recordset GetWritableRecordSet(const QString &sql);
     void ExecuteSQL(const QString &sql);
+    void ExecuteSQL(const RepositoryStatement &statement);
     // The fields of a statement's result on the connection's own database; the statement runs
     // in a transaction that is always rolled back, so it changes nothing there.
     QList<ado::ColumnInfo> describeQuery(const QString &Connection, const QString &statement);
@@ -381,7 +388,7 @@ private:
     void checkAttributeChanged(const QString &definitionTable, const QString &valueTable, const QString &owner,
                                const QString &AttributeName, const Variant &Check, const QString &List);
 
-    void setDefaultAttributes(const QString &TemplateFileName, const QString &ObjectsSql,
+    void setDefaultAttributes(const QString &TemplateFileName, const RepositoryStatement &Objects,
                               const std::optional<QString> &COMName, QStringList &visited);
     void writeDefinition(const QString &table, const QString &nameColumn, const QString &valueTable,
                          const QString &AttributeName, const QString &Description, bool Check, const QString &List,

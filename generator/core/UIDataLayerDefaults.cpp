@@ -57,9 +57,11 @@ void UIDataLayer::SetDefaultAttributesForTable(const QString &Connection, const 
 
 void UIDataLayer::SetDefaultAttributesForTemplate(const QString &TemplateFileName, const std::optional<QString> &COMName)
 {
-    SetDefaultAttributesForObjects(TemplateFileName,
-                                   "SELECT [Connection], TableName FROM tblTable WHERE ProjectName='" + project() + "'",
-                                   COMName);
+    SetDefaultAttributesForObjects(
+        TemplateFileName,
+        RepositoryStatement{QStringLiteral("SELECT [Connection], TableName FROM tblTable WHERE ProjectName = ?"),
+                            {m_projectName}},
+        COMName);
 }
 
 void UIDataLayer::SetDefaultAttributes(const QString &TemplateFileName, const QString &Connection,
@@ -69,26 +71,26 @@ void UIDataLayer::SetDefaultAttributes(const QString &TemplateFileName, const QS
         RepositoryTransaction transaction(m_connectionString);
         QStringList visited;
         setDefaultAttributes(TemplateFileName,
-                             "SELECT '" + q(Connection) + "' AS [Connection], '" + q(TableName) + "' AS TableName",
+                             {QStringLiteral("SELECT ? AS [Connection], ? AS TableName"), {Connection, TableName}},
                              COMName, visited);
         transaction.commit();
     });
 }
 
-void UIDataLayer::SetDefaultAttributesForObjects(const QString &TemplateFileName, const QString &ObjectsSql,
+void UIDataLayer::SetDefaultAttributesForObjects(const QString &TemplateFileName, const RepositoryStatement &Objects,
                                                  const std::optional<QString> &COMName)
 {
     withTrail(QStringLiteral("UIDataLayer.SetDefaultAttributes"), [&] {
         RepositoryTransaction transaction(m_connectionString);
         QStringList visited;
-        setDefaultAttributes(TemplateFileName, ObjectsSql, COMName, visited);
+        setDefaultAttributes(TemplateFileName, Objects, COMName, visited);
         transaction.commit();
     });
 }
 
 // Each statement covers every listed object: a value is added where the object (or its
 // column) has none for this template and attribute.
-void UIDataLayer::setDefaultAttributes(const QString &TemplateFileName, const QString &ObjectsSql,
+void UIDataLayer::setDefaultAttributes(const QString &TemplateFileName, const RepositoryStatement &Objects,
                                        const std::optional<QString> &COMName, QStringList &visited)
 {
     // Each template once: a chain of references that leads back ends there.
@@ -98,7 +100,7 @@ void UIDataLayer::setDefaultAttributes(const QString &TemplateFileName, const QS
     visited << key;
 
     const QString tmpl = q(TemplateFileName);
-    const QString objects = "(" + ObjectsSql + ") AS O";
+    const RepositoryStatement objects = "(" + Objects + ") AS O";
     const QString pack = COMName ? " AND COMName = '" + q(*COMName) + "'" : QString();
     const QString prefix = COMName ? QStringLiteral("tblTemplateTPAK") : QStringLiteral("tblTemplate");
     const QString packColumn = COMName ? QStringLiteral("COMName, ") : QString();
@@ -147,7 +149,7 @@ void UIDataLayer::setDefaultAttributes(const QString &TemplateFileName, const QS
             .trimmed();
     if (!reference.isEmpty())
         withTrail(QStringLiteral("UIDataLayer.SetDefaultAttributes"),
-                  [&] { setDefaultAttributes(reference, ObjectsSql, std::nullopt, visited); });
+                  [&] { setDefaultAttributes(reference, Objects, std::nullopt, visited); });
 }
 
 void UIDataLayer::SetDefaultGlobalTemplateAttributes(const QString &TemplateFileName,

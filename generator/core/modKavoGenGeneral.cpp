@@ -29,10 +29,23 @@ void KavoGenExecuteSQL(const QString &sql)
     });
 }
 
-QString SQLQuote(const Variant &value)
+ado::Recordset KavoGenGetRecordSet(const RepositoryStatement &statement)
 {
-    QString text = value.toString();
-    return text.replace(QLatin1Char('\''), QLatin1String("''"));
+    return withTrail(QStringLiteral("KavoGenGeneral.KavoGenGetRecordSet"), [&] {
+        ado::Recordset records
+            = RepositorySession::open(gInternalConnectionString, statement.sql, statement.boundValues(),
+                                      ado::adOpenDynamic, ado::adLockOptimistic);
+        DoEvents();
+        return records;
+    });
+}
+
+void KavoGenExecuteSQL(const RepositoryStatement &statement)
+{
+    withTrail(QStringLiteral("KavoGenGeneral.KavoGenExecuteSQL"), [&] {
+        RepositorySession::execute(gInternalConnectionString, statement.sql, statement.boundValues());
+        DoEvents();
+    });
 }
 
 QString SQLEncodeName(const Variant &name)

@@ -2,18 +2,21 @@
 // the query windows, and the name forms they share (SQL, XML, display and compressed names).
 #pragma once
 
+#include "generator/core/RepositoryStatement.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/Variant.h"
 
 #include <QString>
 
 // A record set on the repository (gInternalConnectionString), read in full and updatable for
-// one-table statements; each call yields to the message loop once.
+// one-table statements; each call yields to the message loop once. A statement's values are
+// bound to its markers, never pasted into its text.
 ado::Recordset KavoGenGetRecordSet(const QString &sql);
+ado::Recordset KavoGenGetRecordSet(const RepositoryStatement &statement);
 // Runs an INSERT, UPDATE or DELETE on the repository; yields once.
 void KavoGenExecuteSQL(const QString &sql);
+void KavoGenExecuteSQL(const RepositoryStatement &statement);
 
-QString SQLQuote(const Variant &value);            // every single quote doubled
 QString SQLEncodeName(const Variant &name);        // the name, bracketed when SQL needs it
 bool KavoGenIsSQLReservedWord(const QString &word); // a word of tblSQLReservedWord, any case
 QString KavoGenDeleteSpaces(const QString &name);  // blanks removed, "-" to "_"

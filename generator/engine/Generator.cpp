@@ -70,9 +70,9 @@ bool staysInside(const QString &relative)
     return !parts.contains(QStringLiteral(".."));
 }
 
-int countOf(const QString &sql)
+int countOf(const RepositoryStatement &statement)
 {
-    ado::Recordset rs = KavoGenGetRecordSet(sql);
+    ado::Recordset rs = KavoGenGetRecordSet(statement);
     return rs.eof() ? 0 : static_cast<int>(rs.field(QStringLiteral("FileCount")).toDouble());
 }
 
@@ -149,7 +149,6 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
         m_propertyElement = xml::CompactTree::null;
         m_tableDocumentKey.clear();
         m_tableDocument = xml::Document();
-        const QString q = SQLQuote(ProjectName);
 
         if (const std::optional<QString> selected = selectedDeploymentFolder())
             m_deploymentFolder = *selected;
@@ -180,13 +179,14 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
             return;
         }
 
-        const QString templateCount = QStringLiteral(
-            "SELECT Count(*) As FileCount FROM tblSelectedTemplate INNER JOIN tblTemplate ON "
-            "tblSelectedTemplate.TemplateFileName = tblTemplate.TemplateFileName WHERE ProjectName='");
-        const int tableTemplates = countOf(templateCount + q + QStringLiteral("' AND TemplateType='TABLE'"));
+        const QString templateCount
+            = QStringLiteral("SELECT Count(*) As FileCount FROM tblSelectedTemplate INNER JOIN tblTemplate ON "
+                             "tblSelectedTemplate.TemplateFileName = tblTemplate.TemplateFileName WHERE ProjectName=? "
+                             "AND TemplateType=");
+        const int tableTemplates = countOf({templateCount + QStringLiteral("'TABLE'"), {ProjectName}});
         m_selectedTableCount = countOf(
-            QStringLiteral("SELECT Count(*) As FileCount FROM tblSelectedTable WHERE ProjectName='") + q + QLatin1Char('\''));
-        const int globalTemplates = countOf(templateCount + q + QStringLiteral("' AND TemplateType='GLOBAL'"));
+            {QStringLiteral("SELECT Count(*) As FileCount FROM tblSelectedTable WHERE ProjectName=?"), {ProjectName}});
+        const int globalTemplates = countOf({templateCount + QStringLiteral("'GLOBAL'"), {ProjectName}});
         const int total = tableTemplates * m_selectedTableCount + globalTemplates;
 
         frmScriptor &scriptor = frmScriptor::instance();
@@ -218,7 +218,7 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
 
         // Every file's name is known before the first is written, so a run that would write
         // two objects to one file, or a name the file system refuses, writes nothing.
-        const QList<PlannedWrite> plan = planWrites(q);
+        const QList<PlannedWrite> plan = planWrites();
         QList<PlannedOutput> outputs;
         for (const PlannedWrite &write : plan) {
             if (staysInside(write.subDir) && staysInside(write.outputName) && !write.outputName.isEmpty())
@@ -231,9 +231,9 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
         }
         QString problem = outputPathProblem(outputs, m_deploymentFolder);
         if (problem.isEmpty())
-            problem = columnIdentifierProblem(q);
+            problem = columnIdentifierProblem();
         if (problem.isEmpty())
-            problem = savedQueryListProblem(q);
+            problem = savedQueryListProblem();
         if (!problem.isEmpty()) {
             askUser(problem, vb::Information, UIDataLayerText::sameOutputTitle);
             m_refused = true;
@@ -275,44 +275,34 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
     });
 }
 
-QList<Generator::PlannedWrite> Generator::planWrites(const QString &quotedProject)
+QList<Generator::PlannedWrite> Generator::planWrites()
 {
     QList<PlannedWrite> plan;
-    ado::Recordset tables = KavoGenGetRecordSet(QStringLiteral("SELECT * From tblSelectedTable Where ProjectName = '")
-                                                + quotedProject + QLatin1Char('\''));
-    ado::Recordset tableTemplateRows = KavoGenGetRecordSet(
-        selectedTemplatesSql(quotedProject) + QStringLiteral("' AND tblTemplate.TemplateType <> 'GLOBAL'"));
-    ado::Recordset globalTemplateRows = KavoGenGetRecordSet(
-        selectedTemplatesSql(quotedProject) + QStringLiteral("' AND tblTemplate.TemplateType = 'GLOBAL'"));
-    for (; !globalTemplateRows.eof(); globalTemplateRows.moveNext()) {
-        plan.append({ExpandGlobalFileNameMacros(text(globalTemplateRows.field(QStringLiteral("OutputFileName"))),
-                                                m_projectName),
-                     GlobalTableName, QString(), text(globalTemplateRows.field(QStringLiteral("TemplateFileName"))),
-                     text(globalTemplateRows.field(QStringLiteral("DeploymentSubDir")))});
-    }
+    ado::Recordset tables = KavoGenGetRecordSet(
+        {QStringLiteral("SELECT * From tblSelectedTable Where ProjectName = ?"), {m_projectName}});
+    const QList<SelectedTemplate> perObject = selectedTemplates(m_projectName, TemplateKinds::PerObject);
+    for (const SelectedTemplate &global : selectedTemplates(m_projectName, TemplateKinds::Global))
+        plan.append({ExpandGlobalFileNameMacros(global.outputFileName, m_projectName), GlobalTableName, QString(),
+                     global.templateFileName, global.subDir});
     for (; !tables.eof(); tables.moveNext()) {
         const QString tableName = text(tables.field(QStringLiteral("TableName")));
         const QString connection = text(tables.field(QStringLiteral("Connection")));
-        for (; !tableTemplateRows.eof(); tableTemplateRows.moveNext()) {
-            plan.append({ExpandTableFileNameMacros(text(tableTemplateRows.field(QStringLiteral("OutputFileName"))),
-                                                   tableName, m_projectName),
-                         tableName, connection, text(tableTemplateRows.field(QStringLiteral("TemplateFileName"))),
-                         text(tableTemplateRows.field(QStringLiteral("DeploymentSubDir")))});
-        }
-        if (!tableTemplateRows.bof() || !tableTemplateRows.eof())
-            tableTemplateRows.moveFirst();
+        for (const SelectedTemplate &each : perObject)
+            plan.append({ExpandTableFileNameMacros(each.outputFileName, tableName, m_projectName), tableName,
+                         connection, each.templateFileName, each.subDir});
     }
     return plan;
 }
 
-QString Generator::columnIdentifierProblem(const QString &quotedProject)
+QString Generator::columnIdentifierProblem()
 {
     ado::Recordset columns = KavoGenGetRecordSet(
-        QStringLiteral("SELECT tblColumn.[Connection], tblColumn.TableName, tblColumn.ColumnName FROM tblColumn "
-                       "INNER JOIN tblSelectedTable ON tblColumn.ProjectName = tblSelectedTable.ProjectName AND "
-                       "tblColumn.[Connection] = tblSelectedTable.[Connection] AND tblColumn.TableName = "
-                       "tblSelectedTable.TableName WHERE tblColumn.ProjectName = '")
-        + quotedProject + QStringLiteral("' ORDER BY tblColumn.[Connection], tblColumn.TableName, tblColumn.Sequence"));
+        {QStringLiteral("SELECT tblColumn.[Connection], tblColumn.TableName, tblColumn.ColumnName FROM tblColumn "
+                        "INNER JOIN tblSelectedTable ON tblColumn.ProjectName = tblSelectedTable.ProjectName AND "
+                        "tblColumn.[Connection] = tblSelectedTable.[Connection] AND tblColumn.TableName = "
+                        "tblSelectedTable.TableName WHERE tblColumn.ProjectName = ?"
+                        " ORDER BY tblColumn.[Connection], tblColumn.TableName, tblColumn.Sequence"),
+         {m_projectName}});
     QString object;
     QStringList names;
     for (;; columns.moveNext()) {
@@ -331,14 +321,15 @@ QString Generator::columnIdentifierProblem(const QString &quotedProject)
     }
 }
 
-QString Generator::savedQueryListProblem(const QString &quotedProject)
+QString Generator::savedQueryListProblem()
 {
     ado::Recordset queries = KavoGenGetRecordSet(
-        QStringLiteral("SELECT tblSelectedTable.[Connection], tblSelectedTable.TableName FROM tblSelectedTable "
-                       "INNER JOIN tblTable ON tblTable.ProjectName = tblSelectedTable.ProjectName AND "
-                       "tblTable.[Connection] = tblSelectedTable.[Connection] AND tblTable.TableName = "
-                       "tblSelectedTable.TableName WHERE tblSelectedTable.ProjectName = '")
-        + quotedProject + QStringLiteral("' AND tblTable.TableType = 'QUERY' ORDER BY tblSelectedTable.TableName"));
+        {QStringLiteral("SELECT tblSelectedTable.[Connection], tblSelectedTable.TableName FROM tblSelectedTable "
+                        "INNER JOIN tblTable ON tblTable.ProjectName = tblSelectedTable.ProjectName AND "
+                        "tblTable.[Connection] = tblSelectedTable.[Connection] AND tblTable.TableName = "
+                        "tblSelectedTable.TableName WHERE tblSelectedTable.ProjectName = ?"
+                        " AND tblTable.TableType = 'QUERY' ORDER BY tblSelectedTable.TableName"),
+         {m_projectName}});
     for (; !queries.eof(); queries.moveNext()) {
         auto query = std::make_shared<Table>();
         query->Load(m_projectName, queries.field(QStringLiteral("Connection")), queries.field(QStringLiteral("TableName")));

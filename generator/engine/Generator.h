@@ -76,8 +76,15 @@ private:
     QByteArray GenerateGlobalXMLFile();
     // The project's selected deployment folder as stored; none when no folder 1 to 4 is selected.
     std::optional<QString> selectedDeploymentFolder() const;
-    // The selected templates' rows; the caller ends the quoted project name and may add conditions.
-    static QString selectedTemplatesSql(const QString &quotedProject);
+    // A template selected for the project, as the repository records it.
+    struct SelectedTemplate {
+        QString templateFileName;
+        QString subDir;
+        QString outputFileName;
+    };
+    enum class TemplateKinds { All, PerObject, Global };
+    // The project's selected templates of those kinds, in the order the repository returns them.
+    static QList<SelectedTemplate> selectedTemplates(const QString &projectName, TemplateKinds kinds);
     QString RenderPropertyXML();
     // The Tables element of the project document, appended to out (nothing when cancelled).
     void appendObjectListXML(QByteArray &out);
@@ -95,11 +102,11 @@ private:
         QString templateFileName;
         QString subDir;
     };
-    QList<PlannedWrite> planWrites(const QString &quotedProject);
+    QList<PlannedWrite> planWrites();
     // The message for two columns of a selected object that generated code would name alike.
-    QString columnIdentifierProblem(const QString &quotedProject);
+    QString columnIdentifierProblem();
     // The message for a selected saved query whose list page cannot list its rows.
-    QString savedQueryListProblem(const QString &quotedProject);
+    QString savedQueryListProblem();
     void writeFile(const QString &outputName, const QString &tableName, const QString &connection,
                    const QString &templateFileName, const QString &subDir, int &counter, int total);
     // Gives the parse beside the rendering the text rendered since the last piece.

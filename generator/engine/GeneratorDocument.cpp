@@ -74,13 +74,12 @@ QByteArray Generator::GenerateGlobalXMLFile()
 QString Generator::RenderPropertyXML()
 {
     return withTrail(kClass + QStringLiteral("RenderPropertyXML"), [&] {
-        const QString q = SQLQuote(m_projectName);
-        for (ado::Recordset rs = KavoGenGetRecordSet(selectedTemplatesSql(q) + QLatin1Char('\'')); !rs.eof(); rs.moveNext())
-            gUIDataLayer->SetDefaultGlobalTemplateAttributes(text(rs.field(QStringLiteral("TemplateFileName"))));
+        for (const SelectedTemplate &selected : selectedTemplates(m_projectName, TemplateKinds::All))
+            gUIDataLayer->SetDefaultGlobalTemplateAttributes(selected.templateFileName);
 
         bool otherClient = false;
-        for (ado::Recordset rs = KavoGenGetRecordSet(QStringLiteral("SELECT * FROM tblConnection WHERE ProjectName = '") + q
-                                                     + QLatin1Char('\''));
+        for (ado::Recordset rs = KavoGenGetRecordSet(
+                 {QStringLiteral("SELECT * FROM tblConnection WHERE ProjectName = ?"), {m_projectName}});
              !rs.eof(); rs.moveNext()) {
             if (ado::providerKindOf(text(rs.field(QStringLiteral("ConnectionString")))) != ado::ProviderKind::SqlServerOleDb)
                 otherClient = true;
@@ -92,12 +91,12 @@ QString Generator::RenderPropertyXML()
         QString namespaceValue;
         QString filePrefix;
         for (ado::Recordset rs = KavoGenGetRecordSet(
-                 QStringLiteral("SELECT PV.ProjectName, tblProperty.Name, tblProperty.ArrayIndex, PV.Value, tblProperty.List, "
-                                "tblProperty.[Check] FROM tblProperty LEFT JOIN (SELECT * FROM tblPropertyValue WHERE "
-                                "ProjectName='")
-                 + q
-                 + QStringLiteral("') AS PV ON (tblProperty.ArrayIndex =PV.ArrayIndex) AND (tblProperty.Name =PV.Name) "
-                                  "ORDER BY tblProperty.Name"));
+                 {QStringLiteral(
+                      "SELECT PV.ProjectName, tblProperty.Name, tblProperty.ArrayIndex, PV.Value, tblProperty.List, "
+                      "tblProperty.[Check] FROM tblProperty LEFT JOIN (SELECT * FROM tblPropertyValue WHERE "
+                      "ProjectName=?) AS PV ON (tblProperty.ArrayIndex =PV.ArrayIndex) AND (tblProperty.Name =PV.Name) "
+                      "ORDER BY tblProperty.Name"),
+                  {m_projectName}});
              !rs.eof(); rs.moveNext()) {
             const QString rawName = text(rs.field(QStringLiteral("Name")));
             if (rawName.contains(QLatin1Char('(')))
@@ -139,9 +138,9 @@ QString Generator::RenderPropertyXML()
         out += valueLine(QStringLiteral("ShortDate"), locale.toString(today, QStringLiteral("dd/MM/yy")));
 
         for (ado::Recordset rs = KavoGenGetRecordSet(
-                 QStringLiteral("SELECT AttributeName, Value, TemplateFileName From tblTemplateGlobalAttributeValue"
-                                " Where ProjectName = '")
-                 + q + QStringLiteral("' ORDER BY AttributeName"));
+                 {QStringLiteral("SELECT AttributeName, Value, TemplateFileName From tblTemplateGlobalAttributeValue"
+                                 " Where ProjectName = ? ORDER BY AttributeName"),
+                  {m_projectName}});
              !rs.eof(); rs.moveNext()) {
             out += valueLine(MakeXMLName(text(rs.field(QStringLiteral("TemplateFileName")))) + QStringLiteral("--a--")
                                  + text(rs.field(QStringLiteral("AttributeName"))),
@@ -166,11 +165,12 @@ void Generator::appendObjectListXML(QByteArray &out)
         out += "<Tables>\r\n";
         int counter = 0;
         // The selected tables load together, each kind of repository row read once for all.
-        const QString selection = QStringLiteral(
-                                      " FROM tblTable INNER JOIN tblSelectedTable ON (tblTable.ProjectName = "
-                                      "tblSelectedTable.ProjectName) AND (tblTable.[Connection] = tblSelectedTable.[Connection]) "
-                                      "AND (tblTable.TableName = tblSelectedTable.TableName) WHERE (((tblTable.ProjectName) = '")
-                                  + SQLQuote(m_projectName) + QStringLiteral("'))");
+        const RepositoryStatement selection{
+            QStringLiteral(
+                " FROM tblTable INNER JOIN tblSelectedTable ON (tblTable.ProjectName = "
+                "tblSelectedTable.ProjectName) AND (tblTable.[Connection] = tblSelectedTable.[Connection]) "
+                "AND (tblTable.TableName = tblSelectedTable.TableName) WHERE (((tblTable.ProjectName) = ?))"),
+            {m_projectName}};
         TableLoader loader(TableLoadScope::objects(
             m_projectName,
             QStringLiteral("SELECT tblTable.[Connection] AS [Connection], tblTable.TableName AS TableName") + selection));
@@ -214,9 +214,10 @@ QString Generator::RenderConnectionsXML()
 {
     return withTrail(kClass + QStringLiteral("RenderConnectionsXML"), [&] {
         QString out = QStringLiteral("<Connections>") + vbCrLf;
-        for (ado::Recordset rs = KavoGenGetRecordSet(QStringLiteral("SELECT tblConnection.* From tblConnection Where "
-                                                                    "ProjectName = '")
-                                                     + SQLQuote(m_projectName) + QStringLiteral("' ORDER BY [Connection]"));
+        for (ado::Recordset rs = KavoGenGetRecordSet(
+                 {QStringLiteral(
+                      "SELECT tblConnection.* From tblConnection Where ProjectName = ? ORDER BY [Connection]"),
+                  {m_projectName}});
              !rs.eof(); rs.moveNext()) {
             const QString connectionString = text(rs.field(QStringLiteral("ConnectionString")));
             const GeneratedSql dialect = GeneratedSql::of(text(rs.field(QStringLiteral("DBMSName"))), connectionString);
@@ -254,9 +255,10 @@ QString Generator::RenderTemplatesXML()
     return withTrail(kClass + QStringLiteral("RenderTemplatesXML"), [&] {
         QString out = QStringLiteral("<Templates>") + vbCrLf;
         for (ado::Recordset rs = KavoGenGetRecordSet(
-                 QStringLiteral("SELECT tblTemplate.* FROM tblSelectedTemplate INNER JOIN tblTemplate ON "
-                                "tblSelectedTemplate.TemplateFileName = tblTemplate.TemplateFileName Where ProjectName = '")
-                 + SQLQuote(m_projectName) + QLatin1Char('\''));
+                 {QStringLiteral(
+                      "SELECT tblTemplate.* FROM tblSelectedTemplate INNER JOIN tblTemplate ON "
+                      "tblSelectedTemplate.TemplateFileName = tblTemplate.TemplateFileName Where ProjectName = ?"),
+                  {m_projectName}});
              !rs.eof(); rs.moveNext()) {
             out += QStringLiteral("<Template>") + vbCrLf;
             for (const char *field : {"TemplateFileName", "TemplateName", "TemplateGroup", "OutputFileName",
@@ -278,11 +280,11 @@ QString Generator::RenderObjectListXML2()
         // Joined on the connection too: a name selected in two connections is two objects,
         // each listed once.
         for (ado::Recordset rs = KavoGenGetRecordSet(
-                 QStringLiteral("SELECT tblTable.TableName,tblTable.TableType, tblTable.ProjectName FROM tblTable INNER JOIN "
-                                "tblSelectedTable ON (tblTable.ProjectName = tblSelectedTable.ProjectName) AND "
-                                "(tblTable.[Connection] = tblSelectedTable.[Connection]) AND "
-                                "(tblTable.TableName = tblSelectedTable.TableName) WHERE (((tblTable.ProjectName)='")
-                 + SQLQuote(m_projectName) + QStringLiteral("'))"));
+                 {QStringLiteral("SELECT tblTable.TableName,tblTable.TableType, tblTable.ProjectName FROM tblTable "
+                                 "INNER JOIN tblSelectedTable ON (tblTable.ProjectName = tblSelectedTable.ProjectName) "
+                                 "AND (tblTable.[Connection] = tblSelectedTable.[Connection]) AND (tblTable.TableName "
+                                 "= tblSelectedTable.TableName) WHERE (((tblTable.ProjectName)=?))"),
+                  {m_projectName}});
              !rs.eof(); rs.moveNext()) {
             const QString stored = text(rs.field(QStringLiteral("TableName")));
             const QString name = GetObjectName(stored);
@@ -307,18 +309,29 @@ QString Generator::RenderObjectListXML2()
     });
 }
 
-QString Generator::selectedTemplatesSql(const QString &quotedProject)
+QList<Generator::SelectedTemplate> Generator::selectedTemplates(const QString &projectName, TemplateKinds kinds)
 {
-    return QStringLiteral("SELECT tblTemplate.TemplateFileName,tblTemplate.DeploymentSubDir, tblTemplate.OutputFileName "
-                          "From tblSelectedTemplate INNER JOIN tblTemplate ON tblSelectedTemplate.TemplateFileName = "
-                          "tblTemplate.TemplateFileName Where ProjectName = '")
-           + quotedProject;
+    RepositoryStatement statement{
+        QStringLiteral("SELECT tblTemplate.TemplateFileName,tblTemplate.DeploymentSubDir, tblTemplate.OutputFileName "
+                       "From tblSelectedTemplate INNER JOIN tblTemplate ON tblSelectedTemplate.TemplateFileName = "
+                       "tblTemplate.TemplateFileName Where ProjectName = ?"),
+        {projectName}};
+    if (kinds == TemplateKinds::PerObject)
+        statement += QStringLiteral(" AND tblTemplate.TemplateType <> 'GLOBAL'");
+    else if (kinds == TemplateKinds::Global)
+        statement += QStringLiteral(" AND tblTemplate.TemplateType = 'GLOBAL'");
+    QList<SelectedTemplate> templates;
+    for (ado::Recordset rows = KavoGenGetRecordSet(statement); !rows.eof(); rows.moveNext())
+        templates.append({text(rows.field(QStringLiteral("TemplateFileName"))),
+                          text(rows.field(QStringLiteral("DeploymentSubDir"))),
+                          text(rows.field(QStringLiteral("OutputFileName")))});
+    return templates;
 }
 
 std::optional<QString> Generator::selectedDeploymentFolder() const
 {
-    ado::Recordset project = KavoGenGetRecordSet(QStringLiteral("SELECT * FROM tblProject WHERE ProjectName = '")
-                                                 + SQLQuote(m_projectName) + QLatin1Char('\''));
+    ado::Recordset project
+        = KavoGenGetRecordSet({QStringLiteral("SELECT * FROM tblProject WHERE ProjectName = ?"), {m_projectName}});
     if (project.eof())
         return std::nullopt;
     const Variant selected = project.field(QStringLiteral("SelectedDeploymentDir"));

@@ -21,12 +21,10 @@ struct ConnectionRow
 // the project looks its values up there.
 bool generatesSqlFor(const QString &project, const QString &connection)
 {
-    const QString where = QStringLiteral(" WHERE ProjectName = '") + project + QStringLiteral("' AND ");
-    const QString name = SQLQuote(connection);
     ado::Recordset rs = KavoGenGetRecordSet(
-        QStringLiteral("SELECT (SELECT COUNT(*) FROM tblSelectedTable") + where + QStringLiteral("[Connection] = '") + name
-        + QStringLiteral("') + (SELECT COUNT(*) FROM tblDropdown") + where + QStringLiteral("RelatedConnection = '") + name
-        + QStringLiteral("')"));
+        {QStringLiteral("SELECT (SELECT COUNT(*) FROM tblSelectedTable WHERE ProjectName = ? AND [Connection] = ?)"
+                        " + (SELECT COUNT(*) FROM tblDropdown WHERE ProjectName = ? AND RelatedConnection = ?)"),
+         {project, connection, project, connection}});
     const bool used = !rs.eof() && rs.field(0).toLong() > 0;
     rs.close();
     return used;
@@ -46,12 +44,12 @@ QString questionStatus(const QStringList &connections, int secondsLeft)
 
 QString serverNameProblem(const QString &projectName, const ServerNameWatch &watch)
 {
-    const QString project = SQLQuote(projectName);
     QList<ConnectionRow> rows;
     {
         ado::Recordset rs = KavoGenGetRecordSet(
-            QStringLiteral("SELECT [Connection], ConnectionString, DBMSName FROM tblConnection WHERE ProjectName = '") + project
-            + QStringLiteral("' ORDER BY [Connection]"));
+            {QStringLiteral("SELECT [Connection], ConnectionString, DBMSName FROM tblConnection WHERE ProjectName = ?"
+                            " ORDER BY [Connection]"),
+             {projectName}});
         for (; !rs.eof(); rs.moveNext())
             rows.append({rs.field(QStringLiteral("Connection")).toString(), rs.field(QStringLiteral("ConnectionString")).toString(),
                          rs.field(QStringLiteral("DBMSName")).toString().trimmed()});
@@ -89,12 +87,12 @@ QString serverNameProblem(const QString &projectName, const ServerNameWatch &wat
         const ServerAnswer &answer = answers.at(strings.indexOf(row.connectionString));
         if (!answer.name.isEmpty()) {
             if (answer.name != row.recorded)
-                KavoGenExecuteSQL(QStringLiteral("UPDATE tblConnection SET DBMSName = '") + SQLQuote(answer.name)
-                                  + QStringLiteral("' WHERE ProjectName = '") + project + QStringLiteral("' AND [Connection] = '")
-                                  + SQLQuote(row.name) + QLatin1Char('\''));
+                KavoGenExecuteSQL({QStringLiteral("UPDATE tblConnection SET DBMSName = ? WHERE ProjectName = ?"
+                                                  " AND [Connection] = ?"),
+                                   {answer.name, projectName, row.name}});
             continue;
         }
-        if (row.recorded.isEmpty() && generatesSqlFor(project, row.name))
+        if (row.recorded.isEmpty() && generatesSqlFor(projectName, row.name))
             unreached << row.name + QStringLiteral(" (") + answer.reason + QLatin1Char(')');
     }
     if (unreached.isEmpty())

@@ -16,12 +16,13 @@ Variant textOf(const ado::Recordset &record, const char *field)
 void Template::Load(const QString &templateFileName, const std::optional<Variant> &comName)
 {
     withTrail(QStringLiteral("Template.Load"), [&] {
-        const QString sql = comName
-            ? QStringLiteral("SELECT * FROM tblTemplateTPAK Where TemplateFilename = '") + SQLQuote(Variant(templateFileName))
-                  + QStringLiteral("' AND COMName = '") + SQLQuote(*comName) + QStringLiteral("'")
-            : QStringLiteral("SELECT * FROM tblTemplate Where TemplateFilename = '") + SQLQuote(Variant(templateFileName))
-                  + QStringLiteral("'");
-        ado::Recordset record = KavoGenGetRecordSet(sql);
+        const RepositoryStatement statement
+            = comName ? RepositoryStatement{QStringLiteral("SELECT * FROM tblTemplateTPAK Where TemplateFilename = ?"
+                                                           " AND COMName = ?"),
+                                            {templateFileName, *comName}}
+                      : RepositoryStatement{QStringLiteral("SELECT * FROM tblTemplate Where TemplateFilename = ?"),
+                                            {templateFileName}};
+        ado::Recordset record = KavoGenGetRecordSet(statement);
         if (!record.eof())
             setFromRecord(record, comName.has_value());
         record.close();

@@ -99,10 +99,10 @@ QString ExpandPropertyMacro(const QString &Token, bool &Invalid, const QString &
             return NamespaceName(value.trimmed().isEmpty() ? ProjectName : value);
         }
         ado::Recordset rs = KavoGenGetRecordSet(
-            QStringLiteral("SELECT * FROM tblProperty LEFT JOIN tblPropertyValue ON tblProperty.Name = "
-                           "tblPropertyValue.Name WHERE tblProperty.Name = '")
-            + SQLQuote(name) + QStringLiteral("' AND (tblPropertyValue.ProjectName = '") + SQLQuote(ProjectName)
-            + QStringLiteral("' OR tblPropertyValue.ProjectName IS Null)"));
+            {QStringLiteral("SELECT * FROM tblProperty LEFT JOIN tblPropertyValue ON tblProperty.Name = "
+                            "tblPropertyValue.Name WHERE tblProperty.Name = ? AND (tblPropertyValue.ProjectName = ? OR "
+                            "tblPropertyValue.ProjectName IS Null)"),
+             {name, ProjectName}});
         return rs.eof() ? QString() : text(rs.field(QStringLiteral("Value")));
     });
 }
@@ -167,9 +167,10 @@ QString ApplyLineLineDelimiter(const QString &Text, const QString &ProjectName)
 
 bool ProjectUsesNewLineEnds(const QString &ProjectName)
 {
-    ado::Recordset rs = KavoGenGetRecordSet(QStringLiteral("SELECT Value FROM tblPropertyValue WHERE ProjectName = '")
-                                            + SQLQuote(ProjectName)
-                                            + QStringLiteral("' AND Name = 'LineDelimiter' AND ArrayIndex = 0"));
+    ado::Recordset rs = KavoGenGetRecordSet(
+        {QStringLiteral(
+             "SELECT Value FROM tblPropertyValue WHERE ProjectName = ? AND Name = 'LineDelimiter' AND ArrayIndex = 0"),
+         {ProjectName}});
     return !rs.eof() && text(rs.field(QStringLiteral("Value"))) == QLatin1String("New Line");
 }
 

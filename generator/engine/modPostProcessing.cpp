@@ -70,10 +70,10 @@ QString SQLFieldEncode(const QString &Name)
 QString GetFieldDelimiter(const QString &ProjectName, const QString &TableName, const QString &ColumnName)
 {
     return withTrail(kModule + QStringLiteral("GetFieldDelimiter"), [&] {
-        ado::Recordset rs = KavoGenGetRecordSet(
-            QStringLiteral("SELECT TableName, ColumnName, Type From tblColumn WHERE ProjectName = '")
-            + SQLQuote(ProjectName) + QStringLiteral("' AND TableName = '") + SQLQuote(TableName)
-            + QStringLiteral("' AND ColumnName = '") + SQLQuote(ColumnName) + QLatin1Char('\''));
+        ado::Recordset rs
+            = KavoGenGetRecordSet({QStringLiteral("SELECT TableName, ColumnName, Type From tblColumn WHERE ProjectName "
+                                                  "= ? AND TableName = ? AND ColumnName = ?"),
+                                   {ProjectName, TableName, ColumnName}});
         if (rs.eof())
             return QString();
         static const QStringList characterTypes = {QStringLiteral("varchar"), QStringLiteral("char"),
@@ -91,10 +91,9 @@ QString CheckRefIntegrityBSFields(const QString &ProjectName, const QString &Tab
     return withTrail(kModule + QStringLiteral("CheckRefIntegrityBSFields"), [&] {
         KeyColumnState state;
         ado::Recordset rs = KavoGenGetRecordSet(
-            QStringLiteral("SELECT TableName, KeyName, RelatedTable, ColumnName, RelatedColumn From tblKeyColumn"
-                           " Where ProjectName = '")
-            + SQLQuote(ProjectName) + QStringLiteral("' AND TableName = '") + SQLQuote(TableName)
-            + QStringLiteral("' AND KeyName = '") + SQLQuote(KeyName) + QLatin1Char('\''));
+            {QStringLiteral("SELECT TableName, KeyName, RelatedTable, ColumnName, RelatedColumn From tblKeyColumn "
+                            "Where ProjectName = ? AND TableName = ? AND KeyName = ?"),
+             {ProjectName, TableName, KeyName}});
         for (; !rs.eof(); rs.moveNext()) {
             if (state.keyColumns.size() == kMaxKeyColumns)
                 throw ComError::standard(vbErr::SubscriptOutOfRange);
@@ -122,10 +121,10 @@ QString CheckRefIntegrityBSFields(const QString &ProjectName, const QString &Tab
 QString CheckRefIntegrityBS(const QString &ProjectName, const QString &TableName)
 {
     return withTrail(kModule + QStringLiteral("CheckRefIntegrityBS"), [&] {
-        ado::Recordset rs = KavoGenGetRecordSet(
-            QStringLiteral("SELECT TableName, KeyName, RelatedTable From tblKey Where ProjectName = '")
-            + SQLQuote(ProjectName) + QStringLiteral("' And TableName = '") + SQLQuote(TableName)
-            + QStringLiteral("' AND Type = 'Foreign'"));
+        ado::Recordset rs
+            = KavoGenGetRecordSet({QStringLiteral("SELECT TableName, KeyName, RelatedTable From tblKey Where "
+                                                  "ProjectName = ? And TableName = ? AND Type = 'Foreign'"),
+                                   {ProjectName, TableName}});
         QString keys;
         for (; !rs.eof(); rs.moveNext())
             keys += CheckRefIntegrityBSFields(ProjectName, text(rs.field(QStringLiteral("TableName"))),

@@ -6,7 +6,6 @@
 #include "generator/core/UILogicLayer.h"
 #include "generator/core/UserQuestions.h"
 #include "generator/core/modGlobals.h"
-#include "generator/core/modKavoExtGeneral.h"
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/extract/CatalogRowsets.h"
 #include "generator/extract/ProcedureNumber.h"
@@ -284,14 +283,11 @@ void Extractor::replaceSchema(const QList<QStringList> &objects)
     RepositoryTransaction replacement(gInternalConnectionString);
     setCurrentStatus(QStringLiteral("Clearing existing schema"));
     setPercentageComplete(93);
-    KavoGenExecuteSQL(QStringLiteral("DELETE FROM tblSchemaError WHERE ProjectName = '") + KavoExtSQLEncode(m_project)
-                      + QLatin1Char('\''));
+    KavoGenExecuteSQL({QStringLiteral("DELETE FROM tblSchemaError WHERE ProjectName = ?"), {m_project}});
     for (const QStringList &clash : m_nameClashes)
-        KavoGenExecuteSQL(QStringLiteral("INSERT INTO tblSchemaError (ProjectName, [Connection], TableName, ErrorType, "
-                                         "ErrorDescription, Preserve) VALUES ('")
-                          + KavoExtSQLEncode(m_project) + QStringLiteral("', '") + KavoExtSQLEncode(clash[0])
-                          + QStringLiteral("', '") + KavoExtSQLEncode(clash[1]) + QStringLiteral("', 'Error', '")
-                          + KavoExtSQLEncode(clash[2]) + QStringLiteral("', False)"));
+        KavoGenExecuteSQL({QStringLiteral("INSERT INTO tblSchemaError (ProjectName, [Connection], TableName, "
+                                          "ErrorType, ErrorDescription, Preserve) VALUES (?, ?, ?, 'Error', ?, False)"),
+                           {m_project, clash[0], clash[1], clash[2]}});
     if (objects.isEmpty())
         KavoExtClearProjectFromMainTables(m_project, false, false, false, QString(), QString());
     for (const QStringList &object : objects)
@@ -308,9 +304,9 @@ void Extractor::replaceSchema(const QList<QStringList> &objects)
     KavoExtClearAllWorkTables();
     modHierarchy::CreateRelationships(m_project);
     for (auto it = m_serverNames.cbegin(); it != m_serverNames.cend(); ++it)
-        KavoGenExecuteSQL(QStringLiteral("UPDATE tblConnection SET DBMSName = '") + KavoExtSQLEncode(it.value())
-                          + QStringLiteral("' WHERE ProjectName = '") + KavoExtSQLEncode(m_project)
-                          + QStringLiteral("' AND [Connection] = '") + KavoExtSQLEncode(it.key()) + QLatin1Char('\''));
+        KavoGenExecuteSQL(
+            {QStringLiteral("UPDATE tblConnection SET DBMSName = ? WHERE ProjectName = ? AND [Connection] = ?"),
+             {it.value(), m_project, it.key()}});
     replacement.commit();
     DoEvents();
 }
@@ -318,8 +314,8 @@ void Extractor::replaceSchema(const QList<QStringList> &objects)
 void Extractor::LoadSelectedProject()
 {
     withTrail(QStringLiteral("Extractor.LoadSelectedProject"), [&] {
-        ado::Recordset project = KavoGenGetRecordSet(QStringLiteral("SELECT * From tblProject Where ProjectName = '")
-                                                     + KavoExtSQLEncode(m_project) + QLatin1Char('\''));
+        ado::Recordset project
+            = KavoGenGetRecordSet({QStringLiteral("SELECT * From tblProject Where ProjectName = ?"), {m_project}});
         if (!project.eof())
             m_projectDescription = rowset::text(project, QStringLiteral("ProjectDescription"));
         project.close();
@@ -458,10 +454,9 @@ void Extractor::ProcessADOTables(ado::Connection &connection, const QString &pro
             setPercentageComplete(percentOf(k, count));
             if (table.type != QLatin1String("TABLE") && table.type != QLatin1String("VIEW"))
                 continue;
-            KavoGenExecuteSQL(QStringLiteral("INSERT INTO tblWorkTable (ProjectName, TableName, TableType)")
-                              + QStringLiteral(" Values ('") + SQLQuote(m_project) + QStringLiteral("', '")
-                              + SQLQuote(table.name) + QStringLiteral("','") + SQLQuote(table.type)
-                              + QStringLiteral("')"));
+            KavoGenExecuteSQL(
+                {QStringLiteral("INSERT INTO tblWorkTable (ProjectName, TableName, TableType) Values (?, ?, ?)"),
+                 {m_project, table.name, table.type}});
             modADO::ProcessIndex(m_project, catalog, table);
             modADO::ProcessKey(m_project, catalog, table);
             modADO::ProcessColumn(connection, m_project, catalog, table);

@@ -4,7 +4,6 @@
 
 #include "generator/core/RepositoryTransaction.h"
 #include "generator/core/modGlobals.h"
-#include "generator/core/modKavoExtGeneral.h"
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/extract/RowsetValues.h"
 #include "generator/extract/StagingRows.h"
@@ -16,11 +15,6 @@
 namespace {
 
 const QString virtualKeyName = QStringLiteral("_KAVO_VIRTUAL_PK");
-
-QString enc(const QString &value)
-{
-    return QLatin1Char('\'') + KavoExtSQLEncode(value) + QLatin1Char('\'');
-}
 
 // The column, index and index-column tables of the main or the staging set.
 struct TableSet
@@ -57,13 +51,13 @@ void Extractor::CreateVirtualPK(const Variant &databasePath, const Variant &proj
         const bool staging = rowset::flag(fromExtraction);
         const TableSet set = tableSet(staging);
         const QString table = tableName.toString();
-        const QString object = QStringLiteral(" WHERE ProjectName = ") + enc(m_project)
-                               + QStringLiteral(" AND [Connection] = ") + enc(connectionName)
-                               + QStringLiteral(" AND TableName = ") + enc(table);
+        const RepositoryStatement object = QStringLiteral(" WHERE ProjectName = ") + boundValue(m_project)
+                                           + QStringLiteral(" AND [Connection] = ") + boundValue(connectionName)
+                                           + QStringLiteral(" AND TableName = ") + boundValue(table);
         RepositoryTransaction transaction(gInternalConnectionString);
         for (const QString &t : {set.index, set.indexColumn})
             KavoGenExecuteSQL(QStringLiteral("DELETE FROM ") + t + object + QStringLiteral(" AND IndexName = ")
-                              + enc(virtualKeyName));
+                              + boundValue(virtualKeyName));
 
         const QString col = set.column;
         ado::Recordset keyColumns = KavoGenGetRecordSet(
@@ -73,9 +67,9 @@ void Extractor::CreateVirtualPK(const Variant &databasePath, const Variant &proj
             + QStringLiteral(".ColumnName AND tblColumnAttributeValue.TableName = ") + col
             + QStringLiteral(".TableName AND tblColumnAttributeValue.ProjectName = ") + col
             + QStringLiteral(".ProjectName AND tblColumnAttributeValue.[Connection] = ") + col
-            + QStringLiteral(".[Connection] WHERE tblColumnAttributeValue.ProjectName = ") + enc(m_project)
-            + QStringLiteral(" AND tblColumnAttributeValue.[Connection] = ") + enc(connectionName)
-            + QStringLiteral(" AND tblColumnAttributeValue.TableName = ") + enc(table)
+            + QStringLiteral(".[Connection] WHERE tblColumnAttributeValue.ProjectName = ") + boundValue(m_project)
+            + QStringLiteral(" AND tblColumnAttributeValue.[Connection] = ") + boundValue(connectionName)
+            + QStringLiteral(" AND tblColumnAttributeValue.TableName = ") + boundValue(table)
             + QStringLiteral(" AND tblColumnAttributeValue.AttributeName = 'VirtualPrimaryKey'"
                              " AND tblColumnAttributeValue.Value = '1' ORDER BY ")
             + col + QStringLiteral(".Sequence"));
@@ -115,9 +109,9 @@ void Extractor::CreateOracleSequence(const Variant &databasePath, const Variant 
     m_project = projectName.toString();
     withTrail(QStringLiteral("Extractor.CreateOracleSequence"), [&] {
         const QString col = tableSet(rowset::flag(fromExtraction)).column;
-        const QString object = QStringLiteral(" WHERE ProjectName = ") + enc(m_project)
-                               + QStringLiteral(" AND [Connection] = ") + enc(connectionName)
-                               + QStringLiteral(" AND TableName = ") + enc(tableName.toString());
+        const RepositoryStatement object = QStringLiteral(" WHERE ProjectName = ") + boundValue(m_project)
+                                           + QStringLiteral(" AND [Connection] = ") + boundValue(connectionName)
+                                           + QStringLiteral(" AND TableName = ") + boundValue(tableName.toString());
         RepositoryTransaction transaction(gInternalConnectionString);
         KavoGenExecuteSQL(QStringLiteral("UPDATE ") + col + QStringLiteral(" SET [AutoIncrement] = False") + object);
         KavoGenExecuteSQL(QStringLiteral("UPDATE ") + col + QStringLiteral(" SET [AutoIncrement] = True") + object
@@ -149,8 +143,7 @@ void Extractor::ImportAllTables(const Variant &first, const Variant &otherDataba
     withTrail(QStringLiteral("Extractor.ImportAllTables"), [&] {
         const QString project = projectName.toString();
         const QString other = otherDatabasePath.toString();
-        KavoGenExecuteSQL(QStringLiteral("ATTACH DATABASE '") + KavoExtSQLEncode(other)
-                          + QStringLiteral("' AS KavoImport"));
+        KavoGenExecuteSQL({QStringLiteral("ATTACH DATABASE ? AS KavoImport"), {other}});
         struct Detach
         {
             ~Detach()
@@ -163,7 +156,7 @@ void Extractor::ImportAllTables(const Variant &first, const Variant &otherDataba
             }
         } detach;
         ado::Recordset found = KavoGenGetRecordSet(
-            QStringLiteral("SELECT ProjectName FROM KavoImport.tblProject WHERE ProjectName = ") + enc(project));
+            QStringLiteral("SELECT ProjectName FROM KavoImport.tblProject WHERE ProjectName = ") + boundValue(project));
         const bool present = !found.eof();
         found.close();
         if (!present)
@@ -178,7 +171,7 @@ void Extractor::ImportAllTables(const Variant &first, const Variant &otherDataba
                               "tblProject"})
             KavoGenExecuteSQL(QStringLiteral("INSERT OR IGNORE INTO ") + QLatin1String(t)
                               + QStringLiteral(" SELECT * FROM KavoImport.") + QLatin1String(t)
-                              + QStringLiteral(" WHERE ProjectName = ") + enc(project));
+                              + QStringLiteral(" WHERE ProjectName = ") + boundValue(project));
         transaction.commit();
     });
 }

@@ -1,7 +1,6 @@
 // The catalog-based table readers.
 #include "generator/extract/modADOCatalogReaders.h"
 
-#include "generator/core/modKavoExtGeneral.h"
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/extract/RowsetValues.h"
 #include "generator/extract/StagingRows.h"
@@ -138,10 +137,10 @@ void FixFieldDefinitions(ado::Connection &connection, const QString &projectName
             const Variant datetimePrecision = columns.field(QStringLiteral("DATETIME_PRECISION"));
             const Variant numericPrecision = columns.field(QStringLiteral("NUMERIC_PRECISION"));
 
-            // The names are quote-doubled: a name holding a quote must not end the literal.
+            // The names are bound values: a name holding a quote is looked up as it is.
             ado::Recordset staged = KavoGenGetRecordSet(
-                QStringLiteral("SELECT * From tblWorkColumn WHERE TableName = '") + KavoExtSQLEncode(table)
-                + QStringLiteral("' And ColumnName = '") + KavoExtSQLEncode(columnName) + QLatin1Char('\''));
+                {QStringLiteral("SELECT * From tblWorkColumn WHERE TableName = ? And ColumnName = ?"),
+                 {table, columnName}});
             if (staged.eof()) {
                 staged.close();
                 continue;

@@ -9,6 +9,7 @@
 #include "generator/extract/ProcedureNumber.h"
 #include "generator/extract/RowsetValues.h"
 #include "generator/extract/StagingRows.h"
+#include "generator/extract/WorkColumnRows.h"
 #include "generator/extract/modADOTables.h"
 #include "generator/extract/modADOTypes.h"
 #include "platform/ado/AdoError.h"
@@ -191,8 +192,8 @@ void ProcessDeclaredProcedureColumnsOS(CatalogRowsets &catalog, const QString &p
     try {
         withTrail(QStringLiteral("ADO.ProcessDeclaredProcedureColumnsOS"), [&] {
             ado::Recordset columns = catalog.procedureColumns(owner, withoutProcedureNumber(procedureName));
-            StagingRows staging(QStringLiteral("tblWorkColumn"));
             const QString qualified = qualifiedName(owner, withoutProcedureNumber(procedureName));
+            WorkColumnRows staging(projectName, connectionName, qualified);
             qint32 counter = 0;
             for (; !columns.eof(); columns.moveNext()) {
                 const Variant dataType = columns.field(QStringLiteral("DATA_TYPE"));
@@ -201,19 +202,13 @@ void ProcessDeclaredProcedureColumnsOS(CatalogRowsets &catalog, const QString &p
                 const QString type = refineTypeName(DecodeDBType(rowset::leadingNumber(dataType), false),
                                                     {dataType, length, Variant::null(), precision, Variant::null()},
                                                     LongTypeRule | SmallMoneyRule);
-                staging.add({{"ProjectName", projectName},
-                             {"Connection", connectionName},
-                             {"TableName", qualified},
-                             {"Sequence", ++counter},
-                             {"AutoIncrement", false},
-                             {"ColumnName", rowset::text(columns, QStringLiteral("COLUMN_NAME"))},
-                             {"Type", type},
-                             {"NativeType", type},
-                             {"Fixed", false},
-                             {"AllowNull", rowset::flag(columns, QStringLiteral("IS_NULLABLE"))},
-                             {"DefinedSize", length},
-                             {"NumericScale", columns.field(QStringLiteral("NUMERIC_SCALE"))},
-                             {"Precision", precision}});
+                staging.add({.sequence = ++counter,
+                             .columnName = rowset::text(columns, QStringLiteral("COLUMN_NAME")),
+                             .type = type,
+                             .allowNull = rowset::flag(columns, QStringLiteral("IS_NULLABLE")),
+                             .definedSize = length,
+                             .numericScale = columns.field(QStringLiteral("NUMERIC_SCALE")),
+                             .precision = precision});
             }
         });
     } catch (const ComError &e) {
@@ -252,22 +247,17 @@ bool ProcessProcedureColumnsOS(ado::Connection &connection, const QString &proje
         }
         connection.rollbackTrans();
 
-        StagingRows staging(QStringLiteral("tblWorkColumn"));
+        WorkColumnRows staging(projectName, connectionName, procedureName);
         qint32 counter = 0;
         for (const ResultColumn &c : columns)
-            staging.add({{"ProjectName", projectName},
-                         {"Connection", connectionName},
-                         {"TableName", procedureName},
-                         {"Sequence", ++counter},
-                         {"AutoIncrement", c.autoIncrement},
-                         {"ColumnName", c.name},
-                         {"Type", c.type},
-                         {"NativeType", c.type},
-                         {"Fixed", true},
-                         {"AllowNull", false},
-                         {"DefinedSize", c.definedSize},
-                         {"NumericScale", int(c.numericScale)},
-                         {"Precision", int(c.precision)}});
+            staging.add({.sequence = ++counter,
+                         .autoIncrement = c.autoIncrement,
+                         .columnName = c.name,
+                         .type = c.type,
+                         .fixed = true,
+                         .definedSize = c.definedSize,
+                         .numericScale = int(c.numericScale),
+                         .precision = int(c.precision)});
         DoEvents();
         return true;
     } catch (const ComError &) {

@@ -2,11 +2,11 @@
 #include "generator/extract/modADOTables.h"
 
 #include "generator/core/UILogicLayer.h"
-#include "generator/core/modKavoExtGeneral.h"
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/extract/CatalogRowsets.h"
 #include "generator/extract/RowsetValues.h"
 #include "generator/extract/StagingRows.h"
+#include "generator/extract/WorkColumnRows.h"
 #include "generator/extract/modADOTypes.h"
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Field.h"
@@ -21,16 +21,12 @@ namespace modADO {
 
 namespace {
 
-QString quoted(const QString &value)
-{
-    return QLatin1Char('\'') + KavoExtSQLEncode(value) + QLatin1Char('\'');
-}
-
 // The conditions that pick one object's rows of a staging table.
-QString objectConditions(const QString &projectName, const QString &connectionName, const QString &qualified)
+RepositoryStatement objectConditions(const QString &projectName, const QString &connectionName,
+                                     const QString &qualified)
 {
-    return QStringLiteral(" WHERE ProjectName = ") + quoted(projectName) + QStringLiteral(" AND [Connection] = ")
-           + quoted(connectionName) + QStringLiteral(" AND TableName = ") + quoted(qualified);
+    return QStringLiteral(" WHERE ProjectName = ") + boundValue(projectName) + QStringLiteral(" AND [Connection] = ")
+           + boundValue(connectionName) + QStringLiteral(" AND TableName = ") + boundValue(qualified);
 }
 
 bool isAutoIncrementType(const QString &name)
@@ -75,7 +71,7 @@ void ProcessColumnOS(CatalogRowsets &catalog, const QString &projectName, const 
         const QString autoIncrementColumn = jet ? AccessAutoIncrementField(connection, tableName) : QString();
         const QString qualified = qualifiedName(owner, tableName);
         ado::Recordset columns = catalog.columns(owner, tableName);
-        StagingRows staging(QStringLiteral("tblWorkColumn"));
+        WorkColumnRows staging(projectName, connectionName, qualified);
         qint32 counter = 0;
         for (; !columns.eof(); columns.moveNext()) {
             counter = nextCount(counter);
@@ -108,19 +104,15 @@ void ProcessColumnOS(CatalogRowsets &catalog, const QString &projectName, const 
             if (rowset::computedColumn(columns))
                 autoIncrement = true;
 
-            staging.add({{"ProjectName", projectName},
-                         {"Connection", connectionName},
-                         {"TableName", qualified},
-                         {"Sequence", jet && ordinal != 0 ? ordinal : counter},
-                         {"AutoIncrement", autoIncrement},
-                         {"ColumnName", columnName},
-                         {"Type", name},
-                         {"NativeType", name},
-                         {"Fixed", fixed},
-                         {"AllowNull", allowNull},
-                         {"DefinedSize", length},
-                         {"NumericScale", scale},
-                         {"Precision", precision}});
+            staging.add({.sequence = jet && ordinal != 0 ? ordinal : counter,
+                         .autoIncrement = autoIncrement,
+                         .columnName = columnName,
+                         .type = name,
+                         .fixed = fixed,
+                         .allowNull = allowNull,
+                         .definedSize = length,
+                         .numericScale = scale,
+                         .precision = precision});
         }
     });
     DoEvents();
@@ -169,7 +161,7 @@ void ProcessIndexOS(ado::Connection &connection, const QString &projectName, con
         const QString qualified = qualifiedName(owner, tableName);
         ado::Recordset rows = KavoGenGetRecordSet(QStringLiteral("Select * from tblWorkIndex")
                                                   + objectConditions(projectName, connectionName, qualified)
-                                                  + QStringLiteral(" AND IndexName = ") + quoted(indexName));
+                                                  + QStringLiteral(" AND IndexName = ") + boundValue(indexName));
         if (rows.eof()) {
             rows.addNew();
             rows.setField(QStringLiteral("ProjectName"), projectName);
@@ -273,7 +265,7 @@ void ProcessKeyOS(ado::Connection &connection, const QString &projectName, const
         const QString related = relatedTable.isEmpty() ? relatedTable : qualifiedName(relatedOwner, relatedTable);
         ado::Recordset rows = KavoGenGetRecordSet(QStringLiteral("Select * from tblWorkKey")
                                                   + objectConditions(projectName, connectionName, qualified)
-                                                  + QStringLiteral(" AND KeyName = ") + quoted(keyName));
+                                                  + QStringLiteral(" AND KeyName = ") + boundValue(keyName));
         if (rows.eof()) {
             rows.addNew();
             rows.setField(QStringLiteral("ProjectName"), projectName);
@@ -307,10 +299,10 @@ void ProcessPrimaryKeyIndexColumnsOS(CatalogRowsets &catalog, const QString &pro
                 keyName = QStringLiteral("Unknown");
             const QString columnName = rowset::text(keys, QStringLiteral("COLUMN_NAME"));
             ProcessIndexOS(catalog, projectName, connectionName, owner, tableName, keyName, true, true, true);
-            ado::Recordset rows = KavoGenGetRecordSet(
-                QStringLiteral("Select * from tblWorkIndexColumn") + objectConditions(projectName, connectionName, qualified)
-                + QStringLiteral(" AND IndexName = ") + quoted(keyName) + QStringLiteral(" AND Sequence = ")
-                + QString::number(counter));
+            ado::Recordset rows = KavoGenGetRecordSet(QStringLiteral("Select * from tblWorkIndexColumn")
+                                                      + objectConditions(projectName, connectionName, qualified)
+                                                      + QStringLiteral(" AND IndexName = ") + boundValue(keyName)
+                                                      + QStringLiteral(" AND Sequence = ") + QString::number(counter));
             if (rows.eof()) {
                 rows.addNew();
                 rows.setField(QStringLiteral("ProjectName"), projectName);

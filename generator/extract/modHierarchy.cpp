@@ -3,7 +3,6 @@
 
 #include "generator/core/RepositorySession.h"
 #include "generator/core/modGlobals.h"
-#include "generator/core/modKavoExtGeneral.h"
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/extract/CatalogRowsets.h"
 #include "generator/extract/RowsetValues.h"
@@ -16,11 +15,6 @@
 namespace modHierarchy {
 
 namespace {
-
-QString enc(const QString &value)
-{
-    return QLatin1Char('\'') + KavoExtSQLEncode(value) + QLatin1Char('\'');
-}
 
 // The conditions that identify one relationship, with markers for its project, parent connection,
 // parent object and name.
@@ -120,7 +114,7 @@ void CreateHierarchies(const QString &projectName)
         ado::Recordset keys = KavoGenGetRecordSet(
             QStringLiteral("SELECT tblWorkKey.TableName, tblWorkKey.[Connection], tblWorkKey.KeyName,"
                            " tblWorkKey.RelatedTable From tblWorkKey Where tblWorkKey.ProjectName = ")
-            + enc(projectName)
+            + boundValue(projectName)
             + QStringLiteral(" AND tblWorkKey.Type = 'Foreign'"
                              " ORDER BY tblWorkKey.TableName, tblWorkKey.KeyName, tblWorkKey.RelatedTable"));
         // Every staged table's key is read at once (the staged indexes do not change here), by
@@ -171,13 +165,14 @@ void CreateRelationships(const QString &projectName)
     withTrail(QStringLiteral("Hierarchy.CreateRelationships"), [&] {
         // The column rows of the relationships about to go would be left without their
         // relationship; they go with it.
-        KavoGenExecuteSQL(QStringLiteral("DELETE FROM tblRelationshipColumn WHERE ProjectName = ") + enc(projectName)
+        KavoGenExecuteSQL(QStringLiteral("DELETE FROM tblRelationshipColumn WHERE ProjectName = ")
+                          + boundValue(projectName)
                           + QStringLiteral(" AND Exists (SELECT 1 FROM tblRelationship r WHERE r.SystemGenerated = True"
                                            " AND r.ProjectName = tblRelationshipColumn.ProjectName"
                                            " AND r.ParentConnection = tblRelationshipColumn.ParentConnection"
                                            " AND r.ParentObject = tblRelationshipColumn.ParentObject"
                                            " AND r.RelationshipName = tblRelationshipColumn.RelationshipName)"));
-        KavoGenExecuteSQL(QStringLiteral("DELETE FROM tblRelationship WHERE ProjectName = ") + enc(projectName)
+        KavoGenExecuteSQL(QStringLiteral("DELETE FROM tblRelationship WHERE ProjectName = ") + boundValue(projectName)
                           + QStringLiteral(" AND   SystemGenerated = True"));
         ado::Recordset rows = KavoGenGetRecordSet(
             QStringLiteral("SELECT tblKey.ProjectName, tblKey.[Connection], tblKey.TableName, tblKey.KeyName,"
@@ -186,7 +181,7 @@ void CreateRelationships(const QString &projectName)
                            " ON  tblKey.KeyName = tblKeyColumn.KeyName AND tblKey.TableName = tblKeyColumn.TableName"
                            " AND tblKey.[Connection] = tblKeyColumn.[Connection]"
                            " AND tblKey.ProjectName = tblKeyColumn.ProjectName WHERE tblKey.ProjectName = ")
-            + enc(projectName)
+            + boundValue(projectName)
             + QStringLiteral(" AND   tblKey.Type = 'Foreign' ORDER BY tblKey.ProjectName, tblKey.[Connection],"
                              " tblKey.TableName, tblKey.KeyName, tblKeyColumn.Sequence"));
         // A relationship whose name none of the project's relationships or column rows has yet is

@@ -1,7 +1,6 @@
 // Staging-table life cycle.
 #include "generator/extract/modKavoExtGeneral.h"
 
-#include "generator/core/modKavoExtGeneral.h"
 #include "generator/core/modKavoGenGeneral.h"
 #include "platform/com/ComError.h"
 
@@ -9,11 +8,6 @@ namespace {
 
 const char *const schemaTables[] = {"Table", "Index", "IndexColumn", "Key", "KeyColumn", "Column",
                                     "ProcedureParameter", "Hierarchy"};
-
-QString literal(const QString &value)
-{
-    return QLatin1Char('\'') + KavoExtSQLEncode(value) + QLatin1Char('\'');
-}
 
 // The condition that spares the rows of stored queries in an object table.
 QString notAStoredQuery(const QString &table)
@@ -60,25 +54,25 @@ void KavoExtClearProjectFromMainTables(const QString &projectName, bool clearAtt
                                        const QString &tableName)
 {
     withTrail(QStringLiteral("KavoExtGeneral.KavoExtClearProjectFromMainTables"), [&] {
-        const QString project = QStringLiteral(" Where ProjectName = ") + literal(projectName);
-        QString narrow;
+        const RepositoryStatement project = QStringLiteral(" Where ProjectName = ") + boundValue(projectName);
+        RepositoryStatement narrow;
         if (!tableName.isEmpty())
-            narrow += QStringLiteral(" And TableName = ") + literal(tableName);
+            narrow += QStringLiteral(" And TableName = ") + boundValue(tableName);
         if (!connectionName.isEmpty())
-            narrow += QStringLiteral(" And [Connection] = ") + literal(connectionName);
+            narrow += QStringLiteral(" And [Connection] = ") + boundValue(connectionName);
 
-        KavoGenExecuteSQL(QStringLiteral("Delete From tblTable") + project + QStringLiteral(" And TableType <> ")
-                          + literal(QStringLiteral("QUERY")) + narrow);
+        KavoGenExecuteSQL(QStringLiteral("Delete From tblTable") + project + QStringLiteral(" And TableType <> 'QUERY'")
+                          + narrow);
         for (const char *t : {"tblColumn", "tblProcedureParameter", "tblIndex", "tblIndexColumn", "tblKey",
                               "tblKeyColumn"}) {
             const QString table = QLatin1String(t);
             KavoGenExecuteSQL(QStringLiteral("Delete From ") + table + project + narrow + notAStoredQuery(table));
         }
-        QString hierarchy = QStringLiteral("Delete From tblHierarchy") + project;
+        RepositoryStatement hierarchy = QStringLiteral("Delete From tblHierarchy") + project;
         if (!tableName.isEmpty())
-            hierarchy += QStringLiteral(" And ParentObject = ") + literal(tableName);
+            hierarchy += QStringLiteral(" And ParentObject = ") + boundValue(tableName);
         if (!connectionName.isEmpty())
-            hierarchy += QStringLiteral(" And ParentConnection = ") + literal(connectionName);
+            hierarchy += QStringLiteral(" And ParentConnection = ") + boundValue(connectionName);
         KavoGenExecuteSQL(hierarchy);
 
         if (clearAttributes)

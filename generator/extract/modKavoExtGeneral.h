@@ -1,7 +1,6 @@
 // The life cycle of the staging tables: emptying them, flagging the staged primary-key
 // columns, removing a project's (connection's, object's) schema rows from the main tables and
-// merging the staged rows into them. (The quote doubling KavoExtSQLEncode of the same module
-// lives with the repository functions.)
+// merging the staged rows into them.
 #pragma once
 
 #include <QString>

@@ -119,10 +119,9 @@ void Column::LoadSingleCol(const QString &ProjectName, const Variant &Connection
 {
     withTrail(QStringLiteral("Column.LoadSingleCol"), [&] {
         ado::Recordset rows = KavoGenGetRecordSet(
-            QStringLiteral("SELECT * FROM tblColumn WHERE TableName = '") + SQLQuote(TableName)
-            + QStringLiteral("' And [Connection] = '") + SQLQuote(Connection) + QStringLiteral("' And ProjectName = '")
-            + SQLQuote(ProjectName) + QStringLiteral("' And tblColumn.ColumnName = '") + SQLQuote(ColumnName)
-            + QStringLiteral("' ORDER BY Sequence;"));
+            {QStringLiteral("SELECT * FROM tblColumn WHERE TableName = ? And [Connection] = ? And ProjectName = ? And "
+                            "tblColumn.ColumnName = ? ORDER BY Sequence;"),
+             {TableName, Connection, ProjectName, ColumnName}});
         for (; !rows.eof(); rows.moveNext())
             setValuesFromRow(rows, false);
         rows.close();
@@ -155,14 +154,14 @@ std::shared_ptr<const Column::Lookup> Column::lookupOf(const QString &ProjectNam
         row = details->lookup(m_columnName.toString());
     } else {
         ado::Recordset rows = KavoGenGetRecordSet(
-            QStringLiteral("SELECT RelatedTable, RelatedColumn, DisplayColumn, LookupDataSource,RelatedParameterColumn,"
-                           "RelatedParameterValue, tblConnection.[Connection] AS LookupConnection, tblConnection.ConnectionString, "
-                           "tblConnection.ConnectionType, tblConnection.DBMSName From tblDropdown INNER JOIN tblConnection ON "
-                           "(tblDropdown.RelatedConnection = tblConnection.[Connection] AND tblDropdown.ProjectName = "
-                           "tblConnection.ProjectName) WHERE tblDropdown.ProjectName = '")
-            + SQLQuote(ProjectName) + QStringLiteral("' AND tblDropdown.[Connection] = '") + SQLQuote(m_connection)
-            + QStringLiteral("' AND tblDropdown.TableName = '") + SQLQuote(m_tableName)
-            + QStringLiteral("' AND tblDropdown.ColumnName = '") + SQLQuote(m_columnName) + QStringLiteral("'"));
+            {QStringLiteral("SELECT RelatedTable, RelatedColumn, DisplayColumn, "
+                            "LookupDataSource,RelatedParameterColumn,RelatedParameterValue, tblConnection.[Connection] "
+                            "AS LookupConnection, tblConnection.ConnectionString, tblConnection.ConnectionType, "
+                            "tblConnection.DBMSName From tblDropdown INNER JOIN tblConnection ON "
+                            "(tblDropdown.RelatedConnection = tblConnection.[Connection] AND tblDropdown.ProjectName = "
+                            "tblConnection.ProjectName) WHERE tblDropdown.ProjectName = ? AND tblDropdown.[Connection] "
+                            "= ? AND tblDropdown.TableName = ? AND tblDropdown.ColumnName = ?"),
+             {ProjectName, m_connection, m_tableName, m_columnName}});
         if (!rows.eof()) {
             row = ColumnDetails::LookupRow::fromCurrentRow(rows);
         }
@@ -221,11 +220,11 @@ QString Column::MappedFieldAttribute(const Variant &AttributeName)
                 return ExpandValueMacros(m_projectName, found ? found->value : QString());
             }
         }
-        const QString mapping = firstFieldText(
-            QStringLiteral("SELECT AttributeName, FieldType, Mapping From tblExtAttributeMapping WHERE FieldType = '")
-                + SQLQuote(m_columnType) + QStringLiteral("' And AttributeName = '") + SQLQuote(AttributeName)
-                + QStringLiteral("'"),
-            QStringLiteral("Mapping"));
+        const QString mapping
+            = firstFieldText({QStringLiteral("SELECT AttributeName, FieldType, Mapping From tblExtAttributeMapping "
+                                             "WHERE FieldType = ? And AttributeName = ?"),
+                              {m_columnType, AttributeName}},
+                             QStringLiteral("Mapping"));
         return ExpandValueMacros(m_projectName, mapping);
     });
 }
@@ -254,11 +253,9 @@ QString Column::AttributeValue(const Variant &AttributeName)
                                               AttributeName.toString(), std::nullopt)
                 .value_or(QString());
         return firstFieldText(
-            QStringLiteral("SELECT AttributeName, Value From tblColumnAttributeValue Where ProjectName = '")
-            + SQLQuote(m_projectName) + QStringLiteral("' And [Connection] = '") + SQLQuote(m_connection)
-            + QStringLiteral("' And TableName = '") + SQLQuote(m_tableName) + QStringLiteral("' And ColumnName = '")
-            + SQLQuote(m_columnName) + QStringLiteral("' And AttributeName = '") + SQLQuote(AttributeName)
-            + QStringLiteral("'"),
+            {QStringLiteral("SELECT AttributeName, Value From tblColumnAttributeValue Where ProjectName = ? And "
+                            "[Connection] = ? And TableName = ? And ColumnName = ? And AttributeName = ?"),
+             {m_projectName, m_connection, m_tableName, m_columnName, AttributeName}},
             QStringLiteral("Value"));
     });
 }
@@ -271,11 +268,9 @@ QString Column::TemplateAttributeValue(const Variant &AttributeName, const Varia
                                               AttributeName.toString(), TemplateFileName.toString())
                 .value_or(QString());
         return firstFieldText(
-            QStringLiteral("SELECT * From tblTemplateColumnAttributeValue Where ProjectName = '")
-            + SQLQuote(m_projectName) + QStringLiteral("' And [Connection] = '") + SQLQuote(m_connection)
-            + QStringLiteral("' And TableName = '") + SQLQuote(m_tableName) + QStringLiteral("' And ColumnName = '")
-            + SQLQuote(m_columnName) + QStringLiteral("' And TemplateFileName = '") + SQLQuote(TemplateFileName)
-            + QStringLiteral("' And AttributeName = '") + SQLQuote(AttributeName) + QStringLiteral("'"),
+            {QStringLiteral("SELECT * From tblTemplateColumnAttributeValue Where ProjectName = ? And [Connection] = ? "
+                            "And TableName = ? And ColumnName = ? And TemplateFileName = ? And AttributeName = ?"),
+             {m_projectName, m_connection, m_tableName, m_columnName, TemplateFileName, AttributeName}},
             QStringLiteral("Value"));
     });
 }

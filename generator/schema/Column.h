@@ -3,6 +3,7 @@
 // these members by name, so their names are part of the scripts' interface.
 #pragma once
 
+#include "generator/core/RepositoryStatement.h"
 #include "generator/core/GeneratedSql.h"
 #include "generator/schema/ColumnDetails.h"
 #include "platform/ado/Recordset.h"
@@ -196,7 +197,7 @@ private:
     static QString FindMacroToken(const QString &text);
     // One element per row of sql, named by the row's AttributeName (after the template file's
     // element-name form for template attributes), its valueField expanded and encoded.
-    void appendAttributeRuns(QByteArray &out, const QString &ProjectName, const QString &sql,
+    void appendAttributeRuns(QByteArray &out, const QString &ProjectName, const RepositoryStatement &statement,
                              const QString &valueField, bool templateAttributes);
 
     QPointer<Table> m_parent;

@@ -106,17 +106,17 @@ const QList<ColumnDetails::Value> *ColumnDetails::mappings(const QString &fieldT
 }
 
 // Each column's rows come in the order its own "ORDER BY AttributeName" gives them.
-QString ColumnDetails::attributeValuesSql(const TableLoadScope &scope)
+RepositoryStatement ColumnDetails::attributeValuesSql(const TableLoadScope &scope)
 {
     return scope.rowsSql(QStringLiteral("[Connection], TableName, ColumnName, AttributeName, Value"), QStringLiteral("tblColumnAttributeValue"), QStringLiteral("ColumnName, AttributeName"));
 }
 
-QString ColumnDetails::templateAttributeValuesSql(const TableLoadScope &scope)
+RepositoryStatement ColumnDetails::templateAttributeValuesSql(const TableLoadScope &scope)
 {
     return scope.rowsSql(QStringLiteral("[Connection], TableName, ColumnName, AttributeName, TemplateFileName, Value"), QStringLiteral("tblTemplateColumnAttributeValue"), QStringLiteral("ColumnName, AttributeName"));
 }
 
-QString ColumnDetails::lookupsSql(const TableLoadScope &scope)
+RepositoryStatement ColumnDetails::lookupsSql(const TableLoadScope &scope)
 {
     return QStringLiteral("SELECT tblDropdown.[Connection] AS [Connection], tblDropdown.TableName AS TableName, "
                           "tblDropdown.ColumnName, RelatedTable, RelatedColumn, DisplayColumn, LookupDataSource, "
@@ -167,10 +167,11 @@ void ColumnDetails::addLookupRow(const ado::Recordset &rows)
         m_lookups.insert(key, LookupRow::fromCurrentRow(rows));
 }
 
-void ColumnDetails::loadRows(bool &loaded, const QString &sql, void (ColumnDetails::*addRow)(const ado::Recordset &))
+void ColumnDetails::loadRows(bool &loaded, const RepositoryStatement &statement,
+                             void (ColumnDetails::*addRow)(const ado::Recordset &))
 {
     loaded = true;
-    ado::Recordset rows = KavoGenGetRecordSet(sql);
+    ado::Recordset rows = KavoGenGetRecordSet(statement);
     for (; !rows.eof(); rows.moveNext())
         (this->*addRow)(rows);
     rows.close();

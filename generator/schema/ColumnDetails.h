@@ -6,6 +6,7 @@
 // as the repository matches them: ASCII letters without case.
 #pragma once
 
+#include "generator/core/RepositoryStatement.h"
 #include "platform/com/Variant.h"
 
 #include <QHash>
@@ -61,9 +62,9 @@ public:
 
     // The statements that read each kind for the objects of a scope, with the columns
     // [Connection] and TableName naming each row's object, and each object's rows in order.
-    static QString attributeValuesSql(const TableLoadScope &scope);
-    static QString templateAttributeValuesSql(const TableLoadScope &scope);
-    static QString lookupsSql(const TableLoadScope &scope);
+    static RepositoryStatement attributeValuesSql(const TableLoadScope &scope);
+    static RepositoryStatement templateAttributeValuesSql(const TableLoadScope &scope);
+    static RepositoryStatement lookupsSql(const TableLoadScope &scope);
     // Every code mapping of the repository, read with one statement.
     static std::shared_ptr<const Mappings> readMappings();
 
@@ -87,7 +88,7 @@ public:
 
 private:
     // Reads one statement's rows into the details and marks them loaded.
-    void loadRows(bool &loaded, const QString &sql, void (ColumnDetails::*addRow)(const ado::Recordset &));
+    void loadRows(bool &loaded, const RepositoryStatement &statement, void (ColumnDetails::*addRow)(const ado::Recordset &));
     void loadAttributeValues();
     void loadTemplateAttributeValues();
     void loadLookups();

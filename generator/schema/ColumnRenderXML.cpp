@@ -78,11 +78,10 @@ void Column::render(QByteArray &out, const QString &ProjectName, bool withTags)
         else
             appendMappingRuns(out, ProjectName);
     } else {
-        const QString where = QStringLiteral(" Where ProjectName = '") + SQLQuote(ProjectName)
-                              + QStringLiteral("' And [Connection] = '") + SQLQuote(m_connection)
-                              + QStringLiteral("' And TableName = '") + SQLQuote(m_tableName)
-                              + QStringLiteral("' And ColumnName = '") + SQLQuote(m_columnName)
-                              + QStringLiteral("' ORDER BY AttributeName");
+        const RepositoryStatement where{
+            QStringLiteral(" Where ProjectName = ? And [Connection] = ? And TableName = ? And ColumnName = ?"
+                           " ORDER BY AttributeName"),
+            {ProjectName, m_connection, m_tableName, m_columnName}};
         appendAttributeRuns(out, ProjectName,
                             QStringLiteral("SELECT AttributeName, Value From tblColumnAttributeValue") + where,
                             QStringLiteral("Value"), false);
@@ -99,9 +98,9 @@ void Column::render(QByteArray &out, const QString &ProjectName, bool withTags)
 void Column::appendMappingRuns(QByteArray &out, const QString &ProjectName)
 {
     appendAttributeRuns(out, ProjectName,
-                        QStringLiteral("SELECT AttributeName, FieldType, Mapping From tblExtAttributeMapping "
-                                       "WHERE FieldType = '")
-                            + SQLQuote(m_columnType) + QStringLiteral("' ORDER BY AttributeName"),
+                        {QStringLiteral("SELECT AttributeName, FieldType, Mapping From tblExtAttributeMapping WHERE "
+                                        "FieldType = ? ORDER BY AttributeName"),
+                         {m_columnType}},
                         QStringLiteral("Mapping"), false);
 }
 
@@ -127,10 +126,10 @@ void Column::appendValueRuns(QByteArray &out, const QString &ProjectName, const 
     }
 }
 
-void Column::appendAttributeRuns(QByteArray &out, const QString &ProjectName, const QString &sql,
+void Column::appendAttributeRuns(QByteArray &out, const QString &ProjectName, const RepositoryStatement &statement,
                                  const QString &valueField, bool templateAttributes)
 {
-    ado::Recordset rows = KavoGenGetRecordSet(sql);
+    ado::Recordset rows = KavoGenGetRecordSet(statement);
     for (; !rows.eof(); rows.moveNext()) {
         QString name = rows.field(QStringLiteral("AttributeName")).toString();
         if (templateAttributes)
@@ -159,11 +158,10 @@ void Column::appendLookupXML(QByteArray &out, const QString &ProjectName)
         return;
 
     doc::appendStartLine(out, u"LookupListItems");
-    ado::Recordset items = KavoGenGetRecordSet(
-        QStringLiteral("SELECT * From tblDropdownList WHERE ProjectName = '") + SQLQuote(ProjectName)
-        + QStringLiteral("' AND [Connection] = '") + SQLQuote(m_connection) + QStringLiteral("' AND TableName = '")
-        + SQLQuote(m_tableName) + QStringLiteral("' AND ColumnName = '") + SQLQuote(m_columnName)
-        + QStringLiteral("'"));
+    ado::Recordset items
+        = KavoGenGetRecordSet({QStringLiteral("SELECT * From tblDropdownList WHERE ProjectName = ? AND [Connection] = "
+                                              "? AND TableName = ? AND ColumnName = ?"),
+                               {ProjectName, m_connection, m_tableName, m_columnName}});
     for (; !items.eof(); items.moveNext()) {
         doc::appendStartLine(out, u"LookupListItem");
         doc::appendValueLinesWithSafeForms(out, u"LookupListItemKeyValue", items.field(QStringLiteral("ItemKeyValue")));
@@ -226,12 +224,10 @@ QString Column::ExpandColumnMacro(const QString &ProjectName, const QString &tok
     // Any other token names a project property; its value is this project's one.
     const QString name = token.mid(2, token.size() - 3);
     ado::Recordset rows = KavoGenGetRecordSet(
-        QStringLiteral("SELECT tblProperty.Name, PV.Value FROM tblProperty LEFT JOIN "
-                       "(SELECT * FROM tblPropertyValue WHERE ProjectName = '")
-        + SQLQuote(ProjectName)
-        + QStringLiteral("') AS PV ON (tblProperty.Name = PV.Name) AND (tblProperty.ArrayIndex = PV.ArrayIndex) "
-                         "WHERE tblProperty.Name = '")
-        + SQLQuote(name) + QStringLiteral("' ORDER BY tblProperty.ArrayIndex"));
+        {QStringLiteral("SELECT tblProperty.Name, PV.Value FROM tblProperty LEFT JOIN (SELECT * FROM tblPropertyValue "
+                        "WHERE ProjectName = ?) AS PV ON (tblProperty.Name = PV.Name) AND (tblProperty.ArrayIndex = "
+                        "PV.ArrayIndex) WHERE tblProperty.Name = ? ORDER BY tblProperty.ArrayIndex"),
+         {ProjectName, name}});
     if (rows.eof()) {
         askUser(InvalidMacroText + token, vb::OKOnly);
         return QString();

@@ -32,7 +32,7 @@ void Columns::Load(const QString &ProjectName, const Variant &Connection, const 
     });
 }
 
-QString Columns::rowsSql(const QString &kind, const TableLoadScope &scope)
+RepositoryStatement Columns::rowsSql(const QString &kind, const TableLoadScope &scope)
 {
     if (kind == QLatin1String("PKCOLUMN"))
         return QStringLiteral(

@@ -2,6 +2,7 @@
 // procedure's parameters ("PROCEDURECOLUMN"), keyed by column name, in repository order.
 #pragma once
 
+#include "generator/core/RepositoryStatement.h"
 #include "generator/schema/Column.h"
 #include "platform/com/KeyedCollection.h"
 
@@ -29,7 +30,7 @@ public:
                           const Variant &Kind);
     // The statement reading the rows of a kind ("COLUMN", "PKCOLUMN" or "PROCEDURECOLUMN", in
     // capitals) for the objects of a scope, each object's rows in collection order.
-    static QString rowsSql(const QString &kind, const TableLoadScope &scope);
+    static RepositoryStatement rowsSql(const QString &kind, const TableLoadScope &scope);
     // Adds the column of the recordset's current row (a row of rowsSql), sharing details.
     void addRow(const ado::Recordset &rows, const QString &ProjectName, bool parameter,
                 const std::shared_ptr<ColumnDetails> &details);

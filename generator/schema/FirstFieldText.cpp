@@ -3,9 +3,9 @@
 
 #include "generator/core/modKavoGenGeneral.h"
 
-QString firstFieldText(const QString &sql, const QString &field)
+QString firstFieldText(const RepositoryStatement &statement, const QString &field)
 {
-    ado::Recordset rows = KavoGenGetRecordSet(sql);
+    ado::Recordset rows = KavoGenGetRecordSet(statement);
     const QString text = rows.eof() ? QString() : rows.field(field).toString();
     rows.close();
     return text;

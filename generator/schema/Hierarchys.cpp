@@ -17,7 +17,7 @@ void Hierarchys::Load(const QString &ProjectName, const Variant &ParentConnectio
     });
 }
 
-QString Hierarchys::rowsSql(const TableLoadScope &scope)
+RepositoryStatement Hierarchys::rowsSql(const TableLoadScope &scope)
 {
     return QStringLiteral("SELECT * FROM tblHierarchy WHERE ")
            + scope.where(QStringLiteral("ProjectName"), QStringLiteral("ParentConnection"), QStringLiteral("ParentObject"))

@@ -1,6 +1,7 @@
 // The hierarchy links in which one object of one connection is the parent.
 #pragma once
 
+#include "generator/core/RepositoryStatement.h"
 #include "generator/schema/Hierarchy.h"
 #include "generator/schema/RunningKeyCollection.h"
 
@@ -22,7 +23,7 @@ public:
     Q_INVOKABLE void Load(const QString &ProjectName, const Variant &ParentConnection, const Variant &ParentObject);
     // The statement reading the links of the objects of a scope as parents, with the columns
     // ParentConnection and ParentObject naming each row's object.
-    static QString rowsSql(const TableLoadScope &scope);
+    static RepositoryStatement rowsSql(const TableLoadScope &scope);
     // Adds the link of the recordset's current row (a row of rowsSql).
     void addRow(const ado::Recordset &rows, const QString &ProjectName);
     void clear() { m_items.Clear(); }

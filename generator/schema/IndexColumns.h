@@ -2,31 +2,28 @@
 #pragma once
 
 #include "generator/schema/IndexColumn.h"
-#include "generator/schema/RunningKeyCollection.h"
+#include "generator/schema/PartColumns.h"
 
-#include <QObject>
-#include <QString>
+// How an index column is read from tblIndexColumn.
+struct IndexColumnRows {
+    using Column = IndexColumn;
+    static QString collectionName() { return QStringLiteral("IndexColumns"); }
+    static QString table() { return QStringLiteral("tblIndexColumn"); }
+    static QString nameColumn() { return QStringLiteral("IndexName"); }
+    static void read(IndexColumn &column, const ado::Recordset &rows);
+};
 
-namespace ado {
-class Recordset;
-}
-
-class IndexColumns : public QObject
+class IndexColumns : public PartColumns<IndexColumnRows>
 {
     Q_OBJECT
 
 public:
-    // Replaces the content with the columns of one index of one table.
+    // The members scripts reach by name.
     Q_INVOKABLE void Load(const QString &ProjectName, const Variant &Connection, const Variant &TableName,
-                          const Variant &IndexName);
-    // Adds the column of the current row of rows read from tblIndexColumn.
-    void AddCurrentRow(const ado::Recordset &rows);
-    Q_INVOKABLE IndexColumn *Item(const Variant &Index);
-    Q_INVOKABLE int Count();
-
-    auto begin() const { return m_items.begin(); }
-    auto end() const { return m_items.end(); }
-
-private:
-    RunningKeyCollection<IndexColumn> m_items;
+                          const Variant &IndexName)
+    {
+        PartColumns::Load(ProjectName, Connection, TableName, IndexName);
+    }
+    Q_INVOKABLE IndexColumn *Item(const Variant &Index) { return PartColumns::Item(Index); }
+    Q_INVOKABLE int Count() { return PartColumns::Count(); }
 };

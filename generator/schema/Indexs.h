@@ -2,38 +2,30 @@
 #pragma once
 
 #include "generator/schema/Index.h"
-#include "generator/schema/RunningKeyCollection.h"
+#include "generator/schema/TableParts.h"
 
-#include <QObject>
-#include <QString>
+// How an index is read from tblIndex and finds its rows in tblIndexColumn.
+struct IndexRows {
+    using Part = ::Index;
+    static QString collectionName() { return QStringLiteral("Indexs"); }
+    static QString table() { return QStringLiteral("tblIndex"); }
+    static QString columnTable() { return QStringLiteral("tblIndexColumn"); }
+    static QString nameColumn() { return QStringLiteral("IndexName"); }
+    static void read(::Index &index, const ado::Recordset &rows);
+    static QString name(::Index &index) { return index.IndexName().toString(); }
+    static ::IndexColumns &columns(::Index &index) { return index.IndexColumns(); }
+};
 
-class TableLoadScope;
-namespace ado {
-class Recordset;
-}
-
-class Indexs : public QObject
+class Indexs : public TableParts<IndexRows>
 {
     Q_OBJECT
 
 public:
-    // Replaces the content with the indexes of one table and loads each index's columns.
-    Q_INVOKABLE void Load(const QString &ProjectName, const Variant &Connection, const Variant &TableName);
-    // The statements reading the rows and the member columns for the objects of a scope, with
-    // the columns [Connection] and TableName naming each row's object.
-    static QString rowsSql(const TableLoadScope &scope);
-    static QString columnsSql(const TableLoadScope &scope);
-    // Adds the item of the recordset's current row (a row of rowsSql), or hands a member column
-    // (a row of columnsSql) to its item.
-    void addRow(const ado::Recordset &rows);
-    void addColumnRow(const ado::Recordset &rows);
-    void clear() { m_items.Clear(); }
-    Q_INVOKABLE Index *Item(const Variant &Index);
-    Q_INVOKABLE int Count();
-
-    auto begin() const { return m_items.begin(); }
-    auto end() const { return m_items.end(); }
-
-private:
-    RunningKeyCollection<::Index> m_items;
+    // The members scripts reach by name.
+    Q_INVOKABLE void Load(const QString &ProjectName, const Variant &Connection, const Variant &TableName)
+    {
+        TableParts::Load(ProjectName, Connection, TableName);
+    }
+    Q_INVOKABLE ::Index *Item(const Variant &Index) { return TableParts::Item(Index); }
+    Q_INVOKABLE int Count() { return TableParts::Count(); }
 };

@@ -2,32 +2,29 @@
 #pragma once
 
 #include "generator/schema/KeyColumn.h"
-#include "generator/schema/RunningKeyCollection.h"
+#include "generator/schema/PartColumns.h"
 
-#include <QObject>
-#include <QString>
+// How a key column is read from tblKeyColumn.
+struct KeyColumnRows {
+    using Column = KeyColumn;
+    static QString collectionName() { return QStringLiteral("KeyColumns"); }
+    static QString table() { return QStringLiteral("tblKeyColumn"); }
+    static QString nameColumn() { return QStringLiteral("KeyName"); }
+    static void read(KeyColumn &column, const ado::Recordset &rows);
+};
 
-namespace ado {
-class Recordset;
-}
-
-class KeyColumns : public QObject
+class KeyColumns : public PartColumns<KeyColumnRows>
 {
     Q_OBJECT
 
 public:
-    // Replaces the content with the columns of one key of one table.
+    // The members scripts reach by name.
     Q_INVOKABLE void Load(const QString &ProjectName, const Variant &Connection, const Variant &TableName,
-                          const Variant &KeyName);
-    // Adds the column of the current row of rows read from tblKeyColumn.
-    void AddCurrentRow(const ado::Recordset &rows);
-    Q_INVOKABLE KeyColumn *Item(const Variant &Index);
-    Q_INVOKABLE int Count();
+                          const Variant &KeyName)
+    {
+        PartColumns::Load(ProjectName, Connection, TableName, KeyName);
+    }
+    Q_INVOKABLE KeyColumn *Item(const Variant &Index) { return PartColumns::Item(Index); }
+    Q_INVOKABLE int Count() { return PartColumns::Count(); }
     Q_INVOKABLE QString RenderXML(const QString &ProjectName);
-
-    auto begin() const { return m_items.begin(); }
-    auto end() const { return m_items.end(); }
-
-private:
-    RunningKeyCollection<KeyColumn> m_items;
 };

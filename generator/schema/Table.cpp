@@ -238,15 +238,17 @@ QString Table::fileNameFor(const QString &ProjectName) const
 
 QString Table::readFilePrefix(const QString &ProjectName)
 {
-    return firstFieldText(QStringLiteral("SELECT Value FROM tblPropertyValue WHERE ProjectName = '") + SQLQuote(ProjectName)
-                              + QStringLiteral("' AND Name = 'FilePrefix' AND ArrayIndex = 0"),
-                          QStringLiteral("Value"));
+    return firstFieldText(
+        {QStringLiteral(
+             "SELECT Value FROM tblPropertyValue WHERE ProjectName = ? AND Name = 'FilePrefix' AND ArrayIndex = 0"),
+         {ProjectName}},
+        QStringLiteral("Value"));
 }
 
-QList<Table::AttributeRow> Table::readAttributeRows(const QString &sql, bool templateValues)
+QList<Table::AttributeRow> Table::readAttributeRows(const RepositoryStatement &statement, bool templateValues)
 {
     QList<AttributeRow> out;
-    ado::Recordset rows = KavoGenGetRecordSet(sql);
+    ado::Recordset rows = KavoGenGetRecordSet(statement);
     for (; !rows.eof(); rows.moveNext())
         out.append(TableLoader::attributeRow(rows, templateValues));
     rows.close();
@@ -257,10 +259,9 @@ QString Table::AttributeValue(const Variant &AttributeName)
 {
     return withTrail(QStringLiteral("Table.AttributeValue"), [&] {
         return firstFieldText(
-            QStringLiteral("SELECT AttributeName, Value From tblTableAttributeValue Where ProjectName = '")
-            + SQLQuote(m_projectName) + QStringLiteral("' And TableName = '") + SQLQuote(m_storedName)
-            + QStringLiteral("' And [Connection] = '") + SQLQuote(m_connection)
-            + QStringLiteral("' And AttributeName = '") + SQLQuote(AttributeName) + QStringLiteral("'"),
+            {QStringLiteral("SELECT AttributeName, Value From tblTableAttributeValue Where ProjectName = ? And "
+                            "TableName = ? And [Connection] = ? And AttributeName = ?"),
+             {m_projectName, m_storedName, m_connection, AttributeName}},
             QStringLiteral("Value"));
     });
 }
@@ -269,11 +270,9 @@ QString Table::TemplateAttributeValue(const Variant &AttributeName, const Varian
 {
     return withTrail(QStringLiteral("Table.TemplateAttributeValue"), [&] {
         return firstFieldText(
-            QStringLiteral("SELECT * From tblTemplateTableAttributeValue Where ProjectName = '")
-            + SQLQuote(m_projectName) + QStringLiteral("' And [Connection] = '") + SQLQuote(m_connection)
-            + QStringLiteral("' And TableName = '") + SQLQuote(m_storedName)
-            + QStringLiteral("' And TemplateFileName = '") + SQLQuote(TemplateFileName)
-            + QStringLiteral("' And AttributeName = '") + SQLQuote(AttributeName) + QStringLiteral("'"),
+            {QStringLiteral("SELECT * From tblTemplateTableAttributeValue Where ProjectName = ? And [Connection] = ? "
+                            "And TableName = ? And TemplateFileName = ? And AttributeName = ?"),
+             {m_projectName, m_connection, m_storedName, TemplateFileName, AttributeName}},
             QStringLiteral("Value"));
     });
 }

@@ -6,6 +6,7 @@
 // Create tables with std::make_shared: the script host keeps the table it last exposed alive.
 #pragma once
 
+#include "generator/core/RepositoryStatement.h"
 #include "generator/core/RoutineSignature.h"
 #include "generator/core/GeneratedSql.h"
 #include "generator/core/SavedQueryListing.h"
@@ -191,7 +192,7 @@ private:
     };
     // Reads the rows of this table alone, as Load does.
     void loadRows(const QString &ProjectName, const Variant &Connection, const Variant &TableName);
-    static QList<AttributeRow> readAttributeRows(const QString &sql, bool templateValues);
+    static QList<AttributeRow> readAttributeRows(const RepositoryStatement &statement, bool templateValues);
     // The project's FilePrefix property, which starts the class names of the object's pages: as
     // loaded, or read now for a table that was never loaded.
     QString filePrefixFor(const QString &ProjectName) const;

@@ -1,8 +1,6 @@
 // The objects a load reads and the conditions that pick their rows.
 #include "generator/schema/TableLoadScope.h"
 
-#include "generator/core/modKavoGenGeneral.h"
-
 namespace {
 
 QString tableLoadScopeFold(const QString &name)
@@ -13,11 +11,6 @@ QString tableLoadScopeFold(const QString &name)
             c = QChar(c.unicode() + 32);
     }
     return key;
-}
-
-QString tableLoadScopeLiteral(const Variant &value)
-{
-    return QLatin1Char('\'') + SQLQuote(value) + QLatin1Char('\'');
 }
 
 } // namespace
@@ -31,40 +24,40 @@ TableLoadScope TableLoadScope::single(const QString &projectName, const Variant 
     return scope;
 }
 
-TableLoadScope TableLoadScope::objects(const QString &projectName, const QString &objectsSql)
+TableLoadScope TableLoadScope::objects(const QString &projectName, const RepositoryStatement &objects)
 {
     TableLoadScope scope;
     scope.m_projectName = projectName;
-    scope.m_objectsSql = objectsSql;
+    scope.m_objects = objects;
     return scope;
 }
 
-QString TableLoadScope::where(const QString &projectColumn, const QString &connectionColumn,
-                              const QString &tableColumn) const
+RepositoryStatement TableLoadScope::where(const QString &projectColumn, const QString &connectionColumn,
+                                          const QString &tableColumn) const
 {
-    const QString project = projectColumn + QStringLiteral(" = ") + tableLoadScopeLiteral(m_projectName);
+    const RepositoryStatement project = projectColumn + QStringLiteral(" = ") + boundValue(m_projectName);
     if (isSingle())
-        return project + QStringLiteral(" AND ") + connectionColumn + QStringLiteral(" = ")
-               + tableLoadScopeLiteral(m_connection) + QStringLiteral(" AND ") + tableColumn + QStringLiteral(" = ")
-               + tableLoadScopeLiteral(m_tableName);
+        return project + QStringLiteral(" AND ") + connectionColumn + QStringLiteral(" = ") + boundValue(m_connection)
+               + QStringLiteral(" AND ") + tableColumn + QStringLiteral(" = ") + boundValue(m_tableName);
     return project + QStringLiteral(" AND (") + connectionColumn + QStringLiteral(", ") + tableColumn
-           + QStringLiteral(") IN (SELECT [Connection], TableName FROM (") + m_objectsSql + QStringLiteral("))");
+           + QStringLiteral(") IN (SELECT [Connection], TableName FROM (") + m_objects + QStringLiteral("))");
 }
 
-QString TableLoadScope::rowsSql(const QString &columns, const QString &table, const QString &thenOrderBy) const
+RepositoryStatement TableLoadScope::rowsSql(const QString &columns, const QString &table,
+                                            const QString &thenOrderBy) const
 {
     return QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ")
            + where(QStringLiteral("ProjectName"), QStringLiteral("[Connection]"), QStringLiteral("TableName"))
            + QStringLiteral(" ORDER BY [Connection], TableName, ") + thenOrderBy;
 }
 
-QString TableLoadScope::objectsWithConnection() const
+RepositoryStatement TableLoadScope::objectsWithConnection() const
 {
     if (isSingle())
-        return QStringLiteral("SELECT ") + tableLoadScopeLiteral(m_connection) + QStringLiteral(" AS [Connection], ")
-               + tableLoadScopeLiteral(m_tableName) + QStringLiteral(" AS TableName WHERE ")
-               + tableLoadScopeLiteral(m_connection) + QStringLiteral(" <> ''");
-    return QStringLiteral("SELECT DISTINCT [Connection], TableName FROM (") + m_objectsSql
+        return QStringLiteral("SELECT ") + boundValue(m_connection) + QStringLiteral(" AS [Connection], ")
+               + boundValue(m_tableName) + QStringLiteral(" AS TableName WHERE ") + boundValue(m_connection)
+               + QStringLiteral(" <> ''");
+    return QStringLiteral("SELECT DISTINCT [Connection], TableName FROM (") + m_objects
            + QStringLiteral(") WHERE [Connection] <> ''");
 }
 

@@ -22,12 +22,12 @@ void TableLoader::add(Table &table, const Variant &connection, const Variant &ta
     m_byKey.insert(TableLoadScope::objectKey(connection.toString(), tableName.toString()), &table);
 }
 
-QString TableLoader::attributeValuesSql(const TableLoadScope &scope)
+RepositoryStatement TableLoader::attributeValuesSql(const TableLoadScope &scope)
 {
     return scope.rowsSql(QStringLiteral("[Connection], TableName, AttributeName, Value"), QStringLiteral("tblTableAttributeValue"), QStringLiteral("AttributeName"));
 }
 
-QString TableLoader::templateAttributeValuesSql(const TableLoadScope &scope)
+RepositoryStatement TableLoader::templateAttributeValuesSql(const TableLoadScope &scope)
 {
     return scope.rowsSql(QStringLiteral("[Connection], TableName, AttributeName, Value, TemplateFileName"), QStringLiteral("tblTemplateTableAttributeValue"), QStringLiteral("AttributeName"));
 }
@@ -39,10 +39,11 @@ Table::AttributeRow TableLoader::attributeRow(const ado::Recordset &rows, bool t
                                rows.field(QStringLiteral("Value"))};
 }
 
-void TableLoader::forEachRow(const QString &sql, const QString &connectionField, const QString &tableField,
+void TableLoader::forEachRow(const RepositoryStatement &statement, const QString &connectionField,
+                             const QString &tableField,
                              const std::function<void(Table &, const ado::Recordset &)> &each)
 {
-    ado::Recordset rows = KavoGenGetRecordSet(sql);
+    ado::Recordset rows = KavoGenGetRecordSet(statement);
     // The statements list each object's rows together: the object is looked up when it changes.
     QString lastConnection, lastTable;
     Table *table = m_entries.size() == 1 ? m_entries.front().table : nullptr;
@@ -71,12 +72,12 @@ void TableLoader::setDefaultAttributes()
     if (!anyConnection)
         return;
     ado::Recordset templates = KavoGenGetRecordSet(
-        QStringLiteral("SELECT tblTemplate.TemplateFileName,tblTemplate.DeploymentSubDir, "
-                       "tblTemplate.OutputFileName From tblSelectedTemplate INNER JOIN tblTemplate ON "
-                       "tblSelectedTemplate.TemplateFileName = tblTemplate.TemplateFileName"
-                       " Where ProjectName = '")
-        + SQLQuote(m_scope.projectName()) + QStringLiteral("'"));
-    const QString objects = m_scope.objectsWithConnection();
+        {QStringLiteral("SELECT tblTemplate.TemplateFileName,tblTemplate.DeploymentSubDir, "
+                        "tblTemplate.OutputFileName From tblSelectedTemplate INNER JOIN tblTemplate ON "
+                        "tblSelectedTemplate.TemplateFileName = tblTemplate.TemplateFileName"
+                        " Where ProjectName = ?"),
+         {m_scope.projectName()}});
+    const RepositoryStatement objects = m_scope.objectsWithConnection();
     for (; !templates.eof(); templates.moveNext()) {
         if (!gUIDataLayer)
             throw ComError::standard(vbErr::ObjectVariableNotSet);

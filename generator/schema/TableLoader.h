@@ -31,8 +31,8 @@ public:
 
     // The statements reading table attribute values and template table attribute values for
     // the objects of a scope, each object's rows in name order.
-    static QString attributeValuesSql(const TableLoadScope &scope);
-    static QString templateAttributeValuesSql(const TableLoadScope &scope);
+    static RepositoryStatement attributeValuesSql(const TableLoadScope &scope);
+    static RepositoryStatement templateAttributeValuesSql(const TableLoadScope &scope);
     // The attribute row at the recordset's current row of one of those statements.
     static Table::AttributeRow attributeRow(const ado::Recordset &rows, bool templateValue);
 
@@ -48,7 +48,7 @@ private:
     void begin(const Entry &entry);
     // Runs sql and calls each(table, rows) for every row whose object (in the two fields
     // named) is one of the tables.
-    void forEachRow(const QString &sql, const QString &connectionField, const QString &tableField,
+    void forEachRow(const RepositoryStatement &statement, const QString &connectionField, const QString &tableField,
                     const std::function<void(Table &, const ado::Recordset &)> &each);
 
     TableLoadScope m_scope;

@@ -159,11 +159,10 @@ void Table::appendRelationshipBlocks(QByteArray &out, const QString &ProjectName
 {
     if (!mayHaveRelationships())
         return;
-    ado::Recordset relationships = KavoGenGetRecordSet(
-        QStringLiteral("SELECT * From tblRelationship Where ProjectName = '") + SQLQuote(ProjectName)
-        + QStringLiteral("' And ParentConnection = '") + SQLQuote(m_connection)
-        + QStringLiteral("' And ParentObject = '") + SQLQuote(m_storedName)
-        + QStringLiteral("' ORDER BY RelationshipName"));
+    ado::Recordset relationships
+        = KavoGenGetRecordSet({QStringLiteral("SELECT * From tblRelationship Where ProjectName = ? And "
+                                              "ParentConnection = ? And ParentObject = ? ORDER BY RelationshipName"),
+                               {ProjectName, m_connection, m_storedName}});
     qint64 sequence = 0;
     for (; !relationships.eof(); relationships.moveNext()) {
         ++sequence;
@@ -201,12 +200,12 @@ void Table::appendRelationshipColumnBlocks(QByteArray &out, const QString &Proje
 {
     const bool link = type == QLatin1String("LINK");
     const QStringView element = link ? QStringView(QStringLiteral("RelationshipLinkColumn")) : QStringView(QStringLiteral("RelationshipOutputColumn"));
-    ado::Recordset columns = KavoGenGetRecordSet(
-        QStringLiteral("SELECT * FROM tblRelationshipColumn WHERE ProjectName = '") + SQLQuote(ProjectName)
-        + QStringLiteral("' AND ParentConnection = '") + SQLQuote(m_connection)
-        + QStringLiteral("' AND RelationshipName = '") + SQLQuote(relationship.field(QStringLiteral("RelationshipName")))
-        + QStringLiteral("' AND RelationshipType = '") + type + QStringLiteral("' AND ParentObject = '")
-        + SQLQuote(relationship.field(QStringLiteral("ParentObject"))) + QStringLiteral("' ORDER BY Sequence"));
+    ado::Recordset columns
+        = KavoGenGetRecordSet({QStringLiteral("SELECT * FROM tblRelationshipColumn WHERE ProjectName = ? AND "
+                                              "ParentConnection = ? AND RelationshipName = ? AND RelationshipType = ?"
+                                              " AND ParentObject = ? ORDER BY Sequence"),
+                               {ProjectName, m_connection, relationship.field(QStringLiteral("RelationshipName")), type,
+                                relationship.field(QStringLiteral("ParentObject"))}});
     for (; !columns.eof(); columns.moveNext()) {
         doc::appendStartLine(out, element);
         appendSingleColumn(out, ProjectName, u"ParentColumn", m_connection, m_storedName,
@@ -228,21 +227,20 @@ void Table::appendValidatorBlocks(QByteArray &out, const QString &ProjectName)
 {
     if (!mayHaveValidators())
         return;
-    ado::Recordset validators = KavoGenGetRecordSet(
-        QStringLiteral("SELECT * From tblValidator Where ProjectName = '") + SQLQuote(ProjectName)
-        + QStringLiteral("' And [Connection] = '") + SQLQuote(m_connection) + QStringLiteral("' And TableName = '")
-        + SQLQuote(m_storedName) + QStringLiteral("' ORDER BY ValidatorName"));
+    ado::Recordset validators
+        = KavoGenGetRecordSet({QStringLiteral("SELECT * From tblValidator Where ProjectName = ? And [Connection] = ? "
+                                              "And TableName = ? ORDER BY ValidatorName"),
+                               {ProjectName, m_connection, m_storedName}});
     for (; !validators.eof(); validators.moveNext()) {
         doc::appendStartLine(out, u"Validator");
         for (const char *field : {"ValidatorName", "ValidatorErrorText", "SystemGenerated"})
             doc::appendValueLine(out, QString::fromLatin1(field), validators.field(QString::fromLatin1(field)));
 
         ado::Recordset fields = KavoGenGetRecordSet(
-            QStringLiteral("SELECT * FROM tblValidatorColumn WHERE ProjectName = '") + SQLQuote(ProjectName)
-            + QStringLiteral("' AND [Connection] = '") + SQLQuote(m_connection)
-            + QStringLiteral("' AND ValidatorName = '") + SQLQuote(validators.field(QStringLiteral("ValidatorName")))
-            + QStringLiteral("' AND TableName = '") + SQLQuote(validators.field(QStringLiteral("TableName")))
-            + QStringLiteral("' ORDER BY Sequence"));
+            {QStringLiteral("SELECT * FROM tblValidatorColumn WHERE ProjectName = ? AND [Connection] = ? AND "
+                            "ValidatorName = ? AND TableName = ? ORDER BY Sequence"),
+             {ProjectName, m_connection, validators.field(QStringLiteral("ValidatorName")),
+              validators.field(QStringLiteral("TableName"))}});
         for (; !fields.eof(); fields.moveNext()) {
             doc::appendStartLine(out, u"ValidatorColumn");
             appendSingleColumn(out, ProjectName, u"ValidationColumn", m_connection, m_storedName,
@@ -276,8 +274,9 @@ void Table::appendSingleColumn(QByteArray &out, const QString &ProjectName, QStr
         column->setGeneratedSql(generatedSql());
     } else {
         ado::Recordset connections = KavoGenGetRecordSet(
-            QStringLiteral("SELECT ConnectionString, DBMSName FROM tblConnection WHERE ProjectName = '") + SQLQuote(ProjectName)
-            + QStringLiteral("' AND [Connection] = '") + SQLQuote(connection) + QStringLiteral("'"));
+            {QStringLiteral(
+                 "SELECT ConnectionString, DBMSName FROM tblConnection WHERE ProjectName = ? AND [Connection] = ?"),
+             {ProjectName, connection}});
         if (!connections.eof())
             column->setGeneratedSql(GeneratedSql::of(connections.field(QStringLiteral("DBMSName")).toString(),
                                                  connections.field(QStringLiteral("ConnectionString")).toString()));

@@ -9,13 +9,14 @@ void Tables::Load(const QString &ProjectName)
 {
     withTrail(QStringLiteral("Tables.Load"), [&] {
         m_items.Clear();
-        const QString project = QLatin1Char('\'') + SQLQuote(ProjectName) + QLatin1Char('\'');
         // All the selected objects load together, each kind of row read once for all of them.
         TableLoader loader(TableLoadScope::objects(
-            ProjectName, QStringLiteral("SELECT [Connection], TableName FROM tblTable WHERE ProjectName = ") + project
-                             + QStringLiteral(" AND Selected")));
-        ado::Recordset rows = KavoGenGetRecordSet(QStringLiteral("SELECT * FROM tblTable Where ProjectName = ") + project
-                                                  + QStringLiteral(" And Selected ORDER BY TableName"));
+            ProjectName,
+            {QStringLiteral("SELECT [Connection], TableName FROM tblTable WHERE ProjectName = ? AND Selected"),
+             {ProjectName}}));
+        ado::Recordset rows = KavoGenGetRecordSet(
+            {QStringLiteral("SELECT * FROM tblTable Where ProjectName = ? And Selected ORDER BY TableName"),
+             {ProjectName}});
         for (; !rows.eof(); rows.moveNext()) {
             const QString key = m_items.nextKey();
             auto table = std::make_shared<Table>();

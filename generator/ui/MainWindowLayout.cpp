@@ -181,30 +181,54 @@ int maxNavTreeExtra(QSize client, QSize loadClient)
     return std::max(0, client.width() - loadClient.width());
 }
 
-QHash<QString, QRect> forClientSize(QSize client, QSize loadClient, int navTreeExtra)
+namespace {
+
+// The rectangles being placed for one client size, with the values recorded at load and the
+// helpers the resize rules share.
+struct Placement
 {
-    const QHash<QString, QRect> &load = atLoad();
-    QHash<QString, QRect> r = load;
-    auto L = [&](const char *name) -> const QRect & { return load.find(QString::fromLatin1(name)).value(); };
-    auto R = [&](const char *name) -> QRect & { return r.find(QString::fromLatin1(name)).value(); };
-    auto rightMargin = [&](const char *control) {
+    const QHash<QString, QRect> &load;
+    QHash<QString, QRect> r;
+    int W0, H0, W, H, dW, dH;
+
+    const QRect &L(const char *name) const { return load.find(QString::fromLatin1(name)).value(); }
+    QRect &R(const char *name) { return r.find(QString::fromLatin1(name)).value(); }
+    int rightMargin(const char *control) const
+    {
         return L(frameOf(QString::fromLatin1(control)).toLatin1().constData()).width() - L(control).left()
             - L(control).width();
-    };
+    }
+    int FW(const char *frame) { return R(frame).width(); }
+    int FH(const char *frame) { return R(frame).height(); }
+    void centre(const char *control, const char *frame)
+    {
+        R(control).moveLeft(whole(FW(frame) / 2.0 - R(control).width() / 2.0));
+    }
+    // A grid page's grid stretched to its frame; returns its width.
+    int grid(const char *name)
+    {
+        const QByteArray frame = frameOf(QString::fromLatin1(name)).toLatin1();
+        QRect &g = R(name);
+        g.setWidth(FW(frame.constData()) - rightMargin(name) - g.left());
+        g.setHeight(L(name).height() + dH);
+        return g.width();
+    }
+    void down(const char *name) { R(name).moveTop(L(name).top() + dH); }
 
-    const int W0 = loadClient.width(), H0 = loadClient.height();
-    const int W = std::max(client.width(), W0), H = std::max(client.height(), H0);
-    const int dW = W - W0, dH = H - H0;
+    void windowControls(int treeExtra);
+    void frames(int treeExtra);
+    void tablesPage();
+    void templatesPage();
+    void projectPage();
+    void gridPages();
+};
 
-    // Values recorded at load.
+void Placement::windowControls(int treeExtra)
+{
     const int extractGap = whole(W0 / 2.0 - (L("btnExtract").left() + L("btnExtract").width()));
     const int generateOffset = whole(L("btnGo").left() - W0 / 2.0);
-    const int frameRightMargin = W0 - (L("frmTables").left() + L("frmTables").width());
-
-    // Window controls.
     R("tvwMain").setHeight(L("tvwMain").height() + dH);
     R("szrNavTree").setHeight(R("tvwMain").height());
-    const int treeExtra = std::clamp(navTreeExtra, 0, maxNavTreeExtra(client, loadClient));
     for (const char *name : {"cmdProject", "btnNewProject", "tvwMain"})
         R(name).setWidth(L(name).width() + treeExtra);
     R("szrNavTree").moveLeft(L("szrNavTree").left() + treeExtra);
@@ -222,20 +246,17 @@ QHash<QString, QRect> forClientSize(QSize client, QSize loadClient, int navTreeE
     // The banner starts left of the window's edge; it reaches past the right edge too, so that no
     // strip of the background shows beside it.
     R("picLogo").setWidth(std::max(L("picLogo").width(), W - L("picLogo").left()));
+}
 
-    // Page frames, before their contents.
+void Placement::frames(int treeExtra)
+{
+    const int frameRightMargin = W0 - (L("frmTables").left() + L("frmTables").width());
     for (const QString &frame : frameNames()) {
         QRect &f = r[frame];
         f.moveLeft(load.value(frame).left() + treeExtra);
         f.setWidth(W - frameRightMargin - f.left());
         f.setHeight(R("tvwMain").height() + 975);
     }
-    auto FW = [&](const char *frame) { return R(frame).width(); };
-    auto FH = [&](const char *frame) { return R(frame).height(); };
-    auto centre = [&](const char *control, const char *frame) {
-        R(control).moveLeft(whole(FW(frame) / 2.0 - R(control).width() / 2.0));
-    };
-
     R("imgIntro").setWidth(FW("frmIntro") - 30);
     R("imgIntro").setHeight(FH("frmIntro") - 60);
 
@@ -248,8 +269,10 @@ QHash<QString, QRect> forClientSize(QSize client, QSize loadClient, int navTreeE
         QRect &box = r[QStringLiteral("txtDeploymentDir%1").arg(i)];
         box.setWidth(FW("frmDeploy") - boxMargin - box.left());
     }
+}
 
-    // Tables page.
+void Placement::tablesPage()
+{
     QRect &tables = R("tvwTables");
     tables.setHeight(L("tvwTables").height() + dH);
     tables.setWidth(FW("frmTables") - rightMargin("tvwTables") - tables.left());
@@ -263,7 +286,10 @@ QHash<QString, QRect> forClientSize(QSize client, QSize loadClient, int navTreeE
     R("btnQuery").moveLeft(whole(a + step - R("btnQuery").width() / 2.0));
     R("btnDeleteQuery").moveLeft(whole(a + 2 * step - R("btnDeleteQuery").width() / 2.0));
     R("txtTableNameFilter").setWidth(FW("frmTables") - rightMargin("txtTableNameFilter") - R("txtTableNameFilter").left());
+}
 
+void Placement::templatesPage()
+{
     // Templates page: the tree takes the tables tree's load height.
     QRect &templates = R("tvwTemplates");
     const int templatesMargin = rightMargin("tvwTemplates");
@@ -274,8 +300,10 @@ QHash<QString, QRect> forClientSize(QSize client, QSize loadClient, int navTreeE
         R(name).moveTop(templates.top() + templates.height() + 90);
     centre("btnReloadTemplates", "frmTemplates");
     R("btnTemplateNone").moveLeft(templates.left() + templates.width() - R("btnTemplateNone").width());
+}
 
-    // Project page.
+void Placement::projectPage()
+{
     for (const char *name : {"linProject1", "linProject2", "linProject3"})
         R(name).setRight(FW("frmProject") - 165 - 1); // QRect's right is left + width - 1
     QRect &description = R("txtDescription");
@@ -289,7 +317,10 @@ QHash<QString, QRect> forClientSize(QSize client, QSize loadClient, int navTreeE
         R(name).moveTop(L("lblGenDate").top() + dH);
     R("btnDeleteProject").moveTop(L("btnDeleteProject").top() + dH);
     centre("btnDeleteProject", "frmProject");
+}
 
+void Placement::gridPages()
+{
     // Schema errors and connections pages.
     QRect &errors = R("spdErrors");
     errors.setHeight(FH("frmErrors") - errors.top() - 150);
@@ -301,16 +332,6 @@ QHash<QString, QRect> forClientSize(QSize client, QSize loadClient, int navTreeE
     centre("btnNewConnection", "frmConnections");
 
     // The remaining grid pages.
-    auto grid = [&](const char *name) {
-        const char *frame = nullptr;
-        const QByteArray frameName = frameOf(QString::fromLatin1(name)).toLatin1();
-        frame = frameName.constData();
-        QRect &g = R(name);
-        g.setWidth(FW(frame) - rightMargin(name) - g.left());
-        g.setHeight(L(name).height() + dH);
-        return g.width();
-    };
-    auto down = [&](const char *name) { R(name).moveTop(L(name).top() + dH); };
     R("txtEditAttrDesc").setWidth(grid("spdEditAttr"));
     down("btnAddAttr");
     centre("btnAddAttr", "frmEditAttr");
@@ -331,7 +352,25 @@ QHash<QString, QRect> forClientSize(QSize client, QSize loadClient, int navTreeE
     centre("btnNewValidator", "frmValidators");
     grid("spdParameters");
     grid("spdColumns");
-    return r;
+}
+
+} // namespace
+
+QHash<QString, QRect> forClientSize(QSize client, QSize loadClient, int navTreeExtra)
+{
+    const QHash<QString, QRect> &load = atLoad();
+    const int W0 = loadClient.width(), H0 = loadClient.height();
+    const int W = std::max(client.width(), W0), H = std::max(client.height(), H0);
+    Placement place{load, load, W0, H0, W, H, W - W0, H - H0};
+    // The window's controls first, then the page frames, then the frames' contents.
+    const int treeExtra = std::clamp(navTreeExtra, 0, maxNavTreeExtra(client, loadClient));
+    place.windowControls(treeExtra);
+    place.frames(treeExtra);
+    place.tablesPage();
+    place.templatesPage();
+    place.projectPage();
+    place.gridPages();
+    return place.r;
 }
 
 } // namespace MainWindowLayout

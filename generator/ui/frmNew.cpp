@@ -205,58 +205,74 @@ void frmNew::buildControls()
 
 void frmNew::buildPages()
 {
-    const QFont plain = verdanaFont(8.25, false);
-    const QFont headingFont(QStringLiteral("Arial"), 9, QFont::Bold);
-    auto page = [this](const char *name) { return frame(QString::fromLatin1(name)); };
-    auto add = [this](const char *name, QWidget *control) {
-        registerControl(QString::fromLatin1(name), control);
-        // Controls inside a frame use the dialog font, not the frame caption's.
-        control->setFont(verdanaFont(8.25, false));
-        return control;
-    };
-
-    imgIntro = new QLabel(page("frmIntro"));
+    imgIntro = new QLabel(frame(QStringLiteral("frmIntro")));
     imgIntro->setScaledContents(true);
     imgIntro->setPixmap(introductionPicture());
-    add("imgIntro", imgIntro);
+    addToPage("imgIntro", imgIntro);
+    buildTablesPage();
+    buildTemplatesPage();
+    buildProjectPage();
+    buildDeployPage();
+    buildGridPages();
+    applyLayout(MainWindowLayout::atLoad());
+}
 
-    QGroupBox *tables = page("frmTables");
+QWidget *frmNew::addToPage(const char *name, QWidget *control)
+{
+    registerControl(QString::fromLatin1(name), control);
+    // Controls inside a frame use the dialog font, not the frame caption's.
+    control->setFont(verdanaFont(8.25, false));
+    return control;
+}
+
+void frmNew::buildTablesPage()
+{
+    const QFont plain = verdanaFont(8.25, false);
+    QGroupBox *tables = frame(QStringLiteral("frmTables"));
     lblFilter = whiteLabel(tables, QStringLiteral("Table Name Filter"), plain);
-    add("lblFilter", lblFilter);
+    addToPage("lblFilter", lblFilter);
     txtTableNameFilter = new QLineEdit(tables);
-    add("txtTableNameFilter", txtTableNameFilter);
+    addToPage("txtTableNameFilter", txtTableNameFilter);
     cmdApplyFilter = button(tables, QStringLiteral("Apply &Filter"));
-    add("cmdApplyFilter", cmdApplyFilter);
+    addToPage("cmdApplyFilter", cmdApplyFilter);
     lblTableConnection = new QLabel(tables);
     lblTableConnection->setVisible(false);
-    add("lblTableConnection", lblTableConnection);
+    addToPage("lblTableConnection", lblTableConnection);
     tvwTables = new KeyedTree(tables);
-    add("tvwTables", tvwTables);
+    addToPage("tvwTables", tvwTables);
     btnTableAll = button(tables, QStringLiteral("Sele&ct All"));
     btnQuery = button(tables, QStringLiteral("New &Query"));
     btnDeleteQuery = button(tables, QStringLiteral("&Delete Query"));
     btnDeleteQuery->setEnabled(false);
     btnTableNone = button(tables, QStringLiteral("Dese&lect All"));
-    add("btnTableAll", btnTableAll);
-    add("btnQuery", btnQuery);
-    add("btnDeleteQuery", btnDeleteQuery);
-    add("btnTableNone", btnTableNone);
+    addToPage("btnTableAll", btnTableAll);
+    addToPage("btnQuery", btnQuery);
+    addToPage("btnDeleteQuery", btnDeleteQuery);
+    addToPage("btnTableNone", btnTableNone);
+}
 
-    QGroupBox *templates = page("frmTemplates");
+void frmNew::buildTemplatesPage()
+{
+    QGroupBox *templates = frame(QStringLiteral("frmTemplates"));
     txtTemplateDesc = new QPlainTextEdit(templates);
     txtTemplateDesc->setReadOnly(true);
     noTabStop(*txtTemplateDesc);
-    add("txtTemplateDesc", txtTemplateDesc);
+    addToPage("txtTemplateDesc", txtTemplateDesc);
     tvwTemplates = new KeyedTree(templates);
-    add("tvwTemplates", tvwTemplates);
+    addToPage("tvwTemplates", tvwTemplates);
     btnTemplateAll = button(templates, QStringLiteral("Sele&ct All"));
     btnReloadTemplates = button(templates, QStringLiteral("&Reload Templates"));
     btnTemplateNone = button(templates, QStringLiteral("Dese&lect All"));
-    add("btnTemplateAll", btnTemplateAll);
-    add("btnReloadTemplates", btnReloadTemplates);
-    add("btnTemplateNone", btnTemplateNone);
+    addToPage("btnTemplateAll", btnTemplateAll);
+    addToPage("btnReloadTemplates", btnReloadTemplates);
+    addToPage("btnTemplateNone", btnTemplateNone);
+}
 
-    QGroupBox *project = page("frmProject");
+void frmNew::buildProjectPage()
+{
+    const QFont plain = verdanaFont(8.25, false);
+    const QFont headingFont(QStringLiteral("Arial"), 9, QFont::Bold);
+    QGroupBox *project = frame(QStringLiteral("frmProject"));
     Label2 = whiteLabel(project, QStringLiteral("Project Name:"), headingFont);
     registerControl("Label2", Label2);
     lblProjectName = whiteLabel(project, QString(), QFont(QStringLiteral("Arial Black"), 12));
@@ -266,7 +282,7 @@ void frmNew::buildPages()
     txtDescription = new QPlainTextEdit(project);
     txtDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtDescription->setTabChangesFocus(true);
-    add("txtDescription", txtDescription);
+    addToPage("txtDescription", txtDescription);
     lblExtractDateHead = whiteLabel(project, QStringLiteral("Last Schema Extraction:"), headingFont);
     registerControl("lblExtractDateHead", lblExtractDateHead);
     lblExtractDate = whiteLabel(project, QString(), plain);
@@ -284,9 +300,14 @@ void frmNew::buildPages()
         registerControl(QStringLiteral("linProject%1").arg(i + 1), line);
     }
     btnDeleteProject = button(project, QStringLiteral("&Delete Project"));
-    add("btnDeleteProject", btnDeleteProject);
+    addToPage("btnDeleteProject", btnDeleteProject);
+}
 
-    QGroupBox *deploy = page("frmDeploy");
+void frmNew::buildDeployPage()
+{
+    const QFont plain = verdanaFont(8.25, false);
+    const QFont headingFont(QStringLiteral("Arial"), 9, QFont::Bold);
+    QGroupBox *deploy = frame(QStringLiteral("frmDeploy"));
     Label9 = whiteLabel(deploy, QStringLiteral("Select deployment directory:"), headingFont);
     registerControl("Label9", Label9);
     auto *options = new QButtonGroup(deploy);
@@ -302,38 +323,42 @@ void frmNew::buildPages()
         btnDeploymentDir[i]->setFont(plain);
         registerControl(QStringLiteral("btnDeploymentDir%1").arg(i + 1), btnDeploymentDir[i]);
     }
+}
 
-    QGroupBox *connections = page("frmConnections");
+void frmNew::buildGridPages()
+{
+    const QFont plain = verdanaFont(8.25, false);
+    QGroupBox *connections = frame(QStringLiteral("frmConnections"));
     // The page grids have their columns from the start: the layout fits them before they are filled.
     spdConnections = new SpreadGrid(connections);
     spdConnections->setMaxCols(3);
-    add("spdConnections", spdConnections);
+    addToPage("spdConnections", spdConnections);
     btnNewConnection = button(connections, QStringLiteral("Add New &Connection"));
-    add("btnNewConnection", btnNewConnection);
-    spdErrors = new SpreadGrid(page("frmErrors"));
+    addToPage("btnNewConnection", btnNewConnection);
+    spdErrors = new SpreadGrid(frame(QStringLiteral("frmErrors")));
     spdErrors->setMaxCols(4);
-    add("spdErrors", spdErrors);
+    addToPage("spdErrors", spdErrors);
 
     // The pages of the configuration work: their controls stand in place for the layout.
     auto description = [&](const char *name, const char *frameName) {
-        auto *box = new QPlainTextEdit(page(frameName));
+        auto *box = new QPlainTextEdit(frame(QString::fromLatin1(frameName)));
         box->setReadOnly(true);
         noTabStop(*box);
-        add(name, box);
+        addToPage(name, box);
         return box;
     };
     auto grid = [&](const char *name, const char *frameName) {
-        auto *g = new SpreadGrid(page(frameName));
-        add(name, g);
+        auto *g = new SpreadGrid(frame(QString::fromLatin1(frameName)));
+        addToPage(name, g);
         return g;
     };
     auto pageButton = [&](const char *name, const char *frameName, const char *caption) {
-        auto *b = button(page(frameName), QString::fromLatin1(caption));
-        add(name, b);
+        auto *b = button(frame(QString::fromLatin1(frameName)), QString::fromLatin1(caption));
+        addToPage(name, b);
         return b;
     };
     auto hiddenLabel = [&](const char *name, const char *frameName) {
-        auto *label = new QLabel(page(frameName));
+        auto *label = new QLabel(frame(QString::fromLatin1(frameName)));
         label->setVisible(false);
         registerControl(QString::fromLatin1(name), label);
         return label;
@@ -341,7 +366,8 @@ void frmNew::buildPages()
     txtPropDesc = description("txtPropDesc", "frmProperties");
     spdProperties = grid("spdProperties", "frmProperties");
     btnPropertyAdd = pageButton("btnPropertyAdd", "frmProperties", "Add New &Property");
-    lblRequiredProperty = whiteLabel(page("frmProperties"), QStringLiteral("* Indicates required property"), plain);
+    lblRequiredProperty
+        = whiteLabel(frame(QStringLiteral("frmProperties")), QStringLiteral("* Indicates required property"), plain);
     registerControl("lblRequiredProperty", lblRequiredProperty);
     txtEditAttrDesc = description("txtEditAttrDesc", "frmEditAttr");
     spdEditAttr = grid("spdEditAttr", "frmEditAttr");
@@ -366,8 +392,6 @@ void frmNew::buildPages()
     spdColumns = grid("spdColumns", "frmColumns");
     lblColumnConnection = hiddenLabel("lblColumnConnection", "frmColumns");
     lblColumnTable = hiddenLabel("lblColumnTable", "frmColumns");
-
-    applyLayout(MainWindowLayout::atLoad());
 }
 
 void frmNew::buildMenus()

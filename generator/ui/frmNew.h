@@ -292,7 +292,15 @@ private:
     void buildControls();
     // Gives the window the size it opens at (see MainWindowLayout::openingClientSize).
     void resizeToOpeningSize();
+    // The pages' controls, page by page, placed as at load.
     void buildPages();
+    void buildTablesPage();
+    void buildTemplatesPage();
+    void buildProjectPage();
+    void buildDeployPage();
+    void buildGridPages();
+    // Registers a control of a page under its name, in the dialog font.
+    QWidget *addToPage(const char *name, QWidget *control);
     void buildMenus();
     void connectHandlers();
     void applyLayout(const QHash<QString, QRect> &rects);

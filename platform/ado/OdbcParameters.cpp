@@ -100,103 +100,16 @@ void OdbcParameters::bind(const OdbcHandle &statement, const QList<Parameter> &p
         const bool isNull = !sends || v.isNull() || v.isEmpty();
         SQLULEN columnSize = 0;
         SQLSMALLINT digits = 0;
-        // The date and time values sent, to the microsecond.
-        QDate day;
-        qint64 microseconds = 0;
-        QString dateText; // a date or time sent as text, which the database reads itself
-        if (!isNull && (slot->cType == SQL_C_TYPE_TIMESTAMP || slot->cType == SQL_C_TYPE_DATE
-                        || slot->cType == SQL_C_TYPE_TIME)) {
-            // Text that is no date the platform reads (MariaDB's TIME holds durations beyond a day)
-            // goes as it is, for the database to read or refuse with its own message.
-            double ole;
-            if (v.isString() && !Variant::parseNumber(v.toString(), ole)) {
-                try {
-                    v.toDateParts(day, microseconds);
-                } catch (const ComError &) {
-                    dateText = v.toString().trimmed();
-                }
-            } else {
-                v.toDateParts(day, microseconds);
-            }
-        }
-        const qint64 seconds = microseconds / 1000000, fraction = microseconds % 1000000;
-        // The driver's time structure has no fraction of a second: such a time goes as its text.
-        if (slot->cType == SQL_C_TYPE_TIME && fraction && dateText.isEmpty())
-            dateText = QStringLiteral("%1:%2:%3.%4")
-                           .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-                           .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-                           .arg(seconds % 60, 2, 10, QLatin1Char('0'))
-                           .arg(fraction, 6, 10, QLatin1Char('0'));
         switch (slot->cType) {
         case SQL_C_BIT: store(slot->buffer, static_cast<unsigned char>(!isNull && v.toBool() ? 1 : 0)); break;
         case SQL_C_SBIGINT: store(slot->buffer, static_cast<qint64>(isNull ? 0 : v.toLongLong())); break;
         case SQL_C_DOUBLE: store(slot->buffer, isNull ? 0.0 : v.toDouble()); break;
-        case SQL_C_TYPE_TIMESTAMP: case SQL_C_TYPE_DATE: case SQL_C_TYPE_TIME: {
-            if (!dateText.isEmpty()) {
-                slot->cType = SQL_C_WCHAR;
-                slot->buffer.assign(size_t(dateText.size() + 1) * sizeof(SQLWCHAR), 0);
-                std::memcpy(slot->buffer.data(), dateText.utf16(), size_t(dateText.size()) * sizeof(SQLWCHAR));
-                columnSize = SQLULEN(dateText.size());
-                digits = 6;
-                break;
-            }
-            SQL_TIMESTAMP_STRUCT ts{};
-            if (!isNull) {
-                ts = {SQLSMALLINT(day.year()), SQLUSMALLINT(day.month()), SQLUSMALLINT(day.day()),
-                      SQLUSMALLINT(seconds / 3600), SQLUSMALLINT(seconds / 60 % 60), SQLUSMALLINT(seconds % 60),
-                      SQLUINTEGER(fraction) * 1000u};
-            }
-            if (slot->cType == SQL_C_TYPE_DATE) {
-                store(slot->buffer, SQL_DATE_STRUCT{ts.year, ts.month, ts.day});
-                columnSize = 10;
-            } else if (slot->cType == SQL_C_TYPE_TIME) {
-                store(slot->buffer, SQL_TIME_STRUCT{ts.hour, ts.minute, ts.second});
-                columnSize = 8;
-            } else {
-                // Milliseconds, or microseconds where the value has them.
-                store(slot->buffer, ts);
-                digits = fraction % 1000 ? 6 : 3;
-                columnSize = SQLULEN(20 + digits);
-            }
+        case SQL_C_TYPE_TIMESTAMP: case SQL_C_TYPE_DATE: case SQL_C_TYPE_TIME:
+            fillDate(*slot, v, isNull, columnSize, digits);
             break;
-        }
-        case SQL_C_CHAR: {
-            const QByteArray text = isNull ? QByteArray() : v.toString().toUtf8();
-            const qsizetype bytes = qMax<qsizetype>(text.size(), p.size() > 0 ? qsizetype(p.size()) * 4 : defaultOutputChars);
-            slot->buffer.assign(size_t(bytes + 1), 0);
-            std::memcpy(slot->buffer.data(), text.constData(), size_t(text.size()));
-            columnSize = SQLULEN(qMax<qsizetype>(qMax<qsizetype>(text.size(), qsizetype(p.size())), 1));
+        default:
+            fillText(*slot, p, isNull, receives, columnSize, digits);
             break;
-        }
-        case SQL_C_BINARY: {
-            if (!isNull && v.isArray())
-                for (const Variant &b : v.arrayItems())
-                    slot->buffer.push_back(char(b.toLong()));
-            columnSize = SQLULEN(qMax<qsizetype>(qsizetype(slot->buffer.size()), qMax<qint64>(p.size(), 1)));
-            if (receives)
-                slot->buffer.resize(qMax<size_t>(slot->buffer.size(), size_t(qMax<qint64>(p.size(), 8000))));
-            break;
-        }
-        default: {
-            QString text;
-            // Whole numbers and Decimals go as every digit they have; other numbers as the
-            // platform writes a double.
-            if (!isNull)
-                text = v.type() == Variant::Single || v.type() == Variant::Double ? Variant::formatDouble(v.toDouble())
-                                                                                  : v.toString();
-            qsizetype chars = text.size();
-            if (receives)
-                chars = qMax<qsizetype>(chars, p.size() > 0 ? qsizetype(p.size()) : defaultOutputChars);
-            slot->buffer.assign(size_t(chars + 1) * sizeof(SQLWCHAR), 0);
-            std::memcpy(slot->buffer.data(), text.utf16(), size_t(text.size()) * sizeof(SQLWCHAR));
-            if (slot->sqlType == SQL_NUMERIC) {
-                columnSize = p.precision() > 0 ? SQLULEN(p.precision()) : 38;
-                digits = SQLSMALLINT(p.numericScale() > 0 ? p.numericScale() : (text.contains(QLatin1Char('.')) ? text.size() - text.indexOf(QLatin1Char('.')) - 1 : 0));
-            } else {
-                columnSize = SQLULEN(qMax<qsizetype>(qMax<qsizetype>(text.size(), qsizetype(p.size())), 1));
-            }
-            break;
-        }
         }
         if (columnSize == 0)
             columnSize = fixedSizeOfSql(slot->sqlType);
@@ -208,6 +121,107 @@ void OdbcParameters::bind(const OdbcHandle &statement, const QList<Parameter> &p
                                          slot->cType, slot->sqlType, columnSize, digits, slot->buffer.data(),
                                          SQLLEN(slot->buffer.size()), &slot->indicator));
         m_slots.push_back(std::move(slot));
+    }
+}
+
+void OdbcParameters::fillDate(Slot &slot, const Variant &v, bool isNull, SQLULEN &columnSize, SQLSMALLINT &digits)
+{
+    // The date and time values sent, to the microsecond.
+    QDate day;
+    qint64 microseconds = 0;
+    QString dateText; // a date or time sent as text, which the database reads itself
+    if (!isNull) {
+        // Text that is no date the platform reads (MariaDB's TIME holds durations beyond a day)
+        // goes as it is, for the database to read or refuse with its own message.
+        double ole;
+        if (v.isString() && !Variant::parseNumber(v.toString(), ole)) {
+            try {
+                v.toDateParts(day, microseconds);
+            } catch (const ComError &) {
+                dateText = v.toString().trimmed();
+            }
+        } else {
+            v.toDateParts(day, microseconds);
+        }
+    }
+    const qint64 seconds = microseconds / 1000000, fraction = microseconds % 1000000;
+    // The driver's time structure has no fraction of a second: such a time goes as its text.
+    if (slot.cType == SQL_C_TYPE_TIME && fraction && dateText.isEmpty())
+        dateText = QStringLiteral("%1:%2:%3.%4")
+                       .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                       .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                       .arg(seconds % 60, 2, 10, QLatin1Char('0'))
+                       .arg(fraction, 6, 10, QLatin1Char('0'));
+    if (!dateText.isEmpty()) {
+        slot.cType = SQL_C_WCHAR;
+        slot.buffer.assign(size_t(dateText.size() + 1) * sizeof(SQLWCHAR), 0);
+        std::memcpy(slot.buffer.data(), dateText.utf16(), size_t(dateText.size()) * sizeof(SQLWCHAR));
+        columnSize = SQLULEN(dateText.size());
+        digits = 6;
+        return;
+    }
+    SQL_TIMESTAMP_STRUCT ts{};
+    if (!isNull) {
+        ts = {SQLSMALLINT(day.year()), SQLUSMALLINT(day.month()), SQLUSMALLINT(day.day()),
+              SQLUSMALLINT(seconds / 3600), SQLUSMALLINT(seconds / 60 % 60), SQLUSMALLINT(seconds % 60),
+              SQLUINTEGER(fraction) * 1000u};
+    }
+    if (slot.cType == SQL_C_TYPE_DATE) {
+        store(slot.buffer, SQL_DATE_STRUCT{ts.year, ts.month, ts.day});
+        columnSize = 10;
+    } else if (slot.cType == SQL_C_TYPE_TIME) {
+        store(slot.buffer, SQL_TIME_STRUCT{ts.hour, ts.minute, ts.second});
+        columnSize = 8;
+    } else {
+        // Milliseconds, or microseconds where the value has them.
+        store(slot.buffer, ts);
+        digits = fraction % 1000 ? 6 : 3;
+        columnSize = SQLULEN(20 + digits);
+    }
+}
+
+void OdbcParameters::fillText(Slot &slot, const Parameter &p, bool isNull, bool receives, SQLULEN &columnSize,
+                              SQLSMALLINT &digits)
+{
+    const Variant &v = p.value();
+    switch (slot.cType) {
+    case SQL_C_CHAR: {
+        const QByteArray text = isNull ? QByteArray() : v.toString().toUtf8();
+        const qsizetype bytes = qMax<qsizetype>(text.size(), p.size() > 0 ? qsizetype(p.size()) * 4 : defaultOutputChars);
+        slot.buffer.assign(size_t(bytes + 1), 0);
+        std::memcpy(slot.buffer.data(), text.constData(), size_t(text.size()));
+        columnSize = SQLULEN(qMax<qsizetype>(qMax<qsizetype>(text.size(), qsizetype(p.size())), 1));
+        break;
+    }
+    case SQL_C_BINARY: {
+        if (!isNull && v.isArray())
+            for (const Variant &b : v.arrayItems())
+                slot.buffer.push_back(char(b.toLong()));
+        columnSize = SQLULEN(qMax<qsizetype>(qsizetype(slot.buffer.size()), qMax<qint64>(p.size(), 1)));
+        if (receives)
+            slot.buffer.resize(qMax<size_t>(slot.buffer.size(), size_t(qMax<qint64>(p.size(), 8000))));
+        break;
+    }
+    default: {
+        QString text;
+        // Whole numbers and Decimals go as every digit they have; other numbers as the
+        // platform writes a double.
+        if (!isNull)
+            text = v.type() == Variant::Single || v.type() == Variant::Double ? Variant::formatDouble(v.toDouble())
+                                                                              : v.toString();
+        qsizetype chars = text.size();
+        if (receives)
+            chars = qMax<qsizetype>(chars, p.size() > 0 ? qsizetype(p.size()) : defaultOutputChars);
+        slot.buffer.assign(size_t(chars + 1) * sizeof(SQLWCHAR), 0);
+        std::memcpy(slot.buffer.data(), text.utf16(), size_t(text.size()) * sizeof(SQLWCHAR));
+        if (slot.sqlType == SQL_NUMERIC) {
+            columnSize = p.precision() > 0 ? SQLULEN(p.precision()) : 38;
+            digits = SQLSMALLINT(p.numericScale() > 0 ? p.numericScale() : (text.contains(QLatin1Char('.')) ? text.size() - text.indexOf(QLatin1Char('.')) - 1 : 0));
+        } else {
+            columnSize = SQLULEN(qMax<qsizetype>(qMax<qsizetype>(text.size(), qsizetype(p.size())), 1));
+        }
+        break;
+    }
     }
 }
 

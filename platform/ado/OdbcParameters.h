@@ -32,6 +32,11 @@ private:
         std::vector<char> buffer;
         SQLLEN indicator = 0;
     };
+    // The buffer of a date or time value (or of its text, which the database reads itself), and
+    // of a text, number or binary value, with the column size and digits the binding declares.
+    static void fillDate(Slot &slot, const Variant &v, bool isNull, SQLULEN &columnSize, SQLSMALLINT &digits);
+    static void fillText(Slot &slot, const Parameter &p, bool isNull, bool receives, SQLULEN &columnSize,
+                         SQLSMALLINT &digits);
     std::vector<std::unique_ptr<Slot>> m_slots; // stable addresses: the driver holds them
 };
 

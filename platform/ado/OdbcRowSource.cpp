@@ -342,8 +342,14 @@ void OdbcRowSource::readCell(ValueStore &out, int column)
         return out.append(Variant::array(bytes));
     }
     default:
-        break;
+        return readTextCell(out, number, type);
     }
+}
+
+void OdbcRowSource::readTextCell(ValueStore &out, SQLUSMALLINT number, DataTypeEnum type)
+{
+    SQLHSTMT st = m_statement.get();
+    SQLLEN indicator = 0;
     // Text, and numbers of fixed scale read as their text.
     QString text;
     if (m_text.empty())
@@ -369,6 +375,11 @@ void OdbcRowSource::readCell(ValueStore &out, int column)
         if (rc == SQL_SUCCESS)
             break;
     }
+    appendReadText(out, text, type);
+}
+
+void OdbcRowSource::appendReadText(ValueStore &out, const QString &text, DataTypeEnum type)
+{
     // A time of day is read as text, which keeps the fraction of a second the driver's time
     // structure has no room for; a time outside a day (MariaDB's TIME is a duration) stays text.
     if (type == adDBTime) {

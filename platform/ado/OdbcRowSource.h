@@ -43,6 +43,10 @@ private:
     // parameters, by name and in order. Their values reach the parameters without it.
     bool isOutputsResult(int count) const;
     void readCell(ValueStore &out, int column);
+    // A cell read as text (text, and numbers of fixed scale), then stored as the value its type
+    // reads as: a time of day, an exact decimal or currency, or the text.
+    void readTextCell(ValueStore &out, SQLUSMALLINT number, DataTypeEnum type);
+    void appendReadText(ValueStore &out, const QString &text, DataTypeEnum type);
     // A date of a database that keeps dates as the text or number they were written as (SQLite),
     // read as stored and kept beside the date it gives.
     void readStoredDate(ValueStore &out, SQLUSMALLINT number);

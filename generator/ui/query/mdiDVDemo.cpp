@@ -68,19 +68,38 @@ QAction *mdiDVDemo::addItem(QMenu *menu, const QString &name, const QString &cap
     return action;
 }
 
+QMenu *mdiDVDemo::menuOf(const QString &name, const QString &caption, QMenu *parent)
+{
+    QMenu *m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+    m->setObjectName(name);
+    m_menus.insert(name, m);
+    m_items.insert(name, m->menuAction());
+    return m;
+}
+
 void mdiDVDemo::buildMenus()
 {
-    auto menuOf = [this](const QString &name, const QString &caption, QMenu *parent = nullptr) {
-        QMenu *m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
-        m->setObjectName(name);
-        m_menus.insert(name, m);
-        m_items.insert(name, m->menuAction());
-        return m;
-    };
     QMenu *file = menuOf(QStringLiteral("mnuConnection"), QStringLiteral("&File"));
     connect(addItem(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit")), &QAction::triggered, this,
             &QWidget::close);
+    buildEditMenu();
+    buildViewMenu();
+    buildQueryMenu();
+    buildWindowMenu();
+    QMenu *help = menuOf(QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
+    connect(addItem(help, QStringLiteral("mnuHelpAbout"), QStringLiteral("&About Quenfor Delvane...")),
+            &QAction::triggered, this, &mdiDVDemo::mnuHelpAbout_Click);
 
+    // At load every command that needs a child is disabled.
+    for (const char *name : {"mnuEditCopy", "mnuEditCut", "mnuEditPaste", "mnuEditDelete", "mnuEditSelAll",
+                             "mnuViewBuilder", "mnuViewResults", "mnuViewZoom", "mnuViewExpressionBuilder",
+                             "mnuAddTable", "mnuRemove", "mnuClearAll", "mnuTableAlias", "mnuPredictive",
+                             "mnuParseSQL", "mnuExecute", "mnuRecordSelection", "mnuSyntaxMain"})
+        m_items.value(QLatin1String(name))->setEnabled(false);
+}
+
+void mdiDVDemo::buildEditMenu()
+{
     QMenu *edit = menuOf(QStringLiteral("mnuEdit"), QStringLiteral("&Edit"));
     const struct { const char *name, *caption, *member; } editItems[] = {
         {"mnuEditCopy", "&Copy", "EditCopy"},       {"mnuEditCut", "Cu&t", "EditCut"},
@@ -93,7 +112,10 @@ void mdiDVDemo::buildMenus()
     connect(addItem(edit, QStringLiteral("mnuEditSelAll"), QStringLiteral("Select &All"), QKeySequence(QStringLiteral("Ctrl+A"))),
             &QAction::triggered, this, [this] { callChild("EditSelectAll"); });
     connect(edit, &QMenu::aboutToShow, this, [this] { openMenu(QStringLiteral("mnuEdit")); });
+}
 
+void mdiDVDemo::buildViewMenu()
+{
     QMenu *view = menuOf(QStringLiteral("mnuView"), QStringLiteral("&View"));
     connect(addItem(view, QStringLiteral("mnuViewBuilder"), QStringLiteral("&Delvane"), QKeySequence(QStringLiteral("Ctrl+Q"))),
             &QAction::triggered, this, [this] { callChild("ViewDelvane"); });
@@ -105,7 +127,10 @@ void mdiDVDemo::buildMenus()
     connect(addItem(view, QStringLiteral("mnuViewExpressionBuilder"), QStringLiteral("Expression Builder..."),
                     QKeySequence(QStringLiteral("Ctrl+B"))),
             &QAction::triggered, this, [this] { callChild("BuildExpression"); });
+}
 
+void mdiDVDemo::buildQueryMenu()
+{
     QMenu *query = menuOf(QStringLiteral("mnuPopup"), QStringLiteral("&Query"));
     connect(query, &QMenu::aboutToShow, this, &mdiDVDemo::PreparePopupMenu);
     connect(addItem(query, QStringLiteral("mnuAddTable"), QStringLiteral("&Add Table(s)...")), &QAction::triggered,
@@ -145,7 +170,10 @@ void mdiDVDemo::buildMenus()
         connect(item, &QAction::triggered, this, [this, i] { mnuSyntax_Click(i); });
     }
     connect(syntax, &QMenu::aboutToShow, this, [this] { openMenu(QStringLiteral("mnuSyntaxMain")); });
+}
 
+void mdiDVDemo::buildWindowMenu()
+{
     QMenu *window = menuOf(QStringLiteral("mnuWindow"), QStringLiteral("&Window"));
     connect(addItem(window, QStringLiteral("mnuTileH"), QStringLiteral("Tile &Horizontal")), &QAction::triggered, this,
             [this] { tileChildren(true); });
@@ -177,17 +205,6 @@ void mdiDVDemo::buildMenus()
     m_windowListStart = window->addSeparator();
     connect(window, &QMenu::aboutToShow, this, &mdiDVDemo::listWindows);
     listWindows();
-
-    QMenu *help = menuOf(QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
-    connect(addItem(help, QStringLiteral("mnuHelpAbout"), QStringLiteral("&About Quenfor Delvane...")),
-            &QAction::triggered, this, &mdiDVDemo::mnuHelpAbout_Click);
-
-    // At load every command that needs a child is disabled.
-    for (const char *name : {"mnuEditCopy", "mnuEditCut", "mnuEditPaste", "mnuEditDelete", "mnuEditSelAll",
-                             "mnuViewBuilder", "mnuViewResults", "mnuViewZoom", "mnuViewExpressionBuilder",
-                             "mnuAddTable", "mnuRemove", "mnuClearAll", "mnuTableAlias", "mnuPredictive",
-                             "mnuParseSQL", "mnuExecute", "mnuRecordSelection", "mnuSyntaxMain"})
-        m_items.value(QLatin1String(name))->setEnabled(false);
 }
 
 frmDemo *mdiDVDemo::activeChild() const

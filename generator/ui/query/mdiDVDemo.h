@@ -62,7 +62,14 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The frame's menus, each built by its own step, and every command that needs a child disabled.
     void buildMenus();
+    void buildEditMenu();
+    void buildViewMenu();
+    void buildQueryMenu();
+    void buildWindowMenu();
+    // A menu of the menu bar (or a submenu of parent), known by name like the items.
+    QMenu *menuOf(const QString &name, const QString &caption, QMenu *parent = nullptr);
     QAction *addItem(QMenu *menu, const QString &name, const QString &caption, const QKeySequence &shortcut = {});
     void callChild(const char *member);
     void mnuSyntax_Click(int index);

@@ -1,7 +1,6 @@
 // The name forms of the repository functions and the SQL Server type names of ADO type codes.
 #include "generator/core/DecodeDBType.h"
 #include "generator/core/GeneratedSql.h"
-#include "generator/core/modKavoExtGeneral.h"
 #include "generator/core/modKavoGenGeneral.h"
 #include "platform/com/ComError.h"
 
@@ -31,10 +30,6 @@ TEST(NameForms, DeleteSpacesProperCaseAndXmlNames)
     EXPECT_EQ(MakeXMLName("Sales (2004)/Q1"), "Sales_2004__Q1");
     EXPECT_EQ(MakeXMLName("a.b'c\"d!e@f#g$h%i^j&k*l\\m"), "a_b_c_d_e_f_g_h_i_j_k_l_m");
     EXPECT_EQ(MakeXMLName("a:b<c-d_1"), "a:b<c-d_1");
-
-    EXPECT_EQ(SQLQuote(Variant::null()), "");
-    EXPECT_EQ(SQLQuote("O'Brien"), "O''Brien");
-    EXPECT_EQ(KavoExtSQLEncode("''"), "''''");
 }
 
 // Names are quoted and texts encoded as the database a connection string names reads them.

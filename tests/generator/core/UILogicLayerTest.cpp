@@ -21,6 +21,7 @@ TEST(Encoding, QuoteDoublingAndParameterValues)
     EXPECT_EQ(WorkSQLEncode(Variant()), "");
     EXPECT_EQ(WorkSQLEncode("O'Brien"), "O''Brien");
     EXPECT_EQ(WorkSQLEncode("'"), "''");
+    EXPECT_EQ(WorkSQLEncode("''"), "''''");
     EXPECT_EQ(WorkSQLEncode(true), "True");
 
     EXPECT_EQ(EncodeParameterValue("a<b&c>"), "a%3Cb%26c%3E");

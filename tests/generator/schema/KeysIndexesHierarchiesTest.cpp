@@ -141,3 +141,41 @@ TEST_F(KeysIndexesHierarchies, EachKeyAndIndexGetsItsOwnColumnsInSequence)
     columnsOfIndexes.sort();
     EXPECT_EQ(columnsOfIndexes, QStringList({QStringLiteral("IX_Date:OrderDate"), QStringLiteral("PK_Orders:P1,P2")}));
 }
+
+// Names are values of the statements that read them, never part of their text: a quote or a
+// question mark in a table, index, key or column name is looked up as it stands, and a table
+// whose name only starts the same gets none of its rows.
+TEST_F(KeysIndexesHierarchies, NamesWithQuotesAndQuestionMarksAreReadAsTheyStand)
+{
+    const QString table = QStringLiteral("Or'ders?");
+    addPrimaryKey(table, {QStringLiteral("A'1"), QStringLiteral("?")});
+    addPrimaryKey(QStringLiteral("Or'ders"), {QStringLiteral("Other")});
+    insert("tblKey", "ProjectName, Connection, TableName, KeyName, RelatedTable, Type",
+           {"'Sales'", "'Main'", sqlText(table), "'FK_O''Brien?'", "'Customers'", "'Foreign'"});
+    insert("tblKeyColumn", "ProjectName, Connection, TableName, KeyName, Sequence, ColumnName, RelatedTable, RelatedColumn",
+           {"'Sales'", "'Main'", sqlText(table), "'FK_O''Brien?'", "1", "'Cust''ID'", "'Customers'", "'ID'"});
+
+    Indexs indexes;
+    indexes.Load(QStringLiteral("Sales"), QStringLiteral("Main"), table);
+    ASSERT_EQ(indexes.Count(), 1);
+    Index *index = indexes.Item(1);
+    const auto columnNames = [](const auto &columns) {
+        QStringList names;
+        for (const auto &column : columns)
+            names << column->ColumnName().toString();
+        return names;
+    };
+    EXPECT_EQ(columnNames(index->IndexColumns()), QStringList({QStringLiteral("A'1"), QStringLiteral("?")}));
+    // The columns of one index read on their own replace what the table's load gave it.
+    index->Load(QStringLiteral("Sales"), QStringLiteral("Main"), table, index->IndexName());
+    EXPECT_EQ(columnNames(index->IndexColumns()), QStringList({QStringLiteral("A'1"), QStringLiteral("?")}));
+
+    Keys keys;
+    keys.Load(QStringLiteral("Sales"), QStringLiteral("Main"), table);
+    ASSERT_EQ(keys.Count(), 1);
+    Key *key = keys.Item(1);
+    EXPECT_EQ(key->KeyName().toString(), QStringLiteral("FK_O'Brien?"));
+    EXPECT_EQ(columnNames(key->KeyColumns()), QStringList({QStringLiteral("Cust'ID")}));
+    key->Load(QStringLiteral("Sales"), QStringLiteral("Main"), table, key->KeyName());
+    EXPECT_EQ(columnNames(key->KeyColumns()), QStringList({QStringLiteral("Cust'ID")}));
+}

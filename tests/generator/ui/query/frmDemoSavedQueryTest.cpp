@@ -475,6 +475,7 @@ TEST_F(SavedQueryFixture, ATypedStatementIsStoredAsTypedCommentsBlanksAndAll)
     savedQuerySqlPane(child)->textBox()->setPlainText(typed);
     ScriptedModal dialogs(typeNames({"Noted"}));
     ASSERT_TRUE(child->ProcessSave()) << messages.lastPrompt().toStdString();
+    EXPECT_EQ(savedQuerySqlPane(child)->textBox()->toPlainText(), typed) << "the window goes on showing the text typed";
 
     const QString object = " WHERE TableName = 'Noted' AND [Connection] = 'Sample'";
     const QString statement = SavedQueryStatement(repositoryValue("SELECT QueryText FROM tblTable" + object));

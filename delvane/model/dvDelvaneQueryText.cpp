@@ -41,8 +41,8 @@ void openSavedQueryFile(QFile &file, const QString &path)
     }
 }
 
-// Lines of the text end at CR LF or a lone CR. The connection string and the statement keep a
-// line break of their own as a bare LF, which reads back as part of the value.
+// Lines of the text end at CR LF or a lone CR. The connection string keeps a line break of its
+// own as a bare LF, which reads back as part of the value.
 QString oneLine(QString value)
 {
     value.replace(kCrLf, QStringLiteral("\n"));
@@ -101,8 +101,6 @@ public:
             line(QStringLiteral("    ") + key + QLatin1Char('=') + value);
     }
     void key(const QString &k, const Variant &value) { key(k, value.toString()); }
-    // A value other readers take from the text as it stands: line breaks become LF.
-    void plainKey(const QString &key, const QString &value) { line(QStringLiteral("    ") + key + QLatin1Char('=') + oneLine(value)); }
     const QString &text() const { return m_text; }
 
 private:
@@ -221,7 +219,10 @@ bool dvDelvane::SaveQuery(QString &Filename, bool ReturnData)
     w.key(QStringLiteral("LikeOperator"), m_sql->LikeOperator);
     w.key(QStringLiteral("Locked"), boolText(m_sql->Locked));
     w.key(QStringLiteral("SQLSyntax"), Variant(m_sql->SQLSyntax));
-    w.plainKey(QStringLiteral("SQLStatement"), m_sql->statement().replace(kCrLf, QStringLiteral(" ")));
+    // The statement is kept as typed, line breaks and all: a line comment ends at its line break,
+    // and a literal holds its own breaks, blanks and tabs. With a CR it goes escaped under the
+    // marked key.
+    w.key(QStringLiteral("SQLStatement"), m_sql->statement());
     w.line(QStringLiteral("End SQLData"));
     if (w.text().size() > QueryTextLines::MaxTextLength)
         refuseSave(QStringLiteral("its saved text is longer than %1 characters.").arg(QueryTextLines::MaxTextLength));

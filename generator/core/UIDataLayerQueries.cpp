@@ -135,8 +135,7 @@ void UIDataLayer::SetTableQuery(const QString &Connection, const QString &TableN
     withTrail(QStringLiteral("UIDataLayer.SetTableQuery"), [&] {
         const QString object = " AND [Connection] = '" + q(Connection) + "'" + " AND TableName = '" + q(TableName)
                                + "'";
-        const QString statement =
-            GetNamedValue(GetBlockText(QueryText, QStringLiteral("SQLData")), QStringLiteral("SQLStatement"));
+        const QString statement = SavedQueryStatement(QueryText);
         const bool hasStatement = !statement.trimmed().isEmpty();
 
         // The statement is described before anything is written. A database that cannot be

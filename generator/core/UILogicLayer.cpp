@@ -195,6 +195,53 @@ QString GetNamedValue(const QString &text, const QString &key)
     return value;
 }
 
+namespace {
+// The inverse of the designer's escaping of a value that holds a CR.
+QString savedQueryUnescaped(QStringView value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        const QChar next = i + 1 < value.size() ? value[i + 1] : QChar();
+        if (c == QLatin1Char('\\') && (next == QLatin1Char('\\') || next == QLatin1Char('r') || next == QLatin1Char('n'))) {
+            out += next == QLatin1Char('r') ? QChar(QLatin1Char('\r')) : next == QLatin1Char('n') ? QChar(QLatin1Char('\n')) : next;
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+} // namespace
+
+QString SavedQueryStatement(const QString &queryText)
+{
+    // The text is read line by line as the designer reads it: a block starts and ends on a line
+    // of its own, and a key stands at the start of its line, so a statement or a grid cell that
+    // holds "End SQLData" or "SQLStatement=" cuts nothing.
+    static const QString plainKey = QStringLiteral("SQLStatement=");
+    static const QString escapedKey = QStringLiteral("SQLStatement:escaped=");
+    bool inBlock = false;
+    for (QStringView line : QStringView(queryText).split(u"\r\n")) {
+        qsizetype lead = 0;
+        while (lead < line.size() && line[lead] == QLatin1Char(' '))
+            ++lead;
+        line = line.mid(lead);
+        if (!inBlock) {
+            inBlock = line == QLatin1String("Begin SQLData");
+            continue;
+        }
+        if (line == QLatin1String("End SQLData"))
+            break;
+        if (line.startsWith(plainKey))
+            return line.mid(plainKey.size()).toString();
+        if (line.startsWith(escapedKey))
+            return savedQueryUnescaped(line.mid(escapedKey.size()));
+    }
+    return QString();
+}
+
 QString GetSQLQuery_Select(const QString &sql, const ado::SqlReader &reading)
 {
     return SelectClauses(sql, reading).select();

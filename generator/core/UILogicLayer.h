@@ -30,6 +30,11 @@ QString ConvertToNewLine(const QString &text);
 // Readers of the saved-query text ("Begin X" … "End X" blocks of "Key=Value" lines).
 QString GetBlockText(const QString &text, const QString &blockName);
 QString GetNamedValue(const QString &text, const QString &key);
+// The SQL statement of a saved query (the "SQLStatement" line of its "SQLData" block) exactly as
+// the designer saved it: line breaks, tabs and runs of blanks kept, and a statement the designer
+// wrote escaped (under "SQLStatement:escaped", "\r", "\n" and "\\" for CR, LF and a
+// backslash) read back whole. The empty text when there is none.
+QString SavedQueryStatement(const QString &queryText);
 
 // Clauses of a SELECT statement written with upper-case keywords (SelectClauses, the text read
 // once). A keyword inside a quoted literal, a quoted name or a comment, as the connection's

@@ -32,10 +32,7 @@ QString text(const Variant &value)
     return value.isNull() ? QString() : value.toString();
 }
 
-QString valueLine(const QString &name, const QString &value)
-{
-    return QLatin1Char('<') + name + QLatin1Char('>') + value + QStringLiteral("</") + name + QLatin1Char('>') + vbCrLf;
-}
+using doc::valueLine;
 
 QString withoutTrailingSlash(QString folder)
 {
@@ -102,19 +99,17 @@ QString Generator::RenderPropertyXML()
             if (rawName.contains(QLatin1Char('(')))
                 continue;
             const QString name = rawName.trimmed();
-            const Variant value = rs.field(QStringLiteral("Value"));
+            // Stored as the grids store values, with "<", ">" and "&" coded.
+            const Variant value = DecodeParameterValue(rs.field(QStringLiteral("Value")));
             if (text(value).trimmed().isEmpty())
                 out += QLatin1Char('<') + name + QStringLiteral("></") + name + QLatin1Char('>') + vbCrLf;
             else if (rs.field(QStringLiteral("Check")).toBool())
                 out += valueLine(name, ProcessXMLBoolean(value));
             else {
-                out += valueLine(name, EncodeParameterValue(value));
                 // Properties such as the system's name and the author are shown in pages and
                 // written into comments: their HTML form holds no markup or line break. The
                 // .NET pages write them into string literals too.
-                out += valueLine(QStringLiteral("HTML") + name, EncodeParameterValue(doc::htmlText(text(value))));
-                out += valueLine(QStringLiteral("VB") + name, EncodeParameterValue(doc::vbLiteralText(text(value))));
-                out += valueLine(QStringLiteral("CS") + name, EncodeParameterValue(doc::csLiteralText(text(value))));
+                out += doc::valueLinesWithSafeForms(name, value);
             }
             if (name == QLatin1String("Namespace"))
                 namespaceValue = text(value).trimmed();
@@ -125,13 +120,12 @@ QString Generator::RenderPropertyXML()
         // namespace (the project's name when no namespace is set) and the file prefix as the
         // start of a class name.
         out += valueLine(QStringLiteral("SafeNamespace"),
-                         EncodeParameterValue(NamespaceName(namespaceValue.isEmpty() ? m_projectName : namespaceValue)));
-        out += valueLine(QStringLiteral("SafeFilePrefix"), EncodeParameterValue(IdentifierStartName(filePrefix)));
+                         NamespaceName(namespaceValue.isEmpty() ? m_projectName : namespaceValue));
+        out += valueLine(QStringLiteral("SafeFilePrefix"), IdentifierStartName(filePrefix));
 
         const QString deployment = selectedDeploymentFolder().value_or(QString());
-        out += valueLine(QStringLiteral("DeploymentDirectory"), EncodeParameterValue(withoutTrailingSlash(deployment)));
-        out += valueLine(QStringLiteral("ApplicationDirectory"),
-                         EncodeParameterValue(withoutTrailingSlash(m_applicationFolder)));
+        out += valueLine(QStringLiteral("DeploymentDirectory"), withoutTrailingSlash(deployment));
+        out += valueLine(QStringLiteral("ApplicationDirectory"), withoutTrailingSlash(m_applicationFolder));
         const QDate today = seams::clock().now().date();
         const QLocale locale;
         out += valueLine(QStringLiteral("Date"), locale.toString(today, QStringLiteral("dd-MMM-yyyy")));
@@ -144,7 +138,7 @@ QString Generator::RenderPropertyXML()
              !rs.eof(); rs.moveNext()) {
             out += valueLine(MakeXMLName(text(rs.field(QStringLiteral("TemplateFileName")))) + QStringLiteral("--a--")
                                  + text(rs.field(QStringLiteral("AttributeName"))),
-                             EncodeParameterValue(rs.field(QStringLiteral("Value"))));
+                             DecodeParameterValue(rs.field(QStringLiteral("Value"))));
         }
         out += QStringLiteral("</Property>") + vbCrLf;
         return out;
@@ -226,9 +220,8 @@ QString Generator::RenderConnectionsXML()
             out += doc::valueLinesWithSafeForms(QStringLiteral("ConnectionString"), connectionString);
             out += doc::valueLinesWithSafeForms(QStringLiteral("ConnectionString_NoProvider"),
                                                 GetProviderClause(connectionString));
-            out += valueLine(QStringLiteral("ConnectionType"), EncodeParameterValue(rs.field(QStringLiteral("ConnectionType"))));
-            out += valueLine(QStringLiteral("ConnectionProviderName"),
-                             EncodeParameterValue(GetProviderName(connectionString)));
+            out += valueLine(QStringLiteral("ConnectionType"), rs.field(QStringLiteral("ConnectionType")));
+            out += valueLine(QStringLiteral("ConnectionProviderName"), GetProviderName(connectionString));
             // Whether the database reads a backslash in a text as an escape unless its session
             // says otherwise: the generated SQL encoding then doubles backslashes as well as
             // quotes where the page's session reads them so.
@@ -263,7 +256,7 @@ QString Generator::RenderTemplatesXML()
             out += QStringLiteral("<Template>") + vbCrLf;
             for (const char *field : {"TemplateFileName", "TemplateName", "TemplateGroup", "OutputFileName",
                                       "TemplateType", "AttributeReference"})
-                out += valueLine(QLatin1String(field), EncodeParameterValue(rs.field(QLatin1String(field))));
+                out += valueLine(QLatin1String(field), rs.field(QLatin1String(field)));
             out += QStringLiteral("<TemplateAccess>FILE</TemplateAccess>") + vbCrLf;
             out += QStringLiteral("<COMName></COMName>") + vbCrLf;
             out += QStringLiteral("</Template>") + vbCrLf;
@@ -299,8 +292,7 @@ QString Generator::RenderObjectListXML2()
             out += valueLine(QStringLiteral("TableOwner"), owner);
             out += valueLine(QStringLiteral("TableType"), text(rs.field(QStringLiteral("TableType"))));
             out += valueLine(QStringLiteral("CompressedTableName"), compressed);
-            out += valueLine(QStringLiteral("CompressedFiller25"),
-                             QString(std::max<qsizetype>(0, 25 - compressed.length()), QLatin1Char('`')));
+            out += doc::fillerLine(QStringLiteral("CompressedFiller25"), doc::filler25(compressed));
             out += valueLine(QStringLiteral("ProperTableName"), ProperCaseName(name));
             out += QStringLiteral("</Table>") + vbCrLf;
         }
@@ -416,10 +408,10 @@ const xml::Document &Generator::tableDocumentTree(const QString &storedTableName
     if (key == m_tableDocumentKey)
         return m_tableDocument;
     std::vector<xml::CompactTree::Node> nodes{m_propertyElement};
-    const QString encodedConnection = EncodeParameterValue(connection);
-    const QString encodedName = EncodeParameterValue(storedTableName);
+    const QString encodedConnection = doc::documentText(connection);
+    const QString encodedName = doc::documentText(storedTableName);
     // The document holds names in their encoded form ("&" as "%26"), and so does the index.
-    for (const TableElement &element : m_tableElements.value(EncodeParameterValue(GetObjectName(storedTableName)))) {
+    for (const TableElement &element : m_tableElements.value(doc::documentText(GetObjectName(storedTableName)))) {
         if (connection.isEmpty()
             || (element.connection == encodedConnection && element.qualifiedName == encodedName))
             nodes.push_back(element.element);

@@ -164,6 +164,56 @@ QString HoldBlanks(const QString &text)
     return out;
 }
 
+namespace {
+// The character a code of the document's values stands for ("3C", "1F" …), or 0 where the two
+// characters are no such code.
+char16_t decodedCode(QStringView code)
+{
+    const auto hex = [](QChar c) -> int {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            return c.unicode() - '0';
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
+            return c.unicode() - 'A' + 10;
+        return -1;
+    };
+    const int high = hex(code[0]);
+    const int low = hex(code[1]);
+    if (high < 0 || low < 0)
+        return 0;
+    const char16_t c = char16_t(high * 16 + low);
+    switch (c) {
+    case '<': case '>': case '&': case '`': case '%':
+        return c;
+    case '\t': case '\n':
+        return 0;
+    default:
+        return c < 0x20 ? c : 0;
+    }
+}
+
+bool isOlderCode(char16_t c)
+{
+    return c == '<' || c == '>' || c == '&' || c == '`';
+}
+} // namespace
+
+QString TemplateTextForDecoding(const QString &text)
+{
+    if (!text.contains(QLatin1Char('%')))
+        return text;
+    QString out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        out += text[i];
+        if (text[i] != QLatin1Char('%') || i + 2 >= text.size())
+            continue;
+        const char16_t c = decodedCode(QStringView(text).mid(i + 1, 2));
+        if (c != 0 && !isOlderCode(c))
+            out += QLatin1String("25");
+    }
+    return out;
+}
+
 QString DecodeEscapes(const QString &text)
 {
     QString out;
@@ -173,18 +223,10 @@ QString DecodeEscapes(const QString &text)
         return text;
     out.reserve(text.size());
     for (; at >= 0 && at + 2 < text.size(); at = text.indexOf(QLatin1Char('%'), at + 1)) {
-        const QStringView code = QStringView(text).mid(at + 1, 2);
-        QChar decoded;
-        if (code == QLatin1String("3C"))
-            decoded = QLatin1Char('<');
-        else if (code == QLatin1String("3E"))
-            decoded = QLatin1Char('>');
-        else if (code == QLatin1String("26"))
-            decoded = QLatin1Char('&');
-        else if (code == QLatin1String("60"))
-            decoded = QLatin1Char('`');
-        else
+        const char16_t c = decodedCode(QStringView(text).mid(at + 1, 2));
+        if (c == 0)
             continue;
+        const QChar decoded(c);
         out += QStringView(text).mid(from, at - from);
         out += decoded;
         from = at + 3;

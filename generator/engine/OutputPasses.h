@@ -22,8 +22,14 @@ QString DeleteWhiteSpaceBefore(const QString &text);
 QString DeleteWhiteSpaceAfter(const QString &text);
 // Backquotes become blanks, runs of line breaks collapse to one, held blank lines come back.
 QString HoldBlanks(const QString &text);
-// "%3C", "%3E", "%26" and "%60" become "<", ">", "&" and the grave accent, in one pass: the
-// decoded characters never form a code, so this equals decoding one code after the other.
+// The codes of the document's values (doc::documentText) become their characters, in one pass:
+// "%3C", "%3E", "%26", "%60" and "%25" give "<", ">", "&", the grave accent and "%", "%00" to
+// "%1F" (tab and line feed aside) the control characters. The decoded characters never form a
+// code, so this equals decoding one code after the other.
 QString DecodeEscapes(const QString &text);
+// A template's own literal text as it must stand before DecodeEscapes so that the pass decodes
+// only the four codes template text has always had decoded ("%3C", "%3E", "%26", "%60"): the "%"
+// of any other code is written as "%25".
+QString TemplateTextForDecoding(const QString &text);
 
 } // namespace OutputPasses

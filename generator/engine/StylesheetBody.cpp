@@ -3,6 +3,7 @@
 
 #include "generator/core/UserQuestions.h"
 #include "generator/engine/OutputMarkers.h"
+#include "generator/engine/OutputPasses.h"
 #include "platform/com/VbConstants.h"
 
 namespace {
@@ -46,18 +47,19 @@ void StylesheetBody::PrepareLoopTags(const QString &source, LiteralStore &store,
     text.replace(QStringLiteral("{$XSLForEachSelectTag"), OutputMarkers::loopStart + QStringLiteral("{$XSLForEachSelectTag"));
     text.replace(QStringLiteral("{$XSLNext}"), QStringLiteral("{$XSLNext}") + OutputMarkers::loopEnd);
 
-    // Split into intermediate tags and literal runs; the text always ends with a run.
+    // Split into intermediate tags and literal runs; the text always ends with a run. A run's own
+    // per-cent codes are kept from the decoding meant for the document's values.
     QStringList tags;
     qsizetype p = 0;
     while (true) {
         const qsizetype tagAt = text.indexOf(xslTagStart, p);
         const qsizetype closeAt = tagAt < 0 ? -1 : text.indexOf(QLatin1Char('}'), tagAt);
         if (closeAt < 0) {
-            m_pieces.append(Piece{store.add(text.mid(p)), QString()});
+            m_pieces.append(Piece{store.add(OutputPasses::TemplateTextForDecoding(text.mid(p))), QString()});
             break;
         }
         if (tagAt > p)
-            m_pieces.append(Piece{store.add(text.mid(p, tagAt - p)), QString()});
+            m_pieces.append(Piece{store.add(OutputPasses::TemplateTextForDecoding(text.mid(p, tagAt - p))), QString()});
         m_pieces.append(Piece{0, text.mid(tagAt, closeAt + 1 - tagAt)});
         p = closeAt + 1;
     }

@@ -4,6 +4,7 @@
 #include "generator/core/UILogicLayer.h"
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/engine/OutputMarkers.h"
+#include "generator/schema/DocumentLines.h"
 #include "platform/com/ComError.h"
 #include "platform/com/Variant.h"
 #include "platform/com/VbConstants.h"
@@ -153,7 +154,9 @@ QString translateClause(const QString &clause, const QString &condition)
     if (opensQuote != closesQuote || (!opensQuote && !Variant(right).isNumeric()))
         throw conditionError(condition, true);
 
-    return left + QLatin1String(chosen->rewritten) + EncodeParameterValue(Variant(right)) + QLatin1Char(']');
+    // The value is compared with the element's text as the document holds it; a grave accent in
+    // a condition stands for a filler's blank.
+    return left + QLatin1String(chosen->rewritten) + doc::documentText(right, doc::Encoding::Filler) + QLatin1Char(']');
 }
 
 // "[c1 and c2 or …]" as the XSL test ".[…]" with each comparison rewritten in place.

@@ -40,7 +40,12 @@ QString Column::CompressedColumnName() const
 
 QString Column::SQLEncodedColumnName() const
 {
-    return doc::keptGraveAccents(generatedSql().encodeName(m_columnName));
+    return doc::keptGraveAccents(sqlEncodedName());
+}
+
+QString Column::sqlEncodedName() const
+{
+    return generatedSql().encodeName(m_columnName);
 }
 
 QString Column::FieldDelimiter() const
@@ -189,13 +194,13 @@ std::shared_ptr<const Column::Lookup> Column::lookupOf(const QString &ProjectNam
     lookup.connectionType = row->connectionType.toString();
     // The look-up's names are quoted as the look-up's own connection's database reads them.
     const GeneratedSql lookupDialect = GeneratedSql::of(row->dbmsName.toString(), lookup.connectionString.toString());
-    lookup.sqlEncodedRelatedTable = doc::keptGraveAccents(lookupDialect.encodeQualifiedName(lookup.relatedTable.toString()));
+    lookup.sqlEncodedRelatedTable = lookupDialect.encodeQualifiedName(lookup.relatedTable.toString());
     lookup.relatedColumn = row->relatedColumn.toString();
-    lookup.sqlEncodedRelatedColumn = doc::keptGraveAccents(lookupDialect.encodeName(lookup.relatedColumn));
+    lookup.sqlEncodedRelatedColumn = lookupDialect.encodeName(lookup.relatedColumn);
     lookup.displayColumn = row->displayColumn.toString();
-    lookup.sqlEncodedDisplayColumn = doc::keptGraveAccents(lookupDialect.encodeName(lookup.displayColumn));
+    lookup.sqlEncodedDisplayColumn = lookupDialect.encodeName(lookup.displayColumn);
     const QString parameterColumn = row->relatedParameterColumn.toString();
-    lookup.parameterColumn = parameterColumn.isEmpty() ? QString() : doc::keptGraveAccents(lookupDialect.encodeName(parameterColumn));
+    lookup.parameterColumn = parameterColumn.isEmpty() ? QString() : lookupDialect.encodeName(parameterColumn);
     lookup.parameterValue = row->relatedParameterValue.toString();
     return made;
 }

@@ -97,6 +97,8 @@ public:
 
     QString CompressedColumnName() const;
     QString SQLEncodedColumnName() const;
+    // The name quoted for SQL as it stands (the property gives it in the form the scripts read).
+    QString sqlEncodedName() const;
     // How the database of the column's table quotes names: the table's, or for a column loaded
     // alone the one set for it (brackets unless set).
     GeneratedSql generatedSql() const;

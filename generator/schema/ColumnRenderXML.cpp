@@ -51,9 +51,9 @@ void Column::render(QByteArray &out, const QString &ProjectName, bool withTags)
     // The name as a parameter or local of the .NET code: a keyword or a leading digit made valid.
     doc::appendValueLine(out, u"CSColumnIdentifier", CSharpIdentifierName(name));
     doc::appendValueLine(out, u"VBColumnIdentifier", VBIdentifierName(name));
-    doc::appendValueLine(out, u"CompressedFiller25", doc::filler25(compressed));
+    doc::appendFillerLine(out, u"CompressedFiller25", doc::filler25(compressed));
     doc::appendValueLine(out, u"ProperColumnName", ProperCaseName(m_columnName));
-    doc::appendValueLinesWithSafeForms(out, u"SQLEncodedColumnName", SQLEncodedColumnName());
+    doc::appendValueLinesWithSafeForms(out, u"SQLEncodedColumnName", sqlEncodedName());
     if (!m_parameterType.toString().isEmpty())
         doc::appendValueLine(out, u"ParameterType", m_parameterType);
     if (!m_sqlArgumentType.isEmpty())
@@ -106,9 +106,11 @@ void Column::appendMappingRuns(QByteArray &out, const QString &ProjectName)
 
 namespace {
 // One attribute's run; a description is the user's text and is shown in pages, also in server
-// controls, so it gets the safe forms too.
-void columnRenderAttributeRun(QByteArray &out, const QString &name, const QString &value)
+// controls, so it gets the safe forms too. Attribute values and mappings are stored as the grids
+// store them, with "<", ">" and "&" coded.
+void columnRenderAttributeRun(QByteArray &out, const QString &name, const QString &storedValue)
 {
+    const QString value = DecodeParameterValue(storedValue);
     if (name == QLatin1String("Description"))
         doc::appendValueRunsWithShownForms(out, name, value);
     else

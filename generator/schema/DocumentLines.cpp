@@ -16,13 +16,55 @@ namespace doc {
 
 namespace {
 const QChar graveAccent(0x60);
+
+// The code a character of a value stands as in the document ("%" and two hex digits), or 0 for a
+// character that stands as itself. Markup characters and "%" itself are coded so that a value's
+// own "%3C" or "%60" comes back as typed; the controls XML cannot hold (and CR, which a parser
+// would fold into the line break after it) are coded so that they reach the output unchanged; a
+// grave accent is coded unless it is a filler, which the output turns into a blank.
+char16_t documentCode(char16_t c, Encoding encoding)
+{
+    if (encoding == Encoding::None)
+        return 0;
+    switch (c) {
+    case '<': case '>': case '&':
+        return c;
+    case '%':
+        return encoding == Encoding::Script ? 0 : c;
+    case '`':
+        return encoding == Encoding::Text ? c : 0;
+    case '\t': case '\n':
+        return 0;
+    default:
+        return c < 0x20 ? c : 0;
+    }
+}
+
+const char hexDigits[] = "0123456789ABCDEF";
 } // namespace
+
+QString documentText(QStringView text, Encoding encoding)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (const char16_t code = documentCode(c.unicode(), encoding)) {
+            out += QLatin1Char('%');
+            out += QLatin1Char(hexDigits[code >> 4]);
+            out += QLatin1Char(hexDigits[code & 0xF]);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 
 namespace {
 // "<element>value</element>" and the given end, built in one buffer of the right size.
-QString documentLinesRun(const QString &element, const Variant &value, QLatin1String end)
+QString documentLinesRun(const QString &element, const Variant &value, QLatin1String end,
+                         Encoding encoding = Encoding::Text)
 {
-    const QString encoded = EncodeParameterValue(value);
+    const QString encoded = documentText(value.toString(), encoding);
     QString out;
     out.reserve(2 * element.size() + encoded.size() + 5 + end.size());
     out += QLatin1Char('<');
@@ -45,6 +87,11 @@ QString valueRun(const QString &element, const Variant &value)
 QString valueLine(const QString &element, const Variant &value)
 {
     return documentLinesRun(element, value, QLatin1String("\r\n"));
+}
+
+QString fillerLine(const QString &element, const QString &text)
+{
+    return documentLinesRun(element, text, QLatin1String("\r\n"), Encoding::Filler);
 }
 
 QString startLine(const QString &element)
@@ -190,18 +237,18 @@ char *utf8DocGrow(QByteArray &out, qsizetype extra)
     return out.data() + size;
 }
 
-// Writes the UTF-8 of text at p, with "<", ">" and "&" as "%3C", "%3E" and "%26" when
-// encodeMarkup is set, and returns the end. At most three bytes come out per UTF-16 unit.
-char *utf8DocWrite(char *p, QStringView text, bool encodeMarkup)
+// Writes the UTF-8 of text at p in the given encoding (see documentText) and returns the end.
+// At most three bytes come out per UTF-16 unit.
+char *utf8DocWrite(char *p, QStringView text, Encoding encoding)
 {
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = text[i].unicode();
         if (c < 0x80) {
-            if (encodeMarkup && (c == '<' || c == '>' || c == '&')) {
+            if (const char16_t code = documentCode(c, encoding)) {
                 *p++ = '%';
-                *p++ = c == '&' ? '2' : '3';
-                *p++ = c == '<' ? 'C' : c == '>' ? 'E' : '6';
+                *p++ = hexDigits[code >> 4];
+                *p++ = hexDigits[code & 0xF];
             } else {
                 *p++ = char(c);
             }
@@ -229,11 +276,11 @@ char *utf8DocWrite(char *p, QStringView text, bool encodeMarkup)
     return p;
 }
 
-void utf8DocAppend(QByteArray &out, QStringView text, bool encodeMarkup)
+void utf8DocAppend(QByteArray &out, QStringView text, Encoding encoding)
 {
     if (text.isEmpty())
         return;
-    char *end = utf8DocWrite(utf8DocGrow(out, 3 * text.size()), text, encodeMarkup);
+    char *end = utf8DocWrite(utf8DocGrow(out, 3 * text.size()), text, encoding);
     out.resize(end - out.constData());
 }
 
@@ -243,19 +290,20 @@ char *utf8DocWriteTag(char *p, bool closing, QStringView prefix, QStringView ele
     *p++ = '<';
     if (closing)
         *p++ = '/';
-    p = utf8DocWrite(p, prefix, false);
-    p = utf8DocWrite(p, element, false);
+    p = utf8DocWrite(p, prefix, Encoding::None);
+    p = utf8DocWrite(p, element, Encoding::None);
     *p++ = '>';
     return p;
 }
 
 // One element with its text, and CR LF after it when lineEnd is set, written in one go.
-void utf8DocRun(QByteArray &out, QStringView prefix, QStringView element, QStringView text, bool lineEnd)
+void utf8DocRun(QByteArray &out, QStringView prefix, QStringView element, QStringView text, bool lineEnd,
+                Encoding encoding = Encoding::Text)
 {
     const qsizetype tag = 3 * (prefix.size() + element.size()) + 3;
     char *p = utf8DocGrow(out, 2 * tag + 3 * text.size() + 2);
     p = utf8DocWriteTag(p, false, prefix, element);
-    p = utf8DocWrite(p, text, true);
+    p = utf8DocWrite(p, text, encoding);
     p = utf8DocWriteTag(p, true, prefix, element);
     if (lineEnd) {
         *p++ = '\r';
@@ -315,7 +363,12 @@ void utf8DocSafeForms(QByteArray &out, QStringView element, const Variant &value
 
 void appendText(QByteArray &out, QStringView text)
 {
-    utf8DocAppend(out, text, false);
+    utf8DocAppend(out, text, Encoding::None);
+}
+
+void appendFillerLine(QByteArray &out, QStringView element, const QString &text)
+{
+    utf8DocRun(out, {}, element, text, true, Encoding::Filler);
 }
 
 void appendValueRun(QByteArray &out, QStringView element, const Variant &value)

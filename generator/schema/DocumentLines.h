@@ -1,6 +1,6 @@
-// The pieces the schema elements of the project document are made of: value lines and runs
-// (every value passed through EncodeParameterValue), block tags alone on their line, and the
-// grave-accent filler and spacer that the output passes turn into blanks.
+// The pieces the project document is made of: value lines and runs, block tags alone on their
+// line, and the grave-accent filler and spacer that the output passes turn into blanks. Every
+// value is written here, in the one form the output passes turn back (OutputPasses::DecodeEscapes).
 #pragma once
 
 #include "platform/com/Variant.h"
@@ -11,6 +11,15 @@
 
 namespace doc {
 
+// How a text stands in the document. Text: every character comes out of the output passes as it
+// is ("<", ">", "&", "%", the grave accent and the control characters other than tab and line
+// feed as "%" and two hex digits). Filler: the same, but a grave accent stays one and comes out
+// as a blank (fillers, spacers, the column and table scripts' results). None: as it stands
+// (element names, text already in document form). Script: a script's result, whose grave
+// accents are fillers and whose "%" codes (see keptGraveAccents) are decoded as they stand.
+enum class Encoding { Text, Filler, Script, None };
+QString documentText(QStringView text, Encoding encoding = Encoding::Text);
+
 // "<element>value</element>" with the value encoded; a Null or Empty value gives no text.
 QString valueRun(const QString &element, const Variant &value);
 // The same, ended by CR LF.
@@ -19,9 +28,12 @@ QString valueLine(const QString &element, const Variant &value);
 QString startLine(const QString &element);
 QString endLine(const QString &element);
 
-// A text whose grave accents are its own (the back quotes of a MariaDB or MySQL name) as the
-// document holds it: each as "%60", which the output keeps as a grave accent while it turns the
-// fillers' grave accents into blanks.
+// "<element>filler</element>" and CR LF: a text whose grave accents are blanks to be.
+QString fillerLine(const QString &element, const QString &text);
+
+// A name as the column and table scripts read it: its own grave accents (the back quotes of a
+// MariaDB or MySQL name) as "%60", so that a script's result tells them from the fillers it pads
+// with; the result is written in the Script encoding, which keeps both as they are.
 QString keptGraveAccents(const QString &text);
 // Grave accents that pad a compressed name to 25 columns; empty for 25 characters or more.
 QString filler25(const QString &compressedName);
@@ -61,6 +73,7 @@ QString valueRunsWithSafeForms(const QString &element, const Variant &value);
 // into the buffer. Their bytes are the UTF-8 of the text forms above; appendText adds a text as
 // it stands.
 void appendText(QByteArray &out, QStringView text);
+void appendFillerLine(QByteArray &out, QStringView element, const QString &text);
 void appendValueRun(QByteArray &out, QStringView element, const Variant &value);
 void appendValueLine(QByteArray &out, QStringView element, const Variant &value);
 void appendStartLine(QByteArray &out, QStringView element);

@@ -13,8 +13,8 @@ QString Hierarchy::RenderXML(const QString &)
         QString out = doc::startLine(QStringLiteral("ChildObject"));
         out += doc::valueLine(QStringLiteral("ChildObjectName"), child);
         out += doc::valueLine(QStringLiteral("CompressedChildObjectName"), compressed);
-        out += doc::valueLine(QStringLiteral("CompressedFiller25"), doc::filler25(compressed));
-        out += doc::valueLine(QStringLiteral("CompressedSpacer"), doc::spacer(compressed));
+        out += doc::fillerLine(QStringLiteral("CompressedFiller25"), doc::filler25(compressed));
+        out += doc::fillerLine(QStringLiteral("CompressedSpacer"), doc::spacer(compressed));
         out += doc::valueLine(QStringLiteral("ProperChildObjectName"), ProperCaseName(m_childObject));
         out += doc::valueLine(QStringLiteral("KavoGenSQLEncodedChildObjectName"), SQLEncodeName(child));
         out += doc::valueLine(QStringLiteral("KeyFields"), m_keyFields);

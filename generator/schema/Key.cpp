@@ -28,12 +28,12 @@ QString Key::RenderXML(const QString &ProjectName)
         QString out = doc::startLine(QStringLiteral("ForeignKey"));
         out += doc::valueLine(QStringLiteral("KeyName"), name);
         out += doc::valueLine(QStringLiteral("CompressedKeyName"), compressed);
-        out += doc::valueLine(QStringLiteral("KeyCompressedFiller25"), doc::filler25(compressed));
+        out += doc::fillerLine(QStringLiteral("KeyCompressedFiller25"), doc::filler25(compressed));
         out += doc::valueLine(QStringLiteral("ProperKeyName"), ProperCaseName(m_keyName));
         out += doc::valueLine(QStringLiteral("KavoGenSQLEncodedKeyName"), SQLEncodeName(name));
         out += doc::valueLine(QStringLiteral("RelatedTableName"), related);
         out += doc::valueLine(QStringLiteral("CompressedRelatedTableName"), relatedCompressed);
-        out += doc::valueLine(QStringLiteral("RelatedCompressedFiller25"), doc::filler25(relatedCompressed));
+        out += doc::fillerLine(QStringLiteral("RelatedCompressedFiller25"), doc::filler25(relatedCompressed));
         out += doc::valueLine(QStringLiteral("ProperRelatedTableName"), ProperCaseName(m_relatedTable));
         out += doc::valueLine(QStringLiteral("KavoGenSQLEncodedRelatedTableName"), SQLEncodeName(related));
         out += doc::startLine(QStringLiteral("ForeignKeyColumns"));

@@ -21,12 +21,12 @@ QString KeyColumn::RenderXML(const QString &)
         out += doc::valueLine(QStringLiteral("SequenceZB"), Variant::subtract(m_sequence, Variant(1)));
         out += doc::valueLine(QStringLiteral("ColumnName"), column);
         out += doc::valueLine(QStringLiteral("CompressedColumnName"), compressed);
-        out += doc::valueLine(QStringLiteral("CompressedFiller25"), doc::filler25(compressed));
+        out += doc::fillerLine(QStringLiteral("CompressedFiller25"), doc::filler25(compressed));
         out += doc::valueLine(QStringLiteral("ProperColumnName"), ProperCaseName(m_columnName));
         out += doc::valueLine(QStringLiteral("KavoGenSQLEncodedColumnName"), SQLEncodeName(column));
         out += doc::valueLine(QStringLiteral("RelatedColumnName"), related);
         out += doc::valueLine(QStringLiteral("CompressedRelatedColumnName"), relatedCompressed);
-        out += doc::valueLine(QStringLiteral("RelatedCompressedFiller25"), doc::filler25(relatedCompressed));
+        out += doc::fillerLine(QStringLiteral("RelatedCompressedFiller25"), doc::filler25(relatedCompressed));
         out += doc::valueLine(QStringLiteral("ProperRelatedColumnName"), ProperCaseName(m_relatedColumn));
         out += doc::valueLine(QStringLiteral("KavoGenSQLEncodedRelatedColumnName"), SQLEncodeName(related));
         out += doc::endLine(QStringLiteral("KeyColumn"));

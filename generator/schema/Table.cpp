@@ -90,8 +90,13 @@ std::optional<RoutineSignature> Table::callSignature() const
 
 QString Table::SQLEncodedTableName() const
 {
+    return doc::keptGraveAccents(sqlEncodedName());
+}
+
+QString Table::sqlEncodedName() const
+{
     const std::optional<RoutineSignature> signature = callSignature();
-    return doc::keptGraveAccents(generatedSql().encodeName(signature ? signature->ownName : TableName()));
+    return generatedSql().encodeName(signature ? signature->ownName : TableName());
 }
 
 void Table::assignArgumentTypes()
@@ -113,10 +118,10 @@ QString Table::encodedQualifiedName() const
     const GeneratedSql dialect = generatedSql();
     const std::optional<RoutineSignature> signature = callSignature();
     if (!signature)
-        return doc::keptGraveAccents(dialect.encodeQualifiedName(m_storedName.toString()));
+        return dialect.encodeQualifiedName(m_storedName.toString());
     const QString owner = TableOwner();
     const QString own = dialect.encodeName(signature->ownName);
-    return doc::keptGraveAccents(owner.isEmpty() ? own : dialect.encodeName(owner) + QLatin1Char('.') + own);
+    return owner.isEmpty() ? own : dialect.encodeName(owner) + QLatin1Char('.') + own;
 }
 
 QString Table::SQLEncodedQualifiedTableName() const
@@ -128,13 +133,12 @@ QString Table::SQLEncodedQualifiedTableName() const
     const QString stored = m_storedName.toString();
     return dialect.nameOpen == QLatin1Char('[') && !HasQuotedNamePart(stored)
                ? SQLEncodeName(m_storedName)
-               : encodedQualifiedName();
+               : doc::keptGraveAccents(encodedQualifiedName());
 }
 
 QString Table::SQLQueryText() const
 {
-    return GetNamedValue(GetBlockText(m_queryText.toString(), QStringLiteral("SQLData")),
-                         QStringLiteral("SQLStatement"));
+    return SavedQueryStatement(m_queryText.toString());
 }
 
 const SelectClauses &Table::savedQueryClauses() const

@@ -96,6 +96,8 @@ public:
 
     QString CompressedTableName() const;
     QString SQLEncodedTableName() const;
+    // The name quoted for SQL as it stands (the property gives it in the form the scripts read).
+    QString sqlEncodedName() const;
     // The whole stored name SQL-encoded as one name (the element encodes owner and name apart).
     QString SQLEncodedQualifiedTableName() const;
     // How the database of the table's connection quotes names and reads texts.

@@ -106,10 +106,10 @@ void Table::appendTableValueLines(QByteArray &out, const QString &ProjectName)
     doc::appendValueLine(out, u"CSTableIdentifier", CSharpIdentifierName(fileName));
     doc::appendValueLine(out, u"VBTableIdentifier", VBIdentifierName(fileName));
     doc::appendValueLine(out, u"CompressedTableName", compressed);
-    doc::appendValueLine(out, QStringLiteral("CompressedFiller25"), doc::filler25(compressed));
-    doc::appendValueLine(out, u"CompressedSpacer", doc::spacer(compressed));
+    doc::appendFillerLine(out, QStringLiteral("CompressedFiller25"), doc::filler25(compressed));
+    doc::appendFillerLine(out, u"CompressedSpacer", doc::spacer(compressed));
     doc::appendValueLine(out, u"ProperTableName", ProperCaseName(name));
-    doc::appendValueLinesWithSafeForms(out, u"SQLEncodedTableName", SQLEncodedTableName());
+    doc::appendValueLinesWithSafeForms(out, u"SQLEncodedTableName", sqlEncodedName());
     doc::appendValueLine(out, u"RootObject", m_rootObject);
     doc::appendValueLine(out, u"ColumnCount", Columns().Count());
     doc::appendValueLine(out, u"PKColumnCount", PKColumns().Count());
@@ -140,19 +140,22 @@ void Table::appendTableValueLines(QByteArray &out, const QString &ProjectName)
 
 void Table::appendAttributeLines(QByteArray &out, const QString &ProjectName)
 {
+    // Attribute values are stored as the grids store them, with "<", ">" and "&" coded.
     for (const AttributeRow &row : attributeValuesFor(ProjectName)) {
+        const QString value = DecodeParameterValue(row.value);
         // A description is the user's text and is shown in pages, also in server controls, and
         // the table a view links to names pages in links and redirections: they get the safe
         // forms too.
         if (row.attributeName == QLatin1String("Description"))
-            doc::appendValueLinesWithShownForms(out, row.attributeName, row.value);
+            doc::appendValueLinesWithShownForms(out, row.attributeName, value);
         else if (row.attributeName == QLatin1String("ViewLinkTable"))
-            doc::appendValueLinesWithSafeForms(out, row.attributeName, row.value);
+            doc::appendValueLinesWithSafeForms(out, row.attributeName, value);
         else
-            doc::appendValueLine(out, row.attributeName, row.value);
+            doc::appendValueLine(out, row.attributeName, value);
     }
     for (const AttributeRow &row : templateAttributeValuesFor(ProjectName))
-        doc::appendValueLine(out, doc::templateAttributeElement(row.templateFileName, row.attributeName), row.value);
+        doc::appendValueLine(out, doc::templateAttributeElement(row.templateFileName, row.attributeName),
+                             DecodeParameterValue(row.value));
 }
 
 void Table::appendRelationshipBlocks(QByteArray &out, const QString &ProjectName)

@@ -4,6 +4,7 @@
 #include "generator/builtin/TemplateText.h"
 #include "generator/core/UILogicLayer.h"
 #include "generator/schema/Column.h"
+#include "generator/schema/DocumentLines.h"
 #include "generator/schema/Table.h"
 #include "platform/com/ComError.h"
 #include "platform/com/ComRegistry.h"
@@ -193,7 +194,7 @@ QString frmScriptor::renderModule(const QString &module, const QString &procedur
             out += QLatin1Char('<');
             out += name;
             out += QLatin1Char('>');
-            out += EncodeParameterValue(result);
+            out += doc::documentText(result.toString(), doc::Encoding::Script);
             out += QLatin1String("</");
             out += name;
             out += QLatin1String(">\r\n");

@@ -97,7 +97,12 @@ bool frmDemo::ProcessSave()
     // A cancelled parameter leaves nothing to read back: the design stays as it is.
     if (statement.isEmpty())
         return false;
-    sql->ParseSQLStatement(statement);
+    // The statement is read into the design; one without parameters is kept as the user typed it
+    // (comments, line breaks and blanks), which is the text the query is saved with.
+    if (statement == sql->SQLStatement())
+        sql->readTypedText();
+    else
+        sql->ParseSQLStatement(statement);
     if (!CheckQuery())
         return false;
     if (gUIDataLayer->CheckHasDuplicates(ConnectionName, statement)) {

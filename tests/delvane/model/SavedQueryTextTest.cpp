@@ -98,7 +98,7 @@ QString expectedText(const dvDelvane &d)
             l << "    " + key + "=" + cells.value(key);
         }
     l << "End GridData" << "Begin SQLData" << "    LikeOperator=*" << "    Locked=False" << "    SQLSyntax=1"
-      << "    SQLStatement=SELECT Customers.Name FROM Customers" << "End SQLData";
+      << "    SQLStatement:escaped=SELECT Customers.Name\\r\\nFROM Customers" << "End SQLData";
     return l.join(kCrLf) + kCrLf;
 }
 
@@ -132,7 +132,7 @@ TEST(SavedQueryText, LoadingGivesTheSameModel)
     QString sql, connection;
     ASSERT_TRUE(d.LoadQuery(text, true, false, &sql, &connection));
     EXPECT_GT(refreshes, 0);
-    EXPECT_EQ(sql, "SELECT Customers.Name FROM Customers");
+    EXPECT_EQ(sql, "SELECT Customers.Name\r\nFROM Customers");
     ASSERT_EQ(d.Entities()->Count(), 3);
     dvEntity *o = d.Entities()->Item(Variant("o"));
     ASSERT_NE(o, nullptr);
@@ -360,7 +360,7 @@ TEST(SavedQueryText, EmptyDesignerAndFilesAndParametersOnly)
     QString sql, connection = "unchanged?";
     ASSERT_TRUE(other.LoadQuery(path, false, true, &sql, &connection));
     EXPECT_EQ(other.Entities()->Count(), 0);
-    EXPECT_EQ(sql, "SELECT Customers.Name FROM Customers");
+    EXPECT_EQ(sql, "SELECT Customers.Name\r\nFROM Customers");
     EXPECT_EQ(connection, "");
 }
 
@@ -377,13 +377,13 @@ TEST(SavedQueryText, LineBreaksInValuesComeBackByteForByte)
     d.Grid()->setValue(1, Variant("or2"), Variant(lf));
     d.Sql()->setStatement("SELECT T.a\r\nFROM T\rWHERE x");
     const QString text = saved(d);
-    // Every line is one key: a value with a CR is written escaped under its marked key; the
-    // statement keeps the form other readers take it in (CR LF a blank, a lone CR an LF).
+    // Every line is one key: a value with a CR is written escaped under its marked key, the
+    // statement too, whose line breaks are kept as typed.
     for (const QString &line : text.split("\r\n"))
         EXPECT_FALSE(line.contains('\r')) << line.toStdString();
     EXPECT_TRUE(text.contains("    1,8:escaped== 'line1\\r\\nline2'\r\n"));
     EXPECT_TRUE(text.contains("    1,10=" + lf + "\r\n"));
-    EXPECT_TRUE(text.contains("    SQLStatement=SELECT T.a FROM T\nWHERE x\r\n"));
+    EXPECT_TRUE(text.contains("    SQLStatement:escaped=SELECT T.a\\r\\nFROM T\\rWHERE x\r\n"));
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -403,6 +403,12 @@ TEST(SavedQueryText, LineBreaksInValuesComeBackByteForByte)
         EXPECT_EQ(back.Grid()->RowCount(), d.Grid()->RowCount());
         EXPECT_TRUE(saved(back).contains("    1,8:escaped== 'line1\\r\\nline2'\r\n")); // saved again alike
     }
+    // The statement reads back as it was typed.
+    QString statement;
+    dvDelvane reader;
+    reader.setConnectOnLoad(false);
+    ASSERT_TRUE(reader.LoadQuery(text, true, true, &statement));
+    EXPECT_EQ(statement, "SELECT T.a\r\nFROM T\rWHERE x");
 
     // A text saved before the mark existed reads as written, backslashes and all.
     const QString older = QStringList{"Begin GridData", "    1,8== 'a\\r\\n'", "    1,9== 'b\nc'", "End GridData", ""}.join(kCrLf);

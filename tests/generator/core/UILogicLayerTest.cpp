@@ -132,6 +132,38 @@ TEST(SavedQueryText, BlocksAndNamedValues)
     EXPECT_EQ(GetNamedValue("Key=a", "Missing"), "");
 }
 
+// The statement of a saved query is read as saved: blanks, tabs and line breaks kept, the escaped
+// form the designer writes for a statement holding a CR read back whole, and a statement or grid
+// cell holding the block's markers cuts nothing.
+TEST(SavedQueryText, TheStatementIsReadAsSaved)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;
+        QString statement;
+    };
+    const QString lead = QStringLiteral("Version=1.0.0\r\nBegin GridData\r\n    1,1=End SQLData\r\nEnd GridData\r\nBegin SQLData\r\n"
+                                        "    LikeOperator=%\r\n");
+    const Case cases[] = {
+        {"blanks and tabs", lead + "    SQLStatement=SELECT\t a  FROM    t WHERE b = 'x  \ty'\r\nEnd SQLData\r\n",
+         "SELECT\t a  FROM    t WHERE b = 'x  \ty'"},
+        {"escaped line breaks",
+         lead + "    SQLStatement:escaped=SELECT a -- note\\r\\nFROM t WHERE b = 'C:\\\\new\\n'\f\\r\\n\r\nEnd SQLData\r\n",
+         "SELECT a -- note\r\nFROM t WHERE b = 'C:\\new\n'\f\r\n"},
+        {"a bare line feed of an older text", "[Query]\r\nBegin SQLData\r\nSQLStatement=SELECT a\nFROM t\r\nEnd SQLData\r\n",
+         "SELECT a\nFROM t"},
+        {"markers inside the statement", lead + "    SQLStatement=SELECT 'End SQLData' AS x, 'SQLStatement=' AS y\r\nEnd SQLData",
+         "SELECT 'End SQLData' AS x, 'SQLStatement=' AS y"},
+        {"no statement", lead + "End SQLData\r\n    SQLStatement=SELECT 1\r\n", QString()},
+        {"no block", "SQLStatement=SELECT 1", QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SavedQueryStatement(c.text), c.statement);
+    }
+}
+
 TEST(ClauseSplitters, SelectStatements)
 {
     struct Case

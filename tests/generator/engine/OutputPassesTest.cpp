@@ -4,6 +4,7 @@
 
 #include "generator/core/UILogicLayer.h"
 #include "generator/engine/OutputMarkers.h"
+#include "generator/schema/DocumentLines.h"
 #include "platform/com/VbConstants.h"
 #include "tests/generator/engine/QStringPrinter.h"
 
@@ -207,5 +208,50 @@ TEST(OutputPasses, EscapesDecodeInOnePassAsOneCodeAfterTheOther)
             text += pick(random, tokens);
         SCOPED_TRACE(text.toStdString());
         ASSERT_EQ(DecodeEscapes(text), DecodeParameterValue(Variant(text)).replace(QLatin1String("%60"), QLatin1String("`")));
+    }
+}
+
+// Every text a value holds comes out of the document form and the last pass as it was, whatever
+// codes, grave accents, per-cent signs and control characters it holds; a filler's grave accents
+// stay grave accents for the blanks pass.
+TEST(OutputPasses, EveryValueWrittenInTheDocumentComesBackAsItWas)
+{
+    const QStringList tokens = {QStringLiteral("%"), QStringLiteral("25"), QStringLiteral("3C"), QStringLiteral("60"),
+                                QStringLiteral("0C"), QStringLiteral("0D"), QStringLiteral("`"), QStringLiteral("<"),
+                                QStringLiteral("&"), QStringLiteral("\r\n"), QStringLiteral("\f"), QStringLiteral("\v"),
+                                QStringLiteral("\t"), QStringLiteral("  "), QStringLiteral("a")};
+    QRandomGenerator random(11);
+    for (int i = 0; i < 5000; ++i) {
+        QString value;
+        for (int k = random.bounded(12); k >= 0; --k)
+            value += pick(random, tokens);
+        SCOPED_TRACE(value.toStdString());
+        const QString written = doc::documentText(value);
+        ASSERT_FALSE(written.contains(QLatin1Char('`')) || written.contains(QLatin1Char('\r'))
+                     || written.contains(QLatin1Char('\f')) || written.contains(QLatin1Char('\v')));
+        ASSERT_EQ(DecodeEscapes(HoldBlanks(written)), value);
+        const QString filler = doc::documentText(value, doc::Encoding::Filler);
+        ASSERT_EQ(DecodeEscapes(filler), value);
+    }
+}
+
+// A template's own text keeps the codes it always had decoded and no others: "%25" or "%0D" in a
+// template (a link, a script) comes out as written.
+TEST(OutputPasses, ATemplatesOwnPerCentCodesComeOutAsBefore)
+{
+    struct Case
+    {
+        const char *text, *out;
+    };
+    const Case cases[] = {
+        {"100%25 sure", "100%25 sure"},
+        {"a%0Db%0A", "a%0Db%0A"},
+        {"%3Cb%3E%26%60", "<b>&`"},
+        {"%%3C %2525 %25%3C", "%< %2525 %25<"},
+        {"50% off", "50% off"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(DecodeEscapes(TemplateTextForDecoding(QString::fromLatin1(c.text))), QString::fromLatin1(c.out));
     }
 }

@@ -3,6 +3,7 @@
 #include "generator/engine/XSLProcess.h"
 
 #include "generator/builtin/TemplateText.h"
+#include "generator/schema/DocumentLines.h"
 
 #include "platform/com/ComError.h"
 #include "platform/com/WorkCheckpoint.h"
@@ -140,6 +141,33 @@ TEST(XSLProcess, TemplateCasesGiveTheirExactOutput)
         Identity identity;
         identity.type = c.global ? QStringLiteral("GLOBAL") : QStringLiteral("TABLE");
         EXPECT_EQ(generate(QString::fromUtf8(c.text), c.global ? globalDocument : tableDocument, identity), QString::fromUtf8(c.output));
+    }
+}
+
+// A value written into the document by the one value writer comes out of the template exactly as
+// it was: a saved query's grave accents, line breaks, runs of blanks, tabs, per-cent codes of its
+// own and the characters XML cannot hold; a filler's grave accents come out as blanks, and the
+// template's own text keeps its codes and grave-accent blanks. A condition compares the value.
+TEST(XSLProcess, EveryValueComesOutOfTheTemplateAsItWasWritten)
+{
+    const QString values[] = {
+        QStringLiteral("SELECT c.first_name AS `first name`, CONCAT('`', code, '`') FROM `Last-Name`"),
+        QStringLiteral("SELECT Name FROM Genre -- a note\r\nWHERE GenreId < 6\r\n\r\n\r\nORDER BY Name"),
+        QStringLiteral("SELECT * FROM Track WHERE Composer LIKE '%  %' OR Name LIKE '%\t%'"),
+        QStringLiteral("SELECT 1 WHERE 'a\fb\vc' <> '%60%' AND x LIKE '%3C%25%26'"),
+        QStringLiteral("line\nfeed & <markup> \x01"),
+    };
+    for (const QString &value : values) {
+        SCOPED_TRACE(value.toStdString());
+        const QString document = QStringLiteral("<?xml version=\"1.0\"?>\r\n<Body>\r\n<Property>\r\n</Property>\r\n<Table>\r\n")
+                                 + doc::valueLine(QStringLiteral("TableName"), QStringLiteral("Orders"))
+                                 + doc::valueLine(QStringLiteral("SQLQueryText"), value)
+                                 + doc::fillerLine(QStringLiteral("CompressedFiller25"), doc::filler25(QStringLiteral("Orders")))
+                                 + QStringLiteral("</Table>\r\n</Body>\r\n");
+        const QString output = generate(QStringLiteral("[{$TableTag(\"SQLQueryText\")}]{$TableTag(\"CompressedFiller25\")}|`%25%3C"
+                                                       "{$IfTableTag[SQLQueryText != '']}!{$EndIf}"),
+                                        document);
+        EXPECT_EQ(output, QLatin1Char('[') + value + QLatin1Char(']') + QString(19, QLatin1Char(' ')) + QStringLiteral("| %25<!"));
     }
 }
 

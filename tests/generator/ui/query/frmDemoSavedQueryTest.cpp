@@ -10,7 +10,9 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/forms/Screenshot.h"
+#include "generator/core/UILogicLayer.h"
 #include "tests/support/QueryWindowDesign.h"
+#include "tests/support/RawRows.h"
 #include "tests/support/TestSeams.h"
 
 #include "delvane/diagram/dvDiagramPane.h"
@@ -460,4 +462,26 @@ TEST_F(SavedQueryFixture, TheClosePromptNamesTheStoredQuery)
     QApplication::processEvents();
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages().first().prompt, "Named has changed.\r\nDo you want to save the changes to the query?");
+}
+
+// A statement typed with a line comment, a tab and two blanks inside a literal and a form feed is
+// saved as typed: the statement the generator reads from the stored query is the pane's text (its
+// line breaks CR LF), and the database returns for it what it returns for the typed text.
+TEST_F(SavedQueryFixture, ATypedStatementIsStoredAsTypedCommentsBlanksAndAll)
+{
+    frmDemo *child = open();
+    ASSERT_NE(child, nullptr);
+    const QString typed = "SELECT CompanyName FROM Customers -- the far ones\nWHERE City <> 'a  \tb'\f\nORDER BY CompanyName DESC";
+    savedQuerySqlPane(child)->textBox()->setPlainText(typed);
+    ScriptedModal dialogs(typeNames({"Noted"}));
+    ASSERT_TRUE(child->ProcessSave()) << messages.lastPrompt().toStdString();
+    EXPECT_EQ(savedQuerySqlPane(child)->textBox()->toPlainText(), typed) << "the window goes on showing the text typed";
+
+    const QString object = " WHERE TableName = 'Noted' AND [Connection] = 'Sample'";
+    const QString statement = SavedQueryStatement(repositoryValue("SELECT QueryText FROM tblTable" + object));
+    EXPECT_EQ(statement, QString(typed).replace("\n", "\r\n"));
+    const QStringList rows = rawSqliteRows(dir.filePath("sample.db"), typed);
+    ASSERT_GT(rows.size(), 1);
+    EXPECT_EQ(rawSqliteRows(dir.filePath("sample.db"), statement), rows);
+    EXPECT_EQ(repositoryColumn("SELECT ColumnName FROM tblColumn" + object), (QStringList{"CompanyName"}));
 }

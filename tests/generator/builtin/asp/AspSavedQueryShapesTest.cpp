@@ -30,7 +30,7 @@ protected:
         extractFixture(site, GetParam(), shapes::statements(GetParam()));
         if (site.connectionString.isEmpty() || !site.failure.isEmpty())
             return;
-        shapes::saveAll(*gUIDataLayer, site.owner);
+        shapes::saveAll(*gUIDataLayer, site.owner, GetParam());
         prepareAspSite();
         site.siteFolders = generateAspSites(site, {QStringLiteral("RecordSets"), QStringLiteral("Direct SQL")});
     }
@@ -78,7 +78,7 @@ TEST_P(AspSavedQueryShapes, EveryPageListsTheQuerysRowsThatMeetTheSearchEachOnce
 {
     for (const Shape &shape : shapes::all) {
         SCOPED_TRACE(shape.name);
-        const QStringList rows = shapes::clientRows(GetParam(), *fixture, shape.text(fixture->owner));
+        const QStringList rows = shapes::clientRows(GetParam(), *fixture, shape.text(fixture->owner, GetParam()));
         ASSERT_FALSE(rows.isEmpty());
         const int columns = int(rows.first().count(QLatin1Char('|'))) + 1;
         const QString page = QStringLiteral("kv_") + shape.pageName() + QStringLiteral("_List.asp");

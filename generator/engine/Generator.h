@@ -98,8 +98,12 @@ private:
     QList<PlannedWrite> planWrites(const QString &quotedProject);
     // The message for two columns of a selected object that generated code would name alike.
     QString columnIdentifierProblem(const QString &quotedProject);
-    // The message for a selected saved query whose list page cannot list its rows.
-    QString savedQueryListProblem(const QString &quotedProject);
+    // A selected saved query whose list page cannot list its rows: the object and why.
+    struct RefusedObject
+    {
+        QString connection, tableName, problem;
+    };
+    QList<RefusedObject> savedQueryListRefusals(const QString &quotedProject);
     void writeFile(const QString &outputName, const QString &tableName, const QString &connection,
                    const QString &templateFileName, const QString &subDir, int &counter, int total);
     // Gives the parse beside the rendering the text rendered since the last piece.

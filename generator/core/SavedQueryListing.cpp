@@ -128,6 +128,8 @@ SavedQueryListing::SavedQueryListing(const QString &queryName, const SelectClaus
     }
     if (!hidden.isEmpty())
         statement.insert(shape.listEnd, QStringLiteral(", ") + hidden.join(QStringLiteral(", ")));
+    if (sql.mergesLimitedDerivedTables && shape.limitWithoutOffset)
+        statement += QStringLiteral(" OFFSET 0");
     if (!hidden.isEmpty() && shape.distinct) {
         const qsizetype blank = shape.distinctEnd < statement.size() && statement.at(shape.distinctEnd) == QLatin1Char(' ');
         statement.remove(shape.distinctBegin, shape.distinctEnd + blank - shape.distinctBegin);

@@ -255,6 +255,17 @@ SelectClauses::Outline SelectClauses::outline() const
             out.listEnd = code[i].piece->end;
         }
     }
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        if (code[i].depth != 0 || !is(i, "LIMIT"))
+            continue;
+        out.limitWithoutOffset = true;
+        for (std::size_t j = i + 1; j < code.size() && code[j].piece->part != ado::SqlPart::End; ++j) {
+            if (code[j].depth == 0
+                && (is(j, "OFFSET") || is(j, "FOR") || is(j, "INTO") || is(j, "UNION") || is(j, "INTERSECT") || is(j, "EXCEPT")
+                    || (code[j].piece->end - code[j].piece->begin == 1 && sql.at(code[j].piece->begin) == QLatin1Char(','))))
+                out.limitWithoutOffset = false;
+        }
+    }
     const std::size_t start = orderStart(code, sql);
     if (start > 0) {
         out.orderBegin = code[start - 2].piece->begin;

@@ -69,6 +69,8 @@ public:
         // item; -1 when there is none. `followed` when LIMIT, OFFSET, FETCH or FOR come after it.
         qsizetype orderBegin = -1, orderEnd = -1;
         bool orderFollowed = false;
+        // A LIMIT of the whole result that ends the statement, without OFFSET (or "LIMIT n, m").
+        bool limitWithoutOffset = false;
     };
     Outline outline() const;
 

@@ -203,9 +203,9 @@ TEST_F(ProgressWindow, ARefusedRunShowsTheRefusalOnceAndNeverSaysItCompleted)
                  + QStringLiteral(" WHERE TableName = 'Top Tracks'"));
              addColumn(QStringLiteral("Top Tracks"), 1, {QStringLiteral("Name"), QStringLiteral("varchar"), 20});
              selectTable(QStringLiteral("Top Tracks"));
-             addTable(QStringLiteral("People"));
-             addColumn(QStringLiteral("People"), 1, {QStringLiteral("ID"), QStringLiteral("int"), 4, false, true});
-             selectTable(QStringLiteral("People"));
+             addTable(QStringLiteral("Artists"));
+             addColumn(QStringLiteral("Artists"), 1, {QStringLiteral("ID"), QStringLiteral("int"), 4, false, true});
+             selectTable(QStringLiteral("Artists"));
          },
          QStringLiteral("The saved query 'Top Tracks' cannot be listed: its ORDER BY item 'Bytes'"), 2,
          QStringLiteral("None of its files is written; the files of the other objects are."), QStringLiteral("TopTracks")},

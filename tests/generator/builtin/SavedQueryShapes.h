@@ -49,7 +49,8 @@ inline QStringList statements(FixtureDatabase database)
 }
 
 // A saved query of one shape: its name, its statement ("%1" for the owner prefix, "%q" and "%Q" for
-// the database's quotes around a name, "%c" for a collation clause of the database), whether its
+// the database's quotes around a name, "%c" for a collation clause of the database, "%j" for the
+// name as json where the database has a json type without LIKE), whether its
 // own order is total (a list then shows its rows in that order), and the column its searches try
 // (the place of its cell, the text a field search and a keyword search look for).
 struct Shape
@@ -69,6 +70,7 @@ struct Shape
             .replace(QLatin1String("%1"), owner)
             .replace(QLatin1String("%q"), mariadb ? QStringLiteral("`") : sqlite ? QStringLiteral("[") : QStringLiteral("\""))
             .replace(QLatin1String("%Q"), mariadb ? QStringLiteral("`") : sqlite ? QStringLiteral("]") : QStringLiteral("\""))
+            .replace(QLatin1String("%j"), database == FixtureDatabase::Postgres ? QStringLiteral("to_json(name)") : QStringLiteral("name"))
             .replace(QLatin1String("%c"), mariadb  ? QString()
                                           : sqlite ? QStringLiteral(" COLLATE NOCASE")
                                                    : QStringLiteral(" COLLATE \"C\""));
@@ -98,6 +100,8 @@ inline const Shape all[] = {
     {"Collated", "SELECT name, ms FROM %1tracks ORDER BY name%c DESC", true, "name", 0},
     {"Genre Sums", "SELECT genre, MAX(name) AS top_name FROM %1tracks GROUP BY genre ORDER BY SUM(ms) DESC", true, "top_name",
      1, "39", "38"},
+    // A column the database cannot compare with LIKE but by its text.
+    {"Json Names", "SELECT id, name, %j AS js FROM %1tracks WHERE genre = 1", false},
     // Output names that other source columns have, and the main statement after a WITH list.
     {"Swapped", "SELECT id, name AS genre, genre AS name FROM %1tracks ORDER BY name, id", true, "genre", 1},
     {"Genre Counts",

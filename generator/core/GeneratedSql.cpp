@@ -46,6 +46,7 @@ GeneratedSql GeneratedSql::read(const QString &dbmsName, const QString &connecti
     case ado::DatabaseKind::SQLite:
         out.bracketsHoldNoClose = true;
         out.keepsDateText = true;
+        out.mergesLimitedDerivedTables = true;
         break;
     default:
         break;

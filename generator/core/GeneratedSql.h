@@ -32,6 +32,10 @@ struct GeneratedSql
     // name followed by their argument types, which the database does not know them by: they are
     // called by their own name with each argument cast to its type.
     bool listsOverloadArguments = false;
+    // SQLite merges a derived table with a LIMIT but no OFFSET into the statement around it, so
+    // that an outer order picks which rows the LIMIT keeps: such a LIMIT is given "OFFSET 0",
+    // which SQLite never merges.
+    bool mergesLimitedDerivedTables = false;
     // How the database reads quoted literals, quoted names and comments in a statement's text
     // (any database not named reads them by the standard rules, as SQLite does).
     ado::SqlDialect textReading = ado::SqlDialect::SQLite;

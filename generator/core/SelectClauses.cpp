@@ -1,6 +1,8 @@
 // Splitting a saved SELECT statement at its clause keywords.
 #include "generator/core/SelectClauses.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -104,7 +106,10 @@ QString SelectClauses::aliasSource(const QString &columnName) const
 std::vector<SelectClauses::Renamed> SelectClauses::renamedItems() const
 {
     const QString &sql = m_text.text();
-    const qsizetype listEnd = clauseEnd({selectFrom});
+    const Outline shape = outline();
+    if (shape.listBegin < 0)
+        return {};
+    const qsizetype listBegin = shape.listBegin, listEnd = shape.listEnd;
     auto textOf = [&](const ado::SqlPiece &piece) { return QStringView(sql).mid(piece.begin, piece.end - piece.begin); };
     auto isWord = [&](const ado::SqlPiece &piece, QLatin1String word) {
         return piece.part == ado::SqlPart::Code && textOf(piece).compare(word, Qt::CaseInsensitive) == 0;
@@ -113,7 +118,7 @@ std::vector<SelectClauses::Renamed> SelectClauses::renamedItems() const
     std::vector<std::vector<const ado::SqlPiece *>> items(1);
     int depth = 0;
     for (const ado::SqlPiece &piece : m_text.pieces()) {
-        if (piece.begin < selectListStart || isPassedOver(piece))
+        if (piece.begin < listBegin || isPassedOver(piece))
             continue;
         if (piece.begin >= listEnd)
             break;
@@ -165,33 +170,127 @@ QString SelectClauses::statement() const
     return m_text.text().left(end);
 }
 
-std::vector<SelectClauses::OrderItem> SelectClauses::orderItems() const
+namespace {
+
+bool isWordPiece(const ado::SqlPiece &piece, const QString &sql, QLatin1String word)
+{
+    return piece.part == ado::SqlPart::Code
+           && QStringView(sql).mid(piece.begin, piece.end - piece.begin).compare(word, Qt::CaseInsensitive) == 0;
+}
+
+// A word that ends the items of an ORDER BY (or a piece that ends the statement).
+bool endsOrderItems(const ado::SqlPiece &piece, const QString &sql)
+{
+    return piece.part == ado::SqlPart::End || isWordPiece(piece, sql, QLatin1String("LIMIT"))
+           || isWordPiece(piece, sql, QLatin1String("OFFSET")) || isWordPiece(piece, sql, QLatin1String("FETCH"))
+           || isWordPiece(piece, sql, QLatin1String("FOR"));
+}
+
+} // namespace
+
+std::vector<SelectClauses::CodePiece> SelectClauses::codePieces() const
 {
     const QString &sql = m_text.text();
-    auto textOf = [&](const ado::SqlPiece &piece) { return QStringView(sql).mid(piece.begin, piece.end - piece.begin); };
-    auto isWord = [&](const ado::SqlPiece *piece, QLatin1String word) {
-        return piece->part == ado::SqlPart::Code && textOf(*piece).compare(word, Qt::CaseInsensitive) == 0;
-    };
-    // The pieces in code, and their depth in brackets.
-    std::vector<const ado::SqlPiece *> code;
-    std::vector<int> depths;
+    std::vector<CodePiece> code;
     int depth = 0;
     for (const ado::SqlPiece &piece : m_text.pieces()) {
         if (isPassedOver(piece))
             continue;
-        if (piece.part == ado::SqlPart::Code && textOf(piece) == QLatin1String(")") && depth > 0)
+        const bool sign = piece.part == ado::SqlPart::Code && piece.end - piece.begin == 1;
+        if (sign && sql.at(piece.begin) == QLatin1Char(')') && depth > 0)
             --depth;
-        code.push_back(&piece);
-        depths.push_back(depth);
-        if (piece.part == ado::SqlPart::Code && textOf(piece) == QLatin1String("("))
+        code.push_back({&piece, depth});
+        if (sign && sql.at(piece.begin) == QLatin1Char('('))
             ++depth;
     }
-    std::size_t start = code.size();
+    return code;
+}
+
+std::size_t SelectClauses::orderStart(const std::vector<CodePiece> &code, const QString &sql)
+{
+    std::size_t start = 0;
     for (std::size_t i = 0; i + 1 < code.size(); ++i) {
-        if (depths[i] == 0 && isWord(code[i], QLatin1String("ORDER")) && isWord(code[i + 1], QLatin1String("BY")))
+        if (code[i].depth == 0 && isWordPiece(*code[i].piece, sql, QLatin1String("ORDER"))
+            && isWordPiece(*code[i + 1].piece, sql, QLatin1String("BY")))
             start = i + 2;
     }
+    return start;
+}
+
+SelectClauses::Outline SelectClauses::outline() const
+{
+    const QString &sql = m_text.text();
+    const std::vector<CodePiece> code = codePieces();
+    auto is = [&](std::size_t i, const char *word) {
+        return i < code.size() && isWordPiece(*code[i].piece, sql, QLatin1String(word));
+    };
+    Outline out;
+    std::size_t select = code.size();
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        if (code[i].depth != 0)
+            continue;
+        if (select == code.size() && is(i, "SELECT"))
+            select = i;
+        if (is(i, "UNION") || is(i, "INTERSECT") || is(i, "EXCEPT") || is(i, "MINUS"))
+            out.compound = true;
+    }
+    if (select < code.size()) {
+        out.listBegin = code[select].piece->end;
+        std::size_t first = select + 1;
+        if (is(first, "DISTINCT") || is(first, "DISTINCTROW")) {
+            out.distinctOn = is(first + 1, "ON");
+            out.distinct = !out.distinctOn;
+            out.distinctBegin = code[first].piece->begin;
+            out.distinctEnd = code[first].piece->end;
+        }
+        // The list runs to the first clause outside brackets.
+        static const char *const clauses[] = {"FROM",  "INTO",  "WHERE",     "GROUP",  "HAVING", "WINDOW", "ORDER", "LIMIT",
+                                              "UNION", "INTERSECT", "EXCEPT", "MINUS", "OFFSET", "FETCH", "FOR"};
+        out.listEnd = out.listBegin;
+        for (std::size_t i = select + 1; i < code.size(); ++i) {
+            if (code[i].piece->part == ado::SqlPart::End)
+                break;
+            if (code[i].depth == 0 && std::any_of(std::begin(clauses), std::end(clauses), [&](const char *w) { return is(i, w); }))
+                break;
+            out.listEnd = code[i].piece->end;
+        }
+    }
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        if (code[i].depth != 0 || !is(i, "LIMIT"))
+            continue;
+        out.limitWithoutOffset = true;
+        for (std::size_t j = i + 1; j < code.size() && code[j].piece->part != ado::SqlPart::End; ++j) {
+            if (code[j].depth == 0
+                && (is(j, "OFFSET") || is(j, "FOR") || is(j, "INTO") || is(j, "UNION") || is(j, "INTERSECT") || is(j, "EXCEPT")
+                    || (code[j].piece->end - code[j].piece->begin == 1 && sql.at(code[j].piece->begin) == QLatin1Char(','))))
+                out.limitWithoutOffset = false;
+        }
+    }
+    const std::size_t start = orderStart(code, sql);
+    if (start > 0) {
+        out.orderBegin = code[start - 2].piece->begin;
+        out.orderEnd = code[start - 1].piece->end;
+        for (std::size_t i = start; i < code.size(); ++i) {
+            if (code[i].depth == 0 && endsOrderItems(*code[i].piece, sql)) {
+                out.orderFollowed = code[i].piece->part != ado::SqlPart::End;
+                break;
+            }
+            out.orderEnd = code[i].piece->end;
+        }
+    }
+    return out;
+}
+
+std::vector<SelectClauses::OrderItem> SelectClauses::orderItems() const
+{
+    const QString &sql = m_text.text();
+    auto textOf = [&](const ado::SqlPiece &piece) { return QStringView(sql).mid(piece.begin, piece.end - piece.begin); };
+    auto isWord = [&](const ado::SqlPiece *piece, QLatin1String word) { return isWordPiece(*piece, sql, word); };
+    const std::vector<CodePiece> code = codePieces();
+    const std::size_t start = orderStart(code, sql);
     std::vector<OrderItem> items;
+    if (start == 0)
+        return items;
     std::vector<const ado::SqlPiece *> item;
     auto close = [&] {
         std::size_t last = item.size();
@@ -239,12 +338,10 @@ std::vector<SelectClauses::OrderItem> SelectClauses::orderItems() const
         items.push_back(out);
     };
     for (std::size_t i = start; i < code.size(); ++i) {
-        const ado::SqlPiece *piece = code[i];
-        if (depths[i] == 0
-            && (piece->part == ado::SqlPart::End || isWord(piece, QLatin1String("LIMIT")) || isWord(piece, QLatin1String("OFFSET"))
-                || isWord(piece, QLatin1String("FETCH")) || isWord(piece, QLatin1String("FOR"))))
+        const ado::SqlPiece *piece = code[i].piece;
+        if (code[i].depth == 0 && endsOrderItems(*piece, sql))
             break;
-        if (depths[i] == 0 && piece->part == ado::SqlPart::Code && textOf(*piece) == QLatin1String(",")) {
+        if (code[i].depth == 0 && piece->part == ado::SqlPart::Code && textOf(*piece) == QLatin1String(",")) {
             close();
             item.clear();
             continue;

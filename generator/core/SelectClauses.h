@@ -53,7 +53,39 @@ public:
     // outside every bracket, up to LIMIT, OFFSET, FETCH, FOR or the end. Keywords in any case.
     std::vector<OrderItem> orderItems() const;
 
+    // The shape of the statement as a list page needs it, read outside every bracket: the main
+    // statement is the SELECT after any WITH list (the bodies of the WITH list are in brackets).
+    struct Outline
+    {
+        // The main SELECT's list: where it begins (after the word SELECT) and where its last code
+        // ends (before FROM or the next clause); -1 when the statement has no SELECT outside
+        // brackets.
+        qsizetype listBegin = -1, listEnd = -1;
+        bool compound = false;   // several SELECTs joined by UNION, INTERSECT or EXCEPT
+        bool distinct = false;   // SELECT DISTINCT (its rows are told apart by every listed column)
+        qsizetype distinctBegin = -1, distinctEnd = -1; // the word DISTINCT
+        bool distinctOn = false; // SELECT DISTINCT ON (...): its order picks each group's row
+        // The ORDER BY that orders the whole result: from its word ORDER to the end of its last
+        // item; -1 when there is none. `followed` when LIMIT, OFFSET, FETCH or FOR come after it.
+        qsizetype orderBegin = -1, orderEnd = -1;
+        bool orderFollowed = false;
+        // A LIMIT of the whole result that ends the statement, without OFFSET (or "LIMIT n, m").
+        bool limitWithoutOffset = false;
+    };
+    Outline outline() const;
+
 private:
+    // The pieces in code, each with its depth in brackets.
+    struct CodePiece
+    {
+        const ado::SqlPiece *piece;
+        int depth;
+    };
+    std::vector<CodePiece> codePieces() const;
+    // The place in codePieces() of the first item of the whole result's ORDER BY (past "ORDER BY"),
+    // or 0 when there is none.
+    static std::size_t orderStart(const std::vector<CodePiece> &code, const QString &sql);
+
     // An item of the select list named with "AS": the name (a quoted one without its quotes) and
     // the expression's place in the text.
     struct Renamed
@@ -63,7 +95,7 @@ private:
         bool bare;
         qsizetype begin, end;
     };
-    // The renamed items of the list in its order, read in one pass over the list.
+    // The renamed items of the main SELECT's list in its order, read in one pass over the list.
     std::vector<Renamed> renamedItems() const;
 
     qsizetype keywordAt(QLatin1String keyword) const;

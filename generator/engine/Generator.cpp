@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 const QString Generator::GlobalTableName = QStringLiteral("_GLOBAL");
@@ -218,9 +219,9 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
 
         // Every file's name is known before the first is written, so a run that would write
         // two objects to one file, or a name the file system refuses, writes nothing.
-        const QList<PlannedWrite> plan = planWrites();
+        const QList<PlannedWrite> plannedAll = planWrites();
         QList<PlannedOutput> outputs;
-        for (const PlannedWrite &write : plan) {
+        for (const PlannedWrite &write : plannedAll) {
             if (staysInside(write.subDir) && staysInside(write.outputName) && !write.outputName.isEmpty())
                 outputs.append({write.tableName == GlobalTableName
                                     ? QStringLiteral("(all objects)")
@@ -232,12 +233,33 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
         QString problem = outputPathProblem(outputs, m_deploymentFolder);
         if (problem.isEmpty())
             problem = columnIdentifierProblem();
-        if (problem.isEmpty())
-            problem = savedQueryListProblem();
         if (!problem.isEmpty()) {
             askUser(problem, vb::Information, UIDataLayerText::sameOutputTitle);
             m_refused = true;
             return;
+        }
+        // A saved query its list page cannot list gets none of its files; every other object's
+        // files are written, and the run, told so first, does not count as completed.
+        const QList<RefusedObject> refusedObjects = savedQueryListRefusals();
+        QList<PlannedWrite> plan = plannedAll;
+        if (!refusedObjects.isEmpty()) {
+            QStringList reasons;
+            for (const RefusedObject &object : refusedObjects)
+                reasons << object.problem;
+            reasons << (refusedObjects.size() == 1 ? QStringLiteral("None of its files is written; the files of the other objects are.")
+                                                   : QStringLiteral("None of their files is written; the files of the other objects are."));
+            askUser(reasons.join(QStringLiteral("\n\n")), vb::Information, UIDataLayerText::sameOutputTitle);
+            m_refused = true;
+            plan.removeIf([&](const PlannedWrite &write) {
+                return std::any_of(refusedObjects.begin(), refusedObjects.end(), [&](const RefusedObject &object) {
+                    return object.tableName == write.tableName && object.connection == write.connection;
+                });
+            });
+            outputs.removeIf([&](const PlannedOutput &output) {
+                return std::any_of(refusedObjects.begin(), refusedObjects.end(), [&](const RefusedObject &object) {
+                    return output.object == object.connection + QLatin1Char('.') + object.tableName;
+                });
+            });
         }
 
         // A run stopped mid-way (killed, or the machine lost power) leaves its temporary files
@@ -321,8 +343,9 @@ QString Generator::columnIdentifierProblem()
     }
 }
 
-QString Generator::savedQueryListProblem()
+QList<Generator::RefusedObject> Generator::savedQueryListRefusals()
 {
+    QList<RefusedObject> refused;
     ado::Recordset queries = KavoGenGetRecordSet(
         {QStringLiteral("SELECT tblSelectedTable.[Connection], tblSelectedTable.TableName FROM tblSelectedTable "
                         "INNER JOIN tblTable ON tblTable.ProjectName = tblSelectedTable.ProjectName AND "
@@ -335,9 +358,10 @@ QString Generator::savedQueryListProblem()
         query->Load(m_projectName, queries.field(QStringLiteral("Connection")), queries.field(QStringLiteral("TableName")));
         const QString problem = query->savedQueryListing(query->savedQueryClauses()).problem();
         if (!problem.isEmpty())
-            return problem;
+            refused.append({text(queries.field(QStringLiteral("Connection"))), text(queries.field(QStringLiteral("TableName"))),
+                            problem});
     }
-    return QString();
+    return refused;
 }
 
 void Generator::writeFile(const QString &outputName, const QString &tableName, const QString &connection,

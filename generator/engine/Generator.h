@@ -105,8 +105,12 @@ private:
     QList<PlannedWrite> planWrites();
     // The message for two columns of a selected object that generated code would name alike.
     QString columnIdentifierProblem();
-    // The message for a selected saved query whose list page cannot list its rows.
-    QString savedQueryListProblem();
+    // A selected saved query whose list page cannot list its rows: the object and why.
+    struct RefusedObject
+    {
+        QString connection, tableName, problem;
+    };
+    QList<RefusedObject> savedQueryListRefusals();
     void writeFile(const QString &outputName, const QString &tableName, const QString &connection,
                    const QString &templateFileName, const QString &subDir, int &counter, int total);
     // Gives the parse beside the rendering the text rendered since the last piece.

@@ -1,7 +1,8 @@
 // Saved queries of every shape a database accepts (UNION, UNION ALL, LIMIT and OFFSET with and
 // without ORDER BY, a sub-query in FROM, LIMIT after WHERE, a window function in the select
-// list) over a small fixture, with the searches their list pages are tried with and the rows each
-// search keeps; shared by the tests of the ASP and the ASP.NET list pages.
+// list, an order by columns or expressions it does not list, a WITH list, output names that are
+// other source columns' names) over a small fixture, with the searches their list pages are tried
+// with and the rows each search keeps; shared by the tests of the ASP and the ASP.NET list pages.
 #pragma once
 
 #include "tests/generator/builtin/ExtractedFixture.h"
@@ -9,6 +10,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 
 namespace shapes {
@@ -20,7 +22,7 @@ inline QStringList statements(FixtureDatabase database)
     if (database == FixtureDatabase::Postgres)
         out << "CREATE SCHEMA shop";
     out << "CREATE TABLE %1tracks (id INTEGER PRIMARY KEY, name VARCHAR(20), genre INTEGER, ms INTEGER)"
-        << "CREATE TABLE %1customers (id INTEGER PRIMARY KEY, first VARCHAR(10), last VARCHAR(20))"
+        << "CREATE TABLE %1customers (id INTEGER PRIMARY KEY, first VARCHAR(10), last VARCHAR(20), state VARCHAR(2))"
         << "CREATE TABLE %1employees (id INTEGER PRIMARY KEY, first VARCHAR(10), last VARCHAR(20))";
     // Forty tracks, every fifth a ballad, their lengths with many ties.
     QStringList tracks;
@@ -34,7 +36,11 @@ inline QStringList statements(FixtureDatabase database)
     out << QStringLiteral("INSERT INTO %1tracks VALUES ") + tracks.join(QStringLiteral(", "));
     QStringList customers, employees;
     for (int i = 1; i <= 15; ++i)
-        customers << QStringLiteral("(%1, 'C%2', '%3')").arg(i).arg(i, 2, 10, QLatin1Char('0')).arg(i % 4 == 0 ? "Johnson" : "Smith");
+        customers << QStringLiteral("(%1, 'C%2', '%3', %4)")
+                         .arg(i)
+                         .arg(i, 2, 10, QLatin1Char('0'))
+                         .arg(i % 4 == 0 ? "Johnson" : "Smith")
+                         .arg(i % 3 == 0 ? "NULL" : i % 2 ? "'NY'" : "'CA'");
     for (int i = 1; i <= 6; ++i)
         employees << QStringLiteral("(%1, 'E%2', '%3')").arg(i).arg(i, 2, 10, QLatin1Char('0')).arg(i % 2 ? "Dawson" : "Smith");
     out << QStringLiteral("INSERT INTO %1customers VALUES ") + customers.join(QStringLiteral(", "))
@@ -42,15 +48,33 @@ inline QStringList statements(FixtureDatabase database)
     return out;
 }
 
-// A saved query of one shape: its name, its statement ("%1" for the owner prefix), and whether its
-// own order is total (a list then shows its rows in that order).
+// A saved query of one shape: its name, its statement ("%1" for the owner prefix, "%q" and "%Q" for
+// the database's quotes around a name, "%c" for a collation clause of the database, "%j" for the
+// name as json where the database has a json type without LIKE), whether its
+// own order is total (a list then shows its rows in that order), and the column its searches try
+// (the place of its cell, the text a field search and a keyword search look for).
 struct Shape
 {
     const char *name;
     const char *statement;
     bool ordered;
+    const char *field = "name";
+    int cell = 1;
+    const char *fieldText = "Ball";
+    const char *keywordText = "ong";
 
-    QString text(const QString &owner) const { return QString::fromUtf8(statement).replace(QLatin1String("%1"), owner); }
+    QString text(const QString &owner, FixtureDatabase database) const
+    {
+        const bool mariadb = database == FixtureDatabase::Mariadb, sqlite = database == FixtureDatabase::Sqlite;
+        return QString::fromUtf8(statement)
+            .replace(QLatin1String("%1"), owner)
+            .replace(QLatin1String("%q"), mariadb ? QStringLiteral("`") : sqlite ? QStringLiteral("[") : QStringLiteral("\""))
+            .replace(QLatin1String("%Q"), mariadb ? QStringLiteral("`") : sqlite ? QStringLiteral("]") : QStringLiteral("\""))
+            .replace(QLatin1String("%j"), database == FixtureDatabase::Postgres ? QStringLiteral("to_json(name)") : QStringLiteral("name"))
+            .replace(QLatin1String("%c"), mariadb  ? QString()
+                                          : sqlite ? QStringLiteral(" COLLATE NOCASE")
+                                                   : QStringLiteral(" COLLATE \"C\""));
+    }
     // The name its pages are named after.
     QString pageName() const { return QString::fromUtf8(name).remove(QLatin1Char(' ')); }
 };
@@ -65,6 +89,25 @@ inline const Shape all[] = {
      false},
     {"Genre Two", "SELECT id, name FROM %1tracks WHERE genre = 2 LIMIT 12", false},
     {"Ranked", "SELECT name, ms, ROW_NUMBER() OVER (ORDER BY ms DESC, id) AS rn FROM %1tracks", false},
+    // Ordered by what they do not list, in every form the databases take.
+    {"By Id Unlisted", "SELECT first, last FROM %1customers ORDER BY id DESC", true, "last", 1, "ohns", "C1"},
+    {"Lower Names", "SELECT name, ms FROM %1tracks ORDER BY lower(name)", true, "name", 0},
+    {"States Nulls Last", "SELECT first, COALESCE(state, '-') AS st FROM %1customers ORDER BY state IS NULL, state, id", true,
+     "first", 0, "C1", "C0"},
+    {"Minutes", "SELECT name, ms FROM %1tracks ORDER BY ms / 3000 DESC, name", true, "name", 0},
+    {"Top Ten", "SELECT name FROM %1tracks ORDER BY id DESC LIMIT 10", true, "name", 0},
+    {"Quoted Id", "SELECT name FROM %1tracks ORDER BY %qid%Q DESC", true, "name", 0},
+    {"Collated", "SELECT name, ms FROM %1tracks ORDER BY name%c DESC", true, "name", 0},
+    {"Genre Sums", "SELECT genre, MAX(name) AS top_name FROM %1tracks GROUP BY genre ORDER BY SUM(ms) DESC", true, "top_name",
+     1, "39", "38"},
+    // A column the database cannot compare with LIKE but by its text.
+    {"Json Names", "SELECT id, name, %j AS js FROM %1tracks WHERE genre = 1", false},
+    // Output names that other source columns have, and the main statement after a WITH list.
+    {"Swapped", "SELECT id, name AS genre, genre AS name FROM %1tracks ORDER BY name, id", true, "genre", 1},
+    {"Genre Counts",
+     "WITH g AS (SELECT genre, COUNT(*) AS total FROM %1tracks GROUP BY genre) SELECT t.id, t.name, g.total FROM %1tracks t "
+     "JOIN g ON g.genre = t.genre ORDER BY g.total DESC, t.id",
+     true},
 };
 
 // A search of a list page: a field's search (field set) or a keyword search (field empty), or
@@ -86,6 +129,11 @@ inline QList<Search> searchesOf(const Shape &shape)
     const auto cellHas = [](int cell, const QString &part) {
         return [cell, part](const QStringList &row) { return row.value(cell).contains(part); };
     };
+    const auto anyCellHas = [](const QString &part) {
+        return [part](const QStringList &row) {
+            return std::any_of(row.begin(), row.end(), [&](const QString &cell) { return cell.contains(part); });
+        };
+    };
     const QString name = QString::fromUtf8(shape.name);
     QList<Search> out{{"no search", QString(), QString(), [](const QStringList &) { return true; }}};
     if (name == QLatin1String("Everyone")) {
@@ -93,9 +141,10 @@ inline QList<Search> searchesOf(const Shape &shape)
     } else if (name == QLatin1String("All Lasts")) {
         out << Search{"field", "last", "mit", cellHas(0, "mit")} << Search{"keyword", QString(), "ohns", cellHas(0, "ohns")};
     } else {
-        const int nameCell = name == QLatin1String("Ranked") ? 0 : 1;
-        out << Search{"field", "name", "Ball", cellHas(nameCell, "Ball")}
-            << Search{"keyword", QString(), "ong", cellHas(nameCell, "ong")};
+        const int nameCell = name == QLatin1String("Ranked") ? 0 : shape.cell;
+        const QString fieldText = QString::fromUtf8(shape.fieldText), keywordText = QString::fromUtf8(shape.keywordText);
+        out << Search{"field", QString::fromUtf8(shape.field), fieldText, cellHas(nameCell, fieldText)}
+            << Search{"keyword", QString(), keywordText, anyCellHas(keywordText)};
     }
     return out;
 }
@@ -119,11 +168,11 @@ inline QStringList keptRows(const QStringList &rows, const Search &search)
 }
 
 // Saves each shape as a saved query of connection "Main" and selects it.
-inline void saveAll(UIDataLayer &data, const QString &owner)
+inline void saveAll(UIDataLayer &data, const QString &owner, FixtureDatabase database)
 {
     for (const Shape &shape : all) {
         data.SetTableQuery(QStringLiteral("Main"), QString::fromUtf8(shape.name),
-                           QStringLiteral("[Query]\r\nBegin SQLData\r\nSQLStatement=") + shape.text(owner)
+                           QStringLiteral("[Query]\r\nBegin SQLData\r\nSQLStatement=") + shape.text(owner, database)
                                + QStringLiteral("\r\nEnd SQLData\r\n"));
         data.SetSelectedTable(QStringLiteral("Main"), QString::fromUtf8(shape.name), true);
     }

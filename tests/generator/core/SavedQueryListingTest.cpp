@@ -1,6 +1,7 @@
 // A saved query as a list page's derived table: the statement kept whole (its closing comment and
-// statement end left out), its own order carried outside over its column names, and the shapes
-// the page cannot list refused in words naming the query.
+// statement end left out), its own order carried outside over its column names or hidden columns,
+// and the shapes the page cannot list refused in words naming the query.
+#include "RepositoryFixture.h"
 #include "generator/core/SavedQueryListing.h"
 #include "tests/support/QStringPrinter.h"
 
@@ -37,6 +38,12 @@ TEST(SavedQueryListing, TheQueryIsKeptWholeInsideTheDerivedTable)
         {"SELECT a FROM t -- the last line\n", "(SELECT a FROM t) AS kavo_list"},
         {"SELECT a FROM t /* done */ ;\n-- bye", "(SELECT a FROM t) AS kavo_list"},
         {"SELECT ';' AS a FROM t", "(SELECT ';' AS a FROM t) AS kavo_list"},
+        // An order carried outside need not bind the plan inside; one a LIMIT or DISTINCT ON needs stays.
+        {"SELECT a FROM t ORDER BY a DESC; -- ORDER BY b", "(SELECT a FROM t) AS kavo_list"},
+        {"SELECT a FROM t UNION SELECT b FROM u\n  ORDER BY 1", "(SELECT a FROM t UNION SELECT b FROM u) AS kavo_list"},
+        {"SELECT a FROM t ORDER BY a OFFSET 2", "(SELECT a FROM t ORDER BY a OFFSET 2) AS kavo_list"},
+        {"SELECT DISTINCT ON (a) a FROM t ORDER BY a, b", "(SELECT DISTINCT ON (a) a, b AS \"kavo_order_1\" FROM t ORDER BY a, b) AS kavo_list"},
+        {"SELECT a FROM (SELECT a FROM t ORDER BY a LIMIT 3) s", "(SELECT a FROM (SELECT a FROM t ORDER BY a LIMIT 3) s) AS kavo_list"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql);
@@ -58,7 +65,7 @@ TEST(SavedQueryListing, TheQuerysOwnOrderIsCarriedOverItsColumnNames)
         {"SELECT TrackId, Name, t.UnitPrice AS price, ROW_NUMBER() OVER (ORDER BY x) AS rn FROM Track t", ""},
         {"SELECT ... FROM Track t ORDER BY t.UnitPrice DESC, trackid LIMIT 25 OFFSET 5", "\"price\" DESC, \"TrackId\""},
         {"SELECT ... FROM Track t order by price asc nulls last, 2", "\"price\" asc nulls last, \"Name\""},
-        {"SELECT ... FROM Track t ORDER BY t.Name, \"rn\" DESC FETCH FIRST 3 ROWS ONLY", "\"Name\", \"rn\" DESC"},
+        {"SELECT ... FROM Track t ORDER BY Name, \"rn\" DESC FETCH FIRST 3 ROWS ONLY", "\"Name\", \"rn\" DESC"},
         {"SELECT ... FROM (SELECT * FROM Track ORDER BY Bytes LIMIT 9) t", ""},
         {"SELECT ... FROM a UNION SELECT ... FROM b ORDER BY 1 DESC, 4", "\"TrackId\" DESC, \"rn\""},
         {"SELECT ... FROM Track t ORDER BY ROW_NUMBER()  OVER (ORDER BY x)", "\"rn\""},
@@ -73,9 +80,103 @@ TEST(SavedQueryListing, TheQuerysOwnOrderIsCarriedOverItsColumnNames)
     // MariaDB's own quotes, in its reading.
     EXPECT_EQ(listing("SELECT ... ORDER BY `Name` DESC, price", tracks, ado::SqlDialect::MariaDB).orderBy(), "`Name` DESC, `price`");
     // A column stored without its source is its own.
-    EXPECT_EQ(listing("SELECT ... ORDER BY t.Title", {{"Title", ""}}).orderBy(), "\"Title\"");
-    // A quoted name is matched in its own case.
-    EXPECT_NE(listing("SELECT ... ORDER BY \"name\"", tracks, ado::SqlDialect::PostgreSQL).problem(), QString());
+    EXPECT_EQ(listing("SELECT ... ORDER BY title", {{"Title", ""}}).orderBy(), "\"Title\"");
+    // A quoted name is matched in its own case: another case is a column of the query's tables.
+    EXPECT_EQ(listing("SELECT ... ORDER BY \"name\"", tracks, ado::SqlDialect::PostgreSQL).orderBy(), "\"kavo_order_1\"");
+    // A name the query gives an output column is that column, whatever column of its tables has it.
+    const Columns swapped = {{"TrackId", "TrackId"}, {"Composer", "Name"}, {"Name", "Composer"}};
+    EXPECT_EQ(listing("SELECT TrackId, Name AS Composer, Composer AS Name FROM Track ORDER BY Name, TrackId", swapped).orderBy(),
+              "\"Name\", \"TrackId\"");
+    EXPECT_EQ(listing("SELECT TrackId, Name AS Composer, Composer AS Name FROM Track ORDER BY Composer DESC", swapped).orderBy(),
+              "\"Composer\" DESC");
+}
+
+// SQLite's names are quoted where the repository's word list says, so these cases have one.
+class SavedQueryListingOrders : public RepositoryTest
+{
+};
+
+// An ORDER BY item the query does not list is listed as a hidden column at the end of the main
+// select list, under a name none of its columns has, and the page orders by it.
+TEST_F(SavedQueryListingOrders, AnItemItDoesNotListIsCarriedByAHiddenColumn)
+{
+    using ado::SqlDialect;
+    struct Case
+    {
+        const char *sql;
+        Columns columns;
+        SqlDialect dialect;
+        const char *source, *orderBy;
+    };
+    const Columns names = {{"FirstName", "FirstName"}, {"LastName", "LastName"}};
+    const Case cases[] = {
+        {"SELECT FirstName, LastName FROM Customer ORDER BY CustomerId", names, SqlDialect::PostgreSQL,
+         "(SELECT FirstName, LastName, CustomerId AS \"kavo_order_1\" FROM Customer) AS kavo_list", "\"kavo_order_1\""},
+        {"SELECT Name FROM Track ORDER BY lower(Name)", {{"Name", "Name"}}, SqlDialect::SQLite,
+         "(SELECT Name, lower(Name) AS kavo_order_1 FROM Track) AS kavo_list", "kavo_order_1"},
+        {"SELECT Name, State FROM Customer ORDER BY State IS NULL, State", {{"Name", "Name"}, {"State", "State"}},
+         SqlDialect::MariaDB, "(SELECT Name, State, State IS NULL AS `kavo_order_1` FROM Customer) AS kavo_list",
+         "`kavo_order_1`, `State`"},
+        {"SELECT Name, Milliseconds FROM Track\nORDER BY Milliseconds / 60000 DESC, Name",
+         {{"Name", "Name"}, {"Milliseconds", "Milliseconds"}}, SqlDialect::PostgreSQL,
+         "(SELECT Name, Milliseconds, Milliseconds / 60000 AS \"kavo_order_1\" FROM Track) AS kavo_list",
+         "\"kavo_order_1\" DESC, \"Name\""},
+        // A LIMIT needs the order inside too.
+        {"SELECT Name FROM Artist ORDER BY ArtistId DESC LIMIT 10", {{"Name", "Name"}}, SqlDialect::PostgreSQL,
+         "(SELECT Name, ArtistId AS \"kavo_order_1\" FROM Artist ORDER BY ArtistId DESC LIMIT 10) AS kavo_list",
+         "\"kavo_order_1\" DESC"},
+        // SQLite would merge a LIMIT without OFFSET into the page's statement, its rows picked by the page's order.
+        {"SELECT Name FROM Artist ORDER BY ArtistId DESC LIMIT 10", {{"Name", "Name"}}, SqlDialect::SQLite,
+         "(SELECT Name, ArtistId AS kavo_order_1 FROM Artist ORDER BY ArtistId DESC LIMIT 10 OFFSET 0) AS kavo_list",
+         "kavo_order_1 DESC"},
+        {"SELECT Name FROM Artist LIMIT 10; -- ten", {{"Name", "Name"}}, SqlDialect::SQLite,
+         "(SELECT Name FROM Artist LIMIT 10 OFFSET 0) AS kavo_list", ""},
+        {"SELECT Name FROM Artist LIMIT 10 OFFSET 5", {{"Name", "Name"}}, SqlDialect::SQLite,
+         "(SELECT Name FROM Artist LIMIT 10 OFFSET 5) AS kavo_list", ""},
+        {"SELECT Name FROM Artist LIMIT 5, 10", {{"Name", "Name"}}, SqlDialect::SQLite,
+         "(SELECT Name FROM Artist LIMIT 5, 10) AS kavo_list", ""},
+        {"SELECT Name FROM (SELECT Name FROM Artist LIMIT 3) a", {{"Name", "Name"}}, SqlDialect::SQLite,
+         "(SELECT Name FROM (SELECT Name FROM Artist LIMIT 3) a) AS kavo_list", ""},
+        {"SELECT Name FROM Track ORDER BY `TrackId`", {{"Name", "Name"}}, SqlDialect::MariaDB,
+         "(SELECT Name, `TrackId` AS `kavo_order_1` FROM Track) AS kavo_list", "`kavo_order_1`"},
+        {"SELECT Name FROM Track ORDER BY [TrackId]", {{"Name", "Name"}}, SqlDialect::SQLite,
+         "(SELECT Name, [TrackId] AS kavo_order_1 FROM Track) AS kavo_list", "kavo_order_1"},
+        {"SELECT Name FROM Track ORDER BY Name COLLATE NOCASE DESC", {{"Name", "Name"}}, SqlDialect::SQLite,
+         "(SELECT Name, Name COLLATE NOCASE AS kavo_order_1 FROM Track) AS kavo_list", "kavo_order_1 DESC"},
+        // A renamed column is not the source column of its old name.
+        {"SELECT t.Title AS Name FROM Track t ORDER BY t.Name", {{"Name", "t.Title"}}, SqlDialect::PostgreSQL,
+         "(SELECT t.Title AS Name, t.Name AS \"kavo_order_1\" FROM Track t) AS kavo_list", "\"kavo_order_1\""},
+        // The main statement's list, after a WITH list and past a sub-query's FROM; grouped rows.
+        {"WITH leg AS (SELECT ticket_no, sum(amount) AS paid FROM f GROUP BY ticket_no) SELECT t.ticket_no, "
+         "(SELECT max(x) FROM u) AS top FROM t JOIN leg USING (ticket_no) ORDER BY leg.paid DESC",
+         {{"ticket_no", "ticket_no"}, {"top", "(SELECT max(x) FROM u)"}}, SqlDialect::PostgreSQL,
+         "(WITH leg AS (SELECT ticket_no, sum(amount) AS paid FROM f GROUP BY ticket_no) SELECT t.ticket_no, "
+         "(SELECT max(x) FROM u) AS top, leg.paid AS \"kavo_order_1\" FROM t JOIN leg USING (ticket_no)) AS kavo_list",
+         "\"kavo_order_1\" DESC"},
+        {"SELECT genre, count(*) AS n FROM t GROUP BY genre ORDER BY sum(ms) DESC, 2", {{"genre", "genre"}, {"n", "count(*)"}},
+         SqlDialect::SQLite, "(SELECT genre, count(*) AS n, sum(ms) AS kavo_order_1 FROM t GROUP BY genre) AS kavo_list",
+         "kavo_order_1 DESC, n"},
+        // A name one of its columns has already is not taken.
+        {"SELECT kavo_order_1 FROM t ORDER BY id", {{"KAVO_ORDER_1", "KAVO_ORDER_1"}}, SqlDialect::SQLite,
+         "(SELECT kavo_order_1, id AS kavo_order_2 FROM t) AS kavo_list", "kavo_order_2"},
+        // DISTINCT rows, grouped outside by their listed columns: each takes its first value in the order.
+        {"SELECT DISTINCT Country, City FROM Customer ORDER BY Total DESC, CustomerId",
+         {{"Country", "Country"}, {"City", "City"}}, SqlDialect::MariaDB,
+         "(SELECT `Country`, `City`, MAX(`kavo_order_1`) AS `kavo_order_1`, MIN(`kavo_order_2`) AS `kavo_order_2` FROM "
+         "(SELECT Country, City, Total AS `kavo_order_1`, CustomerId AS `kavo_order_2` FROM Customer) AS kavo_rows "
+         "GROUP BY `Country`, `City`) AS kavo_list",
+         "`kavo_order_1` DESC, `kavo_order_2`"},
+        // A query of several SELECTs is ordered by its listed columns, in a collation of its own too.
+        {"SELECT Name FROM a UNION SELECT Title FROM b ORDER BY Name COLLATE NOCASE DESC", {{"Name", "Name"}},
+         SqlDialect::SQLite, "(SELECT Name FROM a UNION SELECT Title FROM b) AS kavo_list", "Name COLLATE NOCASE DESC"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        const SavedQueryListing made = listing(c.sql, c.columns, c.dialect);
+        EXPECT_EQ(made.problem(), QString());
+        EXPECT_EQ(made.source(), QString::fromUtf8(c.source));
+        EXPECT_EQ(made.orderBy(), QString::fromUtf8(c.orderBy));
+    }
 }
 
 // A query whose rows the page cannot name or order outside it is refused, the query named.
@@ -90,11 +191,12 @@ TEST(SavedQueryListing, AShapeThePageCannotListIsRefusedNamingTheQuery)
     const Case cases[] = {
         {"SELECT a.id, b.id FROM a JOIN b ON a.k = b.k", {{"id", "a.id"}, {"ID", "b.id"}}, "more than one of its columns is named 'ID'"},
         {"SELECT 1", {{"", "1"}}, "one of its columns has no name"},
-        {"SELECT Name FROM Track ORDER BY Bytes", {{"Name", "Name"}}, "its ORDER BY item 'Bytes'"},
-        {"SELECT Name FROM Track ORDER BY 2", {{"Name", "Name"}}, "its ORDER BY item '2'"},
-        // A renamed column is not the source column of its old name.
-        {"SELECT t.Title AS Name FROM Track t ORDER BY t.Name", {{"Name", "t.Title"}}, "its ORDER BY item 't.Name'"},
-        {"SELECT Name FROM Track ORDER BY LOWER(Name)", {{"Name", "Name"}}, "its ORDER BY item 'LOWER(Name)'"},
+        {"SELECT Name FROM Track ORDER BY 2", {{"Name", "Name"}}, "its ORDER BY item '2' names a column it does not have"},
+        // Rows told apart by their listed columns alone, or the rows of several SELECTs.
+        {"SELECT DISTINCT Name FROM Track ORDER BY Bytes LIMIT 5", {{"Name", "Name"}},
+         "its ORDER BY item 'Bytes' is not one of the columns of its DISTINCT rows, which its LIMIT takes in that order"},
+        {"SELECT Name FROM a UNION SELECT Title FROM b ORDER BY LOWER(Name)", {{"Name", "Name"}},
+         "its ORDER BY item 'LOWER(Name)' is not one of the columns its SELECTs list together"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql);

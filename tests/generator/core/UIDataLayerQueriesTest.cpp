@@ -147,6 +147,40 @@ TEST_F(StoredQueryTest, AFailingStatementLeavesTheStoredColumnsAsTheyWere)
     EXPECT_EQ(storedColumns("Q"), before);
 }
 
+// Column names are told apart without their case: two that differ only in case (or not at all)
+// are refused in a sentence naming them, the text kept for the user to correct and the old
+// columns left as they were.
+TEST_F(StoredQueryTest, ColumnsNamedAlikeAreRefusedInASentenceAndTheTextIsKept)
+{
+    useSqliteDatabase();
+    data.SetTableQuery(connection, "Q", savedQuery("SELECT order_id, customer FROM orders"));
+    const QStringList before = storedColumns("Q");
+    struct Case
+    {
+        const char *statement, *words;
+    };
+    const Case cases[] = {
+        {"SELECT code, customer AS \"CODE\" FROM orders",
+         "The columns of the saved query 'Q' cannot be stored: 'code' and 'CODE' differ only in case, and column names are "
+         "told apart without their case. Give each column a name of its own with AS."},
+        {"SELECT qty, qty FROM order_lines",
+         "The columns of the saved query 'Q' cannot be stored: two of them are named 'qty'. Give each column a name of its "
+         "own with AS."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.statement);
+        const QString text = savedQuery(QString::fromUtf8(c.statement));
+        try {
+            data.SetTableQuery(connection, "Q", text);
+            ADD_FAILURE() << "columns named alike must be refused";
+        } catch (const ComError &e) {
+            EXPECT_EQ(e.description(), QString::fromUtf8(c.words));
+        }
+        EXPECT_EQ(storedColumns("Q"), before);
+        EXPECT_EQ(data.GetTableQuery(connection, "Q"), text);
+    }
+}
+
 TEST_F(StoredQueryTest, AFailureWhileTheColumnRowsAreWrittenKeepsTheOldTextWithItsRows)
 {
     useSqliteDatabase();

@@ -290,6 +290,13 @@ TEST(ClauseSplitters, AliasCheck)
         {"SELECT a + 1 AS \"Town \"\"X\"\"\", b FROM t", "Town \"X\"", SqlDialect::PostgreSQL, "a + 1"},
         {"SELECT a + 1 AS [the town] FROM t", "the town", SqlDialect::SQLite, "a + 1"},
         {"SELECT a + 1 AS Town FROM t", "town", SqlDialect::PostgreSQL, "a + 1"},
+        // The main statement's list: not a WITH list's, nor one of a sub-query's FROM.
+        {"WITH leg AS (SELECT ticket_no, count(*) AS legs, sum(amount) AS paid FROM f GROUP BY ticket_no) "
+         "SELECT t.ticket_no, leg.paid AS total FROM t JOIN leg USING (ticket_no)",
+         "total", SqlDialect::PostgreSQL, "leg.paid"},
+        {"WITH leg AS (SELECT ticket_no, sum(amount) AS paid FROM f GROUP BY ticket_no) SELECT leg.paid FROM leg", "paid",
+         SqlDialect::PostgreSQL, ""},
+        {"SELECT (SELECT max(x) FROM u) AS m, a AS b FROM t", "b", SqlDialect::SQLite, "a"},
         // Keywords and quotes as the database reads them.
         {"SELECT ' FROM ' AS x, c.d AS y FROM t", "y", SqlDialect::SQLite, "c.d"},
         {"SELECT 'it\\' FROM ' AS x, c.d AS y FROM t", "y", SqlDialect::MariaDB, "c.d"},

@@ -341,10 +341,10 @@ const Pinned pinned[] = {
       "strSQL = strSQL & \" ORDER BY \" & strOrderBySQL & strTieBreakSQL", "ElseIf strTieBreakSQL <> \"\" Then",
       "strSQL = strSQL & \" ORDER BY \" & Mid(strTieBreakSQL, 3)", "End If", ""}},
     // A saved query is selected from whole; the search and the order stay outside it, its own order
-    // carried over the names of its columns.
+    // carried over the names of its columns (and so left out inside, where no LIMIT needs it).
     {L, "Big Orders", "",
      {"strSQL = \"SELECT * FROM (SELECT o.[Order ID] AS OrderNo, Sum(o.Quantity) AS Qty FROM [Order Lines] o "
-      "WHERE o.Shipped = 1 OR o.Gift = 1 GROUP BY o.[Order ID] HAVING Sum(o.Quantity) > 10 ORDER BY o.[Order ID]) "
+      "WHERE o.Shipped = 1 OR o.Gift = 1 GROUP BY o.[Order ID] HAVING Sum(o.Quantity) > 10) "
       "AS kavo_list\"",
       "", "If strCriteria <> \"\" Then", "strSQL = strSQL & \" WHERE \" & strCriteria", "End If"}},
     {L, "Big Orders", "",

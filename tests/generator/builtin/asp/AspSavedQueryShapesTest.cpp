@@ -1,8 +1,10 @@
 // The generated ASP list pages of saved queries of every shape a database accepts (UNION, UNION
 // ALL, LIMIT and OFFSET with and without ORDER BY, a sub-query in FROM, LIMIT after WHERE, a
-// window function in the select list) on SQLite, PostgreSQL and MariaDB, with either data access
-// method: walked page by page, with and without a field or keyword search, they list the rows the
-// database's own client returns for the query that meet the search, each exactly once.
+// window function in the select list, an order by what the query does not list, a WITH list) on
+// SQLite, PostgreSQL and MariaDB, with either data access method: walked page by page in the
+// query's own order and sorted by each column it offers, with and without a field or keyword
+// search, they list the rows the database's own client returns for the query that meet the
+// search, each exactly once (in the query's order where it orders them).
 #include "tests/generator/builtin/asp/AspGeneratedSites.h"
 #include "tests/generator/builtin/SavedQueryShapes.h"
 #include "tests/support/QStringPrinter.h"
@@ -30,7 +32,7 @@ protected:
         extractFixture(site, GetParam(), shapes::statements(GetParam()));
         if (site.connectionString.isEmpty() || !site.failure.isEmpty())
             return;
-        shapes::saveAll(*gUIDataLayer, site.owner);
+        shapes::saveAll(*gUIDataLayer, site.owner, GetParam());
         prepareAspSite();
         site.siteFolders = generateAspSites(site, {QStringLiteral("RecordSets"), QStringLiteral("Direct SQL")});
     }
@@ -48,6 +50,18 @@ protected:
             if (cells.size() == columns)
                 out << cells.join(QLatin1Char('|'));
         }
+        return out;
+    }
+
+    // The columns the list page offers to sort by, as its Sort By list names them.
+    QStringList sortColumns(AspPageHost &host, const QString &page) const
+    {
+        static const QRegularExpression option(QStringLiteral("<OPTION value=\"([^\"]+)\""));
+        const QString output = runPage(host, page, {}).output;
+        const qsizetype list = output.indexOf(QLatin1String("name=\"grdORDERBY\""));
+        QStringList out;
+        for (auto it = option.globalMatch(output.mid(list, output.indexOf(QLatin1String("</SELECT>"), list) - list)); it.hasNext();)
+            out << fixtureHtmlDecoded(it.next().captured(1));
         return out;
     }
 
@@ -78,7 +92,7 @@ TEST_P(AspSavedQueryShapes, EveryPageListsTheQuerysRowsThatMeetTheSearchEachOnce
 {
     for (const Shape &shape : shapes::all) {
         SCOPED_TRACE(shape.name);
-        const QStringList rows = shapes::clientRows(GetParam(), *fixture, shape.text(fixture->owner));
+        const QStringList rows = shapes::clientRows(GetParam(), *fixture, shape.text(fixture->owner, GetParam()));
         ASSERT_FALSE(rows.isEmpty());
         const int columns = int(rows.first().count(QLatin1Char('|'))) + 1;
         const QString page = QStringLiteral("kv_") + shape.pageName() + QStringLiteral("_List.asp");
@@ -101,6 +115,15 @@ TEST_P(AspSavedQueryShapes, EveryPageListsTheQuerysRowsThatMeetTheSearchEachOnce
                 QStringList sorted = expected;
                 sorted.sort();
                 EXPECT_EQ(listed, sorted);
+                // Sorted by each column offered: the same rows, each once, whatever the pages.
+                const QStringList sorts = sortColumns(host, page);
+                EXPECT_FALSE(sorts.isEmpty());
+                for (const QString &sort : sorts) {
+                    SCOPED_TRACE(sort.toStdString());
+                    QStringList bySort = walkedRows(host, page, requestOf(search) << AspPageHost::Values{{"grdOrderBy", sort}}, columns);
+                    bySort.sort();
+                    EXPECT_EQ(bySort, sorted);
+                }
             }
         }
     }

@@ -45,7 +45,7 @@ protected:
         if (made.connectionString.isEmpty() || !made.failure.isEmpty())
             return;
         UIDataLayer &data = *gUIDataLayer;
-        shapes::saveAll(data, made.owner);
+        shapes::saveAll(data, made.owner, GetParam());
         data.SetPropertyValue(QStringLiteral("Namespace"), 0, QStringLiteral("Sample Shop"));
         data.SetDefaultDescription();
         const QString previousOverwriteAsk = gGenOverwriteAsk;
@@ -150,7 +150,7 @@ TEST_P(DotNetListStatements, CSharpSavedQueryListsSendTheQuerysRowsThatMeetTheSe
     ASSERT_TRUE(fixture->built) << fixture->buildFailure.toStdString();
     for (const shapes::Shape &shape : shapes::all) {
         SCOPED_TRACE(shape.name);
-        const QStringList rows = shapes::clientRows(GetParam(), *fixture, shape.text(fixture->owner));
+        const QStringList rows = shapes::clientRows(GetParam(), *fixture, shape.text(fixture->owner, GetParam()));
         ASSERT_FALSE(rows.isEmpty());
         for (const shapes::Search &search : shapes::searchesOf(shape)) {
             SCOPED_TRACE(search.label);
@@ -160,7 +160,12 @@ TEST_P(DotNetListStatements, CSharpSavedQueryListsSendTheQuerysRowsThatMeetTheSe
             const QString sql = sentStatement(shape.pageName() + QStringLiteral("_List"),
                                               keyword ? QStringLiteral("txtKeywordSearch=") + search.text : QString(), edits);
             const QStringList expected = shapes::keptRows(rows, search);
-            QStringList sent = shapes::clientRows(GetParam(), *fixture, sql);
+            // The page shows the query's own columns; a hidden column that carries its order
+            // comes after them.
+            const qsizetype columns = rows.first().count(QLatin1Char('|')) + 1;
+            QStringList sent;
+            for (const QString &row : shapes::clientRows(GetParam(), *fixture, sql))
+                sent << row.section(QLatin1Char('|'), 0, int(columns) - 1);
             if (shape.ordered && search.text.isEmpty()) {
                 EXPECT_EQ(sent, expected) << sql.toStdString();
             }

@@ -25,11 +25,11 @@ const PinnedLine pinnedLines[] = {
     {"kv_OrderLines_List.aspx{cb}", "grdResults.CurrentPageIndex = 0;", "grdResults.CurrentPageIndex = 0"},
     {"kv_OrderLines_List.aspx{cb}", R"(txtSortOrder.Text += " DESC";)", R"(txtSortOrder.Text += " DESC")"},
     // A saved query is selected from whole; the search and the order stay outside it, its own order
-    // carried over the names of its columns.
+    // carried over the names of its columns (and so left out inside, where no LIMIT needs it).
     {"kv_BigOrders_List.aspx{cb}", R"(strSQL += " ORDER BY OrderNo" + strTieBreak;)",
      R"(strSQL += " ORDER BY OrderNo" + strTieBreak)"},
-    {"kv_BigOrders_List.aspx{cb}", R"(string strSQL = "SELECT * FROM (SELECT o.[Order ID] AS OrderNo, Sum(o.Quantity) AS Qty FROM [Order Lines] o WHERE o.Shipped = 1 OR o.Gift = 1 GROUP BY o.[Order ID] HAVING Sum(o.Quantity) > 10 ORDER BY o.[Order ID]) AS kavo_list";)",
-     R"(Dim strSQL as string = "SELECT * FROM (SELECT o.[Order ID] AS OrderNo, Sum(o.Quantity) AS Qty FROM [Order Lines] o WHERE o.Shipped = 1 OR o.Gift = 1 GROUP BY o.[Order ID] HAVING Sum(o.Quantity) > 10 ORDER BY o.[Order ID]) AS kavo_list")"},
+    {"kv_BigOrders_List.aspx{cb}", R"(string strSQL = "SELECT * FROM (SELECT o.[Order ID] AS OrderNo, Sum(o.Quantity) AS Qty FROM [Order Lines] o WHERE o.Shipped = 1 OR o.Gift = 1 GROUP BY o.[Order ID] HAVING Sum(o.Quantity) > 10) AS kavo_list";)",
+     R"(Dim strSQL as string = "SELECT * FROM (SELECT o.[Order ID] AS OrderNo, Sum(o.Quantity) AS Qty FROM [Order Lines] o WHERE o.Shipped = 1 OR o.Gift = 1 GROUP BY o.[Order ID] HAVING Sum(o.Quantity) > 10) AS kavo_list")"},
     {"kv_BigOrders_List.aspx{cb}", R"x(strSQL += " WHERE " + strClause;)x",
      R"x(If strCriteria.Trim() <> "" Then strSQL += " WHERE " + strClause)x"},
     // A view lists in the order of every listed column.

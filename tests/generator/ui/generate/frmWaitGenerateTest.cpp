@@ -180,6 +180,8 @@ TEST_F(ProgressWindow, ARefusedRunShowsTheRefusalOnceAndNeverSaysItCompleted)
         std::function<void()> arrange;
         QString messageStart;
         int filesWritten;
+        // What the message says besides, and a file not written (a refused object's).
+        QString messageHolds = QString(), notWritten = QString();
     };
     const Case cases[] = {
         {"two columns the generated code would name alike",
@@ -191,17 +193,22 @@ TEST_F(ProgressWindow, ARefusedRunShowsTheRefusalOnceAndNeverSaysItCompleted)
              selectTable(QStringLiteral("People"));
          },
          QStringLiteral("The following columns would have the same name in the generated code :"), 0},
-        {"a saved query ordered by a column it does not list",
+        // The other objects' files are written; the refused query gets none.
+        {"a saved query of distinct rows ordered by a column it does not list",
          [&] {
              selectTemplates({QStringLiteral("Asp_Globalasa.kvt"), QStringLiteral("Asp_List.kvt")});
              addTable(QStringLiteral("Top Tracks"), QStringLiteral("QUERY"));
              run(QStringLiteral("UPDATE tblTable SET QueryText = ")
-                 + sqlText(QStringLiteral("[Query]\r\nBegin SQLData\r\nSQLStatement=SELECT Name FROM Track ORDER BY Bytes\r\nEnd SQLData\r\n"))
+                 + sqlText(QStringLiteral("[Query]\r\nBegin SQLData\r\nSQLStatement=SELECT DISTINCT Name FROM Track ORDER BY Bytes LIMIT 5\r\nEnd SQLData\r\n"))
                  + QStringLiteral(" WHERE TableName = 'Top Tracks'"));
              addColumn(QStringLiteral("Top Tracks"), 1, {QStringLiteral("Name"), QStringLiteral("varchar"), 20});
              selectTable(QStringLiteral("Top Tracks"));
+             addTable(QStringLiteral("Artists"));
+             addColumn(QStringLiteral("Artists"), 1, {QStringLiteral("ID"), QStringLiteral("int"), 4, false, true});
+             selectTable(QStringLiteral("Artists"));
          },
-         QStringLiteral("The saved query 'Top Tracks' cannot be listed: its ORDER BY item 'Bytes'"), 0},
+         QStringLiteral("The saved query 'Top Tracks' cannot be listed: its ORDER BY item 'Bytes'"), 2,
+         QStringLiteral("None of its files is written; the files of the other objects are."), QStringLiteral("TopTracks")},
         {"an output name too long for the file system",
          [&] {
              selectTemplates({QStringLiteral("Asp_View.kvt")});
@@ -233,7 +240,12 @@ TEST_F(ProgressWindow, ARefusedRunShowsTheRefusalOnceAndNeverSaysItCompleted)
 
         ASSERT_EQ(messages.messages().size(), 1) << messages.lastPrompt().toStdString();
         EXPECT_TRUE(messages.lastPrompt().startsWith(c.messageStart)) << messages.lastPrompt().toStdString();
-        EXPECT_EQ(deployedFiles().size(), c.filesWritten);
+        EXPECT_EQ(deployedFiles().size(), c.filesWritten) << QStringList(deployedFiles().keys()).join(' ').toStdString();
+        EXPECT_TRUE(messages.lastPrompt().contains(c.messageHolds)) << messages.lastPrompt().toStdString();
+        if (!c.notWritten.isEmpty()) {
+            for (const QString &name : deployedFiles().keys())
+                EXPECT_FALSE(name.contains(c.notWritten)) << name.toStdString();
+        }
         EXPECT_EQ(window.lblStatus->text(), frmWaitGenerate::FailureText);
         EXPECT_NE(window.pbrGenerate->value(), 100) << "a failure never stands beside a full bar";
         EXPECT_EQ(window.btnOK->text(), QStringLiteral("Close"));

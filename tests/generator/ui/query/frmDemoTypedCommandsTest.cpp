@@ -17,12 +17,14 @@
 #include "tests/support/TestSeams.h"
 
 #include <QCheckBox>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -162,13 +164,10 @@ void keepEveryTrack(frmDemo *child)
     EXPECT_EQ(shown, 1);
 }
 
-} // namespace
-
-TEST_F(QueryTypedCommands, ASettingsCommandChangesTheTypedStatementOrRefusesInWords)
+// The settings commands, each with the statement the settings test types as it reads with the change.
+std::vector<Command> settingsCommands()
 {
-    const QString typed =
-        QStringLiteral("SELECT t.name FROM track t INNER JOIN genre g ON g.id = t.genre_id WHERE t.name <> 'Coda' ORDER BY t.name");
-    const Command commands[] = {
+    return {
         {"Records > Distinct",
          [](mdiDVDemo *frame, frmDemo *) { chooseMenuItem(frame, "mnuRecordSelection", "mnuRecordsDistinct"); },
          "SELECT DISTINCT t.name FROM track t INNER JOIN genre g ON g.id = t.genre_id WHERE t.name <> 'Coda' ORDER BY t.name"},
@@ -192,6 +191,15 @@ TEST_F(QueryTypedCommands, ASettingsCommandChangesTheTypedStatementOrRefusesInWo
         {"the join properties", [](mdiDVDemo *, frmDemo *child) { keepEveryTrack(child); },
          "SELECT t.name FROM track t LEFT JOIN genre g ON g.id = t.genre_id WHERE t.name <> 'Coda' ORDER BY t.name"},
     };
+}
+
+} // namespace
+
+TEST_F(QueryTypedCommands, ASettingsCommandChangesTheTypedStatementOrRefusesInWords)
+{
+    const QString typed =
+        QStringLiteral("SELECT t.name FROM track t INNER JOIN genre g ON g.id = t.genre_id WHERE t.name <> 'Coda' ORDER BY t.name");
+    const std::vector<Command> commands = settingsCommands();
     // A statement the designer cannot show: every command is refused and the statement runs as typed.
     const QString unreadable =
         QStringLiteral("SELECT name FROM track WHERE ms > 500 UNION ALL SELECT name FROM genre ORDER BY name");
@@ -252,4 +260,68 @@ TEST_F(QueryTypedCommands, TheCommentsOfATypedStatementGoWithAWordOnce)
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
     EXPECT_EQ(run(child), engine.rows("SELECT DISTINCT t.name FROM track t WHERE t.name <> 'Coda' GROUP BY t.name ORDER BY t.name"));
     closeAll();
+}
+
+// A command refused because the typed statement cannot be shown leaves the query the designer
+// saves byte for byte as it was, whatever the command touched: settings, the diagram or the grid.
+TEST_F(QueryTypedCommands, ARefusedCommandLeavesTheSavedQueryAsItWas)
+{
+    const QString design = QStringLiteral("SELECT SUM(t.ms) AS total, g.name FROM track t INNER JOIN genre g ON g.id = t.genre_id "
+                                          "WHERE t.ms > 100 GROUP BY g.name ORDER BY g.name");
+    const QString unreadable =
+        QStringLiteral("SELECT name FROM track WHERE ms > 500 UNION ALL SELECT name FROM genre ORDER BY name");
+    auto typeIntoGrid = [](frmDemo *child, int row, const char *column, const char *keys) {
+        qfGrid *cells = gridPaneOf(child)->Grid();
+        clickOnScreen(cells, gridCellPoint(cells, row, gridColumn(cells, column)));
+        QTest::keyClicks(QApplication::focusWidget(), keys);
+        pressKey(Qt::Key_Return);
+    };
+    std::vector<Command> commands = settingsCommands();
+    const Command others[] = {
+        {"a tick in the diagram",
+         [](mdiDVDemo *, frmDemo *child) { clickTick(child, child->designer()->Entities()->Item(Variant("t")), "name"); }, ""},
+        {"a table from the Browser", [this](mdiDVDemo *, frmDemo *child) { drop(child, objectNode(child, "tables", "track")); }, ""},
+        {"a join drawn",
+         [](mdiDVDemo *, frmDemo *child) {
+             dvEntities *tables = child->designer()->Entities();
+             dropColumnOnColumn(diagram(child), tables->Item(Variant("t")), "id", tables->Item(Variant("g")), "id");
+         },
+         ""},
+        {"an alias",
+         [](mdiDVDemo *, frmDemo *child) {
+             ScriptedModal modal([](QDialog &dialog) {
+                 qobject_cast<QInputDialog *>(&dialog)->setTextValue("tr");
+                 return int(QDialog::Accepted);
+             });
+             diagram(child)->setSelectedObject(child->designer()->Entities()->Item(Variant("t")));
+             child->SetAlias();
+         },
+         ""},
+        {"a criteria cell", [&](mdiDVDemo *, frmDemo *child) { typeIntoGrid(child, 2, "criteria", "<> 'Jazz'"); }, ""},
+        {"a sort order cell", [&](mdiDVDemo *, frmDemo *child) { typeIntoGrid(child, 1, "sort_order", "2"); }, ""},
+    };
+    commands.insert(commands.end(), std::begin(others), std::end(others));
+
+    const Engine engine = engines().front();
+    for (const Command &command : commands) {
+        SCOPED_TRACE(command.name);
+        frmDemo *child = openMaximized(engine.connection);
+        ASSERT_TRUE(child);
+        typeStatement(child, design);
+        pressKey(Qt::Key_F6);
+        ASSERT_EQ(child->designer()->Entities()->Count(), 2) << messages.prompts().join(" / ").toStdString();
+        typeStatement(child, unreadable);
+        QString before;
+        child->designer()->SaveQuery(before, true);
+        messages.clear();
+        command.give(frame.get(), child);
+        settleWindow();
+        ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
+        EXPECT_TRUE(messages.lastPrompt().startsWith(dvSQLPane::kTypedStatementUnreadable)) << messages.lastPrompt().toStdString();
+        EXPECT_EQ(sqlPane(child)->SQLStatement(), unreadable);
+        QString after;
+        child->designer()->SaveQuery(after, true);
+        EXPECT_EQ(after, before);
+        closeAll();
+    }
 }

@@ -36,6 +36,15 @@ const QStringList kTrackTables = {
     "(4, 'Coda', 100, 9), (5, 'Blue', 900, 1)",
 };
 
+const QStringList kPlaylistTables = {
+    "CREATE TABLE playlist (playlist_id INTEGER PRIMARY KEY, name VARCHAR(20))",
+    "INSERT INTO playlist VALUES (1, 'Music'), (2, 'Movies'), (3, 'Jazz'), (4, 'Audiobooks'), (5, 'Blues')",
+    "CREATE TABLE invoice (invoice_id INTEGER PRIMARY KEY, total INTEGER)",
+    "INSERT INTO invoice VALUES (1, 5), (2, 7), (3, 1)",
+    "CREATE TABLE artist (artist_id INTEGER PRIMARY KEY, name VARCHAR(20))",
+    "INSERT INTO artist VALUES (1, 'Abba'), (2, 'Cream'), (3, 'Abba'), (4, 'Blur'), (5, 'Doors')",
+};
+
 // A database reached by the window, with the track tables, and its own client's rows.
 struct Engine
 {
@@ -105,6 +114,34 @@ protected:
         clickTick(child, tables->Item(Variant("track")), "ms");
         settleWindow();
         return child;
+    }
+
+    // The engine's database with these tables too: a file of its own for SQLite.
+    void withTables(Engine &engine, const QStringList &statements)
+    {
+        if (!engine.own) {
+            const QString path = dir.filePath(QStringLiteral("more.db"));
+            engine.connection = sqliteFile(path, kTrackTables + statements);
+            engine.rows = [path](const QString &sql) { return rawSqliteRows(path, sql); };
+            return;
+        }
+        ado::Connection cn;
+        cn.open(engine.connection);
+        for (const QString &statement : statements)
+            cn.execute(statement);
+        cn.close();
+    }
+    void withoutTables(const Engine &engine, const QStringList &tables)
+    {
+        if (!engine.own) {
+            QFile::remove(dir.filePath(QStringLiteral("more.db")));
+            return;
+        }
+        ado::Connection cn;
+        cn.open(engine.connection);
+        for (const QString &table : tables)
+            cn.execute(QStringLiteral("DROP TABLE ") + table);
+        cn.close();
     }
 
     // The rows a run shows, or the message it raised.
@@ -323,5 +360,136 @@ TEST_F(QueryTypedCommands, ARefusedCommandLeavesTheSavedQueryAsItWas)
         child->designer()->SaveQuery(after, true);
         EXPECT_EQ(after, before);
         closeAll();
+    }
+}
+
+
+// Unticking a column that the statement also sorts by or uses in another expression takes it out
+// of the select list and keeps the rest: the rows are those of the typed statement with the
+// change, as each database's own client gives them.
+TEST_F(QueryTypedCommands, UntickingAColumnStillUsedElsewhereTakesItOutOfTheList)
+{
+    const struct Case
+    {
+        const char *typed, *table, *column, *changed;
+    } cases[] = {
+        {"SELECT playlist_id, name FROM playlist WHERE name NOT IN ('Music', 'Movies') ORDER BY playlist_id", "playlist",
+         "playlist_id", "SELECT name FROM playlist WHERE name NOT IN ('Music', 'Movies') ORDER BY playlist_id"},
+        {"SELECT invoice_id, total, SUM(total) OVER (ORDER BY invoice_id) AS running FROM invoice ORDER BY invoice_id",
+         "invoice", "total", "SELECT invoice_id, SUM(total) OVER (ORDER BY invoice_id) AS running FROM invoice ORDER BY invoice_id"},
+    };
+    for (Engine engine : engines()) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(engine.name) + ", " + c.typed);
+            withTables(engine, kPlaylistTables);
+            frmDemo *child = openMaximized(engine.connection);
+            ASSERT_TRUE(child);
+            drop(child, objectNode(child, "tables", c.table));
+            typeStatement(child, c.typed);
+            messages.clear();
+            clickTick(child, child->designer()->Entities()->Item(Variant(c.table)), c.column);
+            settleWindow();
+            EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+            const QString written = sqlPane(child)->SQLStatement();
+            EXPECT_EQ(run(child), engine.rows(c.changed)) << written.toStdString();
+            closeAll();
+            withoutTables(engine, {"playlist", "invoice", "artist"});
+        }
+    }
+}
+
+namespace {
+
+// Opens the properties of the diagram's one join by a double click on its line and ticks both
+// boxes: every row of both tables.
+void keepEveryRowOfBoth(frmDemo *child)
+{
+    dvDiagramPane *pane = qobject_cast<dvDiagramPane *>(child->pane(0));
+    dvRelationship *join = nullptr;
+    for (dvEntity *e : *child->designer()->Entities())
+        for (dvRelationship *r : *e->Relationships())
+            join = r;
+    ASSERT_TRUE(join);
+    const auto *line = pane->lineSetOf(join);
+    ASSERT_TRUE(line && line->routed);
+    const QPoint middle(diagram::toPixels((line->route.link.x1 + line->route.link.x2) / 2),
+                        diagram::toPixels((line->route.link.y1 + line->route.link.y2) / 2));
+    ScriptedModal dialog([&](QDialog &d) {
+        auto &form = static_cast<frmJoinProp &>(d);
+        for (QCheckBox *box : {form.chkLeft, form.chkRight})
+            if (!box->isChecked())
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+        QTest::mouseClick(form.cmdAccept, Qt::LeftButton);
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseDClick(pane->canvas(), Qt::LeftButton, {}, middle);
+    settleWindow();
+}
+
+QStringList sorted(QStringList rows)
+{
+    rows.sort();
+    return rows;
+}
+
+} // namespace
+
+// A command whose statement the connected database cannot run is refused in words before
+// anything is written, the query saved as it was; where the database runs it, the rows are its
+// own client's for the statement with the change.
+TEST_F(QueryTypedCommands, ACommandTheDatabaseCannotRunIsRefusedBeforeAnythingIsWritten)
+{
+    for (Engine engine : engines()) {
+        SCOPED_TRACE(engine.name);
+        const bool mariadb = engine.name == std::string("MariaDB");
+        const bool postgres = engine.name == std::string("PostgreSQL");
+        withTables(engine, kPlaylistTables);
+
+        // Every row of both joined tables: MariaDB has no FULL OUTER JOIN.
+        frmDemo *child = openDesigned(engine);
+        ASSERT_TRUE(child);
+        QString before, after;
+        child->designer()->SaveQuery(before, true);
+        const QString shown = sqlPane(child)->SQLStatement();
+        messages.clear();
+        keepEveryRowOfBoth(child);
+        if (mariadb) {
+            ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
+            EXPECT_TRUE(messages.lastPrompt().contains("FULL OUTER JOIN")) << messages.lastPrompt().toStdString();
+            EXPECT_EQ(sqlPane(child)->SQLStatement(), shown);
+            child->designer()->SaveQuery(after, true);
+            EXPECT_EQ(after, before);
+        } else {
+            EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+            EXPECT_EQ(sorted(run(child)), sorted(engine.rows("SELECT track.ms FROM track FULL OUTER JOIN genre ON genre.id = track.genre_id")))
+                << sqlPane(child)->SQLStatement().toStdString();
+        }
+        closeAll();
+
+        // DISTINCT on a statement sorted by a column it does not list: PostgreSQL refuses it.
+        const QString typed = QStringLiteral("SELECT name FROM artist WHERE artist_id < 5 ORDER BY artist_id");
+        child = openMaximized(engine.connection);
+        ASSERT_TRUE(child);
+        drop(child, objectNode(child, "tables", "artist"));
+        typeStatement(child, typed);
+        before.clear();
+        child->designer()->SaveQuery(before, true);
+        messages.clear();
+        chooseMenuItem(frame.get(), "mnuRecordSelection", "mnuRecordsDistinct");
+        if (postgres) {
+            ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
+            EXPECT_TRUE(messages.lastPrompt().contains("DISTINCT")) << messages.lastPrompt().toStdString();
+            EXPECT_EQ(sqlPane(child)->SQLStatement(), typed);
+            after.clear();
+            child->designer()->SaveQuery(after, true);
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(run(child), engine.rows(typed));
+        } else {
+            EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+            EXPECT_EQ(run(child), engine.rows("SELECT DISTINCT name FROM artist WHERE artist_id < 5 ORDER BY artist_id"))
+                << sqlPane(child)->SQLStatement().toStdString();
+        }
+        closeAll();
+        withoutTables(engine, {"playlist", "invoice", "artist"});
     }
 }

@@ -6,6 +6,7 @@
 #include "delvane/diagram/frmJoinProp.h"
 #include "delvane/model/dvRelationship.h"
 #include "generator/ui/query/frmSelectTop.h"
+#include "platform/forms/Screenshot.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
 #include "tests/generator/ui/query/QueryGridDriving.h"
 #include "tests/generator/ui/query/ResultsGridDriving.h"
@@ -390,6 +391,8 @@ TEST_F(QueryTypedCommands, UntickingAColumnStillUsedElsewhereTakesItOutOfTheList
             clickTick(child, child->designer()->Entities()->Item(Variant(c.table)), c.column);
             settleWindow();
             EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+            if (!engine.own && c.table == std::string("playlist"))
+                screenshotIfAsked(*frame, QStringLiteral("query-untick-typed-sorted-column"));
             const QString written = sqlPane(child)->SQLStatement();
             EXPECT_EQ(run(child), engine.rows(c.changed)) << written.toStdString();
             closeAll();

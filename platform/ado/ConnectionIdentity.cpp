@@ -168,4 +168,25 @@ int ConnectionIdentity::serverMajorVersion() const
     return serverVersion.left(digits).toInt();
 }
 
+bool ConnectionIdentity::isMariadbServer() const
+{
+    return database == DatabaseKind::MariaDB
+        && (serverName.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive)
+            || serverVersion.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive));
+}
+
+int ConnectionIdentity::executableCommentVersion() const
+{
+    if (database != DatabaseKind::MariaDB)
+        return 0;
+    const QStringList parts = serverVersion.section(QLatin1Char('-'), 0, 0).split(QLatin1Char('.'));
+    if (parts.size() < 3)
+        return 0;
+    bool ok[3] = {};
+    const int major = parts[0].toInt(&ok[0]), minor = parts[1].toInt(&ok[1]), patch = parts[2].toInt(&ok[2]);
+    if (!ok[0] || !ok[1] || !ok[2] || minor > 99 || patch > 99)
+        return 0;
+    return major * 10000 + minor * 100 + patch;
+}
+
 } // namespace ado

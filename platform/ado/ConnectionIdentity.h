@@ -83,6 +83,12 @@ struct ConnectionIdentity
     SqlDialect textReading() const;
     // The leading number of the server's version; 0 when it reports none.
     int serverMajorVersion() const;
+    // Whether the server is MariaDB itself rather than MySQL (both are DatabaseKind::MariaDB): only
+    // MariaDB runs the code of a /*M! … */ comment.
+    bool isMariadbServer() const;
+    // The server's version as its executable comments name one (10.11.6 is 101106); 0 where the
+    // database reads no such comments or its version is not known.
+    int executableCommentVersion() const;
     bool isPostgres() const { return database == DatabaseKind::PostgreSQL; }
     bool isMysqlFamily() const { return database == DatabaseKind::MariaDB; }
     bool isSqlite() const { return database == DatabaseKind::SQLite; }

@@ -1,7 +1,6 @@
 #include "platform/ado/MariadbResultForms.h"
 
 #include "platform/ado/AdoError.h"
-#include "platform/ado/ConnectionIdentity.h"
 #include "platform/ado/StatementWords.h"
 
 #include <QStringList>
@@ -93,28 +92,42 @@ QString refusedMariadbKind(const StatementWords &words)
     return refusedFrom(words, words.afterBrackets(0));
 }
 
-QString mariadbTextAsRun(const QString &sql, const StatementWords &words, const ConnectionIdentity &server)
+QString mariadbTextAsRun(const QString &sql, const StatementWords &words, const QString &source)
 {
-    // The server's version as its executable comments name one: 10.11.6 is 101106.
-    const QStringList parts = server.serverVersion.section(QLatin1Char('-'), 0, 0).split(QLatin1Char('.'));
-    const int version = parts.value(0).toInt() * 10000 + parts.value(1).toInt() * 100 + parts.value(2).toInt();
-    const bool mariadb = server.serverName.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive)
-                      || server.serverVersion.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive);
-    QString out = sql;
     const std::vector<SqlPiece> &marks = words.executableMarks();
-    for (size_t i = 0; i + 1 < marks.size(); i += 2) {
-        const SqlPiece &open = marks[i], &close = marks[i + 1];
-        if (open.part != SqlPart::ExecutableOpen || close.part != SqlPart::ExecutableClose)
-            break;
-        const QStringView mark = QStringView(sql).mid(open.begin, open.end - open.begin);
-        const bool mariadbOnly = mark.startsWith(QLatin1String("/*M!"));
-        const QStringView digits = mark.mid(mariadbOnly ? 4 : 3);
-        // A comment the server passes over stays as it is.
-        if ((mariadbOnly && !mariadb) || (!digits.isEmpty() && digits.toInt() > version))
-            continue;
-        for (const SqlPiece *piece : {&open, &close})
-            out.replace(piece->begin, piece->end - piece->begin, QString(piece->end - piece->begin, QLatin1Char(' ')));
+    if (marks.empty())
+        return sql;
+    // The driver's reading: the same quotes, every executable comment a comment.
+    SqlReader::Rules driverRules = words.reader().rules();
+    driverRules.executableComments = false;
+    const SqlReader driverReading(driverRules);
+    const qsizetype serverStart = words.afterBrackets(0);
+    const bool serverRows = returnsRows(words, serverStart);
+    const auto driverReadsRight = [&](const QString &text) {
+        const StatementWords driver(text, driverReading);
+        const qsizetype start = driver.afterBrackets(0);
+        const bool rows = returnsRows(driver, start);
+        return rows == serverRows && (!rows || driver.at(start) == words.at(serverStart));
+    };
+    if (driverReadsRight(sql))
+        return sql;
+    QString out = sql;
+    for (const SqlPiece &mark : marks) {
+        // Which versioned comments the server runs is known only from its version.
+        if (words.reader().rules().executableVersion == 0 && mark.part == SqlPart::ExecutableOpen
+            && mark.end > mark.begin && sql.at(mark.end - 1).isDigit())
+            raise(adoErr::ErrorsInCommand, source,
+                  QStringLiteral("The statement was not run: the server's version is not known, so which of its "
+                                 "versioned comments (/*!NNNNN … */) the server runs cannot be told. Run it from the "
+                                 "database's own client."));
+        out.replace(mark.begin, mark.end - mark.begin, QString(mark.end - mark.begin, QLatin1Char(' ')));
     }
+    if (!driverReadsRight(out))
+        raise(adoErr::ErrorsInCommand, source,
+              QStringLiteral("The statement was not run: its first word stands inside an executable comment "
+                             "(/*! … */), and the ODBC driver, which reads such a comment as a comment, would not "
+                             "read what the server returns. Write the statement's first word outside the comment, "
+                             "or run it from the database's own client."));
     return out;
 }
 

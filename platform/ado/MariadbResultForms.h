@@ -10,14 +10,16 @@
 
 namespace ado {
 
-struct ConnectionIdentity;
 class StatementWords;
 
-// The text as the driver is given it: the marks of every executable comment whose code the
-// server runs (/*! always, /*!50700 from that version on, /*M! on MariaDB) blanked out, so that
-// the driver reads the statement's first word where the server does. The text keeps its length,
-// and the words read from it keep their places.
-QString mariadbTextAsRun(const QString &sql, const StatementWords &words, const ConnectionIdentity &server);
+// The text as the driver is given it. The driver reads every executable comment as a comment and
+// guesses from the first word it sees, and from a RETURNING, whether the statement returns rows;
+// where that guess is the server's, the text goes as typed. Where it is not (the first word stands
+// inside a comment the server runs: "/*! SELECT 1 */"), the marks of the comments the server runs,
+// as the reading of the words says, are blanked out, which leaves the server's statement as it
+// was and shows the driver its first word; the text keeps its length. A text whose versioned
+// comments cannot be told apart (the server's version is not known) is refused in words.
+QString mariadbTextAsRun(const QString &sql, const StatementWords &words, const QString &source);
 
 // The kind of statement the words begin, as it is named to the user ("CACHE INDEX", "VALUES",
 // "SET STATEMENT ... FOR SELECT"), where it is not a kind this program runs on MariaDB; empty

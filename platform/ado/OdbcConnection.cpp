@@ -12,7 +12,6 @@
 #include "platform/ado/PostgresResultForms.h"
 #include "platform/ado/SqliteConnection.h"
 #include "platform/ado/SourceText.h"
-#include "platform/ado/SqliteStatementEnd.h"
 #include "platform/ado/StatementWords.h"
 
 #include <QFile>
@@ -136,6 +135,50 @@ bool isPlainTransactionControl(const StatementWords &words)
     return true;
 }
 
+// Whether the statement can neither begin nor end a transaction where each statement commits
+// itself: a query, a change of rows (a function or trigger it runs can do neither), a look at the
+// catalog or at a plan. Any other kind may (BEGIN, COMMIT … AND CHAIN, SET autocommit, a procedure,
+// a compound statement, MariaDB's DDL ending the transaction).
+bool leavesTransactionAsItWas(const StatementWords &words)
+{
+    static const QStringList kinds{QStringLiteral("SELECT"), QStringLiteral("INSERT"),  QStringLiteral("UPDATE"),
+                                   QStringLiteral("DELETE"), QStringLiteral("REPLACE"), QStringLiteral("MERGE"),
+                                   QStringLiteral("WITH"),   QStringLiteral("VALUES"),  QStringLiteral("TABLE"),
+                                   QStringLiteral("SHOW"),   QStringLiteral("DESCRIBE"), QStringLiteral("DESC"),
+                                   QStringLiteral("EXPLAIN")};
+    return kinds.contains(words.kind());
+}
+
+// Whether the statement begins, ends or marks a place in a transaction, or sets how transactions
+// run: run inside a read-only stretch it would end it, or leave the user's transaction read-only.
+bool controlsTransaction(const StatementWords &words)
+{
+    static const QStringList kinds{QStringLiteral("BEGIN"),   QStringLiteral("START"),   QStringLiteral("COMMIT"),
+                                   QStringLiteral("END"),     QStringLiteral("ROLLBACK"), QStringLiteral("ABORT"),
+                                   QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"), QStringLiteral("XA"),
+                                   QStringLiteral("PREPARE"), QStringLiteral("LOCK"),    QStringLiteral("UNLOCK")};
+    const QString kind = words.kind();
+    if (kinds.contains(kind))
+        return true;
+    if (kind != QLatin1String("SET"))
+        return false;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString word = words.at(i);
+        if (word == QLatin1String("TRANSACTION") || word == QLatin1String("CHARACTERISTICS")
+            || word.endsWith(QLatin1String("AUTOCOMMIT")))
+            return true;
+    }
+    return false;
+}
+
+// Whether the statement ends the session's transaction, or may (ROLLBACK TO a savepoint does not).
+bool endsTransaction(const StatementWords &words)
+{
+    static const QStringList kinds{QStringLiteral("COMMIT"), QStringLiteral("END"), QStringLiteral("ROLLBACK"),
+                                   QStringLiteral("ABORT")};
+    return kinds.contains(words.kind());
+}
+
 // The statement ran, yet the database warns that it did nothing because no transaction is open
 // (PostgreSQL's "there is no transaction in progress" for a COMMIT or ROLLBACK): the warning is
 // raised, so that it is not taken for done.
@@ -249,32 +292,21 @@ SessionQuoting OdbcConnection::sessionQuoting(SqlDialect dialect) const
     return dialect == identity.textReading() ? identity.quoting : defaultQuoting(dialect);
 }
 
+SqlReader OdbcConnection::readerOf(SqlDialect reading, const SessionQuoting &quoting) const
+{
+    const ConnectionIdentity &server = m_session->knownIdentity();
+    return SqlReader(reading, quoting).withExecutableComments(server.executableCommentVersion(), server.isMariadbServer());
+}
+
 QString OdbcConnection::singleStatement(const QString &sql, SqlDialect reading, const StatementWords &words) const
 {
     // The database's reading as the session reads at this moment decides; the drivers then pass
     // the text on as it is, and a text of one statement in that reading is one to the server.
-    switch (reading) {
-    case SqlDialect::AnyDatabase:
-        if (holdsSeveralStatements(sql))
-            refuseSeveralStatements(odbcSource);
-        return sql;
-    case SqlDialect::MariaDB:
-        // A routine's, a trigger's or a compound statement's body holds statements of its own.
-        if (words.holdsSeveralStatements(true))
-            refuseSeveralStatements(odbcSource);
-        return sql;
-    case SqlDialect::SQLite:
-        if (sqliteHoldsSeveralStatements(sql))
-            refuseSeveralStatements(odbcSource);
-        return sql;
-    default:
-        break;
-    }
-    if (words.holdsSeveralStatements(false))
+    if (reading == SqlDialect::AnyDatabase ? anyReadingHoldsSeveralStatements(sql) : words.holdsSeveralStatements())
         refuseSeveralStatements(odbcSource);
     // PostgreSQL's driver sends a text with a comment after its ";" as a simple query: the
     // comment, which the server would pass over, is left out.
-    const qsizetype end = words.textPlace(words.firstStatementEnd(false));
+    const qsizetype end = words.textPlace(words.firstStatementEnd());
     return reading == SqlDialect::PostgreSQL && end >= 0 ? sql.left(end) : sql;
 }
 
@@ -308,7 +340,7 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
     const SqlDialect reading = dialect();
     const SessionQuoting quoting =
         single || reading == SqlDialect::MariaDB ? sessionQuoting(reading) : defaultQuoting(reading);
-    const SqlReader reader(reading, quoting);
+    const SqlReader reader = readerOf(reading, quoting);
     const StatementWords read(sql, reader);
     QString sent = single ? singleStatement(sql, reading, read) : sql;
     // Only PostgreSQL's comment after the statement's ";" may have been left out.
@@ -318,7 +350,7 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
     if (m_session->isMysqlFamily()) {
         if (const QString kind = refusedMariadbKind(words); !kind.isEmpty())
             refuseMariadbKind(odbcSource, kind);
-        sent = mariadbTextAsRun(sent, words, m_session->knownIdentity());
+        sent = mariadbTextAsRun(sent, words, odbcSource);
     }
     if (m_session->isPostgres()) {
         if (const QString kind = refusedPostgresKind(words); !kind.isEmpty())
@@ -341,6 +373,8 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
                                         : TransactionState::Open;
     if (ending == TransactionState::None)
         raise(adoErr::ErrorsInCommand, odbcSource, NoTransactionToCommitMessage);
+    // Until it has run, and where it fails, any statement may have changed the transaction.
+    const bool changedBefore = std::exchange(m_transactionMayHaveChanged, true);
     OdbcHandle statement = m_session->newStatement();
     auto bound = std::make_unique<OdbcParameters>();
     bound->bind(statement, parameters, m_session->writesNarrowOutputs());
@@ -358,8 +392,16 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
             statement.check(rc);
     }
     failIfNoTransaction(statement, rc);
+    if (type != adCmdStoredProc && leavesTransactionAsItWas(words))
+        m_transactionMayHaveChanged = changedBefore;
     if (ending == TransactionState::Failed)
         raise(adoErr::ErrorsInCommand, odbcSource, FailedTransactionRolledBackMessage);
+    // PostgreSQL's driver, rolling back a failed statement alone (its default), releases the savepoint
+    // it set for the last statement before the next one; after a COMMIT or ROLLBACK … AND CHAIN that
+    // savepoint is gone with the transaction, the release fails and the driver rolls the chained
+    // transaction back. Asking the server now (by setting a savepoint) has the driver forget it.
+    if (m_session->isPostgres() && m_transaction == Transaction::None && endsTransaction(words))
+        transactionState();
     const bool counts = type != adCmdStoredProc && words.changesRows();
     return std::make_unique<OdbcRowSource>(m_session, std::move(statement), std::move(bound),
                                            parameters.isEmpty() ? nullptr : &parameters, counts);
@@ -401,10 +443,10 @@ std::unique_ptr<RowSource> OdbcConnection::runFunction(const QString &select, QL
 std::optional<QList<ColumnInfo>> OdbcConnection::describe(const QString &text)
 {
     const SqlDialect reading = dialect();
-    const StatementWords words(text, SqlReader(reading, sessionQuoting(reading)));
+    const StatementWords words(text, readerOf(reading, sessionQuoting(reading)));
     QString sql = singleStatement(text, reading, words);
     if (m_session->isMysqlFamily() && sql.size() == text.size())
-        sql = mariadbTextAsRun(sql, words, m_session->knownIdentity());
+        sql = mariadbTextAsRun(sql, words, odbcSource);
     OdbcHandle statement = m_session->newStatement();
     // A statement the database refuses (SQLSTATE class 42: a syntax error, an unknown table or
     // column, a missing right) is reported; any other failure means the driver cannot tell.
@@ -425,6 +467,7 @@ std::optional<QList<ColumnInfo>> OdbcConnection::describe(const QString &text)
 
 TransactionState OdbcConnection::askTransactionState()
 {
+    m_transactionMayHaveChanged = false;
     if (m_session->isMysqlFamily()) {
         const std::optional<QString> inTransaction = m_session->firstRowValue(QStringLiteral("SELECT @@in_transaction"));
         if (!inTransaction)
@@ -432,21 +475,81 @@ TransactionState OdbcConnection::askTransactionState()
         return *inTransaction == QLatin1String("0") ? TransactionState::None : TransactionState::Open;
     }
     if (m_session->isPostgres()) {
-        // Run as a simple query, the statement starts the transaction it runs in unless one is open:
-        // its start is then the transaction's. A failed transaction refuses it, and says so.
+        // A savepoint can be set only inside a transaction that has not failed: the server's answer
+        // to setting one is the state. A statement that reads would do as well, but the driver wraps
+        // it in a savepoint of its own, released only before the next statement.
         OdbcHandle statement = m_session->newStatement();
-        const QString probe =
-            QStringLiteral("SELECT CASE WHEN transaction_timestamp() = statement_timestamp() THEN 0 ELSE 1 END");
-        if (!SQL_SUCCEEDED(SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(probe)), SQL_NTS)))
-            return statement.state() == QLatin1String("25P02") ? TransactionState::Failed : TransactionState::Unknown;
-        SQLINTEGER open = -1;
-        SQLLEN length = 0;
-        if (!SQL_SUCCEEDED(SQLFetch(statement.get()))
-            || !SQL_SUCCEEDED(SQLGetData(statement.get(), 1, SQL_C_SLONG, &open, sizeof open, &length)))
-            return TransactionState::Unknown;
-        return open == 0 ? TransactionState::None : TransactionState::Open;
+        if (SQL_SUCCEEDED(SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(QStringLiteral("SAVEPOINT kavo_state"))),
+                                         SQL_NTS))) {
+            OdbcHandle release = m_session->newStatement();
+            return SQL_SUCCEEDED(SQLExecDirectW(release.get(),
+                                                const_cast<SQLWCHAR *>(odbcText(QStringLiteral("RELEASE SAVEPOINT kavo_state"))),
+                                                SQL_NTS))
+                       ? TransactionState::Open
+                       : TransactionState::Unknown;
+        }
+        const QString state = statement.state();
+        if (state == QLatin1String("25P01"))
+            return TransactionState::None;
+        return state == QLatin1String("25P02") ? TransactionState::Failed : TransactionState::Unknown;
     }
     return m_transaction == Transaction::None ? TransactionState::None : TransactionState::Open;
+}
+
+std::optional<TransactionState> OdbcConnection::stateWithoutAsking() const
+{
+    if (m_transactionMayHaveChanged)
+        return std::nullopt;
+    if (m_transaction != Transaction::None)
+        return TransactionState::Open;
+    // MariaDB's driver follows the session's autocommit from the server's answers: where it is off,
+    // every statement may have begun a transaction.
+    if (m_session->isMysqlFamily()) {
+        SQLULEN autocommit = SQL_AUTOCOMMIT_ON;
+        if (SQL_SUCCEEDED(SQLGetConnectAttr(m_session->connection().get(), SQL_ATTR_AUTOCOMMIT, &autocommit, 0, nullptr))
+            && autocommit == SQL_AUTOCOMMIT_OFF && lastTransactionState() == TransactionState::None)
+            return TransactionState::Unknown;
+    }
+    return lastTransactionState();
+}
+
+bool OdbcConnection::beginWithoutWrites(const QString &text)
+{
+    const bool postgres = m_session->isPostgres();
+    if (m_transaction != Transaction::None || !(postgres || m_session->isMysqlFamily()))
+        return false;
+    const SqlDialect reading = dialect();
+    if (controlsTransaction(StatementWords(text, SqlReader(reading, sessionQuoting(reading)))))
+        return false;
+    // PostgreSQL refuses, inside a read-only transaction block, every write and every COMMIT a
+    // procedure would make. MariaDB's read-only session refuses every write, also of a procedure
+    // that commits and goes on, and of a table that keeps no transactions.
+    runOwn(postgres ? QStringLiteral("BEGIN READ ONLY") : QStringLiteral("SET SESSION TRANSACTION READ ONLY"));
+    m_withoutWrites = postgres ? WithoutWrites::ReadOnlyBlock : WithoutWrites::ReadOnlySession;
+    return true;
+}
+
+void OdbcConnection::endWithoutWrites()
+{
+    const WithoutWrites ended = std::exchange(m_withoutWrites, WithoutWrites::No);
+    m_transactionMayHaveChanged = true;
+    if (ended == WithoutWrites::ReadOnlyBlock)
+        runOwn(QStringLiteral("COMMIT"));
+    else if (ended == WithoutWrites::ReadOnlySession)
+        runOwn(QStringLiteral("SET SESSION TRANSACTION READ WRITE"));
+}
+
+bool OdbcConnection::refusedAsWrite(const ComError &error) const
+{
+    // A write in a read-only transaction (25006); on PostgreSQL also what a transaction block
+    // refuses to hold (25001: VACUUM, CREATE DATABASE …) and a procedure's COMMIT in one (2D000).
+    QStringList states{QStringLiteral("[25006]")};
+    if (m_session->isPostgres())
+        states << QStringLiteral("[25001]") << QStringLiteral("[2D000]");
+    for (const QString &state : states)
+        if (error.description().contains(state))
+            return true;
+    return false;
 }
 
 void OdbcConnection::runOwn(const QString &sql)
@@ -461,7 +564,7 @@ void OdbcConnection::beginTrans()
         raise(TransactionExists, odbcSource, QStringLiteral("Cannot start more transactions on this session."));
     // Inside the user's transaction the caller's is a savepoint: the user's own COMMIT or ROLLBACK
     // ends the whole, and switching the driver's autocommit would end it at once.
-    if (m_transaction == Transaction::None && mayHoldTransaction(transactionState())) {
+    if (m_transaction == Transaction::None && mayHoldTransaction(knownTransactionState())) {
         runOwn(QStringLiteral("SAVEPOINT kavo_caller"));
         m_transaction = Transaction::Savepoint;
     } else {

@@ -4,6 +4,7 @@
 #include "platform/ado/ConnectionString.h"
 #include "platform/ado/ProviderConnection.h"
 #include "platform/ado/SourceText.h"
+#include "platform/ado/SqlReader.h"
 
 #include <memory>
 #include <optional>
@@ -48,12 +49,20 @@ public:
     SqlDialect dialect() const;
     // How the session reads quoted parts now (its sql_mode, its standard_conforming_strings).
     SessionQuoting sessionQuoting(SqlDialect dialect) const;
+    // PostgreSQL: a read-only transaction block; MariaDB: the session read-only. Not for a text that
+    // begins, ends or sets a transaction, nor on another database.
+    bool beginWithoutWrites(const QString &text) override;
+    void endWithoutWrites() override;
+    bool refusedAsWrite(const ComError &error) const override;
 
 protected:
     // The database's answer for PostgreSQL and MariaDB (a transaction begun by a statement such as
     // BEGIN or START TRANSACTION included); for another database, the transaction of this layer's
     // own alone.
     TransactionState askTransactionState() override;
+    // Known without asking after statements that neither begin nor end a transaction (a query, a
+    // change of rows, a description), unless MariaDB's session no longer commits each statement.
+    std::optional<TransactionState> stateWithoutAsking() const override;
 
 private:
     QString callText(const QString &procedure, const QList<Parameter> &parameters) const;
@@ -68,12 +77,21 @@ private:
     // The text to run where only one statement may run, from the words of its reading; a text of
     // several is refused.
     QString singleStatement(const QString &sql, SqlDialect reading, const StatementWords &words) const;
+    // The session's reading of a text: its database's quoting, and the executable comments its
+    // server runs.
+    SqlReader readerOf(SqlDialect reading, const SessionQuoting &quoting) const;
 
     std::shared_ptr<OdbcSession> m_session;
     // The caller's transaction: none, one of its own (the driver out of autocommit), or a savepoint
     // inside a transaction the user began with a statement, which the layer never ends.
     enum class Transaction { None, Own, Savepoint };
     Transaction m_transaction = Transaction::None;
+    // Whether a statement run since the database last answered may have begun or ended a
+    // transaction (a new session holds none).
+    bool m_transactionMayHaveChanged = false;
+    // How beginWithoutWrites kept the text from writing, for endWithoutWrites to undo.
+    enum class WithoutWrites { No, ReadOnlyBlock, ReadOnlySession };
+    WithoutWrites m_withoutWrites = WithoutWrites::No;
 };
 
 } // namespace ado

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ado {
@@ -85,10 +86,32 @@ public:
     // The database's last answer, without asking: what a session that can no longer answer held
     // when last asked. None for a session never asked (a new one holds no transaction).
     TransactionState lastTransactionState() const { return m_lastTransactionState; }
+    // The session's transaction as known now, kept as lastTransactionState(): the database is asked
+    // only where what ran since the last answer may have begun or ended one, so that a question of
+    // the program's own does not come between two statements of the user's (a question changes
+    // what the session then says of the statement before it, such as the rows it changed).
+    TransactionState knownTransactionState()
+    {
+        if (const std::optional<TransactionState> known = stateWithoutAsking())
+            return m_lastTransactionState = *known;
+        return transactionState();
+    }
+
+    // A text that must write nothing (run again after its first run was cut off) runs between
+    // these two, the database itself refusing any write of it: beginWithoutWrites is false where
+    // the database cannot promise that for the text (nothing is then changed, and the text is not
+    // to run); endWithoutWrites puts the session back as it was.
+    virtual bool beginWithoutWrites(const QString & /*text*/) { return false; }
+    virtual void endWithoutWrites() {}
+    // Whether the error is the database's refusal of a write between those two.
+    virtual bool refusedAsWrite(const ComError & /*error*/) const { return false; }
 
 protected:
     // Asks the database; a provider that cannot ask reports the transactions it began itself.
     virtual TransactionState askTransactionState() { return TransactionState::None; }
+    // The session's transaction where it is known without asking the database; nullopt where the
+    // database is to be asked (by default always: asking costs such a provider no statement).
+    virtual std::optional<TransactionState> stateWithoutAsking() const { return std::nullopt; }
 
 private:
     TransactionState m_lastTransactionState = TransactionState::None;

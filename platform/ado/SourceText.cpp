@@ -5,6 +5,7 @@
 #include "platform/ado/ProviderConnection.h"
 #include "platform/ado/SqlReader.h"
 #include "platform/ado/SqlText.h"
+#include "platform/ado/StatementWords.h"
 
 #include <QRegularExpression>
 
@@ -69,18 +70,6 @@ bool isBareTableName(const QString &text)
     return !(parts.size() == 1 && t == parts.first() && statements.contains(t, Qt::CaseInsensitive));
 }
 
-QString firstKeyword(const QString &sql)
-{
-    return SqlText(sql, SqlReader(SqlDialect::AnyDatabase)).firstKeyword();
-}
-
-bool changesRows(const QString &sql)
-{
-    static const QStringList keywords = {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
-                                         QStringLiteral("REPLACE"), QStringLiteral("MERGE")};
-    return keywords.contains(firstKeyword(sql));
-}
-
 SessionQuoting defaultQuoting(SqlDialect dialect)
 {
     SessionQuoting quoting;
@@ -106,18 +95,6 @@ SessionQuoting postgresQuoting(const QString &standardConformingStrings)
     return quoting;
 }
 
-bool holdsSeveralStatements(const QString &sql, SqlDialect dialect, const SessionQuoting &session)
-{
-    if (dialect == SqlDialect::AnyDatabase)
-        return holdsSeveralStatements(sql);
-    return SqlReader(dialect, session).holdsSeveralStatements(sql);
-}
-
-bool holdsSeveralStatements(const QString &sql, SqlDialect dialect)
-{
-    return holdsSeveralStatements(sql, dialect, defaultQuoting(dialect));
-}
-
 const QString &severalStatementsText()
 {
     static const QString text =
@@ -131,11 +108,11 @@ void refuseSeveralStatements(const QString &source)
     raise(adoErr::ErrorsInCommand, source, severalStatementsText());
 }
 
-bool holdsSeveralStatements(const QString &sql)
+bool anyReadingHoldsSeveralStatements(const QString &sql)
 {
     // Each database in each of its session modes reads the text its own way.
     for (const SqlReader &reader : SqlReader::everyDatabase())
-        if (reader.holdsSeveralStatements(sql))
+        if (StatementWords(sql, reader).holdsSeveralStatements())
             return true;
     // A database not known here may follow any mix of those rules.
     for (int rules = 0; rules < 512; ++rules) {
@@ -154,7 +131,7 @@ bool holdsSeveralStatements(const QString &sql)
         r.doubleQuotedNames = rules & 128;
         r.escapeStrings = rules & 256;
         r.lineCommentEndsAtCR = true;
-        if (SqlReader(r).holdsSeveralStatements(sql))
+        if (StatementWords(sql, SqlReader(r)).holdsSeveralStatements())
             return true;
     }
     return false;

@@ -15,16 +15,12 @@ class ProviderConnection;
 QStringList tableNameParts(const QString &text);
 // True when text is a table name rather than a statement.
 bool isBareTableName(const QString &text);
-// The first word of a statement, upper-cased, after blanks and comments.
-QString firstKeyword(const QString &sql);
-// Whether a statement is one whose result is the count of rows it changed.
-bool changesRows(const QString &sql);
-// True when the text holds a second statement after a ";" that stands outside quoted literals,
-// quoted names and comments (a ";" followed only by blanks, comments or more ";" ends the one
-// statement). The text is read as each known database reads it in each of its session modes, and
-// in every mix of their rules, and a second statement in any reading counts, so a text of one
-// statement here is one to every database. The readings themselves are SqlReader's.
-bool holdsSeveralStatements(const QString &sql);
+// True when, in any reading of a database not known here, the text holds a second statement
+// after a ";" that stands outside quoted literals, quoted names and comments. The text is read as
+// each known database reads it in each of its session modes, and in every mix of their rules, and
+// a second statement in any reading counts, so a text of one statement here is one to every
+// database. Each reading answers as StatementWords does.
+bool anyReadingHoldsSeveralStatements(const QString &sql);
 // The databases whose reading of quotes and comments is known.
 enum class SqlDialect { AnyDatabase, SQLite, PostgreSQL, MariaDB };
 // What a session's settings change in how its database reads quoted parts.
@@ -43,10 +39,6 @@ SessionQuoting defaultQuoting(SqlDialect dialect);
 SessionQuoting mysqlQuoting(const QString &sqlMode);
 // The quoting of a PostgreSQL session with the given standard_conforming_strings ("on", "off").
 SessionQuoting postgresQuoting(const QString &standardConformingStrings);
-// The same question in the one way the given database, its session quoting as given, reads the
-// text (SqlReader's reading; AnyDatabase: in every way).
-bool holdsSeveralStatements(const QString &sql, SqlDialect dialect, const SessionQuoting &session);
-bool holdsSeveralStatements(const QString &sql, SqlDialect dialect);
 // The description of the error that refuses a text of several statements where only one may run.
 const QString &severalStatementsText();
 [[noreturn]] void refuseSeveralStatements(const QString &source);

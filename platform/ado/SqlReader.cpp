@@ -161,7 +161,8 @@ SqlReader::SqlReader(SqlDialect dialect) : SqlReader(dialect, defaultQuoting(dia
 SqlReader SqlReader::of(const Connection &connection)
 {
     const ConnectionIdentity identity = connection.identity();
-    return SqlReader(identity.textReading(), identity.quoting);
+    return SqlReader(identity.textReading(), identity.quoting)
+        .withExecutableComments(identity.executableCommentVersion(), identity.isMariadbServer());
 }
 
 const std::vector<SqlReader> &SqlReader::everyDatabase()
@@ -183,6 +184,14 @@ SqlReader SqlReader::withNameQuotes(const QString &open, const QString &close) c
     SqlReader reader = *this;
     reader.m_rules.nameOpen = open;
     reader.m_rules.nameClose = close;
+    return reader;
+}
+
+SqlReader SqlReader::withExecutableComments(int serverVersion, bool mariadb) const
+{
+    SqlReader reader = *this;
+    reader.m_rules.executableVersion = serverVersion;
+    reader.m_rules.mariadbExecutable = mariadb;
     return reader;
 }
 
@@ -281,14 +290,29 @@ void SqlReader::scan(QStringView sql, Take &&take) const
                     const char16_t mark = i + 2 < n ? s[i + 2] : u'\0';
                     const bool markM = mark == u'M' && i + 3 < n && s[i + 3] == u'!';
                     if (r.executableComments && (mark == u'!' || markM)) {
-                        // Its content is code: only the mark (and the server version it names) is passed over.
+                        // The server reads a version only from five or six digits; fewer digits
+                        // are code. Where it runs the comment, its content is code and only the
+                        // mark is passed over; where not, the whole is a comment (read below).
                         qsizetype j = i + (mark == u'!' ? 3 : 4);
-                        for (int digits = 0; digits < 6 && j < n && QChar(s[j]).isDigit(); ++digits)
-                            ++j;
-                        piece.part = SqlPart::ExecutableOpen;
-                        piece.end = std::int32_t(j);
-                        executable = true;
-                        break;
+                        qsizetype digits = 0;
+                        while (digits < 6 && j + digits < n && readerAsciiDigit(s[j + digits]))
+                            ++digits;
+                        bool runs = r.mariadbExecutable || !markM;
+                        if (digits >= 5) {
+                            int version = 0;
+                            for (qsizetype k = 0; k < digits; ++k)
+                                version = version * 10 + int(s[j + k] - u'0');
+                            j += digits;
+                            const bool mysqlOnly = r.mariadbExecutable && !markM && version >= 50700 && version <= 99999;
+                            if (r.executableVersion > 0)
+                                runs = runs && version <= r.executableVersion && !mysqlOnly;
+                        }
+                        if (runs) {
+                            piece.part = SqlPart::ExecutableOpen;
+                            piece.end = std::int32_t(j);
+                            executable = true;
+                            break;
+                        }
                     }
                     int depth = 1;
                     qsizetype j = i + 2;
@@ -429,37 +453,6 @@ QString SqlReader::joinedLiteral(const QString &sql, const SqlPiece &piece) cons
         open = end < piece.end ? readerContinuationQuote(s, n, end, m_rules.lineCommentEndsAtCR) : -1;
     }
     return out + QChar(quote);
-}
-
-bool SqlReader::holdsSeveralStatements(const QString &sql, qsizetype *firstEnd,
-                                       const std::function<bool(qsizetype)> &endsStatement) const
-{
-    if (firstEnd)
-        *firstEnd = -1;
-    bool statementHasText = false;
-    bool ended = false; // a ";" closed a statement that had text
-    bool several = false;
-    readEach(sql, [&](const SqlPiece &piece) {
-        switch (piece.part) {
-        case SqlPart::Blank:
-        case SqlPart::Comment:
-        case SqlPart::ExecutableOpen:
-        case SqlPart::ExecutableClose:
-            break;
-        case SqlPart::End:
-            if (statementHasText && !ended && (!endsStatement || endsStatement(piece.end))) {
-                if (firstEnd)
-                    *firstEnd = piece.begin;
-                ended = true;
-            }
-            break;
-        default:
-            several = ended;
-            statementHasText = true;
-        }
-        return !several;
-    });
-    return several;
 }
 
 } // namespace ado

@@ -68,6 +68,13 @@ public:
         bool variableSuffixes = false;     // $a(...), @a(...), :a(...), #a(...) are single tokens
         bool unclosedCommentRefused = false; // the server refuses a "/*" that is never closed
         bool verticalTabIsBlank = true;    // VT counts among the blanks
+        // The server's version as executable comments name one (101106 for 10.11.6): the code of
+        // a /*!NNNNN … */ the server does not run is a comment. 0 where it is not known: every
+        // such comment's code counts, the reading that finds the most statements.
+        int executableVersion = 0;
+        // The server is MariaDB: /*M! … */ runs, and the MySQL-only versions 50700 to 99999 of
+        // /*!NNNNN … */ are passed over. Otherwise (MySQL) /*M! … */ is a comment.
+        bool mariadbExecutable = true;
         // A provider's own quotes for names where they are none of the above ("<" and ">"): what
         // stands between them is a quoted name, a doubled close standing for itself. Empty: none.
         QString nameOpen;
@@ -88,6 +95,9 @@ public:
     const Rules &rules() const { return m_rules; }
     // This reading with names also quoted by the given signs (Rules::nameOpen, nameClose).
     SqlReader withNameQuotes(const QString &open, const QString &close) const;
+    // This reading with executable comments read as the given server runs them
+    // (Rules::executableVersion, mariadbExecutable).
+    SqlReader withExecutableComments(int serverVersion, bool mariadb) const;
     SqlDialect dialect() const { return m_dialect; }
 
     // The longest text a reading takes; a longer one raises an error.
@@ -98,14 +108,6 @@ public:
     // The same pieces handed to `take` one at a time as they are read, none of them kept: for a
     // caller that walks the text once. The reading stops where `take` returns false.
     void readEach(const QString &sql, const std::function<bool(const SqlPiece &)> &take) const;
-
-    // True when a ";" outside quotes and comments is followed by more than blanks, comments and
-    // ";": the text holds a second statement. firstEnd, when given, receives the place of the ";"
-    // that ends the first statement (-1 when none does). endsStatement, when given, says whether
-    // the ";" ending before a place ends the statement (SQLite's own parser knows that a ";" inside
-    // a trigger's BEGIN … END does not); without it every ";" in code does.
-    bool holdsSeveralStatements(const QString &sql, qsizetype *firstEnd = nullptr,
-                                const std::function<bool(qsizetype)> &endsStatement = {}) const;
 
     // A text literal continued over line breaks ('AC/'<LF>'DC') as the one quoted part it stands
     // for ('AC/DC'), its prefix kept; any other piece as it stands.

@@ -76,26 +76,6 @@ qsizetype SqlText::indexInCode(QLatin1String word, qsizetype from) const
     return firstInCode(word, from);
 }
 
-QString SqlText::firstKeyword() const
-{
-    for (const SqlPiece &piece : m_pieces) {
-        switch (piece.part) {
-        case SqlPart::Blank:
-        case SqlPart::Comment:
-        case SqlPart::ExecutableOpen:
-        case SqlPart::ExecutableClose:
-            continue;
-        default:
-            break;
-        }
-        qsizetype end = piece.begin;
-        while (end < piece.end && m_text[end].isLetter())
-            ++end;
-        return m_text.mid(piece.begin, end - piece.begin).toUpper();
-    }
-    return QString();
-}
-
 std::unordered_map<qsizetype, qsizetype> SqlText::pairsInCode(QChar open, QChar close) const
 {
     std::unordered_map<qsizetype, qsizetype> pairs;

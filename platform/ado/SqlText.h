@@ -1,7 +1,7 @@
 // An SQL text read once into pieces by one database's reading, and the questions asked about the
 // text answered from those pieces: which piece holds a place, whether a place stands in code,
-// where a word stands in code, the statement's first keyword. Each question costs a look-up, not
-// a second reading, so asking about every place of a long text costs in proportion to the text.
+// where a word stands in code. Each question costs a look-up, not a second reading, so asking
+// about every place of a long text costs in proportion to the text.
 #pragma once
 
 #include "platform/ado/SqlReader.h"
@@ -35,10 +35,6 @@ public:
     // is none. The word is compared sign for sign, as written.
     qsizetype indexInCode(QStringView word, qsizetype from = 0) const;
     qsizetype indexInCode(QLatin1String word, qsizetype from = 0) const;
-    // The statement's first word, upper-cased, after blanks, comments and the marks of
-    // executable comments; only its leading letters count. Empty when the statement starts with
-    // anything else.
-    QString firstKeyword() const;
     // Each `open` sign standing in code with the place of the `close` sign in code that ends it,
     // nested pairs counted, by the place of the open sign: a sign inside a quoted part or a
     // comment opens and closes nothing. An open sign that nothing closes is not listed.

@@ -7,7 +7,7 @@
 #include "platform/ado/SqliteSession.h"
 #include "platform/ado/SqliteTypes.h"
 #include "platform/ado/SourceText.h"
-#include "platform/ado/SqliteStatementEnd.h"
+#include "platform/ado/StatementWords.h"
 #include "platform/ado/TypeTraits.h"
 
 #include <QDir>
@@ -22,11 +22,13 @@ namespace {
 const QString sqliteSource = QStringLiteral("SQLite");
 constexpr long NoTransaction = -2147168242;
 
-// Whether a statement is one that changes rows (its count of changes is its result).
-bool changesRows(sqlite3_stmt *statement)
+// Whether a statement is one that changes rows (its count of changes is its result): SQLite says
+// whether it may write at all, and its words which kind of writing it is.
+bool resultIsChangeCount(sqlite3_stmt *statement)
 {
-    const QString sql = QString::fromUtf8(sqlite3_sql(statement));
-    return ado::changesRows(sql) || (firstKeyword(sql) == QLatin1String("WITH") && !sqlite3_stmt_readonly(statement));
+    if (sqlite3_stmt_readonly(statement))
+        return false;
+    return StatementWords(QString::fromUtf8(sqlite3_sql(statement)), SqlReader(SqlDialect::SQLite)).changesRows();
 }
 
 } // namespace
@@ -93,7 +95,7 @@ QList<ColumnInfo> SqliteConnection::describe(const QString &text)
 {
     // Preparing compiles the statement without running any of it; its columns are known then.
     // SQLite's parser tells where it ends (a trigger's body holds statements of its own).
-    if (sqliteHoldsSeveralStatements(text))
+    if (StatementWords(text, SqlReader(SqlDialect::SQLite)).holdsSeveralStatements())
         refuseSeveralStatements(sqliteSource);
     const QByteArray utf8 = text.toUtf8();
     sqlite3_stmt *raw = nullptr;
@@ -138,7 +140,7 @@ std::unique_ptr<RowSource> SqliteConnection::run(const QString &text, CommandTyp
     // Where the text must be one statement, SQLite's parser tells where the first one ends (also
     // where the first one cannot be compiled), and what follows is refused before anything runs.
     const bool oneStatement = statements == StatementsEnum::adStatementsOne;
-    if (oneStatement && sqliteHoldsSeveralStatements(text))
+    if (oneStatement && StatementWords(text, SqlReader(SqlDialect::SQLite)).holdsSeveralStatements())
         refuseSeveralStatements(sqliteSource);
     sqlite3 *db = m_session->db();
     RecentText *recent = nullptr;
@@ -203,7 +205,7 @@ std::unique_ptr<RowSource> SqliteConnection::run(const QString &text, CommandTyp
         // A text of one statement is classified once (nothing has run since the text's memo was
         // found, so it is still this text's).
         const bool single = whole && !statement.get_deleter().keepText.isEmpty();
-        const bool counts = single && recent->counts >= 0 ? recent->counts != 0 : changesRows(raw);
+        const bool counts = single && recent->counts >= 0 ? recent->counts != 0 : resultIsChangeCount(raw);
         if (single)
             recent->counts = counts ? 1 : 0;
         const int rc = m_session->step(raw);

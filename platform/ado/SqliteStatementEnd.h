@@ -6,8 +6,7 @@
 
 namespace ado {
 
-// Whether the text holds more than one statement by SQLite's reading: after the ";" that
-// completes the first statement, more than blanks, comments and ";" follows.
-bool sqliteHoldsSeveralStatements(const QString &sql);
+// Whether the text, which ends with a ";", ends with a complete statement by SQLite's reading.
+bool sqliteCompletes(const QString &sql);
 
 } // namespace ado

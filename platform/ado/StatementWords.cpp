@@ -1,8 +1,10 @@
 #include "platform/ado/StatementWords.h"
 
+#include "platform/ado/SqliteStatementEnd.h"
+
 namespace ado {
 
-StatementWords::StatementWords(const QString &sql, const SqlReader &reader) : m_sql(sql)
+StatementWords::StatementWords(const QString &sql, const SqlReader &reader) : m_sql(sql), m_reader(reader)
 {
     SqlPiece last;
     reader.readEach(sql, [&](const SqlPiece &piece) {
@@ -106,47 +108,90 @@ bool StatementWords::onlyReads() const
     return select && findAtDepth(afterBrackets(0), QStringLiteral("INTO")) < 0;
 }
 
-qsizetype StatementWords::firstStatementEnd(bool compoundBlocks) const
+bool StatementWords::endsStatementAt(qsizetype i) const
 {
+    if (m_reader.dialect() != SqlDialect::SQLite)
+        return true;
+    // SQLite's parser is asked about the words up to the ";" as this reading read them: its quick
+    // check knows triggers but not every token (a variable's "(…)" suffix may hold a quote).
+    QString words;
+    for (qsizetype k = 0; k <= i; ++k) {
+        const SqlPiece &piece = m_words[size_t(k)];
+        words += piece.part == SqlPart::Text ? QStringLiteral("''")
+               : piece.part == SqlPart::Name ? QStringLiteral("x")
+                                             : m_sql.mid(piece.begin, piece.end - piece.begin);
+        words += QLatin1Char(' ');
+    }
+    return sqliteCompletes(words);
+}
+
+qsizetype StatementWords::firstStatementEnd() const
+{
+    const bool compoundBlocks = m_reader.dialect() == SqlDialect::MariaDB;
     static const QStringList loops = {QStringLiteral("IF"), QStringLiteral("LOOP"), QStringLiteral("WHILE"),
                                       QStringLiteral("REPEAT"), QStringLiteral("FOR"), QStringLiteral("CASE")};
-    // The words after which a statement of a block begins.
+    // The words after which a statement of a block begins wherever they stand.
     static const QStringList starts = {QStringLiteral(";"),    QStringLiteral("BEGIN"), QStringLiteral("ATOMIC"),
-                                       QStringLiteral("THEN"), QStringLiteral("ELSE"),  QStringLiteral("DO"),
                                        QStringLiteral("LOOP"), QStringLiteral("REPEAT"), QStringLiteral(":")};
-    int depth = 0;
-    bool hasText = false; // a ";" before any word ends an empty statement
+    // The words after which one begins inside a compound statement only: in a CASE expression
+    // THEN and ELSE are followed by a value.
+    static const QStringList blockStarts = {QStringLiteral("THEN"), QStringLiteral("ELSE")};
+    // The constructs open at the word: true for a compound statement, false for a CASE expression.
+    std::vector<bool> open;
+    bool hasText = false;           // a ";" before any word ends an empty statement
+    bool previousWasStart = false;  // the word before began a statement
     for (qsizetype i = 0; i < size(); ++i) {
         const QString w = at(i);
         if (w == QLatin1String(";")) {
-            if (depth == 0 && hasText)
+            if (open.empty() && hasText && endsStatementAt(i))
                 return i;
+            previousWasStart = false;
             continue;
         }
         hasText = true;
         if (!compoundBlocks)
             continue;
-        const bool statementStart = i == 0 || starts.contains(at(i - 1));
+        const QString before = at(i - 1);
+        // A DO that begins a statement is the DO statement, followed by a value; the DO of WHILE,
+        // FOR or an event is followed by a statement, as is a trigger's FOR EACH ROW.
+        const bool start = i == 0 || starts.contains(before)
+                        || (blockStarts.contains(before) && !open.empty() && open.back())
+                        || (before == QLatin1String("DO") && !previousWasStart)
+                        || (before == QLatin1String("ROW") && at(i - 2) == QLatin1String("EACH"));
+        previousWasStart = start;
+        const QString next = at(i + 1);
         if (w == QLatin1String("BEGIN")) {
             // The text's own BEGIN [WORK] starts a transaction; any other BEGIN opens a block.
-            const QString next = at(i + 1);
             if (i > 0 || !(next.isEmpty() || next == QLatin1String(";") || next == QLatin1String("WORK")))
-                ++depth;
-        } else if (w == QLatin1String("CASE") || (statementStart && loops.contains(w))) {
-            ++depth;
-        } else if (w == QLatin1String("END") && depth > 0) {
-            --depth;
+                open.push_back(true);
+        } else if (w == QLatin1String("CASE")) {
+            open.push_back(start);
+        } else if (start && w == QLatin1String("IF")) {
+            // IF(…) is a function; the statement IF has its THEN.
+            if (findAtDepth(i + 1, QStringLiteral("THEN")) >= 0)
+                open.push_back(true);
+        } else if (start && w == QLatin1String("REPEAT")) {
+            // REPEAT(…) is a function; the loop REPEAT has its UNTIL.
+            bool loop = next != QLatin1String("(");
+            for (qsizetype k = i + 1; k < size() && !loop; ++k)
+                loop = at(k) == QLatin1String("UNTIL");
+            if (loop)
+                open.push_back(true);
+        } else if (start && loops.contains(w)) {
+            open.push_back(true);
+        } else if (w == QLatin1String("END") && !open.empty()) {
+            open.pop_back();
             // END IF, END LOOP …: the word after END belongs to it.
-            if (loops.contains(at(i + 1)))
+            if (loops.contains(next))
                 ++i;
         }
     }
     return -1;
 }
 
-bool StatementWords::holdsSeveralStatements(bool compoundBlocks) const
+bool StatementWords::holdsSeveralStatements() const
 {
-    const qsizetype end = firstStatementEnd(compoundBlocks);
+    const qsizetype end = firstStatementEnd();
     if (end < 0)
         return false;
     for (qsizetype i = end + 1; i < size(); ++i)

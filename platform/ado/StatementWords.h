@@ -30,7 +30,8 @@ public:
     // The first word at the same bracket depth as `from` that equals `word`, from `from` on, before
     // any ";" at that depth; -1 where none does.
     qsizetype findAtDepth(qsizetype from, const QString &word) const;
-    // The statement's first word after its opening brackets.
+    // The statement's first word after its opening brackets: the kind of statement the
+    // database runs.
     QString kind() const { return at(afterBrackets(0)); }
     // The word that decides what a statement beginning with WITH does: the first SELECT, INSERT,
     // UPDATE, DELETE, MERGE, VALUES or TABLE outside the common table expressions' brackets.
@@ -43,13 +44,17 @@ public:
     // Whether the statement only reads: a SELECT, or a WITH whose main verb is SELECT, that
     // writes its values into nothing (no INTO).
     bool onlyReads() const;
-    // The index of the ";" that ends the first statement, -1 where no ";" does. With
-    // compoundBlocks (MariaDB), a ";" inside a compound statement (BEGIN … END, IF … END IF,
-    // CASE … END CASE, LOOP, WHILE, REPEAT, FOR … END …), as a routine, a trigger, an event or
-    // BEGIN NOT ATOMIC hold them, ends only a statement of the block.
-    qsizetype firstStatementEnd(bool compoundBlocks) const;
+    // The index of the ";" that ends the first statement as the database reads it, -1 where no
+    // ";" does. MariaDB: a ";" inside a compound statement (BEGIN … END, IF … END IF, CASE … END
+    // CASE, LOOP, WHILE, REPEAT, FOR … END …), as a routine, a trigger, an event or BEGIN NOT
+    // ATOMIC hold them, ends only a statement of the block; IF( and REPEAT( in an expression are
+    // functions, and a CASE in an expression holds no statements. SQLite: its own parser says
+    // which ";" ends a statement (not one inside a trigger's BEGIN … END). Any other: every ";".
+    qsizetype firstStatementEnd() const;
     // Whether words other than ";" follow the first statement's end.
-    bool holdsSeveralStatements(bool compoundBlocks) const;
+    bool holdsSeveralStatements() const;
+    // The reading the words were read with.
+    const SqlReader &reader() const { return m_reader; }
     // The place in the text of the word at i.
     qsizetype textPlace(qsizetype i) const { return i >= 0 && i < size() ? m_words[size_t(i)].begin : -1; }
     // The marks that open and close the executable comments (/*!50000 and its */), in text order.
@@ -59,7 +64,11 @@ public:
     bool endsInLineComment() const { return m_endsInLineComment; }
 
 private:
+    // Whether the ";" at word i ends the statement it stands in (SQLite's parser decides there).
+    bool endsStatementAt(qsizetype i) const;
+
     QString m_sql;
+    SqlReader m_reader;
     std::vector<SqlPiece> m_words;
     std::vector<SqlPiece> m_executableMarks;
     bool m_endsInLineComment = false;

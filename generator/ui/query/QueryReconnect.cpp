@@ -54,10 +54,10 @@ void noteTransaction(ado::Connection &connection)
 {
     // The answer is kept with the session; a failing question leaves it unknown, so open.
     if (connection.isOpen())
-        connection.provider().transactionState();
+        connection.provider().knownTransactionState();
 }
 
-void afterFailure(ado::Connection &connection, const ComError &error, bool mayRepeat)
+void afterFailure(ado::Connection &connection, const ComError &error)
 {
     // What the session held when it last answered: after the previous command.
     const ado::TransactionState before =
@@ -66,11 +66,16 @@ void afterFailure(ado::Connection &connection, const ComError &error, bool mayRe
     if (connection.isOpen() && answers(connection, now)) {
         if (now == ado::TransactionState::Failed)
             throw ComError(error.number(), error.source(), error.description() + lineBreak + TransactionFailedMessage);
-        // A failed transaction's end is its rollback, and the statement that ended it says so.
-        if ((before == ado::TransactionState::Open || before == ado::TransactionState::Unknown)
-            && now == ado::TransactionState::None)
-            throw ComError(error.number(), error.source(),
-                           error.description() + lineBreak + TransactionRolledBackMessage);
+        // Where a transaction was open, the error says what became of it: rolled back with the
+        // error, or going on with the failed statement alone undone (as MariaDB and PostgreSQL's
+        // driver by default do). A failed transaction that the statement ended (a COMMIT turned
+        // rollback) has said so in the statement's own error.
+        if (before == ado::TransactionState::Open || before == ado::TransactionState::Unknown) {
+            if (now == ado::TransactionState::None)
+                throw ComError(error.number(), error.source(),
+                               error.description() + lineBreak + TransactionRolledBackMessage);
+            throw ComError(error.number(), error.source(), error.description() + lineBreak + TransactionGoesOnMessage);
+        }
         throw error;
     }
     if (ado::mayHoldTransaction(before)) {
@@ -82,8 +87,44 @@ void afterFailure(ado::Connection &connection, const ComError &error, bool mayRe
         throw ComError(error.number(), error.source(), LostTransactionMessage + lineBreak + ReopenedNotRunMessage);
     }
     reopen(connection);
-    if (!mayRepeat)
-        throw ComError(error.number(), error.source(), NotRepeatedMessage);
+}
+
+QString writeFailureReason(ado::Connection &connection, const ComError &error)
+{
+    if (!connection.isOpen())
+        return error.description();
+    const ado::TransactionState before = connection.provider().lastTransactionState();
+    ado::TransactionState now = ado::TransactionState::None;
+    if (answers(connection, now))
+        return error.description();
+    const QString lost = ado::mayHoldTransaction(before) ? LostTransactionMessage : NotRepeatedMessage;
+    try {
+        reopen(connection);
+    } catch (const ComError &reopening) {
+        return lost + lineBreak + reopening.description();
+    }
+    return ado::mayHoldTransaction(before) ? lost + lineBreak + ReopenedNotRunMessage : lost;
+}
+
+void repeatWithoutWrites(ado::Connection &connection, const QString &text, const std::function<void()> &command,
+                         const ComError &lost)
+{
+    ado::ProviderConnection &provider = connection.provider();
+    if (!provider.beginWithoutWrites(text))
+        throw ComError(lost.number(), lost.source(), NotRunAgainMessage);
+    try {
+        command();
+    } catch (const ComError &error) {
+        try {
+            provider.endWithoutWrites();
+        } catch (const ComError &) {
+            // The command's own error says more.
+        }
+        if (provider.refusedAsWrite(error))
+            throw ComError(lost.number(), lost.source(), NotRepeatedMessage);
+        throw;
+    }
+    provider.endWithoutWrites();
 }
 
 } // namespace QueryReconnect

@@ -1,5 +1,6 @@
 #include "generator/ui/query/QueryResultsModel.h"
 
+#include "generator/ui/query/QueryReconnect.h"
 #include "generator/ui/query/QueryResultsValue.h"
 #include "platform/ado/ColumnInfo.h"
 #include "platform/ado/Field.h"
@@ -133,9 +134,11 @@ bool QueryResultsModel::write(const QModelIndex &index, const Variant &value, co
             m_records.cancelUpdate();
         } catch (const ComError &) {
         }
-        emit WriteFailed(
-            QueryResultsValue::notSavedMessage(m_names[index.column()], typed, value.isNull(), error.description()),
-            index.row(), index.column());
+        // A lost session is said so, in the words of the window's other commands.
+        ado::Connection connection = m_records.activeConnection();
+        emit WriteFailed(QueryResultsValue::notSavedMessage(m_names[index.column()], typed, value.isNull(),
+                                                            QueryReconnect::writeFailureReason(connection, error)),
+                         index.row(), index.column());
         return false;
     }
     emit dataChanged(index, index);

@@ -10,8 +10,6 @@
 #include "generator/ui/query/frmSelectTop.h"
 #include "generator/ui/query/modDVDemo.h"
 #include "platform/ado/Recordset.h"
-#include "platform/ado/SqlReader.h"
-#include "platform/ado/StatementWords.h"
 #include "platform/com/ComError.h"
 #include "platform/forms/MessageBox.h"
 
@@ -122,15 +120,6 @@ QString frmDemoPreparedText(QWidget *gridPane, QWidget *sqlPane)
     return sql->ParseParameters();
 }
 
-// Whether the text only reads, as the connection's database reads it (as any database does where
-// an attempt to open the connection again left it closed).
-bool frmDemoOnlyReads(const ado::Connection &connection, const QString &text)
-{
-    const ado::SqlReader reader =
-        connection.isOpen() ? ado::SqlReader::of(connection) : ado::SqlReader(ado::SqlDialect::AnyDatabase);
-    return ado::StatementWords(text, reader).onlyReads();
-}
-
 } // namespace
 
 void frmDemo::ExecuteQuery()
@@ -149,18 +138,15 @@ void frmDemo::ExecuteQuery()
             records.open(text, designer()->Connection(), ado::adOpenKeyset, ado::adLockOptimistic, ado::adCmdText,
                          ado::StatementsEnum::adStatementsOne, &affected);
         };
-        // Only a text that only reads runs again on a connection opened again after it was lost:
-        // any other may have changed data before the loss.
-        if (frmDemoOnlyReads(designer()->Connection(), text))
-            QueryReconnect::run(designer()->Connection(), open);
-        else
-            QueryReconnect::runOnce(designer()->Connection(), open);
+        // On a connection opened again after it was lost, the text runs again only where the
+        // database guarantees that it writes nothing: it may have written before the loss.
+        QueryReconnect::run(designer()->Connection(), text, open);
         // A statement that returns no rows (an UPDATE, SELECT … INTO a variable) ran: the grid
         // keeps what it showed.
         if (!records.isOpen()) {
             modDVDemo::SetStatusText(QString(), true);
             MsgBox(affected < 0 ? QStringLiteral("Query executed successfully.")
-                                : QString::number(affected) + QStringLiteral(" record(s) effected."),
+                                : QString::number(affected) + QStringLiteral(" record(s) affected."),
                    vb::Information);
         } else {
             auto *model = new QueryResultsModel(records, grdQuery);

@@ -3,6 +3,7 @@
 // rows it was not told of), and the program stays alive whatever the text.
 #include "platform/ado/Connection.h"
 #include "platform/ado/ConnectionIdentity.h"
+#include "platform/ado/ConnectionString.h"
 #include "platform/ado/MariadbResultForms.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/SqlReader.h"
@@ -15,6 +16,9 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <csignal>
 #include <functional>
@@ -468,10 +472,18 @@ TEST(MariadbResultForms, NoTextTakesTheProgramDownOnAnyRoad)
 
 TEST(MariadbResultForms, ExecutableCommentsRunWhereTheServerRunsThem)
 {
-    // The driver is given the code of an executable comment the server runs, and the comment the
-    // server passes over as it stands.
+    // The driver is given the text as typed where it reads from it what the server runs (its
+    // kind, and whether it returns rows); otherwise the code of the executable comments the server
+    // runs, the comments it passes over left as they stand.
     struct Case { const char *sql; const char *serverVersion; const char *sent; };
     const Case cases[] = {
+        {"SELECT 1 /*!50000 , 2 */", "10.11.6-MariaDB", "SELECT 1 /*!50000 , 2 */"},
+        {"/*!50000 UPDATE t SET a = 1 */", "10.11.6-MariaDB", "/*!50000 UPDATE t SET a = 1 */"},
+        {"/*!50700 SELECT 1 */ SELECT 10", "10.11.6-MariaDB", "/*!50700 SELECT 1 */ SELECT 10"},
+        {"/*!50699 SELECT 4 */", "10.11.6-MariaDB", "         SELECT 4   "},
+        {"/*!50700 SELECT 4 */", "10.11.6-MariaDB", "/*!50700 SELECT 4 */"},
+        {"/*!1234 SELECT 4 */", "10.11.6-MariaDB", "/*!1234 SELECT 4 */"},
+        {"DELETE FROM t /*!100000 RETURNING id */", "10.11.6-MariaDB", "DELETE FROM t           RETURNING id   "},
         {"/*! SELECT 1 */", "10.11.6-MariaDB", "    SELECT 1   "},
         {"/*!50000 SELECT 1*/", "10.11.6-MariaDB", "         SELECT 1  "},
         {"/*M!101106 SELECT 1*/", "10.11.6-MariaDB", "           SELECT 1  "},
@@ -488,8 +500,26 @@ TEST(MariadbResultForms, ExecutableCommentsRunWhereTheServerRunsThem)
         const ConnectionIdentity server = ConnectionIdentity::of(
             version.contains(QLatin1String("MariaDB")) ? QStringLiteral("MariaDB") : QStringLiteral("MySQL"), version,
             QStringLiteral("libmaodbc.so"), QString());
-        EXPECT_EQ(mariadbTextAsRun(sql, StatementWords(sql, SqlReader(SqlDialect::MariaDB)), server), QString::fromUtf8(c.sent));
+        const SqlReader reader =
+            SqlReader(SqlDialect::MariaDB).withExecutableComments(server.executableCommentVersion(), server.isMariadbServer());
+        EXPECT_EQ(mariadbTextAsRun(sql, StatementWords(sql, reader), QStringLiteral("ODBC")), QString::fromUtf8(c.sent));
     }
+}
+
+TEST(MariadbResultForms, AVersionedCommentTheDriverWouldMisreadIsRefusedWhereTheServersVersionIsUnknown)
+{
+    const QString sql = QStringLiteral("/*!50000 SELECT 1 */");
+    const StatementWords words(sql, SqlReader(SqlDialect::MariaDB));
+    try {
+        mariadbTextAsRun(sql, words, QStringLiteral("ODBC"));
+        ADD_FAILURE() << "the text was let through";
+    } catch (const ComError &error) {
+        EXPECT_TRUE(error.description().startsWith(QLatin1String("The statement was not run:")));
+    }
+    // Unversioned, its code runs on every server: the marks are blanked.
+    const QString unversioned = QStringLiteral("/*! SELECT 1 */");
+    EXPECT_EQ(mariadbTextAsRun(unversioned, StatementWords(unversioned, SqlReader(SqlDialect::MariaDB)), QStringLiteral("ODBC")),
+              QStringLiteral("    SELECT 1   "));
 }
 
 TEST(MariadbResultForms, EveryTextShowsItsRowsAndTheConnectionGoesOnInEveryModeAndOnEveryRoad)
@@ -553,4 +583,148 @@ TEST(MariadbResultForms, EveryTextShowsItsRowsAndTheConnectionGoesOnInEveryModeA
     cn.execute(QStringLiteral("DROP TABLE ec_t"));
     cn.execute(QStringLiteral("DROP PROCEDURE ec_p"));
     cn.execute(QStringLiteral("DROP FUNCTION ec_f"));
+}
+
+namespace {
+
+// What the tables of the client test hold, one line.
+QString clientFixtureState(const QString &server)
+{
+    const auto rows = [&](const char *sql) { return rawOdbcRows(server, QString::fromUtf8(sql)).join(QLatin1Char(',')); };
+    return QStringLiteral("acct %1; victim %2; u %3; d %4")
+        .arg(rows("SELECT id, bal FROM ec_acct ORDER BY id"), rows("SELECT id FROM ec_victim ORDER BY id"),
+             rows("SELECT id FROM ec_u ORDER BY id"),
+             rows("SELECT DEFAULT_CHARACTER_SET_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = 'kavo_ec_d'"));
+}
+
+void resetClientFixture(const QString &server)
+{
+    Connection cn;
+    cn.open(server);
+    for (const char *sql : {"DROP TABLE IF EXISTS ec_acct", "DROP TABLE IF EXISTS ec_victim", "DROP TABLE IF EXISTS ec_u",
+                            "DROP DATABASE IF EXISTS kavo_ec_d", "CREATE TABLE ec_acct (id INTEGER, bal INTEGER)",
+                            "INSERT INTO ec_acct VALUES (1, 0), (2, 0)", "CREATE TABLE ec_victim (id INTEGER)",
+                            "INSERT INTO ec_victim VALUES (1), (2)", "CREATE TABLE ec_u (id INTEGER)"})
+        cn.execute(QString::fromUtf8(sql));
+}
+
+// What a run shows: "error", or the rows as "a\tb" lines under a line of the column count.
+struct Shown
+{
+    bool error = false;
+    bool refused = false; // in words, before anything ran
+    QStringList rows;
+};
+
+// The server's own client given the text whole (its delimiter one the text does not hold, so that
+// it sends the text as the server is to read it), in batch mode: a line of column names, then rows.
+Shown clientShows(const QString &server, const QString &sql)
+{
+    const ado::ConnectionString parts(server);
+    QProcess client;
+    client.start(QStringLiteral("mariadb"),
+                 {QStringLiteral("--no-defaults"), QStringLiteral("--batch"), QStringLiteral("--delimiter=$$kavo$$"),
+                  QStringLiteral("-h"), parts.value(QStringLiteral("Server")), QStringLiteral("-P"),
+                  parts.value(QStringLiteral("Port")), QStringLiteral("-u"), parts.value(QStringLiteral("Uid")),
+                  parts.value(QStringLiteral("Database")), QStringLiteral("-e"), sql});
+    client.waitForFinished(60000);
+    Shown shown;
+    shown.error = client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0;
+    QStringList lines = QString::fromUtf8(client.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (!lines.isEmpty())
+        lines[0] = QString::number(lines[0].count(QLatin1Char('\t')) + 1) + QStringLiteral(" columns");
+    shown.rows = lines;
+    return shown;
+}
+
+// The text opened as the query window opens it, in a child process (the driver, left with rows it
+// was not told of, ends the process): "refused", "error" or the rows as the client prints them.
+QString programShows(const QString &connection, const QString &sql)
+{
+    return outcomeInChild([&] {
+        Connection cn;
+        cn.open(connection);
+        try {
+            Recordset rs;
+            rs.open(sql, cn, adOpenKeyset, adLockOptimistic, adCmdText, StatementsEnum::adStatementsOne);
+            if (!rs.isOpen())
+                return QString();
+            QStringList lines{QString::number(rs.fields().count()) + QStringLiteral(" columns")};
+            for (; !rs.eof(); rs.moveNext()) {
+                QStringList cells;
+                for (int i = 0; i < rs.fields().count(); ++i)
+                    cells << rs.field(i).toString();
+                lines << cells.join(QLatin1Char('\t'));
+            }
+            return lines.join(QLatin1Char('\n'));
+        } catch (const ComError &error) {
+            return error.description().startsWith(QLatin1String("The statement was not run:")) ? QStringLiteral("refused")
+                                                                                                 : QStringLiteral("error");
+        }
+    });
+}
+
+} // namespace
+
+TEST(MariadbResultForms, ExecutableCommentsShowWhatTheServersOwnClientShowsOnEveryRoad)
+{
+    const QString server = mariadbOdbcConnectionString();
+    if (server.isEmpty())
+        GTEST_SKIP() << "no MariaDB server (KAVO_MY_ODBC is empty)";
+    if (QStandardPaths::findExecutable(QStringLiteral("mariadb")).isEmpty())
+        GTEST_SKIP() << "the server's own client (mariadb) is not installed";
+    const char *const texts[] = {
+        "/*!50700 UPDATE ec_acct SET bal=1 */",
+        "/*!0 DELETE FROM ec_victim */",
+        "/*!1234 DELETE FROM ec_victim */",
+        "INSERT INTO ec_u VALUES (7) /*!80000 , (8) */",
+        "SELECT 1 /*!50700 , 2 */",
+        "/*!99999 SELECT 3 */",
+        "CREATE DATABASE kavo_ec_d /*!40100 DEFAULT CHARACTER SET utf8mb4 */ /*!80016 DEFAULT ENCRYPTION='N' */",
+        "SELECT 1 /*!50700 ; SELECT 2 */",
+        "/*!50699 UPDATE ec_acct SET bal=4 WHERE id = 1 */",
+        "/*!50699 SELECT 4 */",
+        "/*!100000 SELECT bal FROM ec_acct WHERE id = 2 */",
+        "/*M!99999 DELETE FROM ec_victim WHERE id = 1 */",
+        "/*M!99999 SELECT 6 */",
+        "/*M!999999 DELETE FROM ec_victim */",
+        "/*M!999999 SELECT 7 */",
+        "SELECT /*!40001 SQL_NO_CACHE */ 1",
+        "DELETE FROM ec_victim WHERE id = 2 /*!100000 RETURNING id */",
+    };
+    const QList<Road> roads = mariadbRoads(server, QStringLiteral("kavo_ec_client"));
+    for (const char *text : texts) {
+        SCOPED_TRACE(text);
+        const QString sql = QString::fromUtf8(text);
+        resetClientFixture(server);
+        const QString untouched = clientFixtureState(server);
+        const Shown client = clientShows(server, sql);
+        const QString clientState = clientFixtureState(server);
+        // The client itself answered: a query shows its column line.
+        if (sql.startsWith(QLatin1String("SELECT"))) {
+            EXPECT_FALSE(client.error);
+            EXPECT_EQ(client.rows.value(0), QStringLiteral("1 columns"));
+        }
+        for (const Road &road : roads) {
+            SCOPED_TRACE(road.name);
+            resetClientFixture(server);
+            const QString shown = programShows(road.connection, sql);
+            const QString state = clientFixtureState(server);
+            if (shown == QLatin1String("refused")) {
+                // Only a text the server refuses too may be refused here.
+                EXPECT_TRUE(client.error);
+                EXPECT_EQ(state, untouched);
+            } else if (client.error) {
+                EXPECT_EQ(shown, QStringLiteral("error"));
+                EXPECT_EQ(state, clientState);
+            } else {
+                EXPECT_EQ(shown, client.rows.join(QLatin1Char('\n')));
+                EXPECT_EQ(state, clientState);
+            }
+        }
+    }
+    Connection cn;
+    cn.open(server);
+    for (const char *sql : {"DROP TABLE ec_acct", "DROP TABLE ec_victim", "DROP TABLE ec_u", "DROP DATABASE IF EXISTS kavo_ec_d"})
+        cn.execute(QString::fromUtf8(sql));
 }

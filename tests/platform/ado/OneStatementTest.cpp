@@ -116,6 +116,13 @@ TEST(OneStatementServers, TheServerReadsTheText)
              {"SELECT 1 /*! ; DELETE FROM one_victim */", nullptr},
              {"SELECT 'a\\'; b' AS x", "a'; b"},
              {"SELECT `a;b` FROM (SELECT 1 AS `a;b`) t", "1"},
+             // A function or a CASE expression opens no block: the ";" after it ends the statement.
+             {"DO IF(1,1,1); DELETE FROM one_victim", nullptr},
+             {"SELECT CASE WHEN 1 THEN IF(1,2,3) END; DELETE FROM one_victim", nullptr},
+             {"CREATE EVENT one_e ON SCHEDULE EVERY 1 DAY DO REPEAT('a',1); DELETE FROM one_victim", nullptr},
+             // The server passes over a comment of a version it does not run, ";" and all.
+             {"SELECT 1 /*!50700 ; SELECT 2 */", "1"},
+             {"SELECT 1 /*M!999999 ; DELETE FROM one_victim */", "1"},
          }},
     };
     for (const Server &server : servers) {
@@ -189,7 +196,7 @@ TEST(OneStatementMariadb, ACompoundStatementsBodyIsPartOfTheOneStatement)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql);
         const QString sql = QString::fromUtf8(c.sql);
-        EXPECT_EQ(StatementWords(sql, SqlReader(SqlDialect::MariaDB)).holdsSeveralStatements(true), c.several);
+        EXPECT_EQ(StatementWords(sql, SqlReader(SqlDialect::MariaDB)).holdsSeveralStatements(), c.several);
     }
 }
 

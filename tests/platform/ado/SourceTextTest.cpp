@@ -1,8 +1,25 @@
 // Telling a text of one statement from one that holds a second statement, as any of the
 // databases could read its quotes and comments.
 #include "platform/ado/SourceText.h"
+#include "platform/ado/StatementWords.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+// The answer of one database's reading, its session quoting as given or its default.
+bool several(const char *sql, ado::SqlDialect dialect, std::optional<ado::SessionQuoting> quoting = std::nullopt)
+{
+    const QString text = QString::fromUtf8(sql);
+    if (dialect == ado::SqlDialect::AnyDatabase)
+        return ado::anyReadingHoldsSeveralStatements(text);
+    return ado::StatementWords(text, ado::SqlReader(dialect, quoting ? *quoting : ado::defaultQuoting(dialect)))
+        .holdsSeveralStatements();
+}
+
+} // namespace
 
 TEST(SourceText, ASecondStatementIsFoundHoweverTheDatabaseReadsQuotesAndComments)
 {
@@ -45,7 +62,7 @@ TEST(SourceText, ASecondStatementIsFoundHoweverTheDatabaseReadsQuotesAndComments
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql);
-        EXPECT_EQ(ado::holdsSeveralStatements(QString::fromUtf8(c.sql)), c.several);
+        EXPECT_EQ(ado::anyReadingHoldsSeveralStatements(QString::fromUtf8(c.sql)), c.several);
     }
 }
 
@@ -82,7 +99,7 @@ TEST(SourceText, EachDatabaseReadsItsOwnQuotesAndComments)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql);
         SCOPED_TRACE(int(c.dialect));
-        EXPECT_EQ(ado::holdsSeveralStatements(QString::fromUtf8(c.sql), c.dialect), c.several);
+        EXPECT_EQ(several(c.sql, c.dialect), c.several);
     }
 }
 
@@ -116,13 +133,13 @@ TEST(SourceText, TheSessionsModeDecidesHowQuotesAreRead)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql);
         SCOPED_TRACE(int(c.dialect));
-        EXPECT_EQ(ado::holdsSeveralStatements(QString::fromUtf8(c.sql), c.dialect, c.quoting), c.several);
+        EXPECT_EQ(several(c.sql, c.dialect, c.quoting), c.several);
         // Every way of reading the text together finds what any one of them finds.
         if (c.several) {
-            EXPECT_TRUE(ado::holdsSeveralStatements(QString::fromUtf8(c.sql)));
+            EXPECT_TRUE(ado::anyReadingHoldsSeveralStatements(QString::fromUtf8(c.sql)));
         }
     }
     // Without a reading of the session, each database's own default.
-    EXPECT_FALSE(ado::holdsSeveralStatements(QString::fromUtf8(backslashed), SqlDialect::MariaDB));
-    EXPECT_TRUE(ado::holdsSeveralStatements(QString::fromUtf8(backslashed), SqlDialect::PostgreSQL));
+    EXPECT_FALSE(several(backslashed, SqlDialect::MariaDB));
+    EXPECT_TRUE(several(backslashed, SqlDialect::PostgreSQL));
 }

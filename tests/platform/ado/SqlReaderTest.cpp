@@ -1,6 +1,7 @@
 // Each database's reading of SQL text: where its quoted parts and comments end, which line ends
 // close a comment, and whether a second statement follows.
 #include "platform/ado/SqlReader.h"
+#include "platform/ado/StatementWords.h"
 
 #include "tests/support/QStringPrinter.h"
 
@@ -88,7 +89,7 @@ TEST(SqlReader, EachDatabaseFindsASecondStatementWhereItsServerDoes)
         SCOPED_TRACE(c.sql);
         for (std::size_t k = 0; k < list.size(); ++k) {
             SCOPED_TRACE(list[k].name);
-            EXPECT_EQ(list[k].reader.holdsSeveralStatements(QString::fromUtf8(c.sql)), c.several[k] == '1');
+            EXPECT_EQ(ado::StatementWords(QString::fromUtf8(c.sql), list[k].reader).holdsSeveralStatements(), c.several[k] == '1');
         }
     }
 }

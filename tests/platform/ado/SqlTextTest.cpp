@@ -1,5 +1,5 @@
-// A text read once into pieces: places, words standing in code, the first keyword and table
-// names, each answered from the pieces of the database's own reading.
+// A text read once into pieces: places, words standing in code and table names, each answered
+// from the pieces of the database's own reading.
 #include "platform/ado/SourceText.h"
 #include "platform/ado/SqlText.h"
 
@@ -119,38 +119,6 @@ TEST(SqlText, BracketsPairOnlyInCode)
         pairs << escapes.text().mid(open, close + 1 - open);
     pairs.sort();
     EXPECT_EQ(pairs, (QStringList{"{fn CONCAT(a, '}')}", "{fn LTRIM(b)}", "{fn UCASE({fn LTRIM(b)})}"}));
-}
-
-// The first keyword is read past blanks and comments as the database reads them.
-TEST(SqlText, TheFirstKeywordFollowsTheDatabasesComments)
-{
-    struct Case
-    {
-        const char *sql;
-        SqlDialect dialect;
-        const char *keyword;
-    };
-    const Case cases[] = {
-        {"  -- c\n /* x */ update t SET a = 1", SqlDialect::AnyDatabase, "UPDATE"},
-        {"# c\nUPDATE t SET a = 1", SqlDialect::MariaDB, "UPDATE"},
-        {"# c\nUPDATE t SET a = 1", SqlDialect::SQLite, ""},
-        {"/*!40101 SET @a = 1 */", SqlDialect::MariaDB, "SET"},
-        {"/* a /* b */ c */ DELETE FROM t", SqlDialect::PostgreSQL, "DELETE"},
-        {"/* a /* b */ c */ DELETE FROM t", SqlDialect::SQLite, "C"},
-        {"--x\nWITH q AS (SELECT 1) DELETE FROM t", SqlDialect::PostgreSQL, "WITH"},
-        {"(SELECT 1)", SqlDialect::SQLite, ""},
-        {"'INSERT'", SqlDialect::SQLite, ""},
-        {"INSERT2 x", SqlDialect::SQLite, "INSERT"},
-        {"/* never closed INSERT", SqlDialect::SQLite, ""},
-        {"", SqlDialect::SQLite, ""},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.sql);
-        EXPECT_EQ(SqlText(QString::fromUtf8(c.sql), SqlReader(c.dialect)).firstKeyword(), QString::fromUtf8(c.keyword));
-    }
-    EXPECT_EQ(ado::firstKeyword(QStringLiteral(" /* a */ -- b\n  Insert INTO t VALUES (1)")), "INSERT");
-    EXPECT_TRUE(ado::changesRows(QStringLiteral("-- note\nDELETE FROM t")));
-    EXPECT_FALSE(ado::changesRows(QStringLiteral("/* DELETE */ SELECT 1")));
 }
 
 // A bare table name in parts, quoted or plain; anything else is no name.

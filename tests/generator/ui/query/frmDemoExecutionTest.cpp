@@ -105,8 +105,8 @@ TEST_F(QueryExecution, OtherStatementsReportTheRecordsTheyChanged)
     frmDemo *child = openSample();
     ASSERT_TRUE(child);
     const struct { const char *sql, *message; } cases[] = {
-        {"UPDATE Products SET UnitsInStock = UnitsInStock + 1 WHERE UnitPrice > 7", "3 record(s) effected."},
-        {"DELETE FROM Products WHERE ProductID = 99", "0 record(s) effected."},
+        {"UPDATE Products SET UnitsInStock = UnitsInStock + 1 WHERE UnitPrice > 7", "3 record(s) affected."},
+        {"DELETE FROM Products WHERE ProductID = 99", "0 record(s) affected."},
         {"CREATE TABLE Scratch (Id INTEGER)", "Query executed successfully."},
     };
     for (const auto &c : cases) {

@@ -65,7 +65,7 @@ TEST_F(QueryFailedTransaction, NothingAfterTheErrorIsCommittedBehindTheUsersBack
             return messages.messages().isEmpty() ? QString() : messages.lastPrompt();
         };
         EXPECT_EQ(run(QStringLiteral("BEGIN")), "Query executed successfully.");
-        EXPECT_EQ(run(QStringLiteral("UPDATE %1 SET bal = 1 WHERE id = 1").arg(acct)), "1 record(s) effected.");
+        EXPECT_EQ(run(QStringLiteral("UPDATE %1 SET bal = 1 WHERE id = 1").arg(acct)), "1 record(s) affected.");
         EXPECT_EQ(run(QString::fromLatin1(c.grid).replace(QLatin1String("{acct}"), acct).replace(QLatin1String("{one}"), one)), QString());
         ASSERT_TRUE(grid->model());
 
@@ -89,9 +89,59 @@ TEST_F(QueryFailedTransaction, NothingAfterTheErrorIsCommittedBehindTheUsersBack
         EXPECT_EQ(seenByOthers(), before);
 
         // Afterwards statements commit one by one, as the user expects outside a transaction.
-        EXPECT_EQ(run(QStringLiteral("UPDATE %1 SET bal = 3 WHERE id = 1").arg(acct)), "1 record(s) effected.");
+        EXPECT_EQ(run(QStringLiteral("UPDATE %1 SET bal = 3 WHERE id = 1").arg(acct)), "1 record(s) affected.");
         EXPECT_EQ(seenByOthers(), (QStringList{"3", "200", "x"}));
         for (const QString &table : {acct, one})
             server.execute(QStringLiteral("DROP TABLE ") + table);
     }
+}
+
+// On every setting of the driver's error handling, the window's words after an error inside the
+// user's transaction say what the server did with it, and the user's COMMIT then commits what the
+// words said: the statement alone undone and the rest committed (the driver's default), or nothing.
+TEST_F(QueryFailedTransaction, AfterAnErrorTheWordsSayWhatTheCommitThenCommits)
+{
+    const QString pg = postgresOdbcConnectionString();
+    if (pg.isEmpty())
+        GTEST_SKIP() << "no PostgreSQL server";
+    const QString acct = QStringLiteral("acct_") + QString::number(QRandomGenerator::global()->generate(), 16);
+    ado::Connection server;
+    server.open(pg);
+    server.execute(QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, bal INT)").arg(acct));
+
+    struct Case
+    {
+        const char *protocol;
+        QString words;    // what the error's message ends with
+        QString commit;   // what the COMMIT says
+        const char *kept; // what the table then holds
+    };
+    const Case cases[] = {
+        {"", QueryReconnect::TransactionGoesOnMessage, QStringLiteral("Query executed successfully."), "205"},
+        {"Protocol=7.4-2;", QueryReconnect::TransactionGoesOnMessage, QStringLiteral("Query executed successfully."), "205"},
+        {"Protocol=7.4-1;", QueryReconnect::TransactionFailedMessage, ado::FailedTransactionRolledBackMessage, "200"},
+        {"Protocol=7.4-0;", QueryReconnect::TransactionFailedMessage, ado::FailedTransactionRolledBackMessage, "200"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.protocol);
+        server.execute(QStringLiteral("DELETE FROM ") + acct);
+        server.execute(QStringLiteral("INSERT INTO %1 VALUES (2, 200)").arg(acct));
+        frmDemo *child = openChild(pg + QLatin1String(c.protocol));
+        ASSERT_TRUE(child);
+        const auto run = [&](const QString &sql) {
+            clickDesignTab(child);
+            typeSql(child, sql);
+            messages.clear();
+            pressToolButton(child, "execute_query");
+            return messages.messages().isEmpty() ? QString() : messages.lastPrompt();
+        };
+        EXPECT_EQ(run(QStringLiteral("BEGIN")), "Query executed successfully.");
+        EXPECT_EQ(run(QStringLiteral("UPDATE %1 SET bal = bal + 5 WHERE id = 2").arg(acct)), "1 record(s) affected.");
+        const QString error = run(QStringLiteral("SELECT 1/0"));
+        EXPECT_TRUE(error.contains(QLatin1String("division by zero"))) << error.toStdString();
+        EXPECT_TRUE(error.endsWith(c.words)) << error.toStdString();
+        EXPECT_EQ(run(QStringLiteral("COMMIT")), c.commit);
+        EXPECT_EQ(rawOdbcRows(pg, QStringLiteral("SELECT bal FROM ") + acct), QStringList{c.kept});
+    }
+    server.execute(QStringLiteral("DROP TABLE ") + acct);
 }

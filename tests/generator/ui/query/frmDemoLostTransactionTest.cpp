@@ -1,7 +1,8 @@
 // A session lost while the user's transaction is open, in the query window on MariaDB (every road
 // to it) and PostgreSQL: the window says that the transaction and its changes are gone, runs
 // nothing again unannounced, and never reports a COMMIT afterwards as done; the next statement then
-// runs in a new session.
+// runs in a new session. A text cut off by the loss outside a transaction runs again only where the
+// database guarantees that it writes nothing.
 #include "generator/ui/query/QueryReconnect.h"
 #include "platform/ado/OdbcConnection.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
@@ -9,12 +10,16 @@
 #include "tests/support/MariadbRoads.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/RawRows.h"
+#include "tests/support/ServerTestDatabase.h"
 
 #include <QRandomGenerator>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QThread>
 
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -26,6 +31,22 @@ struct Road
     QString idQuestion; // the session's own number, for another session to end it
     QString endSession; // how another session ends it, with %1 for the number
 };
+
+// The rows of a query on cn, each row's values joined by "|".
+QStringList rawRows(ado::Connection &cn, const QString &sql)
+{
+    ado::Recordset rs;
+    rs.open(sql, cn, ado::adOpenStatic);
+    QStringList rows;
+    for (; !rs.eof(); rs.moveNext()) {
+        QStringList cells;
+        for (int i = 0; i < rs.fields().count(); ++i)
+            cells << rs.field(i).toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    rs.close();
+    return rows;
+}
 
 } // namespace
 
@@ -68,7 +89,7 @@ protected:
             EXPECT_EQ(run(child, setting), "Query executed successfully.");
         }
         EXPECT_EQ(run(child, road.begin), "Query executed successfully.");
-        EXPECT_EQ(run(child, QStringLiteral("UPDATE %1 SET bal = 0 WHERE id = 1").arg(acct)), "1 record(s) effected.");
+        EXPECT_EQ(run(child, QStringLiteral("UPDATE %1 SET bal = 0 WHERE id = 1").arg(acct)), "1 record(s) affected.");
         lose(child);
 
         const QString said = run(child, QString(first).replace(QLatin1String("%1"), acct));
@@ -137,4 +158,147 @@ TEST_F(QueryLostTransaction, OnPostgresTheTransactionIsSaidGone)
     SCOPED_TRACE("idle_in_transaction_session_timeout");
     loseTransaction(road, QStringLiteral("SET idle_in_transaction_session_timeout = 500"),
                     [](frmDemo *) { QThread::sleep(2); }, QStringLiteral("SELECT bal FROM %1 WHERE id = 1"));
+}
+
+// A text that writes as it reads (a function writing a table that keeps no transactions, a
+// sequence's next value, PostgreSQL's INSERT in a WITH), its session lost while it runs: it is not
+// run again in the new session, and the window says so; a plain query on a lost session runs again
+// and shows its rows; the beginning of a transaction is not run again, and said so. The text waits on a lock another session holds until its session is ended.
+TEST_F(QueryLostTransaction, ATextCutOffByTheLossIsNotRunAgainUnlessItCannotWrite)
+{
+    struct Server
+    {
+        const char *name;
+        QString connection;
+        QStringList setup;
+        QString hold;         // taken by another session, with %1 for the lock
+        QString idQuestion;   // the window's session
+        QString waiting;      // %1: the session; a row while it waits on the lock
+        QString endSession;   // %1: the session
+        QStringList texts;    // each writes, then waits on the lock %1
+        QString written;      // what the writes left, read by another session
+        QStringList expected; // the same after one run of each text
+        QString begin;        // as a user of that database types it
+    };
+    const QString lock = QStringLiteral("kavo_hold_") + QString::number(QRandomGenerator::global()->generate() % 100000);
+    const int key = int(QRandomGenerator::global()->generate() % 100000) + 1;
+    QList<Server> servers;
+    if (const QString my = mariadbOdbcConnectionString(); !my.isEmpty())
+        servers.append({"MariaDB", my,
+                        {QStringLiteral("CREATE TABLE mt (a INT) ENGINE=MyISAM"), QStringLiteral("CREATE SEQUENCE s"),
+                         QStringLiteral("CREATE FUNCTION f() RETURNS INT MODIFIES SQL DATA "
+                                        "BEGIN INSERT INTO mt VALUES (1); RETURN 1; END")},
+                        QStringLiteral("SELECT GET_LOCK('%1', 0)").arg(lock),
+                        QStringLiteral("SELECT CONNECTION_ID()"),
+                        QStringLiteral("SELECT 1 FROM information_schema.PROCESSLIST WHERE ID = %1 AND STATE = 'User lock'"),
+                        QStringLiteral("KILL %1"),
+                        {QStringLiteral("SELECT f(), GET_LOCK('%1', 60)").arg(lock),
+                         QStringLiteral("SELECT NEXTVAL(s), GET_LOCK('%1', 60)").arg(lock)},
+                        QStringLiteral("SELECT (SELECT COUNT(*) FROM mt), NEXTVAL(s)"),
+                        {"1|2"},
+                        QStringLiteral("START TRANSACTION")});
+    if (const QString pg = postgresOdbcConnectionString(); !pg.isEmpty())
+        servers.append({"PostgreSQL", pg,
+                        {QStringLiteral("CREATE TABLE w (a INT)"), QStringLiteral("CREATE SEQUENCE s")},
+                        QStringLiteral("SELECT pg_advisory_lock(%1)").arg(key),
+                        QStringLiteral("SELECT pg_backend_pid()"),
+                        QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE pid = %1 AND wait_event_type = 'Lock'"),
+                        QStringLiteral("SELECT pg_terminate_backend(%1)"),
+                        {QStringLiteral("SELECT nextval('s'), pg_advisory_lock(%1)").arg(key),
+                         QStringLiteral("WITH i AS (INSERT INTO w VALUES (1) RETURNING *) SELECT *, pg_advisory_lock(%1) FROM i")
+                             .arg(key)},
+                        QStringLiteral("SELECT (SELECT COUNT(*) FROM w), nextval('s')"),
+                        {"0|2"},
+                        QStringLiteral("BEGIN")});
+    if (servers.isEmpty())
+        GTEST_SKIP() << "no database server";
+    for (const Server &server : servers) {
+        SCOPED_TRACE(server.name);
+        ServerTestDatabase database(server.connection, QStringLiteral("kavo_cut_"), QLatin1String(server.name) == QLatin1String("PostgreSQL"));
+        ado::Connection admin, holder;
+        admin.open(database.connection());
+        for (const QString &sql : server.setup)
+            admin.execute(sql);
+        holder.open(database.connection());
+        EXPECT_EQ(rawRows(holder, server.hold).size(), 1);
+
+        frmDemo *child = openChild(database.connection());
+        ASSERT_TRUE(child);
+        for (const QString &text : server.texts) {
+            SCOPED_TRACE(text.toStdString());
+            const QString id = sessionId(child, server.idQuestion);
+            // Another session ends the window's once the text waits on the lock.
+            std::thread ender([&] {
+                ado::Connection other;
+                other.open(database.connection());
+                for (int tries = 0; tries < 3000 && rawRows(other, server.waiting.arg(id)).isEmpty(); ++tries)
+                    QThread::msleep(10);
+                other.execute(server.endSession.arg(id));
+            });
+            const QString said = run(child, text);
+            ender.join();
+            EXPECT_EQ(said, QueryReconnect::NotRepeatedMessage);
+        }
+        EXPECT_EQ(rawRows(admin, server.written), server.expected);
+
+        // A query that only reads runs again in the new session and shows its rows.
+        const QString id = sessionId(child, server.idQuestion);
+        admin.execute(server.endSession.arg(id));
+        EXPECT_EQ(run(child, QStringLiteral("SELECT 7 AS seven")), QString());
+        ASSERT_TRUE(child->resultsGrid()->model());
+        EXPECT_EQ(gridRows(child->resultsGrid()), QStringList{"7"});
+        EXPECT_NE(sessionId(child, server.idQuestion), id);
+
+        // A transaction's beginning is not run again in the new session, and the window says what is
+        // true of it: the new session holds no transaction.
+        admin.execute(server.endSession.arg(sessionId(child, server.idQuestion)));
+        EXPECT_EQ(run(child, server.begin), QueryReconnect::NotRunAgainMessage);
+        EXPECT_EQ(run(child, QStringLiteral("COMMIT")), ado::NoTransactionToCommitMessage);
+    }
+}
+
+// An edit in the results grid after the session holding the user's transaction was lost says that
+// the transaction is gone, in the words of the window's statements, and saves nothing.
+TEST_F(QueryLostTransaction, AGridEditOnTheLostSessionSaysTheTransactionIsGone)
+{
+    QList<Road> roads;
+    if (const QString my = mariadbOdbcConnectionString(); !my.isEmpty())
+        roads.append({"MariaDB", my, QStringLiteral("START TRANSACTION"), QStringLiteral("SELECT CONNECTION_ID()"),
+                      QStringLiteral("KILL %1")});
+    if (const QString pg = postgresOdbcConnectionString(); !pg.isEmpty())
+        roads.append({"PostgreSQL", pg, QStringLiteral("BEGIN"), QStringLiteral("SELECT pg_backend_pid()"),
+                      QStringLiteral("SELECT pg_terminate_backend(%1)")});
+    if (roads.isEmpty())
+        GTEST_SKIP() << "no database server";
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        const QString acct = QStringLiteral("acct_") + QString::number(QRandomGenerator::global()->generate(), 16);
+        ado::Connection server;
+        server.open(road.connection);
+        server.execute(QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, bal INT)").arg(acct));
+        server.execute(QStringLiteral("INSERT INTO %1 VALUES (1, 100), (2, 200)").arg(acct));
+
+        frmDemo *child = openChild(road.connection);
+        ASSERT_TRUE(child);
+        EXPECT_EQ(run(child, road.begin), "Query executed successfully.");
+        EXPECT_EQ(run(child, QStringLiteral("UPDATE %1 SET bal = 0 WHERE id = 1").arg(acct)), "1 record(s) affected.");
+        EXPECT_EQ(run(child, QStringLiteral("SELECT id, bal FROM %1 WHERE id = 2").arg(acct)), QString());
+        ASSERT_TRUE(child->resultsGrid()->model());
+        endedByAnother(road)(child);
+
+        QTabBar *tabs = child->tabs()->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        messages.clear();
+        typeInCell(child->resultsGrid(), 0, 1, QStringLiteral("7"));
+        settleWindow();
+        ASSERT_EQ(messages.messages().size(), 1) << "the edit was taken";
+        const QString said = messages.lastPrompt();
+        EXPECT_TRUE(said.contains(QueryReconnect::LostTransactionMessage)) << said.toStdString();
+        EXPECT_FALSE(said.contains(QLatin1String("SAVEPOINT"))) << said.toStdString();
+
+        EXPECT_EQ(run(child, QStringLiteral("COMMIT")), ado::NoTransactionToCommitMessage);
+        EXPECT_EQ(rawOdbcRows(road.connection, QStringLiteral("SELECT bal FROM %1 ORDER BY id").arg(acct)),
+                  (QStringList{"100", "200"}));
+        server.execute(QStringLiteral("DROP TABLE ") + acct);
+    }
 }

@@ -82,7 +82,7 @@ TEST_F(QueryPostgres, StatementsRunWithTheirCountsAndChecksChangeNothing)
     ASSERT_TRUE(child);
     typeSql(child, "UPDATE qrun_items SET n = n + 1 WHERE n > 15");
     child->ExecuteQuery();
-    EXPECT_EQ(messages.lastPrompt(), "3 record(s) effected.");
+    EXPECT_EQ(messages.lastPrompt(), "3 record(s) affected.");
     EXPECT_EQ(sum(), 103);
 
     messages.clear();
@@ -204,7 +204,7 @@ TEST_F(QueryPostgres, TheNextCommandAfterALostSessionReconnects)
     messages.clear();
     clickDesignTab(child);
     pressToolButton(child, "execute_query");
-    EXPECT_EQ(messages.lastPrompt(), "4 record(s) effected.");
+    EXPECT_EQ(messages.lastPrompt(), "4 record(s) affected.");
     EXPECT_EQ(sum(), 104);
 }
 

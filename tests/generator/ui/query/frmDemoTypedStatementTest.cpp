@@ -91,7 +91,7 @@ TEST_F(QueryTypedStatement, AClickInTheGridThatChangesNothingLeavesTheTypedState
                     pressKey(key, modifiers);
                     const QStringList shown = outcome(child);
                     if (statement.sql == update) {
-                        EXPECT_EQ(shown, QStringList{"message: 1 record(s) effected."});
+                        EXPECT_EQ(shown, QStringList{"message: 1 record(s) affected."});
                     } else {
                         const QStringList expected = rawSqliteRows(samplePath(), statement.sql);
                         EXPECT_EQ(shown, statement.sql.contains("Missing") ? QStringList{"message: " + expected.value(0)}

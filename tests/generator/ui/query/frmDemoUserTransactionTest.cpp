@@ -74,7 +74,7 @@ TEST_F(QueryUserTransaction, OnlyTheUsersOwnCommitOrRollbackEndsIt)
             run(db.begin);
             EXPECT_EQ(messages.lastPrompt(), "Query executed successfully.");
             run(QStringLiteral("UPDATE %1 SET bal = 0 WHERE id = 1").arg(acct));
-            EXPECT_EQ(messages.lastPrompt(), "1 record(s) effected.");
+            EXPECT_EQ(messages.lastPrompt(), "1 record(s) affected.");
             EXPECT_EQ(seenByOthers(), before);
 
             // One keyless row: the edit is written, inside the user's transaction.
@@ -149,8 +149,8 @@ TEST_F(QueryUserTransaction, AnOpeningWithANoteAroundItHoldsOnPostgres)
                                 "/* the user's */ START TRANSACTION ISOLATION LEVEL SERIALIZABLE"}) {
         SCOPED_TRACE(opening);
         EXPECT_EQ(run(QString::fromLatin1(opening)), "Query executed successfully.");
-        EXPECT_EQ(run(QStringLiteral("UPDATE %1 SET bal = 1 WHERE id = 1").arg(acct)), "1 record(s) effected.");
-        EXPECT_EQ(run(QStringLiteral("UPDATE %1 SET bal = 2 WHERE id = 1").arg(acct)), "1 record(s) effected.");
+        EXPECT_EQ(run(QStringLiteral("UPDATE %1 SET bal = 1 WHERE id = 1").arg(acct)), "1 record(s) affected.");
+        EXPECT_EQ(run(QStringLiteral("UPDATE %1 SET bal = 2 WHERE id = 1").arg(acct)), "1 record(s) affected.");
         EXPECT_EQ(seenByOthers(), QStringList{"100"});
         EXPECT_EQ(run(QStringLiteral("ROLLBACK")), "Query executed successfully.");
         EXPECT_EQ(seenByOthers(), QStringList{"100"});

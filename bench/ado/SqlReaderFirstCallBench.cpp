@@ -6,6 +6,7 @@
 //     bench_ado_sqlreader_first --benchmark_filter='^firstCall/conditions/1024$'
 // and quote the medians of the counters first_ratio and warm_ratio over the runs. The times are
 // the calling thread's CPU time (user and system, so the kernel's work for fresh memory counts).
+#include "bench/ado/SqlReaderTexts.h"
 #include "platform/ado/SqlReader.h"
 
 #include <sqlite3.h>
@@ -15,28 +16,6 @@
 #include <ctime>
 
 namespace {
-
-enum class Filling { Conditions, Literals, Comments };
-
-QString sqlText(Filling filling, qsizetype bytes)
-{
-    QString sql = QStringLiteral("SELECT a, b, c FROM t WHERE ");
-    for (int k = 0; sql.size() < bytes; ++k) {
-        const QString n = QString::number(k);
-        switch (filling) {
-        case Filling::Conditions:
-            sql += QStringLiteral("a = 'v") + n + QStringLiteral("' OR ");
-            break;
-        case Filling::Literals:
-            sql += QStringLiteral("a = 'SELECT ; FROM x WHERE -- it''s /* ") + n + QStringLiteral("' OR ");
-            break;
-        case Filling::Comments:
-            sql += QStringLiteral("/* WHERE a = 'x'; */ a = ") + n + QStringLiteral(" -- OR ';\nOR ");
-            break;
-        }
-    }
-    return sql + QStringLiteral("a = 'last';");
-}
 
 double threadCpuSeconds()
 {

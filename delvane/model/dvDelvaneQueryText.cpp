@@ -1,6 +1,7 @@
 // The saved-query text of a designer: header lines, then Entity, EntityItem, Relationship,
 // GridPaneData, GridData and SQLData blocks of key=value lines, each line ending with CR LF.
 #include "delvane/model/dvDelvane.h"
+#include "platform/com/LineBreakEscape.h"
 
 #include "delvane/diagram/dvDiagramPane.h"
 #include "delvane/grid/dvGridPane.h"
@@ -55,40 +56,6 @@ QString oneLine(QString value)
 // before never hold the mark, so their values read as they were written.
 const QString kEscapedMark = QStringLiteral(":escaped");
 
-QString escaped(const QString &value)
-{
-    QString out;
-    out.reserve(value.size() + 8);
-    for (const QChar c : value) {
-        if (c == QLatin1Char('\\'))
-            out += QLatin1String("\\\\");
-        else if (c == QLatin1Char('\r'))
-            out += QLatin1String("\\r");
-        else if (c == QLatin1Char('\n'))
-            out += QLatin1String("\\n");
-        else
-            out += c;
-    }
-    return out;
-}
-
-QString unescaped(const QString &value)
-{
-    QString out;
-    out.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value[i];
-        const QChar next = i + 1 < value.size() ? value[i + 1] : QChar();
-        if (c == QLatin1Char('\\') && (next == QLatin1Char('\\') || next == QLatin1Char('r') || next == QLatin1Char('n'))) {
-            out += next == QLatin1Char('r') ? QChar(QLatin1Char('\r')) : next == QLatin1Char('n') ? QChar(QLatin1Char('\n')) : next;
-            ++i;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 class QueryTextWriter
 {
 public:
@@ -96,7 +63,7 @@ public:
     void key(const QString &key, const QString &value)
     {
         if (value.contains(QLatin1Char('\r')))
-            line(QStringLiteral("    ") + key + kEscapedMark + QLatin1Char('=') + escaped(value));
+            line(QStringLiteral("    ") + key + kEscapedMark + QLatin1Char('=') + escapeLineBreaks(value));
         else
             line(QStringLiteral("    ") + key + QLatin1Char('=') + value);
     }
@@ -331,7 +298,7 @@ KeyValue splitLine(const QString &line)
     key = key.mid(lead);
     if (key.endsWith(kEscapedMark)) {
         key.chop(kEscapedMark.size());
-        value = unescaped(value);
+        value = unescapeLineBreaks(value);
     }
     return {key, value};
 }

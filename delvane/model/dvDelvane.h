@@ -159,6 +159,9 @@ public:
     // word it reserves or reads as a value (USER, CURRENT_DATE). True without a connection, where
     // no database can be asked.
     bool readsBareAsName(const QString &word) const;
+    // Whether the connected database reads `word` written bare as the whole FROM clause as rows
+    // (a table, or PostgreSQL's CURRENT_DATE), as the database answers. False without a connection.
+    bool readsBareAsRowSource(const QString &word) const;
     // The provider's quote characters for FormatColumnReference: a double quote when absent.
     QString QuotePrefix() const;
     QString QuoteSuffix() const;

@@ -96,6 +96,17 @@ bool dvDelvane::readsBareAsName(const QString &word) const
     }
 }
 
+bool dvDelvane::readsBareAsRowSource(const QString &word) const
+{
+    if (!m_connection.isOpen())
+        return false;
+    try {
+        return m_connection.readsBareAsRowSource(word);
+    } catch (const ComError &) {
+        return false;
+    }
+}
+
 void dvDelvane::RetrieveConnectionInfo()
 {
     m_properties->Clear();

@@ -168,6 +168,14 @@ bool NameStandsBare(const dvDelvane *designer, const QString &name, bool databas
     return !designer || designer->readsBareAsName(name);
 }
 
+bool IsBareRowFunction(const dvDelvane *designer, const QString &name)
+{
+    if (!designer || name.isEmpty() || IsStatementWord(name) || designer->readsBareAsName(name)
+        || designer->TableColumnsCache().hasTable(name))
+        return false;
+    return designer->readsBareAsRowSource(name);
+}
+
 QString FormatColumnReference(const dvDelvane *designer, const QString &tableName, const Variant &includeTable,
                               const QString &columnName, bool fromClause, bool forceQuote)
 {
@@ -195,6 +203,9 @@ QString FormatColumnReference(const dvDelvane *designer, const QString &tableNam
     auto tablePart = [&](const QString &name, bool reserved, bool databaseSpelling) {
         if (ContainsAnyItem(quoted, name))
             return quote(name);
+        // In FROM only: elsewhere the quoted word names the rows it gave, as their alias.
+        if (fromClause && IsBareRowFunction(designer, name))
+            return name;
         if (reserved && !name.isEmpty())
             return reservedForm(name);
         return bareOrQuoted(name, databaseSpelling);

@@ -39,6 +39,11 @@ QStringList TableNameParts(const dvDelvane *designer, const QString &name);
 // Never a word the connected database reads otherwise bare (dvDelvane::readsBareAsName).
 bool NameStandsBare(const dvDelvane *designer, const QString &name, bool databaseSpelling = true);
 
+// True for a table name that is a word the connected database reads bare in FROM as rows of a
+// value of its own (PostgreSQL's CURRENT_DATE, USER) while no table of the connection has that
+// name: such a "table" is written bare, as quoted it would name a table that does not exist.
+bool IsBareRowFunction(const dvDelvane *designer, const QString &name);
+
 // True for a word that shapes a SELECT statement (SELECT, FROM, JOIN, LEFT, ON, NULL, AND ...):
 // the statement reader never takes it for a name, so a name spelled like one is written quoted.
 bool IsStatementWord(const QString &word);

@@ -189,7 +189,9 @@ QString dvCriteriaParser::readTableReference(const QStringList &tokens, qsizetyp
     if (isJoinKeyword(tokens[i]) || isSqlWord(tokens[i]))
         refuse(QStringLiteral("a table named like a keyword"), tokens[i]);
     const QString raw = RestorePlaceholders(tokens[i++]).trimmed();
-    if (!isNameReference(raw))
+    // A word the database reads bare in FROM as rows of a value of its own (PostgreSQL's
+    // CURRENT_DATE) is shown as a table of that word, written bare again.
+    if (!isNameReference(raw) && !IsBareRowFunction(m_designer, raw))
         refuse(QStringLiteral("a table that is no table name"), raw);
     if (DVSplit(raw, QStringLiteral(".")).size() > 2)
         refuse(QStringLiteral("a table name of more parts than owner and table"), raw);

@@ -41,6 +41,17 @@ QSet<QString> sqliteKeywords()
     return words;
 }
 
+// Letters, digits and "_", a letter or "_" first: a word that is one token of any statement.
+bool isPlainWord(const QString &word)
+{
+    if (word.isEmpty() || word[0].isDigit())
+        return false;
+    for (const QChar c : word)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('_'))
+            return false;
+    return true;
+}
+
 } // namespace
 
 void BareNames::readList(ProviderConnection &provider)
@@ -117,6 +128,28 @@ bool BareNames::readsAsName(ProviderConnection &provider, const QString &word)
     const bool bare = readsBareInStatement(provider, word);
     m_tried.insert(key, bare);
     return bare;
+}
+
+bool BareNames::readsAsRowSource(ProviderConnection &provider, const QString &word)
+{
+    // The word goes into the statement as it stands, so nothing but a single plain word is asked.
+    if (!isPlainWord(word))
+        return false;
+    const QString key = provider.identity().sessionSetting + QLatin1Char('\n') + word.toUpper();
+    const auto known = m_rowSources.constFind(key);
+    if (known != m_rowSources.cend())
+        return *known;
+    bool rows = false;
+    try {
+        QList<Parameter> none;
+        std::unique_ptr<RowSource> source =
+            provider.run(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(word), adCmdText, none, StatementsEnum::adStatementsOne);
+        rows = !source->columns().empty();
+    } catch (const ComError &) {
+        rows = false;
+    }
+    m_rowSources.insert(key, rows);
+    return rows;
 }
 
 } // namespace ado

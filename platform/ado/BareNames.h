@@ -20,6 +20,11 @@ public:
     // database. False for a word the database reserves or reads as a value of its own
     // (CURRENT_DATE, USER), and for every keyword while the database cannot be asked.
     bool readsAsName(ProviderConnection &provider, const QString &word);
+    // True when `word` (letters, digits and "_" only; false for any other text) written bare as
+    // the whole FROM clause reads as rows on the provider's database, as the database answers:
+    // PostgreSQL reads CURRENT_DATE or USER there as one row of that value. True also for a
+    // table of that name; the caller tells the two apart. Asked once per word and session setting.
+    bool readsAsRowSource(ProviderConnection &provider, const QString &word);
 
 private:
     // What the database's list holds.
@@ -32,6 +37,7 @@ private:
     List m_list = List::Unread;
     QSet<QString> m_words;        // upper case
     QHash<QString, bool> m_tried; // session setting, a line break and the word in upper case
+    QHash<QString, bool> m_rowSources; // keyed as m_tried
 };
 
 } // namespace ado

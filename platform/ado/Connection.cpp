@@ -117,6 +117,11 @@ bool Connection::readsBareAsName(const QString &word) const
     return m_data->bareNames.readsAsName(provider(), word);
 }
 
+bool Connection::readsBareAsRowSource(const QString &word) const
+{
+    return m_data->bareNames.readsAsRowSource(provider(), word);
+}
+
 Recordset Connection::openSchema(SchemaEnum schema, const QList<Variant> &restrictions)
 {
     return Recordset::fromSource(provider().openSchema(schema, restrictions), *this, adOpenStatic, adLockReadOnly,

@@ -65,6 +65,10 @@ public:
     // name of that spelling, as the database answers itself (BareNames): false for a word it
     // reserves or reads as a value of its own. Raises 3704 when the connection is closed.
     bool readsBareAsName(const QString &word) const;
+    // Whether the database reads `word` written bare as the whole FROM clause as rows (a table of
+    // that name, or PostgreSQL's CURRENT_DATE and USER), as the database answers itself
+    // (BareNames). Raises 3704 when the connection is closed.
+    bool readsBareAsRowSource(const QString &word) const;
 
     // The open provider session; raises 3704 when the connection is closed.
     ProviderConnection &provider() const;

@@ -263,3 +263,87 @@ TEST(SqlRoundTripWords, BareWordsForValuesStayValuesOnMariaDB)
                            "ORDER BY r.`range`")});
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
 }
+
+namespace {
+
+// Reads a statement whose FROM clause is a word the database reads as something other than a
+// table name; returns the refusal's words, or an empty text when the designer read it.
+QString refusalOf(Designer &d, const QString &typed)
+{
+    d.pane->textBox()->setPlainText(typed);
+    try {
+        d.pane->ParseSQLStatement(typed);
+    } catch (const ComError &e) {
+        EXPECT_EQ(e.number(), ErrorParsingText) << typed.toStdString();
+        EXPECT_EQ(d.pane->SQLStatement(), typed) << "the typed text is kept";
+        return e.description();
+    }
+    return QString();
+}
+
+} // namespace
+
+// PostgreSQL reads CURRENT_DATE, CURRENT_USER and the like bare in FROM as one row of that value:
+// the designer shows such a statement and writes the word bare again, returning the typed rows.
+// A word that also names a table of the database, or one the database refuses there, stays refused.
+TEST(SqlRoundTripWords, WordsForValuesInFromReadAsRowsOnPostgreSQL)
+{
+    const QString server = postgresOdbcConnectionString();
+    if (server.isEmpty())
+        GTEST_SKIP() << "no PostgreSQL server (KAVO_PG_ODBC is empty)";
+    ServerDatabase sdb(server, true);
+    run(sdb.connection, {QStringLiteral("CREATE TABLE \"user\" (id INTEGER)"), QStringLiteral("INSERT INTO \"user\" VALUES (1)")});
+    Designer d(sdb.connection);
+    ado::Connection &cn = d.designer.Connection();
+    // One transaction: the server's date and time stand still within it, so both texts return
+    // the same row whenever the test runs.
+    cn.execute(QStringLiteral("BEGIN"));
+    for (const char *text : {"SELECT * FROM current_date", "SELECT * FROM CURRENT_DATE", "SELECT * FROM current_user",
+                             "SELECT t.* FROM localtimestamp AS t"}) {
+        const QString typed = QString::fromLatin1(text);
+        SCOPED_TRACE(text);
+        QString error;
+        const std::optional<QStringList> expected = rowsOf(cn, typed, error);
+        ASSERT_TRUE(expected) << error.toStdString();
+        EXPECT_EQ(expected->size(), 1);
+        EXPECT_EQ(refusalOf(d, typed), QString()) << "read into the designer";
+        const QString written = d.pane->SQLStatement();
+        EXPECT_EQ(rowsOf(cn, written, error).value_or(QStringList{error}), *expected) << written.toStdString();
+        EXPECT_EQ(rowsOf(cn, d.written(), error).value_or(QStringList{error}), *expected) << "as the designer writes it now";
+    }
+    d.pane->ParseSQLStatement(QStringLiteral("SELECT * FROM current_date"));
+    EXPECT_EQ(d.pane->SQLStatement().simplified(), QStringLiteral("SELECT * FROM current_date")) << "written bare again";
+    EXPECT_NE(d.designer.Entities()->Item(Variant(QStringLiteral("current_date"))), nullptr) << "shown as a table box";
+
+    // "user" names a table here, but bare in FROM the server reads the login name: the
+    // designer would show the table's columns for it, so it refuses.
+    const QString noTable = QStringLiteral("a table that is no table name");
+    EXPECT_TRUE(refusalOf(d, QStringLiteral("SELECT * FROM user")).contains(noTable));
+    // A reserved word the server refuses in FROM.
+    EXPECT_TRUE(refusalOf(d, QStringLiteral("SELECT * FROM both")).contains(noTable));
+    cn.execute(QStringLiteral("ROLLBACK"));
+}
+
+// SQLite and MariaDB refuse CURRENT_DATE as a table; the designer refuses it in words too.
+TEST(SqlRoundTripWords, WordsForValuesInFromStayRefusedOnSQLiteAndMariaDB)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ensureSqliteFile(dir.filePath(QStringLiteral("words.db")));
+    QStringList connections{QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("words.db"))};
+    const QString mariadb = mariadbOdbcConnectionString();
+    std::optional<ServerDatabase> sdb;
+    if (!mariadb.isEmpty()) {
+        sdb.emplace(mariadb, false);
+        connections << sdb->connection;
+    }
+    for (const QString &connection : connections) {
+        Designer d(connection);
+        for (const char *typed : {"SELECT * FROM current_date", "SELECT * FROM CURRENT_TIMESTAMP"}) {
+            SCOPED_TRACE(std::string(typed) + " on " + connection.left(20).toStdString());
+            QString error;
+            EXPECT_FALSE(rowsOf(d.designer.Connection(), QString::fromLatin1(typed), error)) << "the server refuses it";
+            EXPECT_TRUE(refusalOf(d, QString::fromLatin1(typed)).contains(QStringLiteral("a table that is no table name")));
+        }
+    }
+}

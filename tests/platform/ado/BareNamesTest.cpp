@@ -65,6 +65,20 @@ TEST_F(BareNamesSqlite, TheNativeProviderAndTheOdbcDriverAnswerAlike)
     }
 }
 
+// Whether a word bare as the whole FROM clause gives rows: a table does, SQLite's words for
+// values do not. Only a single plain word is put into the statement: "t k" would run, as an alias.
+TEST_F(BareNamesSqlite, OnlyATableOrPlainWordIsAskedAsRows)
+{
+    open("CREATE TABLE t (x INTEGER)");
+    Connection cn;
+    cn.open(connectionString());
+    for (const Word &w : std::initializer_list<Word>{
+             {"t", true}, {"T", true}, {"current_date", false}, {"select", false}, {"t k", false}, {"t;", false}, {"", false}}) {
+        SCOPED_TRACE(w.word);
+        EXPECT_EQ(cn.readsBareAsRowSource(QString::fromLatin1(w.word)), w.bare);
+    }
+}
+
 TEST_F(BareNamesSqlite, AClosedConnectionIsNoDatabaseToAsk)
 {
     Connection cn;
@@ -117,6 +131,28 @@ TEST(BareNamesPostgres, AskingInsideTheUsersTransactionLeavesItAsItWas)
     cn.execute(QStringLiteral("INSERT INTO kept VALUES (2)"));
     cn.execute(QStringLiteral("ROLLBACK"));
     EXPECT_EQ(firstValue(cn, QStringLiteral("SELECT COUNT(*) FROM kept")), QStringLiteral("0"));
+}
+
+// PostgreSQL reads CURRENT_DATE and USER bare in FROM as one row of that value; a reserved word
+// it refuses there is no row source. Asked inside the user's transaction, which stays as it was.
+TEST(BareNamesPostgres, WordsForValuesAreRowSourcesInFrom)
+{
+    const QString server = postgresOdbcConnectionString();
+    if (server.isEmpty())
+        GTEST_SKIP() << "no PostgreSQL server (KAVO_PG_ODBC is empty)";
+    Connection cn;
+    cn.open(server);
+    cn.execute(QStringLiteral("CREATE TEMPORARY TABLE kept (id INTEGER)"));
+    cn.execute(QStringLiteral("BEGIN"));
+    cn.execute(QStringLiteral("INSERT INTO kept VALUES (1)"));
+    for (const Word &w : std::initializer_list<Word>{
+             {"current_date", true}, {"USER", true}, {"kept", true}, {"both", false}, {"select", false}, {"no_such_table", false}}) {
+        SCOPED_TRACE(w.word);
+        EXPECT_EQ(cn.readsBareAsRowSource(QString::fromLatin1(w.word)), w.bare);
+    }
+    cn.execute(QStringLiteral("INSERT INTO kept VALUES (2)"));
+    cn.execute(QStringLiteral("COMMIT"));
+    EXPECT_EQ(firstValue(cn, QStringLiteral("SELECT COUNT(*) FROM kept")), QStringLiteral("2"));
 }
 
 class BareNamesMariadb : public ::testing::Test

@@ -2,6 +2,7 @@
 // the same run: texts of 100 KB and 1 MB of short conditions, of literals holding keywords and
 // statement ends, and of comments. Each case reports the reading's time, the scanner's time and
 // their ratio ("ratio"); with --benchmark_repetitions the medians are the figures to quote.
+#include "bench/ado/SqlReaderTexts.h"
 #include "platform/ado/SqlReader.h"
 
 #include <sqlite3.h>
@@ -11,28 +12,6 @@
 #include <chrono>
 
 namespace {
-
-enum class Filling { Conditions, Literals, Comments };
-
-QString sqlText(Filling filling, qsizetype bytes)
-{
-    QString sql = QStringLiteral("SELECT a, b, c FROM t WHERE ");
-    for (int k = 0; sql.size() < bytes; ++k) {
-        const QString n = QString::number(k);
-        switch (filling) {
-        case Filling::Conditions:
-            sql += QStringLiteral("a = 'v") + n + QStringLiteral("' OR ");
-            break;
-        case Filling::Literals:
-            sql += QStringLiteral("a = 'SELECT ; FROM x WHERE -- it''s /* ") + n + QStringLiteral("' OR ");
-            break;
-        case Filling::Comments:
-            sql += QStringLiteral("/* WHERE a = 'x'; */ a = ") + n + QStringLiteral(" -- OR ';\nOR ");
-            break;
-        }
-    }
-    return sql + QStringLiteral("a = 'last';");
-}
 
 using Clock = std::chrono::steady_clock;
 

@@ -80,8 +80,10 @@ void KeyAtTheEnd(benchmark::State &state)
     state.counters["signs"] = static_cast<double>(text.size());
 }
 
-// The first key typed after a text of 10 KB or 1 MB was put into the pane: the key that finds
-// nothing of the text read yet.
+// The first key typed after a text of 10 KB or 1 MB was put into the shown pane: the key that
+// finds nothing of the text read yet. One key per process, so that it also pays for what the
+// process has not touched yet: run each size alone in a fresh process, several times, e.g.
+//     bench_delvane_predictive --benchmark_filter='^FirstKeyAfterPaste/1048576'
 void FirstKeyAfterPaste(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -107,4 +109,4 @@ void FirstKeyAfterPaste(benchmark::State &state)
 
 BENCHMARK(ValuesAfterEquals)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(KeyAtTheEnd)->Arg(10 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
-BENCHMARK(FirstKeyAfterPaste)->Arg(10 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstKeyAfterPaste)->Arg(10 << 10)->Arg(1 << 20)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -3,9 +3,12 @@
 // the twelve classic ASP templates (4 files per table and 8 for the site) or the twenty-two
 // ASP.NET C# templates (10 files per table and 12 for the site), written to a temporary folder.
 // The time must grow linearly with the number of tables (the ASP group up to 800), and the C#
-// group's run of 200 tables must stay within twice the ASP group's; the counters show files per
-// second and the peak memory of the process (the largest so far: run one size per process to
-// read a size's own peak, e.g. --benchmark_filter=BM_GenerateAspSite/2000).
+// group's run of 200 tables must stay within twice the ASP group's. The CPU time per table must
+// stay flat up to 5,000 tables, and the memory bounded by one table's work and the output rather
+// than the project: the project document's text goes to a temporary file as it is rendered, and
+// only its parsed tree stays. The counters show files per second, CPU milliseconds per table
+// (the run's threads together) and the peak memory of the process (the largest so far: run one
+// size per process to read a size's own peak, e.g. --benchmark_filter=BM_GenerateAspSite/2000/).
 #include "generator/builtin/LoadBuiltInTemplates.h"
 #include "generator/core/RepositorySchema.h"
 #include "generator/core/RepositorySession.h"
@@ -21,6 +24,8 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+
+#include <ctime>
 
 namespace {
 
@@ -91,6 +96,14 @@ void fillRepository(const QString &path, int tables, const QString &folder, cons
     transaction.commit();
 }
 
+// User and system time of all the process's threads (the document is parsed on a worker).
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 double peakMemoryMB()
 {
     rusage usage{};
@@ -108,6 +121,7 @@ void generateSite(benchmark::State &state, const QString &templatePrefix)
     gGenOverwriteAsk = QStringLiteral("0");
     gGenRecycle = QStringLiteral("0");
     qsizetype files = 0;
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
         Generator generator;
         generator.Generate(dir.path(), out, QStringLiteral("Shop"));
@@ -115,6 +129,9 @@ void generateSite(benchmark::State &state, const QString &templatePrefix)
         files = QDir(out).entryList(QDir::Files).size();
         state.ResumeTiming();
     }
+    // The repository is filled before the timing starts; the listing of the output is left in
+    // (it is small beside a run).
+    state.counters["cpu_ms_per_table"] = (processCpuSeconds() - cpuBefore) * 1e3 / tables / double(state.iterations());
     state.SetComplexityN(tables);
     state.counters["files"] = double(files);
     state.counters["files_per_s"] = benchmark::Counter(double(files), benchmark::Counter::kIsRate);
@@ -127,7 +144,7 @@ void BM_GenerateAspSite(benchmark::State &state)
 {
     generateSite(state, QStringLiteral("Asp_"));
 }
-BENCHMARK(BM_GenerateAspSite)->Arg(50)->Arg(100)->Arg(200)->Arg(800)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1)
+BENCHMARK(BM_GenerateAspSite)->Arg(50)->Arg(100)->Arg(200)->Arg(800)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1)
     ->Complexity(benchmark::oN)->UseRealTime();
 
 void BM_GenerateCSharpSite(benchmark::State &state)

@@ -7,7 +7,6 @@
 #include "generator/core/RepositoryTransaction.h"
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/modGlobals.h"
-#include "generator/schema/DocumentLines.h"
 #include "generator/schema/Tables.h"
 #include "generator/schema/frmScriptor.h"
 
@@ -84,19 +83,19 @@ void BM_RenderTablesBlock(benchmark::State &state)
         host.ResetFromFile();
         Tables tables;
         tables.Load(QStringLiteral("Shop"));
-        // The block as the generation run makes it: UTF-8, sized for all tables once the first is in.
+        // The block as the generation run makes it: UTF-8, each table handed on as soon as it is
+        // rendered, its room kept for the next one.
         QByteArray block("<Tables>\r\n");
-        bool first = true;
+        size = 0;
         for (const auto &table : tables) {
-            const qsizetype before = block.size();
             table->appendXML(block, QStringLiteral("Shop"));
-            if (first)
-                doc::reserveForObjects(block, block.size() - before, tables.Count());
-            first = false;
             block += "\r\n";
+            size += block.size();
+            benchmark::DoNotOptimize(block.data());
+            block.resize(0);
         }
         block += "</Tables>\r\n";
-        size = block.size();
+        size += block.size();
         frmScriptor::unload();
         benchmark::DoNotOptimize(block);
     }

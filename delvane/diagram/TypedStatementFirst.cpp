@@ -3,7 +3,8 @@
 #include "delvane/model/dvDelvane.h"
 #include "delvane/sql/dvSQLPane.h"
 #include "platform/com/ComError.h"
-#include "platform/forms/MessageBox.h"
+#include "delvane/diagram/DesignerMessage.h"
+#include "platform/com/VbConstants.h"
 
 namespace diagram {
 
@@ -15,11 +16,11 @@ TypedStatement readTypedStatementFirst(dvDelvane *designer)
     try {
         return sql->readTypedTextBeforeChange() ? TypedStatement::Read : TypedStatement::None;
     } catch (const ComError &e) {
-        MsgBox(e.description(), vb::Exclamation);
+        designer::say(e.description(), vb::Exclamation);
         return TypedStatement::Refused;
     }
 }
 
-void sayChangeNotApplied() { MsgBox(dvSQLPane::kTypedStatementReadFirst, vb::Exclamation); }
+void sayChangeNotApplied() { designer::say(dvSQLPane::kTypedStatementReadFirst, vb::Exclamation); }
 
 } // namespace diagram

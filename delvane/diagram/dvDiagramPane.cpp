@@ -561,14 +561,19 @@ void dvDiagramPane::tickTypedStatement(const QString &table, const QString &colu
     // the box, as they were.
     if (dvEntityItem *item = columnOf(table, column))
         item->setChecked(!checked);
-    if (diagram::readTypedStatementFirst(mDelvane) == diagram::TypedStatement::Refused || !gridPane())
+    const diagram::TypedStatement typed = diagram::readTypedStatementFirst(mDelvane);
+    if (typed == diagram::TypedStatement::Refused || !gridPane())
         return;
     // The column of the table of that name in the statement read.
-    if (!columnOf(table, column)) {
+    const dvEntityItem *item = columnOf(table, column);
+    if (!item) {
         diagram::sayChangeNotApplied();
         return;
     }
-    gridPane()->ColumnChecked(column, checked, table, false);
+    // The box showed the ticks of the query before the statement was read: the click turns over
+    // the tick the column has in the statement, so a column it lists leaves the list.
+    const bool tick = typed == diagram::TypedStatement::Read ? !item->Checked() : checked;
+    gridPane()->ColumnChecked(column, tick, table, false);
 }
 
 void dvDiagramPane::deleteSelection()

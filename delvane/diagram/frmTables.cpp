@@ -4,7 +4,8 @@
 #include "delvane/model/dvDelvane.h"
 #include "delvane/model/modDelvane.h"
 #include "platform/ado/Recordset.h"
-#include "platform/forms/MessageBox.h"
+#include "delvane/diagram/DesignerMessage.h"
+#include "platform/com/VbConstants.h"
 #include "platform/forms/Seams.h"
 
 #include <QApplication>
@@ -107,7 +108,7 @@ void frmTables::setDelvane(dvDelvane *designer)
         }
         rs.close();
     } catch (const ComError &e) {
-        MsgBox(e.description(), vb::Critical);
+        designer::say(e.description(), vb::Critical);
     }
 }
 
@@ -129,7 +130,7 @@ void frmTables::AddSelectedTables()
         try {
             AddTable(list->item(i)->text());
         } catch (const ComError &e) {
-            MsgBox(e.description(), vb::Critical);
+            designer::say(e.description(), vb::Critical);
         }
     }
     RefreshRelationships();
@@ -193,7 +194,7 @@ void frmTables::RefreshRelationships()
         } catch (const ComError &e) {
             if (e.number() == kRowsetNotOffered)
                 continue;
-            MsgBox(e.description(), vb::Critical);
+            designer::say(e.description(), vb::Critical);
             return;
         }
     }

@@ -10,7 +10,8 @@
 #include "delvane/sql/dvSQLPane.h"
 #include "platform/com/ComError.h"
 #include "platform/com/PropertyBag.h"
-#include "platform/forms/MessageBox.h"
+#include "delvane/diagram/DesignerMessage.h"
+#include "platform/com/VbConstants.h"
 #include "platform/forms/GeneralFunctions.h"
 
 #include <QApplication>
@@ -284,6 +285,12 @@ void dvGridPane::RefreshSQL()
     emit mDelvane->RefreshSQL();
 }
 
+void dvGridPane::showQueryNow()
+{
+    mModelDirty = true;
+    ensureFresh();
+}
+
 void dvGridPane::readTypedStatement()
 {
     dvSQLPane *sql = mDelvane ? mDelvane->SQLPane() : nullptr;
@@ -319,7 +326,7 @@ bool dvGridPane::typedStatementAllowsChange(bool madeAlready)
     }
     // The grid shows the designer's query again, without the change.
     pullFromModel();
-    MsgBox(message, vb::Exclamation);
+    designer::say(message, vb::Exclamation);
     return false;
 }
 

@@ -31,6 +31,8 @@ public:
     void FinishEdit();
     dvDelvane *Delvane() const { return mDelvane; }
     void RefreshTables();
+    // Shows the designer's query at once (after it was put back as it was), not when next looked at.
+    void showQueryNow();
     // Only the list of the "table" column, as RefreshTables makes it; the rows stay.
     void RefreshTableList();
     int Row() const { return grdPane->Row(); }

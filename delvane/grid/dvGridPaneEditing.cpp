@@ -12,7 +12,8 @@
 #include "delvane/sql/ParseCriteria.h"
 #include "delvane/sql/dvCriteriaParser.h"
 #include "platform/com/ComError.h"
-#include "platform/forms/MessageBox.h"
+#include "delvane/diagram/DesignerMessage.h"
+#include "platform/com/VbConstants.h"
 #include "platform/forms/Seams.h"
 
 #include <QMimeData>
@@ -409,7 +410,7 @@ void dvGridPane::refuseCell(int Row, int Column, const QString &typed, const QSt
     }
     // Noted before the box opens: the edit the box's focus change ends again finds the text
     // already refused and raises no second box.
-    MsgBox(message, vb::Critical);
+    designer::say(message, vb::Critical);
     grdPane->GotoRowCol(Variant(Row), Variant(Column));
 }
 
@@ -497,7 +498,7 @@ void dvGridPane::AfterEditProcessing(int Row, int Column)
         try {
             f();
         } catch (const ComError &e) {
-            MsgBox(e.description(), vb::Critical);
+            designer::say(e.description(), vb::Critical);
         }
     };
     bool quietTail = false;
@@ -520,7 +521,7 @@ void dvGridPane::AfterEditProcessing(int Row, int Column)
             const QString table = text(Row, "table");
             if (!table.isEmpty() && !mDelvane->Entities()->Item(Variant(table))) {
                 setCell(Row, "table", Variant());
-                MsgBox(kSelectListItem, vb::Exclamation);
+                designer::say(kSelectListItem, vb::Exclamation);
                 grdPane->GotoRowCol(Variant(Row), Variant(Column));
                 grdPane->SetFocus();
             }
@@ -542,7 +543,7 @@ void dvGridPane::AfterEditProcessing(int Row, int Column)
             RefreshSQL();
     } catch (const ComError &e) {
         if (!quietTail)
-            MsgBox(e.description(), vb::Critical);
+            designer::say(e.description(), vb::Critical);
     }
 }
 

@@ -6,7 +6,8 @@
 #include "delvane/model/modDelvane.h"
 #include "delvane/sql/dvCriteriaParser.h"
 #include "platform/com/ComError.h"
-#include "platform/forms/MessageBox.h"
+#include "delvane/diagram/DesignerMessage.h"
+#include "platform/com/VbConstants.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -303,7 +304,7 @@ void frmExpressionBuilder::cmdAdd_Click()
 
 void frmExpressionBuilder::cmdAccept_Click()
 {
-    if (selectedEntry() && MsgBox(kNotAddedQuestion, vb::YesNo | vb::Question) == vb::No)
+    if (selectedEntry() && designer::say(kNotAddedQuestion, vb::YesNo | vb::Question) == vb::No)
         return;
     accept();
 }

@@ -113,3 +113,79 @@ void QueryModelSnapshot::restore()
     m_designer->setDistinctRecords(m_distinct);
     m_designer->setSelectTopRecords(m_top);
 }
+
+namespace {
+
+// A cell or tag as text: the grid pane hands back an empty cell as an empty text.
+QString variantText(const Variant &v) { return v.isEmpty() || v.isNull() ? QString() : v.toString(); }
+
+} // namespace
+
+std::vector<QueryModelSnapshot::TableName> QueryModelSnapshot::tableNames() const
+{
+    std::vector<TableName> names;
+    for (const Table &t : m_tables)
+        names.push_back({t.caption, t.tag.toString()});
+    return names;
+}
+
+std::vector<QueryModelSnapshot::JoinLink> QueryModelSnapshot::joinLinks() const
+{
+    const auto columnOf = [this](const QString &caption, const Variant &index) {
+        for (const Table &t : m_tables) {
+            if (t.caption != caption)
+                continue;
+            const long n = index.isEmpty() || index.isNull() ? 0 : index.toLong();
+            return n >= 1 && n <= static_cast<long>(t.rows.size()) ? t.rows[static_cast<std::size_t>(n - 1)].text : QString();
+        }
+        return QString();
+    };
+    std::vector<JoinLink> links;
+    for (const Join &j : m_joins)
+        links.push_back({j.source, j.target, columnOf(j.source, j.sourceIndex), columnOf(j.target, j.targetIndex),
+                         j.itemData.isEmpty() || j.itemData.isNull() ? 0 : int(j.itemData.toLong())});
+    return links;
+}
+
+bool QueryModelSnapshot::sameTablesAs(const QueryModelSnapshot &other) const
+{
+    if (m_tables.size() != other.m_tables.size() || m_joins.size() != other.m_joins.size())
+        return false;
+    for (std::size_t i = 0; i < m_tables.size(); ++i) {
+        const Table &a = m_tables[i], &b = other.m_tables[i];
+        if (a.caption != b.caption || variantText(a.tag) != variantText(b.tag) || a.rows.size() != b.rows.size())
+            return false;
+        for (std::size_t r = 0; r < a.rows.size(); ++r)
+            if (a.rows[r].text != b.rows[r].text || a.rows[r].checked != b.rows[r].checked)
+                return false;
+    }
+    const std::vector<JoinLink> mine = joinLinks(), theirs = other.joinLinks();
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+        const JoinLink &a = mine[i], &b = theirs[i];
+        if (a.source != b.source || a.target != b.target || a.sourceColumn != b.sourceColumn || a.targetColumn != b.targetColumn
+            || a.kind != b.kind)
+            return false;
+    }
+    return true;
+}
+
+bool QueryModelSnapshot::sameQueryAs(const QueryModelSnapshot &other) const
+{
+    return sameTablesAs(other) && sameCellsAs(other) && m_showGroupBy == other.m_showGroupBy && m_distinct == other.m_distinct
+           && m_top == other.m_top;
+}
+
+bool QueryModelSnapshot::sameCellsAs(const QueryModelSnapshot &other) const
+{
+    if (m_cells.size() != other.m_cells.size())
+        return false;
+    for (std::size_t r = 0; r < m_cells.size(); ++r) {
+        if (m_cells[r].size() != other.m_cells[r].size())
+            return false;
+        for (std::size_t c = 0; c < m_cells[r].size(); ++c)
+            if (variantText(m_cells[r][c].value) != variantText(other.m_cells[r][c].value)
+                || variantText(m_cells[r][c].tag) != variantText(other.m_cells[r][c].tag))
+                return false;
+    }
+    return true;
+}

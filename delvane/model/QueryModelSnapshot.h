@@ -20,6 +20,28 @@ public:
     // Replaces the designer's tables, joins, grid and options by the copy.
     void restore();
 
+    // True when both copies hold the same query: the same tables under the same captions, the same
+    // joins, grid cells and options (where the tables stand in the diagram does not count).
+    bool sameQueryAs(const QueryModelSnapshot &other) const;
+    // True when the copies differ in no more than the grid's cells (the tables, their ticks and the
+    // joins the same): the grid's Group By column rewrites the cells of every row.
+    bool sameTablesAs(const QueryModelSnapshot &other) const;
+    bool sameCellsAs(const QueryModelSnapshot &other) const;
+
+    // A table of the copy: its caption and the name the database knows it by.
+    struct TableName
+    {
+        QString caption, table;
+    };
+    // A join of the copy, its tables by caption and its columns by name.
+    struct JoinLink
+    {
+        QString source, target, sourceColumn, targetColumn;
+        int kind = 0;
+    };
+    std::vector<TableName> tableNames() const;
+    std::vector<JoinLink> joinLinks() const;
+
 private:
     struct ColumnRow
     {

@@ -1,6 +1,7 @@
 // The saved-query text of a designer: header lines, then Entity, EntityItem, Relationship,
 // GridPaneData, GridData and SQLData blocks of key=value lines, each line ending with CR LF.
 #include "delvane/model/dvDelvane.h"
+#include "platform/com/LineBreakEscape.h"
 
 #include "delvane/diagram/dvDiagramPane.h"
 #include "delvane/grid/dvGridPane.h"
@@ -55,40 +56,6 @@ QString oneLine(QString value)
 // before never hold the mark, so their values read as they were written.
 const QString kEscapedMark = QStringLiteral(":escaped");
 
-QString escaped(const QString &value)
-{
-    QString out;
-    out.reserve(value.size() + 8);
-    for (const QChar c : value) {
-        if (c == QLatin1Char('\\'))
-            out += QLatin1String("\\\\");
-        else if (c == QLatin1Char('\r'))
-            out += QLatin1String("\\r");
-        else if (c == QLatin1Char('\n'))
-            out += QLatin1String("\\n");
-        else
-            out += c;
-    }
-    return out;
-}
-
-QString unescaped(const QString &value)
-{
-    QString out;
-    out.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value[i];
-        const QChar next = i + 1 < value.size() ? value[i + 1] : QChar();
-        if (c == QLatin1Char('\\') && (next == QLatin1Char('\\') || next == QLatin1Char('r') || next == QLatin1Char('n'))) {
-            out += next == QLatin1Char('r') ? QChar(QLatin1Char('\r')) : next == QLatin1Char('n') ? QChar(QLatin1Char('\n')) : next;
-            ++i;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 class QueryTextWriter
 {
 public:
@@ -96,7 +63,7 @@ public:
     void key(const QString &key, const QString &value)
     {
         if (value.contains(QLatin1Char('\r')))
-            line(QStringLiteral("    ") + key + kEscapedMark + QLatin1Char('=') + escaped(value));
+            line(QStringLiteral("    ") + key + kEscapedMark + QLatin1Char('=') + escapeLineBreaks(value));
         else
             line(QStringLiteral("    ") + key + QLatin1Char('=') + value);
     }
@@ -312,30 +279,182 @@ Variant itemIndex(const Variant &text)
 
 } // namespace
 
+namespace {
+
+// One line of a saved query: its key (leading blanks gone, an escaped value read back) and value.
+struct KeyValue
+{
+    QString key, value;
+};
+
+KeyValue splitLine(const QString &line)
+{
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    QString key = eq < 0 ? line : line.left(eq);
+    QString value = eq < 0 ? QString() : line.mid(eq + 1);
+    qsizetype lead = 0;
+    while (lead < key.size() && key[lead] == QLatin1Char(' '))
+        ++lead;
+    key = key.mid(lead);
+    if (key.endsWith(kEscapedMark)) {
+        key.chop(kEscapedMark.size());
+        value = unescapeLineBreaks(value);
+    }
+    return {key, value};
+}
+
+// Refused at the first block beyond what a query may hold, before anything is made for it.
+void refuseBeyond(int count, int most, const char *what)
+{
+    if (count > most)
+        throw ComError(vbErr::SubscriptOutOfRange, QStringLiteral("qfDelvane"),
+                       QStringLiteral("A saved query holds at most %1 %2.").arg(most).arg(QLatin1String(what)));
+}
+
+void loadTable(dvDelvane &designer, const dvProperties &b)
+{
+    const QString caption = required(b, "Caption").toString();
+    dvEntity *e = designer.AddTable(required(b, "TagVariant").toString());
+    if (!e)
+        return;
+    if (e->Caption() != caption) // a table keeps its key when its caption stays
+        e->setCaption(caption);
+    if (has(b, "Height"))
+        e->setControlHeight(static_cast<float>(optional(b, "Height").toDouble()));
+    const QPointF scrolled = diagramScrollTwips(designer.DiagramPane());
+    if (has(b, "Left"))
+        e->setControlLeft(static_cast<float>(optional(b, "Left").toDouble() - scrolled.x()));
+    if (has(b, "Top"))
+        e->setControlTop(static_cast<float>(optional(b, "Top").toDouble() - scrolled.y()));
+    if (has(b, "Width"))
+        e->setControlWidth(static_cast<float>(optional(b, "Width").toDouble()));
+}
+
+void loadTableRow(dvDelvane &designer, const dvProperties &b)
+{
+    dvEntity *e = designer.Entities()->Item(Variant(required(b, "EntityIndex").toString()));
+    if (!e)
+        throw ComError::standard(vbErr::ObjectVariableNotSet);
+    dvEntityItem *row = e->Items()->Add(Variant(required(b, "Text").toString()), Variant(required(b, "Key").toString()));
+    if (has(b, "Bold"))
+        row->setBold(toBoolean(optional(b, "Bold")));
+    if (has(b, "Checked"))
+        row->setChecked(toBoolean(optional(b, "Checked")));
+    if (has(b, "Color"))
+        row->setColor(optional(b, "Color").toLong());
+    if (has(b, "SmallIcon"))
+        row->setSmallIcon(optional(b, "SmallIcon"));
+    if (has(b, "ToolTipText"))
+        row->setToolTipText(optional(b, "ToolTipText").toString());
+    if (has(b, "PropertyCount")) {
+        const int count = optional(b, "PropertyCount").toLong();
+        for (int n = 1; n <= count; ++n) {
+            const Variant v = b.Item(Variant(QStringLiteral("Property%1Value").arg(n)))->Value();
+            const Variant k = b.Item(Variant(QStringLiteral("Property%1Key").arg(n)))->Value();
+            row->Properties()->Add(v, Variant(k.toString()));
+        }
+    }
+}
+
+void loadJoin(dvDelvane &designer, const dvProperties &b)
+{
+    dvEntity *source = designer.Entities()->Item(Variant(required(b, "Source").toString()));
+    dvEntity *target = designer.Entities()->Item(Variant(required(b, "Target").toString()));
+    const Variant sourceIndex = itemIndex(required(b, "SourceItemIndex"));
+    const Variant targetIndex = itemIndex(required(b, "TargetItemIndex"));
+    if (!source || !target || !source->Items()->Item(sourceIndex) || !target->Items()->Item(targetIndex))
+        return;
+    dvRelationship *r = source->Relationships()->Add(target);
+    if (has(b, "ItemData"))
+        r->setItemData(Variant(static_cast<int>(LeadingNumber(optional(b, "ItemData").toString()))));
+    const int kind = r->ItemData().isEmpty() ? 0 : r->ItemData().toLong();
+    if (kind == 1 || kind == 3)
+        r->setRightIndicator(IndicatorImage);
+    if (kind == 2 || kind == 3)
+        r->setLeftIndicator(IndicatorImage);
+    r->setSourceItemIndex(sourceIndex);
+    r->setTargetItemIndex(targetIndex);
+}
+
+void loadGridSettings(QueryGrid *grid, const dvProperties &b)
+{
+    if (has(b, "DateFormat"))
+        grid->setDateFormat(optional(b, "DateFormat").toString());
+    if (has(b, "DateFormatStyle"))
+        grid->setDateFormatStyle(optional(b, "DateFormatStyle").toInteger());
+    if (has(b, "ShowGroupBy"))
+        grid->setShowGroupBy(toBoolean(optional(b, "ShowGroupBy")));
+}
+
+void loadSqlSettings(QuerySql *sql, const dvProperties &b)
+{
+    if (has(b, "LikeOperator"))
+        sql->LikeOperator = optional(b, "LikeOperator").toString();
+    if (has(b, "Locked"))
+        sql->Locked = toBoolean(optional(b, "Locked"));
+    if (has(b, "SQLSyntax"))
+        sql->SQLSyntax = optional(b, "SQLSyntax").toInteger();
+}
+
+void loadGridCells(dvDelvane &designer, const dvProperties &b)
+{
+    QueryGrid *grid = designer.Grid();
+    grid->ClearRows();
+    for (int i = 1; i <= b.Count(); ++i) {
+        const dvProperty *cell = b.Item(Variant(i));
+        const QStringList parts = cell->Key().split(QLatin1Char(','));
+        if (parts.size() < 2)
+            throw ComError::standard(vbErr::SubscriptOutOfRange);
+        const int row = Variant(parts[0]).toInteger();
+        const int column = Variant(parts[1]).toInteger();
+        if (row < 1)
+            throw ComError::standard(vbErr::SubscriptOutOfRange);
+        // Refused before any row or column is made for it.
+        if (row > QueryGrid::MaxLoadedRows || column > QueryGrid::MaxLoadedColumns)
+            throw ComError(vbErr::SubscriptOutOfRange, QStringLiteral("qfDelvane"),
+                           QStringLiteral("The grid has no cell %1,%2: a query's grid holds at most %3 rows "
+                                          "and %4 columns.")
+                               .arg(row)
+                               .arg(column)
+                               .arg(QueryGrid::MaxLoadedRows)
+                               .arg(QueryGrid::MaxLoadedColumns));
+        if (cell->Value().toString().size() > QueryGrid::MaxLoadedCellLength)
+            throw ComError(vbErr::SubscriptOutOfRange, QStringLiteral("qfDelvane"),
+                           QStringLiteral("The grid cell %1,%2 is too long: a query's grid cell holds at most "
+                                          "%3 characters.")
+                               .arg(row)
+                               .arg(column)
+                               .arg(QueryGrid::MaxLoadedCellLength));
+        if (column == grid->ColumnCount() && column < QueryGrid::MaxLoadedColumns)
+            grid->AddColumn(TranslateCaption(QStringLiteral("#7#"), &designer));
+        if (column < 1 || column > grid->ColumnCount())
+            continue; // names no cell of the grid
+        while (grid->RowCount() < row)
+            grid->AddRow();
+        grid->setValue(row, Variant(column), Variant(cell->Value().toString()));
+    }
+    if (grid->ShowGroupBy()) {
+        const Variant groupBy(QStringLiteral("group_by"));
+        for (int r = 1; r <= grid->RowCount(); ++r) {
+            const QString shown = grid->Value(r, groupBy).toString();
+            if (shown.isEmpty())
+                continue;
+            if (const dvDBFunction *f = designer.DBFunctions()->Find(Variant(shown)))
+                grid->setTagVariant(r, groupBy, Variant(f->Name));
+        }
+    }
+}
+
+} // namespace
+
 void dvDelvane::loadLines(QueryTextLines &lines, bool parametersOnly, QString *sqlStatement,
                           QString *connectionString, bool &connectFailed)
 {
     std::unique_ptr<dvProperties> block = std::make_unique<dvProperties>();
-    // Refused at the first block beyond what a query may hold, before anything is made for it.
     int tables = 0, relationships = 0;
-    auto beyond = [](int count, int most, const char *what) {
-        if (count > most)
-            throw ComError(vbErr::SubscriptOutOfRange, QStringLiteral("qfDelvane"),
-                           QStringLiteral("A saved query holds at most %1 %2.").arg(most).arg(QLatin1String(what)));
-    };
     QString line;
     while (lines.next(line)) {
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        QString key = eq < 0 ? line : line.left(eq);
-        QString value = eq < 0 ? QString() : line.mid(eq + 1);
-        qsizetype lead = 0;
-        while (lead < key.size() && key[lead] == QLatin1Char(' '))
-            ++lead;
-        key = key.mid(lead);
-        if (key.endsWith(kEscapedMark)) {
-            key.chop(kEscapedMark.size());
-            value = unescaped(value);
-        }
+        const auto [key, value] = splitLine(line);
         const QString word = key.toUpper();
 
         if (word == QLatin1String("VERSION"))
@@ -364,134 +483,27 @@ void dvDelvane::loadLines(QueryTextLines &lines, bool parametersOnly, QString *s
         if (word == QLatin1String("END ENTITY")) {
             if (parametersOnly)
                 continue;
-            beyond(++tables, MaxLoadedTables, "tables");
-            const QString caption = required(b, "Caption").toString();
-            dvEntity *e = AddTable(required(b, "TagVariant").toString());
-            if (!e)
-                continue;
-            if (e->Caption() != caption) // a table keeps its key when its caption stays
-                e->setCaption(caption);
-            if (has(b, "Height"))
-                e->setControlHeight(static_cast<float>(optional(b, "Height").toDouble()));
-            const QPointF scrolled = diagramScrollTwips(m_diagramPane);
-            if (has(b, "Left"))
-                e->setControlLeft(static_cast<float>(optional(b, "Left").toDouble() - scrolled.x()));
-            if (has(b, "Top"))
-                e->setControlTop(static_cast<float>(optional(b, "Top").toDouble() - scrolled.y()));
-            if (has(b, "Width"))
-                e->setControlWidth(static_cast<float>(optional(b, "Width").toDouble()));
+            refuseBeyond(++tables, MaxLoadedTables, "tables");
+            loadTable(*this, b);
         } else if (word == QLatin1String("END ENTITYITEM")) {
-            if (parametersOnly || !m_saveLoadEntityItems)
-                continue;
-            dvEntity *e = m_entities->Item(Variant(required(b, "EntityIndex").toString()));
-            if (!e)
-                throw ComError::standard(vbErr::ObjectVariableNotSet);
-            dvEntityItem *row = e->Items()->Add(Variant(required(b, "Text").toString()), Variant(required(b, "Key").toString()));
-            if (has(b, "Bold"))
-                row->setBold(toBoolean(optional(b, "Bold")));
-            if (has(b, "Checked"))
-                row->setChecked(toBoolean(optional(b, "Checked")));
-            if (has(b, "Color"))
-                row->setColor(optional(b, "Color").toLong());
-            if (has(b, "SmallIcon"))
-                row->setSmallIcon(optional(b, "SmallIcon"));
-            if (has(b, "ToolTipText"))
-                row->setToolTipText(optional(b, "ToolTipText").toString());
-            if (has(b, "PropertyCount")) {
-                const int count = optional(b, "PropertyCount").toLong();
-                for (int n = 1; n <= count; ++n) {
-                    const Variant v = b.Item(Variant(QStringLiteral("Property%1Value").arg(n)))->Value();
-                    const Variant k = b.Item(Variant(QStringLiteral("Property%1Key").arg(n)))->Value();
-                    row->Properties()->Add(v, Variant(k.toString()));
-                }
-            }
+            if (!parametersOnly && m_saveLoadEntityItems)
+                loadTableRow(*this, b);
         } else if (word == QLatin1String("END RELATIONSHIP")) {
             if (parametersOnly)
                 continue;
-            beyond(++relationships, MaxLoadedRelationships, "joins");
-            dvEntity *source = m_entities->Item(Variant(required(b, "Source").toString()));
-            dvEntity *target = m_entities->Item(Variant(required(b, "Target").toString()));
-            const Variant sourceIndex = itemIndex(required(b, "SourceItemIndex"));
-            const Variant targetIndex = itemIndex(required(b, "TargetItemIndex"));
-            if (!source || !target || !source->Items()->Item(sourceIndex) || !target->Items()->Item(targetIndex))
-                continue;
-            dvRelationship *r = source->Relationships()->Add(target);
-            if (has(b, "ItemData"))
-                r->setItemData(Variant(static_cast<int>(LeadingNumber(optional(b, "ItemData").toString()))));
-            const int kind = r->ItemData().isEmpty() ? 0 : r->ItemData().toLong();
-            if (kind == 1 || kind == 3)
-                r->setRightIndicator(IndicatorImage);
-            if (kind == 2 || kind == 3)
-                r->setLeftIndicator(IndicatorImage);
-            r->setSourceItemIndex(sourceIndex);
-            r->setTargetItemIndex(targetIndex);
+            refuseBeyond(++relationships, MaxLoadedRelationships, "joins");
+            loadJoin(*this, b);
         } else if (word == QLatin1String("END GRIDPANEDATA")) {
-            if (parametersOnly)
-                continue;
-            if (has(b, "DateFormat"))
-                m_grid->setDateFormat(optional(b, "DateFormat").toString());
-            if (has(b, "DateFormatStyle"))
-                m_grid->setDateFormatStyle(optional(b, "DateFormatStyle").toInteger());
-            if (has(b, "ShowGroupBy"))
-                m_grid->setShowGroupBy(toBoolean(optional(b, "ShowGroupBy")));
+            if (!parametersOnly)
+                loadGridSettings(m_grid, b);
         } else if (word == QLatin1String("END SQLDATA")) {
-            if (!parametersOnly) {
-                if (has(b, "LikeOperator"))
-                    m_sql->LikeOperator = optional(b, "LikeOperator").toString();
-                if (has(b, "Locked"))
-                    m_sql->Locked = toBoolean(optional(b, "Locked"));
-                if (has(b, "SQLSyntax"))
-                    m_sql->SQLSyntax = optional(b, "SQLSyntax").toInteger();
-            }
+            if (!parametersOnly)
+                loadSqlSettings(m_sql, b);
             if (sqlStatement && has(b, "SQLStatement"))
                 *sqlStatement = optional(b, "SQLStatement").toString();
         } else if (word == QLatin1String("END GRIDDATA")) {
-            if (parametersOnly)
-                continue;
-            m_grid->ClearRows();
-            for (int i = 1; i <= b.Count(); ++i) {
-                const dvProperty *cell = b.Item(Variant(i));
-                const QStringList parts = cell->Key().split(QLatin1Char(','));
-                if (parts.size() < 2)
-                    throw ComError::standard(vbErr::SubscriptOutOfRange);
-                const int row = Variant(parts[0]).toInteger();
-                const int column = Variant(parts[1]).toInteger();
-                if (row < 1)
-                    throw ComError::standard(vbErr::SubscriptOutOfRange);
-                // Refused before any row or column is made for it.
-                if (row > QueryGrid::MaxLoadedRows || column > QueryGrid::MaxLoadedColumns)
-                    throw ComError(vbErr::SubscriptOutOfRange, QStringLiteral("qfDelvane"),
-                                   QStringLiteral("The grid has no cell %1,%2: a query's grid holds at most %3 rows "
-                                                  "and %4 columns.")
-                                       .arg(row)
-                                       .arg(column)
-                                       .arg(QueryGrid::MaxLoadedRows)
-                                       .arg(QueryGrid::MaxLoadedColumns));
-                if (cell->Value().toString().size() > QueryGrid::MaxLoadedCellLength)
-                    throw ComError(vbErr::SubscriptOutOfRange, QStringLiteral("qfDelvane"),
-                                   QStringLiteral("The grid cell %1,%2 is too long: a query's grid cell holds at most "
-                                                  "%3 characters.")
-                                       .arg(row)
-                                       .arg(column)
-                                       .arg(QueryGrid::MaxLoadedCellLength));
-                if (column == m_grid->ColumnCount() && column < QueryGrid::MaxLoadedColumns)
-                    m_grid->AddColumn(TranslateCaption(QStringLiteral("#7#"), this));
-                if (column < 1 || column > m_grid->ColumnCount())
-                    continue; // names no cell of the grid
-                while (m_grid->RowCount() < row)
-                    m_grid->AddRow();
-                m_grid->setValue(row, Variant(column), Variant(cell->Value().toString()));
-            }
-            if (m_grid->ShowGroupBy()) {
-                const Variant groupBy(QStringLiteral("group_by"));
-                for (int r = 1; r <= m_grid->RowCount(); ++r) {
-                    const QString shown = m_grid->Value(r, groupBy).toString();
-                    if (shown.isEmpty())
-                        continue;
-                    if (const dvDBFunction *f = m_functions->Find(Variant(shown)))
-                        m_grid->setTagVariant(r, groupBy, Variant(f->Name));
-                }
-            }
+            if (!parametersOnly)
+                loadGridCells(*this, b);
         } else {
             block->Add(Variant(value), Variant(key));
         }

@@ -35,12 +35,14 @@ bool sameColumn(const QString &a, const QString &b) { return a.compare(b, Qt::Ca
 // the source.
 int reversedKind(int kind) { return ((kind & 1) << 1) | ((kind & 2) >> 1); }
 
-void setKind(dvRelationship *join, int kind)
+void setKind(dvRelationship *join, int kind, bool unset = false)
 {
     join->setRightIndicator(kind & 1 ? IndicatorImage : IndicatorNone);
     join->setLeftIndicator(kind & 2 ? IndicatorImage : IndicatorNone);
-    join->setItemData(Variant(kind));
+    join->setItemData(unset ? Variant() : Variant(kind));
 }
+
+bool kindUnset(const dvRelationship *join) { return join->ItemData().isEmpty(); }
 
 void setGroupBy(dvDelvane *designer, bool on)
 {
@@ -72,7 +74,7 @@ QuerySettings QuerySettings::of(const dvDelvane *designer)
         for (const dvRelationship *j : *table->Relationships())
             s.joins.push_back({j->Source()->Caption(), j->Target()->Caption(), j->Source()->TagVariant().toString(),
                                j->Target()->TagVariant().toString(), columnText(j->Source(), j->SourceItemIndex()),
-                               columnText(j->Target(), j->TargetItemIndex()), kindOf(j)});
+                               columnText(j->Target(), j->TargetItemIndex()), kindOf(j), kindUnset(j)});
     return s;
 }
 
@@ -109,7 +111,7 @@ void QuerySettingsChange::undo(dvDelvane *designer) const
         for (dvRelationship *join : *source->Relationships())
             if (join->Target()->Caption() == j.targetCaption && columnText(source, join->SourceItemIndex()) == j.sourceColumn
                 && columnText(join->Target(), join->TargetItemIndex()) == j.targetColumn)
-                setKind(join, j.kind);
+                setKind(join, j.kind, j.kindUnset);
     }
 }
 

@@ -17,7 +17,14 @@ struct QuerySettings
         QString sourceTable, targetTable;     // the names the database knows them by
         QString sourceColumn, targetColumn;
         int kind = 0; // 1: every row of the target, 2: every row of the source, 3: both
-        bool operator==(const Join &) const = default;
+        bool kindUnset = false; // no kind was ever set (an inner join): a saved query writes it so
+        // The same join of the same kind; an inner join set so or never set is one join.
+        bool operator==(const Join &o) const
+        {
+            return sourceCaption == o.sourceCaption && targetCaption == o.targetCaption && sourceTable == o.sourceTable
+                   && targetTable == o.targetTable && sourceColumn == o.sourceColumn && targetColumn == o.targetColumn
+                   && kind == o.kind;
+        }
     };
 
     bool distinct = false;

@@ -211,73 +211,103 @@ SqlWriter::FromClause SqlWriter::buildFrom(int syntax)
     return out;
 }
 
-QString SqlWriter::BuildSQLStatement(const QString &OrExpression, const QString &AndExpression)
+namespace {
+
+// The grid rows of a query as the writer reads them, and each clause they make.
+class StatementRows
 {
-    if (m_parsing)
-        return QString();
-    const int syntax = m_designer->Sql()->SQLSyntax;
-    const bool w = joinsInWhere(syntax);
-    const FromClause from = buildFrom(syntax);
+public:
+    explicit StatementRows(dvDelvane *designer);
 
-    dvEntities *entities = m_designer->Entities();
-    const QueryGrid *grid = m_designer->Grid();
-    const dvDBFunctions *functions = m_designer->DBFunctions();
+    QString selectList() const;
+    QString orderBy() const;
+    // The WHERE and HAVING clauses of the criteria columns: one group per column, AND within a
+    // column, OR across columns. joinText holds the join conditions where the dialect joins in
+    // WHERE (joinsInWhere).
+    void criteria(const QString &joinText, bool joinsInWhere, QString &whereText, QString &havingText) const;
+    QString groupBy() const;
 
-    std::vector<Row> rows;
-    rows.reserve(static_cast<std::size_t>(grid->RowCount()));
-    for (int r = 1; r <= grid->RowCount(); ++r) {
+private:
+    static bool isPlain(const QString &tag)
+    {
+        return tag.isEmpty() || tag == QLatin1String("GROUP BY") || tag == QLatin1String("WHERE")
+               || tag == QLatin1String("EXPRESSION");
+    }
+    static QString replaceField(QString text, const QString &field)
+    {
+        return text.replace(QStringLiteral("@field"), field, Qt::CaseInsensitive);
+    }
+    QString columnRef(const Row &row) const
+    {
+        return FormatColumnReference(m_designer, row.table, Variant(true), row.column, false, false);
+    }
+    // The aggregate's template of a row, or "@field" for a plain row (and for a grouping that
+    // names no known function).
+    QString templateOf(const Row &row) const
+    {
+        if (isPlain(row.tag))
+            return QStringLiteral("@field");
+        const dvDBFunction *f = m_designer->DBFunctions()->FindByName(row.tag);
+        return f && !f->Syntax.isEmpty() ? f->Syntax : QStringLiteral("@field");
+    }
+    dvEntityItem *columnRowOf(const Row &row, const QString &name) const
+    {
+        const dvEntity *e = row.table.isEmpty() ? nullptr : m_designer->Entities()->Item(Variant(row.table));
+        return e && !name.isEmpty() ? e->Items()->Item(Variant(name)) : nullptr;
+    }
+    // A row with a table names a column of it, known to its table box or not, and is written
+    // through the quoting; a row without one holds an expression, written as typed.
+    QString fieldText(const Row &row) const
+    {
+        // COUNT(*) counts rows of no one table; a table's "*" in a grouped query stays its own.
+        if (row.column == QLatin1String("*") && !isPlain(row.tag))
+            return QStringLiteral("*");
+        return row.table.isEmpty() ? row.column : columnRef(row);
+    }
+    bool isOtherAlias(const Row &row) const;
+    int selectPosition(const Row &row) const;
+    QString sortReference(const Row &row) const;
+    QString criteriaCell(const Row &row, int c) const
+    {
+        if (row.column.isEmpty() || (row.column == QLatin1String("*") && !m_grid->ShowGroupBy()))
+            return QString();
+        return m_grid->Value(row.index, Variant(c)).toString();
+    }
+    static bool inHaving(const Row &row) { return !isPlain(row.tag) || row.tag == QLatin1String("EXPRESSION"); }
+    QString condition(const Row &row, const QString &cell) const;
+
+    dvDelvane *m_designer;
+    const QueryGrid *m_grid;
+    std::vector<Row> m_rows;
+};
+
+StatementRows::StatementRows(dvDelvane *designer) : m_designer(designer), m_grid(designer->Grid())
+{
+    m_rows.reserve(static_cast<std::size_t>(m_grid->RowCount()));
+    for (int r = 1; r <= m_grid->RowCount(); ++r) {
         Row row;
         row.index = r;
-        row.column = grid->text(r, QStringLiteral("column"));
-        row.alias = grid->text(r, QStringLiteral("alias"));
-        row.table = grid->text(r, QStringLiteral("table"));
-        const Variant output = grid->Value(r, Variant(QStringLiteral("output")));
+        row.column = m_grid->text(r, QStringLiteral("column"));
+        row.alias = m_grid->text(r, QStringLiteral("alias"));
+        row.table = m_grid->text(r, QStringLiteral("table"));
+        const Variant output = m_grid->Value(r, Variant(QStringLiteral("output")));
         try {
             row.output = !output.isEmpty() && output.toBool();
         } catch (const ComError &) {
             row.output = false;
         }
-        row.sortType = grid->text(r, QStringLiteral("sort_type"));
-        row.sortOrder = grid->Value(r, Variant(QStringLiteral("sort_order")));
-        row.groupByValue = grid->text(r, QStringLiteral("group_by"));
-        row.tag = grid->TagVariant(r, Variant(QStringLiteral("group_by"))).toString().toUpper();
-        rows.push_back(row);
+        row.sortType = m_grid->text(r, QStringLiteral("sort_type"));
+        row.sortOrder = m_grid->Value(r, Variant(QStringLiteral("sort_order")));
+        row.groupByValue = m_grid->text(r, QStringLiteral("group_by"));
+        row.tag = m_grid->TagVariant(r, Variant(QStringLiteral("group_by"))).toString().toUpper();
+        m_rows.push_back(row);
     }
+}
 
-    auto columnRef = [&](const Row &row) {
-        return FormatColumnReference(m_designer, row.table, Variant(true), row.column, false, false);
-    };
-    auto isPlain = [](const QString &tag) {
-        return tag.isEmpty() || tag == QLatin1String("GROUP BY") || tag == QLatin1String("WHERE")
-               || tag == QLatin1String("EXPRESSION");
-    };
-    // The aggregate's template of a row, or "@field" for a plain row (and for a grouping that
-    // names no known function).
-    auto templateOf = [&](const Row &row) {
-        if (isPlain(row.tag))
-            return QStringLiteral("@field");
-        const dvDBFunction *f = functions->FindByName(row.tag);
-        return f && !f->Syntax.isEmpty() ? f->Syntax : QStringLiteral("@field");
-    };
-    auto columnRowOf = [&](const Row &row, const QString &name) -> dvEntityItem * {
-        const dvEntity *e = row.table.isEmpty() ? nullptr : entities->Item(Variant(row.table));
-        return e && !name.isEmpty() ? e->Items()->Item(Variant(name)) : nullptr;
-    };
-    // A row with a table names a column of it, known to its table box or not, and is written
-    // through the quoting; a row without one holds an expression, written as typed.
-    auto fieldText = [&](const Row &row) {
-        // COUNT(*) counts rows of no one table; a table's "*" in a grouped query stays its own.
-        if (row.column == QLatin1String("*") && !isPlain(row.tag))
-            return QStringLiteral("*");
-        return row.table.isEmpty() ? row.column : columnRef(row);
-    };
-    auto replaceField = [](QString text, const QString &field) {
-        return text.replace(QStringLiteral("@field"), field, Qt::CaseInsensitive);
-    };
-
-    // Select list.
+QString StatementRows::selectList() const
+{
     QString selectList;
-    for (const Row &row : rows) {
+    for (const Row &row : m_rows) {
         if (row.column.isEmpty() || !row.output)
             continue;
         if (!selectList.isEmpty())
@@ -287,29 +317,25 @@ QString SqlWriter::BuildSQLStatement(const QString &OrExpression, const QString 
             selectList += QStringLiteral(" AS ")
                           + FormatColumnReference(m_designer, row.table, Variant(false), row.alias, false, true);
     }
+    return selectList;
+}
 
-    // ORDER BY: by sort position; a later row with the same position replaces an earlier one.
-    std::map<qint64, std::size_t> sortIndex;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const Variant &order = rows[i].sortOrder;
-        if (order.isEmpty() || order.toString().isEmpty() || !order.isNumeric())
-            continue;
-        const qint64 p = Variant(order.toDouble()).toLongLong();
-        if (p >= 1)
-            sortIndex[p] = i;
-    }
-    // A bare column that another output column names as its alias would sort by that column
-    // (ORDER BY reads output names first): it is written with its table.
-    auto isOtherAlias = [&](const Row &row) {
-        for (const Row &other : rows)
-            if (other.index != row.index && other.output && !other.column.isEmpty()
-                && other.alias.compare(row.column, Qt::CaseInsensitive) == 0)
-                return true;
-        return false;
-    };
-    // An expression that is a bare name another output column uses as its alias cannot be told
-    // from that alias by name: it is sorted by its place in the select list, where the "*" of a
-    // table stands for the columns its box holds, as the SQL reader counts them.
+// A bare column that another output column names as its alias would sort by that column
+// (ORDER BY reads output names first): it is written with its table.
+bool StatementRows::isOtherAlias(const Row &row) const
+{
+    for (const Row &other : m_rows)
+        if (other.index != row.index && other.output && !other.column.isEmpty()
+            && other.alias.compare(row.column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// An expression that is a bare name another output column uses as its alias cannot be told
+// from that alias by name: it is sorted by its place in the select list, where the "*" of a
+// table stands for the columns its box holds, as the SQL reader counts them.
+int StatementRows::selectPosition(const Row &row) const
+{
     auto unquoted = [](const QString &name) {
         const bool quoted = name.size() >= 2
                             && ((name.front() == QLatin1Char('"') && name.back() == QLatin1Char('"'))
@@ -317,51 +343,66 @@ QString SqlWriter::BuildSQLStatement(const QString &OrExpression, const QString 
                                 || (name.front() == QLatin1Char('`') && name.back() == QLatin1Char('`')));
         return quoted ? name.mid(1, name.size() - 2) : name;
     };
-    auto selectPosition = [&](const Row &row) {
-        if (!row.output || !row.table.isEmpty() || templateOf(row) != QLatin1String("@field"))
-            return 0;
-        const QString name = unquoted(row.column);
-        bool aliased = false;
-        for (const Row &other : rows)
-            aliased = aliased
-                      || (other.index != row.index && other.output && !other.column.isEmpty()
-                          && other.alias.compare(name, Qt::CaseInsensitive) == 0);
-        if (!aliased)
-            return 0;
-        int position = 0;
-        for (const Row &other : rows) {
-            if (other.column.isEmpty() || !other.output)
-                continue;
-            const dvEntity *e = other.table.isEmpty() ? nullptr : entities->Item(Variant(other.table));
-            if (other.column == QLatin1String("*") && e && templateOf(other) == QLatin1String("@field")) {
-                for (const dvEntityItem *item : *e->Items())
-                    position += item->Key() == QLatin1String("*") ? 0 : 1;
-                continue;
-            }
-            ++position;
-            if (other.index == row.index)
-                return position;
-        }
+    if (!row.output || !row.table.isEmpty() || templateOf(row) != QLatin1String("@field"))
         return 0;
-    };
-    auto sortReference = [&](const Row &row) {
-        if (const int position = selectPosition(row))
-            return QString::number(position);
-        const QString tmpl = templateOf(row);
-        if (tmpl == QLatin1String("@field") && row.column != QLatin1String("*") && entities->Count() < 2 && isOtherAlias(row)) {
-            try {
-                if (columnRowOf(row, row.column))
-                    return FormatColumnReference(m_designer, row.table, Variant(true), QString(), false, false) + QLatin1Char('.')
-                           + FormatColumnReference(m_designer, row.table, Variant(false), row.column, false, false);
-            } catch (const ComError &) {
-                // The column is not in the diagram: the plain reference below is written.
-            }
+    const QString name = unquoted(row.column);
+    bool aliased = false;
+    for (const Row &other : m_rows)
+        aliased = aliased
+                  || (other.index != row.index && other.output && !other.column.isEmpty()
+                      && other.alias.compare(name, Qt::CaseInsensitive) == 0);
+    if (!aliased)
+        return 0;
+    int position = 0;
+    for (const Row &other : m_rows) {
+        if (other.column.isEmpty() || !other.output)
+            continue;
+        const dvEntity *e = other.table.isEmpty() ? nullptr : m_designer->Entities()->Item(Variant(other.table));
+        if (other.column == QLatin1String("*") && e && templateOf(other) == QLatin1String("@field")) {
+            for (const dvEntityItem *item : *e->Items())
+                position += item->Key() == QLatin1String("*") ? 0 : 1;
+            continue;
         }
-        return row.groupByValue.isEmpty() ? columnRef(row) : replaceField(tmpl, fieldText(row));
-    };
+        ++position;
+        if (other.index == row.index)
+            return position;
+    }
+    return 0;
+}
+
+QString StatementRows::sortReference(const Row &row) const
+{
+    if (const int position = selectPosition(row))
+        return QString::number(position);
+    const QString tmpl = templateOf(row);
+    if (tmpl == QLatin1String("@field") && row.column != QLatin1String("*") && m_designer->Entities()->Count() < 2
+        && isOtherAlias(row)) {
+        try {
+            if (columnRowOf(row, row.column))
+                return FormatColumnReference(m_designer, row.table, Variant(true), QString(), false, false) + QLatin1Char('.')
+                       + FormatColumnReference(m_designer, row.table, Variant(false), row.column, false, false);
+        } catch (const ComError &) {
+            // A name the quoting refuses is sorted by its plain reference, below.
+        }
+    }
+    return row.groupByValue.isEmpty() ? columnRef(row) : replaceField(tmpl, fieldText(row));
+}
+
+QString StatementRows::orderBy() const
+{
+    // By sort position; a later row with the same position replaces an earlier one.
+    std::map<qint64, std::size_t> sortIndex;
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        const Variant &order = m_rows[i].sortOrder;
+        if (order.isEmpty() || order.toString().isEmpty() || !order.isNumeric())
+            continue;
+        const qint64 p = Variant(order.toDouble()).toLongLong();
+        if (p >= 1)
+            sortIndex[p] = i;
+    }
     QString orderBy;
     for (const auto &[position, i] : sortIndex) {
-        const Row &row = rows[i];
+        const Row &row = m_rows[i];
         if (row.sortType.isEmpty() || row.column.isEmpty())
             continue;
         orderBy += orderBy.isEmpty() ? kCrLf + QStringLiteral("ORDER BY ") : QStringLiteral(", ");
@@ -370,55 +411,54 @@ QString SqlWriter::BuildSQLStatement(const QString &OrExpression, const QString 
         if (row.sortType.toUpper() == QLatin1String("DESCENDING"))
             orderBy += QStringLiteral(" DESC");
     }
+    return orderBy;
+}
 
-    // Criteria: one group per criteria column, AND within a column, OR across columns.
-    QString whereText, havingText, closing;
-    const int firstCriteria = grid->columnIndex(QStringLiteral("criteria"));
-    auto criteriaCell = [&](const Row &row, int c) {
-        if (row.column.isEmpty() || (row.column == QLatin1String("*") && !grid->ShowGroupBy()))
-            return QString();
-        return grid->Value(row.index, Variant(c)).toString();
-    };
-    auto inHaving = [&](const Row &row) { return !isPlain(row.tag) || row.tag == QLatin1String("EXPRESSION"); };
+// One criteria cell as a condition: read by the criteria parser with the column's type where
+// the row names a column of a table box, else the expression and the cell as typed.
+QString StatementRows::condition(const Row &row, const QString &cell) const
+{
+    QString expression = row.column;
+    if (!isPlain(row.tag)) // COUNT(*) names no table's "*", as in the select list
+        expression = replaceField(templateOf(row), row.column == QLatin1String("*") ? row.column : columnRef(row));
+    try {
+        if (const dvEntityItem *item = columnRowOf(row, expression)) {
+            int dataType = -1;
+            QString prefix, suffix;
+            CriteriaTypeOf(m_designer, item, dataType, prefix, suffix);
+            return ParseCriteria(m_designer, cell, dataType, prefix, suffix, expression, row.table, row.tag);
+        }
+    } catch (const ComError &) {
+        // A cell the parser cannot read is written as typed, below.
+    }
+    return (isPlain(row.tag) ? fieldText(row) : expression).trimmed() + QLatin1Char(' ') + cell.trimmed();
+}
+
+void StatementRows::criteria(const QString &joinText, bool w, QString &whereText, QString &havingText) const
+{
+    QString closing;
+    const int firstCriteria = m_grid->columnIndex(QStringLiteral("criteria"));
     // Where groups hold conditions, a grouping key's conditions go with them into HAVING: the
     // criteria columns are alternatives, and an alternative on a key OR-ed with one on an
     // aggregate must stay one HAVING condition, not become a WHERE that drops the groups of the
     // other alternative.
     bool anyHaving = false;
-    for (int c = firstCriteria; c >= 1 && c <= grid->ColumnCount() && !anyHaving; ++c)
-        for (const Row &row : rows)
+    for (int c = firstCriteria; c >= 1 && c <= m_grid->ColumnCount() && !anyHaving; ++c)
+        for (const Row &row : m_rows)
             if (inHaving(row) && !criteriaCell(row, c).isEmpty()) {
                 anyHaving = true;
                 break;
             }
-    for (int c = firstCriteria; c >= 1 && c <= grid->ColumnCount(); ++c) {
+    for (int c = firstCriteria; c >= 1 && c <= m_grid->ColumnCount(); ++c) {
         QString whereGroup, havingGroup;
-        for (const Row &row : rows) {
+        for (const Row &row : m_rows) {
             const QString cell = criteriaCell(row, c);
             if (cell.isEmpty())
                 continue;
-            QString expression = row.column;
-            if (!isPlain(row.tag)) // COUNT(*) names no table's "*", as in the select list
-                expression = replaceField(templateOf(row), row.column == QLatin1String("*") ? row.column : columnRef(row));
-            QString condition;
-            bool parsed = false;
-            try {
-                if (const dvEntityItem *item = columnRowOf(row, expression)) {
-                    int dataType = -1;
-                    QString prefix, suffix;
-                    CriteriaTypeOf(m_designer, item, dataType, prefix, suffix);
-                    condition = ParseCriteria(m_designer, cell, dataType, prefix, suffix, expression, row.table, row.tag);
-                    parsed = true;
-                }
-            } catch (const ComError &) {
-                parsed = false;
-            }
-            if (!parsed)
-                condition = (isPlain(row.tag) ? fieldText(row) : expression).trimmed() + QLatin1Char(' ') + cell.trimmed();
             QString &group = inHaving(row) || (anyHaving && row.tag == QLatin1String("GROUP BY")) ? havingGroup : whereGroup;
             if (!group.isEmpty())
                 group += QStringLiteral(" AND ");
-            group += QLatin1Char('(') + condition + QLatin1Char(')');
+            group += QLatin1Char('(') + condition(row, cell) + QLatin1Char(')');
         }
         if (!havingGroup.isEmpty()) {
             havingText += havingText.isEmpty() ? kCrLf + QStringLiteral("HAVING ") : QStringLiteral(" OR ");
@@ -429,65 +469,96 @@ QString SqlWriter::BuildSQLStatement(const QString &OrExpression, const QString 
                 whereText += QStringLiteral(" OR ");
             else if (!w)
                 whereText += kCrLf + QStringLiteral("WHERE ");
-            else if (!from.joinText.isEmpty())
+            else if (!joinText.isEmpty())
                 whereText += QStringLiteral(" AND (");
             else
                 whereText += QStringLiteral("WHERE ");
             whereText += kLineStart + QLatin1Char('(') + whereGroup + QLatin1Char(')');
             if (w)
-                closing = from.joinText.isEmpty() ? QString() : QStringLiteral(")");
+                closing = joinText.isEmpty() ? QString() : QStringLiteral(")");
         }
     }
     whereText += closing;
+}
 
+QString StatementRows::groupBy() const
+{
     QString groupBy;
-    for (const Row &row : rows) {
+    for (const Row &row : m_rows) {
         if (row.tag != QLatin1String("GROUP BY") || row.column.isEmpty())
             continue;
         groupBy += groupBy.isEmpty() ? kCrLf + QStringLiteral("GROUP BY ") : QStringLiteral(", ");
         groupBy += kLineStart + columnRef(row);
     }
+    return groupBy;
+}
+
+// The row limit: LIMIT after the statement, ROWNUM in WHERE, or TOP after SELECT (in head).
+QString rowLimit(const dvDelvane *designer, int syntax, const QString &joinText, QString &head, QString &whereText)
+{
+    const QString top = designer->SelectTopRecords();
+    if (top.isEmpty())
+        return QString();
+    // A percentage has no LIMIT form: it stays TOP n PERCENT, which such a database refuses
+    // with its own message rather than returning every row.
+    if (syntax == SQLSyntaxStandard && !limitsWithTop(designer) && !top.contains(QLatin1Char('%')))
+        return kCrLf + QStringLiteral("LIMIT ") + kLineStart + top.trimmed();
+    if (syntax == SQLSyntaxOracle) {
+        whereText += whereText.isEmpty() && joinText.isEmpty() ? QStringLiteral("WHERE") + kLineStart
+                                                               : QStringLiteral(" AND ") + kLineStart;
+        whereText += QStringLiteral("ROWNUM <= ") + top;
+    } else {
+        head += QStringLiteral("TOP ") + QString(top).trimmed().replace(QStringLiteral("%"), QStringLiteral(" PERCENT"))
+                + QLatin1Char(' ');
+    }
+    return QString();
+}
+
+// An extra condition the host adds to the WHERE clause.
+void addCondition(QString &whereText, const QString &expression, const QString &connector, bool w, const QString &joinText)
+{
+    if (expression.isEmpty())
+        return;
+    if (!whereText.isEmpty())
+        whereText += connector;
+    else if (!w)
+        whereText += kCrLf + QStringLiteral("WHERE ");
+    else if (!joinText.isEmpty())
+        whereText += connector;
+    else
+        whereText += QStringLiteral("WHERE ");
+    whereText += kLineStart + expression;
+}
+
+} // namespace
+
+QString SqlWriter::BuildSQLStatement(const QString &OrExpression, const QString &AndExpression)
+{
+    if (m_parsing)
+        return QString();
+    const int syntax = m_designer->Sql()->SQLSyntax;
+    const bool w = joinsInWhere(syntax);
+    const FromClause from = buildFrom(syntax);
+
+    const StatementRows rows(m_designer);
+    const QString selectList = rows.selectList();
+    const QString orderBy = rows.orderBy();
+    QString whereText, havingText;
+    rows.criteria(from.joinText, w, whereText, havingText);
+    const QString groupBy = rows.groupBy();
 
     QString head = QStringLiteral("SELECT ");
     if (m_designer->DistinctRecords())
         head += QStringLiteral("DISTINCT ");
-    const QString top = m_designer->SelectTopRecords();
-    QString limit;
-    if (!top.isEmpty()) {
-        // A percentage has no LIMIT form: it stays TOP n PERCENT, which such a database refuses
-        // with its own message rather than returning every row.
-        if (syntax == SQLSyntaxStandard && !limitsWithTop(m_designer) && !top.contains(QLatin1Char('%'))) {
-            limit = kCrLf + QStringLiteral("LIMIT ") + kLineStart + top.trimmed();
-        } else if (syntax == SQLSyntaxOracle) {
-            whereText += whereText.isEmpty() && from.joinText.isEmpty() ? QStringLiteral("WHERE") + kLineStart
-                                                                         : QStringLiteral(" AND ") + kLineStart;
-            whereText += QStringLiteral("ROWNUM <= ") + top;
-        } else {
-            head += QStringLiteral("TOP ") + QString(top).trimmed().replace(QStringLiteral("%"), QStringLiteral(" PERCENT"))
-                    + QLatin1Char(' ');
-        }
-    }
+    const QString limit = rowLimit(m_designer, syntax, from.joinText, head, whereText);
 
     // A query without tables selects its expressions alone: an empty FROM after them is no SQL.
     // (An empty design keeps its "SELECT FROM" skeleton.)
     QString statement = head + selectList;
-    if (entities->Count() > 0 || selectList.isEmpty())
+    if (m_designer->Entities()->Count() > 0 || selectList.isEmpty())
         statement += kCrLf + QStringLiteral("FROM ") + (w ? from.tableList : from.joinText);
-    auto addExpression = [&](const QString &expression, const QString &connector) {
-        if (expression.isEmpty())
-            return;
-        if (!whereText.isEmpty())
-            whereText += connector;
-        else if (!w)
-            whereText += kCrLf + QStringLiteral("WHERE ");
-        else if (!from.joinText.isEmpty())
-            whereText += connector;
-        else
-            whereText += QStringLiteral("WHERE ");
-        whereText += kLineStart + expression;
-    };
-    addExpression(AndExpression, QStringLiteral(" AND "));
-    addExpression(OrExpression, QStringLiteral(" OR "));
+    addCondition(whereText, AndExpression, QStringLiteral(" AND "), w, from.joinText);
+    addCondition(whereText, OrExpression, QStringLiteral(" OR "), w, from.joinText);
     if (w) {
         statement += kCrLf;
         if (!from.joinText.isEmpty())

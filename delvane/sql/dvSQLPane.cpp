@@ -3,21 +3,28 @@
 #include "delvane/sql/dvSQLPane.h"
 
 #include "delvane/grid/frmAbout.h"
+#include "delvane/grid/dvGridPane.h"
+#include "delvane/model/QueryModelSnapshot.h"
 #include "delvane/model/dvDelvane.h"
+#include "delvane/model/dvRelationship.h"
+#include "delvane/sql/DatabaseRefusals.h"
 #include "delvane/model/dvParameters.h"
 #include "delvane/sql/DesignerTextReading.h"
 #include "delvane/sql/SqlWriter.h"
 #include "delvane/sql/dvCriteriaParser.h"
+#include "delvane/sql/dvIntelliList.h"
 #include "delvane/sql/dvSQLTextBox.h"
 #include "platform/com/ComError.h"
 #include "platform/com/PropertyBag.h"
-#include "platform/forms/MessageBox.h"
+#include "delvane/diagram/DesignerMessage.h"
+#include "platform/com/VbConstants.h"
 
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QTextDocument>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -41,6 +48,9 @@ const QString dvSQLPane::kTypedStatementUnreadable =
 const QString dvSQLPane::kTypedStatementReadFirst =
     QStringLiteral("The designer now shows the statement typed in the SQL pane; the change made before it was read was "
                    "not applied.");
+const QString dvSQLPane::kTypedStatementChangeRefused =
+    QStringLiteral("The change was not applied: it cannot be made on the statement typed in the SQL pane, which is kept as "
+                   "it is.");
 const QString dvSQLPane::kTypedCommentsDropped =
     QStringLiteral("The designer has written the statement anew after the change; the comments typed in it are not "
                    "kept.");
@@ -153,15 +163,47 @@ void dvSQLPane::setText(const QString &text, bool inQuery)
     txtSQL->setPlainText(sqlPaneToBox(text));
     mSettingText = false;
     mShownBox = txtSQL->typedText();
-    if (inQuery && mDelvane && !(mWriter && mWriter->parsing()))
+    if (inQuery && mDelvane && !(mWriter && mWriter->parsing())) {
         mShownSettings = QuerySettings::of(mDelvane);
+        mShownModel = std::make_unique<QueryModelSnapshot>(mDelvane);
+        mShownRefusal = statementTheDatabaseRefuses(mDelvane);
+    }
 }
 
 void dvSQLPane::Refresh() { writeQuery(false); }
 
+namespace {
+
+bool sameTableNames(const QueryModelSnapshot &a, const QueryModelSnapshot &b)
+{
+    const auto x = a.tableNames(), y = b.tableNames();
+    if (x.size() != y.size())
+        return false;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        if (x[i].caption != y[i].caption || x[i].table != y[i].table)
+            return false;
+    return true;
+}
+
+// No table of the query shown is left: the query was cleared or another loaded in its place.
+bool madeAnew(const QueryModelSnapshot &shown, const QueryModelSnapshot &now)
+{
+    const auto before = shown.tableNames(), after = now.tableNames();
+    if (after.empty())
+        return true;
+    for (const auto &t : before)
+        for (const auto &u : after)
+            if (t.caption == u.caption)
+                return false;
+    return !before.empty();
+}
+
+} // namespace
+
 void dvSQLPane::queryChanged()
 {
-    // The settings are being carried over to a typed statement: it is written once, at the end.
+    // The query is being put back or a change carried over to a typed statement: it is written
+    // once, at the end.
     if (mApplyingSettings)
         return;
     if (mWriter && mWriter->parsing()) {
@@ -169,7 +211,24 @@ void dvSQLPane::queryChanged()
         return;
     }
     if (holdsUnreadText()) {
-        applySettingsToTypedText();
+        changeTypedStatement();
+        return;
+    }
+    // A statement the database refuses is not written: the command is undone. One the query held
+    // already when last shown (a saved query loaded so) is not the command's doing.
+    const QString refusal = statementTheDatabaseRefuses(mDelvane);
+    if (mShownModel && !refusal.isEmpty() && refusal != mShownRefusal) {
+        const QuerySettingsChange change(mShownSettings, QuerySettings::of(mDelvane));
+        const QueryModelSnapshot now(mDelvane);
+        if (change.settingsOnly() && sameTableNames(now, *mShownModel) && now.sameCellsAs(*mShownModel)) {
+            // A setting alone: it is set back on the same tables and joins, which the command's
+            // caller may still hold.
+            const QScopedValueRollback<bool> applying(mApplyingSettings, true);
+            change.undo(mDelvane);
+        } else {
+            putBackShownQuery(QueryModelSnapshot(*mShownModel), QuerySettings(mShownSettings), nullptr);
+        }
+        designer::say(refusal, vb::Exclamation);
         return;
     }
     writeQuery(true);
@@ -182,7 +241,7 @@ void dvSQLPane::writeQuery(bool sayDroppedComments)
     const QString text = mWriter ? mWriter->BuildSQLStatement() : QString();
     setText(text, true);
     if (typedBefore && sayDroppedComments && text != before && holdsComments(before) && !holdsComments(text))
-        MsgBox(kTypedCommentsDropped, vb::Information);
+        designer::say(kTypedCommentsDropped, vb::Information);
 }
 
 bool dvSQLPane::holdsComments(const QString &text) const
@@ -193,33 +252,168 @@ bool dvSQLPane::holdsComments(const QString &text) const
     return std::any_of(pieces.begin(), pieces.end(), [](const ado::SqlPiece &p) { return p.part == ado::SqlPart::Comment; });
 }
 
-void dvSQLPane::applySettingsToTypedText()
+void dvSQLPane::changeTypedStatement(bool settled)
 {
     const QuerySettingsChange change(mShownSettings, QuerySettings::of(mDelvane));
-    // Tables and joins made anew (the whole query cleared or loaded): the query is written as it
-    // now is. The commands that change tables on the typed statement read it before they do.
-    if (!change.settingsOnly()) {
+    if (!mShownModel) {
         writeQuery(true);
         return;
     }
-    if (change.isEmpty())
+    const QueryModelSnapshot shown(*mShownModel);
+    const QuerySettings shownSettings = mShownSettings;
+    const QueryModelSnapshot now(mDelvane);
+    const bool sameTables = sameTableNames(shown, now);
+    if (change.isEmpty() && sameTables && now.sameCellsAs(shown) && now.sameTablesAs(shown))
         return; // nothing the typed statement could take: it stays as typed
-    bool applied = false;
+    if (madeAnew(shown, now)) {
+        writeQuery(true);
+        return;
+    }
+    // The grouping rewrites every row's aggregate: a change of it is a change of settings alone.
+    const bool settingsOnly =
+        change.settingsOnly() && sameTables && (now.sameCellsAs(shown) || shownSettings.groupBy != QuerySettings::of(mDelvane).groupBy);
+    // Tables and joins change inside the collections' own events (a table being added, its
+    // columns not yet filled in): the query is put back and the statement read once the change
+    // is complete, when the host's code has run to its end.
+    if (!settingsOnly && !settled) {
+        if (!mGateQueued) {
+            mGateQueued = true;
+            QTimer::singleShot(0, this, [this] {
+                mGateQueued = false;
+                if (holdsUnreadText())
+                    changeTypedStatement(true);
+            });
+        }
+        return;
+    }
+    const QString typed = SQLStatement();
+    QString refusal;
     {
-        // The query goes back to what the box last showed, so a refusal leaves it as it was.
         const QScopedValueRollback<bool> applying(mApplyingSettings, true);
-        change.undo(mDelvane);
+        // The statement is read into the query the box last showed, so a refusal leaves it whole.
+        putBackShownQuery(shown, shownSettings, nullptr);
         try {
             readTypedText();
         } catch (const ComError &e) {
-            MsgBox(kTypedStatementUnreadable + e.description(), vb::Exclamation);
+            designer::say(kTypedStatementUnreadable + e.description(), vb::Exclamation);
             return;
         }
-        applied = change.applyTo(mDelvane);
+        const QString refusedAsTyped = statementTheDatabaseRefuses(mDelvane);
+        refusal = settingsOnly ? applySettingsToTypedText(change) : applyTablesToTypedText(shown, now);
+        if (refusal.isEmpty()) {
+            const QString refusedChanged = statementTheDatabaseRefuses(mDelvane);
+            if (refusedChanged != refusedAsTyped)
+                refusal = refusedChanged;
+        }
+        if (!refusal.isEmpty()) {
+            putBackShownQuery(shown, shownSettings, &typed);
+            designer::say(refusal, vb::Exclamation);
+            return;
+        }
     }
     writeQuery(true);
-    if (!applied)
-        MsgBox(kTypedStatementReadFirst, vb::Exclamation);
+}
+
+QString dvSQLPane::applySettingsToTypedText(const QuerySettingsChange &change)
+{
+    return change.applyTo(mDelvane) ? QString() : kTypedStatementChangeRefused;
+}
+
+QString dvSQLPane::applyTablesToTypedText(const QueryModelSnapshot &shown, const QueryModelSnapshot &changed)
+{
+    // Only tables and joins added are carried over; a table, join, tick or grid cell taken away or
+    // changed has no one place in the typed statement to go to.
+    const auto before = shown.tableNames(), after = changed.tableNames();
+    const auto joinsBefore = shown.joinLinks(), joinsAfter = changed.joinLinks();
+    const auto sameLink = [](const QueryModelSnapshot::JoinLink &a, const QueryModelSnapshot::JoinLink &b) {
+        return a.source == b.source && a.target == b.target && a.sourceColumn == b.sourceColumn
+               && a.targetColumn == b.targetColumn && a.kind == b.kind;
+    };
+    const auto holds = [](const auto &list, const auto &item, const auto &same) {
+        return std::any_of(list.begin(), list.end(), [&](const auto &x) { return same(x, item); });
+    };
+    const auto sameName = [](const QueryModelSnapshot::TableName &a, const QueryModelSnapshot::TableName &b) {
+        return a.caption == b.caption && a.table == b.table;
+    };
+    for (const auto &t : before)
+        if (!holds(after, t, sameName))
+            return kTypedStatementChangeRefused;
+    for (const auto &j : joinsBefore)
+        if (!holds(joinsAfter, j, sameLink))
+            return kTypedStatementChangeRefused;
+    if (!changed.sameCellsAs(shown))
+        return kTypedStatementChangeRefused;
+
+    // The tables added, under the captions the typed statement's query gives them.
+    std::vector<std::pair<QString, QString>> captions;
+    for (const auto &t : after) {
+        if (holds(before, t, sameName))
+            continue;
+        dvEntity *added = mDelvane->AddTable(t.table);
+        if (!added)
+            return kTypedStatementChangeRefused;
+        captions.emplace_back(t.caption, added->Caption());
+    }
+    // A table the query shown held: the typed statement's table of that caption, else its one
+    // table of that name.
+    const auto tableOf = [&](const QString &caption) -> dvEntity * {
+        for (const auto &[from, to] : captions)
+            if (from == caption)
+                return mDelvane->Entities()->Item(Variant(to));
+        if (dvEntity *same = mDelvane->Entities()->Item(Variant(caption)))
+            return same;
+        QString table;
+        for (const auto &t : before)
+            if (t.caption == caption)
+                table = t.table;
+        dvEntity *found = nullptr;
+        for (dvEntity *e : *mDelvane->Entities()) {
+            if (e->TagVariant().toString().compare(table, Qt::CaseInsensitive) != 0)
+                continue;
+            if (found)
+                return nullptr;
+            found = e;
+        }
+        return found;
+    };
+    for (const auto &j : joinsAfter) {
+        if (holds(joinsBefore, j, sameLink))
+            continue;
+        dvEntity *source = tableOf(j.source);
+        dvEntity *target = tableOf(j.target);
+        dvEntityItem *sourceColumn = source ? source->Items()->Item(Variant(j.sourceColumn)) : nullptr;
+        dvEntityItem *targetColumn = target ? target->Items()->Item(Variant(j.targetColumn)) : nullptr;
+        if (!sourceColumn || !targetColumn)
+            return kTypedStatementChangeRefused;
+        dvRelationship *join = source->Relationships()->Add(target);
+        join->setSourceItemIndex(Variant(sourceColumn->Index()));
+        join->setTargetItemIndex(Variant(targetColumn->Index()));
+        join->setRightIndicator(j.kind & 1 ? IndicatorImage : IndicatorNone);
+        join->setLeftIndicator(j.kind & 2 ? IndicatorImage : IndicatorNone);
+        join->setItemData(Variant(j.kind));
+    }
+    return {};
+}
+
+void dvSQLPane::putBackShownQuery(const QueryModelSnapshot &shown, const QuerySettings &settings, const QString *typed)
+{
+    const QScopedValueRollback<bool> applying(mApplyingSettings, true);
+    QueryModelSnapshot(shown).restore();
+    if (settings.syntax != SQLSyntax())
+        setSQLSyntax(settings.syntax);
+    // The grid pane shows the query put back now, not when it next looks.
+    if (dvGridPane *grid = mDelvane->GridPane())
+        grid->showQueryNow();
+    if (!typed)
+        return;
+    const int caret = txtSQL->textCursor().position();
+    setText(*typed, false);
+    QTextCursor c = txtSQL->textCursor();
+    c.setPosition(qBound(0, caret, txtSQL->document()->characterCount() - 1));
+    txtSQL->setTextCursor(c);
+    mShownModel = std::make_unique<QueryModelSnapshot>(shown);
+    mShownSettings = settings;
+    mShownRefusal = statementTheDatabaseRefuses(mDelvane);
 }
 
 bool dvSQLPane::holdsUnreadText() const

@@ -22,6 +22,7 @@ class dvIntelliList;
 class dvParameter;
 class PropertyBag;
 class QKeyEvent;
+class QueryModelSnapshot;
 class SqlWriter;
 
 class dvSQLPane : public QWidget
@@ -70,6 +71,8 @@ public:
     // typed statement was read cannot reach the statement read.
     static const QString kTypedStatementUnreadable;
     static const QString kTypedStatementReadFirst;
+    // The refusal of a change that cannot be made on the statement typed in the box.
+    static const QString kTypedStatementChangeRefused;
     // Said when the writer's statement replaces one typed with comments, which it does not keep.
     static const QString kTypedCommentsDropped;
     Q_INVOKABLE void AboutBox();
@@ -133,14 +136,26 @@ private:
     // The box becomes the writer's statement; a typed statement with comments that this replaces
     // is mourned in words when sayDroppedComments.
     void writeQuery(bool sayDroppedComments);
-    // The designer's query changed (its RefreshSQL): the box shows the writer's statement. While
-    // the box holds a statement typed and not read since, a change of the query's settings
-    // (DISTINCT, the row limit, grouping, the dialect, a join's kind), whatever command made it,
-    // is applied to that statement instead: it is read, changed and written; one the designer
-    // cannot show is kept as typed, the change undone and refused in words. A change that is no
-    // change of settings keeps the typed statement, unless the tables were made anew.
+    // The designer's query changed (its RefreshSQL), whoever changed it, a pane, a command of the
+    // host or the host through the model: every change passes here before it is written. A
+    // change the connected database could not run is undone and refused in words. While the box
+    // holds a statement typed and not read since, the change is made on that statement instead:
+    // the query goes back to what the box last showed, the statement is read, changed and
+    // written; where that cannot be, the query is put back whole, the typed text kept, and the
+    // change refused in words. A query made anew (cleared or loaded) is written as it is. Tables
+    // and joins changed so are taken up when control returns to the event loop.
     void queryChanged();
-    void applySettingsToTypedText();
+    // settled: called once the event that changed tables or joins has run to its end.
+    void changeTypedStatement(bool settled = false);
+    // The change of settings alone (DISTINCT, the row limit, grouping, the dialect, a join's kind)
+    // made on the typed statement just read; an empty text when made, else the refusal.
+    QString applySettingsToTypedText(const QuerySettingsChange &change);
+    // The tables and joins the host added to the query shown, added to the typed statement just
+    // read; an empty text when made, else the refusal.
+    QString applyTablesToTypedText(const QueryModelSnapshot &shown, const QueryModelSnapshot &changed);
+    // The query becomes again the one the box last showed (the copy taken then); with typed, the
+    // box keeps that text as typed and not read.
+    void putBackShownQuery(const QueryModelSnapshot &shown, const QuerySettings &settings, const QString *typed);
     bool holdsComments(const QString &text) const;
     void textBoxGotFocus();
     void textBoxLostFocus();
@@ -190,5 +205,9 @@ private:
     bool mShownTyped = false;
     // The query's settings when the box last showed it; what changed since is the command's.
     QuerySettings mShownSettings;
+    // The query itself when the box last showed it, and what the connected database refuses of it.
+    std::unique_ptr<QueryModelSnapshot> mShownModel;
+    QString mShownRefusal;
     bool mApplyingSettings = false;
+    bool mGateQueued = false;
 };

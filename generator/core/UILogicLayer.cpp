@@ -5,6 +5,7 @@
 #include "generator/core/modKavoGenGeneral.h"
 #include "platform/ado/Connection.h"
 #include "platform/com/ComError.h"
+#include "platform/com/LineBreakEscape.h"
 
 namespace {
 
@@ -195,26 +196,6 @@ QString GetNamedValue(const QString &text, const QString &key)
     return value;
 }
 
-namespace {
-// The inverse of the designer's escaping of a value that holds a CR.
-QString savedQueryUnescaped(QStringView value)
-{
-    QString out;
-    out.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value[i];
-        const QChar next = i + 1 < value.size() ? value[i + 1] : QChar();
-        if (c == QLatin1Char('\\') && (next == QLatin1Char('\\') || next == QLatin1Char('r') || next == QLatin1Char('n'))) {
-            out += next == QLatin1Char('r') ? QChar(QLatin1Char('\r')) : next == QLatin1Char('n') ? QChar(QLatin1Char('\n')) : next;
-            ++i;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-} // namespace
-
 QString SavedQueryStatement(const QString &queryText)
 {
     // The text is read line by line as the designer reads it: a block starts and ends on a line
@@ -237,7 +218,7 @@ QString SavedQueryStatement(const QString &queryText)
         if (line.startsWith(plainKey))
             return line.mid(plainKey.size()).toString();
         if (line.startsWith(escapedKey))
-            return savedQueryUnescaped(line.mid(escapedKey.size()));
+            return unescapeLineBreaks(line.mid(escapedKey.size()));
     }
     return QString();
 }

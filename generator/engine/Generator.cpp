@@ -133,68 +133,12 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
         });
         setCurrentStatus(QStringLiteral("Initializing Generator") + kDots);
         setPercentageComplete(1);
-        m_overwriteAll = false;
-        m_skipAll = false;
-        m_refused = false;
-        m_applicationFolder = ApplicationFolder;
-        m_deploymentFolder = DefaultDeploymentFolder;
-        m_projectName = ProjectName;
-        m_documentIndexed = false;
-        m_documentParsed = false;
-        m_parsedDocument = xml::Document();
-        m_documentParse.reset();
-        m_compiledTemplates.clear();
-        m_loadedTemplates.clear();
-        m_newLineEnds = ProjectUsesNewLineEnds(ProjectName);
-        m_tableElements.clear();
-        m_propertyElement = xml::CompactTree::null;
-        m_tableDocumentKey.clear();
-        m_tableDocument = xml::Document();
-
-        if (const std::optional<QString> selected = selectedDeploymentFolder())
-            m_deploymentFolder = *selected;
-        // Output must never land in the file system's root or a relative folder: the folder
-        // has to be one the folder check accepts.
-        const QString folderProblem = CheckFolderRootExists(m_deploymentFolder);
-        if (!folderProblem.isEmpty())
-            throw ComError(vbErr::Unspecified, QStringLiteral("Generator"),
-                           folderProblem + QStringLiteral(": the deployment folder '") + m_deploymentFolder
-                               + QStringLiteral("' cannot take the generated files"));
-
-        // The generated SQL and the site's settings are made for the database each connection
-        // reaches now, which its server tells; a connection that can tell neither now nor from
-        // its last extraction stops the run before anything is written. The question keeps the
-        // window alive, shows which connections it waits for, and ends at once on Cancel.
-        ServerNameWatch watch;
-        watch.showStatus = [this](const QString &status) { setCurrentStatus(status); };
-        watch.cancelled = [this] {
-            DoEvents();
-            return cancelled();
-        };
-        const QString serverProblem = serverNameProblem(ProjectName, watch);
-        if (cancelled())
+        startRun(ApplicationFolder, DefaultDeploymentFolder, ProjectName);
+        checkDeploymentFolder();
+        if (!serverNamesKnown(ProjectName))
             return;
-        if (!serverProblem.isEmpty()) {
-            askUser(serverProblem, vb::Exclamation, UIDataLayerText::sameOutputTitle);
-            m_refused = true;
-            return;
-        }
-
-        const QString templateCount
-            = QStringLiteral("SELECT Count(*) As FileCount FROM tblSelectedTemplate INNER JOIN tblTemplate ON "
-                             "tblSelectedTemplate.TemplateFileName = tblTemplate.TemplateFileName WHERE ProjectName=? "
-                             "AND TemplateType=");
-        const int tableTemplates = countOf({templateCount + QStringLiteral("'TABLE'"), {ProjectName}});
-        m_selectedTableCount = countOf(
-            {QStringLiteral("SELECT Count(*) As FileCount FROM tblSelectedTable WHERE ProjectName=?"), {ProjectName}});
-        const int globalTemplates = countOf({templateCount + QStringLiteral("'GLOBAL'"), {ProjectName}});
-        const int total = tableTemplates * m_selectedTableCount + globalTemplates;
-
-        frmScriptor &scriptor = frmScriptor::instance();
-        scriptor.setParent(this);
-        scriptor.ClearScriptFiles();
-        scriptor.setScriptPath(gScriptDir);
-        scriptor.ResetFromFile();
+        const int total = plannedFileCount();
+        prepareScriptor();
 
         // The document is parsed on a worker thread while it is rendered and while the run plans
         // its files; the first file that needs the tree waits for it. A run that stops before
@@ -205,14 +149,7 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
             std::unique_ptr<ProjectDocumentParse> &parse;
             ~ParseEnd() { parse.reset(); }
         } parseEnd{m_documentParse};
-        {
-            // Building the document fills missing default attribute values table by table;
-            // one transaction around it spares a commit (and a disk flush) per table. What it
-            // wrote stays after a completed or cancelled build; a failed build leaves nothing.
-            RepositoryTransaction defaults(gInternalConnectionString);
-            m_projectDocument = GenerateGlobalXMLFile();
-            defaults.commit();
-        }
+        buildProjectDocument();
         if (cancelled())
             return;
         frmScriptor::unload();
@@ -220,19 +157,8 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
         // Every file's name is known before the first is written, so a run that would write
         // two objects to one file, or a name the file system refuses, writes nothing.
         const QList<PlannedWrite> plannedAll = planWrites();
-        QList<PlannedOutput> outputs;
-        for (const PlannedWrite &write : plannedAll) {
-            if (staysInside(write.subDir) && staysInside(write.outputName) && !write.outputName.isEmpty())
-                outputs.append({write.tableName == GlobalTableName
-                                    ? QStringLiteral("(all objects)")
-                                    : write.connection + QLatin1Char('.') + write.tableName,
-                                write.templateFileName,
-                                write.subDir.isEmpty() ? write.outputName
-                                                       : write.subDir + QLatin1Char('/') + write.outputName});
-        }
-        QString problem = outputPathProblem(outputs, m_deploymentFolder);
-        if (problem.isEmpty())
-            problem = columnIdentifierProblem();
+        QList<PlannedOutput> outputs = plannedOutputs(plannedAll);
+        const QString problem = planProblem(outputs);
         if (!problem.isEmpty()) {
             askUser(problem, vb::Information, UIDataLayerText::sameOutputTitle);
             m_refused = true;
@@ -240,8 +166,8 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
         }
         // A saved query its list page cannot list gets none of its files; every other object's
         // files are written, and the run, told so first, does not count as completed.
-        const QList<RefusedObject> refusedObjects = savedQueryListRefusals();
         QList<PlannedWrite> plan = plannedAll;
+        const QList<RefusedObject> refusedObjects = savedQueryListRefusals();
         if (!refusedObjects.isEmpty()) {
             QStringList reasons;
             for (const RefusedObject &object : refusedObjects)
@@ -261,40 +187,158 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
                 });
             });
         }
-
-        // A run stopped mid-way (killed, or the machine lost power) leaves its temporary files
-        // beside their targets; they go before this run writes into the same folders.
-        QSet<QString> folders;
-        for (const PlannedOutput &output : outputs)
-            folders.insert(QFileInfo(m_deploymentFolder + QLatin1Char('/') + output.path).absolutePath());
-        for (const QString &folder : folders)
-            removeLeftTemporaryFiles(folder);
-
-        setCurrentStatus(QStringLiteral("Accessing Schema") + kDots);
-        setPercentageComplete(1);
-        int counter = 0;
-        m_autoRunItems = std::make_unique<AutoRunItems>();
-        // Files written before a cancel stay written; a failure keeps the old files of the
-        // batch it happened in (the batch is dropped uncommitted).
-        m_outputBatch = std::make_unique<OutputFileBatch>();
-        struct BatchEnd
-        {
-            std::unique_ptr<OutputFileBatch> &batch;
-            ~BatchEnd() { batch.reset(); }
-        } batchEnd{m_outputBatch};
-        for (const PlannedWrite &write : plan) {
-            writeFile(write.outputName, write.tableName, write.connection, write.templateFileName, write.subDir,
-                      counter, total);
-            if (cancelled()) {
-                m_outputBatch->commit();
-                return;
-            }
-        }
-        m_outputBatch->commit();
-        m_outputBatch.reset();
-        m_autoRunItems->RunItems();
-        m_autoRunItems.reset();
+        removeLeftTemporaryFilesBeside(outputs);
+        writePlannedFiles(plan, total);
     });
+}
+
+void Generator::startRun(const QString &applicationFolder, const QString &deploymentFolder, const QString &projectName)
+{
+    m_overwriteAll = false;
+    m_skipAll = false;
+    m_refused = false;
+    m_applicationFolder = applicationFolder;
+    m_deploymentFolder = deploymentFolder;
+    m_projectName = projectName;
+    m_documentIndexed = false;
+    m_documentParsed = false;
+    m_parsedDocument = xml::Document();
+    m_documentParse.reset();
+    m_compiledTemplates.clear();
+    m_loadedTemplates.clear();
+    m_newLineEnds = ProjectUsesNewLineEnds(projectName);
+    m_tableElements.clear();
+    m_propertyElement = xml::CompactTree::null;
+    m_tableDocumentKey.clear();
+    m_tableDocument = xml::Document();
+}
+
+void Generator::checkDeploymentFolder()
+{
+    if (const std::optional<QString> selected = selectedDeploymentFolder())
+        m_deploymentFolder = *selected;
+    // Output must never land in the file system's root or a relative folder: the folder
+    // has to be one the folder check accepts.
+    const QString folderProblem = CheckFolderRootExists(m_deploymentFolder);
+    if (!folderProblem.isEmpty())
+        throw ComError(vbErr::Unspecified, QStringLiteral("Generator"),
+                       folderProblem + QStringLiteral(": the deployment folder '") + m_deploymentFolder
+                           + QStringLiteral("' cannot take the generated files"));
+}
+
+bool Generator::serverNamesKnown(const QString &projectName)
+{
+    // The generated SQL and the site's settings are made for the database each connection
+    // reaches now, which its server tells; a connection that can tell neither now nor from
+    // its last extraction stops the run before anything is written. The question keeps the
+    // window alive, shows which connections it waits for, and ends at once on Cancel.
+    ServerNameWatch watch;
+    watch.showStatus = [this](const QString &status) { setCurrentStatus(status); };
+    watch.cancelled = [this] {
+        DoEvents();
+        return cancelled();
+    };
+    const QString serverProblem = serverNameProblem(projectName, watch);
+    if (cancelled())
+        return false;
+    if (!serverProblem.isEmpty()) {
+        askUser(serverProblem, vb::Exclamation, UIDataLayerText::sameOutputTitle);
+        m_refused = true;
+        return false;
+    }
+    return true;
+}
+
+int Generator::plannedFileCount()
+{
+    const QString templateCount
+        = QStringLiteral("SELECT Count(*) As FileCount FROM tblSelectedTemplate INNER JOIN tblTemplate ON "
+                         "tblSelectedTemplate.TemplateFileName = tblTemplate.TemplateFileName WHERE ProjectName=? "
+                         "AND TemplateType=");
+    const int tableTemplates = countOf({templateCount + QStringLiteral("'TABLE'"), {m_projectName}});
+    m_selectedTableCount = countOf(
+        {QStringLiteral("SELECT Count(*) As FileCount FROM tblSelectedTable WHERE ProjectName=?"), {m_projectName}});
+    const int globalTemplates = countOf({templateCount + QStringLiteral("'GLOBAL'"), {m_projectName}});
+    return tableTemplates * m_selectedTableCount + globalTemplates;
+}
+
+void Generator::prepareScriptor()
+{
+    frmScriptor &scriptor = frmScriptor::instance();
+    scriptor.setParent(this);
+    scriptor.ClearScriptFiles();
+    scriptor.setScriptPath(gScriptDir);
+    scriptor.ResetFromFile();
+}
+
+void Generator::buildProjectDocument()
+{
+    // Building the document fills missing default attribute values table by table; one
+    // transaction around it spares a commit (and a disk flush) per table. What it wrote stays
+    // after a completed or cancelled build; a failed build leaves nothing.
+    RepositoryTransaction defaults(gInternalConnectionString);
+    GenerateGlobalXMLFile();
+    defaults.commit();
+}
+
+QList<PlannedOutput> Generator::plannedOutputs(const QList<PlannedWrite> &plan) const
+{
+    QList<PlannedOutput> outputs;
+    for (const PlannedWrite &write : plan) {
+        if (staysInside(write.subDir) && staysInside(write.outputName) && !write.outputName.isEmpty())
+            outputs.append({write.tableName == GlobalTableName ? QStringLiteral("(all objects)")
+                                                                : write.connection + QLatin1Char('.') + write.tableName,
+                            write.templateFileName,
+                            write.subDir.isEmpty() ? write.outputName : write.subDir + QLatin1Char('/') + write.outputName});
+    }
+    return outputs;
+}
+
+QString Generator::planProblem(const QList<PlannedOutput> &outputs)
+{
+    QString problem = outputPathProblem(outputs, m_deploymentFolder);
+    if (problem.isEmpty())
+        problem = columnIdentifierProblem();
+    return problem;
+}
+
+void Generator::removeLeftTemporaryFilesBeside(const QList<PlannedOutput> &outputs) const
+{
+    // A run stopped mid-way (killed, or the machine lost power) leaves its temporary files
+    // beside their targets; they go before this run writes into the same folders.
+    QSet<QString> folders;
+    for (const PlannedOutput &output : outputs)
+        folders.insert(QFileInfo(m_deploymentFolder + QLatin1Char('/') + output.path).absolutePath());
+    for (const QString &folder : folders)
+        removeLeftTemporaryFiles(folder);
+}
+
+void Generator::writePlannedFiles(const QList<PlannedWrite> &plan, int total)
+{
+    setCurrentStatus(QStringLiteral("Accessing Schema") + kDots);
+    setPercentageComplete(1);
+    int counter = 0;
+    m_autoRunItems = std::make_unique<AutoRunItems>();
+    // Files written before a cancel stay written; a failure keeps the old files of the
+    // batch it happened in (the batch is dropped uncommitted).
+    m_outputBatch = std::make_unique<OutputFileBatch>();
+    struct BatchEnd
+    {
+        std::unique_ptr<OutputFileBatch> &batch;
+        ~BatchEnd() { batch.reset(); }
+    } batchEnd{m_outputBatch};
+    for (const PlannedWrite &write : plan) {
+        writeFile(write.outputName, write.tableName, write.connection, write.templateFileName, write.subDir, counter,
+                  total);
+        if (cancelled()) {
+            m_outputBatch->commit();
+            return;
+        }
+    }
+    m_outputBatch->commit();
+    m_outputBatch.reset();
+    m_autoRunItems->RunItems();
+    m_autoRunItems.reset();
 }
 
 QList<Generator::PlannedWrite> Generator::planWrites()

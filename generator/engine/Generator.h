@@ -5,6 +5,7 @@
 #pragma once
 
 #include "generator/engine/AutoRunItems.h"
+#include "generator/engine/DocumentSpool.h"
 #include "generator/engine/OutputFileWriter.h"
 #include "generator/engine/Template.h"
 #include "platform/com/Variant.h"
@@ -20,6 +21,7 @@
 
 class GenerationMonitor;
 class ProjectDocumentParse;
+struct PlannedOutput;
 class XSLProcess;
 
 class Generator : public QObject
@@ -63,7 +65,7 @@ public:
     static QString ProcessXMLBoolean(const Variant &Value);
 
     // The whole project document of the last run, and the document one table file gets.
-    QString projectDocument() const { return QString::fromUtf8(m_projectDocument); }
+    QString projectDocument() const { return QString::fromUtf8(m_projectDocument.text()); }
     QString tableDocument(const QString &storedTableName, const QString &connection);
 
     static const QString GlobalTableName;
@@ -73,7 +75,8 @@ signals:
     void StatusChanged(const QString &Status);
 
 private:
-    QByteArray GenerateGlobalXMLFile();
+    // Renders the project document into m_projectDocument, handing it to the parse piece by piece.
+    void GenerateGlobalXMLFile();
     // The project's selected deployment folder as stored; none when no folder 1 to 4 is selected.
     std::optional<QString> selectedDeploymentFolder() const;
     // A template selected for the project, as the repository records it.
@@ -87,7 +90,9 @@ private:
     static QList<SelectedTemplate> selectedTemplates(const QString &projectName, TemplateKinds kinds);
     QString RenderPropertyXML();
     // The Tables element of the project document, appended to out (nothing when cancelled).
-    void appendObjectListXML(QByteArray &out);
+    // handOver: each table's text goes on to the document and its parse as soon as it is
+    // rendered, and out holds only what was not handed over yet.
+    void appendObjectListXML(QByteArray &out, bool handOver);
 
     bool cancelled() const;
     // The path of an output file below the deployment folder; empty (after telling the user)
@@ -103,6 +108,23 @@ private:
         QString subDir;
     };
     QList<PlannedWrite> planWrites();
+
+    // The steps of a run, in order.
+    void startRun(const QString &applicationFolder, const QString &deploymentFolder, const QString &projectName);
+    // Takes the project's selected deployment folder; throws when it cannot take the files.
+    void checkDeploymentFolder();
+    // False (after telling the user, or on cancel) when a connection's database is not known.
+    bool serverNamesKnown(const QString &projectName);
+    // The number of files the run writes; also counts the selected tables.
+    int plannedFileCount();
+    void prepareScriptor();
+    void buildProjectDocument();
+    // The files of the plan whose names stay inside the deployment folder.
+    QList<PlannedOutput> plannedOutputs(const QList<PlannedWrite> &plan) const;
+    // Why the planned files cannot be written (empty: they can).
+    QString planProblem(const QList<PlannedOutput> &outputs);
+    void removeLeftTemporaryFilesBeside(const QList<PlannedOutput> &outputs) const;
+    void writePlannedFiles(const QList<PlannedWrite> &plan, int total);
     // The message for two columns of a selected object that generated code would name alike.
     QString columnIdentifierProblem();
     // A selected saved query whose list page cannot list its rows: the object and why.
@@ -113,8 +135,8 @@ private:
     QList<RefusedObject> savedQueryListRefusals();
     void writeFile(const QString &outputName, const QString &tableName, const QString &connection,
                    const QString &templateFileName, const QString &subDir, int &counter, int total);
-    // Gives the parse beside the rendering the text rendered since the last piece.
-    void handOverDocumentPiece(const QByteArray &out);
+    // Moves the text rendered since the last piece (out) to the document and its parse.
+    void handOverDocumentPiece(QByteArray &out);
     // The project document parsed, once per run.
     const xml::Document &parsedProjectDocument();
     // Finds the property block and the Table elements in the parsed project document, once.
@@ -131,7 +153,7 @@ private:
     QString m_applicationFolder;
     QString m_deploymentFolder;
     int m_selectedTableCount = 0;
-    QByteArray m_projectDocument; // UTF-8
+    DocumentSpool m_projectDocument; // UTF-8
     std::unique_ptr<AutoRunItems> m_autoRunItems;
     // The files of the run, synced to disk and moved into place batch by batch.
     std::unique_ptr<OutputFileBatch> m_outputBatch;
@@ -152,10 +174,8 @@ private:
     };
     bool m_documentParsed = false;
     xml::Document m_parsedDocument;
-    // The parse that runs beside the rendering of the project document, and how much of the
-    // text it has been given.
+    // The parse that runs beside the rendering of the project document.
     std::unique_ptr<ProjectDocumentParse> m_documentParse;
-    qsizetype m_documentHandedOver = 0;
     std::map<QString, std::unique_ptr<XSLProcess>> m_compiledTemplates; // by template file name
     std::map<QString, Template> m_loadedTemplates;                      // the run's template rows, by file name
     bool m_newLineEnds = false;                                         // the project's line ends, read once a run

@@ -51,20 +51,20 @@ QString Generator::ProcessXMLBoolean(const Variant &Value)
     return yes.contains(value) ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-QByteArray Generator::GenerateGlobalXMLFile()
+void Generator::GenerateGlobalXMLFile()
 {
-    return withTrail(kClass + QStringLiteral("GenerateGlobalXMLFile"), [&] {
+    withTrail(kClass + QStringLiteral("GenerateGlobalXMLFile"), [&] {
+        m_projectDocument.clear();
         QByteArray out("<?xml version=\"1.0\"?>\r\n<Body>\r\n");
-        m_documentHandedOver = 0;
         doc::appendText(out, RenderPropertyXML());
         handOverDocumentPiece(out);
-        // The tables make up nearly all of the document: they are rendered straight into it.
-        appendObjectListXML(out);
+        // The tables make up nearly all of the document: each goes on as soon as it is rendered,
+        // so that the run never holds more than one table's text.
+        appendObjectListXML(out, true);
         doc::appendText(out, RenderConnectionsXML());
         doc::appendText(out, RenderTemplatesXML());
         out += "</Body>\r\n";
         handOverDocumentPiece(out);
-        return out;
     });
 }
 
@@ -148,14 +148,21 @@ QString Generator::RenderPropertyXML()
 QString Generator::RenderObjectListXML()
 {
     QByteArray out;
-    appendObjectListXML(out);
+    appendObjectListXML(out, false);
     return QString::fromUtf8(out);
 }
 
-void Generator::appendObjectListXML(QByteArray &out)
+void Generator::appendObjectListXML(QByteArray &out, bool handOver)
 {
     withTrail(kClass + QStringLiteral("RenderObjectListXML"), [&] {
         const qsizetype start = out.size();
+        const qsizetype documentStart = m_projectDocument.size();
+        // Leaves the tables block out of the text when the run is cancelled.
+        const auto dropTables = [&] {
+            out.truncate(start);
+            if (handOver)
+                m_projectDocument.truncate(documentStart);
+        };
         out += "<Tables>\r\n";
         int counter = 0;
         // The selected tables load together, each kind of repository row read once for all.
@@ -177,13 +184,13 @@ void Generator::appendObjectListXML(QByteArray &out)
             loader.add(*tables.back(), rs.field(QStringLiteral("Connection")), rs.field(QStringLiteral("TableName")));
         }
         if (cancelled()) {
-            out.truncate(start);
+            dropTables();
             return;
         }
         loader.load();
         for (std::shared_ptr<Table> &table : tables) {
             if (cancelled()) {
-                out.truncate(start);
+                dropTables();
                 return;
             }
             ++counter;
@@ -192,13 +199,11 @@ void Generator::appendObjectListXML(QByteArray &out)
             setPercentageComplete(m_selectedTableCount > 0
                                       ? static_cast<qint16>(std::nearbyint(double(counter) / m_selectedTableCount * 100.0))
                                       : qint16(0));
-            const qsizetype before = out.size();
             table->appendXML(out, m_projectName);
             table.reset();
-            if (counter == 1)
-                doc::reserveForObjects(out, out.size() - before, m_selectedTableCount);
             out += "\r\n";
-            handOverDocumentPiece(out);
+            if (handOver)
+                handOverDocumentPiece(out);
         }
         out += "</Tables>\r\n";
     });
@@ -333,12 +338,17 @@ std::optional<QString> Generator::selectedDeploymentFolder() const
     return text(project.field(QStringLiteral("DeploymentDir") + QString::number(index)));
 }
 
-void Generator::handOverDocumentPiece(const QByteArray &out)
+void Generator::handOverDocumentPiece(QByteArray &out)
 {
-    if (!m_documentParse || out.size() <= m_documentHandedOver)
+    if (out.isEmpty())
         return;
-    m_documentParse->append(QByteArray(out.constData() + m_documentHandedOver, out.size() - m_documentHandedOver));
-    m_documentHandedOver = out.size();
+    m_projectDocument.append(out);
+    const qsizetype room = out.capacity();
+    if (m_documentParse)
+        m_documentParse->append(std::exchange(out, QByteArray()));
+    out.clear();
+    // The next table's text is about as long as this one's.
+    out.reserve(room);
 }
 
 const xml::Document &Generator::parsedProjectDocument()
@@ -346,15 +356,16 @@ const xml::Document &Generator::parsedProjectDocument()
     if (!m_documentParsed) {
         m_parsedDocument = xml::Document();
         if (m_documentParse) {
-            m_parsedDocument = m_documentParse->finish(m_projectDocument);
+            m_parsedDocument = m_documentParse->finish([this] { return m_projectDocument.text(); });
         } else {
+            const QByteArray text = m_projectDocument.text();
             bool given = false;
             m_parsedDocument.loadCompactUtf8Pieces(
                 [&](QByteArray &piece) {
-                    piece = given ? QByteArray() : m_projectDocument;
+                    piece = given ? QByteArray() : text;
                     return !std::exchange(given, true);
                 },
-                [&] { return m_projectDocument; });
+                [&] { return text; });
         }
         m_documentParsed = true;
     }

@@ -23,7 +23,7 @@ ProjectDocumentParse::~ProjectDocumentParse()
             const std::lock_guard lock(m_mutex);
             m_pieces.clear();
         }
-        end(QByteArray());
+        end({});
         m_worker.join();
     }
 }
@@ -41,19 +41,24 @@ void ProjectDocumentParse::append(QByteArray piece)
 
 xml::Document ProjectDocumentParse::finish(const QByteArray &whole)
 {
-    end(whole);
+    return finish([whole] { return whole; });
+}
+
+xml::Document ProjectDocumentParse::finish(std::function<QByteArray()> whole)
+{
+    end(std::move(whole));
     m_worker.join();
     if (m_failure)
         std::rethrow_exception(m_failure);
     return m_document;
 }
 
-void ProjectDocumentParse::end(const QByteArray &whole)
+void ProjectDocumentParse::end(std::function<QByteArray()> whole)
 {
     {
         const std::lock_guard lock(m_mutex);
         m_ended = true;
-        m_whole = whole;
+        m_whole = std::move(whole);
     }
     m_changed.notify_one();
 }
@@ -71,7 +76,12 @@ bool ProjectDocumentParse::nextPiece(QByteArray &piece)
 
 QByteArray ProjectDocumentParse::wholeText()
 {
-    std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_ended; });
-    return m_whole;
+    std::function<QByteArray()> whole;
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_ended; });
+        whole = m_whole;
+    }
+    // Asked for while the run waits for the parse, so the text stays as it is meanwhile.
+    return whole ? whole() : QByteArray();
 }

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -28,9 +29,11 @@ public:
     // Ends the text, whole being all pieces together, and returns the tree. What the parse
     // threw on the worker is thrown here.
     xml::Document finish(const QByteArray &whole);
+    // The same with the whole text asked for only if the parse needs it (to report an error).
+    xml::Document finish(std::function<QByteArray()> whole);
 
 private:
-    void end(const QByteArray &whole);
+    void end(std::function<QByteArray()> whole);
     bool nextPiece(QByteArray &piece);
     QByteArray wholeText();
 
@@ -38,7 +41,7 @@ private:
     std::condition_variable m_changed;
     std::deque<QByteArray> m_pieces;
     bool m_ended = false;
-    QByteArray m_whole;
+    std::function<QByteArray()> m_whole;
     xml::Document m_document;
     std::exception_ptr m_failure;
     std::thread m_worker;

@@ -9,9 +9,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 namespace doc {
 
 namespace {
@@ -414,24 +411,6 @@ void appendValueLinesWithShownForms(QByteArray &out, QStringView element, const 
 void appendValueRunsWithShownForms(QByteArray &out, QStringView element, const Variant &value)
 {
     utf8DocSafeForms(out, element, value, false, true);
-}
-
-void reserveForObjects(QByteArray &out, qsizetype firstObjectBytes, int objectCount)
-{
-    if (objectCount <= 1)
-        return;
-    out.reserve(out.size() + (firstObjectBytes + 2) * qsizetype(objectCount) * 9 / 8 + 4096);
-#ifdef MADV_HUGEPAGE
-    // The block is tens of megabytes written once from start to end: large pages spare the
-    // system a fault for every 4 KiB page of it. Only advice: where it is not taken, nothing
-    // changes. A block of a few megabytes would hardly hold a large page, and is left alone.
-    constexpr std::uintptr_t kWorthAdvising = 4 * 1024 * 1024;
-    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-    const auto from = (std::uintptr_t(out.data() + out.size()) + page - 1) & ~(page - 1);
-    const auto to = std::uintptr_t(out.data() + out.capacity()) & ~(page - 1);
-    if (to > from && to - from >= kWorthAdvising)
-        madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
-#endif
 }
 
 } // namespace doc

@@ -87,9 +87,5 @@ void appendValueLinesWithShownForms(QByteArray &out, QStringView element, const 
 void appendValueLinesWithShownForms(QByteArray &out, QStringView element, const Variant &value, const QString &shownText);
 void appendValueRunsWithShownForms(QByteArray &out, QStringView element, const Variant &value);
 
-// Room for the Tables block once its first object is in: the objects of one project come out
-// about alike in size, so the buffer is sized once for all of them rather than grown and copied
-// as they come.
-void reserveForObjects(QByteArray &out, qsizetype firstObjectBytes, int objectCount);
 
 } // namespace doc

@@ -4,7 +4,11 @@
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Connection.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+
+#include <sys/mman.h>
 
 namespace ado {
 
@@ -114,6 +118,27 @@ qsizetype readerDollarTag(const char16_t *s, qsizetype n, qsizetype at)
     return i < n && s[i] == u'$' ? i - at + 1 : 0;
 }
 
+// The signs read before the room for all the pieces is sized.
+constexpr qsizetype kSampleSigns = 16 * 1024;
+
+// Room for the pieces of a text of `signs` signs, `pieces` of which came from its first `read`
+// signs, with a margin. Large room is advised onto large pages: it is written once from start to
+// end, and a first reading in a process would otherwise pay a fault for every 4 KiB of it. The
+// advice changes nothing where it is not taken.
+void reserveLikeTheSample(std::vector<SqlPiece> &pieces, qsizetype read, qsizetype signs)
+{
+    const double perSign = double(pieces.size()) / double(std::max<qsizetype>(read, 1));
+    pieces.reserve(std::size_t(perSign * double(signs) * 1.25) + 64);
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t kWorthAdvising = 4 * 1024 * 1024;
+    constexpr std::uintptr_t kLargePage = 2 * 1024 * 1024;
+    const auto from = (std::uintptr_t(pieces.data() + pieces.size()) + kLargePage - 1) & ~(kLargePage - 1);
+    const auto to = std::uintptr_t(pieces.data() + pieces.capacity()) & ~(kLargePage - 1);
+    if (to > from && to - from >= kWorthAdvising)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+#endif
+}
+
 void checkReadable(const QString &sql)
 {
     if (sql.size() > SqlReader::longestText)
@@ -207,30 +232,193 @@ bool SqlReader::isBlank(QChar c) const
     }
 }
 
-qsizetype SqlReader::ownNameEnd(QStringView sql, qsizetype from) const
-{
-    const QString &close = m_rules.nameClose;
-    for (qsizetype at = sql.indexOf(close, from); at >= 0; at = sql.indexOf(close, at + 2 * close.size())) {
-        if (!sql.mid(at + close.size()).startsWith(close))
-            return at + close.size();
-        // a doubled close stands for itself
-    }
-    return -1;
-}
+namespace {
 
-template <class Take>
-void SqlReader::scan(QStringView sql, Take &&take) const
+// One reading of one text: the piece that starts at each place, the steps of a reading taken one
+// at a time. It keeps the one state a reading carries from piece to piece (inside MariaDB's
+// "/*! ... */" or not).
+// Its steps are kept inline (also in builds that inline little): the reading calls them for
+// every piece of texts of a million signs.
+class PieceScanner
 {
-    const Rules &r = m_rules;
-    const char16_t *const s = readerSigns(sql);
-    const qsizetype n = sql.size();
-    const bool ownNameQuotes = !r.nameOpen.isEmpty() && !r.nameClose.isEmpty();
-    const char16_t ownNameFirst = ownNameQuotes ? char16_t(r.nameOpen.front().unicode()) : u'\0';
-    auto blank = [&](char16_t c) { return c < 0x80 ? kSignClasses[c] == BlankSign || (c == u'\v' && r.verticalTabIsBlank) : false; };
-    bool executable = false; // inside MariaDB's /*! ... */
-    SqlPiece piece;
-    // The quoted part opening at `open` into `piece`; its prefix, if any, starts at piece.begin.
-    auto quoted = [&](SqlPart part, qsizetype open, char16_t close, bool escapes, bool doubled) {
+public:
+    PieceScanner(const SqlReader::Rules &rules, QStringView sql)
+        : r(rules), m_sql(sql), s(readerSigns(sql)), n(sql.size()),
+          m_ownNameQuotes(!rules.nameOpen.isEmpty() && !rules.nameClose.isEmpty()),
+          m_ownNameFirst(m_ownNameQuotes ? char16_t(rules.nameOpen.front().unicode()) : u'\0')
+    {
+    }
+
+    [[gnu::always_inline]] qsizetype size() const { return n; }
+
+    // The piece starting at i (i < size()).
+    [[gnu::always_inline]] const SqlPiece &pieceAt(qsizetype i)
+    {
+        const char16_t c = s[i];
+        piece = SqlPiece();
+        piece.begin = piece.quote = std::int32_t(i);
+        // A single sign of code unless a rule below reads more.
+        piece.end = std::int32_t(i + 1);
+        if (blank(c))
+            readBlanks(i);
+        else if (c == u';')
+            piece.part = SqlPart::End;
+        else if (m_ownNameQuotes && c == m_ownNameFirst && m_sql.mid(i).startsWith(r.nameOpen))
+            readOwnName(i);
+        else if (c >= 0x80)
+            piece.end = std::int32_t(wordEnd(i + 1)); // every sign beyond ASCII is a word sign
+        else if (!readMarkedPiece(i, c))
+            readCodeStartingWith(i, c);
+        return piece;
+    }
+
+private:
+    [[gnu::always_inline]] bool blank(char16_t c) const
+    {
+        return c < 0x80 && (kSignClasses[c] == BlankSign || (c == u'\v' && r.verticalTabIsBlank));
+    }
+
+    [[gnu::always_inline]] qsizetype wordEnd(qsizetype from) const
+    {
+        while (from < n && readerWordSign(s[from]))
+            ++from;
+        return from;
+    }
+
+    [[gnu::always_inline]] void readBlanks(qsizetype i)
+    {
+        qsizetype j = i + 1;
+        while (j < n && blank(s[j]))
+            ++j;
+        piece.part = SqlPart::Blank;
+        piece.end = std::int32_t(j);
+    }
+
+    // A name between the provider's own quotes; a doubled close stands for itself.
+    void readOwnName(qsizetype i)
+    {
+        const QString &close = r.nameClose;
+        qsizetype end = -1;
+        for (qsizetype at = m_sql.indexOf(close, i + r.nameOpen.size()); at >= 0;
+             at = m_sql.indexOf(close, at + 2 * close.size())) {
+            if (!m_sql.mid(at + close.size()).startsWith(close)) {
+                end = at + close.size();
+                break;
+            }
+        }
+        piece.part = SqlPart::Name;
+        piece.end = std::int32_t(end < 0 ? n : end);
+        piece.closed = end >= 0;
+    }
+
+    // The pieces an ASCII sign opens by itself: comments, executable marks and quoted parts.
+    // False when the sign opens none of them here.
+    [[gnu::always_inline]] bool readMarkedPiece(qsizetype i, char16_t c)
+    {
+        const char16_t next = i + 1 < n ? s[i + 1] : u'\0';
+        switch (c) {
+        case u'-':
+            if (next != u'-' || (r.dashCommentNeedsBlank && i + 2 < n && !blank(s[i + 2]) && !readerAsciiControl(s[i + 2])))
+                return false;
+            readLineComment(i);
+            return true;
+        case u'*':
+            if (!m_executable || next != u'/')
+                return false;
+            piece.part = SqlPart::ExecutableClose;
+            piece.end = std::int32_t(i + 2);
+            m_executable = false;
+            return true;
+        case u'/':
+            if (next != u'*')
+                return false;
+            if (!readExecutableOpen(i))
+                readBlockComment(i);
+            return true;
+        case u'\'':
+            readQuoted(SqlPart::Text, i, c, r.backslashEscapes, true);
+            return true;
+        case u'"': {
+            const bool text = !r.doubleQuotedNames;
+            readQuoted(text ? SqlPart::Text : SqlPart::Name, i, c, text && r.backslashEscapes, true);
+            return true;
+        }
+        case u'`':
+            if (!r.backQuotedNames)
+                return false;
+            readQuoted(SqlPart::Name, i, c, false, true);
+            return true;
+        case u'[':
+            if (!r.bracketQuotes)
+                return false;
+            readQuoted(SqlPart::Name, i, u']', false, false);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    [[gnu::always_inline]] void readLineComment(qsizetype i)
+    {
+        piece.part = SqlPart::Comment;
+        piece.end = std::int32_t(readerLineCommentEnd(s, n, i, r.lineCommentEndsAtCR));
+    }
+
+    // MariaDB's "/*!", "/*!50001" or "/*M!" where the server runs it: its content is code, only
+    // the mark (and the server version it names) is passed over. False where the "/*" opens a
+    // comment: a plain one, or an executable one the server does not run.
+    bool readExecutableOpen(qsizetype i)
+    {
+        const char16_t mark = i + 2 < n ? s[i + 2] : u'\0';
+        const bool markM = mark == u'M' && i + 3 < n && s[i + 3] == u'!';
+        if (!r.executableComments || (mark != u'!' && !markM))
+            return false;
+        // The server reads a version only from five or six digits; fewer digits are code.
+        qsizetype j = i + (mark == u'!' ? 3 : 4);
+        qsizetype digits = 0;
+        while (digits < 6 && j + digits < n && readerAsciiDigit(s[j + digits]))
+            ++digits;
+        bool runs = r.mariadbExecutable || !markM;
+        if (digits >= 5) {
+            int version = 0;
+            for (qsizetype k = 0; k < digits; ++k)
+                version = version * 10 + int(s[j + k] - u'0');
+            j += digits;
+            const bool mysqlOnly = r.mariadbExecutable && !markM && version >= 50700 && version <= 99999;
+            if (r.executableVersion > 0)
+                runs = runs && version <= r.executableVersion && !mysqlOnly;
+        }
+        if (!runs)
+            return false;
+        piece.part = SqlPart::ExecutableOpen;
+        piece.end = std::int32_t(j);
+        m_executable = true;
+        return true;
+    }
+
+    void readBlockComment(qsizetype i)
+    {
+        int depth = 1;
+        qsizetype j = i + 2;
+        while (j < n && depth > 0) {
+            if (s[j] == u'*' && j + 1 < n && s[j + 1] == u'/') {
+                --depth;
+                j += 2;
+            } else if (r.nestedComments && s[j] == u'/' && j + 1 < n && s[j + 1] == u'*') {
+                ++depth;
+                j += 2;
+            } else {
+                ++j;
+            }
+        }
+        piece.part = SqlPart::Comment;
+        piece.end = std::int32_t(j);
+        piece.closed = depth == 0;
+    }
+
+    // The quoted part opening at `open`; its prefix, if any, starts at piece.begin.
+    void readQuoted(SqlPart part, qsizetype open, char16_t close, bool escapes, bool doubled)
+    {
         qsizetype end = readerQuotedEnd(s, n, open, close, escapes, doubled);
         if (part == SqlPart::Text && close == u'\'' && r.literalContinuation) {
             for (qsizetype next; end > 0 && (next = readerContinuationQuote(s, n, end, r.lineCommentEndsAtCR)) >= 0;) {
@@ -243,177 +431,105 @@ void SqlReader::scan(QStringView sql, Take &&take) const
         piece.quote = std::int32_t(open);
         piece.closed = end >= 0;
         piece.backslashEscapes = escapes;
-    };
-    for (qsizetype i = 0; i < n; i = piece.end) {
-        const char16_t c = s[i];
-        const char16_t next = i + 1 < n ? s[i + 1] : u'\0';
-        piece = SqlPiece();
-        piece.begin = piece.quote = std::int32_t(i);
-        // A single sign of code unless a rule below reads more.
-        piece.end = std::int32_t(i + 1);
-        if (blank(c)) {
-            qsizetype j = i + 1;
-            while (j < n && blank(s[j]))
+    }
+
+    // The pieces that start with a sign of code: "#" comments, dollar-quoted texts, variables,
+    // and words (with the prefixes that open a quoted text); else the one sign.
+    [[gnu::always_inline]] void readCodeStartingWith(qsizetype i, char16_t c)
+    {
+        if (c == u'#' && r.hashComments)
+            readLineComment(i);
+        else if (const qsizetype tag = c == u'$' && r.dollarQuotes ? readerDollarTag(s, n, i) : 0)
+            readDollarQuoted(i, tag);
+        else if (r.variableSuffixes && (c == u'$' || c == u'@' || c == u':' || c == u'#'))
+            readVariable(i);
+        else if (kSignClasses[c] == WordSign)
+            readWord(i);
+    }
+
+    void readDollarQuoted(qsizetype i, qsizetype tag)
+    {
+        const qsizetype close = m_sql.indexOf(m_sql.mid(i, tag), i + tag);
+        piece.part = SqlPart::Text;
+        piece.end = std::int32_t(close < 0 ? n : close + tag);
+        piece.closed = close >= 0;
+    }
+
+    // One variable token: name signs, "::" inside, and a "(...)" suffix that ends at a blank or
+    // its ")". Without a name sign the sign stands alone.
+    void readVariable(qsizetype i)
+    {
+        qsizetype j = i + 1;
+        int nameSigns = 0;
+        bool closed = true;
+        while (j < n) {
+            const char16_t d = s[j];
+            if (readerWordSign(d)) {
+                ++nameSigns;
                 ++j;
-            piece.part = SqlPart::Blank;
-            piece.end = std::int32_t(j);
-        } else if (c == u';') {
-            piece.part = SqlPart::End;
-        } else if (ownNameQuotes && c == ownNameFirst && sql.mid(i).startsWith(r.nameOpen)) {
-            const qsizetype end = ownNameEnd(sql, i + r.nameOpen.size());
-            piece.part = SqlPart::Name;
-            piece.end = std::int32_t(end < 0 ? n : end);
-            piece.closed = end >= 0;
-        } else if (c >= 0x80) {
-            // A word: every sign beyond ASCII is a word sign.
-            qsizetype j = i + 1;
-            while (j < n && readerWordSign(s[j]))
+            } else if (d == u'(' && nameSigns > 0) {
                 ++j;
-            piece.end = std::int32_t(j);
-        } else {
-            switch (c) {
-            case u'-':
-                if (next == u'-' && (!r.dashCommentNeedsBlank || i + 2 >= n || blank(s[i + 2]) || readerAsciiControl(s[i + 2]))) {
-                    piece.part = SqlPart::Comment;
-                    piece.end = std::int32_t(readerLineCommentEnd(s, n, i, r.lineCommentEndsAtCR));
-                }
-                break;
-            case u'*':
-                if (executable && next == u'/') {
-                    piece.part = SqlPart::ExecutableClose;
-                    piece.end = std::int32_t(i + 2);
-                    executable = false;
-                }
-                break;
-            case u'/':
-                if (next == u'*') {
-                    const char16_t mark = i + 2 < n ? s[i + 2] : u'\0';
-                    const bool markM = mark == u'M' && i + 3 < n && s[i + 3] == u'!';
-                    if (r.executableComments && (mark == u'!' || markM)) {
-                        // The server reads a version only from five or six digits; fewer digits
-                        // are code. Where it runs the comment, its content is code and only the
-                        // mark is passed over; where not, the whole is a comment (read below).
-                        qsizetype j = i + (mark == u'!' ? 3 : 4);
-                        qsizetype digits = 0;
-                        while (digits < 6 && j + digits < n && readerAsciiDigit(s[j + digits]))
-                            ++digits;
-                        bool runs = r.mariadbExecutable || !markM;
-                        if (digits >= 5) {
-                            int version = 0;
-                            for (qsizetype k = 0; k < digits; ++k)
-                                version = version * 10 + int(s[j + k] - u'0');
-                            j += digits;
-                            const bool mysqlOnly = r.mariadbExecutable && !markM && version >= 50700 && version <= 99999;
-                            if (r.executableVersion > 0)
-                                runs = runs && version <= r.executableVersion && !mysqlOnly;
-                        }
-                        if (runs) {
-                            piece.part = SqlPart::ExecutableOpen;
-                            piece.end = std::int32_t(j);
-                            executable = true;
-                            break;
-                        }
-                    }
-                    int depth = 1;
-                    qsizetype j = i + 2;
-                    while (j < n && depth > 0) {
-                        if (s[j] == u'*' && j + 1 < n && s[j + 1] == u'/') {
-                            --depth;
-                            j += 2;
-                        } else if (r.nestedComments && s[j] == u'/' && j + 1 < n && s[j + 1] == u'*') {
-                            ++depth;
-                            j += 2;
-                        } else {
-                            ++j;
-                        }
-                    }
-                    piece.part = SqlPart::Comment;
-                    piece.end = std::int32_t(j);
-                    piece.closed = depth == 0;
-                }
-                break;
-            case u'\'':
-                quoted(SqlPart::Text, i, c, r.backslashEscapes, true);
-                break;
-            case u'"': {
-                const bool text = !r.doubleQuotedNames;
-                quoted(text ? SqlPart::Text : SqlPart::Name, i, c, text && r.backslashEscapes, true);
-                break;
-            }
-            case u'`':
-                if (r.backQuotedNames)
-                    quoted(SqlPart::Name, i, c, false, true);
-                break;
-            case u'[':
-                if (r.bracketQuotes)
-                    quoted(SqlPart::Name, i, u']', false, false);
-                break;
-            default:
-                break;
-            }
-            if (piece.part != SqlPart::Code || piece.end != i + 1) {
-                // read above
-            } else if (c == u'#' && r.hashComments) {
-                piece.part = SqlPart::Comment;
-                piece.end = std::int32_t(readerLineCommentEnd(s, n, i, r.lineCommentEndsAtCR));
-            } else if (const qsizetype tag = c == u'$' && r.dollarQuotes ? readerDollarTag(s, n, i) : 0) {
-                const qsizetype close = sql.indexOf(sql.mid(i, tag), i + tag);
-                piece.part = SqlPart::Text;
-                piece.end = std::int32_t(close < 0 ? n : close + tag);
-                piece.closed = close >= 0;
-            } else if (r.variableSuffixes && (c == u'$' || c == u'@' || c == u':' || c == u'#')) {
-                // One variable token: name signs, "::" inside, and a "(...)" suffix that ends at a
-                // blank or its ")".
-                qsizetype j = i + 1;
-                int nameSigns = 0;
-                bool closed = true;
-                while (j < n) {
-                    const char16_t d = s[j];
-                    if (readerWordSign(d)) {
-                        ++nameSigns;
-                        ++j;
-                    } else if (d == u'(' && nameSigns > 0) {
-                        ++j;
-                        while (j < n && !blank(s[j]) && s[j] != u')')
-                            ++j;
-                        closed = j < n && s[j] == u')';
-                        if (closed)
-                            ++j;
-                        break;
-                    } else if (d == u':' && j + 1 < n && s[j + 1] == u':') {
-                        j += 2;
-                    } else {
-                        break;
-                    }
-                }
-                if (nameSigns > 0) {
-                    piece.part = SqlPart::Parameter;
-                    piece.end = std::int32_t(j);
-                    piece.closed = closed;
-                }
-            } else if (kSignClasses[c] == WordSign) {
-                qsizetype j = i + 1;
-                while (j < n && readerWordSign(s[j]))
+                while (j < n && !blank(s[j]) && s[j] != u')')
                     ++j;
-                const char16_t after = j < n ? s[j] : u'\0';
-                const qsizetype size = j - i;
-                if (after == u'\'' && r.escapeStrings && readerLetterWord(s + i, size, u'E')) {
-                    quoted(SqlPart::Text, j, u'\'', true, true);
-                } else if (after == u'&' && j + 1 < n && r.unicodeQuotes && readerLetterWord(s + i, size, u'U')
-                           && (s[j + 1] == u'\'' || s[j + 1] == u'"')) {
-                    const char16_t q = s[j + 1];
-                    quoted(q == u'"' ? SqlPart::Name : SqlPart::Text, j + 1, q, false, true);
-                } else if (after == u'\'' && r.literalContinuation
-                           && (readerLetterWord(s + i, size, u'B') || readerLetterWord(s + i, size, u'X'))) {
-                    // Bit and hexadecimal strings take no backslash escapes.
-                    quoted(SqlPart::Text, j, u'\'', false, true);
-                } else {
-                    piece.end = std::int32_t(j);
-                }
+                closed = j < n && s[j] == u')';
+                if (closed)
+                    ++j;
+                break;
+            } else if (d == u':' && j + 1 < n && s[j + 1] == u':') {
+                j += 2;
+            } else {
+                break;
             }
         }
+        if (nameSigns > 0) {
+            piece.part = SqlPart::Parameter;
+            piece.end = std::int32_t(j);
+            piece.closed = closed;
+        }
+    }
+
+    // A word, or the prefix of the quoted text right after it (E'...', U&'...', B'...', X'...').
+    [[gnu::always_inline]] void readWord(qsizetype i)
+    {
+        const qsizetype j = wordEnd(i + 1);
+        const char16_t after = j < n ? s[j] : u'\0';
+        const qsizetype size = j - i;
+        if (after == u'\'' && r.escapeStrings && readerLetterWord(s + i, size, u'E')) {
+            readQuoted(SqlPart::Text, j, u'\'', true, true);
+        } else if (after == u'&' && j + 1 < n && r.unicodeQuotes && readerLetterWord(s + i, size, u'U')
+                   && (s[j + 1] == u'\'' || s[j + 1] == u'"')) {
+            const char16_t q = s[j + 1];
+            readQuoted(q == u'"' ? SqlPart::Name : SqlPart::Text, j + 1, q, false, true);
+        } else if (after == u'\'' && r.literalContinuation
+                   && (readerLetterWord(s + i, size, u'B') || readerLetterWord(s + i, size, u'X'))) {
+            // Bit and hexadecimal strings take no backslash escapes.
+            readQuoted(SqlPart::Text, j, u'\'', false, true);
+        } else {
+            piece.end = std::int32_t(j);
+        }
+    }
+
+    const SqlReader::Rules &r;
+    const QStringView m_sql;
+    const char16_t *const s;
+    const qsizetype n;
+    const bool m_ownNameQuotes;
+    const char16_t m_ownNameFirst;
+    bool m_executable = false; // inside MariaDB's /*! ... */
+    SqlPiece piece;
+};
+
+} // namespace
+
+template <class Take>
+void SqlReader::scan(QStringView sql, Take &&take) const
+{
+    PieceScanner scanner(m_rules, sql);
+    for (qsizetype i = 0; i < scanner.size();) {
+        const SqlPiece &piece = scanner.pieceAt(i);
         if (!take(piece))
             return;
+        i = piece.end;
     }
 }
 
@@ -421,11 +537,19 @@ std::vector<SqlPiece> SqlReader::read(const QString &sql) const
 {
     checkReadable(sql);
     std::vector<SqlPiece> pieces;
-    // Each piece holds at least one sign: room for as many pieces as signs is never outgrown, so
-    // the pieces are never moved while the text is read. Room that is not written costs no memory.
-    pieces.reserve(std::size_t(sql.size()));
+    // Each piece holds at least one sign: the pieces of a short text, or of a long text's first
+    // signs, never outgrow this.
+    pieces.reserve(std::size_t(std::min(sql.size(), kSampleSigns)));
+    // The room for the pieces is sized from the first signs read: a text holds about as many
+    // pieces per sign throughout, so the pieces of a long text are moved at most once or twice
+    // and the room stays in proportion to the pieces, not to the signs.
+    qsizetype sized = sql.size() > kSampleSigns ? kSampleSigns : -1;
     scan(sql, [&](const SqlPiece &piece) {
         pieces.push_back(piece);
+        if (piece.end >= sized && sized >= 0) {
+            reserveLikeTheSample(pieces, piece.end, sql.size());
+            sized = -1;
+        }
         return true;
     });
     return pieces;

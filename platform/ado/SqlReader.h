@@ -120,7 +120,6 @@ private:
     // Reads the text, handing each piece to `take` (true: go on).
     template <class Take>
     void scan(QStringView sql, Take &&take) const;
-    qsizetype ownNameEnd(QStringView sql, qsizetype from) const;
 
     Rules m_rules;
     SqlDialect m_dialect = SqlDialect::AnyDatabase;

@@ -101,13 +101,6 @@ bool StatementWords::changesRows() const
     return verbs.contains(first) || (first == QLatin1String("WITH") && verbs.contains(mainVerb()));
 }
 
-bool StatementWords::onlyReads() const
-{
-    const QString first = kind();
-    const bool select = first == QLatin1String("SELECT") || (first == QLatin1String("WITH") && mainVerb() == QLatin1String("SELECT"));
-    return select && findAtDepth(afterBrackets(0), QStringLiteral("INTO")) < 0;
-}
-
 bool StatementWords::endsStatementAt(qsizetype i) const
 {
     if (m_reader.dialect() != SqlDialect::SQLite)

@@ -41,9 +41,6 @@ public:
     qsizetype innerStatement(qsizetype start) const;
     // Whether the statement's result is the count of rows it changed.
     bool changesRows() const;
-    // Whether the statement only reads: a SELECT, or a WITH whose main verb is SELECT, that
-    // writes its values into nothing (no INTO).
-    bool onlyReads() const;
     // The index of the ";" that ends the first statement as the database reads it, -1 where no
     // ";" does. MariaDB: a ";" inside a compound statement (BEGIN … END, IF … END IF, CASE … END
     // CASE, LOOP, WHILE, REPEAT, FOR … END …), as a routine, a trigger, an event or BEGIN NOT

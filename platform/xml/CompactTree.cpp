@@ -27,7 +27,7 @@ const xmlChar *chars(const char *text)
 
 CompactTree::CompactTree() : m_names(std::make_shared<Names>())
 {
-    append(Entry{null, null, kTextName, 0, 0});
+    append(Entry{null, null, kTextFlag, 0});
     m_open.push_back(document);
     m_lastChild.push_back(null);
 }
@@ -101,7 +101,7 @@ void CompactTree::startElement(std::string_view name)
 void CompactTree::startElement(std::uint32_t nameNumber)
 {
     flushText();
-    const Node node = append(Entry{null, null, nameNumber, m_names->hashes[nameNumber], 0});
+    const Node node = append(Entry{null, null, nameNumber, m_names->hashes[nameNumber]});
     m_open.push_back(node);
     m_lastChild.push_back(null);
 }
@@ -130,9 +130,10 @@ void CompactTree::flushText()
 {
     if (m_pendingText.empty())
         return;
-    const Node node = append(Entry{null, null, kTextName, 0, 0});
+    const Node node = append(Entry{null, null, kTextFlag, 0});
     at(node).textOffset = storeText(m_pendingText, node);
-    at(node).textLength = std::uint32_t(m_pendingText.size());
+    if (at(node).textOffset != kLongText)
+        at(node).name = kTextFlag | std::uint32_t(m_pendingText.size());
     if (m_pendingText.capacity() > kLongTextLength)
         std::string().swap(m_pendingText);
     else
@@ -194,7 +195,7 @@ std::string_view CompactTree::text(Node node) const
     if (entry.textOffset == kLongText)
         return m_longTexts.at(node);
     const char *block = m_textBlocks[entry.textOffset >> kTextBlockBits].get();
-    return std::string_view(block + (entry.textOffset & ((1u << kTextBlockBits) - 1)), entry.textLength);
+    return std::string_view(block + (entry.textOffset & ((1u << kTextBlockBits) - 1)), entry.name & ~kTextFlag);
 }
 
 CompactTree::Node CompactTree::subtreeEnd(Node node) const
@@ -287,12 +288,12 @@ const std::vector<CompactTree::Node> *CompactTree::namedElements(const QByteArra
         std::vector<std::uint32_t> indexes;
         for (const std::string &one : missing) {
             const auto known = m_names->numbers.find(one);
-            indexes.push_back(known == m_names->numbers.end() ? kTextName : known->second);
+            indexes.push_back(known == m_names->numbers.end() ? kNoName : known->second);
         }
         std::vector<Named> lists(missing.size());
         for (Node node = 1; node < m_count; ++node) {
             const std::uint32_t own = at(node).name;
-            if (own == kTextName)
+            if (own & kTextFlag)
                 continue;
             for (std::size_t i = 0; i < indexes.size(); ++i) {
                 if (own != indexes[i])
@@ -359,7 +360,7 @@ std::shared_ptr<CompactTree> CompactTree::copiesUnder(const QByteArray &rootName
             Entry entry = at(node);
             entry.parent = node == from ? root : entry.parent - from + start;
             entry.next = node == from || entry.next == null ? null : entry.next - from + start;
-            if (entry.name == kTextName)
+            if (entry.name & kTextFlag)
                 entry.textOffset = copy->storeText(text(node), to);
             copy->at(to) = entry;
         }

@@ -1,4 +1,4 @@
-// A read-only tree of elements and text, a fraction of the size of libxml2's: a node is five
+// A read-only tree of elements and text, a fraction of the size of libxml2's: a node is four
 // 32-bit numbers and the texts lie together in large blocks. It is made for the large documents
 // that stylesheets read (a project document of thousands of tables), which hold elements without
 // namespaces or attributes, and text. The stylesheet processor walks it directly for the pattern
@@ -61,8 +61,8 @@ public:
         return next < m_count && at(next).parent == node ? next : null;
     }
     [[gnu::always_inline]] Node nextSibling(Node node) const { return at(node).next; }
-    [[gnu::always_inline]] bool isElement(Node node) const { return node != document && at(node).name != kTextName; }
-    [[gnu::always_inline]] bool isText(Node node) const { return node != document && at(node).name == kTextName; }
+    [[gnu::always_inline]] bool isElement(Node node) const { return node != document && !(at(node).name & kTextFlag); }
+    [[gnu::always_inline]] bool isText(Node node) const { return node != document && (at(node).name & kTextFlag); }
     // Whether the node is an element of the given name.
     [[gnu::always_inline]] bool isElementNamed(Node node, const QByteArray &name) const
     {
@@ -105,7 +105,9 @@ public:
     std::shared_ptr<CompactTree> copiesUnder(const QByteArray &rootName, const std::vector<Node> &nodes) const;
 
 private:
-    static constexpr std::uint32_t kTextName = 0xFFFFFFFFu;
+    // Marks a text node (and the document node) in Entry::name; the other bits hold its length.
+    static constexpr std::uint32_t kTextFlag = 0x80000000u;
+    static constexpr std::uint32_t kNoName = 0xFFFFFFFFu;
     static constexpr std::uint32_t kLongText = 0xFFFFFFFFu;
     static constexpr int kNodeBits = 16;
     static constexpr int kTextBlockBits = 20;
@@ -114,9 +116,10 @@ private:
     {
         Node parent;
         Node next;
-        std::uint32_t name;       // index in m_names, or kTextName
+        // Elements: the index in m_names. Texts: kTextFlag with the text's length (a long text's
+        // length is its string's).
+        std::uint32_t name;
         std::uint32_t textOffset; // in the text blocks; kLongText: in m_longTexts; elements: the name's hash
-        std::uint32_t textLength;
     };
 
     [[gnu::always_inline]] const Entry &at(Node node) const

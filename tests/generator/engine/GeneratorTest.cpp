@@ -155,6 +155,34 @@ TEST_F(GenerationRun, EveryAspTemplateWritesItsFilesUnderTheExpandedNames)
     EXPECT_EQ(generator.OutputFileName(), QStringLiteral("kvOrders_View.asp"));
 }
 
+TEST_F(GenerationRun, WithoutRoomForTheDocumentsTemporaryFileTheRunWritesTheSameFiles)
+{
+    // The project document's text is kept in a temporary file while the run works; where none
+    // can be made, the run keeps it in memory and writes the same files from the same document.
+    selectTemplates(aspGlobalTemplates + aspTableTemplates);
+    const auto runOnce = [&] {
+        QDir(dir.filePath(QStringLiteral("Build"))).removeRecursively();
+        Generator generator(&monitor);
+        generate(generator);
+        return std::make_pair(deployedFiles(), generator.projectDocument());
+    };
+    const auto withFile = runOnce();
+    const bool hadTempDir = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray tempDir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", dir.filePath(QStringLiteral("no such folder")).toUtf8());
+    const auto inMemory = runOnce();
+    if (hadTempDir)
+        qputenv("TMPDIR", tempDir);
+    else
+        qunsetenv("TMPDIR");
+
+    EXPECT_EQ(withFile.first.keys(), expectedAspFiles);
+    EXPECT_EQ(inMemory.first, withFile.first);
+    EXPECT_TRUE(withFile.second.startsWith(QStringLiteral("<?xml version=\"1.0\"?>\r\n<Body>\r\n<Property>")));
+    EXPECT_TRUE(withFile.second.endsWith(QStringLiteral("</Templates>\r\n</Body>\r\n")));
+    EXPECT_EQ(inMemory.second, withFile.second);
+}
+
 TEST_F(GenerationRun, TheProjectsLineEndsAreReadForEachRun)
 {
     selectTemplates({QStringLiteral("Asp_Default_css.kvt"), QStringLiteral("Asp_List.kvt")});

@@ -35,6 +35,7 @@ public:
             m_admin.execute(QStringLiteral("SET GLOBAL general_log = 0"));
             m_admin.execute(QStringLiteral("SET GLOBAL log_output = '%1'").arg(m_output));
         } catch (const ComError &) {
+            // A server gone by the end of the test keeps no log setting to put back.
         }
     }
     MariadbSessionLog(const MariadbSessionLog &) = delete;

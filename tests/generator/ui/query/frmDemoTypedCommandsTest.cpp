@@ -6,6 +6,7 @@
 #include "delvane/diagram/frmJoinProp.h"
 #include "delvane/model/dvRelationship.h"
 #include "generator/ui/query/frmSelectTop.h"
+#include "platform/forms/Screenshot.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
 #include "tests/generator/ui/query/QueryGridDriving.h"
 #include "tests/generator/ui/query/ResultsGridDriving.h"
@@ -17,12 +18,14 @@
 #include "tests/support/TestSeams.h"
 
 #include <QCheckBox>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -32,6 +35,15 @@ const QStringList kTrackTables = {
     "INSERT INTO genre VALUES (1, 'Rock'), (2, 'Jazz')",
     "INSERT INTO track VALUES (1, 'Intro', 600, 1), (2, 'Intro', 700, 2), (3, 'Blue', 800, NULL), "
     "(4, 'Coda', 100, 9), (5, 'Blue', 900, 1)",
+};
+
+const QStringList kPlaylistTables = {
+    "CREATE TABLE playlist (playlist_id INTEGER PRIMARY KEY, name VARCHAR(20))",
+    "INSERT INTO playlist VALUES (1, 'Music'), (2, 'Movies'), (3, 'Jazz'), (4, 'Audiobooks'), (5, 'Blues')",
+    "CREATE TABLE invoice (invoice_id INTEGER PRIMARY KEY, total INTEGER)",
+    "INSERT INTO invoice VALUES (1, 5), (2, 7), (3, 1)",
+    "CREATE TABLE artist (artist_id INTEGER PRIMARY KEY, name VARCHAR(20))",
+    "INSERT INTO artist VALUES (1, 'Abba'), (2, 'Cream'), (3, 'Abba'), (4, 'Blur'), (5, 'Doors')",
 };
 
 // A database reached by the window, with the track tables, and its own client's rows.
@@ -105,6 +117,34 @@ protected:
         return child;
     }
 
+    // The engine's database with these tables too: a file of its own for SQLite.
+    void withTables(Engine &engine, const QStringList &statements)
+    {
+        if (!engine.own) {
+            const QString path = dir.filePath(QStringLiteral("more.db"));
+            engine.connection = sqliteFile(path, kTrackTables + statements);
+            engine.rows = [path](const QString &sql) { return rawSqliteRows(path, sql); };
+            return;
+        }
+        ado::Connection cn;
+        cn.open(engine.connection);
+        for (const QString &statement : statements)
+            cn.execute(statement);
+        cn.close();
+    }
+    void withoutTables(const Engine &engine, const QStringList &tables)
+    {
+        if (!engine.own) {
+            QFile::remove(dir.filePath(QStringLiteral("more.db")));
+            return;
+        }
+        ado::Connection cn;
+        cn.open(engine.connection);
+        for (const QString &table : tables)
+            cn.execute(QStringLiteral("DROP TABLE ") + table);
+        cn.close();
+    }
+
     // The rows a run shows, or the message it raised.
     QStringList run(frmDemo *child)
     {
@@ -162,13 +202,10 @@ void keepEveryTrack(frmDemo *child)
     EXPECT_EQ(shown, 1);
 }
 
-} // namespace
-
-TEST_F(QueryTypedCommands, ASettingsCommandChangesTheTypedStatementOrRefusesInWords)
+// The settings commands, each with the statement the settings test types as it reads with the change.
+std::vector<Command> settingsCommands()
 {
-    const QString typed =
-        QStringLiteral("SELECT t.name FROM track t INNER JOIN genre g ON g.id = t.genre_id WHERE t.name <> 'Coda' ORDER BY t.name");
-    const Command commands[] = {
+    return {
         {"Records > Distinct",
          [](mdiDVDemo *frame, frmDemo *) { chooseMenuItem(frame, "mnuRecordSelection", "mnuRecordsDistinct"); },
          "SELECT DISTINCT t.name FROM track t INNER JOIN genre g ON g.id = t.genre_id WHERE t.name <> 'Coda' ORDER BY t.name"},
@@ -192,6 +229,15 @@ TEST_F(QueryTypedCommands, ASettingsCommandChangesTheTypedStatementOrRefusesInWo
         {"the join properties", [](mdiDVDemo *, frmDemo *child) { keepEveryTrack(child); },
          "SELECT t.name FROM track t LEFT JOIN genre g ON g.id = t.genre_id WHERE t.name <> 'Coda' ORDER BY t.name"},
     };
+}
+
+} // namespace
+
+TEST_F(QueryTypedCommands, ASettingsCommandChangesTheTypedStatementOrRefusesInWords)
+{
+    const QString typed =
+        QStringLiteral("SELECT t.name FROM track t INNER JOIN genre g ON g.id = t.genre_id WHERE t.name <> 'Coda' ORDER BY t.name");
+    const std::vector<Command> commands = settingsCommands();
     // A statement the designer cannot show: every command is refused and the statement runs as typed.
     const QString unreadable =
         QStringLiteral("SELECT name FROM track WHERE ms > 500 UNION ALL SELECT name FROM genre ORDER BY name");
@@ -252,4 +298,201 @@ TEST_F(QueryTypedCommands, TheCommentsOfATypedStatementGoWithAWordOnce)
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
     EXPECT_EQ(run(child), engine.rows("SELECT DISTINCT t.name FROM track t WHERE t.name <> 'Coda' GROUP BY t.name ORDER BY t.name"));
     closeAll();
+}
+
+// A command refused because the typed statement cannot be shown leaves the query the designer
+// saves byte for byte as it was, whatever the command touched: settings, the diagram or the grid.
+TEST_F(QueryTypedCommands, ARefusedCommandLeavesTheSavedQueryAsItWas)
+{
+    const QString design = QStringLiteral("SELECT SUM(t.ms) AS total, g.name FROM track t INNER JOIN genre g ON g.id = t.genre_id "
+                                          "WHERE t.ms > 100 GROUP BY g.name ORDER BY g.name");
+    const QString unreadable =
+        QStringLiteral("SELECT name FROM track WHERE ms > 500 UNION ALL SELECT name FROM genre ORDER BY name");
+    auto typeIntoGrid = [](frmDemo *child, int row, const char *column, const char *keys) {
+        qfGrid *cells = gridPaneOf(child)->Grid();
+        clickOnScreen(cells, gridCellPoint(cells, row, gridColumn(cells, column)));
+        QTest::keyClicks(QApplication::focusWidget(), keys);
+        pressKey(Qt::Key_Return);
+    };
+    std::vector<Command> commands = settingsCommands();
+    const Command others[] = {
+        {"a tick in the diagram",
+         [](mdiDVDemo *, frmDemo *child) { clickTick(child, child->designer()->Entities()->Item(Variant("t")), "name"); }, ""},
+        {"a table from the Browser", [this](mdiDVDemo *, frmDemo *child) { drop(child, objectNode(child, "tables", "track")); }, ""},
+        {"a join drawn",
+         [](mdiDVDemo *, frmDemo *child) {
+             dvEntities *tables = child->designer()->Entities();
+             dropColumnOnColumn(diagram(child), tables->Item(Variant("t")), "id", tables->Item(Variant("g")), "id");
+         },
+         ""},
+        {"an alias",
+         [](mdiDVDemo *, frmDemo *child) {
+             ScriptedModal modal([](QDialog &dialog) {
+                 qobject_cast<QInputDialog *>(&dialog)->setTextValue("tr");
+                 return int(QDialog::Accepted);
+             });
+             diagram(child)->setSelectedObject(child->designer()->Entities()->Item(Variant("t")));
+             child->SetAlias();
+         },
+         ""},
+        {"a criteria cell", [&](mdiDVDemo *, frmDemo *child) { typeIntoGrid(child, 2, "criteria", "<> 'Jazz'"); }, ""},
+        {"a sort order cell", [&](mdiDVDemo *, frmDemo *child) { typeIntoGrid(child, 1, "sort_order", "2"); }, ""},
+    };
+    commands.insert(commands.end(), std::begin(others), std::end(others));
+
+    const Engine engine = engines().front();
+    for (const Command &command : commands) {
+        SCOPED_TRACE(command.name);
+        frmDemo *child = openMaximized(engine.connection);
+        ASSERT_TRUE(child);
+        typeStatement(child, design);
+        pressKey(Qt::Key_F6);
+        ASSERT_EQ(child->designer()->Entities()->Count(), 2) << messages.prompts().join(" / ").toStdString();
+        typeStatement(child, unreadable);
+        QString before;
+        child->designer()->SaveQuery(before, true);
+        messages.clear();
+        command.give(frame.get(), child);
+        settleWindow();
+        ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
+        EXPECT_TRUE(messages.lastPrompt().startsWith(dvSQLPane::kTypedStatementUnreadable)) << messages.lastPrompt().toStdString();
+        EXPECT_EQ(sqlPane(child)->SQLStatement(), unreadable);
+        QString after;
+        child->designer()->SaveQuery(after, true);
+        EXPECT_EQ(after, before);
+        closeAll();
+    }
+}
+
+
+// Unticking a column that the statement also sorts by or uses in another expression takes it out
+// of the select list and keeps the rest: the rows are those of the typed statement with the
+// change, as each database's own client gives them.
+TEST_F(QueryTypedCommands, UntickingAColumnStillUsedElsewhereTakesItOutOfTheList)
+{
+    const struct Case
+    {
+        const char *typed, *table, *column, *changed;
+    } cases[] = {
+        {"SELECT playlist_id, name FROM playlist WHERE name NOT IN ('Music', 'Movies') ORDER BY playlist_id", "playlist",
+         "playlist_id", "SELECT name FROM playlist WHERE name NOT IN ('Music', 'Movies') ORDER BY playlist_id"},
+        {"SELECT invoice_id, total, SUM(total) OVER (ORDER BY invoice_id) AS running FROM invoice ORDER BY invoice_id",
+         "invoice", "total", "SELECT invoice_id, SUM(total) OVER (ORDER BY invoice_id) AS running FROM invoice ORDER BY invoice_id"},
+    };
+    for (Engine engine : engines()) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(engine.name) + ", " + c.typed);
+            withTables(engine, kPlaylistTables);
+            frmDemo *child = openMaximized(engine.connection);
+            ASSERT_TRUE(child);
+            drop(child, objectNode(child, "tables", c.table));
+            typeStatement(child, c.typed);
+            messages.clear();
+            clickTick(child, child->designer()->Entities()->Item(Variant(c.table)), c.column);
+            settleWindow();
+            EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+            if (!engine.own && c.table == std::string("playlist"))
+                screenshotIfAsked(*frame, QStringLiteral("query-untick-typed-sorted-column"));
+            const QString written = sqlPane(child)->SQLStatement();
+            EXPECT_EQ(run(child), engine.rows(c.changed)) << written.toStdString();
+            closeAll();
+            withoutTables(engine, {"playlist", "invoice", "artist"});
+        }
+    }
+}
+
+namespace {
+
+// Opens the properties of the diagram's one join by a double click on its line and ticks both
+// boxes: every row of both tables.
+void keepEveryRowOfBoth(frmDemo *child)
+{
+    dvDiagramPane *pane = qobject_cast<dvDiagramPane *>(child->pane(0));
+    dvRelationship *join = nullptr;
+    for (dvEntity *e : *child->designer()->Entities())
+        for (dvRelationship *r : *e->Relationships())
+            join = r;
+    ASSERT_TRUE(join);
+    const auto *line = pane->lineSetOf(join);
+    ASSERT_TRUE(line && line->routed);
+    const QPoint middle(diagram::toPixels((line->route.link.x1 + line->route.link.x2) / 2),
+                        diagram::toPixels((line->route.link.y1 + line->route.link.y2) / 2));
+    ScriptedModal dialog([&](QDialog &d) {
+        auto &form = static_cast<frmJoinProp &>(d);
+        for (QCheckBox *box : {form.chkLeft, form.chkRight})
+            if (!box->isChecked())
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+        QTest::mouseClick(form.cmdAccept, Qt::LeftButton);
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseDClick(pane->canvas(), Qt::LeftButton, {}, middle);
+    settleWindow();
+}
+
+QStringList sorted(QStringList rows)
+{
+    rows.sort();
+    return rows;
+}
+
+} // namespace
+
+// A command whose statement the connected database cannot run is refused in words before
+// anything is written, the query saved as it was; where the database runs it, the rows are its
+// own client's for the statement with the change.
+TEST_F(QueryTypedCommands, ACommandTheDatabaseCannotRunIsRefusedBeforeAnythingIsWritten)
+{
+    for (Engine engine : engines()) {
+        SCOPED_TRACE(engine.name);
+        const bool mariadb = engine.name == std::string("MariaDB");
+        const bool postgres = engine.name == std::string("PostgreSQL");
+        withTables(engine, kPlaylistTables);
+
+        // Every row of both joined tables: MariaDB has no FULL OUTER JOIN.
+        frmDemo *child = openDesigned(engine);
+        ASSERT_TRUE(child);
+        QString before, after;
+        child->designer()->SaveQuery(before, true);
+        const QString shown = sqlPane(child)->SQLStatement();
+        messages.clear();
+        keepEveryRowOfBoth(child);
+        if (mariadb) {
+            ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
+            EXPECT_TRUE(messages.lastPrompt().contains("FULL OUTER JOIN")) << messages.lastPrompt().toStdString();
+            EXPECT_EQ(sqlPane(child)->SQLStatement(), shown);
+            child->designer()->SaveQuery(after, true);
+            EXPECT_EQ(after, before);
+        } else {
+            EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+            EXPECT_EQ(sorted(run(child)), sorted(engine.rows("SELECT track.ms FROM track FULL OUTER JOIN genre ON genre.id = track.genre_id")))
+                << sqlPane(child)->SQLStatement().toStdString();
+        }
+        closeAll();
+
+        // DISTINCT on a statement sorted by a column it does not list: PostgreSQL refuses it.
+        const QString typed = QStringLiteral("SELECT name FROM artist WHERE artist_id < 5 ORDER BY artist_id");
+        child = openMaximized(engine.connection);
+        ASSERT_TRUE(child);
+        drop(child, objectNode(child, "tables", "artist"));
+        typeStatement(child, typed);
+        before.clear();
+        child->designer()->SaveQuery(before, true);
+        messages.clear();
+        chooseMenuItem(frame.get(), "mnuRecordSelection", "mnuRecordsDistinct");
+        if (postgres) {
+            ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
+            EXPECT_TRUE(messages.lastPrompt().contains("DISTINCT")) << messages.lastPrompt().toStdString();
+            EXPECT_EQ(sqlPane(child)->SQLStatement(), typed);
+            after.clear();
+            child->designer()->SaveQuery(after, true);
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(run(child), engine.rows(typed));
+        } else {
+            EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+            EXPECT_EQ(run(child), engine.rows("SELECT DISTINCT name FROM artist WHERE artist_id < 5 ORDER BY artist_id"))
+                << sqlPane(child)->SQLStatement().toStdString();
+        }
+        closeAll();
+        withoutTables(engine, {"playlist", "invoice", "artist"});
+    }
 }

@@ -1,0 +1,85 @@
+#include "delvane/sql/DatabaseRefusals.h"
+
+#include "delvane/model/dvDelvane.h"
+#include "delvane/model/dvRelationship.h"
+#include "platform/com/ComError.h"
+
+namespace {
+
+QString fullJoinRefusal(const dvDelvane *designer)
+{
+    // MariaDB and MySQL have no FULL OUTER JOIN: a join keeping every row of both tables fails.
+    if (designer->Database() != ado::DatabaseKind::MariaDB)
+        return {};
+    for (const dvEntity *table : *designer->Entities())
+        for (const dvRelationship *join : *table->Relationships()) {
+            const Variant kind = join->ItemData();
+            if (!kind.isEmpty() && !kind.isNull() && (kind.toLong() & 3) == 3)
+                return QStringLiteral("The change was not applied: the connected database has no FULL OUTER JOIN, so the join "
+                                      "of %1 and %2 cannot keep every row of both tables.")
+                    .arg(join->Source()->Caption(), join->Target()->Caption());
+        }
+    return {};
+}
+
+bool isOutput(const QueryGrid *grid, int row)
+{
+    const Variant output = grid->Value(row, Variant(QStringLiteral("output")));
+    try {
+        return !output.isEmpty() && !output.isNull() && output.toBool();
+    } catch (const ComError &) {
+        return false;
+    }
+}
+
+bool isSorted(const QueryGrid *grid, int row)
+{
+    const Variant order = grid->Value(row, Variant(QStringLiteral("sort_order")));
+    return !grid->text(row, QStringLiteral("sort_type")).isEmpty() && !order.isEmpty() && order.isNumeric()
+           && order.toDouble() >= 1;
+}
+
+// The same expression: the same table, column and aggregate.
+bool sameItem(const QueryGrid *grid, int a, int b)
+{
+    for (const char *key : {"table", "column", "group_by"})
+        if (grid->text(a, QLatin1String(key)).compare(grid->text(b, QLatin1String(key)), Qt::CaseInsensitive) != 0)
+            return false;
+    return true;
+}
+
+QString distinctOrderRefusal(const dvDelvane *designer)
+{
+    // PostgreSQL sorts the rows of a SELECT DISTINCT only by what the select list holds.
+    if (designer->Database() != ado::DatabaseKind::PostgreSQL || !designer->DistinctRecords())
+        return {};
+    const QueryGrid *grid = designer->Grid();
+    for (int r = 1; r <= grid->RowCount(); ++r) {
+        if (grid->text(r, QStringLiteral("column")).isEmpty() || !isSorted(grid, r) || isOutput(grid, r))
+            continue;
+        bool listed = false;
+        for (int o = 1; o <= grid->RowCount() && !listed; ++o)
+            listed = o != r && isOutput(grid, o) && sameItem(grid, r, o);
+        if (listed)
+            continue;
+        QString column = grid->text(r, QStringLiteral("column"));
+        if (!grid->text(r, QStringLiteral("table")).isEmpty())
+            column = grid->text(r, QStringLiteral("table")) + QLatin1Char('.') + column;
+        return QStringLiteral("The change was not applied: with DISTINCT the connected database sorts only by what the "
+                              "query lists, and %1 is sorted but not listed.")
+            .arg(column);
+    }
+    return {};
+}
+
+} // namespace
+
+QString statementTheDatabaseRefuses(const dvDelvane *designer)
+{
+    if (!designer)
+        return {};
+    QString refusal = fullJoinRefusal(designer);
+    if (refusal.isEmpty())
+        refusal = distinctOrderRefusal(designer);
+    return refusal;
+}

@@ -1,0 +1,12 @@
+// What the connected database refuses of the statement the designer would write from its query:
+// a command that would make the designer write it is refused in these words before anything is
+// written, instead of leaving the user a statement that fails on Run.
+#pragma once
+
+#include <QString>
+
+class dvDelvane;
+
+// The words saying why the connected database cannot run the designer's query as it now stands,
+// or an empty text when nothing the designer writes is known to be refused there.
+QString statementTheDatabaseRefuses(const dvDelvane *designer);

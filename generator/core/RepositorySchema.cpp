@@ -66,7 +66,7 @@ QList<Table> extractedTables()
                  keyOf({"ProjectName", "Connection", "TableName"})};
     QList<Column> columns = texts({"ProjectName", "Connection", "TableName"});
     columns << number("Sequence") << text("ColumnName") << typeColumns() << yesNo("PrimaryKeyField")
-            << text("SQLColumnFullName") << yesNo("Decimal");
+            << text("SQLColumnFullName") << yesNo("Decimal") << yesNo("Orderable");
     out << Table{QStringLiteral("tblColumn"), columns, keyOf({"ProjectName", "Connection", "TableName", "ColumnName"})};
     out << Table{QStringLiteral("tblIndex"),
                  texts({"ProjectName", "Connection", "TableName", "IndexName"})

@@ -21,5 +21,6 @@ void WorkColumnRows::add(const WorkColumn &column)
                    {"AllowNull", column.allowNull},
                    {"DefinedSize", column.definedSize},
                    {"NumericScale", column.numericScale},
-                   {"Precision", column.precision}});
+                   {"Precision", column.precision},
+                   {"Orderable", column.orderable}});
 }

@@ -19,6 +19,8 @@ struct WorkColumn
     Variant definedSize;
     Variant numericScale;
     Variant precision;
+    // Whether the database is known to order the column's type as it is (false where not asked).
+    bool orderable = false;
 };
 
 // The rows of the columns of one object (TableName, owner-qualified where it has an owner) of one

@@ -4,6 +4,7 @@
 #include "generator/core/UILogicLayer.h"
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/extract/CatalogRowsets.h"
+#include "generator/extract/OrderableColumns.h"
 #include "generator/extract/RowsetValues.h"
 #include "generator/extract/StagingRows.h"
 #include "generator/extract/WorkColumnRows.h"
@@ -70,6 +71,7 @@ void ProcessColumnOS(CatalogRowsets &catalog, const QString &projectName, const 
         const bool sqlServer = isSqlServer(connection);
         const QString autoIncrementColumn = jet ? AccessAutoIncrementField(connection, tableName) : QString();
         const QString qualified = qualifiedName(owner, tableName);
+        const QSet<QString> orderable = orderableColumns(connection, owner, tableName);
         ado::Recordset columns = catalog.columns(owner, tableName);
         WorkColumnRows staging(projectName, connectionName, qualified);
         qint32 counter = 0;
@@ -112,7 +114,8 @@ void ProcessColumnOS(CatalogRowsets &catalog, const QString &projectName, const 
                          .allowNull = allowNull,
                          .definedSize = length,
                          .numericScale = scale,
-                         .precision = precision});
+                         .precision = precision,
+                         .orderable = orderable.contains(columnName)});
         }
     });
     DoEvents();

@@ -108,6 +108,9 @@ void Column::setValuesFromRow(const ado::Recordset &row, bool parameter)
     const bool keyFields = !parameter || row.fields().contains(QStringLiteral("PrimaryKeyField"));
     m_primaryKeyField = keyFields ? row.field(QStringLiteral("PrimaryKeyField")) : Variant(false);
     m_sqlColumnFullName = keyFields ? textOf(row, "SQLColumnFullName") : Variant(QString());
+    // Parameters and key-column rows carry no order fact: they are never sorted by a list.
+    m_orderable = row.fields().contains(QStringLiteral("Orderable")) ? row.field(QStringLiteral("Orderable"))
+                                                                      : Variant(false);
 }
 
 void Column::Load(const QString &ProjectName, const Variant &, const Variant &, const Variant &)

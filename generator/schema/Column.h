@@ -220,6 +220,8 @@ private:
     Variant m_precision;
     Variant m_primaryKeyField;
     Variant m_sqlColumnFullName;
+    // Whether the database orders the column's type as it is, so a list need not sort its text form.
+    Variant m_orderable;
     std::shared_ptr<const Lookup> m_lookup;
     QString m_projectName;
     bool m_dontLoadLookupList = false;

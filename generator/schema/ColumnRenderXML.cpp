@@ -66,6 +66,7 @@ void Column::render(QByteArray &out, const QString &ProjectName, bool withTags)
     doc::appendValueLine(out, u"NumericScale", m_numericScale);
     doc::appendValueLine(out, u"Precision", m_precision);
     doc::appendValueLine(out, u"PrimaryKeyField", m_primaryKeyField);
+    doc::appendValueLine(out, u"Orderable", m_orderable);
     doc::appendValueLinesWithSafeForms(out, u"SQLNonAliasedColumnName", m_sqlColumnFullName);
 
     if (ColumnDetails *details = detailsFor(ProjectName)) {

@@ -58,15 +58,24 @@ TEST_F(RepositorySchemaTest, AnOlderRepositoryGetsTheColumnsItLacks)
 {
     const QStringList connections = columnsOf(connectionString, QStringLiteral("tblConnection"));
     const QStringList tables = columnsOf(connectionString, QStringLiteral("tblTable"));
+    const QStringList columns = columnsOf(connectionString, QStringLiteral("tblColumn"));
+    const QStringList workColumns = columnsOf(connectionString, QStringLiteral("tblWorkColumn"));
     run(QStringLiteral("ALTER TABLE tblConnection DROP COLUMN DBMSName"));
     run(QStringLiteral("ALTER TABLE tblTable DROP COLUMN Selected"));
+    run(QStringLiteral("ALTER TABLE tblColumn DROP COLUMN Orderable"));
+    run(QStringLiteral("ALTER TABLE tblWorkColumn DROP COLUMN Orderable"));
     run(QStringLiteral("INSERT INTO tblConnection (ProjectName, [Connection], ConnectionString) VALUES ('P', 'C', 'DSN=shop')"));
     run(QStringLiteral("INSERT INTO tblTable (ProjectName, [Connection], TableName) VALUES ('P', 'C', 'T')"));
+    run(QStringLiteral("INSERT INTO tblColumn (ProjectName, [Connection], TableName, ColumnName) VALUES ('P', 'C', 'T', 'span')"));
     RepositorySession::closeAll();
     RepositorySchema::addMissingColumns(connectionString);
     RepositorySchema::addMissingColumns(connectionString); // nothing left to add is no error
     EXPECT_EQ(columnsOf(connectionString, QStringLiteral("tblConnection")), connections);
     EXPECT_EQ(columnsOf(connectionString, QStringLiteral("tblTable")), tables);
+    // A column's order fact, unknown in an older repository, reads as not orderable as it is.
+    EXPECT_EQ(columnsOf(connectionString, QStringLiteral("tblColumn")), columns);
+    EXPECT_EQ(columnsOf(connectionString, QStringLiteral("tblWorkColumn")), workColumns);
+    EXPECT_EQ(rows(QStringLiteral("SELECT ColumnName, Orderable FROM tblColumn")), QStringList{"span|False"});
     EXPECT_EQ(rows(QStringLiteral("SELECT ConnectionString, DBMSName FROM tblConnection")), QStringList{"DSN=shop|<null>"});
     EXPECT_EQ(rows(QStringLiteral("SELECT TableName, Selected FROM tblTable")), QStringList{"T|False"});
     EXPECT_TRUE(RepositorySchema::isRepository(path));

@@ -67,6 +67,7 @@ protected:
                     "<NumericScale>0</NumericScale>\n"
                     "<Precision>10</Precision>\n"
                     "<PrimaryKeyField>%6</PrimaryKeyField>\n"
+                    "<Orderable>False</Orderable>\n"
                     "<SQLNonAliasedColumnName></SQLNonAliasedColumnName>\n"
                     "<HTMLSQLNonAliasedColumnName></HTMLSQLNonAliasedColumnName>\n"
                     "<VBSQLNonAliasedColumnName></VBSQLNonAliasedColumnName>\n<CSSQLNonAliasedColumnName></CSSQLNonAliasedColumnName>\n")
@@ -168,6 +169,7 @@ TEST_F(SchemaDocument, ColumnWithoutAttributesEndsWithTheTwelveEmptyLookupElemen
                                   "<NumericScale>0</NumericScale>\n"
                                   "<Precision>10</Precision>\n"
                                   "<PrimaryKeyField>True</PrimaryKeyField>\n"
+                                  "<Orderable>False</Orderable>\n"
                                   "<SQLNonAliasedColumnName></SQLNonAliasedColumnName>\n"
                                   "<HTMLSQLNonAliasedColumnName></HTMLSQLNonAliasedColumnName>\n"
                                   "<VBSQLNonAliasedColumnName></VBSQLNonAliasedColumnName>\n<CSSQLNonAliasedColumnName></CSSQLNonAliasedColumnName>\n")
@@ -424,6 +426,7 @@ TEST_F(SchemaDocument, ListLookupRendersEachItemWithACopyOfTheColumnWithoutItsOw
                                  "<NumericScale>0</NumericScale>\n"
                                  "<Precision>10</Precision>\n"
                                  "<PrimaryKeyField>False</PrimaryKeyField>\n"
+                                 "<Orderable>False</Orderable>\n"
                                  "<SQLNonAliasedColumnName></SQLNonAliasedColumnName>\n"
                                  "<HTMLSQLNonAliasedColumnName></HTMLSQLNonAliasedColumnName>\n"
                                  "<VBSQLNonAliasedColumnName></VBSQLNonAliasedColumnName>\n<CSSQLNonAliasedColumnName></CSSQLNonAliasedColumnName>\n"

@@ -56,6 +56,12 @@ QStringList edgeStatements(FixtureDatabase database)
             "CREATE TABLE shop.edge_moments (id INTEGER PRIMARY KEY, label VARCHAR(10), at TIMESTAMPTZ)",
             "INSERT INTO shop.edge_moments VALUES (1, 'later', 'infinity'), (2, 'sooner', '-infinity'),"
             " (3, 'plain', '2024-01-02 03:04:05+00')",
+            // Types with an order of their own that their text does not follow.
+            "CREATE TYPE shop.mood AS ENUM ('low', 'mid', 'high')",
+            "CREATE TABLE shop.edge_spans (id INTEGER PRIMARY KEY, label VARCHAR(10), span INTERVAL, mood shop.mood)",
+            "INSERT INTO shop.edge_spans VALUES (1, 'a', '1 day 05:02:00', 'low'), (2, 'b', '19:33:00', 'high'),"
+            " (3, 'c', '2 days', 'mid')",
+            "CREATE VIEW shop.edge_spans_view AS SELECT label, span, mood FROM shop.edge_spans",
         };
     case FixtureDatabase::Mariadb:
         return {
@@ -293,6 +299,44 @@ TEST_P(AspEdgeRows, EverySortTheListOffersRuns)
                 << sorted.output.toStdString();
             if (column.contains(QStringLiteral("label"))) {
                 EXPECT_EQ(listedLabels(sorted.output, labels), labels);
+            }
+        }
+    }
+}
+
+// A column whose type the database orders sorts the list by that order, not by its text: an
+// interval by its length ("19:33:00" before "1 day 05:02:00") and an enum in its declared order,
+// on a keyed table and on a keyless view.
+TEST_P(AspEdgeRows, ATypeWithAnOrderSortsByIt)
+{
+    if (GetParam() != FixtureDatabase::Postgres)
+        GTEST_SKIP() << "the fixture's interval and enum are PostgreSQL's";
+    const QStringList labels = {"a", "b", "c"};
+    struct Case
+    {
+        const char *column;
+        QStringList sorted;
+    };
+    const Case cases[] = {{"span", {"b", "a", "c"}}, {"mood", {"a", "c", "b"}}};
+    for (const QString &method : fixture->siteFolders.keys()) {
+        AspPageHost host(fixture->siteFolders.value(method));
+        for (const char *page : {"kv_edge_spans_List.asp", "kv_edge_spans_view_List.asp"}) {
+            const AspPageHost::Result first = runPage(host, QString::fromLatin1(page), {});
+            const QString sortList =
+                first.output.section(QStringLiteral("name=\"grdORDERBY\">"), 1).section(QStringLiteral("</SELECT>"), 0, 0);
+            static const QRegularExpression option(QStringLiteral("<OPTION value=\"([^\"]+)\""));
+            for (const Case &c : cases) {
+                SCOPED_TRACE(method.toStdString() + " " + page + " " + c.column);
+                QString offered;
+                for (auto it = option.globalMatch(sortList); it.hasNext();) {
+                    const QString value = fixtureHtmlDecoded(it.next().captured(1));
+                    if (value.contains(QLatin1String(c.column)))
+                        offered = value;
+                }
+                ASSERT_FALSE(offered.isEmpty()) << sortList.toStdString();
+                const AspPageHost::Result sorted = runPage(host, QString::fromLatin1(page), {{"grdOrderBy", offered}});
+                EXPECT_TRUE(sorted.error.isEmpty()) << sorted.error.toStdString();
+                EXPECT_EQ(listedLabels(sorted.output, labels), c.sorted) << sorted.output.toStdString();
             }
         }
     }

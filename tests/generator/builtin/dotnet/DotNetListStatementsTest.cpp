@@ -34,6 +34,23 @@ QStringList keylessStatements()
 
 const QStringList keylessPages = {QStringLiteral("memo_nokey_List"), QStringLiteral("memo_view_List")};
 
+// A keyless view on PostgreSQL led by an interval and an enum, types whose order their text does
+// not follow: the list orders by the interval's length, then the enum's declared order.
+QStringList orderedTypeStatements(FixtureDatabase database)
+{
+    if (database != FixtureDatabase::Postgres)
+        return {};
+    return {"CREATE TYPE %1mood AS ENUM ('low', 'mid', 'high')",
+            "CREATE TABLE %1spans (span INTERVAL, mood %1mood, label VARCHAR(10))",
+            "INSERT INTO %1spans VALUES ('1 day 05:02:00', 'low', 'a'), ('19:33:00', 'high', 'b'),"
+            " ('2 days', 'mid', 'c'), ('2 days', 'low', 'd')",
+            "CREATE VIEW %1spans_view AS SELECT span, mood, label FROM %1spans"};
+}
+
+const QString orderedTypesPage = QStringLiteral("spans_view_List");
+// The labels of the view's rows in the order the list gives them.
+const QStringList orderedTypesLabels = {QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("d"), QStringLiteral("c")};
+
 } // namespace
 
 class DotNetListStatements : public ExtractedFixtureTest<ListSites>
@@ -41,7 +58,8 @@ class DotNetListStatements : public ExtractedFixtureTest<ListSites>
 protected:
     void make(ListSites &made) override
     {
-        extractFixture(made, GetParam(), shapes::statements(GetParam()) + keylessStatements());
+        extractFixture(made, GetParam(),
+                       shapes::statements(GetParam()) + keylessStatements() + orderedTypeStatements(GetParam()));
         if (made.connectionString.isEmpty() || !made.failure.isEmpty())
             return;
         UIDataLayer &data = *gUIDataLayer;
@@ -68,6 +86,8 @@ protected:
         QStringList pages = keylessPages;
         for (const shapes::Shape &shape : shapes::all)
             pages << shape.pageName() + QStringLiteral("_List");
+        if (GetParam() == FixtureDatabase::Postgres)
+            pages << orderedTypesPage;
         for (const QString &page : pages) {
             const QString markup = made.csharp.value(page + QStringLiteral(".aspx"));
             if (markup.isEmpty()) {
@@ -206,6 +226,32 @@ TEST_P(DotNetListStatements, VBNetKeylessListsListEveryRowOnceAcrossAChange)
         sql.replace(QLatin1String("\"\""), QLatin1String("\""));
         EXPECT_EQ(readAcrossAChange(sql), everyRow()) << sql.toStdString();
     }
+}
+
+// The keyless lists of C# and VB.NET order an interval and an enum by the database's own order of
+// their types, not by their text ("19:33:00" before "1 day 05:02:00"; "low" before "mid").
+TEST_P(DotNetListStatements, KeylessListsOrderATypeWithAnOrderByIt)
+{
+    if (GetParam() != FixtureDatabase::Postgres)
+        GTEST_SKIP() << "the fixture's interval and enum are PostgreSQL's";
+    ASSERT_TRUE(fixture->built) << fixture->buildFailure.toStdString();
+    const auto labels = [this](const QString &sql) {
+        QStringList out;
+        for (const QString &row : shapes::clientRows(GetParam(), *fixture, sql))
+            out << row.section(QLatin1Char('|'), 2, 2);
+        return out;
+    };
+    const QString csharp = sentStatement(orderedTypesPage, QString(), {});
+    EXPECT_EQ(labels(csharp), orderedTypesLabels) << csharp.toStdString();
+
+    static const QRegularExpression select(QStringLiteral(R"x(Dim strSQL as string = "((?:[^"]|"")*)")x"));
+    static const QRegularExpression tieBreak(QStringLiteral(R"x(Dim strTieBreak As String = "((?:[^"]|"")*)")x"));
+    const QString code = fixture->vbnet.value(orderedTypesPage + QStringLiteral(".aspx.vb"));
+    const QRegularExpressionMatch selected = select.match(code), tied = tieBreak.match(code);
+    ASSERT_TRUE(selected.hasMatch() && tied.hasMatch()) << code.toStdString();
+    QString vbnet = selected.captured(1) + QStringLiteral(" ORDER BY ") + tied.captured(1).mid(2);
+    vbnet.replace(QLatin1String("\"\""), QLatin1String("\""));
+    EXPECT_EQ(labels(vbnet), orderedTypesLabels) << vbnet.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, DotNetListStatements,

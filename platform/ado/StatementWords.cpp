@@ -101,21 +101,22 @@ bool StatementWords::changesRows() const
     return verbs.contains(first) || (first == QLatin1String("WITH") && verbs.contains(mainVerb()));
 }
 
-bool StatementWords::endsStatementAt(qsizetype i) const
+QString StatementWords::wordsForSqlite(qsizetype from, qsizetype to) const
 {
-    if (m_reader.dialect() != SqlDialect::SQLite)
-        return true;
-    // SQLite's parser is asked about the words up to the ";" as this reading read them: its quick
-    // check knows triggers but not every token (a variable's "(…)" suffix may hold a quote).
+    // SQLite's quick check knows triggers but not every token (a variable's "(…)" suffix may hold
+    // a quote): it is given the words as this reading read them, a quoted part as a stand-in.
     QString words;
-    for (qsizetype k = 0; k <= i; ++k) {
+    for (qsizetype k = from; k <= to; ++k) {
         const SqlPiece &piece = m_words[size_t(k)];
-        words += piece.part == SqlPart::Text ? QStringLiteral("''")
-               : piece.part == SqlPart::Name ? QStringLiteral("x")
-                                             : m_sql.mid(piece.begin, piece.end - piece.begin);
+        if (piece.part == SqlPart::Text)
+            words += QLatin1String("''");
+        else if (piece.part == SqlPart::Name)
+            words += QLatin1Char('x');
+        else
+            words += QStringView(m_sql).mid(piece.begin, piece.end - piece.begin);
         words += QLatin1Char(' ');
     }
-    return sqliteCompletes(words);
+    return words;
 }
 
 qsizetype StatementWords::firstStatementEnd() const
@@ -131,6 +132,17 @@ qsizetype StatementWords::firstStatementEnd() const
     static const QStringList blockStarts = {QStringLiteral("THEN"), QStringLiteral("ELSE")};
     // The constructs open at the word: true for a compound statement, false for a CASE expression.
     std::vector<bool> open;
+    // SQLite's parser decides which ";" ends a statement; it is asked about the words since the
+    // last ";" it was asked about.
+    SqliteStatementEnds sqliteEnds;
+    qsizetype askedUpTo = -1;
+    const auto endsStatementAt = [&](qsizetype i) {
+        if (m_reader.dialect() != SqlDialect::SQLite)
+            return true;
+        const bool ends = sqliteEnds.endsAt(wordsForSqlite(askedUpTo + 1, i));
+        askedUpTo = i;
+        return ends;
+    };
     bool hasText = false;           // a ";" before any word ends an empty statement
     bool previousWasStart = false;  // the word before began a statement
     for (qsizetype i = 0; i < size(); ++i) {

@@ -61,8 +61,8 @@ public:
     bool endsInLineComment() const { return m_endsInLineComment; }
 
 private:
-    // Whether the ";" at word i ends the statement it stands in (SQLite's parser decides there).
-    bool endsStatementAt(qsizetype i) const;
+    // The words from `from` to `to` as SQLite's parser is asked about them.
+    QString wordsForSqlite(qsizetype from, qsizetype to) const;
 
     QString m_sql;
     SqlReader m_reader;

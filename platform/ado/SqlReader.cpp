@@ -6,7 +6,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <sys/mman.h>
 
@@ -53,35 +58,49 @@ inline bool readerLetterWord(const char16_t *word, qsizetype size, char16_t uppe
 // The text's signs as UTF-16 units, read without a call per sign.
 const char16_t *readerSigns(QStringView sql) { return reinterpret_cast<const char16_t *>(sql.utf16()); }
 
+// The first place from `from` on that holds `a` or `b`; `n` where none does. Literals and comments
+// are passed over eight signs at a time where the processor can compare them at once.
+inline qsizetype readerFindEither(const char16_t *s, qsizetype from, qsizetype n, char16_t a, char16_t b)
+{
+#if defined(__SSE2__)
+    const __m128i wantA = _mm_set1_epi16(static_cast<short>(a));
+    const __m128i wantB = _mm_set1_epi16(static_cast<short>(b));
+    for (; from + 8 <= n; from += 8) {
+        const __m128i signs = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + from));
+        const unsigned found = unsigned(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(signs, wantA), _mm_cmpeq_epi16(signs, wantB))));
+        if (found != 0)
+            return from + std::countr_zero(found) / 2;
+    }
+#endif
+    for (; from < n; ++from)
+        if (s[from] == a || s[from] == b)
+            return from;
+    return n;
+}
+
 // Where a line comment starting at `from` ends: before its line break (a lone CR, too, where
 // `atCR`), else at the end of the text.
 qsizetype readerLineCommentEnd(const char16_t *s, qsizetype n, qsizetype from, bool atCR)
 {
-    qsizetype i = from;
-    if (atCR)
-        while (i < n && s[i] != u'\n' && s[i] != u'\r')
-            ++i;
-    else
-        while (i < n && s[i] != u'\n')
-            ++i;
-    return i;
+    return readerFindEither(s, from, n, u'\n', atCR ? u'\r' : u'\n');
 }
 
 // One past the quote that closes the quoted part opening at `open`, or -1 when none does.
 qsizetype readerQuotedEnd(const char16_t *s, qsizetype n, qsizetype open, char16_t close, bool escapes, bool doubled)
 {
-    for (qsizetype i = open + 1; i < n; ++i) {
-        const char16_t c = s[i];
-        if (escapes && c == u'\\') {
-            ++i;
-        } else if (c == close) {
-            if (doubled && i + 1 < n && s[i + 1] == close)
-                ++i; // a doubled quote stands for itself
-            else
-                return i + 1;
-        }
+    const char16_t escape = escapes ? u'\\' : close;
+    for (qsizetype i = open + 1;;) {
+        i = readerFindEither(s, i, n, close, escape);
+        if (i >= n)
+            return -1;
+        if (s[i] != close)
+            i += 2; // a backslash keeps the sign after it
+        else if (doubled && i + 1 < n && s[i + 1] == close)
+            i += 2; // a doubled quote stands for itself
+        else
+            return i + 1;
     }
-    return -1;
 }
 
 // The quote that goes on with a literal after blanks and comments holding at least one line
@@ -245,8 +264,43 @@ public:
     PieceScanner(const SqlReader::Rules &rules, QStringView sql)
         : r(rules), m_sql(sql), s(readerSigns(sql)), n(sql.size()),
           m_ownNameQuotes(!rules.nameOpen.isEmpty() && !rules.nameClose.isEmpty()),
-          m_ownNameFirst(m_ownNameQuotes ? char16_t(rules.nameOpen.front().unicode()) : u'\0')
+          m_ownNameFirst(m_ownNameQuotes ? char16_t(rules.nameOpen.front().unicode()) : u'\0'),
+          m_quotePrefixes(rules.escapeStrings || rules.unicodeQuotes || rules.literalContinuation)
     {
+        for (char16_t c = 0; c < 0x80; ++c)
+            m_starts[c] = startFor(c);
+    }
+
+    // How the piece that starts with a sign is read: a word, blanks, an end or a single sign by
+    // the quick steps below; anything a rule may read further (a quote, a comment mark, a
+    // variable) by pieceAt.
+    enum Start : std::uint8_t { StartsWord, StartsBlanks, StartsEnd, StartsSingle, StartsMarked };
+
+    [[gnu::always_inline]] Start startOf(char16_t c) const
+    {
+        if (c < 0x80)
+            return Start(m_starts[c]);
+        return m_ownNameQuotes && c == m_ownNameFirst ? StartsMarked : StartsWord;
+    }
+
+    [[gnu::always_inline]] qsizetype wordEnd(qsizetype from) const
+    {
+        while (from < n && readerWordSign(s[from]))
+            ++from;
+        return from;
+    }
+
+    [[gnu::always_inline]] qsizetype blanksEnd(qsizetype from) const
+    {
+        while (from < n && blank(s[from]))
+            ++from;
+        return from;
+    }
+
+    // Whether the word ending at `end` may be the prefix of a quoted part (E'…', U&'…').
+    [[gnu::always_inline]] bool mayPrefixQuote(qsizetype end) const
+    {
+        return m_quotePrefixes && end < n && (s[end] == u'\'' || s[end] == u'&');
     }
 
     [[gnu::always_inline]] qsizetype size() const { return n; }
@@ -278,20 +332,39 @@ private:
         return c < 0x80 && (kSignClasses[c] == BlankSign || (c == u'\v' && r.verticalTabIsBlank));
     }
 
-    [[gnu::always_inline]] qsizetype wordEnd(qsizetype from) const
+    // The start class of an ASCII sign under these rules, in the order pieceAt tries them.
+    Start startFor(char16_t c) const
     {
-        while (from < n && readerWordSign(s[from]))
-            ++from;
-        return from;
+        if (blank(c))
+            return StartsBlanks;
+        if (c == u';')
+            return StartsEnd;
+        if (m_ownNameQuotes && c == m_ownNameFirst)
+            return StartsMarked;
+        switch (c) {
+        case u'-': case u'/': case u'\'': case u'"':
+            return StartsMarked;
+        case u'*':
+            return r.executableComments ? StartsMarked : StartsSingle;
+        case u'`':
+            return r.backQuotedNames ? StartsMarked : StartsSingle;
+        case u'[':
+            return r.bracketQuotes ? StartsMarked : StartsSingle;
+        case u'#':
+            return r.hashComments || r.variableSuffixes ? StartsMarked : StartsSingle;
+        case u'$':
+            return r.dollarQuotes || r.variableSuffixes ? StartsMarked : StartsWord;
+        case u'@': case u':':
+            return r.variableSuffixes ? StartsMarked : StartsSingle;
+        default:
+            return kSignClasses[c] == WordSign ? StartsWord : StartsSingle;
+        }
     }
 
     [[gnu::always_inline]] void readBlanks(qsizetype i)
     {
-        qsizetype j = i + 1;
-        while (j < n && blank(s[j]))
-            ++j;
         piece.part = SqlPart::Blank;
-        piece.end = std::int32_t(j);
+        piece.end = std::int32_t(blanksEnd(i + 1));
     }
 
     // A name between the provider's own quotes; a doubled close stands for itself.
@@ -400,11 +473,15 @@ private:
     {
         int depth = 1;
         qsizetype j = i + 2;
+        const char16_t opening = r.nestedComments ? u'/' : u'*';
         while (j < n && depth > 0) {
-            if (s[j] == u'*' && j + 1 < n && s[j + 1] == u'/') {
+            j = readerFindEither(s, j, n, u'*', opening);
+            if (j + 1 >= n)
+                j = n;
+            else if (s[j] == u'*' && s[j + 1] == u'/') {
                 --depth;
                 j += 2;
-            } else if (r.nestedComments && s[j] == u'/' && j + 1 < n && s[j + 1] == u'*') {
+            } else if (s[j] == u'/' && s[j + 1] == u'*') {
                 ++depth;
                 j += 2;
             } else {
@@ -515,50 +592,152 @@ private:
     const qsizetype n;
     const bool m_ownNameQuotes;
     const char16_t m_ownNameFirst;
+    const bool m_quotePrefixes;
+    std::array<std::uint8_t, 128> m_starts{};
     bool m_executable = false; // inside MariaDB's /*! ... */
     SqlPiece piece;
 };
 
 } // namespace
 
-template <class Take>
-void SqlReader::scan(QStringView sql, Take &&take) const
+template <class Sink>
+void SqlReader::scan(QStringView sql, Sink &sink) const
 {
     PieceScanner scanner(m_rules, sql);
-    for (qsizetype i = 0; i < scanner.size();) {
-        const SqlPiece &piece = scanner.pieceAt(i);
-        if (!take(piece))
-            return;
-        i = piece.end;
+    const char16_t *const s = readerSigns(sql);
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n;) {
+        // Words, blanks, ends and single signs, the most pieces of any text, are read by the quick
+        // steps and handed on as their part and places alone.
+        SqlPart part = SqlPart::Code;
+        qsizetype end = i + 1;
+        switch (scanner.startOf(s[i])) {
+        case PieceScanner::StartsWord:
+            end = scanner.wordEnd(i + 1);
+            if (scanner.mayPrefixQuote(end))
+                end = -1;
+            break;
+        case PieceScanner::StartsBlanks:
+            end = scanner.blanksEnd(i + 1);
+            part = SqlPart::Blank;
+            break;
+        case PieceScanner::StartsEnd:
+            part = SqlPart::End;
+            break;
+        case PieceScanner::StartsSingle:
+            break;
+        case PieceScanner::StartsMarked:
+            end = -1;
+            break;
+        }
+        if (end >= 0) {
+            if (!sink.quick(part, i, end))
+                return;
+            i = end;
+        } else {
+            const SqlPiece &piece = scanner.pieceAt(i);
+            if (!sink.piece(piece))
+                return;
+            i = piece.end;
+        }
     }
 }
+
+namespace {
+
+// The pieces of a reading kept in a list.
+class PieceList
+{
+public:
+    explicit PieceList(qsizetype signs) : m_signs(signs)
+    {
+        // Each piece holds at least one sign: the pieces of a short text, or of a long text's
+        // first signs, never outgrow this.
+        m_pieces.reserve(std::size_t(std::min(signs, kSampleSigns)));
+    }
+
+    [[gnu::always_inline]] bool quick(SqlPart part, qsizetype begin, qsizetype end)
+    {
+        // Written field by field into the list: a piece put together aside and copied in whole
+        // would be read back before its parts are written out.
+        SqlPiece &piece = m_pieces.emplace_back();
+        piece.part = part;
+        piece.begin = piece.quote = std::int32_t(begin);
+        piece.end = std::int32_t(end);
+        sizeAfter(end);
+        return true;
+    }
+
+    [[gnu::always_inline]] bool piece(const SqlPiece &read)
+    {
+        // Also field by field: the piece was just written so.
+        SqlPiece &piece = m_pieces.emplace_back();
+        piece.part = read.part;
+        piece.closed = read.closed;
+        piece.backslashEscapes = read.backslashEscapes;
+        piece.continued = read.continued;
+        piece.begin = read.begin;
+        piece.end = read.end;
+        piece.quote = read.quote;
+        sizeAfter(read.end);
+        return true;
+    }
+
+    std::vector<SqlPiece> take() { return std::move(m_pieces); }
+
+private:
+    // The room for the pieces is sized from the first signs read: a text holds about as many
+    // pieces per sign throughout, so the pieces of a long text are moved at most once or twice
+    // and the room stays in proportion to the pieces, not to the signs.
+    [[gnu::always_inline]] void sizeAfter(qsizetype end)
+    {
+        if (end >= m_sized && m_sized >= 0) {
+            reserveLikeTheSample(m_pieces, end, m_signs);
+            m_sized = -1;
+        }
+    }
+
+    std::vector<SqlPiece> m_pieces;
+    const qsizetype m_signs;
+    qsizetype m_sized = m_signs > kSampleSigns ? kSampleSigns : -1;
+};
+
+// The pieces of a reading handed to a caller's function one at a time.
+class PieceHandOver
+{
+public:
+    explicit PieceHandOver(const std::function<bool(const SqlPiece &)> &take) : m_take(take) {}
+
+    bool quick(SqlPart part, qsizetype begin, qsizetype end)
+    {
+        SqlPiece piece;
+        piece.part = part;
+        piece.begin = piece.quote = std::int32_t(begin);
+        piece.end = std::int32_t(end);
+        return m_take(piece);
+    }
+
+    bool piece(const SqlPiece &piece) { return m_take(piece); }
+
+private:
+    const std::function<bool(const SqlPiece &)> &m_take;
+};
+
+} // namespace
 
 std::vector<SqlPiece> SqlReader::read(const QString &sql) const
 {
     checkReadable(sql);
-    std::vector<SqlPiece> pieces;
-    // Each piece holds at least one sign: the pieces of a short text, or of a long text's first
-    // signs, never outgrow this.
-    pieces.reserve(std::size_t(std::min(sql.size(), kSampleSigns)));
-    // The room for the pieces is sized from the first signs read: a text holds about as many
-    // pieces per sign throughout, so the pieces of a long text are moved at most once or twice
-    // and the room stays in proportion to the pieces, not to the signs.
-    qsizetype sized = sql.size() > kSampleSigns ? kSampleSigns : -1;
-    scan(sql, [&](const SqlPiece &piece) {
-        pieces.push_back(piece);
-        if (piece.end >= sized && sized >= 0) {
-            reserveLikeTheSample(pieces, piece.end, sql.size());
-            sized = -1;
-        }
-        return true;
-    });
-    return pieces;
+    PieceList pieces(sql.size());
+    scan(sql, pieces);
+    return pieces.take();
 }
 
 void SqlReader::readEach(const QString &sql, const std::function<bool(const SqlPiece &)> &take) const
 {
     checkReadable(sql);
-    scan(sql, take);
+    PieceHandOver handOver(take);
+    scan(sql, handOver);
 }
 
 QString SqlReader::joinedLiteral(const QString &sql, const SqlPiece &piece) const

@@ -117,9 +117,10 @@ public:
     bool isBlank(QChar c) const;
 
 private:
-    // Reads the text, handing each piece to `take` (true: go on).
-    template <class Take>
-    void scan(QStringView sql, Take &&take) const;
+    // Reads the text, handing each piece to `sink` (true: go on): sink.quick(part, begin, end) for
+    // a word, blanks, an end or a single sign, sink.piece(piece) for any other.
+    template <class Sink>
+    void scan(QStringView sql, Sink &sink) const;
 
     Rules m_rules;
     SqlDialect m_dialect = SqlDialect::AnyDatabase;

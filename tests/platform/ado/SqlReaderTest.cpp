@@ -120,6 +120,41 @@ TEST(SqlReader, QuotedPartsAndCommentsEndWhereTheServerEndsThem)
     }
 }
 
+// A quoted part or a comment ends at its close wherever the close stands in a long text, also
+// where an escape, a doubled quote or a "*" without its "/" falls at any place before it.
+TEST(SqlReader, LongQuotedPartsAndCommentsEndAtTheirCloseWhereverItStands)
+{
+    struct Case { const char *open, *inside, *close; SqlDialect dialect; SqlPart part; };
+    const Case cases[] = {
+        {"'", "it''s", "'", SqlDialect::SQLite, SqlPart::Text},
+        {"'", "a\\'b", "'", SqlDialect::MariaDB, SqlPart::Text},
+        {"\"", "a\\\\", "\"", SqlDialect::MariaDB, SqlPart::Text},
+        {"[", "a'b", "]", SqlDialect::SQLite, SqlPart::Name},
+        {"/*", "a * / b", "*/", SqlDialect::SQLite, SqlPart::Comment},
+        {"/*", "a /* b */ c", "*/", SqlDialect::PostgreSQL, SqlPart::Comment},
+        {"--", "a ' b", "", SqlDialect::SQLite, SqlPart::Comment},
+        {"#", "a /* b", "", SqlDialect::MariaDB, SqlPart::Comment},
+    };
+    for (const Case &c : cases) {
+        for (int before = 0; before < 20; ++before) {
+            for (int after = 0; after < 20; after += 3) {
+                const QString piece = QString::fromUtf8(c.open) + QString(before, QLatin1Char('x'))
+                                    + QString::fromUtf8(c.inside) + QString(after, QLatin1Char('y'))
+                                    + QString::fromUtf8(c.close);
+                const QString lineEnd = *c.close ? QStringLiteral(" ") : QStringLiteral("\n");
+                const QString sql = QStringLiteral("SELECT ") + piece + lineEnd + QStringLiteral("z FROM t");
+                SCOPED_TRACE(sql.toStdString());
+                EXPECT_EQ(piecesOf(ado::SqlReader(c.dialect), sql, c.part), QStringList{piece});
+                // Without its close the part reaches the end of the text.
+                if (*c.close) {
+                    const QString open = QStringLiteral("SELECT ") + piece.chopped(int(std::strlen(c.close)));
+                    EXPECT_EQ(piecesOf(ado::SqlReader(c.dialect), open, c.part), QStringList{open.mid(7)});
+                }
+            }
+        }
+    }
+}
+
 // A provider's own quotes for names make one name of what stands between them, quotes and
 // comment signs included; a doubled close stands for itself.
 TEST(SqlReader, AProvidersOwnNameQuotesHoldWhatStandsBetweenThem)

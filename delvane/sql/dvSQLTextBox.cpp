@@ -2,6 +2,7 @@
 #include "delvane/sql/dvSQLTextBox.h"
 
 #include <QMimeData>
+#include <QTextCursor>
 #include <QTextBlock>
 
 namespace {
@@ -28,15 +29,29 @@ QString dvSQLTextBox::placedText(int from, int to) const { return textBetween(fr
 
 QString dvSQLTextBox::textBetween(int from, int to, QLatin1String pastedLineBreak) const
 {
-    // The document's own text holds paragraph breaks between blocks; a fragment's text is held
-    // raw, so a no-break space and a line separator stay what they are.
-    QString out;
     if (to <= from)
-        return out;
+        return QString();
+    // The document's own signs, a block break among them as a paragraph separator: where none of
+    // them is a line separator, none stands for a pasted CR LF, and each block break is a line
+    // break. The signs of most of the text are copied from the whole text at once (a text pasted
+    // into the box is read whole at its first key); a few lines from their own blocks.
+    QString signs;
+    if (to - from > document()->characterCount() / 4) {
+        signs = document()->toRawText();
+        signs.truncate(to);
+        signs.remove(0, from);
+    } else {
+        QTextCursor span(document());
+        span.setPosition(from);
+        span.setPosition(to, QTextCursor::KeepAnchor);
+        signs = span.selectedText();
+    }
+    if (!signs.contains(QChar::LineSeparator))
+        return signs.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    // A fragment's text is held raw, so a no-break space and a line separator stay what they are.
+    QString out;
     out.reserve(to - from);
     for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
-        if (block.position() > from)
-            out += QLatin1Char('\n');
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const int begin = std::max(fragment.position(), from), end = std::min(fragment.position() + fragment.length(), to);
@@ -48,6 +63,10 @@ QString dvSQLTextBox::textBetween(int from, int to, QLatin1String pastedLineBrea
             else
                 out += part;
         }
+        // The block's break, where it stands between the two places (the last block has none).
+        const int blockBreak = block.position() + block.length() - 1;
+        if (blockBreak >= from && blockBreak < to && block.next().isValid())
+            out += QLatin1Char('\n');
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #include "delvane/sql/SqlPaneCodePlaces.h"
 
 #include <algorithm>
+#include <span>
 
 namespace {
 
@@ -27,32 +28,39 @@ bool SqlPaneCodePlaces::standsInCode(int at, const TextBetween &text)
         m_reader.emplace(ado::SqlDialect::SQLite);
     const auto next = std::upper_bound(m_restarts.begin(), m_restarts.end(), at);
     const int start = *(next - 1);
-    const QString head = text(start, at) + QLatin1Char(' ');
+    QString head = text(start, at);
+    head += QLatin1Char(' ');
     // The places met on the way where a word or a ";" follows blanks outside an executable
-    // comment: the reading of what comes before them is settled there. The pieces are walked as
-    // they are read, none kept: only the last one tells where the place stands.
+    // comment: the reading of what comes before them is settled there. The pieces are walked a block
+    // at a time as they are read, none kept: only the last one tells where the place stands.
     std::vector<int> found;
     int depth = 0;
-    int last = start;
-    std::optional<ado::SqlPart> previous;
-    m_reader->readEach(head, [&](const ado::SqlPiece &piece) {
-        if (piece.part == ado::SqlPart::ExecutableOpen)
-            ++depth;
-        else if (piece.part == ado::SqlPart::ExecutableClose)
-            --depth;
-        const int place = start + static_cast<int>(piece.begin);
-        if (previous == ado::SqlPart::Blank && depth == 0 && place < at && place >= last + kRestartSpacing
-            && (piece.part == ado::SqlPart::Code || piece.part == ado::SqlPart::End)) {
-            found.push_back(place);
-            last = place;
+    // Restart places are looked for among the pieces read before `at`, in the head's own places.
+    const int before = at - start;
+    int nextRestart = kRestartSpacing;
+    ado::SqlPart previous = ado::SqlPart::Code;
+    bool anyPiece = false;
+    m_reader->readInBlocks(head, [&](std::span<const ado::SqlPiece> pieces) {
+        for (const ado::SqlPiece &piece : pieces) {
+            const ado::SqlPart part = piece.part;
+            if (part == ado::SqlPart::ExecutableOpen)
+                ++depth;
+            else if (part == ado::SqlPart::ExecutableClose)
+                --depth;
+            else if (previous == ado::SqlPart::Blank && (part == ado::SqlPart::Code || part == ado::SqlPart::End)
+                     && piece.begin >= nextRestart && piece.begin < before && depth == 0) {
+                found.push_back(start + piece.begin);
+                nextRestart = piece.begin + kRestartSpacing;
+            }
+            previous = part;
         }
-        previous = piece.part;
+        anyPiece = anyPiece || !pieces.empty();
         return true;
     });
-    if (!previous)
+    if (!anyPiece)
         return true;
     m_restarts.insert(next, found.begin(), found.end());
-    switch (*previous) {
+    switch (previous) {
     case ado::SqlPart::Comment:
     case ado::SqlPart::Text:
     case ado::SqlPart::Name:

@@ -723,6 +723,53 @@ private:
     const std::function<bool(const SqlPiece &)> &m_take;
 };
 
+// The pieces of a reading handed to a caller's function a block at a time.
+class PieceBlocks
+{
+public:
+    explicit PieceBlocks(const std::function<bool(std::span<const SqlPiece>)> &take) : m_take(take) {}
+
+    [[gnu::always_inline]] bool quick(SqlPart part, qsizetype begin, qsizetype end)
+    {
+        SqlPiece &piece = m_block[m_size];
+        piece.part = part;
+        piece.closed = true;
+        piece.backslashEscapes = false;
+        piece.continued = false;
+        piece.begin = piece.quote = std::int32_t(begin);
+        piece.end = std::int32_t(end);
+        return ++m_size < m_block.size() || handOver();
+    }
+
+    [[gnu::always_inline]] bool piece(const SqlPiece &read)
+    {
+        SqlPiece &piece = m_block[m_size];
+        piece.part = read.part;
+        piece.closed = read.closed;
+        piece.backslashEscapes = read.backslashEscapes;
+        piece.continued = read.continued;
+        piece.begin = read.begin;
+        piece.end = read.end;
+        piece.quote = read.quote;
+        return ++m_size < m_block.size() || handOver();
+    }
+
+    // Hands the pieces of the block over; false where the caller asked to stop, now or before.
+    bool handOver()
+    {
+        if (m_size > 0 && !m_stopped)
+            m_stopped = !m_take(std::span<const SqlPiece>(m_block.data(), m_size));
+        m_size = 0;
+        return !m_stopped;
+    }
+
+private:
+    const std::function<bool(std::span<const SqlPiece>)> &m_take;
+    std::array<SqlPiece, 512> m_block;
+    std::size_t m_size = 0;
+    bool m_stopped = false;
+};
+
 } // namespace
 
 std::vector<SqlPiece> SqlReader::read(const QString &sql) const
@@ -738,6 +785,14 @@ void SqlReader::readEach(const QString &sql, const std::function<bool(const SqlP
     checkReadable(sql);
     PieceHandOver handOver(take);
     scan(sql, handOver);
+}
+
+void SqlReader::readInBlocks(const QString &sql, const std::function<bool(std::span<const SqlPiece>)> &take) const
+{
+    checkReadable(sql);
+    PieceBlocks blocks(take);
+    scan(sql, blocks);
+    blocks.handOver();
 }
 
 QString SqlReader::joinedLiteral(const QString &sql, const SqlPiece &piece) const

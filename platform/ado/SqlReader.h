@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <span>
 #include <vector>
 
 namespace ado {
@@ -108,6 +109,10 @@ public:
     // The same pieces handed to `take` one at a time as they are read, none of them kept: for a
     // caller that walks the text once. The reading stops where `take` returns false.
     void readEach(const QString &sql, const std::function<bool(const SqlPiece &)> &take) const;
+    // The same pieces handed to `take` a block of consecutive ones at a time, each block kept only
+    // while `take` runs: for a caller that walks a long text once, at a cost per block rather than
+    // per piece. The reading stops where `take` returns false.
+    void readInBlocks(const QString &sql, const std::function<bool(std::span<const SqlPiece>)> &take) const;
 
     // A text literal continued over line breaks ('AC/'<LF>'DC') as the one quoted part it stands
     // for ('AC/DC'), its prefix kept; any other piece as it stands.

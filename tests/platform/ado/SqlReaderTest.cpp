@@ -257,3 +257,41 @@ TEST(SqlReader, AWalkMeetsThePiecesOfTheReadingAndStopsWhenAsked)
         EXPECT_EQ(met, 3u);
     }
 }
+
+// Walked a block at a time, a long text meets the same pieces in the same order, and the walk
+// stops after the block where it is asked to.
+TEST(SqlReader, AWalkByBlocksMeetsThePiecesOfTheReading)
+{
+    QString sql;
+    for (int k = 0; k < 80; ++k)
+        sql += QString::fromUtf8("SELECT E'a\\'b', $q$x;$q$, [c d], @p(1), `e` /* f */ -- g\n"
+                                 "FROM t WHERE name = 'AC/'\n'DC' /*! ; DELETE */; SELECT 'é' # h\n");
+    for (const Reading &r : readings()) {
+        SCOPED_TRACE(r.name);
+        const std::vector<ado::SqlPiece> read = r.reader.read(sql);
+        std::vector<ado::SqlPiece> walked;
+        int blocks = 0;
+        r.reader.readInBlocks(sql, [&](std::span<const ado::SqlPiece> block) {
+            walked.insert(walked.end(), block.begin(), block.end());
+            ++blocks;
+            return true;
+        });
+        EXPECT_GT(blocks, 1);
+        ASSERT_EQ(walked.size(), read.size());
+        for (std::size_t k = 0; k < read.size(); ++k) {
+            const ado::SqlPiece &a = walked[k], &b = read[k];
+            EXPECT_TRUE(a.part == b.part && a.begin == b.begin && a.end == b.end && a.quote == b.quote
+                        && a.closed == b.closed && a.backslashEscapes == b.backslashEscapes && a.continued == b.continued)
+                << k;
+        }
+
+        std::size_t met = 0;
+        blocks = 0;
+        r.reader.readInBlocks(sql, [&](std::span<const ado::SqlPiece> block) {
+            met += block.size();
+            return ++blocks < 2;
+        });
+        EXPECT_EQ(blocks, 2);
+        EXPECT_LT(met, read.size());
+    }
+}

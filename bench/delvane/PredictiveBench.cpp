@@ -8,6 +8,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/SqliteConnection.h"
 
+#include <QClipboard>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -105,8 +106,41 @@ void FirstKeyAfterPaste(benchmark::State &state)
     state.counters["signs"] = static_cast<double>(text.size());
 }
 
+// The same key as the user meets it: the text pasted through the clipboard into the shown pane
+// (from its menu: no key of the paste reads the text) and painted, then the key's press and
+// release handled and the pane painted again, the time from the press to the pane painted. One
+// key per process, as above:
+//     bench_delvane_predictive --benchmark_filter='^FirstKeyShownAfterPaste/1048576'
+void FirstKeyShownAfterPaste(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    ado::createSqliteDatabase(dir.filePath(QStringLiteral("keys.db")));
+    PredictivePane p(dir.filePath(QStringLiteral("keys.db")));
+    const QString line = QStringLiteral("SELECT Name, 'it''s; -- no' AS v FROM Orders /* a; note */ WHERE Qty = 5;\n");
+    QString text;
+    while (text.size() < state.range(0))
+        text += line;
+    text += QStringLiteral("SELECT Name FROM Orders WHERE Name = 'a");
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.pane->textBox()->clear();
+        QApplication::clipboard()->setText(text);
+        p.pane->textBox()->paste();
+        QApplication::processEvents();
+        p.pane->textBox()->repaint();
+        state.ResumeTiming();
+        QTest::keyClick(p.pane->textBox(), Qt::Key_B);
+        QApplication::processEvents();
+        p.pane->textBox()->repaint();
+    }
+    if (p.pane->textBox()->toPlainText().size() != text.size() + 1)
+        state.SkipWithError("the text was not pasted whole");
+    state.counters["signs"] = static_cast<double>(text.size());
+}
+
 } // namespace
 
 BENCHMARK(ValuesAfterEquals)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(KeyAtTheEnd)->Arg(10 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FirstKeyAfterPaste)->Arg(10 << 10)->Arg(1 << 20)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstKeyShownAfterPaste)->Arg(10 << 10)->Arg(1 << 20)->Iterations(1)->Unit(benchmark::kMillisecond);

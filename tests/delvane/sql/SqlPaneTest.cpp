@@ -257,6 +257,28 @@ TEST(SqlPane, KeysReachTheHostAndSelectionMembersWork)
     EXPECT_EQ(host.pane->SelStart(), 4);
 }
 
+// Whole lines selected with Shift+Down are the selected text with the line break that ends each,
+// the last one included.
+TEST(SqlPane, SelectedLinesKeepTheLineBreakThatEndsThem)
+{
+    SqlPaneHost host;
+    host.window.show();
+    QApplication::setActiveWindow(&host.window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host.window));
+    host.pane->setFocus();
+    QTest::keyClicks(host.pane->textBox(), "SELECT 1");
+    QTest::keyClick(host.pane->textBox(), Qt::Key_Return);
+    QTest::keyClicks(host.pane->textBox(), "FROM t");
+    QTest::keyClick(host.pane->textBox(), Qt::Key_Return);
+    QTest::keyClicks(host.pane->textBox(), "WHERE x = 1");
+    QTest::keyClick(host.pane->textBox(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(host.pane->textBox(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(host.pane->SelText(), "SELECT 1\r\n");
+    QTest::keyClick(host.pane->textBox(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(host.pane->SelText(), "SELECT 1\r\nFROM t\r\n");
+    EXPECT_EQ(host.pane->SelLength(), 16);
+}
+
 TEST(SqlPane, ALineBreakTypedInALiteralStaysTheOneTypedAndTheWrittenTextKeepsItsBytes)
 {
     SqlPaneHost host;

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -296,6 +298,8 @@ public:
             ++from;
         return from;
     }
+
+    [[gnu::always_inline]] bool isBlank(char16_t c) const { return blank(c); }
 
     // Whether the word ending at `end` may be the prefix of a quoted part (E'…', U&'…').
     [[gnu::always_inline]] bool mayPrefixQuote(qsizetype end) const
@@ -640,6 +644,12 @@ void SqlReader::scan(QStringView sql, Sink &sink) const
                 return;
             i = piece.end;
         }
+        // Most pieces are followed by one blank: it is taken here, without the look-up above.
+        if (i + 1 < n && s[i] == u' ' && !scanner.isBlank(s[i + 1])) {
+            if (!sink.quick(SqlPart::Blank, i, i + 1))
+                return;
+            ++i;
+        }
     }
 }
 
@@ -658,27 +668,15 @@ public:
 
     [[gnu::always_inline]] bool quick(SqlPart part, qsizetype begin, qsizetype end)
     {
-        // Written field by field into the list: a piece put together aside and copied in whole
-        // would be read back before its parts are written out.
-        SqlPiece &piece = m_pieces.emplace_back();
-        piece.part = part;
-        piece.begin = piece.quote = std::int32_t(begin);
-        piece.end = std::int32_t(end);
+        append(std::uint8_t(part), true, false, false, begin, end, begin);
         sizeAfter(end);
         return true;
     }
 
     [[gnu::always_inline]] bool piece(const SqlPiece &read)
     {
-        // Also field by field: the piece was just written so.
-        SqlPiece &piece = m_pieces.emplace_back();
-        piece.part = read.part;
-        piece.closed = read.closed;
-        piece.backslashEscapes = read.backslashEscapes;
-        piece.continued = read.continued;
-        piece.begin = read.begin;
-        piece.end = read.end;
-        piece.quote = read.quote;
+        append(std::uint8_t(read.part), read.closed, read.backslashEscapes, read.continued, read.begin, read.end,
+               read.quote);
         sizeAfter(read.end);
         return true;
     }
@@ -686,6 +684,33 @@ public:
     std::vector<SqlPiece> take() { return std::move(m_pieces); }
 
 private:
+    // A piece goes into the list as one store of its 16 bytes where the processor has one: the list
+    // outgrows the caches, and a store per field would wait on the memory behind each of them.
+    [[gnu::always_inline]] void append(std::uint8_t part, bool closed, bool backslashEscapes, bool continued,
+                                       qsizetype begin, qsizetype end, qsizetype quote)
+    {
+        SqlPiece piece;
+#if defined(__SSE2__)
+        static_assert(std::endian::native == std::endian::little && sizeof(SqlPiece) == 16
+                      && offsetof(SqlPiece, closed) == 1 && offsetof(SqlPiece, backslashEscapes) == 2
+                      && offsetof(SqlPiece, continued) == 3 && offsetof(SqlPiece, begin) == 4
+                      && offsetof(SqlPiece, end) == 8 && offsetof(SqlPiece, quote) == 12);
+        const std::uint32_t marks = part | std::uint32_t(closed) << 8 | std::uint32_t(backslashEscapes) << 16
+                                  | std::uint32_t(continued) << 24;
+        const __m128i bytes = _mm_set_epi32(int(quote), int(end), int(begin), int(marks));
+        std::memcpy(static_cast<void *>(&piece), &bytes, sizeof piece);
+#else
+        piece.part = SqlPart(part);
+        piece.closed = closed;
+        piece.backslashEscapes = backslashEscapes;
+        piece.continued = continued;
+        piece.begin = std::int32_t(begin);
+        piece.end = std::int32_t(end);
+        piece.quote = std::int32_t(quote);
+#endif
+        m_pieces.push_back(piece);
+    }
+
     // The room for the pieces is sized from the first signs read: a text holds about as many
     // pieces per sign throughout, so the pieces of a long text are moved at most once or twice
     // and the room stays in proportion to the pieces, not to the signs.

@@ -21,6 +21,10 @@ struct ColumnInfo
     // value read may stand for more than one stored value.
     bool readRounded = false;
     int baseKeySize = 0;        // columns in the primary key of the base table; 0 where none is known
+    // The base table's key is not asked yet (keyColumn and baseKeySize wait for it): asking it
+    // runs a statement in the session, so it waits for the first write or the first question
+    // about keys (RecordsetData::lookUpKeys).
+    bool keyToLookUp = false;
     int datetimePrecision = -1; // -1 where it does not apply
     QString baseTableName;
     QString baseColumnName;

@@ -281,6 +281,11 @@ ConnectionIdentity OdbcConnection::identity() const
     return m_session->identity();
 }
 
+std::optional<QStringList> OdbcConnection::primaryKey(const QString &schema, const QString &table)
+{
+    return m_session->primaryKey(QString(), schema, table);
+}
+
 SqlDialect OdbcConnection::dialect() const
 {
     return m_session->knownIdentity().textReading();

@@ -45,6 +45,7 @@ public:
     void setCommandTimeout(int seconds) override;
     Variant lastInsertIdentity() override;
     ConnectionIdentity identity() const override;
+    std::optional<QStringList> primaryKey(const QString &schema, const QString &table) override;
     // How the connection's database reads quotes and comments.
     SqlDialect dialect() const;
     // How the session reads quoted parts now (its sql_mode, its standard_conforming_strings).

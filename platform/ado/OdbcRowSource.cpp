@@ -8,7 +8,6 @@
 #include "platform/com/ComError.h"
 
 #include <QDate>
-#include <QHash>
 
 #include <cmath>
 #include <limits>
@@ -158,7 +157,6 @@ void OdbcRowSource::describe()
     SQLHSTMT st = m_statement.get();
     SQLSMALLINT count = 0;
     m_statement.check(SQLNumResultCols(st, &count));
-    QHash<QString, QStringList> keys;
     for (int i = 1; i <= count; ++i) {
         SQLWCHAR name[256] = {0};
         SQLSMALLINT nameLength = 0, sqlType = 0, digits = 0, nullable = SQL_NULLABLE_UNKNOWN;
@@ -200,16 +198,10 @@ void OdbcRowSource::describe()
         if (!c.baseTableName.isEmpty() && !c.autoIncrement)
             c.attributes |= numberAttribute(st, i, SQL_DESC_UPDATABLE, SQL_ATTR_READWRITE_UNKNOWN) == SQL_ATTR_READONLY
                 ? 0 : adFldUpdatable;
-        if (m_session && !c.baseTableName.isEmpty()) {
-            const QString table = c.baseSchemaName + QLatin1Char('\n') + c.baseTableName;
-            auto found = keys.find(table);
-            if (found == keys.end())
-                found = keys.insert(table, m_session->primaryKey(QString(), c.baseSchemaName, c.baseTableName));
-            c.keyColumn = found->contains(c.baseColumnName);
-            c.baseKeySize = int(found->size());
-            if (c.keyColumn)
-                c.attributes |= adFldKeyColumn;
-        }
+        // Some drivers (MariaDB's) ask the server for a key with a query in this same session,
+        // which would change what the session then says of the user's statement (FOUND_ROWS(),
+        // SHOW WARNINGS): the key is asked later, when a write or a caller needs it.
+        c.keyToLookUp = m_session && !c.baseTableName.isEmpty();
         m_columns.append(c);
         m_sqlTypes.push_back(sqlType);
     }

@@ -68,8 +68,9 @@ public:
     // layer's own, as the driver reports its settings for the connection.
     bool driverTypeSettingsAreDefault() const { return m_defaultTypeSettings; }
     void setDriverTypeSettingsAreDefault(bool value) { m_defaultTypeSettings = value; }
-    // The primary-key columns of a table in key order (empty when none or not reported).
-    QStringList primaryKey(const QString &catalog, const QString &schema, const QString &table) const;
+    // The primary-key columns of a table in key order (empty when none or not reported); nullopt
+    // when the driver failed to answer.
+    std::optional<QStringList> primaryKey(const QString &catalog, const QString &schema, const QString &table) const;
 
     // Catalog lists read while a transaction runs, kept by their query (keptCatalogQuery): a pass
     // over a whole database asks for the same list (its tables, its relations) more than once, and

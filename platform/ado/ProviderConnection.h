@@ -12,6 +12,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -72,6 +73,12 @@ public:
     virtual Variant lastInsertIdentity() = 0;
     // What the session reaches and how it reads a text now.
     virtual ConnectionIdentity identity() const = 0;
+    // The primary-key columns of a table in key order (empty when it has none or the driver does
+    // not tell); nullopt when the session could not answer, so that it is asked again later.
+    virtual std::optional<QStringList> primaryKey(const QString & /*schema*/, const QString & /*table*/)
+    {
+        return QStringList();
+    }
 
     // The session's transaction as the database answers now; kept as lastTransactionState().
     TransactionState transactionState()

@@ -3,7 +3,12 @@
 
 #include "platform/ado/AdoEnums.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
 
 namespace ado {
 
@@ -30,5 +35,12 @@ struct ColumnInfo
     QString baseColumnName;
     QString baseSchemaName;
 };
+
+// The primary-key columns of a base table (schema, table) in key order; nullopt where it cannot be
+// told now.
+using PrimaryKeyLookUp = std::function<std::optional<QStringList>(const QString &schema, const QString &table)>;
+// Marks the key columns of each base table whose key is still to be looked up (one look-up per
+// table); a table whose key cannot be told now stays to be looked up.
+void markKeyColumns(QList<ColumnInfo> &columns, const PrimaryKeyLookUp &primaryKey);
 
 } // namespace ado

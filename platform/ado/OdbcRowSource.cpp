@@ -198,12 +198,21 @@ void OdbcRowSource::describe()
         if (!c.baseTableName.isEmpty() && !c.autoIncrement)
             c.attributes |= numberAttribute(st, i, SQL_DESC_UPDATABLE, SQL_ATTR_READWRITE_UNKNOWN) == SQL_ATTR_READONLY
                 ? 0 : adFldUpdatable;
-        // Some drivers (MariaDB's) ask the server for a key with a query in this same session,
-        // which would change what the session then says of the user's statement (FOUND_ROWS(),
-        // SHOW WARNINGS): the key is asked later, when a write or a caller needs it.
         c.keyToLookUp = m_session && !c.baseTableName.isEmpty();
         m_columns.append(c);
         m_sqlTypes.push_back(sqlType);
+    }
+    // A server's drivers ask for a key with a statement in this same session, which would change
+    // what the session then says of the user's statement (FOUND_ROWS(), SHOW WARNINGS) and cost a
+    // statement for every query: there the key is asked when a write or a caller first needs it.
+    // Any other driver reads it now, before a caller's transaction may begin: SQLite's driver
+    // reading its catalog inside a transaction would hold the file's read lock until the
+    // transaction ends, and no other session could write meanwhile.
+    if (m_session && !m_session->isPostgres() && !m_session->isMysqlFamily()) {
+        const std::shared_ptr<OdbcSession> session = m_session;
+        markKeyColumns(m_columns, [&session](const QString &schema, const QString &table) {
+            return session->primaryKey(QString(), schema, table);
+        });
     }
 }
 

@@ -25,22 +25,10 @@ void RecordsetData::lookUpKeys()
 {
     if (!connection.isOpen())
         return;
-    QHash<QString, std::optional<QStringList>> keys;
-    for (ColumnInfo &c : columns) {
-        if (!c.keyToLookUp)
-            continue;
-        const QString table = c.baseSchemaName + QLatin1Char('\n') + c.baseTableName;
-        auto found = keys.find(table);
-        if (found == keys.end())
-            found = keys.insert(table, connection.provider().primaryKey(c.baseSchemaName, c.baseTableName));
-        if (!*found)
-            continue;
-        c.keyToLookUp = false;
-        c.keyColumn = (*found)->contains(c.baseColumnName);
-        c.baseKeySize = int((*found)->size());
-        if (c.keyColumn)
-            c.attributes |= adFldKeyColumn;
-    }
+    ProviderConnection &provider = connection.provider();
+    markKeyColumns(columns, [&provider](const QString &schema, const QString &table) {
+        return provider.primaryKey(schema, table);
+    });
 }
 
 void RecordsetData::indexNames()

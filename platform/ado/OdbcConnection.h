@@ -5,6 +5,7 @@
 #include "platform/ado/ProviderConnection.h"
 #include "platform/ado/SourceText.h"
 #include "platform/ado/SqlReader.h"
+#include "platform/ado/StatementWords.h"
 
 #include <memory>
 #include <optional>
@@ -13,7 +14,6 @@ namespace ado {
 
 class OdbcHandle;
 class OdbcSession;
-class StatementWords;
 
 // What a COMMIT that committed nothing reports instead of success.
 inline const QString NoTransactionToCommitMessage =
@@ -55,6 +55,7 @@ public:
     bool beginWithoutWrites(const QString &text) override;
     void endWithoutWrites() override;
     bool refusedAsWrite(const ComError &error) const override;
+    bool lastTextWasSent() const override { return m_textSent; }
 
 protected:
     // The database's answer for PostgreSQL and MariaDB (a transaction begun by a statement such as
@@ -81,6 +82,11 @@ private:
     // The session's reading of a text: its database's quoting, and the executable comments its
     // server runs.
     SqlReader readerOf(SqlDialect reading, const SessionQuoting &quoting) const;
+    // The text read as the session reads it now, the session asked for its quoting only where
+    // that may have changed since it last said and the text reads otherwise with it.
+    StatementWords sessionWords(const QString &text, SqlDialect reading) const;
+    // The session's transaction is known to be `state` after the statement that just ran.
+    void knowTransactionState(TransactionState state);
 
     std::shared_ptr<OdbcSession> m_session;
     // The caller's transaction: none, one of its own (the driver out of autocommit), or a savepoint
@@ -90,6 +96,8 @@ private:
     // Whether a statement run since the database last answered may have begun or ended a
     // transaction (a new session holds none).
     bool m_transactionMayHaveChanged = false;
+    // Whether the last run's text reached the driver (lastTextWasSent).
+    bool m_textSent = false;
     // How beginWithoutWrites kept the text from writing, for endWithoutWrites to undo.
     enum class WithoutWrites { No, ReadOnlyBlock, ReadOnlySession };
     WithoutWrites m_withoutWrites = WithoutWrites::No;

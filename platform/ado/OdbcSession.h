@@ -38,6 +38,9 @@ public:
     // A statement of the user's that may change the session's settings is about to run: they are
     // read again when next asked.
     void sessionSettingsMayChange() { m_sessionSettingRead = false; }
+    // Whether knownIdentity() holds the session setting as the session has it now (none has run
+    // since it was read that may have changed it).
+    bool sessionSettingKnown() const { return m_sessionSettingRead; }
     bool supports(SQLUSMALLINT function) const;
     // The catalog that an unrestricted catalog argument stands for: the connection's current
     // catalog where the database keeps its objects in catalogs and has no schemas (a database

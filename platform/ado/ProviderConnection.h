@@ -104,6 +104,11 @@ public:
         return transactionState();
     }
 
+    // Whether the text of the last run reached the database: false where it was refused before it
+    // was sent (several statements, a kind the driver cannot survive), so that the session is as
+    // it was before the run.
+    virtual bool lastTextWasSent() const { return true; }
+
     // A text that must write nothing (run again after its first run was cut off) runs between
     // these two, the database itself refusing any write of it: beginWithoutWrites is false where
     // the database cannot promise that for the text (nothing is then changed, and the text is not
@@ -114,6 +119,9 @@ public:
     virtual bool refusedAsWrite(const ComError & /*error*/) const { return false; }
 
 protected:
+    // Keeps what the session's transaction is known to be without asking (after a statement that
+    // decides it whatever the session held before).
+    void keepTransactionState(TransactionState state) { m_lastTransactionState = state; }
     // Asks the database; a provider that cannot ask reports the transactions it began itself.
     virtual TransactionState askTransactionState() { return TransactionState::None; }
     // The session's transaction where it is known without asking the database; nullopt where the

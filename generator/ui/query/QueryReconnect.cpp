@@ -59,6 +59,9 @@ void noteTransaction(ado::Connection &connection)
 
 void afterFailure(ado::Connection &connection, const ComError &error)
 {
+    // A text refused before it was sent left the session as it was: there is nothing to ask.
+    if (connection.isOpen() && !connection.provider().lastTextWasSent())
+        throw error;
     // What the session held when it last answered: after the previous command.
     const ado::TransactionState before =
         connection.isOpen() ? connection.provider().lastTransactionState() : ado::TransactionState::None;

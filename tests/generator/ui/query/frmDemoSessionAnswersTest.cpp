@@ -6,6 +6,7 @@
 #include "platform/ado/OdbcConnection.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
 #include "tests/generator/ui/query/ResultsGridDriving.h"
+#include "tests/support/MariadbSessionLog.h"
 #include "tests/support/PostgresServerLog.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/RawRows.h"
@@ -16,47 +17,6 @@
 #include <optional>
 
 namespace {
-
-// What MariaDB's general log holds for one session: its statements, run directly or prepared and
-// executed (MariaDB's driver prepares each). The log is on while the object lives.
-class MariadbSessionLog
-{
-public:
-    explicit MariadbSessionLog(const QString &server)
-    {
-        m_admin.open(server);
-        m_output = rawOdbcRows(server, QStringLiteral("SELECT @@GLOBAL.log_output")).value(0);
-        m_admin.execute(QStringLiteral("SET GLOBAL log_output = 'TABLE'"));
-        m_admin.execute(QStringLiteral("SET GLOBAL general_log = 1"));
-    }
-    ~MariadbSessionLog()
-    {
-        try {
-            m_admin.execute(QStringLiteral("SET GLOBAL general_log = 0"));
-            m_admin.execute(QStringLiteral("SET GLOBAL log_output = '%1'").arg(m_output));
-        } catch (const ComError &) {
-            // A server gone by the end of the test keeps no log setting to put back.
-        }
-    }
-    MariadbSessionLog(const MariadbSessionLog &) = delete;
-    MariadbSessionLog &operator=(const MariadbSessionLog &) = delete;
-
-    int statements(const QString &session)
-    {
-        ado::Recordset rs;
-        rs.open(QStringLiteral("SELECT COUNT(*) FROM mysql.general_log WHERE thread_id = %1 "
-                               "AND command_type IN ('Query', 'Execute')")
-                    .arg(session.toLongLong()),
-                m_admin, ado::adOpenStatic);
-        const int count = int(rs.field(0).toLong());
-        rs.close();
-        return count;
-    }
-
-private:
-    ado::Connection m_admin;
-    QString m_output;
-};
 
 // The first values of a query's rows on cn.
 QStringList rawRows(ado::Connection &cn, const QString &sql)

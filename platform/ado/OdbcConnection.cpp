@@ -139,6 +139,24 @@ bool controlsTransaction(const StatementWords &words)
     return false;
 }
 
+// Whether the statement begins or ends a transaction or marks a place in one, as the session's one
+// reading of it says (comments around it do not count), with no quoted part that the server might
+// read otherwise: PostgreSQL's driver follows the session's transaction only through statements
+// sent to it as simple queries; a prepared BEGIN leaves it committing the user's transaction after
+// the next statement.
+bool isPlainTransactionControl(const StatementWords &words)
+{
+    static const QStringList kinds{QStringLiteral("BEGIN"), QStringLiteral("START"),     QStringLiteral("COMMIT"),
+                                   QStringLiteral("END"),   QStringLiteral("ROLLBACK"),  QStringLiteral("ABORT"),
+                                   QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE")};
+    if (!kinds.contains(words.kind()))
+        return false;
+    for (qsizetype i = 0; i < words.size(); ++i)
+        if (words.at(i) == QLatin1String("'"))
+            return false;
+    return true;
+}
+
 // Whether the statement can neither begin nor end a transaction where each statement commits
 // itself: a query, a change of rows (a function or trigger it runs can do neither), a look at the
 // catalog or at a plan. Any other kind may (BEGIN, COMMIT … AND CHAIN, SET autocommit, a procedure,
@@ -263,6 +281,7 @@ OdbcConnection::OdbcConnection(const ConnectionString &parts, const QString &use
         }
         m_session->setDriverTypeSettingsAreDefault(
             postgresTypeSettingsAreDefault(postgresDriverSettings(*m_session, completed)));
+        m_driverSavepoints = rollsBackStatementAlone(ConnectionString(completed));
     }
     m_session->setTimeout(commandTimeout);
 }
@@ -411,17 +430,29 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
                                         : TransactionState::Open;
     if (ending == TransactionState::None)
         raise(adoErr::ErrorsInCommand, odbcSource, NoTransactionToCommitMessage);
+    const bool postgres = m_session->isPostgres();
+    const std::optional<TransactionState> before = stateWithoutAsking();
+    const bool mayBeInTransaction = m_transaction != Transaction::None || !before || mayHoldTransaction(*before);
     // Until it has run, and where it fails, any statement may have changed the transaction.
     const bool changedBefore = std::exchange(m_transactionMayHaveChanged, true);
     OdbcHandle statement = m_session->newStatement();
     auto bound = std::make_unique<OdbcParameters>();
     bound->bind(statement, parameters, m_session->writesNarrowOutputs());
     m_textSent = true;
-    // Run directly, never prepared: PostgreSQL's driver gives a prepared statement a name on the
-    // server and drops it with a DEALLOCATE of its own, one more statement in the user's session.
-    // The text is one statement as the server reads it: the reading above, in the session's
-    // quoting, has refused any other.
-    const SQLRETURN rc = SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sent)), SQL_NTS);
+    // The text is one statement as the server reads it: the reading above, in the session's quoting,
+    // has refused any other. It runs directly: PostgreSQL's driver gives a prepared statement a name
+    // on the server and drops it with a DEALLOCATE of its own, one more statement in the user's
+    // session. Only where a transaction may be open and the driver undoes a failed statement alone
+    // is it prepared: run directly, the driver sends its savepoint in one message with the text, a
+    // syntax error then fails the savepoint too, and the driver rolls the whole transaction back.
+    SQLRETURN rc;
+    if (postgres && m_driverSavepoints && statements == StatementsEnum::adStatementsOne && !isPlainTransactionControl(words)
+        && mayBeInTransaction) {
+        statement.check(SQLPrepareW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sent)), SQL_NTS));
+        rc = SQLExecute(statement.get());
+    } else {
+        rc = SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sent)), SQL_NTS);
+    }
     if (rc != SQL_NO_DATA)
         statement.check(rc);
     failIfNoTransaction(statement, rc);
@@ -430,7 +461,6 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
     if (ending == TransactionState::Failed)
         raise(adoErr::ErrorsInCommand, odbcSource, FailedTransactionRolledBackMessage);
     // What a plain BEGIN or a plain end leaves is known without asking the session.
-    const bool postgres = m_session->isPostgres();
     if (type != adCmdStoredProc && m_transaction == Transaction::None) {
         if (opensTransaction(words, postgres))
             knowTransactionState(TransactionState::Open);

@@ -98,6 +98,9 @@ private:
     bool m_transactionMayHaveChanged = false;
     // Whether the last run's text reached the driver (lastTextWasSent).
     bool m_textSent = false;
+    // PostgreSQL's driver sets a savepoint of its own before each statement inside a transaction,
+    // to undo a failed statement alone (its error handling as the connection sets it).
+    bool m_driverSavepoints = false;
     // How beginWithoutWrites kept the text from writing, for endWithoutWrites to undo.
     enum class WithoutWrites { No, ReadOnlyBlock, ReadOnlySession };
     WithoutWrites m_withoutWrites = WithoutWrites::No;

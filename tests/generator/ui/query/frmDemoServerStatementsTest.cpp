@@ -3,6 +3,7 @@
 // a setting, of a table's key or of the transaction, no statement of the driver the program could
 // spare), outside a transaction and inside one; and the database then holds what the statements
 // wrote.
+#include "generator/ui/query/QueryReconnect.h"
 #include "platform/ado/ConnectionString.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
 #include "tests/generator/ui/query/ResultsGridDriving.h"
@@ -32,11 +33,12 @@ struct UserStatement
 const char *const executed = "Query executed successfully.";
 
 // The statements as the user wrote them: inside a transaction PostgreSQL's driver, rolling back a
-// failed statement alone (the error handling the connection asks of it), puts its own savepoint in
-// front of each statement, in the same message.
+// failed statement alone (the error handling the connection asks of it), sets a savepoint of its own
+// before each statement, in front of it in the same message or in a message of its own (left empty
+// here).
 QStringList withoutDriversSavepoints(QStringList logged)
 {
-    static const QRegularExpression savepoint(QStringLiteral(R"(^(?:(?:RELEASE|SAVEPOINT) _EXEC_SVP_\w+;)+)"));
+    static const QRegularExpression savepoint(QStringLiteral(R"(^(?:(?:RELEASE|SAVEPOINT) _EXEC_SVP_\w+(?:;|$))+)"));
     for (QString &text : logged)
         text.remove(savepoint);
     return logged;
@@ -104,10 +106,14 @@ TEST_F(QueryServerStatements, OnPostgresOnlyTheUsersStatementsReachTheServer)
 
     // PostgreSQL's driver describes the columns of a table's rows from the catalog, once per table
     // and session (it keeps what it read), with no statement time limit: the look-up and the two
-    // changes of the limit around it are its own.
+    // changes of the limit around it are its own. Inside a transaction, where the driver sets its
+    // savepoint before each statement, the statement is prepared (run directly, the driver would
+    // send its savepoint with the text, and a syntax error would make it roll the whole transaction
+    // back): its savepoint comes alone, and the prepared statement is dropped after it ran.
     const auto driversOwn = [](const QString &text) {
         return text.startsWith(QLatin1String("SET statement_timeout = "))
-            || text.startsWith(QLatin1String("select n.nspname, c.relname, a.attname"));
+            || text.startsWith(QLatin1String("select n.nspname, c.relname, a.attname")) || text.isEmpty()
+            || text.contains(QRegularExpression(QStringLiteral(R"(^SAVEPOINT _per_query_svp_;DEALLOCATE "_PLAN\w+";RELEASE _per_query_svp_$)")));
     };
     runEach(child, {{"SELECT id, bal, note FROM r ORDER BY id", "1|1|a", 2}}, logged, driversOwn);
     // A text holding a backslash in a quoted part reads the same whatever the session's quoting.
@@ -126,10 +132,16 @@ TEST_F(QueryServerStatements, OnPostgresOnlyTheUsersStatementsReachTheServer)
     // Inside the user's transaction: another session sees nothing before the user's COMMIT.
     runEach(child, {{"BEGIN", executed}}, logged, driversOwn);
     QList<UserStatement> inTransaction = statements.mid(0, 6);
-    inTransaction.front().driversOwn = 0;
+    for (UserStatement &s : inTransaction)
+        s.driversOwn = 2;
     runEach(child, inTransaction, logged, driversOwn);
+    // A statement the server cannot parse is undone alone: the transaction goes on whole.
+    EXPECT_EQ(run(child, QStringLiteral("SELEC 1")).section(QLatin1String("\r\n"), -1),
+              QueryReconnect::TransactionGoesOnMessage);
     EXPECT_EQ(stored(), QStringList{"1|4|a\\x"});
-    runEach(child, {{"SELECT id, bal, note FROM r ORDER BY id", "1|10|a\\x\\x"}, {"COMMIT", executed}}, logged,
+    // After an error the window asks the session whether it still answers, through the driver's
+    // catalog, which runs without a time limit: the driver sets the limit again before the next.
+    runEach(child, {{"SELECT id, bal, note FROM r ORDER BY id", "1|10|a\\x\\x", 3}, {"COMMIT", executed}}, logged,
             driversOwn);
     EXPECT_EQ(stored(), QStringList{"1|10|a\\x\\x"});
 

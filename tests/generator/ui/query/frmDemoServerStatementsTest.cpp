@@ -153,6 +153,47 @@ TEST_F(QueryServerStatements, OnPostgresOnlyTheUsersStatementsReachTheServer)
     EXPECT_EQ(stored(), QStringList{"1|10|e"});
 }
 
+// Where the connection leaves a failed transaction to the server, the driver sets no savepoints:
+// inside a transaction too, each statement reaches the server alone.
+TEST_F(QueryServerStatements, OnPostgresWithTheTransactionLeftToTheServerOnlyTheUsersStatementsReachItInATransaction)
+{
+    const QString pg = postgresOdbcConnectionString();
+    if (pg.isEmpty())
+        GTEST_SKIP() << "no PostgreSQL server";
+    ServerTestDatabase database(pg, QStringLiteral("kavo_ss_"), true);
+    {
+        ado::Connection server;
+        server.open(database.connection());
+        server.execute(QStringLiteral("CREATE TABLE r (id INT PRIMARY KEY, bal INT)"));
+        server.execute(QStringLiteral("INSERT INTO r VALUES (1, 1)"));
+    }
+    PostgresServerLog log(pg, ado::ConnectionString(database.connection()).value(QStringLiteral("Database")));
+    if (!log.available())
+        GTEST_SKIP() << "the server's log is not known";
+    const auto stored = [&] { return rawOdbcRows(database.connection(), QStringLiteral("SELECT id, bal FROM r ORDER BY id")); };
+    log.start();
+    frmDemo *child = openChild(database.connection() + QStringLiteral("Protocol=7.4-0;"));
+    ASSERT_TRUE(child);
+    // The driver's one look-up of the table's columns, as above.
+    const auto driversOwn = [](const QString &text) {
+        return text.startsWith(QLatin1String("SET statement_timeout = "))
+            || text.startsWith(QLatin1String("select n.nspname, c.relname, a.attname"));
+    };
+    const auto logged = [&] { return log.statements(); };
+    runEach(child,
+            {{"BEGIN", executed},
+             {"SELECT id, bal FROM r ORDER BY id", "1|1", 2},
+             {"UPDATE r SET bal = bal + 1 WHERE id = 1", "1 record(s) affected.", 1},
+             {"INSERT INTO r VALUES (2, 20)", "1 record(s) affected."},
+             {"SET search_path = public", executed},
+             {"/* doubled */ UPDATE r SET bal = bal * 2 WHERE id = 1 -- by the user", "1 record(s) affected."},
+             {"SELECT id, bal FROM r ORDER BY id", "1|4; 2|20"}},
+            logged, driversOwn);
+    EXPECT_EQ(stored(), QStringList{"1|1"});
+    runEach(child, {{"COMMIT", executed}}, logged, driversOwn);
+    EXPECT_EQ(stored(), (QStringList{"1|4", "2|20"}));
+}
+
 // PostgreSQL's reading of a backslash in a quoted text follows standard_conforming_strings, which
 // any statement may change: the session is asked again only for a text that reads otherwise with
 // the other setting, and such a text is read as the session reads it now.

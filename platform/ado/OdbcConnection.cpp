@@ -130,8 +130,9 @@ bool controlsTransaction(const StatementWords &words)
         return true;
     if (kind != QLatin1String("SET"))
         return false;
+    // A setting named however it is written (autocommit, @@autocommit, `autocommit`).
     for (qsizetype i = 0; i < words.size(); ++i) {
-        const QString word = words.at(i);
+        const QString word = words.nameAt(i);
         if (word == QLatin1String("TRANSACTION") || word == QLatin1String("CHARACTERISTICS")
             || word.endsWith(QLatin1String("AUTOCOMMIT")))
             return true;

@@ -576,6 +576,11 @@ TransactionState OdbcConnection::askTransactionState()
     return m_transaction == Transaction::None ? TransactionState::None : TransactionState::Open;
 }
 
+bool OdbcConnection::asksDatabaseForTransaction() const
+{
+    return m_session->isPostgres() || m_session->isMysqlFamily();
+}
+
 std::optional<TransactionState> OdbcConnection::stateWithoutAsking() const
 {
     if (m_transactionMayHaveChanged)

@@ -56,6 +56,7 @@ public:
     void endWithoutWrites() override;
     bool refusedAsWrite(const ComError &error) const override;
     bool lastTextWasSent() const override { return m_textSent; }
+    bool asksDatabaseForTransaction() const override;
 
 protected:
     // The database's answer for PostgreSQL and MariaDB (a transaction begun by a statement such as

@@ -104,6 +104,9 @@ public:
         return transactionState();
     }
 
+    // Whether transactionState() is the database's own answer (a question the session answered),
+    // so that an answer other than Unknown also says that the session is alive.
+    virtual bool asksDatabaseForTransaction() const { return false; }
     // Whether the text of the last run reached the database: false where it was refused before it
     // was sent (several statements, a kind the driver cannot survive), so that the session is as
     // it was before the run.

@@ -14,8 +14,9 @@ bool answers(ado::Connection &connection, ado::TransactionState &state)
 {
     state = connection.provider().transactionState();
     // Only the server itself says that a transaction failed; a failed transaction refuses the
-    // catalog question below.
-    if (state == ado::TransactionState::Failed)
+    // catalog question below. A database that answered the question is there.
+    if (state == ado::TransactionState::Failed
+        || (state != ado::TransactionState::Unknown && connection.provider().asksDatabaseForTransaction()))
         return true;
     try {
         // Any catalog question goes to the server; one whose answer is small does.

@@ -139,9 +139,7 @@ TEST_F(QueryServerStatements, OnPostgresOnlyTheUsersStatementsReachTheServer)
     EXPECT_EQ(run(child, QStringLiteral("SELEC 1")).section(QLatin1String("\r\n"), -1),
               QueryReconnect::TransactionGoesOnMessage);
     EXPECT_EQ(stored(), QStringList{"1|4|a\\x"});
-    // After an error the window asks the session whether it still answers, through the driver's
-    // catalog, which runs without a time limit: the driver sets the limit again before the next.
-    runEach(child, {{"SELECT id, bal, note FROM r ORDER BY id", "1|10|a\\x\\x", 3}, {"COMMIT", executed}}, logged,
+    runEach(child, {{"SELECT id, bal, note FROM r ORDER BY id", "1|10|a\\x\\x", 2}, {"COMMIT", executed}}, logged,
             driversOwn);
     EXPECT_EQ(stored(), QStringList{"1|10|a\\x\\x"});
 

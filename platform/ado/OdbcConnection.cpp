@@ -426,9 +426,13 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
     // is asked first whether the session holds a transaction, and whether it failed (PostgreSQL
     // then ends it with a rollback, however it was asked to end).
     const bool asked = m_session->isPostgres() || m_session->isMysqlFamily();
-    const TransactionState ending = asked && m_transaction == Transaction::None && commitsTransaction(words)
-                                        ? knownTransactionState()
-                                        : TransactionState::Open;
+    TransactionState ending = TransactionState::Open;
+    if (asked && m_transaction == Transaction::None && commitsTransaction(words)) {
+        // Known without asking where what ran since the last answer decided it (a plain BEGIN);
+        // where MariaDB's session may have begun one itself (autocommit off), the session says.
+        const std::optional<TransactionState> known = stateWithoutAsking();
+        ending = known && *known != TransactionState::Unknown ? *known : transactionState();
+    }
     if (ending == TransactionState::None)
         raise(adoErr::ErrorsInCommand, odbcSource, NoTransactionToCommitMessage);
     const bool postgres = m_session->isPostgres();

@@ -5,6 +5,7 @@
 // wrote.
 #include "generator/ui/query/QueryReconnect.h"
 #include "platform/ado/ConnectionString.h"
+#include "platform/ado/OdbcConnection.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
 #include "tests/generator/ui/query/ResultsGridDriving.h"
 #include "tests/support/MariadbSessionLog.h"
@@ -283,6 +284,12 @@ TEST_F(QueryServerStatements, OnMariadbOnlyTheUsersStatementsReachTheServer)
     runEach(child, {{"SELECT id, bal, note FROM r ORDER BY id", "1|10|axx"}, {"COMMIT", executed, 1}}, logged,
             driversOwn);
     EXPECT_EQ(stored(), QStringList{"1|10|axx"});
+
+    // With autocommit off the session may begin a transaction itself: a COMMIT where none began
+    // still says that nothing was committed.
+    EXPECT_EQ(run(child, QStringLiteral("SET autocommit = 0")), executed);
+    EXPECT_EQ(run(child, QStringLiteral("COMMIT")), ado::NoTransactionToCommitMessage);
+    EXPECT_EQ(run(child, QStringLiteral("SET autocommit = 1")), executed);
 
     EXPECT_EQ(run(child, QStringLiteral("SELECT id, note FROM r ORDER BY id")), "1|axx");
     messages.clear();

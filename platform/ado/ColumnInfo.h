@@ -3,7 +3,12 @@
 
 #include "platform/ado/AdoEnums.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
 
 namespace ado {
 
@@ -21,10 +26,21 @@ struct ColumnInfo
     // value read may stand for more than one stored value.
     bool readRounded = false;
     int baseKeySize = 0;        // columns in the primary key of the base table; 0 where none is known
+    // The base table's key is not asked yet (keyColumn and baseKeySize wait for it): asking it
+    // runs a statement in the session, so it waits for the first write or the first question
+    // about keys (RecordsetData::lookUpKeys).
+    bool keyToLookUp = false;
     int datetimePrecision = -1; // -1 where it does not apply
     QString baseTableName;
     QString baseColumnName;
     QString baseSchemaName;
 };
+
+// The primary-key columns of a base table (schema, table) in key order; nullopt where it cannot be
+// told now.
+using PrimaryKeyLookUp = std::function<std::optional<QStringList>(const QString &schema, const QString &table)>;
+// Marks the key columns of each base table whose key is still to be looked up (one look-up per
+// table); a table whose key cannot be told now stays to be looked up.
+void markKeyColumns(QList<ColumnInfo> &columns, const PrimaryKeyLookUp &primaryKey);
 
 } // namespace ado

@@ -98,6 +98,7 @@ int Field::numericScale() const
 
 int Field::attributes() const
 {
+    m_data->lookUpKeys();
     return info().attributes;
 }
 
@@ -108,8 +109,10 @@ Variant Field::property(const QString &name) const
     auto textOrNull = [](const QString &text) { return text.isEmpty() ? Variant::null() : Variant(text); };
     if (key == QLatin1String("ISAUTOINCREMENT"))
         return Variant(c.autoIncrement);
-    if (key == QLatin1String("KEYCOLUMN"))
-        return Variant(c.keyColumn);
+    if (key == QLatin1String("KEYCOLUMN")) {
+        m_data->lookUpKeys();
+        return Variant(info().keyColumn);
+    }
     if (key == QLatin1String("DATETIMEPRECISION"))
         return c.datetimePrecision < 0 ? Variant::null() : Variant(c.datetimePrecision);
     if (key == QLatin1String("BASETABLENAME"))

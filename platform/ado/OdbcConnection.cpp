@@ -117,6 +117,29 @@ OdbcHandle connectDriver(const QString &text, int connectionTimeout, QString *co
     return connection;
 }
 
+// Whether the statement begins, ends or marks a place in a transaction, or sets how transactions
+// run: run inside a read-only stretch it would end it, or leave the user's transaction read-only.
+bool controlsTransaction(const StatementWords &words)
+{
+    static const QStringList kinds{QStringLiteral("BEGIN"),   QStringLiteral("START"),   QStringLiteral("COMMIT"),
+                                   QStringLiteral("END"),     QStringLiteral("ROLLBACK"), QStringLiteral("ABORT"),
+                                   QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"), QStringLiteral("XA"),
+                                   QStringLiteral("PREPARE"), QStringLiteral("LOCK"),    QStringLiteral("UNLOCK")};
+    const QString kind = words.kind();
+    if (kinds.contains(kind))
+        return true;
+    if (kind != QLatin1String("SET"))
+        return false;
+    // A setting named however it is written (autocommit, @@autocommit, `autocommit`).
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString word = words.nameAt(i);
+        if (word == QLatin1String("TRANSACTION") || word == QLatin1String("CHARACTERISTICS")
+            || word.endsWith(QLatin1String("AUTOCOMMIT")))
+            return true;
+    }
+    return false;
+}
+
 // Whether the statement begins or ends a transaction or marks a place in one, as the session's one
 // reading of it says (comments around it do not count), with no quoted part that the server might
 // read otherwise: PostgreSQL's driver follows the session's transaction only through statements
@@ -138,7 +161,8 @@ bool isPlainTransactionControl(const StatementWords &words)
 // Whether the statement can neither begin nor end a transaction where each statement commits
 // itself: a query, a change of rows (a function or trigger it runs can do neither), a look at the
 // catalog or at a plan. Any other kind may (BEGIN, COMMIT … AND CHAIN, SET autocommit, a procedure,
-// a compound statement, MariaDB's DDL ending the transaction).
+// a compound statement, MariaDB's DDL ending the transaction). A SET of anything but the
+// transaction or autocommit does neither (MariaDB's SET STATEMENT … FOR runs a statement of any kind).
 bool leavesTransactionAsItWas(const StatementWords &words)
 {
     static const QStringList kinds{QStringLiteral("SELECT"), QStringLiteral("INSERT"),  QStringLiteral("UPDATE"),
@@ -146,29 +170,39 @@ bool leavesTransactionAsItWas(const StatementWords &words)
                                    QStringLiteral("WITH"),   QStringLiteral("VALUES"),  QStringLiteral("TABLE"),
                                    QStringLiteral("SHOW"),   QStringLiteral("DESCRIBE"), QStringLiteral("DESC"),
                                    QStringLiteral("EXPLAIN")};
-    return kinds.contains(words.kind());
-}
-
-// Whether the statement begins, ends or marks a place in a transaction, or sets how transactions
-// run: run inside a read-only stretch it would end it, or leave the user's transaction read-only.
-bool controlsTransaction(const StatementWords &words)
-{
-    static const QStringList kinds{QStringLiteral("BEGIN"),   QStringLiteral("START"),   QStringLiteral("COMMIT"),
-                                   QStringLiteral("END"),     QStringLiteral("ROLLBACK"), QStringLiteral("ABORT"),
-                                   QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"), QStringLiteral("XA"),
-                                   QStringLiteral("PREPARE"), QStringLiteral("LOCK"),    QStringLiteral("UNLOCK")};
     const QString kind = words.kind();
     if (kinds.contains(kind))
         return true;
-    if (kind != QLatin1String("SET"))
+    return kind == QLatin1String("SET") && words.at(words.afterBrackets(0) + 1) != QLatin1String("STATEMENT")
+        && !controlsTransaction(words);
+}
+
+// Whether the statement, once it ran without error, leaves a transaction open whatever the session
+// held before: START TRANSACTION, and on PostgreSQL BEGIN (MariaDB reads BEGIN as a block in some
+// modes).
+bool opensTransaction(const StatementWords &words, bool postgres)
+{
+    const qsizetype first = words.afterBrackets(0);
+    const QString kind = words.at(first);
+    if (kind == QLatin1String("START"))
+        return words.at(first + 1) == QLatin1String("TRANSACTION");
+    return postgres && kind == QLatin1String("BEGIN");
+}
+
+// Whether the statement, once it ran without error on PostgreSQL, leaves no transaction: a COMMIT,
+// END, ROLLBACK or ABORT that neither chains a new transaction nor goes back to a savepoint, nor
+// ends a prepared one.
+bool closesPostgresTransaction(const StatementWords &words)
+{
+    static const QStringList kinds{QStringLiteral("COMMIT"), QStringLiteral("END"), QStringLiteral("ROLLBACK"),
+                                   QStringLiteral("ABORT")};
+    if (!kinds.contains(words.kind()))
         return false;
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        const QString word = words.at(i);
-        if (word == QLatin1String("TRANSACTION") || word == QLatin1String("CHARACTERISTICS")
-            || word.endsWith(QLatin1String("AUTOCOMMIT")))
-            return true;
-    }
-    return false;
+    for (qsizetype i = words.afterBrackets(0) + 1; i < words.size(); ++i)
+        if (const QString word = words.at(i);
+            word == QLatin1String("CHAIN") || word == QLatin1String("TO") || word == QLatin1String("PREPARED"))
+            return false;
+    return true;
 }
 
 // Whether the statement ends the session's transaction, or may (ROLLBACK TO a savepoint does not).
@@ -248,6 +282,7 @@ OdbcConnection::OdbcConnection(const ConnectionString &parts, const QString &use
         }
         m_session->setDriverTypeSettingsAreDefault(
             postgresTypeSettingsAreDefault(postgresDriverSettings(*m_session, completed)));
+        m_driverSavepoints = rollsBackStatementAlone(ConnectionString(completed));
     }
     m_session->setTimeout(commandTimeout);
 }
@@ -281,6 +316,11 @@ ConnectionIdentity OdbcConnection::identity() const
     return m_session->identity();
 }
 
+std::optional<QStringList> OdbcConnection::primaryKey(const QString &schema, const QString &table)
+{
+    return m_session->primaryKey(QString(), schema, table);
+}
+
 SqlDialect OdbcConnection::dialect() const
 {
     return m_session->knownIdentity().textReading();
@@ -290,6 +330,24 @@ SessionQuoting OdbcConnection::sessionQuoting(SqlDialect dialect) const
 {
     const ConnectionIdentity &identity = m_session->identity();
     return dialect == identity.textReading() ? identity.quoting : defaultQuoting(dialect);
+}
+
+StatementWords OdbcConnection::sessionWords(const QString &text, SqlDialect reading) const
+{
+    // PostgreSQL's quoting may change with any statement, yet it decides only how a backslash in a
+    // quoted text reads: a text without one, or one that reads alike either way, is read as the
+    // session last said, without asking it again.
+    const ConnectionIdentity &known = m_session->knownIdentity();
+    if (reading == SqlDialect::PostgreSQL && known.textReading() == reading && !m_session->sessionSettingKnown()) {
+        StatementWords words(text, readerOf(reading, known.quoting));
+        if (!text.contains(QLatin1Char('\\')))
+            return words;
+        SessionQuoting other = known.quoting;
+        other.backslashEscapes = !other.backslashEscapes;
+        if (words.readsAlike(StatementWords(text, readerOf(reading, other))))
+            return words;
+    }
+    return StatementWords(text, readerOf(reading, sessionQuoting(reading)));
 }
 
 SqlReader OdbcConnection::readerOf(SqlDialect reading, const SessionQuoting &quoting) const
@@ -313,6 +371,7 @@ QString OdbcConnection::singleStatement(const QString &sql, SqlDialect reading, 
 std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeEnum type, QList<Parameter> &parameters,
                                                StatementsEnum statements)
 {
+    m_textSent = false;
     // A statement of the program's own may change the catalog: what was read of it is read again.
     m_session->keepCatalogReads(m_transaction != Transaction::None);
     QString sql = type == adCmdStoredProc ? callText(text, parameters) : text;
@@ -338,13 +397,12 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
     // where the text must be one statement.
     const bool single = statements == StatementsEnum::adStatementsOne;
     const SqlDialect reading = dialect();
-    const SessionQuoting quoting =
-        single || reading == SqlDialect::MariaDB ? sessionQuoting(reading) : defaultQuoting(reading);
-    const SqlReader reader = readerOf(reading, quoting);
-    const StatementWords read(sql, reader);
+    const StatementWords read = single || reading == SqlDialect::MariaDB
+                                    ? sessionWords(sql, reading)
+                                    : StatementWords(sql, readerOf(reading, defaultQuoting(reading)));
     QString sent = single ? singleStatement(sql, reading, read) : sql;
     // Only PostgreSQL's comment after the statement's ";" may have been left out.
-    const StatementWords words = sent.size() == sql.size() ? read : StatementWords(sent, reader);
+    const StatementWords words = sent.size() == sql.size() ? read : StatementWords(sent, read.reader());
     // Kinds the drivers cannot survive are refused, not sent; what MariaDB's runs is given to it
     // as its server reads it.
     if (m_session->isMysqlFamily()) {
@@ -368,39 +426,58 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
     // is asked first whether the session holds a transaction, and whether it failed (PostgreSQL
     // then ends it with a rollback, however it was asked to end).
     const bool asked = m_session->isPostgres() || m_session->isMysqlFamily();
-    const TransactionState ending = asked && m_transaction == Transaction::None && commitsTransaction(words)
-                                        ? transactionState()
-                                        : TransactionState::Open;
+    TransactionState ending = TransactionState::Open;
+    if (asked && m_transaction == Transaction::None && commitsTransaction(words)) {
+        // Known without asking where what ran since the last answer decided it (a plain BEGIN);
+        // where MariaDB's session may have begun one itself (autocommit off), the session says.
+        const std::optional<TransactionState> known = stateWithoutAsking();
+        ending = known && *known != TransactionState::Unknown ? *known : transactionState();
+    }
     if (ending == TransactionState::None)
         raise(adoErr::ErrorsInCommand, odbcSource, NoTransactionToCommitMessage);
+    const bool postgres = m_session->isPostgres();
+    const std::optional<TransactionState> before = stateWithoutAsking();
+    const bool mayBeInTransaction = m_transaction != Transaction::None || !before || mayHoldTransaction(*before);
     // Until it has run, and where it fails, any statement may have changed the transaction.
     const bool changedBefore = std::exchange(m_transactionMayHaveChanged, true);
     OdbcHandle statement = m_session->newStatement();
     auto bound = std::make_unique<OdbcParameters>();
     bound->bind(statement, parameters, m_session->writesNarrowOutputs());
+    m_textSent = true;
+    // The text is one statement as the server reads it: the reading above, in the session's quoting,
+    // has refused any other. It runs directly: PostgreSQL's driver gives a prepared statement a name
+    // on the server and drops it with a DEALLOCATE of its own, one more statement in the user's
+    // session. Only where a transaction may be open and the driver undoes a failed statement alone
+    // is it prepared: run directly, the driver sends its savepoint in one message with the text, a
+    // syntax error then fails the savepoint too, and the driver rolls the whole transaction back.
     SQLRETURN rc;
-    if (statements == StatementsEnum::adStatementsOne && m_session->isPostgres() && !isPlainTransactionControl(words)) {
-        // Prepared on the server, the text is parsed as exactly one statement: the server itself
-        // refuses, in its own words, a second one that the reading above did not see.
+    if (postgres && m_driverSavepoints && statements == StatementsEnum::adStatementsOne && !isPlainTransactionControl(words)
+        && mayBeInTransaction) {
         statement.check(SQLPrepareW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sent)), SQL_NTS));
         rc = SQLExecute(statement.get());
-        if (rc != SQL_NO_DATA)
-            statement.check(rc);
     } else {
         rc = SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sent)), SQL_NTS);
-        if (rc != SQL_NO_DATA)
-            statement.check(rc);
     }
+    if (rc != SQL_NO_DATA)
+        statement.check(rc);
     failIfNoTransaction(statement, rc);
     if (type != adCmdStoredProc && leavesTransactionAsItWas(words))
         m_transactionMayHaveChanged = changedBefore;
     if (ending == TransactionState::Failed)
         raise(adoErr::ErrorsInCommand, odbcSource, FailedTransactionRolledBackMessage);
+    // What a plain BEGIN or a plain end leaves is known without asking the session.
+    if (type != adCmdStoredProc && m_transaction == Transaction::None) {
+        if (opensTransaction(words, postgres))
+            knowTransactionState(TransactionState::Open);
+        else if (postgres && closesPostgresTransaction(words))
+            knowTransactionState(TransactionState::None);
+    }
     // PostgreSQL's driver, rolling back a failed statement alone (its default), releases the savepoint
-    // it set for the last statement before the next one; after a COMMIT or ROLLBACK … AND CHAIN that
-    // savepoint is gone with the transaction, the release fails and the driver rolls the chained
-    // transaction back. Asking the server now (by setting a savepoint) has the driver forget it.
-    if (m_session->isPostgres() && m_transaction == Transaction::None && endsTransaction(words))
+    // it set for the last statement before the next one; after a COMMIT or ROLLBACK … AND CHAIN (or a
+    // ROLLBACK TO an earlier savepoint) that savepoint is gone, the release fails and the driver rolls
+    // the transaction back. Asking the server now (by setting a savepoint) has the driver forget it.
+    // A plain end leaves no transaction, and the driver then sets no savepoint.
+    if (postgres && m_transaction == Transaction::None && endsTransaction(words) && !closesPostgresTransaction(words))
         transactionState();
     const bool counts = type != adCmdStoredProc && words.changesRows();
     return std::make_unique<OdbcRowSource>(m_session, std::move(statement), std::move(bound),
@@ -421,6 +498,7 @@ std::unique_ptr<RowSource> OdbcConnection::runFunction(const QString &select, QL
     // A MariaDB function's settings end with it: the session's stay as they were.
     // The first marker of the call was the return value's; the others bind as they stand.
     QList<Parameter> arguments = parameters.mid(1);
+    m_textSent = true;
     OdbcHandle statement = m_session->newStatement();
     auto bound = std::make_unique<OdbcParameters>();
     bound->bind(statement, arguments, m_session->writesNarrowOutputs());
@@ -443,7 +521,7 @@ std::unique_ptr<RowSource> OdbcConnection::runFunction(const QString &select, QL
 std::optional<QList<ColumnInfo>> OdbcConnection::describe(const QString &text)
 {
     const SqlDialect reading = dialect();
-    const StatementWords words(text, readerOf(reading, sessionQuoting(reading)));
+    const StatementWords words = sessionWords(text, reading);
     QString sql = singleStatement(text, reading, words);
     if (m_session->isMysqlFamily() && sql.size() == text.size())
         sql = mariadbTextAsRun(sql, words, odbcSource);
@@ -463,6 +541,12 @@ std::optional<QList<ColumnInfo>> OdbcConnection::describe(const QString &text)
     if (count == 0)
         return QList<ColumnInfo>();
     return OdbcRowSource::describePrepared(m_session, std::move(statement));
+}
+
+void OdbcConnection::knowTransactionState(TransactionState state)
+{
+    m_transactionMayHaveChanged = false;
+    keepTransactionState(state);
 }
 
 TransactionState OdbcConnection::askTransactionState()
@@ -496,6 +580,11 @@ TransactionState OdbcConnection::askTransactionState()
     return m_transaction == Transaction::None ? TransactionState::None : TransactionState::Open;
 }
 
+bool OdbcConnection::asksDatabaseForTransaction() const
+{
+    return m_session->isPostgres() || m_session->isMysqlFamily();
+}
+
 std::optional<TransactionState> OdbcConnection::stateWithoutAsking() const
 {
     if (m_transactionMayHaveChanged)
@@ -519,7 +608,7 @@ bool OdbcConnection::beginWithoutWrites(const QString &text)
     if (m_transaction != Transaction::None || !(postgres || m_session->isMysqlFamily()))
         return false;
     const SqlDialect reading = dialect();
-    if (controlsTransaction(StatementWords(text, SqlReader(reading, sessionQuoting(reading)))))
+    if (controlsTransaction(sessionWords(text, reading)))
         return false;
     // PostgreSQL refuses, inside a read-only transaction block, every write and every COMMIT a
     // procedure would make. MariaDB's read-only session refuses every write, also of a procedure

@@ -5,6 +5,7 @@
 #include "platform/ado/ProviderConnection.h"
 #include "platform/ado/SourceText.h"
 #include "platform/ado/SqlReader.h"
+#include "platform/ado/StatementWords.h"
 
 #include <memory>
 #include <optional>
@@ -13,7 +14,6 @@ namespace ado {
 
 class OdbcHandle;
 class OdbcSession;
-class StatementWords;
 
 // What a COMMIT that committed nothing reports instead of success.
 inline const QString NoTransactionToCommitMessage =
@@ -45,6 +45,7 @@ public:
     void setCommandTimeout(int seconds) override;
     Variant lastInsertIdentity() override;
     ConnectionIdentity identity() const override;
+    std::optional<QStringList> primaryKey(const QString &schema, const QString &table) override;
     // How the connection's database reads quotes and comments.
     SqlDialect dialect() const;
     // How the session reads quoted parts now (its sql_mode, its standard_conforming_strings).
@@ -54,6 +55,8 @@ public:
     bool beginWithoutWrites(const QString &text) override;
     void endWithoutWrites() override;
     bool refusedAsWrite(const ComError &error) const override;
+    bool lastTextWasSent() const override { return m_textSent; }
+    bool asksDatabaseForTransaction() const override;
 
 protected:
     // The database's answer for PostgreSQL and MariaDB (a transaction begun by a statement such as
@@ -80,6 +83,11 @@ private:
     // The session's reading of a text: its database's quoting, and the executable comments its
     // server runs.
     SqlReader readerOf(SqlDialect reading, const SessionQuoting &quoting) const;
+    // The text read as the session reads it now, the session asked for its quoting only where
+    // that may have changed since it last said and the text reads otherwise with it.
+    StatementWords sessionWords(const QString &text, SqlDialect reading) const;
+    // The session's transaction is known to be `state` after the statement that just ran.
+    void knowTransactionState(TransactionState state);
 
     std::shared_ptr<OdbcSession> m_session;
     // The caller's transaction: none, one of its own (the driver out of autocommit), or a savepoint
@@ -89,6 +97,11 @@ private:
     // Whether a statement run since the database last answered may have begun or ended a
     // transaction (a new session holds none).
     bool m_transactionMayHaveChanged = false;
+    // Whether the last run's text reached the driver (lastTextWasSent).
+    bool m_textSent = false;
+    // PostgreSQL's driver sets a savepoint of its own before each statement inside a transaction,
+    // to undo a failed statement alone (its error handling as the connection sets it).
+    bool m_driverSavepoints = false;
     // How beginWithoutWrites kept the text from writing, for endWithoutWrites to undo.
     enum class WithoutWrites { No, ReadOnlyBlock, ReadOnlySession };
     WithoutWrites m_withoutWrites = WithoutWrites::No;

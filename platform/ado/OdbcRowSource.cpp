@@ -8,7 +8,6 @@
 #include "platform/com/ComError.h"
 
 #include <QDate>
-#include <QHash>
 
 #include <cmath>
 #include <limits>
@@ -158,7 +157,6 @@ void OdbcRowSource::describe()
     SQLHSTMT st = m_statement.get();
     SQLSMALLINT count = 0;
     m_statement.check(SQLNumResultCols(st, &count));
-    QHash<QString, QStringList> keys;
     for (int i = 1; i <= count; ++i) {
         SQLWCHAR name[256] = {0};
         SQLSMALLINT nameLength = 0, sqlType = 0, digits = 0, nullable = SQL_NULLABLE_UNKNOWN;
@@ -200,18 +198,21 @@ void OdbcRowSource::describe()
         if (!c.baseTableName.isEmpty() && !c.autoIncrement)
             c.attributes |= numberAttribute(st, i, SQL_DESC_UPDATABLE, SQL_ATTR_READWRITE_UNKNOWN) == SQL_ATTR_READONLY
                 ? 0 : adFldUpdatable;
-        if (m_session && !c.baseTableName.isEmpty()) {
-            const QString table = c.baseSchemaName + QLatin1Char('\n') + c.baseTableName;
-            auto found = keys.find(table);
-            if (found == keys.end())
-                found = keys.insert(table, m_session->primaryKey(QString(), c.baseSchemaName, c.baseTableName));
-            c.keyColumn = found->contains(c.baseColumnName);
-            c.baseKeySize = int(found->size());
-            if (c.keyColumn)
-                c.attributes |= adFldKeyColumn;
-        }
+        c.keyToLookUp = m_session && !c.baseTableName.isEmpty();
         m_columns.append(c);
         m_sqlTypes.push_back(sqlType);
+    }
+    // A server's drivers ask for a key with a statement in this same session, which would change
+    // what the session then says of the user's statement (FOUND_ROWS(), SHOW WARNINGS) and cost a
+    // statement for every query: there the key is asked when a write or a caller first needs it.
+    // Any other driver reads it now, before a caller's transaction may begin: SQLite's driver
+    // reading its catalog inside a transaction would hold the file's read lock until the
+    // transaction ends, and no other session could write meanwhile.
+    if (m_session && !m_session->isPostgres() && !m_session->isMysqlFamily()) {
+        const std::shared_ptr<OdbcSession> session = m_session;
+        markKeyColumns(m_columns, [&session](const QString &schema, const QString &table) {
+            return session->primaryKey(QString(), schema, table);
+        });
     }
 }
 

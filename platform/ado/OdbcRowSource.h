@@ -17,7 +17,8 @@ class OdbcRowSource : public RowSource
 {
 public:
     // statement has been executed. Moves to its first result with columns (adding up the rows
-    // changed by those before); when `session` is given, key columns are looked up.
+    // changed by those before); when `session` is given, the columns of a base table are marked
+    // for their key to be looked up when first needed (ColumnInfo::keyToLookUp).
     // `outputs`, when given, receives the output parameters' values once the rows are read,
     // so it must outlive the reading.
     OdbcRowSource(std::shared_ptr<OdbcSession> session, OdbcHandle statement,

@@ -142,7 +142,8 @@ bool OdbcSession::runsSeveralStatements() const
     return true;
 }
 
-QStringList OdbcSession::primaryKey(const QString &catalog, const QString &schema, const QString &table) const
+std::optional<QStringList> OdbcSession::primaryKey(const QString &catalog, const QString &schema,
+                                                   const QString &table) const
 {
     QStringList columns;
     if (!supports(SQL_API_SQLPRIMARYKEYS))
@@ -163,6 +164,7 @@ QStringList OdbcSession::primaryKey(const QString &catalog, const QString &schem
             columns << c.second;
     } catch (const ComError &) {
         // A driver that cannot say leaves the key unknown.
+        return std::nullopt;
     }
     return columns;
 }

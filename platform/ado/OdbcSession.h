@@ -38,6 +38,9 @@ public:
     // A statement of the user's that may change the session's settings is about to run: they are
     // read again when next asked.
     void sessionSettingsMayChange() { m_sessionSettingRead = false; }
+    // Whether knownIdentity() holds the session setting as the session has it now (none has run
+    // since it was read that may have changed it).
+    bool sessionSettingKnown() const { return m_sessionSettingRead; }
     bool supports(SQLUSMALLINT function) const;
     // The catalog that an unrestricted catalog argument stands for: the connection's current
     // catalog where the database keeps its objects in catalogs and has no schemas (a database
@@ -68,8 +71,9 @@ public:
     // layer's own, as the driver reports its settings for the connection.
     bool driverTypeSettingsAreDefault() const { return m_defaultTypeSettings; }
     void setDriverTypeSettingsAreDefault(bool value) { m_defaultTypeSettings = value; }
-    // The primary-key columns of a table in key order (empty when none or not reported).
-    QStringList primaryKey(const QString &catalog, const QString &schema, const QString &table) const;
+    // The primary-key columns of a table in key order (empty when none or not reported); nullopt
+    // when the driver failed to answer.
+    std::optional<QStringList> primaryKey(const QString &catalog, const QString &schema, const QString &table) const;
 
     // Catalog lists read while a transaction runs, kept by their query (keptCatalogQuery): a pass
     // over a whole database asks for the same list (its tables, its relations) more than once, and

@@ -90,6 +90,13 @@ std::optional<QString> protocolKeepingFailedTransaction(const ConnectionString &
     return protocol.left(dash) + QStringLiteral("-0");
 }
 
+bool rollsBackStatementAlone(const ConnectionString &settings)
+{
+    const QString protocol = settings.value(QStringLiteral("Protocol")).trimmed();
+    const qsizetype dash = protocol.lastIndexOf(QLatin1Char('-'));
+    return dash < 0 || protocol.mid(dash + 1).trimmed() == QLatin1String("2");
+}
+
 bool postgresTypeSettingsAreDefault(const ConnectionString &settings)
 {
     // A setting the driver did not report is not known to be at its default.

@@ -35,6 +35,9 @@ ConnectionString postgresDriverSettings(const OdbcSession &session, const QStrin
 // every statement in it until the user ends it, and then rolls it back. nullopt where the setting
 // stays as it is.
 std::optional<QString> protocolKeepingFailedTransaction(const ConnectionString &settings);
+// Whether the driver, as the settings set its error handling, wraps each statement inside a
+// transaction in a savepoint of its own to undo a failed statement alone (its default, "-2").
+bool rollsBackStatementAlone(const ConnectionString &settings);
 
 // Whether the settings leave everything that changes how the driver describes types or lists
 // tables, columns and indexes at its defaults (yes/no columns as Booleans): then the catalog read

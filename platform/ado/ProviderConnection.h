@@ -12,6 +12,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -72,6 +73,12 @@ public:
     virtual Variant lastInsertIdentity() = 0;
     // What the session reaches and how it reads a text now.
     virtual ConnectionIdentity identity() const = 0;
+    // The primary-key columns of a table in key order (empty when it has none or the driver does
+    // not tell); nullopt when the session could not answer, so that it is asked again later.
+    virtual std::optional<QStringList> primaryKey(const QString & /*schema*/, const QString & /*table*/)
+    {
+        return QStringList();
+    }
 
     // The session's transaction as the database answers now; kept as lastTransactionState().
     TransactionState transactionState()
@@ -97,6 +104,14 @@ public:
         return transactionState();
     }
 
+    // Whether transactionState() is the database's own answer (a question the session answered),
+    // so that an answer other than Unknown also says that the session is alive.
+    virtual bool asksDatabaseForTransaction() const { return false; }
+    // Whether the text of the last run reached the database: false where it was refused before it
+    // was sent (several statements, a kind the driver cannot survive), so that the session is as
+    // it was before the run.
+    virtual bool lastTextWasSent() const { return true; }
+
     // A text that must write nothing (run again after its first run was cut off) runs between
     // these two, the database itself refusing any write of it: beginWithoutWrites is false where
     // the database cannot promise that for the text (nothing is then changed, and the text is not
@@ -107,6 +122,9 @@ public:
     virtual bool refusedAsWrite(const ComError & /*error*/) const { return false; }
 
 protected:
+    // Keeps what the session's transaction is known to be without asking (after a statement that
+    // decides it whatever the session held before).
+    void keepTransactionState(TransactionState state) { m_lastTransactionState = state; }
     // Asks the database; a provider that cannot ask reports the transactions it began itself.
     virtual TransactionState askTransactionState() { return TransactionState::None; }
     // The session's transaction where it is known without asking the database; nullopt where the

@@ -21,6 +21,16 @@ bool sameNames(const QList<ColumnInfo> &a, const QList<ColumnInfo> &b)
 
 } // namespace
 
+void RecordsetData::lookUpKeys()
+{
+    if (!connection.isOpen())
+        return;
+    ProviderConnection &provider = connection.provider();
+    markKeyColumns(columns, [&provider](const QString &schema, const QString &table) {
+        return provider.primaryKey(schema, table);
+    });
+}
+
 void RecordsetData::indexNames()
 {
     // A catalog read opens record sets of the same few column lists for table after table (a

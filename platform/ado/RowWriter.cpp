@@ -113,7 +113,10 @@ private:
 
 } // namespace
 
-RowWriter::RowWriter(RecordsetData &data) : m_data(data), m_provider(data.connection.provider()) {}
+RowWriter::RowWriter(RecordsetData &data) : m_data(data), m_provider(data.connection.provider())
+{
+    m_data.lookUpKeys();
+}
 
 bool RowWriter::writable(const RecordsetData &d)
 {

@@ -1,5 +1,7 @@
 #include "platform/ado/StatementWords.h"
 
+#include <algorithm>
+
 #include "platform/ado/SqliteStatementEnd.h"
 
 namespace ado {
@@ -22,6 +24,18 @@ StatementWords::StatementWords(const QString &sql, const SqlReader &reader) : m_
         const QStringView rest = QStringView(sql).mid(last.begin);
         m_endsInLineComment = !rest.startsWith(QLatin1String("/*"));
     }
+}
+
+bool StatementWords::readsAlike(const StatementWords &other) const
+{
+    const auto samePlaces = [](const std::vector<SqlPiece> &a, const std::vector<SqlPiece> &b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SqlPiece &x, const SqlPiece &y) {
+            return x.part == y.part && x.closed == y.closed && x.continued == y.continued && x.begin == y.begin
+                && x.end == y.end && x.quote == y.quote;
+        });
+    };
+    return m_sql == other.m_sql && m_endsInLineComment == other.m_endsInLineComment
+        && samePlaces(m_words, other.m_words) && samePlaces(m_executableMarks, other.m_executableMarks);
 }
 
 QString StatementWords::at(qsizetype i) const

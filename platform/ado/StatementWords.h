@@ -50,6 +50,9 @@ public:
     qsizetype firstStatementEnd() const;
     // Whether words other than ";" follow the first statement's end.
     bool holdsSeveralStatements() const;
+    // Whether another reading of the same text finds the same words, quoted parts and statement
+    // ends in the same places (the values of quoted texts may differ).
+    bool readsAlike(const StatementWords &other) const;
     // The reading the words were read with.
     const SqlReader &reader() const { return m_reader; }
     // The place in the text of the word at i.

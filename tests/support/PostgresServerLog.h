@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 class PostgresServerLog
 {
@@ -49,12 +50,31 @@ public:
     };
     Counts counts() const
     {
+        Counts out;
+        if (!read(out, nullptr))
+            return {-1, -1};
+        return out;
+    }
+    // The texts of the statements logged (a prepared one's as executed), in the order run; a
+    // statement of several lines by its first.
+    QStringList statements() const
+    {
+        Counts counted;
+        QStringList texts;
+        if (!read(counted, &texts))
+            return {QStringLiteral("<no log>")};
+        return texts;
+    }
+
+private:
+    bool read(Counts &out, QStringList *texts) const
+    {
         static const QRegularExpression line(QStringLiteral(R"(\[(\d+)\] LOG:  (.*)$)"));
         static const QRegularExpression authorized(QStringLiteral(R"(^connection authorized: .*\bdatabase=(\S+))"));
-        Counts out;
+        static const QRegularExpression statement(QStringLiteral(R"(^(?:statement|execute [^:]*): (.*)$)"));
         QFile file(m_log);
         if (!file.open(QIODevice::ReadOnly) || !file.seek(m_start))
-            return {-1, -1};
+            return false;
         QSet<QString> sessions; // the server processes of the database's connections
         while (!file.atEnd()) {
             const QRegularExpressionMatch m = line.match(QString::fromUtf8(file.readLine()).trimmed());
@@ -67,15 +87,18 @@ public:
                     sessions.insert(m.captured(1));
                     ++out.connections;
                 }
-            } else if (sessions.contains(m.captured(1))
-                       && (message.startsWith(QLatin1String("statement: ")) || message.startsWith(QLatin1String("execute ")))) {
+            } else if (sessions.contains(m.captured(1))) {
+                const QRegularExpressionMatch run = statement.match(message);
+                if (!run.hasMatch())
+                    continue;
                 ++out.statements;
+                if (texts)
+                    texts->append(run.captured(1).trimmed());
             }
         }
-        return out;
+        return true;
     }
 
-private:
     // Changes the database's setting; whether the server logs connections.
     bool alter(const QString &setting)
     {

@@ -14,8 +14,9 @@ bool answers(ado::Connection &connection, ado::TransactionState &state)
 {
     state = connection.provider().transactionState();
     // Only the server itself says that a transaction failed; a failed transaction refuses the
-    // catalog question below.
-    if (state == ado::TransactionState::Failed)
+    // catalog question below. A database that answered the question is there.
+    if (state == ado::TransactionState::Failed
+        || (state != ado::TransactionState::Unknown && connection.provider().asksDatabaseForTransaction()))
         return true;
     try {
         // Any catalog question goes to the server; one whose answer is small does.
@@ -59,6 +60,9 @@ void noteTransaction(ado::Connection &connection)
 
 void afterFailure(ado::Connection &connection, const ComError &error)
 {
+    // A text refused before it was sent left the session as it was: there is nothing to ask.
+    if (connection.isOpen() && !connection.provider().lastTextWasSent())
+        throw error;
     // What the session held when it last answered: after the previous command.
     const ado::TransactionState before =
         connection.isOpen() ? connection.provider().lastTransactionState() : ado::TransactionState::None;

@@ -6,6 +6,7 @@
 #include "platform/ado/OdbcConnection.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
 #include "tests/generator/ui/query/ResultsGridDriving.h"
+#include "tests/support/MariadbSessionLog.h"
 #include "tests/support/PostgresServerLog.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/RawRows.h"
@@ -16,47 +17,6 @@
 #include <optional>
 
 namespace {
-
-// What MariaDB's general log holds for one session: its statements, run directly or prepared and
-// executed (MariaDB's driver prepares each). The log is on while the object lives.
-class MariadbSessionLog
-{
-public:
-    explicit MariadbSessionLog(const QString &server)
-    {
-        m_admin.open(server);
-        m_output = rawOdbcRows(server, QStringLiteral("SELECT @@GLOBAL.log_output")).value(0);
-        m_admin.execute(QStringLiteral("SET GLOBAL log_output = 'TABLE'"));
-        m_admin.execute(QStringLiteral("SET GLOBAL general_log = 1"));
-    }
-    ~MariadbSessionLog()
-    {
-        try {
-            m_admin.execute(QStringLiteral("SET GLOBAL general_log = 0"));
-            m_admin.execute(QStringLiteral("SET GLOBAL log_output = '%1'").arg(m_output));
-        } catch (const ComError &) {
-            // A server gone by the end of the test keeps no log setting to put back.
-        }
-    }
-    MariadbSessionLog(const MariadbSessionLog &) = delete;
-    MariadbSessionLog &operator=(const MariadbSessionLog &) = delete;
-
-    int statements(const QString &session)
-    {
-        ado::Recordset rs;
-        rs.open(QStringLiteral("SELECT COUNT(*) FROM mysql.general_log WHERE thread_id = %1 "
-                               "AND command_type IN ('Query', 'Execute')")
-                    .arg(session.toLongLong()),
-                m_admin, ado::adOpenStatic);
-        const int count = int(rs.field(0).toLong());
-        rs.close();
-        return count;
-    }
-
-private:
-    ado::Connection m_admin;
-    QString m_output;
-};
 
 // The first values of a query's rows on cn.
 QStringList rawRows(ado::Connection &cn, const QString &sql)
@@ -250,3 +210,56 @@ TEST_F(QuerySessionAnswers, EachStatementTheUserRunsCostsTheServerWhatTheTextCos
         EXPECT_EQ(run(child, QStringLiteral("ROLLBACK")), "Query executed successfully.");
     }
 }
+
+// The rows of a query over a table can be edited in the grid; showing them asks the server nothing
+// in the user's session, so what the session then says (FOUND_ROWS(), SHOW WARNINGS) is of the
+// user's query. The table's key is asked when a row is first written, and the write finds the row
+// by it, as before: a row another session changed in a column the grid does not write is found.
+TEST_F(QuerySessionAnswers, OnMariadbAQueryOverATableLeavesTheSessionsAnswersToTheUser)
+{
+    const QString my = mariadbOdbcConnectionString();
+    if (my.isEmpty())
+        GTEST_SKIP() << "no MariaDB server";
+    ServerTestDatabase database(my, QStringLiteral("kavo_sa_"), false);
+    ado::Connection server;
+    server.open(database.connection());
+    server.execute(QStringLiteral("CREATE TABLE t (a INT PRIMARY KEY, b VARCHAR(5), c INT)"));
+    server.execute(QStringLiteral("INSERT INTO t VALUES (1, 'x', 0), (2, 'y', 0), (3, 'z', 0)"));
+    frmDemo *child = openChild(database.connection());
+    ASSERT_TRUE(child);
+    for (const bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction ? "in a transaction" : "outside a transaction");
+        if (inTransaction) {
+            EXPECT_EQ(run(child, QStringLiteral("START TRANSACTION")), "Query executed successfully.");
+        }
+        EXPECT_EQ(rows(child, QStringLiteral("SELECT SQL_CALC_FOUND_ROWS a FROM t ORDER BY a LIMIT 1")),
+                  QStringList{"1"});
+        EXPECT_EQ(rows(child, QStringLiteral("SELECT FOUND_ROWS()")), QStringList{"3"});
+
+        EXPECT_EQ(rows(child, QStringLiteral("SELECT a, a / 0 FROM t WHERE a = 1")), QStringList{"1|NULL"});
+        QStringList warnings = rows(child, QStringLiteral("SHOW WARNINGS"));
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_TRUE(warnings[0].contains(QLatin1String("1365"))) << warnings[0].toStdString();
+        EXPECT_EQ(rows(child, QStringLiteral("SELECT a FROM t WHERE b = 1 OR a = 1")), QStringList{"1"});
+        warnings = rows(child, QStringLiteral("SHOW WARNINGS"));
+        EXPECT_FALSE(warnings.isEmpty());
+        for (const QString &warning : warnings)
+            EXPECT_TRUE(warning.contains(QLatin1String("1292"))) << warning.toStdString();
+        if (inTransaction) {
+            EXPECT_EQ(run(child, QStringLiteral("ROLLBACK")), "Query executed successfully.");
+        }
+    }
+
+    EXPECT_EQ(rows(child, QStringLiteral("SELECT a, b FROM t ORDER BY a")), (QStringList{"1|x", "2|y", "3|z"}));
+    server.execute(QStringLiteral("UPDATE t SET c = 7 WHERE a = 2"));
+    messages.clear();
+    typeInCell(child->resultsGrid(), 1, 1, QStringLiteral("q"));
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    EXPECT_EQ(rawOdbcRows(database.connection(), QStringLiteral("SELECT CONCAT(a, b, c) FROM t ORDER BY a")),
+              (QStringList{"1x0", "2q7", "3z0"}));
+    // The next edit of the same rows finds its row by the key already asked.
+    typeInCell(child->resultsGrid(), 2, 1, QStringLiteral("w"));
+    EXPECT_EQ(rawOdbcRows(database.connection(), QStringLiteral("SELECT CONCAT(a, b, c) FROM t ORDER BY a")),
+              (QStringList{"1x0", "2q7", "3w0"}));
+}
+

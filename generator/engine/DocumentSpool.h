@@ -25,11 +25,14 @@ public:
     void truncate(qsizetype size);
     // The whole text. Safe from another thread while the owner waits.
     QByteArray text() const;
+    // The length bytes at offset, appended to to.
+    void appendPart(QByteArray &to, qsizetype offset, qsizetype length) const;
 
 private:
     bool spooling();
 
     std::unique_ptr<QTemporaryFile> m_file;
+    mutable std::unique_ptr<QFile> m_reader; // reads parts back, the writer's place left as it is
     bool m_fileFailed = false;
     QByteArray m_memory; // the text where no file could be made
     qsizetype m_size = 0;

@@ -143,7 +143,9 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
         // The document is parsed on a worker thread while it is rendered and while the run plans
         // its files; the first file that needs the tree waits for it. A run that stops before
         // then drops the parse.
-        m_documentParse = std::make_unique<ProjectDocumentParse>();
+        std::optional<xml::ContentFilter> filter = globalDocumentFilter();
+        m_documentFiltered = filter.has_value();
+        m_documentParse = std::make_unique<ProjectDocumentParse>(std::move(filter));
         struct ParseEnd
         {
             std::unique_ptr<ProjectDocumentParse> &parse;
@@ -208,7 +210,12 @@ void Generator::startRun(const QString &applicationFolder, const QString &deploy
     m_loadedTemplates.clear();
     m_newLineEnds = ProjectUsesNewLineEnds(projectName);
     m_tableElements.clear();
-    m_propertyElement = xml::CompactTree::null;
+    m_documentFiltered = false;
+    m_filteredTemplates.clear();
+    m_fullDocumentParsed = false;
+    m_fullDocument = xml::Document();
+    m_propertyText = TextRange();
+    m_tableTexts.clear();
     m_tableDocumentKey.clear();
     m_tableDocument = xml::Document();
 }
@@ -445,7 +452,12 @@ void Generator::GenerateCode(const QString &ApplicationFolder, const QString &Pr
             m_loadedTemplates[TemplateFileName].Load(TemplateFileName, std::nullopt);
         const Template &template_ = COMName ? packTemplate : m_loadedTemplates[TemplateFileName];
         const bool global = TableName == GlobalTableName;
-        const xml::Document &document = global ? parsedProjectDocument() : tableDocumentTree(TableName, connection);
+        // The run's document keeps only what the run's own global templates can reach.
+        const bool cutForTemplate = !COMName && m_filteredTemplates.count(TemplateFileName) > 0;
+        const xml::Document &document = !global                 ? tableDocumentTree(TableName, connection)
+                                        : cutForTemplate || parsedProjectDocument().parseError().failed()
+                                            ? parsedProjectDocument()
+                                            : fullProjectDocument();
         const QString path = outputPath(text(template_.DeploymentSubDir()), OutputFileName);
         if (path.isEmpty()) {
             m_refused = true;

@@ -18,6 +18,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <vector>
 
 class GenerationMonitor;
 class ProjectDocumentParse;
@@ -135,14 +137,25 @@ private:
     QList<RefusedObject> savedQueryListRefusals();
     void writeFile(const QString &outputName, const QString &tableName, const QString &connection,
                    const QString &templateFileName, const QString &subDir, int &counter, int total);
+    // Where the element rendered into out from start on will lie in the document's text, once
+    // out is handed over.
+    struct TextRange;
+    TextRange elementText(const QByteArray &out, qsizetype start) const;
     // Moves the text rendered since the last piece (out) to the document and its parse.
     void handOverDocumentPiece(QByteArray &out);
-    // The project document parsed, once per run.
+    // The project document parsed, once per run: during a run, only the part the run's global
+    // templates can reach (see globalDocumentFilter).
     const xml::Document &parsedProjectDocument();
+    // The whole project document parsed, for a template the run's document was not cut for.
+    const xml::Document &fullProjectDocument();
+    // What the run's global templates can reach of the objects in the project document, which
+    // is all the run's document keeps of them; none when one of them could reach anything (or
+    // does not compile: it then fails when its file is written). Compiles those templates.
+    std::optional<xml::ContentFilter> globalDocumentFilter();
     // Finds the property block and the Table elements in the parsed project document, once.
     void indexProjectDocument();
-    // The document one table file gets: the property block and the object's Table element
-    // copied from the parsed project document.
+    // The document one table file gets: the property block and the object's Table element,
+    // read again from the document's text.
     const xml::Document &tableDocumentTree(const QString &storedTableName, const QString &connection);
     // The template compiled once per run and applied to each of its files.
     XSLProcess &compiledTemplate(const class Template &template_, const QString &ApplicationFolder,
@@ -166,21 +179,34 @@ private:
     QString m_templateName;
     QString m_outputFileName;
 
+    // Where an element's text lies in the project document's text.
+    struct TextRange
+    {
+        qsizetype offset = -1;
+        qsizetype length = 0;
+    };
     struct TableElement
     {
         QString connection; // as encoded in the document
         QString qualifiedName;
-        xml::CompactTree::Node element; // in the parsed project document, copied when a file needs it
+        TextRange text;
     };
     bool m_documentParsed = false;
     xml::Document m_parsedDocument;
+    // The run's templates the parsed document was cut for (see globalDocumentFilter).
+    bool m_documentFiltered = false;
+    std::set<QString> m_filteredTemplates;
+    bool m_fullDocumentParsed = false;
+    xml::Document m_fullDocument;
+    // The text of the property block and of each Table element, in document order, as rendered.
+    TextRange m_propertyText;
+    std::vector<TextRange> m_tableTexts;
     // The parse that runs beside the rendering of the project document.
     std::unique_ptr<ProjectDocumentParse> m_documentParse;
     std::map<QString, std::unique_ptr<XSLProcess>> m_compiledTemplates; // by template file name
     std::map<QString, Template> m_loadedTemplates;                      // the run's template rows, by file name
     bool m_newLineEnds = false;                                         // the project's line ends, read once a run
     bool m_documentIndexed = false;
-    xml::CompactTree::Node m_propertyElement = xml::CompactTree::null;
     QHash<QString, QList<TableElement>> m_tableElements; // by object name
     // The last table document made: the templates of one object ask for it one after another.
     QString m_tableDocumentKey;

@@ -9,6 +9,7 @@
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/engine/GenerationMonitor.h"
 #include "generator/engine/ProjectDocumentParse.h"
+#include "generator/engine/XSLProcess.h"
 #include "generator/schema/DocumentLines.h"
 #include "generator/schema/Table.h"
 #include "generator/schema/TableLoader.h"
@@ -19,6 +20,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -55,8 +57,11 @@ void Generator::GenerateGlobalXMLFile()
 {
     withTrail(kClass + QStringLiteral("GenerateGlobalXMLFile"), [&] {
         m_projectDocument.clear();
+        m_tableTexts.clear();
         QByteArray out("<?xml version=\"1.0\"?>\r\n<Body>\r\n");
+        const qsizetype propertyStart = out.size();
         doc::appendText(out, RenderPropertyXML());
+        m_propertyText = elementText(out, propertyStart);
         handOverDocumentPiece(out);
         // The tables make up nearly all of the document: each goes on as soon as it is rendered,
         // so that the run never holds more than one table's text.
@@ -160,50 +165,77 @@ void Generator::appendObjectListXML(QByteArray &out, bool handOver)
         // Leaves the tables block out of the text when the run is cancelled.
         const auto dropTables = [&] {
             out.truncate(start);
-            if (handOver)
+            if (handOver) {
                 m_projectDocument.truncate(documentStart);
+                m_tableTexts.clear();
+            }
         };
         out += "<Tables>\r\n";
         int counter = 0;
-        // The selected tables load together, each kind of repository row read once for all.
-        const RepositoryStatement selection{
-            QStringLiteral(
-                " FROM tblTable INNER JOIN tblSelectedTable ON (tblTable.ProjectName = "
-                "tblSelectedTable.ProjectName) AND (tblTable.[Connection] = tblSelectedTable.[Connection]) "
-                "AND (tblTable.TableName = tblSelectedTable.TableName) WHERE (((tblTable.ProjectName) = ?))"),
-            {m_projectName}};
-        TableLoader loader(TableLoadScope::objects(
-            m_projectName,
-            QStringLiteral("SELECT tblTable.[Connection] AS [Connection], tblTable.TableName AS TableName") + selection));
-        std::vector<std::shared_ptr<Table>> tables;
+        const QString selection = QStringLiteral(
+            " FROM tblTable INNER JOIN tblSelectedTable ON (tblTable.ProjectName = "
+            "tblSelectedTable.ProjectName) AND (tblTable.[Connection] = tblSelectedTable.[Connection]) "
+            "AND (tblTable.TableName = tblSelectedTable.TableName) WHERE (((tblTable.ProjectName) = ?))");
+        struct Object
+        {
+            Variant connection, tableName;
+            qint64 row; // the repository's number of the object's row
+        };
+        std::vector<Object> objects;
         for (ado::Recordset rs = KavoGenGetRecordSet(
-                 QStringLiteral("SELECT tblTable.[Connection], tblTable.TableName, tblTable.TableType, tblTable.ProjectName")
-                 + selection);
-             !rs.eof(); rs.moveNext()) {
-            tables.push_back(std::make_shared<Table>());
-            loader.add(*tables.back(), rs.field(QStringLiteral("Connection")), rs.field(QStringLiteral("TableName")));
-        }
+                 {QStringLiteral("SELECT tblTable.[Connection], tblTable.TableName, tblTable.TableType, "
+                                 "tblTable.ProjectName, tblTable.rowid AS ObjectRow")
+                      + selection,
+                  {m_projectName}});
+             !rs.eof(); rs.moveNext())
+            objects.push_back({rs.field(QStringLiteral("Connection")), rs.field(QStringLiteral("TableName")),
+                               rs.field(QStringLiteral("ObjectRow")).toLongLong()});
         if (cancelled()) {
             dropTables();
             return;
         }
-        loader.load();
-        for (std::shared_ptr<Table> &table : tables) {
-            if (cancelled()) {
-                dropTables();
-                return;
+        // The tables load in batches, each kind of repository row read once for a batch: the
+        // run holds one batch of loaded tables, however many the project selects. A batch is
+        // the selection narrowed to its objects' rows.
+        constexpr size_t batchSize = 50;
+        const std::shared_ptr<const TableLoader::ProjectReads> projectReads = TableLoader::readProject(m_projectName);
+        for (size_t first = 0; first < objects.size(); first += batchSize) {
+            const size_t end = std::min(objects.size(), first + batchSize);
+            QString rows;
+            for (size_t i = first; i < end; ++i)
+                rows += (i == first ? QString() : QStringLiteral(",")) + QString::number(objects[i].row);
+            const RepositoryStatement batch{
+                QStringLiteral("SELECT tblTable.[Connection] AS [Connection], tblTable.TableName AS TableName") + selection
+                    + QStringLiteral(" AND tblTable.rowid IN (") + rows + QStringLiteral(")"),
+                {m_projectName}};
+            TableLoader loader(TableLoadScope::objects(m_projectName, batch), projectReads);
+            std::vector<std::shared_ptr<Table>> tables;
+            for (size_t i = first; i < end; ++i) {
+                tables.push_back(std::make_shared<Table>());
+                loader.add(*tables.back(), objects[i].connection, objects[i].tableName);
             }
-            ++counter;
-            setCurrentStatus(QStringLiteral("Processing Selected Table '") + table->QualifiedTableName() + QLatin1Char('\'')
-                             + kDots);
-            setPercentageComplete(m_selectedTableCount > 0
-                                      ? static_cast<qint16>(std::nearbyint(double(counter) / m_selectedTableCount * 100.0))
-                                      : qint16(0));
-            table->appendXML(out, m_projectName);
-            table.reset();
-            out += "\r\n";
-            if (handOver)
-                handOverDocumentPiece(out);
+            loader.load();
+            for (std::shared_ptr<Table> &table : tables) {
+                if (cancelled()) {
+                    dropTables();
+                    return;
+                }
+                ++counter;
+                setCurrentStatus(QStringLiteral("Processing Selected Table '") + table->QualifiedTableName()
+                                 + QLatin1Char('\'') + kDots);
+                setPercentageComplete(
+                    m_selectedTableCount > 0
+                        ? static_cast<qint16>(std::nearbyint(double(counter) / m_selectedTableCount * 100.0))
+                        : qint16(0));
+                const qsizetype tableStart = out.size();
+                table->appendXML(out, m_projectName);
+                if (handOver)
+                    m_tableTexts.push_back(elementText(out, tableStart));
+                table.reset();
+                out += "\r\n";
+                if (handOver)
+                    handOverDocumentPiece(out);
+            }
         }
         out += "</Tables>\r\n";
     });
@@ -338,6 +370,13 @@ std::optional<QString> Generator::selectedDeploymentFolder() const
     return text(project.field(QStringLiteral("DeploymentDir") + QString::number(index)));
 }
 
+Generator::TextRange Generator::elementText(const QByteArray &out, qsizetype start) const
+{
+    // The element ends at its last ">": the line end after it is not part of it.
+    const qsizetype end = out.lastIndexOf('>') + 1;
+    return {m_projectDocument.size() + start, std::max<qsizetype>(0, end - start)};
+}
+
 void Generator::handOverDocumentPiece(QByteArray &out)
 {
     if (out.isEmpty())
@@ -358,18 +397,63 @@ const xml::Document &Generator::parsedProjectDocument()
         if (m_documentParse) {
             m_parsedDocument = m_documentParse->finish([this] { return m_projectDocument.text(); });
         } else {
-            const QByteArray text = m_projectDocument.text();
-            bool given = false;
-            m_parsedDocument.loadCompactUtf8Pieces(
-                [&](QByteArray &piece) {
-                    piece = given ? QByteArray() : text;
-                    return !std::exchange(given, true);
-                },
-                [&] { return text; });
+            m_documentFiltered = false;
+            m_parsedDocument = fullProjectDocument();
         }
         m_documentParsed = true;
     }
     return m_parsedDocument;
+}
+
+const xml::Document &Generator::fullProjectDocument()
+{
+    if (m_documentParsed && !m_documentFiltered)
+        return m_parsedDocument;
+    if (!m_fullDocumentParsed) {
+        m_fullDocument = xml::Document();
+        const QByteArray text = m_projectDocument.text();
+        bool given = false;
+        m_fullDocument.loadCompactUtf8Pieces(
+            [&](QByteArray &piece) {
+                piece = given ? QByteArray() : text;
+                return !std::exchange(given, true);
+            },
+            [&] { return text; });
+        m_fullDocumentParsed = true;
+    }
+    return m_fullDocument;
+}
+
+std::optional<xml::ContentFilter> Generator::globalDocumentFilter()
+{
+    m_filteredTemplates.clear();
+    xml::ContentFilter filter;
+    filter.scope = {QByteArrayLiteral("Body"), QByteArrayLiteral("Tables"), QByteArrayLiteral("Table")};
+    // The run finds each object's element by these.
+    filter.names.read = {QByteArrayLiteral("TableName"), QByteArrayLiteral("ConnectionName"),
+                         QByteArrayLiteral("QualifiedTableName")};
+    std::set<QString> covered;
+    for (const SelectedTemplate &global : selectedTemplates(m_projectName, TemplateKinds::Global)) {
+        const QString &name = global.templateFileName;
+        std::optional<xml::ElementNames> names;
+        try {
+            if (!m_loadedTemplates.count(name)) {
+                Template loaded;
+                loaded.Load(name, std::nullopt);
+                m_loadedTemplates[name] = std::move(loaded);
+            }
+            names = compiledTemplate(m_loadedTemplates[name], m_applicationFolder, m_projectName).namesRead();
+        } catch (const std::exception &) {
+            // Such a template fails when its file is written, as it would have anyway.
+            return std::nullopt;
+        }
+        if (!names)
+            return std::nullopt;
+        filter.names.merge(*names);
+        covered.insert(name);
+    }
+    m_filteredTemplates = std::move(covered);
+    return filter;
 }
 
 void Generator::indexProjectDocument()
@@ -378,15 +462,11 @@ void Generator::indexProjectDocument()
     m_tableElements.clear();
     m_tableDocumentKey.clear();
     m_tableDocument = xml::Document();
-    m_propertyElement = xml::CompactTree::null;
     const xml::Document &document = parsedProjectDocument();
     const xml::CompactTree *tree = document.compactTree();
     if (document.parseError().failed() || !tree)
         return;
-    // The property block is /Body/Property; the objects are the elements of the first Tables.
-    const xml::CompactTree::Node body = tree->documentElement();
-    if (body != xml::CompactTree::null && tree->isElementNamed(body, QByteArrayLiteral("Body")))
-        m_propertyElement = tree->firstChildElement(body, QByteArrayLiteral("Property"));
+    // The objects are the elements of the first Tables, each rendered as one text of its own.
     const xml::CompactTree::Node tables = tree->firstElementNamed(QByteArrayLiteral("Tables"));
     if (tables == xml::CompactTree::null)
         return;
@@ -394,14 +474,18 @@ void Generator::indexProjectDocument()
         const xml::CompactTree::Node child = tree->firstChildElement(element, name);
         return child == xml::CompactTree::null ? QString() : QString::fromUtf8(tree->stringValue(child));
     };
+    size_t index = 0;
     for (xml::CompactTree::Node table = tree->firstChildElement(tables); table != xml::CompactTree::null;
-         table = tree->nextSiblingElement(table)) {
+         table = tree->nextSiblingElement(table), ++index) {
+        if (index >= m_tableTexts.size())
+            throw ComError(vbErr::Unspecified, QStringLiteral("Generator"),
+                           QStringLiteral("The project document holds more objects than the run rendered"));
         const xml::CompactTree::Node first = tree->firstChildElement(table);
         if (first == xml::CompactTree::null)
             continue;
         m_tableElements[QString::fromUtf8(tree->stringValue(first))].append(
             TableElement{childText(table, QByteArrayLiteral("ConnectionName")),
-                         childText(table, QByteArrayLiteral("QualifiedTableName")), table});
+                         childText(table, QByteArrayLiteral("QualifiedTableName")), m_tableTexts[index]});
     }
 }
 
@@ -413,21 +497,34 @@ const xml::Document &Generator::tableDocumentTree(const QString &storedTableName
     // its parse error instead of writing a file without the table.
     if (parsedProjectDocument().parseError().failed())
         return parsedProjectDocument();
-    if (m_propertyElement == xml::CompactTree::null && m_tableElements.isEmpty())
+    if (m_propertyText.offset < 0 && m_tableElements.isEmpty())
         throw ComError::standard(vbErr::ObjectVariableNotSet, QStringLiteral("Generator"));
     const QString key = storedTableName + QChar(0) + connection;
     if (key == m_tableDocumentKey)
         return m_tableDocument;
-    std::vector<xml::CompactTree::Node> nodes{m_propertyElement};
+    // The property block and the object's elements under one root, read from the text as it was
+    // rendered: the run keeps no object's tree longer than its files need it.
+    QByteArray text("<Body>");
+    if (m_propertyText.offset >= 0)
+        m_projectDocument.appendPart(text, m_propertyText.offset, m_propertyText.length);
     const QString encodedConnection = doc::documentText(connection);
     const QString encodedName = doc::documentText(storedTableName);
     // The document holds names in their encoded form ("&" as "%26"), and so does the index.
     for (const TableElement &element : m_tableElements.value(doc::documentText(GetObjectName(storedTableName)))) {
         if (connection.isEmpty()
             || (element.connection == encodedConnection && element.qualifiedName == encodedName))
-            nodes.push_back(element.element);
+            m_projectDocument.appendPart(text, element.text.offset, element.text.length);
     }
-    m_tableDocument = xml::Document::withCopies(QByteArrayLiteral("Body"), *parsedProjectDocument().compactTree(), nodes);
+    text += "</Body>";
+    m_tableDocumentKey.clear();
+    m_tableDocument = xml::Document();
+    bool given = false;
+    m_tableDocument.loadCompactUtf8Pieces(
+        [&](QByteArray &piece) {
+            piece = given ? QByteArray() : text;
+            return !std::exchange(given, true);
+        },
+        [&] { return text; });
     m_tableDocumentKey = key;
     return m_tableDocument;
 }

@@ -5,6 +5,8 @@
 // table goes the same way with a scope of that table.
 #pragma once
 
+#include "generator/core/DistinctObjectName.h"
+#include "generator/schema/ColumnDetails.h"
 #include "generator/schema/TableLoadScope.h"
 #include "generator/schema/Table.h"
 
@@ -12,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace ado {
@@ -21,7 +24,18 @@ class Recordset;
 class TableLoader
 {
 public:
-    explicit TableLoader(TableLoadScope scope);
+    // What every load of one project reads alike: a run that loads a project's objects in
+    // batches reads it once and gives it to each batch's loader.
+    struct ProjectReads
+    {
+        QString filePrefix;
+        DistinctObjectNames names;
+        std::shared_ptr<const ColumnDetails::Mappings> mappings;
+    };
+    static std::shared_ptr<const ProjectReads> readProject(const QString &projectName);
+
+    // reads: the project's reads when already made; a load without them makes its own.
+    explicit TableLoader(TableLoadScope scope, std::shared_ptr<const ProjectReads> reads = nullptr);
 
     // A table of the scope, loaded under this connection and (stored) name.
     void add(Table &table, const Variant &connection, const Variant &tableName);
@@ -52,6 +66,7 @@ private:
                     const std::function<void(Table &, const ado::Recordset &)> &each);
 
     TableLoadScope m_scope;
+    std::shared_ptr<const ProjectReads> m_reads;
     std::vector<Entry> m_entries;
     QHash<QString, Table *> m_byKey;
 };

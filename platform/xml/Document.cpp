@@ -42,9 +42,9 @@ const CompactTree *Document::compactTree() const
 }
 
 bool Document::loadCompactUtf8Pieces(const std::function<bool(QByteArray &)> &next,
-                                     const std::function<QByteArray()> &whole)
+                                     const std::function<QByteArray()> &whole, const ContentFilter *filter)
 {
-    std::shared_ptr<CompactTree> tree = XmlParser::parseCompactPieces(next, whole, m_error);
+    std::shared_ptr<CompactTree> tree = XmlParser::parseCompactPieces(next, whole, m_error, filter);
     keep(nullptr);
     if (tree) {
         m_compact = std::make_shared<Compact>();

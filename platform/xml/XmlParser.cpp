@@ -3,6 +3,7 @@
 #include "platform/xml/XmlParser.h"
 
 #include "platform/xml/CompactTree.h"
+#include "platform/xml/ElementNames.h"
 #include "platform/xml/LibXml.h"
 
 #include <libxml/parserInternals.h>
@@ -228,6 +229,102 @@ struct CompactBuild
     // The parser gives each name from its dictionary, always at the same address: the
     // tree's number of a name is found by that address.
     std::unordered_map<const xmlChar *, std::uint32_t> names;
+
+    // The part of the document kept (see ContentFilter); null: all of it.
+    const ContentFilter *filter = nullptr;
+    enum class Place : std::uint8_t {
+        Outside, // outside the scope elements: kept
+        Scope,   // a scope element: its content is filtered
+        Within,  // inside a scope element, without its text
+        Whole,   // inside a scope element, with all its content
+    };
+    struct Open
+    {
+        Place place;
+        int scopeDepth;   // how many names of the scope path lead here; -1: off the path
+        bool kept;        // started in the tree (a filtered element is started once something in it is kept)
+        std::uint32_t name;
+    };
+    std::vector<Open> open;
+    struct NameUse
+    {
+        bool walked = false;
+        bool read = false;
+    };
+    std::unordered_map<const xmlChar *, NameUse> uses;
+
+    NameUse useOf(const xmlChar *name)
+    {
+        auto known = uses.find(name);
+        if (known == uses.end()) {
+            const QByteArray text(reinterpret_cast<const char *>(name));
+            known = uses.emplace(name, NameUse{filter->names.walked.count(text) > 0, filter->names.read.count(text) > 0})
+                        .first;
+        }
+        return known->second;
+    }
+
+    // Starts the filtered elements that lead to a kept one.
+    void keepOpenElements()
+    {
+        size_t first = open.size();
+        while (first > 0 && !open[first - 1].kept)
+            --first;
+        for (; first < open.size(); ++first) {
+            tree->startElement(open[first].name);
+            open[first].kept = true;
+        }
+    }
+
+    void start(const xmlChar *localName, std::uint32_t name)
+    {
+        if (!filter) {
+            tree->startElement(name);
+            return;
+        }
+        const Open *parent = open.empty() ? nullptr : &open.back();
+        const Place parentPlace = parent ? parent->place : Place::Outside;
+        if (parentPlace == Place::Outside) {
+            const int depth = parent ? parent->scopeDepth : 0;
+            const auto &scope = filter->scope;
+            const bool onPath = depth >= 0 && size_t(depth) < scope.size()
+                                && scope[size_t(depth)] == reinterpret_cast<const char *>(localName);
+            const int scopeDepth = onPath ? depth + 1 : -1;
+            Place place = onPath && size_t(scopeDepth) == scope.size() ? Place::Scope : Place::Outside;
+            if (place == Place::Scope && useOf(localName).read)
+                place = Place::Whole;
+            tree->startElement(name);
+            open.push_back(Open{place, scopeDepth, true, name});
+            return;
+        }
+        if (parentPlace == Place::Whole) {
+            tree->startElement(name);
+            open.push_back(Open{Place::Whole, -1, true, name});
+            return;
+        }
+        const NameUse use = useOf(localName);
+        open.push_back(Open{use.read ? Place::Whole : Place::Within, -1, false, name});
+        if (use.read || use.walked)
+            keepOpenElements();
+    }
+
+    void end()
+    {
+        if (!filter) {
+            tree->endElement();
+            return;
+        }
+        const bool kept = open.back().kept;
+        open.pop_back();
+        if (kept)
+            tree->endElement();
+    }
+
+    void text(std::string_view text)
+    {
+        if (!filter || open.empty() || open.back().place == Place::Outside || open.back().place == Place::Whole)
+            tree->appendText(text);
+    }
 };
 
 CompactBuild &buildOf(void *ctx)
@@ -274,19 +371,19 @@ void onCompactStart(void *ctx, const xmlChar *localName, const xmlChar *prefix, 
         auto known = names.find(localName);
         if (known == names.end())
             known = names.emplace(localName, tree.nameNumber(reinterpret_cast<const char *>(localName))).first;
-        tree.startElement(known->second);
+        buildOf(ctx).start(localName, known->second);
     });
 }
 
 void onCompactEnd(void *ctx, const xmlChar *, const xmlChar *, const xmlChar *)
 {
-    building(ctx, [](CompactTree &tree) { tree.endElement(); });
+    building(ctx, [&](CompactTree &) { buildOf(ctx).end(); });
 }
 
 void onCompactText(void *ctx, const xmlChar *text, int length)
 {
-    building(ctx, [&](CompactTree &tree) {
-        tree.appendText(std::string_view(reinterpret_cast<const char *>(text), size_t(length)));
+    building(ctx, [&](CompactTree &) {
+        buildOf(ctx).text(std::string_view(reinterpret_cast<const char *>(text), size_t(length)));
     });
 }
 
@@ -308,7 +405,8 @@ void onCompactInstruction(void *ctx, const xmlChar *, const xmlChar *)
 } // namespace
 
 std::shared_ptr<CompactTree> XmlParser::parseCompactPieces(const std::function<bool(QByteArray &)> &next,
-                                                           const std::function<QByteArray()> &whole, ParseError &error)
+                                                           const std::function<QByteArray()> &whole, ParseError &error,
+                                                           const ContentFilter *filter)
 {
     lib::ensureInitialised();
     error = ParseError();
@@ -332,6 +430,7 @@ std::shared_ptr<CompactTree> XmlParser::parseCompactPieces(const std::function<b
     auto tree = std::make_shared<CompactTree>();
     CompactBuild build;
     build.tree = tree.get();
+    build.filter = filter;
     ctxt->_private = &build;
 
     ParseState state{&error};

@@ -214,8 +214,9 @@ void Generator::startRun(const QString &applicationFolder, const QString &deploy
     m_filteredTemplates.clear();
     m_fullDocumentParsed = false;
     m_fullDocument = xml::Document();
-    m_propertyText = TextRange();
-    m_tableTexts.clear();
+    m_propertyElement = xml::CompactTree::null;
+    m_recordedTables.clear();
+    m_recordedRanges.clear();
     m_tableDocumentKey.clear();
     m_tableDocument = xml::Document();
 }

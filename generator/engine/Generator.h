@@ -137,10 +137,6 @@ private:
     QList<RefusedObject> savedQueryListRefusals();
     void writeFile(const QString &outputName, const QString &tableName, const QString &connection,
                    const QString &templateFileName, const QString &subDir, int &counter, int total);
-    // Where the element rendered into out from start on will lie in the document's text, once
-    // out is handed over.
-    struct TextRange;
-    TextRange elementText(const QByteArray &out, qsizetype start) const;
     // Moves the text rendered since the last piece (out) to the document and its parse.
     void handOverDocumentPiece(QByteArray &out);
     // The project document parsed, once per run: during a run, only the part the run's global
@@ -154,8 +150,7 @@ private:
     std::optional<xml::ContentFilter> globalDocumentFilter();
     // Finds the property block and the Table elements in the parsed project document, once.
     void indexProjectDocument();
-    // The document one table file gets: the property block and the object's Table element,
-    // read again from the document's text.
+    // The document one table file gets: the property block and the object's Table element.
     const xml::Document &tableDocumentTree(const QString &storedTableName, const QString &connection);
     // The template compiled once per run and applied to each of its files.
     XSLProcess &compiledTemplate(const class Template &template_, const QString &ApplicationFolder,
@@ -179,17 +174,19 @@ private:
     QString m_templateName;
     QString m_outputFileName;
 
-    // Where an element's text lies in the project document's text.
-    struct TextRange
+    // Where an object's element, as the parse recorded it, lies among m_recordedTables.
+    struct RecordedRange
     {
-        qsizetype offset = -1;
+        qsizetype offset = 0;
         qsizetype length = 0;
     };
     struct TableElement
     {
         QString connection; // as encoded in the document
         QString qualifiedName;
-        TextRange text;
+        // In the parsed project document when it is whole, else as recorded.
+        xml::CompactTree::Node element = xml::CompactTree::null;
+        RecordedRange recorded;
     };
     bool m_documentParsed = false;
     xml::Document m_parsedDocument;
@@ -198,15 +195,17 @@ private:
     std::set<QString> m_filteredTemplates;
     bool m_fullDocumentParsed = false;
     xml::Document m_fullDocument;
-    // The text of the property block and of each Table element, in document order, as rendered.
-    TextRange m_propertyText;
-    std::vector<TextRange> m_tableTexts;
+    // Each object's element as the parse of a cut document read it, in document order: the
+    // object's files are made from it. Filled on the parse's thread until the parse ends.
+    DocumentSpool m_recordedTables;
+    std::vector<RecordedRange> m_recordedRanges;
     // The parse that runs beside the rendering of the project document.
     std::unique_ptr<ProjectDocumentParse> m_documentParse;
     std::map<QString, std::unique_ptr<XSLProcess>> m_compiledTemplates; // by template file name
     std::map<QString, Template> m_loadedTemplates;                      // the run's template rows, by file name
     bool m_newLineEnds = false;                                         // the project's line ends, read once a run
     bool m_documentIndexed = false;
+    xml::CompactTree::Node m_propertyElement = xml::CompactTree::null;
     QHash<QString, QList<TableElement>> m_tableElements; // by object name
     // The last table document made: the templates of one object ask for it one after another.
     QString m_tableDocumentKey;

@@ -57,11 +57,8 @@ void Generator::GenerateGlobalXMLFile()
 {
     withTrail(kClass + QStringLiteral("GenerateGlobalXMLFile"), [&] {
         m_projectDocument.clear();
-        m_tableTexts.clear();
         QByteArray out("<?xml version=\"1.0\"?>\r\n<Body>\r\n");
-        const qsizetype propertyStart = out.size();
         doc::appendText(out, RenderPropertyXML());
-        m_propertyText = elementText(out, propertyStart);
         handOverDocumentPiece(out);
         // The tables make up nearly all of the document: each goes on as soon as it is rendered,
         // so that the run never holds more than one table's text.
@@ -165,10 +162,8 @@ void Generator::appendObjectListXML(QByteArray &out, bool handOver)
         // Leaves the tables block out of the text when the run is cancelled.
         const auto dropTables = [&] {
             out.truncate(start);
-            if (handOver) {
+            if (handOver)
                 m_projectDocument.truncate(documentStart);
-                m_tableTexts.clear();
-            }
         };
         out += "<Tables>\r\n";
         int counter = 0;
@@ -196,7 +191,7 @@ void Generator::appendObjectListXML(QByteArray &out, bool handOver)
         }
         // The tables load in batches, each kind of repository row read once for a batch: the
         // run holds one batch of loaded tables, however many the project selects. A batch is
-        // the selection narrowed to its objects' rows.
+        // named by its objects' rows, found at once by their numbers.
         constexpr size_t batchSize = 50;
         const std::shared_ptr<const TableLoader::ProjectReads> projectReads = TableLoader::readProject(m_projectName);
         for (size_t first = 0; first < objects.size(); first += batchSize) {
@@ -205,9 +200,10 @@ void Generator::appendObjectListXML(QByteArray &out, bool handOver)
             for (size_t i = first; i < end; ++i)
                 rows += (i == first ? QString() : QStringLiteral(",")) + QString::number(objects[i].row);
             const RepositoryStatement batch{
-                QStringLiteral("SELECT tblTable.[Connection] AS [Connection], tblTable.TableName AS TableName") + selection
-                    + QStringLiteral(" AND tblTable.rowid IN (") + rows + QStringLiteral(")"),
-                {m_projectName}};
+                QStringLiteral("SELECT tblTable.[Connection] AS [Connection], tblTable.TableName AS TableName "
+                               "FROM tblTable WHERE tblTable.rowid IN (")
+                    + rows + QStringLiteral(")"),
+                {}};
             TableLoader loader(TableLoadScope::objects(m_projectName, batch), projectReads);
             std::vector<std::shared_ptr<Table>> tables;
             for (size_t i = first; i < end; ++i) {
@@ -227,10 +223,7 @@ void Generator::appendObjectListXML(QByteArray &out, bool handOver)
                     m_selectedTableCount > 0
                         ? static_cast<qint16>(std::nearbyint(double(counter) / m_selectedTableCount * 100.0))
                         : qint16(0));
-                const qsizetype tableStart = out.size();
                 table->appendXML(out, m_projectName);
-                if (handOver)
-                    m_tableTexts.push_back(elementText(out, tableStart));
                 table.reset();
                 out += "\r\n";
                 if (handOver)
@@ -370,13 +363,6 @@ std::optional<QString> Generator::selectedDeploymentFolder() const
     return text(project.field(QStringLiteral("DeploymentDir") + QString::number(index)));
 }
 
-Generator::TextRange Generator::elementText(const QByteArray &out, qsizetype start) const
-{
-    // The element ends at its last ">": the line end after it is not part of it.
-    const qsizetype end = out.lastIndexOf('>') + 1;
-    return {m_projectDocument.size() + start, std::max<qsizetype>(0, end - start)};
-}
-
 void Generator::handOverDocumentPiece(QByteArray &out)
 {
     if (out.isEmpty())
@@ -432,6 +418,11 @@ std::optional<xml::ContentFilter> Generator::globalDocumentFilter()
     // The run finds each object's element by these.
     filter.names.read = {QByteArrayLiteral("TableName"), QByteArrayLiteral("ConnectionName"),
                          QByteArrayLiteral("QualifiedTableName")};
+    // Each object's element is kept as the parse read it, for the object's own files.
+    filter.recordScope = [this](const QByteArray &recorded) {
+        m_recordedRanges.push_back({m_recordedTables.size(), recorded.size()});
+        m_recordedTables.append(recorded);
+    };
     std::set<QString> covered;
     for (const SelectedTemplate &global : selectedTemplates(m_projectName, TemplateKinds::Global)) {
         const QString &name = global.templateFileName;
@@ -462,11 +453,15 @@ void Generator::indexProjectDocument()
     m_tableElements.clear();
     m_tableDocumentKey.clear();
     m_tableDocument = xml::Document();
+    m_propertyElement = xml::CompactTree::null;
     const xml::Document &document = parsedProjectDocument();
     const xml::CompactTree *tree = document.compactTree();
     if (document.parseError().failed() || !tree)
         return;
-    // The objects are the elements of the first Tables, each rendered as one text of its own.
+    // The property block is /Body/Property; the objects are the elements of the first Tables.
+    const xml::CompactTree::Node body = tree->documentElement();
+    if (body != xml::CompactTree::null && tree->isElementNamed(body, QByteArrayLiteral("Body")))
+        m_propertyElement = tree->firstChildElement(body, QByteArrayLiteral("Property"));
     const xml::CompactTree::Node tables = tree->firstElementNamed(QByteArrayLiteral("Tables"));
     if (tables == xml::CompactTree::null)
         return;
@@ -474,18 +469,24 @@ void Generator::indexProjectDocument()
         const xml::CompactTree::Node child = tree->firstChildElement(element, name);
         return child == xml::CompactTree::null ? QString() : QString::fromUtf8(tree->stringValue(child));
     };
+    // A cut document keeps of each object its names; the object's element is the one the parse
+    // recorded in the same place.
     size_t index = 0;
     for (xml::CompactTree::Node table = tree->firstChildElement(tables); table != xml::CompactTree::null;
          table = tree->nextSiblingElement(table), ++index) {
-        if (index >= m_tableTexts.size())
-            throw ComError(vbErr::Unspecified, QStringLiteral("Generator"),
-                           QStringLiteral("The project document holds more objects than the run rendered"));
+        TableElement element{childText(table, QByteArrayLiteral("ConnectionName")),
+                             childText(table, QByteArrayLiteral("QualifiedTableName")), table, {}};
+        if (m_documentFiltered) {
+            if (index >= m_recordedRanges.size())
+                throw ComError(vbErr::Unspecified, QStringLiteral("Generator"),
+                               QStringLiteral("The project document holds an object its parse did not record"));
+            element.element = xml::CompactTree::null;
+            element.recorded = m_recordedRanges[index];
+        }
         const xml::CompactTree::Node first = tree->firstChildElement(table);
         if (first == xml::CompactTree::null)
             continue;
-        m_tableElements[QString::fromUtf8(tree->stringValue(first))].append(
-            TableElement{childText(table, QByteArrayLiteral("ConnectionName")),
-                         childText(table, QByteArrayLiteral("QualifiedTableName")), m_tableTexts[index]});
+        m_tableElements[QString::fromUtf8(tree->stringValue(first))].append(element);
     }
 }
 
@@ -497,34 +498,30 @@ const xml::Document &Generator::tableDocumentTree(const QString &storedTableName
     // its parse error instead of writing a file without the table.
     if (parsedProjectDocument().parseError().failed())
         return parsedProjectDocument();
-    if (m_propertyText.offset < 0 && m_tableElements.isEmpty())
+    if (m_propertyElement == xml::CompactTree::null && m_tableElements.isEmpty())
         throw ComError::standard(vbErr::ObjectVariableNotSet, QStringLiteral("Generator"));
     const QString key = storedTableName + QChar(0) + connection;
     if (key == m_tableDocumentKey)
         return m_tableDocument;
-    // The property block and the object's elements under one root, read from the text as it was
-    // rendered: the run keeps no object's tree longer than its files need it.
-    QByteArray text("<Body>");
-    if (m_propertyText.offset >= 0)
-        m_projectDocument.appendPart(text, m_propertyText.offset, m_propertyText.length);
+    std::vector<xml::CompactTree::Node> nodes{m_propertyElement};
+    std::vector<QByteArray> recorded;
     const QString encodedConnection = doc::documentText(connection);
     const QString encodedName = doc::documentText(storedTableName);
     // The document holds names in their encoded form ("&" as "%26"), and so does the index.
     for (const TableElement &element : m_tableElements.value(doc::documentText(GetObjectName(storedTableName)))) {
-        if (connection.isEmpty()
-            || (element.connection == encodedConnection && element.qualifiedName == encodedName))
-            m_projectDocument.appendPart(text, element.text.offset, element.text.length);
+        if (!connection.isEmpty()
+            && (element.connection != encodedConnection || element.qualifiedName != encodedName))
+            continue;
+        if (element.element != xml::CompactTree::null) {
+            nodes.push_back(element.element);
+        } else {
+            recorded.emplace_back();
+            m_recordedTables.appendPart(recorded.back(), element.recorded.offset, element.recorded.length);
+        }
     }
-    text += "</Body>";
     m_tableDocumentKey.clear();
-    m_tableDocument = xml::Document();
-    bool given = false;
-    m_tableDocument.loadCompactUtf8Pieces(
-        [&](QByteArray &piece) {
-            piece = given ? QByteArray() : text;
-            return !std::exchange(given, true);
-        },
-        [&] { return text; });
+    m_tableDocument = xml::Document::withCopies(QByteArrayLiteral("Body"), *parsedProjectDocument().compactTree(), nodes,
+                                                recorded);
     m_tableDocumentKey = key;
     return m_tableDocument;
 }

@@ -93,11 +93,11 @@ Document Document::withCopies(const QString &rootName, const QList<Node> &nodes)
 }
 
 Document Document::withCopies(const QByteArray &rootName, const CompactTree &tree,
-                              const std::vector<CompactTree::Node> &nodes)
+                              const std::vector<CompactTree::Node> &nodes, const std::vector<QByteArray> &recorded)
 {
     Document result;
     result.m_compact = std::make_shared<Compact>();
-    result.m_compact->tree = tree.copiesUnder(rootName, nodes);
+    result.m_compact->tree = tree.copiesUnder(rootName, nodes, recorded);
     return result;
 }
 

@@ -44,8 +44,11 @@ public:
     // (nodes of any document; null nodes are left out).
     static Document withCopies(const QString &rootName, const QList<Node> &nodes);
     // The same for nodes of a compact tree (null nodes are left out), as a compact tree.
+    // recorded: elements recorded while tree was parsed (see ContentFilter::recordScope), added
+    // after the copies.
     static Document withCopies(const QByteArray &rootName, const CompactTree &tree,
-                               const std::vector<CompactTree::Node> &nodes);
+                               const std::vector<CompactTree::Node> &nodes,
+                               const std::vector<QByteArray> &recorded = {});
 
     bool isEmpty() const;
     Node documentElement() const;

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct ContentFilter
 {
     std::vector<QByteArray> scope;
     ElementNames names;
+    // When set, called as each scope element ends with the element as the parse read it, whole,
+    // in the form CompactTree::copiesUnder rebuilds it from (the tree's name numbers).
+    std::function<void(const QByteArray &recorded)> recordScope;
 };
 
 } // namespace xml

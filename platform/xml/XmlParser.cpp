@@ -246,6 +246,15 @@ struct CompactBuild
         std::uint32_t name;
     };
     std::vector<Open> open;
+    // The scope element being read, as recorded for filter->recordScope: its depth in open
+    // (0: none), and the events so far.
+    size_t recordedDepth = 0;
+    QByteArray recorded;
+    void record(char kind, std::uint32_t number)
+    {
+        recorded += kind;
+        recorded.append(reinterpret_cast<const char *>(&number), sizeof number);
+    }
     struct NameUse
     {
         bool walked = false;
@@ -291,12 +300,20 @@ struct CompactBuild
                                 && scope[size_t(depth)] == reinterpret_cast<const char *>(localName);
             const int scopeDepth = onPath ? depth + 1 : -1;
             Place place = onPath && size_t(scopeDepth) == scope.size() ? Place::Scope : Place::Outside;
-            if (place == Place::Scope && useOf(localName).read)
+            const bool scopeElement = place == Place::Scope;
+            if (scopeElement && useOf(localName).read)
                 place = Place::Whole;
             tree->startElement(name);
             open.push_back(Open{place, scopeDepth, true, name});
+            if (scopeElement && filter->recordScope) {
+                recordedDepth = open.size();
+                recorded.clear();
+                record(CompactTree::kRecordedStart, name);
+            }
             return;
         }
+        if (recordedDepth)
+            record(CompactTree::kRecordedStart, name);
         if (parentPlace == Place::Whole) {
             tree->startElement(name);
             open.push_back(Open{Place::Whole, -1, true, name});
@@ -315,6 +332,13 @@ struct CompactBuild
             return;
         }
         const bool kept = open.back().kept;
+        if (recordedDepth) {
+            recorded += CompactTree::kRecordedEnd;
+            if (recordedDepth == open.size()) {
+                recordedDepth = 0;
+                filter->recordScope(recorded);
+            }
+        }
         open.pop_back();
         if (kept)
             tree->endElement();
@@ -322,6 +346,10 @@ struct CompactBuild
 
     void text(std::string_view text)
     {
+        if (recordedDepth) {
+            record(CompactTree::kRecordedText, std::uint32_t(text.size()));
+            recorded.append(text.data(), qsizetype(text.size()));
+        }
         if (!filter || open.empty() || open.back().place == Place::Outside || open.back().place == Place::Whole)
             tree->appendText(text);
     }

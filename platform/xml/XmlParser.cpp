@@ -226,9 +226,19 @@ struct CompactBuild
 {
     CompactTree *tree = nullptr;
     bool refused = false; // the parse was stopped here, not by a fault of the text
+    struct NameUse
+    {
+        bool walked = false;
+        bool read = false;
+    };
+    struct Name
+    {
+        std::uint32_t number;
+        NameUse use; // under a filter
+    };
     // The parser gives each name from its dictionary, always at the same address: the
-    // tree's number of a name is found by that address.
-    std::unordered_map<const xmlChar *, std::uint32_t> names;
+    // tree's number of a name, and its use under the filter, are found by that address.
+    std::unordered_map<const xmlChar *, Name> names;
 
     // The part of the document kept (see ContentFilter); null: all of it.
     const ContentFilter *filter = nullptr;
@@ -255,20 +265,15 @@ struct CompactBuild
         recorded += kind;
         recorded.append(reinterpret_cast<const char *>(&number), sizeof number);
     }
-    struct NameUse
+    const Name &nameOf(const xmlChar *localName)
     {
-        bool walked = false;
-        bool read = false;
-    };
-    std::unordered_map<const xmlChar *, NameUse> uses;
-
-    NameUse useOf(const xmlChar *name)
-    {
-        auto known = uses.find(name);
-        if (known == uses.end()) {
-            const QByteArray text(reinterpret_cast<const char *>(name));
-            known = uses.emplace(name, NameUse{filter->names.walked.count(text) > 0, filter->names.read.count(text) > 0})
-                        .first;
+        auto known = names.find(localName);
+        if (known == names.end()) {
+            const char *text = reinterpret_cast<const char *>(localName);
+            Name name{tree->nameNumber(text), {}};
+            if (filter)
+                name.use = {filter->names.walked.count(text) > 0, filter->names.read.count(text) > 0};
+            known = names.emplace(localName, name).first;
         }
         return known->second;
     }
@@ -285,8 +290,10 @@ struct CompactBuild
         }
     }
 
-    void start(const xmlChar *localName, std::uint32_t name)
+    void start(const xmlChar *localName)
     {
+        const Name &named = nameOf(localName);
+        const std::uint32_t name = named.number;
         if (!filter) {
             tree->startElement(name);
             return;
@@ -301,7 +308,7 @@ struct CompactBuild
             const int scopeDepth = onPath ? depth + 1 : -1;
             Place place = onPath && size_t(scopeDepth) == scope.size() ? Place::Scope : Place::Outside;
             const bool scopeElement = place == Place::Scope;
-            if (scopeElement && useOf(localName).read)
+            if (scopeElement && named.use.read)
                 place = Place::Whole;
             tree->startElement(name);
             open.push_back(Open{place, scopeDepth, true, name});
@@ -319,7 +326,7 @@ struct CompactBuild
             open.push_back(Open{Place::Whole, -1, true, name});
             return;
         }
-        const NameUse use = useOf(localName);
+        const NameUse use = named.use;
         open.push_back(Open{use.read ? Place::Whole : Place::Within, -1, false, name});
         if (use.read || use.walked)
             keepOpenElements();
@@ -394,13 +401,7 @@ void onCompactStart(void *ctx, const xmlChar *localName, const xmlChar *prefix, 
         return refuse(ctx, "a namespace");
     if (attributes > 0)
         return refuse(ctx, "an attribute");
-    building(ctx, [&](CompactTree &tree) {
-        auto &names = buildOf(ctx).names;
-        auto known = names.find(localName);
-        if (known == names.end())
-            known = names.emplace(localName, tree.nameNumber(reinterpret_cast<const char *>(localName))).first;
-        buildOf(ctx).start(localName, known->second);
-    });
+    building(ctx, [&](CompactTree &) { buildOf(ctx).start(localName); });
 }
 
 void onCompactEnd(void *ctx, const xmlChar *, const xmlChar *, const xmlChar *)

@@ -83,6 +83,16 @@ protected:
         const QMap<QString, QByteArray> written = deployedFiles();
         QTemporaryDir oracle;
         const QMap<QString, QByteArray> expected = filesFromWholeDocument(generator.projectDocument(), oracle.path());
+        // Each object's own document is the one cut from the whole document.
+        xml::Document whole;
+        ASSERT_TRUE(whole.loadXml(generator.projectDocument()));
+        const xml::Node property = whole.selectSingleNode(QStringLiteral("/Body/Property"));
+        for (const xml::Node &object : whole.selectNodes(QStringLiteral("/Body/Tables/Table"))) {
+            const QString name = object.selectSingleNode(QStringLiteral("QualifiedTableName")).text();
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_EQ(generator.tableDocument(name, QStringLiteral("Main")),
+                      xml::Document::withCopies(QStringLiteral("Body"), {property, object}).documentElement().toXml());
+        }
         EXPECT_EQ(written.size(), expectedCount);
         EXPECT_EQ(written.keys(), expected.keys());
         for (auto it = expected.begin(); it != expected.end(); ++it) {

@@ -1,5 +1,6 @@
 #include "generator/engine/Generator.h"
 
+#include "generator/core/DistinctObjectName.h"
 #include "generator/core/RepositoryTransaction.h"
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/UILogicLayer.h"
@@ -355,6 +356,8 @@ QList<Generator::PlannedWrite> Generator::planWrites()
     ado::Recordset tables = KavoGenGetRecordSet(
         {QStringLiteral("SELECT * From tblSelectedTable Where ProjectName = ?"), {m_projectName}});
     const QList<SelectedTemplate> perObject = selectedTemplates(m_projectName, TemplateKinds::PerObject);
+    // The objects' names are read once for the whole plan, not once for each file.
+    const DistinctObjectNames names = DistinctObjectNames::ofProject(m_projectName);
     for (const SelectedTemplate &global : selectedTemplates(m_projectName, TemplateKinds::Global))
         plan.append({ExpandGlobalFileNameMacros(global.outputFileName, m_projectName), GlobalTableName, QString(),
                      global.templateFileName, global.subDir});
@@ -362,7 +365,7 @@ QList<Generator::PlannedWrite> Generator::planWrites()
         const QString tableName = text(tables.field(QStringLiteral("TableName")));
         const QString connection = text(tables.field(QStringLiteral("Connection")));
         for (const SelectedTemplate &each : perObject)
-            plan.append({ExpandTableFileNameMacros(each.outputFileName, tableName, m_projectName), tableName,
+            plan.append({ExpandTableFileNameMacros(each.outputFileName, tableName, m_projectName, &names), tableName,
                          connection, each.templateFileName, each.subDir});
     }
     return plan;

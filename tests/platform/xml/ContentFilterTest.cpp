@@ -99,6 +99,8 @@ TEST(ContentFilter, TheCutDocumentWritesWhatTheWholeOneWritesAndKeepsOnlyWhatIsR
         // everything is kept.
         {"<xsl:value-of select=\"//Em\"/>|<xsl:value-of select=\"//Templates/Template/TemplateFileName\"/>",
          "only|Asp_List.kvt", {"OrderID", "int", "first"}},
+        // The text of an object's element itself: the object is kept whole.
+        {"<xsl:value-of select=\"//Body/Tables/Table\"/>", nullptr, {}},
     };
     const Document whole = parsedProject(nullptr);
     for (const Case &c : cases) {
@@ -106,8 +108,11 @@ TEST(ContentFilter, TheCutDocumentWritesWhatTheWholeOneWritesAndKeepsOnlyWhatIsR
         const Stylesheet stylesheet = filterStylesheet(QString::fromUtf8(c.body));
         const ContentFilter filter = filterOf(stylesheet);
         const Document cut = parsedProject(&filter);
-        EXPECT_EQ(stylesheet.transform(whole), QString::fromUtf8(c.expected));
-        EXPECT_EQ(stylesheet.transform(cut), QString::fromUtf8(c.expected));
+        if (c.expected) {
+            EXPECT_EQ(stylesheet.transform(whole), QString::fromUtf8(c.expected));
+        }
+        EXPECT_FALSE(stylesheet.transform(whole).isEmpty());
+        EXPECT_EQ(stylesheet.transform(cut), stylesheet.transform(whole));
         const QString kept = cut.toXml();
         for (const char *text : c.left)
             EXPECT_FALSE(kept.contains(QString::fromUtf8(text))) << text << " in " << kept.toStdString();
@@ -139,4 +144,31 @@ TEST(ContentFilter, PatternsThatCannotBeFollowedReachEverything)
     ASSERT_TRUE(names.has_value());
     EXPECT_EQ(names->read, (std::set<QByteArray>{"Column", "ColumnName"}));
     EXPECT_EQ(names->walked, (std::set<QByteArray>{"Body", "Tables", "Table", "Column", "ColumnName"}));
+}
+
+TEST(ContentFilter, EachObjectIsRecordedWholeAndRebuiltAsTheWholeDocumentHoldsIt)
+{
+    // The parse of a cut document hands on each object's element as it read it; rebuilt under a
+    // root beside a copy of the properties, it is the object as the whole document holds it.
+    std::vector<QByteArray> recorded;
+    ContentFilter filter;
+    filter.scope = {"Body", "Tables", "Table"};
+    filter.recordScope = [&](const QByteArray &element) { recorded.push_back(element); };
+    const Document cut = parsedProject(&filter);
+    ASSERT_EQ(recorded.size(), 2u);
+    EXPECT_FALSE(cut.toXml().contains(QStringLiteral("OrderID")));
+
+    Document whole;
+    ASSERT_TRUE(whole.loadUtf8(kFilterProject));
+    const xml::Node property = whole.selectSingleNode(QStringLiteral("/Body/Property"));
+    const QList<xml::Node> tables = whole.selectNodes(QStringLiteral("/Body/Tables/Table"));
+    ASSERT_EQ(tables.size(), 2);
+    const xml::CompactTree *tree = cut.compactTree();
+    ASSERT_NE(tree, nullptr);
+    const xml::CompactTree::Node cutProperty = tree->firstChildElement(tree->documentElement(), "Property");
+    for (int i = 0; i < 2; ++i) {
+        const Document rebuilt = Document::withCopies("Body", *tree, {cutProperty}, {recorded[size_t(i)]});
+        EXPECT_EQ(rebuilt.documentElement().toXml(),
+                  Document::withCopies(QStringLiteral("Body"), {property, tables[i]}).documentElement().toXml());
+    }
 }

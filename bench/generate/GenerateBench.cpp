@@ -7,9 +7,10 @@
 // stay flat up to 5,000 tables in both groups, and the memory bounded by one table's work and
 // the output rather than the project: the tables load in batches, the project document's text
 // goes to a temporary file as it is rendered, its parsed tree keeps of the objects only what the
-// global templates read, and each table's files are made from that table alone. The counters show files per second, CPU milliseconds per table
-// (the run's threads together) and the peak memory of the process (the largest so far: run one
-// size per process to read a size's own peak, e.g. --benchmark_filter=BM_GenerateAspSite/2000/).
+// global templates read, and each table's files are made from that table alone. The counters
+// show files per second, CPU milliseconds per table (the run's threads together) and the peak
+// memory of the process (the largest so far: run one size per process to read a size's own peak,
+// e.g. --benchmark_filter=BM_GenerateAspSite/2000/).
 #include "generator/builtin/LoadBuiltInTemplates.h"
 #include "generator/core/RepositorySchema.h"
 #include "generator/core/RepositorySession.h"

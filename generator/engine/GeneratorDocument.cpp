@@ -193,7 +193,16 @@ void Generator::appendObjectListXML(QByteArray &out, bool handOver)
         // run holds one batch of loaded tables, however many the project selects. A batch is
         // named by its objects' rows, found at once by their numbers.
         constexpr size_t batchSize = 50;
-        const std::shared_ptr<const TableLoader::ProjectReads> projectReads = TableLoader::readProject(m_projectName);
+        // The default attribute values go in for every object at once, as one load would store them.
+        const TableLoadScope allObjects = TableLoadScope::objects(
+            m_projectName,
+            {QStringLiteral("SELECT tblTable.[Connection] AS [Connection], tblTable.TableName AS TableName") + selection,
+             {m_projectName}});
+        const bool anyConnection = std::any_of(objects.begin(), objects.end(), [](const Object &object) {
+            return !object.connection.toString().isEmpty();
+        });
+        const std::shared_ptr<const TableLoader::ProjectReads> projectReads
+            = TableLoader::readProject(m_projectName, anyConnection ? &allObjects : nullptr);
         for (size_t first = 0; first < objects.size(); first += batchSize) {
             const size_t end = std::min(objects.size(), first + batchSize);
             QString rows;
@@ -419,9 +428,10 @@ std::optional<xml::ContentFilter> Generator::globalDocumentFilter()
     filter.names.read = {QByteArrayLiteral("TableName"), QByteArrayLiteral("ConnectionName"),
                          QByteArrayLiteral("QualifiedTableName")};
     // Each object's element is kept as the parse read it, for the object's own files.
-    filter.recordScope = [this](const QByteArray &recorded) {
-        m_recordedRanges.push_back({m_recordedTables.size(), recorded.size()});
-        m_recordedTables.append(recorded);
+    filter.recordScope = [this](std::string_view recorded) {
+        const QByteArray element = QByteArray::fromRawData(recorded.data(), qsizetype(recorded.size()));
+        m_recordedRanges.push_back({m_recordedTables.size(), element.size()});
+        m_recordedTables.append(element);
     };
     std::set<QString> covered;
     for (const SelectedTemplate &global : selectedTemplates(m_projectName, TemplateKinds::Global)) {

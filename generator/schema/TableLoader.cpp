@@ -17,11 +17,14 @@ TableLoader::TableLoader(TableLoadScope scope, std::shared_ptr<const ProjectRead
 {
 }
 
-std::shared_ptr<const TableLoader::ProjectReads> TableLoader::readProject(const QString &projectName)
+std::shared_ptr<const TableLoader::ProjectReads> TableLoader::readProject(const QString &projectName,
+                                                                        const TableLoadScope *allObjects)
 {
+    if (allObjects)
+        storeDefaultAttributes(*allObjects);
     return std::make_shared<const ProjectReads>(ProjectReads{Table::readFilePrefix(projectName),
                                                              DistinctObjectNames::ofProject(projectName),
-                                                             ColumnDetails::readMappings()});
+                                                             ColumnDetails::readMappings(), allObjects != nullptr});
 }
 
 void TableLoader::add(Table &table, const Variant &connection, const Variant &tableName)
@@ -77,15 +80,19 @@ void TableLoader::setDefaultAttributes()
     bool anyConnection = false;
     for (const Entry &entry : m_entries)
         anyConnection = anyConnection || !entry.connection.toString().isEmpty();
-    if (!anyConnection)
-        return;
+    if (anyConnection)
+        storeDefaultAttributes(m_scope);
+}
+
+void TableLoader::storeDefaultAttributes(const TableLoadScope &scope)
+{
     ado::Recordset templates = KavoGenGetRecordSet(
         {QStringLiteral("SELECT tblTemplate.TemplateFileName,tblTemplate.DeploymentSubDir, "
                         "tblTemplate.OutputFileName From tblSelectedTemplate INNER JOIN tblTemplate ON "
                         "tblSelectedTemplate.TemplateFileName = tblTemplate.TemplateFileName"
                         " Where ProjectName = ?"),
-         {m_scope.projectName()}});
-    const RepositoryStatement objects = m_scope.objectsWithConnection();
+         {scope.projectName()}});
+    const RepositoryStatement objects = scope.objectsWithConnection();
     for (; !templates.eof(); templates.moveNext()) {
         if (!gUIDataLayer)
             throw ComError::standard(vbErr::ObjectVariableNotSet);
@@ -117,7 +124,8 @@ void TableLoader::begin(const Entry &entry)
 
 void TableLoader::load()
 {
-    setDefaultAttributes();
+    if (!m_reads || !m_reads->defaultsStored)
+        setDefaultAttributes();
     const QString project = m_scope.projectName();
     for (const Entry &entry : m_entries)
         begin(entry);

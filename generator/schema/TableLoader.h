@@ -31,8 +31,13 @@ public:
         QString filePrefix;
         DistinctObjectNames names;
         std::shared_ptr<const ColumnDetails::Mappings> mappings;
+        // The default attribute values are stored for every object the loads read.
+        bool defaultsStored = false;
     };
-    static std::shared_ptr<const ProjectReads> readProject(const QString &projectName);
+    // allObjects: every object the loads given these reads will read, when one of them has a
+    // connection; their default attribute values are then stored at once, before the reads.
+    static std::shared_ptr<const ProjectReads> readProject(const QString &projectName,
+                                                           const TableLoadScope *allObjects = nullptr);
 
     // reads: the project's reads when already made; a load without them makes its own.
     explicit TableLoader(TableLoadScope scope, std::shared_ptr<const ProjectReads> reads = nullptr);
@@ -59,6 +64,9 @@ private:
     };
 
     void setDefaultAttributes();
+    // Stores the default attribute values the project's selected templates require of the
+    // objects of scope with a connection.
+    static void storeDefaultAttributes(const TableLoadScope &scope);
     void begin(const Entry &entry);
     // Runs sql and calls each(table, rows) for every row whose object (in the two fields
     // named) is one of the tables.

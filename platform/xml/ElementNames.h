@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <set>
+#include <string_view>
 #include <vector>
 
 namespace xml {
@@ -38,7 +39,7 @@ struct ContentFilter
     ElementNames names;
     // When set, called as each scope element ends with the element as the parse read it, whole,
     // in the form CompactTree::copiesUnder rebuilds it from (the tree's name numbers).
-    std::function<void(const QByteArray &recorded)> recordScope;
+    std::function<void(std::string_view recorded)> recordScope;
 };
 
 } // namespace xml

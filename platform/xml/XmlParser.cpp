@@ -259,7 +259,7 @@ struct CompactBuild
     // The scope element being read, as recorded for filter->recordScope: its depth in open
     // (0: none), and the events so far.
     size_t recordedDepth = 0;
-    QByteArray recorded;
+    std::string recorded;
     void record(char kind, std::uint32_t number)
     {
         recorded += kind;
@@ -355,7 +355,7 @@ struct CompactBuild
     {
         if (recordedDepth) {
             record(CompactTree::kRecordedText, std::uint32_t(text.size()));
-            recorded.append(text.data(), qsizetype(text.size()));
+            recorded.append(text);
         }
         if (!filter || open.empty() || open.back().place == Place::Outside || open.back().place == Place::Whole)
             tree->appendText(text);

@@ -153,7 +153,9 @@ TEST(ContentFilter, EachObjectIsRecordedWholeAndRebuiltAsTheWholeDocumentHoldsIt
     std::vector<QByteArray> recorded;
     ContentFilter filter;
     filter.scope = {"Body", "Tables", "Table"};
-    filter.recordScope = [&](const QByteArray &element) { recorded.push_back(element); };
+    filter.recordScope = [&](std::string_view element) {
+        recorded.push_back(QByteArray(element.data(), qsizetype(element.size())));
+    };
     const Document cut = parsedProject(&filter);
     ASSERT_EQ(recorded.size(), 2u);
     EXPECT_FALSE(cut.toXml().contains(QStringLiteral("OrderID")));

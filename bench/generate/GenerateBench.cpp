@@ -4,11 +4,13 @@
 // ASP.NET C# templates (10 files per table and 12 for the site), written to a temporary folder.
 // The time must grow linearly with the number of tables (the ASP group up to 800), and the C#
 // group's run of 200 tables must stay within twice the ASP group's. The CPU time per table must
-// stay flat up to 5,000 tables, and the memory bounded by one table's work and the output rather
-// than the project: the project document's text goes to a temporary file as it is rendered, and
-// only its parsed tree stays. The counters show files per second, CPU milliseconds per table
-// (the run's threads together) and the peak memory of the process (the largest so far: run one
-// size per process to read a size's own peak, e.g. --benchmark_filter=BM_GenerateAspSite/2000/).
+// stay flat up to 5,000 tables in both groups, and the memory bounded by one table's work and
+// the output rather than the project: the tables load in batches, the project document's text
+// goes to a temporary file as it is rendered, its parsed tree keeps of the objects only what the
+// global templates read, and each table's files are made from that table alone. The counters
+// show files per second, CPU milliseconds per table (the run's threads together) and the peak
+// memory of the process (the largest so far: run one size per process to read a size's own peak,
+// e.g. --benchmark_filter=BM_GenerateAspSite/2000/).
 #include "generator/builtin/LoadBuiltInTemplates.h"
 #include "generator/core/RepositorySchema.h"
 #include "generator/core/RepositorySession.h"
@@ -151,7 +153,7 @@ void BM_GenerateCSharpSite(benchmark::State &state)
 {
     generateSite(state, QStringLiteral("C#_"));
 }
-BENCHMARK(BM_GenerateCSharpSite)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1)
+BENCHMARK(BM_GenerateCSharpSite)->Arg(50)->Arg(100)->Arg(200)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1)
     ->Complexity(benchmark::oN)->UseRealTime();
 
 } // namespace

@@ -43,6 +43,7 @@ void DocumentSpool::append(const QByteArray &piece)
         // A full disk: what the file holds moves to memory with the rest, so nothing is lost.
         m_file->seek(0);
         m_memory = m_file->read(m_size);
+        m_reader.reset();
         m_file.reset();
         m_fileFailed = true;
     }
@@ -56,6 +57,7 @@ void DocumentSpool::truncate(qsizetype size)
         return;
     m_size = size;
     if (m_file) {
+        m_reader.reset();
         m_file->resize(size);
         m_file->seek(size);
     } else {
@@ -78,4 +80,34 @@ QByteArray DocumentSpool::text() const
                        QStringLiteral("The project document could not be read back from '") + m_file->fileName()
                            + QStringLiteral("': ") + reader.errorString());
     return text;
+}
+
+void DocumentSpool::appendPart(QByteArray &to, qsizetype offset, qsizetype length) const
+{
+    if (offset < 0 || length < 0 || offset + length > m_size)
+        throw ComError(vbErr::Unspecified, QStringLiteral("Generator"),
+                       QStringLiteral("A part of the project document was asked for beyond its end"));
+    if (!m_file) {
+        to += QByteArrayView(m_memory).sliced(offset, length);
+        return;
+    }
+    m_file->flush();
+    if (!m_reader) {
+        m_reader = std::make_unique<QFile>(m_file->fileName());
+        if (!m_reader->open(QIODevice::ReadOnly)) {
+            const QString problem = m_reader->errorString();
+            m_reader.reset();
+            throw ComError(vbErr::Unspecified, QStringLiteral("Generator"),
+                           QStringLiteral("The project document could not be read back from '") + m_file->fileName()
+                               + QStringLiteral("': ") + problem);
+        }
+    }
+    const qsizetype start = to.size();
+    to.resize(start + length);
+    if (!m_reader->seek(offset) || m_reader->read(to.data() + start, length) != length) {
+        to.truncate(start);
+        throw ComError(vbErr::Unspecified, QStringLiteral("Generator"),
+                       QStringLiteral("The project document could not be read back from '") + m_file->fileName()
+                           + QStringLiteral("': ") + m_reader->errorString());
+    }
 }

@@ -1,5 +1,6 @@
 #include "generator/engine/Generator.h"
 
+#include "generator/core/DistinctObjectName.h"
 #include "generator/core/RepositoryTransaction.h"
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/UILogicLayer.h"
@@ -143,7 +144,9 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
         // The document is parsed on a worker thread while it is rendered and while the run plans
         // its files; the first file that needs the tree waits for it. A run that stops before
         // then drops the parse.
-        m_documentParse = std::make_unique<ProjectDocumentParse>();
+        std::optional<xml::ContentFilter> filter = globalDocumentFilter();
+        m_documentFiltered = filter.has_value();
+        m_documentParse = std::make_unique<ProjectDocumentParse>(std::move(filter));
         struct ParseEnd
         {
             std::unique_ptr<ProjectDocumentParse> &parse;
@@ -208,7 +211,13 @@ void Generator::startRun(const QString &applicationFolder, const QString &deploy
     m_loadedTemplates.clear();
     m_newLineEnds = ProjectUsesNewLineEnds(projectName);
     m_tableElements.clear();
+    m_documentFiltered = false;
+    m_filteredTemplates.clear();
+    m_fullDocumentParsed = false;
+    m_fullDocument = xml::Document();
     m_propertyElement = xml::CompactTree::null;
+    m_recordedTables.clear();
+    m_recordedRanges.clear();
     m_tableDocumentKey.clear();
     m_tableDocument = xml::Document();
 }
@@ -347,6 +356,8 @@ QList<Generator::PlannedWrite> Generator::planWrites()
     ado::Recordset tables = KavoGenGetRecordSet(
         {QStringLiteral("SELECT * From tblSelectedTable Where ProjectName = ?"), {m_projectName}});
     const QList<SelectedTemplate> perObject = selectedTemplates(m_projectName, TemplateKinds::PerObject);
+    // The objects' names are read once for the whole plan, not once for each file.
+    const DistinctObjectNames names = DistinctObjectNames::ofProject(m_projectName);
     for (const SelectedTemplate &global : selectedTemplates(m_projectName, TemplateKinds::Global))
         plan.append({ExpandGlobalFileNameMacros(global.outputFileName, m_projectName), GlobalTableName, QString(),
                      global.templateFileName, global.subDir});
@@ -354,7 +365,7 @@ QList<Generator::PlannedWrite> Generator::planWrites()
         const QString tableName = text(tables.field(QStringLiteral("TableName")));
         const QString connection = text(tables.field(QStringLiteral("Connection")));
         for (const SelectedTemplate &each : perObject)
-            plan.append({ExpandTableFileNameMacros(each.outputFileName, tableName, m_projectName), tableName,
+            plan.append({ExpandTableFileNameMacros(each.outputFileName, tableName, m_projectName, &names), tableName,
                          connection, each.templateFileName, each.subDir});
     }
     return plan;
@@ -445,7 +456,12 @@ void Generator::GenerateCode(const QString &ApplicationFolder, const QString &Pr
             m_loadedTemplates[TemplateFileName].Load(TemplateFileName, std::nullopt);
         const Template &template_ = COMName ? packTemplate : m_loadedTemplates[TemplateFileName];
         const bool global = TableName == GlobalTableName;
-        const xml::Document &document = global ? parsedProjectDocument() : tableDocumentTree(TableName, connection);
+        // The run's document keeps only what the run's own global templates can reach.
+        const bool cutForTemplate = !COMName && m_filteredTemplates.count(TemplateFileName) > 0;
+        const xml::Document &document = !global                 ? tableDocumentTree(TableName, connection)
+                                        : cutForTemplate || parsedProjectDocument().parseError().failed()
+                                            ? parsedProjectDocument()
+                                            : fullProjectDocument();
         const QString path = outputPath(text(template_.DeploymentSubDir()), OutputFileName);
         if (path.isEmpty()) {
             m_refused = true;

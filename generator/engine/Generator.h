@@ -18,6 +18,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <vector>
 
 class GenerationMonitor;
 class ProjectDocumentParse;
@@ -137,12 +139,18 @@ private:
                    const QString &templateFileName, const QString &subDir, int &counter, int total);
     // Moves the text rendered since the last piece (out) to the document and its parse.
     void handOverDocumentPiece(QByteArray &out);
-    // The project document parsed, once per run.
+    // The project document parsed, once per run: during a run, only the part the run's global
+    // templates can reach (see globalDocumentFilter).
     const xml::Document &parsedProjectDocument();
+    // The whole project document parsed, for a template the run's document was not cut for.
+    const xml::Document &fullProjectDocument();
+    // What the run's global templates can reach of the objects in the project document, which
+    // is all the run's document keeps of them; none when one of them could reach anything (or
+    // does not compile: it then fails when its file is written). Compiles those templates.
+    std::optional<xml::ContentFilter> globalDocumentFilter();
     // Finds the property block and the Table elements in the parsed project document, once.
     void indexProjectDocument();
-    // The document one table file gets: the property block and the object's Table element
-    // copied from the parsed project document.
+    // The document one table file gets: the property block and the object's Table element.
     const xml::Document &tableDocumentTree(const QString &storedTableName, const QString &connection);
     // The template compiled once per run and applied to each of its files.
     XSLProcess &compiledTemplate(const class Template &template_, const QString &ApplicationFolder,
@@ -166,14 +174,31 @@ private:
     QString m_templateName;
     QString m_outputFileName;
 
+    // Where an object's element, as the parse recorded it, lies among m_recordedTables.
+    struct RecordedRange
+    {
+        qsizetype offset = 0;
+        qsizetype length = 0;
+    };
     struct TableElement
     {
         QString connection; // as encoded in the document
         QString qualifiedName;
-        xml::CompactTree::Node element; // in the parsed project document, copied when a file needs it
+        // In the parsed project document when it is whole, else as recorded.
+        xml::CompactTree::Node element = xml::CompactTree::null;
+        RecordedRange recorded;
     };
     bool m_documentParsed = false;
     xml::Document m_parsedDocument;
+    // The run's templates the parsed document was cut for (see globalDocumentFilter).
+    bool m_documentFiltered = false;
+    std::set<QString> m_filteredTemplates;
+    bool m_fullDocumentParsed = false;
+    xml::Document m_fullDocument;
+    // Each object's element as the parse of a cut document read it, in document order: the
+    // object's files are made from it. Filled on the parse's thread until the parse ends.
+    DocumentSpool m_recordedTables;
+    std::vector<RecordedRange> m_recordedRanges;
     // The parse that runs beside the rendering of the project document.
     std::unique_ptr<ProjectDocumentParse> m_documentParse;
     std::map<QString, std::unique_ptr<XSLProcess>> m_compiledTemplates; // by template file name

@@ -9,6 +9,7 @@
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/engine/GenerationMonitor.h"
 #include "generator/engine/ProjectDocumentParse.h"
+#include "generator/engine/XSLProcess.h"
 #include "generator/schema/DocumentLines.h"
 #include "generator/schema/Table.h"
 #include "generator/schema/TableLoader.h"
@@ -19,6 +20,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -165,45 +167,77 @@ void Generator::appendObjectListXML(QByteArray &out, bool handOver)
         };
         out += "<Tables>\r\n";
         int counter = 0;
-        // The selected tables load together, each kind of repository row read once for all.
-        const RepositoryStatement selection{
-            QStringLiteral(
-                " FROM tblTable INNER JOIN tblSelectedTable ON (tblTable.ProjectName = "
-                "tblSelectedTable.ProjectName) AND (tblTable.[Connection] = tblSelectedTable.[Connection]) "
-                "AND (tblTable.TableName = tblSelectedTable.TableName) WHERE (((tblTable.ProjectName) = ?))"),
-            {m_projectName}};
-        TableLoader loader(TableLoadScope::objects(
-            m_projectName,
-            QStringLiteral("SELECT tblTable.[Connection] AS [Connection], tblTable.TableName AS TableName") + selection));
-        std::vector<std::shared_ptr<Table>> tables;
+        const QString selection = QStringLiteral(
+            " FROM tblTable INNER JOIN tblSelectedTable ON (tblTable.ProjectName = "
+            "tblSelectedTable.ProjectName) AND (tblTable.[Connection] = tblSelectedTable.[Connection]) "
+            "AND (tblTable.TableName = tblSelectedTable.TableName) WHERE (((tblTable.ProjectName) = ?))");
+        struct Object
+        {
+            Variant connection, tableName;
+            qint64 row; // the repository's number of the object's row
+        };
+        std::vector<Object> objects;
         for (ado::Recordset rs = KavoGenGetRecordSet(
-                 QStringLiteral("SELECT tblTable.[Connection], tblTable.TableName, tblTable.TableType, tblTable.ProjectName")
-                 + selection);
-             !rs.eof(); rs.moveNext()) {
-            tables.push_back(std::make_shared<Table>());
-            loader.add(*tables.back(), rs.field(QStringLiteral("Connection")), rs.field(QStringLiteral("TableName")));
-        }
+                 {QStringLiteral("SELECT tblTable.[Connection], tblTable.TableName, tblTable.TableType, "
+                                 "tblTable.ProjectName, tblTable.rowid AS ObjectRow")
+                      + selection,
+                  {m_projectName}});
+             !rs.eof(); rs.moveNext())
+            objects.push_back({rs.field(QStringLiteral("Connection")), rs.field(QStringLiteral("TableName")),
+                               rs.field(QStringLiteral("ObjectRow")).toLongLong()});
         if (cancelled()) {
             dropTables();
             return;
         }
-        loader.load();
-        for (std::shared_ptr<Table> &table : tables) {
-            if (cancelled()) {
-                dropTables();
-                return;
+        // The tables load in batches, each kind of repository row read once for a batch: the
+        // run holds one batch of loaded tables, however many the project selects. A batch is
+        // named by its objects' rows, found at once by their numbers.
+        constexpr size_t batchSize = 50;
+        // The default attribute values go in for every object at once, as one load would store them.
+        const TableLoadScope allObjects = TableLoadScope::objects(
+            m_projectName,
+            {QStringLiteral("SELECT tblTable.[Connection] AS [Connection], tblTable.TableName AS TableName") + selection,
+             {m_projectName}});
+        const bool anyConnection = std::any_of(objects.begin(), objects.end(), [](const Object &object) {
+            return !object.connection.toString().isEmpty();
+        });
+        const std::shared_ptr<const TableLoader::ProjectReads> projectReads
+            = TableLoader::readProject(m_projectName, anyConnection ? &allObjects : nullptr);
+        for (size_t first = 0; first < objects.size(); first += batchSize) {
+            const size_t end = std::min(objects.size(), first + batchSize);
+            QString rows;
+            for (size_t i = first; i < end; ++i)
+                rows += (i == first ? QString() : QStringLiteral(",")) + QString::number(objects[i].row);
+            const RepositoryStatement batch{
+                QStringLiteral("SELECT tblTable.[Connection] AS [Connection], tblTable.TableName AS TableName "
+                               "FROM tblTable WHERE tblTable.rowid IN (")
+                    + rows + QStringLiteral(")"),
+                {}};
+            TableLoader loader(TableLoadScope::objects(m_projectName, batch), projectReads);
+            std::vector<std::shared_ptr<Table>> tables;
+            for (size_t i = first; i < end; ++i) {
+                tables.push_back(std::make_shared<Table>());
+                loader.add(*tables.back(), objects[i].connection, objects[i].tableName);
             }
-            ++counter;
-            setCurrentStatus(QStringLiteral("Processing Selected Table '") + table->QualifiedTableName() + QLatin1Char('\'')
-                             + kDots);
-            setPercentageComplete(m_selectedTableCount > 0
-                                      ? static_cast<qint16>(std::nearbyint(double(counter) / m_selectedTableCount * 100.0))
-                                      : qint16(0));
-            table->appendXML(out, m_projectName);
-            table.reset();
-            out += "\r\n";
-            if (handOver)
-                handOverDocumentPiece(out);
+            loader.load();
+            for (std::shared_ptr<Table> &table : tables) {
+                if (cancelled()) {
+                    dropTables();
+                    return;
+                }
+                ++counter;
+                setCurrentStatus(QStringLiteral("Processing Selected Table '") + table->QualifiedTableName()
+                                 + QLatin1Char('\'') + kDots);
+                setPercentageComplete(
+                    m_selectedTableCount > 0
+                        ? static_cast<qint16>(std::nearbyint(double(counter) / m_selectedTableCount * 100.0))
+                        : qint16(0));
+                table->appendXML(out, m_projectName);
+                table.reset();
+                out += "\r\n";
+                if (handOver)
+                    handOverDocumentPiece(out);
+            }
         }
         out += "</Tables>\r\n";
     });
@@ -358,18 +392,69 @@ const xml::Document &Generator::parsedProjectDocument()
         if (m_documentParse) {
             m_parsedDocument = m_documentParse->finish([this] { return m_projectDocument.text(); });
         } else {
-            const QByteArray text = m_projectDocument.text();
-            bool given = false;
-            m_parsedDocument.loadCompactUtf8Pieces(
-                [&](QByteArray &piece) {
-                    piece = given ? QByteArray() : text;
-                    return !std::exchange(given, true);
-                },
-                [&] { return text; });
+            m_documentFiltered = false;
+            m_parsedDocument = fullProjectDocument();
         }
         m_documentParsed = true;
     }
     return m_parsedDocument;
+}
+
+const xml::Document &Generator::fullProjectDocument()
+{
+    if (m_documentParsed && !m_documentFiltered)
+        return m_parsedDocument;
+    if (!m_fullDocumentParsed) {
+        m_fullDocument = xml::Document();
+        const QByteArray text = m_projectDocument.text();
+        bool given = false;
+        m_fullDocument.loadCompactUtf8Pieces(
+            [&](QByteArray &piece) {
+                piece = given ? QByteArray() : text;
+                return !std::exchange(given, true);
+            },
+            [&] { return text; });
+        m_fullDocumentParsed = true;
+    }
+    return m_fullDocument;
+}
+
+std::optional<xml::ContentFilter> Generator::globalDocumentFilter()
+{
+    m_filteredTemplates.clear();
+    xml::ContentFilter filter;
+    filter.scope = {QByteArrayLiteral("Body"), QByteArrayLiteral("Tables"), QByteArrayLiteral("Table")};
+    // The run finds each object's element by these.
+    filter.names.read = {QByteArrayLiteral("TableName"), QByteArrayLiteral("ConnectionName"),
+                         QByteArrayLiteral("QualifiedTableName")};
+    // Each object's element is kept as the parse read it, for the object's own files.
+    filter.recordScope = [this](std::string_view recorded) {
+        const QByteArray element = QByteArray::fromRawData(recorded.data(), qsizetype(recorded.size()));
+        m_recordedRanges.push_back({m_recordedTables.size(), element.size()});
+        m_recordedTables.append(element);
+    };
+    std::set<QString> covered;
+    for (const SelectedTemplate &global : selectedTemplates(m_projectName, TemplateKinds::Global)) {
+        const QString &name = global.templateFileName;
+        std::optional<xml::ElementNames> names;
+        try {
+            if (!m_loadedTemplates.count(name)) {
+                Template loaded;
+                loaded.Load(name, std::nullopt);
+                m_loadedTemplates[name] = std::move(loaded);
+            }
+            names = compiledTemplate(m_loadedTemplates[name], m_applicationFolder, m_projectName).namesRead();
+        } catch (const std::exception &) {
+            // Such a template fails when its file is written, as it would have anyway.
+            return std::nullopt;
+        }
+        if (!names)
+            return std::nullopt;
+        filter.names.merge(*names);
+        covered.insert(name);
+    }
+    m_filteredTemplates = std::move(covered);
+    return filter;
 }
 
 void Generator::indexProjectDocument()
@@ -394,14 +479,24 @@ void Generator::indexProjectDocument()
         const xml::CompactTree::Node child = tree->firstChildElement(element, name);
         return child == xml::CompactTree::null ? QString() : QString::fromUtf8(tree->stringValue(child));
     };
+    // A cut document keeps of each object its names; the object's element is the one the parse
+    // recorded in the same place.
+    size_t index = 0;
     for (xml::CompactTree::Node table = tree->firstChildElement(tables); table != xml::CompactTree::null;
-         table = tree->nextSiblingElement(table)) {
+         table = tree->nextSiblingElement(table), ++index) {
+        TableElement element{childText(table, QByteArrayLiteral("ConnectionName")),
+                             childText(table, QByteArrayLiteral("QualifiedTableName")), table, {}};
+        if (m_documentFiltered) {
+            if (index >= m_recordedRanges.size())
+                throw ComError(vbErr::Unspecified, QStringLiteral("Generator"),
+                               QStringLiteral("The project document holds an object its parse did not record"));
+            element.element = xml::CompactTree::null;
+            element.recorded = m_recordedRanges[index];
+        }
         const xml::CompactTree::Node first = tree->firstChildElement(table);
         if (first == xml::CompactTree::null)
             continue;
-        m_tableElements[QString::fromUtf8(tree->stringValue(first))].append(
-            TableElement{childText(table, QByteArrayLiteral("ConnectionName")),
-                         childText(table, QByteArrayLiteral("QualifiedTableName")), table});
+        m_tableElements[QString::fromUtf8(tree->stringValue(first))].append(element);
     }
 }
 
@@ -419,15 +514,24 @@ const xml::Document &Generator::tableDocumentTree(const QString &storedTableName
     if (key == m_tableDocumentKey)
         return m_tableDocument;
     std::vector<xml::CompactTree::Node> nodes{m_propertyElement};
+    std::vector<QByteArray> recorded;
     const QString encodedConnection = doc::documentText(connection);
     const QString encodedName = doc::documentText(storedTableName);
     // The document holds names in their encoded form ("&" as "%26"), and so does the index.
     for (const TableElement &element : m_tableElements.value(doc::documentText(GetObjectName(storedTableName)))) {
-        if (connection.isEmpty()
-            || (element.connection == encodedConnection && element.qualifiedName == encodedName))
+        if (!connection.isEmpty()
+            && (element.connection != encodedConnection || element.qualifiedName != encodedName))
+            continue;
+        if (element.element != xml::CompactTree::null) {
             nodes.push_back(element.element);
+        } else {
+            recorded.emplace_back();
+            m_recordedTables.appendPart(recorded.back(), element.recorded.offset, element.recorded.length);
+        }
     }
-    m_tableDocument = xml::Document::withCopies(QByteArrayLiteral("Body"), *parsedProjectDocument().compactTree(), nodes);
+    m_tableDocumentKey.clear();
+    m_tableDocument = xml::Document::withCopies(QByteArrayLiteral("Body"), *parsedProjectDocument().compactTree(), nodes,
+                                                recorded);
     m_tableDocumentKey = key;
     return m_tableDocument;
 }

@@ -1,7 +1,7 @@
 // The project document's parse beside its rendering.
 #include "generator/engine/ProjectDocumentParse.h"
 
-ProjectDocumentParse::ProjectDocumentParse()
+ProjectDocumentParse::ProjectDocumentParse(std::optional<xml::ContentFilter> filter) : m_filter(std::move(filter))
 {
     // The worker fills m_document only; the run reads it after joining.
     m_worker = std::thread([this] {
@@ -9,7 +9,7 @@ ProjectDocumentParse::ProjectDocumentParse()
         // rather than ending the program.
         try {
             m_document.loadCompactUtf8Pieces([this](QByteArray &piece) { return nextPiece(piece); },
-                                      [this] { return wholeText(); });
+                                             [this] { return wholeText(); }, m_filter ? &*m_filter : nullptr);
         } catch (...) {
             m_failure = std::current_exception();
         }

@@ -13,12 +13,14 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 class ProjectDocumentParse
 {
 public:
-    ProjectDocumentParse();
+    // filter: the part of the document the tree keeps; all of it when none.
+    explicit ProjectDocumentParse(std::optional<xml::ContentFilter> filter = std::nullopt);
     // Ends the text where it stands (the tree is then dropped) and waits for the worker.
     ~ProjectDocumentParse();
     ProjectDocumentParse(const ProjectDocumentParse &) = delete;
@@ -42,6 +44,7 @@ private:
     std::deque<QByteArray> m_pieces;
     bool m_ended = false;
     std::function<QByteArray()> m_whole;
+    std::optional<xml::ContentFilter> m_filter;
     xml::Document m_document;
     std::exception_ptr m_failure;
     std::thread m_worker;

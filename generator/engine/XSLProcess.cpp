@@ -114,6 +114,18 @@ void XSLProcess::prepareStylesheet(const QString &templateText)
     }
 }
 
+std::optional<xml::ElementNames> XSLProcess::namesRead()
+{
+    try {
+        if (!m_stylesheet)
+            m_stylesheet.emplace(m_stylesheetDocument);
+    } catch (const std::exception &) {
+        // Left for ApplyXSLStyleSheet, which reports it as the template's error.
+        return std::nullopt;
+    }
+    return m_stylesheet->namesRead();
+}
+
 QString XSLProcess::ApplyXSLStyleSheet()
 {
     if (m_source.parseError().failed()) {

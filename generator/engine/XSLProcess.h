@@ -45,6 +45,9 @@ public:
     void setXSLTemplateFile(const QString &path);
     // The same for a template text given directly, header and include tags included.
     void compileTemplateText(const QString &templateText);
+    // The elements of a document the compiled template can reach (see xml::Stylesheet); none
+    // when its stylesheet does not compile (applying it then reports why).
+    std::optional<xml::ElementNames> namesRead();
     // The compiled stylesheet document.
     QString XSLTemplate() const { return m_xslTemplate; }
     const LiteralStore &literalStore() const { return m_compiler.store(); }

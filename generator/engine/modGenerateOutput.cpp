@@ -107,7 +107,8 @@ QString ExpandPropertyMacro(const QString &Token, bool &Invalid, const QString &
     });
 }
 
-QString ExpandTableMacro(const QString &Token, const QString &tableName, const QString &ProjectName)
+QString ExpandTableMacro(const QString &Token, const QString &tableName, const QString &ProjectName,
+                         const DistinctObjectNames *names)
 {
     return withTrail(kModule + QStringLiteral("ExpandTableMacro"), [&] {
         const QString object = GetObjectName(tableName);
@@ -120,7 +121,7 @@ QString ExpandTableMacro(const QString &Token, const QString &tableName, const Q
             return CompressedName(object).toUpper();
         // Named as the object's document names it, so that links between pages find the files.
         if (Token == QLatin1String("{$TableTag(\"SafeTableName\")}"))
-            return MakeSafeName(DistinctObjectName(ProjectName, tableName));
+            return MakeSafeName(names ? names->of(tableName) : DistinctObjectName(ProjectName, tableName));
         bool invalid = false;
         const QString value = ExpandPropertyMacro(Token, invalid, ProjectName);
         return invalid ? invalidMacro(Token) : value;
@@ -136,10 +137,12 @@ QString ExpandGlobalMacro(const QString &Token, const QString &ProjectName)
     });
 }
 
-QString ExpandTableFileNameMacros(const QString &Name, const QString &tableName, const QString &ProjectName)
+QString ExpandTableFileNameMacros(const QString &Name, const QString &tableName, const QString &ProjectName,
+                                  const DistinctObjectNames *names)
 {
     return withTrail(kModule + QStringLiteral("ExpandTableFileNameMacros"), [&] {
-        return expandMacros(Name, [&](const QString &token) { return ExpandTableMacro(token, tableName, ProjectName); });
+        return expandMacros(Name,
+                            [&](const QString &token) { return ExpandTableMacro(token, tableName, ProjectName, names); });
     });
 }
 

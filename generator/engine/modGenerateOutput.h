@@ -3,6 +3,8 @@
 // line ends, recycling, folder, write).
 #pragma once
 
+class DistinctObjectNames;
+
 #include <QString>
 
 #include <memory>
@@ -51,11 +53,14 @@ bool ProjectUsesNewLineEnds(const QString &ProjectName);
 // Output names: tableName is the name as tblSelectedTable stores it. A name whose expansion
 // does not end (a property that holds itself) or grows beyond any path the file system takes
 // fails with EndlessOutputNameMessage and the name as written.
-QString ExpandTableFileNameMacros(const QString &Name, const QString &tableName, const QString &ProjectName);
+// names: the project's object names read once, for a caller naming many objects' files.
+QString ExpandTableFileNameMacros(const QString &Name, const QString &tableName, const QString &ProjectName,
+                                  const DistinctObjectNames *names = nullptr);
 QString ExpandGlobalFileNameMacros(const QString &Name, const QString &ProjectName);
 // The text from the first "{$" through the first "}" after it; empty text when there is none.
 QString FindMacroToken(const QString &Text);
-QString ExpandTableMacro(const QString &Token, const QString &tableName, const QString &ProjectName);
+QString ExpandTableMacro(const QString &Token, const QString &tableName, const QString &ProjectName,
+                         const DistinctObjectNames *names = nullptr);
 QString ExpandGlobalMacro(const QString &Token, const QString &ProjectName);
 QString ExpandPropertyMacro(const QString &Token, bool &Invalid, const QString &ProjectName);
 

@@ -111,7 +111,8 @@ namespace {
 // store them, with "<", ">" and "&" coded.
 void columnRenderAttributeRun(QByteArray &out, const QString &name, const QString &storedValue)
 {
-    const QString value = DecodeParameterValue(storedValue);
+    // Most values hold no code at all and are their own decoded text.
+    const QString value = storedValue.contains(QLatin1Char('%')) ? DecodeParameterValue(storedValue) : storedValue;
     if (name == QLatin1String("Description"))
         doc::appendValueRunsWithShownForms(out, name, value);
     else

@@ -234,15 +234,33 @@ char *utf8DocGrow(QByteArray &out, qsizetype extra)
     return out.data() + size;
 }
 
+// For each encoding, whether each ASCII character is coded (see documentCode): the writer looks
+// it up rather than asking for every character of every value.
+struct CodedAscii
+{
+    bool coded[4][0x80] = {};
+    CodedAscii()
+    {
+        for (Encoding encoding : {Encoding::Text, Encoding::Filler, Encoding::Script, Encoding::None}) {
+            for (char16_t c = 0; c < 0x80; ++c)
+                coded[int(encoding)][c] = documentCode(c, encoding) != 0;
+        }
+    }
+};
+
 // Writes the UTF-8 of text at p in the given encoding (see documentText) and returns the end.
 // At most three bytes come out per UTF-16 unit.
 char *utf8DocWrite(char *p, QStringView text, Encoding encoding)
 {
+    static const CodedAscii codedAscii;
+    const bool *const coded = codedAscii.coded[int(encoding)];
+    const char16_t *const units = text.utf16();
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
+        const char16_t c = units[i];
         if (c < 0x80) {
-            if (const char16_t code = documentCode(c, encoding)) {
+            if (coded[c]) {
+                const char16_t code = c;
                 *p++ = '%';
                 *p++ = hexDigits[code >> 4];
                 *p++ = hexDigits[code & 0xF];

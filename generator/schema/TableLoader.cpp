@@ -12,8 +12,19 @@
 
 #include <algorithm>
 
-TableLoader::TableLoader(TableLoadScope scope) : m_scope(std::move(scope))
+TableLoader::TableLoader(TableLoadScope scope, std::shared_ptr<const ProjectReads> reads)
+    : m_scope(std::move(scope)), m_reads(std::move(reads))
 {
+}
+
+std::shared_ptr<const TableLoader::ProjectReads> TableLoader::readProject(const QString &projectName,
+                                                                        const TableLoadScope *allObjects)
+{
+    if (allObjects)
+        storeDefaultAttributes(*allObjects);
+    return std::make_shared<const ProjectReads>(ProjectReads{Table::readFilePrefix(projectName),
+                                                             DistinctObjectNames::ofProject(projectName),
+                                                             ColumnDetails::readMappings(), allObjects != nullptr});
 }
 
 void TableLoader::add(Table &table, const Variant &connection, const Variant &tableName)
@@ -69,15 +80,19 @@ void TableLoader::setDefaultAttributes()
     bool anyConnection = false;
     for (const Entry &entry : m_entries)
         anyConnection = anyConnection || !entry.connection.toString().isEmpty();
-    if (!anyConnection)
-        return;
+    if (anyConnection)
+        storeDefaultAttributes(m_scope);
+}
+
+void TableLoader::storeDefaultAttributes(const TableLoadScope &scope)
+{
     ado::Recordset templates = KavoGenGetRecordSet(
         {QStringLiteral("SELECT tblTemplate.TemplateFileName,tblTemplate.DeploymentSubDir, "
                         "tblTemplate.OutputFileName From tblSelectedTemplate INNER JOIN tblTemplate ON "
                         "tblSelectedTemplate.TemplateFileName = tblTemplate.TemplateFileName"
                         " Where ProjectName = ?"),
-         {m_scope.projectName()}});
-    const RepositoryStatement objects = m_scope.objectsWithConnection();
+         {scope.projectName()}});
+    const RepositoryStatement objects = scope.objectsWithConnection();
     for (; !templates.eof(); templates.moveNext()) {
         if (!gUIDataLayer)
             throw ComError::standard(vbErr::ObjectVariableNotSet);
@@ -109,15 +124,16 @@ void TableLoader::begin(const Entry &entry)
 
 void TableLoader::load()
 {
-    setDefaultAttributes();
+    if (!m_reads || !m_reads->defaultsStored)
+        setDefaultAttributes();
     const QString project = m_scope.projectName();
     for (const Entry &entry : m_entries)
         begin(entry);
-    const QString filePrefix = Table::readFilePrefix(project);
-    const DistinctObjectNames names = DistinctObjectNames::ofProject(project);
+    if (!m_reads)
+        m_reads = readProject(project);
     for (const Entry &entry : m_entries) {
-        entry.table->m_loaded->filePrefix = filePrefix;
-        entry.table->m_loaded->fileName = names.of(entry.tableName.toString());
+        entry.table->m_loaded->filePrefix = m_reads->filePrefix;
+        entry.table->m_loaded->fileName = m_reads->names.of(entry.tableName.toString());
     }
 
     // The object's row; the pseudo-table of global templates has none.
@@ -153,9 +169,8 @@ void TableLoader::load()
                [](Table &t, const ado::Recordset &rows) { t.m_columnDetails->addTemplateAttributeValueRow(rows); });
     forEachRow(ColumnDetails::lookupsSql(m_scope), connection, tableName,
                [](Table &t, const ado::Recordset &rows) { t.m_columnDetails->addLookupRow(rows); });
-    const std::shared_ptr<const ColumnDetails::Mappings> mappings = ColumnDetails::readMappings();
     for (const Entry &entry : m_entries)
-        entry.table->m_columnDetails->setLoaded(mappings);
+        entry.table->m_columnDetails->setLoaded(m_reads->mappings);
 
     forEachRow(::Columns::rowsSql(QStringLiteral("COLUMN"), m_scope), connection, tableName,
                [&](Table &t, const ado::Recordset &rows) { t.Columns().addRow(rows, project, false, t.m_columnDetails); });

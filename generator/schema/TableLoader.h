@@ -5,6 +5,8 @@
 // table goes the same way with a scope of that table.
 #pragma once
 
+#include "generator/core/DistinctObjectName.h"
+#include "generator/schema/ColumnDetails.h"
 #include "generator/schema/TableLoadScope.h"
 #include "generator/schema/Table.h"
 
@@ -12,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace ado {
@@ -21,7 +24,23 @@ class Recordset;
 class TableLoader
 {
 public:
-    explicit TableLoader(TableLoadScope scope);
+    // What every load of one project reads alike: a run that loads a project's objects in
+    // batches reads it once and gives it to each batch's loader.
+    struct ProjectReads
+    {
+        QString filePrefix;
+        DistinctObjectNames names;
+        std::shared_ptr<const ColumnDetails::Mappings> mappings;
+        // The default attribute values are stored for every object the loads read.
+        bool defaultsStored = false;
+    };
+    // allObjects: every object the loads given these reads will read, when one of them has a
+    // connection; their default attribute values are then stored at once, before the reads.
+    static std::shared_ptr<const ProjectReads> readProject(const QString &projectName,
+                                                           const TableLoadScope *allObjects = nullptr);
+
+    // reads: the project's reads when already made; a load without them makes its own.
+    explicit TableLoader(TableLoadScope scope, std::shared_ptr<const ProjectReads> reads = nullptr);
 
     // A table of the scope, loaded under this connection and (stored) name.
     void add(Table &table, const Variant &connection, const Variant &tableName);
@@ -45,6 +64,9 @@ private:
     };
 
     void setDefaultAttributes();
+    // Stores the default attribute values the project's selected templates require of the
+    // objects of scope with a connection.
+    static void storeDefaultAttributes(const TableLoadScope &scope);
     void begin(const Entry &entry);
     // Runs sql and calls each(table, rows) for every row whose object (in the two fields
     // named) is one of the tables.
@@ -52,6 +74,7 @@ private:
                     const std::function<void(Table &, const ado::Recordset &)> &each);
 
     TableLoadScope m_scope;
+    std::shared_ptr<const ProjectReads> m_reads;
     std::vector<Entry> m_entries;
     QHash<QString, Table *> m_byKey;
 };

@@ -339,7 +339,8 @@ std::shared_ptr<xmlDoc> CompactTree::toLibxml() const
     return doc;
 }
 
-std::shared_ptr<CompactTree> CompactTree::copiesUnder(const QByteArray &rootName, const std::vector<Node> &nodes) const
+std::shared_ptr<CompactTree> CompactTree::copiesUnder(const QByteArray &rootName, const std::vector<Node> &nodes,
+                                                      const std::vector<QByteArray> &recorded) const
 {
     auto copy = std::make_shared<CompactTree>();
     // The copy numbers names as this tree does.
@@ -369,9 +370,44 @@ std::shared_ptr<CompactTree> CompactTree::copiesUnder(const QByteArray &rootName
         previous = start;
     }
     copy->m_lastChild.back() = previous;
+    for (const QByteArray &events : recorded)
+        copy->replay(events);
     copy->endElement();
     copy->finish();
     return copy;
+}
+
+void CompactTree::replay(const QByteArray &events)
+{
+    const char *at = events.constData();
+    const char *const end = at + events.size();
+    const auto number = [&] {
+        std::uint32_t value = 0;
+        if (end - at < qsizetype(sizeof value))
+            throw std::invalid_argument("a recorded element is cut short");
+        std::memcpy(&value, at, sizeof value);
+        at += sizeof value;
+        return value;
+    };
+    while (at < end) {
+        const char kind = *at++;
+        if (kind == kRecordedStart) {
+            const std::uint32_t name = number();
+            if (name >= m_names->list.size())
+                throw std::invalid_argument("a recorded element names an unknown name");
+            startElement(name);
+        } else if (kind == kRecordedText) {
+            const std::uint32_t length = number();
+            if (end - at < qsizetype(length))
+                throw std::invalid_argument("a recorded text is cut short");
+            appendText(std::string_view(at, length));
+            at += length;
+        } else if (kind == kRecordedEnd) {
+            endElement();
+        } else {
+            throw std::invalid_argument("a recorded element holds an unknown event");
+        }
+    }
 }
 
 } // namespace xml

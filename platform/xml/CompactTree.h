@@ -101,8 +101,15 @@ public:
     // A libxml2 tree of the whole document, marked as a text read as UTF-8 is.
     std::shared_ptr<_xmlDoc> toLibxml() const;
     // A tree whose root element rootName holds copies of the given nodes in their order (null
-    // nodes are left out). It shares this tree's names, not its nodes.
-    std::shared_ptr<CompactTree> copiesUnder(const QByteArray &rootName, const std::vector<Node> &nodes) const;
+    // nodes are left out), then the elements recorded (see ContentFilter::recordScope) while this
+    // tree was parsed. It shares this tree's names, not its nodes.
+    std::shared_ptr<CompactTree> copiesUnder(const QByteArray &rootName, const std::vector<Node> &nodes,
+                                             const std::vector<QByteArray> &recorded = {}) const;
+    // The kinds of recorded events: a start with its name's number, a text with its length and
+    // bytes, an end.
+    static constexpr char kRecordedStart = 'S';
+    static constexpr char kRecordedText = 'T';
+    static constexpr char kRecordedEnd = 'E';
 
 private:
     // Marks a text node (and the document node) in Entry::name; the other bits hold its length.
@@ -141,6 +148,8 @@ private:
     // The node after the subtree of node (the count of nodes when none follows).
     Node subtreeEnd(Node node) const;
     void copyChildren(Node from, _xmlDoc *doc, _xmlNode *to) const;
+    // Builds the recorded events into the open element.
+    void replay(const QByteArray &events);
 
     std::vector<std::unique_ptr<Entry[]>> m_nodes;
     std::vector<Entry *> m_nodeBlocks;

@@ -253,6 +253,61 @@ bool compareNumbers(double value, DirectPath::Op op, double literal)
 
 } // namespace
 
+namespace {
+
+// owner: the name of the element the condition is tested on; empty when it cannot be named.
+bool addConditionNames(const DirectPath::Condition &condition, const QByteArray &owner, ElementNames &names)
+{
+    for (const std::vector<DirectPath::Test> &conjunction : condition.alternatives) {
+        for (const DirectPath::Test &test : conjunction) {
+            for (const DirectPath::Condition &group : test.group) {
+                if (!addConditionNames(group, owner, names))
+                    return false;
+            }
+            if (!test.group.empty())
+                continue;
+            const QByteArray &tested = test.name.isEmpty() ? owner : test.name;
+            if (!test.name.isEmpty())
+                names.walked.insert(test.name);
+            for (const DirectPath::Condition &filter : test.filters) {
+                if (!addConditionNames(filter, tested, names))
+                    return false;
+            }
+            if (test.op != DirectPath::Op::Exists) {
+                if (tested.isEmpty())
+                    return false;
+                names.read.insert(tested);
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool DirectPath::addNamesRead(ElementNames &names, bool valueRead) const
+{
+    QByteArray current; // the name of the nodes the path has reached; empty: not known
+    for (const Step &step : m_steps) {
+        if (step.axis == Step::Axis::Child) {
+            names.walked.insert(step.name);
+            current = step.name;
+        } else if (step.axis == Step::Axis::Parent) {
+            current.clear();
+        }
+        for (const Condition &predicate : step.predicates) {
+            if (!addConditionNames(predicate, current, names))
+                return false;
+        }
+    }
+    if (valueRead) {
+        if (current.isEmpty())
+            return false;
+        names.read.insert(current);
+    }
+    return true;
+}
+
 std::optional<DirectPath> DirectPath::parse(const QString &pattern)
 {
     return DirectPathParser(patternlex::tokenize(pattern)).parse();

@@ -6,6 +6,7 @@
 // Any other pattern has no direct form and goes to the XPath engine.
 #pragma once
 
+#include "platform/xml/ElementNames.h"
 #include "platform/xml/LibXml.h"
 
 #include <QByteArray>
@@ -42,6 +43,11 @@ public:
     // found[i] for names[i]; nested[i] is set when one of them lies inside another.
     static void collectNamedElements(xmlDoc *doc, const std::vector<QByteArray> &names,
                                      std::vector<std::vector<xmlNode *>> &found, std::vector<bool> &nested);
+
+    // Adds the names of the elements the path walks to and tests; valueRead: the string value
+    // of the selected node is read too. False when the path reads the value of a node it cannot
+    // name (the context node itself, or a parent).
+    bool addNamesRead(ElementNames &names, bool valueRead) const;
 
     // Appends the string value of a node (the text of it and of all its descendants) as UTF-8.
     static void appendStringValue(QByteArray &to, const xmlNode *node);

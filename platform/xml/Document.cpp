@@ -42,9 +42,9 @@ const CompactTree *Document::compactTree() const
 }
 
 bool Document::loadCompactUtf8Pieces(const std::function<bool(QByteArray &)> &next,
-                                     const std::function<QByteArray()> &whole)
+                                     const std::function<QByteArray()> &whole, const ContentFilter *filter)
 {
-    std::shared_ptr<CompactTree> tree = XmlParser::parseCompactPieces(next, whole, m_error);
+    std::shared_ptr<CompactTree> tree = XmlParser::parseCompactPieces(next, whole, m_error, filter);
     keep(nullptr);
     if (tree) {
         m_compact = std::make_shared<Compact>();
@@ -93,11 +93,11 @@ Document Document::withCopies(const QString &rootName, const QList<Node> &nodes)
 }
 
 Document Document::withCopies(const QByteArray &rootName, const CompactTree &tree,
-                              const std::vector<CompactTree::Node> &nodes)
+                              const std::vector<CompactTree::Node> &nodes, const std::vector<QByteArray> &recorded)
 {
     Document result;
     result.m_compact = std::make_shared<Compact>();
-    result.m_compact->tree = tree.copiesUnder(rootName, nodes);
+    result.m_compact->tree = tree.copiesUnder(rootName, nodes, recorded);
     return result;
 }
 

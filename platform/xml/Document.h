@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/xml/CompactTree.h"
+#include "platform/xml/ElementNames.h"
 #include "platform/xml/Node.h"
 #include "platform/xml/ParseError.h"
 
@@ -33,8 +34,9 @@ public:
     // The same into a compact tree (see CompactTree), for large documents of elements and text
     // that stylesheets read: anything else in the text is a parse error. The libxml2 tree that
     // handle() and the node API read is built from it when first asked for.
+    // filter: the part of the document kept (see ContentFilter); all of it when null.
     bool loadCompactUtf8Pieces(const std::function<bool(QByteArray &)> &next,
-                               const std::function<QByteArray()> &whole);
+                               const std::function<QByteArray()> &whole, const ContentFilter *filter = nullptr);
     // Parse a file (its encoding from its byte-order mark or declaration, UTF-8 by default).
     bool load(const QString &path);
     const ParseError &parseError() const { return m_error; }
@@ -42,8 +44,11 @@ public:
     // (nodes of any document; null nodes are left out).
     static Document withCopies(const QString &rootName, const QList<Node> &nodes);
     // The same for nodes of a compact tree (null nodes are left out), as a compact tree.
+    // recorded: elements recorded while tree was parsed (see ContentFilter::recordScope), added
+    // after the copies.
     static Document withCopies(const QByteArray &rootName, const CompactTree &tree,
-                               const std::vector<CompactTree::Node> &nodes);
+                               const std::vector<CompactTree::Node> &nodes,
+                               const std::vector<QByteArray> &recorded = {});
 
     bool isEmpty() const;
     Node documentElement() const;

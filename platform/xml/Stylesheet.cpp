@@ -45,4 +45,30 @@ QString Stylesheet::transform(const Document &source) const
     return QString::fromUtf8(runner.run());
 }
 
+namespace {
+
+bool addBlockNames(const StylesheetProgram &program, const std::vector<Instruction> &block, ElementNames &names)
+{
+    for (const Instruction &instruction : block) {
+        if (instruction.pattern >= 0) {
+            const DirectPath *direct = program.patterns[size_t(instruction.pattern)].direct();
+            if (!direct || !direct->addNamesRead(names, instruction.kind == Instruction::Kind::ValueOf))
+                return false;
+        }
+        if (!addBlockNames(program, instruction.children, names))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<ElementNames> Stylesheet::namesRead() const
+{
+    ElementNames names;
+    if (!m_program->allDirect || !addBlockNames(*m_program, m_program->body, names))
+        return std::nullopt;
+    return names;
+}
+
 } // namespace xml

@@ -5,9 +5,11 @@
 #pragma once
 
 #include "platform/xml/Document.h"
+#include "platform/xml/ElementNames.h"
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace xml {
 
@@ -23,6 +25,10 @@ public:
     // while it is evaluated raises a ComError naming it; output longer than maxOutputCharacters
     // raises 7, and a stop asked for at the work checkpoint raises 18, each with its reason.
     QString transform(const Document &source) const;
+
+    // The elements a transform can reach: what it walks to and tests, and what it reads the text
+    // of. Nothing when a pattern needs the XPath engine or reads a node it cannot name.
+    std::optional<ElementNames> namesRead() const;
 
     static constexpr qsizetype maxOutputCharacters = 256 * 1024 * 1024;
 

@@ -3,6 +3,7 @@
 #include "platform/xml/XmlParser.h"
 
 #include "platform/xml/CompactTree.h"
+#include "platform/xml/ElementNames.h"
 #include "platform/xml/LibXml.h"
 
 #include <libxml/parserInternals.h>
@@ -225,9 +226,140 @@ struct CompactBuild
 {
     CompactTree *tree = nullptr;
     bool refused = false; // the parse was stopped here, not by a fault of the text
+    struct NameUse
+    {
+        bool walked = false;
+        bool read = false;
+    };
+    struct Name
+    {
+        std::uint32_t number;
+        NameUse use; // under a filter
+    };
     // The parser gives each name from its dictionary, always at the same address: the
-    // tree's number of a name is found by that address.
-    std::unordered_map<const xmlChar *, std::uint32_t> names;
+    // tree's number of a name, and its use under the filter, are found by that address.
+    std::unordered_map<const xmlChar *, Name> names;
+
+    // The part of the document kept (see ContentFilter); null: all of it.
+    const ContentFilter *filter = nullptr;
+    enum class Place : std::uint8_t {
+        Outside, // outside the scope elements: kept
+        Scope,   // a scope element: its content is filtered
+        Within,  // inside a scope element, without its text
+        Whole,   // inside a scope element, with all its content
+    };
+    struct Open
+    {
+        Place place;
+        int scopeDepth;   // how many names of the scope path lead here; -1: off the path
+        bool kept;        // started in the tree (a filtered element is started once something in it is kept)
+        std::uint32_t name;
+    };
+    std::vector<Open> open;
+    // The scope element being read, as recorded for filter->recordScope: its depth in open
+    // (0: none), and the events so far.
+    size_t recordedDepth = 0;
+    std::string recorded;
+    void record(char kind, std::uint32_t number)
+    {
+        recorded += kind;
+        recorded.append(reinterpret_cast<const char *>(&number), sizeof number);
+    }
+    const Name &nameOf(const xmlChar *localName)
+    {
+        auto known = names.find(localName);
+        if (known == names.end()) {
+            const char *text = reinterpret_cast<const char *>(localName);
+            Name name{tree->nameNumber(text), {}};
+            if (filter)
+                name.use = {filter->names.walked.count(text) > 0, filter->names.read.count(text) > 0};
+            known = names.emplace(localName, name).first;
+        }
+        return known->second;
+    }
+
+    // Starts the filtered elements that lead to a kept one.
+    void keepOpenElements()
+    {
+        size_t first = open.size();
+        while (first > 0 && !open[first - 1].kept)
+            --first;
+        for (; first < open.size(); ++first) {
+            tree->startElement(open[first].name);
+            open[first].kept = true;
+        }
+    }
+
+    void start(const xmlChar *localName)
+    {
+        const Name &named = nameOf(localName);
+        const std::uint32_t name = named.number;
+        if (!filter) {
+            tree->startElement(name);
+            return;
+        }
+        const Open *parent = open.empty() ? nullptr : &open.back();
+        const Place parentPlace = parent ? parent->place : Place::Outside;
+        if (parentPlace == Place::Outside) {
+            const int depth = parent ? parent->scopeDepth : 0;
+            const auto &scope = filter->scope;
+            const bool onPath = depth >= 0 && size_t(depth) < scope.size()
+                                && scope[size_t(depth)] == reinterpret_cast<const char *>(localName);
+            const int scopeDepth = onPath ? depth + 1 : -1;
+            Place place = onPath && size_t(scopeDepth) == scope.size() ? Place::Scope : Place::Outside;
+            const bool scopeElement = place == Place::Scope;
+            if (scopeElement && named.use.read)
+                place = Place::Whole;
+            tree->startElement(name);
+            open.push_back(Open{place, scopeDepth, true, name});
+            if (scopeElement && filter->recordScope) {
+                recordedDepth = open.size();
+                recorded.clear();
+                record(CompactTree::kRecordedStart, name);
+            }
+            return;
+        }
+        if (recordedDepth)
+            record(CompactTree::kRecordedStart, name);
+        if (parentPlace == Place::Whole) {
+            tree->startElement(name);
+            open.push_back(Open{Place::Whole, -1, true, name});
+            return;
+        }
+        const NameUse use = named.use;
+        open.push_back(Open{use.read ? Place::Whole : Place::Within, -1, false, name});
+        if (use.read || use.walked)
+            keepOpenElements();
+    }
+
+    void end()
+    {
+        if (!filter) {
+            tree->endElement();
+            return;
+        }
+        const bool kept = open.back().kept;
+        if (recordedDepth) {
+            recorded += CompactTree::kRecordedEnd;
+            if (recordedDepth == open.size()) {
+                recordedDepth = 0;
+                filter->recordScope(recorded);
+            }
+        }
+        open.pop_back();
+        if (kept)
+            tree->endElement();
+    }
+
+    void text(std::string_view text)
+    {
+        if (recordedDepth) {
+            record(CompactTree::kRecordedText, std::uint32_t(text.size()));
+            recorded.append(text);
+        }
+        if (!filter || open.empty() || open.back().place == Place::Outside || open.back().place == Place::Whole)
+            tree->appendText(text);
+    }
 };
 
 CompactBuild &buildOf(void *ctx)
@@ -269,24 +401,18 @@ void onCompactStart(void *ctx, const xmlChar *localName, const xmlChar *prefix, 
         return refuse(ctx, "a namespace");
     if (attributes > 0)
         return refuse(ctx, "an attribute");
-    building(ctx, [&](CompactTree &tree) {
-        auto &names = buildOf(ctx).names;
-        auto known = names.find(localName);
-        if (known == names.end())
-            known = names.emplace(localName, tree.nameNumber(reinterpret_cast<const char *>(localName))).first;
-        tree.startElement(known->second);
-    });
+    building(ctx, [&](CompactTree &) { buildOf(ctx).start(localName); });
 }
 
 void onCompactEnd(void *ctx, const xmlChar *, const xmlChar *, const xmlChar *)
 {
-    building(ctx, [](CompactTree &tree) { tree.endElement(); });
+    building(ctx, [&](CompactTree &) { buildOf(ctx).end(); });
 }
 
 void onCompactText(void *ctx, const xmlChar *text, int length)
 {
-    building(ctx, [&](CompactTree &tree) {
-        tree.appendText(std::string_view(reinterpret_cast<const char *>(text), size_t(length)));
+    building(ctx, [&](CompactTree &) {
+        buildOf(ctx).text(std::string_view(reinterpret_cast<const char *>(text), size_t(length)));
     });
 }
 
@@ -308,7 +434,8 @@ void onCompactInstruction(void *ctx, const xmlChar *, const xmlChar *)
 } // namespace
 
 std::shared_ptr<CompactTree> XmlParser::parseCompactPieces(const std::function<bool(QByteArray &)> &next,
-                                                           const std::function<QByteArray()> &whole, ParseError &error)
+                                                           const std::function<QByteArray()> &whole, ParseError &error,
+                                                           const ContentFilter *filter)
 {
     lib::ensureInitialised();
     error = ParseError();
@@ -332,6 +459,7 @@ std::shared_ptr<CompactTree> XmlParser::parseCompactPieces(const std::function<b
     auto tree = std::make_shared<CompactTree>();
     CompactBuild build;
     build.tree = tree.get();
+    build.filter = filter;
     ctxt->_private = &build;
 
     ParseState state{&error};

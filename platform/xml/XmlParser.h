@@ -14,6 +14,7 @@ struct _xmlDoc;
 namespace xml {
 
 class CompactTree;
+struct ContentFilter;
 
 class XmlParser
 {
@@ -33,8 +34,10 @@ public:
     // The same into a compact tree, which holds elements and text only: a document that holds
     // anything else (a comment, a processing instruction, a CDATA section, an attribute or a
     // namespace) is refused with a parse error naming it.
+    // filter: the part of the document the tree keeps (see ContentFilter); all of it when null.
     static std::shared_ptr<CompactTree> parseCompactPieces(const std::function<bool(QByteArray &)> &next,
-                                                           const std::function<QByteArray()> &whole, ParseError &error);
+                                                           const std::function<QByteArray()> &whole, ParseError &error,
+                                                           const ContentFilter *filter = nullptr);
     // Marks a tree as one parsed from a text read as UTF-8: the serialiser then writes
     // characters, not references.
     static void markAsReadAsUtf8(_xmlDoc *doc);

@@ -109,6 +109,16 @@ protected:
         return child;
     }
 
+    // Runs sql in the child from the design tab, as a user does; the message it raised, or empty text.
+    QString runTyped(frmDemo *child, const QString &sql)
+    {
+        clickDesignTab(child);
+        typeSql(child, sql);
+        messages.clear();
+        pressToolButton(child, "execute_query");
+        return messages.messages().isEmpty() ? QString() : messages.lastPrompt();
+    }
+
     static QTreeWidgetItem *folder(frmDemo *child, const QString &key)
     {
         QTreeWidget *tree = child->browserTree();

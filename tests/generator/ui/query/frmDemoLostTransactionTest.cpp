@@ -56,11 +56,7 @@ protected:
     // Runs sql from the design tab as a user does; the one message it raised, or empty text.
     QString run(frmDemo *child, const QString &sql)
     {
-        clickDesignTab(child);
-        typeSql(child, sql);
-        messages.clear();
-        pressToolButton(child, "execute_query");
-        return messages.messages().isEmpty() ? QString() : messages.lastPrompt();
+        return runTyped(child, sql);
     }
     static QString sessionId(frmDemo *child, const QString &question)
     {

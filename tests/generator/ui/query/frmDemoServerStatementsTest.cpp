@@ -53,12 +53,9 @@ protected:
     // Runs sql from the design tab as a user does; the one message it raised, else the rows shown.
     QString run(frmDemo *child, const QString &sql)
     {
-        clickDesignTab(child);
-        typeSql(child, sql);
-        messages.clear();
-        pressToolButton(child, "execute_query");
-        if (!messages.messages().isEmpty())
-            return messages.lastPrompt();
+        const QString said = runTyped(child, sql);
+        if (!said.isEmpty())
+            return said;
         return child->resultsGrid()->model() ? gridRows(child->resultsGrid()).join(QLatin1String("; ")) : QString();
     }
 

@@ -38,11 +38,7 @@ protected:
     // Runs sql from the design tab as a user does; the one message it raised, or empty text.
     QString run(frmDemo *child, const QString &sql)
     {
-        clickDesignTab(child);
-        typeSql(child, sql);
-        messages.clear();
-        pressToolButton(child, "execute_query");
-        return messages.messages().isEmpty() ? QString() : messages.lastPrompt();
+        return runTyped(child, sql);
     }
     // Runs a query from the design tab; the rows the grid then shows.
     QStringList rows(frmDemo *child, const QString &sql)

@@ -62,6 +62,17 @@ void ValuesAfterEquals(benchmark::State &state)
     state.counters["rows"] = pane->completionList()->rowCount();
 }
 
+// Statements with quoted texts and comments holding ';' up to size signs, then one more whose
+// last literal is still open where the key is typed.
+QString longTextEndingInALiteral(qsizetype size)
+{
+    const QString line = QStringLiteral("SELECT Name, 'it''s; -- no' AS v FROM Orders /* a; note */ WHERE Qty = 5;\n");
+    QString text;
+    while (text.size() < size)
+        text += line;
+    return text + QStringLiteral("SELECT Name FROM Orders WHERE Name = 'a");
+}
+
 // One key typed at the end of texts of 10 KB and 1 MB of statements with literals and comments:
 // the time from the key's press to its release handled, which the user waits for at every key.
 void KeyAtTheEnd(benchmark::State &state)
@@ -69,11 +80,8 @@ void KeyAtTheEnd(benchmark::State &state)
     QTemporaryDir dir;
     ado::createSqliteDatabase(dir.filePath(QStringLiteral("keys.db")));
     PredictivePane p(dir.filePath(QStringLiteral("keys.db")));
-    const QString line = QStringLiteral("SELECT Name, 'it''s; -- no' AS v FROM Orders /* a; note */ WHERE Qty = 5;\n");
-    QString text;
-    while (text.size() < state.range(0))
-        text += line;
-    p.pane->textBox()->setPlainText(text + QStringLiteral("SELECT Name FROM Orders WHERE Name = 'a"));
+    const QString text = longTextEndingInALiteral(state.range(0));
+    p.pane->textBox()->setPlainText(text);
     p.pane->textBox()->moveCursor(QTextCursor::End);
     QTest::keyClick(p.pane->textBox(), Qt::Key_B); // the first key after the text was set
     for (auto _ : state)
@@ -90,11 +98,7 @@ void FirstKeyAfterPaste(benchmark::State &state)
     QTemporaryDir dir;
     ado::createSqliteDatabase(dir.filePath(QStringLiteral("keys.db")));
     PredictivePane p(dir.filePath(QStringLiteral("keys.db")));
-    const QString line = QStringLiteral("SELECT Name, 'it''s; -- no' AS v FROM Orders /* a; note */ WHERE Qty = 5;\n");
-    QString text;
-    while (text.size() < state.range(0))
-        text += line;
-    text += QStringLiteral("SELECT Name FROM Orders WHERE Name = 'a");
+    const QString text = longTextEndingInALiteral(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         p.pane->textBox()->setPlainText(text);
@@ -116,11 +120,7 @@ void FirstKeyShownAfterPaste(benchmark::State &state)
     QTemporaryDir dir;
     ado::createSqliteDatabase(dir.filePath(QStringLiteral("keys.db")));
     PredictivePane p(dir.filePath(QStringLiteral("keys.db")));
-    const QString line = QStringLiteral("SELECT Name, 'it''s; -- no' AS v FROM Orders /* a; note */ WHERE Qty = 5;\n");
-    QString text;
-    while (text.size() < state.range(0))
-        text += line;
-    text += QStringLiteral("SELECT Name FROM Orders WHERE Name = 'a");
+    const QString text = longTextEndingInALiteral(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         p.pane->textBox()->clear();

@@ -264,7 +264,8 @@ private:
             return QStringLiteral("*");
         return row.table.isEmpty() ? row.column : columnRef(row);
     }
-    bool isOtherAlias(const Row &row) const;
+    // Whether another output column names `name` as its alias.
+    bool isOtherAlias(const Row &row, const QString &name) const;
     int selectPosition(const Row &row) const;
     QString sortReference(const Row &row) const;
     QString criteriaCell(const Row &row, int c) const
@@ -322,11 +323,11 @@ QString StatementRows::selectList() const
 
 // A bare column that another output column names as its alias would sort by that column
 // (ORDER BY reads output names first): it is written with its table.
-bool StatementRows::isOtherAlias(const Row &row) const
+bool StatementRows::isOtherAlias(const Row &row, const QString &name) const
 {
     for (const Row &other : m_rows)
         if (other.index != row.index && other.output && !other.column.isEmpty()
-            && other.alias.compare(row.column, Qt::CaseInsensitive) == 0)
+            && other.alias.compare(name, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
@@ -345,13 +346,7 @@ int StatementRows::selectPosition(const Row &row) const
     };
     if (!row.output || !row.table.isEmpty() || templateOf(row) != QLatin1String("@field"))
         return 0;
-    const QString name = unquoted(row.column);
-    bool aliased = false;
-    for (const Row &other : m_rows)
-        aliased = aliased
-                  || (other.index != row.index && other.output && !other.column.isEmpty()
-                      && other.alias.compare(name, Qt::CaseInsensitive) == 0);
-    if (!aliased)
+    if (!isOtherAlias(row, unquoted(row.column)))
         return 0;
     int position = 0;
     for (const Row &other : m_rows) {
@@ -376,7 +371,7 @@ QString StatementRows::sortReference(const Row &row) const
         return QString::number(position);
     const QString tmpl = templateOf(row);
     if (tmpl == QLatin1String("@field") && row.column != QLatin1String("*") && m_designer->Entities()->Count() < 2
-        && isOtherAlias(row)) {
+        && isOtherAlias(row, row.column)) {
         try {
             if (columnRowOf(row, row.column))
                 return FormatColumnReference(m_designer, row.table, Variant(true), QString(), false, false) + QLatin1Char('.')

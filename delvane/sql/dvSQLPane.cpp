@@ -174,15 +174,15 @@ void dvSQLPane::Refresh() { writeQuery(false); }
 
 namespace {
 
+bool sameName(const QueryModelSnapshot::TableName &a, const QueryModelSnapshot::TableName &b)
+{
+    return a.caption == b.caption && a.table == b.table;
+}
+
 bool sameTableNames(const QueryModelSnapshot &a, const QueryModelSnapshot &b)
 {
     const auto x = a.tableNames(), y = b.tableNames();
-    if (x.size() != y.size())
-        return false;
-    for (std::size_t i = 0; i < x.size(); ++i)
-        if (x[i].caption != y[i].caption || x[i].table != y[i].table)
-            return false;
-    return true;
+    return std::equal(x.begin(), x.end(), y.begin(), y.end(), sameName);
 }
 
 // No table of the query shown is left: the query was cleared or another loaded in its place.
@@ -331,9 +331,6 @@ QString dvSQLPane::applyTablesToTypedText(const QueryModelSnapshot &shown, const
     };
     const auto holds = [](const auto &list, const auto &item, const auto &same) {
         return std::any_of(list.begin(), list.end(), [&](const auto &x) { return same(x, item); });
-    };
-    const auto sameName = [](const QueryModelSnapshot::TableName &a, const QueryModelSnapshot::TableName &b) {
-        return a.caption == b.caption && a.table == b.table;
     };
     for (const auto &t : before)
         if (!holds(after, t, sameName))

@@ -189,28 +189,26 @@ bool opensTransaction(const StatementWords &words, bool postgres)
     return postgres && kind == QLatin1String("BEGIN");
 }
 
-// Whether the statement, once it ran without error on PostgreSQL, leaves no transaction: a COMMIT,
-// END, ROLLBACK or ABORT that neither chains a new transaction nor goes back to a savepoint, nor
-// ends a prepared one.
-bool closesPostgresTransaction(const StatementWords &words)
-{
-    static const QStringList kinds{QStringLiteral("COMMIT"), QStringLiteral("END"), QStringLiteral("ROLLBACK"),
-                                   QStringLiteral("ABORT")};
-    if (!kinds.contains(words.kind()))
-        return false;
-    for (qsizetype i = words.afterBrackets(0) + 1; i < words.size(); ++i)
-        if (const QString word = words.at(i);
-            word == QLatin1String("CHAIN") || word == QLatin1String("TO") || word == QLatin1String("PREPARED"))
-            return false;
-    return true;
-}
-
 // Whether the statement ends the session's transaction, or may (ROLLBACK TO a savepoint does not).
 bool endsTransaction(const StatementWords &words)
 {
     static const QStringList kinds{QStringLiteral("COMMIT"), QStringLiteral("END"), QStringLiteral("ROLLBACK"),
                                    QStringLiteral("ABORT")};
     return kinds.contains(words.kind());
+}
+
+// Whether the statement, once it ran without error on PostgreSQL, leaves no transaction: a COMMIT,
+// END, ROLLBACK or ABORT that neither chains a new transaction nor goes back to a savepoint, nor
+// ends a prepared one.
+bool closesPostgresTransaction(const StatementWords &words)
+{
+    if (!endsTransaction(words))
+        return false;
+    for (qsizetype i = words.afterBrackets(0) + 1; i < words.size(); ++i)
+        if (const QString word = words.at(i);
+            word == QLatin1String("CHAIN") || word == QLatin1String("TO") || word == QLatin1String("PREPARED"))
+            return false;
+    return true;
 }
 
 // The statement ran, yet the database warns that it did nothing because no transaction is open
@@ -425,9 +423,8 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
     // A COMMIT is never reported as done where nothing was committed: a database that can say so
     // is asked first whether the session holds a transaction, and whether it failed (PostgreSQL
     // then ends it with a rollback, however it was asked to end).
-    const bool asked = m_session->isPostgres() || m_session->isMysqlFamily();
     TransactionState ending = TransactionState::Open;
-    if (asked && m_transaction == Transaction::None && commitsTransaction(words)) {
+    if (asksDatabaseForTransaction() && m_transaction == Transaction::None && commitsTransaction(words)) {
         // Known without asking where what ran since the last answer decided it (a plain BEGIN);
         // where MariaDB's session may have begun one itself (autocommit off), the session says.
         const std::optional<TransactionState> known = stateWithoutAsking();

@@ -6,6 +6,15 @@
 #include <QDir>
 #include <QFile>
 
+namespace {
+[[noreturn]] void readBackFailed(const QString &fileName, const QString &problem)
+{
+    throw ComError(vbErr::Unspecified, QStringLiteral("Generator"),
+                   QStringLiteral("The project document could not be read back from '") + fileName
+                       + QStringLiteral("': ") + problem);
+}
+} // namespace
+
 DocumentSpool::DocumentSpool() = default;
 
 DocumentSpool::~DocumentSpool() = default;
@@ -76,9 +85,7 @@ QByteArray DocumentSpool::text() const
     if (reader.open(QIODevice::ReadOnly))
         text = reader.read(m_size);
     if (text.size() != m_size)
-        throw ComError(vbErr::Unspecified, QStringLiteral("Generator"),
-                       QStringLiteral("The project document could not be read back from '") + m_file->fileName()
-                           + QStringLiteral("': ") + reader.errorString());
+        readBackFailed(m_file->fileName(), reader.errorString());
     return text;
 }
 
@@ -97,17 +104,13 @@ void DocumentSpool::appendPart(QByteArray &to, qsizetype offset, qsizetype lengt
         if (!m_reader->open(QIODevice::ReadOnly)) {
             const QString problem = m_reader->errorString();
             m_reader.reset();
-            throw ComError(vbErr::Unspecified, QStringLiteral("Generator"),
-                           QStringLiteral("The project document could not be read back from '") + m_file->fileName()
-                               + QStringLiteral("': ") + problem);
+            readBackFailed(m_file->fileName(), problem);
         }
     }
     const qsizetype start = to.size();
     to.resize(start + length);
     if (!m_reader->seek(offset) || m_reader->read(to.data() + start, length) != length) {
         to.truncate(start);
-        throw ComError(vbErr::Unspecified, QStringLiteral("Generator"),
-                       QStringLiteral("The project document could not be read back from '") + m_file->fileName()
-                           + QStringLiteral("': ") + m_reader->errorString());
+        readBackFailed(m_file->fileName(), m_reader->errorString());
     }
 }

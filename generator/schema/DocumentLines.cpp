@@ -6,7 +6,6 @@
 #include "platform/com/VbConstants.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 
 namespace doc {
@@ -260,10 +259,9 @@ char *utf8DocWrite(char *p, QStringView text, Encoding encoding)
         const char16_t c = units[i];
         if (c < 0x80) {
             if (coded[c]) {
-                const char16_t code = c;
                 *p++ = '%';
-                *p++ = hexDigits[code >> 4];
-                *p++ = hexDigits[code & 0xF];
+                *p++ = hexDigits[c >> 4];
+                *p++ = hexDigits[c & 0xF];
             } else {
                 *p++ = char(c);
             }

@@ -87,5 +87,4 @@ void appendValueLinesWithShownForms(QByteArray &out, QStringView element, const 
 void appendValueLinesWithShownForms(QByteArray &out, QStringView element, const Variant &value, const QString &shownText);
 void appendValueRunsWithShownForms(QByteArray &out, QStringView element, const Variant &value);
 
-
 } // namespace doc

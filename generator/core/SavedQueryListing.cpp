@@ -1,7 +1,8 @@
 // A saved query as a list page's derived table, with its own order carried outside.
 #include "generator/core/SavedQueryListing.h"
 
-#include <QRegularExpression>
+#include "generator/core/ReadExpression.h"
+
 #include <QSet>
 
 namespace {
@@ -11,39 +12,78 @@ const QLatin1String derivedTableName(" AS kavo_list");
 // The hidden columns that carry an ORDER BY item the query does not list.
 const QLatin1String hiddenColumnStem("kavo_order_");
 
-QString simplified(const QString &expression)
+// The listed column a name written in the statement names, as the database matches output names; -1.
+qsizetype namedColumn(const QString &written, bool quoted, const QList<SavedQueryListing::Column> &columns,
+                      ado::SqlDialect dialect)
 {
-    return expression.simplified().remove(QLatin1Char(' '));
-}
-
-// "name COLLATE collation": the name and the collation as written.
-struct Collated
-{
-    QString name, collation;
-};
-
-std::optional<Collated> collatedName(const QString &expression)
-{
-    static const QRegularExpression form(QStringLiteral(R"(^\s*(\S+)\s+COLLATE\s+(\S+)\s*$)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = form.match(expression);
-    if (!match.hasMatch())
-        return std::nullopt;
-    return Collated{match.captured(1), match.captured(2)};
-}
-
-// The listed column a name written bare (any case) or quoted (its own case) names, or -1.
-qsizetype namedColumn(const QString &written, const QList<SavedQueryListing::Column> &columns)
-{
-    static const QString opens = QStringLiteral("\"`["), closes = QStringLiteral("\"`]");
-    const qsizetype quote = written.isEmpty() ? -1 : opens.indexOf(written.front());
-    const bool quoted = quote >= 0 && written.size() >= 2 && written.back() == closes.at(quote);
-    const QString name = quoted ? written.mid(1, written.size() - 2) : written;
     for (qsizetype i = 0; i < columns.size(); ++i) {
-        if (columns[i].name.compare(name, quoted ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0)
+        if (ReadExpression::namesColumn(written, quoted, columns[i].name, dialect))
             return i;
     }
     return -1;
+}
+
+bool isRenamed(const SavedQueryListing::Column &column)
+{
+    return !column.source.isEmpty() && column.source != column.name;
+}
+
+bool isSign(const ReadExpression &read, std::size_t at, QLatin1String sign)
+{
+    return at < read.words().size() && read.words()[at].part == ado::SqlPart::Code && read.written(read.words()[at]) == sign;
+}
+
+// The word at `at` stands alone as a column's name: no qualifier, no function, no type or collation.
+bool standsAsName(const ReadExpression &read, std::size_t at)
+{
+    if (read.words()[at].name.isEmpty() || isSign(read, at + 1, QLatin1String(".")) || isSign(read, at + 1, QLatin1String("(")))
+        return false;
+    return at == 0
+           || !(isSign(read, at - 1, QLatin1String(".")) || read.isWord(at - 1, QLatin1String("AS"))
+                || read.isWord(at - 1, QLatin1String("COLLATE")) || isSign(read, at - 1, QLatin1String(":")));
+}
+
+// Whether the expression holds a sub-query, whose names are its own tables' columns.
+bool holdsSubquery(const ReadExpression &read)
+{
+    for (std::size_t i = 0; i + 1 < read.words().size(); ++i) {
+        if (isSign(read, i, QLatin1String("(")) && (read.isWord(i + 1, QLatin1String("SELECT")) || read.isWord(i + 1, QLatin1String("WITH"))))
+            return true;
+    }
+    return false;
+}
+
+// An ORDER BY expression as a hidden column of the select list takes it. SQLite and MariaDB read a
+// name in an ORDER BY expression as a column of the query's tables and, where none has that name,
+// as the output name the select list gives; the select list reads only the tables' columns. An
+// output name whose own expression does not name a table column so (none may have it) is written
+// as that expression, in brackets; PostgreSQL reads only the tables' columns in both.
+QString hiddenExpression(const ReadExpression &read, const QList<SavedQueryListing::Column> &columns,
+                         const ado::SqlReader &reading)
+{
+    const ado::SqlDialect dialect = reading.dialect();
+    if ((dialect != ado::SqlDialect::SQLite && dialect != ado::SqlDialect::MariaDB) || holdsSubquery(read))
+        return read.text();
+    QString out;
+    qsizetype copied = 0;
+    for (std::size_t i = 0; i < read.words().size(); ++i) {
+        const ReadExpression::Word &word = read.words()[i];
+        if (!standsAsName(read, i))
+            continue;
+        const qsizetype at = namedColumn(word.name, word.quoted, columns, dialect);
+        if (at < 0 || !isRenamed(columns[at]))
+            continue;
+        const ReadExpression source(columns[at].source, reading);
+        bool namesTableColumn = false;
+        for (std::size_t j = 0; j < source.words().size() && !namesTableColumn; ++j)
+            namesTableColumn = standsAsName(source, j)
+                               && ReadExpression::namesColumn(source.words()[j].name, source.words()[j].quoted, columns[at].name, dialect);
+        if (namesTableColumn)
+            continue;
+        out += read.text().mid(copied, word.begin - copied) + QLatin1Char('(') + columns[at].source + QLatin1Char(')');
+        copied = word.end;
+    }
+    return out + read.text().mid(copied);
 }
 
 } // namespace
@@ -74,23 +114,23 @@ SavedQueryListing::SavedQueryListing(const QString &queryName, const SelectClaus
     // taken apart.
     const bool takesHidden = !shape.compound && shape.listBegin >= 0 && !(shape.distinct && shape.orderFollowed);
     QStringList order, hidden, firstValues;
+    const ado::SqlReader &reading = clauses.reading();
     for (const SelectClauses::OrderItem &item : clauses.orderItems()) {
-        qsizetype at = columnOf(item, columns);
+        const ReadExpression read(item.expression, reading);
+        qsizetype at = columnOf(item, read, columns, reading);
         if (at < 0 && !takesHidden)
-            at = listedColumnOf(item, columns);
+            at = listedColumnOf(item, columns, reading.dialect());
         if (at >= 0) {
             order << sql.encodeName(columns[at].name) + item.direction;
             continue;
         }
-        if (!takesHidden && item.position == 0) {
-            if (const std::optional<Collated> collated = collatedName(item.expression)) {
-                // Compared in another collation: the listed column, collated outside as inside.
-                at = namedColumn(collated->name, columns);
-                if (at >= 0) {
-                    order << sql.encodeName(columns[at].name) + QStringLiteral(" COLLATE ") + collated->collation
-                                 + item.direction;
-                    continue;
-                }
+        const std::vector<ReadExpression::Word> &words = read.words();
+        if (!takesHidden && words.size() == 3 && read.isWord(1, QLatin1String("COLLATE")) && !words[0].name.isEmpty()) {
+            // Compared in another collation: the listed column, collated outside as inside.
+            at = namedColumn(words[0].name, words[0].quoted, columns, reading.dialect());
+            if (at >= 0) {
+                order << sql.encodeName(columns[at].name) + QStringLiteral(" COLLATE ") + read.written(words[2]).toString() + item.direction;
+                continue;
             }
         }
         if (item.position > 0) {
@@ -106,12 +146,18 @@ SavedQueryListing::SavedQueryListing(const QString &queryName, const SelectClaus
                         + QStringLiteral("Order it by listed columns only.");
             return;
         }
+        const bool byOperator = item.direction.startsWith(QLatin1String(" USING "));
+        if (byOperator && shape.distinct) {
+            m_problem = named + QStringLiteral("its ORDER BY item '") + item.expression + item.direction
+                        + QStringLiteral("' is not one of the columns of its DISTINCT rows. Order it by listed columns only.");
+            return;
+        }
         // An expression of the query's own rows: listed under a name none of its columns has.
         QString name;
         for (int n = int(hidden.size()) + 1; name.isEmpty() || seen.contains(name.toLower()); ++n)
             name = hiddenColumnStem + QString::number(n);
         seen.insert(name.toLower());
-        hidden << item.expression + QStringLiteral(" AS ") + sql.encodeName(name);
+        hidden << hiddenExpression(read, columns, reading) + QStringLiteral(" AS ") + sql.encodeName(name);
         order << sql.encodeName(name) + item.direction;
         const bool descending = item.direction.contains(QLatin1String("DESC"), Qt::CaseInsensitive);
         firstValues << (descending ? QStringLiteral("MAX(") : QStringLiteral("MIN(")) + sql.encodeName(name)
@@ -121,9 +167,10 @@ SavedQueryListing::SavedQueryListing(const QString &queryName, const SelectClaus
     // Each part of the statement is cut or added from the end backwards, so that the places
     // read from it stay where they are.
     if (!order.isEmpty() && shape.orderBegin >= 0 && !shape.orderFollowed && !shape.distinctOn) {
+        // The blanks before it go too, unless they hold the line break that ends a line comment.
         qsizetype from = shape.orderBegin;
-        while (from > 0 && statement.at(from - 1).isSpace())
-            --from;
+        if (const ado::SqlPiece *before = clauses.pieceBefore(shape.orderBegin); before && !clauses.isLineComment(*before))
+            from = before->end;
         statement.remove(from, shape.orderEnd - from);
     }
     if (!hidden.isEmpty())
@@ -142,38 +189,34 @@ SavedQueryListing::SavedQueryListing(const QString &queryName, const SelectClaus
     m_source = QLatin1Char('(') + statement + QLatin1Char(')') + derivedTableName;
 }
 
-qsizetype SavedQueryListing::columnOf(const SelectClauses::OrderItem &item, const QList<Column> &columns)
+qsizetype SavedQueryListing::columnOf(const SelectClauses::OrderItem &item, const ReadExpression &read,
+                                      const QList<Column> &columns, const ado::SqlReader &reading)
 {
     if (item.position > 0)
         return item.position <= columns.size() ? item.position - 1 : -1;
     // A lone name is the output column of that name first, as the databases read it, even where
     // a column of the query's tables has that name too.
     if (!item.name.isEmpty() && !item.qualified) {
-        const Qt::CaseSensitivity matching = item.bare ? Qt::CaseInsensitive : Qt::CaseSensitive;
-        for (qsizetype i = 0; i < columns.size(); ++i) {
-            if (columns[i].name.compare(item.name, matching) == 0)
-                return i;
-        }
+        const qsizetype at = namedColumn(item.name, !item.bare, columns, reading.dialect());
+        if (at >= 0)
+            return at;
     }
-    // The expression a renamed column stands for, as the select list writes it.
-    const QString expression = simplified(item.expression);
+    // The expression a renamed column stands for, read as the same words.
     for (qsizetype i = 0; i < columns.size(); ++i) {
-        const bool renamed = !columns[i].source.isEmpty() && columns[i].source != columns[i].name;
-        if (renamed && simplified(columns[i].source).compare(expression, Qt::CaseInsensitive) == 0)
+        if (isRenamed(columns[i]) && ReadExpression(columns[i].source, reading) == read)
             return i;
     }
     return -1;
 }
 
-qsizetype SavedQueryListing::listedColumnOf(const SelectClauses::OrderItem &item, const QList<Column> &columns)
+qsizetype SavedQueryListing::listedColumnOf(const SelectClauses::OrderItem &item, const QList<Column> &columns,
+                                            ado::SqlDialect dialect)
 {
     if (item.name.isEmpty() || !item.qualified)
         return -1;
     // A source column listed under its own name.
-    const Qt::CaseSensitivity matching = item.bare ? Qt::CaseInsensitive : Qt::CaseSensitive;
     for (qsizetype i = 0; i < columns.size(); ++i) {
-        const bool renamed = !columns[i].source.isEmpty() && columns[i].source != columns[i].name;
-        if (!renamed && columns[i].name.compare(item.name, matching) == 0)
+        if (!isRenamed(columns[i]) && ReadExpression::namesColumn(item.name, !item.bare, columns[i].name, dialect))
             return i;
     }
     return -1;

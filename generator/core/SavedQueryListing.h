@@ -8,6 +8,7 @@
 #pragma once
 
 #include "generator/core/GeneratedSql.h"
+#include "generator/core/ReadExpression.h"
 #include "generator/core/SelectClauses.h"
 
 #include <QList>
@@ -40,10 +41,11 @@ public:
 private:
     // The column an ORDER BY item names as the database reads it (a place, an output name, or
     // the expression a renamed column stands for), or -1.
-    static qsizetype columnOf(const SelectClauses::OrderItem &item, const QList<Column> &columns);
+    static qsizetype columnOf(const SelectClauses::OrderItem &item, const ReadExpression &read, const QList<Column> &columns,
+                              const ado::SqlReader &reading);
     // For a query whose rows a hidden column would change (DISTINCT) or that has no one select
     // list to take it (UNION): the column a qualified name or an item "name COLLATE x" names.
-    static qsizetype listedColumnOf(const SelectClauses::OrderItem &item, const QList<Column> &columns);
+    static qsizetype listedColumnOf(const SelectClauses::OrderItem &item, const QList<Column> &columns, ado::SqlDialect dialect);
 
     QString m_source, m_orderBy, m_problem;
 };

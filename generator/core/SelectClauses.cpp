@@ -22,7 +22,7 @@ bool isPassedOver(const ado::SqlPiece &piece)
 
 } // namespace
 
-SelectClauses::SelectClauses(const QString &sql, const ado::SqlReader &reading) : m_text(sql, reading) {}
+SelectClauses::SelectClauses(const QString &sql, const ado::SqlReader &reading) : m_reading(reading), m_text(sql, reading) {}
 
 qsizetype SelectClauses::keywordAt(QLatin1String keyword) const
 {
@@ -281,6 +281,23 @@ SelectClauses::Outline SelectClauses::outline() const
     return out;
 }
 
+const ado::SqlPiece *SelectClauses::pieceBefore(qsizetype at) const
+{
+    const ado::SqlPiece *found = nullptr;
+    for (const ado::SqlPiece &piece : m_text.pieces()) {
+        if (piece.end > at)
+            break;
+        if (piece.part != ado::SqlPart::Blank)
+            found = &piece;
+    }
+    return found;
+}
+
+bool SelectClauses::isLineComment(const ado::SqlPiece &piece) const
+{
+    return piece.part == ado::SqlPart::Comment && QStringView(m_text.text()).mid(piece.begin, 2) != QLatin1String("/*");
+}
+
 std::vector<SelectClauses::OrderItem> SelectClauses::orderItems() const
 {
     const QString &sql = m_text.text();
@@ -306,11 +323,30 @@ std::vector<SelectClauses::OrderItem> SelectClauses::orderItems() const
                 break;
             }
         }
+        // PostgreSQL's "USING operator" in place of ASC or DESC, outside the expression's brackets.
+        const std::size_t directionFrom = last;
+        std::size_t usingAt = 0;
+        int depth = 0;
+        for (std::size_t i = 0; i < last; ++i) {
+            const QStringView sign = textOf(*item[i]);
+            if (item[i]->part == ado::SqlPart::Code && sign == QLatin1String("("))
+                ++depth;
+            else if (item[i]->part == ado::SqlPart::Code && sign == QLatin1String(")"))
+                --depth;
+            else if (depth == 0 && i > 0 && i + 1 < last && isWord(item[i], QLatin1String("USING")))
+                usingAt = i;
+        }
+        OrderItem out;
+        if (usingAt > 0) {
+            out.direction = QStringLiteral(" USING ");
+            for (std::size_t i = usingAt + 1; i < last; ++i)
+                out.direction += textOf(*item[i]);
+            last = usingAt;
+        }
         if (last == 0)
             return;
-        OrderItem out;
         out.expression = sql.mid(item.front()->begin, item[last - 1]->end - item.front()->begin);
-        for (std::size_t i = last; i < item.size(); ++i)
+        for (std::size_t i = directionFrom; i < item.size(); ++i)
             out.direction += QLatin1Char(' ') + textOf(*item[i]).toString();
         const ado::SqlPiece *named = nullptr;
         if (last == 1)

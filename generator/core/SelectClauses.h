@@ -18,6 +18,8 @@ public:
     SelectClauses(const QString &sql, const ado::SqlReader &reading);
 
     const QString &text() const { return m_text.text(); }
+    // The database's reading the statement was read with.
+    const ado::SqlReader &reading() const { return m_reading; }
 
     // From after "SELECT" up to WHERE, GROUP BY or ORDER BY.
     QString select() const;
@@ -42,7 +44,8 @@ public:
     struct OrderItem
     {
         QString expression;
-        // ASC or DESC and NULLS FIRST or LAST as written after the expression, with a blank first.
+        // ASC or DESC (or PostgreSQL's USING and its operator, its signs written together) and
+        // NULLS FIRST or LAST as written after the expression, with a blank first.
         QString direction;
         QString name;      // the name without its quotes; empty when the expression is no name
         bool bare = false; // the name is written bare, so matched in any case
@@ -73,6 +76,10 @@ public:
         bool limitWithoutOffset = false;
     };
     Outline outline() const;
+    // The last piece before the place `at` that is no blank; nullptr where only blanks come before.
+    const ado::SqlPiece *pieceBefore(qsizetype at) const;
+    // A comment that its line break ends ("-- …", "# …").
+    bool isLineComment(const ado::SqlPiece &piece) const;
 
 private:
     // The pieces in code, each with its depth in brackets.
@@ -104,6 +111,7 @@ private:
     // The text from `start` to `end`, empty where the range holds nothing.
     QString part(qsizetype start, qsizetype end) const;
 
+    ado::SqlReader m_reading;
     ado::SqlText m_text;
     // The renamed items, read on the first look-up of a column's source and kept for the next.
     mutable std::optional<std::vector<Renamed>> m_renamed;

@@ -56,20 +56,21 @@ TEST(SavedQueryListing, TheQueryIsKeptWholeInsideTheDerivedTable)
 // a window) is the query's own business.
 TEST(SavedQueryListing, TheQuerysOwnOrderIsCarriedOverItsColumnNames)
 {
-    const Columns tracks = {{"TrackId", "TrackId"}, {"Name", "Name"}, {"price", "t.UnitPrice"}, {"rn", "ROW_NUMBER() OVER (ORDER BY x)"}};
+    // PostgreSQL names a column written bare in lower case.
+    const Columns tracks = {{"trackid", "trackid"}, {"name", "name"}, {"price", "t.UnitPrice"}, {"rn", "ROW_NUMBER() OVER (ORDER BY x)"}};
     struct Case
     {
         const char *sql, *orderBy;
     };
     const Case cases[] = {
         {"SELECT TrackId, Name, t.UnitPrice AS price, ROW_NUMBER() OVER (ORDER BY x) AS rn FROM Track t", ""},
-        {"SELECT ... FROM Track t ORDER BY t.UnitPrice DESC, trackid LIMIT 25 OFFSET 5", "\"price\" DESC, \"TrackId\""},
-        {"SELECT ... FROM Track t order by price asc nulls last, 2", "\"price\" asc nulls last, \"Name\""},
-        {"SELECT ... FROM Track t ORDER BY Name, \"rn\" DESC FETCH FIRST 3 ROWS ONLY", "\"Name\", \"rn\" DESC"},
+        {"SELECT ... FROM Track t ORDER BY t.UnitPrice DESC, trackid LIMIT 25 OFFSET 5", "\"price\" DESC, \"trackid\""},
+        {"SELECT ... FROM Track t order by price asc nulls last, 2", "\"price\" asc nulls last, \"name\""},
+        {"SELECT ... FROM Track t ORDER BY Name, \"rn\" DESC FETCH FIRST 3 ROWS ONLY", "\"name\", \"rn\" DESC"},
         {"SELECT ... FROM (SELECT * FROM Track ORDER BY Bytes LIMIT 9) t", ""},
-        {"SELECT ... FROM a UNION SELECT ... FROM b ORDER BY 1 DESC, 4", "\"TrackId\" DESC, \"rn\""},
+        {"SELECT ... FROM a UNION SELECT ... FROM b ORDER BY 1 DESC, 4", "\"trackid\" DESC, \"rn\""},
         {"SELECT ... FROM Track t ORDER BY ROW_NUMBER()  OVER (ORDER BY x)", "\"rn\""},
-        {"SELECT ... FROM Track t ORDER BY Name; -- ORDER BY Bytes", "\"Name\""},
+        {"SELECT ... FROM Track t ORDER BY Name; -- ORDER BY Bytes", "\"name\""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql);
@@ -78,17 +79,20 @@ TEST(SavedQueryListing, TheQuerysOwnOrderIsCarriedOverItsColumnNames)
         EXPECT_EQ(made.orderBy(), QString::fromUtf8(c.orderBy));
     }
     // MariaDB's own quotes, in its reading.
-    EXPECT_EQ(listing("SELECT ... ORDER BY `Name` DESC, price", tracks, ado::SqlDialect::MariaDB).orderBy(), "`Name` DESC, `price`");
+    EXPECT_EQ(listing("SELECT ... ORDER BY `Name` DESC, price", tracks, ado::SqlDialect::MariaDB).orderBy(), "`name` DESC, `price`");
     // A column stored without its source is its own.
-    EXPECT_EQ(listing("SELECT ... ORDER BY title", {{"Title", ""}}).orderBy(), "\"Title\"");
+    EXPECT_EQ(listing("SELECT ... ORDER BY Title", {{"title", ""}}).orderBy(), "\"title\"");
     // A quoted name is matched in its own case: another case is a column of the query's tables.
-    EXPECT_EQ(listing("SELECT ... ORDER BY \"name\"", tracks, ado::SqlDialect::PostgreSQL).orderBy(), "\"kavo_order_1\"");
+    EXPECT_EQ(listing("SELECT ... ORDER BY \"Name\"", tracks, ado::SqlDialect::PostgreSQL).orderBy(), "\"kavo_order_1\"");
+    // A quoted output name is matched in its own case: a bare name is folded to lower case first.
+    EXPECT_EQ(listing("SELECT ... ORDER BY Title", {{"Title", "x"}}).orderBy(), "\"kavo_order_1\"");
+    EXPECT_EQ(listing("SELECT ... ORDER BY \"Title\"", {{"Title", "x"}}).orderBy(), "\"Title\"");
     // A name the query gives an output column is that column, whatever column of its tables has it.
-    const Columns swapped = {{"TrackId", "TrackId"}, {"Composer", "Name"}, {"Name", "Composer"}};
+    const Columns swapped = {{"trackid", "TrackId"}, {"composer", "Name"}, {"name", "Composer"}};
     EXPECT_EQ(listing("SELECT TrackId, Name AS Composer, Composer AS Name FROM Track ORDER BY Name, TrackId", swapped).orderBy(),
-              "\"Name\", \"TrackId\"");
+              "\"name\", \"trackid\"");
     EXPECT_EQ(listing("SELECT TrackId, Name AS Composer, Composer AS Name FROM Track ORDER BY Composer DESC", swapped).orderBy(),
-              "\"Composer\" DESC");
+              "\"composer\" DESC");
 }
 
 // SQLite's names are quoted where the repository's word list says, so these cases have one.
@@ -118,9 +122,9 @@ TEST_F(SavedQueryListingOrders, AnItemItDoesNotListIsCarriedByAHiddenColumn)
          SqlDialect::MariaDB, "(SELECT Name, State, State IS NULL AS `kavo_order_1` FROM Customer) AS kavo_list",
          "`kavo_order_1`, `State`"},
         {"SELECT Name, Milliseconds FROM Track\nORDER BY Milliseconds / 60000 DESC, Name",
-         {{"Name", "Name"}, {"Milliseconds", "Milliseconds"}}, SqlDialect::PostgreSQL,
+         {{"name", "Name"}, {"milliseconds", "Milliseconds"}}, SqlDialect::PostgreSQL,
          "(SELECT Name, Milliseconds, Milliseconds / 60000 AS \"kavo_order_1\" FROM Track) AS kavo_list",
-         "\"kavo_order_1\" DESC, \"Name\""},
+         "\"kavo_order_1\" DESC, \"name\""},
         // A LIMIT needs the order inside too.
         {"SELECT Name FROM Artist ORDER BY ArtistId DESC LIMIT 10", {{"Name", "Name"}}, SqlDialect::PostgreSQL,
          "(SELECT Name, ArtistId AS \"kavo_order_1\" FROM Artist ORDER BY ArtistId DESC LIMIT 10) AS kavo_list",

@@ -183,6 +183,113 @@ TEST_F(SavedQueryListingOrders, AnItemItDoesNotListIsCarriedByAHiddenColumn)
     }
 }
 
+// The statement is rewritten on its reading: a line comment before the ORDER BY that is carried
+// outside keeps the line break that ends it, with LF and CR LF, the item listed or not.
+TEST_F(SavedQueryListingOrders, ALineCommentKeepsItsLineBreak)
+{
+    const Columns ids = {{"artistid", "ArtistId"}};
+    struct Case
+    {
+        const char *sql, *source;
+    };
+    const Case cases[] = {
+        {"SELECT ArtistId FROM Artist WHERE ArtistId < 3 -- note\nORDER BY ArtistId",
+         "(SELECT ArtistId FROM Artist WHERE ArtistId < 3 -- note\n) AS kavo_list"},
+        {"SELECT ArtistId FROM Artist WHERE ArtistId < 3 -- note\r\n  ORDER BY Name DESC -- last\r\n",
+         "(SELECT ArtistId, Name AS \"kavo_order_1\" FROM Artist WHERE ArtistId < 3 -- note\r\n  ) AS kavo_list"},
+        {"SELECT ArtistId FROM Artist /* a */ ORDER BY ArtistId", "(SELECT ArtistId FROM Artist /* a */) AS kavo_list"},
+        {"SELECT ArtistId -- the id\nFROM Artist ORDER BY Name", "(SELECT ArtistId, Name AS \"kavo_order_1\" -- the id\nFROM Artist) AS kavo_list"},
+        {"SELECT ArtistId FROM Artist ORDER BY ArtistId -- note\r\nLIMIT 2", "(SELECT ArtistId FROM Artist ORDER BY ArtistId -- note\r\nLIMIT 2) AS kavo_list"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(listing(c.sql, ids).source(), QString::fromUtf8(c.source));
+    }
+    EXPECT_EQ(listing("SELECT ArtistId FROM Artist # note\nORDER BY ArtistId", ids, ado::SqlDialect::MariaDB).source(),
+              "(SELECT ArtistId FROM Artist # note\n) AS kavo_list");
+}
+
+// An ORDER BY item is a listed column only where the two read as the same words: literals exactly,
+// bare words in any case, quoted names as the database compares them.
+TEST_F(SavedQueryListingOrders, AnItemIsAListedColumnWhereBothReadAlike)
+{
+    using ado::SqlDialect;
+    struct Case
+    {
+        const char *sql;
+        SqlDialect dialect;
+        const char *orderBy;
+    };
+    const Columns named = {{"name", "name"}, {"is_a", "name = 'A'"}};
+    const Case cases[] = {
+        {"SELECT name, name = 'A' AS is_a FROM t ORDER BY name = 'a'", SqlDialect::PostgreSQL, "\"kavo_order_1\""},
+        {"SELECT name, name = 'A' AS is_a FROM t ORDER BY name = 'A' DESC", SqlDialect::PostgreSQL, "\"is_a\" DESC"},
+        {"SELECT name, name = 'A' AS is_a FROM t ORDER BY NAME/* same */=  'A'", SqlDialect::PostgreSQL, "\"is_a\""},
+        {"SELECT name, name = 'A' AS is_a FROM t ORDER BY \"NAME\" = 'A'", SqlDialect::PostgreSQL, "\"kavo_order_1\""},
+        {"SELECT name, name = 'A' AS is_a FROM t ORDER BY NAME = 'A'", SqlDialect::SQLite, "is_a"},
+        // A quoted name and a bare word are not taken for each other.
+        {"SELECT name, name = 'A' AS is_a FROM t ORDER BY \"name\" = 'A'", SqlDialect::SQLite, "kavo_order_1"},
+        {"SELECT name, name = 'A' AS is_a FROM t ORDER BY name = 'a'", SqlDialect::MariaDB, "`kavo_order_1`"},
+        {"SELECT name, name = 'A' AS is_a FROM t ORDER BY name = \"A\"", SqlDialect::MariaDB, "`kavo_order_1`"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(listing(c.sql, named, c.dialect).orderBy(), QString::fromUtf8(c.orderBy));
+    }
+    // A qualifier keeps its case on MariaDB, where table aliases are told apart by it.
+    EXPECT_EQ(listing("SELECT ... ORDER BY T.a + 1", {{"b", "t.a + 1"}}, SqlDialect::MariaDB).orderBy(), "`kavo_order_1`");
+    EXPECT_EQ(listing("SELECT ... ORDER BY t.A + 1", {{"b", "t.a + 1"}}, SqlDialect::MariaDB).orderBy(), "`b`");
+}
+
+// Items the page's statement cannot take as written: PostgreSQL's USING is carried as the item's
+// direction, and an expression over an output name (which SQLite and MariaDB read in an ORDER BY,
+// where no column of the query's tables has that name, but not in the select list) is listed as
+// the output name's expression.
+TEST_F(SavedQueryListingOrders, UsingAndAnExpressionOverAnOutputNameAreCarried)
+{
+    using ado::SqlDialect;
+    struct Case
+    {
+        const char *sql;
+        Columns columns;
+        SqlDialect dialect;
+        const char *source, *orderBy;
+    };
+    const Columns lengths = {{"id", "id"}, {"length", "ms"}};
+    const Columns amounts = {{"name", "name"}, {"amount", "ms * 2"}};
+    const Case cases[] = {
+        {"SELECT id, ms AS length FROM t ORDER BY length USING >, id", lengths, SqlDialect::PostgreSQL,
+         "(SELECT id, ms AS length FROM t) AS kavo_list", "\"length\" USING >, \"id\""},
+        {"SELECT id, ms AS length FROM t ORDER BY ms USING< NULLS FIRST", lengths, SqlDialect::PostgreSQL,
+         "(SELECT id, ms AS length FROM t) AS kavo_list", "\"length\" USING < NULLS FIRST"},
+        {"SELECT id, ms AS length FROM t ORDER BY id % 3 USING OPERATOR(pg_catalog.>) LIMIT 4", lengths, SqlDialect::PostgreSQL,
+         "(SELECT id, ms AS length, id % 3 AS \"kavo_order_1\" FROM t ORDER BY id % 3 USING OPERATOR(pg_catalog.>) LIMIT 4) AS kavo_list",
+         "\"kavo_order_1\" USING OPERATOR(pg_catalog.>)"},
+        {"SELECT name, ms * 2 AS amount FROM t ORDER BY -amount, name", amounts, SqlDialect::SQLite,
+         "(SELECT name, ms * 2 AS amount, -(ms * 2) AS kavo_order_1 FROM t) AS kavo_list", "kavo_order_1, name"},
+        {"SELECT name, ms * 2 AS amount FROM t ORDER BY -`AMOUNT` DESC", amounts, SqlDialect::MariaDB,
+         "(SELECT name, ms * 2 AS amount, -(ms * 2) AS `kavo_order_1` FROM t) AS kavo_list", "`kavo_order_1` DESC"},
+        // Where the output name's own expression names a column of the tables so, that column is meant.
+        {"SELECT -ms AS ms FROM t ORDER BY ms + 1", {{"ms", "-ms"}}, SqlDialect::SQLite,
+         "(SELECT -ms AS ms, ms + 1 AS kavo_order_1 FROM t) AS kavo_list", "kavo_order_1"},
+        // PostgreSQL reads no output name in an expression; a qualified name, a function and a
+        // sub-query's names are the tables' own.
+        {"SELECT name, ms * 2 AS amount FROM t ORDER BY -amount", amounts, SqlDialect::PostgreSQL,
+         "(SELECT name, ms * 2 AS amount, -amount AS \"kavo_order_1\" FROM t) AS kavo_list", "\"kavo_order_1\""},
+        {"SELECT name, ms * 2 AS amount FROM t ORDER BY t.amount + amount(1) + (SELECT max(amount) FROM u)", amounts,
+         SqlDialect::SQLite,
+         "(SELECT name, ms * 2 AS amount, t.amount + amount(1) + (SELECT max(amount) FROM u) AS kavo_order_1 FROM t) AS kavo_list",
+         "kavo_order_1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        const SavedQueryListing made = listing(c.sql, c.columns, c.dialect);
+        EXPECT_EQ(made.problem(), QString());
+        EXPECT_EQ(made.source(), QString::fromUtf8(c.source));
+        EXPECT_EQ(made.orderBy(), QString::fromUtf8(c.orderBy));
+    }
+}
+
 // A query whose rows the page cannot name or order outside it is refused, the query named.
 TEST(SavedQueryListing, AShapeThePageCannotListIsRefusedNamingTheQuery)
 {

@@ -8,6 +8,8 @@
 #include "tests/generator/builtin/ExtractedFixture.h"
 #include "tests/support/RawRows.h"
 
+#include "platform/com/LineBreakEscape.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -50,7 +52,9 @@ inline QStringList statements(FixtureDatabase database)
 
 // A saved query of one shape: its name, its statement ("%1" for the owner prefix, "%q" and "%Q" for
 // the database's quotes around a name, "%c" for a collation clause of the database, "%j" for the
-// name as json where the database has a json type without LIKE), whether its
+// name as json where the database has a json type without LIKE, "%<" and "%>" for PostgreSQL's
+// USING < and USING > where ASC and DESC elsewhere, "%a" for an output name that SQLite and MariaDB
+// read in an ORDER BY expression, where PostgreSQL reads the table's column), whether its
 // own order is total (a list then shows its rows in that order), and the column its searches try
 // (the place of its cell, the text a field search and a keyword search look for).
 struct Shape
@@ -71,6 +75,9 @@ struct Shape
             .replace(QLatin1String("%q"), mariadb ? QStringLiteral("`") : sqlite ? QStringLiteral("[") : QStringLiteral("\""))
             .replace(QLatin1String("%Q"), mariadb ? QStringLiteral("`") : sqlite ? QStringLiteral("]") : QStringLiteral("\""))
             .replace(QLatin1String("%j"), database == FixtureDatabase::Postgres ? QStringLiteral("to_json(name)") : QStringLiteral("name"))
+            .replace(QLatin1String("%<"), database == FixtureDatabase::Postgres ? QStringLiteral(" USING <") : QStringLiteral(" ASC"))
+            .replace(QLatin1String("%>"), database == FixtureDatabase::Postgres ? QStringLiteral(" USING >") : QStringLiteral(" DESC"))
+            .replace(QLatin1String("%a"), database == FixtureDatabase::Postgres ? QStringLiteral("ms") : QStringLiteral("amount"))
             .replace(QLatin1String("%c"), mariadb  ? QString()
                                           : sqlite ? QStringLiteral(" COLLATE NOCASE")
                                                    : QStringLiteral(" COLLATE \"C\""));
@@ -108,6 +115,24 @@ inline const Shape all[] = {
      "WITH g AS (SELECT genre, COUNT(*) AS total FROM %1tracks GROUP BY genre) SELECT t.id, t.name, g.total FROM %1tracks t "
      "JOIN g ON g.genre = t.genre ORDER BY g.total DESC, t.id",
      true},
+    // Line comments before ORDER BY (the item listed or not), before LIMIT, after FROM and at the
+    // end, with LF and CR LF.
+    {"Note Before Order", "SELECT id, name FROM %1tracks WHERE id < 30 -- note\nORDER BY id DESC", true},
+    {"Note Before Order CRLF", "SELECT name FROM %1tracks WHERE id < 30 -- note\r\nORDER BY ms DESC, id", true, "name", 0},
+    {"Note Before Limit", "SELECT id, name FROM %1tracks ORDER BY ms, id -- note\r\nLIMIT 12", true},
+    {"Note After From", "SELECT name, ms FROM %1tracks -- note\nWHERE genre = 1 ORDER BY ms DESC, name", true, "name", 0},
+    {"Note At End", "SELECT id, name FROM %1tracks ORDER BY name DESC -- note", true},
+    // An order item that differs from a listed column only in a literal's case is another order.
+    {"Literal Case",
+     "SELECT id, name, CASE WHEN name = 'Song 02' THEN 'a' ELSE 'b' END AS k FROM %1tracks "
+     "ORDER BY CASE WHEN name = 'song 02' THEN 'a' ELSE 'b' END, id",
+     true},
+    // PostgreSQL's USING, over a listed column and over one it does not list.
+    {"Using Listed", "SELECT id, name, ms AS length FROM %1tracks ORDER BY length%>, id%<", true},
+    {"Using Unlisted", "SELECT name FROM %1tracks ORDER BY ms%>, id%>", true, "name", 0},
+    // Expressions over output names: one only the output has, one the table has too (which is meant).
+    {"Over Output Name", "SELECT name, ms * 2 AS amount FROM %1tracks ORDER BY -%a, id", true, "name", 0},
+    {"Over Table Name", "SELECT id, name, -ms AS ms FROM %1tracks ORDER BY ms + 1 DESC, id", true},
 };
 
 // A search of a list page: a field's search (field set) or a keyword search (field empty), or
@@ -171,8 +196,13 @@ inline QStringList keptRows(const QStringList &rows, const Search &search)
 inline void saveAll(UIDataLayer &data, const QString &owner, FixtureDatabase database)
 {
     for (const Shape &shape : all) {
+        // A statement of several lines is stored with its line breaks escaped, as the designer does.
+        const QString text = shape.text(owner, database);
+        const bool lines = text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
         data.SetTableQuery(QStringLiteral("Main"), QString::fromUtf8(shape.name),
-                           QStringLiteral("[Query]\r\nBegin SQLData\r\nSQLStatement=") + shape.text(owner, database)
+                           QStringLiteral("[Query]\r\nBegin SQLData\r\n")
+                               + (lines ? QStringLiteral("SQLStatement:escaped=") + escapeLineBreaks(text)
+                                        : QStringLiteral("SQLStatement=") + text)
                                + QStringLiteral("\r\nEnd SQLData\r\n"));
         data.SetSelectedTable(QStringLiteral("Main"), QString::fromUtf8(shape.name), true);
     }

@@ -1,6 +1,7 @@
 // Saved queries whose text must reach their list pages as saved: grave accents (quoted names and
-// texts holding one), a line comment with clauses after it, a tab and two blanks inside literals,
-// a form feed between clauses and a vertical tab in a comment. Each is saved in the form the
+// texts holding one), line comments with clauses after them (before ORDER BY, LIMIT, WHERE) and at
+// the end, a tab and two blanks inside literals, a form feed between clauses and a vertical tab in
+// a comment. Each is saved in the form the
 // query designer writes; shared by the tests of the ASP and the ASP.NET list pages.
 #pragma once
 
@@ -81,7 +82,14 @@ inline QList<Query> queries(FixtureDatabase database)
         << Query{"Noted", "SELECT name FROM %1genre -- a note\v\r\nWHERE id < 6\r\nORDER BY name", 5, true}
         << Query{"Spaced",
                  "SELECT id, name FROM %1track\r\nWHERE composer LIKE '%  %'\tOR composer LIKE '%\t%'\f\r\n\r\nORDER BY id", 3,
-                 true};
+                 true}
+        // Line comments before ORDER BY (the item listed or not), before LIMIT, after FROM and at
+        // the end, with LF and CR LF.
+        << Query{"Note Order", "SELECT id, name FROM %1genre WHERE id < 4 -- note\nORDER BY id DESC", 3, true}
+        << Query{"Note Order CRLF", "SELECT name FROM %1genre WHERE id < 5 -- note\r\nORDER BY id DESC", 4, true}
+        << Query{"Note Limit", "SELECT name FROM %1genre ORDER BY id DESC -- note\r\nLIMIT 4", 4, true}
+        << Query{"Note From", "SELECT name FROM %1genre -- note\nWHERE id > 7 ORDER BY name DESC", 3, true}
+        << Query{"Note End", "SELECT name FROM %1genre WHERE id > 8 ORDER BY id DESC -- note", 2, true};
     return out;
 }
 

@@ -121,7 +121,7 @@ protected:
     }
 
     // The statement the C# list page sends with the search given (a query string and text-box
-    // edits), as the harness printed it.
+    // edits), as the harness printed it: it may span lines, and ends where the harness prints the grid.
     QString sentStatement(const QString &page, const QString &queryString, const QStringList &edits) const
     {
         const dotnet::ProcessResult ran =
@@ -129,13 +129,10 @@ protected:
                             QStringList{"ListHarness.exe", page + QStringLiteral(".aspx"), page, queryString} + edits,
                             fixture->built->path());
         EXPECT_EQ(ran.exitCode, 0) << ran.output.right(6000).toStdString();
-        QString sql;
-        for (const QString &line : ran.output.split(QLatin1Char('\n'))) {
-            if (line.startsWith(QLatin1String("SQL|")))
-                sql = line.mid(4).trimmed();
-        }
-        EXPECT_FALSE(sql.isEmpty()) << ran.output.right(3000).toStdString();
-        return sql;
+        const qsizetype start = ran.output.lastIndexOf(QLatin1String("SQL|"));
+        const qsizetype end = ran.output.indexOf(QLatin1String("\nGRID|"), start);
+        EXPECT_TRUE(start >= 0 && end > start) << ran.output.right(3000).toStdString();
+        return start < 0 || end < 0 ? QString() : ran.output.mid(start + 4, end - start - 4).trimmed();
     }
 
     // The statement, read in two parts (its first ten rows, then the rest) with the first row's

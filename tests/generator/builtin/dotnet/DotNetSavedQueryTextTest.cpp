@@ -104,7 +104,12 @@ TEST_P(DotNetSavedQueryText, CSharpListsSendAStatementThatReturnsTheRowsOfTheTex
         const QStringList rows = savedtexts::clientRows(GetParam(), *fixture, query.text(fixture->owner));
         ASSERT_EQ(rows.size(), query.rows) << rows.join(QLatin1Char('\n')).toStdString();
         const QString sql = sentStatement(query.pageName() + QStringLiteral("_List"));
-        QStringList sent = savedtexts::clientRows(GetParam(), *fixture, sql);
+        // The page shows the query's own columns; a hidden column that carries its order comes
+        // after them.
+        const qsizetype columns = rows.first().count(QLatin1Char('|')) + 1;
+        QStringList sent;
+        for (const QString &row : savedtexts::clientRows(GetParam(), *fixture, sql))
+            sent << row.section(QLatin1Char('|'), 0, int(columns) - 1);
         if (query.ordered) {
             EXPECT_EQ(sent, rows) << sql.toStdString();
         }

@@ -43,6 +43,19 @@ bool standsAsName(const ReadExpression &read, std::size_t at)
                 || read.isWord(at - 1, QLatin1String("COLLATE")) || isSign(read, at - 1, QLatin1String(":")));
 }
 
+// "name COLLATE collation", the collation's name qualified or not.
+bool isCollatedName(const ReadExpression &read)
+{
+    const std::vector<ReadExpression::Word> &words = read.words();
+    if (words.size() < 3 || words.size() % 2 == 0 || words[0].name.isEmpty() || !read.isWord(1, QLatin1String("COLLATE")))
+        return false;
+    for (std::size_t i = 2; i < words.size(); ++i) {
+        if (i % 2 == 0 ? words[i].name.isEmpty() : !isSign(read, i, QLatin1String(".")))
+            return false;
+    }
+    return true;
+}
+
 // Whether the expression holds a sub-query, whose names are its own tables' columns.
 bool holdsSubquery(const ReadExpression &read)
 {
@@ -125,11 +138,12 @@ SavedQueryListing::SavedQueryListing(const QString &queryName, const SelectClaus
             continue;
         }
         const std::vector<ReadExpression::Word> &words = read.words();
-        if (!takesHidden && words.size() == 3 && read.isWord(1, QLatin1String("COLLATE")) && !words[0].name.isEmpty()) {
+        if (!takesHidden && isCollatedName(read)) {
             // Compared in another collation: the listed column, collated outside as inside.
             at = namedColumn(words[0].name, words[0].quoted, columns, reading.dialect());
             if (at >= 0) {
-                order << sql.encodeName(columns[at].name) + QStringLiteral(" COLLATE ") + read.written(words[2]).toString() + item.direction;
+                order << sql.encodeName(columns[at].name) + QStringLiteral(" COLLATE ") + read.text().mid(words[2].begin)
+                             + item.direction;
                 continue;
             }
         }

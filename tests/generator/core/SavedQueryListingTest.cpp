@@ -173,6 +173,9 @@ TEST_F(SavedQueryListingOrders, AnItemItDoesNotListIsCarriedByAHiddenColumn)
         // A query of several SELECTs is ordered by its listed columns, in a collation of its own too.
         {"SELECT Name FROM a UNION SELECT Title FROM b ORDER BY Name COLLATE NOCASE DESC", {{"Name", "Name"}},
          SqlDialect::SQLite, "(SELECT Name FROM a UNION SELECT Title FROM b) AS kavo_list", "Name COLLATE NOCASE DESC"},
+        {"SELECT name FROM a UNION SELECT title FROM b ORDER BY name /* c */ COLLATE pg_catalog.\"C\"", {{"name", "name"}},
+         SqlDialect::PostgreSQL, "(SELECT name FROM a UNION SELECT title FROM b) AS kavo_list",
+         "\"name\" COLLATE pg_catalog.\"C\""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql);

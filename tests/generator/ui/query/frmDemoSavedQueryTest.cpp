@@ -10,6 +10,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/forms/Screenshot.h"
+#include "generator/core/SavedQueryListing.h"
 #include "generator/core/UILogicLayer.h"
 #include "tests/support/QueryWindowDesign.h"
 #include "tests/support/RawRows.h"
@@ -484,4 +485,44 @@ TEST_F(SavedQueryFixture, ATypedStatementIsStoredAsTypedCommentsBlanksAndAll)
     ASSERT_GT(rows.size(), 1);
     EXPECT_EQ(rawSqliteRows(dir.filePath("sample.db"), statement), rows);
     EXPECT_EQ(repositoryColumn("SELECT ColumnName FROM tblColumn" + object), (QStringList{"CompanyName"}));
+}
+
+// A statement typed with a line comment before its ORDER BY (the item listed or not) or its LIMIT,
+// saved by the window, reaches its list page's statement whole: the page's statement, run on the
+// database, returns the typed statement's rows in its order.
+TEST_F(SavedQueryFixture, ATypedLineCommentBeforeTheOrderKeepsTheListStatementWhole)
+{
+    const char *const typed[] = {
+        "SELECT CompanyName FROM Customers WHERE City <> 'x' -- note\nORDER BY CompanyName DESC",
+        "SELECT CompanyName FROM Customers -- note\nORDER BY CustomerID DESC",
+        "SELECT CompanyName, CustomerID FROM Customers ORDER BY CustomerID DESC -- note\nLIMIT 3",
+    };
+    int saved = 0;
+    for (const char *text : typed) {
+        SCOPED_TRACE(text);
+        frmDemo *child = open();
+        ASSERT_NE(child, nullptr);
+        savedQuerySqlPane(child)->textBox()->setPlainText(QString::fromUtf8(text));
+        const QString name = QStringLiteral("Noted%1").arg(++saved);
+        ScriptedModal dialogs(typeNames({name}));
+        ASSERT_TRUE(child->ProcessSave()) << messages.lastPrompt().toStdString();
+
+        const QString object = " WHERE TableName = '" + name + "' AND [Connection] = 'Sample'";
+        const QString statement = SavedQueryStatement(repositoryValue("SELECT QueryText FROM tblTable" + object));
+        QList<SavedQueryListing::Column> columns;
+        const QStringList names = repositoryColumn("SELECT ColumnName FROM tblColumn" + object + " ORDER BY Sequence");
+        const QStringList sources = repositoryColumn("SELECT SQLColumnFullName FROM tblColumn" + object + " ORDER BY Sequence");
+        for (qsizetype i = 0; i < names.size(); ++i)
+            columns.append({names[i], sources.value(i)});
+        const SavedQueryListing listing(name, SelectClauses(statement, ado::SqlReader(ado::SqlDialect::SQLite)), columns,
+                                        GeneratedSql::of(QStringLiteral("SQLite"), QString()));
+        ASSERT_EQ(listing.problem(), QString());
+        const QString page = "SELECT * FROM " + listing.source() + " ORDER BY " + listing.orderBy();
+        const QStringList rows = rawSqliteRows(dir.filePath("sample.db"), QString::fromUtf8(text));
+        ASSERT_GT(rows.size(), 1);
+        QStringList listed;
+        for (const QString &row : rawSqliteRows(dir.filePath("sample.db"), page))
+            listed << row.section(QLatin1Char('|'), 0, int(names.size()) - 1);
+        EXPECT_EQ(listed, rows) << page.toStdString();
+    }
 }

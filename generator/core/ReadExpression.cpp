@@ -44,7 +44,7 @@ ReadExpression::ReadExpression(const QString &text, const ado::SqlReader &readin
         const bool qualifier = i + 1 < kept.size() && kept[i + 1]->part == ado::SqlPart::Code
                                && QStringView(m_text).mid(kept[i + 1]->begin, 1) == QLatin1String(".");
         const bool caseKept = m_dialect == ado::SqlDialect::MariaDB && qualifier;
-        Word word{piece.part, piece.begin, piece.end, QString(), QString()};
+        Word word{piece.part, piece.begin, piece.end, QString(), QString(), false};
         if (piece.part == ado::SqlPart::Code) {
             word.compared = caseKept ? written.toString() : asciiLower(written);
             if (isBareName(written))

@@ -33,14 +33,16 @@ bool isSign(const ReadExpression &read, std::size_t at, QLatin1String sign)
     return at < read.words().size() && read.words()[at].part == ado::SqlPart::Code && read.written(read.words()[at]) == sign;
 }
 
-// The word at `at` stands alone as a column's name: no qualifier, no function, no type or collation.
+// The word at `at` stands alone as a column's name: no qualifier, function, type, collation,
+// variable or parameter.
 bool standsAsName(const ReadExpression &read, std::size_t at)
 {
     if (read.words()[at].name.isEmpty() || isSign(read, at + 1, QLatin1String(".")) || isSign(read, at + 1, QLatin1String("(")))
         return false;
     return at == 0
            || !(isSign(read, at - 1, QLatin1String(".")) || read.isWord(at - 1, QLatin1String("AS"))
-                || read.isWord(at - 1, QLatin1String("COLLATE")) || isSign(read, at - 1, QLatin1String(":")));
+                || read.isWord(at - 1, QLatin1String("COLLATE")) || isSign(read, at - 1, QLatin1String(":"))
+                || isSign(read, at - 1, QLatin1String("@")));
 }
 
 // "name COLLATE collation", the collation's name qualified or not.

@@ -42,11 +42,13 @@ GeneratedSql GeneratedSql::read(const QString &dbmsName, const QString &connecti
         out.nameOpen = out.nameClose = QChar(0x60);
         out.backslashEscapes = true;
         out.textReading = ado::SqlDialect::MariaDB;
+        out.ordersByOutputNamesInExpressions = true;
         break;
     case ado::DatabaseKind::SQLite:
         out.bracketsHoldNoClose = true;
         out.keepsDateText = true;
         out.mergesLimitedDerivedTables = true;
+        out.ordersByOutputNamesInExpressions = true;
         break;
     default:
         break;

@@ -36,6 +36,9 @@ struct GeneratedSql
     // that an outer order picks which rows the LIMIT keeps: such a LIMIT is given "OFFSET 0",
     // which SQLite never merges.
     bool mergesLimitedDerivedTables = false;
+    // SQLite and MariaDB read a name in an ORDER BY expression that no column of the query's tables
+    // has as the output name the select list gives (which the select list itself does not read).
+    bool ordersByOutputNamesInExpressions = false;
     // How the database reads quoted literals, quoted names and comments in a statement's text
     // (any database not named reads them by the standard rules, as SQLite does).
     ado::SqlDialect textReading = ado::SqlDialect::SQLite;

@@ -74,10 +74,10 @@ bool holdsSubquery(const ReadExpression &read)
 // output name whose own expression does not name a table column so (none may have it) is written
 // as that expression, in brackets; PostgreSQL reads only the tables' columns in both.
 QString hiddenExpression(const ReadExpression &read, const QList<SavedQueryListing::Column> &columns,
-                         const ado::SqlReader &reading)
+                         const ado::SqlReader &reading, const GeneratedSql &sql)
 {
     const ado::SqlDialect dialect = reading.dialect();
-    if ((dialect != ado::SqlDialect::SQLite && dialect != ado::SqlDialect::MariaDB) || holdsSubquery(read))
+    if (!sql.ordersByOutputNamesInExpressions || holdsSubquery(read))
         return read.text();
     QString out;
     qsizetype copied = 0;
@@ -173,7 +173,7 @@ SavedQueryListing::SavedQueryListing(const QString &queryName, const SelectClaus
         for (int n = int(hidden.size()) + 1; name.isEmpty() || seen.contains(name.toLower()); ++n)
             name = hiddenColumnStem + QString::number(n);
         seen.insert(name.toLower());
-        hidden << hiddenExpression(read, columns, reading) + QStringLiteral(" AS ") + sql.encodeName(name);
+        hidden << hiddenExpression(read, columns, reading, sql) + QStringLiteral(" AS ") + sql.encodeName(name);
         order << sql.encodeName(name) + item.direction;
         const bool descending = item.direction.contains(QLatin1String("DESC"), Qt::CaseInsensitive);
         firstValues << (descending ? QStringLiteral("MAX(") : QStringLiteral("MIN(")) + sql.encodeName(name)

@@ -393,8 +393,8 @@ QString Generator::columnIdentifierProblem()
 
 void Generator::reviewSelectedSavedQueries(const QMap<QString, QString> &unreached)
 {
-    setCurrentStatus(QStringLiteral("Checking the saved queries") + kDots);
-    SavedQueryReview review = reviewSavedQueries(m_projectName, unreached);
+    SavedQueryReview review
+        = reviewSavedQueries(m_projectName, unreached, [this](const QString &status) { setCurrentStatus(status); });
     m_refusedObjects = std::move(review.refused);
     m_report.notes << review.notes;
     for (const RefusedObject &object : m_refusedObjects)

@@ -27,6 +27,15 @@ QString reviewText(const Variant &value)
     return value.isNull() ? QString() : value.toString();
 }
 
+// A database's words as a sentence of their own: trimmed, and ended by a full stop.
+QString reviewSentence(const QString &words)
+{
+    QString sentence = words.trimmed();
+    if (!sentence.isEmpty() && !sentence.endsWith(QLatin1Char('.')))
+        sentence += QLatin1Char('.');
+    return sentence;
+}
+
 // The databases of the run's saved queries, each connection string opened once, on first use.
 class ReviewDatabases
 {
@@ -113,7 +122,7 @@ QString withoutColumnsProblem(const QString &queryName, const QString &statement
             if (columns)
                 reason = savedQueryColumnsProblem(queryName, *columns);
         } catch (const ComError &e) {
-            reason = QStringLiteral("Its database refuses its statement: ") + e.description().trimmed();
+            reason = QStringLiteral("Its database refuses its statement: ") + reviewSentence(e.description());
         }
     }
     return named + QStringLiteral("it has no columns, as its statement was refused when it was saved. ")
@@ -131,7 +140,8 @@ QString listStatementCheck(const QString &listSource, const QString &listOrderBy
     return statement;
 }
 
-SavedQueryReview reviewSavedQueries(const QString &projectName, const QMap<QString, QString> &unreached)
+SavedQueryReview reviewSavedQueries(const QString &projectName, const QMap<QString, QString> &unreached,
+                                    const std::function<void(const QString &status)> &showStatus)
 {
     SavedQueryReview review;
     ReviewDatabases databases(unreached);
@@ -145,6 +155,8 @@ SavedQueryReview reviewSavedQueries(const QString &projectName, const QMap<QStri
     for (; !queries.eof(); queries.moveNext()) {
         const QString connection = reviewText(queries.field(QStringLiteral("Connection")));
         const QString name = reviewText(queries.field(QStringLiteral("TableName")));
+        if (showStatus)
+            showStatus(QStringLiteral("Checking Saved Query '") + name + QStringLiteral("'............."));
         auto query = std::make_shared<Table>();
         query->Load(projectName, connection, name);
         const QString connectionString = reviewText(query->ConnectionString());
@@ -179,7 +191,7 @@ SavedQueryReview reviewSavedQueries(const QString &projectName, const QMap<QStri
         } catch (const ComError &e) {
             review.refused.append({connection, name,
                                    named + QStringLiteral("its database refuses the statement its list pages run: ")
-                                       + e.description().trimmed() + advice});
+                                       + reviewSentence(e.description()) + advice});
         }
     }
     review.notes = databases.notes();

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // A selected object the run does not generate, and why, in a sentence naming it.
 struct RefusedObject
 {
@@ -24,8 +26,9 @@ struct SavedQueryReview
 };
 
 // unreached: the connection strings whose database did not answer when the run asked it, with
-// the reason; they are not opened again.
-SavedQueryReview reviewSavedQueries(const QString &projectName, const QMap<QString, QString> &unreached);
+// the reason; they are not opened again. showStatus is told of each query as it is checked.
+SavedQueryReview reviewSavedQueries(const QString &projectName, const QMap<QString, QString> &unreached,
+                                    const std::function<void(const QString &status)> &showStatus = {});
 
 // The statement a saved query's list page runs, narrowed by a condition no row meets: its rows
 // from the list source, in the query's own order.

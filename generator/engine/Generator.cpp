@@ -393,8 +393,10 @@ QString Generator::columnIdentifierProblem()
 
 void Generator::reviewSelectedSavedQueries(const QMap<QString, QString> &unreached)
 {
-    SavedQueryReview review
-        = reviewSavedQueries(m_projectName, unreached, [this](const QString &status) { setCurrentStatus(status); });
+    ServerNameWatch watch;
+    watch.showStatus = [this](const QString &status) { setCurrentStatus(status); };
+    watch.cancelled = [this] { return cancelled(); };
+    SavedQueryReview review = reviewSavedQueries(m_projectName, unreached, watch);
     m_refusedObjects = std::move(review.refused);
     m_report.notes << review.notes;
     for (const RefusedObject &object : m_refusedObjects)

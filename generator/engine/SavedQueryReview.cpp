@@ -141,7 +141,7 @@ QString listStatementCheck(const QString &listSource, const QString &listOrderBy
 }
 
 SavedQueryReview reviewSavedQueries(const QString &projectName, const QMap<QString, QString> &unreached,
-                                    const std::function<void(const QString &status)> &showStatus)
+                                    const ServerNameWatch &watch)
 {
     SavedQueryReview review;
     ReviewDatabases databases(unreached);
@@ -155,8 +155,10 @@ SavedQueryReview reviewSavedQueries(const QString &projectName, const QMap<QStri
     for (; !queries.eof(); queries.moveNext()) {
         const QString connection = reviewText(queries.field(QStringLiteral("Connection")));
         const QString name = reviewText(queries.field(QStringLiteral("TableName")));
-        if (showStatus)
-            showStatus(QStringLiteral("Checking Saved Query '") + name + QStringLiteral("'............."));
+        if (watch.showStatus)
+            watch.showStatus(QStringLiteral("Checking Saved Query '") + name + QStringLiteral("'............."));
+        if (watch.cancelled && watch.cancelled())
+            break;
         auto query = std::make_shared<Table>();
         query->Load(projectName, connection, name);
         const QString connectionString = reviewText(query->ConnectionString());

@@ -5,12 +5,12 @@
 // with a condition no row meets, so that nothing of the query is run.
 #pragma once
 
+#include "generator/engine/ServerNameCheck.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
-
-#include <functional>
 
 // A selected object the run does not generate, and why, in a sentence naming it.
 struct RefusedObject
@@ -26,9 +26,10 @@ struct SavedQueryReview
 };
 
 // unreached: the connection strings whose database did not answer when the run asked it, with
-// the reason; they are not opened again. showStatus is told of each query as it is checked.
+// the reason; they are not opened again. The watch is shown each query as it is checked, and a
+// cancel ends the review (what it found so far is given).
 SavedQueryReview reviewSavedQueries(const QString &projectName, const QMap<QString, QString> &unreached,
-                                    const std::function<void(const QString &status)> &showStatus = {});
+                                    const ServerNameWatch &watch = {});
 
 // The statement a saved query's list page runs, narrowed by a condition no row meets: its rows
 // from the list source, in the query's own order.

@@ -12,6 +12,7 @@
 #include "platform/xml/Document.h"
 #include "tests/generator/engine/GenerationFixture.h"
 #include "tests/generator/engine/PrivateTrash.h"
+#include "tests/generator/engine/QStringPrinter.h"
 #include "tests/support/ServerTestDatabase.h"
 #include "tests/support/SqliteFile.h"
 #include "tests/support/TestSeams.h"
@@ -964,6 +965,24 @@ TEST_F(GenerationRun, AColumnScriptsResultComesOutExactlyAsTheScriptReturnedIt)
     for (const Case &c : cases)
         expected += QLatin1Char('[') + QString::fromUtf8(c.output) + QLatin1Char(']');
     EXPECT_EQ(process.ApplyXSLStyleSheet(), expected);
+
+    // So too in a file the run writes: the stored-procedure page names its parameter's variable
+    // by the script's result.
+    const QString returned = QStringLiteral("TAX%15|PCT%25|a%0Db|price %3c cost|price %3C cost");
+    useScripts(QString(), QStringLiteral("Function CompressedColumnNameNoSpPrefix()\r\nCompressedColumnNameNoSpPrefix = \"")
+                              + returned + QStringLiteral("\"\r\nEnd Function\r\n"));
+    run("UPDATE tblConnection SET DBMSName = 'SQLite' WHERE Connection = 'Main'");
+    addTable(QStringLiteral("TaxRate"), QStringLiteral("PROCEDURE"));
+    insert("tblProcedureParameter",
+           "ProjectName, Connection, TableName, Sequence, ColumnName, ParameterType, Type, NativeType, Fixed, "
+           "AllowNull, [AutoIncrement], DefinedSize, NumericScale, Precision",
+           {"'Sales'", "'Main'", "'TaxRate'", "1", "'Rate'", "'INPUT'", "'int'", "'int'", "0", "1", "0", "4", "0", "10"});
+    selectTable(QStringLiteral("TaxRate"));
+    selectTemplates({QStringLiteral("Asp_ExecuteStoredProcedure.kvt")});
+    generate();
+    const QByteArray page = deployedFiles().value(QStringLiteral("kvTaxRate_StoredProcedureExecute.asp"));
+    EXPECT_TRUE(page.contains(QByteArrayLiteral("Dim strParam") + returned.toUtf8() + QByteArrayLiteral("\r\n")))
+        << page.toStdString();
 }
 
 // Where a saved query's database can be opened, the statement its list pages run is prepared on

@@ -5,6 +5,7 @@
 #include "generator/core/DecodeDBType.h"
 #include "generator/core/MainWindowServices.h"
 #include "generator/core/RepositoryTransaction.h"
+#include "generator/core/SavedQueryColumns.h"
 #include "generator/core/SelectClauses.h"
 #include "generator/core/SessionReadings.h"
 #include "generator/core/GeneratedSql.h"
@@ -16,7 +17,6 @@
 #include "platform/ado/StatementDescription.h"
 #include "platform/com/ComError.h"
 
-#include <QHash>
 #include <QSet>
 
 #include <limits>
@@ -155,22 +155,10 @@ void UIDataLayer::SetTableQuery(const QString &Connection, const QString &TableN
 
         // The repository tells column names apart without their case, as the pages do: two
         // columns whose names differ only in case keep the text and are refused in words.
-        QHash<QString, QString> namesWithoutCase;
-        for (const ado::ColumnInfo &field : fields) {
-            const QString other = namesWithoutCase.value(field.name.toLower());
-            if (!other.isNull()) {
-                storeQueryText(Connection, TableName, QueryText, object);
-                const QString clash = other == field.name
-                                          ? QStringLiteral("two of them are named '") + other + QStringLiteral("'. ")
-                                          : QLatin1Char('\'') + other + QStringLiteral("' and '") + field.name
-                                                + QStringLiteral("' differ only in case, and column names are told "
-                                                                 "apart without their case. ");
-                throw ComError(1, QStringLiteral("UIDataLayer"),
-                               QStringLiteral("The columns of the saved query '") + TableName
-                                   + QStringLiteral("' cannot be stored: ") + clash
-                                   + QStringLiteral("Give each column a name of its own with AS."));
-            }
-            namesWithoutCase.insert(field.name.toLower(), field.name);
+        const QString columnsProblem = savedQueryColumnsProblem(TableName, fields);
+        if (!columnsProblem.isEmpty()) {
+            storeQueryText(Connection, TableName, QueryText, object);
+            throw ComError(1, QStringLiteral("UIDataLayer"), columnsProblem);
         }
 
         // The select list is read as the connection's session, just asked, reads its literals

@@ -17,7 +17,6 @@
 #include "generator/engine/modFolder.h"
 #include "generator/engine/modGenerateOutput.h"
 #include "generator/engine/modPostProcessing.h"
-#include "generator/schema/Table.h"
 #include "generator/schema/frmScriptor.h"
 #include "platform/com/ComError.h"
 #include "platform/com/VbConstants.h"
@@ -107,14 +106,17 @@ bool Generator::cancelled() const
     return m_monitor && m_monitor->cancelValue() != 0;
 }
 
-QString Generator::outputPath(const QString &subDir, const QString &outputName) const
+QString Generator::outputPath(const QString &subDir, const QString &outputName)
 {
     if (!staysInside(subDir) || !staysInside(outputName) || outputName.isEmpty()) {
         const QString shown = subDir.isEmpty() ? outputName : subDir + QLatin1Char('/') + outputName;
-        askUser(QStringLiteral("The output file '") + shown
-                   + QStringLiteral("' would be written outside the deployment folder '") + m_deploymentFolder
-                   + QStringLiteral("'.") + vbCrLf + vbCrLf + ChangeFileDetailsMessage,
-               vb::OKOnly | vb::Information);
+        const QString problem = QStringLiteral("The output file '") + shown
+                                + QStringLiteral("' would be written outside the deployment folder '")
+                                + m_deploymentFolder + QStringLiteral("'.");
+        askUser(problem + vbCrLf + vbCrLf + ChangeFileDetailsMessage, vb::OKOnly | vb::Information);
+        m_refused = true;
+        if (!m_report.refusals.contains(problem))
+            m_report.refusals << problem;
         return QString();
     }
     QString path = m_deploymentFolder + QLatin1Char('/');
@@ -136,7 +138,13 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
         setPercentageComplete(1);
         startRun(ApplicationFolder, DefaultDeploymentFolder, ProjectName);
         checkDeploymentFolder();
-        if (!serverNamesKnown(ProjectName))
+        QMap<QString, QString> unreached;
+        if (!serverNamesKnown(ProjectName, unreached))
+            return;
+        // A saved query the run cannot generate is no object of the run: the document and the
+        // plan leave it out, and the run's end names it with the reason.
+        reviewSelectedSavedQueries(unreached);
+        if (cancelled())
             return;
         const int total = plannedFileCount();
         prepareScriptor();
@@ -159,36 +167,13 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
 
         // Every file's name is known before the first is written, so a run that would write
         // two objects to one file, or a name the file system refuses, writes nothing.
-        const QList<PlannedWrite> plannedAll = planWrites();
-        QList<PlannedOutput> outputs = plannedOutputs(plannedAll);
+        const QList<PlannedWrite> plan = planWrites();
+        const QList<PlannedOutput> outputs = plannedOutputs(plan);
         const QString problem = planProblem(outputs);
         if (!problem.isEmpty()) {
             askUser(problem, vb::Information, UIDataLayerText::sameOutputTitle);
             m_refused = true;
             return;
-        }
-        // A saved query its list page cannot list gets none of its files; every other object's
-        // files are written, and the run, told so first, does not count as completed.
-        QList<PlannedWrite> plan = plannedAll;
-        const QList<RefusedObject> refusedObjects = savedQueryListRefusals();
-        if (!refusedObjects.isEmpty()) {
-            QStringList reasons;
-            for (const RefusedObject &object : refusedObjects)
-                reasons << object.problem;
-            reasons << (refusedObjects.size() == 1 ? QStringLiteral("None of its files is written; the files of the other objects are.")
-                                                   : QStringLiteral("None of their files is written; the files of the other objects are."));
-            askUser(reasons.join(QStringLiteral("\n\n")), vb::Information, UIDataLayerText::sameOutputTitle);
-            m_refused = true;
-            plan.removeIf([&](const PlannedWrite &write) {
-                return std::any_of(refusedObjects.begin(), refusedObjects.end(), [&](const RefusedObject &object) {
-                    return object.tableName == write.tableName && object.connection == write.connection;
-                });
-            });
-            outputs.removeIf([&](const PlannedOutput &output) {
-                return std::any_of(refusedObjects.begin(), refusedObjects.end(), [&](const RefusedObject &object) {
-                    return output.object == object.connection + QLatin1Char('.') + object.tableName;
-                });
-            });
         }
         removeLeftTemporaryFilesBeside(outputs);
         writePlannedFiles(plan, total);
@@ -200,6 +185,8 @@ void Generator::startRun(const QString &applicationFolder, const QString &deploy
     m_overwriteAll = false;
     m_skipAll = false;
     m_refused = false;
+    m_report = RunReport();
+    m_refusedObjects.clear();
     m_applicationFolder = applicationFolder;
     m_deploymentFolder = deploymentFolder;
     m_projectName = projectName;
@@ -235,7 +222,7 @@ void Generator::checkDeploymentFolder()
                            + QStringLiteral("' cannot take the generated files"));
 }
 
-bool Generator::serverNamesKnown(const QString &projectName)
+bool Generator::serverNamesKnown(const QString &projectName, QMap<QString, QString> &unreached)
 {
     // The generated SQL and the site's settings are made for the database each connection
     // reaches now, which its server tells; a connection that can tell neither now nor from
@@ -247,7 +234,7 @@ bool Generator::serverNamesKnown(const QString &projectName)
         DoEvents();
         return cancelled();
     };
-    const QString serverProblem = serverNameProblem(projectName, watch);
+    const QString serverProblem = serverNameProblem(projectName, watch, &unreached);
     if (cancelled())
         return false;
     if (!serverProblem.isEmpty()) {
@@ -266,7 +253,8 @@ int Generator::plannedFileCount()
                          "AND TemplateType=");
     const int tableTemplates = countOf({templateCount + QStringLiteral("'TABLE'"), {m_projectName}});
     m_selectedTableCount = countOf(
-        {QStringLiteral("SELECT Count(*) As FileCount FROM tblSelectedTable WHERE ProjectName=?"), {m_projectName}});
+        {QStringLiteral("SELECT Count(*) As FileCount FROM tblSelectedTable WHERE ProjectName=?"), {m_projectName}})
+                           - int(m_refusedObjects.size());
     const int globalTemplates = countOf({templateCount + QStringLiteral("'GLOBAL'"), {m_projectName}});
     return tableTemplates * m_selectedTableCount + globalTemplates;
 }
@@ -341,10 +329,13 @@ void Generator::writePlannedFiles(const QList<PlannedWrite> &plan, int total)
                   total);
         if (cancelled()) {
             m_outputBatch->commit();
+            m_report.filesWritten = m_outputBatch->placedCount();
             return;
         }
+        m_report.filesWritten = m_outputBatch->placedCount();
     }
     m_outputBatch->commit();
+    m_report.filesWritten = m_outputBatch->placedCount();
     m_outputBatch.reset();
     m_autoRunItems->RunItems();
     m_autoRunItems.reset();
@@ -364,6 +355,8 @@ QList<Generator::PlannedWrite> Generator::planWrites()
     for (; !tables.eof(); tables.moveNext()) {
         const QString tableName = text(tables.field(QStringLiteral("TableName")));
         const QString connection = text(tables.field(QStringLiteral("Connection")));
+        if (refusedObject(connection, tableName))
+            continue;
         for (const SelectedTemplate &each : perObject)
             plan.append({ExpandTableFileNameMacros(each.outputFileName, tableName, m_projectName, &names), tableName,
                          connection, each.templateFileName, each.subDir});
@@ -398,25 +391,27 @@ QString Generator::columnIdentifierProblem()
     }
 }
 
-QList<Generator::RefusedObject> Generator::savedQueryListRefusals()
+void Generator::reviewSelectedSavedQueries(const QMap<QString, QString> &unreached)
 {
-    QList<RefusedObject> refused;
-    ado::Recordset queries = KavoGenGetRecordSet(
-        {QStringLiteral("SELECT tblSelectedTable.[Connection], tblSelectedTable.TableName FROM tblSelectedTable "
-                        "INNER JOIN tblTable ON tblTable.ProjectName = tblSelectedTable.ProjectName AND "
-                        "tblTable.[Connection] = tblSelectedTable.[Connection] AND tblTable.TableName = "
-                        "tblSelectedTable.TableName WHERE tblSelectedTable.ProjectName = ?"
-                        " AND tblTable.TableType = 'QUERY' ORDER BY tblSelectedTable.TableName"),
-         {m_projectName}});
-    for (; !queries.eof(); queries.moveNext()) {
-        auto query = std::make_shared<Table>();
-        query->Load(m_projectName, queries.field(QStringLiteral("Connection")), queries.field(QStringLiteral("TableName")));
-        const QString problem = query->savedQueryListing(query->savedQueryClauses()).problem();
-        if (!problem.isEmpty())
-            refused.append({text(queries.field(QStringLiteral("Connection"))), text(queries.field(QStringLiteral("TableName"))),
-                            problem});
-    }
-    return refused;
+    ServerNameWatch watch;
+    watch.showStatus = [this](const QString &status) { setCurrentStatus(status); };
+    watch.cancelled = [this] { return cancelled(); };
+    SavedQueryReview review = reviewSavedQueries(m_projectName, unreached, watch);
+    m_refusedObjects = std::move(review.refused);
+    m_report.notes << review.notes;
+    for (const RefusedObject &object : m_refusedObjects)
+        m_report.refusals << object.problem;
+    if (!m_refusedObjects.isEmpty())
+        m_refused = true;
+}
+
+bool Generator::refusedObject(const QString &connection, const QString &tableName) const
+{
+    return std::any_of(m_refusedObjects.begin(), m_refusedObjects.end(), [&](const RefusedObject &object) {
+        // Names compare without their case, as the repository compares them.
+        return object.tableName.compare(tableName, Qt::CaseInsensitive) == 0
+               && object.connection.compare(connection, Qt::CaseInsensitive) == 0;
+    });
 }
 
 void Generator::writeFile(const QString &outputName, const QString &tableName, const QString &connection,
@@ -428,10 +423,8 @@ void Generator::writeFile(const QString &outputName, const QString &tableName, c
     if (m_monitor)
         m_monitor->showFileTypeIcon(outputName);
     const QString path = outputPath(subDir, outputName);
-    if (path.isEmpty()) {
-        m_refused = true;
+    if (path.isEmpty())
         return;
-    }
     const bool mayWrite = overwriteAskIsOn() ? OkToWriteFile(path) : true;
     if (mayWrite)
         GenerateCode(m_applicationFolder, m_projectName, tableName, templateFileName, outputName, std::nullopt,
@@ -463,10 +456,8 @@ void Generator::GenerateCode(const QString &ApplicationFolder, const QString &Pr
                                             ? parsedProjectDocument()
                                             : fullProjectDocument();
         const QString path = outputPath(text(template_.DeploymentSubDir()), OutputFileName);
-        if (path.isEmpty()) {
-            m_refused = true;
+        if (path.isEmpty())
             return;
-        }
         if (!m_autoRunItems)
             m_autoRunItems = std::make_unique<AutoRunItems>();
         // Pack templates are compiled for their one file; the run's own templates once per run.

@@ -7,11 +7,14 @@
 #include "generator/engine/AutoRunItems.h"
 #include "generator/engine/DocumentSpool.h"
 #include "generator/engine/OutputFileWriter.h"
+#include "generator/engine/RunReport.h"
+#include "generator/engine/SavedQueryReview.h"
 #include "generator/engine/Template.h"
 #include "platform/com/Variant.h"
 #include "platform/xml/Document.h"
 
 #include <QHash>
+#include <QMap>
 #include <QObject>
 #include <QString>
 
@@ -48,8 +51,10 @@ public:
 
     void Generate(const QString &ApplicationFolder, const QString &DefaultDeploymentFolder, const QString &ProjectName);
     // True when the last run refused to write some or all of its files (and told the user why):
-    // such a run has not written its output, though it raised no error.
+    // such a run has not written all its output, though it raised no error.
     bool Refused() const { return m_refused; }
+    // What the last run did, for the words at its end.
+    const RunReport &report() const { return m_report; }
     // Writes one file. TableName is "_GLOBAL" for a global template; connection narrows the
     // table's document to the object of that connection (any connection when empty).
     void GenerateCode(const QString &ApplicationFolder, const QString &ProjectName, const QString &TableName,
@@ -97,9 +102,9 @@ private:
     void appendObjectListXML(QByteArray &out, bool handOver);
 
     bool cancelled() const;
-    // The path of an output file below the deployment folder; empty (after telling the user)
-    // when the name or sub-folder would lead outside it.
-    QString outputPath(const QString &subDir, const QString &outputName) const;
+    // The path of an output file below the deployment folder; empty (after telling the user, and
+    // noting it for the run's end) when the name or sub-folder would lead outside it.
+    QString outputPath(const QString &subDir, const QString &outputName);
     // One file of the run: the global files first, then each selected object's files.
     struct PlannedWrite
     {
@@ -116,7 +121,7 @@ private:
     // Takes the project's selected deployment folder; throws when it cannot take the files.
     void checkDeploymentFolder();
     // False (after telling the user, or on cancel) when a connection's database is not known.
-    bool serverNamesKnown(const QString &projectName);
+    bool serverNamesKnown(const QString &projectName, QMap<QString, QString> &unreached);
     // The number of files the run writes; also counts the selected tables.
     int plannedFileCount();
     void prepareScriptor();
@@ -129,12 +134,10 @@ private:
     void writePlannedFiles(const QList<PlannedWrite> &plan, int total);
     // The message for two columns of a selected object that generated code would name alike.
     QString columnIdentifierProblem();
-    // A selected saved query whose list page cannot list its rows: the object and why.
-    struct RefusedObject
-    {
-        QString connection, tableName, problem;
-    };
-    QList<RefusedObject> savedQueryListRefusals();
+    // Leaves the selected saved queries the run cannot generate out of the run (see
+    // reviewSavedQueries); unreached: the connection strings whose database did not answer.
+    void reviewSelectedSavedQueries(const QMap<QString, QString> &unreached);
+    bool refusedObject(const QString &connection, const QString &tableName) const;
     void writeFile(const QString &outputName, const QString &tableName, const QString &connection,
                    const QString &templateFileName, const QString &subDir, int &counter, int total);
     // Moves the text rendered since the last piece (out) to the document and its parse.
@@ -168,6 +171,9 @@ private:
     bool m_overwriteAll = false;
     bool m_skipAll = false;
     bool m_refused = false;
+    RunReport m_report;
+    // The selected objects the run leaves out, by connection and name as stored.
+    QList<RefusedObject> m_refusedObjects;
     qint16 m_percentage = 0;
     QString m_status;
     QString m_tableName;

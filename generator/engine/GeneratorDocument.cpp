@@ -182,9 +182,13 @@ void Generator::appendObjectListXML(QByteArray &out, bool handOver)
                                  "tblTable.ProjectName, tblTable.rowid AS ObjectRow")
                       + selection,
                   {m_projectName}});
-             !rs.eof(); rs.moveNext())
+             !rs.eof(); rs.moveNext()) {
+            // An object the run leaves out is in none of its documents.
+            if (refusedObject(text(rs.field(QStringLiteral("Connection"))), text(rs.field(QStringLiteral("TableName")))))
+                continue;
             objects.push_back({rs.field(QStringLiteral("Connection")), rs.field(QStringLiteral("TableName")),
                                rs.field(QStringLiteral("ObjectRow")).toLongLong()});
+        }
         if (cancelled()) {
             dropTables();
             return;

@@ -193,6 +193,7 @@ void OutputFileBatch::commit()
             fail(path, systemReason(error));
         }
         pending->temporary.keep();
+        ++m_placed;
     }
 }
 

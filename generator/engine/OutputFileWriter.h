@@ -32,9 +32,12 @@ public:
 
     void add(const QString &path, const QString &text, bool recycleOld);
     void commit();
+    // The files moved into place so far.
+    int placedCount() const { return m_placed; }
 
 private:
     struct Pending;
     QList<std::shared_ptr<Pending>> m_pending;
     int m_maxFiles;
+    int m_placed = 0;
 };

@@ -42,7 +42,7 @@ QString questionStatus(const QStringList &connections, int secondsLeft)
 
 } // namespace
 
-QString serverNameProblem(const QString &projectName, const ServerNameWatch &watch)
+QString serverNameProblem(const QString &projectName, const ServerNameWatch &watch, QMap<QString, QString> *unanswered)
 {
     QList<ConnectionRow> rows;
     {
@@ -85,6 +85,8 @@ QString serverNameProblem(const QString &projectName, const ServerNameWatch &wat
     QStringList unreached;
     for (const ConnectionRow &row : rows) {
         const ServerAnswer &answer = answers.at(strings.indexOf(row.connectionString));
+        if (unanswered && answer.name.isEmpty())
+            unanswered->insert(row.connectionString, answer.reason);
         if (!answer.name.isEmpty()) {
             if (answer.name != row.recorded)
                 KavoGenExecuteSQL({QStringLiteral("UPDATE tblConnection SET DBMSName = ? WHERE ProjectName = ?"

@@ -3,6 +3,7 @@
 // database the connection reaches now rather than the one it reached when it was extracted.
 #pragma once
 
+#include <QMap>
 #include <QString>
 
 #include <functional>
@@ -25,4 +26,7 @@ struct ServerNameWatch
 // question's bound, keeps the name its last extraction recorded. Gives the message naming every
 // connection the run writes SQL for (a selected object's, or a drop-down's look-up connection)
 // that can neither be asked nor has a recorded name, or empty text (also when cancelled).
-QString serverNameProblem(const QString &projectName, const ServerNameWatch &watch = {});
+// unanswered, when given, receives each connection string whose server gave no answer, with the
+// reason.
+QString serverNameProblem(const QString &projectName, const ServerNameWatch &watch = {},
+                          QMap<QString, QString> *unanswered = nullptr);

@@ -12,25 +12,30 @@ namespace doc {
 
 namespace {
 const QChar graveAccent(0x60);
+// What a name's own grave accent stands as where the column and table scripts read it: a
+// character reserved for a program's internal use, which no script writes by itself and which
+// keeps the name's length.
+constexpr char16_t nameGraveAccent = 0xFDD0;
 
 // The code a character of a value stands as in the document ("%" and two hex digits), or 0 for a
 // character that stands as itself. Markup characters and "%" itself are coded so that a value's
-// own "%3C" or "%60" comes back as typed; the controls XML cannot hold (and CR, which a parser
-// would fold into the line break after it) are coded so that they reach the output unchanged; a
-// grave accent is coded unless it is a filler, which the output turns into a blank.
+// own "%3C", "%15" or "%60" comes back as written; the controls XML cannot hold (and CR, which a
+// parser would fold into the line break after it) are coded so that they reach the output
+// unchanged; a grave accent is coded unless it is a filler, which the output turns into a blank;
+// a name's grave accent as the scripts read it is one again.
 char16_t documentCode(char16_t c, Encoding encoding)
 {
     if (encoding == Encoding::None)
         return 0;
     switch (c) {
-    case '<': case '>': case '&':
+    case '<': case '>': case '&': case '%':
         return c;
-    case '%':
-        return encoding == Encoding::Script ? 0 : c;
     case '`':
         return encoding == Encoding::Text ? c : 0;
     case '\t': case '\n':
         return 0;
+    case nameGraveAccent:
+        return '`';
     default:
         return c < 0x20 ? c : 0;
     }
@@ -102,7 +107,7 @@ QString endLine(const QString &element)
 
 QString keptGraveAccents(const QString &text)
 {
-    return QString(text).replace(graveAccent, QLatin1String("%60"));
+    return QString(text).replace(graveAccent, QChar(nameGraveAccent));
 }
 
 QString filler25(const QString &compressedName)
@@ -240,7 +245,7 @@ struct CodedAscii
     bool coded[4][0x80] = {};
     CodedAscii()
     {
-        for (Encoding encoding : {Encoding::Text, Encoding::Filler, Encoding::Script, Encoding::None}) {
+        for (Encoding encoding : {Encoding::Text, Encoding::Filler, Encoding::None}) {
             for (char16_t c = 0; c < 0x80; ++c)
                 coded[int(encoding)][c] = documentCode(c, encoding) != 0;
         }
@@ -265,6 +270,10 @@ char *utf8DocWrite(char *p, QStringView text, Encoding encoding)
             } else {
                 *p++ = char(c);
             }
+        } else if (c == nameGraveAccent && encoding != Encoding::None) {
+            *p++ = '%';
+            *p++ = '6';
+            *p++ = '0';
         } else if (c < 0x800) {
             *p++ = char(0xC0 | (c >> 6));
             *p++ = char(0x80 | (c & 0x3F));

@@ -14,10 +14,11 @@ namespace doc {
 // How a text stands in the document. Text: every character comes out of the output passes as it
 // is ("<", ">", "&", "%", the grave accent and the control characters other than tab and line
 // feed as "%" and two hex digits). Filler: the same, but a grave accent stays one and comes out
-// as a blank (fillers, spacers, the column and table scripts' results). None: as it stands
-// (element names, text already in document form). Script: a script's result, whose grave
-// accents are fillers and whose "%" codes (see keptGraveAccents) are decoded as they stand.
-enum class Encoding { Text, Filler, Script, None };
+// as a blank (fillers, spacers, the column and table scripts' results, whose names' own grave
+// accents are coded as grave accents: see keptGraveAccents). None: as it stands (element names,
+// text already in document form). The output passes decode a value once, so its own "%15" or
+// "%3c" comes out as written.
+enum class Encoding { Text, Filler, None };
 QString documentText(QStringView text, Encoding encoding = Encoding::Text);
 
 // "<element>value</element>" with the value encoded; a Null or Empty value gives no text.
@@ -32,8 +33,9 @@ QString endLine(const QString &element);
 QString fillerLine(const QString &element, const QString &text);
 
 // A name as the column and table scripts read it: its own grave accents (the back quotes of a
-// MariaDB or MySQL name) as "%60", so that a script's result tells them from the fillers it pads
-// with; the result is written in the Script encoding, which keeps both as they are.
+// MariaDB or MySQL name) as a character reserved for internal use, so that a script's result
+// tells them from the fillers it pads with; the result is written in the Filler encoding, which
+// codes them as grave accents and keeps the fillers.
 QString keptGraveAccents(const QString &text);
 // Grave accents that pad a compressed name to 25 columns; empty for 25 characters or more.
 QString filler25(const QString &compressedName);

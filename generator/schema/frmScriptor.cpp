@@ -194,7 +194,7 @@ QString frmScriptor::renderModule(const QString &module, const QString &procedur
             out += QLatin1Char('<');
             out += name;
             out += QLatin1Char('>');
-            out += doc::documentText(result.toString(), doc::Encoding::Script);
+            out += doc::documentText(result.toString(), doc::Encoding::Filler);
             out += QLatin1String("</");
             out += name;
             out += QLatin1String(">\r\n");

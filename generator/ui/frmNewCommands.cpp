@@ -51,8 +51,8 @@ void frmNew::btnGo_Click()
             seams::runModal(window);
             completed = window.Completed();
         }
-        // Only a run that wrote all its output counts as the last generation; a failed or
-        // cancelled one leaves the recorded time as it was.
+        // Only a run that wrote its output (all it could generate) counts as the last
+        // generation; a failed or cancelled one leaves the recorded time as it was.
         if (completed)
             gUIDataLayer->SetProjectDetails(std::nullopt, QDateTime(), seams::clock().now());
         if (!frame(QStringLiteral("frmProject"))->isHidden())

@@ -49,6 +49,11 @@ frmWaitGenerate::frmWaitGenerate(const QString &projectName, QWidget *parent)
     picFail = picture(this, QStyle::SP_MessageBoxCritical);
     lblStatus = new QLabel(QStringLiteral("Code generation is progress......................."), this);
     lblStatus->setMinimumWidth(twipsToPixels(5400));
+    lblSummary = new QLabel(this);
+    lblSummary->setWordWrap(true);
+    lblSummary->setTextFormat(Qt::PlainText);
+    lblSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblSummary->hide();
     pbrGenerate = new QProgressBar(this);
     pbrGenerate->setRange(0, 100);
     // The run's cancel request: ticked by the user or by the button, read by the run.
@@ -62,6 +67,7 @@ frmWaitGenerate::frmWaitGenerate(const QString &projectName, QWidget *parent)
     pictures->addWidget(lblStatus, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(pictures);
+    layout->addWidget(lblSummary);
     layout->addWidget(pbrGenerate);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(chkCancel);
@@ -157,12 +163,15 @@ void frmWaitGenerate::Form_Activate()
             done(0);
             return;
         }
-        if (m_generator->Refused()) {
-            // The run has said why it wrote nothing (or not everything): no second box.
+        const RunReport &report = m_generator->report();
+        if (m_generator->Refused() && report.filesWritten == 0) {
+            // Nothing could be done; the run has said why: no second box.
             showFailedState();
             return;
         }
-        lblStatus->setText(SuccessText);
+        // A run that left objects or files out says so beside what it wrote.
+        lblStatus->setText(report.refusals.isEmpty() ? SuccessText : report.partialStatus());
+        showSummary();
         btnOK->setText(QStringLiteral("Ok"));
         btnOK->setEnabled(true);
         m_completed = true;
@@ -202,11 +211,22 @@ void frmWaitGenerate::showFailedState()
     picStart->hide();
     picFail->show();
     lblStatus->setText(FailureText);
+    showSummary();
     // The bar shows how far a run got; beside a failure it would read as done.
     pbrGenerate->reset();
     QApplication::beep();
     btnOK->setText(QStringLiteral("Close"));
     btnOK->setEnabled(true);
+}
+
+void frmWaitGenerate::showSummary()
+{
+    if (!m_generator)
+        return;
+    lblSummary->setText(m_generator->report().summary());
+    lblSummary->show();
+    // The window grows to show all the words.
+    adjustSize();
 }
 
 void frmWaitGenerate::btnOK_Click()

@@ -27,12 +27,15 @@ public:
     QLabel *picEnd = nullptr;
     QLabel *picFail = nullptr;
     QLabel *lblStatus = nullptr;
+    // What the run did, shown once it has ended: files written, what was not generated and why.
+    QLabel *lblSummary = nullptr;
     QProgressBar *pbrGenerate = nullptr;
     QCheckBox *chkCancel = nullptr;
     QPushButton *btnOK = nullptr;
 
     Generator *objKavoGenerator() const { return m_generator.get(); }
-    // True once a run has written all its output: not after a failure, a cancel or a refusal.
+    // True once a run has written its output, all it could generate: not after a failure, a
+    // cancel or a run that wrote nothing.
     bool Completed() const { return m_completed; }
 
     void Form_Activate();
@@ -64,6 +67,8 @@ private:
     void showFailure(const class ComError &error);
     // Failure picture, "Generation Failed.", an empty bar and the Close button.
     void showFailedState();
+    // The run's own words on what it did, under the status.
+    void showSummary();
 
     QString m_projectName;
     std::unique_ptr<Generator> m_generator;

@@ -6,6 +6,9 @@
 
 #include "generator/builtin/LoadBuiltInTemplates.h"
 #include "generator/core/modGlobals.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/SqliteConnection.h"
+#include "platform/com/ComError.h"
 #include "tests/generator/schema/SchemaFixture.h"
 
 #include <QDir>
@@ -109,6 +112,35 @@ protected:
     {
         for (const QString &name : fileNames)
             insert("tblSelectedTemplate", "ProjectName, TemplateFileName", {"'Sales'", sqlText(name)});
+    }
+
+    // Turns the connection "Main" to a SQLite file holding Customers (CustomerID, Name) with two
+    // rows, so that saved queries can be stored and checked against it.
+    void useShopDatabase()
+    {
+        const QString path = dir.filePath(QStringLiteral("shop.sqlite"));
+        ado::createSqliteDatabase(path);
+        ado::Connection shop;
+        shop.open(QStringLiteral("Provider=SQLite;Data Source=") + path);
+        shop.execute(QStringLiteral("CREATE TABLE Customers (CustomerID INTEGER PRIMARY KEY, Name VARCHAR(50))"));
+        shop.execute(QStringLiteral("INSERT INTO Customers VALUES (1, 'Ann'), (2, 'Bob')"));
+        shop.close();
+        run(QStringLiteral("UPDATE tblConnection SET ConnectionString = ")
+            + sqlText(QStringLiteral("Provider=SQLite;Data Source=") + path) + QStringLiteral(" WHERE Connection = 'Main'"));
+    }
+
+    // Stores a saved query of "Main" as the query window stores it; false when the store refused it
+    // (its text is then kept, as the store keeps it).
+    static bool storeSavedQuery(const QString &name, const QString &statement)
+    {
+        try {
+            gUIDataLayer->SetTableQuery(QStringLiteral("Main"), name,
+                                        QStringLiteral("Begin SQLData\r\nSQLStatement=") + statement
+                                            + QStringLiteral("\r\nEnd SQLData\r\n"));
+            return true;
+        } catch (const ComError &) {
+            return false;
+        }
     }
 
     // Every file below the deployment folder, by its path relative to it, with its bytes.

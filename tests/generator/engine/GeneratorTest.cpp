@@ -5,11 +5,15 @@
 
 #include "generator/engine/GenerationMonitor.h"
 #include "generator/engine/ServerNameCheck.h"
+#include "generator/engine/XSLProcess.h"
+#include "generator/schema/Table.h"
 #include "generator/ui/generate/frmOverwritePrompt.h"
 #include "platform/com/ComError.h"
 #include "platform/xml/Document.h"
 #include "tests/generator/engine/GenerationFixture.h"
 #include "tests/generator/engine/PrivateTrash.h"
+#include "tests/generator/engine/QStringPrinter.h"
+#include "tests/support/ServerTestDatabase.h"
 #include "tests/support/SqliteFile.h"
 #include "tests/support/TestSeams.h"
 
@@ -917,4 +921,153 @@ TEST_F(GenerationRun, AConnectionThatCannotBeOpenedIsMadeForItsRecordedServerOrS
         EXPECT_TRUE(shown.contains(QStringLiteral("does not exist"))) << shown.toStdString();
         EXPECT_TRUE(shown.endsWith(ServerNotReachedAdvice)) << shown.toStdString();
     }
+}
+
+// A column script's result comes out of a template exactly as the script returned it, whatever
+// per-cent codes it holds (upper- or lower-case), while the fillers it pads with come out as
+// blanks and a name's own back quotes (MariaDB) as back quotes.
+TEST_F(GenerationRun, AColumnScriptsResultComesOutExactlyAsTheScriptReturnedIt)
+{
+    struct Case
+    {
+        const char *function, *returned, *output;
+    };
+    const Case cases[] = {
+        {"Tax", "\"TAX%15\"", "TAX%15"},
+        {"Pct", "\"PCT%25\"", "PCT%25"},
+        {"Cr", "\"a%0Db\"", "a%0Db"},
+        {"Lower", "\"price %3c cost\"", "price %3c cost"},
+        {"Upper", "\"price %3C cost\"", "price %3C cost"},
+        {"Marked", "\"%60`%\" & Chr(13)", "%60 %\r"},
+        {"Quoted", "UCase(CC.SQLEncodedColumnName)", "`NAME`"},
+    };
+    QString script;
+    QString templateText = QStringLiteral("{$ForEachColumn[ColumnName = 'Name']}");
+    for (const Case &c : cases) {
+        script += QStringLiteral("Function %1()\r\n%1 = %2\r\nEnd Function\r\n")
+                      .arg(QString::fromUtf8(c.function), QString::fromUtf8(c.returned));
+        templateText += QStringLiteral("[{$ColumnTag(\"%1\")}]").arg(QString::fromUtf8(c.function));
+    }
+    templateText += QStringLiteral("{$Next}");
+    useScripts(QString(), script);
+    run("UPDATE tblConnection SET DBMSName = 'MariaDB' WHERE Connection = 'Main'");
+
+    auto table = std::make_shared<Table>();
+    table->Load(QStringLiteral("Sales"), QStringLiteral("Main"), QStringLiteral("Customers"));
+    const QString document = QStringLiteral("<?xml version=\"1.0\"?>\r\n<Body>\r\n<Property>\r\n</Property>\r\n")
+                             + table->RenderXML(QStringLiteral("Sales")) + QStringLiteral("</Body>\r\n");
+    XSLProcess process;
+    process.setTemplateFileName(QStringLiteral("Asp_List.kvt"));
+    process.setTemplateType(QStringLiteral("TABLE"));
+    process.setXMLSourceText(document);
+    process.compileTemplateText(templateText);
+    QString expected;
+    for (const Case &c : cases)
+        expected += QLatin1Char('[') + QString::fromUtf8(c.output) + QLatin1Char(']');
+    EXPECT_EQ(process.ApplyXSLStyleSheet(), expected);
+
+    // So too in a file the run writes: the stored-procedure page names its parameter's variable
+    // by the script's result.
+    const QString returned = QStringLiteral("TAX%15|PCT%25|a%0Db|price %3c cost|price %3C cost");
+    useScripts(QString(), QStringLiteral("Function CompressedColumnNameNoSpPrefix()\r\nCompressedColumnNameNoSpPrefix = \"")
+                              + returned + QStringLiteral("\"\r\nEnd Function\r\n"));
+    run("UPDATE tblConnection SET DBMSName = 'SQLite' WHERE Connection = 'Main'");
+    addTable(QStringLiteral("TaxRate"), QStringLiteral("PROCEDURE"));
+    insert("tblProcedureParameter",
+           "ProjectName, Connection, TableName, Sequence, ColumnName, ParameterType, Type, NativeType, Fixed, "
+           "AllowNull, [AutoIncrement], DefinedSize, NumericScale, Precision",
+           {"'Sales'", "'Main'", "'TaxRate'", "1", "'Rate'", "'INPUT'", "'int'", "'int'", "0", "1", "0", "4", "0", "10"});
+    selectTable(QStringLiteral("TaxRate"));
+    selectTemplates({QStringLiteral("Asp_ExecuteStoredProcedure.kvt")});
+    generate();
+    const QByteArray page = deployedFiles().value(QStringLiteral("kvTaxRate_StoredProcedureExecute.asp"));
+    EXPECT_TRUE(page.contains(QByteArrayLiteral("Dim strParam") + returned.toUtf8() + QByteArrayLiteral("\r\n")))
+        << page.toStdString();
+}
+
+// Where a saved query's database can be opened, the statement its list pages run is prepared on
+// it once, with a condition no row meets: what the database refuses (here a table dropped since
+// the query was saved) is named when the run ends, and the query gets no files while the others
+// get theirs. Where the database cannot be opened, the run says the statements were not checked
+// and generates the queries as before.
+TEST_F(GenerationRun, AListStatementItsDatabaseRefusesIsNamedAndGetsNoFiles)
+{
+    selectTemplates({QStringLiteral("Asp_Index.kvt"), QStringLiteral("Asp_List.kvt")});
+    struct Engine
+    {
+        const char *name;
+        QString connectionString;
+        const char *dbmsName;
+    };
+    const QString sqlitePath = dir.filePath(QStringLiteral("people.sqlite"));
+    ado::createSqliteDatabase(sqlitePath);
+    std::vector<Engine> engines = {{"SQLite", QStringLiteral("Provider=SQLite;Data Source=") + sqlitePath, "SQLite"}};
+    std::unique_ptr<ServerTestDatabase> postgres, mariadb;
+    if (!postgresOdbcConnectionString().isEmpty()) {
+        postgres = std::make_unique<ServerTestDatabase>(postgresOdbcConnectionString(), QStringLiteral("kavo_lists_"), true);
+        engines.push_back({"PostgreSQL", postgres->connection(), "PostgreSQL"});
+    }
+    if (!mariadbOdbcConnectionString().isEmpty()) {
+        mariadb = std::make_unique<ServerTestDatabase>(mariadbOdbcConnectionString(), QStringLiteral("kavo_lists_"), false);
+        engines.push_back({"MariaDB", mariadb->connection(), "MariaDB"});
+    }
+    for (const Engine &engine : engines) {
+        SCOPED_TRACE(engine.name);
+        run(QStringLiteral("UPDATE tblConnection SET ConnectionString = %1, DBMSName = %2 WHERE Connection = 'Main'")
+                .arg(sqlText(engine.connectionString), sqlText(QString::fromUtf8(engine.dbmsName))));
+        ado::Connection user;
+        user.open(engine.connectionString);
+        for (const char *table : {"kv_kept", "kv_gone"}) {
+            user.execute(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, label VARCHAR(20))").arg(QLatin1String(table)));
+            user.execute(QStringLiteral("INSERT INTO %1 VALUES (1, 'one')").arg(QLatin1String(table)));
+        }
+        ASSERT_TRUE(storeSavedQuery(QStringLiteral("Kept"), QStringLiteral("SELECT id, label FROM kv_kept")));
+        ASSERT_TRUE(storeSavedQuery(QStringLiteral("Gone"), QStringLiteral("SELECT id, label FROM kv_gone ORDER BY label")));
+        user.execute(QStringLiteral("DROP TABLE kv_gone"));
+        selectTable(QStringLiteral("Kept"));
+        selectTable(QStringLiteral("Gone"));
+
+        ScriptedMessages messages;
+        Generator generator(&monitor);
+        generate(generator);
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+        const RunReport &report = generator.report();
+        ASSERT_EQ(report.refusals.size(), 1) << report.summary().toStdString();
+        EXPECT_TRUE(report.refusals.first().startsWith(QStringLiteral(
+            "The saved query 'Gone' cannot be listed: its database refuses the statement its list pages run: ")))
+            << report.refusals.first().toStdString();
+        EXPECT_TRUE(report.refusals.first().contains(QStringLiteral("kv_gone"))) << report.refusals.first().toStdString();
+        EXPECT_TRUE(report.notes.isEmpty()) << report.summary().toStdString();
+        const QMap<QString, QByteArray> files = deployedFiles();
+        EXPECT_TRUE(files.contains(QStringLiteral("kvKept_List.asp")));
+        EXPECT_EQ(report.filesWritten, files.size());
+        for (auto file = files.begin(); file != files.end(); ++file) {
+            EXPECT_FALSE(file.key().contains(QStringLiteral("Gone"))) << file.key().toStdString();
+            EXPECT_FALSE(file.value().contains("Gone")) << file.key().toStdString();
+        }
+
+        run("DELETE FROM tblSelectedTable WHERE TableName IN ('Kept', 'Gone')");
+        run("DELETE FROM tblTable WHERE TableName IN ('Kept', 'Gone')");
+        run("DELETE FROM tblColumn WHERE TableName IN ('Kept', 'Gone')");
+        user.execute(QStringLiteral("DROP TABLE kv_kept"));
+        QDir(deployment.path()).removeRecursively();
+        QDir().mkpath(deployment.path());
+    }
+
+    // A database that cannot be opened checks nothing and keeps every query.
+    useShopDatabase();
+    ASSERT_TRUE(storeSavedQuery(QStringLiteral("Kept"), QStringLiteral("SELECT Name FROM Customers")));
+    selectTable(QStringLiteral("Kept"));
+    run(QStringLiteral("UPDATE tblConnection SET ConnectionString = ")
+        + sqlText(QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("gone/shop.sqlite")))
+        + QStringLiteral(", DBMSName = 'SQLite' WHERE Connection = 'Main'"));
+    Generator generator(&monitor);
+    generate(generator);
+    EXPECT_TRUE(generator.report().refusals.isEmpty()) << generator.report().summary().toStdString();
+    ASSERT_EQ(generator.report().notes.size(), 1);
+    EXPECT_TRUE(generator.report().notes.first().startsWith(QStringLiteral(
+        "The list statements of the saved queries of the connection 'Main' were not checked: its database could not be "
+        "opened (")))
+        << generator.report().notes.first().toStdString();
+    EXPECT_TRUE(deployedFiles().contains(QStringLiteral("kvKept_List.asp")));
 }

@@ -332,7 +332,8 @@ TEST_F(SchemaDocument, ColumnsStandingAloneQuoteTheirNamesAsTheirConnectionsData
         names.removeDuplicates();
         return names;
     };
-    const QString grave = doc::keptGraveAccents(QStringLiteral("`"));
+    // A name's own grave accent stands coded in the document, apart from the fillers.
+    const QString grave = QStringLiteral("%60");
     EXPECT_EQ(quotedNames(QStringLiteral("ParentColumn")), QStringList{QStringLiteral("\"OrderID\"")});
     EXPECT_EQ(quotedNames(QStringLiteral("ChildColumn")), QStringList{grave + QStringLiteral("LineOrder") + grave});
     EXPECT_EQ(quotedNames(QStringLiteral("ValidationColumn")), QStringList{QStringLiteral("\"Status\"")});

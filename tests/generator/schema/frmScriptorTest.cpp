@@ -146,11 +146,14 @@ TEST_F(ScriptHost, ScriptResultsAreEncoded)
 {
     useScripts(QStringLiteral("Function Lt()\r\nLt = \"a<b\"\r\nEnd Function\r\n"
                               "Function Amp()\r\nAmp = \"R&D > x\"\r\nEnd Function\r\n"
-                              "Function Blank()\r\nEnd Function\r\n"),
+                              "Function Blank()\r\nEnd Function\r\n"
+                              "Function Pct()\r\nPct = \"TAX%15 `\"\r\nEnd Function\r\n"),
                QString());
     addTable(QStringLiteral("T"));
+    // A result's own per-cent sign is coded like any value's, so that the output decodes it once;
+    // its grave accents are fillers.
     EXPECT_TRUE(load(QStringLiteral("T"))->RenderXML(QStringLiteral("Sales"))
-                    .contains(crlf("<Lt>a%3Cb</Lt>\n<Amp>R%26D %3E x</Amp>\n<Blank></Blank>\n")));
+                    .contains(crlf("<Lt>a%3Cb</Lt>\n<Amp>R%26D %3E x</Amp>\n<Blank></Blank>\n<Pct>TAX%2515 `</Pct>\n")));
 }
 
 TEST_F(ScriptHost, TableScriptWithASyntaxErrorFailsTheRebuildAsAScriptFileError)

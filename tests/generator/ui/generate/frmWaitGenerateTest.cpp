@@ -180,8 +180,6 @@ TEST_F(ProgressWindow, ARefusedRunShowsTheRefusalOnceAndNeverSaysItCompleted)
         std::function<void()> arrange;
         QString messageStart;
         int filesWritten;
-        // What the message says besides, and a file not written (a refused object's).
-        QString messageHolds = QString(), notWritten = QString();
     };
     const Case cases[] = {
         {"two columns the generated code would name alike",
@@ -193,22 +191,6 @@ TEST_F(ProgressWindow, ARefusedRunShowsTheRefusalOnceAndNeverSaysItCompleted)
              selectTable(QStringLiteral("People"));
          },
          QStringLiteral("The following columns would have the same name in the generated code :"), 0},
-        // The other objects' files are written; the refused query gets none.
-        {"a saved query of distinct rows ordered by a column it does not list",
-         [&] {
-             selectTemplates({QStringLiteral("Asp_Globalasa.kvt"), QStringLiteral("Asp_List.kvt")});
-             addTable(QStringLiteral("Top Tracks"), QStringLiteral("QUERY"));
-             run(QStringLiteral("UPDATE tblTable SET QueryText = ")
-                 + sqlText(QStringLiteral("[Query]\r\nBegin SQLData\r\nSQLStatement=SELECT DISTINCT Name FROM Track ORDER BY Bytes LIMIT 5\r\nEnd SQLData\r\n"))
-                 + QStringLiteral(" WHERE TableName = 'Top Tracks'"));
-             addColumn(QStringLiteral("Top Tracks"), 1, {QStringLiteral("Name"), QStringLiteral("varchar"), 20});
-             selectTable(QStringLiteral("Top Tracks"));
-             addTable(QStringLiteral("Artists"));
-             addColumn(QStringLiteral("Artists"), 1, {QStringLiteral("ID"), QStringLiteral("int"), 4, false, true});
-             selectTable(QStringLiteral("Artists"));
-         },
-         QStringLiteral("The saved query 'Top Tracks' cannot be listed: its ORDER BY item 'Bytes'"), 2,
-         QStringLiteral("None of its files is written; the files of the other objects are."), QStringLiteral("TopTracks")},
         {"an output name too long for the file system",
          [&] {
              selectTemplates({QStringLiteral("Asp_View.kvt")});
@@ -218,12 +200,6 @@ TEST_F(ProgressWindow, ARefusedRunShowsTheRefusalOnceAndNeverSaysItCompleted)
              selectTable(longName);
          },
          QStringLiteral("The output file name is too long for the file system :"), 0},
-        {"one file that would leave the deployment folder",
-         [&] {
-             selectTemplates({QStringLiteral("Asp_Globalasa.kvt"), QStringLiteral("Asp_PageFooter.kvt")});
-             run("UPDATE tblTemplate SET OutputFileName = '../escaped.asa' WHERE TemplateFileName = 'Asp_Globalasa.kvt'");
-         },
-         QStringLiteral("The output file '../escaped.asa' would be written outside"), 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,12 +217,8 @@ TEST_F(ProgressWindow, ARefusedRunShowsTheRefusalOnceAndNeverSaysItCompleted)
         ASSERT_EQ(messages.messages().size(), 1) << messages.lastPrompt().toStdString();
         EXPECT_TRUE(messages.lastPrompt().startsWith(c.messageStart)) << messages.lastPrompt().toStdString();
         EXPECT_EQ(deployedFiles().size(), c.filesWritten) << QStringList(deployedFiles().keys()).join(' ').toStdString();
-        EXPECT_TRUE(messages.lastPrompt().contains(c.messageHolds)) << messages.lastPrompt().toStdString();
-        if (!c.notWritten.isEmpty()) {
-            for (const QString &name : deployedFiles().keys())
-                EXPECT_FALSE(name.contains(c.notWritten)) << name.toStdString();
-        }
         EXPECT_EQ(window.lblStatus->text(), frmWaitGenerate::FailureText);
+        EXPECT_EQ(window.lblSummary->text(), QStringLiteral("No file was written."));
         EXPECT_NE(window.pbrGenerate->value(), 100) << "a failure never stands beside a full bar";
         EXPECT_EQ(window.btnOK->text(), QStringLiteral("Close"));
         EXPECT_TRUE(window.picFail->isVisible());
@@ -257,6 +229,134 @@ TEST_F(ProgressWindow, ARefusedRunShowsTheRefusalOnceAndNeverSaysItCompleted)
         QTest::mouseClick(window.btnOK, Qt::LeftButton);
         EXPECT_FALSE(window.isVisible());
     }
+}
+
+// A run that leaves objects or files out writes every other file, and its end says how many it
+// wrote and what it left out, why: a saved query refused when it was saved, one whose list
+// statement its database refuses, a file that would leave the deployment folder. Only a run that
+// could write nothing says "Generation Failed.", with the same words.
+TEST_F(ProgressWindow, ARunThatLeavesSomethingOutSaysWhatItWroteAndWhatItLeftOutWhy)
+{
+    const QStringList siteTemplates = {QStringLiteral("Asp_Globalasa.kvt"), QStringLiteral("Asp_Index.kvt"),
+                                       QStringLiteral("Asp_List.kvt")};
+    const QString countsRefused = QStringLiteral("SELECT count(*) AS n, count(Name) AS N FROM Customers");
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange;
+        int filesWritten;
+        QStringList summaryHolds;
+        // A text no written file's name or text holds (the refused query's), and the boxes shown.
+        QString nowhere;
+        int boxes = 0;
+        bool nothingDone = false;
+    };
+    const Case cases[] = {
+        {"a saved query refused when it was saved, beside a good one",
+         [&] {
+             selectTemplates(siteTemplates);
+             ASSERT_TRUE(storeSavedQuery(QStringLiteral("Names"), QStringLiteral("SELECT Name FROM Customers")));
+             ASSERT_FALSE(storeSavedQuery(QStringLiteral("Tallies"), countsRefused));
+             selectTable(QStringLiteral("Names"));
+             selectTable(QStringLiteral("Tallies"));
+         },
+         // global.asa, default.asp, and the list pages of the three tables and of Names.
+         6,
+         {QStringLiteral("6 files written."),
+          QStringLiteral("The saved query 'Tallies' is not generated: it has no columns, as its statement was refused "
+                         "when it was saved. The columns of the saved query 'Tallies' cannot be stored: 'n' and 'N' "
+                         "differ only in case")},
+         QStringLiteral("Tallies")},
+        {"a saved query whose stored columns its statement, refused when saved again, no longer has",
+         [&] {
+             selectTemplates(siteTemplates);
+             ASSERT_TRUE(storeSavedQuery(QStringLiteral("Tallies"), QStringLiteral("SELECT Name FROM Customers")));
+             ASSERT_FALSE(storeSavedQuery(QStringLiteral("Tallies"), countsRefused));
+             selectTable(QStringLiteral("Tallies"));
+         },
+         5,
+         {QStringLiteral("5 files written."),
+          QStringLiteral("The saved query 'Tallies' cannot be listed: its rows have no column 'Name'")},
+         QStringLiteral("Tallies")},
+        {"one file that would leave the deployment folder",
+         [&] {
+             selectTemplates({QStringLiteral("Asp_Globalasa.kvt"), QStringLiteral("Asp_PageFooter.kvt")});
+             run("UPDATE tblTemplate SET OutputFileName = '../escaped.asa' WHERE TemplateFileName = 'Asp_Globalasa.kvt'");
+         },
+         1,
+         {QStringLiteral("1 file written."), QStringLiteral("The output file '../escaped.asa' would be written outside")},
+         QStringLiteral("escaped"), 1},
+        {"a saved query refused when it was saved, the only object of object templates",
+         [&] {
+             selectTemplates({QStringLiteral("Asp_List.kvt")});
+             run("DELETE FROM tblSelectedTable");
+             ASSERT_FALSE(storeSavedQuery(QStringLiteral("Tallies"), countsRefused));
+             selectTable(QStringLiteral("Tallies"));
+         },
+         0,
+         {QStringLiteral("No file was written."), QStringLiteral("The saved query 'Tallies' is not generated")},
+         QStringLiteral("Tallies"), 0, true},
+    };
+    useShopDatabase();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        run("DELETE FROM tblSelectedTemplate");
+        run("DELETE FROM tblSelectedTable");
+        run("DELETE FROM tblTable WHERE TableType = 'QUERY'");
+        run("DELETE FROM tblColumn WHERE TableName IN ('Names', 'Tallies')");
+        for (const char *table : {"Customers", "Orders", "OrderLines"})
+            selectTable(QString::fromLatin1(table));
+        LoadBuiltInTemplates();
+        c.arrange();
+        QDir(deployment.path()).removeRecursively();
+        QDir().mkpath(deployment.path());
+        ScriptedMessages messages;
+        frmWaitGenerate window(QStringLiteral("Sales"));
+        QSignalSpy dates(&window, &frmWaitGenerate::GenerationDateChanged);
+        showAndRun(window);
+
+        EXPECT_EQ(messages.messages().size(), c.boxes) << messages.lastPrompt().toStdString();
+        const QMap<QString, QByteArray> files = deployedFiles();
+        EXPECT_EQ(files.size(), c.filesWritten) << QStringList(files.keys()).join(' ').toStdString();
+        for (auto file = files.begin(); file != files.end(); ++file) {
+            EXPECT_FALSE(file.key().contains(c.nowhere)) << file.key().toStdString();
+            EXPECT_FALSE(file.value().contains(c.nowhere.toUtf8())) << file.key().toStdString();
+        }
+        ASSERT_TRUE(window.lblSummary->isVisible());
+        for (const QString &words : c.summaryHolds)
+            EXPECT_TRUE(window.lblSummary->text().contains(words)) << window.lblSummary->text().toStdString();
+        if (c.nothingDone) {
+            EXPECT_EQ(window.lblStatus->text(), frmWaitGenerate::FailureText);
+            EXPECT_TRUE(window.picFail->isVisible());
+            EXPECT_EQ(window.btnOK->text(), QStringLiteral("Close"));
+            EXPECT_FALSE(window.Completed());
+            EXPECT_EQ(dates.count(), 0);
+        } else {
+            EXPECT_EQ(window.lblStatus->text(),
+                      QStringLiteral("Code Generation completed: %1 written, 1 not generated.")
+                          .arg(c.filesWritten == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(c.filesWritten)));
+            EXPECT_TRUE(window.picEnd->isVisible());
+            EXPECT_FALSE(window.picFail->isVisible());
+            EXPECT_EQ(window.btnOK->text(), QStringLiteral("Ok"));
+            EXPECT_TRUE(window.Completed());
+            EXPECT_EQ(dates.count(), 1);
+        }
+        screenshotIfAsked(window, QStringLiteral("generate-partial"));
+        QTest::mouseClick(window.btnOK, Qt::LeftButton);
+        EXPECT_FALSE(window.isVisible());
+    }
+}
+
+// A run that writes everything says how many files it wrote beside the system's own words.
+TEST_F(ProgressWindow, ACompleteRunSaysHowManyFilesItWrote)
+{
+    selectTemplates({QStringLiteral("Asp_Globalasa.kvt"), QStringLiteral("Asp_View.kvt")});
+    frmWaitGenerate window(QStringLiteral("Sales"));
+    EXPECT_FALSE(window.lblSummary->isVisible());
+    showAndRun(window);
+    EXPECT_EQ(window.lblStatus->text(), frmWaitGenerate::SuccessText);
+    EXPECT_TRUE(window.lblSummary->isVisible());
+    EXPECT_EQ(window.lblSummary->text(), QStringLiteral("4 files written."));
 }
 
 TEST_F(ProgressWindow, WithoutAProjectTheWindowSaysSoAndRunsNothing)

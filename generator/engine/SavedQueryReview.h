@@ -1,0 +1,36 @@
+// Which selected saved queries a generation run leaves out, and why, before it renders anything:
+// a query whose statement was refused when it was saved (it has no columns), a query its list
+// page cannot list, and, where the query's database can be opened, a query whose list statement
+// that database refuses or whose rows lack a stored column. The database is asked by preparing the statement the list pages run,
+// with a condition no row meets, so that nothing of the query is run.
+#pragma once
+
+#include "generator/engine/ServerNameCheck.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// A selected object the run does not generate, and why, in a sentence naming it.
+struct RefusedObject
+{
+    QString connection, tableName, problem;
+};
+
+struct SavedQueryReview
+{
+    QList<RefusedObject> refused;
+    // What the run could not check (a database that could not be opened), in words.
+    QStringList notes;
+};
+
+// unreached: the connection strings whose database did not answer when the run asked it, with
+// the reason; they are not opened again. The watch is shown each query as it is checked, and a
+// cancel ends the review (what it found so far is given).
+SavedQueryReview reviewSavedQueries(const QString &projectName, const QMap<QString, QString> &unreached,
+                                    const ServerNameWatch &watch = {});
+
+// The statement a saved query's list page runs, narrowed by a condition no row meets: its rows
+// from the list source, in the query's own order.
+QString listStatementCheck(const QString &listSource, const QString &listOrderBy);

@@ -2,22 +2,27 @@
 #pragma once
 
 #include "platform/ado/ConnectionString.h"
+#include "platform/ado/OdbcHandle.h"
 #include "platform/ado/ProviderConnection.h"
 #include "platform/ado/SourceText.h"
 #include "platform/ado/SqlReader.h"
 #include "platform/ado/StatementWords.h"
+#include "platform/ado/TransactionWords.h"
 
 #include <memory>
+#include <utility>
 #include <optional>
 
 namespace ado {
 
-class OdbcHandle;
 class OdbcSession;
 
 // What a COMMIT that committed nothing reports instead of success.
 inline const QString NoTransactionToCommitMessage =
     QStringLiteral("There is no transaction in progress: nothing was committed.");
+// What a ROLLBACK that rolled nothing back reports.
+inline const QString NoTransactionToRollBackMessage =
+    QStringLiteral("There is no transaction in progress: nothing was rolled back.");
 inline const QString FailedTransactionRolledBackMessage =
     QStringLiteral("The transaction had failed, so the database rolled it back instead of committing it: nothing "
                    "was committed.");
@@ -50,11 +55,6 @@ public:
     SqlDialect dialect() const;
     // How the session reads quoted parts now (its sql_mode, its standard_conforming_strings).
     SessionQuoting sessionQuoting(SqlDialect dialect) const;
-    // PostgreSQL: a read-only transaction block; MariaDB: the session read-only. Not for a text that
-    // begins, ends or sets a transaction, nor on another database.
-    bool beginWithoutWrites(const QString &text) override;
-    void endWithoutWrites() override;
-    bool refusedAsWrite(const ComError &error) const override;
     bool lastTextWasSent() const override { return m_textSent; }
     bool asksDatabaseForTransaction() const override;
 
@@ -73,9 +73,27 @@ private:
     // value's) value: for a database that has no call with a return value.
     std::unique_ptr<RowSource> runFunction(const QString &select, QList<Parameter> &parameters);
     void endTransaction(bool commit);
-    // Whether the statement commits the session's transaction (COMMIT, PostgreSQL's END; not the
-    // COMMIT PREPARED of a transaction prepared earlier, which runs outside one).
-    bool commitsTransaction(const StatementWords &words) const;
+    // The steps of run, one job each (OdbcRun.cpp).
+    // The statement (a procedure's call, a function's selection) as the session reads it now: the
+    // text to send and its words; a text the session would read as several statements where one
+    // may run, or one of a kind the driver cannot survive, is refused before anything is sent.
+    std::pair<QString, StatementWords> readStatement(QString sql, StatementsEnum statements) const;
+    // Before a COMMIT or ROLLBACK of the user's: the session's transaction as the database says, or
+    // as known without asking; one that holds none is refused in words, the statement not sent.
+    TransactionState stateBeforeUserEnd(UserEnd end);
+    // Where the statement may end the session's open transaction other than by the user's own end,
+    // what decides how it ended is noted before it runs (MariaDB: the session's count of rollbacks).
+    void watchForServerEnd(const StatementWords &words, CommandTypeEnum type, UserEnd end,
+                           const std::optional<TransactionState> &before);
+    // Sends the text on a new statement of the session; the driver's return code.
+    SQLRETURN send(const OdbcHandle &statement, const QString &sent, const StatementWords &words,
+                   StatementsEnum statements, bool mayBeInTransaction) const;
+    // What the statement that ran without error leaves known of the session's transaction.
+    void noteStatementRan(const StatementWords &words, CommandTypeEnum type, bool changedBefore);
+    // MariaDB: the session's count of ROLLBACK statements run so far, its own and its procedures'.
+    std::optional<qint64> sessionRollbacks() const;
+    // How the watched statement ended the transaction, from the count of rollbacks before and now.
+    TransactionEnd serverEnd() const;
     void runOwn(const QString &sql);
     // The text to run where only one statement may run, from the words of its reading; a text of
     // several is refused.
@@ -99,12 +117,13 @@ private:
     bool m_transactionMayHaveChanged = false;
     // Whether the last run's text reached the driver (lastTextWasSent).
     bool m_textSent = false;
+    // Set before a statement that may end the session's open transaction on its own: the session's
+    // count of rollbacks then (nullopt where it could not be read), for the answer after it.
+    bool m_watchingServerEnd = false;
+    std::optional<qint64> m_rollbacksBefore;
     // PostgreSQL's driver sets a savepoint of its own before each statement inside a transaction,
     // to undo a failed statement alone (its error handling as the connection sets it).
     bool m_driverSavepoints = false;
-    // How beginWithoutWrites kept the text from writing, for endWithoutWrites to undo.
-    enum class WithoutWrites { No, ReadOnlyBlock, ReadOnlySession };
-    WithoutWrites m_withoutWrites = WithoutWrites::No;
 };
 
 } // namespace ado

@@ -138,7 +138,11 @@ void OdbcConnection::watchForServerEnd(const StatementWords &words, CommandTypeE
     // transaction is open, and counts every ROLLBACK run in it: when the transaction is found
     // ended after the statement, a count risen says that it was rolled back.
     if (!m_session->isMysqlFamily() || end != UserEnd::None || m_transaction != Transaction::None || !before
-        || *before != TransactionState::Open || (type != adCmdStoredProc && leavesTransactionAsItWas(words)))
+        || !mayHoldTransaction(*before) || (type != adCmdStoredProc && leavesTransactionAsItWas(words)))
+        return;
+    // With autocommit off, any statement before may have begun one: the session says, before this
+    // statement runs (so that the question comes between no statement and the reading of its count).
+    if (*before != TransactionState::Open && transactionState() != TransactionState::Open)
         return;
     m_watchingServerEnd = true;
     m_rollbacksBefore = sessionRollbacks();

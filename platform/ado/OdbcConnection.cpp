@@ -140,6 +140,8 @@ OdbcConnection::OdbcConnection(const ConnectionString &parts, const QString &use
     const QString sqliteFile = sqliteDriverFile(parts);
     const bool sqliteFileWasThere = sqliteFile.isEmpty() || QFileInfo::exists(sqliteFile);
     QString completed;
+    m_driverText = text;
+    m_connectionTimeout = connectionTimeout;
     m_session = std::make_shared<OdbcSession>(connectDriver(text, connectionTimeout, &completed));
     if (!sqliteFileWasThere && m_session->isSqlite()) {
         // A mistyped name is refused as the native provider refuses it, leaving nothing behind.
@@ -159,7 +161,8 @@ OdbcConnection::OdbcConnection(const ConnectionString &parts, const QString &use
         single.remove(QStringLiteral("OPTIONS"));
         single.set(QStringLiteral("OPTION"), QString::number(options));
         SQLDisconnect(m_session->connection().get());
-        m_session = std::make_shared<OdbcSession>(connectDriver(single.toString(), connectionTimeout));
+        m_driverText = single.toString();
+        m_session = std::make_shared<OdbcSession>(connectDriver(m_driverText, connectionTimeout));
     }
     // PostgreSQL's driver, however the string names it, is set up on the open connection the same
     // way; only a driver that cannot change its settings once connected, or one set to end the
@@ -174,13 +177,65 @@ OdbcConnection::OdbcConnection(const ConnectionString &parts, const QString &use
             ConnectionString settings = withPostgresSettings(given, keepYesNoAsText);
             if (protocol)
                 settings.set(QStringLiteral("Protocol"), *protocol);
-            m_session = std::make_shared<OdbcSession>(connectDriver(settings.toString(), connectionTimeout, &completed));
+            m_driverText = settings.toString();
+            m_session = std::make_shared<OdbcSession>(connectDriver(m_driverText, connectionTimeout, &completed));
         }
         m_session->setDriverTypeSettingsAreDefault(
             postgresTypeSettingsAreDefault(postgresDriverSettings(*m_session, completed)));
         m_driverSavepoints = rollsBackStatementAlone(ConnectionString(completed));
+        // The session's number, by which a session of this layer's own asks about it.
+        m_backendId = m_session->firstValue(QStringLiteral("SELECT pg_backend_pid()"));
     }
     m_session->setTimeout(commandTimeout);
+}
+
+OdbcSession *OdbcConnection::questionSession()
+{
+    if (!m_questions && !m_questionsRefused) {
+        try {
+            // Its own connection, in autocommit: outside the user's transaction, and never in one.
+            m_questions = std::make_unique<OdbcSession>(connectDriver(m_driverText, m_connectionTimeout));
+            m_questions->setTimeout(m_session->timeout());
+        } catch (const ComError &) {
+            m_questionsRefused = true;
+        }
+    }
+    return m_questions.get();
+}
+
+void OdbcConnection::closeQuestionSession()
+{
+    if (m_questions)
+        SQLDisconnect(m_questions->connection().get());
+    m_questions.reset();
+}
+
+std::optional<TransactionState> OdbcConnection::postgresStateSeenAside()
+{
+    bool numbered = false;
+    m_backendId.toLongLong(&numbered);
+    OdbcSession *aside = numbered ? questionSession() : nullptr;
+    if (!aside)
+        return std::nullopt;
+    // The server reports a session's state before it answers the session's statement: read once
+    // the statement has ended, it is the state the statement left.
+    const std::optional<QString> state = aside->firstRowValue(
+        QStringLiteral("SELECT COALESCE((SELECT state FROM pg_stat_activity WHERE pid = %1), 'gone')").arg(m_backendId));
+    if (!state) {
+        // The question session itself is lost: the next question opens another.
+        closeQuestionSession();
+        return std::nullopt;
+    }
+    if (*state == QLatin1String("idle"))
+        return TransactionState::None;
+    if (*state == QLatin1String("idle in transaction"))
+        return TransactionState::Open;
+    if (*state == QLatin1String("idle in transaction (aborted)"))
+        return TransactionState::Failed;
+    if (*state == QLatin1String("gone"))
+        return TransactionState::Unknown;
+    // Activity not tracked, or the session busy: the session itself is asked.
+    return std::nullopt;
 }
 
 OdbcConnection::~OdbcConnection()
@@ -189,6 +244,7 @@ OdbcConnection::~OdbcConnection()
         SQLEndTran(SQL_HANDLE_DBC, m_session->connection().get(), SQL_ROLLBACK);
     if (m_session.use_count() == 1)
         SQLDisconnect(m_session->connection().get());
+    closeQuestionSession();
 }
 
 QString OdbcConnection::callText(const QString &procedure, const QList<Parameter> &parameters) const
@@ -334,25 +390,33 @@ TransactionState OdbcConnection::askTransactionState()
         return state;
     }
     if (m_session->isPostgres()) {
-        // A savepoint can be set only inside a transaction that has not failed: the server's answer
-        // to setting one is the state. A statement that reads would do as well, but the driver wraps
-        // it in a savepoint of its own, released only before the next statement.
-        OdbcHandle statement = m_session->newStatement();
-        if (SQL_SUCCEEDED(SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(QStringLiteral("SAVEPOINT kavo_state"))),
-                                         SQL_NTS))) {
-            OdbcHandle release = m_session->newStatement();
-            return SQL_SUCCEEDED(SQLExecDirectW(release.get(),
-                                                const_cast<SQLWCHAR *>(odbcText(QStringLiteral("RELEASE SAVEPOINT kavo_state"))),
-                                                SQL_NTS))
-                       ? TransactionState::Open
-                       : TransactionState::Unknown;
-        }
-        const QString state = statement.state();
-        if (state == QLatin1String("25P01"))
-            return TransactionState::None;
-        return state == QLatin1String("25P02") ? TransactionState::Failed : TransactionState::Unknown;
+        // Asked aside, about the session by its number: nothing of this layer's runs in the session.
+        if (const std::optional<TransactionState> seen = postgresStateSeenAside())
+            return *seen;
+        return postgresStateAskedInSession();
     }
     return m_transaction == Transaction::None ? TransactionState::None : TransactionState::Open;
+}
+
+TransactionState OdbcConnection::postgresStateAskedInSession()
+{
+    // A savepoint can be set only inside a transaction that has not failed: the server's answer to
+    // setting one is the state. A statement that reads would do as well, but the driver wraps it
+    // in a savepoint of its own, released only before the next statement.
+    OdbcHandle statement = m_session->newStatement();
+    if (SQL_SUCCEEDED(SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(QStringLiteral("SAVEPOINT kavo_state"))),
+                                     SQL_NTS))) {
+        OdbcHandle release = m_session->newStatement();
+        return SQL_SUCCEEDED(SQLExecDirectW(release.get(),
+                                            const_cast<SQLWCHAR *>(odbcText(QStringLiteral("RELEASE SAVEPOINT kavo_state"))),
+                                            SQL_NTS))
+                   ? TransactionState::Open
+                   : TransactionState::Unknown;
+    }
+    const QString state = statement.state();
+    if (state == QLatin1String("25P01"))
+        return TransactionState::None;
+    return state == QLatin1String("25P02") ? TransactionState::Failed : TransactionState::Unknown;
 }
 
 TransactionEnd OdbcConnection::serverEnd() const

@@ -92,6 +92,15 @@ private:
     void noteStatementRan(const StatementWords &words, CommandTypeEnum type, bool changedBefore);
     // MariaDB: the session's count of ROLLBACK statements run so far, its own and its procedures'.
     std::optional<qint64> sessionRollbacks() const;
+    // The session of this layer's own that asks about the user's session from outside it: opened
+    // when first needed on the same connection string, in autocommit; nullptr where it cannot be.
+    OdbcSession *questionSession();
+    void closeQuestionSession();
+    // PostgreSQL: the user's session's transaction as the server's activity view shows it, asked
+    // from the question session by the session's number; nullopt where that cannot say.
+    std::optional<TransactionState> postgresStateSeenAside();
+    // PostgreSQL: the same asked in the user's session itself, by setting a savepoint.
+    TransactionState postgresStateAskedInSession();
     // How the watched statement ended the transaction, from the count of rollbacks before and now.
     TransactionEnd serverEnd() const;
     void runOwn(const QString &sql);
@@ -108,6 +117,13 @@ private:
     void knowTransactionState(TransactionState state);
 
     std::shared_ptr<OdbcSession> m_session;
+    // The string the session was connected with, for the question session.
+    QString m_driverText;
+    int m_connectionTimeout = 0;
+    std::unique_ptr<OdbcSession> m_questions;
+    bool m_questionsRefused = false;
+    // PostgreSQL: the session's server process number (pg_backend_pid), read when it opened.
+    QString m_backendId;
     // The caller's transaction: none, one of its own (the driver out of autocommit), or a savepoint
     // inside a transaction the user began with a statement, which the layer never ends.
     enum class Transaction { None, Own, Savepoint };

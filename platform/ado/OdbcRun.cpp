@@ -190,11 +190,11 @@ void OdbcConnection::noteStatementRan(const StatementWords &words, CommandTypeEn
     // PostgreSQL's driver, rolling back a failed statement alone (its default), releases the
     // savepoint it set for the last statement before the next one; after a COMMIT or ROLLBACK …
     // AND CHAIN (or a ROLLBACK TO an earlier savepoint) that savepoint is gone, the release fails
-    // and the driver rolls the transaction back. Asking the server now (by setting a savepoint)
-    // has the driver forget it. A plain end leaves no transaction, and the driver then sets no
-    // savepoint.
+    // and the driver rolls the transaction back. Asking the session itself now (by setting a
+    // savepoint) has the driver forget it. A plain end leaves no transaction, and the driver then
+    // sets no savepoint.
     if (postgres && m_transaction == Transaction::None && endsTransaction(words) && !closesPostgresTransaction(words))
-        transactionState();
+        knowTransactionState(postgresStateAskedInSession());
 }
 
 } // namespace ado

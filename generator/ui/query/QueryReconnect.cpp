@@ -42,17 +42,8 @@ bool lostAfter(ado::Connection &connection, const ComError &error, ado::Transact
     return !connection.isOpen() || saysConnectionGone(error) || !answers(connection, now);
 }
 
-} // namespace
-
-bool isLost(ado::Connection &connection)
-{
-    // Closed: an earlier attempt to open it again failed.
-    if (!connection.isOpen())
-        return true;
-    ado::TransactionState state;
-    return !answers(connection, state);
-}
-
+// Closes the lost session and opens the connection again with its connection string; raises
+// the open's error, its description after LostMessage.
 void reopen(ado::Connection &connection)
 {
     try {
@@ -64,13 +55,8 @@ void reopen(ado::Connection &connection)
     }
 }
 
-void noteTransaction(ado::Connection &connection)
-{
-    // The answer is kept with the session; a failing question leaves it unknown, so open.
-    if (connection.isOpen())
-        connection.provider().knownTransactionState();
-}
-
+// What went with a lost session, given the transaction it held when it last answered: the
+// transaction where one was or may have been open, and always the session's own state.
 QString wentWithSession(ado::TransactionState before)
 {
     QString text;
@@ -79,6 +65,15 @@ QString wentWithSession(ado::TransactionState before)
     else if (before == ado::TransactionState::Unknown)
         text = MayHaveLostTransactionMessage + lineBreak;
     return text + LostSessionStateMessage;
+}
+
+} // namespace
+
+void noteTransaction(ado::Connection &connection)
+{
+    // The answer is kept with the session; a failing question leaves it unknown, so open.
+    if (connection.isOpen())
+        connection.provider().knownTransactionState();
 }
 
 void afterFailure(ado::Connection &connection, const ComError &error)

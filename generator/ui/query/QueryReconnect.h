@@ -46,14 +46,6 @@ inline const QString EndedByStatementMessage =
     QStringLiteral("The statement ended the open transaction: the database did not say whether it committed or "
                    "rolled it back.");
 
-// True when the connection no longer answers (a catalog question fails too), or when it was
-// left closed by an attempt to open it again that failed.
-bool isLost(ado::Connection &connection);
-
-// Closes the lost session and opens the connection again with its connection string; raises
-// the open's error, its description after LostMessage.
-void reopen(ado::Connection &connection);
-
 // A command succeeded: whether the session now holds a transaction is kept, for when the session
 // is lost before the next one (the database is asked only where the command may have changed it).
 void noteTransaction(ado::Connection &connection);
@@ -62,10 +54,6 @@ void noteTransaction(ado::Connection &connection);
 // became of the session's transaction; on a lost one, once the connection has been opened again,
 // that the session was lost and what went with it.
 [[noreturn]] void afterFailure(ado::Connection &connection, const ComError &error);
-
-// What went with a lost session, given the transaction it held when it last answered: the
-// transaction where one was or may have been open, and always the session's own state.
-QString wentWithSession(ado::TransactionState before);
 
 // What the user is told of the open transaction that the command just run ended other than by the
 // user's own COMMIT or ROLLBACK, as the database answered; empty text where it ended none.

@@ -13,6 +13,7 @@
 #include "platform/ado/SqliteConnection.h"
 #include "platform/ado/SourceText.h"
 #include "platform/ado/StatementWords.h"
+#include "platform/ado/TransactionWords.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -117,109 +118,6 @@ OdbcHandle connectDriver(const QString &text, int connectionTimeout, QString *co
     return connection;
 }
 
-// Whether the statement begins, ends or marks a place in a transaction, or sets how transactions
-// run: run inside a read-only stretch it would end it, or leave the user's transaction read-only.
-bool controlsTransaction(const StatementWords &words)
-{
-    static const QStringList kinds{QStringLiteral("BEGIN"),   QStringLiteral("START"),   QStringLiteral("COMMIT"),
-                                   QStringLiteral("END"),     QStringLiteral("ROLLBACK"), QStringLiteral("ABORT"),
-                                   QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"), QStringLiteral("XA"),
-                                   QStringLiteral("PREPARE"), QStringLiteral("LOCK"),    QStringLiteral("UNLOCK")};
-    const QString kind = words.kind();
-    if (kinds.contains(kind))
-        return true;
-    if (kind != QLatin1String("SET"))
-        return false;
-    // A setting named however it is written (autocommit, @@autocommit, `autocommit`).
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        const QString word = words.nameAt(i);
-        if (word == QLatin1String("TRANSACTION") || word == QLatin1String("CHARACTERISTICS")
-            || word.endsWith(QLatin1String("AUTOCOMMIT")))
-            return true;
-    }
-    return false;
-}
-
-// Whether the statement begins or ends a transaction or marks a place in one, as the session's one
-// reading of it says (comments around it do not count), with no quoted part that the server might
-// read otherwise: PostgreSQL's driver follows the session's transaction only through statements
-// sent to it as simple queries; a prepared BEGIN leaves it committing the user's transaction after
-// the next statement.
-bool isPlainTransactionControl(const StatementWords &words)
-{
-    static const QStringList kinds{QStringLiteral("BEGIN"), QStringLiteral("START"),     QStringLiteral("COMMIT"),
-                                   QStringLiteral("END"),   QStringLiteral("ROLLBACK"),  QStringLiteral("ABORT"),
-                                   QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE")};
-    if (!kinds.contains(words.kind()))
-        return false;
-    for (qsizetype i = 0; i < words.size(); ++i)
-        if (words.at(i) == QLatin1String("'"))
-            return false;
-    return true;
-}
-
-// Whether the statement can neither begin nor end a transaction where each statement commits
-// itself: a query, a change of rows (a function or trigger it runs can do neither), a look at the
-// catalog or at a plan. Any other kind may (BEGIN, COMMIT … AND CHAIN, SET autocommit, a procedure,
-// a compound statement, MariaDB's DDL ending the transaction). A SET of anything but the
-// transaction or autocommit does neither (MariaDB's SET STATEMENT … FOR runs a statement of any kind).
-bool leavesTransactionAsItWas(const StatementWords &words)
-{
-    static const QStringList kinds{QStringLiteral("SELECT"), QStringLiteral("INSERT"),  QStringLiteral("UPDATE"),
-                                   QStringLiteral("DELETE"), QStringLiteral("REPLACE"), QStringLiteral("MERGE"),
-                                   QStringLiteral("WITH"),   QStringLiteral("VALUES"),  QStringLiteral("TABLE"),
-                                   QStringLiteral("SHOW"),   QStringLiteral("DESCRIBE"), QStringLiteral("DESC"),
-                                   QStringLiteral("EXPLAIN")};
-    const QString kind = words.kind();
-    if (kinds.contains(kind))
-        return true;
-    return kind == QLatin1String("SET") && words.at(words.afterBrackets(0) + 1) != QLatin1String("STATEMENT")
-        && !controlsTransaction(words);
-}
-
-// Whether the statement, once it ran without error, leaves a transaction open whatever the session
-// held before: START TRANSACTION, and on PostgreSQL BEGIN (MariaDB reads BEGIN as a block in some
-// modes).
-bool opensTransaction(const StatementWords &words, bool postgres)
-{
-    const qsizetype first = words.afterBrackets(0);
-    const QString kind = words.at(first);
-    if (kind == QLatin1String("START"))
-        return words.at(first + 1) == QLatin1String("TRANSACTION");
-    return postgres && kind == QLatin1String("BEGIN");
-}
-
-// Whether the statement ends the session's transaction, or may (ROLLBACK TO a savepoint does not).
-bool endsTransaction(const StatementWords &words)
-{
-    static const QStringList kinds{QStringLiteral("COMMIT"), QStringLiteral("END"), QStringLiteral("ROLLBACK"),
-                                   QStringLiteral("ABORT")};
-    return kinds.contains(words.kind());
-}
-
-// Whether the statement, once it ran without error on PostgreSQL, leaves no transaction: a COMMIT,
-// END, ROLLBACK or ABORT that neither chains a new transaction nor goes back to a savepoint, nor
-// ends a prepared one.
-bool closesPostgresTransaction(const StatementWords &words)
-{
-    if (!endsTransaction(words))
-        return false;
-    for (qsizetype i = words.afterBrackets(0) + 1; i < words.size(); ++i)
-        if (const QString word = words.at(i);
-            word == QLatin1String("CHAIN") || word == QLatin1String("TO") || word == QLatin1String("PREPARED"))
-            return false;
-    return true;
-}
-
-// The statement ran, yet the database warns that it did nothing because no transaction is open
-// (PostgreSQL's "there is no transaction in progress" for a COMMIT or ROLLBACK): the warning is
-// raised, so that it is not taken for done.
-void failIfNoTransaction(const OdbcHandle &statement, SQLRETURN rc)
-{
-    if (rc == SQL_SUCCESS_WITH_INFO && statement.state() == QLatin1String("25P01"))
-        statement.fail();
-}
-
 // What a command that returns no record set leaves.
 class NoRows : public RowSource
 {
@@ -242,6 +140,8 @@ OdbcConnection::OdbcConnection(const ConnectionString &parts, const QString &use
     const QString sqliteFile = sqliteDriverFile(parts);
     const bool sqliteFileWasThere = sqliteFile.isEmpty() || QFileInfo::exists(sqliteFile);
     QString completed;
+    m_driverText = text;
+    m_connectionTimeout = connectionTimeout;
     m_session = std::make_shared<OdbcSession>(connectDriver(text, connectionTimeout, &completed));
     if (!sqliteFileWasThere && m_session->isSqlite()) {
         // A mistyped name is refused as the native provider refuses it, leaving nothing behind.
@@ -261,7 +161,8 @@ OdbcConnection::OdbcConnection(const ConnectionString &parts, const QString &use
         single.remove(QStringLiteral("OPTIONS"));
         single.set(QStringLiteral("OPTION"), QString::number(options));
         SQLDisconnect(m_session->connection().get());
-        m_session = std::make_shared<OdbcSession>(connectDriver(single.toString(), connectionTimeout));
+        m_driverText = single.toString();
+        m_session = std::make_shared<OdbcSession>(connectDriver(m_driverText, connectionTimeout));
     }
     // PostgreSQL's driver, however the string names it, is set up on the open connection the same
     // way; only a driver that cannot change its settings once connected, or one set to end the
@@ -276,13 +177,65 @@ OdbcConnection::OdbcConnection(const ConnectionString &parts, const QString &use
             ConnectionString settings = withPostgresSettings(given, keepYesNoAsText);
             if (protocol)
                 settings.set(QStringLiteral("Protocol"), *protocol);
-            m_session = std::make_shared<OdbcSession>(connectDriver(settings.toString(), connectionTimeout, &completed));
+            m_driverText = settings.toString();
+            m_session = std::make_shared<OdbcSession>(connectDriver(m_driverText, connectionTimeout, &completed));
         }
         m_session->setDriverTypeSettingsAreDefault(
             postgresTypeSettingsAreDefault(postgresDriverSettings(*m_session, completed)));
         m_driverSavepoints = rollsBackStatementAlone(ConnectionString(completed));
+        // The session's number, by which a session of this layer's own asks about it.
+        m_backendId = m_session->firstValue(QStringLiteral("SELECT pg_backend_pid()"));
     }
     m_session->setTimeout(commandTimeout);
+}
+
+OdbcSession *OdbcConnection::questionSession()
+{
+    if (!m_questions && !m_questionsRefused) {
+        try {
+            // Its own connection, in autocommit: outside the user's transaction, and never in one.
+            m_questions = std::make_unique<OdbcSession>(connectDriver(m_driverText, m_connectionTimeout));
+            m_questions->setTimeout(m_session->timeout());
+        } catch (const ComError &) {
+            m_questionsRefused = true;
+        }
+    }
+    return m_questions.get();
+}
+
+void OdbcConnection::closeQuestionSession()
+{
+    if (m_questions)
+        SQLDisconnect(m_questions->connection().get());
+    m_questions.reset();
+}
+
+std::optional<TransactionState> OdbcConnection::postgresStateSeenAside()
+{
+    bool numbered = false;
+    m_backendId.toLongLong(&numbered);
+    OdbcSession *aside = numbered ? questionSession() : nullptr;
+    if (!aside)
+        return std::nullopt;
+    // The server reports a session's state before it answers the session's statement: read once
+    // the statement has ended, it is the state the statement left.
+    const std::optional<QString> state = aside->firstRowValue(
+        QStringLiteral("SELECT COALESCE((SELECT state FROM pg_stat_activity WHERE pid = %1), 'gone')").arg(m_backendId));
+    if (!state) {
+        // The question session itself is lost: the next question opens another.
+        closeQuestionSession();
+        return std::nullopt;
+    }
+    if (*state == QLatin1String("idle"))
+        return TransactionState::None;
+    if (*state == QLatin1String("idle in transaction"))
+        return TransactionState::Open;
+    if (*state == QLatin1String("idle in transaction (aborted)"))
+        return TransactionState::Failed;
+    if (*state == QLatin1String("gone"))
+        return TransactionState::Unknown;
+    // Activity not tracked, or the session busy: the session itself is asked.
+    return std::nullopt;
 }
 
 OdbcConnection::~OdbcConnection()
@@ -291,6 +244,7 @@ OdbcConnection::~OdbcConnection()
         SQLEndTran(SQL_HANDLE_DBC, m_session->connection().get(), SQL_ROLLBACK);
     if (m_session.use_count() == 1)
         SQLDisconnect(m_session->connection().get());
+    closeQuestionSession();
 }
 
 QString OdbcConnection::callText(const QString &procedure, const QList<Parameter> &parameters) const
@@ -366,130 +320,6 @@ QString OdbcConnection::singleStatement(const QString &sql, SqlDialect reading, 
     return reading == SqlDialect::PostgreSQL && end >= 0 ? sql.left(end) : sql;
 }
 
-std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeEnum type, QList<Parameter> &parameters,
-                                               StatementsEnum statements)
-{
-    m_textSent = false;
-    // A statement of the program's own may change the catalog: what was read of it is read again.
-    m_session->keepCatalogReads(m_transaction != Transaction::None);
-    QString sql = type == adCmdStoredProc ? callText(text, parameters) : text;
-    // MariaDB's driver knows no call escape with a return value: the function is selected, its
-    // value the first parameter's or, where none is bound, the statement's one row.
-    if (m_session->isMysqlFamily())
-        if (const std::optional<QString> select = functionCallAsSelect(sql)) {
-            if (!parameters.isEmpty())
-                return runFunction(*select, parameters);
-            sql = *select;
-        }
-    if (m_session->isPostgres())
-        if (const std::optional<ProcedureCall> call = procedureCallAsCall(sql)) {
-            const QStringList parts = tableNameParts(call->name);
-            if (!parts.isEmpty()
-                && isPostgresProcedure(*m_session, parts.size() > 1 ? parts[parts.size() - 2] : QString(), parts.last(),
-                                       call->arguments))
-                sql = call->statement;
-        }
-    // The text is read once, as the session reads it now (the connection's identity keeps the
-    // session's quoting, read again after a statement that may change it): MariaDB's for every
-    // statement (a statement the driver cannot survive may hide behind its quoting), PostgreSQL's
-    // where the text must be one statement.
-    const bool single = statements == StatementsEnum::adStatementsOne;
-    const SqlDialect reading = dialect();
-    const StatementWords read = single || reading == SqlDialect::MariaDB
-                                    ? sessionWords(sql, reading)
-                                    : StatementWords(sql, readerOf(reading, defaultQuoting(reading)));
-    QString sent = single ? singleStatement(sql, reading, read) : sql;
-    // Only PostgreSQL's comment after the statement's ";" may have been left out.
-    const StatementWords words = sent.size() == sql.size() ? read : StatementWords(sent, read.reader());
-    // Kinds the drivers cannot survive are refused, not sent; what MariaDB's runs is given to it
-    // as its server reads it.
-    if (m_session->isMysqlFamily()) {
-        if (const QString kind = refusedMariadbKind(words); !kind.isEmpty())
-            refuseMariadbKind(odbcSource, kind);
-        sent = mariadbTextAsRun(sent, words, odbcSource);
-    }
-    if (m_session->isPostgres()) {
-        if (const QString kind = refusedPostgresKind(words); !kind.isEmpty())
-            refusePostgresKind(odbcSource, kind);
-        // PostgreSQL's driver may put words of its own after the text (wrapping it in a cursor
-        // with UseDeclareFetch): a line comment at its end is closed so that they stay code.
-        if (words.endsInLineComment())
-            sent += QLatin1Char('\n');
-    }
-    // A statement that may change the session's settings (its sql_mode, its quoting) has them
-    // read again when next asked.
-    if (m_session->knownIdentity().statementMayChangeSessionSetting(words))
-        m_session->sessionSettingsMayChange();
-    // A COMMIT is never reported as done where nothing was committed: a database that can say so
-    // is asked first whether the session holds a transaction, and whether it failed (PostgreSQL
-    // then ends it with a rollback, however it was asked to end).
-    TransactionState ending = TransactionState::Open;
-    if (asksDatabaseForTransaction() && m_transaction == Transaction::None && commitsTransaction(words)) {
-        // Known without asking where what ran since the last answer decided it (a plain BEGIN);
-        // where MariaDB's session may have begun one itself (autocommit off), the session says.
-        const std::optional<TransactionState> known = stateWithoutAsking();
-        ending = known && *known != TransactionState::Unknown ? *known : transactionState();
-    }
-    if (ending == TransactionState::None)
-        raise(adoErr::ErrorsInCommand, odbcSource, NoTransactionToCommitMessage);
-    const bool postgres = m_session->isPostgres();
-    const std::optional<TransactionState> before = stateWithoutAsking();
-    const bool mayBeInTransaction = m_transaction != Transaction::None || !before || mayHoldTransaction(*before);
-    // Until it has run, and where it fails, any statement may have changed the transaction.
-    const bool changedBefore = std::exchange(m_transactionMayHaveChanged, true);
-    OdbcHandle statement = m_session->newStatement();
-    auto bound = std::make_unique<OdbcParameters>();
-    bound->bind(statement, parameters, m_session->writesNarrowOutputs());
-    m_textSent = true;
-    // The text is one statement as the server reads it: the reading above, in the session's quoting,
-    // has refused any other. It runs directly: PostgreSQL's driver gives a prepared statement a name
-    // on the server and drops it with a DEALLOCATE of its own, one more statement in the user's
-    // session. Only where a transaction may be open and the driver undoes a failed statement alone
-    // is it prepared: run directly, the driver sends its savepoint in one message with the text, a
-    // syntax error then fails the savepoint too, and the driver rolls the whole transaction back.
-    SQLRETURN rc;
-    if (postgres && m_driverSavepoints && statements == StatementsEnum::adStatementsOne && !isPlainTransactionControl(words)
-        && mayBeInTransaction) {
-        statement.check(SQLPrepareW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sent)), SQL_NTS));
-        rc = SQLExecute(statement.get());
-    } else {
-        rc = SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sent)), SQL_NTS);
-    }
-    if (rc != SQL_NO_DATA)
-        statement.check(rc);
-    failIfNoTransaction(statement, rc);
-    if (type != adCmdStoredProc && leavesTransactionAsItWas(words))
-        m_transactionMayHaveChanged = changedBefore;
-    if (ending == TransactionState::Failed)
-        raise(adoErr::ErrorsInCommand, odbcSource, FailedTransactionRolledBackMessage);
-    // What a plain BEGIN or a plain end leaves is known without asking the session.
-    if (type != adCmdStoredProc && m_transaction == Transaction::None) {
-        if (opensTransaction(words, postgres))
-            knowTransactionState(TransactionState::Open);
-        else if (postgres && closesPostgresTransaction(words))
-            knowTransactionState(TransactionState::None);
-    }
-    // PostgreSQL's driver, rolling back a failed statement alone (its default), releases the savepoint
-    // it set for the last statement before the next one; after a COMMIT or ROLLBACK … AND CHAIN (or a
-    // ROLLBACK TO an earlier savepoint) that savepoint is gone, the release fails and the driver rolls
-    // the transaction back. Asking the server now (by setting a savepoint) has the driver forget it.
-    // A plain end leaves no transaction, and the driver then sets no savepoint.
-    if (postgres && m_transaction == Transaction::None && endsTransaction(words) && !closesPostgresTransaction(words))
-        transactionState();
-    const bool counts = type != adCmdStoredProc && words.changesRows();
-    return std::make_unique<OdbcRowSource>(m_session, std::move(statement), std::move(bound),
-                                           parameters.isEmpty() ? nullptr : &parameters, counts);
-}
-
-bool OdbcConnection::commitsTransaction(const StatementWords &words) const
-{
-    const qsizetype first = words.afterBrackets(0);
-    const QString kind = words.at(first);
-    if (kind == QLatin1String("COMMIT"))
-        return words.at(first + 1) != QLatin1String("PREPARED");
-    return kind == QLatin1String("END") && m_session->isPostgres();
-}
-
 std::unique_ptr<RowSource> OdbcConnection::runFunction(const QString &select, QList<Parameter> &parameters)
 {
     // A MariaDB function's settings end with it: the session's stay as they were.
@@ -550,31 +380,51 @@ TransactionState OdbcConnection::askTransactionState()
 {
     m_transactionMayHaveChanged = false;
     if (m_session->isMysqlFamily()) {
+        // A system variable read without a table: the session's warnings stay as they were.
         const std::optional<QString> inTransaction = m_session->firstRowValue(QStringLiteral("SELECT @@in_transaction"));
         if (!inTransaction)
             return TransactionState::Unknown;
-        return *inTransaction == QLatin1String("0") ? TransactionState::None : TransactionState::Open;
+        const TransactionState state = *inTransaction == QLatin1String("0") ? TransactionState::None : TransactionState::Open;
+        if (std::exchange(m_watchingServerEnd, false) && state == TransactionState::None)
+            keepServerEnd(serverEnd());
+        return state;
     }
     if (m_session->isPostgres()) {
-        // A savepoint can be set only inside a transaction that has not failed: the server's answer
-        // to setting one is the state. A statement that reads would do as well, but the driver wraps
-        // it in a savepoint of its own, released only before the next statement.
-        OdbcHandle statement = m_session->newStatement();
-        if (SQL_SUCCEEDED(SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(QStringLiteral("SAVEPOINT kavo_state"))),
-                                         SQL_NTS))) {
-            OdbcHandle release = m_session->newStatement();
-            return SQL_SUCCEEDED(SQLExecDirectW(release.get(),
-                                                const_cast<SQLWCHAR *>(odbcText(QStringLiteral("RELEASE SAVEPOINT kavo_state"))),
-                                                SQL_NTS))
-                       ? TransactionState::Open
-                       : TransactionState::Unknown;
-        }
-        const QString state = statement.state();
-        if (state == QLatin1String("25P01"))
-            return TransactionState::None;
-        return state == QLatin1String("25P02") ? TransactionState::Failed : TransactionState::Unknown;
+        // Asked aside, about the session by its number: nothing of this layer's runs in the session.
+        if (const std::optional<TransactionState> seen = postgresStateSeenAside())
+            return *seen;
+        return postgresStateAskedInSession();
     }
     return m_transaction == Transaction::None ? TransactionState::None : TransactionState::Open;
+}
+
+TransactionState OdbcConnection::postgresStateAskedInSession()
+{
+    // A savepoint can be set only inside a transaction that has not failed: the server's answer to
+    // setting one is the state. A statement that reads would do as well, but the driver wraps it
+    // in a savepoint of its own, released only before the next statement.
+    OdbcHandle statement = m_session->newStatement();
+    if (SQL_SUCCEEDED(SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(QStringLiteral("SAVEPOINT kavo_state"))),
+                                     SQL_NTS))) {
+        OdbcHandle release = m_session->newStatement();
+        return SQL_SUCCEEDED(SQLExecDirectW(release.get(),
+                                            const_cast<SQLWCHAR *>(odbcText(QStringLiteral("RELEASE SAVEPOINT kavo_state"))),
+                                            SQL_NTS))
+                   ? TransactionState::Open
+                   : TransactionState::Unknown;
+    }
+    const QString state = statement.state();
+    if (state == QLatin1String("25P01"))
+        return TransactionState::None;
+    return state == QLatin1String("25P02") ? TransactionState::Failed : TransactionState::Unknown;
+}
+
+TransactionEnd OdbcConnection::serverEnd() const
+{
+    const std::optional<qint64> after = m_rollbacksBefore ? sessionRollbacks() : std::nullopt;
+    if (!after)
+        return TransactionEnd::Ended;
+    return *after > *m_rollbacksBefore ? TransactionEnd::RolledBack : TransactionEnd::Committed;
 }
 
 bool OdbcConnection::asksDatabaseForTransaction() const
@@ -597,45 +447,6 @@ std::optional<TransactionState> OdbcConnection::stateWithoutAsking() const
             return TransactionState::Unknown;
     }
     return lastTransactionState();
-}
-
-bool OdbcConnection::beginWithoutWrites(const QString &text)
-{
-    const bool postgres = m_session->isPostgres();
-    if (m_transaction != Transaction::None || !(postgres || m_session->isMysqlFamily()))
-        return false;
-    const SqlDialect reading = dialect();
-    if (controlsTransaction(sessionWords(text, reading)))
-        return false;
-    // PostgreSQL refuses, inside a read-only transaction block, every write and every COMMIT a
-    // procedure would make. MariaDB's read-only session refuses every write, also of a procedure
-    // that commits and goes on, and of a table that keeps no transactions.
-    runOwn(postgres ? QStringLiteral("BEGIN READ ONLY") : QStringLiteral("SET SESSION TRANSACTION READ ONLY"));
-    m_withoutWrites = postgres ? WithoutWrites::ReadOnlyBlock : WithoutWrites::ReadOnlySession;
-    return true;
-}
-
-void OdbcConnection::endWithoutWrites()
-{
-    const WithoutWrites ended = std::exchange(m_withoutWrites, WithoutWrites::No);
-    m_transactionMayHaveChanged = true;
-    if (ended == WithoutWrites::ReadOnlyBlock)
-        runOwn(QStringLiteral("COMMIT"));
-    else if (ended == WithoutWrites::ReadOnlySession)
-        runOwn(QStringLiteral("SET SESSION TRANSACTION READ WRITE"));
-}
-
-bool OdbcConnection::refusedAsWrite(const ComError &error) const
-{
-    // A write in a read-only transaction (25006); on PostgreSQL also what a transaction block
-    // refuses to hold (25001: VACUUM, CREATE DATABASE …) and a procedure's COMMIT in one (2D000).
-    QStringList states{QStringLiteral("[25006]")};
-    if (m_session->isPostgres())
-        states << QStringLiteral("[25001]") << QStringLiteral("[2D000]");
-    for (const QString &state : states)
-        if (error.description().contains(state))
-            return true;
-    return false;
 }
 
 void OdbcConnection::runOwn(const QString &sql)

@@ -2,22 +2,27 @@
 #pragma once
 
 #include "platform/ado/ConnectionString.h"
+#include "platform/ado/OdbcHandle.h"
 #include "platform/ado/ProviderConnection.h"
 #include "platform/ado/SourceText.h"
 #include "platform/ado/SqlReader.h"
 #include "platform/ado/StatementWords.h"
+#include "platform/ado/TransactionWords.h"
 
 #include <memory>
+#include <utility>
 #include <optional>
 
 namespace ado {
 
-class OdbcHandle;
 class OdbcSession;
 
 // What a COMMIT that committed nothing reports instead of success.
 inline const QString NoTransactionToCommitMessage =
     QStringLiteral("There is no transaction in progress: nothing was committed.");
+// What a ROLLBACK that rolled nothing back reports.
+inline const QString NoTransactionToRollBackMessage =
+    QStringLiteral("There is no transaction in progress: nothing was rolled back.");
 inline const QString FailedTransactionRolledBackMessage =
     QStringLiteral("The transaction had failed, so the database rolled it back instead of committing it: nothing "
                    "was committed.");
@@ -50,11 +55,6 @@ public:
     SqlDialect dialect() const;
     // How the session reads quoted parts now (its sql_mode, its standard_conforming_strings).
     SessionQuoting sessionQuoting(SqlDialect dialect) const;
-    // PostgreSQL: a read-only transaction block; MariaDB: the session read-only. Not for a text that
-    // begins, ends or sets a transaction, nor on another database.
-    bool beginWithoutWrites(const QString &text) override;
-    void endWithoutWrites() override;
-    bool refusedAsWrite(const ComError &error) const override;
     bool lastTextWasSent() const override { return m_textSent; }
     bool asksDatabaseForTransaction() const override;
 
@@ -73,9 +73,36 @@ private:
     // value's) value: for a database that has no call with a return value.
     std::unique_ptr<RowSource> runFunction(const QString &select, QList<Parameter> &parameters);
     void endTransaction(bool commit);
-    // Whether the statement commits the session's transaction (COMMIT, PostgreSQL's END; not the
-    // COMMIT PREPARED of a transaction prepared earlier, which runs outside one).
-    bool commitsTransaction(const StatementWords &words) const;
+    // The steps of run, one job each (OdbcRun.cpp).
+    // The statement (a procedure's call, a function's selection) as the session reads it now: the
+    // text to send and its words; a text the session would read as several statements where one
+    // may run, or one of a kind the driver cannot survive, is refused before anything is sent.
+    std::pair<QString, StatementWords> readStatement(QString sql, StatementsEnum statements) const;
+    // Before a COMMIT or ROLLBACK of the user's: the session's transaction as the database says, or
+    // as known without asking; one that holds none is refused in words, the statement not sent.
+    TransactionState stateBeforeUserEnd(UserEnd end);
+    // Where the statement may end the session's open transaction other than by the user's own end,
+    // what decides how it ended is noted before it runs (MariaDB: the session's count of rollbacks).
+    void watchForServerEnd(const StatementWords &words, CommandTypeEnum type, UserEnd end,
+                           const std::optional<TransactionState> &before);
+    // Sends the text on a new statement of the session; the driver's return code.
+    SQLRETURN send(const OdbcHandle &statement, const QString &sent, const StatementWords &words,
+                   StatementsEnum statements, bool mayBeInTransaction) const;
+    // What the statement that ran without error leaves known of the session's transaction.
+    void noteStatementRan(const StatementWords &words, CommandTypeEnum type, bool changedBefore);
+    // MariaDB: the session's count of ROLLBACK statements run so far, its own and its procedures'.
+    std::optional<qint64> sessionRollbacks() const;
+    // The session of this layer's own that asks about the user's session from outside it: opened
+    // when first needed on the same connection string, in autocommit; nullptr where it cannot be.
+    OdbcSession *questionSession();
+    void closeQuestionSession();
+    // PostgreSQL: the user's session's transaction as the server's activity view shows it, asked
+    // from the question session by the session's number; nullopt where that cannot say.
+    std::optional<TransactionState> postgresStateSeenAside();
+    // PostgreSQL: the same asked in the user's session itself, by setting a savepoint.
+    TransactionState postgresStateAskedInSession();
+    // How the watched statement ended the transaction, from the count of rollbacks before and now.
+    TransactionEnd serverEnd() const;
     void runOwn(const QString &sql);
     // The text to run where only one statement may run, from the words of its reading; a text of
     // several is refused.
@@ -90,6 +117,13 @@ private:
     void knowTransactionState(TransactionState state);
 
     std::shared_ptr<OdbcSession> m_session;
+    // The string the session was connected with, for the question session.
+    QString m_driverText;
+    int m_connectionTimeout = 0;
+    std::unique_ptr<OdbcSession> m_questions;
+    bool m_questionsRefused = false;
+    // PostgreSQL: the session's server process number (pg_backend_pid), read when it opened.
+    QString m_backendId;
     // The caller's transaction: none, one of its own (the driver out of autocommit), or a savepoint
     // inside a transaction the user began with a statement, which the layer never ends.
     enum class Transaction { None, Own, Savepoint };
@@ -99,12 +133,13 @@ private:
     bool m_transactionMayHaveChanged = false;
     // Whether the last run's text reached the driver (lastTextWasSent).
     bool m_textSent = false;
+    // Set before a statement that may end the session's open transaction on its own: the session's
+    // count of rollbacks then (nullopt where it could not be read), for the answer after it.
+    bool m_watchingServerEnd = false;
+    std::optional<qint64> m_rollbacksBefore;
     // PostgreSQL's driver sets a savepoint of its own before each statement inside a transaction,
     // to undo a failed statement alone (its error handling as the connection sets it).
     bool m_driverSavepoints = false;
-    // How beginWithoutWrites kept the text from writing, for endWithoutWrites to undo.
-    enum class WithoutWrites { No, ReadOnlyBlock, ReadOnlySession };
-    WithoutWrites m_withoutWrites = WithoutWrites::No;
 };
 
 } // namespace ado

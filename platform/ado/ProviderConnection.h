@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace ado {
@@ -37,6 +38,11 @@ public:
 // database refuses every statement until it ends, and then rolls it back), or unknown (the session
 // cannot answer, so it may hold one: it is taken as open, so that nothing ends or repeats it).
 enum class TransactionState { None, Open, Failed, Unknown };
+
+// How the database ended an open transaction that the user's own COMMIT or ROLLBACK did not end
+// (MariaDB's statements that commit it implicitly, a procedure that commits or rolls it back):
+// committed, rolled back, or ended where the database did not say which.
+enum class TransactionEnd { Committed, RolledBack, Ended };
 
 // Whether a transaction is or may be open in that state.
 inline bool mayHoldTransaction(TransactionState state)
@@ -107,24 +113,20 @@ public:
     // Whether transactionState() is the database's own answer (a question the session answered),
     // so that an answer other than Unknown also says that the session is alive.
     virtual bool asksDatabaseForTransaction() const { return false; }
+    // The end the database gave the open transaction during the last run, as it answered when next
+    // asked about the transaction (knownTransactionState); nullopt where none. Taken once.
+    std::optional<TransactionEnd> takeServerEnd() { return std::exchange(m_serverEnd, std::nullopt); }
+
     // Whether the text of the last run reached the database: false where it was refused before it
     // was sent (several statements, a kind the driver cannot survive), so that the session is as
     // it was before the run.
     virtual bool lastTextWasSent() const { return true; }
 
-    // A text that must write nothing (run again after its first run was cut off) runs between
-    // these two, the database itself refusing any write of it: beginWithoutWrites is false where
-    // the database cannot promise that for the text (nothing is then changed, and the text is not
-    // to run); endWithoutWrites puts the session back as it was.
-    virtual bool beginWithoutWrites(const QString & /*text*/) { return false; }
-    virtual void endWithoutWrites() {}
-    // Whether the error is the database's refusal of a write between those two.
-    virtual bool refusedAsWrite(const ComError & /*error*/) const { return false; }
-
 protected:
     // Keeps what the session's transaction is known to be without asking (after a statement that
     // decides it whatever the session held before).
     void keepTransactionState(TransactionState state) { m_lastTransactionState = state; }
+    void keepServerEnd(std::optional<TransactionEnd> end) { m_serverEnd = end; }
     // Asks the database; a provider that cannot ask reports the transactions it began itself.
     virtual TransactionState askTransactionState() { return TransactionState::None; }
     // The session's transaction where it is known without asking the database; nullopt where the
@@ -133,6 +135,7 @@ protected:
 
 private:
     TransactionState m_lastTransactionState = TransactionState::None;
+    std::optional<TransactionEnd> m_serverEnd;
 };
 
 } // namespace ado

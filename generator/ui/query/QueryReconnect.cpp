@@ -1,6 +1,5 @@
 #include "generator/ui/query/QueryReconnect.h"
 
-#include "platform/ado/ProviderConnection.h"
 #include "platform/ado/Recordset.h"
 
 namespace QueryReconnect {
@@ -8,6 +7,13 @@ namespace QueryReconnect {
 namespace {
 
 const QString lineBreak = QStringLiteral("\r\n");
+
+// Whether the driver says the connection itself is gone: it was broken (08S01), or the driver
+// holds it closed after a break (08003). Such a session answers nothing more.
+bool saysConnectionGone(const ComError &error)
+{
+    return error.description().contains(QLatin1String("[08S01]")) || error.description().contains(QLatin1String("[08003]"));
+}
 
 // Whether the session still answers: its answer about its transaction is given in `state`.
 bool answers(ado::Connection &connection, ado::TransactionState &state)
@@ -29,17 +35,15 @@ bool answers(ado::Connection &connection, ado::TransactionState &state)
     }
 }
 
-} // namespace
-
-bool isLost(ado::Connection &connection)
+// Whether the failed command left the session lost; `now` receives a live session's answer about
+// its transaction.
+bool lostAfter(ado::Connection &connection, const ComError &error, ado::TransactionState &now)
 {
-    // Closed: an earlier attempt to open it again failed.
-    if (!connection.isOpen())
-        return true;
-    ado::TransactionState state;
-    return !answers(connection, state);
+    return !connection.isOpen() || saysConnectionGone(error) || !answers(connection, now);
 }
 
+// Closes the lost session and opens the connection again with its connection string; raises
+// the open's error, its description after LostMessage.
 void reopen(ado::Connection &connection)
 {
     try {
@@ -51,6 +55,20 @@ void reopen(ado::Connection &connection)
     }
 }
 
+// What went with a lost session, given the transaction it held when it last answered: the
+// transaction where one was or may have been open, and always the session's own state.
+QString wentWithSession(ado::TransactionState before)
+{
+    QString text;
+    if (before == ado::TransactionState::Open || before == ado::TransactionState::Failed)
+        text = LostTransactionMessage + lineBreak;
+    else if (before == ado::TransactionState::Unknown)
+        text = MayHaveLostTransactionMessage + lineBreak;
+    return text + LostSessionStateMessage;
+}
+
+} // namespace
+
 void noteTransaction(ado::Connection &connection)
 {
     // The answer is kept with the session; a failing question leaves it unknown, so open.
@@ -61,13 +79,14 @@ void noteTransaction(ado::Connection &connection)
 void afterFailure(ado::Connection &connection, const ComError &error)
 {
     // A text refused before it was sent left the session as it was: there is nothing to ask.
-    if (connection.isOpen() && !connection.provider().lastTextWasSent())
+    if (connection.isOpen() && !connection.provider().lastTextWasSent() && !saysConnectionGone(error))
         throw error;
-    // What the session held when it last answered: after the previous command.
+    // What the session held when it last answered: after the previous command. A connection left
+    // closed by a failed attempt to open it again holds nothing.
     const ado::TransactionState before =
         connection.isOpen() ? connection.provider().lastTransactionState() : ado::TransactionState::None;
     ado::TransactionState now = ado::TransactionState::None;
-    if (connection.isOpen() && answers(connection, now)) {
+    if (!lostAfter(connection, error, now)) {
         if (now == ado::TransactionState::Failed)
             throw ComError(error.number(), error.source(), error.description() + lineBreak + TransactionFailedMessage);
         // Where a transaction was open, the error says what became of it: rolled back with the
@@ -82,15 +101,27 @@ void afterFailure(ado::Connection &connection, const ComError &error)
         }
         throw error;
     }
-    if (ado::mayHoldTransaction(before)) {
-        try {
-            reopen(connection);
-        } catch (const ComError &lost) {
-            throw ComError(lost.number(), lost.source(), LostTransactionMessage + lineBreak + lost.description());
-        }
-        throw ComError(error.number(), error.source(), LostTransactionMessage + lineBreak + ReopenedNotRunMessage);
+    const QString gone = wentWithSession(before);
+    try {
+        reopen(connection);
+    } catch (const ComError &reopening) {
+        throw ComError(reopening.number(), reopening.source(), reopening.description() + lineBreak + gone);
     }
-    reopen(connection);
+    throw ComError(error.number(), error.source(), NewSessionMessage + lineBreak + gone);
+}
+
+QString serverEndText(ado::Connection &connection)
+{
+    const std::optional<ado::TransactionEnd> end =
+        connection.isOpen() ? connection.provider().takeServerEnd() : std::nullopt;
+    if (!end)
+        return QString();
+    switch (*end) {
+    case ado::TransactionEnd::Committed: return CommittedByStatementMessage;
+    case ado::TransactionEnd::RolledBack: return RolledBackByStatementMessage;
+    case ado::TransactionEnd::Ended: break;
+    }
+    return EndedByStatementMessage;
 }
 
 QString writeFailureReason(ado::Connection &connection, const ComError &error)
@@ -99,36 +130,15 @@ QString writeFailureReason(ado::Connection &connection, const ComError &error)
         return error.description();
     const ado::TransactionState before = connection.provider().lastTransactionState();
     ado::TransactionState now = ado::TransactionState::None;
-    if (answers(connection, now))
+    if (!lostAfter(connection, error, now))
         return error.description();
-    const QString lost = ado::mayHoldTransaction(before) ? LostTransactionMessage : NotRepeatedMessage;
+    const QString gone = wentWithSession(before);
     try {
         reopen(connection);
     } catch (const ComError &reopening) {
-        return lost + lineBreak + reopening.description();
+        return reopening.description() + lineBreak + gone;
     }
-    return ado::mayHoldTransaction(before) ? lost + lineBreak + ReopenedNotRunMessage : lost;
-}
-
-void repeatWithoutWrites(ado::Connection &connection, const QString &text, const std::function<void()> &command,
-                         const ComError &lost)
-{
-    ado::ProviderConnection &provider = connection.provider();
-    if (!provider.beginWithoutWrites(text))
-        throw ComError(lost.number(), lost.source(), NotRunAgainMessage);
-    try {
-        command();
-    } catch (const ComError &error) {
-        try {
-            provider.endWithoutWrites();
-        } catch (const ComError &) {
-            // The command's own error says more.
-        }
-        if (provider.refusedAsWrite(error))
-            throw ComError(lost.number(), lost.source(), NotRepeatedMessage);
-        throw;
-    }
-    provider.endWithoutWrites();
+    return NewSessionMessage + lineBreak + gone;
 }
 
 } // namespace QueryReconnect

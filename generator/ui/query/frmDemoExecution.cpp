@@ -138,16 +138,17 @@ void frmDemo::ExecuteQuery()
             records.open(text, designer()->Connection(), ado::adOpenKeyset, ado::adLockOptimistic, ado::adCmdText,
                          ado::StatementsEnum::adStatementsOne, &affected);
         };
-        // On a connection opened again after it was lost, the text runs again only where the
-        // database guarantees that it writes nothing: it may have written before the loss.
-        QueryReconnect::run(designer()->Connection(), text, open);
+        // A session lost on the way is told, with what went with it; the text is not run again.
+        QueryReconnect::run(designer()->Connection(), open);
+        // An open transaction the statement ended by itself (DDL, a procedure's COMMIT) is told at once.
+        const QString ended = QueryReconnect::serverEndText(designer()->Connection());
         // A statement that returns no rows (an UPDATE, SELECT … INTO a variable) ran: the grid
         // keeps what it showed.
         if (!records.isOpen()) {
             modDVDemo::SetStatusText(QString(), true);
-            MsgBox(affected < 0 ? QStringLiteral("Query executed successfully.")
-                                : QString::number(affected) + QStringLiteral(" record(s) affected."),
-                   vb::Information);
+            const QString done = affected < 0 ? QStringLiteral("Query executed successfully.")
+                                              : QString::number(affected) + QStringLiteral(" record(s) affected.");
+            MsgBox(ended.isEmpty() ? done : done + QStringLiteral("\r\n") + ended, vb::Information);
         } else {
             auto *model = new QueryResultsModel(records, grdQuery);
             connect(model, &QueryResultsModel::WriteFailed, this,
@@ -181,6 +182,8 @@ void frmDemo::ExecuteQuery()
             tabQuery->setCurrentIndex(1);
             tabQuery_Click();
             grdQuery_RowColChange();
+            if (!ended.isEmpty())
+                MsgBox(ended, vb::Information);
         }
         modDVDemo::SetStatusText(QString(), true);
     } catch (const ComError &error) {

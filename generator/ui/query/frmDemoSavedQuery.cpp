@@ -133,7 +133,7 @@ bool frmDemo::CheckQuery()
         // data. A driver that cannot describe gets a SELECT opened and closed; any other
         // statement is then left to the repository's own check when it is stored.
         ado::Connection &connection = designer()->Connection();
-        QueryReconnect::run(connection, statement, [&] {
+        QueryReconnect::run(connection, [&] {
             if (!ado::describeStatement(connection, statement) && SavedQueryRules::isSelect(statement)) {
                 ado::Recordset records;
                 records.open(statement, connection, ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdUnspecified,

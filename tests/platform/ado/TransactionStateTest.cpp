@@ -102,21 +102,29 @@ TEST_F(TransactionStateTest, EachDatabaseSaysWhetherItsSessionHoldsATransaction)
     }
 }
 
-// A COMMIT where the database says no transaction is open committed nothing, and says so, also
-// where the database itself would take it in silence (MariaDB).
-TEST_F(TransactionStateTest, ACommitWithNothingToCommitIsNotReportedAsDone)
+// A COMMIT or ROLLBACK where the database says no transaction is open ended nothing, and says so,
+// also where the database itself would take it in silence (MariaDB).
+TEST_F(TransactionStateTest, ACommitOrRollbackWithNothingToEndIsNotReportedAsDone)
 {
+    const std::pair<const char *, QString> ends[] = {
+        {"COMMIT", NoTransactionToCommitMessage},
+        {"/* done */ COMMIT WORK", NoTransactionToCommitMessage},
+        {"commit -- now", NoTransactionToCommitMessage},
+        {"ROLLBACK", NoTransactionToRollBackMessage},
+        {"/* undo */ ROLLBACK WORK", NoTransactionToRollBackMessage},
+        {"rollback -- now", NoTransactionToRollBackMessage},
+    };
     for (const ServerPlace &place : places) {
         SCOPED_TRACE(place.name);
         Connection cn;
         cn.open(place.connection);
-        for (const char *commit : {"COMMIT", "/* done */ COMMIT WORK", "commit -- now"}) {
-            SCOPED_TRACE(commit);
+        for (const auto &[end, message] : ends) {
+            SCOPED_TRACE(end);
             QString description;
-            EXPECT_EQ(errorNumber([&] { cn.execute(QString::fromLatin1(commit), StatementsEnum::adStatementsOne); },
+            EXPECT_EQ(errorNumber([&] { cn.execute(QString::fromLatin1(end), StatementsEnum::adStatementsOne); },
                                   &description),
                       adoErr::ErrorsInCommand);
-            EXPECT_EQ(description, NoTransactionToCommitMessage);
+            EXPECT_EQ(description, message);
         }
     }
 }

@@ -1,8 +1,8 @@
 // A session lost while the user's transaction is open, in the query window on MariaDB (every road
-// to it) and PostgreSQL: the window says that the transaction and its changes are gone, runs
-// nothing again unannounced, and never reports a COMMIT afterwards as done; the next statement then
-// runs in a new session. A text cut off by the loss outside a transaction runs again only where the
-// database guarantees that it writes nothing.
+// to it) and PostgreSQL: the window says that the session was lost, that the transaction and its
+// changes went with it, runs nothing again, and never reports a COMMIT afterwards as done; the next
+// statement then runs in a new session. A text cut off by the loss outside a transaction is not run
+// again either: the window says so.
 #include "generator/ui/query/QueryReconnect.h"
 #include "platform/ado/OdbcConnection.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
@@ -12,6 +12,7 @@
 #include "tests/support/RawRows.h"
 #include "tests/support/ServerTestDatabase.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTabBar>
 #include <QTabWidget>
@@ -89,8 +90,9 @@ protected:
         lose(child);
 
         const QString said = run(child, QString(first).replace(QLatin1String("%1"), acct));
-        EXPECT_TRUE(said.startsWith(QueryReconnect::LostTransactionMessage)) << said.toStdString();
-        EXPECT_TRUE(said.contains(QueryReconnect::ReopenedNotRunMessage)) << said.toStdString();
+        EXPECT_TRUE(said.startsWith(QueryReconnect::NewSessionMessage)) << said.toStdString();
+        EXPECT_TRUE(said.contains(QueryReconnect::LostTransactionMessage)) << said.toStdString();
+        EXPECT_TRUE(said.contains(QueryReconnect::LostSessionStateMessage)) << said.toStdString();
         EXPECT_FALSE(child->resultsGrid()->model()) << "the statement ran again in the new session";
 
         const QString commit = run(child, QStringLiteral("COMMIT"));
@@ -157,10 +159,11 @@ TEST_F(QueryLostTransaction, OnPostgresTheTransactionIsSaidGone)
 }
 
 // A text that writes as it reads (a function writing a table that keeps no transactions, a
-// sequence's next value, PostgreSQL's INSERT in a WITH), its session lost while it runs: it is not
-// run again in the new session, and the window says so; a plain query on a lost session runs again
-// and shows its rows; the beginning of a transaction is not run again, and said so. The text waits on a lock another session holds until its session is ended.
-TEST_F(QueryLostTransaction, ATextCutOffByTheLossIsNotRunAgainUnlessItCannotWrite)
+// sequence's next value, MariaDB's SELECT … INTO OUTFILE, PostgreSQL's INSERT in a WITH), its
+// session lost while it runs: it is not run again in the new session, and the window says that the
+// session was lost and what went with it; so is a plain query, and the beginning of a transaction.
+// The text waits on a lock another session holds until its session is ended.
+TEST_F(QueryLostTransaction, ATextCutOffByTheLossIsNeverRunAgain)
 {
     struct Server
     {
@@ -176,6 +179,9 @@ TEST_F(QueryLostTransaction, ATextCutOffByTheLossIsNotRunAgainUnlessItCannotWrit
         QStringList expected; // the same after one run of each text
         QString begin;        // as a user of that database types it
     };
+    // MariaDB's file is written to the server's folder for temporary files (%2 in the text); run a
+    // second time, the statement would fail, the file being there.
+    const QString outfile = QStringLiteral("kavo_out_") + QString::number(QRandomGenerator::global()->generate(), 16);
     const QString lock = QStringLiteral("kavo_hold_") + QString::number(QRandomGenerator::global()->generate() % 100000);
     const int key = int(QRandomGenerator::global()->generate() % 100000) + 1;
     QList<Server> servers;
@@ -189,7 +195,8 @@ TEST_F(QueryLostTransaction, ATextCutOffByTheLossIsNotRunAgainUnlessItCannotWrit
                         QStringLiteral("SELECT 1 FROM information_schema.PROCESSLIST WHERE ID = %1 AND STATE = 'User lock'"),
                         QStringLiteral("KILL %1"),
                         {QStringLiteral("SELECT f(), GET_LOCK('%1', 60)").arg(lock),
-                         QStringLiteral("SELECT NEXTVAL(s), GET_LOCK('%1', 60)").arg(lock)},
+                         QStringLiteral("SELECT NEXTVAL(s), GET_LOCK('%1', 60)").arg(lock),
+                         QStringLiteral("SELECT GET_LOCK('%1', 60) INTO OUTFILE '%2/%3'").arg(lock, QStringLiteral("%2"), outfile)},
                         QStringLiteral("SELECT (SELECT COUNT(*) FROM mt), NEXTVAL(s)"),
                         {"1|2"},
                         QStringLiteral("START TRANSACTION")});
@@ -220,7 +227,10 @@ TEST_F(QueryLostTransaction, ATextCutOffByTheLossIsNotRunAgainUnlessItCannotWrit
 
         frmDemo *child = openChild(database.connection());
         ASSERT_TRUE(child);
-        for (const QString &text : server.texts) {
+        const QString serverTemporaryFolder =
+            QLatin1String(server.name) == QLatin1String("MariaDB") ? rawRows(admin, QStringLiteral("SELECT @@tmpdir")).value(0) : QString();
+        for (QString text : server.texts) {
+            text.replace(QLatin1String("%2"), serverTemporaryFolder);
             SCOPED_TRACE(text.toStdString());
             const QString id = sessionId(child, server.idQuestion);
             // Another session ends the window's once the text waits on the lock.
@@ -233,13 +243,17 @@ TEST_F(QueryLostTransaction, ATextCutOffByTheLossIsNotRunAgainUnlessItCannotWrit
             });
             const QString said = run(child, text);
             ender.join();
-            EXPECT_EQ(said, QueryReconnect::NotRepeatedMessage);
+            EXPECT_EQ(said, QueryReconnect::NewSessionMessage + QStringLiteral("\r\n") + QueryReconnect::LostSessionStateMessage);
         }
         EXPECT_EQ(rawRows(admin, server.written), server.expected);
+        if (!serverTemporaryFolder.isEmpty())
+            QFile::remove(serverTemporaryFolder + QLatin1Char('/') + outfile);
 
-        // A query that only reads runs again in the new session and shows its rows.
+        // A query that only reads is not run again either; the user runs it in the new session.
         const QString id = sessionId(child, server.idQuestion);
         admin.execute(server.endSession.arg(id));
+        const QString said = run(child, QStringLiteral("SELECT 7 AS seven"));
+        EXPECT_TRUE(said.startsWith(QueryReconnect::NewSessionMessage)) << said.toStdString();
         EXPECT_EQ(run(child, QStringLiteral("SELECT 7 AS seven")), QString());
         ASSERT_TRUE(child->resultsGrid()->model());
         EXPECT_EQ(gridRows(child->resultsGrid()), QStringList{"7"});
@@ -248,7 +262,7 @@ TEST_F(QueryLostTransaction, ATextCutOffByTheLossIsNotRunAgainUnlessItCannotWrit
         // A transaction's beginning is not run again in the new session, and the window says what is
         // true of it: the new session holds no transaction.
         admin.execute(server.endSession.arg(sessionId(child, server.idQuestion)));
-        EXPECT_EQ(run(child, server.begin), QueryReconnect::NotRunAgainMessage);
+        EXPECT_TRUE(run(child, server.begin).startsWith(QueryReconnect::NewSessionMessage));
         EXPECT_EQ(run(child, QStringLiteral("COMMIT")), ado::NoTransactionToCommitMessage);
     }
 }

@@ -171,8 +171,8 @@ TEST_F(QueryPostgres, ATableOfAnotherSchemaKeepsItsSchemaWhenDragged)
     EXPECT_EQ(plain->TagVariant().toString(), "qrun_items");
 }
 
-// The server ends the window's session (as a restart does): the next command opens the
-// connection again and runs; a statement that may change data is not repeated but said so.
+// The server ends the window's session (as a restart does): the next command says that the session
+// was lost and a new one opened, and is not run again; the command after it runs in the new session.
 TEST_F(QueryPostgres, TheNextCommandAfterALostSessionReconnects)
 {
     frmDemo *child = openChild(connection);
@@ -180,26 +180,40 @@ TEST_F(QueryPostgres, TheNextCommandAfterALostSessionReconnects)
     auto endSession = [&] {
         server.execute("SELECT pg_terminate_backend(" + backendOf(child) + ")");
     };
+    const QString lost = QueryReconnect::NewSessionMessage + QStringLiteral("\r\n") + QueryReconnect::LostSessionStateMessage;
     typeSql(child, "SELECT id, n FROM qrun_items ORDER BY id");
     endSession();
+    messages.clear();
+    pressToolButton(child, "execute_query");
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.lastPrompt(), lost);
+    EXPECT_FALSE(child->resultsGrid()->model());
+    messages.clear();
+    clickDesignTab(child);
     pressToolButton(child, "execute_query");
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
     ASSERT_TRUE(child->resultsGrid()->model());
     EXPECT_EQ(child->resultsGrid()->model()->rowCount(), 4);
     EXPECT_EQ(child->gridInfo()->text(), "Record 1");
 
-    // The check before a save reconnects the same way.
+    // The check before a save says the same, and passes once the user checks again.
     clickDesignTab(child);
     endSession();
+    messages.clear();
+    EXPECT_FALSE(child->CheckQuery());
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.lastPrompt(), lost);
+    messages.clear();
     EXPECT_TRUE(child->CheckQuery());
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
 
     // An action statement: the connection comes back, the statement is not run twice.
     typeSql(child, "UPDATE qrun_items SET n = n + 1");
     endSession();
+    messages.clear();
     pressToolButton(child, "execute_query");
     ASSERT_EQ(messages.messages().size(), 1);
-    EXPECT_EQ(messages.lastPrompt(), QueryReconnect::NotRepeatedMessage);
+    EXPECT_EQ(messages.lastPrompt(), lost);
     EXPECT_EQ(sum(), 100);
     messages.clear();
     clickDesignTab(child);

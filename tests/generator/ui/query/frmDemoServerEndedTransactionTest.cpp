@@ -1,0 +1,96 @@
+// A transaction that MariaDB ends by itself while the user's is open (DDL, SET autocommit = 1 after 0,
+// LOCK TABLES, SET STATEMENT … FOR CREATE TABLE, a procedure that commits or rolls back) is told at
+// once in the query window, as committed or rolled back, and another session finds the stored
+// values as the words say; the user's ROLLBACK afterwards says that nothing was rolled back. A
+// statement that leaves the transaction open is told nothing more.
+#include "generator/ui/query/QueryReconnect.h"
+#include "platform/ado/OdbcConnection.h"
+#include "tests/generator/ui/query/QueryChildFixture.h"
+#include "tests/support/QStringPrinter.h"
+#include "tests/support/RawRows.h"
+#include "tests/support/ServerTestDatabase.h"
+
+class QueryServerEndedTransaction : public QueryChildFixture
+{
+};
+
+TEST_F(QueryServerEndedTransaction, OnMariadbAnImplicitEndIsToldAsTheServerEndedIt)
+{
+    const QString my = mariadbOdbcConnectionString();
+    if (my.isEmpty())
+        GTEST_SKIP() << "no MariaDB server";
+    ServerTestDatabase database(my, QStringLiteral("kavo_end_"), false);
+    ado::Connection admin;
+    admin.open(database.connection());
+    admin.execute(QStringLiteral("CREATE TABLE acct (id INT PRIMARY KEY, bal INT)"));
+    admin.execute(QStringLiteral("CREATE PROCEDURE commits() COMMIT"));
+    admin.execute(QStringLiteral("CREATE PROCEDURE rolls_back() ROLLBACK"));
+    admin.execute(QStringLiteral("CREATE PROCEDURE counts_rows() SELECT COUNT(*) INTO @n FROM acct"));
+
+    const QString done = QStringLiteral("Query executed successfully.");
+    const QString newline = QStringLiteral("\r\n");
+    struct Case
+    {
+        const char *begin;
+        const char *statement;
+        QString said;    // what the window says of it
+        QString stored;  // the balance another session reads afterwards
+        QString rollback; // what the user's ROLLBACK then says
+    };
+    const QString committed = done + newline + QueryReconnect::CommittedByStatementMessage;
+    const Case cases[] = {
+        {"START TRANSACTION", "CREATE TABLE t11 (x INT)", committed, "1", ado::NoTransactionToRollBackMessage},
+        {"SET autocommit = 0", "SET autocommit = 1", committed, "1", ado::NoTransactionToRollBackMessage},
+        {"START TRANSACTION", "LOCK TABLES acct WRITE", committed, "1", ado::NoTransactionToRollBackMessage},
+        {"START TRANSACTION", "SET STATEMENT max_statement_time = 100 FOR CREATE TABLE t12 (x INT)", committed, "1",
+         ado::NoTransactionToRollBackMessage},
+        {"START TRANSACTION", "CALL commits()", committed, "1", ado::NoTransactionToRollBackMessage},
+        {"START TRANSACTION", "CALL rolls_back()", done + newline + QueryReconnect::RolledBackByStatementMessage, "100",
+         ado::NoTransactionToRollBackMessage},
+        // Still open: the user's ROLLBACK undoes the UPDATE.
+        {"START TRANSACTION", "CALL counts_rows()", done, "100", done},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.statement);
+        admin.execute(QStringLiteral("DELETE FROM acct"));
+        admin.execute(QStringLiteral("INSERT INTO acct VALUES (1, 100)"));
+        frmDemo *child = openChild(database.connection());
+        ASSERT_TRUE(child);
+        EXPECT_EQ(runTyped(child, QString::fromLatin1(c.begin)), done);
+        EXPECT_EQ(runTyped(child, QStringLiteral("UPDATE acct SET bal = 1 WHERE id = 1")), "1 record(s) affected.");
+        EXPECT_EQ(runTyped(child, QString::fromLatin1(c.statement)), c.said);
+        EXPECT_EQ(runTyped(child, QStringLiteral("ROLLBACK")), c.rollback);
+        // The table lock LOCK TABLES took is the user's until UNLOCK TABLES.
+        runTyped(child, QStringLiteral("UNLOCK TABLES"));
+        EXPECT_EQ(rawOdbcRows(database.connection(), QStringLiteral("SELECT bal FROM acct")), QStringList{c.stored});
+    }
+}
+
+// A ROLLBACK with no transaction open says that nothing was rolled back, as a COMMIT says that
+// nothing was committed; one that ends a transaction says it ran.
+TEST_F(QueryServerEndedTransaction, ARollbackWithNothingOpenSaysNothingWasRolledBack)
+{
+    struct Server
+    {
+        const char *name;
+        QString connection;
+        QString begin;
+    };
+    QList<Server> servers;
+    if (const QString my = mariadbOdbcConnectionString(); !my.isEmpty())
+        servers.append({"MariaDB", my, QStringLiteral("START TRANSACTION")});
+    if (const QString pg = postgresOdbcConnectionString(); !pg.isEmpty())
+        servers.append({"PostgreSQL", pg, QStringLiteral("BEGIN")});
+    if (servers.isEmpty())
+        GTEST_SKIP() << "no database server";
+    for (const Server &server : servers) {
+        SCOPED_TRACE(server.name);
+        frmDemo *child = openChild(server.connection);
+        ASSERT_TRUE(child);
+        for (const char *rollback : {"ROLLBACK", "rollback work -- now"})
+            EXPECT_EQ(runTyped(child, QString::fromLatin1(rollback)), ado::NoTransactionToRollBackMessage) << rollback;
+        EXPECT_EQ(runTyped(child, server.begin), "Query executed successfully.");
+        EXPECT_EQ(runTyped(child, QStringLiteral("ROLLBACK")), "Query executed successfully.");
+        EXPECT_EQ(runTyped(child, QStringLiteral("ROLLBACK")), ado::NoTransactionToRollBackMessage);
+    }
+}

@@ -64,19 +64,21 @@ CatalogResult catalogRows(const OdbcSession &session, const std::function<SQLRET
 
 SQLRETURN catalogQueryCall(SQLHSTMT statement, const QString &sql, const QStringList &arguments, OdbcTextForm form)
 {
-    // The texts, in the form the markers are bound in, ended by a NUL; kept until the statement ran.
+    // The texts in the form the markers are bound in, held until the statement has run.
     std::vector<QByteArray> texts;
     texts.reserve(size_t(arguments.size()));
     std::vector<SQLLEN> lengths(size_t(arguments.size()));
     const bool wide = form == OdbcTextForm::Wide;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
-        texts.push_back(wide ? QByteArray(reinterpret_cast<const char *>(arguments[i].utf16()), arguments[i].size() * 2)
+        texts.push_back(wide ? QByteArray(reinterpret_cast<const char *>(arguments[i].utf16()),
+                                          arguments[i].size() * qsizetype(sizeof(SQLWCHAR)))
                              : arguments[i].toUtf8());
         const QByteArray &text = texts.back();
         lengths[size_t(i)] = SQLLEN(text.size());
-        const SQLRETURN rc = SQLBindParameter(statement, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, wide ? SQL_C_WCHAR : SQL_C_CHAR,
-                                              wide ? SQL_WVARCHAR : SQL_VARCHAR, SQLULEN(qMax<qsizetype>(arguments[i].size(), 1)),
-                                              0, const_cast<char *>(text.constData()), lengths[size_t(i)], &lengths[size_t(i)]);
+        const SQLULEN size = SQLULEN(qMax<qsizetype>(wide ? arguments[i].size() : text.size(), 1));
+        const SQLRETURN rc = SQLBindParameter(statement, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT,
+                                              wide ? SQL_C_WCHAR : SQL_C_CHAR, wide ? SQL_WVARCHAR : SQL_VARCHAR, size, 0,
+                                              const_cast<char *>(text.constData()), lengths[size_t(i)], &lengths[size_t(i)]);
         if (!SQL_SUCCEEDED(rc))
             return rc;
     }

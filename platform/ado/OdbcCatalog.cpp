@@ -19,7 +19,9 @@ std::unique_ptr<OdbcRowSource> catalogSource(const OdbcSession &session, const s
     if (rc == SQL_ERROR && (statement.state() == QLatin1String("IM001") || statement.state() == QLatin1String("HYC00")))
         raise(adoErr::NotCapable, QStringLiteral("ODBC"));
     statement.check(rc);
-    return std::make_unique<OdbcRowSource>(nullptr, std::move(statement), nullptr, nullptr, false);
+    auto source = std::make_unique<OdbcRowSource>(nullptr, std::move(statement), nullptr, nullptr, false);
+    source->readTextAs(odbcTextForm(session));
+    return source;
 }
 
 // Reads the rows one by one into `row`, calling `onRow` after each.
@@ -60,15 +62,23 @@ CatalogResult catalogRows(const OdbcSession &session, const std::function<SQLRET
     return result;
 }
 
-SQLRETURN catalogQueryCall(SQLHSTMT statement, const QString &sql, const QStringList &arguments)
+SQLRETURN catalogQueryCall(SQLHSTMT statement, const QString &sql, const QStringList &arguments, OdbcTextForm form)
 {
+    // The texts in the form the markers are bound in, held until the statement has run.
+    std::vector<QByteArray> texts;
+    texts.reserve(size_t(arguments.size()));
     std::vector<SQLLEN> lengths(size_t(arguments.size()));
+    const bool wide = form == OdbcTextForm::Wide;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
-        lengths[size_t(i)] = SQLLEN(arguments[i].size() * qsizetype(sizeof(SQLWCHAR)));
-        const SQLRETURN rc = SQLBindParameter(statement, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_WCHAR,
-                                              SQL_WVARCHAR, SQLULEN(qMax<qsizetype>(arguments[i].size(), 1)), 0,
-                                              const_cast<SQLWCHAR *>(odbcText(arguments[i])), lengths[size_t(i)],
-                                              &lengths[size_t(i)]);
+        texts.push_back(wide ? QByteArray(reinterpret_cast<const char *>(arguments[i].utf16()),
+                                          arguments[i].size() * qsizetype(sizeof(SQLWCHAR)))
+                             : arguments[i].toUtf8());
+        const QByteArray &text = texts.back();
+        lengths[size_t(i)] = SQLLEN(text.size());
+        const SQLULEN size = SQLULEN(qMax<qsizetype>(wide ? arguments[i].size() : text.size(), 1));
+        const SQLRETURN rc = SQLBindParameter(statement, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT,
+                                              wide ? SQL_C_WCHAR : SQL_C_CHAR, wide ? SQL_WVARCHAR : SQL_VARCHAR, size, 0,
+                                              const_cast<char *>(text.constData()), lengths[size_t(i)], &lengths[size_t(i)]);
         if (!SQL_SUCCEEDED(rc))
             return rc;
     }
@@ -77,7 +87,9 @@ SQLRETURN catalogQueryCall(SQLHSTMT statement, const QString &sql, const QString
 
 CatalogResult catalogQuery(const OdbcSession &session, const QString &sql, const QStringList &arguments)
 {
-    return catalogRows(session, [&](SQLHSTMT statement) { return catalogQueryCall(statement, sql, arguments); });
+    return catalogRows(session, [&](SQLHSTMT statement) {
+        return catalogQueryCall(statement, sql, arguments, odbcTextForm(session));
+    });
 }
 
 CatalogResult keptCatalogQuery(const OdbcSession &session, const QString &sql)

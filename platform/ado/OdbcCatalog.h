@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/ado/OdbcHandle.h"
+#include "platform/ado/OdbcText.h"
 #include "platform/com/Variant.h"
 
 #include <QList>
@@ -40,8 +41,9 @@ void forEachCatalogRow(const OdbcSession &session, const std::function<SQLRETURN
 CatalogResult catalogQuery(const OdbcSession &session, const QString &sql, const QStringList &arguments);
 // A catalog query without arguments read once while a transaction runs (OdbcSession::keepCatalogReads).
 CatalogResult keptCatalogQuery(const OdbcSession &session, const QString &sql);
-// Runs `sql` on `statement` with `arguments` bound to its markers in order as texts (for
-// forEachCatalogRow: the rows are then taken as they are read).
-SQLRETURN catalogQueryCall(SQLHSTMT statement, const QString &sql, const QStringList &arguments);
+// Runs `sql` on `statement` with `arguments` bound to its markers in order as texts in the form
+// the session's driver takes them whole (odbcTextForm) (for forEachCatalogRow: the rows are then
+// taken as they are read).
+SQLRETURN catalogQueryCall(SQLHSTMT statement, const QString &sql, const QStringList &arguments, OdbcTextForm form);
 
 } // namespace ado

@@ -105,7 +105,8 @@ bool forEachMysqlPrimaryKeyOfTable(const OdbcSession &session, const QString &ca
     if (!isMysqlOwnDatabase(session, catalog))
         return false;
     const QString sql = QLatin1String(mysqlPrimaryKeys) + QStringLiteral(" AND TABLE_NAME = ? ORDER BY SEQ_IN_INDEX");
-    forEachCatalogRow(session, [&](SQLHSTMT statement) { return catalogQueryCall(statement, sql, {table}); },
+    const OdbcTextForm form = odbcTextForm(session);
+    forEachCatalogRow(session, [&](SQLHSTMT statement) { return catalogQueryCall(statement, sql, {table}, form); },
                       [&](const CatalogResult &, const QList<Variant> &row) { onRow(row); });
     return true;
 }

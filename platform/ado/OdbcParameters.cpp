@@ -46,6 +46,16 @@ SQLSMALLINT cTypeFor(int sqlType)
     }
 }
 
+bool isCharacterSqlType(int sqlType)
+{
+    switch (sqlType) {
+    case SQL_CHAR: case SQL_VARCHAR: case SQL_LONGVARCHAR: case SQL_WCHAR: case SQL_WVARCHAR: case SQL_WLONGVARCHAR:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The column size ODBC expects for a parameter of a fixed-size SQL type.
 SQLULEN fixedSizeOfSql(int sqlType)
 {
@@ -82,7 +92,7 @@ SQLSMALLINT directionOf(ParameterDirectionEnum direction)
 
 } // namespace
 
-void OdbcParameters::bind(const OdbcHandle &statement, const QList<Parameter> &parameters, bool narrowOutputs)
+void OdbcParameters::bind(const OdbcHandle &statement, const QList<Parameter> &parameters, bool narrowText)
 {
     m_slots.clear();
     for (qsizetype i = 0; i < parameters.size(); ++i) {
@@ -94,7 +104,7 @@ void OdbcParameters::bind(const OdbcHandle &statement, const QList<Parameter> &p
         slot->cType = cTypeFor(slot->sqlType);
         const bool sends = slot->direction == adParamInput || slot->direction == adParamInputOutput;
         const bool receives = slot->direction != adParamInput;
-        if (receives && narrowOutputs && slot->cType != SQL_C_BINARY)
+        if (narrowText && slot->cType != SQL_C_BINARY && (receives || isCharacterSqlType(slot->sqlType)))
             slot->cType = SQL_C_CHAR;
         const Variant &v = p.value();
         const bool isNull = !sends || v.isNull() || v.isEmpty();

@@ -15,10 +15,12 @@ namespace ado {
 class OdbcParameters
 {
 public:
-    // Binds parameter i to marker i + 1. With narrowOutputs, parameters that receive a value are
+    // Binds parameter i to marker i + 1. With narrowText, parameters that receive a value are
     // bound as narrow (UTF-8) text whatever their type, for a driver that writes output values
-    // only in that form whatever buffer type it is given.
-    void bind(const OdbcHandle &statement, const QList<Parameter> &parameters, bool narrowOutputs = false);
+    // only in that form whatever buffer type it is given, and text is sent in that form too: that
+    // driver (MariaDB's) takes a wide text whose first character's code ends in D8–DB for one
+    // character longer than it is, and stores a NUL character after it.
+    void bind(const OdbcHandle &statement, const QList<Parameter> &parameters, bool narrowText = false);
     // Writes the values of output, input-output and return-value parameters back.
     void readOutputs(QList<Parameter> &parameters) const;
 

@@ -2,6 +2,7 @@
 #include "platform/ado/OdbcRowSource.h"
 
 #include "platform/ado/OdbcSession.h"
+#include "platform/ado/OdbcText.h"
 #include "platform/ado/OdbcTypes.h"
 #include "platform/ado/SqliteTypes.h"
 #include "platform/ado/TypeTraits.h"
@@ -21,11 +22,12 @@ constexpr qint64 odbcLongSize = 1073741823;
 
 QString textAttribute(SQLHSTMT statement, int column, SQLUSMALLINT field)
 {
-    SQLWCHAR buffer[256] = {0};
+    OdbcShortText buffer;
     SQLSMALLINT length = 0;
-    if (!SQL_SUCCEEDED(SQLColAttributeW(statement, SQLUSMALLINT(column), field, buffer, sizeof buffer, &length, nullptr)))
+    if (!SQL_SUCCEEDED(SQLColAttributeW(statement, SQLUSMALLINT(column), field, buffer.data(), OdbcShortText::bytes,
+                                        &length, nullptr)))
         return QString();
-    return fromOdbc(buffer, qMin<qsizetype>(length / qsizetype(sizeof(SQLWCHAR)), 255));
+    return buffer.text(length / qsizetype(sizeof(SQLWCHAR)));
 }
 
 SQLLEN numberAttribute(SQLHSTMT statement, int column, SQLUSMALLINT field, SQLLEN fallback)
@@ -152,18 +154,21 @@ QList<ColumnInfo> OdbcRowSource::describePrepared(std::shared_ptr<OdbcSession> s
 
 void OdbcRowSource::describe()
 {
+    if (m_session)
+        m_text.setForm(odbcTextForm(*m_session));
     m_datesAsStored = m_session && m_session->isSqlite();
     m_postgresDates = m_session && m_session->isPostgres();
     SQLHSTMT st = m_statement.get();
     SQLSMALLINT count = 0;
     m_statement.check(SQLNumResultCols(st, &count));
     for (int i = 1; i <= count; ++i) {
-        SQLWCHAR name[256] = {0};
+        OdbcShortText name;
         SQLSMALLINT nameLength = 0, sqlType = 0, digits = 0, nullable = SQL_NULLABLE_UNKNOWN;
         SQLULEN size = 0;
-        m_statement.check(SQLDescribeColW(st, SQLUSMALLINT(i), name, 256, &nameLength, &sqlType, &size, &digits, &nullable));
+        m_statement.check(SQLDescribeColW(st, SQLUSMALLINT(i), name.data(), SQLSMALLINT(OdbcShortText::units), &nameLength,
+                                          &sqlType, &size, &digits, &nullable));
         ColumnInfo c;
-        c.name = fromOdbc(name, qMin<qsizetype>(nameLength, 255));
+        c.name = name.text(nameLength);
         const bool isUnsigned = numberAttribute(st, i, SQL_DESC_UNSIGNED, SQL_FALSE) == SQL_TRUE;
         OdbcType t = odbcTypeOf(sqlType, isUnsigned);
         // PostgreSQL's driver reports its money type as a float, which holds 15 of its 19 digits:
@@ -218,22 +223,10 @@ void OdbcRowSource::describe()
 
 void OdbcRowSource::readStoredDate(ValueStore &out, SQLUSMALLINT number)
 {
-    SQLHSTMT st = m_statement.get();
-    QByteArray text;
-    char chunk[256];
-    SQLLEN indicator = 0;
-    for (;;) {
-        const SQLRETURN rc = SQLGetData(st, number, SQL_C_CHAR, chunk, sizeof chunk, &indicator);
-        if (rc == SQL_NO_DATA)
-            break;
-        m_statement.check(rc);
-        if (indicator == SQL_NULL_DATA)
-            return out.appendNull();
-        const SQLLEN got = indicator == SQL_NO_TOTAL || indicator >= SQLLEN(sizeof chunk) ? SQLLEN(sizeof chunk) - 1 : indicator;
-        text.append(chunk, got);
-        if (rc == SQL_SUCCESS)
-            break;
-    }
+    const std::optional<QByteArray> stored = m_text.readUtf8(m_statement, number);
+    if (!stored)
+        return out.appendNull();
+    const QByteArray &text = *stored;
     double ole;
     if (parseStoredDate(text.constData(), text.size(), ole))
         return out.appendStoredDate(ole, text.constData(), text.size());
@@ -349,34 +342,13 @@ void OdbcRowSource::readCell(ValueStore &out, int column)
 
 void OdbcRowSource::readTextCell(ValueStore &out, SQLUSMALLINT number, DataTypeEnum type)
 {
-    SQLHSTMT st = m_statement.get();
-    SQLLEN indicator = 0;
-    // Text, and numbers of fixed scale read as their text.
-    QString text;
-    if (m_text.empty())
-        m_text.resize(4096);
-    for (bool firstPart = true;; firstPart = false) {
-        const SQLRETURN rc = SQLGetData(st, number, SQL_C_WCHAR, m_text.data(), SQLLEN(m_text.size() * sizeof(SQLWCHAR)),
-                                        &indicator);
-        if (rc == SQL_NO_DATA)
-            break;
-        m_statement.check(rc);
-        if (indicator == SQL_NULL_DATA)
-            return out.appendNull();
-        const qsizetype capacity = qsizetype(m_text.size()) - 1;
-        const qsizetype got = indicator == SQL_NO_TOTAL || indicator / qsizetype(sizeof(SQLWCHAR)) > capacity
-            ? capacity : indicator / qsizetype(sizeof(SQLWCHAR));
-        // A plain text read whole at once goes to the store as it is, without a copy of its own.
-        if (firstPart && rc == SQL_SUCCESS && type != adDBTime && type != adNumeric && type != adDecimal
-            && type != adCurrency) {
-            const QByteArray utf8 = QStringView(reinterpret_cast<const char16_t *>(m_text.data()), got).toUtf8();
-            return out.appendText(utf8.constData(), utf8.size());
-        }
-        text += fromOdbc(m_text.data(), got);
-        if (rc == SQL_SUCCESS)
-            break;
-    }
-    appendReadText(out, text, type);
+    const std::optional<QByteArray> text = m_text.readUtf8(m_statement, number);
+    if (!text)
+        return out.appendNull();
+    // Plain text goes to the store as it was read.
+    if (type != adDBTime && type != adNumeric && type != adDecimal && type != adCurrency)
+        return out.appendText(text->constData(), text->size());
+    appendReadText(out, textOfUtf8(text->constData(), text->size()), type);
 }
 
 void OdbcRowSource::appendReadText(ValueStore &out, const QString &text, DataTypeEnum type)

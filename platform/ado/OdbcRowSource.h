@@ -4,6 +4,7 @@
 
 #include "platform/ado/OdbcHandle.h"
 #include "platform/ado/OdbcParameters.h"
+#include "platform/ado/OdbcText.h"
 #include "platform/ado/ProviderConnection.h"
 
 #include <memory>
@@ -28,6 +29,8 @@ public:
     static QList<ColumnInfo> describePrepared(std::shared_ptr<OdbcSession> session, OdbcHandle statement);
 
     const QList<ColumnInfo> &columns() const override { return m_columns; }
+    // The form text is read in where no session was given (a session's is its driver's).
+    void readTextAs(OdbcTextForm form) { m_text.setForm(form); }
     bool fetch(ValueStore &out) override;
     qint64 rowsAffected() const override { return m_rowsAffected; }
 
@@ -64,7 +67,7 @@ private:
     bool m_done = false;
     bool m_datesAsStored = false;
     bool m_postgresDates = false; // read from PostgreSQL's driver, which writes infinities as dates
-    std::vector<SQLWCHAR> m_text;
+    OdbcTextReader m_text;
 };
 
 } // namespace ado

@@ -207,8 +207,9 @@ ColumnFacts columnFacts(const OdbcSession &session, const QString &schema, const
     } else {
         return facts;
     }
+    const OdbcTextForm form = odbcTextForm(session);
     try {
-        forEachCatalogRow(session, [&](SQLHSTMT statement) { return catalogQueryCall(statement, sql, arguments); },
+        forEachCatalogRow(session, [&](SQLHSTMT statement) { return catalogQueryCall(statement, sql, arguments, form); },
                           [&](const CatalogResult &, const QList<Variant> &row) {
                               if (row.size() < 6)
                                   return;

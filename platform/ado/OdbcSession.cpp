@@ -2,6 +2,7 @@
 #include "platform/ado/OdbcSession.h"
 
 #include "platform/ado/OdbcCatalog.h"
+#include "platform/ado/OdbcText.h"
 #include "platform/com/ComError.h"
 
 #include <algorithm>
@@ -43,11 +44,11 @@ QString OdbcSession::info(SQLUSMALLINT type) const
     const auto found = m_info.constFind(type);
     if (found != m_info.cend())
         return *found;
-    SQLWCHAR buffer[512] = {0};
+    OdbcShortText buffer;
     SQLSMALLINT length = 0;
     QString value;
-    if (SQL_SUCCEEDED(SQLGetInfoW(m_connection.get(), type, buffer, sizeof buffer, &length)))
-        value = fromOdbc(buffer, qMin<qsizetype>(length / qsizetype(sizeof(SQLWCHAR)), 511));
+    if (SQL_SUCCEEDED(SQLGetInfoW(m_connection.get(), type, buffer.data(), OdbcShortText::bytes, &length)))
+        value = buffer.text(length / qsizetype(sizeof(SQLWCHAR)));
     m_info.insert(type, value);
     return value;
 }
@@ -67,10 +68,11 @@ QString OdbcSession::ownerCatalog() const
     if (SQL_SUCCEEDED(SQLGetInfoW(m_connection.get(), SQL_SCHEMA_USAGE, &schemaUsage, sizeof schemaUsage, nullptr))
         && SQL_SUCCEEDED(SQLGetInfoW(m_connection.get(), SQL_CATALOG_USAGE, &catalogUsage, sizeof catalogUsage, nullptr))
         && schemaUsage == 0 && catalogUsage != 0) {
-        SQLWCHAR buffer[512] = {0};
+        OdbcShortText buffer;
         SQLINTEGER length = 0;
-        if (SQL_SUCCEEDED(SQLGetConnectAttrW(m_connection.get(), SQL_ATTR_CURRENT_CATALOG, buffer, sizeof buffer, &length)))
-            catalog = fromOdbc(buffer, qMin<qsizetype>(length / qsizetype(sizeof(SQLWCHAR)), 511));
+        if (SQL_SUCCEEDED(SQLGetConnectAttrW(m_connection.get(), SQL_ATTR_CURRENT_CATALOG, buffer.data(),
+                                             OdbcShortText::bytes, &length)))
+            catalog = buffer.text(length / qsizetype(sizeof(SQLWCHAR)));
     }
     m_ownerCatalog = catalog;
     return catalog;
@@ -113,22 +115,11 @@ std::optional<QString> OdbcSession::firstRowValue(const QString &sql) const
     if (!SQL_SUCCEEDED(SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS))
         || !SQL_SUCCEEDED(SQLFetch(statement.get())))
         return std::nullopt;
-    QString value;
-    SQLWCHAR buffer[256];
-    SQLLEN length = 0;
-    // A long value arrives in pieces, each ended by the driver's terminating zero.
-    for (;;) {
-        const SQLRETURN rc = SQLGetData(statement.get(), 1, SQL_C_WCHAR, buffer, sizeof buffer, &length);
-        if (!SQL_SUCCEEDED(rc) || length == SQL_NULL_DATA)
-            break;
-        const qsizetype chars = length == SQL_NO_TOTAL || length >= SQLLEN(sizeof buffer)
-                                    ? qsizetype(std::size(buffer)) - 1
-                                    : qsizetype(length / SQLLEN(sizeof(SQLWCHAR)));
-        value += fromOdbc(buffer, chars);
-        if (rc != SQL_SUCCESS_WITH_INFO)
-            break;
+    try {
+        return OdbcTextReader(odbcTextForm(*this)).read(statement, 1).value_or(QString());
+    } catch (const ComError &) {
+        return std::nullopt;
     }
-    return value;
 }
 
 bool OdbcSession::runsSeveralStatements() const

@@ -1,12 +1,19 @@
 // Compact storage of result values.
 #include "platform/ado/ValueStore.h"
 
+#include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <cstring>
 #include <mutex>
 
 namespace ado {
+
+QString textOfUtf8(const char *utf8, qsizetype length)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    return decoder.decode(QByteArrayView(utf8, length));
+}
 
 // Blocks of released stores, kept (up to a limit) for the next result: reading one large
 // result after another then reuses memory instead of asking the system for fresh pages.
@@ -188,7 +195,7 @@ Variant ValueStore::value(size_t i) const
         return Variant::ofType(c.type, c.number);
     case Variant::Single: case Variant::Double: case Variant::Currency:
         return Variant::ofType(c.type, c.number);
-    case Variant::String: return Variant(QString::fromUtf8(c.text, qsizetype(c.length)));
+    case Variant::String: return Variant(textOfUtf8(c.text, qsizetype(c.length)));
     default: return m_others[qsizetype(c.other)];
     }
 }
@@ -250,7 +257,7 @@ Variant ValueStore::storedValue(size_t i) const
         return Variant(v);
     }
     default:
-        return Variant(QString::fromUtf8(stored, qsizetype(length)));
+        return Variant(textOfUtf8(stored, qsizetype(length)));
     }
 }
 

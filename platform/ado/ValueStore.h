@@ -12,6 +12,10 @@
 
 namespace ado {
 
+// The text of a value held as UTF-8, a leading U+FEFF kept: it is part of the value, where
+// QString::fromUtf8 would take it for a byte order mark and drop it.
+QString textOfUtf8(const char *utf8, qsizetype length);
+
 class ValueStore
 {
 public:

@@ -129,3 +129,30 @@ TEST_F(ExtractorMariadb, CompositeKeysAreStoredInTheOrderOfTheKey)
                   QStringList({"1|a|sa", "2|c|sc", "3|b|sb"}));
     }
 }
+
+// Names beginning with a character whose length MariaDB's driver reports short (its code ends in
+// D8–DB) are extracted whole: the tables, their columns, keys and the relationship between them,
+// read with the whole connection and with the tables alone.
+TEST_F(ExtractorMariadb, NamesBeginningWithAnyCharacterAreExtractedWhole)
+{
+    {
+        ado::Connection db;
+        db.open(withDatabase(mariadbOdbcConnectionString(), database));
+        db.execute(QStringLiteral("CREATE TABLE `Øre` (`Øre_id` INT PRIMARY KEY, `Úx` VARCHAR(10)) CHARACTER SET utf8mb4"));
+        db.execute(QStringLiteral("CREATE TABLE `付款方式` (id INT PRIMARY KEY, `Øre` INT, CONSTRAINT `Ør_fk` FOREIGN KEY (`Øre`)"
+                                  " REFERENCES `Øre` (`Øre_id`)) CHARACTER SET utf8mb4"));
+    }
+    for (const QString &selected : {QString(), QStringLiteral("My\tTABLE\tØre\tMy\tTABLE\t付款方式")}) {
+        SCOPED_TRACE(selected.isEmpty() ? "whole connection" : "tables alone");
+        ASSERT_TRUE(extract(selected)) << messages.lastPrompt().toStdString();
+        EXPECT_EQ(rows("SELECT TableName FROM tblTable WHERE TableName IN ('Øre', '付款方式') ORDER BY TableName"),
+                  QStringList({"Øre", "付款方式"}));
+        EXPECT_EQ(rows("SELECT TableName, ColumnName FROM tblColumn WHERE TableName IN ('Øre', '付款方式')"
+                       " ORDER BY TableName, Sequence"),
+                  QStringList({"Øre|Øre_id", "Øre|Úx", "付款方式|id", "付款方式|Øre"}));
+        EXPECT_EQ(rows("SELECT ParentObject, ChildObject FROM tblRelationship WHERE ParentObject = 'Øre'"), QStringList({"Øre|付款方式"}));
+        EXPECT_EQ(rows("SELECT KeyName, ColumnName, RelatedColumn FROM tblKeyColumn WHERE TableName = 'Øre'"
+                       " AND KeyName <> 'PRIMARY'"),
+                  QStringList({"Ør_fk|Øre_id|Øre"}));
+    }
+}

@@ -79,7 +79,7 @@ TEST_F(ExtractorPostgresRoutines, OverloadsAreStoredAsDistinctObjectsWithTheirOw
 {
     ASSERT_TRUE(extract()) << messages.lastPrompt().toStdString();
     const QStringList procedures = rows("SELECT TableName FROM tblTable WHERE TableType = 'PROCEDURE' ORDER BY TableName");
-    for (const char *name : {"public.f(integer)", "public.f(text)", "Sales Two.Lines Of(integer)", "Sales Two.Lines Of(mood)",
+    for (const char *name : {"public.f(integer)", "public.f(text)", "Sales Two.Lines Of(integer)", R"x(Sales Two."Lines Of(""Sales Two"".mood)")x",
                              "Sales Two.only_one", "public.twice(numeric)", "public.twice(text)", "public.crosstab(text)",
                              "public.crosstab(text, integer)", "public.crosstab(text, text)", "public.crosstab2",
                              "public.normal_rand"})
@@ -97,18 +97,18 @@ TEST_F(ExtractorPostgresRoutines, OverloadsAreStoredAsDistinctObjectsWithTheirOw
               QStringList({"public.f(integer)|1|a|INPUT|int", "public.f(text)|1|a|INPUT|ntext",
                            "public.twice(numeric)|1|RETURN_VALUE|RETURNVALUE|numeric",
                            "public.twice(numeric)|2|p|INPUT|numeric", "public.twice(text)|1|p|INPUT|ntext",
+                           R"x(Sales Two."Lines Of(""Sales Two"".mood)"|1|p_mood|INPUT|nvarchar)x",
                            "Sales Two.Lines Of(integer)|1|p_order|INPUT|int",
-                           "Sales Two.Lines Of(mood)|1|p_mood|INPUT|nvarchar",
                            "Sales Two.only_one|1|RETURN_VALUE|RETURNVALUE|int",
                            "Sales Two.only_one|2|p_code|INPUT|nvarchar"}));
     // The OUT arguments of a set-returning function are its result columns; a composite result's
     // columns are the type's.
     EXPECT_EQ(rows("SELECT TableName, Sequence, ColumnName, Type, Precision, NumericScale FROM tblColumn"
                    " WHERE TableName LIKE 'Sales Two.%' ORDER BY TableName, Sequence"),
-              QStringList({"Sales Two.Lines Of(integer)|1|p_product|nvarchar|<null>|<null>",
-                           "Sales Two.Lines Of(integer)|2|p_price|numeric|28|6",
-                           "Sales Two.Lines Of(mood)|1|p_product|nvarchar|<null>|<null>",
-                           "Sales Two.Lines Of(mood)|2|p_price|numeric|28|6"}));
+              QStringList({R"x(Sales Two."Lines Of(""Sales Two"".mood)"|1|p_product|nvarchar|<null>|<null>)x",
+                           R"x(Sales Two."Lines Of(""Sales Two"".mood)"|2|p_price|numeric|28|6)x",
+                           "Sales Two.Lines Of(integer)|1|p_product|nvarchar|<null>|<null>",
+                           "Sales Two.Lines Of(integer)|2|p_price|numeric|28|6"}));
     EXPECT_EQ(rows("SELECT ColumnName FROM tblColumn WHERE TableName = 'public.crosstab2' ORDER BY Sequence"),
               rawOdbcRows(odbc, QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = 'tablefunc_crosstab_2'::regclass"
                                                " AND attnum > 0 ORDER BY attnum")));

@@ -259,3 +259,25 @@ TEST_F(ExtractorPostgresRoutines, ListedNamesLongerThanTheServersNamesAreStoredW
     ASSERT_TRUE(extract(QStringList{"Pg", "PROCEDURE", "public." + listed}.join('\t'))) << messages.lastPrompt().toStdString();
     EXPECT_EQ(storedRoutines().filter(QStringLiteral("weighed_items_from")), whole);
 }
+
+// An argument type is named with its schema wherever another session may need it to find the
+// type, whatever the extraction session's search path holds: the overload taking an enum of
+// "Sales Two" is listed alike with that schema on the path; one of a type of the public schema,
+// which the server's default path holds, is listed without it.
+TEST_F(ExtractorPostgresRoutines, ArgumentTypesKeepTheirSchemaWhateverTheSearchPath)
+{
+    {
+        ado::Connection db;
+        db.open(odbc);
+        db.execute(QStringLiteral("CREATE TYPE public.tone AS ENUM ('soft', 'loud')"));
+        db.execute(QStringLiteral("CREATE FUNCTION f(a tone) RETURNS SETOF int LANGUAGE sql AS 'SELECT 1'"));
+        db.execute(QStringLiteral("DO $$BEGIN EXECUTE format('ALTER DATABASE %I SET search_path = \"$user\", public,"
+                                  " \"Sales Two\"', current_database()); END$$"));
+    }
+    const QStringList visible = rawOdbcRows(odbc, QStringLiteral("SELECT pg_type_is_visible('\"Sales Two\".mood'::regtype)"));
+    ASSERT_EQ(visible, QStringList({"1"}));
+    ASSERT_TRUE(extract()) << messages.lastPrompt().toStdString();
+    const QStringList procedures = rows("SELECT TableName FROM tblTable WHERE TableType = 'PROCEDURE' ORDER BY TableName");
+    for (const char *name : {R"x(Sales Two."Lines Of(""Sales Two"".mood)")x", "public.f(tone)", "public.f(integer)"})
+        EXPECT_TRUE(procedures.contains(QLatin1String(name))) << name << " in " << procedures.join(", ").toStdString();
+}

@@ -68,7 +68,8 @@ TEST_P(DotNetOverloadedRoutines, EachOverloadsPageCompilesAndCallsItsOwnRoutine)
     QStringList arguments = {QStringLiteral("PageHarness.exe"), QStringLiteral("SELECT 1")};
     QStringList classes;
     for (const Call &call : calls) {
-        const QString page = pageOf(QString::fromUtf8(call.listed));
+        // The code names the routine as HTML writes it.
+        const QString page = pageOf(QString::fromUtf8(call.listed).toHtmlEscaped());
         ASSERT_FALSE(page.isEmpty()) << call.listed;
         const QString code = fixture->files.value(page + QStringLiteral(".cs"));
         EXPECT_TRUE(code.contains(QStringLiteral("CAST('\" + KavoSharedFunctions.SqlEncode("))) << code.toStdString();

@@ -79,6 +79,26 @@ const char *const mysqlPrimaryKeys =
     "SELECT TABLE_SCHEMA AS TABLE_CAT, NULL AS TABLE_SCHEM, TABLE_NAME, COLUMN_NAME, SEQ_IN_INDEX AS KEY_SEQ,"
     " 'PRIMARY' AS PK_NAME FROM INFORMATION_SCHEMA.STATISTICS WHERE INDEX_NAME = 'PRIMARY' AND TABLE_SCHEMA = DATABASE()";
 
+// MariaDB's and MySQL's foreign keys held by the tables of the connection's own database, shaped
+// as SQLForeignKeys rows, before their order: every key, whichever key or index of the parent it
+// refers to (the driver lists those that refer to a primary key alone), numbered by the place of
+// the column in the key.
+QString mysqlForeignKeys()
+{
+    return QStringLiteral(
+               "SELECT A.REFERENCED_TABLE_SCHEMA PKTABLE_CAT, NULL PKTABLE_SCHEM, A.REFERENCED_TABLE_NAME PKTABLE_NAME,"
+               " A.REFERENCED_COLUMN_NAME PKCOLUMN_NAME, A.TABLE_SCHEMA FKTABLE_CAT, NULL FKTABLE_SCHEM,"
+               " A.TABLE_NAME FKTABLE_NAME, A.COLUMN_NAME FKCOLUMN_NAME, A.ORDINAL_POSITION KEY_SEQ,"
+               " %1 UPDATE_RULE, %2 DELETE_RULE, A.CONSTRAINT_NAME FK_NAME, RC.UNIQUE_CONSTRAINT_NAME PK_NAME,"
+               " 7 AS DEFERRABILITY FROM INFORMATION_SCHEMA.KEY_COLUMN_USAGE A"
+               " JOIN INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS RC ON (RC.CONSTRAINT_SCHEMA = A.CONSTRAINT_SCHEMA"
+               " AND RC.CONSTRAINT_NAME = A.CONSTRAINT_NAME AND RC.TABLE_NAME = A.TABLE_NAME)"
+               " WHERE A.REFERENCED_TABLE_NAME IS NOT NULL AND A.TABLE_SCHEMA = DATABASE()")
+        .arg(mysqlRule("RC.UPDATE_RULE"), mysqlRule("RC.DELETE_RULE"));
+}
+
+const char *const mysqlForeignKeysOrder = " ORDER BY FKTABLE_NAME, FK_NAME, KEY_SEQ";
+
 } // namespace
 
 bool forEachPrimaryKeyOfAllTables(const OdbcSession &session, const QString &catalog,
@@ -130,23 +150,8 @@ bool forEachIndexOfAllTables(const OdbcSession &session, const QString &catalog,
 bool forEachForeignKeyOfAllTables(const OdbcSession &session, const QString &catalog,
                                   const std::function<void(const QList<Variant> &row)> &onRow)
 {
-    // As MariaDB's driver answers: the keys that refer to a primary key, numbered by the place of
-    // the column in the key they refer to.
     return forEachCatalogQueryRow(
-        session, catalog,
-        QStringLiteral(
-            "SELECT A.REFERENCED_TABLE_SCHEMA PKTABLE_CAT, NULL PKTABLE_SCHEM, A.REFERENCED_TABLE_NAME PKTABLE_NAME,"
-            " A.REFERENCED_COLUMN_NAME PKCOLUMN_NAME, A.TABLE_SCHEMA FKTABLE_CAT, NULL FKTABLE_SCHEM,"
-            " A.TABLE_NAME FKTABLE_NAME, A.COLUMN_NAME FKCOLUMN_NAME, A.POSITION_IN_UNIQUE_CONSTRAINT KEY_SEQ,"
-            " %1 UPDATE_RULE, %2 DELETE_RULE, A.CONSTRAINT_NAME FK_NAME, 'PRIMARY' PK_NAME, 7 AS DEFERRABILITY"
-            " FROM INFORMATION_SCHEMA.KEY_COLUMN_USAGE A JOIN INFORMATION_SCHEMA.KEY_COLUMN_USAGE B"
-            " ON (B.TABLE_SCHEMA = A.REFERENCED_TABLE_SCHEMA AND B.TABLE_NAME = A.REFERENCED_TABLE_NAME"
-            " AND B.COLUMN_NAME = A.REFERENCED_COLUMN_NAME) JOIN INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS RC"
-            " ON (RC.CONSTRAINT_NAME = A.CONSTRAINT_NAME AND RC.TABLE_NAME = A.TABLE_NAME"
-            " AND RC.CONSTRAINT_SCHEMA = A.TABLE_SCHEMA)"
-            " WHERE B.CONSTRAINT_NAME = 'PRIMARY' AND A.TABLE_SCHEMA = DATABASE()"
-            " ORDER BY FKTABLE_CAT, FKTABLE_SCHEM, FKTABLE_NAME, KEY_SEQ, PKTABLE_NAME")
-            .arg(mysqlRule("RC.UPDATE_RULE"), mysqlRule("RC.DELETE_RULE")),
+        session, catalog, mysqlForeignKeys() + QLatin1String(mysqlForeignKeysOrder),
         // The rules and the deferrability as ODBC numbers them (SQL_CASCADE 0, SQL_RESTRICT 1,
         // SQL_SET_NULL 2, SQL_NO_ACTION 3, SQL_SET_DEFAULT 4; SQL_INITIALLY_DEFERRED 5,
         // SQL_INITIALLY_IMMEDIATE 6, SQL_NOT_DEFERRABLE 7).
@@ -171,6 +176,29 @@ bool forEachForeignKeyOfAllTables(const OdbcSession &session, const QString &cat
             .arg(QString::fromLatin1(pgUserTables).replace(QLatin1String("n.nspname"), QLatin1String("fn.nspname")),
                  attributeName("con.confrelid", "k.pk_attnum"), attributeName("con.conrelid", "k.fk_attnum")),
         onRow);
+}
+
+bool forEachMysqlForeignKeyOfTables(const OdbcSession &session, const QString &pkCatalog, const QString &pkTable,
+                                    const QString &fkCatalog, const QString &fkTable,
+                                    const std::function<void(const QList<Variant> &row)> &onRow)
+{
+    if (!isMysqlOwnDatabase(session, fkCatalog) || (!pkTable.isEmpty() && !isMysqlOwnDatabase(session, pkCatalog)))
+        return false;
+    QString sql = mysqlForeignKeys();
+    QStringList arguments;
+    if (!pkTable.isEmpty()) {
+        sql += QStringLiteral(" AND A.REFERENCED_TABLE_SCHEMA = DATABASE() AND A.REFERENCED_TABLE_NAME = ?");
+        arguments << pkTable;
+    }
+    if (!fkTable.isEmpty()) {
+        sql += QStringLiteral(" AND A.TABLE_NAME = ?");
+        arguments << fkTable;
+    }
+    sql += QLatin1String(mysqlForeignKeysOrder);
+    const OdbcTextForm form = odbcTextForm(session);
+    forEachCatalogRow(session, [&](SQLHSTMT statement) { return catalogQueryCall(statement, sql, arguments, form); },
+                      [&](const CatalogResult &, const QList<Variant> &row) { onRow(row); });
+    return true;
 }
 
 QString postgresIndexesQuery(const QList<qint64> &oids)

@@ -32,8 +32,16 @@ bool forEachIndexOfAllTables(const OdbcSession &session, const QString &catalog,
 // text), table after table by schema and name, each with a fourteenth column: 1 for a column of
 // the table's primary key index, else 0.
 QString postgresIndexesQuery(const QList<qint64> &oids);
-// SQLForeignKeys of every table as the referencing one.
+// SQLForeignKeys of every table as the referencing one; on MariaDB and MySQL every foreign key,
+// also one that refers to a unique key or another index of its parent.
 bool forEachForeignKeyOfAllTables(const OdbcSession &session, const QString &catalog,
                                   const std::function<void(const QList<Variant> &row)> &onRow);
+// MariaDB's and MySQL's SQLForeignKeys rows of the connection's own database that refer to the
+// table `pkTable` and are held by `fkTable` (each empty: any), every foreign key as above; a name
+// is matched as the catalog compares names, so the caller keeps the rows of its exact table.
+// False (nothing read) for any other data source or another database, whose driver is asked.
+bool forEachMysqlForeignKeyOfTables(const OdbcSession &session, const QString &pkCatalog, const QString &pkTable,
+                                    const QString &fkCatalog, const QString &fkTable,
+                                    const std::function<void(const QList<Variant> &row)> &onRow);
 
 } // namespace ado

@@ -158,6 +158,7 @@ void OdbcRowSource::describe()
         m_text.setForm(odbcTextForm(*m_session));
     m_datesAsStored = m_session && m_session->isSqlite();
     m_postgresDates = m_session && m_session->isPostgres();
+    m_timesAsDurations = m_session && m_session->isMysqlFamily();
     SQLHSTMT st = m_statement.get();
     SQLSMALLINT count = 0;
     m_statement.check(SQLNumResultCols(st, &count));
@@ -354,7 +355,11 @@ void OdbcRowSource::readTextCell(ValueStore &out, SQLUSMALLINT number, DataTypeE
 void OdbcRowSource::appendReadText(ValueStore &out, const QString &text, DataTypeEnum type)
 {
     // A time of day is read as text, which keeps the fraction of a second the driver's time
-    // structure has no room for; a time outside a day (MariaDB's TIME is a duration) stays text.
+    // structure has no room for; a time outside a day stays text. MariaDB's and MySQL's TIME is a
+    // duration, of any length: it stays the text the server writes ("02:30:00", "27:00:00"),
+    // shown alike whatever its length.
+    if (type == adDBTime && m_timesAsDurations)
+        return out.append(Variant(text));
     if (type == adDBTime) {
         const Variant time(text);
         double ole = -1;

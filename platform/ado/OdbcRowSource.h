@@ -67,6 +67,7 @@ private:
     bool m_done = false;
     bool m_datesAsStored = false;
     bool m_postgresDates = false; // read from PostgreSQL's driver, which writes infinities as dates
+    bool m_timesAsDurations = false; // MariaDB's and MySQL's TIME, a duration kept as its text
     OdbcTextReader m_text;
 };
 

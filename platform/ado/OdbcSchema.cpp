@@ -825,8 +825,15 @@ void addForeignKeys(const OdbcSession &session, SchemaTable &out)
         return listed;
     };
     if (!pkTable.isEmpty() || !fkTable.isEmpty()) {
-        read(Argument(catalogOf(session, out.restriction(0))), Argument(out.restriction(1)), Argument(pkTable),
-             Argument(catalogOf(session, out.restriction(3))), Argument(out.restriction(4)), Argument(fkTable));
+        // MariaDB's and MySQL's own database answers from its catalog, whose rows hold the keys
+        // that refer to a unique key too; the rows of the exact tables named are kept.
+        const QString pkCatalog = catalogOf(session, out.restriction(0)), fkCatalog = catalogOf(session, out.restriction(3));
+        if (!forEachMysqlForeignKeyOfTables(session, pkCatalog, pkTable, fkCatalog, fkTable, [&](const QList<Variant> &r) {
+                if ((pkTable.isEmpty() || at(r, 2).toString() == pkTable) && (fkTable.isEmpty() || at(r, 6).toString() == fkTable))
+                    appendRows({r});
+            }))
+            read(Argument(pkCatalog), Argument(out.restriction(1)), Argument(pkTable), Argument(fkCatalog),
+                 Argument(out.restriction(4)), Argument(fkTable));
     } else if (QSet<QString> listed = referencingTables();
                forEachForeignKeyOfAllTables(session, catalogOf(session, out.restriction(3)), [&](const QList<Variant> &r) {
                    // The rows whose referencing table the driver lists, kept as they are read.

@@ -7,20 +7,32 @@ namespace ado {
 
 QString postgresArgumentTypes(const QString &argumentTypes)
 {
-    return QStringLiteral("coalesce((SELECT string_agg("
-                          "CASE WHEN pg_catalog.pg_type_is_visible(a.t) THEN pg_catalog.format_type(a.t, NULL)"
-                          " ELSE pg_catalog.quote_ident(ty.typname) END, ', ' ORDER BY a.k)"
-                          " FROM unnest(")
+    // The server's own types as format_type writes them; any other by its schema and name, each
+    // quoted where the server needs it, and an array as its element's name followed by "[]". The
+    // schema is left out for the public schema alone, which every session's search path holds
+    // after the server's own types, and only where no type of the server's own takes the name
+    // first. What the session reading the catalog finds on its search path does not count: the
+    // pages that call the routine run in sessions of their own.
+    return QStringLiteral(
+               "coalesce((SELECT string_agg(CASE WHEN en.nspname = 'pg_catalog' THEN pg_catalog.format_type(a.t, NULL)"
+               " ELSE (CASE WHEN en.nspname = 'public' AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_type s"
+               " JOIN pg_catalog.pg_namespace sn ON sn.oid = s.typnamespace WHERE sn.nspname = 'pg_catalog'"
+               " AND s.typname = e.typname) THEN '' ELSE pg_catalog.quote_ident(en.nspname) || '.' END)"
+               " || pg_catalog.quote_ident(e.typname) || (CASE WHEN e.oid <> ty.oid THEN '[]' ELSE '' END) END,"
+               " ', ' ORDER BY a.k) FROM unnest(")
            + argumentTypes
-           + QStringLiteral("::oid[]) WITH ORDINALITY AS a(t, k) JOIN pg_catalog.pg_type ty ON ty.oid = a.t), '')");
+           + QStringLiteral("::oid[]) WITH ORDINALITY AS a(t, k) JOIN pg_catalog.pg_type ty ON ty.oid = a.t"
+                            " JOIN pg_catalog.pg_type e ON e.oid = (CASE WHEN ty.typelem <> 0 AND ty.typlen = -1"
+                            " AND ty.typstorage <> 'p' THEN ty.typelem ELSE ty.oid END)"
+                            " JOIN pg_catalog.pg_namespace en ON en.oid = e.typnamespace), '')");
 }
 
 namespace {
 
 // The common table expressions that give, as `s`, the callable routines of the user's schemas
 // (those of `schema` named `name`, each empty: any) with the name each is listed under (`shown`):
-// the listed name of an overload adds its argument types, each as the server writes it, without
-// its schema (a listed name is split at its last dot into schema and name). A routine whose own
+// the listed name of an overload adds its argument types as postgresArgumentTypes writes them
+// (the stored name quotes a listed name that holds a dot, as any other). A routine whose own
 // name holds "(" is listed so too, so that no listed name is both a routine's own name and
 // another's overload ("f(integer)" the function of that name, "f(integer)" an overload of f). The names are read as
 // texts: a column of a catalog table would have the driver read that

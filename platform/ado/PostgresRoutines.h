@@ -16,8 +16,8 @@ namespace ado {
 class OdbcSession;
 
 // The SQL expression of the argument types in the oidvector `argumentTypes`, as a routine's
-// listed name writes them: "integer, text", each type as the server writes it, a type outside the
-// search path by its quoted name without schema.
+// listed name writes them: "integer, text, towns.town_status", each of the server's own types as
+// it writes them, any other with its schema wherever a session may need it to find the type.
 QString postgresArgumentTypes(const QString &argumentTypes);
 
 // SQLProcedures' rows: PROCEDURE_CAT, PROCEDURE_SCHEM, PROCEDURE_NAME, NUM_INPUT_PARAMS,

@@ -1,8 +1,9 @@
 // A PostgreSQL fixture of routines of one name in a mixed-case schema, shared by the site tests of
 // each page group: set-returning overloads told apart only by their argument types, a scalar
 // overload, a procedure taking as many arguments as the scalar function, and an overload whose
-// listed name (90 characters) is longer than the server's own names, and overloads taking
-// `character` arguments whose values are longer than one character.
+// listed name (90 characters) is longer than the server's own names, overloads taking
+// `character` arguments whose values are longer than one character, and an overload taking an enum
+// of a schema outside the search path (whose name needs quoting).
 #pragma once
 
 #include <QStringList>
@@ -42,4 +43,11 @@ inline const QStringList overloadStatements = {
     R"(CREATE FUNCTION "Shop Floor".flights_between(p_from date, p_to date))"
     R"( RETURNS TABLE(booking_no integer, dep character(3), arr character(3)) LANGUAGE sql)"
     R"( AS $$SELECT booking_no, dep, arr FROM "Shop Floor".bookings WHERE false$$)",
+    R"(CREATE SCHEMA "Town ""Halls""")",
+    R"(CREATE TYPE "Town ""Halls""".town_status AS ENUM ('open', 'closed'))",
+    R"(CREATE FUNCTION "Shop Floor".stock_status(p_status "Town ""Halls""".town_status))"
+    R"( RETURNS TABLE(item_name varchar, status text) LANGUAGE sql)"
+    R"( AS $$SELECT item_name, p_status::text FROM "Shop Floor".stock WHERE (qty > 3) = (p_status = 'open') ORDER BY item_no$$)",
+    R"(CREATE FUNCTION "Shop Floor".stock_status(p_status text) RETURNS TABLE(item_name varchar, status text) LANGUAGE sql)"
+    R"( AS $$SELECT 'none'::varchar, p_status$$)",
 };

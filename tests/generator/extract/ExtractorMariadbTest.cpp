@@ -156,3 +156,40 @@ TEST_F(ExtractorMariadb, NamesBeginningWithAnyCharacterAreExtractedWhole)
                   QStringList({"Ør_fk|Øre_id|Øre"}));
     }
 }
+
+// A foreign key that refers to a unique key of its parent, not its primary key, is stored with the
+// columns it refers to, as the database's own catalog holds them (one column, and two given in
+// another order than the key's), and makes its relationship: read with the whole connection and
+// with the tables alone.
+TEST_F(ExtractorMariadb, AForeignKeyToAUniqueKeyIsStoredWithTheColumnsItRefersTo)
+{
+    const QString odbc = withDatabase(mariadbOdbcConnectionString(), database);
+    {
+        ado::Connection db;
+        db.open(odbc);
+        db.execute(QStringLiteral("CREATE TABLE towns (id INT PRIMARY KEY, code CHAR(3) NOT NULL UNIQUE, a INT, b INT,"
+                                  " UNIQUE KEY town_ab (a, b))"));
+        db.execute(QStringLiteral("CREATE TABLE streets (id INT PRIMARY KEY, town_code CHAR(3), pa INT, pb INT,"
+                                  " CONSTRAINT street_town FOREIGN KEY (town_code) REFERENCES towns (code),"
+                                  " CONSTRAINT street_ab FOREIGN KEY (pb, pa) REFERENCES towns (a, b))"));
+    }
+    const QStringList catalog = rawOdbcRows(
+        odbc, QStringLiteral("SELECT CONSTRAINT_NAME, ORDINAL_POSITION, REFERENCED_COLUMN_NAME, COLUMN_NAME"
+                             " FROM information_schema.KEY_COLUMN_USAGE WHERE TABLE_SCHEMA = DATABASE()"
+                             " AND TABLE_NAME = 'streets' AND REFERENCED_TABLE_NAME = 'towns'"
+                             " ORDER BY CONSTRAINT_NAME, ORDINAL_POSITION"));
+    ASSERT_EQ(catalog, QStringList({"street_ab|1|a|pb", "street_ab|2|b|pa", "street_town|1|code|town_code"}));
+    for (const QString &selected : {QString(), QStringLiteral("My\tTABLE\ttowns\tMy\tTABLE\tstreets")}) {
+        SCOPED_TRACE(selected.isEmpty() ? "whole connection" : "tables alone");
+        ASSERT_TRUE(extract(selected)) << messages.lastPrompt().toStdString();
+        EXPECT_EQ(rows("SELECT c.KeyName, c.Sequence, c.ColumnName, c.RelatedColumn FROM tblKeyColumn c"
+                       " INNER JOIN tblKey k ON (k.ProjectName = c.ProjectName AND k.[Connection] = c.[Connection]"
+                       " AND k.TableName = c.TableName AND k.KeyName = c.KeyName)"
+                       " WHERE k.Type = 'Foreign' AND k.TableName = 'towns' AND k.RelatedTable = 'streets'"
+                       " ORDER BY c.KeyName, c.Sequence"),
+                  catalog);
+        EXPECT_EQ(rows("SELECT RelationshipName, ParentObject, ChildObject FROM tblRelationship"
+                       " WHERE ChildObject = 'streets' ORDER BY RelationshipName"),
+                  QStringList({"street_ab|towns|streets", "street_town|towns|streets"}));
+    }
+}

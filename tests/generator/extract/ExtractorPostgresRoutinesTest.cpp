@@ -79,7 +79,7 @@ TEST_F(ExtractorPostgresRoutines, OverloadsAreStoredAsDistinctObjectsWithTheirOw
 {
     ASSERT_TRUE(extract()) << messages.lastPrompt().toStdString();
     const QStringList procedures = rows("SELECT TableName FROM tblTable WHERE TableType = 'PROCEDURE' ORDER BY TableName");
-    for (const char *name : {"public.f(integer)", "public.f(text)", "Sales Two.Lines Of(integer)", "Sales Two.Lines Of(mood)",
+    for (const char *name : {"public.f(integer)", "public.f(text)", "Sales Two.Lines Of(integer)", R"x(Sales Two."Lines Of(""Sales Two"".mood)")x",
                              "Sales Two.only_one", "public.twice(numeric)", "public.twice(text)", "public.crosstab(text)",
                              "public.crosstab(text, integer)", "public.crosstab(text, text)", "public.crosstab2",
                              "public.normal_rand"})
@@ -97,18 +97,18 @@ TEST_F(ExtractorPostgresRoutines, OverloadsAreStoredAsDistinctObjectsWithTheirOw
               QStringList({"public.f(integer)|1|a|INPUT|int", "public.f(text)|1|a|INPUT|ntext",
                            "public.twice(numeric)|1|RETURN_VALUE|RETURNVALUE|numeric",
                            "public.twice(numeric)|2|p|INPUT|numeric", "public.twice(text)|1|p|INPUT|ntext",
+                           R"x(Sales Two."Lines Of(""Sales Two"".mood)"|1|p_mood|INPUT|nvarchar)x",
                            "Sales Two.Lines Of(integer)|1|p_order|INPUT|int",
-                           "Sales Two.Lines Of(mood)|1|p_mood|INPUT|nvarchar",
                            "Sales Two.only_one|1|RETURN_VALUE|RETURNVALUE|int",
                            "Sales Two.only_one|2|p_code|INPUT|nvarchar"}));
     // The OUT arguments of a set-returning function are its result columns; a composite result's
     // columns are the type's.
     EXPECT_EQ(rows("SELECT TableName, Sequence, ColumnName, Type, Precision, NumericScale FROM tblColumn"
                    " WHERE TableName LIKE 'Sales Two.%' ORDER BY TableName, Sequence"),
-              QStringList({"Sales Two.Lines Of(integer)|1|p_product|nvarchar|<null>|<null>",
-                           "Sales Two.Lines Of(integer)|2|p_price|numeric|28|6",
-                           "Sales Two.Lines Of(mood)|1|p_product|nvarchar|<null>|<null>",
-                           "Sales Two.Lines Of(mood)|2|p_price|numeric|28|6"}));
+              QStringList({R"x(Sales Two."Lines Of(""Sales Two"".mood)"|1|p_product|nvarchar|<null>|<null>)x",
+                           R"x(Sales Two."Lines Of(""Sales Two"".mood)"|2|p_price|numeric|28|6)x",
+                           "Sales Two.Lines Of(integer)|1|p_product|nvarchar|<null>|<null>",
+                           "Sales Two.Lines Of(integer)|2|p_price|numeric|28|6"}));
     EXPECT_EQ(rows("SELECT ColumnName FROM tblColumn WHERE TableName = 'public.crosstab2' ORDER BY Sequence"),
               rawOdbcRows(odbc, QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = 'tablefunc_crosstab_2'::regclass"
                                                " AND attnum > 0 ORDER BY attnum")));
@@ -258,4 +258,26 @@ TEST_F(ExtractorPostgresRoutines, ListedNamesLongerThanTheServersNamesAreStoredW
     const QStringList whole = storedRoutines().filter(QStringLiteral("weighed_items_from"));
     ASSERT_TRUE(extract(QStringList{"Pg", "PROCEDURE", "public." + listed}.join('\t'))) << messages.lastPrompt().toStdString();
     EXPECT_EQ(storedRoutines().filter(QStringLiteral("weighed_items_from")), whole);
+}
+
+// An argument type is named with its schema wherever another session may need it to find the
+// type, whatever the extraction session's search path holds: the overload taking an enum of
+// "Sales Two" is listed alike with that schema on the path; one of a type of the public schema,
+// which the server's default path holds, is listed without it.
+TEST_F(ExtractorPostgresRoutines, ArgumentTypesKeepTheirSchemaWhateverTheSearchPath)
+{
+    {
+        ado::Connection db;
+        db.open(odbc);
+        db.execute(QStringLiteral("CREATE TYPE public.tone AS ENUM ('soft', 'loud')"));
+        db.execute(QStringLiteral("CREATE FUNCTION f(a tone) RETURNS SETOF int LANGUAGE sql AS 'SELECT 1'"));
+        db.execute(QStringLiteral("DO $$BEGIN EXECUTE format('ALTER DATABASE %I SET search_path = \"$user\", public,"
+                                  " \"Sales Two\"', current_database()); END$$"));
+    }
+    const QStringList visible = rawOdbcRows(odbc, QStringLiteral("SELECT pg_type_is_visible('\"Sales Two\".mood'::regtype)"));
+    ASSERT_EQ(visible, QStringList({"1"}));
+    ASSERT_TRUE(extract()) << messages.lastPrompt().toStdString();
+    const QStringList procedures = rows("SELECT TableName FROM tblTable WHERE TableType = 'PROCEDURE' ORDER BY TableName");
+    for (const char *name : {R"x(Sales Two."Lines Of(""Sales Two"".mood)")x", "public.f(tone)", "public.f(integer)"})
+        EXPECT_TRUE(procedures.contains(QLatin1String(name))) << name << " in " << procedures.join(", ").toStdString();
 }

@@ -289,7 +289,12 @@ TEST_P(ServerDateFractionsTest, KeysWithFractionsAreFoundAndValuesKeepTheirFract
     rs.moveNext();
     EXPECT_EQ(microsecondText(rs.field(QStringLiteral("taken"))), QStringLiteral("2024-03-01 10:00:00.123456"));
     EXPECT_EQ(microsecondText(rs.field(QStringLiteral("zoned"))), QStringLiteral("2024-01-02 03:04:05.678901"));
-    EXPECT_EQ(microsecondText(rs.field(QStringLiteral("at_time"))), QStringLiteral("03:04:05.678000"));
+    // PostgreSQL's time is a time of day; MariaDB's TIME a duration, read as the text the server writes.
+    const auto timeRead = [&](const Variant &value) {
+        return GetParam() ? microsecondText(value) : value.type() == Variant::String ? value.toString() : QStringLiteral("<not text>");
+    };
+    EXPECT_EQ(timeRead(rs.field(QStringLiteral("at_time"))),
+              GetParam() ? QStringLiteral("03:04:05.678000") : QStringLiteral("03:04:05.678"));
 
     // An unrelated change finds the row by its key with microseconds and writes only that value.
     rs.setField(QStringLiteral("note"), Variant("c"));
@@ -306,7 +311,8 @@ TEST_P(ServerDateFractionsTest, KeysWithFractionsAreFoundAndValuesKeepTheirFract
     rs.open(QStringLiteral("SELECT * FROM stamps ORDER BY taken"), cn, adOpenStatic, adLockOptimistic);
     rs.moveNext();
     EXPECT_EQ(microsecondText(rs.field(QStringLiteral("zoned"))), QStringLiteral("2025-06-07 08:09:10.000001"));
-    EXPECT_EQ(microsecondText(rs.field(QStringLiteral("at_time"))), QStringLiteral("01:02:03.456000"));
+    EXPECT_EQ(timeRead(rs.field(QStringLiteral("at_time"))),
+              GetParam() ? QStringLiteral("01:02:03.456000") : QStringLiteral("01:02:03.456"));
     rs.deleteRecord();
     rs.close();
     EXPECT_EQ(stored(), QStringList({before.first()}));

@@ -165,6 +165,8 @@ TEST_F(OdbcMariadbTest, OutputParametersOfAProcedureComeBackAsTheirValues)
 
 // Without a table named, the key, index and foreign-key rowsets of the connection's database come
 // from one catalog query each; each table's rows must be the ones the driver gives for it alone.
+// The foreign keys are every one the catalog holds, also one that refers to an index of its
+// parent that is not the primary key, read whole or by either of its tables.
 TEST_F(OdbcMariadbTest, WholeDatabaseKeyRowsetsEqualTheTablesOwnReads)
 {
     for (const char *statement : {
@@ -184,5 +186,13 @@ TEST_F(OdbcMariadbTest, WholeDatabaseKeyRowsetsEqualTheTablesOwnReads)
         {{"primary keys", adSchemaPrimaryKeys, {}, [&](const QString &t) { return QList<Variant>{none, none, t}; }},
          {"indexes", adSchemaIndexes, {}, [&](const QString &t) { return QList<Variant>{none, none, none, none, t}; }},
          {"foreign keys", adSchemaForeignKeys, {},
-          [&](const QString &t) { return QList<Variant>{none, none, none, none, none, t}; }}});
+          [&](const QString &t) { return QList<Variant>{none, none, none, none, none, t}; }},
+         {"foreign keys by the table they refer to", adSchemaForeignKeys, {},
+          [&](const QString &t) { return QList<Variant>{none, none, t}; }}});
+    EXPECT_EQ(rowsAsText(cn.openSchema(adSchemaForeignKeys, {none, none, Variant("order_lines")}),
+                         {"FK_TABLE_NAME", "FK_NAME", "ORDINAL", "PK_COLUMN_NAME", "FK_COLUMN_NAME", "UPDATE_RULE",
+                          "DELETE_RULE", "PK_NAME"}),
+              QList<QStringList>({{"Mixed Case", "mixed_code", "1", "code", "code", "NO ACTION", "NO ACTION", "lines_code"},
+                                  {"Mixed Case", "mixed_line", "1", "order_id", "order_id", "SET NULL", "CASCADE", "PRIMARY"},
+                                  {"Mixed Case", "mixed_line", "2", "line_no", "line_no", "SET NULL", "CASCADE", "PRIMARY"}}));
 }

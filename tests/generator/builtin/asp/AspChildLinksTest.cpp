@@ -1,14 +1,17 @@
 // The links of a parent's View page to its child rows, on SQLite, PostgreSQL and MariaDB: a child
 // keyed by its parent and a date-time (on SQLite stored in each text form SQLite reads as a date)
-// opens from its parent's View page, and its edit page changes and deletes that row alone. The
-// pages run in the test page host; what they write is read back through the database's own client.
+// opens from its parent's View page, and its edit page changes and deletes that row alone; a child
+// whose foreign key refers to a unique column of its parent, not its primary key, is listed on the
+// parent's View page and picked from a look-up of the parent on its add page. The pages run in the
+// test page host; what they write is read back through the database's own client.
 #include "tests/generator/builtin/asp/AspGeneratedSites.h"
 #include "tests/support/QStringPrinter.h"
 
 namespace {
 
 // The statements that make the fixture: visits, and the stamps of each visit keyed by the visit
-// and a date-time, the same date-time under two visits.
+// and a date-time, the same date-time under two visits; towns and the streets of each town, which
+// refer to the town's unique code.
 QStringList childStatements(FixtureDatabase database)
 {
     switch (database) {
@@ -22,6 +25,10 @@ QStringList childStatements(FixtureDatabase database)
             " (1, '2024-03-01 12:30:00.5', 'half'), (1, '2024-03-01T10:11:12.000', 'tee'),"
             " (1, '2024-03-02 08:09', 'minutes'), (1, '2024-03-04 05:06:07.123456', 'micro'),"
             " (2, '2024-03-01T00:00:00', 'other midnight'), (2, '2024-03-01 12:30:00', 'other half')",
+            "CREATE TABLE towns (id INTEGER PRIMARY KEY, code CHAR(3) NOT NULL UNIQUE, name VARCHAR(20))",
+            "CREATE TABLE streets (id INTEGER PRIMARY KEY, town_code CHAR(3) REFERENCES towns(code), street VARCHAR(20))",
+            "INSERT INTO towns VALUES (1, 'ABC', 'Abbeytown'), (2, 'XYZ', 'Exeford')",
+            "INSERT INTO streets VALUES (1, 'XYZ', 'Mill Lane'), (2, 'ABC', 'High Street'), (3, 'XYZ', 'Quay Road')",
         };
     case FixtureDatabase::Postgres:
         return {
@@ -33,6 +40,11 @@ QStringList childStatements(FixtureDatabase database)
             "INSERT INTO shop.\"Visit Stamps\" VALUES (1, '2024-03-01 00:00:00', 'midnight'),"
             " (1, '2024-03-01 12:30:00.5', 'half'), (1, '2024-03-04 05:06:07.123456', 'micro'),"
             " (2, '2024-03-01 00:00:00', 'other midnight'), (2, '2024-03-01 12:30:00', 'other half')",
+            "CREATE TABLE shop.towns (id INTEGER PRIMARY KEY, code CHAR(3) NOT NULL UNIQUE, name VARCHAR(20))",
+            "CREATE TABLE shop.streets (id INTEGER PRIMARY KEY, town_code CHAR(3) REFERENCES shop.towns(code),"
+            " street VARCHAR(20))",
+            "INSERT INTO shop.towns VALUES (1, 'ABC', 'Abbeytown'), (2, 'XYZ', 'Exeford')",
+            "INSERT INTO shop.streets VALUES (1, 'XYZ', 'Mill Lane'), (2, 'ABC', 'High Street'), (3, 'XYZ', 'Quay Road')",
         };
     case FixtureDatabase::Mariadb:
         return {
@@ -43,6 +55,11 @@ QStringList childStatements(FixtureDatabase database)
             "INSERT INTO `Visit Stamps` VALUES (1, '2024-03-01 00:00:00', 'midnight'),"
             " (1, '2024-03-01 12:30:00.5', 'half'), (1, '2024-03-04 05:06:07.123456', 'micro'),"
             " (2, '2024-03-01 00:00:00', 'other midnight'), (2, '2024-03-01 12:30:00', 'other half')",
+            "CREATE TABLE towns (id INT PRIMARY KEY, code CHAR(3) NOT NULL UNIQUE, name VARCHAR(20))",
+            "CREATE TABLE streets (id INT PRIMARY KEY, town_code CHAR(3), street VARCHAR(20),"
+            " FOREIGN KEY (town_code) REFERENCES towns(code))",
+            "INSERT INTO towns VALUES (1, 'ABC', 'Abbeytown'), (2, 'XYZ', 'Exeford')",
+            "INSERT INTO streets VALUES (1, 'XYZ', 'Mill Lane'), (2, 'ABC', 'High Street'), (3, 'XYZ', 'Quay Road')",
         };
     }
     return {};
@@ -62,8 +79,24 @@ QString queryValue(const AspPageHost::Values &query, const QString &name)
     return found == query.end() ? QStringLiteral("<none>") : found->second;
 }
 
+// The rows of a repository query with the values bound to its markers, "a|b" per row.
+QStringList repositoryRows(const QString &sql, const QList<Variant> &values)
+{
+    QStringList out;
+    ado::Recordset rows = RepositorySession::open(gInternalConnectionString, sql, values);
+    for (; !rows.eof(); rows.moveNext()) {
+        QStringList fields;
+        for (int i = 0; i < rows.fields().count(); ++i)
+            fields << rows.field(i).toString();
+        out << fields.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
 struct ChildSite : AspSitesFixture
 {
+    QStringList streetKeys;          // the stored foreign keys of the streets: "parent|column|child column"
+    QStringList streetRelationships; // "parent|child"
 };
 
 } // namespace
@@ -77,6 +110,22 @@ protected:
         if (site.connectionString.isEmpty() || !site.failure.isEmpty())
             return;
         prepareAspSite();
+        // The street's town is picked from the towns, by the column its foreign key refers to, as
+        // the user sets up the look-up from the extracted key.
+        const QString streets = site.owner + QStringLiteral("streets");
+        site.streetKeys = repositoryRows(
+            QStringLiteral("SELECT c.TableName, c.ColumnName, c.RelatedColumn FROM tblKey k INNER JOIN tblKeyColumn c"
+                           " ON (k.ProjectName = c.ProjectName AND k.[Connection] = c.[Connection] AND"
+                           " k.TableName = c.TableName AND k.KeyName = c.KeyName) WHERE k.ProjectName = 'Sales'"
+                           " AND k.Type = 'Foreign' AND k.RelatedTable = ?"),
+            {streets});
+        site.streetRelationships = repositoryRows(
+            QStringLiteral("SELECT ParentObject, ChildObject FROM tblRelationship WHERE ChildObject = ?"), {streets});
+        if (site.streetKeys.size() == 1)
+            gUIDataLayer->SetDropDown(QStringLiteral("Main"), streets, QStringLiteral("town_code"), QStringLiteral("Main"),
+                                      site.streetKeys.first().section('|', 0, 0),
+                                      site.streetKeys.first().section('|', 1, 1), QStringLiteral("name"),
+                                      QStringLiteral("TABLE"), QString(), QString(), {});
         site.siteFolders = generateAspSites(site, {QStringLiteral("RecordSets"), QStringLiteral("Direct SQL")});
     }
 
@@ -197,6 +246,47 @@ TEST_P(AspChildLinks, EveryChildLinkOpensViewsChangesAndDeletesItsOwnRow)
         for (const QString &raw : stored)
             notes << raw.section(QLatin1Char('|'), 0, 0);
         EXPECT_EQ(opened, notes);
+    }
+}
+
+// A foreign key that refers to a unique column of its parent, not its primary key, is extracted
+// with the column it refers to: the parent's View page lists its own children, and the child's
+// add page offers the parent's rows in the look-up made from the key and saves the one picked.
+TEST_P(AspChildLinks, AForeignKeyToAUniqueColumnListsChildrenAndLooksUpItsParent)
+{
+    const QString towns = fixture->owner + QStringLiteral("towns");
+    const QString streets = fixture->owner + QStringLiteral("streets");
+    EXPECT_EQ(fixture->streetKeys, QStringList({towns + QStringLiteral("|code|town_code")}));
+    EXPECT_EQ(fixture->streetRelationships, QStringList({towns + QLatin1Char('|') + streets}));
+    const auto streetRows = [&] {
+        return raw(QStringLiteral("SELECT id, town_code, street FROM ") + streets + QStringLiteral(" ORDER BY id"));
+    };
+    const QStringList stored = streetRows();
+    ASSERT_EQ(stored.size(), 3);
+    for (const QString &method : fixture->siteFolders.keys()) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        const AspPageHost::Result town = runPage(host, QStringLiteral("kv_towns_View.asp"), {{"id", "2"}});
+        EXPECT_TRUE(town.output.contains(QStringLiteral("Mill Lane")) && town.output.contains(QStringLiteral("Quay Road")))
+            << town.output.toStdString();
+        EXPECT_FALSE(town.output.contains(QStringLiteral("High Street")));
+
+        const AspPageHost::Result add = runPage(host, QStringLiteral("kv_streets_Edit.asp"));
+        const QString lookup = add.output.section(QStringLiteral("<SELECT name=\"town_code\">"), 1).section(QStringLiteral("</SELECT>"), 0, 0);
+        static const QRegularExpression option(QStringLiteral("<option value=\"([^\"]*)\"[^>]*>([^<]*)</option>"));
+        QStringList offered;
+        for (auto it = option.globalMatch(lookup); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            offered << m.captured(1) + QLatin1Char('=') + m.captured(2);
+        }
+        EXPECT_EQ(offered, QStringList({"=", "ABC=Abbeytown", "XYZ=Exeford"})) << add.output.toStdString();
+
+        runPage(host, QStringLiteral("kv_streets_Edit.asp"), {},
+                fixtureWith(fixtureFormValues(add.output),
+                            {{"FormAction", "Update"}, {"id", "4"}, {"town_code", "ABC"}, {"street", "New Row"}}));
+        EXPECT_EQ(streetRows(), QStringList(stored) << QStringLiteral("4|ABC|New Row"));
+        execute(QStringLiteral("DELETE FROM ") + streets + QStringLiteral(" WHERE id = 4"));
+        ASSERT_EQ(streetRows(), stored);
     }
 }
 

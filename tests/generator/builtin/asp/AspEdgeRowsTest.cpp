@@ -62,6 +62,21 @@ QStringList edgeStatements(FixtureDatabase database)
             "INSERT INTO shop.edge_spans VALUES (1, 'a', '1 day 05:02:00', 'low'), (2, 'b', '19:33:00', 'high'),"
             " (3, 'c', '2 days', 'mid')",
             "CREATE VIEW shop.edge_spans_view AS SELECT label, span, mood FROM shop.edge_spans",
+            // Arrays, ranges, domains over an enum and over another domain, and a composite: the
+            // server orders each by its values, which their text does not follow. An array of
+            // json has no order.
+            "CREATE DOMAIN shop.mood_d AS shop.mood",
+            "CREATE DOMAIN shop.posint AS integer CHECK (VALUE > 0)",
+            "CREATE DOMAIN shop.small_posint AS shop.posint CHECK (VALUE < 1000)",
+            "CREATE TYPE shop.pair AS (a integer, b text)",
+            "CREATE TABLE shop.edge_ordered (id INTEGER PRIMARY KEY, label VARCHAR(10), ints INTEGER[], texts TEXT[],"
+            " i4r INT4RANGE, days DATERANGE, mood shop.mood, mood_d shop.mood_d, small shop.small_posint,"
+            " pair shop.pair, docs JSON[])",
+            "INSERT INTO shop.edge_ordered VALUES"
+            " (1, 'w', '{10}', '{a,z}', '[10,20)', '[2024-01-01,2024-02-01)', 'high', 'high', 100, '(10,x)', '{\"[2]\"}'),"
+            " (2, 'x', '{9}', '{\"a b\"}', '[9,10)', 'empty', 'low', 'mid', 20, '(9,y)', '{\"{}\"}'),"
+            " (3, 'y', '{2,1}', '{b}', '[2,5)', '[2023-05-01,2023-06-01)', 'mid', 'low', 3, '(9,a)', '{\"[10]\"}'),"
+            " (4, 'z', '{100}', '{A}', '[20,30)', '[2024-01-01,2024-01-15)', 'low', 'high', 7, '(10,b)', '{\"[1,2]\"}')",
         };
     case FixtureDatabase::Mariadb:
         return {
@@ -304,40 +319,66 @@ TEST_P(AspEdgeRows, EverySortTheListOffersRuns)
     }
 }
 
-// A column whose type the database orders sorts the list by that order, not by its text: an
-// interval by its length ("19:33:00" before "1 day 05:02:00") and an enum in its declared order,
-// on a keyed table and on a keyless view.
+// A column whose type the database orders sorts the list as an ORDER BY of the column orders the
+// rows, not by its text: an interval by its length, an enum in its declared order, arrays,
+// ranges, a domain over an enum, one over another domain and a composite; on keyed tables and on
+// a keyless view. A type without an order (json[]) sorts by its text.
 TEST_P(AspEdgeRows, ATypeWithAnOrderSortsByIt)
 {
     if (GetParam() != FixtureDatabase::Postgres)
-        GTEST_SKIP() << "the fixture's interval and enum are PostgreSQL's";
-    const QStringList labels = {"a", "b", "c"};
+        GTEST_SKIP() << "the fixture's types are PostgreSQL's";
     struct Case
     {
+        const char *page;
+        const char *table; // the rows the page lists
         const char *column;
-        QStringList sorted;
+        bool ordered; // whether the server orders the column's type
     };
-    const Case cases[] = {{"span", {"b", "a", "c"}}, {"mood", {"a", "c", "b"}}};
+    const Case cases[] = {
+        {"kv_edge_spans_List.asp", "edge_spans", "span", true},
+        {"kv_edge_spans_List.asp", "edge_spans", "mood", true},
+        {"kv_edge_spans_view_List.asp", "edge_spans", "span", true},
+        {"kv_edge_spans_view_List.asp", "edge_spans", "mood", true},
+        {"kv_edge_ordered_List.asp", "edge_ordered", "ints", true},
+        {"kv_edge_ordered_List.asp", "edge_ordered", "texts", true},
+        {"kv_edge_ordered_List.asp", "edge_ordered", "i4r", true},
+        {"kv_edge_ordered_List.asp", "edge_ordered", "days", true},
+        {"kv_edge_ordered_List.asp", "edge_ordered", "mood", true},
+        {"kv_edge_ordered_List.asp", "edge_ordered", "mood_d", true},
+        {"kv_edge_ordered_List.asp", "edge_ordered", "small", true},
+        {"kv_edge_ordered_List.asp", "edge_ordered", "pair", true},
+        {"kv_edge_ordered_List.asp", "edge_ordered", "docs", false},
+    };
+    // The labels of the table's rows as the database orders them.
+    const auto databaseOrder = [&](const char *table, const QString &orderBy) {
+        return rawOdbcRows(fixture->connectionString, QStringLiteral("SELECT label FROM shop.%1 ORDER BY %2, id")
+                                                          .arg(QLatin1String(table), orderBy));
+    };
+    static const QRegularExpression option(QStringLiteral("<OPTION value=\"([^\"]+)\""));
     for (const QString &method : fixture->siteFolders.keys()) {
         AspPageHost host(fixture->siteFolders.value(method));
-        for (const char *page : {"kv_edge_spans_List.asp", "kv_edge_spans_view_List.asp"}) {
-            const AspPageHost::Result first = runPage(host, QString::fromLatin1(page), {});
+        for (const Case &c : cases) {
+            SCOPED_TRACE(method.toStdString() + " " + c.page + " " + c.column);
+            const QString column = QString::fromLatin1(c.column);
+            const QString textForm = QStringLiteral("CAST(%1 AS TEXT)").arg(column);
+            const QStringList expected = databaseOrder(c.table, c.ordered ? column : textForm);
+            // The fixture's values sort otherwise by their text.
+            if (c.ordered) {
+                ASSERT_NE(expected, databaseOrder(c.table, textForm));
+            }
+            const QString page = QString::fromLatin1(c.page);
+            const AspPageHost::Result first = runPage(host, page, {});
             const QString sortList =
                 first.output.section(QStringLiteral("name=\"grdORDERBY\">"), 1).section(QStringLiteral("</SELECT>"), 0, 0);
-            static const QRegularExpression option(QStringLiteral("<OPTION value=\"([^\"]+)\""));
-            for (const Case &c : cases) {
-                SCOPED_TRACE(method.toStdString() + " " + page + " " + c.column);
-                QString offered;
-                for (auto it = option.globalMatch(sortList); it.hasNext();) {
-                    const QString value = fixtureHtmlDecoded(it.next().captured(1));
-                    if (value.contains(QLatin1String(c.column)))
-                        offered = value;
-                }
-                ASSERT_FALSE(offered.isEmpty()) << sortList.toStdString();
-                const AspPageHost::Result sorted = runPage(host, QString::fromLatin1(page), {{"grdOrderBy", offered}});
-                EXPECT_TRUE(sorted.error.isEmpty()) << sorted.error.toStdString();
-                EXPECT_EQ(listedLabels(sorted.output, labels), c.sorted) << sorted.output.toStdString();
+            QString offered;
+            for (auto it = option.globalMatch(sortList); it.hasNext();) {
+                const QString value = fixtureHtmlDecoded(it.next().captured(1));
+                if (value == column || value == QLatin1Char('"') + column + QLatin1Char('"'))
+                    offered = value;
             }
+            ASSERT_FALSE(offered.isEmpty()) << sortList.toStdString();
+            const AspPageHost::Result sorted = runPage(host, page, {{"grdOrderBy", offered}});
+            EXPECT_EQ(listedLabels(sorted.output, expected), expected) << sorted.output.toStdString();
         }
     }
 }

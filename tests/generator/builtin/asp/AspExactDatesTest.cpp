@@ -535,6 +535,35 @@ TEST_P(AspExactDates, APickedDayIsWrittenInOneFormByEveryMethod)
     }
 }
 
+// MariaDB's TIME is a duration: the list and View pages show every value as the database's client
+// writes it, hours, minutes and seconds alike under a day and beyond one (never as a clock time
+// "3:04:05 AM" nor on the zero day).
+TEST_P(AspExactDates, ADurationIsShownAlikeWhateverItsLength)
+{
+    if (GetParam() != FixtureDatabase::Mariadb)
+        GTEST_SKIP() << "MariaDB's TIME is a duration";
+    const QStringList written = rawOdbcRows(fixture->connectionString,
+                                            QStringLiteral("SELECT moment_id, CAST(at_time AS CHAR) FROM moments ORDER BY moment_id"));
+    ASSERT_EQ(written, QStringList({"1|03:04:05.678", "2|23:59:59.999", "3|100:00:00.500"}));
+    for (const QString &method : fixture->siteFolders.keys()) {
+        SCOPED_TRACE(method.toStdString());
+        AspPageHost host(fixture->siteFolders.value(method));
+        const AspPageHost::Result list = runPage(host, QStringLiteral("kv_moments_List.asp"));
+        for (const QString &row : written) {
+            const QString duration = row.section(QLatin1Char('|'), 1);
+            SCOPED_TRACE(duration.toStdString());
+            EXPECT_TRUE(list.output.contains(QStringLiteral("<td valign=\"top\">") + duration + QStringLiteral("</td>")))
+                << list.output.toStdString();
+            const AspPageHost::Result view
+                = runPage(host, QStringLiteral("kv_moments_View.asp"), {{"moment_id", row.section(QLatin1Char('|'), 0, 0)}});
+            EXPECT_TRUE(view.output.contains(QRegularExpression(QStringLiteral(">\\s*") + QRegularExpression::escape(duration)
+                                                                + QStringLiteral("\\s*<"))))
+                << view.output.toStdString();
+        }
+        EXPECT_FALSE(list.output.contains(QStringLiteral("1899"))) << list.output.toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, AspExactDates,
                          testing::Values(FixtureDatabase::Sqlite, FixtureDatabase::Postgres, FixtureDatabase::Mariadb),
                          fixtureDatabaseName);

@@ -115,4 +115,28 @@ TEST_P(AspOverloadedRoutines, ACharacterArgumentReachesItsRoutineWhole)
     EXPECT_FALSE(flights.output.contains(QStringLiteral(">AER<")));
 }
 
+// An enum argument of a schema outside the search path is cast to the type named with its schema:
+// the page calls its own overload, which finds the rows of the status given.
+TEST_P(AspOverloadedRoutines, AnEnumArgumentOfAnotherSchemaReachesItsRoutine)
+{
+    const QString listed = QStringLiteral(R"x(stock_status("Town ""Halls""".town_status))x");
+    ASSERT_TRUE(fixture->objects.contains(QStringLiteral(R"x(PROCEDURE Shop Floor."stock_status(""Town """"Halls"""""".town_status)")x")))
+        << fixture->objects.join(", ").toStdString();
+    AspPageHost host(fixture->folder);
+    // The page names the routine in HTML.
+    const QString page = pageOf(listed.toHtmlEscaped());
+    ASSERT_FALSE(page.isEmpty());
+    const AspPageHost::Result open = runPage(host, page, {}, {{"p_status", "open"}, {"btnExecute", "Execute"}});
+    EXPECT_TRUE(open.output.contains(QStringLiteral(">Kettle<")) && open.output.contains(QStringLiteral(">Cup<")))
+        << open.output.toStdString();
+    EXPECT_FALSE(open.output.contains(QStringLiteral(">Teapot<")) || open.output.contains(QStringLiteral(">none<")));
+    const AspPageHost::Result closed = runPage(host, page, {}, {{"p_status", "closed"}, {"btnExecute", "Execute"}});
+    EXPECT_TRUE(closed.output.contains(QStringLiteral(">Teapot<"))) << closed.output.toStdString();
+    EXPECT_FALSE(closed.output.contains(QStringLiteral(">Kettle<")));
+    // A value that is no status is the database's refusal, shown as the page shows an error.
+    const AspPageHost::Result wrong = host.run(page, {}, {{"p_status", "shut'"}, {"btnExecute", "Execute"}});
+    EXPECT_FALSE(wrong.output.contains(QStringLiteral(">Teapot<")) || wrong.output.contains(QStringLiteral(">none<")))
+        << wrong.output.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, AspOverloadedRoutines, testing::Values(FixtureDatabase::Postgres), fixtureDatabaseName);

@@ -59,13 +59,17 @@ TEST_P(DotNetOverloadedRoutines, EachOverloadsPageCompilesAndCallsItsOwnRoutine)
         {"booking_total(character)", "000399", R"(SELECT * FROM "Shop Floor"."booking_total"(CAST('000399' AS bpchar)))"},
         {"flights_between(character, character)", "LED",
          R"(SELECT * FROM "Shop Floor"."flights_between"(CAST('LED' AS bpchar), CAST('LED' AS bpchar)))"},
+        // An enum of a schema outside the search path is named with its schema, quoted.
+        {R"x(stock_status("Town ""Halls""".town_status))x", "closed",
+         R"(SELECT * FROM "Shop Floor"."stock_status"(CAST('closed' AS "Town ""Halls""".town_status)))"},
     };
     static const QRegularExpression pageClass(QStringLiteral(R"(public class (\w+) : System\.Web\.UI\.Page)"));
     QMap<QString, QString> sources;
     QStringList arguments = {QStringLiteral("PageHarness.exe"), QStringLiteral("SELECT 1")};
     QStringList classes;
     for (const Call &call : calls) {
-        const QString page = pageOf(QString::fromUtf8(call.listed));
+        // The code names the routine as HTML writes it.
+        const QString page = pageOf(QString::fromUtf8(call.listed).toHtmlEscaped());
         ASSERT_FALSE(page.isEmpty()) << call.listed;
         const QString code = fixture->files.value(page + QStringLiteral(".cs"));
         EXPECT_TRUE(code.contains(QStringLiteral("CAST('\" + KavoSharedFunctions.SqlEncode("))) << code.toStdString();
@@ -112,6 +116,9 @@ TEST_P(DotNetOverloadedRoutines, EachOverloadsPageCompilesAndCallsItsOwnRoutine)
     // The one flight departing from LED, booking 2.
     EXPECT_TRUE(grid(4).contains(QLatin1String(">2<")) && grid(4).contains(QLatin1String(">SVO<"))) << grid(4).toStdString();
     EXPECT_FALSE(grid(4).contains(QLatin1String(">DME<")));
+    EXPECT_TRUE(grid(5).contains(QLatin1String(">Teapot<")) && grid(5).contains(QLatin1String(">closed<")))
+        << grid(5).toStdString();
+    EXPECT_FALSE(grid(5).contains(QLatin1String(">Kettle<")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, DotNetOverloadedRoutines, testing::Values(FixtureDatabase::Postgres), fixtureDatabaseName);

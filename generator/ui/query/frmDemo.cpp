@@ -303,8 +303,30 @@ void frmDemo::setDistinctTitle(const QString &title)
 
 void frmDemo::Disconnect()
 {
+    if (m_UserSession.isOpen())
+        m_UserSession.close();
+    m_TableKeys.forget();
     if (designer()->Connection().isOpen())
         designer()->Disconnect();
+}
+
+ado::Connection &frmDemo::programSession() const
+{
+    return designer()->Connection();
+}
+
+ado::Connection &frmDemo::userSession()
+{
+    if (!m_UserSession.isOpen()) {
+        const ado::Connection &program = designer()->Connection();
+        if (!program.isOpen())
+            return m_UserSession; // closed: its use raises the connection's own error
+        m_UserSession.setConnectionString(program.connectionString());
+        m_UserSession.setCommandTimeout(program.commandTimeout());
+        m_UserSession.setConnectionTimeout(program.connectionTimeout());
+        m_UserSession.open();
+    }
+    return m_UserSession;
 }
 
 void frmDemo::dvSQLPane1_SQLChanged()
@@ -379,6 +401,8 @@ void frmDemo::Form_Unload()
     grdQuery->setModel(nullptr);
     if (m_Results.isOpen())
         m_Results.close();
+    if (m_UserSession.isOpen())
+        m_UserSession.close();
     if (dvDelvane *d = designer()) {
         if (d->Connection().isOpen())
             d->Connection().close();

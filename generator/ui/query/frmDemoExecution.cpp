@@ -134,22 +134,27 @@ void frmDemo::ExecuteQuery()
         // before the previous ones go, so a refused statement leaves the grid as it was.
         ado::Recordset records;
         qint64 affected = -1;
+        ado::Connection &session = userSession();
         auto open = [&] {
-            records.open(text, designer()->Connection(), ado::adOpenKeyset, ado::adLockOptimistic, ado::adCmdText,
+            records.open(text, session, ado::adOpenKeyset, ado::adLockOptimistic, ado::adCmdText,
                          ado::StatementsEnum::adStatementsOne, &affected);
         };
         // On a connection opened again after it was lost, the text runs again only where the
         // database guarantees that it writes nothing: it may have written before the loss.
-        QueryReconnect::run(designer()->Connection(), text, open);
+        QueryReconnect::run(session, text, open);
         // A statement that returns no rows (an UPDATE, SELECT … INTO a variable) ran: the grid
         // keeps what it showed.
         if (!records.isOpen()) {
+            // A statement without a count of rows may have made, changed or dropped a table, or
+            // ended the transaction that held one: the program asks again what it knew of tables.
+            if (affected < 0)
+                tablesMayHaveChanged();
             modDVDemo::SetStatusText(QString(), true);
             MsgBox(affected < 0 ? QStringLiteral("Query executed successfully.")
                                 : QString::number(affected) + QStringLiteral(" record(s) affected."),
                    vb::Information);
         } else {
-            auto *model = new QueryResultsModel(records, grdQuery);
+            auto *model = new QueryResultsModel(records, grdQuery, &m_TableKeys);
             connect(model, &QueryResultsModel::WriteFailed, this,
                     [this, model](const QString &description, int row, int column) {
                         // The grid is still inside its edit commit here: the box is raised by
@@ -212,12 +217,26 @@ void frmDemo::grdQuery_RowColChange()
 {
     if (!m_Results.isOpen())
         return;
+    QString info;
     if (m_Results.editMode() != ado::adEditNone)
-        lblGridInfo->setText(QStringLiteral("Editing Record."));
+        info = QStringLiteral("Editing Record.");
     else if (m_Results.recordCount() == 0)
-        lblGridInfo->setText(NoRecordsText);
+        info = NoRecordsText;
     else
-        lblGridInfo->setText(QStringLiteral("Record ") + QString::number(m_Results.absolutePosition()));
+        info = QStringLiteral("Record ") + QString::number(m_Results.absolutePosition());
+    // Rows the grid cannot write say why.
+    if (const auto *model = qobject_cast<const QueryResultsModel *>(grdQuery->model()))
+        if (const QString reason = model->readOnlyReason(); !reason.isEmpty())
+            info += QStringLiteral("  ") + reason;
+    lblGridInfo->setText(info);
+}
+
+void frmDemo::tablesMayHaveChanged()
+{
+    m_TableKeys.forget();
+    // The browser's folders are read again when next opened.
+    if (designer()->Connection().isOpen())
+        FillBrowser();
 }
 
 void frmDemo::DistinctRecords()

@@ -260,6 +260,8 @@ void frmDemo::Form_Load()
         sql->setProperty("PredictiveText", true);
         connect(sql, SIGNAL(SQLChanged()), this, SLOT(onSQLChanged()));
     }
+    // The designer reads SQL text with the settings of the session the statements run in.
+    designer()->setReadingSession(m_UserSession);
     m_PaneRatio = {0.35, 0.35};
     m_BrowserRatio = 0.5;
     bindEventHandlers();
@@ -305,6 +307,8 @@ void frmDemo::Disconnect()
 {
     if (m_UserSession.isOpen())
         m_UserSession.close();
+    m_UserSession = ado::Connection();
+    designer()->setReadingSession(m_UserSession);
     m_TableKeys.forget();
     if (designer()->Connection().isOpen())
         designer()->Disconnect();
@@ -317,10 +321,10 @@ ado::Connection &frmDemo::programSession() const
 
 ado::Connection &frmDemo::userSession()
 {
-    if (!m_UserSession.isOpen()) {
-        const ado::Connection &program = designer()->Connection();
-        if (!program.isOpen())
-            return m_UserSession; // closed: its use raises the connection's own error
+    // Opened here once; a session lost afterwards is opened again where the loss is told
+    // (QueryReconnect). Closed, its use raises the connection's own error.
+    const ado::Connection &program = designer()->Connection();
+    if (!m_UserSession.isOpen() && m_UserSession.connectionString().isEmpty() && program.isOpen()) {
         m_UserSession.setConnectionString(program.connectionString());
         m_UserSession.setCommandTimeout(program.commandTimeout());
         m_UserSession.setConnectionTimeout(program.connectionTimeout());

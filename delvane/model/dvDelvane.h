@@ -110,6 +110,11 @@ public:
     ado::Connection &Connection() { return m_connection; }
     // Holds the host's connection (shared, not copied) and reads the provider information from it.
     void setConnection(const ado::Connection &connection);
+    // The session whose settings (its sql_mode, its quoting) decide how the designer reads SQL
+    // text: the host's session that runs the statements (shared, not copied), where the host set
+    // one and it is open; the designer's own connection otherwise.
+    void setReadingSession(const ado::Connection &session) { m_readingSession = session; }
+    const ado::Connection &ReadingSession() const { return m_readingSession.isOpen() ? m_readingSession : m_connection; }
     // Opens the connection and reads the provider's literals into Properties, the column names of
     // every table into the column cache (when GetTablesOnConnect) and its data types. Without a
     // string the user composes one in the connection-string dialog; a cancel there, or a failure
@@ -212,6 +217,7 @@ private:
     QPointer<dvSQLPane> m_sqlPane;
     KeyedCollection<QString> m_language;
     ado::Connection m_connection;
+    ado::Connection m_readingSession;
     TableColumnCache m_columnCache;
 
     bool m_allowJoinProperties = false;

@@ -79,7 +79,7 @@ QString dvDelvane::SqlMode() const
     if (!m_connection.isOpen() || m_database != ado::DatabaseKind::MariaDB)
         return QString();
     try {
-        return m_connection.identity().sessionSetting;
+        return ReadingSession().identity().sessionSetting;
     } catch (const ComError &) {
         return QString();
     }

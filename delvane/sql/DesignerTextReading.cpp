@@ -10,12 +10,17 @@
 namespace {
 
 // The session's own settings where a connection to such a database is open; the database's
-// defaults otherwise.
+// defaults otherwise. MariaDB's sql_mode decides how quotes read: it is that of the session the
+// statements run in, asked there only after a statement that may have changed it. PostgreSQL's
+// quoting decides only how a backslash in a quoted text reads, which the statements' session
+// checks itself before such a text runs: asked there, it would be asked after every statement.
 ado::SqlReader sessionReading(dvDelvane &designer, ado::SqlDialect dialect)
 {
     try {
-        if (designer.Connection().isOpen()) {
-            const ado::SqlReader own = ado::SqlReader::of(designer.Connection());
+        const ado::Connection &session =
+            dialect == ado::SqlDialect::MariaDB ? designer.ReadingSession() : designer.Connection();
+        if (session.isOpen()) {
+            const ado::SqlReader own = ado::SqlReader::of(session);
             if (own.dialect() == dialect)
                 return own;
         }

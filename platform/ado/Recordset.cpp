@@ -391,4 +391,9 @@ Connection Recordset::activeConnection() const
     return m_data->connection;
 }
 
+void Recordset::setKeyLookUp(PrimaryKeyLookUp lookUp)
+{
+    m_data->keyLookUp = std::move(lookUp);
+}
+
 } // namespace ado

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/ado/AdoEnums.h"
+#include "platform/ado/ColumnInfo.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Fields.h"
 #include "platform/com/Variant.h"
@@ -70,6 +71,10 @@ public:
     LockTypeEnum lockType() const;
     QString source() const;
     Connection activeConnection() const;
+    // Where the keys of the result's base tables are asked when a write or a caller first needs
+    // them, instead of in the record set's own session (a host keeping its own questions out of
+    // the session that ran the statement).
+    void setKeyLookUp(PrimaryKeyLookUp lookUp);
 
     // For providers and the schema rowsets: a record set over rows a RowSource yields.
     static Recordset fromSource(std::unique_ptr<RowSource> rows, const Connection &connection,

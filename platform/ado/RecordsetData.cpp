@@ -23,6 +23,10 @@ bool sameNames(const QList<ColumnInfo> &a, const QList<ColumnInfo> &b)
 
 void RecordsetData::lookUpKeys()
 {
+    if (keyLookUp) {
+        markKeyColumns(columns, keyLookUp);
+        return;
+    }
     if (!connection.isOpen())
         return;
     ProviderConnection &provider = connection.provider();

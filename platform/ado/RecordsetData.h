@@ -61,8 +61,10 @@ struct RecordsetData
     void setAt(qint64 row, int column, const Variant &value) { values.set(size_t(row * columnCount() + column), value); }
     // The value as the database stored it where it was read as a date from another form, else Empty.
     Variant storedAt(qint64 row, int column) const { return values.storedValue(size_t(row * columnCount() + column)); }
-    // Asks the provider for the key of each base table whose key is still to be looked up, and
-    // marks its key columns; a table the session cannot answer for stays to be asked.
+    // Where set, the base tables' keys are asked here instead of in the record set's session.
+    PrimaryKeyLookUp keyLookUp;
+    // Asks the provider (or keyLookUp) for the key of each base table whose key is still to be
+    // looked up, and marks its key columns; a table that cannot be answered for stays to be asked.
     void lookUpKeys();
     // The index of a field by name without regard to case, or -1.
     int indexOf(const QString &name) const;

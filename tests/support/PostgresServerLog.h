@@ -57,17 +57,27 @@ public:
     }
     // The texts of the statements logged (a prepared one's as executed), in the order run; a
     // statement of several lines by its first.
-    QStringList statements() const
+    // Only those of one session, by its server process where `session` is given (as
+    // pg_backend_pid() answers it).
+    QStringList statements(const QString &session = QString()) const
     {
         Counts counted;
         QStringList texts;
-        if (!read(counted, &texts))
+        if (!read(counted, &texts, nullptr, session))
             return {QStringLiteral("<no log>")};
         return texts;
     }
+    // The server processes of the sessions that connected to the database, in the order they did.
+    QStringList sessions() const
+    {
+        Counts counted;
+        QStringList processes;
+        read(counted, nullptr, &processes);
+        return processes;
+    }
 
 private:
-    bool read(Counts &out, QStringList *texts) const
+    bool read(Counts &out, QStringList *texts, QStringList *processes = nullptr, const QString &only = QString()) const
     {
         static const QRegularExpression line(QStringLiteral(R"(\[(\d+)\] LOG:  (.*)$)"));
         static const QRegularExpression authorized(QStringLiteral(R"(^connection authorized: .*\bdatabase=(\S+))"));
@@ -86,8 +96,10 @@ private:
                 if (connection.captured(1) == m_database) {
                     sessions.insert(m.captured(1));
                     ++out.connections;
+                    if (processes)
+                        processes->append(m.captured(1));
                 }
-            } else if (sessions.contains(m.captured(1))) {
+            } else if (sessions.contains(m.captured(1)) && (only.isEmpty() || only == m.captured(1))) {
                 const QRegularExpressionMatch run = statement.match(message);
                 if (!run.hasMatch())
                     continue;

@@ -12,18 +12,30 @@
 #include <QGuiApplication>
 #include <QPalette>
 
-QueryResultsModel::QueryResultsModel(ado::Recordset &records, QObject *parent)
+QueryResultsModel::QueryResultsModel(ado::Recordset &records, QObject *parent, QueryTableKeys *keys)
     : QAbstractTableModel(parent), m_records(records)
 {
     const ado::Fields fields = records.fields();
     const int count = fields.count();
     const bool updatable = records.supports(ado::adUpdate);
+    if (keys && updatable)
+        records.setKeyLookUp(keys->keyLookUp());
     for (int i = 0; i < count; ++i) {
         const ado::Field field = fields.item(i);
         m_names << field.name();
         m_types.push_back(field.type());
         // A computed column has no stored value to write to.
-        m_writable.push_back(updatable && !field.info().baseColumnName.isEmpty());
+        const ado::ColumnInfo &column = field.info();
+        bool writable = updatable && !column.baseColumnName.isEmpty();
+        if (writable && keys) {
+            const std::optional<QueryTableKeys::Table> table = keys->table(column.baseSchemaName, column.baseTableName);
+            if (!table || !table->visible) {
+                writable = false;
+                m_readOnlyReason = table ? QueryTableKeys::notVisibleReason(column.baseTableName)
+                                         : QueryTableKeys::notAskedReason(column.baseTableName);
+            }
+        }
+        m_writable.push_back(writable);
     }
     if (records.eof() && records.bof())
         return;

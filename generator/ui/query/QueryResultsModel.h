@@ -3,9 +3,11 @@
 // record set's cursor; the window moves it to the row the user selects. Only the cells of columns
 // the record set can write back (a one-table result, a column of that table) take typing; a value
 // the user changed is written back through the record set in its column's own type, and a cell
-// given the text it already shows writes nothing.
+// given the text it already shows writes nothing. Given the window's table keys, the key of the
+// base table is asked through them, and the rows of a table they cannot answer for stay read-only.
 #pragma once
 
+#include "generator/ui/query/QueryTableKeys.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/Variant.h"
 
@@ -19,7 +21,7 @@ class QueryResultsModel : public QAbstractTableModel
     Q_OBJECT
 public:
     // Reads every row of an open record set and leaves its cursor on the first row.
-    explicit QueryResultsModel(ado::Recordset &records, QObject *parent = nullptr);
+    explicit QueryResultsModel(ado::Recordset &records, QObject *parent = nullptr, QueryTableKeys *keys = nullptr);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -33,6 +35,9 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     // Empties the cell to NULL, as setData does.
     bool setNull(const QModelIndex &index);
+    // Why the columns of a table are read-only although the record set could write them; empty
+    // where none is.
+    QString readOnlyReason() const { return m_readOnlyReason; }
 
 signals:
     // message names the column and the refused value.
@@ -46,4 +51,5 @@ private:
     std::vector<ado::DataTypeEnum> m_types;
     std::vector<bool> m_writable; // per column: whether an edited value can be written back
     std::vector<std::vector<Variant>> m_rows;
+    QString m_readOnlyReason;
 };

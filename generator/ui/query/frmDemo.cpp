@@ -260,6 +260,8 @@ void frmDemo::Form_Load()
         sql->setProperty("PredictiveText", true);
         connect(sql, SIGNAL(SQLChanged()), this, SLOT(onSQLChanged()));
     }
+    // The designer reads SQL text with the settings of the session the statements run in.
+    designer()->setReadingSession(m_UserSession);
     m_PaneRatio = {0.35, 0.35};
     m_BrowserRatio = 0.5;
     bindEventHandlers();
@@ -303,8 +305,32 @@ void frmDemo::setDistinctTitle(const QString &title)
 
 void frmDemo::Disconnect()
 {
+    if (m_UserSession.isOpen())
+        m_UserSession.close();
+    m_UserSession = ado::Connection();
+    designer()->setReadingSession(m_UserSession);
+    m_TableKeys.forget();
     if (designer()->Connection().isOpen())
         designer()->Disconnect();
+}
+
+ado::Connection &frmDemo::programSession() const
+{
+    return designer()->Connection();
+}
+
+ado::Connection &frmDemo::userSession()
+{
+    // Opened here once; a session lost afterwards is opened again where the loss is told
+    // (QueryReconnect). Closed, its use raises the connection's own error.
+    const ado::Connection &program = designer()->Connection();
+    if (!m_UserSession.isOpen() && m_UserSession.connectionString().isEmpty() && program.isOpen()) {
+        m_UserSession.setConnectionString(program.connectionString());
+        m_UserSession.setCommandTimeout(program.commandTimeout());
+        m_UserSession.setConnectionTimeout(program.connectionTimeout());
+        m_UserSession.open();
+    }
+    return m_UserSession;
 }
 
 void frmDemo::dvSQLPane1_SQLChanged()
@@ -379,6 +405,8 @@ void frmDemo::Form_Unload()
     grdQuery->setModel(nullptr);
     if (m_Results.isOpen())
         m_Results.close();
+    if (m_UserSession.isOpen())
+        m_UserSession.close();
     if (dvDelvane *d = designer()) {
         if (d->Connection().isOpen())
             d->Connection().close();

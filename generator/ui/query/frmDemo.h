@@ -6,6 +6,7 @@
 
 #include "generator/ui/query/QueryCommandState.h"
 #include "generator/ui/query/QueryPaneLayout.h"
+#include "generator/ui/query/QueryTableKeys.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/SourceText.h"
 #include "platform/com/Variant.h"
@@ -56,6 +57,13 @@ public:
     // user composes one in the connection-string dialog, which is written back.
     bool Connect(QString &ConnectionString);
     Q_INVOKABLE void Disconnect();
+    // The user's session: the statements the user runs and the rows the user edits in the results
+    // grid go there, and nothing of the program's own. It is opened on the designer's connection
+    // string when first needed. The designer's own connection is the program's session: the table
+    // lists, the designer's questions about words and the keys of tables are asked there, outside
+    // the user's transaction.
+    ado::Connection &userSession();
+    ado::Connection &programSession() const;
 
     // Public members the frame calls by name.
     Q_INVOKABLE void UpdateMenus(bool IsActive = true);
@@ -201,6 +209,8 @@ private:
     void bindBrowserHandlers();
     void bindResultsGrid();
     bool runQuery(bool showResults);
+    // After a statement of the user's that may have changed the database's tables.
+    void tablesMayHaveChanged();
 
     QPointer<mdiDVDemo> m_frame;
     QToolBar *tbrQuery = nullptr;
@@ -229,5 +239,7 @@ private:
     int m_BrowserWidth = 3015; // twips
     bool m_unloaded = false;
     QueryPaneLayout::DesignArea m_lastArea;
+    ado::Connection m_UserSession;
+    QueryTableKeys m_TableKeys{[this]() -> ado::Connection & { return programSession(); }};
     ado::Recordset m_Results;
 };

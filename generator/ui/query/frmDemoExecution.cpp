@@ -134,23 +134,28 @@ void frmDemo::ExecuteQuery()
         // before the previous ones go, so a refused statement leaves the grid as it was.
         ado::Recordset records;
         qint64 affected = -1;
+        ado::Connection &session = userSession();
         auto open = [&] {
-            records.open(text, designer()->Connection(), ado::adOpenKeyset, ado::adLockOptimistic, ado::adCmdText,
+            records.open(text, session, ado::adOpenKeyset, ado::adLockOptimistic, ado::adCmdText,
                          ado::StatementsEnum::adStatementsOne, &affected);
         };
         // A session lost on the way is told, with what went with it; the text is not run again.
-        QueryReconnect::run(designer()->Connection(), open);
+        QueryReconnect::run(session, open);
         // An open transaction the statement ended by itself (DDL, a procedure's COMMIT) is told at once.
-        const QString ended = QueryReconnect::serverEndText(designer()->Connection());
+        const QString ended = QueryReconnect::serverEndText(session);
         // A statement that returns no rows (an UPDATE, SELECT … INTO a variable) ran: the grid
         // keeps what it showed.
         if (!records.isOpen()) {
+            // A statement without a count of rows may have made, changed or dropped a table, or
+            // ended the transaction that held one: the program asks again what it knew of tables.
+            if (affected < 0)
+                tablesMayHaveChanged();
             modDVDemo::SetStatusText(QString(), true);
             const QString done = affected < 0 ? QStringLiteral("Query executed successfully.")
                                               : QString::number(affected) + QStringLiteral(" record(s) affected.");
             MsgBox(ended.isEmpty() ? done : done + QStringLiteral("\r\n") + ended, vb::Information);
         } else {
-            auto *model = new QueryResultsModel(records, grdQuery);
+            auto *model = new QueryResultsModel(records, grdQuery, &m_TableKeys);
             connect(model, &QueryResultsModel::WriteFailed, this,
                     [this, model](const QString &description, int row, int column) {
                         // The grid is still inside its edit commit here: the box is raised by
@@ -215,12 +220,26 @@ void frmDemo::grdQuery_RowColChange()
 {
     if (!m_Results.isOpen())
         return;
+    QString info;
     if (m_Results.editMode() != ado::adEditNone)
-        lblGridInfo->setText(QStringLiteral("Editing Record."));
+        info = QStringLiteral("Editing Record.");
     else if (m_Results.recordCount() == 0)
-        lblGridInfo->setText(NoRecordsText);
+        info = NoRecordsText;
     else
-        lblGridInfo->setText(QStringLiteral("Record ") + QString::number(m_Results.absolutePosition()));
+        info = QStringLiteral("Record ") + QString::number(m_Results.absolutePosition());
+    // Rows the grid cannot write say why.
+    if (const auto *model = qobject_cast<const QueryResultsModel *>(grdQuery->model()))
+        if (const QString reason = model->readOnlyReason(); !reason.isEmpty())
+            info += QStringLiteral("  ") + reason;
+    lblGridInfo->setText(info);
+}
+
+void frmDemo::tablesMayHaveChanged()
+{
+    m_TableKeys.forget();
+    // The browser's folders are read again when next opened.
+    if (designer()->Connection().isOpen())
+        FillBrowser();
 }
 
 void frmDemo::DistinctRecords()

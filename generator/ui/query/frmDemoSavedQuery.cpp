@@ -132,7 +132,7 @@ bool frmDemo::CheckQuery()
         // The provider prepares and describes the statement: the test never changes the user's
         // data. A driver that cannot describe gets a SELECT opened and closed; any other
         // statement is then left to the repository's own check when it is stored.
-        ado::Connection &connection = designer()->Connection();
+        ado::Connection &connection = userSession();
         QueryReconnect::run(connection, [&] {
             if (!ado::describeStatement(connection, statement) && SavedQueryRules::isSelect(statement)) {
                 ado::Recordset records;

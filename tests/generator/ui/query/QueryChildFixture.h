@@ -84,6 +84,14 @@ inline void clickDesignTab(frmDemo *child)
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
 }
 
+// Clicks the results tab of the child, where the results grid is.
+inline void clickResultsTab(frmDemo *child)
+{
+    QTabBar *bar = child->tabs()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    settleWindow();
+}
+
 class QueryChildFixture : public QueryFrameFixture
 {
 protected:
@@ -148,5 +156,21 @@ protected:
     static dvSQLPane *sqlPane(frmDemo *child) { return qobject_cast<dvSQLPane *>(child->pane(2)); }
     static dvDiagramPane *diagram(frmDemo *child) { return qobject_cast<dvDiagramPane *>(child->pane(0)); }
     static void typeSql(frmDemo *child, const QString &sql) { sqlPane(child)->textBox()->setPlainText(sql); }
+    // Clicks into the text of the child's SQL pane, as the user does before typing there.
+    static void clickSqlPane(frmDemo *child)
+    {
+        QWidget *text = sqlPane(child)->textBox()->viewport();
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(4, 4));
+        settleWindow();
+    }
+    // Moves between the panes as the user does between two statements: the design tab, the SQL
+    // pane, the design tab again.
+    static void clickAround(frmDemo *child)
+    {
+        clickDesignTab(child);
+        clickSqlPane(child);
+        clickDesignTab(child);
+        settleWindow();
+    }
 
 };

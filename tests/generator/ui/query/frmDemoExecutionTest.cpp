@@ -22,7 +22,7 @@ namespace {
 qint64 executionTestCount(frmDemo *child, const QString &sql)
 {
     ado::Recordset rs;
-    rs.open(sql, child->designer()->Connection(), ado::adOpenStatic);
+    rs.open(sql, child->userSession(), ado::adOpenStatic);
     const qint64 n = rs.field(0).toLongLong();
     rs.close();
     return n;
@@ -86,7 +86,7 @@ TEST_F(QueryExecution, AValueEditedInTheResultsIsWrittenBack)
     EXPECT_EQ(child->gridInfo()->text(), "Record 2");
     EXPECT_EQ(model->index(1, 1).data().toString(), "Sweet Paprika");
     ado::Recordset rs;
-    rs.open("SELECT ProductName FROM Products WHERE ProductID = 2", child->designer()->Connection(), ado::adOpenStatic);
+    rs.open("SELECT ProductName FROM Products WHERE ProductID = 2", child->userSession(), ado::adOpenStatic);
     EXPECT_EQ(rs.field(0).toString(), "Sweet Paprika");
     rs.close();
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();

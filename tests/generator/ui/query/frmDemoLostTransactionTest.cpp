@@ -62,7 +62,7 @@ protected:
     static QString sessionId(frmDemo *child, const QString &question)
     {
         ado::Recordset rs;
-        rs.open(question, child->designer()->Connection(), ado::adOpenStatic);
+        rs.open(question, child->userSession(), ado::adOpenStatic);
         const QString id = rs.field(0).toString();
         rs.close();
         return id;

@@ -32,7 +32,7 @@ const char *const postgresRunSetup[] = {
 QString backendOf(frmDemo *child)
 {
     ado::Recordset rs;
-    rs.open("SELECT pg_backend_pid()", child->designer()->Connection(), ado::adOpenStatic);
+    rs.open("SELECT pg_backend_pid()", child->userSession(), ado::adOpenStatic);
     const QString pid = rs.field(0).toString();
     rs.close();
     return pid;

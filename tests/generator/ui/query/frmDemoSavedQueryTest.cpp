@@ -251,7 +251,7 @@ TEST_F(SavedQueryFixture, CheckingAQueryNeverChangesTheData)
     ASSERT_NE(child, nullptr);
     auto count = [&] {
         ado::Recordset rows;
-        rows.open("SELECT COUNT(*) FROM Customers WHERE CompanyName = 'Changed'", child->designer()->Connection(),
+        rows.open("SELECT COUNT(*) FROM Customers WHERE CompanyName = 'Changed'", child->userSession(),
                   ado::adOpenStatic, ado::adLockReadOnly);
         return rows.field(0).toLong();
     };

@@ -1,8 +1,9 @@
 // Read from the server's own log: each statement the user runs in the query window reaches the
-// server as that one statement, with none of the program's own before or after it (no look-up of
-// a setting, of a table's key or of the transaction, no statement of the driver the program could
-// spare), outside a transaction and inside one; and the database then holds what the statements
-// wrote.
+// user's session as that one statement, with none of the program's own before or after it (no
+// look-up of a table list, a setting, a table's key or the transaction, no statement of the driver
+// the program could spare), outside a transaction and inside one, while the user moves between the
+// design tab and the SQL pane; and the database then holds what the statements wrote. The
+// program's own questions go to a session of its own.
 #include "generator/ui/query/QueryReconnect.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/ado/OdbcConnection.h"
@@ -50,10 +51,12 @@ QStringList withoutDriversSavepoints(QStringList logged)
 class QueryServerStatements : public QueryChildFixture
 {
 protected:
-    // Runs sql from the design tab as a user does; the one message it raised, else the rows shown.
+    // Runs sql from the design tab as a user does, who then moves between the panes; the one
+    // message it raised, else the rows shown.
     QString run(frmDemo *child, const QString &sql)
     {
         const QString said = runTyped(child, sql);
+        clickAround(child);
         if (!said.isEmpty())
             return said;
         return child->resultsGrid()->model() ? gridRows(child->resultsGrid()).join(QLatin1String("; ")) : QString();
@@ -97,10 +100,14 @@ TEST_F(QueryServerStatements, OnPostgresOnlyTheUsersStatementsReachTheServer)
     const auto stored = [&] {
         return rawOdbcRows(database.connection(), QStringLiteral("SELECT id, bal, note FROM r ORDER BY id"));
     };
-    log.start(); // the window's session is known by its connection
+    log.start(); // the window's sessions are known by their connections
     frmDemo *child = openChild(database.connection());
     ASSERT_TRUE(child);
-    const auto logged = [&] { return withoutDriversSavepoints(log.statements()); };
+    const QString program = log.sessions().value(0);
+    const QString user = run(child, QStringLiteral("SELECT pg_backend_pid()"));
+    ASSERT_NE(user, program);
+    const auto logged = [&] { return withoutDriversSavepoints(log.statements(user)); };
+    const qsizetype asked = log.statements(program).size();
 
     // PostgreSQL's driver describes the columns of a table's rows from the catalog, once per table
     // and session (it keeps what it read), with no statement time limit: the look-up and the two
@@ -141,12 +148,20 @@ TEST_F(QueryServerStatements, OnPostgresOnlyTheUsersStatementsReachTheServer)
             driversOwn);
     EXPECT_EQ(stored(), QStringList{"1|10|a\\x\\x"});
 
-    // The shown rows of a table are edited in the grid: the edit finds its row by the table's key.
+    // The shown rows of a table are edited in the grid: the edit finds its row by the table's key,
+    // asked in the program's session.
     EXPECT_EQ(run(child, QStringLiteral("SELECT id, note FROM r ORDER BY id")), "1|a\\x\\x");
+    const qsizetype before = logged().size();
     messages.clear();
+    clickResultsTab(child);
     typeInCell(child->resultsGrid(), 0, 1, QStringLiteral("e"));
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
     EXPECT_EQ(stored(), QStringList{"1|10|e"});
+    for (const QString &text : logged().mid(before))
+        EXPECT_FALSE(text.contains(QLatin1String("pg_constraint")) || text.contains(QLatin1String("indisprimary")))
+            << text.toStdString();
+    // The clicks between the statements had the program ask its questions, in its own session.
+    EXPECT_GT(log.statements(program).size(), asked);
 }
 
 // Where the connection leaves a failed transaction to the server, the driver sets no savepoints:
@@ -170,12 +185,13 @@ TEST_F(QueryServerStatements, OnPostgresWithTheTransactionLeftToTheServerOnlyThe
     log.start();
     frmDemo *child = openChild(database.connection() + QStringLiteral("Protocol=7.4-0;"));
     ASSERT_TRUE(child);
+    const QString user = run(child, QStringLiteral("SELECT pg_backend_pid()"));
     // The driver's one look-up of the table's columns, as above.
     const auto driversOwn = [](const QString &text) {
         return text.startsWith(QLatin1String("SET statement_timeout = "))
             || text.startsWith(QLatin1String("select n.nspname, c.relname, a.attname"));
     };
-    const auto logged = [&] { return log.statements(); };
+    const auto logged = [&] { return log.statements(user); };
     runEach(child,
             {{"BEGIN", executed},
              {"SELECT id, bal FROM r ORDER BY id", "1|1", 2},
@@ -211,6 +227,7 @@ TEST_F(QueryServerStatements, OnPostgresATextIsReadAsTheSessionReadsItAskingOnly
     log.start();
     frmDemo *child = openChild(database.connection());
     ASSERT_TRUE(child);
+    const QString user = run(child, QStringLiteral("SELECT pg_backend_pid()"));
     const QString asked = QStringLiteral("SHOW standard_conforming_strings");
     // With the backslash escaping the quote this is one text holding a second statement; without,
     // a text and a second statement.
@@ -231,9 +248,9 @@ TEST_F(QueryServerStatements, OnPostgresATextIsReadAsTheSessionReadsItAskingOnly
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.sql.toStdString());
-        const qsizetype before = log.statements().size();
+        const qsizetype before = log.statements(user).size();
         EXPECT_EQ(run(child, step.sql), step.shown);
-        EXPECT_EQ(log.statements().mid(before), step.logged);
+        EXPECT_EQ(log.statements(user).mid(before), step.logged);
         EXPECT_EQ(rawOdbcRows(database.connection(), QStringLiteral("SELECT COUNT(*) FROM victim")), QStringList{"1"});
     }
 }
@@ -289,8 +306,15 @@ TEST_F(QueryServerStatements, OnMariadbOnlyTheUsersStatementsReachTheServer)
     EXPECT_EQ(run(child, QStringLiteral("SET autocommit = 1")), executed);
 
     EXPECT_EQ(run(child, QStringLiteral("SELECT id, note FROM r ORDER BY id")), "1|axx");
+    const qsizetype before = logged().size();
     messages.clear();
+    clickResultsTab(child);
     typeInCell(child->resultsGrid(), 0, 1, QStringLiteral("e"));
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
     EXPECT_EQ(stored(), QStringList{"1|10|e"});
+    // The table's key was asked in the program's session: the user's holds the edit alone.
+    for (const QString &text : logged().mid(before))
+        EXPECT_FALSE(text.contains(QLatin1String("information_schema"), Qt::CaseInsensitive)
+                     || text.startsWith(QLatin1String("SHOW"), Qt::CaseInsensitive))
+            << text.toStdString();
 }

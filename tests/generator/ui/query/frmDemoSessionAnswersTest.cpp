@@ -35,10 +35,13 @@ QStringList rawRows(ado::Connection &cn, const QString &sql)
 class QuerySessionAnswers : public QueryChildFixture
 {
 protected:
-    // Runs sql from the design tab as a user does; the one message it raised, or empty text.
+    // Runs sql from the design tab as a user does, who then moves between the design tab and the
+    // SQL pane (the program asks its questions then); the one message it raised, or empty text.
     QString run(frmDemo *child, const QString &sql)
     {
-        return runTyped(child, sql);
+        const QString said = runTyped(child, sql);
+        clickAround(child);
+        return said;
     }
     // Runs a query from the design tab; the rows the grid then shows.
     QStringList rows(frmDemo *child, const QString &sql)
@@ -167,8 +170,8 @@ TEST_F(QuerySessionAnswers, EachStatementTheUserRunsCostsTheServerWhatTheTextCos
                 server.execute(QStringLiteral("INSERT INTO %1 VALUES (1, 1)").arg(QLatin1String(table)));
             }
         }
-        // The statements the server logged so far: of the database's sessions (PostgreSQL), or of
-        // the window's and the layer's own sessions (MariaDB).
+        // The statements the server logged so far in the user's session of the window and in the
+        // layer's own session.
         std::optional<PostgresServerLog> pgLog;
         std::optional<MariadbSessionLog> myLog;
         if (postgres) {
@@ -186,7 +189,8 @@ TEST_F(QuerySessionAnswers, EachStatementTheUserRunsCostsTheServerWhatTheTextCos
         const QString sessionQuestion = postgres ? QStringLiteral("SELECT pg_backend_pid()") : QStringLiteral("SELECT CONNECTION_ID()");
         const QStringList sessions{rows(child, sessionQuestion).value(0), rawRows(alone, sessionQuestion).value(0)};
         const auto logged = [&] {
-            return postgres ? pgLog->counts().statements : myLog->statements(sessions[0]) + myLog->statements(sessions[1]);
+            return postgres ? int(pgLog->statements(sessions[0]).size() + pgLog->statements(sessions[1]).size())
+                            : myLog->statements(sessions[0]) + myLog->statements(sessions[1]);
         };
         for (const bool inTransaction : {false, true}) {
             if (inTransaction) {
@@ -249,11 +253,13 @@ TEST_F(QuerySessionAnswers, OnMariadbAQueryOverATableLeavesTheSessionsAnswersToT
     EXPECT_EQ(rows(child, QStringLiteral("SELECT a, b FROM t ORDER BY a")), (QStringList{"1|x", "2|y", "3|z"}));
     server.execute(QStringLiteral("UPDATE t SET c = 7 WHERE a = 2"));
     messages.clear();
+    clickResultsTab(child);
     typeInCell(child->resultsGrid(), 1, 1, QStringLiteral("q"));
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
     EXPECT_EQ(rawOdbcRows(database.connection(), QStringLiteral("SELECT CONCAT(a, b, c) FROM t ORDER BY a")),
               (QStringList{"1x0", "2q7", "3z0"}));
     // The next edit of the same rows finds its row by the key already asked.
+    clickResultsTab(child);
     typeInCell(child->resultsGrid(), 2, 1, QStringLiteral("w"));
     EXPECT_EQ(rawOdbcRows(database.connection(), QStringLiteral("SELECT CONCAT(a, b, c) FROM t ORDER BY a")),
               (QStringList{"1x0", "2q7", "3w0"}));

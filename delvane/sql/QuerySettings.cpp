@@ -7,16 +7,6 @@
 
 namespace {
 
-// The same table: its name without quotes, without regard to case, the schema compared where
-// both names give one.
-bool sameTable(const dvDelvane *designer, const QString &a, const QString &b)
-{
-    const QStringList pa = TableNameParts(designer, a), pb = TableNameParts(designer, b);
-    if (pa.isEmpty() || pb.isEmpty() || pa.last().compare(pb.last(), Qt::CaseInsensitive) != 0)
-        return false;
-    return pa.size() < 2 || pb.size() < 2 || pa.first().compare(pb.first(), Qt::CaseInsensitive) == 0;
-}
-
 bool sameColumn(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // The kind seen from the other side of the join: every row of the target becomes every row of
@@ -132,9 +122,9 @@ bool QuerySettingsChange::applyTo(dvDelvane *designer) const
                 const QString targetTable = join->Target()->TagVariant().toString();
                 const QString sourceColumn = join->sourceColumnText();
                 const QString targetColumn = join->targetColumnText();
-                const bool same = sameTable(designer, sourceTable, j.sourceTable) && sameTable(designer, targetTable, j.targetTable)
+                const bool same = SameTableName(designer, sourceTable, j.sourceTable) && SameTableName(designer, targetTable, j.targetTable)
                                   && sameColumn(sourceColumn, j.sourceColumn) && sameColumn(targetColumn, j.targetColumn);
-                const bool turned = sameTable(designer, sourceTable, j.targetTable) && sameTable(designer, targetTable, j.sourceTable)
+                const bool turned = SameTableName(designer, sourceTable, j.targetTable) && SameTableName(designer, targetTable, j.sourceTable)
                                     && sameColumn(sourceColumn, j.targetColumn) && sameColumn(targetColumn, j.sourceColumn);
                 if (same || turned) {
                     ++matches;

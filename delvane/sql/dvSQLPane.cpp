@@ -7,6 +7,7 @@
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/model/QueryModelSnapshot.h"
 #include "delvane/model/dvDelvane.h"
+#include "delvane/model/modDelvane.h"
 #include "delvane/model/dvRelationship.h"
 #include "delvane/sql/DatabaseRefusals.h"
 #include "delvane/model/dvParameters.h"
@@ -233,6 +234,11 @@ void dvSQLPane::passChange(bool settled)
 {
     const bool unread = holdsUnreadText();
     const QString typed = unread ? SQLStatement() : QString();
+    if (mRefusing) {
+        if (mShownModel && (QuerySettings::of(mDelvane) != mShownSettings || !QueryModelSnapshot(mDelvane).sameQueryAs(*mShownModel)))
+            putBackShownQuery(QueryModelSnapshot(*mShownModel), QuerySettings(mShownSettings), unread ? &typed : nullptr);
+        return;
+    }
     std::optional<dvDiagramPane::Selection> selected = mSelectionBefore;
     if (!selected && mDelvane->DiagramPane())
         selected = mBeforeRead ? mBeforeRead->selection : mDelvane->DiagramPane()->selection();
@@ -267,8 +273,17 @@ void dvSQLPane::passChange(bool settled)
         } catch (const std::exception &) {
             // what could be put back is; the user is told all the same
         }
-        designer::say(kChangeFailed + reason, vb::Exclamation);
+        refuse(kChangeFailed + reason);
     }
+}
+
+void dvSQLPane::refuse(const QString &words)
+{
+    designer::say(words, vb::Exclamation);
+    // The rest of the refused command, until control returns to the event loop, is not applied
+    // either, and said no more.
+    mRefusing = true;
+    QTimer::singleShot(0, this, [this] { mRefusing = false; });
 }
 
 void dvSQLPane::queueSettledChange()
@@ -309,7 +324,7 @@ void dvSQLPane::changeShownQuery(bool settled)
         // read, the box keeping the statement as typed and unread.
         const std::unique_ptr<QueryBeforeRead> before = std::move(mBeforeRead);
         putBackShownQuery(before->query, before->settings, &before->typed);
-        designer::say(refusal, vb::Exclamation);
+        refuse(refusal);
         return;
     }
     if (mShownModel && !refusal.isEmpty()) {
@@ -324,7 +339,7 @@ void dvSQLPane::changeShownQuery(bool settled)
         } else {
             putBackShownQuery(QueryModelSnapshot(*mShownModel), QuerySettings(mShownSettings), nullptr);
         }
-        designer::say(refusal, vb::Exclamation);
+        refuse(refusal);
         return;
     }
     writeQuery(true);
@@ -385,7 +400,7 @@ void dvSQLPane::changeTypedStatement(bool settled)
         try {
             readTypedText();
         } catch (const ComError &e) {
-            designer::say(kTypedStatementUnreadable + e.description(), vb::Exclamation);
+            refuse(kTypedStatementUnreadable + e.description());
             return;
         }
         const QString refusedAsTyped = statementTheDatabaseRefuses(mDelvane);
@@ -397,7 +412,7 @@ void dvSQLPane::changeTypedStatement(bool settled)
         }
         if (!refusal.isEmpty()) {
             putBackShownQuery(shown, shownSettings, &typed);
-            designer::say(refusal, vb::Exclamation);
+            refuse(refusal);
             return;
         }
     }
@@ -455,7 +470,7 @@ QString dvSQLPane::applyTablesToTypedText(const QueryModelSnapshot &shown, const
                 table = t.table;
         dvEntity *found = nullptr;
         for (dvEntity *e : *mDelvane->Entities()) {
-            if (e->TagVariant().toString().compare(table, Qt::CaseInsensitive) != 0)
+            if (!SameTableName(mDelvane, e->TagVariant().toString(), table))
                 continue;
             if (found)
                 return nullptr;

@@ -158,6 +158,8 @@ private:
     void changeShownQuery(bool settled);
     // Runs the gate again once control returns to the event loop (once, however often asked).
     void queueSettledChange();
+    // Says why a change was refused.
+    void refuse(const QString &words);
     // The change of settings alone (DISTINCT, the row limit, grouping, the dialect, a join's kind)
     // made on the typed statement just read; an empty text when made, else the refusal.
     QString applySettingsToTypedText(const QuerySettingsChange &change);
@@ -229,4 +231,7 @@ private:
     std::optional<dvDiagramPane::Selection> mSelectionBefore;
     bool mApplyingSettings = false;
     bool mGateQueued = false;
+    // A change was refused in this turn of the event loop: what the command goes on to change is
+    // put back silently.
+    bool mRefusing = false;
 };

@@ -163,7 +163,8 @@ TEST(SqlPaneGate, AChangeIsCarriedToTheTypedStatementWhateverTheShownJoinsHold)
         join->setSourceItemIndex(c.sourceIndex);
         join->setTargetItemIndex(c.targetIndex);
         QCoreApplication::processEvents();
-        ASSERT_TRUE(host.pane->SQLStatement().contains("JOIN")) << host.pane->SQLStatement().toStdString();
+        ASSERT_TRUE(host.pane->SQLStatement().contains("Customers.ID = Orders.CustomerID"))
+            << host.pane->SQLStatement().toStdString();
         const QString typed = host.pane->SQLStatement() + " WHERE Orders.Qty > 100";
         host.type(typed);
         // The host adds a table beside the joined ones.

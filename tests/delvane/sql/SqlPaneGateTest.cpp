@@ -165,7 +165,8 @@ TEST(SqlPaneGate, AChangeIsCarriedToTheTypedStatementWhateverTheShownJoinsHold)
         QCoreApplication::processEvents();
         ASSERT_TRUE(host.pane->SQLStatement().contains("Customers.ID = Orders.CustomerID"))
             << host.pane->SQLStatement().toStdString();
-        const QString typed = host.pane->SQLStatement() + " WHERE Orders.Qty > 100";
+        // The writer joins in WHERE: the typed statement adds a condition to it.
+        const QString typed = host.pane->SQLStatement() + " AND Orders.Qty > 100";
         host.type(typed);
         // The host adds a table beside the joined ones.
         host.designer.AddTable("Customers");

@@ -511,6 +511,40 @@ void dvDiagramPane::DeselectObject(QObject *object)
     mSelectedObject = nullptr;
 }
 
+void dvDiagramPane::selectJoin(LineSet &set)
+{
+    SelectObject(set.link);
+    set.linkWidth = 2;
+    set.route.hook1Width = set.link->RightIndicator() == 0 ? 3 : 2;
+    set.route.hook2Width = set.link->LeftIndicator() == 0 ? 3 : 2;
+}
+
+dvDiagramPane::Selection dvDiagramPane::selection() const
+{
+    if (auto *table = qobject_cast<dvEntity *>(mSelectedObject.data()); table && table->isOnDiagram())
+        return {table->Caption(), 0};
+    if (auto *join = qobject_cast<dvRelationship *>(mSelectedObject.data()); join && join->Parent())
+        return {join->Source()->Caption(), join->Index()};
+    return {};
+}
+
+void dvDiagramPane::select(const Selection &selection)
+{
+    dvEntity *table = Entities() && !selection.table.isEmpty() ? Entities()->Item(Variant(selection.table)) : nullptr;
+    if (!table)
+        return;
+    if (selection.join == 0) {
+        SelectObject(table);
+        return;
+    }
+    if (selection.join > table->Relationships()->Count())
+        return;
+    if (LineSet *set = mLineOf.value(table->Relationships()->Item(Variant(selection.join)), nullptr)) {
+        selectJoin(*set);
+        picContain->update();
+    }
+}
+
 void dvDiagramPane::canvasPressed(QMouseEvent *event)
 {
     const int x = toPixels(static_cast<float>(event->position().x()) * kTwipsPerPixel);
@@ -536,13 +570,8 @@ void dvDiagramPane::canvasPressed(QMouseEvent *event)
         }
     if (mSelectedObject)
         DeselectObject(mSelectedObject);
-    if (hit >= 0) {
-        LineSet *set = sets[hit];
-        SelectObject(set->link);
-        set->linkWidth = 2;
-        set->route.hook1Width = set->link->RightIndicator() == 0 ? 3 : 2;
-        set->route.hook2Width = set->link->LeftIndicator() == 0 ? 3 : 2;
-    }
+    if (hit >= 0)
+        selectJoin(*sets[hit]);
     picContain->setFocus(Qt::MouseFocusReason);
     picContain->update();
     const QPointF at = event->position() * kTwipsPerPixel;

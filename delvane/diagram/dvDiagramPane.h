@@ -70,6 +70,15 @@ public:
     // Library members.
     void setDelvane(dvDelvane *designer);
     void setSelectedObject(QObject *object) { mSelectedObject = object; }
+    // The selected table (by caption) or join (by its owner's caption and place), so that the
+    // same object is selected again once the query is made anew from a copy.
+    struct Selection
+    {
+        QString table;
+        int join = 0; // the join's place in the table's joins; 0: the table itself
+    };
+    Selection selection() const;
+    void select(const Selection &selection);
     // The current scroll values, pixels.
     void GetScrollPosition(int &X, int &Y) const;
     dvEntityList *boxOf(const dvEntity *entity) const;
@@ -133,6 +142,8 @@ private:
     void canvasPressed(QMouseEvent *event);
     void SelectObject(QObject *object);
     void DeselectObject(QObject *object);
+    // Selects a join and draws its line and hooks bold.
+    void selectJoin(LineSet &set);
     void LayoutScrollBars();
     void ApplyAppearance();
     void appearanceChanged(const QString &propertyName);

@@ -32,7 +32,8 @@ QueryModelSnapshot::QueryModelSnapshot(dvDelvane *designer) : m_designer(designe
         m_tables.push_back(std::move(t));
         for (const dvRelationship *j : *e->Relationships())
             m_joins.push_back({j->Source()->Caption(), j->Target()->Caption(), j->SourceItemIndex(), j->TargetItemIndex(),
-                               j->ItemData(), j->LeftIndicator(), j->RightIndicator()});
+                               j->ItemData(), j->LeftIndicator(), j->RightIndicator(), j->sourceColumnText(),
+                               j->targetColumnText(), j->kind()});
     }
     const QueryGrid *grid = designer->Grid();
     const auto columns = static_cast<std::size_t>(grid->ColumnCount());
@@ -131,19 +132,9 @@ std::vector<QueryModelSnapshot::TableName> QueryModelSnapshot::tableNames() cons
 
 std::vector<QueryModelSnapshot::JoinLink> QueryModelSnapshot::joinLinks() const
 {
-    const auto columnOf = [this](const QString &caption, const Variant &index) {
-        for (const Table &t : m_tables) {
-            if (t.caption != caption)
-                continue;
-            const long n = index.isEmpty() || index.isNull() ? 0 : index.toLong();
-            return n >= 1 && n <= static_cast<long>(t.rows.size()) ? t.rows[static_cast<std::size_t>(n - 1)].text : QString();
-        }
-        return QString();
-    };
     std::vector<JoinLink> links;
     for (const Join &j : m_joins)
-        links.push_back({j.source, j.target, columnOf(j.source, j.sourceIndex), columnOf(j.target, j.targetIndex),
-                         j.itemData.isEmpty() || j.itemData.isNull() ? 0 : int(j.itemData.toLong())});
+        links.push_back({j.source, j.target, j.sourceColumn, j.targetColumn, j.kind});
     return links;
 }
 

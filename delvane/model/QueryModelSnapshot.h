@@ -64,6 +64,9 @@ private:
         QString source, target;
         Variant sourceIndex, targetIndex, itemData;
         int leftIndicator = 0, rightIndicator = 0;
+        // As the join named them when the copy was taken: its columns by text and its kind.
+        QString sourceColumn, targetColumn;
+        int kind = 0;
     };
     struct Cell
     {

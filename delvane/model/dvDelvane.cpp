@@ -39,6 +39,15 @@ dvDelvane::dvDelvane(QWidget *parent)
         emit RefreshSQL();
     });
     connect(m_entities, &dvEntities::EntityAdd, this, [this](QString &) { emit RefreshSQL(); });
+    // A join added, changed or removed through the model reaches the SQL pane as the diagram
+    // pane's boxes pass it on; without a diagram pane the designer passes it on itself.
+    const auto joinChanged = [this](dvRelationship *) {
+        if (!DiagramPane())
+            emit RefreshSQL();
+    };
+    connect(m_entities, &dvEntities::RelationshipAdd, this, joinChanged);
+    connect(m_entities, &dvEntities::RelationshipChange, this, joinChanged);
+    connect(m_entities, &dvEntities::RelationshipRemove, this, joinChanged);
     connect(m_entities, &dvEntities::CaptionChanged, this, [this](const QString &oldCaption, const QString &newCaption) {
         renameTableInGrid(this, oldCaption, newCaption);
         emit RefreshSQL();

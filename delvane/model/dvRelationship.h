@@ -29,6 +29,8 @@ public:
     int Index() const;
     Variant ItemData() const { return m_itemData; }
     void setItemData(const Variant &v) { m_itemData = v; }
+    // The outer-join bits ItemData holds (0 to 3); 0 while it holds no number.
+    int kind() const;
     dvEntity *Source() const { return m_source; }
     dvEntity *Target() const { return m_target; }
     Variant SourceItemIndex() const { return m_sourceItem; }
@@ -36,6 +38,12 @@ public:
     void setSourceItemIndex(const Variant &v);
     Variant TargetItemIndex() const { return m_targetItem; }
     void setTargetItemIndex(const Variant &v);
+    // True once both column rows are set: a join without them joins on nothing.
+    bool hasColumns() const { return !m_sourceItem.isEmpty() && !m_targetItem.isEmpty(); }
+    // The text of the column row each side names (by key or position), else the index's own
+    // text; empty while the side is unset or names nothing that has a text.
+    QString sourceColumnText() const;
+    QString targetColumnText() const;
     int LeftIndicator() const { return m_leftIndicator; }
     void setLeftIndicator(int v);
     int RightIndicator() const { return m_rightIndicator; }

@@ -2,12 +2,43 @@
 
 #include "delvane/model/dvEntities.h"
 
+namespace {
+
+QString columnTextAt(const dvEntity *table, const Variant &index)
+{
+    if (index.isEmpty() || index.isNull())
+        return {};
+    if (const dvEntityItem *row = table ? table->Items()->Item(index) : nullptr)
+        return row->Text();
+    try {
+        return index.toString();
+    } catch (const ComError &) {
+        return {}; // an object or an array names no column
+    }
+}
+
+} // namespace
+
 dvRelationship::dvRelationship(dvRelationships *list, dvEntity *source, dvEntity *target)
     : m_list(list), m_source(source), m_target(target)
 {
 }
 
 int dvRelationship::Index() const { return m_list ? m_list->indexOf(this) : -1; }
+
+int dvRelationship::kind() const
+{
+    if (m_itemData.isEmpty() || m_itemData.isNull())
+        return 0;
+    try {
+        return m_itemData.toLong() & 3;
+    } catch (const ComError &) {
+        return 0;
+    }
+}
+
+QString dvRelationship::sourceColumnText() const { return columnTextAt(m_source, m_sourceItem); }
+QString dvRelationship::targetColumnText() const { return columnTextAt(m_target, m_targetItem); }
 
 void dvRelationship::notify(const QString &action)
 {

@@ -120,6 +120,14 @@ QString QualifiedTableName(const dvDelvane *designer, const QString &owner, cons
     return owner.isEmpty() ? kept(table) : kept(owner) + joiner + kept(table);
 }
 
+bool SameTableName(const dvDelvane *designer, const QString &a, const QString &b)
+{
+    const QStringList pa = TableNameParts(designer, a), pb = TableNameParts(designer, b);
+    if (pa.isEmpty() || pb.isEmpty() || pa.last().compare(pb.last(), Qt::CaseInsensitive) != 0)
+        return false;
+    return pa.size() < 2 || pb.size() < 2 || pa.first().compare(pb.first(), Qt::CaseInsensitive) == 0;
+}
+
 QStringList TableNameParts(const dvDelvane *designer, const QString &name)
 {
     const QString separator = schemaSeparatorOf(designer);

@@ -30,6 +30,9 @@ QString QualifiedTableName(const dvDelvane *designer, const QString &owner, cons
 // The parts of such a name: split at the schema separator outside quoted parts, each quoted part
 // without its quotes. A name without a separator literal is one part.
 QStringList TableNameParts(const dvDelvane *designer, const QString &name);
+// True when two such names name the same table: the table without quotes and without regard to
+// case, the schema compared only where both names give one.
+bool SameTableName(const dvDelvane *designer, const QString &a, const QString &b);
 
 // True when the connected database reads the name written without quotes as this very name: a
 // letter or "_" first, then letters, digits and "_" only and, for a name in the database's own

@@ -13,8 +13,7 @@ QString fullJoinRefusal(const dvDelvane *designer)
         return {};
     for (const dvEntity *table : *designer->Entities())
         for (const dvRelationship *join : *table->Relationships()) {
-            const Variant kind = join->ItemData();
-            if (!kind.isEmpty() && !kind.isNull() && (kind.toLong() & 3) == 3)
+            if (join->kind() == 3)
                 return QStringLiteral("The change was not applied: the connected database has no FULL OUTER JOIN, so the join "
                                       "of %1 and %2 cannot keep every row of both tables.")
                     .arg(join->Source()->Caption(), join->Target()->Caption());
@@ -82,4 +81,22 @@ QString statementTheDatabaseRefuses(const dvDelvane *designer)
     if (refusal.isEmpty())
         refusal = distinctOrderRefusal(designer);
     return refusal;
+}
+
+QString joinWithoutColumnsRefusal(const QString &source, const QString &target)
+{
+    return QStringLiteral("The change was not applied: the join of %1 and %2 names no pair of columns, and the designer "
+                          "joins two tables only on a pair of columns.")
+        .arg(source, target);
+}
+
+QString joinWithoutColumnsRefusal(const dvDelvane *designer)
+{
+    if (!designer)
+        return {};
+    for (const dvEntity *table : *designer->Entities())
+        for (const dvRelationship *join : *table->Relationships())
+            if (!join->hasColumns())
+                return joinWithoutColumnsRefusal(join->Source()->Caption(), join->Target()->Caption());
+    return {};
 }

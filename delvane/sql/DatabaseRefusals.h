@@ -10,3 +10,9 @@ class dvDelvane;
 // The words saying why the connected database cannot run the designer's query as it now stands,
 // or an empty text when nothing the designer writes is known to be refused there.
 QString statementTheDatabaseRefuses(const dvDelvane *designer);
+
+// The words refusing a join that names no pair of columns: the designer writes a join only as a
+// condition between two columns, and one without them would leave every pair of rows.
+QString joinWithoutColumnsRefusal(const QString &source, const QString &target);
+// The same words for the first such join of the designer's query; empty when every join has both.
+QString joinWithoutColumnsRefusal(const dvDelvane *designer);

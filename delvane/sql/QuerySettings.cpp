@@ -7,28 +7,6 @@
 
 namespace {
 
-QString columnText(const dvEntity *table, const Variant &index)
-{
-    const dvEntityItem *item = table->Items()->Item(index);
-    return item ? item->Text() : QString();
-}
-
-int kindOf(const dvRelationship *join)
-{
-    const Variant kind = join->ItemData();
-    return kind.isEmpty() || kind.isNull() ? 0 : int(kind.toLong());
-}
-
-// The same table: its name without quotes, without regard to case, the schema compared where
-// both names give one.
-bool sameTable(const dvDelvane *designer, const QString &a, const QString &b)
-{
-    const QStringList pa = TableNameParts(designer, a), pb = TableNameParts(designer, b);
-    if (pa.isEmpty() || pb.isEmpty() || pa.last().compare(pb.last(), Qt::CaseInsensitive) != 0)
-        return false;
-    return pa.size() < 2 || pb.size() < 2 || pa.first().compare(pb.first(), Qt::CaseInsensitive) == 0;
-}
-
 bool sameColumn(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // The kind seen from the other side of the join: every row of the target becomes every row of
@@ -73,8 +51,8 @@ QuerySettings QuerySettings::of(const dvDelvane *designer)
     for (const dvEntity *table : *designer->Entities())
         for (const dvRelationship *j : *table->Relationships())
             s.joins.push_back({j->Source()->Caption(), j->Target()->Caption(), j->Source()->TagVariant().toString(),
-                               j->Target()->TagVariant().toString(), columnText(j->Source(), j->SourceItemIndex()),
-                               columnText(j->Target(), j->TargetItemIndex()), kindOf(j), kindUnset(j)});
+                               j->Target()->TagVariant().toString(), j->sourceColumnText(),
+                               j->targetColumnText(), j->kind(), kindUnset(j)});
     return s;
 }
 
@@ -109,8 +87,8 @@ void QuerySettingsChange::undo(dvDelvane *designer) const
         if (!source)
             continue;
         for (dvRelationship *join : *source->Relationships())
-            if (join->Target()->Caption() == j.targetCaption && columnText(source, join->SourceItemIndex()) == j.sourceColumn
-                && columnText(join->Target(), join->TargetItemIndex()) == j.targetColumn)
+            if (join->Target()->Caption() == j.targetCaption && join->sourceColumnText() == j.sourceColumn
+                && join->targetColumnText() == j.targetColumn)
                 setKind(join, j.kind, j.kindUnset);
     }
 }
@@ -123,7 +101,9 @@ bool QuerySettingsChange::applyTo(dvDelvane *designer) const
         designer->setDistinctRecords(m_after.distinct);
     if (m_after.top != m_before.top)
         designer->setSelectTopRecords(m_after.top);
-    if (m_after.groupBy != m_before.groupBy)
+    // A statement read grouped already keeps its grouping: turning it on again would group each
+    // of its aggregates too.
+    if (m_after.groupBy != m_before.groupBy && QuerySettings::of(designer).groupBy != m_after.groupBy)
         setGroupBy(designer, m_after.groupBy);
     if (!m_settingsOnly)
         return false;
@@ -140,11 +120,11 @@ bool QuerySettingsChange::applyTo(dvDelvane *designer) const
             for (dvRelationship *join : *table->Relationships()) {
                 const QString sourceTable = join->Source()->TagVariant().toString();
                 const QString targetTable = join->Target()->TagVariant().toString();
-                const QString sourceColumn = columnText(join->Source(), join->SourceItemIndex());
-                const QString targetColumn = columnText(join->Target(), join->TargetItemIndex());
-                const bool same = sameTable(designer, sourceTable, j.sourceTable) && sameTable(designer, targetTable, j.targetTable)
+                const QString sourceColumn = join->sourceColumnText();
+                const QString targetColumn = join->targetColumnText();
+                const bool same = SameTableName(designer, sourceTable, j.sourceTable) && SameTableName(designer, targetTable, j.targetTable)
                                   && sameColumn(sourceColumn, j.sourceColumn) && sameColumn(targetColumn, j.targetColumn);
-                const bool turned = sameTable(designer, sourceTable, j.targetTable) && sameTable(designer, targetTable, j.sourceTable)
+                const bool turned = SameTableName(designer, sourceTable, j.targetTable) && SameTableName(designer, targetTable, j.sourceTable)
                                     && sameColumn(sourceColumn, j.targetColumn) && sameColumn(targetColumn, j.sourceColumn);
                 if (same || turned) {
                     ++matches;

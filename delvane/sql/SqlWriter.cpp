@@ -21,24 +21,6 @@ bool limitsWithTop(const dvDelvane *designer)
     return designer->Database() == ado::DatabaseKind::SqlServer || designer->Database() == ado::DatabaseKind::Access;
 }
 
-// The text of a table's column row at a join's item index (a key or a position).
-QString rowText(dvEntity *entity, const Variant &index)
-{
-    const dvEntityItem *row = entity->Items()->Item(index);
-    return row ? row->Text() : index.toString();
-}
-
-int joinKind(const Variant &itemData)
-{
-    if (itemData.isEmpty() || itemData.isNull())
-        return 0;
-    try {
-        return itemData.toLong() & 3;
-    } catch (const ComError &) {
-        return 0;
-    }
-}
-
 // One grid row as the writer reads it.
 struct Row
 {
@@ -101,11 +83,11 @@ void SqlWriter::placeJoin(dvRelationship *j)
     dvJoin *targetChain = m_joins->Item(Variant(target->Caption()));
     const int u = m_joins->indexOf(sourceChain);
     const int v = m_joins->indexOf(targetChain);
-    if (j->SourceItemIndex().isEmpty() || j->TargetItemIndex().isEmpty())
+    if (!j->hasColumns())
         return;
-    const QString sourceField = rowText(source, j->SourceItemIndex());
-    const QString targetField = rowText(target, j->TargetItemIndex());
-    const int kind = joinKind(j->ItemData());
+    const QString sourceField = j->sourceColumnText();
+    const QString targetField = j->targetColumnText();
+    const int kind = j->kind();
     if ((targetChain->JoinTables.Count() > 0 || target->Relationships()->Count() > 0) && u > v) {
         dvJoinTable *c = sourceChain->JoinTables.Add(source->Caption(), sourceField, target->Caption(), targetField);
         // The source is the left side now: all rows of the target are all rows of the right.

@@ -3,9 +3,11 @@
 #include "delvane/sql/dvSQLPane.h"
 
 #include "delvane/grid/frmAbout.h"
+#include "delvane/diagram/dvDiagramPane.h"
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/model/QueryModelSnapshot.h"
 #include "delvane/model/dvDelvane.h"
+#include "delvane/model/modDelvane.h"
 #include "delvane/model/dvRelationship.h"
 #include "delvane/sql/DatabaseRefusals.h"
 #include "delvane/model/dvParameters.h"
@@ -42,6 +44,14 @@ QString sqlPaneFromBox(const QString &text)
 
 } // namespace
 
+struct dvSQLPane::QueryBeforeRead
+{
+    QueryModelSnapshot query;
+    QuerySettings settings;
+    QString typed;
+    dvDiagramPane::Selection selection;
+};
+
 const QString dvSQLPane::kTypedStatementUnreadable =
     QStringLiteral("The change was not applied: the designer cannot show the statement in the SQL pane, which is kept "
                    "as it is. ");
@@ -51,6 +61,9 @@ const QString dvSQLPane::kTypedStatementReadFirst =
 const QString dvSQLPane::kTypedStatementChangeRefused =
     QStringLiteral("The change was not applied: it cannot be made on the statement typed in the SQL pane, which is kept as "
                    "it is.");
+const QString dvSQLPane::kChangeFailed =
+    QStringLiteral("The change was not applied; the query and the SQL pane are kept as they were. The designer could not "
+                   "make it: ");
 const QString dvSQLPane::kTypedCommentsDropped =
     QStringLiteral("The designer has written the statement anew after the change; the comments typed in it are not "
                    "kept.");
@@ -124,6 +137,10 @@ void dvSQLPane::setDelvane(dvDelvane *designer)
     mWriter = std::make_unique<SqlWriter>(designer);
     if (designer->SQLPane() != this)
         designer->setSQLPane(this);
+    // The query as bound is the one the pane holds until it first writes it.
+    mShownSettings = QuerySettings::of(designer);
+    mShownModel = std::make_unique<QueryModelSnapshot>(designer);
+    mShownRefusal = statementTheDatabaseRefuses(designer);
     connect(designer, &dvDelvane::RefreshSQL, this, [this] {
         // A query being loaded changes the model table by table: its text is written at the end.
         if (mDelvane && mDelvane->LoadingQuery())
@@ -210,17 +227,111 @@ void dvSQLPane::queryChanged()
         writeQuery(false);
         return;
     }
-    if (holdsUnreadText()) {
-        changeTypedStatement();
+    passChange(false);
+}
+
+void dvSQLPane::passChange(bool settled)
+{
+    const bool unread = holdsUnreadText();
+    const QString typed = unread ? SQLStatement() : QString();
+    if (mRefusing) {
+        if (mShownModel && (QuerySettings::of(mDelvane) != mShownSettings || !QueryModelSnapshot(mDelvane).sameQueryAs(*mShownModel)))
+            putBackShownQuery(QueryModelSnapshot(*mShownModel), QuerySettings(mShownSettings), unread ? &typed : nullptr);
+        return;
+    }
+    std::optional<dvDiagramPane::Selection> selected = mSelectionBefore;
+    if (!selected && mDelvane->DiagramPane())
+        selected = mBeforeRead ? mBeforeRead->selection : mDelvane->DiagramPane()->selection();
+    const QScopedValueRollback<std::optional<dvDiagramPane::Selection>> keep(mSelectionBefore, selected);
+    // The query as the box last showed it (or as it was before the typed statement was read for
+    // this change), and the text then: a failure on the way puts both back.
+    std::optional<QueryModelSnapshot> before;
+    QuerySettings beforeSettings;
+    std::optional<QString> beforeText;
+    if (mBeforeRead) {
+        before.emplace(mBeforeRead->query);
+        beforeSettings = mBeforeRead->settings;
+        beforeText = mBeforeRead->typed;
+    } else if (mShownModel) {
+        before.emplace(*mShownModel);
+        beforeSettings = mShownSettings;
+        if (unread)
+            beforeText = typed;
+    }
+    try {
+        if (unread)
+            changeTypedStatement(settled);
+        else
+            changeShownQuery(settled);
+    } catch (const std::exception &e) {
+        const auto *error = dynamic_cast<const ComError *>(&e);
+        const QString reason = error ? error->description() : QString::fromLocal8Bit(e.what());
+        try {
+            mBeforeRead.reset();
+            if (before)
+                putBackShownQuery(*before, beforeSettings, beforeText ? &*beforeText : nullptr);
+        } catch (const std::exception &) {
+            // what could be put back is; the user is told all the same
+        }
+        refuse(kChangeFailed + reason);
+    }
+}
+
+void dvSQLPane::refuse(const QString &words)
+{
+    designer::say(words, vb::Exclamation);
+    // The rest of the refused command, until control returns to the event loop, is not applied
+    // either, and said no more.
+    mRefusing = true;
+    QTimer::singleShot(0, this, [this] { mRefusing = false; });
+}
+
+void dvSQLPane::queueSettledChange()
+{
+    if (mGateQueued)
+        return;
+    mGateQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        mGateQueued = false;
+        if (!mDelvane || mApplyingSettings)
+            return;
+        // A later change may have been written already: what the box shows is then the query.
+        if (!holdsUnreadText() && mShownModel && QuerySettings::of(mDelvane) == mShownSettings
+            && QueryModelSnapshot(mDelvane).sameQueryAs(*mShownModel))
+            return;
+        passChange(true);
+    });
+}
+
+void dvSQLPane::changeShownQuery(bool settled)
+{
+    // A join gets its columns after it is added (by a pane, the SQL reader or the host): one
+    // still without them once the code that added it has run to its end is refused.
+    QString refusal = joinWithoutColumnsRefusal(mDelvane);
+    if (!refusal.isEmpty() && !settled) {
+        queueSettledChange();
         return;
     }
     // A statement the database refuses is not written: the command is undone. One the query held
     // already when last shown (a saved query loaded so) is not the command's doing.
-    const QString refusal = statementTheDatabaseRefuses(mDelvane);
-    if (mShownModel && !refusal.isEmpty() && refusal != mShownRefusal) {
+    if (refusal.isEmpty()) {
+        refusal = statementTheDatabaseRefuses(mDelvane);
+        if (refusal == mShownRefusal)
+            refusal.clear();
+    }
+    if (mBeforeRead && !refusal.isEmpty()) {
+        // The typed statement was read for this change: the query goes back to the one before the
+        // read, the box keeping the statement as typed and unread.
+        const std::unique_ptr<QueryBeforeRead> before = std::move(mBeforeRead);
+        putBackShownQuery(before->query, before->settings, &before->typed);
+        refuse(refusal);
+        return;
+    }
+    if (mShownModel && !refusal.isEmpty()) {
         const QuerySettingsChange change(mShownSettings, QuerySettings::of(mDelvane));
         const QueryModelSnapshot now(mDelvane);
-        if (change.settingsOnly() && sameTableNames(now, *mShownModel) && now.sameCellsAs(*mShownModel)) {
+        if (change.settingsOnly() && sameTableNames(now, *mShownModel) && now.sameCellsAs(*mShownModel)
+            && now.sameTablesAs(*mShownModel)) {
             // A setting alone: it is set back on the same tables and joins, which the command's
             // caller may still hold.
             const QScopedValueRollback<bool> applying(mApplyingSettings, true);
@@ -228,7 +339,7 @@ void dvSQLPane::queryChanged()
         } else {
             putBackShownQuery(QueryModelSnapshot(*mShownModel), QuerySettings(mShownSettings), nullptr);
         }
-        designer::say(refusal, vb::Exclamation);
+        refuse(refusal);
         return;
     }
     writeQuery(true);
@@ -239,6 +350,7 @@ void dvSQLPane::writeQuery(bool sayDroppedComments)
     const bool typedBefore = mShownTyped || !showsQueryText();
     const QString before = typedBefore && sayDroppedComments ? SQLStatement() : QString();
     const QString text = mWriter ? mWriter->BuildSQLStatement() : QString();
+    mBeforeRead.reset();
     setText(text, true);
     if (typedBefore && sayDroppedComments && text != before && holdsComments(before) && !holdsComments(text))
         designer::say(kTypedCommentsDropped, vb::Information);
@@ -276,14 +388,7 @@ void dvSQLPane::changeTypedStatement(bool settled)
     // columns not yet filled in): the query is put back and the statement read once the change
     // is complete, when the host's code has run to its end.
     if (!settingsOnly && !settled) {
-        if (!mGateQueued) {
-            mGateQueued = true;
-            QTimer::singleShot(0, this, [this] {
-                mGateQueued = false;
-                if (holdsUnreadText())
-                    changeTypedStatement(true);
-            });
-        }
+        queueSettledChange();
         return;
     }
     const QString typed = SQLStatement();
@@ -295,7 +400,7 @@ void dvSQLPane::changeTypedStatement(bool settled)
         try {
             readTypedText();
         } catch (const ComError &e) {
-            designer::say(kTypedStatementUnreadable + e.description(), vb::Exclamation);
+            refuse(kTypedStatementUnreadable + e.description());
             return;
         }
         const QString refusedAsTyped = statementTheDatabaseRefuses(mDelvane);
@@ -307,7 +412,7 @@ void dvSQLPane::changeTypedStatement(bool settled)
         }
         if (!refusal.isEmpty()) {
             putBackShownQuery(shown, shownSettings, &typed);
-            designer::say(refusal, vb::Exclamation);
+            refuse(refusal);
             return;
         }
     }
@@ -365,7 +470,7 @@ QString dvSQLPane::applyTablesToTypedText(const QueryModelSnapshot &shown, const
                 table = t.table;
         dvEntity *found = nullptr;
         for (dvEntity *e : *mDelvane->Entities()) {
-            if (e->TagVariant().toString().compare(table, Qt::CaseInsensitive) != 0)
+            if (!SameTableName(mDelvane, e->TagVariant().toString(), table))
                 continue;
             if (found)
                 return nullptr;
@@ -378,6 +483,8 @@ QString dvSQLPane::applyTablesToTypedText(const QueryModelSnapshot &shown, const
             continue;
         dvEntity *source = tableOf(j.source);
         dvEntity *target = tableOf(j.target);
+        if (j.sourceColumn.isEmpty() || j.targetColumn.isEmpty())
+            return joinWithoutColumnsRefusal(j.source, j.target);
         dvEntityItem *sourceColumn = source ? source->Items()->Item(Variant(j.sourceColumn)) : nullptr;
         dvEntityItem *targetColumn = target ? target->Items()->Item(Variant(j.targetColumn)) : nullptr;
         if (!sourceColumn || !targetColumn)
@@ -395,7 +502,13 @@ QString dvSQLPane::applyTablesToTypedText(const QueryModelSnapshot &shown, const
 void dvSQLPane::putBackShownQuery(const QueryModelSnapshot &shown, const QuerySettings &settings, const QString *typed)
 {
     const QScopedValueRollback<bool> applying(mApplyingSettings, true);
+    // The tables are made anew from the copy: the diagram selects again what it had selected.
+    dvDiagramPane *diagram = mDelvane->DiagramPane();
+    const dvDiagramPane::Selection selected =
+        mSelectionBefore ? *mSelectionBefore : diagram ? diagram->selection() : dvDiagramPane::Selection{};
     QueryModelSnapshot(shown).restore();
+    if (diagram)
+        diagram->select(selected);
     if (settings.syntax != SQLSyntax())
         setSQLSyntax(settings.syntax);
     // The grid pane shows the query put back now, not when it next looks.
@@ -426,11 +539,18 @@ bool dvSQLPane::readTypedTextBeforeChange()
 {
     if (!holdsUnreadText())
         return false;
+    dvDiagramPane *diagram = mDelvane->DiagramPane();
+    auto before = std::make_unique<QueryBeforeRead>(QueryBeforeRead{QueryModelSnapshot(mDelvane), QuerySettings::of(mDelvane),
+                                                                    SQLStatement(),
+                                                                    diagram ? diagram->selection() : dvDiagramPane::Selection{}});
     try {
         readTypedText();
     } catch (const ComError &e) {
         throw ComError(e.number(), QString(), kTypedStatementUnreadable + e.description());
     }
+    // The change that asked for the read follows before control returns to the event loop.
+    mBeforeRead = std::move(before);
+    QTimer::singleShot(0, this, [this] { mBeforeRead.reset(); });
     return true;
 }
 

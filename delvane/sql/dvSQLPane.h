@@ -5,6 +5,7 @@
 // column values in a completion list (dvSQLPanePredictive.cpp).
 #pragma once
 
+#include "delvane/diagram/dvDiagramPane.h"
 #include "delvane/model/QuerySql.h"
 #include "delvane/sql/QuerySettings.h"
 #include "delvane/sql/SqlPaneCodePlaces.h"
@@ -16,6 +17,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class dvDelvane;
 class dvIntelliList;
@@ -73,6 +75,9 @@ public:
     static const QString kTypedStatementReadFirst;
     // The refusal of a change that cannot be made on the statement typed in the box.
     static const QString kTypedStatementChangeRefused;
+    // The refusal of a change that failed part-way (followed by the reason): the query and the
+    // box's text are put back as they were before it.
+    static const QString kChangeFailed;
     // Said when the writer's statement replaces one typed with comments, which it does not keep.
     static const QString kTypedCommentsDropped;
     Q_INVOKABLE void AboutBox();
@@ -145,8 +150,16 @@ private:
     // change refused in words. A query made anew (cleared or loaded) is written as it is. Tables
     // and joins changed so are taken up when control returns to the event loop.
     void queryChanged();
+    // The gate itself: the change goes to the typed statement while one is unread, else to the
+    // query shown. A failure on the way is refused in words and the query and the text put back.
     // settled: called once the event that changed tables or joins has run to its end.
-    void changeTypedStatement(bool settled = false);
+    void passChange(bool settled);
+    void changeTypedStatement(bool settled);
+    void changeShownQuery(bool settled);
+    // Runs the gate again once control returns to the event loop (once, however often asked).
+    void queueSettledChange();
+    // Says why a change was refused.
+    void refuse(const QString &words);
     // The change of settings alone (DISTINCT, the row limit, grouping, the dialect, a join's kind)
     // made on the typed statement just read; an empty text when made, else the refusal.
     QString applySettingsToTypedText(const QuerySettingsChange &change);
@@ -155,6 +168,8 @@ private:
     QString applyTablesToTypedText(const QueryModelSnapshot &shown, const QueryModelSnapshot &changed);
     // The query becomes again the one the box last showed (the copy taken then); with typed, the
     // box keeps that text as typed and not read.
+    // The diagram selects again what was selected when the change came to the gate (or before the
+    // typed statement was read for it).
     void putBackShownQuery(const QueryModelSnapshot &shown, const QuerySettings &settings, const QString *typed);
     bool holdsComments(const QString &text) const;
     void textBoxGotFocus();
@@ -208,6 +223,15 @@ private:
     // The query itself when the box last showed it, and what the connected database refuses of it.
     std::unique_ptr<QueryModelSnapshot> mShownModel;
     QString mShownRefusal;
+    // The query and the typed text just before a change read the typed statement first, until
+    // that change has passed: a refusal of it puts them back.
+    struct QueryBeforeRead;
+    std::unique_ptr<QueryBeforeRead> mBeforeRead;
+    // What the diagram had selected when the change being passed came to the gate.
+    std::optional<dvDiagramPane::Selection> mSelectionBefore;
     bool mApplyingSettings = false;
     bool mGateQueued = false;
+    // A change was refused in this turn of the event loop: what the command goes on to change is
+    // put back silently.
+    bool mRefusing = false;
 };

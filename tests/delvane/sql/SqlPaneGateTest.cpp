@@ -3,6 +3,7 @@
 // made on it or refused in words, the typed text kept and the query put back whole.
 #include "delvane/model/dvDelvane.h"
 #include "delvane/model/dvRelationship.h"
+#include "delvane/sql/DatabaseRefusals.h"
 #include "delvane/sql/SqlWriter.h"
 #include "delvane/sql/dvSQLPane.h"
 #include "platform/com/ComError.h"
@@ -135,4 +136,113 @@ TEST(SqlPaneGate, AChangeThroughTheModelThatCannotReachTheTypedStatementIsRefuse
         EXPECT_EQ(host.pane->SQLStatement(),
                   GateHost::writtenFor("SELECT SUM(Orders.Qty), Orders.CustomerID FROM Orders GROUP BY Orders.CustomerID"));
     }
+}
+
+// The gate compares the query shown with the changed one on whatever a join holds: its columns
+// by key or by position, its kind as a number or as anything else the host put there.
+TEST(SqlPaneGate, AChangeIsCarriedToTheTypedStatementWhateverTheShownJoinsHold)
+{
+    const struct Case
+    {
+        const char *name;
+        Variant sourceIndex, targetIndex, itemData;
+    } cases[] = {
+        {"columns by key", Variant("CustomerID"), Variant("ID"), Variant()},
+        {"columns by position", Variant(3), Variant(2), Variant(0)},
+        {"a kind that is no number", Variant("CustomerID"), Variant("ID"), Variant("left")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMessages messages;
+        GateHost host;
+        host.pane->ParseSQLStatement("SELECT Orders.Qty FROM Orders");
+        dvEntity *customers = host.designer.AddTable("Customers");
+        dvEntity *orders = host.designer.Entities()->Item(Variant("Orders"));
+        dvRelationship *join = orders->Relationships()->Add(customers);
+        join->setItemData(c.itemData);
+        join->setSourceItemIndex(c.sourceIndex);
+        join->setTargetItemIndex(c.targetIndex);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(host.pane->SQLStatement().contains("Customers.ID = Orders.CustomerID"))
+            << host.pane->SQLStatement().toStdString();
+        // The writer joins in WHERE: the typed statement adds a condition to it.
+        const QString typed = host.pane->SQLStatement() + " AND Orders.Qty > 100";
+        host.type(typed);
+        // The host adds a table beside the joined ones.
+        host.designer.AddTable("Customers");
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+        EXPECT_TRUE(host.pane->SQLStatement().contains("Customers1")) << host.pane->SQLStatement().toStdString();
+        EXPECT_TRUE(host.pane->SQLStatement().contains("Qty > 100")) << host.pane->SQLStatement().toStdString();
+    }
+}
+
+// A failure while the change is made on the typed statement (here the host's own handler of a
+// new table) is a refusal in words: the typed text and the whole query stay.
+TEST(SqlPaneGate, AFailureInsideTheGateIsARefusalThatKeepsTheTextAndTheQuery)
+{
+    ScriptedMessages messages;
+    GateHost host;
+    host.pane->ParseSQLStatement("SELECT Orders.Qty FROM Orders");
+    const QString typed = QStringLiteral("SELECT Orders.CustomerID FROM Orders WHERE Orders.Qty > 100");
+    host.type(typed);
+    const QString before = host.saved();
+    host.designer.AddTable("Customers");
+    // The host's own handler fails when the table is added again, to the typed statement.
+    QObject::connect(host.designer.Entities(), &dvEntities::EntityAdd, &host.designer, [](QString &key) {
+        if (key == QLatin1String("Customers"))
+            throw ComError(vbErr::InternalError, QStringLiteral("Host"), QStringLiteral("the host cannot take it"));
+    });
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
+    EXPECT_TRUE(messages.lastPrompt().startsWith(dvSQLPane::kChangeFailed)) << messages.lastPrompt().toStdString();
+    EXPECT_TRUE(messages.lastPrompt().endsWith("the host cannot take it")) << messages.lastPrompt().toStdString();
+    EXPECT_EQ(host.pane->SQLStatement(), typed);
+    EXPECT_EQ(host.saved(), before);
+}
+
+// A join the host adds without columns is refused once the host's code has run to its end; one
+// given its columns in the same run is written.
+TEST(SqlPaneGate, AJoinLeftWithoutColumnsIsRefusedAndOneGivenThemIsWritten)
+{
+    for (const bool withColumns : {false, true}) {
+        SCOPED_TRACE(withColumns ? "with columns" : "without columns");
+        ScriptedMessages messages;
+        GateHost host;
+        host.pane->ParseSQLStatement("SELECT Orders.Qty, Customers.Name FROM Orders, Customers");
+        const QString before = host.saved();
+        dvEntity *orders = host.designer.Entities()->Item(Variant("Orders"));
+        dvRelationship *join = orders->Relationships()->Add(host.designer.Entities()->Item(Variant("Customers")));
+        if (withColumns) {
+            join->setSourceItemIndex(Variant("CustomerID"));
+            join->setTargetItemIndex(Variant("ID"));
+        }
+        QCoreApplication::processEvents();
+        if (withColumns) {
+            EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+            EXPECT_EQ(host.pane->SQLStatement(),
+                      GateHost::writtenFor("SELECT Orders.Qty, Customers.Name FROM Orders INNER JOIN Customers ON "
+                                           "Customers.ID = Orders.CustomerID"));
+            continue;
+        }
+        ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
+        EXPECT_EQ(messages.lastPrompt(), joinWithoutColumnsRefusal(QStringLiteral("Orders"), QStringLiteral("Customers")));
+        EXPECT_EQ(host.saved(), before);
+        EXPECT_EQ(host.pane->SQLStatement(), GateHost::writtenFor("SELECT Orders.Qty, Customers.Name FROM Orders, Customers"));
+    }
+}
+
+// Grouping turned on while the typed statement is grouped already leaves its grouping as typed.
+TEST(SqlPaneGate, GroupingATypedGroupedStatementKeepsItsGrouping)
+{
+    ScriptedMessages messages;
+    GateHost host;
+    host.pane->ParseSQLStatement("SELECT Orders.CustomerID, Orders.Qty FROM Orders");
+    const QString typed = QStringLiteral("SELECT Orders.CustomerID, SUM(Orders.Qty) FROM Orders GROUP BY Orders.CustomerID");
+    host.type(typed);
+    host.designer.Grid()->setShowGroupBy(true);
+    emit host.designer.RefreshSQL();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+    EXPECT_EQ(host.pane->SQLStatement(), GateHost::writtenFor(typed));
 }

@@ -1,0 +1,391 @@
+// Every road by which a change reaches the designer's query while a statement typed into the SQL
+// pane is unread, on SQLite, PostgreSQL and MariaDB: the Add Tables dialog closed by Escape, by
+// Close and by Add, and the host's model calls for a table, a join (with and without columns), a
+// column, a criterion and a sort. Each is made on the typed statement or refused in words, never
+// raised as an error; a refusal keeps the typed text and the whole query. A join without columns
+// is refused with no typed text too, and an untick refused under DISTINCT says one thing and
+// changes nothing. A refusal keeps the diagram's selection.
+#include "delvane/diagram/DiagramGeometry.h"
+#include "delvane/diagram/frmTables.h"
+#include "delvane/model/dvRelationship.h"
+#include "delvane/sql/DatabaseRefusals.h"
+#include "tests/generator/ui/query/QueryGridDriving.h"
+#include "tests/generator/ui/query/ResultsGridDriving.h"
+#include "tests/support/QueryWindowDesign.h"
+#include "tests/support/RawRows.h"
+#include "tests/support/SqliteFile.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestSeams.h"
+
+#include <QPushButton>
+
+#include <functional>
+
+namespace {
+
+const char *const gateFixture[] = {
+    "DROP TABLE IF EXISTS gr_track",
+    "DROP TABLE IF EXISTS gr_album",
+    "DROP TABLE IF EXISTS gr_genre",
+    "CREATE TABLE gr_album (album_id INTEGER PRIMARY KEY, title VARCHAR(20))",
+    "CREATE TABLE gr_genre (genre_id INTEGER PRIMARY KEY, label VARCHAR(20))",
+    "CREATE TABLE gr_track (track_id INTEGER PRIMARY KEY, name VARCHAR(20), composer VARCHAR(20), album_id INTEGER, "
+    "genre_id INTEGER, FOREIGN KEY (album_id) REFERENCES gr_album (album_id))",
+    "INSERT INTO gr_album VALUES (1, 'First'), (2, 'Second')",
+    "INSERT INTO gr_genre VALUES (1, 'Rock'), (2, 'Jazz')",
+    "INSERT INTO gr_track VALUES (1, 'Alpha', 'Ann', 1, 1), (2, 'Beta', 'Bo', 1, 2), (3, 'Gamma', 'Cy', 2, 1)",
+};
+
+struct Database
+{
+    const char *name;
+    QString connection;
+    QString sqlitePath; // empty for a server
+    // The rows the database's own client returns for the statement, in sorted order.
+    QStringList rows(const QString &sql) const
+    {
+        QStringList out = sqlitePath.isEmpty() ? rawOdbcRows(connection, sql) : rawSqliteRows(sqlitePath, sql);
+        out.sort();
+        return out;
+    }
+};
+
+// The rows the results tab shows, in sorted order, NULL as the client shows it.
+QStringList shownRows(frmDemo *child)
+{
+    if (!child->resultsGrid()->model())
+        return {};
+    QStringList rows = gridRows(child->resultsGrid());
+    rows.sort();
+    return rows;
+}
+
+// The Add Tables dialog's entry of a table (a server may list it with its schema).
+QListWidgetItem *listedTable(frmTables &form, const QString &table)
+{
+    QListWidget *list = form.lstTables[0];
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text() == table || list->item(i)->text().endsWith(QLatin1Char('.') + table))
+            return list->item(i);
+    return nullptr;
+}
+
+// Opens the Add Tables dialog from the toolbar and lets `user` work it as a user does.
+void inAddTables(frmDemo *child, const std::function<void(frmTables &)> &user)
+{
+    int shown = 0;
+    ScriptedModal modal([&](QDialog &dialog) {
+        ++shown;
+        auto &form = static_cast<frmTables &>(dialog);
+        user(form);
+        return form.result();
+    });
+    pressToolButton(child, "add_tables");
+    settleWindow();
+    EXPECT_EQ(shown, 1);
+}
+
+// Selects the tables in the dialog's list with the mouse (Ctrl held after the first) and adds them.
+void addTables(frmTables &form, const QStringList &tables)
+{
+    QListWidget *list = form.lstTables[0];
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        QListWidgetItem *item = listedTable(form, tables[i]);
+        ASSERT_TRUE(item) << tables[i].toStdString();
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier,
+                          list->visualItemRect(item).center());
+    }
+    QTest::mouseClick(form.cmdAddClose, Qt::LeftButton);
+}
+
+// The one join of the query, nullptr when it has none or more.
+dvRelationship *onlyJoin(frmDemo *child)
+{
+    dvRelationship *join = nullptr;
+    int count = 0;
+    for (dvEntity *table : *child->designer()->Entities())
+        for (dvRelationship *r : *table->Relationships()) {
+            join = r;
+            ++count;
+        }
+    return count == 1 ? join : nullptr;
+}
+
+// Clicks the middle of the join's line on the diagram, which selects the join.
+void clickJoinLine(dvDiagramPane *pane, dvRelationship *join)
+{
+    const auto *line = pane->lineSetOf(join);
+    ASSERT_TRUE(line && line->routed);
+    const QPoint middle((diagram::toPixels(line->route.hook1.x2) + diagram::toPixels(line->route.hook2.x2)) / 2,
+                        (diagram::toPixels(line->route.hook1.y1) + diagram::toPixels(line->route.hook2.y1)) / 2);
+    QTest::mouseClick(pane->canvas(), Qt::LeftButton, Qt::NoModifier, middle);
+}
+
+// The table of that name (a server may caption it with its schema).
+dvEntity *tableOf(frmDemo *child, const char *name)
+{
+    for (dvEntity *table : *child->designer()->Entities())
+        if (table->Caption() == QLatin1String(name) || table->Caption().endsWith(QLatin1Char('.') + QLatin1String(name)))
+            return table;
+    return nullptr;
+}
+
+// The host adds the genre table through the model, and a join to it from the track table: with
+// the pair of columns, or without any.
+void hostAddsGenre(frmDemo *child, bool join, bool withColumns)
+{
+    dvDelvane *designer = child->designer();
+    dvEntity *genre = designer->AddTable(QStringLiteral("gr_genre"));
+    ASSERT_TRUE(genre);
+    if (join) {
+        dvEntity *track = tableOf(child, "gr_track");
+        ASSERT_TRUE(track);
+        dvRelationship *r = track->Relationships()->Add(genre);
+        if (withColumns) {
+            r->setSourceItemIndex(Variant(QStringLiteral("genre_id")));
+            r->setTargetItemIndex(Variant(QStringLiteral("genre_id")));
+        }
+    }
+    emit designer->RefreshSQL();
+    settleWindow();
+}
+
+// The host changes a cell of the query's grid through the model and asks for the text anew.
+void hostSetsCells(frmDemo *child, const std::function<void(QueryGrid *)> &change)
+{
+    change(child->designer()->Grid());
+    emit child->designer()->RefreshSQL();
+    settleWindow();
+}
+
+} // namespace
+
+class QueryGateRoads : public MaximizedQueryFixture
+{
+protected:
+    void TearDown() override
+    {
+        closeAll();
+        for (const Database &db : m_databases) {
+            if (!db.sqlitePath.isEmpty())
+                continue;
+            ado::Connection server;
+            server.open(db.connection);
+            for (const char *table : {"gr_track", "gr_album", "gr_genre"})
+                server.execute(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(table));
+        }
+        MaximizedQueryFixture::TearDown();
+    }
+    // SQLite always, the test servers where the test command started them; each with the
+    // fixture's tables made anew.
+    const QList<Database> &databases(bool serversOnly = false)
+    {
+        const QString path = dir.filePath(QStringLiteral("gate.db"));
+        if (!serversOnly)
+            m_databases.append({"SQLite", sqliteFile(path, {}), path});
+        if (!postgresOdbcConnectionString().isEmpty())
+            m_databases.append({"PostgreSQL", postgresOdbcConnectionString(), QString()});
+        if (!mariadbOdbcConnectionString().isEmpty())
+            m_databases.append({"MariaDB", mariadbOdbcConnectionString(), QString()});
+        for (const Database &db : m_databases) {
+            ado::Connection server;
+            server.open(db.connection);
+            for (const char *sql : gateFixture)
+                server.execute(QString::fromLatin1(sql));
+        }
+        return m_databases;
+    }
+    // A window on the database whose query joins the track and album tables as the Add Tables
+    // dialog joins them (by the foreign key) and lists the track's name.
+    frmDemo *openJoinedQuery(const Database &db)
+    {
+        frmDemo *child = openMaximized(db.connection);
+        if (!child)
+            return nullptr;
+        inAddTables(child, [](frmTables &form) { addTables(form, {"gr_track", "gr_album"}); });
+        dvEntity *track = tableOf(child, "gr_track");
+        if (!track || !tableOf(child, "gr_album") || !onlyJoin(child)) {
+            QStringList captions;
+            for (dvEntity *e : *child->designer()->Entities())
+                captions << e->Caption() + "(" + QString::number(e->Relationships()->Count()) + ")";
+            ADD_FAILURE() << "the dialog did not add the joined tables: " << captions.join(", ").toStdString() << " "
+                          << messages.prompts().join(" / ").toStdString();
+            return nullptr;
+        }
+        clickTick(child, track, "name");
+        settleWindow();
+        return child;
+    }
+    // Runs the pane's statement from the toolbar: the rows the results tab shows.
+    QStringList run(frmDemo *child)
+    {
+        clickDesignTab(child);
+        messages.clear();
+        pressToolButton(child, "execute_query");
+        settleWindow();
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+        return shownRows(child);
+    }
+
+    QList<Database> m_databases;
+};
+
+TEST_F(QueryGateRoads, EachRoadAppliesTheChangeToTheTypedStatementOrRefusesItInWords)
+{
+    enum class Outcome { Unchanged, Applied, Refused };
+    const auto changeRefused = [](frmDemo *) { return dvSQLPane::kTypedStatementChangeRefused; };
+    const QString typed = QStringLiteral("SELECT gr_track.name FROM gr_track WHERE gr_track.album_id = 1");
+    const struct Road
+    {
+        const char *name;
+        std::function<void(frmDemo *)> go;
+        Outcome outcome;
+        std::function<QString(frmDemo *)> refusal; // the words a refusal starts with
+    } roads[] = {
+        {"the Add Tables dialog closed by Escape",
+         [](frmDemo *child) { inAddTables(child, [](frmTables &form) { QTest::keyClick(&form, Qt::Key_Escape); }); },
+         Outcome::Unchanged, nullptr},
+        {"the Add Tables dialog closed by Close",
+         [](frmDemo *child) {
+             inAddTables(child, [](frmTables &form) { QTest::mouseClick(form.cmdClose, Qt::LeftButton); });
+         },
+         Outcome::Unchanged, nullptr},
+        {"the Add Tables dialog closed by Add",
+         [](frmDemo *child) { inAddTables(child, [](frmTables &form) { addTables(form, {"gr_genre"}); }); },
+         Outcome::Applied, nullptr},
+        {"a table added through the model", [](frmDemo *child) { hostAddsGenre(child, false, false); }, Outcome::Applied, nullptr},
+        {"a table and a join on two columns added through the model",
+         [](frmDemo *child) { hostAddsGenre(child, true, true); }, Outcome::Applied, nullptr},
+        {"a table and a join without columns added through the model",
+         [](frmDemo *child) { hostAddsGenre(child, true, false); }, Outcome::Refused,
+         [](frmDemo *child) { return joinWithoutColumnsRefusal(tableOf(child, "gr_track")->Caption(), "gr_genre"); }},
+        {"a column listed through the model",
+         [](frmDemo *child) { hostSetsCells(child, [](QueryGrid *grid) { grid->ColumnChecked("composer", "gr_track"); }); },
+         Outcome::Refused, changeRefused},
+        {"a criterion set through the model",
+         [](frmDemo *child) { hostSetsCells(child, [](QueryGrid *grid) { grid->setValue(1, Variant("criteria"), Variant("<> 'Beta'")); }); },
+         Outcome::Refused, changeRefused},
+        {"a sort set through the model",
+         [](frmDemo *child) {
+             hostSetsCells(child, [](QueryGrid *grid) {
+                 grid->setValue(1, Variant("sort_type"), Variant("Descending"));
+                 grid->setValue(1, Variant("sort_order"), Variant(1));
+             });
+         },
+         Outcome::Refused, changeRefused},
+    };
+    for (const Database &db : databases()) {
+        for (const Road &road : roads) {
+            SCOPED_TRACE(std::string(db.name) + ", " + road.name);
+            frmDemo *child = openJoinedQuery(db);
+            ASSERT_TRUE(child);
+            ASSERT_TRUE(onlyJoin(child));
+            clickJoinLine(diagram(child), onlyJoin(child));
+            typeStatement(child, typed);
+            ASSERT_EQ(diagram(child)->SelectedObject(), onlyJoin(child));
+            const QueryWindowDesign before = queryWindowDesignOf(child);
+            messages.clear();
+            road.go(child);
+            const QString text = sqlPane(child)->SQLStatement();
+            switch (road.outcome) {
+            case Outcome::Unchanged:
+                EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+                EXPECT_EQ(queryWindowDesignOf(child), before);
+                EXPECT_EQ(text, typed);
+                break;
+            case Outcome::Applied:
+                EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+                EXPECT_TRUE(text.contains("gr_genre") && text.contains("album_id = 1")) << text.toStdString();
+                EXPECT_FALSE(text.contains("gr_album")) << text.toStdString();
+                EXPECT_EQ(run(child), db.rows(text)) << text.toStdString();
+                break;
+            case Outcome::Refused:
+                ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
+                EXPECT_TRUE(messages.lastPrompt().startsWith(road.refusal(child))) << messages.lastPrompt().toStdString();
+                EXPECT_EQ(queryWindowDesignOf(child), before);
+                EXPECT_EQ(text, typed);
+                break;
+            }
+            // Unchanged or put back, the query's join is still the one selected, and the typed
+            // statement runs as the database runs it.
+            if (road.outcome != Outcome::Applied) {
+                ASSERT_TRUE(onlyJoin(child));
+                EXPECT_EQ(diagram(child)->SelectedObject(), onlyJoin(child));
+                EXPECT_EQ(run(child), db.rows(typed));
+            }
+            closeAll();
+        }
+    }
+}
+
+// A join the host adds without columns cannot be written as a condition: it is refused in words
+// and the query stays the one the pane shows, whose rows are the database's own.
+TEST_F(QueryGateRoads, AJoinWithoutColumnsIsRefusedAndTheShownQueryRunsAsWritten)
+{
+    for (const Database &db : databases()) {
+        SCOPED_TRACE(db.name);
+        frmDemo *child = openMaximized(db.connection);
+        ASSERT_TRUE(child);
+        dvDelvane *designer = child->designer();
+        dvEntity *track = designer->AddTable(QStringLiteral("gr_track"));
+        dvEntity *album = designer->AddTable(QStringLiteral("gr_album"));
+        ASSERT_TRUE(track && album);
+        clickTick(child, track, "name");
+        clickTick(child, album, "title");
+        settleWindow();
+        const QueryWindowDesign before = queryWindowDesignOf(child);
+        messages.clear();
+        track->Relationships()->Add(album);
+        settleWindow();
+        ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
+        EXPECT_EQ(messages.lastPrompt(), joinWithoutColumnsRefusal(QStringLiteral("gr_track"), QStringLiteral("gr_album")));
+        EXPECT_EQ(queryWindowDesignOf(child), before);
+        const QString text = sqlPane(child)->SQLStatement();
+        EXPECT_EQ(run(child), db.rows(text)) << text.toStdString();
+        closeAll();
+    }
+}
+
+// On PostgreSQL a DISTINCT query sorts only by what it lists: unticking the sorted column of a
+// typed statement is refused once, and the statement (its comment too) and the query stay as
+// they were.
+TEST_F(QueryGateRoads, AnUntickRefusedUnderDistinctSaysOneThingAndChangesNothing)
+{
+    const QString firstLine = QStringLiteral("SELECT DISTINCT name, composer -- keep me");
+    const QString secondLine = QStringLiteral("FROM gr_track WHERE album_id = 1 ORDER BY name");
+    const QString typed = firstLine + QStringLiteral("\r\n") + secondLine;
+    bool ranOnPostgres = false;
+    for (const Database &db : databases(true)) {
+        if (QLatin1String(db.name) != QLatin1String("PostgreSQL"))
+            continue;
+        ranOnPostgres = true;
+        frmDemo *child = openMaximized(db.connection);
+        ASSERT_TRUE(child);
+        dvEntity *track = child->designer()->AddTable(QStringLiteral("gr_track"));
+        ASSERT_TRUE(track);
+        clickTick(child, track, "name");
+        clickTick(child, track, "composer");
+        settleWindow();
+        // The statement typed on two lines, the first ending in a comment.
+        typeStatement(child, firstLine);
+        QPlainTextEdit *box = sqlPane(child)->textBox();
+        QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClicks(box, secondLine);
+        QTest::keyClick(box, Qt::Key_Escape);
+        settleWindow();
+        ASSERT_EQ(sqlPane(child)->SQLStatement(), typed);
+        const QueryWindowDesign before = queryWindowDesignOf(child);
+        messages.clear();
+        clickTick(child, tableOf(child, "gr_track"), "name");
+        settleWindow();
+        ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
+        EXPECT_TRUE(messages.lastPrompt().contains("sorted but not listed")) << messages.lastPrompt().toStdString();
+        EXPECT_EQ(sqlPane(child)->SQLStatement(), typed);
+        EXPECT_EQ(queryWindowDesignOf(child), before);
+        EXPECT_EQ(run(child), db.rows(typed));
+    }
+    if (!ranOnPostgres)
+        GTEST_SKIP() << "no PostgreSQL server";
+}

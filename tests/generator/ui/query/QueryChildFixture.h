@@ -8,6 +8,7 @@
 #include "delvane/model/dvDelvane.h"
 #include "delvane/sql/dvSQLPane.h"
 #include "generator/ui/query/frmDemo.h"
+#include "platform/ado/Recordset.h"
 #include "tests/generator/ui/query/QueryFrameFixture.h"
 
 #include <QAction>
@@ -23,6 +24,22 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+
+// The rows of a query on cn, read through the data layer, each row's values joined by "|".
+inline QStringList sessionRows(ado::Connection &cn, const QString &sql)
+{
+    ado::Recordset rs;
+    rs.open(sql, cn, ado::adOpenStatic);
+    QStringList rows;
+    for (; !rs.eof(); rs.moveNext()) {
+        QStringList cells;
+        for (int i = 0; i < rs.fields().count(); ++i)
+            cells << rs.field(i).toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    rs.close();
+    return rows;
+}
 
 // Lets the window finish what the last click or key set going (queued calls, repaints, focus).
 inline void settleWindow()

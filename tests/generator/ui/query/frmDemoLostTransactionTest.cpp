@@ -33,22 +33,6 @@ struct Road
     QString endSession; // how another session ends it, with %1 for the number
 };
 
-// The rows of a query on cn, each row's values joined by "|".
-QStringList rawRows(ado::Connection &cn, const QString &sql)
-{
-    ado::Recordset rs;
-    rs.open(sql, cn, ado::adOpenStatic);
-    QStringList rows;
-    for (; !rs.eof(); rs.moveNext()) {
-        QStringList cells;
-        for (int i = 0; i < rs.fields().count(); ++i)
-            cells << rs.field(i).toString();
-        rows << cells.join(QLatin1Char('|'));
-    }
-    rs.close();
-    return rows;
-}
-
 } // namespace
 
 class QueryLostTransaction : public QueryChildFixture
@@ -223,12 +207,12 @@ TEST_F(QueryLostTransaction, ATextCutOffByTheLossIsNeverRunAgain)
         for (const QString &sql : server.setup)
             admin.execute(sql);
         holder.open(database.connection());
-        EXPECT_EQ(rawRows(holder, server.hold).size(), 1);
+        EXPECT_EQ(sessionRows(holder, server.hold).size(), 1);
 
         frmDemo *child = openChild(database.connection());
         ASSERT_TRUE(child);
         const QString serverTemporaryFolder =
-            QLatin1String(server.name) == QLatin1String("MariaDB") ? rawRows(admin, QStringLiteral("SELECT @@tmpdir")).value(0) : QString();
+            QLatin1String(server.name) == QLatin1String("MariaDB") ? sessionRows(admin, QStringLiteral("SELECT @@tmpdir")).value(0) : QString();
         for (QString text : server.texts) {
             text.replace(QLatin1String("%2"), serverTemporaryFolder);
             SCOPED_TRACE(text.toStdString());
@@ -237,7 +221,7 @@ TEST_F(QueryLostTransaction, ATextCutOffByTheLossIsNeverRunAgain)
             std::thread ender([&] {
                 ado::Connection other;
                 other.open(database.connection());
-                for (int tries = 0; tries < 3000 && rawRows(other, server.waiting.arg(id)).isEmpty(); ++tries)
+                for (int tries = 0; tries < 3000 && sessionRows(other, server.waiting.arg(id)).isEmpty(); ++tries)
                     QThread::msleep(10);
                 other.execute(server.endSession.arg(id));
             });
@@ -245,7 +229,7 @@ TEST_F(QueryLostTransaction, ATextCutOffByTheLossIsNeverRunAgain)
             ender.join();
             EXPECT_EQ(said, QueryReconnect::NewSessionMessage + QStringLiteral("\r\n") + QueryReconnect::LostSessionStateMessage);
         }
-        EXPECT_EQ(rawRows(admin, server.written), server.expected);
+        EXPECT_EQ(sessionRows(admin, server.written), server.expected);
         if (!serverTemporaryFolder.isEmpty())
             QFile::remove(serverTemporaryFolder + QLatin1Char('/') + outfile);
 

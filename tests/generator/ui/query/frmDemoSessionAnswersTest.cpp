@@ -16,22 +16,6 @@
 
 #include <optional>
 
-namespace {
-
-// The first values of a query's rows on cn.
-QStringList rawRows(ado::Connection &cn, const QString &sql)
-{
-    ado::Recordset rs;
-    rs.open(sql, cn, ado::adOpenStatic);
-    QStringList rows;
-    for (; !rs.eof(); rs.moveNext())
-        rows << rs.field(0).toString();
-    rs.close();
-    return rows;
-}
-
-} // namespace
-
 class QuerySessionAnswers : public QueryChildFixture
 {
 protected:
@@ -187,7 +171,7 @@ TEST_F(QuerySessionAnswers, EachStatementTheUserRunsCostsTheServerWhatTheTextCos
         frmDemo *child = openChild(database.connection());
         ASSERT_TRUE(child);
         const QString sessionQuestion = postgres ? QStringLiteral("SELECT pg_backend_pid()") : QStringLiteral("SELECT CONNECTION_ID()");
-        const QStringList sessions{rows(child, sessionQuestion).value(0), rawRows(alone, sessionQuestion).value(0)};
+        const QStringList sessions{rows(child, sessionQuestion).value(0), sessionRows(alone, sessionQuestion).value(0)};
         const auto logged = [&] {
             return postgres ? int(pgLog->statements(sessions[0]).size() + pgLog->statements(sessions[1]).size())
                             : myLog->statements(sessions[0]) + myLog->statements(sessions[1]);

@@ -10,6 +10,7 @@
 #include "generator/ui/query/frmDemo.h"
 #include "platform/ado/Recordset.h"
 #include "tests/generator/ui/query/QueryFrameFixture.h"
+#include "tests/generator/ui/query/ResultsGridDriving.h"
 
 #include <QAction>
 #include <QApplication>
@@ -142,6 +143,22 @@ protected:
         messages.clear();
         pressToolButton(child, "execute_query");
         return messages.messages().isEmpty() ? QString() : messages.lastPrompt();
+    }
+
+    // Runs sql as runTyped does, then moves between the panes as the user does between two
+    // statements; the one message it raised, else the rows the grid shows.
+    QString runMovingAround(frmDemo *child, const QString &sql)
+    {
+        const QString said = runTyped(child, sql);
+        clickAround(child);
+        if (!said.isEmpty())
+            return said;
+        return child->resultsGrid()->model() ? gridRows(child->resultsGrid()).join(QLatin1String("; ")) : QString();
+    }
+    // The first value a question answers in the child's own session (its number, say).
+    static QString userSessionValue(frmDemo *child, const QString &question)
+    {
+        return sessionRows(child->userSession(), question).value(0);
     }
 
     static QTreeWidgetItem *folder(frmDemo *child, const QString &key)

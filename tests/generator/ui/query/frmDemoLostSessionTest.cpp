@@ -59,14 +59,6 @@ QList<SessionRoad> everySessionRoad()
 class QueryLostSession : public QueryChildFixture
 {
 protected:
-    static QString sessionId(frmDemo *child, const QString &question)
-    {
-        ado::Recordset rs;
-        rs.open(question, child->designer()->Connection(), ado::adOpenStatic);
-        const QString id = rs.field(0).toString();
-        rs.close();
-        return id;
-    }
     // Another session ends the child's.
     static void endByAnother(const SessionRoad &road, const QString &id)
     {
@@ -106,7 +98,7 @@ TEST_F(QueryLostSession, AKilledSessionIsToldOnEveryRoadAndNothingRunsAgain)
 
             frmDemo *child = openChild(road.connection);
             ASSERT_TRUE(child);
-            const QString id = sessionId(child, road.idQuestion);
+            const QString id = userSessionValue(child, road.idQuestion);
             if (inTransaction) {
                 EXPECT_EQ(runTyped(child, road.begin), "Query executed successfully.");
                 EXPECT_EQ(runTyped(child, QStringLiteral("UPDATE %1 SET bal = 0 WHERE id = 1").arg(acct)),
@@ -125,7 +117,7 @@ TEST_F(QueryLostSession, AKilledSessionIsToldOnEveryRoadAndNothingRunsAgain)
 
             // The next statement runs in the new session, which holds no transaction.
             EXPECT_EQ(shown(child, QStringLiteral("SELECT bal FROM %1 WHERE id = 1").arg(acct)), "100");
-            EXPECT_NE(sessionId(child, road.idQuestion), id);
+            EXPECT_NE(userSessionValue(child, road.idQuestion), id);
             EXPECT_EQ(runTyped(child, QStringLiteral("COMMIT")), ado::NoTransactionToCommitMessage);
             EXPECT_EQ(runTyped(child, QStringLiteral("INSERT INTO %1 VALUES (2, 200)").arg(acct)), "1 record(s) affected.");
             EXPECT_EQ(seenByOthers(), (QStringList{"1|100", "2|200"}));
@@ -149,7 +141,7 @@ TEST_F(QueryLostSession, OnMariadbTheUsersReadOnlySettingIsTheirs)
 
     frmDemo *child = openChild(my);
     ASSERT_TRUE(child);
-    const QString id = sessionId(child, QStringLiteral("SELECT CONNECTION_ID()"));
+    const QString id = userSessionValue(child, QStringLiteral("SELECT CONNECTION_ID()"));
     EXPECT_EQ(runTyped(child, QStringLiteral("SET SESSION tx_read_only = 1")), "Query executed successfully.");
     EXPECT_EQ(shown(child, QStringLiteral("SELECT id FROM %1").arg(acct)), "1");
     const QString refused = runTyped(child, QStringLiteral("INSERT INTO %1 VALUES (2, 200)").arg(acct));
@@ -182,7 +174,7 @@ TEST_F(QueryLostSession, OnPostgresTheDatabasesReadOnlyDefaultStands)
 
     frmDemo *child = openChild(database.connection());
     ASSERT_TRUE(child);
-    const QString id = sessionId(child, QStringLiteral("SELECT pg_backend_pid()"));
+    const QString id = userSessionValue(child, QStringLiteral("SELECT pg_backend_pid()"));
     EXPECT_EQ(shown(child, QStringLiteral("SELECT id FROM acct")), "1");
     endByAnother({QString(), database.connection(), QString(), QString(), QStringLiteral("SELECT pg_terminate_backend(%1)")}, id);
     const QString said = runTyped(child, QStringLiteral("SELECT id FROM acct"));

@@ -43,14 +43,6 @@ protected:
     {
         return runTyped(child, sql);
     }
-    static QString sessionId(frmDemo *child, const QString &question)
-    {
-        ado::Recordset rs;
-        rs.open(question, child->userSession(), ado::adOpenStatic);
-        const QString id = rs.field(0).toString();
-        rs.close();
-        return id;
-    }
 
     // The user's transaction on `road` (after `setting`, where given), its session then lost
     // through `lose`; afterwards `first` is typed (a SELECT, or the COMMIT itself), then COMMIT.
@@ -93,7 +85,7 @@ protected:
     std::function<void(frmDemo *)> endedByAnother(const Road &road)
     {
         return [road](frmDemo *child) {
-            const QString id = sessionId(child, road.idQuestion);
+            const QString id = userSessionValue(child, road.idQuestion);
             ado::Connection other;
             other.open(road.connection);
             other.execute(road.endSession.arg(id));
@@ -216,7 +208,7 @@ TEST_F(QueryLostTransaction, ATextCutOffByTheLossIsNeverRunAgain)
         for (QString text : server.texts) {
             text.replace(QLatin1String("%2"), serverTemporaryFolder);
             SCOPED_TRACE(text.toStdString());
-            const QString id = sessionId(child, server.idQuestion);
+            const QString id = userSessionValue(child, server.idQuestion);
             // Another session ends the window's once the text waits on the lock.
             std::thread ender([&] {
                 ado::Connection other;
@@ -234,18 +226,18 @@ TEST_F(QueryLostTransaction, ATextCutOffByTheLossIsNeverRunAgain)
             QFile::remove(serverTemporaryFolder + QLatin1Char('/') + outfile);
 
         // A query that only reads is not run again either; the user runs it in the new session.
-        const QString id = sessionId(child, server.idQuestion);
+        const QString id = userSessionValue(child, server.idQuestion);
         admin.execute(server.endSession.arg(id));
         const QString said = run(child, QStringLiteral("SELECT 7 AS seven"));
         EXPECT_TRUE(said.startsWith(QueryReconnect::NewSessionMessage)) << said.toStdString();
         EXPECT_EQ(run(child, QStringLiteral("SELECT 7 AS seven")), QString());
         ASSERT_TRUE(child->resultsGrid()->model());
         EXPECT_EQ(gridRows(child->resultsGrid()), QStringList{"7"});
-        EXPECT_NE(sessionId(child, server.idQuestion), id);
+        EXPECT_NE(userSessionValue(child, server.idQuestion), id);
 
         // A transaction's beginning is not run again in the new session, and the window says what is
         // true of it: the new session holds no transaction.
-        admin.execute(server.endSession.arg(sessionId(child, server.idQuestion)));
+        admin.execute(server.endSession.arg(userSessionValue(child, server.idQuestion)));
         EXPECT_TRUE(run(child, server.begin).startsWith(QueryReconnect::NewSessionMessage));
         EXPECT_EQ(run(child, QStringLiteral("COMMIT")), ado::NoTransactionToCommitMessage);
     }

@@ -23,16 +23,8 @@ const QString ranWithoutRows = QStringLiteral("Query executed successfully.");
 class QueryProgramSession : public QueryChildFixture
 {
 protected:
-    // Runs sql from the design tab as a user does, who then moves between the panes; the one
-    // message it raised, else the rows shown.
-    QString run(frmDemo *child, const QString &sql)
-    {
-        const QString said = runTyped(child, sql);
-        clickAround(child);
-        if (!said.isEmpty())
-            return said;
-        return child->resultsGrid()->model() ? gridRows(child->resultsGrid()).join(QLatin1String("; ")) : QString();
-    }
+    // Runs sql from the design tab as a user does, who then moves between the panes.
+    QString run(frmDemo *child, const QString &sql) { return runMovingAround(child, sql); }
     // Whether the grid lets the user type into a cell of its first row.
     static bool editable(frmDemo *child, int column)
     {

@@ -51,16 +51,8 @@ QStringList withoutDriversSavepoints(QStringList logged)
 class QueryServerStatements : public QueryChildFixture
 {
 protected:
-    // Runs sql from the design tab as a user does, who then moves between the panes; the one
-    // message it raised, else the rows shown.
-    QString run(frmDemo *child, const QString &sql)
-    {
-        const QString said = runTyped(child, sql);
-        clickAround(child);
-        if (!said.isEmpty())
-            return said;
-        return child->resultsGrid()->model() ? gridRows(child->resultsGrid()).join(QLatin1String("; ")) : QString();
-    }
+    // Runs sql from the design tab as a user does, who then moves between the panes.
+    QString run(frmDemo *child, const QString &sql) { return runMovingAround(child, sql); }
 
     // Runs each statement in the window and checks that the log then holds exactly that statement,
     // in the words typed (a comment after the statement included), and as many statements as the

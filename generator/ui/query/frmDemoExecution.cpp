@@ -232,6 +232,8 @@ void frmDemo::grdQuery_RowColChange()
         if (const QString reason = model->readOnlyReason(); !reason.isEmpty())
             info += QStringLiteral("  ") + reason;
     lblGridInfo->setText(info);
+    // The line may be wider than the window: the whole of it shows when the pointer rests on it.
+    lblGridInfo->setToolTip(info);
 }
 
 void frmDemo::tablesMayHaveChanged()

@@ -4,6 +4,7 @@
 // rows of a table only the user's session sees are shown read-only, saying why.
 #include "generator/ui/query/QueryResultsModel.h"
 #include "platform/ado/ConnectionString.h"
+#include "platform/forms/Screenshot.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
 #include "tests/generator/ui/query/ResultsGridDriving.h"
 #include "tests/support/PostgresServerLog.h"
@@ -112,6 +113,7 @@ TEST_F(QueryProgramSession, ATemporaryTablesRowsAreReadOnlyAndTheGridSaysWhy)
             << child->gridInfo()->text().toStdString();
         // Typing into a cell changes nothing.
         clickResultsTab(child);
+        screenshotIfAsked(*child, QStringLiteral("query-read-only-") + QLatin1String(s.name));
         typeInCell(child->resultsGrid(), 0, 1, QStringLiteral("b"));
         EXPECT_EQ(run(child, QStringLiteral("SELECT id, s FROM own_rows")), "1|a");
 

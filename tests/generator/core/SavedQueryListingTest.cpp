@@ -100,18 +100,37 @@ class SavedQueryListingOrders : public RepositoryTest
 {
 };
 
+namespace {
+
+// A saved query and the list source and order the page is to be given for it.
+struct ListingCase
+{
+    const char *sql;
+    Columns columns;
+    ado::SqlDialect dialect;
+    const char *source, *orderBy;
+};
+
+template <std::size_t N>
+void expectListings(const ListingCase (&cases)[N])
+{
+    for (const ListingCase &c : cases) {
+        SCOPED_TRACE(c.sql);
+        const SavedQueryListing made = listing(c.sql, c.columns, c.dialect);
+        EXPECT_EQ(made.problem(), QString());
+        EXPECT_EQ(made.source(), QString::fromUtf8(c.source));
+        EXPECT_EQ(made.orderBy(), QString::fromUtf8(c.orderBy));
+    }
+}
+
+} // namespace
+
 // An ORDER BY item the query does not list is listed as a hidden column at the end of the main
 // select list, under a name none of its columns has, and the page orders by it.
 TEST_F(SavedQueryListingOrders, AnItemItDoesNotListIsCarriedByAHiddenColumn)
 {
     using ado::SqlDialect;
-    struct Case
-    {
-        const char *sql;
-        Columns columns;
-        SqlDialect dialect;
-        const char *source, *orderBy;
-    };
+    using Case = ListingCase;
     const Columns names = {{"FirstName", "FirstName"}, {"LastName", "LastName"}};
     const Case cases[] = {
         {"SELECT FirstName, LastName FROM Customer ORDER BY CustomerId", names, SqlDialect::PostgreSQL,
@@ -177,13 +196,7 @@ TEST_F(SavedQueryListingOrders, AnItemItDoesNotListIsCarriedByAHiddenColumn)
          SqlDialect::PostgreSQL, "(SELECT name FROM a UNION SELECT title FROM b) AS kavo_list",
          "\"name\" COLLATE pg_catalog.\"C\""},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.sql);
-        const SavedQueryListing made = listing(c.sql, c.columns, c.dialect);
-        EXPECT_EQ(made.problem(), QString());
-        EXPECT_EQ(made.source(), QString::fromUtf8(c.source));
-        EXPECT_EQ(made.orderBy(), QString::fromUtf8(c.orderBy));
-    }
+    expectListings(cases);
 }
 
 // The statement is rewritten on its reading: a line comment before the ORDER BY that is carried
@@ -251,13 +264,7 @@ TEST_F(SavedQueryListingOrders, AnItemIsAListedColumnWhereBothReadAlike)
 TEST_F(SavedQueryListingOrders, UsingAndAnExpressionOverAnOutputNameAreCarried)
 {
     using ado::SqlDialect;
-    struct Case
-    {
-        const char *sql;
-        Columns columns;
-        SqlDialect dialect;
-        const char *source, *orderBy;
-    };
+    using Case = ListingCase;
     const Columns lengths = {{"id", "id"}, {"length", "ms"}};
     const Columns amounts = {{"name", "name"}, {"amount", "ms * 2"}};
     const Case cases[] = {
@@ -284,13 +291,7 @@ TEST_F(SavedQueryListingOrders, UsingAndAnExpressionOverAnOutputNameAreCarried)
          "(SELECT name, ms * 2 AS amount, t.amount + amount(1) + (SELECT max(amount) FROM u) AS kavo_order_1 FROM t) AS kavo_list",
          "kavo_order_1"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.sql);
-        const SavedQueryListing made = listing(c.sql, c.columns, c.dialect);
-        EXPECT_EQ(made.problem(), QString());
-        EXPECT_EQ(made.source(), QString::fromUtf8(c.source));
-        EXPECT_EQ(made.orderBy(), QString::fromUtf8(c.orderBy));
-    }
+    expectListings(cases);
 }
 
 // A query whose rows the page cannot name or order outside it is refused, the query named.

@@ -1,6 +1,7 @@
 // Reviewing the selected saved queries before a run renders them.
 #include "generator/engine/SavedQueryReview.h"
 
+#include "generator/core/OrderableColumns.h"
 #include "generator/core/SavedQueryColumns.h"
 #include "generator/core/SavedQueryListing.h"
 #include "generator/core/modKavoGenGeneral.h"
@@ -130,6 +131,31 @@ QString withoutColumnsProblem(const QString &queryName, const QString &statement
            + QStringLiteral("Correct it in the query window and save it again.");
 }
 
+// Keeps with the query's stored columns whether the database orders each by its own type, as its
+// rows' description tells now, so that its list page sorts each as the database orders it (a
+// query stored before its types were asked, or whose tables changed since, is brought up to date).
+void recordOrderableColumns(ado::Connection &database, const QString &projectName, const QString &connection,
+                            Table &query, const SavedQueryListing &listing)
+{
+    if (!database.identity().isPostgres())
+        return;
+    const GeneratedSql sql = query.generatedSql();
+    QStringList names, quoted;
+    for (const std::shared_ptr<Column> &column : query.Columns()) {
+        names << reviewText(column->ColumnName());
+        quoted << sql.encodeName(column->ColumnName());
+    }
+    const QSet<QString> ordered = orderableResultColumns(database, listing.source(), names, quoted);
+    qsizetype i = 0;
+    for (const std::shared_ptr<Column> &column : query.Columns()) {
+        const QString &name = names[i++];
+        if (column->orderable() != ordered.contains(name))
+            KavoGenExecuteSQL({QStringLiteral("UPDATE tblColumn SET Orderable = ? WHERE ProjectName = ? AND [Connection] = ?"
+                                              " AND TableName = ? AND ColumnName = ?"),
+                               {ordered.contains(name), projectName, connection, query.TableName(), name}});
+    }
+}
+
 } // namespace
 
 QString listStatementCheck(const QString &listSource, const QString &listOrderBy)
@@ -178,6 +204,7 @@ SavedQueryReview reviewSavedQueries(const QString &projectName, const QMap<QStri
         const QString advice = QStringLiteral(" Correct it in the query window and save it again.");
         try {
             const QStringList listed = preparedColumnNames(*database, listStatementCheck(listing.source(), listing.orderBy()));
+            recordOrderableColumns(*database, projectName, connection, *query, listing);
             // The pages read the query's stored columns by name: each must be one its rows have.
             for (const std::shared_ptr<Column> &column : query->Columns()) {
                 const QString stored = reviewText(column->ColumnName());

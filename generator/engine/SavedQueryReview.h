@@ -2,7 +2,9 @@
 // a query whose statement was refused when it was saved (it has no columns), a query its list
 // page cannot list, and, where the query's database can be opened, a query whose list statement
 // that database refuses or whose rows lack a stored column. The database is asked by preparing the statement the list pages run,
-// with a condition no row meets, so that nothing of the query is run.
+// with a condition no row meets, so that nothing of the query is run. A query its database takes
+// has its stored columns marked with whether that database orders each by its own type, as the
+// query's rows are described now, so that its list page sorts them as the database does.
 #pragma once
 
 #include "generator/engine/ServerNameCheck.h"

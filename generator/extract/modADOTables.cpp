@@ -4,7 +4,7 @@
 #include "generator/core/UILogicLayer.h"
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/extract/CatalogRowsets.h"
-#include "generator/extract/OrderableColumns.h"
+#include "generator/core/OrderableColumns.h"
 #include "generator/extract/RowsetValues.h"
 #include "generator/extract/StagingRows.h"
 #include "generator/extract/WorkColumnRows.h"

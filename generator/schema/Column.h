@@ -108,6 +108,8 @@ public:
     QString FieldDelimiter() const;
     QString SafeColumnName() const;
     Variant SQLNonAliasedColumnName() const { return m_sqlColumnFullName; }
+    // Whether the database orders the column by its own type (false: by its text form).
+    bool orderable() const { return m_orderable.toBool(); }
 
     Variant LookupDataSource() const { return lookupValues().dataSource; }
     Variant LookupRelatedTable() const { return lookupValues().relatedTable; }

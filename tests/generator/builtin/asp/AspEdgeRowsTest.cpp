@@ -68,6 +68,7 @@ QStringList edgeStatements(FixtureDatabase database)
             "CREATE DOMAIN shop.mood_d AS shop.mood",
             "CREATE DOMAIN shop.posint AS integer CHECK (VALUE > 0)",
             "CREATE DOMAIN shop.small_posint AS shop.posint CHECK (VALUE < 1000)",
+            "CREATE DOMAIN shop.mood_dd AS shop.mood_d",
             "CREATE TYPE shop.pair AS (a integer, b text)",
             "CREATE TABLE shop.edge_ordered (id INTEGER PRIMARY KEY, label VARCHAR(10), ints INTEGER[], texts TEXT[],"
             " i4r INT4RANGE, days DATERANGE, mood shop.mood, mood_d shop.mood_d, small shop.small_posint,"
@@ -134,6 +135,19 @@ struct EdgeSite : AspSitesFixture
 {
 };
 
+// Saved queries on PostgreSQL over the types the server orders otherwise than their text, led by
+// the row number that breaks the ties; their columns are reported to the pages as texts.
+struct SavedQuery
+{
+    const char *name;
+    const char *statement;
+};
+const SavedQuery orderedQueries[] = {
+    {"Spans Query", "SELECT id, label, span, mood, span + interval '1 hour' AS kept FROM shop.edge_spans"},
+    {"Ordered Query", "SELECT id, label, ints, texts, i4r, days, mood_d, mood::shop.mood_dd AS mood_dd,"
+                      " to_jsonb(small) AS jb, pair, docs FROM shop.edge_ordered"},
+};
+
 } // namespace
 
 class AspEdgeRows : public ExtractedFixtureTest<EdgeSite>
@@ -144,6 +158,14 @@ protected:
         extractFixture(site, GetParam(), edgeStatements(GetParam()));
         if (site.connectionString.isEmpty() || !site.failure.isEmpty())
             return;
+        if (GetParam() == FixtureDatabase::Postgres) {
+            for (const SavedQuery &query : orderedQueries) {
+                gUIDataLayer->SetTableQuery(QStringLiteral("Main"), QString::fromUtf8(query.name),
+                                            QStringLiteral("[Query]\r\nBegin SQLData\r\nSQLStatement=")
+                                                + QString::fromUtf8(query.statement) + QStringLiteral("\r\nEnd SQLData\r\n"));
+                gUIDataLayer->SetSelectedTable(QStringLiteral("Main"), QString::fromUtf8(query.name), true);
+            }
+        }
         prepareAspSite();
         site.siteFolders = generateAspSites(site, {QStringLiteral("RecordSets"), QStringLiteral("Direct SQL")});
     }
@@ -321,8 +343,8 @@ TEST_P(AspEdgeRows, EverySortTheListOffersRuns)
 
 // A column whose type the database orders sorts the list as an ORDER BY of the column orders the
 // rows, not by its text: an interval by its length, an enum in its declared order, arrays,
-// ranges, a domain over an enum, one over another domain and a composite; on keyed tables and on
-// a keyless view. A type without an order (json[]) sorts by its text.
+// ranges, a domain over an enum, one over another domain, jsonb and a composite; on keyed tables, on
+// a keyless view and on saved queries. A type without an order (json[]) sorts by its text.
 TEST_P(AspEdgeRows, ATypeWithAnOrderSortsByIt)
 {
     if (GetParam() != FixtureDatabase::Postgres)
@@ -330,29 +352,44 @@ TEST_P(AspEdgeRows, ATypeWithAnOrderSortsByIt)
     struct Case
     {
         const char *page;
-        const char *table; // the rows the page lists
+        QString rows; // the rows the page lists
         const char *column;
         bool ordered; // whether the server orders the column's type
     };
+    const QString spans = QStringLiteral("shop.edge_spans"), ordered = QStringLiteral("shop.edge_ordered");
+    const auto query = [](int i) { return QStringLiteral("(%1) AS q").arg(QString::fromUtf8(orderedQueries[i].statement)); };
     const Case cases[] = {
-        {"kv_edge_spans_List.asp", "edge_spans", "span", true},
-        {"kv_edge_spans_List.asp", "edge_spans", "mood", true},
-        {"kv_edge_spans_view_List.asp", "edge_spans", "span", true},
-        {"kv_edge_spans_view_List.asp", "edge_spans", "mood", true},
-        {"kv_edge_ordered_List.asp", "edge_ordered", "ints", true},
-        {"kv_edge_ordered_List.asp", "edge_ordered", "texts", true},
-        {"kv_edge_ordered_List.asp", "edge_ordered", "i4r", true},
-        {"kv_edge_ordered_List.asp", "edge_ordered", "days", true},
-        {"kv_edge_ordered_List.asp", "edge_ordered", "mood", true},
-        {"kv_edge_ordered_List.asp", "edge_ordered", "mood_d", true},
-        {"kv_edge_ordered_List.asp", "edge_ordered", "small", true},
-        {"kv_edge_ordered_List.asp", "edge_ordered", "pair", true},
-        {"kv_edge_ordered_List.asp", "edge_ordered", "docs", false},
+        {"kv_edge_spans_List.asp", spans, "span", true},
+        {"kv_edge_spans_List.asp", spans, "mood", true},
+        {"kv_edge_spans_view_List.asp", spans, "span", true},
+        {"kv_edge_spans_view_List.asp", spans, "mood", true},
+        {"kv_edge_ordered_List.asp", ordered, "ints", true},
+        {"kv_edge_ordered_List.asp", ordered, "texts", true},
+        {"kv_edge_ordered_List.asp", ordered, "i4r", true},
+        {"kv_edge_ordered_List.asp", ordered, "days", true},
+        {"kv_edge_ordered_List.asp", ordered, "mood", true},
+        {"kv_edge_ordered_List.asp", ordered, "mood_d", true},
+        {"kv_edge_ordered_List.asp", ordered, "small", true},
+        {"kv_edge_ordered_List.asp", ordered, "pair", true},
+        {"kv_edge_ordered_List.asp", ordered, "docs", false},
+        // A saved query's own columns, an expression's among them, as its rows describe them.
+        {"kv_SpansQuery_List.asp", query(0), "span", true},
+        {"kv_SpansQuery_List.asp", query(0), "mood", true},
+        {"kv_SpansQuery_List.asp", query(0), "kept", true},
+        {"kv_OrderedQuery_List.asp", query(1), "ints", true},
+        {"kv_OrderedQuery_List.asp", query(1), "texts", true},
+        {"kv_OrderedQuery_List.asp", query(1), "i4r", true},
+        {"kv_OrderedQuery_List.asp", query(1), "days", true},
+        {"kv_OrderedQuery_List.asp", query(1), "mood_d", true},
+        {"kv_OrderedQuery_List.asp", query(1), "mood_dd", true},
+        {"kv_OrderedQuery_List.asp", query(1), "jb", true},
+        {"kv_OrderedQuery_List.asp", query(1), "pair", true},
+        {"kv_OrderedQuery_List.asp", query(1), "docs", false},
     };
-    // The labels of the table's rows as the database orders them.
-    const auto databaseOrder = [&](const char *table, const QString &orderBy) {
-        return rawOdbcRows(fixture->connectionString, QStringLiteral("SELECT label FROM shop.%1 ORDER BY %2, id")
-                                                          .arg(QLatin1String(table), orderBy));
+    // The labels of the rows as the database orders them.
+    const auto databaseOrder = [&](const QString &rows, const QString &orderBy) {
+        return rawOdbcRows(fixture->connectionString,
+                           QStringLiteral("SELECT label FROM %1 ORDER BY %2, id").arg(rows, orderBy));
     };
     static const QRegularExpression option(QStringLiteral("<OPTION value=\"([^\"]+)\""));
     for (const QString &method : fixture->siteFolders.keys()) {
@@ -361,10 +398,10 @@ TEST_P(AspEdgeRows, ATypeWithAnOrderSortsByIt)
             SCOPED_TRACE(method.toStdString() + " " + c.page + " " + c.column);
             const QString column = QString::fromLatin1(c.column);
             const QString textForm = QStringLiteral("CAST(%1 AS TEXT)").arg(column);
-            const QStringList expected = databaseOrder(c.table, c.ordered ? column : textForm);
+            const QStringList expected = databaseOrder(c.rows, c.ordered ? column : textForm);
             // The fixture's values sort otherwise by their text.
             if (c.ordered) {
-                ASSERT_NE(expected, databaseOrder(c.table, textForm));
+                ASSERT_NE(expected, databaseOrder(c.rows, textForm));
             }
             const QString page = QString::fromLatin1(c.page);
             const AspPageHost::Result first = runPage(host, page, {});

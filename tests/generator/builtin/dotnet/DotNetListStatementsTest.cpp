@@ -48,6 +48,9 @@ QStringList orderedTypeStatements(FixtureDatabase database)
 }
 
 const QString orderedTypesPage = QStringLiteral("spans_view_List");
+// A saved query over the same rows, without an order of its own: its list orders them alike.
+const char *const orderedTypesQuery = "Spans Query";
+const QString orderedTypesQueryPage = QStringLiteral("SpansQuery_List");
 // The labels of the view's rows in the order the list gives them.
 const QStringList orderedTypesLabels = {QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("d"), QStringLiteral("c")};
 
@@ -64,6 +67,12 @@ protected:
             return;
         UIDataLayer &data = *gUIDataLayer;
         shapes::saveAll(data, made.owner, GetParam());
+        if (GetParam() == FixtureDatabase::Postgres) {
+            data.SetTableQuery(QStringLiteral("Main"), QString::fromUtf8(orderedTypesQuery),
+                               QStringLiteral("[Query]\r\nBegin SQLData\r\nSQLStatement=SELECT span, mood, label FROM ")
+                                   + made.owner + QStringLiteral("spans\r\nEnd SQLData\r\n"));
+            data.SetSelectedTable(QStringLiteral("Main"), QString::fromUtf8(orderedTypesQuery), true);
+        }
         data.SetPropertyValue(QStringLiteral("Namespace"), 0, QStringLiteral("Sample Shop"));
         data.SetDefaultDescription();
         const QString previousOverwriteAsk = gGenOverwriteAsk;
@@ -87,7 +96,7 @@ protected:
         for (const shapes::Shape &shape : shapes::all)
             pages << shape.pageName() + QStringLiteral("_List");
         if (GetParam() == FixtureDatabase::Postgres)
-            pages << orderedTypesPage;
+            pages << orderedTypesPage << orderedTypesQueryPage;
         for (const QString &page : pages) {
             const QString markup = made.csharp.value(page + QStringLiteral(".aspx"));
             if (markup.isEmpty()) {
@@ -225,8 +234,9 @@ TEST_P(DotNetListStatements, VBNetKeylessListsListEveryRowOnceAcrossAChange)
     }
 }
 
-// The keyless lists of C# and VB.NET order an interval and an enum by the database's own order of
-// their types, not by their text ("19:33:00" before "1 day 05:02:00"; "low" before "mid").
+// The keyless lists of C# and VB.NET, of a view and of a saved query, order an interval and an enum
+// by the database's own order of their types, not by their text ("19:33:00" before "1 day 05:02:00";
+// "low" before "mid").
 TEST_P(DotNetListStatements, KeylessListsOrderATypeWithAnOrderByIt)
 {
     if (GetParam() != FixtureDatabase::Postgres)
@@ -238,17 +248,20 @@ TEST_P(DotNetListStatements, KeylessListsOrderATypeWithAnOrderByIt)
             out << row.section(QLatin1Char('|'), 2, 2);
         return out;
     };
-    const QString csharp = sentStatement(orderedTypesPage, QString(), {});
-    EXPECT_EQ(labels(csharp), orderedTypesLabels) << csharp.toStdString();
-
     static const QRegularExpression select(QStringLiteral(R"x(Dim strSQL as string = "((?:[^"]|"")*)")x"));
     static const QRegularExpression tieBreak(QStringLiteral(R"x(Dim strTieBreak As String = "((?:[^"]|"")*)")x"));
-    const QString code = fixture->vbnet.value(orderedTypesPage + QStringLiteral(".aspx.vb"));
-    const QRegularExpressionMatch selected = select.match(code), tied = tieBreak.match(code);
-    ASSERT_TRUE(selected.hasMatch() && tied.hasMatch()) << code.toStdString();
-    QString vbnet = selected.captured(1) + QStringLiteral(" ORDER BY ") + tied.captured(1).mid(2);
-    vbnet.replace(QLatin1String("\"\""), QLatin1String("\""));
-    EXPECT_EQ(labels(vbnet), orderedTypesLabels) << vbnet.toStdString();
+    for (const QString &page : {orderedTypesPage, orderedTypesQueryPage}) {
+        SCOPED_TRACE(page.toStdString());
+        const QString csharp = sentStatement(page, QString(), {});
+        EXPECT_EQ(labels(csharp), orderedTypesLabels) << csharp.toStdString();
+
+        const QString code = fixture->vbnet.value(page + QStringLiteral(".aspx.vb"));
+        const QRegularExpressionMatch selected = select.match(code), tied = tieBreak.match(code);
+        ASSERT_TRUE(selected.hasMatch() && tied.hasMatch()) << code.toStdString();
+        QString vbnet = selected.captured(1) + QStringLiteral(" ORDER BY ") + tied.captured(1).mid(2);
+        vbnet.replace(QLatin1String("\"\""), QLatin1String("\""));
+        EXPECT_EQ(labels(vbnet), orderedTypesLabels) << vbnet.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, DotNetListStatements,

@@ -1,8 +1,9 @@
-// Which columns of a table or view the database can order by their own type.
+// Which columns of a table, a view or a saved query's rows the database can order by their own type.
 #pragma once
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 namespace ado {
 class Connection;
@@ -15,3 +16,10 @@ class Connection;
 // (json, xml, point, json[] have no order).
 // Other databases answer an empty set: their list pages order every column as it is anyway.
 QSet<QString> orderableColumns(ado::Connection &connection, const QString &owner, const QString &table);
+
+// The same for the columns `names` of the rows of a derived table ("(<query>) AS q", as a saved
+// query's list page selects from it), each written in `quotedNames` as SQL names it: their types
+// are those the server gives the query's result. The query's rows are never read. A query the
+// server cannot so describe answers an empty set.
+QSet<QString> orderableResultColumns(ado::Connection &connection, const QString &derivedTable,
+                                     const QStringList &names, const QStringList &quotedNames);

@@ -1,7 +1,7 @@
-// Which PostgreSQL columns the list pages order as they are: the extraction's answer is the
-// server's own, asked of its planner with an ORDER BY of each column, for a column of every type
-// the server has (and an array of each) and for user types built on one another.
-#include "generator/extract/OrderableColumns.h"
+// Which PostgreSQL columns the list pages order as they are: the answer for a table's columns and
+// for a query's is the server's own, asked of its planner with an ORDER BY of each column, for a
+// column of every type the server has (and an array of each) and for user types built on one another.
+#include "generator/core/OrderableColumns.h"
 
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/ServerTestDatabase.h"
@@ -121,4 +121,51 @@ TEST(OrderableColumns, ThePostgresAnswerIsThePlannersForEveryType)
         EXPECT_EQ(differing, QStringList());
         EXPECT_EQ(answered.size(), planned.size());
     }
+
+    // The same columns as a query's rows, and as the values of expressions, which no table
+    // describes: the answer is the planner's for each.
+    QStringList quoted, expressions;
+    for (const QString &column : columns) {
+        quoted << QLatin1Char('"') + column + QLatin1Char('"');
+        expressions << QStringLiteral("(%1) AS \"%1\"").arg(column);
+    }
+    for (const QString &query : {QStringLiteral("(SELECT * FROM shop.every) AS q"),
+                                 QStringLiteral("(SELECT ") + expressions.join(QStringLiteral(", "))
+                                     + QStringLiteral(" FROM shop.every WHERE id > 0 ORDER BY id LIMIT 5) AS \"Every Row\"")}) {
+        SCOPED_TRACE(query.left(40).toStdString());
+        const QSet<QString> answered = orderableResultColumns(db, query, columns, quoted);
+        QStringList differing;
+        for (const QString &column : columns)
+            if (answered.contains(column) != planned.contains(column))
+                differing << column + QLatin1Char(' ') + typeOf.value(column, column)
+                                 + (answered.contains(column) ? QStringLiteral(" taken for ordered")
+                                                              : QStringLiteral(" taken for unordered"));
+        EXPECT_EQ(differing, QStringList());
+        EXPECT_EQ(answered.size(), planned.size());
+    }
+}
+
+// A query's rows are never read to tell their columns' types (a row would fail the division), and
+// a query the server cannot describe so answers no column rather than an error.
+TEST(OrderableColumns, AQuerysTypesAreToldWithoutReadingItsRows)
+{
+    const QString server = postgresOdbcConnectionString();
+    if (server.isEmpty())
+        GTEST_SKIP() << "KAVO_PG_ODBC is not set";
+    ServerTestDatabase database(server, QStringLiteral("ko_"), true);
+    ado::Connection db;
+    db.open(database.connection());
+    db.execute(QStringLiteral("CREATE TYPE mood AS ENUM ('low', 'high')"));
+    db.execute(QStringLiteral("CREATE TABLE t (n integer, m mood, j json)"));
+    db.execute(QStringLiteral("INSERT INTO t VALUES (0, 'low', '{}')"));
+    EXPECT_EQ(orderableResultColumns(db, QStringLiteral("(SELECT 1 / n AS q, m, j FROM t) AS s"),
+                                     {QStringLiteral("q"), QStringLiteral("m"), QStringLiteral("j")},
+                                     {QStringLiteral("q"), QStringLiteral("m"), QStringLiteral("j")}),
+              QSet<QString>({QStringLiteral("q"), QStringLiteral("m")}));
+    EXPECT_EQ(orderableResultColumns(db, QStringLiteral("(SELECT m FROM no_such_table) AS s"), {QStringLiteral("m")},
+                                     {QStringLiteral("m")}),
+              QSet<QString>());
+    // The session goes on.
+    EXPECT_EQ(orderableResultColumns(db, QStringLiteral("(SELECT m FROM t) AS s"), {QStringLiteral("m")}, {QStringLiteral("m")}),
+              QSet<QString>({QStringLiteral("m")}));
 }

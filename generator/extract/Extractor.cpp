@@ -11,6 +11,7 @@
 #include "generator/extract/ProcedureNumber.h"
 #include "generator/extract/ProcedurePrompts.h"
 #include "generator/extract/ProcedureText.h"
+#include "generator/extract/RenamedObjects.h"
 #include "generator/extract/RowsetValues.h"
 #include "generator/extract/StagingRows.h"
 #include "generator/extract/modADOCatalogReaders.h"
@@ -292,11 +293,15 @@ void Extractor::replaceSchema(const QList<QStringList> &objects)
         KavoExtClearProjectFromMainTables(m_project, false, false, false, QString(), QString());
     for (const QStringList &object : objects)
         KavoExtClearProjectFromMainTables(m_project, false, false, false, object[0], object[2]);
+    if (!objects.isEmpty())
+        clearEarlierFormsOfStagedObjects(m_project);
     DoEvents();
 
     setCurrentStatus(QStringLiteral("Copying new schema in to database"));
     setPercentageComplete(95);
     KavoExtMergeWorkTables();
+    // What the user wrote about an object stored under an earlier form of its name goes with it.
+    carryAnnotationsToRenamedObjects(m_project);
     DoEvents();
 
     setCurrentStatus(QStringLiteral("Clearing all work tables"));

@@ -1,7 +1,8 @@
 // Reads the schema behind a project's database connections into the repository: stages
 // every object's columns, indexes, keys and procedure parameters (and, when the settings and
 // the user allow, a procedure's result columns), derives hierarchies and primary-key flags,
-// then replaces the connection's schema rows in one transaction and rebuilds the
+// then replaces the connection's schema rows in one transaction (what the user wrote about an
+// object stored under an earlier form of its name going with the object) and rebuilds the
 // system-generated relationships. Also keeps virtual primary keys and sequence columns in
 // step with the column attributes, and removes an object's or a project's schema.
 //

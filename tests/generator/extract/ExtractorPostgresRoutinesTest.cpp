@@ -4,6 +4,7 @@
 // parameters and result columns, and a whole connection stores what the routines read one by one
 // store.
 #include "tests/generator/extract/ExtractionFixture.h"
+#include "generator/extract/RenamedObjects.h"
 
 #include "tests/support/RawRows.h"
 #include "tests/support/ServerTestDatabase.h"
@@ -280,4 +281,123 @@ TEST_F(ExtractorPostgresRoutines, ArgumentTypesKeepTheirSchemaWhateverTheSearchP
     const QStringList procedures = rows("SELECT TableName FROM tblTable WHERE TableType = 'PROCEDURE' ORDER BY TableName");
     for (const char *name : {R"x(Sales Two."Lines Of(""Sales Two"".mood)")x", "public.f(tone)", "public.f(integer)"})
         EXPECT_TRUE(procedures.contains(QLatin1String(name))) << name << " in " << procedures.join(", ").toStdString();
+}
+
+// A repository made when overloads taking a type of another schema were stored without that
+// schema ("Lines Of(mood)", an array of it by the array type's own name "_mood"): its description,
+// selection, column attribute and remembered parameter value go with each overload to the name
+// it has now, whether the whole connection or the overload alone is read again, and nothing is
+// left under the earlier name. Rows of an object that is gone and of an ambiguous earlier name
+// stay where they were.
+TEST_F(ExtractorPostgresRoutines, AnnotationsUnderAnEarlierFormOfANameGoWithTheObject)
+{
+    {
+        ado::Connection db;
+        db.open(odbc);
+        db.execute(QStringLiteral("CREATE FUNCTION \"Sales Two\".\"Lines Of\"(p_moods \"Sales Two\".mood[], OUT p_product varchar)"
+                                  " RETURNS SETOF varchar LANGUAGE sql AS $$SELECT 'z'::varchar$$"));
+    }
+    ASSERT_TRUE(extract()) << messages.lastPrompt().toStdString();
+    struct Renamed
+    {
+        const char *now;     // as this build stores it
+        const char *earlier; // as the previous build stored it
+        const char *parameter;
+    };
+    const Renamed renamed[] = {
+        {R"x(Sales Two."Lines Of(""Sales Two"".mood)")x", "Sales Two.Lines Of(mood)", "p_mood"},
+        {R"x(Sales Two."Lines Of(""Sales Two"".mood[])")x", "Sales Two.Lines Of(_mood)", "p_moods"},
+    };
+    const QString kept = QStringLiteral("Sales Two.Lines Of(integer)");
+    const QString gone = QStringLiteral("Sales Two.Lines Of(text)");
+    // The repository as the previous build left it: the objects under their earlier names, with
+    // what the user wrote about them.
+    for (const Renamed &r : renamed) {
+        const QString now = QString::fromUtf8(r.now);
+        ASSERT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM tblTable WHERE TableName = '%1'").arg(QString(now).replace("'", "''"))),
+                  QStringList({"1"}));
+        for (const char *table : {"tblTable", "tblColumn", "tblProcedureParameter"})
+            run(QStringLiteral("UPDATE %1 SET TableName = '%2' WHERE TableName = '%3'")
+                    .arg(QLatin1String(table), QLatin1String(r.earlier), QString(now).replace("'", "''")));
+    }
+    for (const QString &name : {QString::fromUtf8(renamed[0].earlier), QString::fromUtf8(renamed[1].earlier), kept, gone}) {
+        data.SetTableAttributeValue(QStringLiteral("Pg"), name, QStringLiteral("Description"), QStringLiteral("About ") + name);
+        data.SetSelectedTable(QStringLiteral("Pg"), name, true);
+        data.SetColumnAttributeValue(QStringLiteral("Pg"), name, QStringLiteral("p_product"), QStringLiteral("Caption"),
+                                     QStringLiteral("Product of ") + name);
+    }
+    for (const Renamed &r : renamed)
+        run(QStringLiteral("INSERT INTO tblProcedureParameterValue (ProjectName, [Connection], TableName, ColumnName, UserValue,"
+                           " Sequence) VALUES ('Sales', 'Pg', '%1', '%2', 'calm', 1)")
+                .arg(QLatin1String(r.earlier), QLatin1String(r.parameter)));
+    // What each object holds, by its name as stored now.
+    const auto annotations = [&](const QString &name) {
+        const QString n = QString(name).replace("'", "''");
+        return rows(QStringLiteral("SELECT Value FROM tblTableAttributeValue WHERE TableName = '%1'").arg(n))
+               + rows(QStringLiteral("SELECT COUNT(*) FROM tblSelectedTable WHERE TableName = '%1'").arg(n))
+               + rows(QStringLiteral("SELECT ColumnName, Value FROM tblColumnAttributeValue WHERE TableName = '%1'").arg(n))
+               + rows(QStringLiteral("SELECT ColumnName, UserValue FROM tblProcedureParameterValue WHERE TableName = '%1'").arg(n));
+    };
+    const auto expected = [&](const QString &earlier, const char *parameter) {
+        QStringList out = {QStringLiteral("About ") + earlier, QStringLiteral("1"),
+                           QStringLiteral("p_product|Product of ") + earlier};
+        if (parameter)
+            out << QString::fromLatin1(parameter) + QStringLiteral("|calm");
+        return out;
+    };
+
+    for (const bool alone : {false, true}) {
+        SCOPED_TRACE(alone ? "read again alone" : "the whole connection read again");
+        if (alone) {
+            // Back to the earlier names, then the overloads read again by the names they have now.
+            for (const Renamed &r : renamed)
+                for (const char *table : {"tblTable", "tblColumn", "tblProcedureParameter", "tblTableAttributeValue",
+                                          "tblSelectedTable", "tblColumnAttributeValue", "tblProcedureParameterValue"})
+                    run(QStringLiteral("UPDATE %1 SET TableName = '%2' WHERE TableName = '%3'")
+                            .arg(QLatin1String(table), QLatin1String(r.earlier), QString::fromUtf8(r.now).replace("'", "''")));
+            QStringList fields;
+            for (const Renamed &r : renamed)
+                fields << "Pg" << "PROCEDURE" << QString::fromUtf8(r.now);
+            ASSERT_TRUE(extract(fields.join('\t'))) << messages.lastPrompt().toStdString();
+        } else {
+            ASSERT_TRUE(extract()) << messages.lastPrompt().toStdString();
+        }
+        for (const Renamed &r : renamed) {
+            SCOPED_TRACE(r.earlier);
+            EXPECT_EQ(annotations(QString::fromUtf8(r.now)), expected(QString::fromUtf8(r.earlier), r.parameter));
+            EXPECT_EQ(annotations(QString::fromUtf8(r.earlier)), QStringList({"0"}));
+            EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM tblTable WHERE TableName = '%1'").arg(QLatin1String(r.earlier))),
+                      QStringList({"0"}));
+        }
+        EXPECT_EQ(annotations(kept), expected(kept, nullptr));
+        EXPECT_EQ(annotations(gone), expected(gone, nullptr));
+    }
+}
+
+// The identity an object is recognised by under any form of its stored name.
+TEST(ObjectIdentity, EveryFormOfANameTellsTheSameObjectAndOnlyIt)
+{
+    struct Case
+    {
+        const char *first;
+        const char *second;
+        bool same;
+    };
+    const Case cases[] = {
+        {"public.mood_text(mood)", "public.\"mood_text(app.mood)\"", true},
+        {"public.mood_text(mood)", "public.\"mood_text(\"\"Sales Two\"\".mood)\"", true},
+        {"public.mood_text(_mood)", "public.\"mood_text(app.mood[])\"", true},
+        {"public.mood_text(mood[])", "public.\"mood_text(app.mood[])\"", true},
+        {"public.f(integer, mood)", "public.\"f(integer, app.mood)\"", true},
+        {"public.F(Integer)", "public.f(integer)", true},
+        {"public.orders", "public.orders", true},
+        {"public.mood_text(mood)", "public.\"mood_text(app.mood, integer)\"", false},
+        {"public.mood_text(mood)", "app.\"mood_text(app.mood)\"", false},
+        {"public.mood_text(mood)", "public.\"mood_text(app.feeling)\"", false},
+        {"public.mood_text(mood)", "public.mood_text", false},
+        {"public.orders", "public.orders2", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(objectIdentity(QString::fromUtf8(c.first)) == objectIdentity(QString::fromUtf8(c.second)), c.same)
+            << c.first << " / " << c.second;
 }

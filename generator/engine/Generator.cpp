@@ -13,6 +13,7 @@
 #include "generator/engine/ProjectDocumentParse.h"
 #include "generator/engine/ServerNameCheck.h"
 #include "generator/engine/Template.h"
+#include "generator/engine/UnstoredSelections.h"
 #include "generator/engine/XSLProcess.h"
 #include "generator/engine/modFolder.h"
 #include "generator/engine/modGenerateOutput.h"
@@ -144,6 +145,7 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
         // A saved query the run cannot generate is no object of the run: the document and the
         // plan leave it out, and the run's end names it with the reason.
         reviewSelectedSavedQueries(unreached);
+        refuseUnstoredSelections();
         if (cancelled())
             return;
         const int total = plannedFileCount();
@@ -403,6 +405,16 @@ void Generator::reviewSelectedSavedQueries(const QMap<QString, QString> &unreach
         m_report.refusals << object.problem;
     if (!m_refusedObjects.isEmpty())
         m_refused = true;
+}
+
+void Generator::refuseUnstoredSelections()
+{
+    // A selection naming no stored object gets no page: the run's end names it with the reason.
+    for (RefusedObject &object : unstoredSelections(m_projectName)) {
+        m_report.refusals << object.problem;
+        m_refusedObjects.append(std::move(object));
+        m_refused = true;
+    }
 }
 
 bool Generator::refusedObject(const QString &connection, const QString &tableName) const

@@ -137,6 +137,7 @@ private:
     // Leaves the selected saved queries the run cannot generate out of the run (see
     // reviewSavedQueries); unreached: the connection strings whose database did not answer.
     void reviewSelectedSavedQueries(const QMap<QString, QString> &unreached);
+    void refuseUnstoredSelections();
     bool refusedObject(const QString &connection, const QString &tableName) const;
     void writeFile(const QString &outputName, const QString &tableName, const QString &connection,
                    const QString &templateFileName, const QString &subDir, int &counter, int total);

@@ -1071,3 +1071,27 @@ TEST_F(GenerationRun, AListStatementItsDatabaseRefusesIsNamedAndGetsNoFiles)
         << generator.report().notes.first().toStdString();
     EXPECT_TRUE(deployedFiles().contains(QStringLiteral("kvKept_List.asp")));
 }
+
+// A selected object the repository holds no object for (stored by an earlier build under a name
+// it has no more, or dropped) gets no page: the run names it under "Not generated" with the
+// reason, and writes the other objects' pages.
+TEST_F(GenerationRun, ASelectedObjectWithNoStoredObjectIsNamedAndNotWritten)
+{
+    selectTemplates(aspTableTemplates);
+    selectTable(QStringLiteral("public.mood_text(mood)"));
+    ScriptedMessages messages;
+    Generator generator(&monitor);
+    generate(generator);
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    const RunReport &report = generator.report();
+    ASSERT_EQ(report.refusals.size(), 1) << report.summary().toStdString();
+    EXPECT_EQ(report.refusals.first(),
+              QStringLiteral("'public.mood_text(mood)' of the connection 'Main' is not generated: it is selected, but the "
+                             "repository holds no object of that name. Extract the connection again, or clear its selection."));
+    EXPECT_TRUE(report.summary().contains(QStringLiteral("Not generated:\n'public.mood_text(mood)'"))) << report.summary().toStdString();
+    const QMap<QString, QByteArray> files = deployedFiles();
+    EXPECT_TRUE(files.contains(QStringLiteral("kvOrders_Edit.asp")));
+    EXPECT_EQ(report.filesWritten, files.size());
+    for (auto file = files.begin(); file != files.end(); ++file)
+        EXPECT_FALSE(file.key().contains(QStringLiteral("mood"), Qt::CaseInsensitive)) << file.key().toStdString();
+}

@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -30,11 +32,13 @@ protected:
         site.folder = generateAspSites(site, {QStringLiteral("RecordSets")}).value(QStringLiteral("RecordSets"));
     }
 
-    // The stored-procedure page generated for the routine stored under `listed`.
-    QString pageOf(const QString &listed) const
+    // The stored-procedure page generated for the routine stored under `listed` (into the
+    // fixture's site, or into `site`).
+    QString pageOf(const QString &listed, const QString &site = QString()) const
     {
-        for (const QString &file : QDir(fixture->folder).entryList({QStringLiteral("*_StoredProcedureExecute.asp")})) {
-            QFile page(fixture->folder + QLatin1Char('/') + file);
+        const QString folder = site.isEmpty() ? fixture->folder : site;
+        for (const QString &file : QDir(folder).entryList({QStringLiteral("*_StoredProcedureExecute.asp")})) {
+            QFile page(folder + QLatin1Char('/') + file);
             if (page.open(QIODevice::ReadOnly)
                 && QString::fromUtf8(page.readAll()).contains(QStringLiteral("'%1' stored procedure").arg(listed)))
                 return file;
@@ -137,6 +141,80 @@ TEST_P(AspOverloadedRoutines, AnEnumArgumentOfAnotherSchemaReachesItsRoutine)
     const AspPageHost::Result wrong = host.run(page, {}, {{"p_status", "shut'"}, {"btnExecute", "Execute"}});
     EXPECT_FALSE(wrong.output.contains(QStringLiteral(">Teapot<")) || wrong.output.contains(QStringLiteral(">none<")))
         << wrong.output.toStdString();
+}
+
+// A repository made when the overload taking an enum of another schema was stored without that
+// schema: read again, the overload keeps its description and selection under the name it has now,
+// and the run writes its working page; the earlier name gets no page. A selection naming no stored
+// object is named under "Not generated", and no file is written for it.
+TEST_P(AspOverloadedRoutines, ARepositoryOfTheEarlierNamingKeepsItsAnnotationsAndGetsWorkingPages)
+{
+    // The fixture's repository, open for this test alone.
+    gInternalConnectionString = RepositorySchema::connectionString(fixture->repository);
+    gUIDataLayer = std::make_unique<UIDataLayer>();
+    gUIDataLayer->setConnectionString(gInternalConnectionString);
+    gUIDataLayer->setProjectName(QStringLiteral("Sales"));
+    struct Closing
+    {
+        ~Closing() { closeFixtureRepository(); }
+    } closing;
+    const QString now = QStringLiteral(R"x(Shop Floor."stock_status(""Town """"Halls"""""".town_status)")x");
+    const QString earlier = QStringLiteral("Shop Floor.stock_status(town_status)");
+    const QString gone = QStringLiteral("Shop Floor.stock_status(date)");
+    const auto sqlText = [](const QString &text) { return QLatin1Char('\'') + QString(text).replace("'", "''") + QLatin1Char('\''); };
+    const auto execute = [](const QString &sql) { RepositorySession::execute(gInternalConnectionString, sql); };
+    for (const char *table : {"tblTable", "tblColumn", "tblProcedureParameter", "tblSelectedTable", "tblTableAttributeValue"})
+        execute(QStringLiteral("UPDATE %1 SET TableName = %2 WHERE TableName = %3").arg(QLatin1String(table), sqlText(earlier), sqlText(now)));
+    execute(QStringLiteral("UPDATE tblTableAttributeValue SET Value = 'Stock by status' WHERE AttributeName = 'Description'"
+                           " AND TableName = %1").arg(sqlText(earlier)));
+    const auto stored = [&](const QString &sql) {
+        QStringList out;
+        ado::Recordset rows = RepositorySession::open(gInternalConnectionString, sql, ado::adOpenStatic, ado::adLockReadOnly);
+        for (; !rows.eof(); rows.moveNext())
+            out << rows.field(0).toString();
+        return out;
+    };
+    const QString previousExtractProcs = gExtractStoredProcs;
+    gExtractStoredProcs = QStringLiteral("0");
+    const bool extracted = Extractor().ExtractSchema(fixture->repository, QStringLiteral("Sales"), QString());
+    gExtractStoredProcs = previousExtractProcs;
+    ASSERT_TRUE(extracted);
+    for (const QString &name : {now, earlier}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString where = QStringLiteral(" WHERE TableName = %1").arg(sqlText(name));
+        EXPECT_EQ(stored(QStringLiteral("SELECT Value FROM tblTableAttributeValue") + where + QStringLiteral(" AND AttributeName = 'Description'")),
+                  name == now ? QStringList({"Stock by status"}) : QStringList());
+        EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM tblSelectedTable") + where), QStringList({name == now ? "1" : "0"}));
+    }
+
+    gUIDataLayer->SetSelectedTable(QStringLiteral("Main"), gone, true);
+    QTemporaryDir site;
+    RepositorySession::execute(gInternalConnectionString, QStringLiteral("UPDATE tblProject SET SelectedDeploymentDir = 1, DeploymentDir1 = %1")
+                                                              .arg(sqlText(site.path())));
+    const QString previousOverwriteAsk = gGenOverwriteAsk;
+    gGenOverwriteAsk = QStringLiteral("0");
+    Generator generator;
+    generator.Generate(QFileInfo(fixture->repository).absolutePath(), site.path(), QStringLiteral("Sales"));
+    gGenOverwriteAsk = previousOverwriteAsk;
+    gUIDataLayer->SetSelectedTable(QStringLiteral("Main"), gone, false);
+
+    EXPECT_EQ(generator.report().refusals,
+              QStringList({QStringLiteral("'") + gone + QStringLiteral("' of the connection 'Main' is not generated: it is selected, "
+                                                                     "but the repository holds no object of that name. Extract "
+                                                                     "the connection again, or clear its selection.")}));
+    EXPECT_EQ(generator.report().filesWritten, int(QDir(site.path()).entryList(QDir::Files).size()));
+    EXPECT_TRUE(pageOf(QStringLiteral("stock_status(town_status)"), site.path()).isEmpty());
+    const QString page = pageOf(QStringLiteral(R"x(stock_status("Town ""Halls""".town_status))x").toHtmlEscaped(), site.path());
+    ASSERT_FALSE(page.isEmpty());
+    AspPageHost host(site.path());
+    const AspPageHost::Result open = runPage(host, page, {}, {{"p_status", "open"}, {"btnExecute", "Execute"}});
+    EXPECT_TRUE(open.output.contains(QStringLiteral(">Kettle<")) && open.output.contains(QStringLiteral(">Cup<")))
+        << open.output.toStdString();
+    for (const QString &file : QDir(site.path()).entryList(QDir::Files)) {
+        QFile written(site.path() + QLatin1Char('/') + file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(written.readAll().contains("(date)")) << file.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, AspOverloadedRoutines, testing::Values(FixtureDatabase::Postgres), fixtureDatabaseName);

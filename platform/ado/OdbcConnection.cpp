@@ -191,13 +191,14 @@ OdbcConnection::OdbcConnection(const ConnectionString &parts, const QString &use
 
 OdbcSession *OdbcConnection::questionSession()
 {
-    if (!m_questions && !m_questionsRefused) {
+    if (!m_questions) {
         try {
             // Its own connection, in autocommit: outside the user's transaction, and never in one.
             m_questions = std::make_unique<OdbcSession>(connectDriver(m_driverText, m_connectionTimeout));
             m_questions->setTimeout(m_session->timeout());
         } catch (const ComError &) {
-            m_questionsRefused = true;
+            // Refused now (a limit on connections, the server busy): the next question tries again.
+            return nullptr;
         }
     }
     return m_questions.get();
@@ -234,7 +235,7 @@ std::optional<TransactionState> OdbcConnection::postgresStateSeenAside()
         return TransactionState::Failed;
     if (*state == QLatin1String("gone"))
         return TransactionState::Unknown;
-    // Activity not tracked, or the session busy: the session itself is asked.
+    // Activity not tracked ("disabled"), or the session busy: the view cannot say.
     return std::nullopt;
 }
 
@@ -385,15 +386,14 @@ TransactionState OdbcConnection::askTransactionState()
         if (!inTransaction)
             return TransactionState::Unknown;
         const TransactionState state = *inTransaction == QLatin1String("0") ? TransactionState::None : TransactionState::Open;
-        if (std::exchange(m_watchingServerEnd, false) && state == TransactionState::None)
-            keepServerEnd(serverEnd());
+        if (std::exchange(m_watchingServerEnd, false))
+            keepServerEnd(serverEnd(state));
         return state;
     }
     if (m_session->isPostgres()) {
         // Asked aside, about the session by its number: nothing of this layer's runs in the session.
-        if (const std::optional<TransactionState> seen = postgresStateSeenAside())
-            return *seen;
-        return postgresStateAskedInSession();
+        // Where that cannot say, the state is unknown, and a COMMIT or ROLLBACK says so.
+        return postgresStateSeenAside().value_or(TransactionState::Unknown);
     }
     return m_transaction == Transaction::None ? TransactionState::None : TransactionState::Open;
 }
@@ -419,12 +419,15 @@ TransactionState OdbcConnection::postgresStateAskedInSession()
     return state == QLatin1String("25P02") ? TransactionState::Failed : TransactionState::Unknown;
 }
 
-TransactionEnd OdbcConnection::serverEnd() const
+std::optional<TransactionEnd> OdbcConnection::serverEnd(TransactionState now) const
 {
-    const std::optional<qint64> after = m_rollbacksBefore ? sessionRollbacks() : std::nullopt;
+    const std::optional<EndCounts> after = m_countsBefore ? sessionEndCounts() : std::nullopt;
     if (!after)
-        return TransactionEnd::Ended;
-    return *after > *m_rollbacksBefore ? TransactionEnd::RolledBack : TransactionEnd::Committed;
+        return now == TransactionState::None ? std::optional(TransactionEnd::Ended) : std::nullopt;
+    // A session holds one transaction at a time: one begun since has ended the one it had.
+    if (now != TransactionState::None && after->begins == m_countsBefore->begins)
+        return std::nullopt;
+    return after->rollbacks > m_countsBefore->rollbacks ? TransactionEnd::RolledBack : TransactionEnd::Committed;
 }
 
 bool OdbcConnection::asksDatabaseForTransaction() const

@@ -1,8 +1,9 @@
 // A transaction that MariaDB ends by itself while the user's is open (DDL, SET autocommit = 1 after 0,
-// LOCK TABLES, SET STATEMENT … FOR CREATE TABLE, a procedure that commits or rolls back) is told at
+// LOCK TABLES, SET STATEMENT … FOR CREATE TABLE, SET PASSWORD, SET DEFAULT ROLE, a new START
+// TRANSACTION or BEGIN, a procedure that commits or rolls back, an XA transaction's end) is told at
 // once in the query window, as committed or rolled back, and another session finds the stored
-// values as the words say; the user's ROLLBACK afterwards says that nothing was rolled back. A
-// statement that leaves the transaction open is told nothing more.
+// values as the words say; the user's ROLLBACK afterwards says what it then ended. A statement
+// that leaves the transaction open is told nothing more.
 #include "generator/ui/query/QueryReconnect.h"
 #include "platform/ado/OdbcConnection.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
@@ -32,23 +33,39 @@ TEST_F(QueryServerEndedTransaction, OnMariadbAnImplicitEndIsToldAsTheServerEnded
     struct Case
     {
         const char *begin;
+        QStringList then; // run after the UPDATE, each told nothing more
         const char *statement;
         QString said;    // what the window says of it
         QString stored;  // the balance another session reads afterwards
         QString rollback; // what the user's ROLLBACK then says
     };
     const QString committed = done + newline + QueryReconnect::CommittedByStatementMessage;
+    const QString rolledBack = done + newline + QueryReconnect::RolledBackByStatementMessage;
+    const QString nothingOpen = ado::NoTransactionToRollBackMessage;
+    const QStringList xaEnd{QStringLiteral("XA END 'x1'")};
+    const QStringList xaPrepared{QStringLiteral("XA END 'x1'"), QStringLiteral("XA PREPARE 'x1'")};
     const Case cases[] = {
-        {"START TRANSACTION", "CREATE TABLE t11 (x INT)", committed, "1", ado::NoTransactionToRollBackMessage},
-        {"SET autocommit = 0", "SET autocommit = 1", committed, "1", ado::NoTransactionToRollBackMessage},
-        {"START TRANSACTION", "LOCK TABLES acct WRITE", committed, "1", ado::NoTransactionToRollBackMessage},
-        {"START TRANSACTION", "SET STATEMENT max_statement_time = 100 FOR CREATE TABLE t12 (x INT)", committed, "1",
-         ado::NoTransactionToRollBackMessage},
-        {"START TRANSACTION", "CALL commits()", committed, "1", ado::NoTransactionToRollBackMessage},
-        {"START TRANSACTION", "CALL rolls_back()", done + newline + QueryReconnect::RolledBackByStatementMessage, "100",
-         ado::NoTransactionToRollBackMessage},
+        {"START TRANSACTION", {}, "CREATE TABLE t11 (x INT)", committed, "1", nothingOpen},
+        {"SET autocommit = 0", {}, "SET autocommit = 1", committed, "1", nothingOpen},
+        {"START TRANSACTION", {}, "LOCK TABLES acct WRITE", committed, "1", nothingOpen},
+        {"START TRANSACTION", {}, "SET STATEMENT max_statement_time = 100 FOR CREATE TABLE t12 (x INT)", committed, "1",
+         nothingOpen},
+        {"START TRANSACTION", {}, "CALL commits()", committed, "1", nothingOpen},
+        {"START TRANSACTION", {}, "CALL rolls_back()", rolledBack, "100", nothingOpen},
+        {"START TRANSACTION", {}, "SET PASSWORD = PASSWORD('')", committed, "1", nothingOpen},
+        {"START TRANSACTION", {}, "SET DEFAULT ROLE NONE", committed, "1", nothingOpen},
+        // The one it had committed, a new one is open: the user's ROLLBACK ends that one.
+        {"START TRANSACTION", {}, "START TRANSACTION", committed, "1", done},
+        {"START TRANSACTION", {}, "begin work", committed, "1", done},
+        {"SET autocommit = 0", {}, "START TRANSACTION", committed, "1", done},
+        {"XA START 'x1'", xaEnd, "XA ROLLBACK 'x1'", rolledBack, "100", nothingOpen},
+        {"XA START 'x1'", xaEnd, "XA COMMIT 'x1' ONE PHASE", committed, "1", nothingOpen},
+        {"XA START 'x1'", xaPrepared, "XA ROLLBACK 'x1'", rolledBack, "100", nothingOpen},
+        {"XA START 'x1'", xaPrepared, "XA COMMIT 'x1'", committed, "1", nothingOpen},
         // Still open: the user's ROLLBACK undoes the UPDATE.
-        {"START TRANSACTION", "CALL counts_rows()", done, "100", done},
+        {"START TRANSACTION", {}, "CALL counts_rows()", done, "100", done},
+        {"START TRANSACTION", {}, "SET @kept = 1", done, "100", done},
+        {"START TRANSACTION", {}, "SAVEPOINT s1", done, "100", done},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.statement);
@@ -58,6 +75,8 @@ TEST_F(QueryServerEndedTransaction, OnMariadbAnImplicitEndIsToldAsTheServerEnded
         ASSERT_TRUE(child);
         EXPECT_EQ(runTyped(child, QString::fromLatin1(c.begin)), done);
         EXPECT_EQ(runTyped(child, QStringLiteral("UPDATE acct SET bal = 1 WHERE id = 1")), "1 record(s) affected.");
+        for (const QString &step : c.then)
+            EXPECT_EQ(runTyped(child, step), done) << step.toStdString();
         EXPECT_EQ(runTyped(child, QString::fromLatin1(c.statement)), c.said);
         EXPECT_EQ(runTyped(child, QStringLiteral("ROLLBACK")), c.rollback);
         // The table lock LOCK TABLES took is the user's until UNLOCK TABLES.

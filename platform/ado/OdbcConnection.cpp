@@ -464,10 +464,21 @@ void OdbcConnection::beginTrans()
         raise(TransactionExists, odbcSource, QStringLiteral("Cannot start more transactions on this session."));
     // Inside the user's transaction the caller's is a savepoint: the user's own COMMIT or ROLLBACK
     // ends the whole, and switching the driver's autocommit would end it at once.
-    if (m_transaction == Transaction::None && mayHoldTransaction(knownTransactionState())) {
+    const TransactionState state = knownTransactionState();
+    if (state == TransactionState::Unknown && m_session->isPostgres()) {
+        // Where the database could not say, the savepoint's own answer does: refused as outside a
+        // transaction (25P01), there is none, and the caller's is its own.
+        OdbcHandle statement = m_session->newStatement();
+        if (SQL_SUCCEEDED(SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(QStringLiteral("SAVEPOINT kavo_caller"))),
+                                         SQL_NTS)))
+            m_transaction = Transaction::Savepoint;
+        else if (statement.state() != QLatin1String("25P01"))
+            statement.fail();
+    } else if (mayHoldTransaction(state)) {
         runOwn(QStringLiteral("SAVEPOINT kavo_caller"));
         m_transaction = Transaction::Savepoint;
-    } else {
+    }
+    if (m_transaction == Transaction::None) {
         m_session->connection().check(SQLSetConnectAttr(m_session->connection().get(), SQL_ATTR_AUTOCOMMIT,
                                                         reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0));
         m_transaction = Transaction::Own;

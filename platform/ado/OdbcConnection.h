@@ -23,6 +23,15 @@ inline const QString NoTransactionToCommitMessage =
 // What a ROLLBACK that rolled nothing back reports.
 inline const QString NoTransactionToRollBackMessage =
     QStringLiteral("There is no transaction in progress: nothing was rolled back.");
+// What a COMMIT or ROLLBACK that ran is told with where the database could not be asked first
+// whether a transaction was open, or had failed.
+inline const QString UnansweredCommitMessage =
+    QStringLiteral("The database could not be asked about the session's transaction before the COMMIT: if none was "
+                   "open, nothing was committed; if it had failed, the database rolled it back instead of committing "
+                   "it.");
+inline const QString UnansweredRollbackMessage =
+    QStringLiteral("The database could not be asked about the session's transaction before the ROLLBACK: if none was "
+                   "open, nothing was rolled back.");
 inline const QString FailedTransactionRolledBackMessage =
     QStringLiteral("The transaction had failed, so the database rolled it back instead of committing it: nothing "
                    "was committed.");

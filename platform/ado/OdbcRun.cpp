@@ -34,6 +34,7 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
     m_textSent = false;
     m_watchingServerEnd = false;
     keepServerEnd(std::nullopt);
+    keepEndNote(QString());
     // A statement of the program's own may change the catalog: what was read of it is read again.
     m_session->keepCatalogReads(m_transaction != Transaction::None);
     QString sql = type == adCmdStoredProc ? callText(text, parameters) : text;
@@ -127,6 +128,9 @@ TransactionState OdbcConnection::stateBeforeUserEnd(UserEnd end)
     if (state == TransactionState::None)
         raise(adoErr::ErrorsInCommand, odbcSource,
               end == UserEnd::Commit ? NoTransactionToCommitMessage : NoTransactionToRollBackMessage);
+    // The statement runs as the user asked; what could not be known first goes with its report.
+    if (state == TransactionState::Unknown)
+        keepEndNote(end == UserEnd::Commit ? UnansweredCommitMessage : UnansweredRollbackMessage);
     return state;
 }
 
@@ -135,12 +139,14 @@ void OdbcConnection::watchForServerEnd(const StatementWords &words, CommandTypeE
 {
     // MariaDB ends an open transaction by itself with DDL, SET autocommit = 1, SET PASSWORD, LOCK
     // TABLES, a new START TRANSACTION and the like (a commit), and a procedure or an XA statement may
-    // commit or roll it back: every statement but a query or a change of rows is watched. Its
+    // commit or roll it back: every statement but a query, a change of rows or an assignment of user
+    // variables is watched. Its
     // session tells whether a transaction is open, and counts every rollback and every begin run
     // in it: when the transaction is found ended, or another begun, after the statement, a
     // rollback counted says that it was rolled back.
     if (!m_session->isMysqlFamily() || end != UserEnd::None || m_transaction != Transaction::None || !before
-        || !mayHoldTransaction(*before) || (type != adCmdStoredProc && isQueryOrRowChange(words)))
+        || !mayHoldTransaction(*before)
+        || (type != adCmdStoredProc && (isQueryOrRowChange(words) || setsUserVariables(words))))
         return;
     // With autocommit off, any statement before may have begun one: the session says, before this
     // statement runs (so that the question comes between no statement and the reading of its count).

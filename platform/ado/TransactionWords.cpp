@@ -69,6 +69,13 @@ bool isQueryOrRowChange(const StatementWords &words)
     return kinds.contains(words.kind());
 }
 
+bool setsUserVariables(const StatementWords &words)
+{
+    const qsizetype first = words.afterBrackets(0);
+    return words.at(first) == QLatin1String("SET") && words.at(first + 1) == QLatin1String("@")
+        && words.at(first + 2) != QLatin1String("@") && !controlsTransaction(words);
+}
+
 // Whether the statement, once it ran without error, leaves a transaction open whatever the session
 // held before: START TRANSACTION, and on PostgreSQL BEGIN (MariaDB reads BEGIN as a block in some
 // modes).

@@ -31,6 +31,11 @@ bool leavesTransactionAsItWas(const StatementWords &words);
 // procedure's COMMIT): only its server can say whether it did.
 bool isQueryOrRowChange(const StatementWords &words);
 
+// Whether the statement plainly assigns user variables (SET @a = …), none of the settings that
+// decide how transactions run: an assignment neither begins nor ends a transaction (a function it
+// calls can do neither).
+bool setsUserVariables(const StatementWords &words);
+
 // Whether the statement, once it ran without error, leaves a transaction open whatever the session
 // held before: START TRANSACTION, and on PostgreSQL BEGIN (MariaDB reads BEGIN as a block in some
 // modes).

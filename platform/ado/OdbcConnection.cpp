@@ -392,8 +392,12 @@ TransactionState OdbcConnection::askTransactionState()
     }
     if (m_session->isPostgres()) {
         // Asked aside, about the session by its number: nothing of this layer's runs in the session.
-        // Where that cannot say, the state is unknown, and a COMMIT or ROLLBACK says so.
-        return postgresStateSeenAside().value_or(TransactionState::Unknown);
+        // Where that cannot say, the state is unknown, and a COMMIT or ROLLBACK says so. Only after a
+        // failed statement, whose count and notes are gone, is the session itself asked: a failed
+        // transaction refuses every other question, and would be taken for a lost session.
+        if (const std::optional<TransactionState> seen = postgresStateSeenAside())
+            return *seen;
+        return m_lastStatementFailed ? postgresStateAskedInSession() : TransactionState::Unknown;
     }
     return m_transaction == Transaction::None ? TransactionState::None : TransactionState::Open;
 }

@@ -159,6 +159,8 @@ private:
     // PostgreSQL's driver sets a savepoint of its own before each statement inside a transaction,
     // to undo a failed statement alone (its error handling as the connection sets it).
     bool m_driverSavepoints = false;
+    // Whether the last statement sent failed: its count and notes are gone with it.
+    bool m_lastStatementFailed = false;
 };
 
 } // namespace ado

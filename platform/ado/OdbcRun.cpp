@@ -62,12 +62,14 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
     auto bound = std::make_unique<OdbcParameters>();
     bound->bind(statement, parameters, m_session->writesNarrowOutputs());
     m_textSent = true;
+    m_lastStatementFailed = true;
     const SQLRETURN rc = send(statement, sent, words, statements, mayBeInTransaction);
     if (rc != SQL_NO_DATA)
         statement.check(rc);
     failIfNoTransaction(statement, rc);
     if (end == UserEnd::Commit && ending == TransactionState::Failed)
         raise(adoErr::ErrorsInCommand, odbcSource, FailedTransactionRolledBackMessage);
+    m_lastStatementFailed = false;
     noteStatementRan(words, type, changedBefore);
     const bool counts = type != adCmdStoredProc && words.changesRows();
     return std::make_unique<OdbcRowSource>(m_session, std::move(statement), std::move(bound),

@@ -1,7 +1,10 @@
 // Where PostgreSQL cannot be asked from aside about the user's session's transaction (the session's
 // activity is not tracked, or the program's question session is refused), the user's COMMIT still
 // runs and says what could not be known, no statement of the program's own runs in the user's
-// session in place of the question, and a refused question session is tried again later.
+// session in place of the question (only after a failed statement is the session itself asked,
+// so that a failed transaction is not taken for a lost session), and a refused question session
+// is tried again later.
+#include "generator/ui/query/QueryReconnect.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/ado/OdbcConnection.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
@@ -13,6 +16,7 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -74,10 +78,15 @@ TEST_F(QueryUnansweredState, OnPostgresACommitSaysWhatCouldNotBeAsked)
         const char *name;
         QString connection;
         std::function<void(frmDemo *)> cannotAsk;
+        bool errorFailsTransaction; // the driver does not undo a failed statement alone
+    };
+    const auto untracked = [&](frmDemo *child) {
+        EXPECT_EQ(runTyped(child, QStringLiteral("SET track_activities = off")), done);
     };
     const Case cases[] = {
-        {"activity not tracked", database.connection(),
-         [&](frmDemo *child) { EXPECT_EQ(runTyped(child, QStringLiteral("SET track_activities = off")), done); }},
+        {"activity not tracked", database.connection(), untracked, false},
+        {"activity not tracked, an error fails the transaction", database.connection() + QStringLiteral("Protocol=7.4-0;"),
+         untracked, true},
         {"question session refused", asRole.toString(),
          [&](frmDemo *child) {
              // The role's sessions the window holds now are all it may hold: a question session
@@ -92,9 +101,11 @@ TEST_F(QueryUnansweredState, OnPostgresACommitSaysWhatCouldNotBeAsked)
                  database.connection(), QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE usename = '%1'").arg(role));
              ASSERT_EQ(held.size(), 1);
              server.execute(QStringLiteral("ALTER ROLE %1 CONNECTION LIMIT %2").arg(role, held[0]));
-         }},
+         },
+         false},
     };
     int rows = 0;
+    qsizetype failures = 0;
     frmDemo *child = nullptr;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,15 +114,31 @@ TEST_F(QueryUnansweredState, OnPostgresACommitSaysWhatCouldNotBeAsked)
         c.cannotAsk(child);
         EXPECT_EQ(transaction(child), notAsked);
         EXPECT_EQ(stored(), QStringList{QString::number(++rows)});
+        // A failed statement leaves the live session and its transaction, failed or going on.
+        EXPECT_EQ(runTyped(child, QStringLiteral("BEGIN")), done);
+        EXPECT_EQ(runTyped(child, QStringLiteral("INSERT INTO t VALUES (1)")), "1 record(s) affected.");
+        const QString failed = runTyped(child, QStringLiteral("SELECT 1/0"));
+        EXPECT_TRUE(failed.endsWith(c.errorFailsTransaction ? QueryReconnect::TransactionFailedMessage
+                                                            : QueryReconnect::TransactionGoesOnMessage))
+            << failed.toStdString();
+        EXPECT_EQ(runTyped(child, QStringLiteral("COMMIT")), c.errorFailsTransaction ? ado::FailedTransactionRolledBackMessage : done);
+        if (!c.errorFailsTransaction)
+            ++rows;
+        failures += c.errorFailsTransaction ? 2 : 1; // the SELECT, and the COMMIT turned rollback
+        EXPECT_EQ(stored(), QStringList{QString::number(rows)});
     }
     // Once the server lets the question session in, the question is answered again.
     server.execute(QStringLiteral("ALTER ROLE %1 CONNECTION LIMIT -1").arg(role));
     EXPECT_EQ(transaction(child), done);
     EXPECT_EQ(stored(), QStringList{QString::number(++rows)});
 
-    // The savepoint by which the program once asked the session itself never reached it.
+    // The savepoint by which the program asks the session itself reached it once after each failed
+    // statement, and never else.
     if (log.available()) {
-        for (const QString &statement : log.statements())
-            EXPECT_FALSE(statement.contains(QLatin1String("kavo_state"))) << statement.toStdString();
+        const QStringList logged = log.statements();
+        const qsizetype asked = std::count_if(logged.begin(), logged.end(), [](const QString &statement) {
+            return statement.startsWith(QLatin1String("SAVEPOINT kavo_state"));
+        });
+        EXPECT_EQ(asked, failures) << logged.join(QLatin1Char('\n')).toStdString();
     }
 }

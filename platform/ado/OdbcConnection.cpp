@@ -381,12 +381,19 @@ TransactionState OdbcConnection::askTransactionState()
 {
     m_transactionMayHaveChanged = false;
     if (m_session->isMysqlFamily()) {
-        // A system variable read without a table: the session's warnings stay as they were.
-        const std::optional<QString> inTransaction = m_session->firstRowValue(QStringLiteral("SELECT @@in_transaction"));
-        if (!inTransaction)
+        // System variables read without a table: the session's warnings stay as they were. After a
+        // watched statement, its count of warnings too.
+        const bool watching = std::exchange(m_watchingServerEnd, false);
+        const std::optional<QString> answer = m_session->firstRowValue(
+            watching ? QStringLiteral("SELECT CONCAT(@@in_transaction, ' ', @@warning_count)")
+                     : QStringLiteral("SELECT @@in_transaction"));
+        if (!answer)
             return TransactionState::Unknown;
-        const TransactionState state = *inTransaction == QLatin1String("0") ? TransactionState::None : TransactionState::Open;
-        if (std::exchange(m_watchingServerEnd, false))
+        const QStringList parts = answer->split(QLatin1Char(' '));
+        const TransactionState state = parts.value(0) == QLatin1String("0") ? TransactionState::None : TransactionState::Open;
+        // A transaction still open is asked no further where that would clear the statement's
+        // warnings before the user reads them: one begun since is then not known.
+        if (watching && (state == TransactionState::None || parts.value(1) == QLatin1String("0")))
             keepServerEnd(serverEnd(state));
         return state;
     }

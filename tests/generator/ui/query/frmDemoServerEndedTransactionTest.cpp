@@ -7,6 +7,7 @@
 #include "generator/ui/query/QueryReconnect.h"
 #include "platform/ado/OdbcConnection.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
+#include "tests/generator/ui/query/ResultsGridDriving.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/RawRows.h"
 #include "tests/support/ServerTestDatabase.h"
@@ -83,6 +84,32 @@ TEST_F(QueryServerEndedTransaction, OnMariadbAnImplicitEndIsToldAsTheServerEnded
         runTyped(child, QStringLiteral("UNLOCK TABLES"));
         EXPECT_EQ(rawOdbcRows(database.connection(), QStringLiteral("SELECT bal FROM acct")), QStringList{c.stored});
     }
+}
+
+// A statement the server may end the transaction with, that leaves it open, leaves the user its
+// warnings to read, and the transaction with its changes.
+TEST_F(QueryServerEndedTransaction, OnMariadbAStatementThatLeavesTheTransactionOpenKeepsItsWarnings)
+{
+    const QString my = mariadbOdbcConnectionString();
+    if (my.isEmpty())
+        GTEST_SKIP() << "no MariaDB server";
+    ServerTestDatabase database(my, QStringLiteral("kavo_end_"), false);
+    ado::Connection admin;
+    admin.open(database.connection());
+    admin.execute(QStringLiteral("CREATE TABLE acct (id INT PRIMARY KEY, bal INT)"));
+    admin.execute(QStringLiteral("INSERT INTO acct VALUES (1, 100)"));
+    frmDemo *child = openChild(database.connection());
+    ASSERT_TRUE(child);
+    const QString done = QStringLiteral("Query executed successfully.");
+    EXPECT_EQ(runTyped(child, QStringLiteral("START TRANSACTION")), done);
+    EXPECT_EQ(runTyped(child, QStringLiteral("UPDATE acct SET bal = 1 WHERE id = 1")), "1 record(s) affected.");
+    EXPECT_EQ(runTyped(child, QStringLiteral("DO 1/0")), done);
+    EXPECT_EQ(runTyped(child, QStringLiteral("SHOW WARNINGS")), QString());
+    const QStringList warnings = gridRows(child->resultsGrid());
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(QLatin1String("1365"))) << warnings[0].toStdString();
+    EXPECT_EQ(runTyped(child, QStringLiteral("ROLLBACK")), done);
+    EXPECT_EQ(rawOdbcRows(database.connection(), QStringLiteral("SELECT bal FROM acct")), QStringList{"100"});
 }
 
 // A ROLLBACK with no transaction open says that nothing was rolled back, as a COMMIT says that

@@ -24,7 +24,11 @@ inline const QString NoTransactionToCommitMessage =
 inline const QString NoTransactionToRollBackMessage =
     QStringLiteral("There is no transaction in progress: nothing was rolled back.");
 // What a COMMIT or ROLLBACK that ran is told with where the database could not be asked first
-// whether a transaction was open, or had failed.
+// whether a transaction was open, or had failed. PostgreSQL itself refuses to end a transaction
+// where none is open: there only whether it had failed is left unknown.
+inline const QString UnansweredFailedCommitMessage =
+    QStringLiteral("The database could not be asked whether the transaction had failed before the COMMIT: if it had, "
+                   "the database rolled it back instead of committing it.");
 inline const QString UnansweredCommitMessage =
     QStringLiteral("The database could not be asked about the session's transaction before the COMMIT: if none was "
                    "open, nothing was committed; if it had failed, the database rolled it back instead of committing "

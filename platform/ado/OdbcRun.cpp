@@ -32,6 +32,7 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
                                                StatementsEnum statements)
 {
     m_textSent = false;
+    m_lastStatementFailed = false;
     m_watchingServerEnd = false;
     keepServerEnd(std::nullopt);
     keepEndNote(QString());
@@ -131,8 +132,12 @@ TransactionState OdbcConnection::stateBeforeUserEnd(UserEnd end)
         raise(adoErr::ErrorsInCommand, odbcSource,
               end == UserEnd::Commit ? NoTransactionToCommitMessage : NoTransactionToRollBackMessage);
     // The statement runs as the user asked; what could not be known first goes with its report.
-    if (state == TransactionState::Unknown)
-        keepEndNote(end == UserEnd::Commit ? UnansweredCommitMessage : UnansweredRollbackMessage);
+    if (state == TransactionState::Unknown) {
+        if (!m_session->isPostgres())
+            keepEndNote(end == UserEnd::Commit ? UnansweredCommitMessage : UnansweredRollbackMessage);
+        else if (end == UserEnd::Commit)
+            keepEndNote(UnansweredFailedCommitMessage);
+    }
     return state;
 }
 
@@ -142,10 +147,9 @@ void OdbcConnection::watchForServerEnd(const StatementWords &words, CommandTypeE
     // MariaDB ends an open transaction by itself with DDL, SET autocommit = 1, SET PASSWORD, LOCK
     // TABLES, a new START TRANSACTION and the like (a commit), and a procedure or an XA statement may
     // commit or roll it back: every statement but a query, a change of rows or an assignment of user
-    // variables is watched. Its
-    // session tells whether a transaction is open, and counts every rollback and every begin run
-    // in it: when the transaction is found ended, or another begun, after the statement, a
-    // rollback counted says that it was rolled back.
+    // variables is watched. Its session tells whether a transaction is open, and counts every
+    // rollback and every begin run in it: when the transaction is found ended, or another begun,
+    // after the statement, a rollback counted says that it was rolled back.
     if (!m_session->isMysqlFamily() || end != UserEnd::None || m_transaction != Transaction::None || !before
         || !mayHoldTransaction(*before)
         || (type != adCmdStoredProc && (isQueryOrRowChange(words) || setsUserVariables(words))))

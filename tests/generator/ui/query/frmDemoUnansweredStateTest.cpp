@@ -63,7 +63,7 @@ TEST_F(QueryUnansweredState, OnPostgresACommitSaysWhatCouldNotBeAsked)
     log.start();
 
     const QString done = QStringLiteral("Query executed successfully.");
-    const QString notAsked = done + QStringLiteral("\r\n") + ado::UnansweredCommitMessage;
+    const QString notAsked = done + QStringLiteral("\r\n") + ado::UnansweredFailedCommitMessage;
     const auto stored = [&] { return rawOdbcRows(database.connection(), QStringLiteral("SELECT COUNT(*) FROM t")); };
     // The user's transaction, asked about at its SAVEPOINT and at its COMMIT; what the COMMIT says.
     const auto transaction = [&](frmDemo *child) {

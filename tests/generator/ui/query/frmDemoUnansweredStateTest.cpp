@@ -56,7 +56,9 @@ TEST_F(QueryUnansweredState, OnPostgresACommitSaysWhatCouldNotBeAsked)
     ado::Connection server;
     server.open(database.connection());
     server.execute(QStringLiteral("CREATE TABLE t (a INT)"));
-    server.execute(QStringLiteral("GRANT ALL ON t TO %1").arg(role));
+    server.execute(QStringLiteral("CREATE TABLE k (id INT PRIMARY KEY, v TEXT)"));
+    server.execute(QStringLiteral("INSERT INTO k VALUES (1, 'x')"));
+    server.execute(QStringLiteral("GRANT ALL ON t, k TO %1").arg(role));
     ado::ConnectionString asRole(database.connection());
     asRole.set(QStringLiteral("Uid"), role);
     PostgresServerLog log(pg, ado::ConnectionString(database.connection()).value(QStringLiteral("Database")));
@@ -125,6 +127,15 @@ TEST_F(QueryUnansweredState, OnPostgresACommitSaysWhatCouldNotBeAsked)
         if (!c.errorFailsTransaction)
             ++rows;
         failures += c.errorFailsTransaction ? 2 : 1; // the SELECT, and the COMMIT turned rollback
+
+        // Outside a transaction, with the state unknown again (LISTEN may end one), a grid edit is
+        // written and committed.
+        EXPECT_EQ(runTyped(child, QStringLiteral("LISTEN kavo_us")), done);
+        EXPECT_EQ(runTyped(child, QStringLiteral("SELECT id, v FROM k")), QString());
+        const QString edited = QStringLiteral("v%1").arg(rows);
+        typeInCell(child->resultsGrid(), 0, 1, edited);
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+        EXPECT_EQ(rawOdbcRows(database.connection(), QStringLiteral("SELECT v FROM k")), QStringList{edited});
         EXPECT_EQ(stored(), QStringList{QString::number(rows)});
     }
     // Once the server lets the question session in, the question is answered again.

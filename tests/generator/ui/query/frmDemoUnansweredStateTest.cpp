@@ -56,7 +56,7 @@ TEST_F(QueryUnansweredState, OnPostgresACommitSaysWhatCouldNotBeAsked)
     ado::Connection server;
     server.open(database.connection());
     server.execute(QStringLiteral("CREATE TABLE t (a INT)"));
-    server.execute(QStringLiteral("CREATE TABLE k (id INT PRIMARY KEY, v TEXT)"));
+    server.execute(QStringLiteral("CREATE TABLE k (id INT, v TEXT)"));
     server.execute(QStringLiteral("INSERT INTO k VALUES (1, 'x')"));
     server.execute(QStringLiteral("GRANT ALL ON t, k TO %1").arg(role));
     ado::ConnectionString asRole(database.connection());
@@ -128,8 +128,9 @@ TEST_F(QueryUnansweredState, OnPostgresACommitSaysWhatCouldNotBeAsked)
             ++rows;
         failures += c.errorFailsTransaction ? 2 : 1; // the SELECT, and the COMMIT turned rollback
 
-        // Outside a transaction, with the state unknown again (LISTEN may end one), a grid edit is
-        // written and committed.
+        // Outside a transaction, with the state unknown again (LISTEN may end one), a grid edit of
+        // a table without a key, which the program writes in a transaction of its own, is written
+        // and committed.
         EXPECT_EQ(runTyped(child, QStringLiteral("LISTEN kavo_us")), done);
         EXPECT_EQ(runTyped(child, QStringLiteral("SELECT id, v FROM k")), QString());
         const QString edited = QStringLiteral("v%1").arg(rows);

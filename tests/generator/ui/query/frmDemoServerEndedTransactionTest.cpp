@@ -28,6 +28,8 @@ TEST_F(QueryServerEndedTransaction, OnMariadbAnImplicitEndIsToldAsTheServerEnded
     admin.execute(QStringLiteral("CREATE PROCEDURE commits() COMMIT"));
     admin.execute(QStringLiteral("CREATE PROCEDURE rolls_back() ROLLBACK"));
     admin.execute(QStringLiteral("CREATE PROCEDURE counts_rows() SELECT COUNT(*) INTO @n FROM acct"));
+    admin.execute(QStringLiteral("CREATE PROCEDURE begins() START TRANSACTION"));
+    admin.execute(QStringLiteral("CREATE PROCEDURE rolls_back_and_begins() BEGIN ROLLBACK; START TRANSACTION; END"));
 
     const QString done = QStringLiteral("Query executed successfully.");
     const QString newline = QStringLiteral("\r\n");
@@ -59,6 +61,8 @@ TEST_F(QueryServerEndedTransaction, OnMariadbAnImplicitEndIsToldAsTheServerEnded
         {"START TRANSACTION", {}, "START TRANSACTION", committed, "1", done},
         {"START TRANSACTION", {}, "begin work", committed, "1", done},
         {"SET autocommit = 0", {}, "START TRANSACTION", committed, "1", done},
+        {"START TRANSACTION", {}, "CALL begins()", committed, "1", done},
+        {"START TRANSACTION", {}, "CALL rolls_back_and_begins()", rolledBack, "100", done},
         {"XA START 'x1'", xaEnd, "XA ROLLBACK 'x1'", rolledBack, "100", nothingOpen},
         {"XA START 'x1'", xaEnd, "XA COMMIT 'x1' ONE PHASE", committed, "1", nothingOpen},
         {"XA START 'x1'", xaPrepared, "XA ROLLBACK 'x1'", rolledBack, "100", nothingOpen},

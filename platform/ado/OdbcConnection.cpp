@@ -191,13 +191,14 @@ OdbcConnection::OdbcConnection(const ConnectionString &parts, const QString &use
 
 OdbcSession *OdbcConnection::questionSession()
 {
-    if (!m_questions && !m_questionsRefused) {
+    if (!m_questions) {
         try {
             // Its own connection, in autocommit: outside the user's transaction, and never in one.
             m_questions = std::make_unique<OdbcSession>(connectDriver(m_driverText, m_connectionTimeout));
             m_questions->setTimeout(m_session->timeout());
         } catch (const ComError &) {
-            m_questionsRefused = true;
+            // Refused now (a limit on connections, the server busy): the next question tries again.
+            return nullptr;
         }
     }
     return m_questions.get();
@@ -234,7 +235,7 @@ std::optional<TransactionState> OdbcConnection::postgresStateSeenAside()
         return TransactionState::Failed;
     if (*state == QLatin1String("gone"))
         return TransactionState::Unknown;
-    // Activity not tracked, or the session busy: the session itself is asked.
+    // Activity not tracked ("disabled"), or the session busy: the view cannot say.
     return std::nullopt;
 }
 
@@ -380,20 +381,30 @@ TransactionState OdbcConnection::askTransactionState()
 {
     m_transactionMayHaveChanged = false;
     if (m_session->isMysqlFamily()) {
-        // A system variable read without a table: the session's warnings stay as they were.
-        const std::optional<QString> inTransaction = m_session->firstRowValue(QStringLiteral("SELECT @@in_transaction"));
-        if (!inTransaction)
+        // System variables read without a table: the session's warnings stay as they were. After a
+        // watched statement, its count of warnings too.
+        const bool watching = std::exchange(m_watchingServerEnd, false);
+        const std::optional<QString> answer = m_session->firstRowValue(
+            watching ? QStringLiteral("SELECT CONCAT(@@in_transaction, ' ', @@warning_count)")
+                     : QStringLiteral("SELECT @@in_transaction"));
+        if (!answer)
             return TransactionState::Unknown;
-        const TransactionState state = *inTransaction == QLatin1String("0") ? TransactionState::None : TransactionState::Open;
-        if (std::exchange(m_watchingServerEnd, false) && state == TransactionState::None)
-            keepServerEnd(serverEnd());
+        const QStringList parts = answer->split(QLatin1Char(' '));
+        const TransactionState state = parts.value(0) == QLatin1String("0") ? TransactionState::None : TransactionState::Open;
+        // A transaction still open is asked no further where that would clear the statement's
+        // warnings before the user reads them: one begun since is then not known.
+        if (watching && (state == TransactionState::None || parts.value(1) == QLatin1String("0")))
+            keepServerEnd(serverEnd(state));
         return state;
     }
     if (m_session->isPostgres()) {
         // Asked aside, about the session by its number: nothing of this layer's runs in the session.
+        // Where that cannot say, the state is unknown, and a COMMIT or ROLLBACK says so. Only after a
+        // failed statement, whose count and notes are gone, is the session itself asked: a failed
+        // transaction refuses every other question, and would be taken for a lost session.
         if (const std::optional<TransactionState> seen = postgresStateSeenAside())
             return *seen;
-        return postgresStateAskedInSession();
+        return m_lastStatementFailed ? postgresStateAskedInSession() : TransactionState::Unknown;
     }
     return m_transaction == Transaction::None ? TransactionState::None : TransactionState::Open;
 }
@@ -419,12 +430,15 @@ TransactionState OdbcConnection::postgresStateAskedInSession()
     return state == QLatin1String("25P02") ? TransactionState::Failed : TransactionState::Unknown;
 }
 
-TransactionEnd OdbcConnection::serverEnd() const
+std::optional<TransactionEnd> OdbcConnection::serverEnd(TransactionState now) const
 {
-    const std::optional<qint64> after = m_rollbacksBefore ? sessionRollbacks() : std::nullopt;
+    const std::optional<EndCounts> after = m_countsBefore ? sessionEndCounts() : std::nullopt;
     if (!after)
-        return TransactionEnd::Ended;
-    return *after > *m_rollbacksBefore ? TransactionEnd::RolledBack : TransactionEnd::Committed;
+        return now == TransactionState::None ? std::optional(TransactionEnd::Ended) : std::nullopt;
+    // A session holds one transaction at a time: one begun since has ended the one it had.
+    if (now != TransactionState::None && after->begins == m_countsBefore->begins)
+        return std::nullopt;
+    return after->rollbacks > m_countsBefore->rollbacks ? TransactionEnd::RolledBack : TransactionEnd::Committed;
 }
 
 bool OdbcConnection::asksDatabaseForTransaction() const
@@ -461,10 +475,21 @@ void OdbcConnection::beginTrans()
         raise(TransactionExists, odbcSource, QStringLiteral("Cannot start more transactions on this session."));
     // Inside the user's transaction the caller's is a savepoint: the user's own COMMIT or ROLLBACK
     // ends the whole, and switching the driver's autocommit would end it at once.
-    if (m_transaction == Transaction::None && mayHoldTransaction(knownTransactionState())) {
+    const TransactionState state = knownTransactionState();
+    if (state == TransactionState::Unknown && m_session->isPostgres()) {
+        // Where the database could not say, the savepoint's own answer does: refused as outside a
+        // transaction (25P01), there is none, and the caller's is its own.
+        OdbcHandle statement = m_session->newStatement();
+        if (SQL_SUCCEEDED(SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(QStringLiteral("SAVEPOINT kavo_caller"))),
+                                         SQL_NTS)))
+            m_transaction = Transaction::Savepoint;
+        else if (statement.state() != QLatin1String("25P01"))
+            statement.fail();
+    } else if (mayHoldTransaction(state)) {
         runOwn(QStringLiteral("SAVEPOINT kavo_caller"));
         m_transaction = Transaction::Savepoint;
-    } else {
+    }
+    if (m_transaction == Transaction::None) {
         m_session->connection().check(SQLSetConnectAttr(m_session->connection().get(), SQL_ATTR_AUTOCOMMIT,
                                                         reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0));
         m_transaction = Transaction::Own;

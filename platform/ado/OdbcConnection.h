@@ -23,6 +23,19 @@ inline const QString NoTransactionToCommitMessage =
 // What a ROLLBACK that rolled nothing back reports.
 inline const QString NoTransactionToRollBackMessage =
     QStringLiteral("There is no transaction in progress: nothing was rolled back.");
+// What a COMMIT or ROLLBACK that ran is told with where the database could not be asked first
+// whether a transaction was open, or had failed. PostgreSQL itself refuses to end a transaction
+// where none is open: there only whether it had failed is left unknown.
+inline const QString UnansweredFailedCommitMessage =
+    QStringLiteral("The database could not be asked whether the transaction had failed before the COMMIT: if it had, "
+                   "the database rolled it back instead of committing it.");
+inline const QString UnansweredCommitMessage =
+    QStringLiteral("The database could not be asked about the session's transaction before the COMMIT: if none was "
+                   "open, nothing was committed; if it had failed, the database rolled it back instead of committing "
+                   "it.");
+inline const QString UnansweredRollbackMessage =
+    QStringLiteral("The database could not be asked about the session's transaction before the ROLLBACK: if none was "
+                   "open, nothing was rolled back.");
 inline const QString FailedTransactionRolledBackMessage =
     QStringLiteral("The transaction had failed, so the database rolled it back instead of committing it: nothing "
                    "was committed.");
@@ -90,19 +103,30 @@ private:
                    StatementsEnum statements, bool mayBeInTransaction) const;
     // What the statement that ran without error leaves known of the session's transaction.
     void noteStatementRan(const StatementWords &words, CommandTypeEnum type, bool changedBefore);
-    // MariaDB: the session's count of ROLLBACK statements run so far, its own and its procedures'.
-    std::optional<qint64> sessionRollbacks() const;
+    // MariaDB: the session's counts, so far, of the statements that roll back a transaction
+    // (ROLLBACK, XA ROLLBACK) and of those that begin one (START TRANSACTION, BEGIN), its own and
+    // its procedures'.
+    struct EndCounts
+    {
+        qint64 rollbacks = 0;
+        qint64 begins = 0;
+    };
+    std::optional<EndCounts> sessionEndCounts() const;
     // The session of this layer's own that asks about the user's session from outside it: opened
-    // when first needed on the same connection string, in autocommit; nullptr where it cannot be.
+    // when needed on the same connection string, in autocommit; nullptr where it cannot be now (it
+    // is tried again at the next question).
     OdbcSession *questionSession();
     void closeQuestionSession();
     // PostgreSQL: the user's session's transaction as the server's activity view shows it, asked
     // from the question session by the session's number; nullopt where that cannot say.
     std::optional<TransactionState> postgresStateSeenAside();
-    // PostgreSQL: the same asked in the user's session itself, by setting a savepoint.
+    // PostgreSQL: the same asked in the user's session itself, by setting a savepoint; only where
+    // the driver's own savepoint must be forgotten (after a chained end), never in place of the
+    // question asked aside.
     TransactionState postgresStateAskedInSession();
-    // How the watched statement ended the transaction, from the count of rollbacks before and now.
-    TransactionEnd serverEnd() const;
+    // How the watched statement ended the transaction it found open, from the session's answer
+    // `now` and its counts before and after; nullopt where that transaction is still open.
+    std::optional<TransactionEnd> serverEnd(TransactionState now) const;
     void runOwn(const QString &sql);
     // The text to run where only one statement may run, from the words of its reading; a text of
     // several is refused.
@@ -121,7 +145,6 @@ private:
     QString m_driverText;
     int m_connectionTimeout = 0;
     std::unique_ptr<OdbcSession> m_questions;
-    bool m_questionsRefused = false;
     // PostgreSQL: the session's server process number (pg_backend_pid), read when it opened.
     QString m_backendId;
     // The caller's transaction: none, one of its own (the driver out of autocommit), or a savepoint
@@ -134,12 +157,14 @@ private:
     // Whether the last run's text reached the driver (lastTextWasSent).
     bool m_textSent = false;
     // Set before a statement that may end the session's open transaction on its own: the session's
-    // count of rollbacks then (nullopt where it could not be read), for the answer after it.
+    // counts then (nullopt where they could not be read), for the answer after it.
     bool m_watchingServerEnd = false;
-    std::optional<qint64> m_rollbacksBefore;
+    std::optional<EndCounts> m_countsBefore;
     // PostgreSQL's driver sets a savepoint of its own before each statement inside a transaction,
     // to undo a failed statement alone (its error handling as the connection sets it).
     bool m_driverSavepoints = false;
+    // Whether the last statement sent failed: its count and notes are gone with it.
+    bool m_lastStatementFailed = false;
 };
 
 } // namespace ado

@@ -32,8 +32,10 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
                                                StatementsEnum statements)
 {
     m_textSent = false;
+    m_lastStatementFailed = false;
     m_watchingServerEnd = false;
     keepServerEnd(std::nullopt);
+    keepEndNote(QString());
     // A statement of the program's own may change the catalog: what was read of it is read again.
     m_session->keepCatalogReads(m_transaction != Transaction::None);
     QString sql = type == adCmdStoredProc ? callText(text, parameters) : text;
@@ -61,12 +63,14 @@ std::unique_ptr<RowSource> OdbcConnection::run(const QString &text, CommandTypeE
     auto bound = std::make_unique<OdbcParameters>();
     bound->bind(statement, parameters, m_session->writesNarrowOutputs());
     m_textSent = true;
+    m_lastStatementFailed = true;
     const SQLRETURN rc = send(statement, sent, words, statements, mayBeInTransaction);
     if (rc != SQL_NO_DATA)
         statement.check(rc);
     failIfNoTransaction(statement, rc);
     if (end == UserEnd::Commit && ending == TransactionState::Failed)
         raise(adoErr::ErrorsInCommand, odbcSource, FailedTransactionRolledBackMessage);
+    m_lastStatementFailed = false;
     noteStatementRan(words, type, changedBefore);
     const bool counts = type != adCmdStoredProc && words.changesRows();
     return std::make_unique<OdbcRowSource>(m_session, std::move(statement), std::move(bound),
@@ -127,34 +131,48 @@ TransactionState OdbcConnection::stateBeforeUserEnd(UserEnd end)
     if (state == TransactionState::None)
         raise(adoErr::ErrorsInCommand, odbcSource,
               end == UserEnd::Commit ? NoTransactionToCommitMessage : NoTransactionToRollBackMessage);
+    // The statement runs as the user asked; what could not be known first goes with its report.
+    if (state == TransactionState::Unknown) {
+        if (!m_session->isPostgres())
+            keepEndNote(end == UserEnd::Commit ? UnansweredCommitMessage : UnansweredRollbackMessage);
+        else if (end == UserEnd::Commit)
+            keepEndNote(UnansweredFailedCommitMessage);
+    }
     return state;
 }
 
 void OdbcConnection::watchForServerEnd(const StatementWords &words, CommandTypeEnum type, UserEnd end,
                                        const std::optional<TransactionState> &before)
 {
-    // MariaDB ends an open transaction by itself with DDL, SET autocommit = 1, LOCK TABLES and the
-    // like (a commit), and a procedure may commit or roll it back. Its session tells whether a
-    // transaction is open, and counts every ROLLBACK run in it: when the transaction is found
-    // ended after the statement, a count risen says that it was rolled back.
+    // MariaDB ends an open transaction by itself with DDL, SET autocommit = 1, SET PASSWORD, LOCK
+    // TABLES, a new START TRANSACTION and the like (a commit), and a procedure or an XA statement may
+    // commit or roll it back: every statement but a query, a change of rows or an assignment of user
+    // variables is watched. Its session tells whether a transaction is open, and counts every
+    // rollback and every begin run in it: when the transaction is found ended, or another begun,
+    // after the statement, a rollback counted says that it was rolled back.
     if (!m_session->isMysqlFamily() || end != UserEnd::None || m_transaction != Transaction::None || !before
-        || !mayHoldTransaction(*before) || (type != adCmdStoredProc && leavesTransactionAsItWas(words)))
+        || !mayHoldTransaction(*before)
+        || (type != adCmdStoredProc && (isQueryOrRowChange(words) || setsUserVariables(words))))
         return;
     // With autocommit off, any statement before may have begun one: the session says, before this
     // statement runs (so that the question comes between no statement and the reading of its count).
     if (*before != TransactionState::Open && transactionState() != TransactionState::Open)
         return;
     m_watchingServerEnd = true;
-    m_rollbacksBefore = sessionRollbacks();
+    m_countsBefore = sessionEndCounts();
 }
 
-std::optional<qint64> OdbcConnection::sessionRollbacks() const
+std::optional<OdbcConnection::EndCounts> OdbcConnection::sessionEndCounts() const
 {
-    const std::optional<QString> count = m_session->firstRowValue(
-        QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS WHERE VARIABLE_NAME = 'COM_ROLLBACK'"));
-    bool ok = false;
-    const qint64 value = count ? count->toLongLong(&ok) : 0;
-    return ok ? std::optional<qint64>(value) : std::nullopt;
+    const std::optional<QString> counts = m_session->firstRowValue(QStringLiteral(
+        "SELECT CONCAT(SUM(IF(VARIABLE_NAME = 'COM_BEGIN', 0, CAST(VARIABLE_VALUE AS SIGNED))), ' ',"
+        " SUM(IF(VARIABLE_NAME = 'COM_BEGIN', CAST(VARIABLE_VALUE AS SIGNED), 0)))"
+        " FROM information_schema.SESSION_STATUS WHERE VARIABLE_NAME IN ('COM_ROLLBACK', 'COM_XA_ROLLBACK', 'COM_BEGIN')"));
+    const QStringList parts = counts ? counts->split(QLatin1Char(' ')) : QStringList();
+    bool rollbacksRead = false;
+    bool beginsRead = false;
+    const EndCounts read{parts.value(0).toLongLong(&rollbacksRead), parts.value(1).toLongLong(&beginsRead)};
+    return rollbacksRead && beginsRead ? std::optional(read) : std::nullopt;
 }
 
 SQLRETURN OdbcConnection::send(const OdbcHandle &statement, const QString &sent, const StatementWords &words,
@@ -178,10 +196,12 @@ SQLRETURN OdbcConnection::send(const OdbcHandle &statement, const QString &sent,
 void OdbcConnection::noteStatementRan(const StatementWords &words, CommandTypeEnum type, bool changedBefore)
 {
     const bool postgres = m_session->isPostgres();
-    if (type != adCmdStoredProc && leavesTransactionAsItWas(words))
+    // A watched statement has the session asked next, whatever its words say.
+    if (!m_watchingServerEnd && type != adCmdStoredProc && leavesTransactionAsItWas(words))
         m_transactionMayHaveChanged = changedBefore;
-    // What a plain BEGIN or a plain end leaves is known without asking the session.
-    if (type != adCmdStoredProc && m_transaction == Transaction::None) {
+    // What a plain BEGIN or a plain end leaves is known without asking the session; a watched one
+    // may also have ended the transaction it found, which the session says.
+    if (type != adCmdStoredProc && m_transaction == Transaction::None && !m_watchingServerEnd) {
         if (opensTransaction(words, postgres))
             knowTransactionState(TransactionState::Open);
         else if (postgres && closesPostgresTransaction(words))

@@ -116,6 +116,10 @@ public:
     // The end the database gave the open transaction during the last run, as it answered when next
     // asked about the transaction (knownTransactionState); nullopt where none. Taken once.
     std::optional<TransactionEnd> takeServerEnd() { return std::exchange(m_serverEnd, std::nullopt); }
+    // Where the last run was the user's COMMIT or ROLLBACK and the database could not be asked
+    // first about the transaction it was to end: what the user is told with its success, that is
+    // what it may not have done. Empty text otherwise. Taken once.
+    QString takeEndNote() { return std::exchange(m_endNote, QString()); }
 
     // Whether the text of the last run reached the database: false where it was refused before it
     // was sent (several statements, a kind the driver cannot survive), so that the session is as
@@ -127,6 +131,7 @@ protected:
     // decides it whatever the session held before).
     void keepTransactionState(TransactionState state) { m_lastTransactionState = state; }
     void keepServerEnd(std::optional<TransactionEnd> end) { m_serverEnd = end; }
+    void keepEndNote(const QString &note) { m_endNote = note; }
     // Asks the database; a provider that cannot ask reports the transactions it began itself.
     virtual TransactionState askTransactionState() { return TransactionState::None; }
     // The session's transaction where it is known without asking the database; nullopt where the
@@ -136,6 +141,7 @@ protected:
 private:
     TransactionState m_lastTransactionState = TransactionState::None;
     std::optional<TransactionEnd> m_serverEnd;
+    QString m_endNote;
 };
 
 } // namespace ado

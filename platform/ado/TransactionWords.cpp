@@ -53,16 +53,27 @@ bool isPlainTransactionControl(const StatementWords &words)
 // transaction or autocommit does neither (MariaDB's SET STATEMENT … FOR runs a statement of any kind).
 bool leavesTransactionAsItWas(const StatementWords &words)
 {
+    if (isQueryOrRowChange(words))
+        return true;
+    return words.kind() == QLatin1String("SET") && words.at(words.afterBrackets(0) + 1) != QLatin1String("STATEMENT")
+        && !controlsTransaction(words);
+}
+
+bool isQueryOrRowChange(const StatementWords &words)
+{
     static const QStringList kinds{QStringLiteral("SELECT"), QStringLiteral("INSERT"),  QStringLiteral("UPDATE"),
                                    QStringLiteral("DELETE"), QStringLiteral("REPLACE"), QStringLiteral("MERGE"),
                                    QStringLiteral("WITH"),   QStringLiteral("VALUES"),  QStringLiteral("TABLE"),
                                    QStringLiteral("SHOW"),   QStringLiteral("DESCRIBE"), QStringLiteral("DESC"),
                                    QStringLiteral("EXPLAIN")};
-    const QString kind = words.kind();
-    if (kinds.contains(kind))
-        return true;
-    return kind == QLatin1String("SET") && words.at(words.afterBrackets(0) + 1) != QLatin1String("STATEMENT")
-        && !controlsTransaction(words);
+    return kinds.contains(words.kind());
+}
+
+bool setsUserVariables(const StatementWords &words)
+{
+    const qsizetype first = words.afterBrackets(0);
+    return words.at(first) == QLatin1String("SET") && words.at(first + 1) == QLatin1String("@")
+        && words.at(first + 2) != QLatin1String("@") && !controlsTransaction(words);
 }
 
 // Whether the statement, once it ran without error, leaves a transaction open whatever the session

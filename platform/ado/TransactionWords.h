@@ -25,6 +25,17 @@ bool isPlainTransactionControl(const StatementWords &words);
 // transaction or autocommit does neither (MariaDB's SET STATEMENT … FOR runs a statement of any kind).
 bool leavesTransactionAsItWas(const StatementWords &words);
 
+// Whether the statement is plainly a query or a change of rows (a look at the catalog or at a plan
+// included): it neither begins nor ends a transaction in any mode. Every other statement may end
+// an open one on a database that ends transactions by itself (MariaDB's DDL, SET PASSWORD, a
+// procedure's COMMIT): only its server can say whether it did.
+bool isQueryOrRowChange(const StatementWords &words);
+
+// Whether the statement plainly assigns user variables (SET @a = …), none of the settings that
+// decide how transactions run: an assignment neither begins nor ends a transaction (a function it
+// calls can do neither).
+bool setsUserVariables(const StatementWords &words);
+
 // Whether the statement, once it ran without error, leaves a transaction open whatever the session
 // held before: START TRANSACTION, and on PostgreSQL BEGIN (MariaDB reads BEGIN as a block in some
 // modes).

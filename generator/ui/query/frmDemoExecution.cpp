@@ -141,8 +141,11 @@ void frmDemo::ExecuteQuery()
         };
         // A session lost on the way is told, with what went with it; the text is not run again.
         QueryReconnect::run(session, open);
-        // An open transaction the statement ended by itself (DDL, a procedure's COMMIT) is told at once.
-        const QString ended = QueryReconnect::serverEndText(session);
+        // An open transaction the statement ended by itself (DDL, a procedure's COMMIT) is told at
+        // once; so is a COMMIT or ROLLBACK whose transaction the database could not be asked about.
+        QString ended = QueryReconnect::serverEndText(session);
+        if (const QString note = session.isOpen() ? session.provider().takeEndNote() : QString(); !note.isEmpty())
+            ended = ended.isEmpty() ? note : ended + QStringLiteral("\r\n") + note;
         // A statement that returns no rows (an UPDATE, SELECT … INTO a variable) ran: the grid
         // keeps what it showed.
         if (!records.isOpen()) {

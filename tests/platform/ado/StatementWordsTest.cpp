@@ -2,6 +2,7 @@
 // database runs, whether it changes rows, and where the first statement ends.
 #include "platform/ado/SqlReader.h"
 #include "platform/ado/StatementWords.h"
+#include "platform/ado/TransactionWords.h"
 
 #include "tests/support/QStringPrinter.h"
 
@@ -153,4 +154,26 @@ TEST(StatementWords, SqliteEndsAStatementWhereItsParserDoes)
     EXPECT_TRUE(wordsOf("CREATE TRIGGER tr AFTER INSERT ON t BEGIN DELETE FROM u; END; DELETE FROM v", SqlDialect::SQLite)
                     .holdsSeveralStatements());
     EXPECT_TRUE(wordsOf("SELECT 1; DELETE FROM v", SqlDialect::SQLite).holdsSeveralStatements());
+}
+
+// Only a plain assignment of user variables is known to leave MariaDB's transaction as it was;
+// any other SET (a password, a role, autocommit, a statement run with a setting) may end it.
+TEST(StatementWords, OnlyAPlainAssignmentOfUserVariablesIsKnownToLeaveTheTransaction)
+{
+    struct Case { const char *sql; bool assigns; };
+    const Case cases[] = {
+        {"SET @step = 2", true},
+        {"set @a := 1, @b = (SELECT 2)", true},
+        {"/*!40101 SET @a = 1 */", true},
+        {"SET @a = 1, autocommit = 1", false},
+        {"SET @a = 1, @@session.autocommit = 0", false},
+        {"SET @@autocommit = 1", false},
+        {"SET sql_mode = ''", false},
+        {"SET PASSWORD = PASSWORD('')", false},
+        {"SET DEFAULT ROLE NONE", false},
+        {"SET STATEMENT max_statement_time = 1 FOR CREATE TABLE t (a INT)", false},
+        {"SELECT @a", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ado::setsUserVariables(mariadbWords(c.sql)), c.assigns) << c.sql;
 }

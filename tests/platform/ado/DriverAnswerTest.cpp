@@ -34,10 +34,11 @@ std::optional<ComError> answerErrorOf(ado::Connection &cn, const QString &sql)
     return std::nullopt;
 }
 
+// The first value of a query, read as the query window reads the user's rows.
 QString answerFirstValue(ado::Connection &cn, const QString &sql)
 {
     ado::Recordset rs;
-    rs.open(sql, cn);
+    rs.open(sql, cn, ado::adOpenKeyset, ado::adLockOptimistic, ado::adCmdText, ado::StatementsEnum::adStatementsOne);
     return rs.eof() ? QString() : rs.field(0).toString();
 }
 
@@ -151,8 +152,11 @@ TEST(DriverAnswer, OnPostgresTheProgramsLimitLeavesTheSessionsTimeoutAsTheUserSe
         ado::Connection cn;
         cn.open(pg);
         cn.setCommandTimeout(1);
+        cn.execute(QStringLiteral("CREATE TEMPORARY TABLE r (id INT PRIMARY KEY)"));
+        cn.execute(QStringLiteral("INSERT INTO r VALUES (1)"));
         cn.execute(QStringLiteral("SET statement_timeout = ") + QLatin1String(setting.set));
-        EXPECT_EQ(answerFirstValue(cn, QStringLiteral("SELECT 1")), "1");
+        // A query over a table, whose columns the driver describes with statements of its own.
+        EXPECT_EQ(answerFirstValue(cn, QStringLiteral("SELECT id FROM r")), "1");
         EXPECT_EQ(answerFirstValue(cn, QStringLiteral("SHOW statement_timeout")), setting.shown);
 
         const std::optional<ComError> stopped = answerErrorOf(cn, QStringLiteral("SELECT pg_sleep(20)"));

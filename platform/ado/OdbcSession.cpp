@@ -42,8 +42,9 @@ SQLRETURN OdbcSession::execute(const OdbcHandle &statement, const std::function<
 {
     OdbcTimeLimit limit(statement.get(), m_timeout);
     const SQLRETURN rc = call();
-    // A statement that ended before the cancel reached it keeps its own answer.
-    if (limit.finish() && (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE))
+    // A statement the cancel reached may still end without an error (MariaDB's SLEEP() then
+    // answers 1): once the limit has passed, the statement was the program's to stop, and it says so.
+    if (limit.finish())
         raiseDriverError(adoErr::QueryTimeout, QStringLiteral("ODBC"), stoppedByLimitMessage(m_timeout), statement.state(), 0);
     return rc;
 }

@@ -1,13 +1,14 @@
 // An error from the data layer carries what the database's driver answered as fields (its SQLSTATE
 // and the database's own error code), whatever its words; the connection says itself whether it is
 // gone. The program's limit on a statement's time is kept without a setting in the user's session:
-// the statement is stopped with words that say the program stopped it, and the session's own
-// statement_timeout answers what the user set.
+// the statement is stopped with words that say the program stopped it, and the session's own limit
+// answers what the user set.
 #include "platform/ado/Connection.h"
 #include "platform/ado/ProviderConnection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 
+#include "tests/support/MissingServers.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/RawRows.h"
 #include "tests/support/ServerTestDatabase.h"
@@ -135,41 +136,59 @@ TEST(DriverAnswer, TheConnectionSaysWhenItIsGone)
     }
 }
 
-// PostgreSQL: the user's statement_timeout stays the user's; a statement longer than the program's
-// limit (one second here) is stopped by the program, which says so, and the session goes on.
-TEST(DriverAnswer, OnPostgresTheProgramsLimitLeavesTheSessionsTimeoutAsTheUserSetIt)
+// The user's own limit on a statement's time stays the user's (PostgreSQL's statement_timeout,
+// MariaDB's max_statement_time); a statement longer than the program's limit (one second here) is
+// stopped by the program, which says so, and the session goes on.
+TEST(DriverAnswer, TheProgramsLimitLeavesTheSessionsOwnLimitAsTheUserSetIt)
 {
-    const QString pg = postgresOdbcConnectionString();
-    if (pg.isEmpty())
-        GTEST_SKIP() << "no PostgreSQL server";
-    const struct
+    struct Setting
     {
-        const char *set;
-        const char *shown;
-    } settings[] = {{"'5min'", "5min"}, {"0", "0"}};
-    for (const auto &setting : settings) {
+        const char *server;
+        QString connection;
+        const char *set;   // the user's statement
+        const char *shown; // what the session then answers to `show`
+        const char *show;
+        const char *sleep; // a statement of twenty seconds, and one of about one
+        const char *shortSleep;
+    };
+    const QString pg = postgresOdbcConnectionString(), my = mariadbOdbcConnectionString();
+    const Setting settings[] = {
+        {"PostgreSQL", pg, "SET statement_timeout = '5min'", "5min", "SHOW statement_timeout", "SELECT pg_sleep(20)",
+         "SELECT pg_sleep(1.2)"},
+        {"PostgreSQL", pg, "SET statement_timeout = 0", "0", "SHOW statement_timeout", "SELECT pg_sleep(20)",
+         "SELECT pg_sleep(1.2)"},
+        {"MariaDB", my, "SET SESSION max_statement_time = 300", "300", "SELECT @@max_statement_time",
+         "SELECT SLEEP(20)", "SELECT SLEEP(1.2)"},
+    };
+    MissingServers missing;
+    for (const Setting &setting : settings) {
         SCOPED_TRACE(setting.set);
+        if (missing.leftOut(QString::fromUtf8(setting.server), setting.connection))
+            continue;
+        const QString show = QString::fromUtf8(setting.show);
         ado::Connection cn;
-        cn.open(pg);
+        cn.open(setting.connection);
         cn.setCommandTimeout(1);
         cn.execute(QStringLiteral("CREATE TEMPORARY TABLE r (id INT PRIMARY KEY)"));
         cn.execute(QStringLiteral("INSERT INTO r VALUES (1)"));
-        cn.execute(QStringLiteral("SET statement_timeout = ") + QLatin1String(setting.set));
-        // A query over a table, whose columns the driver describes with statements of its own.
+        cn.execute(QString::fromUtf8(setting.set));
+        // A query over a table, whose columns a driver may describe with statements of its own.
         EXPECT_EQ(answerFirstValue(cn, QStringLiteral("SELECT id FROM r")), "1");
-        EXPECT_EQ(answerFirstValue(cn, QStringLiteral("SHOW statement_timeout")), setting.shown);
+        EXPECT_EQ(answerFirstValue(cn, show), setting.shown);
 
-        const std::optional<ComError> stopped = answerErrorOf(cn, QStringLiteral("SELECT pg_sleep(20)"));
-        ASSERT_TRUE(stopped) << "the statement ran to its end";
+        const std::optional<ComError> stopped = answerErrorOf(cn, QString::fromUtf8(setting.sleep));
+        ASSERT_TRUE(stopped) << "the statement ran to its end, or was stopped without a word";
         EXPECT_TRUE(stopped->description().startsWith(QLatin1String("The program stopped the statement after it had run "
                                                                     "for 1 second")))
             << stopped->description().toStdString();
         EXPECT_EQ(cn.provider().connectionDead(), std::optional<bool>(false));
-        EXPECT_EQ(answerFirstValue(cn, QStringLiteral("SHOW statement_timeout")), setting.shown);
+        EXPECT_EQ(answerFirstValue(cn, show), setting.shown);
 
         // Without a limit of the program's, the statement runs to its end.
         cn.setCommandTimeout(0);
-        EXPECT_FALSE(answerErrorOf(cn, QStringLiteral("SELECT pg_sleep(1.2)")));
-        EXPECT_EQ(answerFirstValue(cn, QStringLiteral("SHOW statement_timeout")), setting.shown);
+        EXPECT_FALSE(answerErrorOf(cn, QString::fromUtf8(setting.shortSleep)));
+        EXPECT_EQ(answerFirstValue(cn, show), setting.shown);
     }
+    if (missing.any())
+        GTEST_SKIP() << missing.reason();
 }

@@ -78,7 +78,10 @@ endfunction()
 # lists its test suites, and CTest gets one test per suite, named "<name>.<Suite>", so that
 # `ctest -R <name>` runs a folder, `ctest -R <Suite>` one suite, and suites run in parallel. A suite
 # defined in a source file whose name matches POSTGRES_REGEX (default "Postgres") also carries the
-# "postgres" label: it needs the server of the test command. TIMEOUT gives each suite of the program
+# "postgres" label: it needs the server of the test command. A suite defined in a source file that
+# switches a setting global to a server (SET GLOBAL, ALTER SYSTEM, or MariaDB's general log through
+# tests/support/MariadbSessionLog.h) takes the RESOURCE_LOCK "server_globals", so that no two such
+# suites run side by side and switch the setting under each other. TIMEOUT gives each suite of the program
 # that long (the test command's own limit applies otherwise), for suites whose work takes minutes.
 set(KAVO_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/KavoTestSuites.cmake)
 function(kavo_test name)
@@ -90,21 +93,33 @@ function(kavo_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} kavo_test_support GTest::gtest)
     kavo_use_pch(${name})
 
-    # Suites of the files that need the PostgreSQL server, read from the sources.
+    # Suites of the files that need the PostgreSQL server, and of those that switch a server's
+    # global setting, read from the sources.
     set(postgres_suites "")
+    set(global_suites "")
     foreach(file ${ARG_SOURCES})
         get_filename_component(file_name ${file} NAME)
-        if(file_name MATCHES "${ARG_POSTGRES_REGEX}" AND file_name MATCHES "\\.cpp$")
-            get_filename_component(path ${file} ABSOLUTE)
-            file(STRINGS ${path} lines REGEX "^[ \t]*TEST(_F|_P)?[ \t]*\\(")
-            foreach(line ${lines})
-                if(line MATCHES "TEST(_F|_P)?[ \t]*\\([ \t]*([A-Za-z0-9_]+)")
-                    list(APPEND postgres_suites ${CMAKE_MATCH_2})
-                endif()
-            endforeach()
+        if(NOT file_name MATCHES "\\.cpp$")
+            continue()
+        endif()
+        get_filename_component(path ${file} ABSOLUTE)
+        file(STRINGS ${path} lines REGEX "^[ \t]*TEST(_F|_P)?[ \t]*\\(")
+        set(suites "")
+        foreach(line ${lines})
+            if(line MATCHES "TEST(_F|_P)?[ \t]*\\([ \t]*([A-Za-z0-9_]+)")
+                list(APPEND suites ${CMAKE_MATCH_2})
+            endif()
+        endforeach()
+        if(file_name MATCHES "${ARG_POSTGRES_REGEX}")
+            list(APPEND postgres_suites ${suites})
+        endif()
+        file(STRINGS ${path} global_switches REGEX "SET GLOBAL|ALTER SYSTEM|MariadbSessionLog")
+        if(global_switches)
+            list(APPEND global_suites ${suites})
         endif()
     endforeach()
     list(REMOVE_DUPLICATES postgres_suites)
+    list(REMOVE_DUPLICATES global_suites)
 
     set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
     add_custom_command(TARGET ${name} POST_BUILD
@@ -114,6 +129,7 @@ function(kavo_test name)
             -D "TEST_DIR=${CMAKE_CURRENT_BINARY_DIR}"
             -D "TEST_LABELS=${ARG_LABELS}"
             -D "POSTGRES_SUITES=${postgres_suites}"
+            -D "GLOBAL_SUITES=${global_suites}"
             -D "TEST_TIMEOUT=${ARG_TIMEOUT}"
             -D "OUTPUT=${suites_file}"
             -P ${KAVO_TEST_SUITES_SCRIPT}

@@ -1,8 +1,9 @@
 cmake_minimum_required(VERSION 3.25)
 # Run after a test program is built (cmake -P): asks the program for its tests and writes one CTest
 # test per test suite, which runs that suite alone through --gtest_filter.
-# Inputs: TEST_PROGRAM, TEST_NAME, TEST_DIR, TEST_LABELS, POSTGRES_SUITES, TEST_TIMEOUT (seconds, or
-# empty for the test command's limit), OUTPUT.
+# Inputs: TEST_PROGRAM, TEST_NAME, TEST_DIR, TEST_LABELS, POSTGRES_SUITES, GLOBAL_SUITES (those that
+# switch a server's global setting: they share one RESOURCE_LOCK), TEST_TIMEOUT (seconds, or empty
+# for the test command's limit), OUTPUT.
 execute_process(
     COMMAND "${TEST_PROGRAM}" --gtest_list_tests
     WORKING_DIRECTORY "${TEST_DIR}"
@@ -31,12 +32,16 @@ foreach(line IN LISTS lines)
         if(base_suite IN_LIST POSTGRES_SUITES)
             list(APPEND labels postgres)
         endif()
+        set(lock "")
+        if(base_suite IN_LIST GLOBAL_SUITES)
+            set(lock "\n    RESOURCE_LOCK server_globals")
+        endif()
         string(APPEND script
             "add_test([==[${TEST_NAME}.${suite}]==] [==[${TEST_PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
             "set_tests_properties([==[${TEST_NAME}.${suite}]==] PROPERTIES\n"
             "    WORKING_DIRECTORY [==[${TEST_DIR}]==]\n"
             "    ENVIRONMENT QT_QPA_PLATFORM=offscreen\n"
-            "    LABELS [==[${labels}]==]${timeout})\n")
+            "    LABELS [==[${labels}]==]${timeout}${lock})\n")
         math(EXPR count "${count} + 1")
     endif()
 endforeach()

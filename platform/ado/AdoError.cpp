@@ -15,4 +15,12 @@ void raise(long number, const QString &source, const QString &description)
     throw ComError(number, source, text);
 }
 
+void raiseDriverError(long number, const QString &source, const QString &description, const QString &sqlState,
+                      long nativeError)
+{
+    ComError error(number, source, description);
+    error.setDriverAnswer(sqlState, nativeError);
+    throw error;
+}
+
 } // namespace ado

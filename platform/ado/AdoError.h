@@ -19,9 +19,20 @@ constexpr long ObjectOpen = 3705;
 constexpr long RowNotFound = -2147217864;    // the row to change or delete is gone
 constexpr long ErrorsInCommand = -2147217900; // the database refused a statement
 constexpr long ProviderFailed = -2147467259;  // the provider failed otherwise
+constexpr long QueryTimeout = -2147217871;    // the statement ran longer than it may
+// Raises what a database's driver reported: its description, its SQLSTATE (empty where the
+// database has none) and the database's own error code, kept as the error's fields.
+[[noreturn]] void raiseDriverError(long number, const QString &source, const QString &description,
+                                   const QString &sqlState, long nativeError);
+
 } // namespace adoErr
 
 // Raises number with its standard text (or description, when given), from source.
 [[noreturn]] void raise(long number, const QString &source, const QString &description = QString());
+
+// Raises what a database's driver reported: its description, its SQLSTATE (empty where the
+// database has none) and the database's own error code, kept as the error's fields.
+[[noreturn]] void raiseDriverError(long number, const QString &source, const QString &description,
+                                   const QString &sqlState, long nativeError);
 
 } // namespace ado

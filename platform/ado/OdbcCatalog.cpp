@@ -15,7 +15,7 @@ namespace {
 std::unique_ptr<OdbcRowSource> catalogSource(const OdbcSession &session, const std::function<SQLRETURN(SQLHSTMT)> &call)
 {
     OdbcHandle statement = session.newStatement();
-    const SQLRETURN rc = call(statement.get());
+    const SQLRETURN rc = session.execute(statement, [&] { return call(statement.get()); });
     if (rc == SQL_ERROR && (statement.state() == QLatin1String("IM001") || statement.state() == QLatin1String("HYC00")))
         raise(adoErr::NotCapable, QStringLiteral("ODBC"));
     statement.check(rc);

@@ -330,7 +330,7 @@ std::unique_ptr<RowSource> OdbcConnection::runFunction(const QString &select, QL
     OdbcHandle statement = m_session->newStatement();
     auto bound = std::make_unique<OdbcParameters>();
     bound->bind(statement, arguments, m_session->writesNarrowOutputs());
-    statement.check(SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(select)), SQL_NTS));
+    statement.check(m_session->executeText(statement, select));
     Variant value = Variant::null();
     {
         OdbcRowSource rows(m_session, std::move(statement), std::move(bound), &arguments, false);
@@ -361,7 +361,8 @@ std::optional<QList<ColumnInfo>> OdbcConnection::describe(const QString &text)
             statement.fail();
         return std::nullopt;
     };
-    if (!SQL_SUCCEEDED(SQLPrepareW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS)))
+    if (!SQL_SUCCEEDED(m_session->execute(
+            statement, [&] { return SQLPrepareW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS); })))
         return refused();
     SQLSMALLINT count = 0;
     if (!SQL_SUCCEEDED(SQLNumResultCols(statement.get(), &count)))
@@ -441,6 +442,15 @@ std::optional<TransactionEnd> OdbcConnection::serverEnd(TransactionState now) co
     return after->rollbacks > m_countsBefore->rollbacks ? TransactionEnd::RolledBack : TransactionEnd::Committed;
 }
 
+std::optional<bool> OdbcConnection::connectionDead() const
+{
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    if (!m_session || !SQL_SUCCEEDED(SQLGetConnectAttr(m_session->connection().get(), SQL_ATTR_CONNECTION_DEAD, &dead,
+                                                       0, nullptr)))
+        return std::nullopt;
+    return dead == SQL_CD_TRUE;
+}
+
 bool OdbcConnection::asksDatabaseForTransaction() const
 {
     return m_session->isPostgres() || m_session->isMysqlFamily();
@@ -466,7 +476,7 @@ std::optional<TransactionState> OdbcConnection::stateWithoutAsking() const
 void OdbcConnection::runOwn(const QString &sql)
 {
     OdbcHandle statement = m_session->newStatement();
-    statement.check(SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS));
+    statement.check(m_session->executeText(statement, sql));
 }
 
 void OdbcConnection::beginTrans()

@@ -69,6 +69,8 @@ public:
     // How the session reads quoted parts now (its sql_mode, its standard_conforming_strings).
     SessionQuoting sessionQuoting(SqlDialect dialect) const;
     bool lastTextWasSent() const override { return m_textSent; }
+    // The driver's SQL_ATTR_CONNECTION_DEAD.
+    std::optional<bool> connectionDead() const override;
     bool asksDatabaseForTransaction() const override;
 
 protected:

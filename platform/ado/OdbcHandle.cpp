@@ -32,11 +32,14 @@ long numberOf(const QString &state)
     return adoErr::ProviderFailed;
 }
 
-// Raises the diagnostics of a handle, joined, under the first record's SQLSTATE.
+// Raises the diagnostics of a handle, joined, under the first record's SQLSTATE. The error keeps
+// the SQLSTATE and native code of the first record that is not a warning (class 01) as fields.
 [[noreturn]] void raiseDiagnostics(SQLSMALLINT type, SQLHANDLE handle)
 {
     QStringList parts;
     QString firstState;
+    QString decisiveState;
+    long decisiveNative = 0;
     for (SQLSMALLINT record = 1; record <= 4; ++record) {
         SQLWCHAR state[6] = {0};
         SQLINTEGER native = 0;
@@ -46,15 +49,22 @@ long numberOf(const QString &state)
                                           SQLSMALLINT(std::size(message)), &length)))
             break;
         const QString s = fromOdbc(state, 5);
-        if (firstState.isEmpty())
+        if (firstState.isEmpty()) {
             firstState = s;
+            decisiveState = s;
+            decisiveNative = long(native);
+        } else if (decisiveState.startsWith(QLatin1String("01")) && !s.startsWith(QLatin1String("01"))) {
+            decisiveState = s;
+            decisiveNative = long(native);
+        }
         const QString text = fromOdbc(message, qMin<qsizetype>(length, qsizetype(std::size(message)) - 1)).trimmed();
         parts << QStringLiteral("[%1] %2").arg(s, text);
     }
     if (parts.isEmpty())
         raise(adoErr::ProviderFailed, odbcHandleSource,
               QStringLiteral("The ODBC driver reported an error without a description."));
-    raise(numberOf(firstState), odbcHandleSource, parts.join(QLatin1Char('\n')));
+    raiseDriverError(numberOf(firstState), odbcHandleSource, parts.join(QLatin1Char('\n')), decisiveState,
+                     decisiveNative);
 }
 
 } // namespace

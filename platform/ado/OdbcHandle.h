@@ -1,5 +1,5 @@
 // One ODBC handle (environment, connection or statement), freed with its owner, and the
-// driver's diagnostics raised as errors that keep its SQLSTATE and message.
+// driver's diagnostics raised as errors that keep its message, and its SQLSTATE and native code as fields.
 #pragma once
 
 #include <QString>

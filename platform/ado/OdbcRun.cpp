@@ -188,9 +188,9 @@ SQLRETURN OdbcConnection::send(const OdbcHandle &statement, const QString &sent,
     if (m_session->isPostgres() && m_driverSavepoints && statements == StatementsEnum::adStatementsOne
         && !isPlainTransactionControl(words) && mayBeInTransaction) {
         statement.check(SQLPrepareW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sent)), SQL_NTS));
-        return SQLExecute(statement.get());
+        return m_session->execute(statement, [&statement] { return SQLExecute(statement.get()); });
     }
-    return SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sent)), SQL_NTS);
+    return m_session->executeText(statement, sent);
 }
 
 void OdbcConnection::noteStatementRan(const StatementWords &words, CommandTypeEnum type, bool changedBefore)

@@ -188,7 +188,7 @@ QStringList autoIncrementColumns(OdbcSession &session, const QString &schema, co
         const QString sql = QStringLiteral("SELECT * FROM ") + (schema.isEmpty() ? QString() : quoted(schema) + QLatin1Char('.'))
                           + quoted(table) + QStringLiteral(" WHERE 1 = 0");
         OdbcHandle statement = session.newStatement();
-        statement.check(SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS));
+        statement.check(session.executeText(statement, sql));
         OdbcRowSource source(nullptr, std::move(statement), nullptr, nullptr, false);
         for (const ColumnInfo &c : source.columns())
             if (c.autoIncrement)
@@ -381,7 +381,7 @@ private:
             const QString sql = m_query(oids);
             runStatementHook(StatementHook::CatalogBatch, sql);
             OdbcHandle statement = m_session->newStatement();
-            const SQLRETURN rc = SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS);
+            const SQLRETURN rc = m_session->executeText(statement, sql);
             if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA)
                 return std::make_unique<OdbcRowSource>(nullptr, std::move(statement), nullptr, nullptr, false);
             const QList<qint64> existing = postgresExistingRelations(*m_session, oids);

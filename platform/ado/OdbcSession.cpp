@@ -1,8 +1,10 @@
 // The shared ODBC connection and the driver's information.
 #include "platform/ado/OdbcSession.h"
 
+#include "platform/ado/AdoError.h"
 #include "platform/ado/OdbcCatalog.h"
 #include "platform/ado/OdbcText.h"
+#include "platform/ado/OdbcTimeLimit.h"
 #include "platform/com/ComError.h"
 
 #include <algorithm>
@@ -33,10 +35,23 @@ const ConnectionIdentity &OdbcSession::identity() const
 
 OdbcHandle OdbcSession::newStatement() const
 {
-    OdbcHandle statement(SQL_HANDLE_STMT, m_connection.get());
-    if (m_timeout > 0)
-        SQLSetStmtAttr(statement.get(), SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(m_timeout)), 0);
-    return statement;
+    return OdbcHandle(SQL_HANDLE_STMT, m_connection.get());
+}
+
+SQLRETURN OdbcSession::execute(const OdbcHandle &statement, const std::function<SQLRETURN()> &call) const
+{
+    OdbcTimeLimit limit(statement.get(), m_timeout);
+    const SQLRETURN rc = call();
+    // A statement the cancel reached may still end without an error (MariaDB's SLEEP() then
+    // answers 1): once the limit has passed, the statement was the program's to stop, and it says so.
+    if (limit.finish())
+        raiseDriverError(adoErr::QueryTimeout, QStringLiteral("ODBC"), stoppedByLimitMessage(m_timeout), statement.state(), 0);
+    return rc;
+}
+
+SQLRETURN OdbcSession::executeText(const OdbcHandle &statement, const QString &sql) const
+{
+    return execute(statement, [&] { return SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS); });
 }
 
 QString OdbcSession::info(SQLUSMALLINT type) const
@@ -111,11 +126,10 @@ QString OdbcSession::firstValue(const QString &sql) const
 
 std::optional<QString> OdbcSession::firstRowValue(const QString &sql) const
 {
-    OdbcHandle statement = newStatement();
-    if (!SQL_SUCCEEDED(SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS))
-        || !SQL_SUCCEEDED(SQLFetch(statement.get())))
-        return std::nullopt;
     try {
+        OdbcHandle statement = newStatement();
+        if (!SQL_SUCCEEDED(executeText(statement, sql)) || !SQL_SUCCEEDED(SQLFetch(statement.get())))
+            return std::nullopt;
         return OdbcTextReader(odbcTextForm(*this)).read(statement, 1).value_or(QString());
     } catch (const ComError &) {
         return std::nullopt;
@@ -125,9 +139,12 @@ std::optional<QString> OdbcSession::firstRowValue(const QString &sql) const
 bool OdbcSession::runsSeveralStatements() const
 {
     OdbcHandle statement = newStatement();
-    if (!SQL_SUCCEEDED(SQLExecDirectW(statement.get(), const_cast<SQLWCHAR *>(odbcText(QStringLiteral("SELECT 1; SELECT 2"))),
-                                      SQL_NTS)))
+    try {
+        if (!SQL_SUCCEEDED(executeText(statement, QStringLiteral("SELECT 1; SELECT 2"))))
+            return false;
+    } catch (const ComError &) {
         return false;
+    }
     while (SQL_SUCCEEDED(SQLMoreResults(statement.get()))) {
     }
     return true;

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,8 +23,14 @@ public:
     explicit OdbcSession(OdbcHandle connection);
 
     const OdbcHandle &connection() const { return m_connection; }
-    // A new statement with the command timeout set.
+    // A new statement. It carries no timeout attribute: the session's limit is kept by execute.
     OdbcHandle newStatement() const;
+    // Runs call (an execution on statement) under the session's limit on how long a statement may
+    // run: where the limit passes, the statement is cancelled and what the program did is raised,
+    // with the driver's SQLSTATE. Else call's return code.
+    SQLRETURN execute(const OdbcHandle &statement, const std::function<SQLRETURN()> &call) const;
+    // SQLExecDirect of sql on statement, under the limit.
+    SQLRETURN executeText(const OdbcHandle &statement, const QString &sql) const;
     int timeout() const { return m_timeout; }
     void setTimeout(int seconds) { m_timeout = seconds; }
 

@@ -121,6 +121,11 @@ public:
     // what it may not have done. Empty text otherwise. Taken once.
     QString takeEndNote() { return std::exchange(m_endNote, QString()); }
 
+    // Whether the connection itself is gone, as the driver holds it (a check of the driver's own,
+    // no statement in the session): true where the server or the network dropped it. nullopt where
+    // the driver cannot say. A session this says is alive is never taken for lost.
+    virtual std::optional<bool> connectionDead() const { return std::nullopt; }
+
     // Whether the text of the last run reached the database: false where it was refused before it
     // was sent (several statements, a kind the driver cannot survive), so that the session is as
     // it was before the run.

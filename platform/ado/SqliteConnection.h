@@ -39,6 +39,8 @@ public:
     void setCommandTimeout(int seconds) override;
     Variant lastInsertIdentity() override;
     ConnectionIdentity identity() const override { return m_identity; }
+    // A file opened in this process is never dropped by a server.
+    std::optional<bool> connectionDead() const override { return false; }
 
 protected:
     TransactionState askTransactionState() override;

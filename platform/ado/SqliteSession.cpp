@@ -145,13 +145,16 @@ void SqliteSession::fail(int code) const
     if (primary == SQLITE_INTERRUPT && m_timedOut)
         raise(TimeoutExpired, sqliteSessionSource, QStringLiteral("Query timeout expired"));
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    // SQLite has no SQLSTATE: its extended result code is the database's own code.
+    const long extended = long(sqlite3_extended_errcode(m_db));
+    const long native = (extended & 0xff) == primary ? extended : long(code);
     switch (primary) {
     case SQLITE_ERROR:
-        raise(adoErr::ErrorsInCommand, sqliteSessionSource, message);
+        raiseDriverError(adoErr::ErrorsInCommand, sqliteSessionSource, message, QString(), native);
     case SQLITE_CONSTRAINT:
-        raise(IntegrityViolation, sqliteSessionSource, message);
+        raiseDriverError(IntegrityViolation, sqliteSessionSource, message, QString(), native);
     default:
-        raise(adoErr::ProviderFailed, sqliteSessionSource, message);
+        raiseDriverError(adoErr::ProviderFailed, sqliteSessionSource, message, QString(), native);
     }
 }
 

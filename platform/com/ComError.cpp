@@ -17,6 +17,19 @@ ComError ComError::standard(long number, const QString &source)
     return ComError(number, source, standardErrorText(number));
 }
 
+void ComError::setDriverAnswer(const QString &sqlState, long nativeError)
+{
+    m_sqlState = sqlState;
+    m_nativeError = nativeError;
+}
+
+ComError ComError::withDescription(const QString &description) const
+{
+    ComError changed(m_number, m_source, description);
+    changed.setDriverAnswer(m_sqlState, m_nativeError);
+    return changed;
+}
+
 void ComError::appendSource(const QString &procedure)
 {
     m_source += QLatin1Char(' ') + procedure;

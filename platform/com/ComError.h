@@ -19,6 +19,15 @@ public:
     const QString &description() const { return m_description; }
     const char *what() const noexcept override { return m_what.c_str(); }
 
+    // What a database driver said, for an error that comes from one: the SQLSTATE of its first
+    // diagnostic record and the database's own error number (empty and 0 for any other error).
+    // Decisions about a failed statement are taken on these, never on the description's words.
+    const QString &sqlState() const { return m_sqlState; }
+    long nativeError() const { return m_nativeError; }
+    void setDriverAnswer(const QString &sqlState, long nativeError);
+    // The same error, the driver's answer included, with another description.
+    ComError withDescription(const QString &description) const;
+
     // Appends " Module.Procedure" to the source: the trail of where the error passed.
     void appendSource(const QString &procedure);
 
@@ -26,6 +35,8 @@ private:
     long m_number;
     QString m_source;
     QString m_description;
+    QString m_sqlState;
+    long m_nativeError = 0;
     std::string m_what;
 };
 

@@ -8,11 +8,11 @@ namespace {
 
 const QString lineBreak = QStringLiteral("\r\n");
 
-// Whether the driver says the connection itself is gone: it was broken (08S01), or the driver
-// holds it closed after a break (08003). Such a session answers nothing more.
-bool saysConnectionGone(const ComError &error)
+// Whether the driver's SQLSTATE says the connection failed (class 08: a broken link, a connection
+// the driver holds closed). Whether it is really gone, the connection itself then says.
+bool saysConnectionFailed(const ComError &error)
 {
-    return error.description().contains(QLatin1String("[08S01]")) || error.description().contains(QLatin1String("[08003]"));
+    return error.sqlState().startsWith(QLatin1String("08"));
 }
 
 // Whether the session still answers: its answer about its transaction is given in `state`.
@@ -36,10 +36,20 @@ bool answers(ado::Connection &connection, ado::TransactionState &state)
 }
 
 // Whether the failed command left the session lost; `now` receives a live session's answer about
-// its transaction.
-bool lostAfter(ado::Connection &connection, const ComError &error, ado::TransactionState &now)
+// its transaction. The connection decides: a driver that holds it alive keeps the session, whatever
+// the error said; where the session does not answer either, the driver is asked again, and only a
+// driver that cannot say at all leaves the session's silence to decide.
+bool lostAfter(ado::Connection &connection, ado::TransactionState &now)
 {
-    return !connection.isOpen() || saysConnectionGone(error) || !answers(connection, now);
+    if (!connection.isOpen())
+        return true;
+    const ado::ProviderConnection &provider = connection.provider();
+    if (provider.connectionDead().value_or(false))
+        return true;
+    if (answers(connection, now))
+        return false;
+    const std::optional<bool> dead = provider.connectionDead();
+    return !dead || *dead;
 }
 
 // Closes the lost session and opens the connection again with its connection string; raises
@@ -51,7 +61,7 @@ void reopen(ado::Connection &connection)
             connection.close();
         connection.open();
     } catch (const ComError &error) {
-        throw ComError(error.number(), error.source(), LostMessage + lineBreak + error.description());
+        throw error.withDescription(LostMessage + lineBreak + error.description());
     }
 }
 
@@ -79,25 +89,24 @@ void noteTransaction(ado::Connection &connection)
 void afterFailure(ado::Connection &connection, const ComError &error)
 {
     // A text refused before it was sent left the session as it was: there is nothing to ask.
-    if (connection.isOpen() && !connection.provider().lastTextWasSent() && !saysConnectionGone(error))
+    if (connection.isOpen() && !connection.provider().lastTextWasSent() && !saysConnectionFailed(error))
         throw error;
     // What the session held when it last answered: after the previous command. A connection left
     // closed by a failed attempt to open it again holds nothing.
     const ado::TransactionState before =
         connection.isOpen() ? connection.provider().lastTransactionState() : ado::TransactionState::None;
     ado::TransactionState now = ado::TransactionState::None;
-    if (!lostAfter(connection, error, now)) {
+    if (!lostAfter(connection, now)) {
         if (now == ado::TransactionState::Failed)
-            throw ComError(error.number(), error.source(), error.description() + lineBreak + TransactionFailedMessage);
+            throw error.withDescription(error.description() + lineBreak + TransactionFailedMessage);
         // Where a transaction was open, the error says what became of it: rolled back with the
         // error, or going on with the failed statement alone undone (as MariaDB and PostgreSQL's
         // driver by default do). A failed transaction that the statement ended (a COMMIT turned
         // rollback) has said so in the statement's own error.
         if (before == ado::TransactionState::Open || before == ado::TransactionState::Unknown) {
             if (now == ado::TransactionState::None)
-                throw ComError(error.number(), error.source(),
-                               error.description() + lineBreak + TransactionRolledBackMessage);
-            throw ComError(error.number(), error.source(), error.description() + lineBreak + TransactionGoesOnMessage);
+                throw error.withDescription(error.description() + lineBreak + TransactionRolledBackMessage);
+            throw error.withDescription(error.description() + lineBreak + TransactionGoesOnMessage);
         }
         throw error;
     }
@@ -105,9 +114,9 @@ void afterFailure(ado::Connection &connection, const ComError &error)
     try {
         reopen(connection);
     } catch (const ComError &reopening) {
-        throw ComError(reopening.number(), reopening.source(), reopening.description() + lineBreak + gone);
+        throw reopening.withDescription(reopening.description() + lineBreak + gone);
     }
-    throw ComError(error.number(), error.source(), NewSessionMessage + lineBreak + gone);
+    throw error.withDescription(NewSessionMessage + lineBreak + gone);
 }
 
 QString serverEndText(ado::Connection &connection)
@@ -130,7 +139,7 @@ QString writeFailureReason(ado::Connection &connection, const ComError &error)
         return error.description();
     const ado::TransactionState before = connection.provider().lastTransactionState();
     ado::TransactionState now = ado::TransactionState::None;
-    if (!lostAfter(connection, error, now))
+    if (!lostAfter(connection, now))
         return error.description();
     const QString gone = wentWithSession(before);
     try {

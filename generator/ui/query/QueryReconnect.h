@@ -17,6 +17,8 @@ namespace QueryReconnect {
 
 inline const QString LostMessage =
     QStringLiteral("The connection to the database was lost and could not be opened again:");
+inline const QString NotOpenedMessage =
+    QStringLiteral("The query window's own session with the database could not be opened:");
 inline const QString NewSessionMessage =
     QStringLiteral("The connection to the database was lost, and a new session has been opened. The statement was "
                    "not run again: it may have changed data before the connection was lost.");

@@ -9,6 +9,7 @@
 #include "delvane/sql/dvSQLPane.h"
 #include "platform/forms/frmDataLink.h"
 #include "generator/ui/query/QueryImageLists.h"
+#include "generator/ui/query/QueryReconnect.h"
 #include "generator/ui/query/mdiDVDemo.h"
 #include "generator/ui/query/modDVDemo.h"
 #include "platform/com/ComError.h"
@@ -308,6 +309,7 @@ void frmDemo::Disconnect()
     if (m_UserSession.isOpen())
         m_UserSession.close();
     m_UserSession = ado::Connection();
+    m_UserSessionOpened = false;
     designer()->setReadingSession(m_UserSession);
     m_TableKeys.forget();
     if (designer()->Connection().isOpen())
@@ -321,14 +323,20 @@ ado::Connection &frmDemo::programSession() const
 
 ado::Connection &frmDemo::userSession()
 {
-    // Opened here once; a session lost afterwards is opened again where the loss is told
-    // (QueryReconnect). Closed, its use raises the connection's own error.
+    // Opened here until it first opens, each command trying again and saying, with the server's
+    // words, that it could not be opened; a session lost afterwards is opened again where the loss
+    // is told (QueryReconnect). Closed, its use raises the connection's own error.
     const ado::Connection &program = designer()->Connection();
-    if (!m_UserSession.isOpen() && m_UserSession.connectionString().isEmpty() && program.isOpen()) {
+    if (!m_UserSession.isOpen() && !m_UserSessionOpened && program.isOpen()) {
         m_UserSession.setConnectionString(program.connectionString());
         m_UserSession.setCommandTimeout(program.commandTimeout());
         m_UserSession.setConnectionTimeout(program.connectionTimeout());
-        m_UserSession.open();
+        try {
+            m_UserSession.open();
+        } catch (const ComError &error) {
+            throw error.withDescription(QueryReconnect::NotOpenedMessage + QStringLiteral("\r\n") + error.description());
+        }
+        m_UserSessionOpened = true;
     }
     return m_UserSession;
 }

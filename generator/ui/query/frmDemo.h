@@ -240,6 +240,8 @@ private:
     bool m_unloaded = false;
     QueryPaneLayout::DesignArea m_lastArea;
     ado::Connection m_UserSession;
+    // Whether the user's session has ever opened: until then no command can have lost it.
+    bool m_UserSessionOpened = false;
     QueryTableKeys m_TableKeys{[this]() -> ado::Connection & { return programSession(); }};
     ado::Recordset m_Results;
 };

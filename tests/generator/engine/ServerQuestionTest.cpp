@@ -12,6 +12,7 @@
 #include "platform/ado/ConnectionString.h"
 #include "platform/forms/Seams.h"
 #include "tests/generator/engine/GenerationFixture.h"
+#include "tests/support/MissingServers.h"
 #include "tests/support/SilentServer.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestSeams.h"
@@ -116,19 +117,18 @@ protected:
     }
 
     // Runs check once for each database kind whose test server is set, with that server's string;
-    // gives how many kinds ran.
-    static int forEachKind(const std::function<void(const QString &serverString)> &check)
+    // gives the kinds left out for want of a server.
+    static MissingServers forEachKind(const std::function<void(const QString &serverString)> &check)
     {
-        int ran = 0;
+        MissingServers missing;
         for (const DatabaseKind &kind : kinds) {
             const QString serverString = kind.testString();
-            if (serverString.isEmpty())
+            if (missing.leftOut(QString::fromUtf8(kind.name), serverString))
                 continue;
-            ++ran;
             SCOPED_TRACE(kind.name);
             check(serverString);
         }
-        return ran;
+        return missing;
     }
 
     // Runs generation and returns the statuses it showed.
@@ -167,7 +167,7 @@ void expectEveryConnectionNamed(const ScriptedMessages &messages)
 // connections share is asked once. Against a closed port the refusal ends the run at once.
 TEST_F(ServerQuestionRun, ServersThatNeverAnswerCostOneBoundAndEveryConnectionIsNamed)
 {
-    const int kindsRun = forEachKind([&](const QString &serverString) {
+    const MissingServers missing = forEachKind([&](const QString &serverString) {
         {
             SCOPED_TRACE("a server that accepts and never answers");
             SilentServer server;
@@ -214,15 +214,15 @@ TEST_F(ServerQuestionRun, ServersThatNeverAnswerCostOneBoundAndEveryConnectionIs
         }
         removeOtherConnections();
     });
-    if (kindsRun == 0)
-        GTEST_SKIP() << "no PostgreSQL or MariaDB test server is set";
+    if (missing.any())
+        GTEST_SKIP() << missing.reason();
 }
 
 // Cancel ends the question at once, whatever the bound: the clock never moves here, and the
 // servers hold the connections until the test ends. Nothing is written and nothing is said.
 TEST_F(ServerQuestionRun, CancelEndsTheQuestionWhileTheServersAreSilent)
 {
-    const int kindsRun = forEachKind([&](const QString &serverString) {
+    const MissingServers missing = forEachKind([&](const QString &serverString) {
         SilentServer server;
         ASSERT_NE(server.port(), 0);
         pointConnectionsAt(serverString, server.port());
@@ -235,8 +235,8 @@ TEST_F(ServerQuestionRun, CancelEndsTheQuestionWhileTheServersAreSilent)
         EXPECT_TRUE(deployedFiles().isEmpty());
         removeOtherConnections();
     });
-    if (kindsRun == 0)
-        GTEST_SKIP() << "no PostgreSQL or MariaDB test server is set";
+    if (missing.any())
+        GTEST_SKIP() << missing.reason();
 }
 
 // A connection whose server does not answer in time, but whose last extraction recorded what it

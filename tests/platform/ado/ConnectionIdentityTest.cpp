@@ -8,6 +8,7 @@
 
 #include "tests/platform/ado/AdoTestHelpers.h"
 #include "tests/support/MariadbRoads.h"
+#include "tests/support/MissingServers.h"
 #include "tests/support/OdbcDataSources.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/RawRows.h"
@@ -74,13 +75,14 @@ TEST(ConnectionIdentity, EveryRoadToAServerGivesTheSameIdentity)
         {"MariaDB", mariadbOdbcConnectionString(), false, DatabaseKind::MariaDB},
         {"PostgreSQL", postgresOdbcConnectionString(), true, DatabaseKind::PostgreSQL},
     };
-    int reached = 0;
+    MissingServers missing;
     for (const Server &server : servers) {
         SCOPED_TRACE(server.name);
         const QList<IdentityRoad> roads = roadsTo(server.named, server.postgres);
-        if (roads.isEmpty())
+        if (roads.isEmpty()) {
+            missing.note(QString::fromUtf8(server.name));
             continue;
-        ++reached;
+        }
         const int major = rawMajorVersion(server.named, server.postgres);
         ASSERT_GT(major, 0);
         // The version as the server writes it ("15.18", "10.11.14-MariaDB-..."), not as the
@@ -111,8 +113,8 @@ TEST(ConnectionIdentity, EveryRoadToAServerGivesTheSameIdentity)
         seen.removeDuplicates();
         EXPECT_EQ(seen.size(), 1) << seen.join('\n').toStdString();
     }
-    if (reached == 0)
-        GTEST_SKIP() << "no server (KAVO_MY_ODBC and KAVO_PG_ODBC are empty)";
+    if (missing.any())
+        GTEST_SKIP() << missing.reason();
 }
 
 // A SQLite file reached by this layer's own provider and by the SQLite ODBC driver is SQLite,
@@ -178,12 +180,11 @@ TEST(ConnectionIdentity, AUsersSetChangesHowTheConnectionReadsTexts)
     };
     // 'a\'b': one text where a backslash escapes the quote; else the text 'a\' and an open one.
     const QString text = QStringLiteral("'a\\'b'");
-    int reached = 0;
+    MissingServers missing;
     for (const Server &server : servers) {
         SCOPED_TRACE(server.name);
-        if (server.connection.isEmpty())
+        if (missing.leftOut(QString::fromUtf8(server.name), server.connection))
             continue;
-        ++reached;
         Connection cn;
         cn.open(server.connection);
         EXPECT_EQ(cn.identity().quoting.backslashEscapes, server.backslashEscapesAtFirst);
@@ -209,8 +210,8 @@ TEST(ConnectionIdentity, AUsersSetChangesHowTheConnectionReadsTexts)
             EXPECT_EQ(pieces.front().end, step.backslashEscapes ? text.size() : 4);
         }
     }
-    if (reached == 0)
-        GTEST_SKIP() << "no server (KAVO_MY_ODBC and KAVO_PG_ODBC are empty)";
+    if (missing.any())
+        GTEST_SKIP() << missing.reason();
 }
 
 namespace {

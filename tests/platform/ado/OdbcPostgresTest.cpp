@@ -583,8 +583,8 @@ TEST_F(OdbcPostgresTest, FailuresEndWithTheDriversMessageWithinTheTimeout)
         {"unreachable server", server + QStringLiteral("Port=1;Uid=kavo;"), QString(), QStringLiteral("[08001]")},
         {"server process stopped during a query", connectionString,
          QStringLiteral("SELECT pg_sleep(0.2), pg_terminate_backend(pg_backend_pid())"), QStringLiteral("[57P01]")},
-        {"query longer than the timeout", connectionString, QStringLiteral("SELECT pg_sleep(30)"),
-         QStringLiteral("[57014]")},
+        {"query longer than the time limit", connectionString, QStringLiteral("SELECT pg_sleep(30)"),
+         QStringLiteral("The program stopped the statement after it had run for 1 second")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

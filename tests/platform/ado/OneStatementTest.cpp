@@ -11,6 +11,7 @@
 
 #include "tests/platform/ado/SqliteFixture.h"
 #include "tests/support/MariadbRoads.h"
+#include "tests/support/MissingServers.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/RawRows.h"
 #include "tests/support/TestEnvironment.h"
@@ -125,9 +126,10 @@ TEST(OneStatementServers, TheServerReadsTheText)
              {"SELECT 1 /*M!999999 ; DELETE FROM one_victim */", "1"},
          }},
     };
+    MissingServers missing;
     for (const Server &server : servers) {
         SCOPED_TRACE(server.name);
-        if (server.connection.isEmpty())
+        if (missing.leftOut(QString::fromUtf8(server.name), server.connection))
             continue;
         Connection cn;
         cn.open(server.connection);
@@ -137,6 +139,8 @@ TEST(OneStatementServers, TheServerReadsTheText)
         runCases(cn, QStringLiteral("one_victim"), server.cases);
         cn.execute(QStringLiteral("DROP TABLE one_victim"));
     }
+    if (missing.any())
+        GTEST_SKIP() << missing.reason();
 }
 
 TEST(OneStatementServers, MariadbsConnectionNeverAllowsSeveralStatements)

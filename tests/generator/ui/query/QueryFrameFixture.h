@@ -3,6 +3,7 @@
 
 #include "generator/shipped/SampleDatabase.h"
 #include "generator/ui/query/mdiDVDemo.h"
+#include "tests/support/MissingServers.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestSeams.h"
 
@@ -25,6 +26,12 @@ protected:
         frame->ConnectionName = QStringLiteral("Sample");
         frame->show();
     }
+    // A test whose table of cases left out a server's cases says so.
+    void TearDown() override
+    {
+        if (missingServers.any())
+            GTEST_SKIP() << missingServers.reason();
+    }
 
     bool enabled(const char *item) const { return frame->menuItem(QLatin1String(item))->isEnabled(); }
 
@@ -32,5 +39,7 @@ protected:
     QString sampleConnection;
     ScriptedMessages messages;
     std::unique_ptr<mdiDVDemo> frame;
+    // The servers (or their logs) the test's cases needed that the test command did not start.
+    MissingServers missingServers;
 };
 

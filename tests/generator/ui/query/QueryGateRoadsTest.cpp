@@ -184,9 +184,9 @@ protected:
         const QString path = dir.filePath(QStringLiteral("gate.db"));
         if (!serversOnly)
             m_databases.append({"SQLite", sqliteFile(path, {}), path});
-        if (!postgresOdbcConnectionString().isEmpty())
+        if (!missingServers.leftOut(QStringLiteral("PostgreSQL"), postgresOdbcConnectionString()))
             m_databases.append({"PostgreSQL", postgresOdbcConnectionString(), QString()});
-        if (!mariadbOdbcConnectionString().isEmpty())
+        if (!missingServers.leftOut(QStringLiteral("MariaDB"), mariadbOdbcConnectionString()))
             m_databases.append({"MariaDB", mariadbOdbcConnectionString(), QString()});
         for (const Database &db : m_databases) {
             ado::Connection server;

@@ -220,7 +220,8 @@ const QString valueQuery = QStringLiteral("SELECT id, body, f, d FROM nn ORDER B
 const QStringList valuesAsMade{"1|<null>|f exact|<null>", "2||f 1.5|2024-03-01 10:00:00"};
 const QStringList valuesShown{"1|NULL|0.30000000000000004|NULL", "2||1.5|2024-03-01 10:00:00"};
 
-std::vector<ValueTable> valueTables(const QString &sqlitePath)
+// The servers the test command did not start are noted in missing.
+std::vector<ValueTable> valueTables(const QString &sqlitePath, MissingServers &missing)
 {
     const auto statements = [](const char *floating, const char *stamp) {
         return QStringList{
@@ -235,7 +236,7 @@ std::vector<ValueTable> valueTables(const QString &sqlitePath)
     const Server servers[] = {{"PostgreSQL", postgresOdbcConnectionString(), true, "DOUBLE PRECISION", "TIMESTAMP"},
                               {"MariaDB", mariadbOdbcConnectionString(), false, "DOUBLE", "DATETIME"}};
     for (const Server &s : servers) {
-        if (s.server.isEmpty())
+        if (missing.leftOut(QString::fromUtf8(s.name), s.server))
             continue;
         auto own = std::make_unique<ServerTestDatabase>(s.server, QStringLiteral("kavo_values_"), s.postgres);
         ado::Connection cn;
@@ -285,7 +286,7 @@ protected:
 // empty text stays empty, a floating-point number keeps every digit, a date its form.
 TEST_F(QueryResultsValues, ACellOpenedAndLeftUnchangedKeepsTheStoredValue)
 {
-    for (const ValueTable &db : valueTables(dir.filePath(QStringLiteral("values.db")))) {
+    for (const ValueTable &db : valueTables(dir.filePath(QStringLiteral("values.db")), missingServers)) {
         SCOPED_TRACE(db.name);
         ASSERT_EQ(db.stored(), valuesAsMade);
         // NULL is shown apart from the empty text, the number with all its digits.
@@ -333,7 +334,7 @@ TEST_F(QueryResultsValues, ACellOpenedAndLeftUnchangedKeepsTheStoredValue)
 // naming the column and the value.
 TEST_F(QueryResultsValues, ATypedValueIsSavedInTheColumnsOwnType)
 {
-    for (const ValueTable &db : valueTables(dir.filePath(QStringLiteral("values.db")))) {
+    for (const ValueTable &db : valueTables(dir.filePath(QStringLiteral("values.db")), missingServers)) {
         SCOPED_TRACE(db.name);
         QTableView *grid = showValues(db);
         ASSERT_TRUE(grid);
@@ -432,7 +433,7 @@ struct StampTable
     QStringList stored() const { return raw(rawQuery); }
 };
 
-std::vector<StampTable> stampTables(const QString &sqlitePath)
+std::vector<StampTable> stampTables(const QString &sqlitePath, MissingServers &missing)
 {
     const auto statements = [](const char *stamp, const char *bytes, const char *hex) {
         return QStringList{
@@ -453,7 +454,7 @@ std::vector<StampTable> stampTables(const QString &sqlitePath)
         {"MariaDB", mariadbOdbcConnectionString(), false, "DATETIME(6)", "VARBINARY(16)", "x'%1'",
          "SELECT id, DATE_FORMAT(ts, '%Y-%m-%d %H:%i:%s.%f'), coalesce(lower(hex(b)), '<null>') FROM st ORDER BY id"}};
     for (const Server &s : servers) {
-        if (s.server.isEmpty())
+        if (missing.leftOut(QString::fromUtf8(s.name), s.server))
             continue;
         auto own = std::make_unique<ServerTestDatabase>(s.server, QStringLiteral("kavo_stamps_"), s.postgres);
         ado::Connection cn;
@@ -476,7 +477,7 @@ std::vector<StampTable> stampTables(const QString &sqlitePath)
 // stored as those bytes, and text that is no bytes is refused in words.
 TEST_F(QueryResultsValues, DateTimesAndBytesAreShownAndEditedAsStored)
 {
-    for (const StampTable &db : stampTables(dir.filePath(QStringLiteral("stamps.db")))) {
+    for (const StampTable &db : stampTables(dir.filePath(QStringLiteral("stamps.db")), missingServers)) {
         SCOPED_TRACE(db.name);
         const QStringList made{"1|1999-12-31 23:59:59.999999|00ff10", "2|2001-02-03 04:05:06.789012|41",
                                QStringLiteral("3|%1|").arg(QLatin1String(db.halfSecond)), "4|<null>|<null>"};

@@ -206,7 +206,7 @@ TEST_F(QueryHostileText, EachDatabasesOwnReadingDecidesWhatOneStatementIs)
     };
     for (const Database &db : list) {
         SCOPED_TRACE(db.name);
-        if (db.connection.isEmpty())
+        if (missingServers.leftOut(QString::fromUtf8(db.name), db.connection))
             continue;
         HostileTables tables(db.connection);
         frmDemo *child = openChild(db.connection);
@@ -250,7 +250,7 @@ TEST_F(QueryHostileText, TheTextRunsAsTypedWithParametersFilledInAtTheirMarkers)
     };
     for (const Database &db : list) {
         SCOPED_TRACE(db.name);
-        if (db.connection.isEmpty())
+        if (missingServers.leftOut(QString::fromUtf8(db.name), db.connection))
             continue;
         HostileTables tables(db.connection);
         frmDemo *child = openChild(db.connection);
@@ -381,7 +381,7 @@ TEST_F(QueryHostileText, ASingleStatementRunsWhetherOrNotTheDesignerCanShowIt)
     for (const Database &db : list) {
         SCOPED_TRACE(db.name);
         SCOPED_TRACE(db.sql);
-        if (db.connection.isEmpty())
+        if (missingServers.leftOut(QString::fromUtf8(db.name), db.connection))
             continue;
         HostileTables tables(db.connection);
         frmDemo *child = openChild(db.connection);
@@ -466,7 +466,7 @@ TEST_F(QueryHostileText, AKindTheDriverCannotSurviveIsRefusedInWordsAndTheWindow
     };
     for (const Road &road : roads) {
         SCOPED_TRACE(road.name);
-        if (road.connection.isEmpty())
+        if (missingServers.leftOut(QString::fromUtf8(road.name), road.connection))
             continue;
         HostileTables tables(road.tablesServer);
         frmDemo *child = openChild(road.connection);
@@ -554,7 +554,7 @@ TEST_F(QueryHostileText, TheCheckAndTheDesignerReadEveryTextAlike)
     int databases = 0;
     for (const Mode &mode : modes) {
         SCOPED_TRACE(mode.name);
-        if (mode.connection.isEmpty())
+        if (missingServers.leftOut(QString::fromUtf8(mode.name), mode.connection))
             continue;
         ++databases;
         HostileTables tables(mode.connection);

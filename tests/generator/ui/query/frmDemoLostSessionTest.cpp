@@ -1,5 +1,6 @@
 // The user's session ended by another session after a query over a table, in the query window on
-// MariaDB and PostgreSQL and on every road to each (named driver, data source, driver file): the
+// MariaDB and PostgreSQL and on every road to each (named driver, data source, driver file, and
+// PostgreSQL's driver with each handling of an error in a transaction): the
 // next statement is not run but told, with what went with the session (the open transaction where
 // there was one, the session's settings, variables, temporary tables and locks); nothing is
 // committed behind the user's back, and the statement after it runs in the new session. The
@@ -50,6 +51,12 @@ QList<SessionRoad> everySessionRoad()
         roads.append({QStringLiteral("PostgreSQL, driver file"),
                       QStringLiteral("Driver=") + postgresDriverFile() + QLatin1Char(';') + postgresServerPairs(), begin, id,
                       kill});
+        // The driver's handling of an error in a transaction: nothing, the transaction rolled back,
+        // the statement alone rolled back (its default, the roads above).
+        for (const char *protocol : {"7.4-0", "7.4-1", "7.4-2"})
+            roads.append({QStringLiteral("PostgreSQL, Protocol=") + QLatin1String(protocol),
+                          postgresOdbcConnectionString() + QStringLiteral("Protocol=%1;").arg(QLatin1String(protocol)), begin,
+                          id, kill});
     }
     return roads;
 }

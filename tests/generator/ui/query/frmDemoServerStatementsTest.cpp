@@ -102,20 +102,19 @@ TEST_F(QueryServerStatements, OnPostgresOnlyTheUsersStatementsReachTheServer)
     const qsizetype asked = log.statements(program).size();
 
     // PostgreSQL's driver describes the columns of a table's rows from the catalog, once per table
-    // and session (it keeps what it read), with no statement time limit: the look-up and the two
-    // changes of the limit around it are its own. Inside a transaction, where the driver sets its
+    // and session (it keeps what it read): the look-up is its own. No statement changes a setting
+    // of the session (the program's time limit is its own, kept without the server). Inside a transaction, where the driver sets its
     // savepoint before each statement, the statement is prepared (run directly, the driver would
     // send its savepoint with the text, and a syntax error would make it roll the whole transaction
     // back): its savepoint comes alone, and the prepared statement is dropped after it ran.
     const auto driversOwn = [](const QString &text) {
-        return text.startsWith(QLatin1String("SET statement_timeout = "))
-            || text.startsWith(QLatin1String("select n.nspname, c.relname, a.attname")) || text.isEmpty()
+        return text.startsWith(QLatin1String("select n.nspname, c.relname, a.attname")) || text.isEmpty()
             || text.contains(QRegularExpression(QStringLiteral(R"(^SAVEPOINT _per_query_svp_;DEALLOCATE "_PLAN\w+";RELEASE _per_query_svp_$)")));
     };
-    runEach(child, {{"SELECT id, bal, note FROM r ORDER BY id", "1|1|a", 2}}, logged, driversOwn);
+    runEach(child, {{"SELECT id, bal, note FROM r ORDER BY id", "1|1|a", 1}}, logged, driversOwn);
     // A text holding a backslash in a quoted part reads the same whatever the session's quoting.
     const QList<UserStatement> statements{
-        {"UPDATE r SET bal = bal + 1 WHERE id = 1", "1 record(s) affected.", 1},
+        {"UPDATE r SET bal = bal + 1 WHERE id = 1", "1 record(s) affected."},
         {"INSERT INTO r VALUES (2, 20, 'b')", "1 record(s) affected."},
         {"DELETE FROM r WHERE id = 2", "1 record(s) affected."},
         {"SET search_path = public", executed},
@@ -180,14 +179,13 @@ TEST_F(QueryServerStatements, OnPostgresWithTheTransactionLeftToTheServerOnlyThe
     const QString user = run(child, QStringLiteral("SELECT pg_backend_pid()"));
     // The driver's one look-up of the table's columns, as above.
     const auto driversOwn = [](const QString &text) {
-        return text.startsWith(QLatin1String("SET statement_timeout = "))
-            || text.startsWith(QLatin1String("select n.nspname, c.relname, a.attname"));
+        return text.startsWith(QLatin1String("select n.nspname, c.relname, a.attname"));
     };
     const auto logged = [&] { return log.statements(user); };
     runEach(child,
             {{"BEGIN", executed},
-             {"SELECT id, bal FROM r ORDER BY id", "1|1", 2},
-             {"UPDATE r SET bal = bal + 1 WHERE id = 1", "1 record(s) affected.", 1},
+             {"SELECT id, bal FROM r ORDER BY id", "1|1", 1},
+             {"UPDATE r SET bal = bal + 1 WHERE id = 1", "1 record(s) affected."},
              {"INSERT INTO r VALUES (2, 20)", "1 record(s) affected."},
              {"SET search_path = public", executed},
              {"/* doubled */ UPDATE r SET bal = bal * 2 WHERE id = 1 -- by the user", "1 record(s) affected."},

@@ -136,9 +136,9 @@ TEST_F(QuerySessionAnswers, EachStatementTheUserRunsCostsTheServerWhatTheTextCos
         QString begin;
     };
     QList<Server> servers;
-    if (const QString pg = postgresOdbcConnectionString(); !pg.isEmpty())
+    if (const QString pg = postgresOdbcConnectionString(); !missingServers.leftOut(QStringLiteral("PostgreSQL"), pg))
         servers.append({"PostgreSQL", pg, QStringLiteral("BEGIN")});
-    if (const QString my = mariadbOdbcConnectionString(); !my.isEmpty())
+    if (const QString my = mariadbOdbcConnectionString(); !missingServers.leftOut(QStringLiteral("MariaDB"), my))
         servers.append({"MariaDB", my, QStringLiteral("START TRANSACTION")});
     if (servers.isEmpty())
         GTEST_SKIP() << "no database server";
@@ -160,8 +160,10 @@ TEST_F(QuerySessionAnswers, EachStatementTheUserRunsCostsTheServerWhatTheTextCos
         std::optional<MariadbSessionLog> myLog;
         if (postgres) {
             pgLog.emplace(s.connection, ado::ConnectionString(database.connection()).value(QStringLiteral("Database")));
-            if (!pgLog->available())
+            if (!pgLog->available()) {
+                missingServers.note(QStringLiteral("PostgreSQL's server log (KAVO_PG_LOG)"));
                 continue;
+            }
             pgLog->start();
         } else {
             myLog.emplace(s.connection);

@@ -84,7 +84,7 @@ protected:
             {"MariaDB", mariadbOdbcConnectionString(), false},
         };
         for (const auto &s : servers) {
-            if (s.server.isEmpty())
+            if (missingServers.leftOut(QString::fromUtf8(s.name), s.server))
                 continue;
             auto own = std::make_shared<ServerTestDatabase>(s.server, QStringLiteral("kavo_typed_"), s.postgres);
             ado::Connection cn;

@@ -1,0 +1,237 @@
+// Deciding the table, the row-finding columns and the undo of a record-set write.
+#include "platform/ado/WriteTarget.h"
+
+#include "platform/ado/AdoError.h"
+#include "platform/ado/OdbcConnection.h"
+#include "platform/ado/SqliteConnection.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+
+namespace ado {
+
+namespace {
+
+const QString writeSource = QStringLiteral("ADODB.Recordset");
+
+// How the session's database places a table: in a database of the server or an attached file
+// (catalog), or in a schema.
+enum class Placing { Catalog, Schema };
+
+struct Naming
+{
+    Placing placing = Placing::Schema;
+    // The database always tells where the table is, so a result that does not tell cannot be
+    // placed for certain: an unqualified name could resolve to another table of that name.
+    bool tellsPlace = false;
+    bool mariadb = false;
+};
+
+Naming namingOf(const ProviderConnection &provider)
+{
+    if (dynamic_cast<const SqliteConnection *>(&provider))
+        return {Placing::Catalog, true, false};
+    if (const auto *odbc = dynamic_cast<const OdbcConnection *>(&provider)) {
+        switch (odbc->dialect()) {
+        case SqlDialect::MariaDB: return {Placing::Catalog, true, true};
+        case SqlDialect::SQLite: return {Placing::Catalog, true, false};
+        case SqlDialect::PostgreSQL: return {Placing::Schema, true, false};
+        case SqlDialect::AnyDatabase: break;
+        }
+    }
+    return {};
+}
+
+QString placeOf(const TableIdentity &id, Placing placing)
+{
+    return placing == Placing::Catalog ? id.catalog : id.schema;
+}
+
+// The engines whose changes a rollback undoes; any other (MyISAM, Aria, MEMORY, …) keeps a change
+// the moment it is made.
+bool undoableEngine(const QString &engine)
+{
+    static const QStringList undoable{QStringLiteral("InnoDB"), QStringLiteral("RocksDB"), QStringLiteral("TokuDB")};
+    return undoable.contains(engine, Qt::CaseInsensitive);
+}
+
+// The first `width` values of each row a question in the session answers.
+QList<QList<Variant>> askRows(ProviderConnection &provider, const QString &sql, int width)
+{
+    QList<Parameter> none;
+    auto rows = provider.run(sql, adCmdText, none);
+    QList<QList<Variant>> out;
+    for (;;) {
+        ValueStore values;
+        if (!rows->fetch(values))
+            return out;
+        QList<Variant> row;
+        for (int i = 0; i < width && size_t(i) < values.size(); ++i)
+            row << values.value(size_t(i));
+        out << row;
+    }
+}
+
+[[noreturn]] void refuse(const QString &why)
+{
+    raise(adoErr::NotCapable, writeSource, why);
+}
+
+// What MariaDB's writing session says of the table: whether a rollback undoes its changes, and its
+// primary key in key order. A temporary table hides a permanent one of its name in that session
+// alone, so the program's other sessions cannot answer this.
+struct MariadbTable
+{
+    bool view = false;
+    bool undoable = false;
+    QString engine;
+    QStringList key;
+};
+
+MariadbTable askMariadb(ProviderConnection &provider, const QString &table)
+{
+    MariadbTable out;
+    QList<Parameter> none;
+    {
+        auto created = provider.run(QStringLiteral("SHOW CREATE TABLE ") + table, adCmdText, none);
+        out.view = !created->columns().isEmpty()
+                   && created->columns().first().name.compare(QLatin1String("View"), Qt::CaseInsensitive) == 0;
+        ValueStore values;
+        if (created->fetch(values) && values.size() > 1) {
+            // The table options follow the closing parenthesis of the column list.
+            const QString text = values.value(1).toString();
+            static const QRegularExpression engine(QStringLiteral("\\)[^)]*\\bENGINE=(\\w+)"));
+            QRegularExpressionMatch found;
+            for (auto it = engine.globalMatch(text); it.hasNext();)
+                found = it.next();
+            if (found.hasMatch())
+                out.engine = found.captured(1);
+        }
+        while (created->fetch(values)) {
+        }
+    }
+    out.undoable = !out.view && undoableEngine(out.engine);
+    if (out.view)
+        return out;
+    QList<std::pair<qlonglong, QString>> ordered;
+    for (const QList<Variant> &row :
+         askRows(provider, QStringLiteral("SHOW KEYS FROM ") + table + QStringLiteral(" WHERE Key_name = 'PRIMARY'"), 5))
+        if (row.size() == 5)
+            ordered.append({row[3].toLongLong(), row[4].toString()});
+    std::sort(ordered.begin(), ordered.end());
+    for (const auto &column : ordered)
+        out.key << column.second;
+    return out;
+}
+
+// The record's columns holding the whole of key, or none where it lacks any of them.
+QList<int> columnsOf(const RecordsetData &d, const QStringList &key, Qt::CaseSensitivity names)
+{
+    QList<int> found;
+    for (const QString &name : key) {
+        int at = -1;
+        for (int i = 0; i < d.columnCount() && at < 0; ++i)
+            if (d.columns[i].baseColumnName.compare(name, names) == 0)
+                at = i;
+        if (at < 0)
+            return {};
+        found << at;
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// The columns of the whole primary key as the record's columns are marked, or none.
+QList<int> markedKey(const RecordsetData &d)
+{
+    QList<int> keys;
+    QSet<QString> names;
+    int size = 0;
+    for (int i = 0; i < d.columnCount(); ++i) {
+        const ColumnInfo &c = d.columns[i];
+        if (c.keyColumn && !c.baseColumnName.isEmpty()) {
+            keys << i;
+            names.insert(c.baseColumnName);
+            size = c.baseKeySize;
+        }
+    }
+    // Part of a composite key may be shared by several rows, so it does not identify one.
+    return size > 0 && names.size() == size ? keys : QList<int>();
+}
+
+} // namespace
+
+QString listingCatalog(const ProviderConnection &provider, const ColumnInfo &column)
+{
+    return namingOf(provider).mariadb ? column.baseCatalogName : QString();
+}
+
+std::optional<TableIdentity> identifiedTable(const RecordsetData &d, QString *reason)
+{
+    std::optional<TableIdentity> id;
+    for (const ColumnInfo &c : d.columns) {
+        if (c.baseTableName.isEmpty())
+            continue;
+        const TableIdentity column{c.baseCatalogName, c.baseSchemaName, c.baseTableName};
+        if (!id)
+            id = column;
+        else if (column.table != id->table || column.schema != id->schema || column.catalog != id->catalog)
+            return std::nullopt;
+    }
+    if (!id || !d.connection.isOpen())
+        return id;
+    const Naming naming = namingOf(d.connection.provider());
+    if (naming.tellsPlace && placeOf(*id, naming.placing).isEmpty()) {
+        if (reason)
+            *reason = QStringLiteral("Read-only: the database did not tell which %1 the table %2 is in, and another "
+                                     "table of that name could be written instead.")
+                          .arg(naming.placing == Placing::Catalog ? QStringLiteral("database") : QStringLiteral("schema"),
+                               id->table);
+        return std::nullopt;
+    }
+    return id;
+}
+
+WriteTarget decideWriteTarget(RecordsetData &d, ProviderConnection &provider, bool adding)
+{
+    QString reason;
+    const std::optional<TableIdentity> id = identifiedTable(d, &reason);
+    if (!id)
+        refuse(reason.isEmpty() ? QStringLiteral("Current Recordset does not support updating. This may be a "
+                                                 "limitation of the provider, or of the selected locktype.")
+                                : reason);
+    const Naming naming = namingOf(provider);
+    const QString place = placeOf(*id, naming.placing);
+    WriteTarget target;
+    target.table = place.isEmpty() ? provider.quoteIdentifier(id->table)
+                                   : provider.quoteIdentifier(place) + QLatin1Char('.') + provider.quoteIdentifier(id->table);
+    target.shown = place.isEmpty() ? id->table : place + QLatin1Char('.') + id->table;
+
+    if (naming.mariadb) {
+        const MariadbTable table = askMariadb(provider, target.table);
+        if (table.view)
+            refuse(QStringLiteral("The change is not written: %1 is a view, and the tables beneath it may keep a "
+                                  "change that reaches more than one row.")
+                       .arg(target.shown));
+        target.findBy = columnsOf(d, table.key, Qt::CaseInsensitive);
+        target.byKey = !target.findBy.isEmpty();
+        if (!table.undoable && !target.byKey && !adding)
+            refuse(QStringLiteral("The change is not written: %1 keeps its changes at once (engine %2), so a change "
+                                  "that reached more than one row could not be undone, and the rows shown hold no "
+                                  "primary key of it to find one row alone.")
+                       .arg(target.shown, table.engine.isEmpty() ? QStringLiteral("unknown") : table.engine));
+    } else {
+        d.lookUpKeys();
+        target.findBy = markedKey(d);
+        target.byKey = !target.findBy.isEmpty();
+    }
+    if (target.findBy.isEmpty())
+        for (int i = 0; i < d.columnCount(); ++i)
+            if (!d.columns[i].baseColumnName.isEmpty())
+                target.findBy << i;
+    return target;
+}
+
+} // namespace ado

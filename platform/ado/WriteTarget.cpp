@@ -85,12 +85,16 @@ QList<QList<Variant>> askRows(ProviderConnection &provider, const QString &sql, 
 struct MariadbTable
 {
     bool view = false;
+    // The database of a view of the table's name elsewhere: MariaDB describes a view's columns by
+    // the view's name and the database of the table beneath it, which may hold a table of that name.
+    QString viewElsewhere;
     bool undoable = false;
     QString engine;
     QStringList key;
 };
 
-MariadbTable askMariadb(ProviderConnection &provider, const QString &table)
+MariadbTable askMariadb(ProviderConnection &provider, const QString &table, const QString &database,
+                        const QString &tableName)
 {
     MariadbTable out;
     QList<Parameter> none;
@@ -115,6 +119,18 @@ MariadbTable askMariadb(ProviderConnection &provider, const QString &table)
     out.undoable = !out.view && undoableEngine(out.engine);
     if (out.view)
         return out;
+    {
+        QList<Parameter> names{Parameter(QString(), adVarWChar, adParamInput, 0, Variant(tableName)),
+                               Parameter(QString(), adVarWChar, adParamInput, 0, Variant(database))};
+        auto views = provider.run(QStringLiteral("SELECT TABLE_SCHEMA FROM information_schema.VIEWS WHERE TABLE_NAME = ? "
+                                                 "AND TABLE_SCHEMA <> ?"),
+                                  adCmdText, names);
+        ValueStore values;
+        if (views->fetch(values))
+            out.viewElsewhere = values.value(0).toString();
+        while (views->fetch(values)) {
+        }
+    }
     QList<std::pair<qlonglong, QString>> ordered;
     for (const QList<Variant> &row :
          askRows(provider, QStringLiteral("SHOW KEYS FROM ") + table + QStringLiteral(" WHERE Key_name = 'PRIMARY'"), 5))
@@ -210,7 +226,11 @@ WriteTarget decideWriteTarget(RecordsetData &d, ProviderConnection &provider, bo
     target.shown = place.isEmpty() ? id->table : place + QLatin1Char('.') + id->table;
 
     if (naming.mariadb) {
-        const MariadbTable table = askMariadb(provider, target.table);
+        const MariadbTable table = askMariadb(provider, target.table, id->catalog, id->table);
+        if (!table.viewElsewhere.isEmpty())
+            refuse(QStringLiteral("The change is not written: the rows may come from the view %1.%2, which the "
+                                  "database describes as %3, a table of the same name.")
+                       .arg(table.viewElsewhere, id->table, target.shown));
         if (table.view)
             refuse(QStringLiteral("The change is not written: %1 is a view, and the tables beneath it may keep a "
                                   "change that reaches more than one row.")

@@ -305,12 +305,16 @@ TEST_F(QueryServerStatements, OnMariadbOnlyTheUsersStatementsReachTheServer)
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
     EXPECT_EQ(stored(), QStringList{"1|10|e"});
     // The user's session holds the edit alone: the questions about the table the write goes to
-    // (its engine and key, which a temporary table there may hide from any other session), the
-    // write's own transaction and the UPDATE, all naming the table by its database.
+    // (its engine and key, which a temporary table there may hide from any other session, and
+    // whether a view elsewhere bears its name), the write's own transaction and the UPDATE, all
+    // naming the table by its database.
     const QString table = QStringLiteral("`%1`.`r`").arg(ado::ConnectionString(database.connection()).value(QStringLiteral("Database")));
     bool updated = false;
     for (const QString &text : logged().mid(before)) {
-        EXPECT_FALSE(text.contains(QLatin1String("information_schema"), Qt::CaseInsensitive)) << text.toStdString();
+        if (text.contains(QLatin1String("information_schema"), Qt::CaseInsensitive)) {
+            EXPECT_TRUE(text.startsWith(QLatin1String("SELECT TABLE_SCHEMA FROM information_schema.VIEWS WHERE TABLE_NAME = 'r'")))
+                << text.toStdString();
+        }
         if (text.startsWith(QLatin1String("SHOW"), Qt::CaseInsensitive)) {
             EXPECT_TRUE(text.contains(table)) << text.toStdString();
         }

@@ -126,7 +126,8 @@ protected:
 // table of the connection's database from another after USE, a table only the other database
 // has, a temporary table over a permanent namesake with a key (InnoDB: the shown row alone
 // changes; Aria, which cannot undo, without a key of its own: refused before anything is
-// written), and a view.
+// written), and a view, also one named as a table of the database of the table beneath it (which
+// the driver gives as the view's).
 TEST_F(QueryWriteTarget, OnMariadbEveryRoadWritesTheShownRowOfTheShownTableOrNothing)
 {
     const QString my = mariadbOdbcConnectionString();
@@ -140,7 +141,10 @@ TEST_F(QueryWriteTarget, OnMariadbEveryRoadWritesTheShownRowOfTheShownTableOrNot
     const auto reset = [&] {
         for (const QString &sql :
              {QStringLiteral("DROP TABLE IF EXISTS t, acct, only_there, %1.t, %1.only_there").arg(otherName),
-              QStringLiteral("DROP VIEW IF EXISTS tv"),
+              QStringLiteral("DROP VIEW IF EXISTS tv, tv2"),
+              QStringLiteral("DROP TABLE IF EXISTS %1.tv").arg(otherName),
+              QStringLiteral("CREATE TABLE %1.tv (id INT, v VARCHAR(20))").arg(otherName),
+              QStringLiteral("INSERT INTO %1.tv VALUES (1, 'o1'), (1, 'o1b'), (2, 'o2')").arg(otherName),
               QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(20)) ENGINE=InnoDB"),
               QStringLiteral("INSERT INTO t VALUES (1, 'base1'), (2, 'base2')"),
               QStringLiteral("CREATE TABLE %1.t (id INT, v VARCHAR(20)) ENGINE=InnoDB").arg(otherName),
@@ -149,7 +153,8 @@ TEST_F(QueryWriteTarget, OnMariadbEveryRoadWritesTheShownRowOfTheShownTableOrNot
               QStringLiteral("INSERT INTO %1.only_there VALUES (1, 'x'), (2, 'y')").arg(otherName),
               QStringLiteral("CREATE TABLE acct (id INT PRIMARY KEY, bal INT) ENGINE=InnoDB"),
               QStringLiteral("INSERT INTO acct VALUES (1, 10), (2, 30)"),
-              QStringLiteral("CREATE VIEW tv AS SELECT id, v FROM %1.t").arg(otherName)})
+              QStringLiteral("CREATE VIEW tv AS SELECT id, v FROM %1.t").arg(otherName),
+              QStringLiteral("CREATE VIEW tv2 AS SELECT id, v FROM %1.t").arg(otherName)})
             admin.execute(sql);
     };
     const auto stored = [&](const QString &sql) { return rawOdbcRows(home.connection(), sql); };
@@ -180,8 +185,12 @@ TEST_F(QueryWriteTarget, OnMariadbEveryRoadWritesTheShownRowOfTheShownTableOrNot
         {"a keyed temporary Aria table", {QStringLiteral("CREATE TEMPORARY TABLE acct (id INT PRIMARY KEY, bal INT) ENGINE=Aria"),
                                           QStringLiteral("INSERT INTO acct VALUES (1, 11), (2, 22)")},
          shownAcct, 0, 1, QStringLiteral("99"), {}, {{baseAcct, {"1|10", "2|30"}}}, {{shownAcct, {"1|99", "2|22"}}}},
-        {"a view", {}, QStringLiteral("SELECT id, v FROM tv ORDER BY id, v"), 0, 1, QStringLiteral("E"),
+        {"a view", {}, QStringLiteral("SELECT id, v FROM tv2 ORDER BY id, v"), 0, 1, QStringLiteral("E"),
          QStringLiteral("view"), {{otherT, otherRows}, {homeT, homeRows}}, {}},
+        {"a view named as a table of the database beneath it", {}, QStringLiteral("SELECT id, v FROM tv ORDER BY id, v"),
+         0, 1, QStringLiteral("E"), QStringLiteral("view"),
+         {{otherT, otherRows}, {homeT, homeRows}, {QStringLiteral("SELECT id, v FROM %1.tv ORDER BY id, v").arg(otherName), otherRows}},
+         {}},
     };
     const QList<std::pair<const char *, QString>> roads{
         {"named driver", home.connection()},

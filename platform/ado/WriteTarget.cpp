@@ -79,6 +79,36 @@ QList<QList<Variant>> askRows(ProviderConnection &provider, const QString &sql, 
     raise(adoErr::NotCapable, writeSource, why);
 }
 
+// The engine a MariaDB table definition (as SHOW CREATE TABLE writes it) names first among its
+// table options, after the column list; empty where it names none. Quoted names and texts (a
+// column's or the table's comment) are passed over whole, so that words in them are never read
+// as an option.
+QString engineOf(const QString &definition)
+{
+    qsizetype i = definition.indexOf(QLatin1Char('('));
+    if (i < 0)
+        return QString();
+    int depth = 0;
+    for (; i < definition.size(); ++i) {
+        const QChar c = definition[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('`') || c == QLatin1Char('"')) {
+            // To the closing quote; a doubled quote closes and opens again, and inside a text a
+            // backslash keeps the sign after it.
+            for (++i; i < definition.size() && definition[i] != c; ++i)
+                if (c == QLatin1Char('\'') && definition[i] == QLatin1Char('\\'))
+                    ++i;
+            continue;
+        }
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')') && --depth == 0)
+            break;
+    }
+    static const QRegularExpression engine(QStringLiteral("^\\s*ENGINE=(\\w+)"));
+    const QRegularExpressionMatch found = engine.match(definition.mid(i + 1));
+    return found.hasMatch() ? found.captured(1) : QString();
+}
+
 // What MariaDB's writing session says of the table: whether a rollback undoes its changes, and its
 // primary key in key order. A temporary table hides a permanent one of its name in that session
 // alone, so the program's other sessions cannot answer this.
@@ -103,16 +133,8 @@ MariadbTable askMariadb(ProviderConnection &provider, const QString &table, cons
         out.view = !created->columns().isEmpty()
                    && created->columns().first().name.compare(QLatin1String("View"), Qt::CaseInsensitive) == 0;
         ValueStore values;
-        if (created->fetch(values) && values.size() > 1) {
-            // The table options follow the closing parenthesis of the column list.
-            const QString text = values.value(1).toString();
-            static const QRegularExpression engine(QStringLiteral("\\)[^)]*\\bENGINE=(\\w+)"));
-            QRegularExpressionMatch found;
-            for (auto it = engine.globalMatch(text); it.hasNext();)
-                found = it.next();
-            if (found.hasMatch())
-                out.engine = found.captured(1);
-        }
+        if (created->fetch(values) && values.size() > 1)
+            out.engine = engineOf(values.value(1).toString());
         while (created->fetch(values)) {
         }
     }

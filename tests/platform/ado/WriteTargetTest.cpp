@@ -140,8 +140,8 @@ TEST_F(WriteTargetTest, EveryWriteGoesToTheTableTheRowsCameFromNotItsNamesake)
 
 // A temporary Aria table, which keeps a change the moment it is made, hides a keyed permanent
 // namesake: without a key of its own a change or deletion is refused before it runs, and the rows
-// stay; an added row reaches no other and is written; with a key of its own the shown row alone
-// changes.
+// stay (also where comments in its definition name another engine); an added row reaches no other
+// and is written; with a key of its own the shown row alone changes.
 TEST_F(WriteTargetTest, OnMariadbATableThatCannotUndoIsWrittenOnlyByItsOwnKey)
 {
     const QList<ServerPlace> places = serverPlaces("kavo_wt_");
@@ -171,9 +171,15 @@ TEST_F(WriteTargetTest, OnMariadbATableThatCannotUndoIsWrittenOnlyByItsOwnKey)
     };
     const QString keyless = QStringLiteral("CREATE TEMPORARY TABLE acct (id INT, bal INT) ENGINE=Aria");
     const QString keyed = QStringLiteral("CREATE TEMPORARY TABLE acct (id INT PRIMARY KEY, bal INT) ENGINE=Aria");
+    // Comments naming an engine that can undo are not the table's engine.
+    const QString disguised = QStringLiteral("CREATE TEMPORARY TABLE acct (id INT COMMENT 'a) ENGINE=InnoDB', "
+                                             "bal INT COMMENT 'it''s \\' ENGINE=InnoDB') ENGINE=Aria "
+                                             "COMMENT=') ENGINE=InnoDB'");
     const QList<Case> cases{
         {"change without a key", keyless, [](Recordset &rs) { rs.setField("bal", Variant(99)); rs.update(); },
          adoErr::NotCapable, {"1|10", "1|20", "2|30"}},
+        {"change without a key, under comments naming another engine", disguised,
+         [](Recordset &rs) { rs.setField("bal", Variant(99)); rs.update(); }, adoErr::NotCapable, {"1|10", "1|20", "2|30"}},
         {"delete without a key", keyless, [](Recordset &rs) { rs.deleteRecord(); }, adoErr::NotCapable,
          {"1|10", "1|20", "2|30"}},
         {"insert without a key", keyless,

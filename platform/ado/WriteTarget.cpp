@@ -23,8 +23,8 @@ enum class Placing { Catalog, Schema };
 struct Naming
 {
     Placing placing = Placing::Schema;
-    // The database always tells where the table is, so a result that does not tell cannot be
-    // placed for certain: an unqualified name could resolve to another table of that name.
+    // The database's drivers tell where a result's table is, so a result that does not tell cannot
+    // be placed for certain: an unqualified name could resolve to another table of that name.
     bool tellsPlace = false;
     bool mariadb = false;
 };
@@ -74,7 +74,7 @@ QList<QList<Variant>> askRows(ProviderConnection &provider, const QString &sql, 
     }
 }
 
-[[noreturn]] void refuse(const QString &why)
+[[noreturn]] void refuseWrite(const QString &why)
 {
     raise(adoErr::NotCapable, writeSource, why);
 }
@@ -165,7 +165,7 @@ MariadbTable askMariadb(ProviderConnection &provider, const QString &table, cons
 }
 
 // The record's columns holding the whole of key, or none where it lacks any of them.
-QList<int> columnsOf(const RecordsetData &d, const QStringList &key, Qt::CaseSensitivity names)
+QList<int> keyColumnsOf(const RecordsetData &d, const QStringList &key, Qt::CaseSensitivity names)
 {
     QList<int> found;
     for (const QString &name : key) {
@@ -237,7 +237,7 @@ WriteTarget decideWriteTarget(RecordsetData &d, ProviderConnection &provider, bo
     QString reason;
     const std::optional<TableIdentity> id = identifiedTable(d, &reason);
     if (!id)
-        refuse(reason.isEmpty() ? QStringLiteral("Current Recordset does not support updating. This may be a "
+        refuseWrite(reason.isEmpty() ? QStringLiteral("Current Recordset does not support updating. This may be a "
                                                  "limitation of the provider, or of the selected locktype.")
                                 : reason);
     const Naming naming = namingOf(provider);
@@ -250,17 +250,17 @@ WriteTarget decideWriteTarget(RecordsetData &d, ProviderConnection &provider, bo
     if (naming.mariadb) {
         const MariadbTable table = askMariadb(provider, target.table, id->catalog, id->table);
         if (!table.viewElsewhere.isEmpty())
-            refuse(QStringLiteral("The change is not written: the rows may come from the view %1.%2, which the "
+            refuseWrite(QStringLiteral("The change is not written: the rows may come from the view %1.%2, which the "
                                   "database describes as %3, a table of the same name.")
                        .arg(table.viewElsewhere, id->table, target.shown));
         if (table.view)
-            refuse(QStringLiteral("The change is not written: %1 is a view, and the tables beneath it may keep a "
-                                  "change that reaches more than one row.")
+            refuseWrite(QStringLiteral("The change is not written: %1 is a view, and whether the tables beneath it "
+                                       "could undo a change that reached more than one row is not known.")
                        .arg(target.shown));
-        target.findBy = columnsOf(d, table.key, Qt::CaseInsensitive);
+        target.findBy = keyColumnsOf(d, table.key, Qt::CaseInsensitive);
         target.byKey = !target.findBy.isEmpty();
         if (!table.undoable && !target.byKey && !adding)
-            refuse(QStringLiteral("The change is not written: %1 keeps its changes at once (engine %2), so a change "
+            refuseWrite(QStringLiteral("The change is not written: %1 keeps its changes at once (engine %2), so a change "
                                   "that reached more than one row could not be undone, and the rows shown hold no "
                                   "primary key of it to find one row alone.")
                        .arg(target.shown, table.engine.isEmpty() ? QStringLiteral("unknown") : table.engine));

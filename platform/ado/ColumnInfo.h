@@ -34,6 +34,9 @@ struct ColumnInfo
     QString baseTableName;
     QString baseColumnName;
     QString baseSchemaName;
+    // The database the base table is in, where tables are placed by database (a MariaDB server's
+    // databases, SQLite's main, temp and attached files): an unqualified name may resolve elsewhere.
+    QString baseCatalogName;
 };
 
 // The primary-key columns of a base table (schema, table) in key order; nullopt where it cannot be

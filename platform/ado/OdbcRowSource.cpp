@@ -159,6 +159,7 @@ void OdbcRowSource::describe()
     m_datesAsStored = m_session && m_session->isSqlite();
     m_postgresDates = m_session && m_session->isPostgres();
     m_timesAsDurations = m_session && m_session->isMysqlFamily();
+    const bool placesByDatabase = m_session && (m_session->isMysqlFamily() || m_session->isSqlite());
     SQLHSTMT st = m_statement.get();
     SQLSMALLINT count = 0;
     m_statement.check(SQLNumResultCols(st, &count));
@@ -193,8 +194,17 @@ void OdbcRowSource::describe()
         c.baseTableName = textAttribute(st, i, SQL_DESC_BASE_TABLE_NAME);
         c.baseColumnName = textAttribute(st, i, SQL_DESC_BASE_COLUMN_NAME);
         c.baseSchemaName = textAttribute(st, i, SQL_DESC_SCHEMA_NAME);
-        if (c.baseTableName.isEmpty())
+        if (placesByDatabase) {
+            // MariaDB's and SQLite's drivers tell the table's database (an attached file's name on
+            // SQLite) as its catalog; on SQLite it is also the schema a key is asked in.
+            c.baseCatalogName = textAttribute(st, i, SQL_DESC_CATALOG_NAME);
+            if (m_session->isSqlite() && c.baseSchemaName.isEmpty() && c.baseCatalogName != QLatin1String("main"))
+                c.baseSchemaName = c.baseCatalogName;
+        }
+        if (c.baseTableName.isEmpty()) {
             c.baseColumnName.clear();
+            c.baseCatalogName.clear();
+        }
         if (t.isFixed)
             c.attributes |= adFldFixed;
         if (t.isLong)

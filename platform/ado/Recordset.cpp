@@ -391,6 +391,11 @@ Connection Recordset::activeConnection() const
     return m_data->connection;
 }
 
+QString Recordset::readOnlyReason() const
+{
+    return RowWriter::unidentifiedReason(openData());
+}
+
 void Recordset::setKeyLookUp(PrimaryKeyLookUp lookUp)
 {
     m_data->keyLookUp = std::move(lookUp);

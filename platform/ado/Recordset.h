@@ -64,8 +64,12 @@ public:
     void cancelUpdate();
     void deleteRecord();
     EditModeEnum editMode() const;
-    // Whether rows can be added, changed or deleted: a writable lock on a one-table result.
+    // Whether rows can be added, changed or deleted: a writable lock on a one-table result whose
+    // table the result identifies for certain.
     bool supports(CursorOptionEnum option) const;
+    // Why a one-table result with a writable lock cannot be written (its table is not identified
+    // for certain), in the user's words; empty otherwise.
+    QString readOnlyReason() const;
 
     CursorTypeEnum cursorType() const;
     LockTypeEnum lockType() const;

@@ -6,8 +6,6 @@
 #include "platform/ado/StatementHooks.h"
 #include "platform/ado/TypeTraits.h"
 
-#include <QSet>
-
 #include <cmath>
 
 namespace ado {
@@ -15,25 +13,6 @@ namespace ado {
 namespace {
 
 const QString recordsetSource = QStringLiteral("ADODB.Recordset");
-
-// The one table all base columns come from, or empty text when there is none or several.
-QString baseTable(const RecordsetData &d, QString *schema = nullptr)
-{
-    QString table, tableSchema;
-    for (const ColumnInfo &c : d.columns) {
-        if (c.baseTableName.isEmpty())
-            continue;
-        if (table.isEmpty()) {
-            table = c.baseTableName;
-            tableSchema = c.baseSchemaName;
-        } else if (c.baseTableName != table || c.baseSchemaName != tableSchema) {
-            return QString();
-        }
-    }
-    if (schema)
-        *schema = tableSchema;
-    return table;
-}
 
 // A value bound for a column: a date keeps its column's kind (a day, a time of day or both), so
 // that it is written in the form the column holds.
@@ -54,10 +33,11 @@ Parameter bound(const Variant &value, const ColumnInfo &column)
           QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read."));
 }
 
-// A write whose condition may find more than one stored row, run so that it keeps at most one
-// row's change: in a transaction of its own, or from a savepoint inside the caller's transaction
-// where the provider cannot nest one, undone unless kept. The count the write itself reports
-// decides, so a row that appears between reading and writing is never changed unseen.
+// Every update or delete runs so that it keeps at most one row's change, whatever its condition:
+// in a transaction of its own, or from a savepoint inside the caller's transaction where the
+// provider cannot nest one, undone unless kept. The count the write itself reports decides, so a
+// key dropped or a row added by another session since the rows were read never lets a write
+// change several rows unseen.
 class GuardedWrite
 {
 public:
@@ -115,45 +95,35 @@ private:
 
 RowWriter::RowWriter(RecordsetData &data) : m_data(data), m_provider(data.connection.provider())
 {
-    m_data.lookUpKeys();
 }
 
 bool RowWriter::writable(const RecordsetData &d)
 {
-    return d.lockType != adLockReadOnly && !baseTable(d).isEmpty();
+    return d.lockType != adLockReadOnly && identifiedTable(d).has_value();
+}
+
+QString RowWriter::unidentifiedReason(const RecordsetData &d)
+{
+    QString reason;
+    if (d.lockType != adLockReadOnly)
+        identifiedTable(d, &reason);
+    return reason;
 }
 
 void RowWriter::checkWritable(const RecordsetData &d)
 {
-    if (!writable(d))
+    if (!writable(d)) {
+        const QString reason = unidentifiedReason(d);
         raise(adoErr::NotCapable, recordsetSource,
-              QStringLiteral("Current Recordset does not support updating. This may be a limitation of the "
-                             "provider, or of the selected locktype."));
-}
-
-QString RowWriter::tableName() const
-{
-    QString schema;
-    const QString table = baseTable(m_data, &schema);
-    return schema.isEmpty() ? m_provider.quoteIdentifier(table)
-                            : m_provider.quoteIdentifier(schema) + QLatin1Char('.') + m_provider.quoteIdentifier(table);
-}
-
-QList<int> RowWriter::keyColumns() const
-{
-    QList<int> keys;
-    QSet<QString> names;
-    int size = 0;
-    for (int i = 0; i < m_data.columnCount(); ++i) {
-        const ColumnInfo &c = m_data.columns[i];
-        if (c.keyColumn && !c.baseColumnName.isEmpty()) {
-            keys << i;
-            names.insert(c.baseColumnName);
-            size = c.baseKeySize;
-        }
+              reason.isEmpty() ? QStringLiteral("Current Recordset does not support updating. This may be a "
+                                                "limitation of the provider, or of the selected locktype.")
+                               : reason);
     }
-    // Part of a composite key may be shared by several rows, so it does not identify one.
-    return size > 0 && names.size() == size ? keys : QList<int>();
+}
+
+void RowWriter::target(bool adding)
+{
+    m_target = decideWriteTarget(m_data, m_provider, adding);
 }
 
 bool RowWriter::rowExists(qint64 row) const
@@ -169,18 +139,6 @@ bool RowWriter::rowExists(qint64 row) const
                                 adCmdText, parameters);
     ValueStore values;
     return count->fetch(values) && values.value(0).toLongLong() > 0;
-}
-
-QList<int> RowWriter::identityColumns() const
-{
-    if (QList<int> keys = keyColumns(); !keys.isEmpty())
-        return keys;
-    // Without its whole key, a row is found by all the values it was read with.
-    QList<int> columns;
-    for (int i = 0; i < m_data.columnCount(); ++i)
-        if (!m_data.columns[i].baseColumnName.isEmpty())
-            columns << i;
-    return columns;
 }
 
 QString RowWriter::where(qint64 row, QList<Parameter> &parameters) const
@@ -212,6 +170,7 @@ QString RowWriter::where(qint64 row, QList<Parameter> &parameters) const
 
 RowWriter::Added RowWriter::insert()
 {
+    target(true);
     QStringList columns, markers;
     QList<Parameter> parameters;
     QList<int> written;
@@ -312,6 +271,7 @@ void RowWriter::update(qint64 row)
     if (sets.isEmpty())
         return;
     refuseUnplaced(row);
+    target(false);
     write(QStringLiteral("UPDATE ") + tableName() + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')), parameters,
           row, true);
 }
@@ -319,6 +279,7 @@ void RowWriter::update(qint64 row)
 void RowWriter::remove(qint64 row)
 {
     refuseUnplaced(row);
+    target(false);
     write(QStringLiteral("DELETE FROM ") + tableName(), {}, row, false);
 }
 
@@ -328,12 +289,6 @@ void RowWriter::write(const QString &statement, QList<Parameter> parameters, qin
     // Some servers (MariaDB, MySQL) count the rows an update changed, not those it found: a row
     // written back with its own values counts 0. Such a row is still there to be found.
     const auto missing = [&](qint64 reached) { return reached == 0 && (!update || !rowExists(row)); };
-    if (findsOneRowAtMost(row)) {
-        runStatementHook(StatementHook::RowWrite, sql);
-        if (missing(m_provider.run(sql, adCmdText, parameters)->rowsAffected()))
-            refuseMissingRow();
-        return;
-    }
     GuardedWrite guard(m_provider);
     runStatementHook(StatementHook::RowWrite, sql);
     const qint64 reached = m_provider.run(sql, adCmdText, parameters)->rowsAffected();
@@ -346,19 +301,6 @@ void RowWriter::write(const QString &statement, QList<Parameter> parameters, qin
         refuseMissingRow();
     }
     guard.keep();
-}
-
-bool RowWriter::findsOneRowAtMost(qint64 row) const
-{
-    // The whole primary key finds one row at most; SQLite lets a key column other than an integer
-    // key hold NULL in several rows, which IS NULL finds together.
-    const QList<int> keys = keyColumns();
-    if (keys.isEmpty())
-        return false;
-    for (int i : keys)
-        if (m_data.at(row, i).isNull() || m_data.columns[i].readRounded)
-            return false;
-    return true;
 }
 
 } // namespace ado

@@ -1,9 +1,11 @@
-// Writes an added, changed or deleted row of a one-table record set back to its table,
-// finding the stored row by its key columns (or, without its whole key, by all its values) and
-// refusing a write that reaches more than one row, undone before it is kept.
+// Writes an added, changed or deleted row of a one-table record set back to the table it came
+// from (WriteTarget decides the table, the columns that find the row and whether the write may
+// run), finding the stored row by its key columns (or, without its whole key, by all its values)
+// and refusing a write that reaches other than one row, undone before it is kept.
 #pragma once
 
 #include "platform/ado/RecordsetData.h"
+#include "platform/ado/WriteTarget.h"
 
 namespace ado {
 
@@ -12,8 +14,12 @@ class RowWriter
 public:
     explicit RowWriter(RecordsetData &data);
 
-    // Whether the record set can write: not read-only, and all its base columns of one table.
+    // Whether the record set can write: not read-only, and all its base columns of one table the
+    // result identifies for certain.
     static bool writable(const RecordsetData &data);
+    // Why the rows of a one-table result cannot be written though its lock would let them: the
+    // result does not identify their table for certain. Empty otherwise.
+    static QString unidentifiedReason(const RecordsetData &data);
     // Raises 3251 unless the record set can write.
     static void checkWritable(const RecordsetData &data);
 
@@ -30,7 +36,9 @@ public:
     void remove(qint64 row);
 
 private:
-    QString tableName() const;
+    // Decides the write's target afresh: nothing about the table is kept from one write to the next.
+    void target(bool adding);
+    const QString &tableName() const { return m_target.table; }
     // Refuses, as a row that cannot be located, a write to an added row whose stored values are
     // not known.
     void refuseUnplaced(qint64 row) const;
@@ -39,14 +47,13 @@ private:
     // layer would write the date in, which may be another row's.
     QString where(qint64 row, QList<Parameter> &parameters) const;
     // The columns of the table's whole primary key, or none when the record lacks any of them.
-    QList<int> keyColumns() const;
+    QList<int> keyColumns() const { return m_target.byKey ? m_target.findBy : QList<int>(); }
     // The key columns, or every column from the table when the record lacks its whole key.
-    QList<int> identityColumns() const;
+    const QList<int> &identityColumns() const { return m_target.findBy; }
     // Runs the update or delete (statement, with the row's condition to come) so that it reaches
-    // the one stored row meant: refused when it finds none or several, and then nothing changes.
+    // the one stored row meant: in a transaction of its own, or a savepoint inside the caller's,
+    // undone and refused when it finds none or several.
     void write(const QString &statement, QList<Parameter> parameters, qint64 row, bool update);
-    // Whether the row's condition can find one stored row at most (by the whole primary key).
-    bool findsOneRowAtMost(qint64 row) const;
     // Whether the row as it was read is still in the table.
     bool rowExists(qint64 row) const;
     // Reads the stored values of a just-added row found by the values of `columns`; false, with
@@ -55,6 +62,7 @@ private:
 
     RecordsetData &m_data;
     ProviderConnection &m_provider;
+    WriteTarget m_target;
 };
 
 } // namespace ado

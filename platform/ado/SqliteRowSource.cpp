@@ -84,8 +84,9 @@ void SqliteRowSource::describe()
         if (table && origin) {
             c.baseTableName = QString::fromUtf8(table);
             c.baseColumnName = QString::fromUtf8(origin);
+            c.baseCatalogName = QString::fromUtf8(schema);
             if (schema && qstrcmp(schema, "main") != 0)
-                c.baseSchemaName = QString::fromUtf8(schema);
+                c.baseSchemaName = c.baseCatalogName;
             int isNotNull = 0, isKey = 0, isAutoinc = 0;
             const char *metaType = nullptr;
             if (sqlite3_table_column_metadata(db, schema, table, origin, &metaType, nullptr, &isNotNull, &isKey,

@@ -17,13 +17,17 @@ inline QString mariadbServerPairs()
 }
 
 // "DSN=name;" for a data source written to an odbc.ini of the test's own, with the given Option
-// stored and, when given, the statement the driver runs when it connects.
-inline QString mariadbDataSource(const QString &name, const QString &option, const QString &initStatement = QString())
+// stored and, when given, the statement the driver runs when it connects and the database it opens
+// (else the test server's).
+inline QString mariadbDataSource(const QString &name, const QString &option, const QString &initStatement = QString(),
+                                 const QString &database = QString())
 {
     const ado::ConnectionString parts(mariadbOdbcConnectionString());
     OwnDataSource source{name, {{QStringLiteral("Driver"), parts.value(QStringLiteral("Driver"))}}};
     for (const char *key : {"Server", "Port", "Database", "Uid"})
-        source.keywords.append({QString::fromLatin1(key), parts.value(QString::fromLatin1(key))});
+        source.keywords.append({QString::fromLatin1(key), qstrcmp(key, "Database") == 0 && !database.isEmpty()
+                                                              ? database
+                                                              : parts.value(QString::fromLatin1(key))});
     source.keywords.append({QStringLiteral("Option"), option});
     if (!initStatement.isEmpty())
         source.keywords.append({QStringLiteral("InitStmt"), initStatement});

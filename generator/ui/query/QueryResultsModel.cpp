@@ -20,6 +20,8 @@ QueryResultsModel::QueryResultsModel(ado::Recordset &records, QObject *parent, Q
     const bool updatable = records.supports(ado::adUpdate);
     if (keys && updatable)
         records.setKeyLookUp(keys->keyLookUp());
+    if (!updatable)
+        m_readOnlyReason = records.readOnlyReason();
     for (int i = 0; i < count; ++i) {
         const ado::Field field = fields.item(i);
         m_names << field.name();
@@ -28,7 +30,7 @@ QueryResultsModel::QueryResultsModel(ado::Recordset &records, QObject *parent, Q
         const ado::ColumnInfo &column = field.info();
         bool writable = updatable && !column.baseColumnName.isEmpty();
         if (writable && keys) {
-            const std::optional<QueryTableKeys::Table> table = keys->table(column.baseSchemaName, column.baseTableName);
+            const std::optional<QueryTableKeys::Table> table = keys->table(column);
             if (!table || !table->visible) {
                 writable = false;
                 m_readOnlyReason = table ? QueryTableKeys::notVisibleReason(column.baseTableName)

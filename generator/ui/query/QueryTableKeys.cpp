@@ -2,22 +2,37 @@
 
 #include "platform/ado/ProviderConnection.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/WriteTarget.h"
 #include "platform/com/ComError.h"
 
-std::optional<QueryTableKeys::Table> QueryTableKeys::table(const QString &schema, const QString &name)
+std::optional<QueryTableKeys::Table> QueryTableKeys::table(const ado::ColumnInfo &column)
 {
-    const QString id = schema + QLatin1Char('\n') + name;
+    try {
+        return table(ado::listingCatalog(m_session().provider(), column), column.baseSchemaName, column.baseTableName);
+    } catch (const ComError &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QueryTableKeys::Table> QueryTableKeys::table(const QString &catalog, const QString &schema,
+                                                          const QString &name)
+{
+    const QString id = catalog + QLatin1Char('\n') + schema + QLatin1Char('\n') + name;
     if (const auto known = m_tables.constFind(id); known != m_tables.cend())
         return *known;
     Table table;
     try {
         ado::Connection &session = m_session();
         ado::Recordset listed = session.openSchema(
-            ado::adSchemaTables, {Variant(), schema.isEmpty() ? Variant() : Variant(schema), Variant(name)});
+            ado::adSchemaTables, {catalog.isEmpty() ? Variant() : Variant(catalog),
+                                  schema.isEmpty() ? Variant() : Variant(schema), Variant(name)});
         table.visible = !listed.eof();
         listed.close();
         if (table.visible) {
-            const std::optional<QStringList> key = session.provider().primaryKey(schema, name);
+            // The key of a table of another database is not asked: such a table's rows are
+            // written by the key their own session tells at the write.
+            const std::optional<QStringList> key =
+                catalog.isEmpty() ? session.provider().primaryKey(schema, name) : std::optional<QStringList>(QStringList());
             if (!key)
                 return std::nullopt;
             table.key = *key;
@@ -32,7 +47,7 @@ std::optional<QueryTableKeys::Table> QueryTableKeys::table(const QString &schema
 ado::PrimaryKeyLookUp QueryTableKeys::keyLookUp()
 {
     return [this](const QString &schema, const QString &name) -> std::optional<QStringList> {
-        const std::optional<Table> found = table(schema, name);
+        const std::optional<Table> found = table(QString(), schema, name);
         if (!found)
             return std::nullopt;
         return found->key;
@@ -41,8 +56,8 @@ ado::PrimaryKeyLookUp QueryTableKeys::keyLookUp()
 
 QString QueryTableKeys::notVisibleReason(const QString &table)
 {
-    return QStringLiteral("Read-only: %1 is not seen outside this query's session (a temporary table, or one made in "
-                          "its open transaction).")
+    return QStringLiteral("Read-only: %1 is not found outside this query's session (a temporary or attached table, "
+                          "one made in its open transaction, or a view).")
         .arg(table);
 }
 

@@ -158,6 +158,9 @@ void frmDemo::ExecuteQuery()
                                               : QString::number(affected) + QStringLiteral(" record(s) affected.");
             MsgBox(ended.isEmpty() ? done : done + QStringLiteral("\r\n") + ended, vb::Information);
         } else {
+            // What the program knew of tables is asked again for every result: another client may
+            // have dropped or changed a key since the last one.
+            m_TableKeys.forget();
             auto *model = new QueryResultsModel(records, grdQuery, &m_TableKeys);
             connect(model, &QueryResultsModel::WriteFailed, this,
                     [this, model](const QString &description, int row, int column) {

@@ -1,7 +1,7 @@
 // The query window asks its own questions (table lists, the designer's questions about words, the
 // keys of tables whose rows the grid edits) in a session of its own, outside the user's: typing a
-// statement never fails the user's transaction, a table's key is asked once per window, and the
-// rows of a table only the user's session sees are shown read-only, saying why.
+// statement never fails the user's transaction, a table's key is asked again for every result, and
+// the rows of a table only the user's session sees are shown read-only, saying why.
 #include "generator/ui/query/QueryResultsModel.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/forms/Screenshot.h"
@@ -129,8 +129,8 @@ TEST_F(QueryProgramSession, ATemporaryTablesRowsAreReadOnlyAndTheGridSaysWhy)
 }
 
 // A table the user made in their open transaction is seen by no other session: its rows are
-// read-only until the user commits it, and editable then. Its key is asked once per window: the
-// same table queried again asks the program's session nothing more.
+// read-only until the user commits it, and editable then. Its key is asked for every result: the
+// same table queried again is asked about again, since another client may have changed its key.
 TEST_F(QueryProgramSession, OnPostgresATableMadeInTheOpenTransactionIsReadOnlyUntilCommitted)
 {
     const QString pg = postgresOdbcConnectionString();
@@ -170,11 +170,13 @@ TEST_F(QueryProgramSession, OnPostgresATableMadeInTheOpenTransactionIsReadOnlyUn
         EXPECT_GT(asked, before);
     }
 
-    // Asked once per window: the same table again, and another edit, ask nothing more.
+    // Asked again for the next result, in the program's session still.
     EXPECT_EQ(run(child, QStringLiteral("SELECT id, s FROM fresh ORDER BY id")), "1|c; 2|b");
     clickResultsTab(child);
     typeInCell(child->resultsGrid(), 1, 1, QStringLiteral("d"));
     EXPECT_EQ(rawOdbcRows(database.connection(), QStringLiteral("SELECT s FROM fresh ORDER BY id")),
               (QStringList{"c", "d"}));
-    EXPECT_EQ(askedAboutFresh(), asked);
+    if (log.available()) {
+        EXPECT_GT(askedAboutFresh(), asked);
+    }
 }

@@ -302,9 +302,24 @@ TEST_F(QueryServerStatements, OnMariadbOnlyTheUsersStatementsReachTheServer)
     typeInCell(child->resultsGrid(), 0, 1, QStringLiteral("e"));
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
     EXPECT_EQ(stored(), QStringList{"1|10|e"});
-    // The table's key was asked in the program's session: the user's holds the edit alone.
-    for (const QString &text : logged().mid(before))
-        EXPECT_FALSE(text.contains(QLatin1String("information_schema"), Qt::CaseInsensitive)
-                     || text.startsWith(QLatin1String("SHOW"), Qt::CaseInsensitive))
-            << text.toStdString();
+    // The user's session holds the edit alone: the questions about the table the write goes to
+    // (its engine and key, which a temporary table there may hide from any other session, and
+    // whether a view elsewhere bears its name), the write's own transaction and the UPDATE, all
+    // naming the table by its database.
+    const QString table = QStringLiteral("`%1`.`r`").arg(ado::ConnectionString(database.connection()).value(QStringLiteral("Database")));
+    bool updated = false;
+    for (const QString &text : logged().mid(before)) {
+        if (text.contains(QLatin1String("information_schema"), Qt::CaseInsensitive)) {
+            EXPECT_TRUE(text.startsWith(QLatin1String("SELECT TABLE_SCHEMA FROM information_schema.VIEWS WHERE TABLE_NAME = 'r'")))
+                << text.toStdString();
+        }
+        if (text.startsWith(QLatin1String("SHOW"), Qt::CaseInsensitive)) {
+            EXPECT_TRUE(text.contains(table)) << text.toStdString();
+        }
+        if (text.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive)) {
+            EXPECT_TRUE(text.startsWith(QLatin1String("UPDATE ") + table)) << text.toStdString();
+            updated = true;
+        }
+    }
+    EXPECT_TRUE(updated);
 }

@@ -1,0 +1,279 @@
+// Deciding the table, the row-finding columns and the undo of a record-set write.
+#include "platform/ado/WriteTarget.h"
+
+#include "platform/ado/AdoError.h"
+#include "platform/ado/OdbcConnection.h"
+#include "platform/ado/SqliteConnection.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+
+namespace ado {
+
+namespace {
+
+const QString writeSource = QStringLiteral("ADODB.Recordset");
+
+// How the session's database places a table: in a database of the server or an attached file
+// (catalog), or in a schema.
+enum class Placing { Catalog, Schema };
+
+struct Naming
+{
+    Placing placing = Placing::Schema;
+    // The database's drivers tell where a result's table is, so a result that does not tell cannot
+    // be placed for certain: an unqualified name could resolve to another table of that name.
+    bool tellsPlace = false;
+    bool mariadb = false;
+};
+
+Naming namingOf(const ProviderConnection &provider)
+{
+    if (dynamic_cast<const SqliteConnection *>(&provider))
+        return {Placing::Catalog, true, false};
+    if (const auto *odbc = dynamic_cast<const OdbcConnection *>(&provider)) {
+        switch (odbc->dialect()) {
+        case SqlDialect::MariaDB: return {Placing::Catalog, true, true};
+        case SqlDialect::SQLite: return {Placing::Catalog, true, false};
+        case SqlDialect::PostgreSQL: return {Placing::Schema, true, false};
+        case SqlDialect::AnyDatabase: break;
+        }
+    }
+    return {};
+}
+
+QString placeOf(const TableIdentity &id, Placing placing)
+{
+    return placing == Placing::Catalog ? id.catalog : id.schema;
+}
+
+// The engines whose changes a rollback undoes; any other (MyISAM, Aria, MEMORY, …) keeps a change
+// the moment it is made.
+bool undoableEngine(const QString &engine)
+{
+    static const QStringList undoable{QStringLiteral("InnoDB"), QStringLiteral("RocksDB"), QStringLiteral("TokuDB")};
+    return undoable.contains(engine, Qt::CaseInsensitive);
+}
+
+// The first `width` values of each row a question in the session answers.
+QList<QList<Variant>> askRows(ProviderConnection &provider, const QString &sql, int width)
+{
+    QList<Parameter> none;
+    auto rows = provider.run(sql, adCmdText, none);
+    QList<QList<Variant>> out;
+    for (;;) {
+        ValueStore values;
+        if (!rows->fetch(values))
+            return out;
+        QList<Variant> row;
+        for (int i = 0; i < width && size_t(i) < values.size(); ++i)
+            row << values.value(size_t(i));
+        out << row;
+    }
+}
+
+[[noreturn]] void refuseWrite(const QString &why)
+{
+    raise(adoErr::NotCapable, writeSource, why);
+}
+
+// The engine a MariaDB table definition (as SHOW CREATE TABLE writes it) names first among its
+// table options, after the column list; empty where it names none. Quoted names and texts (a
+// column's or the table's comment) are passed over whole, so that words in them are never read
+// as an option.
+QString engineOf(const QString &definition)
+{
+    qsizetype i = definition.indexOf(QLatin1Char('('));
+    if (i < 0)
+        return QString();
+    int depth = 0;
+    for (; i < definition.size(); ++i) {
+        const QChar c = definition[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('`') || c == QLatin1Char('"')) {
+            // To the closing quote; a doubled quote closes and opens again, and inside a text a
+            // backslash keeps the sign after it.
+            for (++i; i < definition.size() && definition[i] != c; ++i)
+                if (c == QLatin1Char('\'') && definition[i] == QLatin1Char('\\'))
+                    ++i;
+            continue;
+        }
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')') && --depth == 0)
+            break;
+    }
+    static const QRegularExpression engine(QStringLiteral("^\\s*ENGINE=(\\w+)"));
+    const QRegularExpressionMatch found = engine.match(definition.mid(i + 1));
+    return found.hasMatch() ? found.captured(1) : QString();
+}
+
+// What MariaDB's writing session says of the table: whether a rollback undoes its changes, and its
+// primary key in key order. A temporary table hides a permanent one of its name in that session
+// alone, so the program's other sessions cannot answer this.
+struct MariadbTable
+{
+    bool view = false;
+    // The database of a view of the table's name elsewhere: MariaDB describes a view's columns by
+    // the view's name and the database of the table beneath it, which may hold a table of that name.
+    QString viewElsewhere;
+    bool undoable = false;
+    QString engine;
+    QStringList key;
+};
+
+MariadbTable askMariadb(ProviderConnection &provider, const QString &table, const QString &database,
+                        const QString &tableName)
+{
+    MariadbTable out;
+    QList<Parameter> none;
+    {
+        auto created = provider.run(QStringLiteral("SHOW CREATE TABLE ") + table, adCmdText, none);
+        out.view = !created->columns().isEmpty()
+                   && created->columns().first().name.compare(QLatin1String("View"), Qt::CaseInsensitive) == 0;
+        ValueStore values;
+        if (created->fetch(values) && values.size() > 1)
+            out.engine = engineOf(values.value(1).toString());
+        while (created->fetch(values)) {
+        }
+    }
+    out.undoable = !out.view && undoableEngine(out.engine);
+    if (out.view)
+        return out;
+    {
+        QList<Parameter> names{Parameter(QString(), adVarWChar, adParamInput, 0, Variant(tableName)),
+                               Parameter(QString(), adVarWChar, adParamInput, 0, Variant(database))};
+        auto views = provider.run(QStringLiteral("SELECT TABLE_SCHEMA FROM information_schema.VIEWS WHERE TABLE_NAME = ? "
+                                                 "AND TABLE_SCHEMA <> ?"),
+                                  adCmdText, names);
+        ValueStore values;
+        if (views->fetch(values))
+            out.viewElsewhere = values.value(0).toString();
+        while (views->fetch(values)) {
+        }
+    }
+    QList<std::pair<qlonglong, QString>> ordered;
+    for (const QList<Variant> &row :
+         askRows(provider, QStringLiteral("SHOW KEYS FROM ") + table + QStringLiteral(" WHERE Key_name = 'PRIMARY'"), 5))
+        if (row.size() == 5)
+            ordered.append({row[3].toLongLong(), row[4].toString()});
+    std::sort(ordered.begin(), ordered.end());
+    for (const auto &column : ordered)
+        out.key << column.second;
+    return out;
+}
+
+// The record's columns holding the whole of key, or none where it lacks any of them.
+QList<int> keyColumnsOf(const RecordsetData &d, const QStringList &key, Qt::CaseSensitivity names)
+{
+    QList<int> found;
+    for (const QString &name : key) {
+        int at = -1;
+        for (int i = 0; i < d.columnCount() && at < 0; ++i)
+            if (d.columns[i].baseColumnName.compare(name, names) == 0)
+                at = i;
+        if (at < 0)
+            return {};
+        found << at;
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// The columns of the whole primary key as the record's columns are marked, or none.
+QList<int> markedKey(const RecordsetData &d)
+{
+    QList<int> keys;
+    QSet<QString> names;
+    int size = 0;
+    for (int i = 0; i < d.columnCount(); ++i) {
+        const ColumnInfo &c = d.columns[i];
+        if (c.keyColumn && !c.baseColumnName.isEmpty()) {
+            keys << i;
+            names.insert(c.baseColumnName);
+            size = c.baseKeySize;
+        }
+    }
+    // Part of a composite key may be shared by several rows, so it does not identify one.
+    return size > 0 && names.size() == size ? keys : QList<int>();
+}
+
+} // namespace
+
+QString listingCatalog(const ProviderConnection &provider, const ColumnInfo &column)
+{
+    return namingOf(provider).mariadb ? column.baseCatalogName : QString();
+}
+
+std::optional<TableIdentity> identifiedTable(const RecordsetData &d, QString *reason)
+{
+    std::optional<TableIdentity> id;
+    for (const ColumnInfo &c : d.columns) {
+        if (c.baseTableName.isEmpty())
+            continue;
+        const TableIdentity column{c.baseCatalogName, c.baseSchemaName, c.baseTableName};
+        if (!id)
+            id = column;
+        else if (column.table != id->table || column.schema != id->schema || column.catalog != id->catalog)
+            return std::nullopt;
+    }
+    if (!id || !d.connection.isOpen())
+        return id;
+    const Naming naming = namingOf(d.connection.provider());
+    if (naming.tellsPlace && placeOf(*id, naming.placing).isEmpty()) {
+        if (reason)
+            *reason = QStringLiteral("Read-only: the database did not tell which %1 the table %2 is in, and another "
+                                     "table of that name could be written instead.")
+                          .arg(naming.placing == Placing::Catalog ? QStringLiteral("database") : QStringLiteral("schema"),
+                               id->table);
+        return std::nullopt;
+    }
+    return id;
+}
+
+WriteTarget decideWriteTarget(RecordsetData &d, ProviderConnection &provider, bool adding)
+{
+    QString reason;
+    const std::optional<TableIdentity> id = identifiedTable(d, &reason);
+    if (!id)
+        refuseWrite(reason.isEmpty() ? QStringLiteral("Current Recordset does not support updating. This may be a "
+                                                 "limitation of the provider, or of the selected locktype.")
+                                : reason);
+    const Naming naming = namingOf(provider);
+    const QString place = placeOf(*id, naming.placing);
+    WriteTarget target;
+    target.table = place.isEmpty() ? provider.quoteIdentifier(id->table)
+                                   : provider.quoteIdentifier(place) + QLatin1Char('.') + provider.quoteIdentifier(id->table);
+    target.shown = place.isEmpty() ? id->table : place + QLatin1Char('.') + id->table;
+
+    if (naming.mariadb) {
+        const MariadbTable table = askMariadb(provider, target.table, id->catalog, id->table);
+        if (!table.viewElsewhere.isEmpty())
+            refuseWrite(QStringLiteral("The change is not written: the rows may come from the view %1.%2, which the "
+                                  "database describes as %3, a table of the same name.")
+                       .arg(table.viewElsewhere, id->table, target.shown));
+        if (table.view)
+            refuseWrite(QStringLiteral("The change is not written: %1 is a view, and whether the tables beneath it "
+                                       "could undo a change that reached more than one row is not known.")
+                       .arg(target.shown));
+        target.findBy = keyColumnsOf(d, table.key, Qt::CaseInsensitive);
+        target.byKey = !target.findBy.isEmpty();
+        if (!table.undoable && !target.byKey && !adding)
+            refuseWrite(QStringLiteral("The change is not written: %1 keeps its changes at once (engine %2), so a change "
+                                  "that reached more than one row could not be undone, and the rows shown hold no "
+                                  "primary key of it to find one row alone.")
+                       .arg(target.shown, table.engine.isEmpty() ? QStringLiteral("unknown") : table.engine));
+    } else {
+        d.lookUpKeys();
+        target.findBy = markedKey(d);
+        target.byKey = !target.findBy.isEmpty();
+    }
+    if (target.findBy.isEmpty())
+        for (int i = 0; i < d.columnCount(); ++i)
+            if (!d.columns[i].baseColumnName.isEmpty())
+                target.findBy << i;
+    return target;
+}
+
+} // namespace ado

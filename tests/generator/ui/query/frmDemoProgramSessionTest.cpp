@@ -5,6 +5,7 @@
 #include "generator/ui/query/QueryResultsModel.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/forms/Screenshot.h"
+#include "tests/generator/ui/query/EngineDatabases.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
 #include "tests/generator/ui/query/ResultsGridDriving.h"
 #include "tests/support/PostgresServerLog.h"
@@ -83,22 +84,8 @@ TEST_F(QueryProgramSession, OnPostgresTypingInsideTheUsersTransactionNeverFailsI
 // the rows of a table every session sees stay editable.
 TEST_F(QueryProgramSession, ATemporaryTablesRowsAreReadOnlyAndTheGridSaysWhy)
 {
-    struct Server
-    {
-        const char *name;
-        QString connection;
-    };
-    QList<Server> servers{{"SQLite", QString()}};
-    std::optional<ServerTestDatabase> pgDatabase, myDatabase;
-    if (const QString pg = postgresOdbcConnectionString(); !pg.isEmpty()) {
-        pgDatabase.emplace(pg, QStringLiteral("kavo_ps_"), true);
-        servers.append({"PostgreSQL", pgDatabase->connection()});
-    }
-    if (const QString my = mariadbOdbcConnectionString(); !my.isEmpty()) {
-        myDatabase.emplace(my, QStringLiteral("kavo_ps_"), false);
-        servers.append({"MariaDB", myDatabase->connection()});
-    }
-    for (const Server &s : servers) {
+    const EngineDatabases databases(QStringLiteral("kavo_ps_"));
+    for (const EngineDatabases::Engine &s : databases.engines) {
         SCOPED_TRACE(s.name);
         frmDemo *child = s.connection.isEmpty() ? openSample() : openChild(s.connection);
         ASSERT_TRUE(child);

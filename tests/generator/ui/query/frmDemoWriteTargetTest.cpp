@@ -5,6 +5,7 @@
 // session reads every table before and after each edit.
 #include "generator/ui/query/QueryResultsModel.h"
 #include "platform/ado/ConnectionString.h"
+#include "tests/generator/ui/query/EngineDatabases.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
 #include "tests/generator/ui/query/ResultsGridDriving.h"
 #include "tests/support/MariadbRoads.h"
@@ -331,23 +332,9 @@ TEST_F(QueryWriteTarget, AKeyDroppedBetweenTwoRunsOfOneWindowStillChangesOneRow)
 // user's ROLLBACK with the rest.
 TEST_F(QueryWriteTarget, InsideTheUsersTransactionARefusedEditKeepsItAndRollbackUndoesAnAcceptedOne)
 {
-    struct Server
-    {
-        const char *name;
-        QString connection;
-    };
-    QList<Server> servers{{"SQLite", QString()}};
-    std::optional<ServerTestDatabase> pgDatabase, myDatabase;
-    if (const QString pg = postgresOdbcConnectionString(); !pg.isEmpty()) {
-        pgDatabase.emplace(pg, QStringLiteral("kavo_wt_"), true);
-        servers.append({"PostgreSQL", pgDatabase->connection()});
-    }
-    if (const QString my = mariadbOdbcConnectionString(); !my.isEmpty()) {
-        myDatabase.emplace(my, QStringLiteral("kavo_wt_"), false);
-        servers.append({"MariaDB", myDatabase->connection()});
-    }
+    const EngineDatabases databases(QStringLiteral("kavo_wt_"));
     const QString file = dir.filePath(QStringLiteral("transaction.db"));
-    for (const Server &s : servers) {
+    for (const EngineDatabases::Engine &s : databases.engines) {
         SCOPED_TRACE(s.name);
         const QString connection = s.connection.isEmpty() ? QStringLiteral("Provider=SQLite;Data Source=") + file : s.connection;
         const QString create = QStringLiteral("CREATE TABLE twin (id INT, v VARCHAR(20))");

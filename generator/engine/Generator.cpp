@@ -36,6 +36,7 @@ namespace {
 
 const QString kClass = QStringLiteral("Generator.");
 const QString kDots = QStringLiteral(".............");
+constexpr long kPathFileAccessError = 75;
 
 QString text(const Variant &value)
 {
@@ -186,6 +187,7 @@ void Generator::startRun(const QString &applicationFolder, const QString &deploy
     m_skipAll = false;
     m_refused = false;
     m_report = RunReport();
+    m_failedPaths.clear();
     m_refusedObjects.clear();
     m_applicationFolder = applicationFolder;
     m_deploymentFolder = deploymentFolder;
@@ -327,18 +329,44 @@ void Generator::writePlannedFiles(const QList<PlannedWrite> &plan, int total)
     for (const PlannedWrite &write : plan) {
         writeFile(write.outputName, write.tableName, write.connection, write.templateFileName, write.subDir, counter,
                   total);
+        takeWriteFailures();
         if (cancelled()) {
             m_outputBatch->commit();
+            takeWriteFailures();
             m_report.filesWritten = m_outputBatch->placedCount();
             return;
         }
         m_report.filesWritten = m_outputBatch->placedCount();
     }
     m_outputBatch->commit();
+    takeWriteFailures();
     m_report.filesWritten = m_outputBatch->placedCount();
     m_outputBatch.reset();
+    forgetAutoRunOfFailedFiles();
     m_autoRunItems->RunItems();
     m_autoRunItems.reset();
+}
+
+void Generator::takeWriteFailures()
+{
+    const QDir deployment(m_deploymentFolder);
+    for (const OutputFileFailure &failure : m_outputBatch->takeFailures()) {
+        m_report.addNotGenerated(deployment.relativeFilePath(failure.path), failure.reason);
+        m_failedPaths.insert(failure.path);
+        m_refused = true;
+    }
+}
+
+void Generator::forgetAutoRunOfFailedFiles()
+{
+    if (m_failedPaths.isEmpty())
+        return;
+    auto written = std::make_unique<AutoRunItems>();
+    for (const auto &item : *m_autoRunItems) {
+        if (!m_failedPaths.contains(item->AutoRunPath()))
+            written->AddNew()->setAutoRunPath(item->AutoRunPath());
+    }
+    m_autoRunItems = std::move(written);
 }
 
 QList<Generator::PlannedWrite> Generator::planWrites()
@@ -425,7 +453,16 @@ void Generator::writeFile(const QString &outputName, const QString &tableName, c
     const QString path = outputPath(subDir, outputName);
     if (path.isEmpty())
         return;
-    const bool mayWrite = overwriteAskIsOn() ? OkToWriteFile(path) : true;
+    bool mayWrite = true;
+    try {
+        mayWrite = overwriteAskIsOn() ? OkToWriteFile(path) : true;
+    } catch (const ComError &e) {
+        // The file's folder cannot be made: this file is left out, the others go on.
+        if (e.number() != kPathFileAccessError)
+            throw;
+        m_outputBatch->noteFailure(path, e.description());
+        return;
+    }
     if (mayWrite)
         GenerateCode(m_applicationFolder, m_projectName, tableName, templateFileName, outputName, std::nullopt,
                      connection);

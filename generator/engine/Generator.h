@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <map>
@@ -132,6 +133,10 @@ private:
     QString planProblem(const QList<PlannedOutput> &outputs);
     void removeLeftTemporaryFilesBeside(const QList<PlannedOutput> &outputs) const;
     void writePlannedFiles(const QList<PlannedWrite> &plan, int total);
+    // Lists the files the run's batch could not write, each with the system's reason.
+    void takeWriteFailures();
+    // Keeps of the run's auto-run files only those it wrote.
+    void forgetAutoRunOfFailedFiles();
     // The message for two columns of a selected object that generated code would name alike.
     QString columnIdentifierProblem();
     // Leaves the selected saved queries the run cannot generate out of the run (see
@@ -172,6 +177,8 @@ private:
     bool m_skipAll = false;
     bool m_refused = false;
     RunReport m_report;
+    // The paths of the run's files that could not be written.
+    QSet<QString> m_failedPaths;
     // The selected objects the run leaves out, by connection and name as stored.
     QList<RefusedObject> m_refusedObjects;
     qint16 m_percentage = 0;

@@ -24,6 +24,8 @@
 #include <QApplication>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <functional>
 
@@ -462,7 +464,9 @@ private:
     bool m_mounted = false;
 };
 
-TEST_F(GenerationRun, AFullDiskKeepsEveryOldFileAndEndsTheRunWithTheSystemsReason)
+// On a full disk no file is written: the run names each with the system's reason, raises no
+// error, and every old file stays as it was.
+TEST_F(GenerationRun, AFullDiskKeepsEveryOldFileAndNamesEachFileWithTheSystemsReason)
 {
     SmallFileSystem disk(deployment.path());
     if (!disk.mounted())
@@ -474,15 +478,17 @@ TEST_F(GenerationRun, AFullDiskKeepsEveryOldFileAndEndsTheRunWithTheSystemsReaso
     ASSERT_EQ(before.size(), expectedAspFiles.size());
     disk.fill();
 
-    try {
-        generate();
-        ADD_FAILURE() << "the run reported success on a full disk";
-    } catch (const ComError &e) {
-        EXPECT_EQ(e.number(), 75);
-        EXPECT_TRUE(e.description().contains(deployment.path() + QLatin1Char('/')))
-            << e.description().toStdString();
-        EXPECT_TRUE(e.description().contains(QStringLiteral("No space left on device"))) << e.description().toStdString();
-    }
+    Generator generator(&monitor);
+    generate(generator);
+    EXPECT_TRUE(generator.Refused());
+    const RunReport &report = generator.report();
+    EXPECT_EQ(report.filesWritten, 0);
+    QStringList expected;
+    for (const QString &file : expectedAspFiles)
+        expected << file + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(ENOSPC)) + QLatin1Char('.');
+    QStringList named = report.refusals;
+    named.sort();
+    EXPECT_EQ(named, expected);
     // Every old file is as it was, and no temporary file is left behind.
     QMap<QString, QByteArray> after = deployedFiles();
     after.remove(QStringLiteral("filler"));

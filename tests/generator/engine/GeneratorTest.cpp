@@ -13,6 +13,7 @@
 #include "tests/generator/engine/GenerationFixture.h"
 #include "tests/generator/engine/PrivateTrash.h"
 #include "tests/generator/engine/QStringPrinter.h"
+#include "tests/support/FileSystemFaults.h"
 #include "tests/support/ServerTestDatabase.h"
 #include "tests/support/SqliteFile.h"
 #include "tests/support/TestSeams.h"
@@ -29,7 +30,6 @@
 #include <deque>
 #include <functional>
 
-#include <sys/mount.h>
 
 namespace {
 
@@ -430,39 +430,6 @@ TEST_F(GenerationRun, RecyclingPutsTheReplacedFilesInTheTrash)
     for (const QByteArray &text : deployedFiles())
         EXPECT_NE(text, QByteArray("old"));
 }
-
-// A small file system of its own over the deployment folder, unmounted at the end. Mounting
-// needs the right to mount; without it the test says so and is skipped.
-class SmallFileSystem
-{
-public:
-    explicit SmallFileSystem(const QString &folder) : m_folder(QFile::encodeName(folder))
-    {
-        m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, "size=256k") == 0;
-    }
-    ~SmallFileSystem()
-    {
-        if (m_mounted)
-            ::umount2(m_folder.constData(), MNT_DETACH);
-    }
-    SmallFileSystem(const SmallFileSystem &) = delete;
-    SmallFileSystem &operator=(const SmallFileSystem &) = delete;
-    bool mounted() const { return m_mounted; }
-
-    // Writes a file until the file system refuses more.
-    void fill() const
-    {
-        QFile filler(QString::fromLocal8Bit(m_folder) + QStringLiteral("/filler"));
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size()) {
-        }
-    }
-
-private:
-    QByteArray m_folder;
-    bool m_mounted = false;
-};
 
 // On a full disk no file is written: the run names each with the system's reason, raises no
 // error, and every old file stays as it was.

@@ -3,13 +3,13 @@
 #include "platform/com/ComError.h"
 #include "tests/generator/engine/PrivateTrash.h"
 #include "tests/generator/engine/QStringPrinter.h"
+#include "tests/support/FileSystemFaults.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -146,18 +146,10 @@ TEST(OutputFileWriter, AReadOnlyOrImmutableFileKeepsItsTextAndIsNamed)
     const QString free = dir.filePath(QStringLiteral("free.asp"));
     for (const QString &path : {readOnly, immutable, free})
         writeOutputFile(path, QStringLiteral("old"), false);
-    ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
-    const bool madeImmutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), immutable}) == 0;
-    struct Undo
-    {
-        QString path;
-        bool active;
-        ~Undo()
-        {
-            if (active)
-                QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
-        }
-    } undo{immutable, madeImmutable};
+    const Unwritable readOnlyMark(readOnly, Unwritable::How::ModeBits);
+    ASSERT_TRUE(readOnlyMark.applied());
+    const Unwritable immutableMark(immutable, Unwritable::How::ImmutableFlag);
+    const bool madeImmutable = immutableMark.applied();
 
     OutputFileBatch batch;
     for (const QString &path : {readOnly, immutable, free})

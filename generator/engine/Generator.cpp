@@ -424,7 +424,7 @@ void Generator::reviewSelectedSavedQueries(const QMap<QString, QString> &unreach
     ServerNameWatch watch;
     watch.showStatus = [this](const QString &status) { setCurrentStatus(status); };
     watch.cancelled = [this] { return cancelled(); };
-    SavedQueryReview review = reviewSavedQueries(m_projectName, unreached, watch);
+    SavedQueryReview review = reviewSavedQueries(m_projectName, unreached, watch, m_listCheckLockWait);
     m_refusedObjects = std::move(review.refused);
     m_report.notes << review.notes;
     for (const RefusedObject &object : m_refusedObjects)

@@ -56,6 +56,8 @@ public:
     bool Refused() const { return m_refused; }
     // What the last run did, for the words at its end.
     const RunReport &report() const { return m_report; }
+    // How long the check of a saved query's list statement waits for a lock another session holds.
+    void setListCheckLockWait(int seconds) { m_listCheckLockWait = seconds; }
     // Writes one file. TableName is "_GLOBAL" for a global template; connection narrows the
     // table's document to the object of that connection (any connection when empty).
     void GenerateCode(const QString &ApplicationFolder, const QString &ProjectName, const QString &TableName,
@@ -177,6 +179,7 @@ private:
     bool m_skipAll = false;
     bool m_refused = false;
     RunReport m_report;
+    int m_listCheckLockWait = ListCheckLockWaitSeconds;
     // The paths of the run's files that could not be written.
     QSet<QString> m_failedPaths;
     // The selected objects the run leaves out, by connection and name as stored.

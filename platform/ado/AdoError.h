@@ -19,6 +19,7 @@ constexpr long ObjectOpen = 3705;
 constexpr long RowNotFound = -2147217864;    // the row to change or delete is gone
 constexpr long ErrorsInCommand = -2147217900; // the database refused a statement
 constexpr long ProviderFailed = -2147467259;  // the provider failed otherwise
+constexpr long TimeoutExpired = -2147217871;  // the statement or its wait for a lock ran out of time
 } // namespace adoErr
 
 // Raises number with its standard text (or description, when given), from source.

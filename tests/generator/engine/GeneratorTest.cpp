@@ -14,6 +14,7 @@
 #include "tests/generator/engine/PrivateTrash.h"
 #include "tests/generator/engine/QStringPrinter.h"
 #include "tests/support/FileSystemFaults.h"
+#include "tests/support/HeldLock.h"
 #include "tests/support/ServerTestDatabase.h"
 #include "tests/support/SqliteFile.h"
 #include "tests/support/TestSeams.h"
@@ -1043,4 +1044,74 @@ TEST_F(GenerationRun, AListStatementItsDatabaseRefusesIsNamedAndGetsNoFiles)
         "opened (")))
         << generator.report().notes.first().toStdString();
     EXPECT_TRUE(deployedFiles().contains(QStringLiteral("kvKept_List.asp")));
+}
+
+// While another session holds a lock on the table a saved query reads, the check of its list
+// statement waits no longer than its bound, then says the statement was not checked and why; the
+// query and the other objects are generated. MariaDB prepares the statement from the table's
+// definition without waiting for the lock, so there the statement is checked at once. The holder
+// lets the lock go by itself after a long while, so that a check without a bound shows as a
+// failure rather than a hang.
+TEST_F(GenerationRun, AListStatementCheckWaitingOnAHeldLockEndsWithinItsBoundAndSaysSo)
+{
+    struct Engine
+    {
+        const char *name;
+        QString server;
+        bool postgres;
+        // Whether the check has to wait for the lock.
+        bool waits;
+    };
+    std::vector<Engine> engines;
+    if (!postgresOdbcConnectionString().isEmpty())
+        engines.push_back({"PostgreSQL", postgresOdbcConnectionString(), true, true});
+    if (!mariadbOdbcConnectionString().isEmpty())
+        engines.push_back({"MariaDB", mariadbOdbcConnectionString(), false, false});
+    if (engines.empty())
+        GTEST_SKIP() << "no PostgreSQL or MariaDB test server is set (KAVO_PG_ODBC, KAVO_MY_ODBC)";
+    selectTemplates({QStringLiteral("Asp_Index.kvt"), QStringLiteral("Asp_List.kvt")});
+    for (const Engine &engine : engines) {
+        SCOPED_TRACE(engine.name);
+        ServerTestDatabase database(engine.server, QStringLiteral("kavo_held_"), engine.postgres);
+        run(QStringLiteral("UPDATE tblConnection SET ConnectionString = %1, DBMSName = %2 WHERE Connection = 'Main'")
+                .arg(sqlText(database.connection()), sqlText(QString::fromUtf8(engine.name))));
+        {
+            ado::Connection user;
+            user.open(database.connection());
+            for (const char *table : {"kv_held", "kv_free"})
+                user.execute(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, label VARCHAR(20))").arg(QLatin1String(table)));
+        }
+        ASSERT_TRUE(storeSavedQuery(QStringLiteral("Held"), QStringLiteral("SELECT id, label FROM kv_held")));
+        ASSERT_TRUE(storeSavedQuery(QStringLiteral("Free"), QStringLiteral("SELECT id, label FROM kv_free")));
+        selectTable(QStringLiteral("Held"));
+        selectTable(QStringLiteral("Free"));
+
+        Generator generator(&monitor);
+        generator.setListCheckLockWait(1);
+        {
+            HeldLock lock(database.connection(), QStringLiteral("kv_held"), engine.postgres);
+            generate(generator);
+            EXPECT_FALSE(lock.release()) << "the check waited until the lock was let go";
+        }
+        const RunReport &report = generator.report();
+        EXPECT_TRUE(report.refusals.isEmpty()) << report.summary().toStdString();
+        ASSERT_EQ(report.notes.size(), engine.waits ? 1 : 0) << report.summary().toStdString();
+        if (engine.waits) {
+            EXPECT_TRUE(report.notes.first().startsWith(
+                QStringLiteral("The list statement of the saved query 'Held' was not checked: its database did not give it "
+                               "the lock it needs within 1 second, as another session holds one on what it reads (")))
+                << report.notes.first().toStdString();
+        }
+        const QMap<QString, QByteArray> files = deployedFiles();
+        for (const char *page : {"kvHeld_List.asp", "kvFree_List.asp", "kvCustomers_List.asp", "default.asp"})
+            EXPECT_TRUE(files.contains(QString::fromLatin1(page))) << page;
+        EXPECT_EQ(report.filesWritten, files.size());
+        EXPECT_FALSE(generator.Refused());
+
+        run("DELETE FROM tblSelectedTable WHERE TableName IN ('Held', 'Free')");
+        run("DELETE FROM tblTable WHERE TableName IN ('Held', 'Free')");
+        run("DELETE FROM tblColumn WHERE TableName IN ('Held', 'Free')");
+        QDir(deployment.path()).removeRecursively();
+        QDir().mkpath(deployment.path());
+    }
 }

@@ -108,16 +108,30 @@ private:
     // The path of an output file below the deployment folder; empty (after telling the user, and
     // noting it for the run's end) when the name or sub-folder would lead outside it.
     QString outputPath(const QString &subDir, const QString &outputName);
-    // One file of the run: the global files first, then each selected object's files.
+    // The files of a run: the global files first, then each selected object's files. Each file
+    // names its object and template by number rather than holding their names, so that a plan of
+    // many thousand objects stays small for the whole run.
+    struct PlannedObject
+    {
+        QString tableName;
+        QString connection;
+    };
     struct PlannedWrite
     {
         QString outputName;
-        QString tableName;
-        QString connection;
-        QString templateFileName;
-        QString subDir;
+        qint32 object;       // in Plan::objects; -1 for a global file
+        qint32 templateItem; // in Plan::templates
     };
-    QList<PlannedWrite> planWrites();
+    struct Plan
+    {
+        std::vector<PlannedObject> objects;
+        QList<SelectedTemplate> templates;
+        QList<PlannedWrite> writes;
+
+        QString tableName(const PlannedWrite &write) const;
+        QString connection(const PlannedWrite &write) const;
+    };
+    Plan planWrites();
 
     // The steps of a run, in order.
     void startRun(const QString &applicationFolder, const QString &deploymentFolder, const QString &projectName);
@@ -130,11 +144,11 @@ private:
     void prepareScriptor();
     void buildProjectDocument();
     // The files of the plan whose names stay inside the deployment folder.
-    QList<PlannedOutput> plannedOutputs(const QList<PlannedWrite> &plan) const;
+    QList<PlannedOutput> plannedOutputs(const Plan &plan) const;
     // Why the planned files cannot be written (empty: they can).
     QString planProblem(const QList<PlannedOutput> &outputs);
     void removeLeftTemporaryFilesBeside(const QList<PlannedOutput> &outputs) const;
-    void writePlannedFiles(const QList<PlannedWrite> &plan, int total);
+    void writePlannedFiles(const Plan &plan, int total);
     // Lists the files the run's batch could not write, each with the system's reason.
     void takeWriteFailures();
     // Keeps of the run's auto-run files only those it wrote.

@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -106,6 +107,16 @@ double processCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
+// The files in folder, counted one by one: a list of them would add its own memory, growing
+// with the tables, to the peak the run is measured by.
+qsizetype countFiles(const QString &folder)
+{
+    qsizetype count = 0;
+    for (QDirIterator it(folder, QDir::Files); it.hasNext(); it.next())
+        ++count;
+    return count;
+}
+
 double peakMemoryMB()
 {
     rusage usage{};
@@ -128,10 +139,10 @@ void generateSite(benchmark::State &state, const QString &templatePrefix)
         Generator generator;
         generator.Generate(dir.path(), out, QStringLiteral("Shop"));
         state.PauseTiming();
-        files = QDir(out).entryList(QDir::Files).size();
+        files = countFiles(out);
         state.ResumeTiming();
     }
-    // The repository is filled before the timing starts; the listing of the output is left in
+    // The repository is filled before the timing starts; the count of the output is left in
     // (it is small beside a run).
     state.counters["cpu_ms_per_table"] = (processCpuSeconds() - cpuBefore) * 1e3 / tables / double(state.iterations());
     state.SetComplexityN(tables);
@@ -146,7 +157,7 @@ void BM_GenerateAspSite(benchmark::State &state)
 {
     generateSite(state, QStringLiteral("Asp_"));
 }
-BENCHMARK(BM_GenerateAspSite)->Arg(50)->Arg(100)->Arg(200)->Arg(800)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1)
+BENCHMARK(BM_GenerateAspSite)->Arg(50)->Arg(100)->Arg(200)->Arg(800)->Arg(2000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1)
     ->Complexity(benchmark::oN)->UseRealTime();
 
 void BM_GenerateCSharpSite(benchmark::State &state)

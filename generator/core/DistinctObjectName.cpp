@@ -55,8 +55,18 @@ DistinctObjectNames DistinctObjectNames::ofProject(const QString &projectName)
 
 DistinctObjectNames::DistinctObjectNames(const QStringList &selectedStoredNames)
 {
-    for (const QString &name : selectedStoredNames)
-        m_ownersByObject[GetObjectName(name).toCaseFolded()].insert(GetOwnerName(name).toCaseFolded());
+    // The owners' names repeat (most objects share a few owners): each is kept once.
+    QSet<QString> ownerNames;
+    for (const QString &name : selectedStoredNames) {
+        QString owner = GetOwnerName(name).toCaseFolded();
+        owner = *ownerNames.insert(owner);
+        const QString object = GetObjectName(name).toCaseFolded();
+        const auto found = m_ownersByObject.find(object);
+        if (found == m_ownersByObject.end())
+            m_ownersByObject.insert(object, {owner, false});
+        else if (found->first != owner)
+            found->several = true;
+    }
 }
 
 QString DistinctObjectNames::of(const QString &storedName) const
@@ -65,7 +75,8 @@ QString DistinctObjectNames::of(const QString &storedName) const
     const QString owner = GetOwnerName(storedName);
     if (owner.isEmpty())
         return object;
-    const QSet<QString> owners = m_ownersByObject.value(object.toCaseFolded());
-    const bool another = owners.size() > 1 || (owners.size() == 1 && !owners.contains(owner.toCaseFolded()));
+    const auto owners = m_ownersByObject.constFind(object.toCaseFolded());
+    const bool another = owners != m_ownersByObject.cend()
+                         && (owners->several || owners->first != owner.toCaseFolded());
     return another ? owner + QLatin1Char('_') + object : object;
 }

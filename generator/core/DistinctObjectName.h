@@ -22,5 +22,12 @@ public:
     QString of(const QString &storedName) const;
 
 private:
-    QHash<QString, QSet<QString>> m_ownersByObject; // both case-folded
+    // The owners a selected name (case-folded) has: the first one's name (case-folded), and
+    // whether there are others. A set per name would cost a table's worth of memory each.
+    struct Owners
+    {
+        QString first;
+        bool several = false;
+    };
+    QHash<QString, Owners> m_ownersByObject;
 };

@@ -1,6 +1,7 @@
 #include "generator/engine/Generator.h"
 
 #include "generator/core/DistinctObjectName.h"
+#include "generator/core/RepositorySession.h"
 #include "generator/core/RepositoryTransaction.h"
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/UILogicLayer.h"
@@ -37,6 +38,7 @@ namespace {
 
 const QString kClass = QStringLiteral("Generator.");
 const QString kDots = QStringLiteral(".............");
+constexpr long kPathFileAccessError = 75;
 
 QString text(const Variant &value)
 {
@@ -169,15 +171,18 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
 
         // Every file's name is known before the first is written, so a run that would write
         // two objects to one file, or a name the file system refuses, writes nothing.
-        const QList<PlannedWrite> plan = planWrites();
-        const QList<PlannedOutput> outputs = plannedOutputs(plan);
-        const QString problem = planProblem(outputs);
-        if (!problem.isEmpty()) {
-            askUser(problem, vb::Information, UIDataLayerText::sameOutputTitle);
-            m_refused = true;
-            return;
+        const Plan plan = planWrites();
+        {
+            // The outputs' names are checked, then let go: the run holds only the plan.
+            const QList<PlannedOutput> outputs = plannedOutputs(plan);
+            const QString problem = planProblem(outputs);
+            if (!problem.isEmpty()) {
+                askUser(problem, vb::Information, UIDataLayerText::sameOutputTitle);
+                m_refused = true;
+                return;
+            }
+            removeLeftTemporaryFilesBeside(outputs);
         }
-        removeLeftTemporaryFilesBeside(outputs);
         writePlannedFiles(plan, total);
     });
 }
@@ -188,6 +193,7 @@ void Generator::startRun(const QString &applicationFolder, const QString &deploy
     m_skipAll = false;
     m_refused = false;
     m_report = RunReport();
+    m_failedPaths.clear();
     m_refusedObjects.clear();
     m_applicationFolder = applicationFolder;
     m_deploymentFolder = deploymentFolder;
@@ -280,15 +286,27 @@ void Generator::buildProjectDocument()
     defaults.commit();
 }
 
-QList<PlannedOutput> Generator::plannedOutputs(const QList<PlannedWrite> &plan) const
+QString Generator::Plan::tableName(const PlannedWrite &write) const
+{
+    return write.object < 0 ? GlobalTableName : objects[size_t(write.object)].tableName;
+}
+
+QString Generator::Plan::connection(const PlannedWrite &write) const
+{
+    return write.object < 0 ? QString() : objects[size_t(write.object)].connection;
+}
+
+QList<PlannedOutput> Generator::plannedOutputs(const Plan &plan) const
 {
     QList<PlannedOutput> outputs;
-    for (const PlannedWrite &write : plan) {
-        if (staysInside(write.subDir) && staysInside(write.outputName) && !write.outputName.isEmpty())
-            outputs.append({write.tableName == GlobalTableName ? QStringLiteral("(all objects)")
-                                                                : write.connection + QLatin1Char('.') + write.tableName,
-                            write.templateFileName,
-                            write.subDir.isEmpty() ? write.outputName : write.subDir + QLatin1Char('/') + write.outputName});
+    for (const PlannedWrite &write : plan.writes) {
+        const SelectedTemplate &template_ = plan.templates[write.templateItem];
+        if (staysInside(template_.subDir) && staysInside(write.outputName) && !write.outputName.isEmpty())
+            outputs.append({write.object < 0 ? QStringLiteral("(all objects)")
+                                             : plan.connection(write) + QLatin1Char('.') + plan.tableName(write),
+                            template_.templateFileName,
+                            template_.subDir.isEmpty() ? write.outputName
+                                                       : template_.subDir + QLatin1Char('/') + write.outputName});
     }
     return outputs;
 }
@@ -312,7 +330,7 @@ void Generator::removeLeftTemporaryFilesBeside(const QList<PlannedOutput> &outpu
         removeLeftTemporaryFiles(folder);
 }
 
-void Generator::writePlannedFiles(const QList<PlannedWrite> &plan, int total)
+void Generator::writePlannedFiles(const Plan &plan, int total)
 {
     setCurrentStatus(QStringLiteral("Accessing Schema") + kDots);
     setPercentageComplete(1);
@@ -326,55 +344,88 @@ void Generator::writePlannedFiles(const QList<PlannedWrite> &plan, int total)
         std::unique_ptr<OutputFileBatch> &batch;
         ~BatchEnd() { batch.reset(); }
     } batchEnd{m_outputBatch};
-    for (const PlannedWrite &write : plan) {
-        writeFile(write.outputName, write.tableName, write.connection, write.templateFileName, write.subDir, counter,
-                  total);
+    for (const PlannedWrite &write : plan.writes) {
+        const SelectedTemplate &template_ = plan.templates[write.templateItem];
+        writeFile(write.outputName, plan.tableName(write), plan.connection(write), template_.templateFileName,
+                  template_.subDir, counter, total);
+        takeWriteFailures();
         if (cancelled()) {
             m_outputBatch->commit();
+            takeWriteFailures();
             m_report.filesWritten = m_outputBatch->placedCount();
             return;
         }
         m_report.filesWritten = m_outputBatch->placedCount();
     }
     m_outputBatch->commit();
+    takeWriteFailures();
     m_report.filesWritten = m_outputBatch->placedCount();
     m_outputBatch.reset();
+    forgetAutoRunOfFailedFiles();
     m_autoRunItems->RunItems();
     m_autoRunItems.reset();
 }
 
-QList<Generator::PlannedWrite> Generator::planWrites()
+void Generator::takeWriteFailures()
 {
-    QList<PlannedWrite> plan;
+    const QDir deployment(m_deploymentFolder);
+    for (const OutputFileFailure &failure : m_outputBatch->takeFailures()) {
+        m_report.addNotGenerated(deployment.relativeFilePath(failure.path), failure.reason);
+        m_failedPaths.insert(failure.path);
+        m_refused = true;
+    }
+}
+
+void Generator::forgetAutoRunOfFailedFiles()
+{
+    if (m_failedPaths.isEmpty())
+        return;
+    auto written = std::make_unique<AutoRunItems>();
+    for (const auto &item : *m_autoRunItems) {
+        if (!m_failedPaths.contains(item->AutoRunPath()))
+            written->AddNew()->setAutoRunPath(item->AutoRunPath());
+    }
+    m_autoRunItems = std::move(written);
+}
+
+Generator::Plan Generator::planWrites()
+{
+    Plan plan;
     ado::Recordset tables = KavoGenGetRecordSet(
         {QStringLiteral("SELECT * From tblSelectedTable Where ProjectName = ?"), {m_projectName}});
+    const QList<SelectedTemplate> globals = selectedTemplates(m_projectName, TemplateKinds::Global);
     const QList<SelectedTemplate> perObject = selectedTemplates(m_projectName, TemplateKinds::PerObject);
+    plan.templates = globals + perObject;
     // The objects' names are read once for the whole plan, not once for each file.
     const DistinctObjectNames names = DistinctObjectNames::ofProject(m_projectName);
-    for (const SelectedTemplate &global : selectedTemplates(m_projectName, TemplateKinds::Global))
-        plan.append({ExpandGlobalFileNameMacros(global.outputFileName, m_projectName), GlobalTableName, QString(),
-                     global.templateFileName, global.subDir});
+    for (qint32 i = 0; i < globals.size(); ++i)
+        plan.writes.append({ExpandGlobalFileNameMacros(globals[i].outputFileName, m_projectName), -1, i});
     for (; !tables.eof(); tables.moveNext()) {
         const QString tableName = text(tables.field(QStringLiteral("TableName")));
         const QString connection = text(tables.field(QStringLiteral("Connection")));
         if (refusedObject(connection, tableName))
             continue;
-        for (const SelectedTemplate &each : perObject)
-            plan.append({ExpandTableFileNameMacros(each.outputFileName, tableName, m_projectName, &names), tableName,
-                         connection, each.templateFileName, each.subDir});
+        const auto object = qint32(plan.objects.size());
+        plan.objects.push_back({tableName, connection});
+        for (qint32 i = 0; i < perObject.size(); ++i)
+            plan.writes.append({ExpandTableFileNameMacros(perObject[i].outputFileName, tableName, m_projectName, &names),
+                                object, qint32(globals.size()) + i});
     }
     return plan;
 }
 
 QString Generator::columnIdentifierProblem()
 {
-    ado::Recordset columns = KavoGenGetRecordSet(
-        {QStringLiteral("SELECT tblColumn.[Connection], tblColumn.TableName, tblColumn.ColumnName FROM tblColumn "
+    // Read row by row: the columns of every selected object are many, and only one object's
+    // names are needed at a time.
+    ado::Recordset columns = RepositorySession::open(
+        gInternalConnectionString,
+        QStringLiteral("SELECT tblColumn.[Connection], tblColumn.TableName, tblColumn.ColumnName FROM tblColumn "
                         "INNER JOIN tblSelectedTable ON tblColumn.ProjectName = tblSelectedTable.ProjectName AND "
                         "tblColumn.[Connection] = tblSelectedTable.[Connection] AND tblColumn.TableName = "
                         "tblSelectedTable.TableName WHERE tblColumn.ProjectName = ?"
                         " ORDER BY tblColumn.[Connection], tblColumn.TableName, tblColumn.Sequence"),
-         {m_projectName}});
+        {m_projectName}, ado::adOpenForwardOnly, ado::adLockReadOnly);
     QString object;
     QStringList names;
     for (;; columns.moveNext()) {
@@ -398,7 +449,7 @@ void Generator::reviewSelectedSavedQueries(const QMap<QString, QString> &unreach
     ServerNameWatch watch;
     watch.showStatus = [this](const QString &status) { setCurrentStatus(status); };
     watch.cancelled = [this] { return cancelled(); };
-    SavedQueryReview review = reviewSavedQueries(m_projectName, unreached, watch);
+    SavedQueryReview review = reviewSavedQueries(m_projectName, unreached, watch, m_listCheckLockWait);
     m_refusedObjects = std::move(review.refused);
     m_report.notes << review.notes;
     for (const RefusedObject &object : m_refusedObjects)
@@ -437,7 +488,16 @@ void Generator::writeFile(const QString &outputName, const QString &tableName, c
     const QString path = outputPath(subDir, outputName);
     if (path.isEmpty())
         return;
-    const bool mayWrite = overwriteAskIsOn() ? OkToWriteFile(path) : true;
+    bool mayWrite = true;
+    try {
+        mayWrite = overwriteAskIsOn() ? OkToWriteFile(path) : true;
+    } catch (const ComError &e) {
+        // The file's folder cannot be made: this file is left out, the others go on.
+        if (e.number() != kPathFileAccessError)
+            throw;
+        m_outputBatch->noteFailure(path, e.description());
+        return;
+    }
     if (mayWrite)
         GenerateCode(m_applicationFolder, m_projectName, tableName, templateFileName, outputName, std::nullopt,
                      connection);

@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <map>
@@ -55,6 +56,8 @@ public:
     bool Refused() const { return m_refused; }
     // What the last run did, for the words at its end.
     const RunReport &report() const { return m_report; }
+    // How long the check of a saved query's list statement waits for a lock another session holds.
+    void setListCheckLockWait(int seconds) { m_listCheckLockWait = seconds; }
     // Writes one file. TableName is "_GLOBAL" for a global template; connection narrows the
     // table's document to the object of that connection (any connection when empty).
     void GenerateCode(const QString &ApplicationFolder, const QString &ProjectName, const QString &TableName,
@@ -105,16 +108,30 @@ private:
     // The path of an output file below the deployment folder; empty (after telling the user, and
     // noting it for the run's end) when the name or sub-folder would lead outside it.
     QString outputPath(const QString &subDir, const QString &outputName);
-    // One file of the run: the global files first, then each selected object's files.
+    // The files of a run: the global files first, then each selected object's files. Each file
+    // names its object and template by number rather than holding their names, so that a plan of
+    // many thousand objects stays small for the whole run.
+    struct PlannedObject
+    {
+        QString tableName;
+        QString connection;
+    };
     struct PlannedWrite
     {
         QString outputName;
-        QString tableName;
-        QString connection;
-        QString templateFileName;
-        QString subDir;
+        qint32 object;       // in Plan::objects; -1 for a global file
+        qint32 templateItem; // in Plan::templates
     };
-    QList<PlannedWrite> planWrites();
+    struct Plan
+    {
+        std::vector<PlannedObject> objects;
+        QList<SelectedTemplate> templates;
+        QList<PlannedWrite> writes;
+
+        QString tableName(const PlannedWrite &write) const;
+        QString connection(const PlannedWrite &write) const;
+    };
+    Plan planWrites();
 
     // The steps of a run, in order.
     void startRun(const QString &applicationFolder, const QString &deploymentFolder, const QString &projectName);
@@ -127,11 +144,15 @@ private:
     void prepareScriptor();
     void buildProjectDocument();
     // The files of the plan whose names stay inside the deployment folder.
-    QList<PlannedOutput> plannedOutputs(const QList<PlannedWrite> &plan) const;
+    QList<PlannedOutput> plannedOutputs(const Plan &plan) const;
     // Why the planned files cannot be written (empty: they can).
     QString planProblem(const QList<PlannedOutput> &outputs);
     void removeLeftTemporaryFilesBeside(const QList<PlannedOutput> &outputs) const;
-    void writePlannedFiles(const QList<PlannedWrite> &plan, int total);
+    void writePlannedFiles(const Plan &plan, int total);
+    // Lists the files the run's batch could not write, each with the system's reason.
+    void takeWriteFailures();
+    // Keeps of the run's auto-run files only those it wrote.
+    void forgetAutoRunOfFailedFiles();
     // The message for two columns of a selected object that generated code would name alike.
     QString columnIdentifierProblem();
     // Leaves the selected saved queries the run cannot generate out of the run (see
@@ -173,6 +194,9 @@ private:
     bool m_skipAll = false;
     bool m_refused = false;
     RunReport m_report;
+    int m_listCheckLockWait = ListCheckLockWaitSeconds;
+    // The paths of the run's files that could not be written.
+    QSet<QString> m_failedPaths;
     // The selected objects the run leaves out, by connection and name as stored.
     QList<RefusedObject> m_refusedObjects;
     qint16 m_percentage = 0;

@@ -19,6 +19,7 @@
 #include "platform/xml/Document.h"
 
 #include <QLocale>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -171,24 +172,33 @@ void Generator::appendObjectListXML(QByteArray &out, bool handOver)
             " FROM tblTable INNER JOIN tblSelectedTable ON (tblTable.ProjectName = "
             "tblSelectedTable.ProjectName) AND (tblTable.[Connection] = tblSelectedTable.[Connection]) "
             "AND (tblTable.TableName = tblSelectedTable.TableName) WHERE (((tblTable.ProjectName) = ?))");
+        // Held for the whole document: kept small, the names as text (a connection's name once).
         struct Object
         {
-            Variant connection, tableName;
+            QString connection, tableName;
             qint64 row; // the repository's number of the object's row
+            bool connectionNull, tableNameNull;
+
+            Variant connectionValue() const { return connectionNull ? Variant::null() : Variant(connection); }
+            Variant tableNameValue() const { return tableNameNull ? Variant::null() : Variant(tableName); }
         };
         std::vector<Object> objects;
+        QSet<QString> connections;
         for (ado::Recordset rs = KavoGenGetRecordSet(
                  {QStringLiteral("SELECT tblTable.[Connection], tblTable.TableName, tblTable.TableType, "
                                  "tblTable.ProjectName, tblTable.rowid AS ObjectRow")
                       + selection,
                   {m_projectName}});
              !rs.eof(); rs.moveNext()) {
+            const Variant connection = rs.field(QStringLiteral("Connection"));
+            const Variant tableName = rs.field(QStringLiteral("TableName"));
             // An object the run leaves out is in none of its documents.
-            if (refusedObject(text(rs.field(QStringLiteral("Connection"))), text(rs.field(QStringLiteral("TableName")))))
+            if (refusedObject(text(connection), text(tableName)))
                 continue;
-            objects.push_back({rs.field(QStringLiteral("Connection")), rs.field(QStringLiteral("TableName")),
-                               rs.field(QStringLiteral("ObjectRow")).toLongLong()});
+            objects.push_back({*connections.insert(text(connection)), text(tableName),
+                               rs.field(QStringLiteral("ObjectRow")).toLongLong(), connection.isNull(), tableName.isNull()});
         }
+        objects.shrink_to_fit();
         if (cancelled()) {
             dropTables();
             return;
@@ -203,7 +213,7 @@ void Generator::appendObjectListXML(QByteArray &out, bool handOver)
             {QStringLiteral("SELECT tblTable.[Connection] AS [Connection], tblTable.TableName AS TableName") + selection,
              {m_projectName}});
         const bool anyConnection = std::any_of(objects.begin(), objects.end(), [](const Object &object) {
-            return !object.connection.toString().isEmpty();
+            return !object.connection.isEmpty();
         });
         const std::shared_ptr<const TableLoader::ProjectReads> projectReads
             = TableLoader::readProject(m_projectName, anyConnection ? &allObjects : nullptr);
@@ -221,7 +231,7 @@ void Generator::appendObjectListXML(QByteArray &out, bool handOver)
             std::vector<std::shared_ptr<Table>> tables;
             for (size_t i = first; i < end; ++i) {
                 tables.push_back(std::make_shared<Table>());
-                loader.add(*tables.back(), objects[i].connection, objects[i].tableName);
+                loader.add(*tables.back(), objects[i].connectionValue(), objects[i].tableNameValue());
             }
             loader.load();
             for (std::shared_ptr<Table> &table : tables) {

@@ -34,6 +34,39 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// The temporary file's path: the target's with the suffix. A name so long that the suffix would
+// take it past the longest name a folder entry can have is shortened first (never inside a
+// character), so that every name the file system takes can be written.
+QByteArray temporaryPath(const QByteArray &target)
+{
+    constexpr qsizetype maxName = 255;
+    constexpr qsizetype suffixLength = sizeof(temporarySuffix) - 1;
+    const qsizetype slash = target.lastIndexOf('/');
+    QByteArray name = target.mid(slash + 1);
+    if (name.size() + suffixLength > maxName) {
+        qsizetype keep = maxName - suffixLength;
+        while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+            --keep;
+        name.truncate(keep);
+    }
+    return target.left(slash + 1) + name + temporarySuffix;
+}
+
+// Why the file at path may not be replaced, or empty text: a file whose mode gives nobody the
+// right to write it is read-only, whoever runs the program; one this user may not write (or
+// that the file system keeps unchanged) gives the system's reason.
+QString readOnlyReason(const QByteArray &path)
+{
+    struct stat existing {};
+    if (::stat(path.constData(), &existing) != 0 || !S_ISREG(existing.st_mode))
+        return QString();
+    if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return QStringLiteral("the file is read-only");
+    if (::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0)
+        return systemReason(errno);
+    return QString();
+}
+
 } // namespace
 
 // The batch's entries hold these, so the class has a name of its own rather than living in the
@@ -46,7 +79,7 @@ class TemporaryFile
 {
 public:
     explicit TemporaryFile(const QString &target)
-        : m_path(QFile::encodeName(target) + temporarySuffix)
+        : m_path(temporaryPath(QFile::encodeName(target)))
     {
         m_fd = ::mkstemp(m_path.data());
     }
@@ -130,67 +163,101 @@ void OutputFileBatch::add(const QString &path, const QString &text, bool recycle
     const QByteArray bytes = (text + vbCrLf).toUtf8();
     auto pending = std::make_shared<Pending>(path, bytes.size(), recycleOld);
     const int fd = pending->temporary.fd();
-    if (fd < 0)
-        fail(path, systemReason(errno));
-    if (!writeAll(fd, bytes))
-        fail(path, systemReason(errno));
+    if (fd < 0 || !writeAll(fd, bytes)) {
+        noteFailure(path, systemReason(errno));
+        return;
+    }
     ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     m_pending.append(std::move(pending));
     if (m_pending.size() >= m_maxFiles)
         commit();
 }
 
+void OutputFileBatch::noteFailure(const QString &path, const QString &reason)
+{
+    m_failures.append({path, reason});
+}
+
+QList<OutputFileFailure> OutputFileBatch::takeFailures()
+{
+    return std::exchange(m_failures, {});
+}
+
 // Every step is checked: a disk that fills up may accept a write into the cache and refuse it
 // only at the flush or the close, so the batch's files are synced, closed and measured before any
 // of them replaces an old file. One file-system sync per device puts the whole batch on the disk
 // at the cost of one journal commit instead of one per file; should it report a failure, each file
-// is synced on its own so that the error names the file it belongs to.
+// of that device is synced on its own, so that the files it belongs to are found and left out
+// while the others go on.
 void OutputFileBatch::commit()
 {
-    const QList<std::shared_ptr<Pending>> batch = std::exchange(m_pending, {});
+    QList<std::shared_ptr<Pending>> batch = std::exchange(m_pending, {});
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    QList<dev_t> synced;
-    for (const auto &pending : batch) {
+    // Leaves a file out of the batch with its reason; its temporary file goes with it.
+    const auto drop = [this](std::shared_ptr<Pending> &pending, const QString &reason) {
+        noteFailure(pending->path, reason);
+        pending.reset();
+    };
+    QList<dev_t> devices(batch.size());
+    for (qsizetype i = 0; i < batch.size(); ++i) {
         struct stat file {};
-        if (::fstat(pending->temporary.fd(), &file) != 0)
-            fail(pending->path, systemReason(errno));
-        if (synced.contains(file.st_dev))
-            continue;
-        synced.append(file.st_dev);
-        if (::syncfs(pending->temporary.fd()) == 0)
-            continue;
-        const int error = errno;
-        for (const auto &each : batch) {
-            if (::fsync(each->temporary.fd()) != 0)
-                fail(each->path, systemReason(errno));
-        }
-        fail(pending->path, systemReason(error));
+        if (::fstat(batch[i]->temporary.fd(), &file) != 0)
+            drop(batch[i], systemReason(errno));
+        else
+            devices[i] = file.st_dev;
     }
-    for (const auto &pending : batch) {
+    QList<dev_t> synced;
+    for (qsizetype i = 0; i < batch.size(); ++i) {
+        if (!batch[i] || synced.contains(devices[i]))
+            continue;
+        synced.append(devices[i]);
+        if (::syncfs(batch[i]->temporary.fd()) == 0)
+            continue;
+        for (qsizetype j = i; j < batch.size(); ++j) {
+            if (batch[j] && devices[j] == devices[i] && ::fsync(batch[j]->temporary.fd()) != 0)
+                drop(batch[j], systemReason(errno));
+        }
+    }
+    for (auto &pending : batch) {
+        if (!pending)
+            continue;
         outputfile::TemporaryFile &temporary = pending->temporary;
         struct stat written {};
-        if (::fstat(temporary.fd(), &written) != 0)
-            fail(pending->path, systemReason(errno));
-        if (written.st_size != pending->size)
-            fail(pending->path,
-                 QStringLiteral("only %1 of %2 bytes were written").arg(written.st_size).arg(pending->size));
+        if (::fstat(temporary.fd(), &written) != 0) {
+            drop(pending, systemReason(errno));
+            continue;
+        }
+        if (written.st_size != pending->size) {
+            drop(pending, QStringLiteral("only %1 of %2 bytes were written").arg(written.st_size).arg(pending->size));
+            continue;
+        }
         // A generated file is readable like any file the user saves; mkstemp makes it private.
         ::fchmod(temporary.fd(), 0666 & ~mask);
         if (temporary.closeFile() != 0)
-            fail(pending->path, systemReason(errno));
+            drop(pending, systemReason(errno));
     }
-    for (const auto &pending : batch) {
+    for (auto &pending : batch) {
+        if (!pending)
+            continue;
         const QString &path = pending->path;
+        const QByteArray target = QFile::encodeName(path);
+        if (const QString readOnly = readOnlyReason(target); !readOnly.isEmpty()) {
+            drop(pending, readOnly);
+            continue;
+        }
         QString trashed;
-        if (pending->recycleOld && QFileInfo(path).isFile() && !QFile::moveToTrash(path, &trashed))
-            fail(path, QStringLiteral("the existing file could not be moved to the trash"));
-        if (::rename(pending->temporary.path().constData(), QFile::encodeName(path).constData()) != 0) {
+        if (pending->recycleOld && QFileInfo(path).isFile() && !QFile::moveToTrash(path, &trashed)) {
+            drop(pending, QStringLiteral("the existing file could not be moved to the trash"));
+            continue;
+        }
+        if (::rename(pending->temporary.path().constData(), target.constData()) != 0) {
             const int error = errno;
             // The old file goes back where it was rather than staying in the trash.
             if (!trashed.isEmpty())
                 QFile::rename(trashed, path);
-            fail(path, systemReason(error));
+            drop(pending, systemReason(error));
+            continue;
         }
         pending->temporary.keep();
         ++m_placed;
@@ -217,4 +284,8 @@ void writeOutputFile(const QString &path, const QString &text, bool recycleOld)
 {
     OutputFileBatch batch(1);
     batch.add(path, text, recycleOld);
+    batch.commit();
+    const QList<OutputFileFailure> failures = batch.takeFailures();
+    if (!failures.isEmpty())
+        fail(path, failures.first().reason);
 }

@@ -9,8 +9,16 @@
 #include <memory>
 
 // Writes text followed by CR LF to path (its folder must exist). Failures raise error 75 with
-// the path and the reason; the old file then stays as it was.
+// the path and the reason; the old file then stays as it was. A read-only file is kept as it is:
+// its mode says it is not to be changed, whoever runs the program.
 void writeOutputFile(const QString &path, const QString &text, bool recycleOld);
+
+// A file of a batch that was not written, and the system's reason.
+struct OutputFileFailure
+{
+    QString path;
+    QString reason;
+};
 
 // Removes the temporary files that a run stopped mid-way (killed, or the machine lost power) left
 // in folder: regular files named like the writer's own, a name followed by ".kavo-" and six
@@ -19,9 +27,9 @@ void removeLeftTemporaryFiles(const QString &folder);
 
 // Files written in batches: add() writes a temporary file and starts its way to the disk;
 // commit() (or an add() that fills the batch) waits until every temporary file of the batch is
-// on the disk and checked, then moves them into place. A failure raises error 75 with the path
-// and the reason and leaves every old file of the uncommitted batch as it was; a batch destroyed
-// uncommitted removes its temporary files and replaces nothing.
+// on the disk and checked, then moves them into place. A file that fails at any step is left out
+// (its old file stays as it was) and noted with the reason, and the other files go on; a batch
+// destroyed uncommitted removes its temporary files and replaces nothing.
 class OutputFileBatch
 {
 public:
@@ -32,12 +40,17 @@ public:
 
     void add(const QString &path, const QString &text, bool recycleOld);
     void commit();
+    // Notes a file of the batch's run that was not written, for a reason found before writing.
+    void noteFailure(const QString &path, const QString &reason);
     // The files moved into place so far.
     int placedCount() const { return m_placed; }
+    // The files that were not written since the last call, in the order they failed.
+    QList<OutputFileFailure> takeFailures();
 
 private:
     struct Pending;
     QList<std::shared_ptr<Pending>> m_pending;
+    QList<OutputFileFailure> m_failures;
     int m_maxFiles;
     int m_placed = 0;
 };

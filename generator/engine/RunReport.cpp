@@ -9,6 +9,14 @@ QString filesText(int count)
 
 } // namespace
 
+void RunReport::addNotGenerated(const QString &name, const QString &reason)
+{
+    QString line = name + QStringLiteral(": ") + reason.trimmed();
+    if (!line.endsWith(QLatin1Char('.')))
+        line += QLatin1Char('.');
+    refusals << line;
+}
+
 QString RunReport::summary() const
 {
     QStringList paragraphs{filesWritten == 0 ? QStringLiteral("No file was written.") : filesText(filesWritten) + QLatin1Char('.')};

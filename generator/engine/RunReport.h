@@ -11,6 +11,9 @@ struct RunReport
     QStringList refusals;
     QStringList notes;
 
+    // Lists what was not generated: a file or object by its name, and the reason.
+    void addNotGenerated(const QString &name, const QString &reason);
+
     // "12 files written." (or that none was), then what was not generated and why, then what
     // was not checked, each in a paragraph of its own.
     QString summary() const;

@@ -8,6 +8,7 @@
 #include "generator/schema/Column.h"
 #include "generator/schema/Columns.h"
 #include "generator/schema/Table.h"
+#include "platform/ado/AdoError.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
@@ -41,7 +42,10 @@ QString reviewSentence(const QString &words)
 class ReviewDatabases
 {
 public:
-    explicit ReviewDatabases(const QMap<QString, QString> &unreached) : m_unreached(unreached) {}
+    ReviewDatabases(const QMap<QString, QString> &unreached, int lockWaitSeconds)
+        : m_unreached(unreached), m_lockWaitSeconds(lockWaitSeconds)
+    {
+    }
 
     // The open database of the string; none (after noting why, once) when it cannot be opened.
     ado::Connection *open(const QString &connectionName, const QString &connectionString)
@@ -57,6 +61,7 @@ public:
                 database->setConnectionString(connectionString);
                 database->setConnectionTimeout(reviewOpenSeconds);
                 database->open(connectionString, QString(), QString());
+                boundLockWait(*database);
                 slot = std::move(database);
                 return slot.get();
             } catch (const ComError &e) {
@@ -72,7 +77,22 @@ public:
     const QStringList &notes() const { return m_notes; }
 
 private:
+    // The checks run in a session of their own: a lock another session holds on what a statement
+    // reads makes it wait no longer than the bound, and then fail as a timeout.
+    void boundLockWait(ado::Connection &database) const
+    {
+        const QString statement = database.identity().lockWaitStatement(m_lockWaitSeconds);
+        if (statement.isEmpty())
+            return;
+        try {
+            database.execute(statement, ado::StatementsEnum::adStatementsOne);
+        } catch (const ComError &) {
+            // A server without the setting checks as before; the checks themselves still run.
+        }
+    }
+
     QMap<QString, QString> m_unreached;
+    int m_lockWaitSeconds;
     std::map<QString, std::unique_ptr<ado::Connection>> m_open;
     QStringList m_notes;
 };
@@ -123,7 +143,10 @@ QString withoutColumnsProblem(const QString &queryName, const QString &statement
             if (columns)
                 reason = savedQueryColumnsProblem(queryName, *columns);
         } catch (const ComError &e) {
-            reason = QStringLiteral("Its database refuses its statement: ") + reviewSentence(e.description());
+            // A statement that waited too long for a lock was not refused: only the stored
+            // refusal is told.
+            if (e.number() != ado::adoErr::TimeoutExpired)
+                reason = QStringLiteral("Its database refuses its statement: ") + reviewSentence(e.description());
         }
     }
     return named + QStringLiteral("it has no columns, as its statement was refused when it was saved. ")
@@ -167,10 +190,11 @@ QString listStatementCheck(const QString &listSource, const QString &listOrderBy
 }
 
 SavedQueryReview reviewSavedQueries(const QString &projectName, const QMap<QString, QString> &unreached,
-                                    const ServerNameWatch &watch)
+                                    const ServerNameWatch &watch, int lockWaitSeconds)
 {
     SavedQueryReview review;
-    ReviewDatabases databases(unreached);
+    QStringList unchecked;
+    ReviewDatabases databases(unreached, lockWaitSeconds);
     ado::Recordset queries = KavoGenGetRecordSet(
         {QStringLiteral("SELECT tblSelectedTable.[Connection], tblSelectedTable.TableName FROM tblSelectedTable "
                         "INNER JOIN tblTable ON tblTable.ProjectName = tblSelectedTable.ProjectName AND "
@@ -218,11 +242,22 @@ SavedQueryReview reviewSavedQueries(const QString &projectName, const QMap<QStri
                 }
             }
         } catch (const ComError &e) {
+            if (e.number() == ado::adoErr::TimeoutExpired) {
+                // Another session holds a lock on what the statement reads: the query is generated
+                // as stored, and the run's end says that its statement was not checked.
+                unchecked << QStringLiteral("The list statement of the saved query '") + query->TableName()
+                                 + QStringLiteral("' was not checked: its database did not give it the lock it needs "
+                                                  "within %1, as another session holds one on what it reads (")
+                                       .arg(lockWaitSeconds <= 1 ? QStringLiteral("1 second")
+                                                                 : QStringLiteral("%1 seconds").arg(lockWaitSeconds))
+                                 + e.description().trimmed() + QStringLiteral("). Its pages are generated unchecked.");
+                continue;
+            }
             review.refused.append({connection, name,
                                    named + QStringLiteral("its database refuses the statement its list pages run: ")
                                        + reviewSentence(e.description()) + advice});
         }
     }
-    review.notes = databases.notes();
+    review.notes = databases.notes() + unchecked;
     return review;
 }

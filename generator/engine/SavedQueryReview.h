@@ -27,11 +27,18 @@ struct SavedQueryReview
     QStringList notes;
 };
 
+// How long the check of one list statement waits for a lock another session holds on what the
+// statement reads, of the order of the time opening its database may take.
+constexpr int ListCheckLockWaitSeconds = 10;
+
 // unreached: the connection strings whose database did not answer when the run asked it, with
 // the reason; they are not opened again. The watch is shown each query as it is checked, and a
-// cancel ends the review (what it found so far is given).
+// cancel ends the review (what it found so far is given). A list statement whose check waits for
+// a lock longer than lockWaitSeconds is not checked: the query stays in the run, and a note says
+// why.
 SavedQueryReview reviewSavedQueries(const QString &projectName, const QMap<QString, QString> &unreached,
-                                    const ServerNameWatch &watch = {});
+                                    const ServerNameWatch &watch = {},
+                                    int lockWaitSeconds = ListCheckLockWaitSeconds);
 
 // The statement a saved query's list page runs, narrowed by a condition no row meets: its rows
 // from the list source, in the query's own order.

@@ -7,12 +7,14 @@
 #include "platform/com/VbConstants.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -107,9 +109,14 @@ void CreatePath(const QString &path)
             const QFileInfo level(running);
             if (level.isDir())
                 continue;
-            if (level.exists() || !QDir().mkdir(running))
+            // A file in the folder's place, or a folder the system will not make, with its reason.
+            const int error = level.exists() ? ENOTDIR
+                              : ::mkdir(QFile::encodeName(running).constData(), 0777) == 0 || errno == EEXIST ? 0
+                                                                                                               : errno;
+            if (error != 0)
                 throw ComError(75, QStringLiteral("modFolder"),
-                               QStringLiteral("Path/File access error: cannot create the folder '%1'").arg(running));
+                               QStringLiteral("Path/File access error: cannot create the folder '%1' (%2)")
+                                   .arg(running, QString::fromLocal8Bit(std::strerror(error))));
         }
     });
 }

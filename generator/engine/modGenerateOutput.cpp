@@ -224,9 +224,21 @@ void KavoGenGenerateOutput(const QString &qualifiedTableName, const Template &te
         if (!IsValidFileName(target.fileName())) {
             askUser(InvalidFileNameMessage + OutputPath + vbCrLf + vbCrLf + ChangeFileDetailsMessage,
                    vb::OKOnly | vb::Information);
+            if (prepared.batch)
+                prepared.batch->noteFailure(OutputPath, QStringLiteral("the name is not a valid file name"));
             return;
         }
-        CreatePath(target.absolutePath());
+        if (prepared.batch) {
+            // A folder that cannot be made costs the run this file, not the others.
+            try {
+                CreatePath(target.absolutePath());
+            } catch (const ComError &e) {
+                prepared.batch->noteFailure(OutputPath, e.description());
+                return;
+            }
+        } else {
+            CreatePath(target.absolutePath());
+        }
         if (prepared.batch)
             prepared.batch->add(OutputPath, output, settingIsOne(gGenRecycle));
         else

@@ -19,7 +19,7 @@ constexpr long ObjectOpen = 3705;
 constexpr long RowNotFound = -2147217864;    // the row to change or delete is gone
 constexpr long ErrorsInCommand = -2147217900; // the database refused a statement
 constexpr long ProviderFailed = -2147467259;  // the provider failed otherwise
-constexpr long QueryTimeout = -2147217871;    // the statement ran longer than it may
+constexpr long TimeoutExpired = -2147217871;  // the statement or its wait for a lock ran out of time
 // Raises what a database's driver reported: its description, its SQLSTATE (empty where the
 // database has none) and the database's own error code, kept as the error's fields.
 [[noreturn]] void raiseDriverError(long number, const QString &source, const QString &description,

@@ -106,6 +106,16 @@ QString ConnectionIdentity::serverVersionQuery() const
     }
 }
 
+QString ConnectionIdentity::lockWaitStatement(int seconds) const
+{
+    const int bound = seconds < 1 ? 1 : seconds;
+    switch (database) {
+    case DatabaseKind::MariaDB: return QStringLiteral("SET SESSION lock_wait_timeout = %1").arg(bound);
+    case DatabaseKind::PostgreSQL: return QStringLiteral("SET lock_timeout = '%1s'").arg(bound);
+    default: return QString();
+    }
+}
+
 void ConnectionIdentity::takeServerVersion(const QString &reported)
 {
     const QString version = reported.trimmed().section(QLatin1Char(' '), 0, 0);

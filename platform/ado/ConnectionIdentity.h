@@ -65,6 +65,10 @@ struct ConnectionIdentity
     // Takes the text serverVersionQuery returned, up to its first blank ("15.18" of
     // "15.18 (Debian 15.18-1)"); an empty text leaves the driver's.
     void takeServerVersion(const QString &reported);
+    // The statement that makes the session's statements give up waiting for a lock held by
+    // another session after seconds (at least one), raising a timeout; empty where the database
+    // has no such setting.
+    QString lockWaitStatement(int seconds) const;
     // The statement that reads the session setting of the database; empty where none matters.
     QString sessionSettingQuery() const;
     // Takes the value sessionSettingQuery returned.

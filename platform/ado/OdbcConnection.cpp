@@ -355,9 +355,11 @@ std::optional<QList<ColumnInfo>> OdbcConnection::describe(const QString &text)
         sql = mariadbTextAsRun(sql, words, odbcSource);
     OdbcHandle statement = m_session->newStatement();
     // A statement the database refuses (SQLSTATE class 42: a syntax error, an unknown table or
-    // column, a missing right) is reported; any other failure means the driver cannot tell.
+    // column, a missing right) is reported, and so is a wait for a lock that ran out of time (the
+    // statement was not described, and running it would wait again); any other failure means the
+    // driver cannot tell.
     auto refused = [&statement] {
-        if (statement.state().startsWith(QLatin1String("42")))
+        if (statement.state().startsWith(QLatin1String("42")) || statement.timedOut())
             statement.fail();
         return std::nullopt;
     };

@@ -13,16 +13,24 @@ namespace {
 
 const QString odbcHandleSource = QStringLiteral("ODBC");
 constexpr long AuthenticationFailed = -2147217843;
-constexpr long TimeoutExpired = -2147217871;
 constexpr long IntegrityViolation = -2147217873;
 
+// Whether a diagnostic says the statement, or its wait for a lock, ran out of time: the ODBC
+// timeouts, a cancelled statement, PostgreSQL's lock_not_available (its lock_timeout) and the
+// MySQL family's lock wait timeout (error 1205, which it reports under the general SQLSTATE).
+bool timeoutDiagnostic(const QString &state, SQLINTEGER native)
+{
+    return state == QLatin1String("HYT00") || state == QLatin1String("HYT01") || state == QLatin1String("57014")
+           || state == QLatin1String("55P03") || (state == QLatin1String("HY000") && native == 1205);
+}
+
 // The error number by the kind of SQLSTATE, as the OLE DB provider for ODBC reports them.
-long numberOf(const QString &state)
+long numberOf(const QString &state, SQLINTEGER native)
 {
     if (state == QLatin1String("28000"))
         return AuthenticationFailed;
-    if (state == QLatin1String("HYT00") || state == QLatin1String("HYT01") || state == QLatin1String("57014"))
-        return TimeoutExpired;
+    if (timeoutDiagnostic(state, native))
+        return adoErr::TimeoutExpired;
     if (state == QLatin1String("IM001"))
         return adoErr::NotCapable;
     if (state.startsWith(QLatin1String("23")))
@@ -32,8 +40,8 @@ long numberOf(const QString &state)
     return adoErr::ProviderFailed;
 }
 
-// Raises the diagnostics of a handle, joined, under the first record's SQLSTATE. The error keeps
-// the SQLSTATE and native code of the first record that is not a warning (class 01) as fields.
+// Raises the diagnostics of a handle, joined. The error's number, SQLSTATE and native code come
+// from the first record that is not a warning (class 01).
 [[noreturn]] void raiseDiagnostics(SQLSMALLINT type, SQLHANDLE handle)
 {
     QStringList parts;
@@ -63,8 +71,8 @@ long numberOf(const QString &state)
     if (parts.isEmpty())
         raise(adoErr::ProviderFailed, odbcHandleSource,
               QStringLiteral("The ODBC driver reported an error without a description."));
-    raiseDriverError(numberOf(firstState), odbcHandleSource, parts.join(QLatin1Char('\n')), decisiveState,
-                     decisiveNative);
+    raiseDriverError(numberOf(decisiveState, SQLINTEGER(decisiveNative)), odbcHandleSource,
+                     parts.join(QLatin1Char('\n')), decisiveState, decisiveNative);
 }
 
 } // namespace
@@ -118,6 +126,17 @@ QString OdbcHandle::state() const
     if (!SQL_SUCCEEDED(SQLGetDiagRecW(m_type, m_handle, 1, state, &native, message, 1, &length)))
         return QString();
     return fromOdbc(state, 5);
+}
+
+bool OdbcHandle::timedOut() const
+{
+    SQLWCHAR state[6] = {0};
+    SQLINTEGER native = 0;
+    SQLWCHAR message[2];
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetDiagRecW(m_type, m_handle, 1, state, &native, message, 1, &length)))
+        return false;
+    return timeoutDiagnostic(fromOdbc(state, 5), native);
 }
 
 void OdbcHandle::fail() const

@@ -29,6 +29,8 @@ public:
     [[noreturn]] void fail() const;
     // The first diagnostic's SQLSTATE (empty when there is none).
     QString state() const;
+    // Whether the first diagnostic says the statement, or its wait for a lock, ran out of time.
+    bool timedOut() const;
 
 private:
     SQLHANDLE m_handle = SQL_NULL_HANDLE;

@@ -45,7 +45,7 @@ SQLRETURN OdbcSession::execute(const OdbcHandle &statement, const std::function<
     // A statement the cancel reached may still end without an error (MariaDB's SLEEP() then
     // answers 1): once the limit has passed, the statement was the program's to stop, and it says so.
     if (limit.finish())
-        raiseDriverError(adoErr::QueryTimeout, QStringLiteral("ODBC"), stoppedByLimitMessage(m_timeout), statement.state(), 0);
+        raiseDriverError(adoErr::TimeoutExpired, QStringLiteral("ODBC"), stoppedByLimitMessage(m_timeout), statement.state(), 0);
     return rc;
 }
 

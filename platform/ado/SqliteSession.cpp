@@ -12,7 +12,6 @@ namespace ado {
 namespace {
 const QString sqliteSessionSource = QStringLiteral("SQLite");
 constexpr long IntegrityViolation = -2147217873;
-constexpr long TimeoutExpired = -2147217871;
 // Enough for the distinct statements of a generation or extraction pass.
 constexpr qsizetype kKeptStatements = 200;
 } // namespace
@@ -143,7 +142,7 @@ void SqliteSession::fail(int code) const
 {
     const int primary = code & 0xff;
     if (primary == SQLITE_INTERRUPT && m_timedOut)
-        raise(TimeoutExpired, sqliteSessionSource, QStringLiteral("Query timeout expired"));
+        raise(adoErr::TimeoutExpired, sqliteSessionSource, QStringLiteral("Query timeout expired"));
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
     // SQLite has no SQLSTATE: its extended result code is the database's own code.
     const long extended = long(sqlite3_extended_errcode(m_db));

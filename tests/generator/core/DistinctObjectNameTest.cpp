@@ -14,6 +14,7 @@ TEST_F(DistinctObjectNameTest, OwnerJoinsTheNameOnlyWhereAnotherOwnerHasIt)
         "P|Main|shop.items",          "P|Main|stock.Items",        "P|Other|items",
         "P|Main|shop.orders",         "P|Main|shop.it_ms",         "P|Main|stock.\"item.archive\"",
         "P|Main|shop.\"item.archive\"", "P|Main|stock.item.archive2", "Q|Main|stock.orders",
+        "P|Main|notes",               "P|Main|x.notes",
     };
     for (const QString &row : selected) {
         const QStringList cells = row.split(QLatin1Char('|'));
@@ -35,6 +36,7 @@ TEST_F(DistinctObjectNameTest, OwnerJoinsTheNameOnlyWhereAnotherOwnerHasIt)
         {"shop.\"item.archive\"", "shop_item.archive"},
         {"stock.item.archive2", "archive2"},
         {"x.\"it's\"", "it's"},
+        {"x.notes", "x_notes"},             // the namesake has no owner at all
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.stored);

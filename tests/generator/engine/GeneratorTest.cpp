@@ -13,6 +13,8 @@
 #include "tests/generator/engine/GenerationFixture.h"
 #include "tests/generator/engine/PrivateTrash.h"
 #include "tests/generator/engine/QStringPrinter.h"
+#include "tests/support/FileSystemFaults.h"
+#include "tests/support/HeldLock.h"
 #include "tests/support/ServerTestDatabase.h"
 #include "tests/support/SqliteFile.h"
 #include "tests/support/TestSeams.h"
@@ -24,10 +26,11 @@
 #include <QApplication>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <functional>
 
-#include <sys/mount.h>
 
 namespace {
 
@@ -429,40 +432,9 @@ TEST_F(GenerationRun, RecyclingPutsTheReplacedFilesInTheTrash)
         EXPECT_NE(text, QByteArray("old"));
 }
 
-// A small file system of its own over the deployment folder, unmounted at the end. Mounting
-// needs the right to mount; without it the test says so and is skipped.
-class SmallFileSystem
-{
-public:
-    explicit SmallFileSystem(const QString &folder) : m_folder(QFile::encodeName(folder))
-    {
-        m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, "size=256k") == 0;
-    }
-    ~SmallFileSystem()
-    {
-        if (m_mounted)
-            ::umount2(m_folder.constData(), MNT_DETACH);
-    }
-    SmallFileSystem(const SmallFileSystem &) = delete;
-    SmallFileSystem &operator=(const SmallFileSystem &) = delete;
-    bool mounted() const { return m_mounted; }
-
-    // Writes a file until the file system refuses more.
-    void fill() const
-    {
-        QFile filler(QString::fromLocal8Bit(m_folder) + QStringLiteral("/filler"));
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size()) {
-        }
-    }
-
-private:
-    QByteArray m_folder;
-    bool m_mounted = false;
-};
-
-TEST_F(GenerationRun, AFullDiskKeepsEveryOldFileAndEndsTheRunWithTheSystemsReason)
+// On a full disk no file is written: the run names each with the system's reason, raises no
+// error, and every old file stays as it was.
+TEST_F(GenerationRun, AFullDiskKeepsEveryOldFileAndNamesEachFileWithTheSystemsReason)
 {
     SmallFileSystem disk(deployment.path());
     if (!disk.mounted())
@@ -474,15 +446,17 @@ TEST_F(GenerationRun, AFullDiskKeepsEveryOldFileAndEndsTheRunWithTheSystemsReaso
     ASSERT_EQ(before.size(), expectedAspFiles.size());
     disk.fill();
 
-    try {
-        generate();
-        ADD_FAILURE() << "the run reported success on a full disk";
-    } catch (const ComError &e) {
-        EXPECT_EQ(e.number(), 75);
-        EXPECT_TRUE(e.description().contains(deployment.path() + QLatin1Char('/')))
-            << e.description().toStdString();
-        EXPECT_TRUE(e.description().contains(QStringLiteral("No space left on device"))) << e.description().toStdString();
-    }
+    Generator generator(&monitor);
+    generate(generator);
+    EXPECT_TRUE(generator.Refused());
+    const RunReport &report = generator.report();
+    EXPECT_EQ(report.filesWritten, 0);
+    QStringList expected;
+    for (const QString &file : expectedAspFiles)
+        expected << file + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(ENOSPC)) + QLatin1Char('.');
+    QStringList named = report.refusals;
+    named.sort();
+    EXPECT_EQ(named, expected);
     // Every old file is as it was, and no temporary file is left behind.
     QMap<QString, QByteArray> after = deployedFiles();
     after.remove(QStringLiteral("filler"));
@@ -1094,4 +1068,74 @@ TEST_F(GenerationRun, ASelectedObjectWithNoStoredObjectIsNamedAndNotWritten)
     EXPECT_EQ(report.filesWritten, files.size());
     for (auto file = files.begin(); file != files.end(); ++file)
         EXPECT_FALSE(file.key().contains(QStringLiteral("mood"), Qt::CaseInsensitive)) << file.key().toStdString();
+}
+
+// While another session holds a lock on the table a saved query reads, the check of its list
+// statement waits no longer than its bound, then says the statement was not checked and why; the
+// query and the other objects are generated. MariaDB prepares the statement from the table's
+// definition without waiting for the lock, so there the statement is checked at once. The holder
+// lets the lock go by itself after a long while, so that a check without a bound shows as a
+// failure rather than a hang.
+TEST_F(GenerationRun, AListStatementCheckWaitingOnAHeldLockEndsWithinItsBoundAndSaysSo)
+{
+    struct Engine
+    {
+        const char *name;
+        QString server;
+        bool postgres;
+        // Whether the check has to wait for the lock.
+        bool waits;
+    };
+    std::vector<Engine> engines;
+    if (!postgresOdbcConnectionString().isEmpty())
+        engines.push_back({"PostgreSQL", postgresOdbcConnectionString(), true, true});
+    if (!mariadbOdbcConnectionString().isEmpty())
+        engines.push_back({"MariaDB", mariadbOdbcConnectionString(), false, false});
+    if (engines.empty())
+        GTEST_SKIP() << "no PostgreSQL or MariaDB test server is set (KAVO_PG_ODBC, KAVO_MY_ODBC)";
+    selectTemplates({QStringLiteral("Asp_Index.kvt"), QStringLiteral("Asp_List.kvt")});
+    for (const Engine &engine : engines) {
+        SCOPED_TRACE(engine.name);
+        ServerTestDatabase database(engine.server, QStringLiteral("kavo_held_"), engine.postgres);
+        run(QStringLiteral("UPDATE tblConnection SET ConnectionString = %1, DBMSName = %2 WHERE Connection = 'Main'")
+                .arg(sqlText(database.connection()), sqlText(QString::fromUtf8(engine.name))));
+        {
+            ado::Connection user;
+            user.open(database.connection());
+            for (const char *table : {"kv_held", "kv_free"})
+                user.execute(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, label VARCHAR(20))").arg(QLatin1String(table)));
+        }
+        ASSERT_TRUE(storeSavedQuery(QStringLiteral("Held"), QStringLiteral("SELECT id, label FROM kv_held")));
+        ASSERT_TRUE(storeSavedQuery(QStringLiteral("Free"), QStringLiteral("SELECT id, label FROM kv_free")));
+        selectTable(QStringLiteral("Held"));
+        selectTable(QStringLiteral("Free"));
+
+        Generator generator(&monitor);
+        generator.setListCheckLockWait(1);
+        {
+            HeldLock lock(database.connection(), QStringLiteral("kv_held"), engine.postgres);
+            generate(generator);
+            EXPECT_FALSE(lock.release()) << "the check waited until the lock was let go";
+        }
+        const RunReport &report = generator.report();
+        EXPECT_TRUE(report.refusals.isEmpty()) << report.summary().toStdString();
+        ASSERT_EQ(report.notes.size(), engine.waits ? 1 : 0) << report.summary().toStdString();
+        if (engine.waits) {
+            EXPECT_TRUE(report.notes.first().startsWith(
+                QStringLiteral("The list statement of the saved query 'Held' was not checked: its database did not give it "
+                               "the lock it needs within 1 second, as another session holds one on what it reads (")))
+                << report.notes.first().toStdString();
+        }
+        const QMap<QString, QByteArray> files = deployedFiles();
+        for (const char *page : {"kvHeld_List.asp", "kvFree_List.asp", "kvCustomers_List.asp", "default.asp"})
+            EXPECT_TRUE(files.contains(QString::fromLatin1(page))) << page;
+        EXPECT_EQ(report.filesWritten, files.size());
+        EXPECT_FALSE(generator.Refused());
+
+        run("DELETE FROM tblSelectedTable WHERE TableName IN ('Held', 'Free')");
+        run("DELETE FROM tblTable WHERE TableName IN ('Held', 'Free')");
+        run("DELETE FROM tblColumn WHERE TableName IN ('Held', 'Free')");
+        QDir(deployment.path()).removeRecursively();
+        QDir().mkpath(deployment.path());
+    }
 }

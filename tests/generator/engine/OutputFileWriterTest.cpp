@@ -2,18 +2,30 @@
 
 #include "platform/com/ComError.h"
 #include "tests/generator/engine/PrivateTrash.h"
+#include "tests/generator/engine/QStringPrinter.h"
+#include "tests/support/FileSystemFaults.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <unistd.h>
 
 namespace {
+// The system's words for an error, as the writer gives them in the user's language.
+QString systemWords(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 QByteArray contents(const QString &path)
 {
     QFile file(path);
@@ -70,9 +82,10 @@ TEST(OutputFileWriter, AFailedWriteKeepsTheOldFileAndReportsThePath)
     EXPECT_EQ(contents(kept), QByteArray("old\r\n"));
 }
 
-// A batch replaces nothing before every file of it is written and synced: a failure, or a batch
-// dropped uncommitted, leaves each old file as it was and no temporary file behind.
-TEST(OutputFileWriter, ABatchReplacesItsOldFilesOnlyWhenEveryFileIsWritten)
+// A batch replaces nothing before its files are written and synced: a batch dropped uncommitted
+// leaves each old file as it was and no temporary file behind. A file of the batch that cannot be
+// written is named with the system's reason and keeps its old file; the others take their place.
+TEST(OutputFileWriter, ABatchPlacesEveryFileItCouldWriteAndNamesTheOthers)
 {
     QTemporaryDir dir;
     const QString first = dir.filePath(QStringLiteral("a.asp"));
@@ -83,11 +96,6 @@ TEST(OutputFileWriter, ABatchReplacesItsOldFilesOnlyWhenEveryFileIsWritten)
     {
         OutputFileBatch batch;
         batch.add(first, QStringLiteral("new a"), false);
-        EXPECT_THROW(batch.add(dir.filePath(QStringLiteral("missing/c.asp")), QStringLiteral("c"), false), ComError);
-    }
-    {
-        OutputFileBatch batch;
-        batch.add(first, QStringLiteral("new a"), false);
         batch.add(second, QStringLiteral("new b"), false);
         EXPECT_EQ(contents(first), QByteArray("old a\r\n"));
     }
@@ -95,16 +103,92 @@ TEST(OutputFileWriter, ABatchReplacesItsOldFilesOnlyWhenEveryFileIsWritten)
     EXPECT_EQ(contents(second), QByteArray("old b\r\n"));
     EXPECT_EQ(files(), QStringList({QStringLiteral("a.asp"), QStringLiteral("b.asp")}));
 
-    // A full batch moves its files into place; the next one starts empty.
-    OutputFileBatch batch(2);
-    batch.add(first, QStringLiteral("new a"), false);
-    batch.add(second, QStringLiteral("new b"), false);
+    {
+        const QString missing = dir.filePath(QStringLiteral("missing/c.asp"));
+        OutputFileBatch batch;
+        batch.add(first, QStringLiteral("new a"), false);
+        batch.add(missing, QStringLiteral("c"), false);
+        batch.add(second, QStringLiteral("new b"), false);
+        batch.noteFailure(dir.filePath(QStringLiteral("d.asp")), QStringLiteral("the name is not a valid file name"));
+        batch.commit();
+        EXPECT_EQ(batch.placedCount(), 2);
+        const QList<OutputFileFailure> failures = batch.takeFailures();
+        ASSERT_EQ(failures.size(), 2);
+        EXPECT_EQ(failures[0].path, missing);
+        EXPECT_EQ(failures[0].reason, systemWords(ENOENT));
+        EXPECT_EQ(failures[1].reason, QStringLiteral("the name is not a valid file name"));
+        EXPECT_TRUE(batch.takeFailures().isEmpty());
+    }
     EXPECT_EQ(contents(first), QByteArray("new a\r\n"));
     EXPECT_EQ(contents(second), QByteArray("new b\r\n"));
-    batch.add(first, QStringLiteral("newer a"), false);
-    batch.commit();
-    EXPECT_EQ(contents(first), QByteArray("newer a\r\n"));
     EXPECT_EQ(files(), QStringList({QStringLiteral("a.asp"), QStringLiteral("b.asp")}));
+
+    // A full batch moves its files into place; the next one starts empty.
+    OutputFileBatch batch(2);
+    batch.add(first, QStringLiteral("newer a"), false);
+    batch.add(second, QStringLiteral("newer b"), false);
+    EXPECT_EQ(contents(first), QByteArray("newer a\r\n"));
+    EXPECT_EQ(contents(second), QByteArray("newer b\r\n"));
+    batch.add(first, QStringLiteral("newest a"), false);
+    batch.commit();
+    EXPECT_EQ(contents(first), QByteArray("newest a\r\n"));
+    EXPECT_EQ(files(), QStringList({QStringLiteral("a.asp"), QStringLiteral("b.asp")}));
+}
+
+// A file whose mode says nobody writes it, and one the file system will not change (immutable,
+// where the test may make one), keep their text and are named with the reason; the file beside
+// them is written.
+TEST(OutputFileWriter, AReadOnlyOrImmutableFileKeepsItsTextAndIsNamed)
+{
+    QTemporaryDir dir;
+    const QString readOnly = dir.filePath(QStringLiteral("read-only.asp"));
+    const QString immutable = dir.filePath(QStringLiteral("immutable.asp"));
+    const QString free = dir.filePath(QStringLiteral("free.asp"));
+    for (const QString &path : {readOnly, immutable, free})
+        writeOutputFile(path, QStringLiteral("old"), false);
+    const Unwritable readOnlyMark(readOnly, Unwritable::How::ModeBits);
+    ASSERT_TRUE(readOnlyMark.applied());
+    const Unwritable immutableMark(immutable, Unwritable::How::ImmutableFlag);
+    const bool madeImmutable = immutableMark.applied();
+
+    OutputFileBatch batch;
+    for (const QString &path : {readOnly, immutable, free})
+        batch.add(path, QStringLiteral("new"), false);
+    batch.commit();
+    QMap<QString, QString> failures;
+    for (const OutputFileFailure &failure : batch.takeFailures())
+        failures.insert(failure.path, failure.reason);
+    EXPECT_EQ(contents(readOnly), QByteArray("old\r\n"));
+    EXPECT_EQ(failures.value(readOnly), QStringLiteral("the file is read-only"));
+    EXPECT_EQ(contents(free), QByteArray("new\r\n"));
+    EXPECT_FALSE(failures.contains(free));
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.kavo-*")}, QDir::Files | QDir::Hidden), QStringList());
+    if (!madeImmutable)
+        GTEST_SKIP() << "chattr +i is not permitted here: the immutable file was not tried";
+    EXPECT_EQ(contents(immutable), QByteArray("old\r\n"));
+    EXPECT_EQ(failures.value(immutable), systemWords(EPERM));
+    EXPECT_EQ(batch.placedCount(), 1);
+}
+
+// A name as long as a folder entry may be is written, though the temporary file's suffix would
+// not fit behind it; a name one byte longer is refused by the file system, with its reason.
+TEST(OutputFileWriter, ANameOfTheLongestLengthIsWritten)
+{
+    QTemporaryDir dir;
+    // 127 two-byte letters and one more byte: 255 bytes, the suffix would split a letter.
+    const QString longest = QString(127, QChar(0x00e9)) + QLatin1Char('x');
+    ASSERT_EQ(longest.toUtf8().size(), 255);
+    const QString path = dir.filePath(longest);
+    writeOutputFile(path, QStringLiteral("text"), false);
+    EXPECT_EQ(contents(path), QByteArray("text\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({longest}));
+    try {
+        writeOutputFile(path + QLatin1Char('x'), QStringLiteral("text"), false);
+        ADD_FAILURE() << "a name of 256 bytes was taken";
+    } catch (const ComError &e) {
+        EXPECT_EQ(e.number(), 75);
+        EXPECT_TRUE(e.description().contains(systemWords(ENAMETOOLONG))) << e.description().toStdString();
+    }
 }
 
 TEST(OutputFileWriter, TheTemporaryFilesOfAStoppedRunAreRemovedAndNothingElse)

@@ -213,13 +213,15 @@ TEST_F(MainWindowCommands, OnlyACompletedRunRecordsTheLastGenerationTime)
     });
     window->PageDisplay_Project();
 
-    // The style sheet cannot be written: a folder stands where the file goes.
+    // The style sheet cannot be written: a folder stands where the file goes. The run names it in
+    // its own window, without a box, and ends as failed.
     QDir(folder).mkpath("Default.css/blocked");
     {
         ScriptedMessages messages;
         window->btnGo->click();
-        EXPECT_FALSE(messages.messages().isEmpty());
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
     }
+    EXPECT_TRUE(QFileInfo(QDir(folder).filePath("Default.css")).isDir());
     EXPECT_EQ(value("SELECT LastGeneratedDateTime FROM tblProject WHERE ProjectName = 'Web'"), before);
 
     // With the way cleared the same run completes and its time is recorded.

@@ -9,6 +9,7 @@
 #include "platform/forms/Settings.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/ado/Recordset.h"
+#include "tests/support/FileSystemFaults.h"
 #include "tests/support/TestSeams.h"
 
 #include <QDir>
@@ -622,44 +623,6 @@ TEST_F(Startup, ATemplatesFolderThatCannotBeWrittenDoesNotStopTheProgram)
 }
 
 namespace {
-
-// Makes a file or folder unwritable while alive and puts it back when it goes, also when a check
-// fails half-way (a folder left immutable outlives the test's temporary folder).
-class Unwritable
-{
-public:
-    enum class How { ModeBits, ImmutableFlag };
-    Unwritable(const QString &path, How how) : m_path(path), m_how(how)
-    {
-        if (how == How::ModeBits) {
-            m_previous = QFile::permissions(path);
-            const bool folder = QFileInfo(path).isDir();
-            m_applied = QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther
-                                                        | (folder ? QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther
-                                                                  : QFile::Permissions()));
-        } else {
-            m_applied = QProcess::execute("chattr", {"+i", path}) == 0;
-        }
-    }
-    ~Unwritable()
-    {
-        if (!m_applied)
-            return;
-        if (m_how == How::ModeBits)
-            QFile::setPermissions(m_path, m_previous);
-        else
-            QProcess::execute("chattr", {"-i", m_path});
-    }
-    Unwritable(const Unwritable &) = delete;
-    Unwritable &operator=(const Unwritable &) = delete;
-    bool applied() const { return m_applied; }
-
-private:
-    QString m_path;
-    How m_how;
-    QFile::Permissions m_previous;
-    bool m_applied = false;
-};
 
 // True when this process can really change the file and create a file beside it; a user whose
 // rights pass over mode bits (root) still can after a chmod.

@@ -8,6 +8,7 @@
 #include "platform/forms/UiHelpers.h"
 #include "platform/ado/ConnectionString.h"
 #include "tests/generator/engine/GenerationFixture.h"
+#include "tests/support/FileSystemFaults.h"
 #include "tests/support/SilentServer.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestSeams.h"
@@ -20,7 +21,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -345,6 +349,133 @@ TEST_F(ProgressWindow, ARunThatLeavesSomethingOutSaysWhatItWroteAndWhatItLeftOut
         QTest::mouseClick(window.btnOK, Qt::LeftButton);
         EXPECT_FALSE(window.isVisible());
     }
+}
+
+// A file the run cannot write is named under "Not generated" with the system's reason and keeps
+// its old text, the run goes on with the others, no developer's box is shown, and "Generation
+// Failed." is said only where no file could be written: the words match the files on disk.
+TEST_F(ProgressWindow, AFileThatCannotBeWrittenIsNamedWithTheSystemsReasonAndTheRunGoesOn)
+{
+    const QString systemWords[] = {QString::fromLocal8Bit(std::strerror(EPERM)),
+                                   QString::fromLocal8Bit(std::strerror(ENOSPC)),
+                                   QString::fromLocal8Bit(std::strerror(ENOENT))};
+    const QString &notPermitted = systemWords[0], &noSpace = systemWords[1], &noSuchFile = systemWords[2];
+    // global.asa and default.asp, and each table's view page in the folder "views".
+    const QStringList planned = {QStringLiteral("default.asp"), QStringLiteral("global.asa"),
+                                 QStringLiteral("views/kvCustomers_View.asp"), QStringLiteral("views/kvOrderLines_View.asp"),
+                                 QStringLiteral("views/kvOrders_View.asp")};
+    struct Case
+    {
+        const char *name;
+        // Makes the fault; false (with the reason in skipped) where it cannot be made here.
+        std::function<bool(QString &skipped)> arrange;
+        // The files left out, each with the system's reason.
+        QMap<QString, QString> notGenerated;
+    };
+    std::unique_ptr<Unwritable> readOnly, immutable;
+    std::unique_ptr<SmallFileSystem> disk;
+    QString removeAtStatus;
+    const auto oldFile = [&](const QString &name) {
+        QDir().mkpath(QFileInfo(deployment.filePath(name)).absolutePath());
+        QFile file(deployment.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write("old") == 3;
+    };
+    const Case cases[] = {
+        {"a read-only file and an immutable file",
+         [&](QString &skipped) {
+             if (!oldFile(planned[2]) || !oldFile(planned[4]))
+                 return false;
+             readOnly = std::make_unique<Unwritable>(deployment.filePath(planned[2]), Unwritable::How::ModeBits);
+             immutable = std::make_unique<Unwritable>(deployment.filePath(planned[4]), Unwritable::How::ImmutableFlag);
+             skipped = QStringLiteral("chattr +i is not permitted here");
+             return readOnly->applied() && immutable->applied();
+         },
+         {{planned[2], QStringLiteral("the file is read-only")}, {planned[4], notPermitted}}},
+        {"a full disk",
+         [&](QString &skipped) {
+             disk = std::make_unique<SmallFileSystem>(deployment.path());
+             skipped = QStringLiteral("a small file system cannot be mounted here (no right to mount)");
+             if (!disk->mounted())
+                 return false;
+             disk->fill();
+             return true;
+         },
+         {{planned[0], noSpace}, {planned[1], noSpace}, {planned[2], noSpace}, {planned[3], noSpace}, {planned[4], noSpace}}},
+        {"the folder of a file removed while the run writes",
+         [&](QString &) {
+             removeAtStatus = QStringLiteral("Generating file 'kvOrderLines_View.asp'");
+             return true;
+         },
+         {{planned[2], noSuchFile}}},
+    };
+    selectTemplates({QStringLiteral("Asp_Globalasa.kvt"), QStringLiteral("Asp_Index.kvt"), QStringLiteral("Asp_View.kvt")});
+    run("UPDATE tblTemplate SET DeploymentSubDir = 'views' WHERE TemplateFileName = 'Asp_View.kvt'");
+    QStringList skippedCases;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString skipped;
+        removeAtStatus.clear();
+        if (!c.arrange(skipped)) {
+            skippedCases << QString::fromUtf8(c.name) + QStringLiteral(": ") + skipped;
+        } else {
+            ScriptedMessages messages;
+            frmWaitGenerate window(QStringLiteral("Sales"));
+            bool removed = false;
+            setYieldHook([&] {
+                if (!removed && !removeAtStatus.isEmpty() && window.lblStatus->text().startsWith(removeAtStatus))
+                    removed = QDir(deployment.filePath(QStringLiteral("views"))).removeRecursively();
+            });
+            showAndRun(window);
+            setYieldHook({});
+            EXPECT_TRUE(removeAtStatus.isEmpty() || removed);
+
+            EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+            const QString summary = window.lblSummary->text();
+            ASSERT_TRUE(window.lblSummary->isVisible());
+            // Each planned file is either on disk with its new text or named with its reason.
+            int written = 0;
+            for (const QString &file : planned) {
+                QFile onDisk(deployment.filePath(file));
+                const bool isNew = onDisk.open(QIODevice::ReadOnly) && onDisk.readAll() != "old";
+                const auto left = c.notGenerated.constFind(file);
+                if (left == c.notGenerated.cend()) {
+                    EXPECT_TRUE(isNew) << file.toStdString();
+                    written += isNew ? 1 : 0;
+                } else {
+                    EXPECT_FALSE(isNew) << file.toStdString();
+                    EXPECT_TRUE(summary.contains(QStringLiteral("\n") + file + QStringLiteral(": ") + *left + QLatin1Char('.')))
+                        << file.toStdString() << "\n" << summary.toStdString();
+                }
+            }
+            EXPECT_EQ(summary.count(QStringLiteral(": ")), c.notGenerated.size()) << summary.toStdString();
+            EXPECT_EQ(written, planned.size() - c.notGenerated.size());
+            if (written == 0) {
+                EXPECT_EQ(window.lblStatus->text(), frmWaitGenerate::FailureText);
+                EXPECT_TRUE(summary.startsWith(QStringLiteral("No file was written.\n\nNot generated:\n")))
+                    << summary.toStdString();
+                EXPECT_TRUE(window.picFail->isVisible());
+                EXPECT_FALSE(window.Completed());
+            } else {
+                EXPECT_EQ(window.lblStatus->text(), QStringLiteral("Code Generation completed: %1 files written, %2 not generated.")
+                                                        .arg(written)
+                                                        .arg(c.notGenerated.size()));
+                EXPECT_TRUE(summary.startsWith(QStringLiteral("%1 files written.\n\nNot generated:\n").arg(written)))
+                    << summary.toStdString();
+                EXPECT_TRUE(window.picEnd->isVisible());
+                EXPECT_TRUE(window.Completed());
+            }
+            screenshotIfAsked(window, QStringLiteral("generate-unwritable-") + QString::number(&c - cases));
+            QTest::mouseClick(window.btnOK, Qt::LeftButton);
+            EXPECT_FALSE(window.isVisible());
+        }
+        readOnly.reset();
+        immutable.reset();
+        disk.reset();
+        QDir(deployment.path()).removeRecursively();
+        QDir().mkpath(deployment.path());
+    }
+    if (!skippedCases.isEmpty())
+        GTEST_SKIP() << skippedCases.join(QStringLiteral("; ")).toStdString();
 }
 
 // A run that writes everything says how many files it wrote beside the system's own words.

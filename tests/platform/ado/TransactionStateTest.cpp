@@ -16,6 +16,8 @@
 #include "tests/support/RawRows.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QThread>
+
 using namespace ado;
 
 namespace {
@@ -25,13 +27,15 @@ struct Ending
 {
     const char *idQuestion;
     const char *end;
+    const char *stillThere; // counts the session while the server still lists it
 };
 
 Ending endingOn(const char *database)
 {
     if (QLatin1String(database) == QLatin1String("PostgreSQL"))
-        return {"SELECT pg_backend_pid()", "SELECT pg_terminate_backend(%1)"};
-    return {"SELECT CONNECTION_ID()", "KILL %1"};
+        return {"SELECT pg_backend_pid()", "SELECT pg_terminate_backend(%1)",
+                "SELECT COUNT(*) FROM pg_stat_activity WHERE pid = %1"};
+    return {"SELECT CONNECTION_ID()", "KILL %1", "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1"};
 }
 
 void endSession(const ServerPlace &place, Connection &cn)
@@ -44,6 +48,16 @@ void endSession(const ServerPlace &place, Connection &cn)
     Connection other;
     other.open(place.connection);
     other.execute(QString::fromLatin1(ending.end).arg(id));
+    // The server ends the session after it answers the kill; wait (boundedly) until it no longer
+    // lists it, so that what the test asks next meets a session that is really gone.
+    for (int tries = 0; tries < 200; ++tries) {
+        Recordset left;
+        left.open(QString::fromLatin1(ending.stillThere).arg(id), other, adOpenStatic);
+        if (left.field(0).toString() == QLatin1String("0"))
+            return;
+        QThread::msleep(50);
+    }
+    ADD_FAILURE() << "the server still lists the ended session " << id.toStdString();
 }
 
 } // namespace

@@ -202,6 +202,9 @@ private:
     bool readsMysqlText() const;
     int rowOfAlias(const QString &alias) const;
     int findRow(const QString &table, const QString &column, const QString &tag) const;
+    // Whether a grid row's column text names what `wanted` names as the database reads both (the
+    // row and `wanted` of the same table, empty for an expression).
+    bool sameColumnText(const QString &table, const QString &rowColumn, const QString &wanted) const;
     // True when the column is one of the GROUP BY keys read so far.
     bool isKey(const QString &table, const QString &column) const;
     std::vector<int> outputPositions(std::vector<std::pair<QString, QString>> &starColumns) const;

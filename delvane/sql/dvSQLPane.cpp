@@ -177,7 +177,15 @@ void dvSQLPane::setText(const QString &text, bool inQuery)
     mShownInQuery = inQuery;
     mShownTyped = false;
     mSettingText = true;
-    txtSQL->setPlainText(sqlPaneToBox(text));
+    const QString box = sqlPaneToBox(text);
+    if (txtSQL->document()->isEmpty()) {
+        txtSQL->setPlainText(box);
+    } else {
+        // Replaced as an edit, so that the user's Undo gives back what the box held before.
+        QTextCursor all(txtSQL->document());
+        all.select(QTextCursor::Document);
+        all.insertText(box);
+    }
     mSettingText = false;
     mShownBox = txtSQL->typedText();
     if (inQuery && mDelvane && !(mWriter && mWriter->parsing())) {
@@ -202,17 +210,19 @@ bool sameTableNames(const QueryModelSnapshot &a, const QueryModelSnapshot &b)
     return std::equal(x.begin(), x.end(), y.begin(), y.end(), sameName);
 }
 
-// No table of the query shown is left: the query was cleared or another loaded in its place.
+// No table of the query shown is left: the query was cleared or another loaded in its place. A
+// query that showed no table was never made anew by a change: an empty diagram beside a typed
+// statement is that statement's query not yet read, and a command changes it.
 bool madeAnew(const QueryModelSnapshot &shown, const QueryModelSnapshot &now)
 {
     const auto before = shown.tableNames(), after = now.tableNames();
-    if (after.empty())
-        return true;
+    if (before.empty())
+        return false;
     for (const auto &t : before)
         for (const auto &u : after)
             if (t.caption == u.caption)
                 return false;
-    return !before.empty();
+    return true;
 }
 
 } // namespace
@@ -342,6 +352,11 @@ void dvSQLPane::changeShownQuery(bool settled)
         refuse(refusal);
         return;
     }
+    // A command that leaves the query as the box shows it (a dialog cancelled or closed without a
+    // choice) writes nothing: a statement the user typed keeps its comments and layout.
+    if (mShownTyped && mShownModel && QuerySettings::of(mDelvane) == mShownSettings
+        && QueryModelSnapshot(mDelvane).sameQueryAs(*mShownModel))
+        return;
     writeQuery(true);
 }
 
@@ -628,6 +643,10 @@ void dvSQLPane::setSQLSyntax(int v)
 {
     settings()->SQLSyntax = v;
     mOwnSettings->SQLSyntax = v;
+    // A dialect set while the box holds no statement (a window setting up its new query) is the
+    // one the box shows: a statement typed afterwards is not changed to it by the next command.
+    if (txtSQL->document()->isEmpty())
+        mShownSettings.syntax = v;
     emit PropertyChanged(QStringLiteral("SQLSyntax"));
 }
 

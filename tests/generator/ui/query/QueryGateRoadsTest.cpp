@@ -242,6 +242,7 @@ TEST_F(QueryGateRoads, EachRoadAppliesTheChangeToTheTypedStatementOrRefusesItInW
         std::function<void(frmDemo *)> go;
         Outcome outcome;
         std::function<QString(frmDemo *)> refusal; // the words a refusal starts with
+        bool needsBoxes = false; // the road works on a table box of the diagram
     } roads[] = {
         {"the Add Tables dialog closed by Escape",
          [](frmDemo *child) { inAddTables(child, [](frmTables &form) { QTest::keyClick(&form, Qt::Key_Escape); }); },
@@ -251,15 +252,17 @@ TEST_F(QueryGateRoads, EachRoadAppliesTheChangeToTheTypedStatementOrRefusesItInW
              inAddTables(child, [](frmTables &form) { QTest::mouseClick(form.cmdClose, Qt::LeftButton); });
          },
          Outcome::Unchanged, nullptr},
+        {"the Add Tables dialog closed by Add without a table chosen",
+         [](frmDemo *child) { inAddTables(child, [](frmTables &form) { addTables(form, {}); }); }, Outcome::Unchanged, nullptr},
         {"the Add Tables dialog closed by Add",
          [](frmDemo *child) { inAddTables(child, [](frmTables &form) { addTables(form, {"gr_genre"}); }); },
          Outcome::Applied, nullptr},
         {"a table added through the model", [](frmDemo *child) { hostAddsGenre(child, false, false); }, Outcome::Applied, nullptr},
         {"a table and a join on two columns added through the model",
-         [](frmDemo *child) { hostAddsGenre(child, true, true); }, Outcome::Applied, nullptr},
+         [](frmDemo *child) { hostAddsGenre(child, true, true); }, Outcome::Applied, nullptr, true},
         {"a table and a join without columns added through the model",
          [](frmDemo *child) { hostAddsGenre(child, true, false); }, Outcome::Refused,
-         [](frmDemo *child) { return joinWithoutColumnsRefusal(tableOf(child, "gr_track")->Caption(), "gr_genre"); }},
+         [](frmDemo *child) { return joinWithoutColumnsRefusal(tableOf(child, "gr_track")->Caption(), "gr_genre"); }, true},
         {"a column listed through the model",
          [](frmDemo *child) { hostSetsCells(child, [](QueryGrid *grid) { grid->ColumnChecked("composer", "gr_track"); }); },
          Outcome::Refused, changeRefused},
@@ -276,45 +279,107 @@ TEST_F(QueryGateRoads, EachRoadAppliesTheChangeToTheTypedStatementOrRefusesItInW
          Outcome::Refused, changeRefused},
     };
     for (const Database &db : databases()) {
-        for (const Road &road : roads) {
-            SCOPED_TRACE(std::string(db.name) + ", " + road.name);
-            frmDemo *child = openJoinedQuery(db);
-            ASSERT_TRUE(child);
-            ASSERT_TRUE(onlyJoin(child));
-            clickJoinLine(diagram(child), onlyJoin(child));
-            typeStatement(child, typed);
-            ASSERT_EQ(diagram(child)->SelectedObject(), onlyJoin(child));
-            const QueryWindowDesign before = queryWindowDesignOf(child);
-            messages.clear();
-            road.go(child);
-            const QString text = sqlPane(child)->SQLStatement();
-            switch (road.outcome) {
-            case Outcome::Unchanged:
-                EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
-                EXPECT_EQ(queryWindowDesignOf(child), before);
-                EXPECT_EQ(text, typed);
-                break;
-            case Outcome::Applied:
-                EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
-                EXPECT_TRUE(text.contains("gr_genre") && text.contains("album_id = 1")) << text.toStdString();
-                EXPECT_FALSE(text.contains("gr_album")) << text.toStdString();
-                EXPECT_EQ(run(child), db.rows(text)) << text.toStdString();
-                break;
-            case Outcome::Refused:
-                ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
-                EXPECT_TRUE(messages.lastPrompt().startsWith(road.refusal(child))) << messages.lastPrompt().toStdString();
-                EXPECT_EQ(queryWindowDesignOf(child), before);
-                EXPECT_EQ(text, typed);
-                break;
+        // The statement typed beside the joined tables' boxes, and beside a diagram that holds
+        // nothing yet: an empty diagram is the typed statement's query not yet read.
+        for (const bool boxes : {true, false}) {
+            for (const Road &road : roads) {
+                if (road.needsBoxes && !boxes)
+                    continue;
+                SCOPED_TRACE(std::string(db.name) + ", " + road.name + (boxes ? ", beside the boxes" : ", beside an empty diagram"));
+                frmDemo *child = boxes ? openJoinedQuery(db) : openMaximized(db.connection);
+                ASSERT_TRUE(child);
+                if (boxes) {
+                    ASSERT_TRUE(onlyJoin(child));
+                    clickJoinLine(diagram(child), onlyJoin(child));
+                }
+                typeStatement(child, typed);
+                if (boxes)
+                    ASSERT_EQ(diagram(child)->SelectedObject(), onlyJoin(child));
+                const QueryWindowDesign before = queryWindowDesignOf(child);
+                messages.clear();
+                road.go(child);
+                const QString text = sqlPane(child)->SQLStatement();
+                switch (road.outcome) {
+                case Outcome::Unchanged:
+                    EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+                    EXPECT_EQ(queryWindowDesignOf(child), before);
+                    EXPECT_EQ(text, typed);
+                    break;
+                case Outcome::Applied:
+                    EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+                    EXPECT_TRUE(text.contains("gr_genre") && text.contains("album_id = 1")) << text.toStdString();
+                    EXPECT_FALSE(text.contains("gr_album")) << text.toStdString();
+                    EXPECT_EQ(run(child), db.rows(text)) << text.toStdString();
+                    break;
+                case Outcome::Refused:
+                    ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
+                    EXPECT_TRUE(messages.lastPrompt().startsWith(road.refusal(child))) << messages.lastPrompt().toStdString();
+                    EXPECT_EQ(queryWindowDesignOf(child), before);
+                    EXPECT_EQ(text, typed);
+                    break;
+                }
+                // Unchanged or put back, the query's join is still the one selected, and the typed
+                // statement runs as the database runs it.
+                if (road.outcome != Outcome::Applied) {
+                    if (boxes) {
+                        ASSERT_TRUE(onlyJoin(child));
+                        EXPECT_EQ(diagram(child)->SelectedObject(), onlyJoin(child));
+                    }
+                    EXPECT_EQ(run(child), db.rows(typed));
+                }
+                closeAll();
             }
-            // Unchanged or put back, the query's join is still the one selected, and the typed
-            // statement runs as the database runs it.
-            if (road.outcome != Outcome::Applied) {
-                ASSERT_TRUE(onlyJoin(child));
-                EXPECT_EQ(diagram(child)->SelectedObject(), onlyJoin(child));
-                EXPECT_EQ(run(child), db.rows(typed));
+        }
+    }
+}
+
+// A statement typed with comments and a layout of its own stays byte for byte when the Add
+// Tables dialog is closed without a table added, beside the boxes and beside an empty diagram.
+TEST_F(QueryGateRoads, ADialogClosedWithoutAChangeKeepsTheTypedTextByteForByte)
+{
+    const QString statements[] = {
+        QStringLiteral("SELECT name -- the names\r\nFROM gr_track\r\nWHERE album_id = 1"),
+        QStringLiteral("SELECT /* who wrote it */ composer\r\n  FROM gr_track   WHERE album_id = 2 -- last"),
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void(frmTables &)> close;
+    } closings[] = {
+        {"Escape", [](frmTables &form) { QTest::keyClick(&form, Qt::Key_Escape); }},
+        {"Close", [](frmTables &form) { QTest::mouseClick(form.cmdClose, Qt::LeftButton); }},
+        {"Add without a table chosen", [](frmTables &form) { addTables(form, {}); }},
+    };
+    for (const Database &db : databases()) {
+        for (const bool boxes : {true, false}) {
+            for (const QString &typed : statements) {
+                for (const auto &closing : closings) {
+                    SCOPED_TRACE(std::string(db.name) + ", " + closing.name + ", " + typed.toStdString()
+                                 + (boxes ? ", beside the boxes" : ", beside an empty diagram"));
+                    frmDemo *child = boxes ? openJoinedQuery(db) : openMaximized(db.connection);
+                    ASSERT_TRUE(child);
+                    // Typed line by line, each line break with the Return key.
+                    const QStringList lines = typed.split(QStringLiteral("\r\n"));
+                    typeStatement(child, lines[0]);
+                    QPlainTextEdit *box = sqlPane(child)->textBox();
+                    for (qsizetype i = 1; i < lines.size(); ++i) {
+                        QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+                        QTest::keyClick(box, Qt::Key_Return);
+                        QTest::keyClicks(box, lines[i]);
+                        QTest::keyClick(box, Qt::Key_Escape);
+                    }
+                    settleWindow();
+                    ASSERT_EQ(sqlPane(child)->SQLStatement(), typed);
+                    const QueryWindowDesign before = queryWindowDesignOf(child);
+                    messages.clear();
+                    inAddTables(child, closing.close);
+                    EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+                    EXPECT_EQ(sqlPane(child)->SQLStatement(), typed);
+                    EXPECT_EQ(queryWindowDesignOf(child), before);
+                    EXPECT_EQ(run(child), db.rows(typed));
+                    closeAll();
+                }
             }
-            closeAll();
         }
     }
 }

@@ -318,6 +318,8 @@ void dvSQLPane::changeShownQuery(bool settled)
     // A join gets its columns after it is added (by a pane, the SQL reader or the host): one
     // still without them once the code that added it has run to its end is refused.
     QString refusal = joinWithoutColumnsRefusal(mDelvane);
+    if (refusal.isEmpty())
+        refusal = joinColumnRefusal(mDelvane);
     if (!refusal.isEmpty() && !settled) {
         queueSettledChange();
         return;
@@ -407,6 +409,12 @@ void dvSQLPane::changeTypedStatement(bool settled)
         return;
     }
     const QString typed = SQLStatement();
+    // A join whose side names no column is refused as it stands, before the statement is read.
+    if (const QString wrongJoin = joinColumnRefusal(mDelvane); !wrongJoin.isEmpty()) {
+        putBackShownQuery(shown, shownSettings, &typed);
+        refuse(wrongJoin);
+        return;
+    }
     QString refusal;
     {
         const QScopedValueRollback<bool> applying(mApplyingSettings, true);

@@ -4,7 +4,9 @@
 // column, a criterion and a sort. Each is made on the typed statement or refused in words, never
 // raised as an error; a refusal keeps the typed text and the whole query. A join without columns
 // is refused with no typed text too, and an untick refused under DISTINCT says one thing and
-// changes nothing. A refusal keeps the diagram's selection.
+// changes nothing. A refusal keeps the diagram's selection. The roads run beside the tables' boxes
+// and beside an empty diagram; a dialog closed without a change keeps typed comments and layout;
+// a join made through the model names its columns by key or position or is refused.
 #include "delvane/diagram/DiagramGeometry.h"
 #include "delvane/diagram/frmTables.h"
 #include "delvane/model/dvRelationship.h"
@@ -453,4 +455,82 @@ TEST_F(QueryGateRoads, AnUntickRefusedUnderDistinctSaysOneThingAndChangesNothing
     }
     if (!ranOnPostgres)
         GTEST_SKIP() << "no PostgreSQL server";
+}
+
+// The host joins the track table to a genre table it adds through the model, naming each side's
+// column by its key or its 1-based position (the table's "*" row first). A side that names a
+// column is written as that column, whose rows are the database's own; a position past the
+// columns, the "*" row, the key "*" or an absent key is refused in words before anything is
+// written. Both with the typed statement unread and once F6 has read it.
+TEST_F(QueryGateRoads, AJoinThroughTheModelNamesItsColumnsByKeyOrPositionOrIsRefused)
+{
+    const QString typed = QStringLiteral("SELECT gr_track.name FROM gr_track WHERE gr_track.album_id = 1");
+    const QString joined = QStringLiteral("SELECT gr_track.name FROM gr_track INNER JOIN gr_genre ON gr_genre.genre_id = "
+                                          "gr_track.genre_id WHERE gr_track.album_id = 1");
+    const struct
+    {
+        const char *name;
+        Variant source, target; // the sides in the track and the genre table
+        bool applied;
+    } joins[] = {
+        {"positions 6 and 2", Variant(6), Variant(2), true},
+        {"keys", Variant("genre_id"), Variant("genre_id"), true},
+        {"positions 5 and 1, the genre's * row", Variant(5), Variant(1), false},
+        {"a position past the genre's columns", Variant(6), Variant(9), false},
+        {"the key *", Variant("genre_id"), Variant("*"), false},
+        {"an absent key", Variant("no_such_column"), Variant("genre_id"), false},
+    };
+    for (const Database &db : databases()) {
+        for (const bool read : {false, true}) {
+            for (const auto &join : joins) {
+                SCOPED_TRACE(std::string(db.name) + ", " + join.name + (read ? ", the statement read" : ", the statement unread"));
+                frmDemo *child = openMaximized(db.connection);
+                ASSERT_TRUE(child);
+                typeStatement(child, typed);
+                if (read) {
+                    pressKey(Qt::Key_F6);
+                    settleWindow();
+                    ASSERT_TRUE(tableOf(child, "gr_track")) << messages.prompts().join(" / ").toStdString();
+                } else {
+                    ASSERT_TRUE(child->designer()->AddTable(QStringLiteral("gr_track")));
+                    settleWindow();
+                    typeStatement(child, typed);
+                }
+                QueryWindowDesign before = queryWindowDesignOf(child);
+                messages.clear();
+                dvDelvane *designer = child->designer();
+                dvEntity *genre = designer->AddTable(QStringLiteral("gr_genre"));
+                ASSERT_TRUE(genre);
+                // On a query shown as read, the table is a change of its own, written at once: the
+                // join is the change refused or applied. Unread, both come to the typed statement
+                // together.
+                QString shown = typed;
+                if (read) {
+                    settleWindow();
+                    before = queryWindowDesignOf(child);
+                    shown = sqlPane(child)->SQLStatement();
+                    ASSERT_TRUE(shown.contains("gr_genre")) << shown.toStdString();
+                }
+                dvRelationship *r = tableOf(child, "gr_track")->Relationships()->Add(genre);
+                r->setSourceItemIndex(join.source);
+                r->setTargetItemIndex(join.target);
+                emit designer->RefreshSQL();
+                settleWindow();
+                const QString text = sqlPane(child)->SQLStatement();
+                if (join.applied) {
+                    EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+                    EXPECT_TRUE(text.contains("genre_id = ") && text.contains("album_id = 1")) << text.toStdString();
+                    EXPECT_EQ(run(child), db.rows(joined)) << text.toStdString();
+                } else {
+                    ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
+                    EXPECT_TRUE(messages.lastPrompt().startsWith("The change was not applied: the join of"))
+                        << messages.lastPrompt().toStdString();
+                    EXPECT_EQ(queryWindowDesignOf(child), before);
+                    EXPECT_EQ(text, shown);
+                    EXPECT_EQ(run(child), db.rows(shown));
+                }
+                closeAll();
+            }
+        }
+    }
 }

@@ -68,6 +68,10 @@ const QString dvSQLPane::kTypedCommentsDropped =
     QStringLiteral("The designer has written the statement anew after the change; the comments typed in it are not "
                    "kept.");
 
+const QString dvSQLPane::kParseDropsComments =
+    QStringLiteral("Reading the statement writes it anew from the query, and the comments typed in it are not kept. "
+                   "Read it all the same?");
+
 dvSQLPane::dvSQLPane(QWidget *parent) : QWidget(parent), mList(nullptr), mOwnSettings(new QuerySql(this))
 {
     QFont tahoma(QStringLiteral("Tahoma"));
@@ -371,6 +375,11 @@ void dvSQLPane::writeQuery(bool sayDroppedComments)
     setText(text, true);
     if (typedBefore && sayDroppedComments && text != before && holdsComments(before) && !holdsComments(text))
         designer::say(kTypedCommentsDropped, vb::Information);
+}
+
+bool dvSQLPane::holdsTypedComments() const
+{
+    return mDelvane && (mShownTyped || !showsQueryText()) && holdsComments(SQLStatement());
 }
 
 bool dvSQLPane::holdsComments(const QString &text) const

@@ -362,6 +362,36 @@ TEST_F(QueryTypedCommands, TheCommentsOfATypedStatementGoWithAWordOnce)
     closeAll();
 }
 
+// F6 reads a typed statement with a comment only once the user agrees that the comment goes:
+// Cancel keeps the text byte for byte and the query; OK reads it, written anew.
+TEST_F(QueryTypedCommands, ParsingATypedStatementWithACommentAsksFirst)
+{
+    const Engine engine = engines().front();
+    const QString typed = QStringLiteral("SELECT t.name FROM track t /* the names */ WHERE t.name <> 'Coda' ORDER BY t.name");
+    for (const int answer : {int(vb::Cancel), int(vb::OK)}) {
+        SCOPED_TRACE(answer == vb::OK ? "OK" : "Cancel");
+        frmDemo *child = openDesigned(engine);
+        ASSERT_TRUE(child);
+        typeStatement(child, typed);
+        const QueryWindowDesign before = queryWindowDesignOf(child);
+        messages.clear();
+        messages.answer(answer);
+        pressKey(Qt::Key_F6);
+        settleWindow();
+        ASSERT_EQ(messages.prompts(), QStringList{dvSQLPane::kParseDropsComments});
+        const QString text = sqlPane(child)->SQLStatement();
+        if (answer == vb::Cancel) {
+            EXPECT_EQ(text, typed);
+            EXPECT_EQ(queryWindowDesignOf(child), before);
+        } else {
+            EXPECT_FALSE(text.contains("/*")) << text.toStdString();
+            EXPECT_EQ(child->designer()->Entities()->Count(), 1) << text.toStdString();
+        }
+        EXPECT_EQ(run(child), engine.rows(typed)) << text.toStdString();
+        closeAll();
+    }
+}
+
 // A command refused because the typed statement cannot be shown leaves the query the designer
 // saves byte for byte as it was, whatever the command touched: settings, the diagram or the grid.
 TEST_F(QueryTypedCommands, ARefusedCommandLeavesTheSavedQueryAsItWas)

@@ -578,6 +578,10 @@ bool dvSQLPane::readTypedTextBeforeChange()
     try {
         readTypedText();
     } catch (const ComError &e) {
+        // The reader put the query back as it was, its tables made anew: the diagram selects again
+        // what it had selected.
+        if (diagram)
+            diagram->select(before->selection);
         throw ComError(e.number(), QString(), kTypedStatementUnreadable + e.description());
     }
     // The change that asked for the read follows before control returns to the event loop.

@@ -496,6 +496,9 @@ TEST_F(QueryGateRoads, AJoinThroughTheModelNamesItsColumnsByKeyOrPositionOrIsRef
                     settleWindow();
                     typeStatement(child, typed);
                 }
+                // The track table selected on the diagram stays selected whatever the outcome.
+                diagram(child)->select({tableOf(child, "gr_track")->Caption(), 0});
+                ASSERT_EQ(diagram(child)->SelectedObject(), tableOf(child, "gr_track"));
                 QueryWindowDesign before = queryWindowDesignOf(child);
                 messages.clear();
                 dvDelvane *designer = child->designer();
@@ -527,10 +530,38 @@ TEST_F(QueryGateRoads, AJoinThroughTheModelNamesItsColumnsByKeyOrPositionOrIsRef
                         << messages.lastPrompt().toStdString();
                     EXPECT_EQ(queryWindowDesignOf(child), before);
                     EXPECT_EQ(text, shown);
+                    EXPECT_EQ(diagram(child)->SelectedObject(), tableOf(child, "gr_track"));
                     EXPECT_EQ(run(child), db.rows(shown));
                 }
                 closeAll();
             }
         }
+    }
+}
+
+// A tick in a box while the SQL pane holds a statement the designer cannot show is refused once
+// in words; the typed text and the query stay as they were, and the box the click selected stays
+// selected.
+TEST_F(QueryGateRoads, ATickRefusedOnAnUnreadableStatementKeepsTheSelection)
+{
+    const QString typed = QStringLiteral("SELECT name FROM gr_track UNION SELECT label FROM gr_genre");
+    for (const Database &db : databases()) {
+        SCOPED_TRACE(db.name);
+        frmDemo *child = openJoinedQuery(db);
+        ASSERT_TRUE(child);
+        clickJoinLine(diagram(child), onlyJoin(child));
+        typeStatement(child, typed);
+        ASSERT_EQ(diagram(child)->SelectedObject(), onlyJoin(child));
+        const QueryWindowDesign before = queryWindowDesignOf(child);
+        messages.clear();
+        clickTick(child, tableOf(child, "gr_track"), "composer");
+        settleWindow();
+        ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
+        EXPECT_TRUE(messages.lastPrompt().startsWith(dvSQLPane::kTypedStatementUnreadable)) << messages.lastPrompt().toStdString();
+        EXPECT_EQ(queryWindowDesignOf(child), before);
+        EXPECT_EQ(sqlPane(child)->SQLStatement(), typed);
+        EXPECT_EQ(diagram(child)->SelectedObject(), tableOf(child, "gr_track"));
+        EXPECT_EQ(run(child), db.rows(typed));
+        closeAll();
     }
 }

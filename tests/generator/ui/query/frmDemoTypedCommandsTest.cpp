@@ -362,6 +362,29 @@ TEST_F(QueryTypedCommands, TheCommentsOfATypedStatementGoWithAWordOnce)
     closeAll();
 }
 
+// Distinct turns over the DISTINCT of the statement typed, also where the typed statement has
+// one and the query the designer showed before had none: the typed DISTINCT goes.
+TEST_F(QueryTypedCommands, DistinctOnATypedDistinctStatementTakesItsDistinctAway)
+{
+    const QString typed = QStringLiteral("SELECT DISTINCT t.name FROM track t WHERE t.name <> 'Coda' ORDER BY t.name");
+    const QString withoutDistinct = QStringLiteral("SELECT t.name FROM track t WHERE t.name <> 'Coda' ORDER BY t.name");
+    for (const Engine &engine : engines()) {
+        SCOPED_TRACE(engine.name);
+        frmDemo *child = openDesigned(engine);
+        ASSERT_TRUE(child);
+        ASSERT_FALSE(child->designer()->DistinctRecords());
+        typeStatement(child, typed);
+        messages.clear();
+        chooseMenuItem(frame.get(), "mnuRecordSelection", "mnuRecordsDistinct");
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+        const QString written = sqlPane(child)->SQLStatement();
+        EXPECT_FALSE(written.contains("DISTINCT")) << written.toStdString();
+        EXPECT_FALSE(child->designer()->DistinctRecords());
+        EXPECT_EQ(run(child), engine.rows(withoutDistinct)) << written.toStdString();
+        closeAll();
+    }
+}
+
 // F6 reads a typed statement with a comment only once the user agrees that the comment goes:
 // Cancel keeps the text byte for byte and the query; OK reads it, written anew.
 TEST_F(QueryTypedCommands, ParsingATypedStatementWithACommentAsksFirst)

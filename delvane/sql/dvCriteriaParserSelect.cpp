@@ -643,7 +643,10 @@ void dvCriteriaParser::ParseGroupByClause(const QString &text)
                     && DVSplit(expression, QStringLiteral(".")).size() == 1 && rowOfAlias(expression) != 0
                     && rowOfAlias(expression) != p)
                     refuse(QStringLiteral("a grouping on a name that is another item's alias"), QStringLiteral("GROUP BY ") + text);
-                row = p;
+                // An item listed twice is grouped by its first row, as its text reads: the written
+                // key then reads back to the same row.
+                const int first = findRow(grid->text(p, QStringLiteral("table")), expression, QString());
+                row = first != 0 ? first : p;
             } else {
                 const auto &[t, c] = stars[static_cast<std::size_t>(-p - 1)];
                 row = findRow(t, c, QString());

@@ -148,6 +148,8 @@ inline const Statement kStatements[] = {
     {"SELECT replace(Word, 'a', ''), replace(Word, 'A', ''), COUNT(*) FROM Spelling GROUP BY replace(Word, 'a', ''), "
      "replace(Word, 'A', '') HAVING replace(Word, 'A', '') <> 'b'", nullptr, false, SQLite | Postgres},
     {"SELECT REPLACE(Word, 'a', 'z') FROM Spelling WHERE replace(word, 'a', 'z') <> 'zb'"},
+    // A key given by the position of a column listed a second time groups by that column.
+    {"SELECT Name, GenreId, Name AS again FROM Genre GROUP BY GenreId, 3 ORDER BY GenreId", nullptr, true},
     // A typed row limit (LIMIT read into the table name or glued to the sort item).
     {"SELECT Name FROM Artist ORDER BY Name LIMIT 2", nullptr, true},
     {"SELECT * FROM Artist ORDER BY ArtistId LIMIT 3", nullptr, true},

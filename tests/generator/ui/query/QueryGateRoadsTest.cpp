@@ -565,3 +565,29 @@ TEST_F(QueryGateRoads, ATickRefusedOnAnUnreadableStatementKeepsTheSelection)
         closeAll();
     }
 }
+
+// Add in the Add Tables dialog on a statement the designer cannot show (a UNION, a text with a
+// syntax error) is refused once in words; the text and the query stay as they were.
+TEST_F(QueryGateRoads, AnAddOnAnUnreadableStatementIsRefusedOnce)
+{
+    const QString statements[] = {
+        QStringLiteral("SELECT name FROM gr_track UNION SELECT label FROM gr_genre"),
+        QStringLiteral("SELECT name FROM gr_track WHERE (album_id = 1"),
+    };
+    for (const Database &db : databases()) {
+        for (const QString &typed : statements) {
+            SCOPED_TRACE(std::string(db.name) + ", " + typed.toStdString());
+            frmDemo *child = openJoinedQuery(db);
+            ASSERT_TRUE(child);
+            typeStatement(child, typed);
+            const QueryWindowDesign before = queryWindowDesignOf(child);
+            messages.clear();
+            inAddTables(child, [](frmTables &form) { addTables(form, {"gr_genre"}); });
+            ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
+            EXPECT_TRUE(messages.lastPrompt().startsWith(dvSQLPane::kTypedStatementUnreadable)) << messages.lastPrompt().toStdString();
+            EXPECT_EQ(queryWindowDesignOf(child), before);
+            EXPECT_EQ(sqlPane(child)->SQLStatement(), typed);
+            closeAll();
+        }
+    }
+}

@@ -407,17 +407,8 @@ bool dvCriteriaParser::sameColumnText(const QString &table, const QString &rowCo
         };
         return folded(rowColumn) == folded(wanted);
     }
-    // A column of a table: two spellings of one name, unless the table holds a column of each
-    // spelling (a server keeps "x" and "X" apart when they are quoted).
-    const dvEntity *e = m_designer->Entities()->Item(Variant(table));
-    if (!e)
-        return true;
-    bool holdsRow = false, holdsWanted = false;
-    for (const dvEntityItem *item : *e->Items()) {
-        holdsRow = holdsRow || item->Key() == rowColumn;
-        holdsWanted = holdsWanted || item->Key() == wanted;
-    }
-    return !(holdsRow && holdsWanted);
+    // A column of a table: two spellings of one name, as the table's box holds its columns.
+    return true;
 }
 
 int dvCriteriaParser::findRow(const QString &table, const QString &column, const QString &tag) const

@@ -111,9 +111,24 @@ void dvCriteriaParser::refuseUnwrittenClauses(const QStringList &words) const
     }
 }
 
+void dvCriteriaParser::refuseUnknownSigns(const QString &text) const
+{
+    // Outside literals, quoted names and comments the reader knows letters, digits, blank space
+    // and the signs of ASCII. Any other character (a symbol, an undecodable byte read as U+FFFD)
+    // is part of a name to one database and an error to another: where it ends cannot be told,
+    // so the statement is refused rather than written with another meaning.
+    changeOutsideQuotes(text, [this](const QString &code) {
+        for (const uint c : code.toUcs4())
+            if (c >= 0x80 && !QChar::isLetterOrNumber(c) && !QChar::isSpace(c))
+                refuse(QStringLiteral("a sign it does not know"), QStringLiteral("U+%1").arg(c, 4, 16, QLatin1Char('0')).toUpper());
+        return code;
+    });
+}
+
 void dvCriteriaParser::parseStatement(const QString &text)
 {
     clearQuery();
+    refuseUnknownSigns(text);
     QString s = statementText(text);
     if (s.isEmpty())
         return; // no statement: an empty query

@@ -210,7 +210,7 @@ private:
     std::vector<int> outputPositions(std::vector<std::pair<QString, QString>> &starColumns) const;
     void setRowTag(int row, const QString &tag);
     // Raises 40002 naming the first character outside quotes and comments beyond ASCII that is
-    // neither a letter, a digit nor blank space.
+    // neither a letter, a digit nor blank space, or a control character glued to a word.
     void refuseUnknownSigns(const QString &text) const;
     // Raises 40002 "The designer cannot show " + what + ": " + the text it met.
     [[noreturn]] void refuse(const QString &what, const QString &text) const;

@@ -114,13 +114,21 @@ void dvCriteriaParser::refuseUnwrittenClauses(const QStringList &words) const
 void dvCriteriaParser::refuseUnknownSigns(const QString &text) const
 {
     // Outside literals, quoted names and comments the reader knows letters, digits, blank space
-    // and the signs of ASCII. Any other character (a symbol, an undecodable byte read as U+FFFD)
-    // is part of a name to one database and an error to another: where it ends cannot be told,
-    // so the statement is refused rather than written with another meaning.
-    changeOutsideQuotes(text, [this](const QString &code) {
-        for (const uint c : code.toUcs4())
-            if (c >= 0x80 && !QChar::isLetterOrNumber(c) && !QChar::isSpace(c))
+    // and the signs of ASCII. Any other character beyond ASCII (a symbol, an undecodable byte
+    // read as U+FFFD), and a control character glued to a word, is part of a name to one database
+    // and an error to another: where the name ends cannot be told, so the statement is refused
+    // rather than written with another meaning.
+    const auto inWord = [](uint c) { return c == '_' || QChar::isLetterOrNumber(c); };
+    changeOutsideQuotes(text, [this, &inWord](const QString &code) {
+        const QList<uint> signs = code.toUcs4();
+        for (qsizetype i = 0; i < signs.size(); ++i) {
+            const uint c = signs[i];
+            const bool unknown = c >= 0x80 && !QChar::isLetterOrNumber(c) && !QChar::isSpace(c);
+            const bool gluedControl = c < 0x20 && !QChar::isSpace(c)
+                                      && ((i > 0 && inWord(signs[i - 1])) || (i + 1 < signs.size() && inWord(signs[i + 1])));
+            if (unknown || gluedControl)
                 refuse(QStringLiteral("a sign it does not know"), QStringLiteral("U+%1").arg(c, 4, 16, QLatin1Char('0')).toUpper());
+        }
         return code;
     });
 }

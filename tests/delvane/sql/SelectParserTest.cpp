@@ -452,8 +452,9 @@ TEST(SelectParser, UnreadableStatementsFailAndLeaveTheModelAsItWas)
         {"SELECT Name FROM Customers WHERE Name NOT REGE '^A'",
          cannot + "the operator NOT REGE, which it does not know: Name NOT REGE '^A'"},
         // A character beyond ASCII outside quotes and comments that is no letter, digit or
-        // blank: an undecodable byte, a symbol.
+        // blank (an undecodable byte, a symbol), and a control character glued to a name.
         {"SELECT \xEF\xBF\xBDR \"\" FROM Customers", cannot + "a sign it does not know: U+FFFD"},
+        {"SELECT Name\x04 FROM Customers", cannot + "a sign it does not know: U+0004"},
         {"SELECT Name FROM Customers WHERE ID \xE2\x89\xA0 1", cannot + "a sign it does not know: U+2260"},
     };
     for (const auto &[bad, named] : cases) {

@@ -119,11 +119,14 @@ dvEntity *frmTables::AddTable(const QString &TableName)
 
 void frmTables::AddSelectedTables()
 {
+    // Add with no table chosen changes nothing: the statement typed in the SQL pane is not read.
+    QListWidget *list = lstTables[tabTables->currentIndex()];
+    if (list->selectedItems().isEmpty())
+        return;
     // The tables join the statement the SQL pane shows, typed or written.
     if (diagram::readTypedStatementFirst(mDelvane) == diagram::TypedStatement::Refused)
         return;
     HourglassOfTables hourglass;
-    QListWidget *list = lstTables[tabTables->currentIndex()];
     for (int i = 0; i < list->count(); ++i) {
         if (!list->item(i)->isSelected())
             continue;

@@ -10,6 +10,9 @@ QString columnTextAt(const dvEntity *table, const Variant &index)
         return {};
     if (const dvEntityItem *row = table ? table->Items()->Item(index) : nullptr)
         return row->Text();
+    // A position names a row or nothing: it is never the text of a column.
+    if (!index.isString())
+        return {};
     try {
         return index.toString();
     } catch (const ComError &) {

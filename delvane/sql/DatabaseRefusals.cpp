@@ -100,3 +100,53 @@ QString joinWithoutColumnsRefusal(const dvDelvane *designer)
                 return joinWithoutColumnsRefusal(join->Source()->Caption(), join->Target()->Caption());
     return {};
 }
+
+namespace {
+
+// Whether a join side's item, given by its key or its 1-based position, is a column of the table.
+bool namesColumnOf(const dvEntity *table, const Variant &index)
+{
+    if (index.isObject() || index.isArray())
+        return false;
+    const dvEntityItem *row = nullptr;
+    try {
+        row = table->Items()->Item(index);
+    } catch (const ComError &) {
+        return false;
+    }
+    if (row)
+        return row->Key() != QLatin1String("*");
+    // A position names a row or nothing; a name stands for itself only where the table's columns
+    // are not known.
+    if (!index.isString())
+        return false;
+    return index.toString() != QLatin1String("*") && table->Items()->Count() == 0;
+}
+
+} // namespace
+
+QString joinColumnRefusal(const dvDelvane *designer)
+{
+    if (!designer)
+        return {};
+    for (const dvEntity *table : *designer->Entities())
+        for (const dvRelationship *join : *table->Relationships()) {
+            if (!join->hasColumns())
+                continue;
+            for (const auto &[side, index] : {std::pair{join->Source(), join->SourceItemIndex()},
+                                              std::pair{join->Target(), join->TargetItemIndex()}}) {
+                if (namesColumnOf(side, index))
+                    continue;
+                QString named;
+                try {
+                    named = index.toString();
+                } catch (const ComError &) {
+                    named = QStringLiteral("an object");
+                }
+                return QStringLiteral("The change was not applied: the join of %1 and %2 names %3 as a column of %4, "
+                                      "which has no such column.")
+                    .arg(join->Source()->Caption(), join->Target()->Caption(), named, side->Caption());
+            }
+        }
+    return {};
+}

@@ -16,3 +16,8 @@ QString statementTheDatabaseRefuses(const dvDelvane *designer);
 QString joinWithoutColumnsRefusal(const QString &source, const QString &target);
 // The same words for the first such join of the designer's query; empty when every join has both.
 QString joinWithoutColumnsRefusal(const dvDelvane *designer);
+// The words refusing the first join of the designer's query whose side names no column of its
+// table: a position past its columns, its "*" row or "*" itself, or a key its table does not hold
+// (a table whose columns are not known takes any name, which the database judges). Empty when
+// every side names a column.
+QString joinColumnRefusal(const dvDelvane *designer);

@@ -202,10 +202,16 @@ private:
     bool readsMysqlText() const;
     int rowOfAlias(const QString &alias) const;
     int findRow(const QString &table, const QString &column, const QString &tag) const;
+    // Whether a grid row's column text names what `wanted` names as the database reads both (the
+    // row and `wanted` of the same table, empty for an expression).
+    bool sameColumnText(const QString &table, const QString &rowColumn, const QString &wanted) const;
     // True when the column is one of the GROUP BY keys read so far.
     bool isKey(const QString &table, const QString &column) const;
     std::vector<int> outputPositions(std::vector<std::pair<QString, QString>> &starColumns) const;
     void setRowTag(int row, const QString &tag);
+    // Raises 40002 naming the first character outside quotes and comments beyond ASCII that is
+    // neither a letter, a digit nor blank space, or a control character glued to a word.
+    void refuseUnknownSigns(const QString &text) const;
     // Raises 40002 "The designer cannot show " + what + ": " + the text it met.
     [[noreturn]] void refuse(const QString &what, const QString &text) const;
     static QString cannotShowPrefix() { return QStringLiteral("The designer cannot show "); }

@@ -626,7 +626,8 @@ void dvCriteriaParser::findGridRow(const QString &table, const QString &col, int
             const QString tag = grid->TagVariant(r, groupKey).toString();
             const QString rowGroup = tag.isEmpty() ? grid->text(r, QStringLiteral("group_by")) : tag;
             const QString g = groupBy.isEmpty() ? rowGroup : groupBy;
-            const bool matches = rowGroup.toUpper() == g.toUpper();
+            const bool matches = rowGroup.toUpper() == g.toUpper()
+                                 && sameColumnText(table, grid->text(r, QStringLiteral("column")), col);
             if (matches && (reuse || grid->Value(r, Variant(column)).toString().isEmpty())) {
                 row = r;
                 break;

@@ -393,12 +393,30 @@ int dvCriteriaParser::rowOfAlias(const QString &alias) const
     return 0;
 }
 
+bool dvCriteriaParser::sameColumnText(const QString &table, const QString &rowColumn, const QString &wanted) const
+{
+    if (rowColumn == wanted)
+        return true;
+    if (rowColumn.compare(wanted, Qt::CaseInsensitive) != 0)
+        return false;
+    // An expression: its unquoted words are read without regard to case, its literals and
+    // quoted names exactly ('a' is not 'A', "x" is not "X").
+    if (table.isEmpty()) {
+        const auto folded = [this](const QString &text) {
+            return changeOutsideQuotes(text, [](const QString &part) { return part.toUpper(); });
+        };
+        return folded(rowColumn) == folded(wanted);
+    }
+    // A column of a table: two spellings of one name, as the table's box holds its columns.
+    return true;
+}
+
 int dvCriteriaParser::findRow(const QString &table, const QString &column, const QString &tag) const
 {
     const QueryGrid *grid = m_designer->Grid();
     for (int r = 1; r <= grid->RowCount(); ++r) {
         if (grid->text(r, QStringLiteral("table")).compare(table, Qt::CaseInsensitive) != 0
-            || grid->text(r, QStringLiteral("column")).compare(column, Qt::CaseInsensitive) != 0)
+            || !sameColumnText(table, grid->text(r, QStringLiteral("column")), column))
             continue;
         const auto aggregate = m_aggregateRows.find(r);
         const QString rowTag = aggregate == m_aggregateRows.end() ? QString() : aggregate->second;
@@ -413,7 +431,7 @@ bool dvCriteriaParser::isKey(const QString &table, const QString &column) const
     const QueryGrid *grid = m_designer->Grid();
     for (const int r : m_keyRows)
         if (grid->text(r, QStringLiteral("table")).compare(table, Qt::CaseInsensitive) == 0
-            && grid->text(r, QStringLiteral("column")).compare(column, Qt::CaseInsensitive) == 0)
+            && sameColumnText(table, grid->text(r, QStringLiteral("column")), column))
             return true;
     return false;
 }

@@ -111,9 +111,32 @@ void dvCriteriaParser::refuseUnwrittenClauses(const QStringList &words) const
     }
 }
 
+void dvCriteriaParser::refuseUnknownSigns(const QString &text) const
+{
+    // Outside literals, quoted names and comments the reader knows letters, digits, blank space
+    // and the signs of ASCII. Any other character beyond ASCII (a symbol, an undecodable byte
+    // read as U+FFFD), and a control character glued to a word, is part of a name to one database
+    // and an error to another: where the name ends cannot be told, so the statement is refused
+    // rather than written with another meaning.
+    const auto inWord = [](uint c) { return c == '_' || QChar::isLetterOrNumber(c); };
+    changeOutsideQuotes(text, [this, &inWord](const QString &code) {
+        const QList<uint> signs = code.toUcs4();
+        for (qsizetype i = 0; i < signs.size(); ++i) {
+            const uint c = signs[i];
+            const bool unknown = c >= 0x80 && !QChar::isLetterOrNumber(c) && !QChar::isSpace(c);
+            const bool gluedControl = c < 0x20 && !QChar::isSpace(c)
+                                      && ((i > 0 && inWord(signs[i - 1])) || (i + 1 < signs.size() && inWord(signs[i + 1])));
+            if (unknown || gluedControl)
+                refuse(QStringLiteral("a sign it does not know"), QStringLiteral("U+%1").arg(c, 4, 16, QLatin1Char('0')).toUpper());
+        }
+        return code;
+    });
+}
+
 void dvCriteriaParser::parseStatement(const QString &text)
 {
     clearQuery();
+    refuseUnknownSigns(text);
     QString s = statementText(text);
     if (s.isEmpty())
         return; // no statement: an empty query
@@ -643,7 +666,10 @@ void dvCriteriaParser::ParseGroupByClause(const QString &text)
                     && DVSplit(expression, QStringLiteral(".")).size() == 1 && rowOfAlias(expression) != 0
                     && rowOfAlias(expression) != p)
                     refuse(QStringLiteral("a grouping on a name that is another item's alias"), QStringLiteral("GROUP BY ") + text);
-                row = p;
+                // An item listed twice is grouped by its first row, as its text reads: the written
+                // key then reads back to the same row.
+                const int first = findRow(grid->text(p, QStringLiteral("table")), expression, QString());
+                row = first != 0 ? first : p;
             } else {
                 const auto &[t, c] = stars[static_cast<std::size_t>(-p - 1)];
                 row = findRow(t, c, QString());

@@ -68,6 +68,10 @@ const QString dvSQLPane::kTypedCommentsDropped =
     QStringLiteral("The designer has written the statement anew after the change; the comments typed in it are not "
                    "kept.");
 
+const QString dvSQLPane::kParseDropsComments =
+    QStringLiteral("Reading the statement writes it anew from the query, and the comments typed in it are not kept. "
+                   "Read it all the same?");
+
 dvSQLPane::dvSQLPane(QWidget *parent) : QWidget(parent), mList(nullptr), mOwnSettings(new QuerySql(this))
 {
     QFont tahoma(QStringLiteral("Tahoma"));
@@ -177,7 +181,15 @@ void dvSQLPane::setText(const QString &text, bool inQuery)
     mShownInQuery = inQuery;
     mShownTyped = false;
     mSettingText = true;
-    txtSQL->setPlainText(sqlPaneToBox(text));
+    const QString box = sqlPaneToBox(text);
+    if (txtSQL->document()->isEmpty()) {
+        txtSQL->setPlainText(box);
+    } else {
+        // Replaced as an edit, so that the user's Undo gives back what the box held before.
+        QTextCursor all(txtSQL->document());
+        all.select(QTextCursor::Document);
+        all.insertText(box);
+    }
     mSettingText = false;
     mShownBox = txtSQL->typedText();
     if (inQuery && mDelvane && !(mWriter && mWriter->parsing())) {
@@ -202,17 +214,19 @@ bool sameTableNames(const QueryModelSnapshot &a, const QueryModelSnapshot &b)
     return std::equal(x.begin(), x.end(), y.begin(), y.end(), sameName);
 }
 
-// No table of the query shown is left: the query was cleared or another loaded in its place.
+// No table of the query shown is left: the query was cleared or another loaded in its place. A
+// query that showed no table was never made anew by a change: an empty diagram beside a typed
+// statement is that statement's query not yet read, and a command changes it.
 bool madeAnew(const QueryModelSnapshot &shown, const QueryModelSnapshot &now)
 {
     const auto before = shown.tableNames(), after = now.tableNames();
-    if (after.empty())
-        return true;
+    if (before.empty())
+        return false;
     for (const auto &t : before)
         for (const auto &u : after)
             if (t.caption == u.caption)
                 return false;
-    return !before.empty();
+    return true;
 }
 
 } // namespace
@@ -308,6 +322,8 @@ void dvSQLPane::changeShownQuery(bool settled)
     // A join gets its columns after it is added (by a pane, the SQL reader or the host): one
     // still without them once the code that added it has run to its end is refused.
     QString refusal = joinWithoutColumnsRefusal(mDelvane);
+    if (refusal.isEmpty())
+        refusal = joinColumnRefusal(mDelvane);
     if (!refusal.isEmpty() && !settled) {
         queueSettledChange();
         return;
@@ -342,6 +358,11 @@ void dvSQLPane::changeShownQuery(bool settled)
         refuse(refusal);
         return;
     }
+    // A command that leaves the query as the box shows it (a dialog cancelled or closed without a
+    // choice) writes nothing: a statement the user typed keeps its comments and layout.
+    if (mShownTyped && mShownModel && QuerySettings::of(mDelvane) == mShownSettings
+        && QueryModelSnapshot(mDelvane).sameQueryAs(*mShownModel))
+        return;
     writeQuery(true);
 }
 
@@ -354,6 +375,11 @@ void dvSQLPane::writeQuery(bool sayDroppedComments)
     setText(text, true);
     if (typedBefore && sayDroppedComments && text != before && holdsComments(before) && !holdsComments(text))
         designer::say(kTypedCommentsDropped, vb::Information);
+}
+
+bool dvSQLPane::holdsTypedComments() const
+{
+    return mDelvane && (mShownTyped || !showsQueryText()) && holdsComments(SQLStatement());
 }
 
 bool dvSQLPane::holdsComments(const QString &text) const
@@ -392,6 +418,12 @@ void dvSQLPane::changeTypedStatement(bool settled)
         return;
     }
     const QString typed = SQLStatement();
+    // A join whose side names no column is refused as it stands, before the statement is read.
+    if (const QString wrongJoin = joinColumnRefusal(mDelvane); !wrongJoin.isEmpty()) {
+        putBackShownQuery(shown, shownSettings, &typed);
+        refuse(wrongJoin);
+        return;
+    }
     QString refusal;
     {
         const QScopedValueRollback<bool> applying(mApplyingSettings, true);
@@ -546,6 +578,10 @@ bool dvSQLPane::readTypedTextBeforeChange()
     try {
         readTypedText();
     } catch (const ComError &e) {
+        // The reader put the query back as it was, its tables made anew: the diagram selects again
+        // what it had selected.
+        if (diagram)
+            diagram->select(before->selection);
         throw ComError(e.number(), QString(), kTypedStatementUnreadable + e.description());
     }
     // The change that asked for the read follows before control returns to the event loop.
@@ -628,6 +664,10 @@ void dvSQLPane::setSQLSyntax(int v)
 {
     settings()->SQLSyntax = v;
     mOwnSettings->SQLSyntax = v;
+    // A dialect set while the box holds no statement (a window setting up its new query) is the
+    // one the box shows: a statement typed afterwards is not changed to it by the next command.
+    if (txtSQL->document()->isEmpty())
+        mShownSettings.syntax = v;
     emit PropertyChanged(QStringLiteral("SQLSyntax"));
 }
 

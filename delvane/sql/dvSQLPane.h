@@ -80,6 +80,11 @@ public:
     static const QString kChangeFailed;
     // Said when the writer's statement replaces one typed with comments, which it does not keep.
     static const QString kTypedCommentsDropped;
+    // Asked before the typed statement is read and written anew (Parse) while it holds comments.
+    static const QString kParseDropsComments;
+    // True while the box shows a statement the user typed (read or not) that holds a comment,
+    // which writing the query anew would drop.
+    bool holdsTypedComments() const;
     Q_INVOKABLE void AboutBox();
 
     dvDelvane *Delvane() const { return mDelvane; }

@@ -481,6 +481,9 @@ void frmDemo::ParseSQL()
     auto *sql = qobject_cast<dvSQLPane *>(m_PaneWidgets[QueryPaneLayout::Sql]);
     if (!sql)
         return;
+    // Reading writes the statement anew: comments typed in it go only once the user agrees.
+    if (sql->holdsTypedComments() && MsgBox(dvSQLPane::kParseDropsComments, vb::Question | vb::OKCancel) != vb::OK)
+        return;
     try {
         sql->ParseSQLStatement(sql->SQLStatement());
     } catch (const ComError &error) {

@@ -108,6 +108,10 @@ inline QStringList fixture(Server server)
         "INSERT INTO Seat VALUES (1, 1, 2), (2, 2, 1), (3, 1, 1), (4, 2, 2), (5, 1, 2)",
         "CREATE TABLE Place (id INTEGER PRIMARY KEY, x INTEGER, y INTEGER)",
         "INSERT INTO Place VALUES (1, 2, 1), (2, 1, 2), (3, 1, 1), (4, 2, 1)",
+        // Words that differ only in the case of a letter, for expressions that differ only in the
+        // case of a literal.
+        "CREATE TABLE Spelling (Word VARCHAR(10))",
+        "INSERT INTO Spelling VALUES ('ab'), ('Ab'), ('ba')",
     };
 }
 
@@ -136,6 +140,16 @@ inline const Statement kStatements[] = {
     {"SELECT g.*, t.Name FROM Genre g JOIN Track t ON t.GenreId = g.GenreId ORDER BY t.TrackId", nullptr, true},
     {"SELECT Title FROM Album JOIN Artist USING (ArtistId)", "USING"},
     {"SELECT Title FROM Album NATURAL JOIN Artist", "NATURAL"},
+    // An expression that differs from a listed one only in a literal's or a quoted name's case is
+    // another expression: it is written as typed, in every clause.
+    {"SELECT replace(Word, 'a', '') FROM Spelling WHERE replace(Word, 'A', '') = 'b'"},
+    {"SELECT replace(Word, 'a', ''), COUNT(*) FROM Spelling GROUP BY replace(Word, 'a', ''), replace(Word, 'A', '')"},
+    {"SELECT Word, replace(Word, 'a', 'z') FROM Spelling ORDER BY replace(Word, 'A', 'z')", nullptr, true},
+    {"SELECT replace(Word, 'a', ''), replace(Word, 'A', ''), COUNT(*) FROM Spelling GROUP BY replace(Word, 'a', ''), "
+     "replace(Word, 'A', '') HAVING replace(Word, 'A', '') <> 'b'", nullptr, false, SQLite | Postgres},
+    {"SELECT REPLACE(Word, 'a', 'z') FROM Spelling WHERE replace(word, 'a', 'z') <> 'zb'"},
+    // A key given by the position of a column listed a second time groups by that column.
+    {"SELECT Name, GenreId, Name AS again FROM Genre GROUP BY GenreId, 3 ORDER BY GenreId", nullptr, true},
     // A typed row limit (LIMIT read into the table name or glued to the sort item).
     {"SELECT Name FROM Artist ORDER BY Name LIMIT 2", nullptr, true},
     {"SELECT * FROM Artist ORDER BY ArtistId LIMIT 3", nullptr, true},

@@ -327,7 +327,7 @@ TEST(SelectParser, ItemsOfNoTableAndSortsByPositionReadBackTheSame)
          {"table a = Customers", "table b = Orders", "|b.a.Name||out|GROUP BY", "a|*||out|COUNT"}},
         // A key met again (by position or by name) groups by nothing more and is kept once.
         {"SELECT City, City AS c, COUNT(*) FROM Customers GROUP BY 2, City, Customers.City ORDER BY 2 DESC",
-         {"table Customers", "Customers|City||out|EXPRESSION", "Customers|City|c|out|GROUP BY|Desc1", "Customers|*||out|COUNT"}},
+         {"table Customers", "Customers|City||out|GROUP BY", "Customers|City|c|out|EXPRESSION|Desc1", "Customers|*||out|COUNT"}},
         // A bare name of no table that another item uses as its alias is sorted by its place.
         {"SELECT Name AS x, x FROM Customers ORDER BY 2 DESC",
          {"table Customers", "Customers|Name|x|out", "|x||out||Desc1"}},
@@ -451,6 +451,11 @@ TEST(SelectParser, UnreadableStatementsFailAndLeaveTheModelAsItWas)
          cannot + "the operator NOT REGE, which it does not know: Name NOT REGE'^A'"},
         {"SELECT Name FROM Customers WHERE Name NOT REGE '^A'",
          cannot + "the operator NOT REGE, which it does not know: Name NOT REGE '^A'"},
+        // A character beyond ASCII outside quotes and comments that is no letter, digit or
+        // blank (an undecodable byte, a symbol), and a control character glued to a name.
+        {"SELECT \xEF\xBF\xBDR \"\" FROM Customers", cannot + "a sign it does not know: U+FFFD"},
+        {"SELECT Name\x04 FROM Customers", cannot + "a sign it does not know: U+0004"},
+        {"SELECT Name FROM Customers WHERE ID \xE2\x89\xA0 1", cannot + "a sign it does not know: U+2260"},
     };
     for (const auto &[bad, named] : cases) {
         SCOPED_TRACE(bad);

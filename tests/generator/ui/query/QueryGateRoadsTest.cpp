@@ -4,7 +4,9 @@
 // column, a criterion and a sort. Each is made on the typed statement or refused in words, never
 // raised as an error; a refusal keeps the typed text and the whole query. A join without columns
 // is refused with no typed text too, and an untick refused under DISTINCT says one thing and
-// changes nothing. A refusal keeps the diagram's selection.
+// changes nothing. A refusal keeps the diagram's selection. The roads run beside the tables' boxes
+// and beside an empty diagram; a dialog closed without a change keeps typed comments and layout;
+// a join made through the model names its columns by key or position or is refused.
 #include "delvane/diagram/DiagramGeometry.h"
 #include "delvane/diagram/frmTables.h"
 #include "delvane/model/dvRelationship.h"
@@ -242,6 +244,7 @@ TEST_F(QueryGateRoads, EachRoadAppliesTheChangeToTheTypedStatementOrRefusesItInW
         std::function<void(frmDemo *)> go;
         Outcome outcome;
         std::function<QString(frmDemo *)> refusal; // the words a refusal starts with
+        bool needsBoxes = false; // the road works on a table box of the diagram
     } roads[] = {
         {"the Add Tables dialog closed by Escape",
          [](frmDemo *child) { inAddTables(child, [](frmTables &form) { QTest::keyClick(&form, Qt::Key_Escape); }); },
@@ -251,15 +254,17 @@ TEST_F(QueryGateRoads, EachRoadAppliesTheChangeToTheTypedStatementOrRefusesItInW
              inAddTables(child, [](frmTables &form) { QTest::mouseClick(form.cmdClose, Qt::LeftButton); });
          },
          Outcome::Unchanged, nullptr},
+        {"the Add Tables dialog closed by Add without a table chosen",
+         [](frmDemo *child) { inAddTables(child, [](frmTables &form) { addTables(form, {}); }); }, Outcome::Unchanged, nullptr},
         {"the Add Tables dialog closed by Add",
          [](frmDemo *child) { inAddTables(child, [](frmTables &form) { addTables(form, {"gr_genre"}); }); },
          Outcome::Applied, nullptr},
         {"a table added through the model", [](frmDemo *child) { hostAddsGenre(child, false, false); }, Outcome::Applied, nullptr},
         {"a table and a join on two columns added through the model",
-         [](frmDemo *child) { hostAddsGenre(child, true, true); }, Outcome::Applied, nullptr},
+         [](frmDemo *child) { hostAddsGenre(child, true, true); }, Outcome::Applied, nullptr, true},
         {"a table and a join without columns added through the model",
          [](frmDemo *child) { hostAddsGenre(child, true, false); }, Outcome::Refused,
-         [](frmDemo *child) { return joinWithoutColumnsRefusal(tableOf(child, "gr_track")->Caption(), "gr_genre"); }},
+         [](frmDemo *child) { return joinWithoutColumnsRefusal(tableOf(child, "gr_track")->Caption(), "gr_genre"); }, true},
         {"a column listed through the model",
          [](frmDemo *child) { hostSetsCells(child, [](QueryGrid *grid) { grid->ColumnChecked("composer", "gr_track"); }); },
          Outcome::Refused, changeRefused},
@@ -276,45 +281,107 @@ TEST_F(QueryGateRoads, EachRoadAppliesTheChangeToTheTypedStatementOrRefusesItInW
          Outcome::Refused, changeRefused},
     };
     for (const Database &db : databases()) {
-        for (const Road &road : roads) {
-            SCOPED_TRACE(std::string(db.name) + ", " + road.name);
-            frmDemo *child = openJoinedQuery(db);
-            ASSERT_TRUE(child);
-            ASSERT_TRUE(onlyJoin(child));
-            clickJoinLine(diagram(child), onlyJoin(child));
-            typeStatement(child, typed);
-            ASSERT_EQ(diagram(child)->SelectedObject(), onlyJoin(child));
-            const QueryWindowDesign before = queryWindowDesignOf(child);
-            messages.clear();
-            road.go(child);
-            const QString text = sqlPane(child)->SQLStatement();
-            switch (road.outcome) {
-            case Outcome::Unchanged:
-                EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
-                EXPECT_EQ(queryWindowDesignOf(child), before);
-                EXPECT_EQ(text, typed);
-                break;
-            case Outcome::Applied:
-                EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
-                EXPECT_TRUE(text.contains("gr_genre") && text.contains("album_id = 1")) << text.toStdString();
-                EXPECT_FALSE(text.contains("gr_album")) << text.toStdString();
-                EXPECT_EQ(run(child), db.rows(text)) << text.toStdString();
-                break;
-            case Outcome::Refused:
-                ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
-                EXPECT_TRUE(messages.lastPrompt().startsWith(road.refusal(child))) << messages.lastPrompt().toStdString();
-                EXPECT_EQ(queryWindowDesignOf(child), before);
-                EXPECT_EQ(text, typed);
-                break;
+        // The statement typed beside the joined tables' boxes, and beside a diagram that holds
+        // nothing yet: an empty diagram is the typed statement's query not yet read.
+        for (const bool boxes : {true, false}) {
+            for (const Road &road : roads) {
+                if (road.needsBoxes && !boxes)
+                    continue;
+                SCOPED_TRACE(std::string(db.name) + ", " + road.name + (boxes ? ", beside the boxes" : ", beside an empty diagram"));
+                frmDemo *child = boxes ? openJoinedQuery(db) : openMaximized(db.connection);
+                ASSERT_TRUE(child);
+                if (boxes) {
+                    ASSERT_TRUE(onlyJoin(child));
+                    clickJoinLine(diagram(child), onlyJoin(child));
+                }
+                typeStatement(child, typed);
+                if (boxes)
+                    ASSERT_EQ(diagram(child)->SelectedObject(), onlyJoin(child));
+                const QueryWindowDesign before = queryWindowDesignOf(child);
+                messages.clear();
+                road.go(child);
+                const QString text = sqlPane(child)->SQLStatement();
+                switch (road.outcome) {
+                case Outcome::Unchanged:
+                    EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+                    EXPECT_EQ(queryWindowDesignOf(child), before);
+                    EXPECT_EQ(text, typed);
+                    break;
+                case Outcome::Applied:
+                    EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+                    EXPECT_TRUE(text.contains("gr_genre") && text.contains("album_id = 1")) << text.toStdString();
+                    EXPECT_FALSE(text.contains("gr_album")) << text.toStdString();
+                    EXPECT_EQ(run(child), db.rows(text)) << text.toStdString();
+                    break;
+                case Outcome::Refused:
+                    ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
+                    EXPECT_TRUE(messages.lastPrompt().startsWith(road.refusal(child))) << messages.lastPrompt().toStdString();
+                    EXPECT_EQ(queryWindowDesignOf(child), before);
+                    EXPECT_EQ(text, typed);
+                    break;
+                }
+                // Unchanged or put back, the query's join is still the one selected, and the typed
+                // statement runs as the database runs it.
+                if (road.outcome != Outcome::Applied) {
+                    if (boxes) {
+                        ASSERT_TRUE(onlyJoin(child));
+                        EXPECT_EQ(diagram(child)->SelectedObject(), onlyJoin(child));
+                    }
+                    EXPECT_EQ(run(child), db.rows(typed));
+                }
+                closeAll();
             }
-            // Unchanged or put back, the query's join is still the one selected, and the typed
-            // statement runs as the database runs it.
-            if (road.outcome != Outcome::Applied) {
-                ASSERT_TRUE(onlyJoin(child));
-                EXPECT_EQ(diagram(child)->SelectedObject(), onlyJoin(child));
-                EXPECT_EQ(run(child), db.rows(typed));
+        }
+    }
+}
+
+// A statement typed with comments and a layout of its own stays byte for byte when the Add
+// Tables dialog is closed without a table added, beside the boxes and beside an empty diagram.
+TEST_F(QueryGateRoads, ADialogClosedWithoutAChangeKeepsTheTypedTextByteForByte)
+{
+    const QString statements[] = {
+        QStringLiteral("SELECT name -- the names\r\nFROM gr_track\r\nWHERE album_id = 1"),
+        QStringLiteral("SELECT /* who wrote it */ composer\r\n  FROM gr_track   WHERE album_id = 2 -- last"),
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void(frmTables &)> close;
+    } closings[] = {
+        {"Escape", [](frmTables &form) { QTest::keyClick(&form, Qt::Key_Escape); }},
+        {"Close", [](frmTables &form) { QTest::mouseClick(form.cmdClose, Qt::LeftButton); }},
+        {"Add without a table chosen", [](frmTables &form) { addTables(form, {}); }},
+    };
+    for (const Database &db : databases()) {
+        for (const bool boxes : {true, false}) {
+            for (const QString &typed : statements) {
+                for (const auto &closing : closings) {
+                    SCOPED_TRACE(std::string(db.name) + ", " + closing.name + ", " + typed.toStdString()
+                                 + (boxes ? ", beside the boxes" : ", beside an empty diagram"));
+                    frmDemo *child = boxes ? openJoinedQuery(db) : openMaximized(db.connection);
+                    ASSERT_TRUE(child);
+                    // Typed line by line, each line break with the Return key.
+                    const QStringList lines = typed.split(QStringLiteral("\r\n"));
+                    typeStatement(child, lines[0]);
+                    QPlainTextEdit *box = sqlPane(child)->textBox();
+                    for (qsizetype i = 1; i < lines.size(); ++i) {
+                        QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+                        QTest::keyClick(box, Qt::Key_Return);
+                        QTest::keyClicks(box, lines[i]);
+                        QTest::keyClick(box, Qt::Key_Escape);
+                    }
+                    settleWindow();
+                    ASSERT_EQ(sqlPane(child)->SQLStatement(), typed);
+                    const QueryWindowDesign before = queryWindowDesignOf(child);
+                    messages.clear();
+                    inAddTables(child, closing.close);
+                    EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+                    EXPECT_EQ(sqlPane(child)->SQLStatement(), typed);
+                    EXPECT_EQ(queryWindowDesignOf(child), before);
+                    EXPECT_EQ(run(child), db.rows(typed));
+                    closeAll();
+                }
             }
-            closeAll();
         }
     }
 }
@@ -388,4 +455,139 @@ TEST_F(QueryGateRoads, AnUntickRefusedUnderDistinctSaysOneThingAndChangesNothing
     }
     if (!ranOnPostgres)
         GTEST_SKIP() << "no PostgreSQL server";
+}
+
+// The host joins the track table to a genre table it adds through the model, naming each side's
+// column by its key or its 1-based position (the table's "*" row first). A side that names a
+// column is written as that column, whose rows are the database's own; a position past the
+// columns, the "*" row, the key "*" or an absent key is refused in words before anything is
+// written. Both with the typed statement unread and once F6 has read it.
+TEST_F(QueryGateRoads, AJoinThroughTheModelNamesItsColumnsByKeyOrPositionOrIsRefused)
+{
+    const QString typed = QStringLiteral("SELECT gr_track.name FROM gr_track WHERE gr_track.album_id = 1");
+    const QString joined = QStringLiteral("SELECT gr_track.name FROM gr_track INNER JOIN gr_genre ON gr_genre.genre_id = "
+                                          "gr_track.genre_id WHERE gr_track.album_id = 1");
+    const struct
+    {
+        const char *name;
+        Variant source, target; // the sides in the track and the genre table
+        bool applied;
+    } joins[] = {
+        {"positions 6 and 2", Variant(6), Variant(2), true},
+        {"keys", Variant("genre_id"), Variant("genre_id"), true},
+        {"positions 5 and 1, the genre's * row", Variant(5), Variant(1), false},
+        {"a position past the genre's columns", Variant(6), Variant(9), false},
+        {"the key *", Variant("genre_id"), Variant("*"), false},
+        {"an absent key", Variant("no_such_column"), Variant("genre_id"), false},
+    };
+    for (const Database &db : databases()) {
+        for (const bool read : {false, true}) {
+            for (const auto &join : joins) {
+                SCOPED_TRACE(std::string(db.name) + ", " + join.name + (read ? ", the statement read" : ", the statement unread"));
+                frmDemo *child = openMaximized(db.connection);
+                ASSERT_TRUE(child);
+                typeStatement(child, typed);
+                if (read) {
+                    pressKey(Qt::Key_F6);
+                    settleWindow();
+                    ASSERT_TRUE(tableOf(child, "gr_track")) << messages.prompts().join(" / ").toStdString();
+                } else {
+                    ASSERT_TRUE(child->designer()->AddTable(QStringLiteral("gr_track")));
+                    settleWindow();
+                    typeStatement(child, typed);
+                }
+                // The track table selected on the diagram stays selected whatever the outcome.
+                diagram(child)->select({tableOf(child, "gr_track")->Caption(), 0});
+                ASSERT_EQ(diagram(child)->SelectedObject(), tableOf(child, "gr_track"));
+                QueryWindowDesign before = queryWindowDesignOf(child);
+                messages.clear();
+                dvDelvane *designer = child->designer();
+                dvEntity *genre = designer->AddTable(QStringLiteral("gr_genre"));
+                ASSERT_TRUE(genre);
+                // On a query shown as read, the table is a change of its own, written at once: the
+                // join is the change refused or applied. Unread, both come to the typed statement
+                // together.
+                QString shown = typed;
+                if (read) {
+                    settleWindow();
+                    before = queryWindowDesignOf(child);
+                    shown = sqlPane(child)->SQLStatement();
+                    ASSERT_TRUE(shown.contains("gr_genre")) << shown.toStdString();
+                }
+                dvRelationship *r = tableOf(child, "gr_track")->Relationships()->Add(genre);
+                r->setSourceItemIndex(join.source);
+                r->setTargetItemIndex(join.target);
+                emit designer->RefreshSQL();
+                settleWindow();
+                const QString text = sqlPane(child)->SQLStatement();
+                if (join.applied) {
+                    EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+                    EXPECT_TRUE(text.contains("genre_id = ") && text.contains("album_id = 1")) << text.toStdString();
+                    EXPECT_EQ(run(child), db.rows(joined)) << text.toStdString();
+                } else {
+                    ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
+                    EXPECT_TRUE(messages.lastPrompt().startsWith("The change was not applied: the join of"))
+                        << messages.lastPrompt().toStdString();
+                    EXPECT_EQ(queryWindowDesignOf(child), before);
+                    EXPECT_EQ(text, shown);
+                    EXPECT_EQ(diagram(child)->SelectedObject(), tableOf(child, "gr_track"));
+                    EXPECT_EQ(run(child), db.rows(shown));
+                }
+                closeAll();
+            }
+        }
+    }
+}
+
+// A tick in a box while the SQL pane holds a statement the designer cannot show is refused once
+// in words; the typed text and the query stay as they were, and the box the click selected stays
+// selected.
+TEST_F(QueryGateRoads, ATickRefusedOnAnUnreadableStatementKeepsTheSelection)
+{
+    const QString typed = QStringLiteral("SELECT name FROM gr_track UNION SELECT label FROM gr_genre");
+    for (const Database &db : databases()) {
+        SCOPED_TRACE(db.name);
+        frmDemo *child = openJoinedQuery(db);
+        ASSERT_TRUE(child);
+        clickJoinLine(diagram(child), onlyJoin(child));
+        typeStatement(child, typed);
+        ASSERT_EQ(diagram(child)->SelectedObject(), onlyJoin(child));
+        const QueryWindowDesign before = queryWindowDesignOf(child);
+        messages.clear();
+        clickTick(child, tableOf(child, "gr_track"), "composer");
+        settleWindow();
+        ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
+        EXPECT_TRUE(messages.lastPrompt().startsWith(dvSQLPane::kTypedStatementUnreadable)) << messages.lastPrompt().toStdString();
+        EXPECT_EQ(queryWindowDesignOf(child), before);
+        EXPECT_EQ(sqlPane(child)->SQLStatement(), typed);
+        EXPECT_EQ(diagram(child)->SelectedObject(), tableOf(child, "gr_track"));
+        EXPECT_EQ(run(child), db.rows(typed));
+        closeAll();
+    }
+}
+
+// Add in the Add Tables dialog on a statement the designer cannot show (a UNION, a text with a
+// syntax error) is refused once in words; the text and the query stay as they were.
+TEST_F(QueryGateRoads, AnAddOnAnUnreadableStatementIsRefusedOnce)
+{
+    const QString statements[] = {
+        QStringLiteral("SELECT name FROM gr_track UNION SELECT label FROM gr_genre"),
+        QStringLiteral("SELECT name FROM gr_track WHERE (album_id = 1"),
+    };
+    for (const Database &db : databases()) {
+        for (const QString &typed : statements) {
+            SCOPED_TRACE(std::string(db.name) + ", " + typed.toStdString());
+            frmDemo *child = openJoinedQuery(db);
+            ASSERT_TRUE(child);
+            typeStatement(child, typed);
+            const QueryWindowDesign before = queryWindowDesignOf(child);
+            messages.clear();
+            inAddTables(child, [](frmTables &form) { addTables(form, {"gr_genre"}); });
+            ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
+            EXPECT_TRUE(messages.lastPrompt().startsWith(dvSQLPane::kTypedStatementUnreadable)) << messages.lastPrompt().toStdString();
+            EXPECT_EQ(queryWindowDesignOf(child), before);
+            EXPECT_EQ(sqlPane(child)->SQLStatement(), typed);
+            closeAll();
+        }
+    }
 }

@@ -11,6 +11,7 @@
 #include "tests/generator/ui/query/QueryGridDriving.h"
 #include "tests/generator/ui/query/ResultsGridDriving.h"
 #include "tests/support/QStringPrinter.h"
+#include "tests/support/QueryWindowDesign.h"
 #include "tests/support/RawRows.h"
 #include "tests/support/ServerTestDatabase.h"
 #include "tests/support/SqliteFile.h"
@@ -281,6 +282,67 @@ TEST_F(QueryTypedCommands, ASettingsCommandChangesTheTypedStatementOrRefusesInWo
     }
 }
 
+// In a new window, whose diagram holds nothing yet, a settings command changes the statement the
+// user typed (the same rows as the statement written with the change by hand), and Undo in the
+// SQL pane gives back the text typed; a statement the designer cannot show is refused in words
+// with the text and the query as they were.
+TEST_F(QueryTypedCommands, ASettingsCommandBesideAnEmptyDiagramChangesTheTypedStatement)
+{
+    const QString typed =
+        QStringLiteral("SELECT t.name FROM track t INNER JOIN genre g ON g.id = t.genre_id WHERE t.name <> 'Coda' ORDER BY t.name");
+    const QString unreadable =
+        QStringLiteral("SELECT name FROM track WHERE ms > 500 UNION ALL SELECT name FROM genre ORDER BY name");
+    std::vector<Command> commands = settingsCommands();
+    // The join properties are opened from a join line, which an empty diagram does not show; the
+    // dialect chosen is one the window does not write in yet (Generic or Standard SQL).
+    commands.pop_back();
+    commands.back() = {"SQL Syntax > another dialect",
+                       [](mdiDVDemo *frame, frmDemo *child) {
+                           const int other = child->SQLSyntax() == SQLSyntaxGeneric ? SQLSyntaxStandard : SQLSyntaxGeneric;
+                           chooseMenuItem(frame, "mnuSyntaxMain", QStringLiteral("mnuSyntax(%1)").arg(other));
+                       },
+                       "SELECT t.name FROM track t INNER JOIN genre g ON g.id = t.genre_id WHERE t.name <> 'Coda' ORDER BY t.name"};
+    for (const Engine &engine : engines()) {
+        for (const Command &command : commands) {
+            SCOPED_TRACE(std::string(engine.name) + ", " + command.name);
+            frmDemo *child = openMaximized(engine.connection);
+            ASSERT_TRUE(child);
+            ASSERT_EQ(child->designer()->Entities()->Count(), 0);
+            typeStatement(child, typed);
+            messages.clear();
+            command.give(frame.get(), child);
+            EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+            const QString written = sqlPane(child)->SQLStatement();
+            EXPECT_TRUE(written.contains("'Coda'") && written.contains("genre")) << written.toStdString();
+            EXPECT_EQ(child->designer()->Entities()->Count(), 2) << written.toStdString();
+            EXPECT_EQ(run(child), engine.rows(QString::fromLatin1(command.changed))) << written.toStdString();
+            // Undo in the SQL pane: the text typed, which runs as typed.
+            clickDesignTab(child);
+            QPlainTextEdit *box = sqlPane(child)->textBox();
+            clickOnScreen(box->viewport(), QPoint(20, 10));
+            QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+            settleWindow();
+            EXPECT_EQ(sqlPane(child)->SQLStatement(), typed);
+            EXPECT_EQ(run(child), engine.rows(typed));
+            closeAll();
+
+            child = openMaximized(engine.connection);
+            ASSERT_TRUE(child);
+            typeStatement(child, unreadable);
+            const QueryWindowDesign before = queryWindowDesignOf(child);
+            messages.clear();
+            command.give(frame.get(), child);
+            ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
+            EXPECT_TRUE(messages.lastPrompt().startsWith(dvSQLPane::kTypedStatementUnreadable))
+                << messages.lastPrompt().toStdString();
+            EXPECT_EQ(sqlPane(child)->SQLStatement(), unreadable);
+            EXPECT_EQ(queryWindowDesignOf(child), before);
+            EXPECT_EQ(run(child), engine.rows(unreadable));
+            closeAll();
+        }
+    }
+}
+
 // The writer keeps no comments: a change applied to a typed statement with comments says once
 // that they go, and the next change says nothing more.
 TEST_F(QueryTypedCommands, TheCommentsOfATypedStatementGoWithAWordOnce)
@@ -298,6 +360,59 @@ TEST_F(QueryTypedCommands, TheCommentsOfATypedStatementGoWithAWordOnce)
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
     EXPECT_EQ(run(child), engine.rows("SELECT DISTINCT t.name FROM track t WHERE t.name <> 'Coda' GROUP BY t.name ORDER BY t.name"));
     closeAll();
+}
+
+// Distinct turns over the DISTINCT of the statement typed, also where the typed statement has
+// one and the query the designer showed before had none: the typed DISTINCT goes.
+TEST_F(QueryTypedCommands, DistinctOnATypedDistinctStatementTakesItsDistinctAway)
+{
+    const QString typed = QStringLiteral("SELECT DISTINCT t.name FROM track t WHERE t.name <> 'Coda' ORDER BY t.name");
+    const QString withoutDistinct = QStringLiteral("SELECT t.name FROM track t WHERE t.name <> 'Coda' ORDER BY t.name");
+    for (const Engine &engine : engines()) {
+        SCOPED_TRACE(engine.name);
+        frmDemo *child = openDesigned(engine);
+        ASSERT_TRUE(child);
+        ASSERT_FALSE(child->designer()->DistinctRecords());
+        typeStatement(child, typed);
+        messages.clear();
+        chooseMenuItem(frame.get(), "mnuRecordSelection", "mnuRecordsDistinct");
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+        const QString written = sqlPane(child)->SQLStatement();
+        EXPECT_FALSE(written.contains("DISTINCT")) << written.toStdString();
+        EXPECT_FALSE(child->designer()->DistinctRecords());
+        EXPECT_EQ(run(child), engine.rows(withoutDistinct)) << written.toStdString();
+        closeAll();
+    }
+}
+
+// F6 reads a typed statement with a comment only once the user agrees that the comment goes:
+// Cancel keeps the text byte for byte and the query; OK reads it, written anew.
+TEST_F(QueryTypedCommands, ParsingATypedStatementWithACommentAsksFirst)
+{
+    const Engine engine = engines().front();
+    const QString typed = QStringLiteral("SELECT t.name FROM track t /* the names */ WHERE t.name <> 'Coda' ORDER BY t.name");
+    for (const int answer : {int(vb::Cancel), int(vb::OK)}) {
+        SCOPED_TRACE(answer == vb::OK ? "OK" : "Cancel");
+        frmDemo *child = openDesigned(engine);
+        ASSERT_TRUE(child);
+        typeStatement(child, typed);
+        const QueryWindowDesign before = queryWindowDesignOf(child);
+        messages.clear();
+        messages.answer(answer);
+        pressKey(Qt::Key_F6);
+        settleWindow();
+        ASSERT_EQ(messages.prompts(), QStringList{dvSQLPane::kParseDropsComments});
+        const QString text = sqlPane(child)->SQLStatement();
+        if (answer == vb::Cancel) {
+            EXPECT_EQ(text, typed);
+            EXPECT_EQ(queryWindowDesignOf(child), before);
+        } else {
+            EXPECT_FALSE(text.contains("/*")) << text.toStdString();
+            EXPECT_EQ(child->designer()->Entities()->Count(), 1) << text.toStdString();
+        }
+        EXPECT_EQ(run(child), engine.rows(typed)) << text.toStdString();
+        closeAll();
+    }
 }
 
 // A command refused because the typed statement cannot be shown leaves the query the designer

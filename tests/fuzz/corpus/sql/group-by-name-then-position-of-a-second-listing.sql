@@ -1,0 +1,1 @@
+SELECT City, Name, City AS c FROM Customers GROUP BY Name, 3

@@ -1,0 +1,1 @@
+SELECT City, CiCity, City AS c, UPPER(Name), UPPER(Name), COUNT(*) FROM Customers GROUP BY 2, Cityššššššš 4, UPPER(Name), 3 ORDER BY 2 DESC

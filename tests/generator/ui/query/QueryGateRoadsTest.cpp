@@ -295,8 +295,9 @@ TEST_F(QueryGateRoads, EachRoadAppliesTheChangeToTheTypedStatementOrRefusesItInW
                     clickJoinLine(diagram(child), onlyJoin(child));
                 }
                 typeStatement(child, typed);
-                if (boxes)
+                if (boxes) {
                     ASSERT_EQ(diagram(child)->SelectedObject(), onlyJoin(child));
+                }
                 const QueryWindowDesign before = queryWindowDesignOf(child);
                 messages.clear();
                 road.go(child);

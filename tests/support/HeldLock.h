@@ -5,6 +5,8 @@
 #pragma once
 
 #include "platform/ado/Connection.h"
+#include "tests/support/MissingServers.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QString>
 
@@ -12,6 +14,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class HeldLock
 {
@@ -76,3 +79,25 @@ private:
     bool m_letGoByItself = false;
     std::thread m_watch;
 };
+
+// A server of the test command a held lock is tried on. PostgreSQL waits for the lock already
+// when it prepares a statement; MariaDB prepares from the table's definition and waits only when
+// the statement runs.
+struct LockServer
+{
+    const char *name;
+    QString server;
+    bool postgres;
+    bool preparingWaits;
+};
+
+// The servers the test command started; the others are noted in missing.
+inline std::vector<LockServer> lockServers(MissingServers &missing)
+{
+    std::vector<LockServer> servers;
+    if (!missing.leftOut(QStringLiteral("PostgreSQL"), postgresOdbcConnectionString()))
+        servers.push_back({"PostgreSQL", postgresOdbcConnectionString(), true, true});
+    if (!missing.leftOut(QStringLiteral("MariaDB"), mariadbOdbcConnectionString()))
+        servers.push_back({"MariaDB", mariadbOdbcConnectionString(), false, false});
+    return servers;
+}

@@ -1078,23 +1078,9 @@ TEST_F(GenerationRun, ASelectedObjectWithNoStoredObjectIsNamedAndNotWritten)
 // failure rather than a hang.
 TEST_F(GenerationRun, AListStatementCheckWaitingOnAHeldLockEndsWithinItsBoundAndSaysSo)
 {
-    struct Engine
-    {
-        const char *name;
-        QString server;
-        bool postgres;
-        // Whether the check has to wait for the lock.
-        bool waits;
-    };
-    std::vector<Engine> engines;
-    if (!postgresOdbcConnectionString().isEmpty())
-        engines.push_back({"PostgreSQL", postgresOdbcConnectionString(), true, true});
-    if (!mariadbOdbcConnectionString().isEmpty())
-        engines.push_back({"MariaDB", mariadbOdbcConnectionString(), false, false});
-    if (engines.empty())
-        GTEST_SKIP() << "no PostgreSQL or MariaDB test server is set (KAVO_PG_ODBC, KAVO_MY_ODBC)";
+    MissingServers missing;
     selectTemplates({QStringLiteral("Asp_Index.kvt"), QStringLiteral("Asp_List.kvt")});
-    for (const Engine &engine : engines) {
+    for (const LockServer &engine : lockServers(missing)) {
         SCOPED_TRACE(engine.name);
         ServerTestDatabase database(engine.server, QStringLiteral("kavo_held_"), engine.postgres);
         run(QStringLiteral("UPDATE tblConnection SET ConnectionString = %1, DBMSName = %2 WHERE Connection = 'Main'")
@@ -1119,8 +1105,8 @@ TEST_F(GenerationRun, AListStatementCheckWaitingOnAHeldLockEndsWithinItsBoundAnd
         }
         const RunReport &report = generator.report();
         EXPECT_TRUE(report.refusals.isEmpty()) << report.summary().toStdString();
-        ASSERT_EQ(report.notes.size(), engine.waits ? 1 : 0) << report.summary().toStdString();
-        if (engine.waits) {
+        ASSERT_EQ(report.notes.size(), engine.preparingWaits ? 1 : 0) << report.summary().toStdString();
+        if (engine.preparingWaits) {
             EXPECT_TRUE(report.notes.first().startsWith(
                 QStringLiteral("The list statement of the saved query 'Held' was not checked: its database did not give it "
                                "the lock it needs within 1 second, as another session holds one on what it reads (")))
@@ -1138,4 +1124,6 @@ TEST_F(GenerationRun, AListStatementCheckWaitingOnAHeldLockEndsWithinItsBoundAnd
         QDir(deployment.path()).removeRecursively();
         QDir().mkpath(deployment.path());
     }
+    if (missing.any())
+        GTEST_SKIP() << missing.reason();
 }

@@ -15,23 +15,9 @@
 
 TEST(LockWait, AStatementWaitingForAHeldLockEndsAfterTheSessionsBoundAsATimeout)
 {
-    struct Engine
-    {
-        const char *name;
-        QString server;
-        bool postgres;
-        // Whether describing the statement has to wait for the lock, as running it does.
-        bool describingWaits;
-    };
-    std::vector<Engine> engines;
-    if (!postgresOdbcConnectionString().isEmpty())
-        engines.push_back({"PostgreSQL", postgresOdbcConnectionString(), true, true});
-    if (!mariadbOdbcConnectionString().isEmpty())
-        engines.push_back({"MariaDB", mariadbOdbcConnectionString(), false, false});
-    if (engines.empty())
-        GTEST_SKIP() << "no PostgreSQL or MariaDB test server is set (KAVO_PG_ODBC, KAVO_MY_ODBC)";
+    MissingServers missing;
     const QString statement = QStringLiteral("SELECT id FROM kv_held WHERE 1 = 0");
-    for (const Engine &engine : engines) {
+    for (const LockServer &engine : lockServers(missing)) {
         SCOPED_TRACE(engine.name);
         ServerTestDatabase database(engine.server, QStringLiteral("kavo_lockwait_"), engine.postgres);
         ado::Connection waiter;
@@ -57,12 +43,14 @@ TEST(LockWait, AStatementWaitingForAHeldLockEndsAfterTheSessionsBoundAsATimeout)
         }));
         bool described = false;
         EXPECT_EQ(timeoutOf([&] { described = ado::describeStatement(waiter, statement).has_value(); }),
-                  engine.describingWaits);
-        EXPECT_EQ(described, !engine.describingWaits);
+                  engine.preparingWaits);
+        EXPECT_EQ(described, !engine.preparingWaits);
         EXPECT_FALSE(lock.release()) << "the statement waited until the lock was let go";
         // Once the lock has gone, the same session runs the statement.
         ado::Recordset rows;
         rows.open(statement, waiter, ado::adOpenForwardOnly, ado::adLockReadOnly);
         EXPECT_TRUE(rows.eof());
     }
+    if (missing.any())
+        GTEST_SKIP() << missing.reason();
 }

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <optional>
 #include <utility>
 
 namespace ado {
@@ -117,26 +118,28 @@ SQLRETURN OdbcHandle::check(SQLRETURN rc) const
     return rc;
 }
 
-QString OdbcHandle::state() const
+// The SQLSTATE and native code of the handle's first diagnostic record, if it has one.
+std::optional<std::pair<QString, SQLINTEGER>> OdbcHandle::firstDiagnostic() const
 {
     SQLWCHAR state[6] = {0};
     SQLINTEGER native = 0;
     SQLWCHAR message[2];
     SQLSMALLINT length = 0;
     if (!SQL_SUCCEEDED(SQLGetDiagRecW(m_type, m_handle, 1, state, &native, message, 1, &length)))
-        return QString();
-    return fromOdbc(state, 5);
+        return std::nullopt;
+    return std::pair{fromOdbc(state, 5), native};
+}
+
+QString OdbcHandle::state() const
+{
+    const auto first = firstDiagnostic();
+    return first ? first->first : QString();
 }
 
 bool OdbcHandle::timedOut() const
 {
-    SQLWCHAR state[6] = {0};
-    SQLINTEGER native = 0;
-    SQLWCHAR message[2];
-    SQLSMALLINT length = 0;
-    if (!SQL_SUCCEEDED(SQLGetDiagRecW(m_type, m_handle, 1, state, &native, message, 1, &length)))
-        return false;
-    return timeoutDiagnostic(fromOdbc(state, 5), native);
+    const auto first = firstDiagnostic();
+    return first && timeoutDiagnostic(first->first, first->second);
 }
 
 void OdbcHandle::fail() const

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <optional>
+#include <utility>
+
 #include <sql.h>
 #include <sqlext.h>
 
@@ -33,6 +36,8 @@ public:
     bool timedOut() const;
 
 private:
+    std::optional<std::pair<QString, SQLINTEGER>> firstDiagnostic() const;
+
     SQLHANDLE m_handle = SQL_NULL_HANDLE;
     SQLSMALLINT m_type = 0;
 };

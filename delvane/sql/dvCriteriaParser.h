@@ -194,6 +194,12 @@ private:
     // joined as typed); the kept name when no table has either.
     QString tableCaptionOf(const QStringList &parts) const;
     QString canonicalColumn(const QString &table, const QString &column) const;
+    // Records how a reference to a column of a diagram table spells its column, as the database
+    // reads it. Where the database tells column names apart by case (PostgreSQL), the statement
+    // is refused when a quoted name differs in case from the box's column ("X" for x), or when it
+    // names one column of the box by two names the database tells apart ("Y" and y): the box
+    // holds a table's columns without regard to case and would read another column.
+    void noteColumnSpelling(const QString &table, const QString &reference) const;
     QString catalogTableName(const QString &typed, bool quoted) const;
     // The database the connection works in where databases own the tables (MariaDB, MySQL):
     // "chinook.Track" there is the table Track. Empty for other databases.
@@ -316,6 +322,8 @@ private:
     QStringList m_subQueries, m_brackets, m_bracketHeads, m_expressions, m_escapes, m_aggregates;
     std::set<int> m_whereRows;     // grid rows made for WHERE conditions only
     std::map<int, QString> m_aggregateRows; // rows of an aggregate function, with its name
+    // Per table and column of its box (both upper case): the column's name as the database reads it.
+    mutable std::map<std::pair<QString, QString>, QString> m_columnSpellings;
     std::set<int> m_keyRows;       // rows of the GROUP BY keys
     std::set<int> m_constantRows;  // select-list rows of a constant
     QStringList m_extraWhere;      // conditions of inner joins that are no column = column

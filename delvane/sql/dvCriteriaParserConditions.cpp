@@ -535,6 +535,7 @@ void dvCriteriaParser::findHavingRow(const QString &left, int alternative, const
         SplitColumnReference(left, table, col);
         table = canonicalTable(table);
         col = canonicalColumn(table, col);
+        noteColumnSpelling(table, left);
         if (!isKey(table, col)) {
             if (DVSplit(left, QStringLiteral(".")).size() == 1 && rowOfAlias(left) != 0)
                 refuse(QStringLiteral("a name in HAVING that is both an output alias and a column"), cell);
@@ -604,6 +605,7 @@ void dvCriteriaParser::FindGridRow(const QString &text, int &row, int &column, i
         SplitColumnReference(text, table, col);
         table = canonicalTable(table);
         col = canonicalColumn(table, col);
+        noteColumnSpelling(table, text);
     } else {
         col = text;
     }

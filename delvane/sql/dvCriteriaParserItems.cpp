@@ -100,6 +100,7 @@ bool dvCriteriaParser::qualifiedItemColumn(const QString &reference, QString &ta
         return false;
     table = t;
     column = canonicalColumn(t, parts.last());
+    noteColumnSpelling(t, restored);
     return true;
 }
 
@@ -144,6 +145,34 @@ QString dvCriteriaParser::canonicalColumn(const QString &table, const QString &c
     const dvEntity *e = table.isEmpty() ? nullptr : m_designer->Entities()->Item(Variant(table));
     const dvEntityItem *item = e && !column.isEmpty() ? e->Items()->Item(Variant(column)) : nullptr;
     return item ? item->Key() : column;
+}
+
+void dvCriteriaParser::noteColumnSpelling(const QString &table, const QString &reference) const
+{
+    // Elsewhere column names compare without regard to case: two spellings are one column there.
+    if (!readsPostgresText())
+        return;
+    const QStringList parts = DVSplit(RestorePlaceholders(reference).trimmed(), QStringLiteral("."));
+    if (parts.isEmpty())
+        return;
+    const QString typed = parts.last().trimmed();
+    const QString name = unquoteName(typed);
+    const dvEntity *e = table.isEmpty() ? nullptr : m_designer->Entities()->Item(Variant(table));
+    const dvEntityItem *item = e && !name.isEmpty() && name != QLatin1String("*") ? e->Items()->Item(Variant(name)) : nullptr;
+    if (!item)
+        return;
+    // A quoted name is the column of that very spelling; an unquoted one is folded to lower case.
+    // A quoted name in another case than the box's column names another column, or none.
+    const bool quoted = isQuotedName(typed);
+    if (quoted && name != item->Key() && name.compare(item->Key(), Qt::CaseInsensitive) == 0)
+        refuse(QStringLiteral("a quoted column name that differs only in case from its table's column"),
+               QStringLiteral("%1, %2").arg(typed, item->Key()));
+    const QString spelling = quoted ? name : name.toLower();
+    const auto key = std::make_pair(e->Caption().toUpper(), item->Key().toUpper());
+    const auto [known, added] = m_columnSpellings.emplace(key, spelling);
+    if (!added && known->second != spelling)
+        refuse(QStringLiteral("two columns whose names differ only in case"),
+               QStringLiteral("%1, %2").arg(known->second, spelling));
 }
 
 QString dvCriteriaParser::catalogTableName(const QString &typed, bool quoted) const
@@ -377,6 +406,8 @@ bool dvCriteriaParser::readAggregate(const QString &text, QString &function, QSt
     }
     table = canonicalTable(table);
     column = canonicalColumn(table, column);
+    if (argument != QLatin1String("*"))
+        noteColumnSpelling(table, RestorePlaceholders(argument));
     function = f->Name;
     return true;
 }

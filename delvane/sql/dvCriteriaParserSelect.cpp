@@ -136,6 +136,7 @@ void dvCriteriaParser::refuseUnknownSigns(const QString &text) const
 void dvCriteriaParser::parseStatement(const QString &text)
 {
     clearQuery();
+    m_columnSpellings.clear();
     refuseUnknownSigns(text);
     QString s = statementText(text);
     if (s.isEmpty())
@@ -606,6 +607,7 @@ void dvCriteriaParser::parseSelectList(const QString &text)
                     if (const dvEntityItem *found = e->Items()->Item(Variant(parts[0]))) {
                         if (row != 0 && parts[0] != QLatin1String("*"))
                             refuse(QStringLiteral("a column name that more than one table has"), item);
+                        noteColumnSpelling(e->Caption(), item);
                         row = addGridRow(found->Key(), e->Caption());
                     }
                 if (row == 0) // no table has it: the item stays as the text typed
@@ -688,6 +690,7 @@ void dvCriteriaParser::ParseGroupByClause(const QString &text)
             if (!t.isEmpty() && m_designer->Entities()->Item(Variant(t))) {
                 t = canonicalTable(t);
                 c = canonicalColumn(t, c);
+                noteColumnSpelling(t, key);
                 row = findRow(t, c, QString());
                 if (row == 0)
                     row = addGridRow(c, t, false);

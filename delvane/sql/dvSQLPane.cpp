@@ -65,8 +65,8 @@ const QString dvSQLPane::kChangeFailed =
     QStringLiteral("The change was not applied; the query and the SQL pane are kept as they were. The designer could not "
                    "make it: ");
 const QString dvSQLPane::kTypedCommentsDropped =
-    QStringLiteral("The designer has written the statement anew after the change; the comments typed in it are not "
-                   "kept.");
+    QStringLiteral("The change writes the statement anew from the query, and the comments typed in it are not kept. "
+                   "Make the change all the same?");
 
 const QString dvSQLPane::kParseDropsComments =
     QStringLiteral("Reading the statement writes it anew from the query, and the comments typed in it are not kept. "
@@ -277,6 +277,12 @@ void dvSQLPane::passChange(bool settled)
             changeTypedStatement(settled);
         else
             changeShownQuery(settled);
+    } catch (const TypedTextKept &) {
+        // The user chose to keep the typed statement: the query and the text go back as they were.
+        mBeforeRead.reset();
+        if (before)
+            putBackShownQuery(*before, beforeSettings, beforeText ? &*beforeText : nullptr);
+        holdBackRestOfCommand();
     } catch (const std::exception &e) {
         const auto *error = dynamic_cast<const ComError *>(&e);
         const QString reason = error ? error->description() : QString::fromLocal8Bit(e.what());
@@ -294,6 +300,11 @@ void dvSQLPane::passChange(bool settled)
 void dvSQLPane::refuse(const QString &words)
 {
     designer::say(words, vb::Exclamation);
+    holdBackRestOfCommand();
+}
+
+void dvSQLPane::holdBackRestOfCommand()
+{
     // The rest of the refused command, until control returns to the event loop, is not applied
     // either, and said no more.
     mRefusing = true;
@@ -366,15 +377,16 @@ void dvSQLPane::changeShownQuery(bool settled)
     writeQuery(true);
 }
 
-void dvSQLPane::writeQuery(bool sayDroppedComments)
+void dvSQLPane::writeQuery(bool askBeforeDroppingComments)
 {
     const bool typedBefore = mShownTyped || !showsQueryText();
-    const QString before = typedBefore && sayDroppedComments ? SQLStatement() : QString();
+    const QString before = typedBefore && askBeforeDroppingComments ? SQLStatement() : QString();
     const QString text = mWriter ? mWriter->BuildSQLStatement() : QString();
+    if (typedBefore && askBeforeDroppingComments && text != before && holdsComments(before) && !holdsComments(text)
+        && designer::say(kTypedCommentsDropped, vb::Question | vb::OKCancel) != vb::OK)
+        throw TypedTextKept{};
     mBeforeRead.reset();
     setText(text, true);
-    if (typedBefore && sayDroppedComments && text != before && holdsComments(before) && !holdsComments(text))
-        designer::say(kTypedCommentsDropped, vb::Information);
 }
 
 bool dvSQLPane::holdsTypedComments() const
@@ -404,7 +416,8 @@ void dvSQLPane::changeTypedStatement(bool settled)
     if (change.isEmpty() && sameTables && now.sameCellsAs(shown) && now.sameTablesAs(shown))
         return; // nothing the typed statement could take: it stays as typed
     if (madeAnew(shown, now)) {
-        writeQuery(true);
+        // The typed statement belonged to the query replaced: it goes with it, comments and all.
+        writeQuery(false);
         return;
     }
     // The grouping rewrites every row's aggregate: a change of it is a change of settings alone.

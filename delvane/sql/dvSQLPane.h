@@ -78,7 +78,8 @@ public:
     // The refusal of a change that failed part-way (followed by the reason): the query and the
     // box's text are put back as they were before it.
     static const QString kChangeFailed;
-    // Said when the writer's statement replaces one typed with comments, which it does not keep.
+    // Asked before a change writes anew a statement typed with comments, which the writer does
+    // not keep: Cancel leaves the text and the query as they were.
     static const QString kTypedCommentsDropped;
     // Asked before the typed statement is read and written anew (Parse) while it holds comments.
     static const QString kParseDropsComments;
@@ -143,9 +144,13 @@ private:
     void setText(const QString &text, bool inQuery);
     // True while the box shows, unedited, the text last put in it and the query holds that text.
     bool showsQueryText() const;
-    // The box becomes the writer's statement; a typed statement with comments that this replaces
-    // is mourned in words when sayDroppedComments.
-    void writeQuery(bool sayDroppedComments);
+    // The box becomes the writer's statement. When askBeforeDroppingComments and this would
+    // replace a typed statement's comments, the user is asked first; on Cancel nothing is written
+    // and TypedTextKept is thrown, for the gate to put the query back.
+    void writeQuery(bool askBeforeDroppingComments);
+    struct TypedTextKept
+    {
+    };
     // The designer's query changed (its RefreshSQL), whoever changed it, a pane, a command of the
     // host or the host through the model: every change passes here before it is written. A
     // change the connected database could not run is undone and refused in words. While the box
@@ -165,6 +170,8 @@ private:
     void queueSettledChange();
     // Says why a change was refused.
     void refuse(const QString &words);
+    // The rest of a refused or cancelled command is not applied either.
+    void holdBackRestOfCommand();
     // The change of settings alone (DISTINCT, the row limit, grouping, the dialect, a join's kind)
     // made on the typed statement just read; an empty text when made, else the refusal.
     QString applySettingsToTypedText(const QuerySettingsChange &change);

@@ -32,6 +32,8 @@ namespace roundtrip {
 enum Server { SQLite = 1, Postgres = 2, MariaDB = 4, MariaDBAnsi = 8, MariaDBNoBackslash = 16 };
 constexpr int kAll = SQLite | Postgres | MariaDB | MariaDBAnsi;
 constexpr int kMariaDB = MariaDB | MariaDBAnsi;
+// The servers where a double-quoted word is a name.
+constexpr int kCasing = SQLite | Postgres | MariaDBAnsi;
 
 // What a row expects: the rule's first outcome, or a refusal whose description holds `refusal`.
 struct Statement
@@ -43,6 +45,7 @@ struct Statement
     int syntax = -1;               // the dialect to read and write in; -1: the query window's
     int refusedOn = kAll;          // the servers the refusal holds for; elsewhere the text is read
     bool named = false;            // the written text also gives the result columns their typed names
+    int otherStatementOn = 0;      // the servers that read the text as another statement (MariaDB: "x" is a text)
 };
 
 // The fixture: real-looking tables with mixed-case names, names that need quotes, a reserved
@@ -112,6 +115,15 @@ inline QStringList fixture(Server server)
         // case of a literal.
         "CREATE TABLE Spelling (Word VARCHAR(10))",
         "INSERT INTO Spelling VALUES ('ab'), ('Ab'), ('ba')",
+        // Two columns whose names differ only in case, where the database tells them apart; one
+        // column elsewhere, where "x" and "X" name it alike.
+        server == Postgres ? "CREATE TABLE Casing (id INTEGER PRIMARY KEY, x INTEGER, \"X\" INTEGER)"
+                           : "CREATE TABLE Casing (id INTEGER PRIMARY KEY, x INTEGER)",
+        server == Postgres ? "INSERT INTO Casing VALUES (1, 1, 10), (2, 1, 20), (3, 2, 20)"
+                           : "INSERT INTO Casing VALUES (1, 1), (2, 1), (3, 2)",
+        server == Postgres ? "CREATE TABLE Cased (id INTEGER PRIMARY KEY, \"Y\" INTEGER, y INTEGER)"
+                           : "CREATE TABLE Cased (id INTEGER PRIMARY KEY, y INTEGER)",
+        server == Postgres ? "INSERT INTO Cased VALUES (1, 10, 1), (2, 20, 1)" : "INSERT INTO Cased VALUES (1, 1), (2, 1)",
     };
 }
 
@@ -148,6 +160,20 @@ inline const Statement kStatements[] = {
     {"SELECT replace(Word, 'a', ''), replace(Word, 'A', ''), COUNT(*) FROM Spelling GROUP BY replace(Word, 'a', ''), "
      "replace(Word, 'A', '') HAVING replace(Word, 'A', '') <> 'b'", nullptr, false, SQLite | Postgres},
     {"SELECT REPLACE(Word, 'a', 'z') FROM Spelling WHERE replace(word, 'a', 'z') <> 'zb'"},
+    // A quoted column name that PostgreSQL tells apart by case from the one the table's box holds,
+    // or two names of one box's column that it tells apart (quoted, or quoted and folded), is
+    // refused there: the box holds a table's columns without regard to case and would read another
+    // column. Where the database compares column names without case they name one column and are
+    // read as before.
+    {"SELECT \"x\", \"X\" FROM Casing GROUP BY \"x\", \"X\"", "only in case", false, kCasing, -1, Postgres, false, MariaDB},
+    {"SELECT \"X\", COUNT(*) FROM Casing WHERE x > 0 GROUP BY \"X\"", "only in case", false, kCasing, -1, Postgres, false,
+     MariaDB},
+    {"SELECT id FROM Casing WHERE \"X\" > 10 ORDER BY x, id", "only in case", true, kCasing, -1, Postgres, false, MariaDB},
+    {"SELECT x, MAX(\"X\") FROM Casing GROUP BY x HAVING x > 0", "only in case", false, kCasing, -1, Postgres, false, MariaDB},
+    {"SELECT \"X\" FROM Casing ORDER BY id", "only in case", true, kCasing, -1, Postgres, false, MariaDB},
+    {"SELECT \"Y\", id FROM Cased WHERE y = 1 ORDER BY id", "only in case", true, kCasing, -1, Postgres, false, MariaDB},
+    // Names PostgreSQL reads as the box's own column: read everywhere.
+    {"SELECT X FROM Casing WHERE \"x\" = 1 GROUP BY \"x\", X ORDER BY X", nullptr, true, kCasing, -1, kAll, false, MariaDB},
     // A key given by the position of a column listed a second time groups by that column.
     {"SELECT Name, GenreId, Name AS again FROM Genre GROUP BY GenreId, 3 ORDER BY GenreId", nullptr, true},
     // A typed row limit (LIMIT read into the table name or glued to the sort item).
@@ -556,6 +582,8 @@ inline void checkStatements(Server server, const QString &connection)
     for (const Statement &s : kStatements) {
         const QString typed = QString::fromUtf8(s.sql).replace(QStringLiteral("{schema}"), schema);
         SCOPED_TRACE(typed.toStdString());
+        if (s.otherStatementOn & server)
+            continue;
         QString error;
         const std::optional<QStringList> expected = rowsOf(cn, typed, error);
         if (!expected) {

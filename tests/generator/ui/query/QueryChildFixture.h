@@ -2,6 +2,7 @@
 // helpers that drive its browser, diagram and SQL pane as a user would.
 #pragma once
 
+#include "delvane/diagram/DiagramGeometry.h"
 #include "delvane/diagram/DiagramJoinDrop.h"
 #include "delvane/diagram/dvDiagramPane.h"
 #include "delvane/diagram/dvEntityList.h"
@@ -208,3 +209,26 @@ protected:
     }
 
 };
+
+// The one join of the query, nullptr when it has none or more.
+inline dvRelationship *onlyJoin(frmDemo *child)
+{
+    dvRelationship *join = nullptr;
+    int count = 0;
+    for (dvEntity *table : *child->designer()->Entities())
+        for (dvRelationship *r : *table->Relationships()) {
+            join = r;
+            ++count;
+        }
+    return count == 1 ? join : nullptr;
+}
+
+// Clicks the middle of the join's line on the diagram, which selects the join.
+inline void clickJoinLine(dvDiagramPane *pane, dvRelationship *join)
+{
+    const auto *line = pane->lineSetOf(join);
+    ASSERT_TRUE(line && line->routed);
+    const QPoint middle((diagram::toPixels(line->route.hook1.x2) + diagram::toPixels(line->route.hook2.x2)) / 2,
+                        (diagram::toPixels(line->route.hook1.y1) + diagram::toPixels(line->route.hook2.y1)) / 2);
+    QTest::mouseClick(pane->canvas(), Qt::LeftButton, Qt::NoModifier, middle);
+}

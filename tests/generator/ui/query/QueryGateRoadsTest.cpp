@@ -101,29 +101,6 @@ void addTables(frmTables &form, const QStringList &tables)
     QTest::mouseClick(form.cmdAddClose, Qt::LeftButton);
 }
 
-// The one join of the query, nullptr when it has none or more.
-dvRelationship *onlyJoin(frmDemo *child)
-{
-    dvRelationship *join = nullptr;
-    int count = 0;
-    for (dvEntity *table : *child->designer()->Entities())
-        for (dvRelationship *r : *table->Relationships()) {
-            join = r;
-            ++count;
-        }
-    return count == 1 ? join : nullptr;
-}
-
-// Clicks the middle of the join's line on the diagram, which selects the join.
-void clickJoinLine(dvDiagramPane *pane, dvRelationship *join)
-{
-    const auto *line = pane->lineSetOf(join);
-    ASSERT_TRUE(line && line->routed);
-    const QPoint middle((diagram::toPixels(line->route.hook1.x2) + diagram::toPixels(line->route.hook2.x2)) / 2,
-                        (diagram::toPixels(line->route.hook1.y1) + diagram::toPixels(line->route.hook2.y1)) / 2);
-    QTest::mouseClick(pane->canvas(), Qt::LeftButton, Qt::NoModifier, middle);
-}
-
 // The table of that name (a server may caption it with its schema).
 dvEntity *tableOf(frmDemo *child, const char *name)
 {

@@ -343,23 +343,57 @@ TEST_F(QueryTypedCommands, ASettingsCommandBesideAnEmptyDiagramChangesTheTypedSt
     }
 }
 
-// The writer keeps no comments: a change applied to a typed statement with comments says once
-// that they go, and the next change says nothing more.
-TEST_F(QueryTypedCommands, TheCommentsOfATypedStatementGoWithAWordOnce)
+// The writer keeps no comments: a command on a typed statement with a comment asks before the
+// comment goes. Cancel keeps the text byte for byte, the diagram, the grid and the selection; OK
+// makes the change, the comment gone, and the next change asks nothing more.
+TEST_F(QueryTypedCommands, ACommandOnATypedStatementWithACommentAsksFirst)
 {
-    const Engine engine = engines().front();
-    frmDemo *child = openDesigned(engine);
-    ASSERT_TRUE(child);
-    typeStatement(child, "SELECT t.name FROM track t /* the names */ WHERE t.name <> 'Coda' ORDER BY t.name");
-    messages.clear();
-    chooseMenuItem(frame.get(), "mnuRecordSelection", "mnuRecordsDistinct");
-    EXPECT_EQ(messages.prompts(), QStringList{dvSQLPane::kTypedCommentsDropped});
-    EXPECT_FALSE(sqlPane(child)->SQLStatement().contains("/*")) << sqlPane(child)->SQLStatement().toStdString();
-    messages.clear();
-    pressGroupBy(child);
-    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
-    EXPECT_EQ(run(child), engine.rows("SELECT DISTINCT t.name FROM track t WHERE t.name <> 'Coda' GROUP BY t.name ORDER BY t.name"));
-    closeAll();
+    const QString typed = QStringLiteral("SELECT track.name FROM track WHERE track.name <> 'Coda' ORDER BY track.name -- by name");
+    const Command commands[] = {
+        {"Records > Distinct",
+         [](mdiDVDemo *frame, frmDemo *) { chooseMenuItem(frame, "mnuRecordSelection", "mnuRecordsDistinct"); },
+         "SELECT DISTINCT track.name FROM track WHERE track.name <> 'Coda' ORDER BY track.name"},
+        {"the Group By button", [](mdiDVDemo *, frmDemo *child) { pressGroupBy(child); },
+         "SELECT track.name FROM track WHERE track.name <> 'Coda' GROUP BY track.name ORDER BY track.name"},
+        {"a tick in the diagram",
+         [](mdiDVDemo *, frmDemo *child) { clickTick(child, child->designer()->Entities()->Item(Variant("track")), "id"); },
+         "SELECT track.name, track.id FROM track WHERE track.name <> 'Coda' ORDER BY track.name"},
+    };
+    for (const Engine &engine : engines()) {
+        for (const Command &command : commands) {
+            for (const int answer : {int(vb::Cancel), int(vb::OK)}) {
+                SCOPED_TRACE(std::string(engine.name) + ", " + command.name + (answer == vb::OK ? ", OK" : ", Cancel"));
+                frmDemo *child = openDesigned(engine);
+                ASSERT_TRUE(child) << messages.lastPrompt().toStdString();
+                typeStatement(child, typed);
+                const QueryWindowDesign before = queryWindowDesignOf(child);
+                // The join selected: a click on a table's tick selects that table instead.
+                clickJoinLine(diagram(child), onlyJoin(child));
+                const bool clicksTrack = QLatin1String(command.name) == QLatin1String("a tick in the diagram");
+                messages.clear();
+                messages.answer(answer);
+                command.give(frame.get(), child);
+                settleWindow();
+                ASSERT_EQ(messages.prompts(), QStringList{dvSQLPane::kTypedCommentsDropped});
+                const QString text = sqlPane(child)->SQLStatement();
+                if (answer == vb::Cancel) {
+                    EXPECT_EQ(text, typed);
+                    EXPECT_EQ(queryWindowDesignOf(child), before);
+                    EXPECT_EQ(diagram(child)->SelectedObject(),
+                              clicksTrack ? static_cast<QObject *>(child->designer()->Entities()->Item(Variant("track")))
+                                          : static_cast<QObject *>(onlyJoin(child)));
+                    EXPECT_EQ(run(child), engine.rows(typed)) << text.toStdString();
+                } else {
+                    EXPECT_FALSE(text.contains("--")) << text.toStdString();
+                    EXPECT_EQ(run(child), engine.rows(QString::fromLatin1(command.changed))) << text.toStdString();
+                    messages.clear();
+                    chooseMenuItem(frame.get(), "mnuRecordSelection", "mnuRecordsDistinct");
+                    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+                }
+                closeAll();
+            }
+        }
+    }
 }
 
 // Distinct turns over the DISTINCT of the statement typed, also where the typed statement has

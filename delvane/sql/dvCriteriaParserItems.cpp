@@ -352,6 +352,7 @@ bool dvCriteriaParser::splitItemAlias(const QString &item, QString &expression, 
 {
     QStringList t = item.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     alias.clear();
+    const qsizetype words = t.size();
     if (t.size() >= 3 && is(t[t.size() - 2], "AS")) {
         alias = t.takeLast();
         t.removeLast();
@@ -374,6 +375,11 @@ bool dvCriteriaParser::splitItemAlias(const QString &item, QString &expression, 
         });
     else
         alias = unquoteName(alias);
+    // A quoted name of no characters gives the item no name; what stands before it would then be
+    // read as an item and its alias ("a b" ""), which is another statement.
+    QString inner, innerAlias;
+    if (alias.isEmpty() && t.size() < words && t.size() >= 2 && splitItemAlias(expression, inner, innerAlias))
+        refuse(QStringLiteral("an item named by a quoted name of no characters"), item);
     return !alias.isEmpty();
 }
 

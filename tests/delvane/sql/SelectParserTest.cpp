@@ -456,6 +456,10 @@ TEST(SelectParser, UnreadableStatementsFailAndLeaveTheModelAsItWas)
         {"SELECT \xEF\xBF\xBDR \"\" FROM Customers", cannot + "a sign it does not know: U+FFFD"},
         {"SELECT Name\x04 FROM Customers", cannot + "a sign it does not know: U+0004"},
         {"SELECT Name FROM Customers WHERE ID \xE2\x89\xA0 1", cannot + "a sign it does not know: U+2260"},
+        // An item named by a quoted name of no characters: without it, what stands before would
+        // read as an item and its alias.
+        {"SELECT Name City \"\" FROM Customers", cannot + "an item named by a quoted name of no characters: Name City \"\""},
+        {"SELECT Name City AS \"\" FROM Customers", cannot + "an item named by a quoted name of no characters: "},
     };
     for (const auto &[bad, named] : cases) {
         SCOPED_TRACE(bad);

@@ -1,0 +1,1 @@
+SELECT Jame AS x,T Jamxx "", FROMstmu Coer&s #GROx$x, "x" F

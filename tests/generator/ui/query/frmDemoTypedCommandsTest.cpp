@@ -222,13 +222,13 @@ void keepEveryTrack(frmDemo *child)
 }
 
 // The statement the settings tests type, in the forms a user of the engine types it: plain names;
-// every name quoted as the session reads a quoted name ("..." where it is a name, `...` in
+// every name and an alias with a space quoted as the session reads a quoted name ("..." where it is a name, `...` in
 // MariaDB's default sql_mode); and on MariaDB's default sql_mode "..." as a string.
 QStringList typedTrackStatements(const Engine &engine)
 {
     QStringList forms{
         QStringLiteral("SELECT t.name FROM track t INNER JOIN genre g ON g.id = t.genre_id WHERE t.name <> 'Coda' ORDER BY t.name"),
-        engine.quoted(QStringLiteral("SELECT \"t\".\"name\" FROM \"track\" \"t\" INNER JOIN \"genre\" \"g\" ON \"g\".\"id\" = "
+        engine.quoted(QStringLiteral("SELECT \"t\".\"name\" AS \"track name\" FROM \"track\" \"t\" INNER JOIN \"genre\" \"g\" ON \"g\".\"id\" = "
                                      "\"t\".\"genre_id\" WHERE \"t\".\"name\" <> 'Coda' ORDER BY \"t\".\"name\"")),
     };
     if (engine.isMariadb() && !engine.ansiQuotes)

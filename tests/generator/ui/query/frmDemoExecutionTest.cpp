@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -347,6 +349,17 @@ TEST_F(QueryExecution, TheReadOnlyReasonUnderTheResultsShowsWholeAtTheWindowsWid
     EXPECT_LT(grid->geometry().bottom(), strip->geometry().top());
     EXPECT_LT(grid->geometry().bottom(), oneLineBottom);
     EXPECT_EQ(line->toolTip(), line->text());
+
+    // In a window too small for the whole text the grid keeps half the tab.
+    QMdiSubWindow *window = frame->area()->activeSubWindow();
+    const QSize opened = window->size();
+    window->resize(280, 260);
+    QApplication::processEvents();
+    EXPECT_GE(grid->height(), tab->height() / 2 - 1) << tab->height();
+    EXPECT_TRUE(tab->rect().contains(strip->geometry()));
+    EXPECT_LT(grid->geometry().bottom(), strip->geometry().top());
+    window->resize(opened);
+    QApplication::processEvents();
 
     EXPECT_EQ(runTyped(child, "SELECT ProductName FROM Products"), QString());
     clickResultsTab(child);

@@ -25,6 +25,10 @@ public:
     QPushButton *cmdCancel;
 
     void reject() override;
+    // Widens the window, from its designed size up to the screen's width, until each check box
+    // shows its whole caption; a caption longer still is shortened in the middle and shown whole
+    // in its tooltip. Called once the captions are set.
+    void fitCaptions();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -140,6 +140,7 @@ bool dvDelvane::ShowJoinProperties(dvRelationship *Relationship)
                               .replace(QStringLiteral("%TABLE1%"), Relationship->Target()->Caption(), Qt::CaseInsensitive));
     form.chkRight->setText(TranslateCaption(form.chkRight->text(), this)
                                .replace(QStringLiteral("%TABLE2%"), Relationship->Source()->Caption(), Qt::CaseInsensitive));
+    form.fitCaptions();
     const int bits = Relationship->kind();
     form.chkLeft->setChecked(bits == 3 || bits == 1);
     form.chkRight->setChecked(bits == 3 || bits == 2);

@@ -40,3 +40,13 @@ inline QString mariadbDriverFile()
 {
     return odbcDriverFile(ado::ConnectionString(mariadbOdbcConnectionString()).value(QStringLiteral("Driver")));
 }
+
+// The connection string with mode added to the session's sql_mode by the driver's first
+// statement, for every session opened on it ("ANSI_QUOTES": "..." is then a name).
+inline QString withSqlMode(const QString &connection, const QString &mode)
+{
+    QString out = connection;
+    if (!out.isEmpty() && !out.endsWith(QLatin1Char(';')))
+        out += QLatin1Char(';');
+    return out + QStringLiteral("InitStmt={SET SESSION sql_mode = CONCAT(@@sql_mode, ',%1')};").arg(mode);
+}

@@ -129,7 +129,10 @@ frmDemo::frmDemo(mdiDVDemo *frame, QWidget *parent)
     grdQuery->setObjectName(QStringLiteral("grdQuery"));
     picNavigate = new QWidget(picTab[1]);
     picNavigate->resize(picNavigate->width(), twipsToPixels(frmDemoLabelHeight + 60));
+    m_navigateLineHeight = picNavigate->height();
     lblGridInfo = new QLabel(picNavigate);
+    // A read-only reason may be longer than the window is wide: the line wraps and the strip grows.
+    lblGridInfo->setWordWrap(true);
 
     buildBrowser();
     szrBrowser = createSizer(this, frmDemoVerticalBar);

@@ -220,6 +220,7 @@ private:
     QTableView *grdQuery = nullptr;
     QWidget *picNavigate = nullptr;
     QLabel *lblGridInfo = nullptr;
+    int m_navigateLineHeight = 0; // pixels: the strip under the results grid holding one line
     QWidget *picBrowser = nullptr;
     QLabel *lblBrowser = nullptr;
     QTreeWidget *tvwBrowser = nullptr;

@@ -238,9 +238,12 @@ void frmDemo::grdQuery_RowColChange()
     if (const auto *model = qobject_cast<const QueryResultsModel *>(grdQuery->model()))
         if (const QString reason = model->readOnlyReason(); !reason.isEmpty())
             info += QStringLiteral("  ") + reason;
+    if (lblGridInfo->text() == info)
+        return;
     lblGridInfo->setText(info);
-    // The line may be wider than the window: the whole of it shows when the pointer rests on it.
+    // The text wraps within the window's width; the tooltip holds it whole as well.
     lblGridInfo->setToolTip(info);
+    picTab_Resize(1);
 }
 
 void frmDemo::tablesMayHaveChanged()

@@ -99,7 +99,11 @@ void frmDemo::picTab_Resize(int Index)
     QWidget *tab = picTab[Index];
     const int h = pixelsToTwips(tab->height()), w = pixelsToTwips(tab->width());
     if (Index == 1) {
-        const auto area = QueryPaneLayout::layoutResultsArea(h, w, pixelsToTwips(picNavigate->height()));
+        // The strip under the grid is one line high, or as high as its wrapped text needs while
+        // the grid keeps half the tab (the tooltip has the whole text in a window that small).
+        const int navigateHeight =
+            qMax(m_navigateLineHeight, qMin(lblGridInfo->heightForWidth(tab->width()), tab->height() / 2));
+        const auto area = QueryPaneLayout::layoutResultsArea(h, w, pixelsToTwips(navigateHeight));
         if (area.navigate.placed)
             picNavigate->setGeometry(frmDemoLayoutPixels(area.navigate));
         if (area.grid.placed)

@@ -1,5 +1,6 @@
 // Every road by which a change reaches the designer's query while a statement typed into the SQL
-// pane is unread, on SQLite, PostgreSQL and MariaDB: the Add Tables dialog closed by Escape, by
+// pane is unread, on SQLite, PostgreSQL and MariaDB (its default sql_mode and ANSI_QUOTES, where
+// the statements typed quote their names with "..."): the Add Tables dialog closed by Escape, by
 // Close and by Add, and the host's model calls for a table, a join (with and without columns), a
 // column, a criterion and a sort. Each is made on the typed statement or refused in words, never
 // raised as an error; a refusal keeps the typed text and the whole query. A join without columns
@@ -13,6 +14,7 @@
 #include "delvane/sql/DatabaseRefusals.h"
 #include "tests/generator/ui/query/QueryGridDriving.h"
 #include "tests/generator/ui/query/ResultsGridDriving.h"
+#include "tests/support/MariadbRoads.h"
 #include "tests/support/QueryWindowDesign.h"
 #include "tests/support/RawRows.h"
 #include "tests/support/SqliteFile.h"
@@ -20,6 +22,7 @@
 #include "tests/support/TestSeams.h"
 
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -43,6 +46,10 @@ struct Database
     const char *name;
     QString connection;
     QString sqlitePath; // empty for a server
+    bool ansiQuotes = false; // MariaDB with ANSI_QUOTES in the session's sql_mode: "..." is a name
+    bool readsDoubleQuotesAsName = true;
+    // The statement the test types: on MariaDB with ANSI_QUOTES with its names quoted as "...".
+    const QString &typed(const QString &plain, const QString &quoted) const { return ansiQuotes ? quoted : plain; }
     // The rows the database's own client returns for the statement, in sorted order.
     QStringList rows(const QString &sql) const
     {
@@ -130,6 +137,9 @@ void hostAddsGenre(frmDemo *child, bool join, bool withColumns)
     settleWindow();
 }
 
+// The typed condition on the album, its column quoted or not, as the statement written keeps it.
+const QRegularExpression albumOne(QStringLiteral("album_id\\W? = 1"));
+
 // The host changes a cell of the query's grid through the model and asks for the text anew.
 void hostSetsCells(frmDemo *child, const std::function<void(QueryGrid *)> &change)
 {
@@ -165,8 +175,15 @@ protected:
             m_databases.append({"SQLite", sqliteFile(path, {}), path});
         if (!missingServers.leftOut(QStringLiteral("PostgreSQL"), postgresOdbcConnectionString()))
             m_databases.append({"PostgreSQL", postgresOdbcConnectionString(), QString()});
-        if (!missingServers.leftOut(QStringLiteral("MariaDB"), mariadbOdbcConnectionString()))
-            m_databases.append({"MariaDB", mariadbOdbcConnectionString(), QString()});
+        if (!missingServers.leftOut(QStringLiteral("MariaDB"), mariadbOdbcConnectionString())) {
+            Database mariadb{"MariaDB", mariadbOdbcConnectionString(), QString()};
+            mariadb.readsDoubleQuotesAsName = false;
+            m_databases.append(mariadb);
+            // The same database in sessions whose sql_mode the connection sets.
+            Database ansi{"MariaDB ANSI_QUOTES", withSqlMode(mariadbOdbcConnectionString(), QStringLiteral("ANSI_QUOTES")), QString()};
+            ansi.ansiQuotes = true;
+            m_databases.append(ansi);
+        }
         for (const Database &db : m_databases) {
             ado::Connection server;
             server.open(db.connection);
@@ -214,7 +231,8 @@ TEST_F(QueryGateRoads, EachRoadAppliesTheChangeToTheTypedStatementOrRefusesItInW
 {
     enum class Outcome { Unchanged, Applied, Refused };
     const auto changeRefused = [](frmDemo *) { return dvSQLPane::kTypedStatementChangeRefused; };
-    const QString typed = QStringLiteral("SELECT gr_track.name FROM gr_track WHERE gr_track.album_id = 1");
+    const QString plainTyped = QStringLiteral("SELECT gr_track.name FROM gr_track WHERE gr_track.album_id = 1");
+    const QString quotedTyped = QStringLiteral("SELECT \"gr_track\".\"name\" FROM \"gr_track\" WHERE \"gr_track\".\"album_id\" = 1");
     const struct Road
     {
         const char *name;
@@ -258,6 +276,7 @@ TEST_F(QueryGateRoads, EachRoadAppliesTheChangeToTheTypedStatementOrRefusesItInW
          Outcome::Refused, changeRefused},
     };
     for (const Database &db : databases()) {
+        const QString &typed = db.typed(plainTyped, quotedTyped);
         // The statement typed beside the joined tables' boxes, and beside a diagram that holds
         // nothing yet: an empty diagram is the typed statement's query not yet read.
         for (const bool boxes : {true, false}) {
@@ -267,6 +286,8 @@ TEST_F(QueryGateRoads, EachRoadAppliesTheChangeToTheTypedStatementOrRefusesItInW
                 SCOPED_TRACE(std::string(db.name) + ", " + road.name + (boxes ? ", beside the boxes" : ", beside an empty diagram"));
                 frmDemo *child = boxes ? openJoinedQuery(db) : openMaximized(db.connection);
                 ASSERT_TRUE(child);
+                // The designer reads "..." as the session does: a name only where its sql_mode says so.
+                EXPECT_EQ(child->designer()->SqlMode().contains(QLatin1String("ANSI_QUOTES")), db.ansiQuotes);
                 if (boxes) {
                     ASSERT_TRUE(onlyJoin(child));
                     clickJoinLine(diagram(child), onlyJoin(child));
@@ -287,7 +308,7 @@ TEST_F(QueryGateRoads, EachRoadAppliesTheChangeToTheTypedStatementOrRefusesItInW
                     break;
                 case Outcome::Applied:
                     EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
-                    EXPECT_TRUE(text.contains("gr_genre") && text.contains("album_id = 1")) << text.toStdString();
+                    EXPECT_TRUE(text.contains("gr_genre") && text.contains(albumOne)) << text.toStdString();
                     EXPECT_FALSE(text.contains("gr_album")) << text.toStdString();
                     EXPECT_EQ(run(child), db.rows(text)) << text.toStdString();
                     break;
@@ -330,9 +351,14 @@ TEST_F(QueryGateRoads, ADialogClosedWithoutAChangeKeepsTheTypedTextByteForByte)
         {"Close", [](frmTables &form) { QTest::mouseClick(form.cmdClose, Qt::LeftButton); }},
         {"Add without a table chosen", [](frmTables &form) { addTables(form, {}); }},
     };
+    // Names quoted with "..." where the session reads them as names.
+    const QString quotedNames = QStringLiteral("SELECT \"name\" -- the \"names\"\r\nFROM \"gr_track\"\r\nWHERE \"album_id\" = 1");
     for (const Database &db : databases()) {
+        QStringList typedStatements(std::begin(statements), std::end(statements));
+        if (db.readsDoubleQuotesAsName)
+            typedStatements << quotedNames;
         for (const bool boxes : {true, false}) {
-            for (const QString &typed : statements) {
+            for (const QString &typed : typedStatements) {
                 for (const auto &closing : closings) {
                     SCOPED_TRACE(std::string(db.name) + ", " + closing.name + ", " + typed.toStdString()
                                  + (boxes ? ", beside the boxes" : ", beside an empty diagram"));
@@ -442,7 +468,8 @@ TEST_F(QueryGateRoads, AnUntickRefusedUnderDistinctSaysOneThingAndChangesNothing
 // written. Both with the typed statement unread and once F6 has read it.
 TEST_F(QueryGateRoads, AJoinThroughTheModelNamesItsColumnsByKeyOrPositionOrIsRefused)
 {
-    const QString typed = QStringLiteral("SELECT gr_track.name FROM gr_track WHERE gr_track.album_id = 1");
+    const QString plainTyped = QStringLiteral("SELECT gr_track.name FROM gr_track WHERE gr_track.album_id = 1");
+    const QString quotedTyped = QStringLiteral("SELECT \"gr_track\".name FROM \"gr_track\" WHERE \"gr_track\".\"album_id\" = 1");
     const QString joined = QStringLiteral("SELECT gr_track.name FROM gr_track INNER JOIN gr_genre ON gr_genre.genre_id = "
                                           "gr_track.genre_id WHERE gr_track.album_id = 1");
     const struct
@@ -459,6 +486,7 @@ TEST_F(QueryGateRoads, AJoinThroughTheModelNamesItsColumnsByKeyOrPositionOrIsRef
         {"an absent key", Variant("no_such_column"), Variant("genre_id"), false},
     };
     for (const Database &db : databases()) {
+        const QString &typed = db.typed(plainTyped, quotedTyped);
         for (const bool read : {false, true}) {
             for (const auto &join : joins) {
                 SCOPED_TRACE(std::string(db.name) + ", " + join.name + (read ? ", the statement read" : ", the statement unread"));
@@ -500,7 +528,7 @@ TEST_F(QueryGateRoads, AJoinThroughTheModelNamesItsColumnsByKeyOrPositionOrIsRef
                 const QString text = sqlPane(child)->SQLStatement();
                 if (join.applied) {
                     EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
-                    EXPECT_TRUE(text.contains("genre_id = ") && text.contains("album_id = 1")) << text.toStdString();
+                    EXPECT_TRUE(text.contains("genre_id") && text.contains(albumOne)) << text.toStdString();
                     EXPECT_EQ(run(child), db.rows(joined)) << text.toStdString();
                 } else {
                     ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();

@@ -1,9 +1,11 @@
 // Running a query in the child window: the rows of any statement that returns them in the grid
 // with the record indicator, other statements answered with the count of changed records, errors shown and the grid kept,
-// parameters asked and cancelled, the check before saving that changes nothing, and the
-// top-records dialog.
+// parameters asked and cancelled, the check before saving that changes nothing, the top-records
+// dialog, and the line under the results that says why their rows cannot be saved.
+#include "generator/ui/query/QueryTableKeys.h"
 #include "generator/ui/query/frmParameter.h"
 #include "generator/ui/query/frmSelectTop.h"
+#include "platform/forms/Screenshot.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
 #include "tests/generator/ui/query/ResultsGridDriving.h"
 #include "tests/support/QStringPrinter.h"
@@ -14,6 +16,8 @@
 #include <QTest>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -307,4 +311,59 @@ TEST_F(QueryExecution, AnEmptyResultSaysNoRecords)
     typeSql(child, "SELECT ProductName FROM Products");
     pressToolButton(child, "execute_query");
     EXPECT_EQ(child->gridInfo()->text(), "Record 1");
+}
+
+// The line under the results says why their rows cannot be saved. At the window's width it opens
+// at, the whole of that text shows, wrapped over more than one line, below the grid and inside the
+// results tab; rows that can be saved bring the strip back to one line and the grid back down.
+TEST_F(QueryExecution, TheReadOnlyReasonUnderTheResultsShowsWholeAtTheWindowsWidth)
+{
+    frmDemo *child = openSample();
+    ASSERT_TRUE(child);
+    EXPECT_EQ(runTyped(child, "CREATE TEMPORARY TABLE own_rows (id INT PRIMARY KEY, s VARCHAR(5))"),
+              "Query executed successfully.");
+    EXPECT_EQ(runTyped(child, "INSERT INTO own_rows VALUES (1, 'a')"), "1 record(s) affected.");
+    EXPECT_EQ(runTyped(child, "SELECT ProductName FROM Products"), QString());
+    clickResultsTab(child);
+    QLabel *line = child->gridInfo();
+    QTableView *grid = child->resultsGrid();
+    const int oneLineBottom = grid->geometry().bottom();
+    const int oneLineHeight = line->height();
+    ASSERT_EQ(line->text(), "Record 1");
+
+    EXPECT_EQ(runTyped(child, "SELECT id, s FROM own_rows"), QString());
+    clickResultsTab(child);
+    const QString reason = QueryTableKeys::notVisibleReason(QStringLiteral("own_rows"));
+    ASSERT_TRUE(line->text().endsWith(reason)) << line->text().toStdString();
+    screenshotIfAsked(*child, QStringLiteral("query-read-only-reason-wrapped"));
+    // The text as drawn in the label's width needs no more height than the label has.
+    const QRect needed = line->fontMetrics().boundingRect(QRect(0, 0, line->width(), 10000), Qt::TextWordWrap, line->text());
+    EXPECT_LE(needed.height(), line->height()) << line->width();
+    EXPECT_LE(needed.width(), line->width());
+    EXPECT_GT(line->height(), oneLineHeight);
+    // The strip lies inside the results tab, below the grid, which gave up the room it takes.
+    QWidget *strip = line->parentWidget();
+    QWidget *tab = strip->parentWidget();
+    EXPECT_TRUE(tab->rect().contains(strip->geometry())) << strip->geometry().bottom() << " " << tab->height();
+    EXPECT_TRUE(strip->rect().contains(line->geometry()));
+    EXPECT_LT(grid->geometry().bottom(), strip->geometry().top());
+    EXPECT_LT(grid->geometry().bottom(), oneLineBottom);
+    EXPECT_EQ(line->toolTip(), line->text());
+
+    // In a window too small for the whole text the grid keeps half the tab.
+    QMdiSubWindow *window = frame->area()->activeSubWindow();
+    const QSize opened = window->size();
+    window->resize(280, 260);
+    QApplication::processEvents();
+    EXPECT_GE(grid->height(), tab->height() / 2 - 1) << tab->height();
+    EXPECT_TRUE(tab->rect().contains(strip->geometry()));
+    EXPECT_LT(grid->geometry().bottom(), strip->geometry().top());
+    window->resize(opened);
+    QApplication::processEvents();
+
+    EXPECT_EQ(runTyped(child, "SELECT ProductName FROM Products"), QString());
+    clickResultsTab(child);
+    EXPECT_EQ(line->text(), "Record 1");
+    EXPECT_EQ(line->height(), oneLineHeight);
+    EXPECT_EQ(grid->geometry().bottom(), oneLineBottom);
 }

@@ -1,7 +1,8 @@
 // The commands that change a query's settings (Distinct, Select Top, the Group By button, the SQL
 // Syntax menu, the join properties) after a statement was typed into the SQL pane, on SQLite,
-// PostgreSQL and MariaDB: they change the typed statement, whose rows are checked against the
-// database's own client, or refuse in words and keep the typed text.
+// PostgreSQL and MariaDB (its default sql_mode and ANSI_QUOTES): they change the typed statement,
+// whose rows are checked against the database's own client, or refuse in words and keep the typed
+// text.
 #include "delvane/diagram/DiagramGeometry.h"
 #include "delvane/diagram/frmJoinProp.h"
 #include "delvane/model/dvRelationship.h"
@@ -11,6 +12,7 @@
 #include "tests/generator/ui/query/QueryGridDriving.h"
 #include "tests/generator/ui/query/ResultsGridDriving.h"
 #include "tests/support/QStringPrinter.h"
+#include "tests/support/MariadbRoads.h"
 #include "tests/support/QueryWindowDesign.h"
 #include "tests/support/RawRows.h"
 #include "tests/support/ServerTestDatabase.h"
@@ -54,6 +56,15 @@ struct Engine
     QString connection;
     std::function<QStringList(const QString &)> rows;
     std::shared_ptr<ServerTestDatabase> own;
+    QChar nameQuote = QLatin1Char('"'); // what quotes a name in the engine's session
+    bool ansiQuotes = false;            // MariaDB with ANSI_QUOTES in its sql_mode
+    bool isMariadb() const { return QLatin1String(name).startsWith(QLatin1String("MariaDB")); }
+    // The statement with each name quote written as the engine's session reads one.
+    QString quoted(const QString &statement) const
+    {
+        QString out = statement;
+        return out.replace(QLatin1Char('"'), nameQuote);
+    }
 };
 
 // Chooses an item of a frame menu with the mouse, the menu opened as its title's click opens it.
@@ -80,12 +91,15 @@ protected:
         const QString path = dir.filePath(QStringLiteral("tracks.db"));
         list.push_back({"SQLite", sqliteFile(path, kTrackTables), [path](const QString &sql) { return rawSqliteRows(path, sql); },
                         nullptr});
-        const struct { const char *name; QString server; bool postgres; } servers[] = {
-            {"PostgreSQL", postgresOdbcConnectionString(), true},
-            {"MariaDB", mariadbOdbcConnectionString(), false},
+        // MariaDB twice: in its default sql_mode "..." is a string and `...` a name; with
+        // ANSI_QUOTES, set by the connection for every session, "..." is a name.
+        const struct { const char *name; const char *family; QString server; bool postgres; bool ansiQuotes; } servers[] = {
+            {"PostgreSQL", "PostgreSQL", postgresOdbcConnectionString(), true, false},
+            {"MariaDB", "MariaDB", mariadbOdbcConnectionString(), false, false},
+            {"MariaDB ANSI_QUOTES", "MariaDB", mariadbOdbcConnectionString(), false, true},
         };
         for (const auto &s : servers) {
-            if (missingServers.leftOut(QString::fromUtf8(s.name), s.server))
+            if (missingServers.leftOut(QString::fromUtf8(s.family), s.server))
                 continue;
             auto own = std::make_shared<ServerTestDatabase>(s.server, QStringLiteral("kavo_typed_"), s.postgres);
             ado::Connection cn;
@@ -93,8 +107,12 @@ protected:
             for (const QString &statement : kTrackTables)
                 cn.execute(statement);
             cn.close();
-            const QString connection = own->connection();
-            list.push_back({s.name, connection, [connection](const QString &sql) { return rawOdbcRows(connection, sql); }, own});
+            const QString connection = s.ansiQuotes ? withSqlMode(own->connection(), QStringLiteral("ANSI_QUOTES")) : own->connection();
+            Engine engine{s.name, connection, [connection](const QString &sql) { return rawOdbcRows(connection, sql); }, own};
+            engine.ansiQuotes = s.ansiQuotes;
+            if (!s.postgres && !s.ansiQuotes)
+                engine.nameQuote = QLatin1Char('`');
+            list.push_back(engine);
         }
         return list;
     }
@@ -203,6 +221,22 @@ void keepEveryTrack(frmDemo *child)
     EXPECT_EQ(shown, 1);
 }
 
+// The statement the settings tests type, in the forms a user of the engine types it: plain names;
+// every name and an alias with a space quoted as the session reads a quoted name ("..." where it is a name, `...` in
+// MariaDB's default sql_mode); and on MariaDB's default sql_mode "..." as a string.
+QStringList typedTrackStatements(const Engine &engine)
+{
+    QStringList forms{
+        QStringLiteral("SELECT t.name FROM track t INNER JOIN genre g ON g.id = t.genre_id WHERE t.name <> 'Coda' ORDER BY t.name"),
+        engine.quoted(QStringLiteral("SELECT \"t\".\"name\" AS \"track name\" FROM \"track\" \"t\" INNER JOIN \"genre\" \"g\" ON \"g\".\"id\" = "
+                                     "\"t\".\"genre_id\" WHERE \"t\".\"name\" <> 'Coda' ORDER BY \"t\".\"name\"")),
+    };
+    if (engine.isMariadb() && !engine.ansiQuotes)
+        forms << QStringLiteral(
+            "SELECT t.name FROM track t INNER JOIN genre g ON g.id = t.genre_id WHERE t.name <> \"Coda\" ORDER BY t.name");
+    return forms;
+}
+
 // The settings commands, each with the statement the settings test types as it reads with the change.
 std::vector<Command> settingsCommands()
 {
@@ -234,38 +268,47 @@ std::vector<Command> settingsCommands()
 
 } // namespace
 
+// Beside the designer's own query, a settings command changes the statement typed (plain names,
+// names quoted as the session reads them, a "..." string where it is one): the rows are those of
+// the statement written with the change by hand. A statement the designer cannot show is refused
+// in words, the text, the settings and the whole query as they were.
 TEST_F(QueryTypedCommands, ASettingsCommandChangesTheTypedStatementOrRefusesInWords)
 {
-    const QString typed =
-        QStringLiteral("SELECT t.name FROM track t INNER JOIN genre g ON g.id = t.genre_id WHERE t.name <> 'Coda' ORDER BY t.name");
     const std::vector<Command> commands = settingsCommands();
     // A statement the designer cannot show: every command is refused and the statement runs as typed.
     const QString unreadable =
         QStringLiteral("SELECT name FROM track WHERE ms > 500 UNION ALL SELECT name FROM genre ORDER BY name");
 
     for (const Engine &engine : engines()) {
+        for (const QString &typed : typedTrackStatements(engine)) {
+            for (const Command &command : commands) {
+                SCOPED_TRACE(std::string(engine.name) + ", " + command.name + ", " + typed.toStdString());
+                // The designer's own query shows numbers (ms): a statement put back in its place shows.
+                const QStringList expected = engine.rows(QString::fromLatin1(command.changed));
+
+                frmDemo *child = openDesigned(engine);
+                ASSERT_TRUE(child) << messages.lastPrompt().toStdString();
+                // The designer reads "..." as the session does: a name only where its sql_mode says so.
+                EXPECT_EQ(child->designer()->SqlMode().contains(QLatin1String("ANSI_QUOTES")), engine.ansiQuotes);
+                typeStatement(child, typed);
+                messages.clear();
+                command.give(frame.get(), child);
+                EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+                const QString written = sqlPane(child)->SQLStatement();
+                EXPECT_EQ(run(child), expected) << written.toStdString();
+                closeAll();
+            }
+        }
         for (const Command &command : commands) {
-            SCOPED_TRACE(std::string(engine.name) + ", " + command.name);
-            // The designer's own query shows numbers (ms): a statement put back in its place shows.
-            const QStringList expected = engine.rows(QString::fromLatin1(command.changed));
-
+            SCOPED_TRACE(std::string(engine.name) + ", " + command.name + ", the statement cannot be shown");
             frmDemo *child = openDesigned(engine);
-            ASSERT_TRUE(child) << messages.lastPrompt().toStdString();
-            typeStatement(child, typed);
-            messages.clear();
-            command.give(frame.get(), child);
-            EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
-            const QString written = sqlPane(child)->SQLStatement();
-            EXPECT_EQ(run(child), expected) << written.toStdString();
-            closeAll();
-
-            child = openDesigned(engine);
             ASSERT_TRUE(child);
             const QStringList designerSettings{QString::number(child->designer()->DistinctRecords()),
                                                child->designer()->SelectTopRecords(),
                                                QString::number(gridPaneOf(child)->ShowGroupBy()),
                                                QString::number(child->SQLSyntax())};
             typeStatement(child, unreadable);
+            const QueryWindowDesign before = queryWindowDesignOf(child);
             messages.clear();
             command.give(frame.get(), child);
             ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
@@ -276,6 +319,7 @@ TEST_F(QueryTypedCommands, ASettingsCommandChangesTheTypedStatementOrRefusesInWo
             EXPECT_EQ((QStringList{QString::number(child->designer()->DistinctRecords()), child->designer()->SelectTopRecords(),
                                    QString::number(gridPaneOf(child)->ShowGroupBy()), QString::number(child->SQLSyntax())}),
                       designerSettings);
+            EXPECT_EQ(queryWindowDesignOf(child), before);
             EXPECT_EQ(run(child), engine.rows(unreadable));
             closeAll();
         }
@@ -288,8 +332,6 @@ TEST_F(QueryTypedCommands, ASettingsCommandChangesTheTypedStatementOrRefusesInWo
 // with the text and the query as they were.
 TEST_F(QueryTypedCommands, ASettingsCommandBesideAnEmptyDiagramChangesTheTypedStatement)
 {
-    const QString typed =
-        QStringLiteral("SELECT t.name FROM track t INNER JOIN genre g ON g.id = t.genre_id WHERE t.name <> 'Coda' ORDER BY t.name");
     const QString unreadable =
         QStringLiteral("SELECT name FROM track WHERE ms > 500 UNION ALL SELECT name FROM genre ORDER BY name");
     std::vector<Command> commands = settingsCommands();
@@ -303,30 +345,34 @@ TEST_F(QueryTypedCommands, ASettingsCommandBesideAnEmptyDiagramChangesTheTypedSt
                        },
                        "SELECT t.name FROM track t INNER JOIN genre g ON g.id = t.genre_id WHERE t.name <> 'Coda' ORDER BY t.name"};
     for (const Engine &engine : engines()) {
+        for (const QString &typed : typedTrackStatements(engine)) {
+            for (const Command &command : commands) {
+                SCOPED_TRACE(std::string(engine.name) + ", " + command.name + ", " + typed.toStdString());
+                frmDemo *child = openMaximized(engine.connection);
+                ASSERT_TRUE(child);
+                ASSERT_EQ(child->designer()->Entities()->Count(), 0);
+                typeStatement(child, typed);
+                messages.clear();
+                command.give(frame.get(), child);
+                EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+                const QString written = sqlPane(child)->SQLStatement();
+                EXPECT_TRUE(written.contains("Coda") && written.contains("genre")) << written.toStdString();
+                EXPECT_EQ(child->designer()->Entities()->Count(), 2) << written.toStdString();
+                EXPECT_EQ(run(child), engine.rows(QString::fromLatin1(command.changed))) << written.toStdString();
+                // Undo in the SQL pane: the text typed, which runs as typed.
+                clickDesignTab(child);
+                QPlainTextEdit *box = sqlPane(child)->textBox();
+                clickOnScreen(box->viewport(), QPoint(20, 10));
+                QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+                settleWindow();
+                EXPECT_EQ(sqlPane(child)->SQLStatement(), typed);
+                EXPECT_EQ(run(child), engine.rows(typed));
+                closeAll();
+            }
+        }
         for (const Command &command : commands) {
-            SCOPED_TRACE(std::string(engine.name) + ", " + command.name);
+            SCOPED_TRACE(std::string(engine.name) + ", " + command.name + ", the statement cannot be shown");
             frmDemo *child = openMaximized(engine.connection);
-            ASSERT_TRUE(child);
-            ASSERT_EQ(child->designer()->Entities()->Count(), 0);
-            typeStatement(child, typed);
-            messages.clear();
-            command.give(frame.get(), child);
-            EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
-            const QString written = sqlPane(child)->SQLStatement();
-            EXPECT_TRUE(written.contains("'Coda'") && written.contains("genre")) << written.toStdString();
-            EXPECT_EQ(child->designer()->Entities()->Count(), 2) << written.toStdString();
-            EXPECT_EQ(run(child), engine.rows(QString::fromLatin1(command.changed))) << written.toStdString();
-            // Undo in the SQL pane: the text typed, which runs as typed.
-            clickDesignTab(child);
-            QPlainTextEdit *box = sqlPane(child)->textBox();
-            clickOnScreen(box->viewport(), QPoint(20, 10));
-            QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
-            settleWindow();
-            EXPECT_EQ(sqlPane(child)->SQLStatement(), typed);
-            EXPECT_EQ(run(child), engine.rows(typed));
-            closeAll();
-
-            child = openMaximized(engine.connection);
             ASSERT_TRUE(child);
             typeStatement(child, unreadable);
             const QueryWindowDesign before = queryWindowDesignOf(child);
@@ -593,7 +639,7 @@ TEST_F(QueryTypedCommands, ACommandTheDatabaseCannotRunIsRefusedBeforeAnythingIs
 {
     for (Engine engine : engines()) {
         SCOPED_TRACE(engine.name);
-        const bool mariadb = engine.name == std::string("MariaDB");
+        const bool mariadb = engine.isMariadb();
         const bool postgres = engine.name == std::string("PostgreSQL");
         withTables(engine, kPlaylistTables);
 

@@ -3,20 +3,25 @@
 // join drawn, the host's calls on the model) meets a statement typed into the SQL pane and not
 // read since, with the SQL pane on screen and with it hidden by its toolbar button. The change is
 // made on the typed statement (the rows of the statement written with it by hand), or refused in
-// exactly one message with the text and the whole query as they were.
+// exactly one message with the text and the whole query as they were. On SQLite, and on
+// PostgreSQL and MariaDB where the test servers run.
 #include "delvane/diagram/frmTables.h"
 #include "generator/ui/query/frmSelectTop.h"
 #include "tests/generator/ui/query/QueryGridDriving.h"
 #include "tests/generator/ui/query/ResultsGridDriving.h"
 #include "tests/support/QueryWindowDesign.h"
 #include "tests/support/RawRows.h"
+#include "tests/support/ServerTestDatabase.h"
 #include "tests/support/SqliteFile.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestSeams.h"
 
 #include <QMenu>
 #include <QPushButton>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -24,8 +29,19 @@ const QStringList kEveryRoadTables = {
     "CREATE TABLE genre (id INTEGER PRIMARY KEY, name VARCHAR(20))",
     "CREATE TABLE track (id INTEGER PRIMARY KEY, name VARCHAR(20), ms INTEGER, genre_id INTEGER)",
     "INSERT INTO genre VALUES (1, 'Rock'), (2, 'Jazz')",
+    "CREATE TABLE album (id INTEGER PRIMARY KEY, title VARCHAR(20))",
+    "INSERT INTO album VALUES (1, 'First'), (2, 'Second')",
     "INSERT INTO track VALUES (1, 'Intro', 600, 1), (2, 'Intro', 700, 2), (3, 'Blue', 800, NULL), "
     "(4, 'Coda', 100, 9), (5, 'Blue', 900, 1)",
+};
+
+// A database the window reaches, with the tables above, and its own client's rows in sorted order.
+struct RoadsEngine
+{
+    const char *name;
+    QString connection;
+    std::function<QStringList(const QString &)> rows;
+    std::shared_ptr<ServerTestDatabase> own;
 };
 
 // Opens a frame menu and chooses one of its items with the mouse.
@@ -76,9 +92,33 @@ class QueryGateEveryRoad : public MaximizedQueryFixture
 {
 protected:
     // A window whose designer shows its own query (the track and genre boxes, track's ms listed).
-    frmDemo *openDesigned()
+    std::vector<RoadsEngine> engines()
     {
-        frmDemo *child = openMaximized(connection);
+        std::vector<RoadsEngine> list;
+        const QString path = dir.filePath(QStringLiteral("roads.db"));
+        list.push_back({"SQLite", sqliteFile(path, kEveryRoadTables), [path](const QString &sql) { return rawSqliteRows(path, sql); },
+                        nullptr});
+        const struct { const char *name; QString server; bool postgres; } servers[] = {
+            {"PostgreSQL", postgresOdbcConnectionString(), true},
+            {"MariaDB", mariadbOdbcConnectionString(), false},
+        };
+        for (const auto &s : servers) {
+            if (missingServers.leftOut(QString::fromUtf8(s.name), s.server))
+                continue;
+            auto own = std::make_shared<ServerTestDatabase>(s.server, QStringLiteral("kavo_roads_"), s.postgres);
+            ado::Connection cn;
+            cn.open(own->connection());
+            for (const QString &statement : kEveryRoadTables)
+                cn.execute(statement);
+            cn.close();
+            const QString connection = own->connection();
+            list.push_back({s.name, connection, [connection](const QString &sql) { return rawOdbcRows(connection, sql); }, own});
+        }
+        return list;
+    }
+    frmDemo *openDesigned(const RoadsEngine &engine)
+    {
+        frmDemo *child = openMaximized(engine.connection);
         if (!child)
             return nullptr;
         dvDelvane *designer = child->designer();
@@ -101,15 +141,12 @@ protected:
         rows.sort();
         return rows;
     }
-    QStringList clientRows(const QString &sql)
+    static QStringList clientRows(const RoadsEngine &engine, const QString &sql)
     {
-        QStringList rows = rawSqliteRows(path, sql);
+        QStringList rows = engine.rows(sql);
         rows.sort();
         return rows;
     }
-
-    const QString path = dir.filePath(QStringLiteral("roads.db"));
-    const QString connection = sqliteFile(path, kEveryRoadTables);
 };
 
 TEST_F(QueryGateEveryRoad, EachRoadChangesTheTypedStatementOrRefusesOnceWithTheSqlPaneShownOrHidden)
@@ -161,17 +198,21 @@ TEST_F(QueryGateEveryRoad, EachRoadChangesTheTypedStatementOrRefusesOnceWithTheS
              chooseFrameMenuItem(frame, "mnuSyntaxMain", QStringLiteral("mnuSyntax(%1)").arg(other));
          },
          Outcome::Applied, typed},
-        {"Add Tables, genre added",
+        {"Add Tables, album added",
          [](mdiDVDemo *, frmDemo *child) {
              workAddTables(child, [](frmTables &form) {
+                 // A server may list the table with its schema.
                  QListWidget *list = form.lstTables[0];
-                 const QList<QListWidgetItem *> found = list->findItems(QStringLiteral("genre"), Qt::MatchExactly);
-                 ASSERT_EQ(found.size(), 1);
-                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
+                 QListWidgetItem *album = nullptr;
+                 for (int i = 0; i < list->count(); ++i)
+                     if (list->item(i)->text() == "album" || list->item(i)->text().endsWith(".album"))
+                         album = list->item(i);
+                 ASSERT_TRUE(album);
+                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(album).center());
                  QTest::mouseClick(form.cmdAddClose, Qt::LeftButton);
              });
          },
-         Outcome::Applied, "SELECT track.name FROM track, genre, genre genre1" + where + " ORDER BY track.name"},
+         Outcome::Applied, "SELECT track.name FROM track, genre, album" + where + " ORDER BY track.name"},
         {"Add Tables closed",
          [](mdiDVDemo *, frmDemo *child) {
              workAddTables(child, [](frmTables &form) { QTest::mouseClick(form.cmdClose, Qt::LeftButton); });
@@ -203,50 +244,54 @@ TEST_F(QueryGateEveryRoad, EachRoadChangesTheTypedStatementOrRefusesOnceWithTheS
          },
          Outcome::Refused, typed},
     };
-    for (const bool hidden : {false, true}) {
-        for (const Road &road : roads) {
-            for (const QString &statement : {typed, unreadable}) {
-                const bool readable = statement == typed;
-                SCOPED_TRACE(std::string(road.name) + (hidden ? ", the SQL pane hidden" : ", the SQL pane shown")
-                             + (readable ? ", a readable statement" : ", an unreadable statement"));
-                frmDemo *child = openDesigned();
-                ASSERT_TRUE(child) << messages.prompts().join(" / ").toStdString();
-                typeStatement(child, statement);
-                if (hidden) {
-                    pressToolButton(child, "sqlpane");
+    for (const RoadsEngine &engine : engines()) {
+        for (const bool hidden : {false, true}) {
+            for (const Road &road : roads) {
+                for (const QString &statement : {typed, unreadable}) {
+                    const bool readable = statement == typed;
+                    SCOPED_TRACE(std::string(engine.name) + ", " + road.name
+                                 + (hidden ? ", the SQL pane hidden" : ", the SQL pane shown")
+                                 + (readable ? ", a readable statement" : ", an unreadable statement"));
+                    frmDemo *child = openDesigned(engine);
+                    ASSERT_TRUE(child) << messages.prompts().join(" / ").toStdString();
+                    typeStatement(child, statement);
+                    if (hidden) {
+                        pressToolButton(child, "sqlpane");
+                        settleWindow();
+                        ASSERT_FALSE(sqlPane(child)->isVisible());
+                    }
+                    const QueryWindowDesign before = queryWindowDesignOf(child);
+                    messages.clear();
+                    road.go(frame.get(), child);
                     settleWindow();
-                    ASSERT_FALSE(sqlPane(child)->isVisible());
+                    const QString text = sqlPane(child)->SQLStatement();
+                    // An unreadable statement refuses every road that would change the query.
+                    const Outcome outcome = readable || road.outcome == Outcome::Unchanged ? road.outcome : Outcome::Refused;
+                    switch (outcome) {
+                    case Outcome::Unchanged:
+                        EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+                        EXPECT_EQ(text, statement);
+                        EXPECT_EQ(queryWindowDesignOf(child), before);
+                        break;
+                    case Outcome::Applied:
+                        EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+                        EXPECT_TRUE(text.contains("ms > 500")) << text.toStdString();
+                        EXPECT_EQ(run(child), clientRows(engine, road.changed)) << text.toStdString();
+                        break;
+                    case Outcome::Refused:
+                        ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
+                        EXPECT_TRUE(messages.lastPrompt().startsWith(readable ? dvSQLPane::kTypedStatementChangeRefused
+                                                                              : dvSQLPane::kTypedStatementUnreadable))
+                            << messages.lastPrompt().toStdString();
+                        EXPECT_EQ(text, statement);
+                        EXPECT_EQ(queryWindowDesignOf(child), before);
+                        break;
+                    }
+                    if (outcome != Outcome::Applied) {
+                        EXPECT_EQ(run(child), clientRows(engine, statement));
+                    }
+                    closeAll();
                 }
-                const QueryWindowDesign before = queryWindowDesignOf(child);
-                messages.clear();
-                road.go(frame.get(), child);
-                settleWindow();
-                const QString text = sqlPane(child)->SQLStatement();
-                const Outcome outcome = readable ? road.outcome : road.outcome == Outcome::Unchanged ? Outcome::Unchanged : Outcome::Refused;
-                switch (outcome) {
-                case Outcome::Unchanged:
-                    EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
-                    EXPECT_EQ(text, statement);
-                    EXPECT_EQ(queryWindowDesignOf(child), before);
-                    break;
-                case Outcome::Applied:
-                    EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
-                    EXPECT_TRUE(text.contains("ms > 500")) << text.toStdString();
-                    EXPECT_EQ(run(child), clientRows(road.changed)) << text.toStdString();
-                    break;
-                case Outcome::Refused:
-                    ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
-                    EXPECT_TRUE(messages.lastPrompt().startsWith(readable ? dvSQLPane::kTypedStatementChangeRefused
-                                                                          : dvSQLPane::kTypedStatementUnreadable))
-                        << messages.lastPrompt().toStdString();
-                    EXPECT_EQ(text, statement);
-                    EXPECT_EQ(queryWindowDesignOf(child), before);
-                    break;
-                }
-                if (outcome != Outcome::Applied) {
-                    EXPECT_EQ(run(child), clientRows(statement));
-                }
-                closeAll();
             }
         }
     }

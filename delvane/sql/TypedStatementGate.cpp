@@ -15,6 +15,8 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
+#include <algorithm>
+
 struct TypedStatementGate::QueryBeforeRead
 {
     QueryModelSnapshot query;

@@ -2,7 +2,8 @@
 // writer builds from the designer's model; the user may type in it, and ParseSQLStatement reads a
 // statement back into the model. ParseParameters prepares the text for running, asking the host
 // for each "?PARAM" value. With PredictiveText on, typing offers table names, column names and
-// column values in a completion list (dvSQLPanePredictive.cpp).
+// column values in a completion list (dvSQLPanePredictive.cpp). What a change of the designer's
+// query does to a statement typed here is decided by the designer's TypedStatementGate.
 #pragma once
 
 #include "delvane/model/QuerySql.h"

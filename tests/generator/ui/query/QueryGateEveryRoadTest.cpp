@@ -1,11 +1,12 @@
 // Every road by which a user or the host changes the query of a window (a tick in the diagram, a
-// grid cell, Distinct, Select Top, Group By, the SQL syntax menu, Add Tables added to or closed, a
+// grid cell, a sort chosen in the grid, Distinct, Select Top, Group By, the SQL syntax menu, Add Tables added to or closed, a
 // join drawn, the host's calls on the model) meets a statement typed into the SQL pane and not
 // read since, with the SQL pane on screen and with it hidden by its toolbar button. The change is
 // made on the typed statement (the rows of the statement written with it by hand), or refused in
 // exactly one message with the text and the whole query as they were. On SQLite, and on
 // PostgreSQL and MariaDB where the test servers run.
 #include "delvane/diagram/frmTables.h"
+#include "delvane/grid/qfSimpleCombo.h"
 #include "generator/ui/query/frmSelectTop.h"
 #include "tests/generator/ui/query/QueryGridDriving.h"
 #include "tests/generator/ui/query/ResultsGridDriving.h"
@@ -16,6 +17,8 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestSeams.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
 
@@ -76,6 +79,26 @@ void typeIntoGridCell(frmDemo *child, int row, const char *column, const char *k
     clickOnScreen(cells, gridCellPoint(cells, row, gridColumn(cells, column)));
     QTest::keyClicks(QApplication::focusWidget(), keys);
     pressKey(Qt::Key_Return);
+}
+
+// Opens the sort list of a grid row by its arrow and chooses the entry at `index` (1: Descending).
+void chooseSortType(frmDemo *child, int row, int index)
+{
+    qfGrid *cells = gridPaneOf(child)->Grid();
+    const int sortType = gridColumn(cells, "sort_type");
+    clickOnScreen(cells, gridCellPoint(cells, row, sortType));
+    float x = 0, y = 0;
+    cells->GetRowColumnXY(row, sortType, &x, &y);
+    const int right = static_cast<int>((x + cells->Columns()->Item(sortType)->Width()) / 15);
+    QWindow *window = cells->window()->windowHandle();
+    const QPoint arrow(right - 8, static_cast<int>(y / 15) + 8);
+    QTest::mouseClick(window, Qt::LeftButton, {}, window->mapFromGlobal(cells->mapToGlobal(arrow)));
+    settleWindow();
+    ASSERT_TRUE(cells->cboList->isListOpen());
+    QAbstractItemView *list = cells->cboList->cboList->view();
+    const QPoint entry = list->visualRect(list->model()->index(index, 0)).center();
+    QTest::mouseClick(window, Qt::LeftButton, {}, window->mapFromGlobal(list->viewport()->mapToGlobal(entry)));
+    settleWindow();
 }
 
 // The host changes the query through the model and asks for the text anew.
@@ -162,12 +185,15 @@ TEST_F(QueryGateEveryRoad, EachRoadChangesTheTypedStatementOrRefusesOnceWithTheS
         std::function<void(mdiDVDemo *, frmDemo *)> go;
         Outcome outcome; // on the readable statement
         QString changed; // the readable statement with the change, written by hand
+        const char *written = ""; // what the statement written with the change holds besides
     } roads[] = {
         {"a tick in the diagram",
          [](mdiDVDemo *, frmDemo *child) { clickTick(child, child->designer()->Entities()->Item(Variant("track")), "id"); },
          Outcome::Applied, "SELECT track.name, track.id FROM track, genre" + where + " ORDER BY track.name"},
         {"a criterion typed into the grid", [](mdiDVDemo *, frmDemo *child) { typeIntoGridCell(child, 1, "criteria", "<> 'Blue'"); },
          Outcome::Applied, "SELECT track.name FROM track, genre" + where + " AND track.name <> 'Blue' ORDER BY track.name"},
+        {"a sort chosen in the grid", [](mdiDVDemo *, frmDemo *child) { chooseSortType(child, 1, 1); }, Outcome::Applied,
+         "SELECT track.name FROM track, genre" + where + " ORDER BY track.name DESC", "DESC"},
         {"Records > Distinct",
          [](mdiDVDemo *frame, frmDemo *) { chooseFrameMenuItem(frame, "mnuRecordSelection", "mnuRecordsDistinct"); },
          Outcome::Applied, "SELECT DISTINCT track.name FROM track, genre" + where + " ORDER BY track.name"},
@@ -275,7 +301,7 @@ TEST_F(QueryGateEveryRoad, EachRoadChangesTheTypedStatementOrRefusesOnceWithTheS
                         break;
                     case Outcome::Applied:
                         EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
-                        EXPECT_TRUE(text.contains("ms > 500")) << text.toStdString();
+                        EXPECT_TRUE(text.contains("ms > 500") && text.contains(road.written)) << text.toStdString();
                         EXPECT_EQ(run(child), clientRows(engine, road.changed)) << text.toStdString();
                         break;
                     case Outcome::Refused:

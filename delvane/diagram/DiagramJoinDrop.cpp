@@ -1,6 +1,6 @@
 #include "delvane/diagram/DiagramJoinDrop.h"
 
-#include "delvane/diagram/TypedStatementFirst.h"
+#include "delvane/sql/TypedStatementGate.h"
 #include "delvane/model/dvDelvane.h"
 
 namespace diagram {
@@ -64,10 +64,11 @@ dvRelationship *dropColumnOnTable(dvEntity *target, const QString &dragText, int
         return nullptr;
     const QString sourceCaption = source->Caption(), targetCaption = target->Caption();
     const QString sourceColumn = sourceRow->Text(), targetColumn = targetRow->Text();
-    switch (readTypedStatementFirst(tables->Delvane())) {
-    case TypedStatement::Refused:
+    dvDelvane *designer = tables->Delvane();
+    switch (designer ? designer->typedStatementGate()->readFirst() : TypedStatementGate::Outcome::None) {
+    case TypedStatementGate::Outcome::Refused:
         return nullptr;
-    case TypedStatement::Read: {
+    case TypedStatementGate::Outcome::Read: {
         // The tables were made anew from the statement typed into the SQL pane: the join goes
         // between the same columns of the tables of those names in it.
         dvEntity *sourceNow = tables->Item(Variant(sourceCaption));
@@ -75,12 +76,12 @@ dvRelationship *dropColumnOnTable(dvEntity *target, const QString &dragText, int
         const int from = sourceNow ? positionOfColumn(sourceNow, sourceColumn) : 0;
         const int to = targetNow ? positionOfColumn(targetNow, targetColumn) : 0;
         if (from == 0 || to == 0) {
-            sayChangeNotApplied();
+            designer->typedStatementGate()->sayChangeNotApplied();
             return nullptr;
         }
         return dropColumnOnTable(targetNow, columnDragText(sourceCaption, from), to);
     }
-    case TypedStatement::None:
+    case TypedStatementGate::Outcome::None:
         break;
     }
     dvRelationship *join = source->Relationships()->Add(target);

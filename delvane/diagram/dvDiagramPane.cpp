@@ -2,7 +2,7 @@
 
 #include "delvane/diagram/DiagramJoinDrop.h"
 #include "delvane/diagram/DiagramPictures.h"
-#include "delvane/diagram/TypedStatementFirst.h"
+#include "delvane/sql/TypedStatementGate.h"
 #include "delvane/diagram/dvEntityList.h"
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/grid/frmAbout.h"
@@ -317,7 +317,7 @@ void dvDiagramPane::entityAdded(const QString &key)
     connect(box, &dvEntityList::Change, this, [this, box](dvEntityItem *item) {
         if (!gridPane() || !mDelvane)
             return;
-        if (mDelvane->SQLPane() && mDelvane->SQLPane()->holdsUnreadText()) {
+        if (mDelvane->typedStatementGate()->holdsUnreadStatement()) {
             // Reading the typed statement makes the tables anew: it waits until the box has
             // finished with the click.
             QMetaObject::invokeMethod(
@@ -590,18 +590,21 @@ void dvDiagramPane::tickTypedStatement(const QString &table, const QString &colu
     // the box, as they were.
     if (dvEntityItem *item = columnOf(table, column))
         item->setChecked(!checked);
-    const diagram::TypedStatement typed = diagram::readTypedStatementFirst(mDelvane);
-    if (typed == diagram::TypedStatement::Refused || !gridPane())
+    if (!mDelvane)
+        return;
+    TypedStatementGate *gate = mDelvane->typedStatementGate();
+    const TypedStatementGate::Outcome typed = gate->readFirst();
+    if (typed == TypedStatementGate::Outcome::Refused || !gridPane())
         return;
     // The column of the table of that name in the statement read.
     const dvEntityItem *item = columnOf(table, column);
     if (!item) {
-        diagram::sayChangeNotApplied();
+        gate->sayChangeNotApplied();
         return;
     }
     // The box showed the ticks of the query before the statement was read: the click turns over
     // the tick the column has in the statement, so a column it lists leaves the list.
-    const bool tick = typed == diagram::TypedStatement::Read ? !item->Checked() : checked;
+    const bool tick = typed == TypedStatementGate::Outcome::Read ? !item->Checked() : checked;
     gridPane()->ColumnChecked(column, tick, table, false);
 }
 
@@ -612,18 +615,20 @@ void dvDiagramPane::deleteSelection()
         return;
     const bool isTable = qobject_cast<dvEntity *>(selected);
     const QString caption = isTable ? static_cast<dvEntity *>(selected)->Caption() : QString();
-    switch (diagram::readTypedStatementFirst(mDelvane)) {
-    case diagram::TypedStatement::Refused:
+    if (!mDelvane)
         return;
-    case diagram::TypedStatement::Read:
+    switch (mDelvane->typedStatementGate()->readFirst()) {
+    case TypedStatementGate::Outcome::Refused:
+        return;
+    case TypedStatementGate::Outcome::Read:
         // The tables were made anew from the typed statement: the table of that name is the one
         // meant; a join is not found again.
         if (isTable && Entities()->Item(Variant(caption)))
             Entities()->Remove(Variant(caption));
         else
-            diagram::sayChangeNotApplied();
+            mDelvane->typedStatementGate()->sayChangeNotApplied();
         return;
-    case diagram::TypedStatement::None:
+    case TypedStatementGate::Outcome::None:
         break;
     }
     if (auto *entity = qobject_cast<dvEntity *>(selected)) {

@@ -1,6 +1,6 @@
 #include "delvane/diagram/frmTables.h"
 
-#include "delvane/diagram/TypedStatementFirst.h"
+#include "delvane/sql/TypedStatementGate.h"
 #include "delvane/model/dvDelvane.h"
 #include "delvane/model/modDelvane.h"
 #include "platform/ado/Recordset.h"
@@ -124,7 +124,7 @@ void frmTables::AddSelectedTables()
     if (list->selectedItems().isEmpty())
         return;
     // The tables join the statement the SQL pane shows, typed or written.
-    if (diagram::readTypedStatementFirst(mDelvane) == diagram::TypedStatement::Refused)
+    if (mDelvane && mDelvane->typedStatementGate()->readFirst() == TypedStatementGate::Outcome::Refused)
         return;
     HourglassOfTables hourglass;
     for (int i = 0; i < list->count(); ++i) {

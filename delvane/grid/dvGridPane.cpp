@@ -7,6 +7,7 @@
 #include "delvane/model/dvDelvane.h"
 #include "delvane/model/modDelvane.h"
 #include "delvane/model/modGeneralFunctions.h"
+#include "delvane/sql/TypedStatementGate.h"
 #include "delvane/sql/dvSQLPane.h"
 #include "platform/com/ComError.h"
 #include "platform/com/PropertyBag.h"
@@ -293,40 +294,38 @@ void dvGridPane::showQueryNow()
 
 void dvGridPane::readTypedStatement()
 {
-    dvSQLPane *sql = mDelvane ? mDelvane->SQLPane() : nullptr;
-    if (!sql || mSyncing)
+    if (!mDelvane || mSyncing)
         return;
-    try {
-        if (!sql->readTypedTextBeforeChange())
-            return;
-    } catch (const ComError &) {
-        return; // said when a change of the grid would need it
-    }
+    // A statement the designer cannot show is said when a change of the grid would need it.
+    QString refusal;
+    if (mDelvane->typedStatementGate()->readFirst(&refusal) != TypedStatementGate::Outcome::Read)
+        return;
     mModelDirty = true;
     ensureFresh();
 }
 
 bool dvGridPane::typedStatementAllowsChange(bool madeAlready)
 {
-    dvSQLPane *sql = mDelvane ? mDelvane->SQLPane() : nullptr;
-    if (!sql || mSyncing)
+    if (!mDelvane || mSyncing)
         return true;
-    QString message;
-    try {
-        if (!sql->readTypedTextBeforeChange())
-            return true;
+    QString refusal;
+    switch (mDelvane->typedStatementGate()->readFirst(&refusal)) {
+    case TypedStatementGate::Outcome::None:
+        return true;
+    case TypedStatementGate::Outcome::Read:
         if (!madeAlready) {
             mModelDirty = true;
             ensureFresh();
             return true;
         }
-        message = dvSQLPane::kTypedStatementReadFirst;
-    } catch (const ComError &e) {
-        message = e.description();
+        refusal = dvSQLPane::kTypedStatementReadFirst;
+        break;
+    case TypedStatementGate::Outcome::Refused:
+        break;
     }
-    // The grid shows the designer's query again, without the change.
+    // The grid shows the designer's query again, without the change, then says why.
     pullFromModel();
-    designer::say(message, vb::Exclamation);
+    designer::say(refusal, vb::Exclamation);
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "delvane/model/modDelvane.h"
 #include "delvane/model/modGeneralFunctions.h"
 #include "delvane/sql/TableRename.h"
+#include "delvane/sql/TypedStatementGate.h"
 #include "platform/com/PropertyBag.h"
 
 #include <QFile>
@@ -27,7 +28,8 @@ dvDelvane::dvDelvane(QWidget *parent)
       m_quoted(new dvStringCollection(this)),
       m_entities(new dvEntities(this)),
       m_grid(new QueryGrid(this)),
-      m_sql(new QuerySql(this))
+      m_sql(new QuerySql(this)),
+      m_gate(std::make_unique<TypedStatementGate>(this))
 {
     m_entities->setDelvane(this);
     // What the diagram pane does for the grid when tables go or get a new caption.

@@ -21,8 +21,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class PropertyBag;
 class QueryTextLines;
+class TypedStatementGate;
 class dvDiagramPane;
 class dvGridPane;
 class dvRelationship;
@@ -82,6 +85,9 @@ public:
     void setGridPane(dvGridPane *pane);
     dvSQLPane *SQLPane() const;
     void setSQLPane(dvSQLPane *pane);
+    // Where every change of the query meets a statement typed into the SQL pane and not read
+    // since: each road that changes the query passes it first (TypedStatementGate::readFirst).
+    TypedStatementGate *typedStatementGate() const { return m_gate.get(); }
 
     bool DistinctRecords() const { return m_distinct; }
     void setDistinctRecords(bool v);
@@ -229,4 +235,6 @@ private:
     int m_retrieveFieldOrder = FieldOrderDefault;
     QString m_top;
     ado::DatabaseKind m_database = ado::DatabaseKind::Other;
+    // Last, so that it goes first: no change reaches it from a designer being taken apart.
+    std::unique_ptr<TypedStatementGate> m_gate;
 };

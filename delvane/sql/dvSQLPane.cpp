@@ -3,30 +3,23 @@
 #include "delvane/sql/dvSQLPane.h"
 
 #include "delvane/grid/frmAbout.h"
-#include "delvane/diagram/dvDiagramPane.h"
-#include "delvane/grid/dvGridPane.h"
-#include "delvane/model/QueryModelSnapshot.h"
 #include "delvane/model/dvDelvane.h"
 #include "delvane/model/modDelvane.h"
-#include "delvane/model/dvRelationship.h"
-#include "delvane/sql/DatabaseRefusals.h"
 #include "delvane/model/dvParameters.h"
 #include "delvane/sql/DesignerTextReading.h"
 #include "delvane/sql/SqlWriter.h"
+#include "delvane/sql/TypedStatementGate.h"
 #include "delvane/sql/dvCriteriaParser.h"
 #include "delvane/sql/dvIntelliList.h"
 #include "delvane/sql/dvSQLTextBox.h"
 #include "platform/com/ComError.h"
 #include "platform/com/PropertyBag.h"
-#include "delvane/diagram/DesignerMessage.h"
 #include "platform/com/VbConstants.h"
 
 #include <QKeyEvent>
-#include <QScopedValueRollback>
 #include <QTextDocument>
 #include <QPlainTextEdit>
 #include <QTextCursor>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -43,14 +36,6 @@ QString sqlPaneFromBox(const QString &text)
 }
 
 } // namespace
-
-struct dvSQLPane::QueryBeforeRead
-{
-    QueryModelSnapshot query;
-    QuerySettings settings;
-    QString typed;
-    dvDiagramPane::Selection selection;
-};
 
 const QString dvSQLPane::kTypedStatementUnreadable =
     QStringLiteral("The change was not applied: the designer cannot show the statement in the SQL pane, which is kept "
@@ -142,15 +127,11 @@ void dvSQLPane::setDelvane(dvDelvane *designer)
     if (designer->SQLPane() != this)
         designer->setSQLPane(this);
     // The query as bound is the one the pane holds until it first writes it.
-    mShownSettings = QuerySettings::of(designer);
-    mShownModel = std::make_unique<QueryModelSnapshot>(designer);
-    mShownRefusal = statementTheDatabaseRefuses(designer);
+    designer->typedStatementGate()->queryShown();
+    // The designer's gate passes the change and has the text written; the box takes up Locked.
     connect(designer, &dvDelvane::RefreshSQL, this, [this] {
-        // A query being loaded changes the model table by table: its text is written at the end.
-        if (mDelvane && mDelvane->LoadingQuery())
-            return;
-        txtSQL->setReadOnly(settings()->Locked);
-        queryChanged();
+        if (mDelvane && !mDelvane->LoadingQuery())
+            txtSQL->setReadOnly(settings()->Locked);
     });
 }
 
@@ -192,206 +173,30 @@ void dvSQLPane::setText(const QString &text, bool inQuery)
     }
     mSettingText = false;
     mShownBox = txtSQL->typedText();
-    if (inQuery && mDelvane && !(mWriter && mWriter->parsing())) {
-        mShownSettings = QuerySettings::of(mDelvane);
-        mShownModel = std::make_unique<QueryModelSnapshot>(mDelvane);
-        mShownRefusal = statementTheDatabaseRefuses(mDelvane);
-    }
+    if (inQuery && mDelvane && !parsing())
+        mDelvane->typedStatementGate()->queryShown();
 }
 
-void dvSQLPane::Refresh() { writeQuery(false); }
+void dvSQLPane::Refresh() { writeQuery(); }
 
-namespace {
+bool dvSQLPane::parsing() const { return mWriter && mWriter->parsing(); }
 
-bool sameName(const QueryModelSnapshot::TableName &a, const QueryModelSnapshot::TableName &b)
+QString dvSQLPane::writtenStatement() const { return mWriter ? mWriter->BuildSQLStatement() : QString(); }
+
+void dvSQLPane::writeQuery() { setText(writtenStatement(), true); }
+
+void dvSQLPane::showTypedAgain(const QString &typed)
 {
-    return a.caption == b.caption && a.table == b.table;
-}
-
-bool sameTableNames(const QueryModelSnapshot &a, const QueryModelSnapshot &b)
-{
-    const auto x = a.tableNames(), y = b.tableNames();
-    return std::equal(x.begin(), x.end(), y.begin(), y.end(), sameName);
-}
-
-// No table of the query shown is left: the query was cleared or another loaded in its place. A
-// query that showed no table was never made anew by a change: an empty diagram beside a typed
-// statement is that statement's query not yet read, and a command changes it.
-bool madeAnew(const QueryModelSnapshot &shown, const QueryModelSnapshot &now)
-{
-    const auto before = shown.tableNames(), after = now.tableNames();
-    if (before.empty())
-        return false;
-    for (const auto &t : before)
-        for (const auto &u : after)
-            if (t.caption == u.caption)
-                return false;
-    return true;
-}
-
-} // namespace
-
-void dvSQLPane::queryChanged()
-{
-    // The query is being put back or a change carried over to a typed statement: it is written
-    // once, at the end.
-    if (mApplyingSettings)
-        return;
-    if (mWriter && mWriter->parsing()) {
-        writeQuery(false);
-        return;
-    }
-    passChange(false);
-}
-
-void dvSQLPane::passChange(bool settled)
-{
-    const bool unread = holdsUnreadText();
-    const QString typed = unread ? SQLStatement() : QString();
-    if (mRefusing) {
-        if (mShownModel && (QuerySettings::of(mDelvane) != mShownSettings || !QueryModelSnapshot(mDelvane).sameQueryAs(*mShownModel)))
-            putBackShownQuery(QueryModelSnapshot(*mShownModel), QuerySettings(mShownSettings), unread ? &typed : nullptr);
-        return;
-    }
-    std::optional<dvDiagramPane::Selection> selected = mSelectionBefore;
-    if (!selected && mDelvane->DiagramPane())
-        selected = mBeforeRead ? mBeforeRead->selection : mDelvane->DiagramPane()->selection();
-    const QScopedValueRollback<std::optional<dvDiagramPane::Selection>> keep(mSelectionBefore, selected);
-    // The query as the box last showed it (or as it was before the typed statement was read for
-    // this change), and the text then: a failure on the way puts both back.
-    std::optional<QueryModelSnapshot> before;
-    QuerySettings beforeSettings;
-    std::optional<QString> beforeText;
-    if (mBeforeRead) {
-        before.emplace(mBeforeRead->query);
-        beforeSettings = mBeforeRead->settings;
-        beforeText = mBeforeRead->typed;
-    } else if (mShownModel) {
-        before.emplace(*mShownModel);
-        beforeSettings = mShownSettings;
-        if (unread)
-            beforeText = typed;
-    }
-    try {
-        if (unread)
-            changeTypedStatement(settled);
-        else
-            changeShownQuery(settled);
-    } catch (const TypedTextKept &) {
-        // The user chose to keep the typed statement: the query and the text go back as they were.
-        mBeforeRead.reset();
-        if (before)
-            putBackShownQuery(*before, beforeSettings, beforeText ? &*beforeText : nullptr);
-        holdBackRestOfCommand();
-    } catch (const std::exception &e) {
-        const auto *error = dynamic_cast<const ComError *>(&e);
-        const QString reason = error ? error->description() : QString::fromLocal8Bit(e.what());
-        try {
-            mBeforeRead.reset();
-            if (before)
-                putBackShownQuery(*before, beforeSettings, beforeText ? &*beforeText : nullptr);
-        } catch (const std::exception &) {
-            // what could be put back is; the user is told all the same
-        }
-        refuse(kChangeFailed + reason);
-    }
-}
-
-void dvSQLPane::refuse(const QString &words)
-{
-    designer::say(words, vb::Exclamation);
-    holdBackRestOfCommand();
-}
-
-void dvSQLPane::holdBackRestOfCommand()
-{
-    // The rest of the refused command, until control returns to the event loop, is not applied
-    // either, and said no more.
-    mRefusing = true;
-    QTimer::singleShot(0, this, [this] { mRefusing = false; });
-}
-
-void dvSQLPane::queueSettledChange()
-{
-    if (mGateQueued)
-        return;
-    mGateQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        mGateQueued = false;
-        if (!mDelvane || mApplyingSettings)
-            return;
-        // A later change may have been written already: what the box shows is then the query.
-        if (!holdsUnreadText() && mShownModel && QuerySettings::of(mDelvane) == mShownSettings
-            && QueryModelSnapshot(mDelvane).sameQueryAs(*mShownModel))
-            return;
-        passChange(true);
-    });
-}
-
-void dvSQLPane::changeShownQuery(bool settled)
-{
-    // A join gets its columns after it is added (by a pane, the SQL reader or the host): one
-    // still without them once the code that added it has run to its end is refused.
-    QString refusal = joinWithoutColumnsRefusal(mDelvane);
-    if (refusal.isEmpty())
-        refusal = joinColumnRefusal(mDelvane);
-    if (!refusal.isEmpty() && !settled) {
-        queueSettledChange();
-        return;
-    }
-    // A statement the database refuses is not written: the command is undone. One the query held
-    // already when last shown (a saved query loaded so) is not the command's doing.
-    if (refusal.isEmpty()) {
-        refusal = statementTheDatabaseRefuses(mDelvane);
-        if (refusal == mShownRefusal)
-            refusal.clear();
-    }
-    if (mBeforeRead && !refusal.isEmpty()) {
-        // The typed statement was read for this change: the query goes back to the one before the
-        // read, the box keeping the statement as typed and unread.
-        const std::unique_ptr<QueryBeforeRead> before = std::move(mBeforeRead);
-        putBackShownQuery(before->query, before->settings, &before->typed);
-        refuse(refusal);
-        return;
-    }
-    if (mShownModel && !refusal.isEmpty()) {
-        const QuerySettingsChange change(mShownSettings, QuerySettings::of(mDelvane));
-        const QueryModelSnapshot now(mDelvane);
-        if (change.settingsOnly() && sameTableNames(now, *mShownModel) && now.sameCellsAs(*mShownModel)
-            && now.sameTablesAs(*mShownModel)) {
-            // A setting alone: it is set back on the same tables and joins, which the command's
-            // caller may still hold.
-            const QScopedValueRollback<bool> applying(mApplyingSettings, true);
-            change.undo(mDelvane);
-        } else {
-            putBackShownQuery(QueryModelSnapshot(*mShownModel), QuerySettings(mShownSettings), nullptr);
-        }
-        refuse(refusal);
-        return;
-    }
-    // A command that leaves the query as the box shows it (a dialog cancelled or closed without a
-    // choice) writes nothing: a statement the user typed keeps its comments and layout.
-    if (mShownTyped && mShownModel && QuerySettings::of(mDelvane) == mShownSettings
-        && QueryModelSnapshot(mDelvane).sameQueryAs(*mShownModel))
-        return;
-    writeQuery(true);
-}
-
-void dvSQLPane::writeQuery(bool askBeforeDroppingComments)
-{
-    const bool typedBefore = mShownTyped || !showsQueryText();
-    const QString before = typedBefore && askBeforeDroppingComments ? SQLStatement() : QString();
-    const QString text = mWriter ? mWriter->BuildSQLStatement() : QString();
-    if (typedBefore && askBeforeDroppingComments && text != before && holdsComments(before) && !holdsComments(text)
-        && designer::say(kTypedCommentsDropped, vb::Question | vb::OKCancel) != vb::OK)
-        throw TypedTextKept{};
-    mBeforeRead.reset();
-    setText(text, true);
+    const int caret = txtSQL->textCursor().position();
+    setText(typed, false);
+    QTextCursor c = txtSQL->textCursor();
+    c.setPosition(qBound(0, caret, txtSQL->document()->characterCount() - 1));
+    txtSQL->setTextCursor(c);
 }
 
 bool dvSQLPane::holdsTypedComments() const
 {
-    return mDelvane && (mShownTyped || !showsQueryText()) && holdsComments(SQLStatement());
+    return mDelvane && showsUsersText() && holdsComments(SQLStatement());
 }
 
 bool dvSQLPane::holdsComments(const QString &text) const
@@ -402,175 +207,6 @@ bool dvSQLPane::holdsComments(const QString &text) const
     return std::any_of(pieces.begin(), pieces.end(), [](const ado::SqlPiece &p) { return p.part == ado::SqlPart::Comment; });
 }
 
-void dvSQLPane::changeTypedStatement(bool settled)
-{
-    const QuerySettingsChange change(mShownSettings, QuerySettings::of(mDelvane));
-    if (!mShownModel) {
-        writeQuery(true);
-        return;
-    }
-    const QueryModelSnapshot shown(*mShownModel);
-    const QuerySettings shownSettings = mShownSettings;
-    const QueryModelSnapshot now(mDelvane);
-    const bool sameTables = sameTableNames(shown, now);
-    if (change.isEmpty() && sameTables && now.sameCellsAs(shown) && now.sameTablesAs(shown))
-        return; // nothing the typed statement could take: it stays as typed
-    if (madeAnew(shown, now)) {
-        // The typed statement belonged to the query replaced: it goes with it, comments and all.
-        writeQuery(false);
-        return;
-    }
-    // The grouping rewrites every row's aggregate: a change of it is a change of settings alone.
-    const bool settingsOnly =
-        change.settingsOnly() && sameTables && (now.sameCellsAs(shown) || shownSettings.groupBy != QuerySettings::of(mDelvane).groupBy);
-    // Tables and joins change inside the collections' own events (a table being added, its
-    // columns not yet filled in): the query is put back and the statement read once the change
-    // is complete, when the host's code has run to its end.
-    if (!settingsOnly && !settled) {
-        queueSettledChange();
-        return;
-    }
-    const QString typed = SQLStatement();
-    // A join whose side names no column is refused as it stands, before the statement is read.
-    if (const QString wrongJoin = joinColumnRefusal(mDelvane); !wrongJoin.isEmpty()) {
-        putBackShownQuery(shown, shownSettings, &typed);
-        refuse(wrongJoin);
-        return;
-    }
-    QString refusal;
-    {
-        const QScopedValueRollback<bool> applying(mApplyingSettings, true);
-        // The statement is read into the query the box last showed, so a refusal leaves it whole.
-        putBackShownQuery(shown, shownSettings, nullptr);
-        try {
-            readTypedText();
-        } catch (const ComError &e) {
-            refuse(kTypedStatementUnreadable + e.description());
-            return;
-        }
-        const QString refusedAsTyped = statementTheDatabaseRefuses(mDelvane);
-        refusal = settingsOnly ? applySettingsToTypedText(change) : applyTablesToTypedText(shown, now);
-        if (refusal.isEmpty()) {
-            const QString refusedChanged = statementTheDatabaseRefuses(mDelvane);
-            if (refusedChanged != refusedAsTyped)
-                refusal = refusedChanged;
-        }
-        if (!refusal.isEmpty()) {
-            putBackShownQuery(shown, shownSettings, &typed);
-            refuse(refusal);
-            return;
-        }
-    }
-    writeQuery(true);
-}
-
-QString dvSQLPane::applySettingsToTypedText(const QuerySettingsChange &change)
-{
-    return change.applyTo(mDelvane) ? QString() : kTypedStatementChangeRefused;
-}
-
-QString dvSQLPane::applyTablesToTypedText(const QueryModelSnapshot &shown, const QueryModelSnapshot &changed)
-{
-    // Only tables and joins added are carried over; a table, join, tick or grid cell taken away or
-    // changed has no one place in the typed statement to go to.
-    const auto before = shown.tableNames(), after = changed.tableNames();
-    const auto joinsBefore = shown.joinLinks(), joinsAfter = changed.joinLinks();
-    const auto sameLink = [](const QueryModelSnapshot::JoinLink &a, const QueryModelSnapshot::JoinLink &b) {
-        return a.source == b.source && a.target == b.target && a.sourceColumn == b.sourceColumn
-               && a.targetColumn == b.targetColumn && a.kind == b.kind;
-    };
-    const auto holds = [](const auto &list, const auto &item, const auto &same) {
-        return std::any_of(list.begin(), list.end(), [&](const auto &x) { return same(x, item); });
-    };
-    for (const auto &t : before)
-        if (!holds(after, t, sameName))
-            return kTypedStatementChangeRefused;
-    for (const auto &j : joinsBefore)
-        if (!holds(joinsAfter, j, sameLink))
-            return kTypedStatementChangeRefused;
-    if (!changed.sameCellsAs(shown))
-        return kTypedStatementChangeRefused;
-
-    // The tables added, under the captions the typed statement's query gives them.
-    std::vector<std::pair<QString, QString>> captions;
-    for (const auto &t : after) {
-        if (holds(before, t, sameName))
-            continue;
-        dvEntity *added = mDelvane->AddTable(t.table);
-        if (!added)
-            return kTypedStatementChangeRefused;
-        captions.emplace_back(t.caption, added->Caption());
-    }
-    // A table the query shown held: the typed statement's table of that caption, else its one
-    // table of that name.
-    const auto tableOf = [&](const QString &caption) -> dvEntity * {
-        for (const auto &[from, to] : captions)
-            if (from == caption)
-                return mDelvane->Entities()->Item(Variant(to));
-        if (dvEntity *same = mDelvane->Entities()->Item(Variant(caption)))
-            return same;
-        QString table;
-        for (const auto &t : before)
-            if (t.caption == caption)
-                table = t.table;
-        dvEntity *found = nullptr;
-        for (dvEntity *e : *mDelvane->Entities()) {
-            if (!SameTableName(mDelvane, e->TagVariant().toString(), table))
-                continue;
-            if (found)
-                return nullptr;
-            found = e;
-        }
-        return found;
-    };
-    for (const auto &j : joinsAfter) {
-        if (holds(joinsBefore, j, sameLink))
-            continue;
-        dvEntity *source = tableOf(j.source);
-        dvEntity *target = tableOf(j.target);
-        if (j.sourceColumn.isEmpty() || j.targetColumn.isEmpty())
-            return joinWithoutColumnsRefusal(j.source, j.target);
-        dvEntityItem *sourceColumn = source ? source->Items()->Item(Variant(j.sourceColumn)) : nullptr;
-        dvEntityItem *targetColumn = target ? target->Items()->Item(Variant(j.targetColumn)) : nullptr;
-        if (!sourceColumn || !targetColumn)
-            return kTypedStatementChangeRefused;
-        dvRelationship *join = source->Relationships()->Add(target);
-        join->setSourceItemIndex(Variant(sourceColumn->Index()));
-        join->setTargetItemIndex(Variant(targetColumn->Index()));
-        join->setRightIndicator(j.kind & 1 ? IndicatorImage : IndicatorNone);
-        join->setLeftIndicator(j.kind & 2 ? IndicatorImage : IndicatorNone);
-        join->setItemData(Variant(j.kind));
-    }
-    return {};
-}
-
-void dvSQLPane::putBackShownQuery(const QueryModelSnapshot &shown, const QuerySettings &settings, const QString *typed)
-{
-    const QScopedValueRollback<bool> applying(mApplyingSettings, true);
-    // The tables are made anew from the copy: the diagram selects again what it had selected.
-    dvDiagramPane *diagram = mDelvane->DiagramPane();
-    const dvDiagramPane::Selection selected =
-        mSelectionBefore ? *mSelectionBefore : diagram ? diagram->selection() : dvDiagramPane::Selection{};
-    QueryModelSnapshot(shown).restore();
-    if (diagram)
-        diagram->select(selected);
-    if (settings.syntax != SQLSyntax())
-        setSQLSyntax(settings.syntax);
-    // The grid pane shows the query put back now, not when it next looks.
-    if (dvGridPane *grid = mDelvane->GridPane())
-        grid->showQueryNow();
-    if (!typed)
-        return;
-    const int caret = txtSQL->textCursor().position();
-    setText(*typed, false);
-    QTextCursor c = txtSQL->textCursor();
-    c.setPosition(qBound(0, caret, txtSQL->document()->characterCount() - 1));
-    txtSQL->setTextCursor(c);
-    mShownModel = std::make_unique<QueryModelSnapshot>(shown);
-    mShownSettings = settings;
-    mShownRefusal = statementTheDatabaseRefuses(mDelvane);
-}
-
 bool dvSQLPane::holdsUnreadText() const
 {
     if (!mDelvane || showsQueryText())
@@ -579,29 +215,6 @@ bool dvSQLPane::holdsUnreadText() const
 }
 
 bool dvSQLPane::showsQueryText() const { return mShownInQuery && txtSQL->typedText() == mShownBox; }
-
-bool dvSQLPane::readTypedTextBeforeChange()
-{
-    if (!holdsUnreadText())
-        return false;
-    dvDiagramPane *diagram = mDelvane->DiagramPane();
-    auto before = std::make_unique<QueryBeforeRead>(QueryBeforeRead{QueryModelSnapshot(mDelvane), QuerySettings::of(mDelvane),
-                                                                    SQLStatement(),
-                                                                    diagram ? diagram->selection() : dvDiagramPane::Selection{}});
-    try {
-        readTypedText();
-    } catch (const ComError &e) {
-        // The reader put the query back as it was, its tables made anew: the diagram selects again
-        // what it had selected.
-        if (diagram)
-            diagram->select(before->selection);
-        throw ComError(e.number(), QString(), kTypedStatementUnreadable + e.description());
-    }
-    // The change that asked for the read follows before control returns to the event loop.
-    mBeforeRead = std::move(before);
-    QTimer::singleShot(0, this, [this] { mBeforeRead.reset(); });
-    return true;
-}
 
 void dvSQLPane::readTypedText()
 {
@@ -634,7 +247,7 @@ bool dvSQLPane::ParseSQLStatement(const QString &SQL)
         dvCriteriaParser parser(mDelvane);
         parser.ParseSelectStatement(SQL);
         mWriter->setParsing(false);
-        writeQuery(false);
+        writeQuery();
         return true;
     } catch (const std::exception &e) {
         // The parser has put the model back as it was: the user's query is kept, and the box
@@ -679,8 +292,8 @@ void dvSQLPane::setSQLSyntax(int v)
     mOwnSettings->SQLSyntax = v;
     // A dialect set while the box holds no statement (a window setting up its new query) is the
     // one the box shows: a statement typed afterwards is not changed to it by the next command.
-    if (txtSQL->document()->isEmpty())
-        mShownSettings.syntax = v;
+    if (txtSQL->document()->isEmpty() && mDelvane)
+        mDelvane->typedStatementGate()->syntaxShown(v);
     emit PropertyChanged(QStringLiteral("SQLSyntax"));
 }
 

@@ -2,12 +2,11 @@
 // writer builds from the designer's model; the user may type in it, and ParseSQLStatement reads a
 // statement back into the model. ParseParameters prepares the text for running, asking the host
 // for each "?PARAM" value. With PredictiveText on, typing offers table names, column names and
-// column values in a completion list (dvSQLPanePredictive.cpp).
+// column values in a completion list (dvSQLPanePredictive.cpp). What a change of the designer's
+// query does to a statement typed here is decided by the designer's TypedStatementGate.
 #pragma once
 
-#include "delvane/diagram/dvDiagramPane.h"
 #include "delvane/model/QuerySql.h"
-#include "delvane/sql/QuerySettings.h"
 #include "delvane/sql/SqlPaneCodePlaces.h"
 #include "delvane/sql/dvSQLTextBox.h"
 #include "platform/ado/SourceText.h"
@@ -17,14 +16,12 @@
 #include <QWidget>
 
 #include <memory>
-#include <optional>
 
 class dvDelvane;
 class dvIntelliList;
 class dvParameter;
 class PropertyBag;
 class QKeyEvent;
-class QueryModelSnapshot;
 class SqlWriter;
 
 class dvSQLPane : public QWidget
@@ -62,15 +59,10 @@ public:
     // Reads the box's statement into the designer's query and leaves the text as it stands;
     // raises as ParseSQLStatement does, the query and the text then as they were.
     void readTypedText();
-    // Before another pane changes the query: a statement typed into the box and not read since is
-    // read into the query, so that the change applies to the statement the user sees. True when
-    // one was read now (the query's tables and joins were made anew: pointers into them are gone);
-    // raises 40002 kTypedStatementUnreadable and the reader's reason when the designer cannot show
-    // it, the box keeping the text and the query as it was.
-    bool readTypedTextBeforeChange();
-    // The refusal of a change while the box holds a statement the designer cannot show (followed
-    // by the reader's reason), and the word when a change made on the query shown before the
-    // typed statement was read cannot reach the statement read.
+    // The words of the designer's gate (TypedStatementGate), which decides what a change does to
+    // the statement typed in the box. The refusal of a change while the box holds a statement the
+    // designer cannot show (followed by the reader's reason), and the word when a change made on
+    // the query shown before the typed statement was read cannot reach the statement read.
     static const QString kTypedStatementUnreadable;
     static const QString kTypedStatementReadFirst;
     // The refusal of a change that cannot be made on the statement typed in the box.
@@ -144,45 +136,18 @@ private:
     void setText(const QString &text, bool inQuery);
     // True while the box shows, unedited, the text last put in it and the query holds that text.
     bool showsQueryText() const;
-    // The box becomes the writer's statement. When askBeforeDroppingComments and this would
-    // replace a typed statement's comments, the user is asked first; on Cancel nothing is written
-    // and TypedTextKept is thrown, for the gate to put the query back.
-    void writeQuery(bool askBeforeDroppingComments);
-    struct TypedTextKept
-    {
-    };
-    // The designer's query changed (its RefreshSQL), whoever changed it, a pane, a command of the
-    // host or the host through the model: every change passes here before it is written. A
-    // change the connected database could not run is undone and refused in words. While the box
-    // holds a statement typed and not read since, the change is made on that statement instead:
-    // the query goes back to what the box last showed, the statement is read, changed and
-    // written; where that cannot be, the query is put back whole, the typed text kept, and the
-    // change refused in words. A query made anew (cleared or loaded) is written as it is. Tables
-    // and joins changed so are taken up when control returns to the event loop.
-    void queryChanged();
-    // The gate itself: the change goes to the typed statement while one is unread, else to the
-    // query shown. A failure on the way is refused in words and the query and the text put back.
-    // settled: called once the event that changed tables or joins has run to its end.
-    void passChange(bool settled);
-    void changeTypedStatement(bool settled);
-    void changeShownQuery(bool settled);
-    // Runs the gate again once control returns to the event loop (once, however often asked).
-    void queueSettledChange();
-    // Says why a change was refused.
-    void refuse(const QString &words);
-    // The rest of a refused or cancelled command is not applied either.
-    void holdBackRestOfCommand();
-    // The change of settings alone (DISTINCT, the row limit, grouping, the dialect, a join's kind)
-    // made on the typed statement just read; an empty text when made, else the refusal.
-    QString applySettingsToTypedText(const QuerySettingsChange &change);
-    // The tables and joins the host added to the query shown, added to the typed statement just
-    // read; an empty text when made, else the refusal.
-    QString applyTablesToTypedText(const QueryModelSnapshot &shown, const QueryModelSnapshot &changed);
-    // The query becomes again the one the box last showed (the copy taken then); with typed, the
-    // box keeps that text as typed and not read.
-    // The diagram selects again what was selected when the change came to the gate (or before the
-    // typed statement was read for it).
-    void putBackShownQuery(const QueryModelSnapshot &shown, const QuerySettings &settings, const QString *typed);
+    // What the designer's gate uses of the box: whether the writer is reading a statement into
+    // the query, the writer's statement, the box made the writer's statement, a typed text shown
+    // again as typed and unread (the caret kept).
+    friend class TypedStatementGate;
+    bool parsing() const;
+    QString writtenStatement() const;
+    void writeQuery();
+    void showTypedAgain(const QString &typed);
+    // The box shows the user's text read into the query, not the writer's.
+    bool showsReadTypedText() const { return mShownTyped; }
+    // The box shows the user's text, read or not.
+    bool showsUsersText() const { return mShownTyped || !showsQueryText(); }
     bool holdsComments(const QString &text) const;
     void textBoxGotFocus();
     void textBoxLostFocus();
@@ -230,20 +195,4 @@ private:
     bool mSettingText = false;
     // The box shows a statement the user typed (read into the query or not), not the writer's.
     bool mShownTyped = false;
-    // The query's settings when the box last showed it; what changed since is the command's.
-    QuerySettings mShownSettings;
-    // The query itself when the box last showed it, and what the connected database refuses of it.
-    std::unique_ptr<QueryModelSnapshot> mShownModel;
-    QString mShownRefusal;
-    // The query and the typed text just before a change read the typed statement first, until
-    // that change has passed: a refusal of it puts them back.
-    struct QueryBeforeRead;
-    std::unique_ptr<QueryBeforeRead> mBeforeRead;
-    // What the diagram had selected when the change being passed came to the gate.
-    std::optional<dvDiagramPane::Selection> mSelectionBefore;
-    bool mApplyingSettings = false;
-    bool mGateQueued = false;
-    // A change was refused in this turn of the event loop: what the command goes on to change is
-    // put back silently.
-    bool mRefusing = false;
 };

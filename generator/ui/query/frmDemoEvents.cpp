@@ -2,7 +2,7 @@
 // and edit commands, which the frame's menus call by name and the toolbar calls directly.
 #include "delvane/diagram/dvDiagramPane.h"
 #include "delvane/diagram/ItemImageList.h"
-#include "delvane/diagram/TypedStatementFirst.h"
+#include "delvane/sql/TypedStatementGate.h"
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/model/dvDelvane.h"
 #include "delvane/model/modDelvane.h"
@@ -324,7 +324,7 @@ bool frmDemo::addBrowserNodeToDiagram(QTreeWidgetItem *node)
     if (tag != QLatin1String("table") && tag != QLatin1String("view"))
         return false;
     // The table joins the statement the SQL pane shows, typed or written.
-    if (diagram::readTypedStatementFirst(designer()) == diagram::TypedStatement::Refused)
+    if (designer()->typedStatementGate()->readFirst() == TypedStatementGate::Outcome::Refused)
         return true;
     designer()->AddTable(node->text(0));
     designer()->RefreshAutoJoins();
@@ -392,7 +392,7 @@ void frmDemo::AddParentTable()
     const QString reference = column->Properties()->valueOf(QStringLiteral("FK")).toString();
     // The referenced table is all but the column after the last ".".
     const qsizetype dot = reference.lastIndexOf(QLatin1Char('.'));
-    if (dot <= 0 || diagram::readTypedStatementFirst(designer()) == diagram::TypedStatement::Refused)
+    if (dot <= 0 || designer()->typedStatementGate()->readFirst() == TypedStatementGate::Outcome::Refused)
         return;
     designer()->AddTable(reference.left(dot));
     designer()->RefreshAutoJoins();
@@ -416,11 +416,11 @@ void frmDemo::ClearTable(const QString &TableName)
         return;
     }
     // The table of that name leaves the statement the SQL pane shows, typed or written.
-    const diagram::TypedStatement typed = diagram::readTypedStatementFirst(designer());
-    if (typed == diagram::TypedStatement::Refused)
+    const TypedStatementGate::Outcome typed = designer()->typedStatementGate()->readFirst();
+    if (typed == TypedStatementGate::Outcome::Refused)
         return;
-    if (typed == diagram::TypedStatement::Read && !designer()->Entities()->Item(Variant(TableName))) {
-        diagram::sayChangeNotApplied();
+    if (typed == TypedStatementGate::Outcome::Read && !designer()->Entities()->Item(Variant(TableName))) {
+        designer()->typedStatementGate()->sayChangeNotApplied();
         return;
     }
     designer()->Entities()->Remove(Variant(TableName));
@@ -433,13 +433,13 @@ void frmDemo::RemoveCurrent()
         ClearTable(entity->Caption());
     } else if (auto *join = qobject_cast<dvRelationship *>(selected)) {
         // Reading a typed statement makes the joins anew: the selected one is gone then.
-        switch (diagram::readTypedStatementFirst(designer())) {
-        case diagram::TypedStatement::Refused:
+        switch (designer()->typedStatementGate()->readFirst()) {
+        case TypedStatementGate::Outcome::Refused:
             return;
-        case diagram::TypedStatement::Read:
-            diagram::sayChangeNotApplied();
+        case TypedStatementGate::Outcome::Read:
+            designer()->typedStatementGate()->sayChangeNotApplied();
             return;
-        case diagram::TypedStatement::None:
+        case TypedStatementGate::Outcome::None:
             join->Source()->Relationships()->Remove(Variant(join->Index()));
             break;
         }
@@ -463,13 +463,13 @@ void frmDemo::SetAlias()
         return;
     // The alias is given to the table of that name in the statement the SQL pane shows.
     const QString caption = entity->Caption();
-    const diagram::TypedStatement typed = diagram::readTypedStatementFirst(designer());
-    if (typed == diagram::TypedStatement::Refused)
+    const TypedStatementGate::Outcome typed = designer()->typedStatementGate()->readFirst();
+    if (typed == TypedStatementGate::Outcome::Refused)
         return;
-    if (typed == diagram::TypedStatement::Read) {
+    if (typed == TypedStatementGate::Outcome::Read) {
         entity = designer()->Entities()->Item(Variant(caption));
         if (!entity) {
-            diagram::sayChangeNotApplied();
+            designer()->typedStatementGate()->sayChangeNotApplied();
             return;
         }
     }

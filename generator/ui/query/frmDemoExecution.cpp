@@ -1,6 +1,6 @@
 // Running the query child window's SQL text on the designer's connection: a statement that returns
 // rows fills the results grid, any other is answered with the count of records it changed.
-#include "delvane/diagram/TypedStatementFirst.h"
+#include "delvane/sql/TypedStatementGate.h"
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/model/dvDelvane.h"
 #include "delvane/sql/dvSQLPane.h"
@@ -257,7 +257,7 @@ void frmDemo::tablesMayHaveChanged()
 void frmDemo::DistinctRecords()
 {
     // The command turns over the DISTINCT of the statement the SQL pane shows, typed or written.
-    if (diagram::readTypedStatementFirst(designer()) == diagram::TypedStatement::Refused)
+    if (designer()->typedStatementGate()->readFirst() == TypedStatementGate::Outcome::Refused)
         return;
     designer()->setDistinctRecords(!designer()->DistinctRecords());
 }

@@ -40,13 +40,29 @@ frmJoinProp::frmJoinProp(QWidget *parent) : QDialog(parent)
     connect(cmdCancel, &QPushButton::clicked, this, &frmJoinProp::cmdCancel_Click);
 }
 
+namespace {
+
+// A caption as the user reads it: "&&" shows one "&", a single "&" marks the shortcut key.
+QString captionAsShown(const QString &caption)
+{
+    QString shown;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size())
+            ++i;
+        shown += caption[i];
+    }
+    return shown;
+}
+
+} // namespace
+
 void frmJoinProp::fitCaptions()
 {
     const int designed = kJoinPropWidth / 15;
     const int checkWidth = kJoinPropCheckWidth / 15;
     int needed = 0;
     for (QCheckBox *box : {chkLeft, chkRight}) {
-        box->setToolTip(box->text());
+        box->setToolTip(captionAsShown(box->text()));
         needed = qMax(needed, box->sizeHint().width());
     }
     const QScreen *shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
@@ -60,7 +76,9 @@ void frmJoinProp::fitCaptions()
         // What still does not fit keeps both ends of the name: the tooltip has it whole.
         if (box->sizeHint().width() > box->width()) {
             const int textRoom = box->width() - (box->sizeHint().width() - box->fontMetrics().horizontalAdvance(box->text()));
-            box->setText(box->fontMetrics().elidedText(box->toolTip(), Qt::ElideMiddle, qMax(0, textRoom)));
+            box->setText(box->fontMetrics()
+                             .elidedText(box->toolTip(), Qt::ElideMiddle, qMax(0, textRoom))
+                             .replace(QLatin1Char('&'), QStringLiteral("&&")));
         }
     }
     cmdAccept->move(twipsRectOfJoinProp(2220, 1380, 1275, 315).left() + extra, cmdAccept->y());

@@ -136,10 +136,12 @@ bool dvDelvane::ShowJoinProperties(dvRelationship *Relationship)
     form.Frame1->setTitle(TranslateCaption(form.Frame1->title(), this));
     form.cmdAccept->setText(TranslateCaption(form.cmdAccept->text(), this));
     form.cmdCancel->setText(TranslateCaption(form.cmdCancel->text(), this));
+    // A table's name is shown as it stands: an "&" in it marks no shortcut key.
+    const auto shown = [](const dvEntity *table) { return table->Caption().replace(QLatin1Char('&'), QStringLiteral("&&")); };
     form.chkLeft->setText(TranslateCaption(form.chkLeft->text(), this)
-                              .replace(QStringLiteral("%TABLE1%"), Relationship->Target()->Caption(), Qt::CaseInsensitive));
+                              .replace(QStringLiteral("%TABLE1%"), shown(Relationship->Target()), Qt::CaseInsensitive));
     form.chkRight->setText(TranslateCaption(form.chkRight->text(), this)
-                               .replace(QStringLiteral("%TABLE2%"), Relationship->Source()->Caption(), Qt::CaseInsensitive));
+                               .replace(QStringLiteral("%TABLE2%"), shown(Relationship->Source()), Qt::CaseInsensitive));
     form.fitCaptions();
     const int bits = Relationship->kind();
     form.chkLeft->setChecked(bits == 3 || bits == 1);

@@ -121,6 +121,7 @@ TEST(DesignerDialogsLayout, JoinPropertiesShowsTheTablesNamesWhole)
         {"short names", "customers", "orders", false, false},
         {"a long name", "customers", "customer_order_line_items_archived_before_migration", true, false},
         {"a name wider than the screen", "customers", veryLong, true, true},
+        {"names with an ampersand", "R&D", "P&L_2026", false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,8 +166,10 @@ TEST(DesignerDialogsLayout, JoinPropertiesShowsTheTablesNamesWhole)
                     << form.chkLeft->text().toStdString();
                 EXPECT_TRUE(form.chkLeft->text().endsWith(QStringLiteral("_end"))) << form.chkLeft->text().toStdString();
             } else {
-                EXPECT_EQ(form.chkLeft->text(), leftCaption);
+                // An "&" of a table's name is shown, not taken for a shortcut key.
+                EXPECT_EQ(form.chkLeft->text(), QString(leftCaption).replace('&', QStringLiteral("&&")));
             }
+            EXPECT_EQ(form.chkRight->text(), QString(QStringLiteral("Include all rows from ") + c.source).replace('&', QStringLiteral("&&")));
             QTest::keyClick(&form, Qt::Key_Escape);
             return form.result();
         });

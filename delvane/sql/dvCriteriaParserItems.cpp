@@ -167,7 +167,13 @@ void dvCriteriaParser::noteColumnSpelling(const QString &table, const QString &r
     if (quoted && name != item->Key() && name.compare(item->Key(), Qt::CaseInsensitive) == 0)
         refuse(QStringLiteral("a quoted column name that differs only in case from its table's column"),
                QStringLiteral("%1, %2").arg(typed, item->Key()));
-    const QString spelling = quoted ? name : name.toLower();
+    const QString spelling = quoted ? name : bareNameAsRead(name);
+    // The table also has the column of the folded spelling, or two columns of this name in other
+    // cases: the box holds one of them under a single row and would read the other.
+    if (!quoted && spelling != item->Key() && e->hasCaseTwin(item->Key()))
+        refuse(QStringLiteral("a column name the database reads as a column other than its table's box shows, "
+                              "whose name differs only in case"),
+               QStringLiteral("%1, %2").arg(typed, item->Key()));
     const auto key = std::make_pair(e->Caption().toUpper(), item->Key().toUpper());
     const auto [known, added] = m_columnSpellings.emplace(key, spelling);
     if (!added && known->second != spelling)
@@ -183,6 +189,17 @@ QString dvCriteriaParser::catalogTableName(const QString &typed, bool quoted) co
         return typed;
     const QString known = m_designer->TableColumnsCache().nameOf(typed);
     return known.isEmpty() ? typed : known;
+}
+
+QString dvCriteriaParser::bareNameAsRead(const QString &name) const
+{
+    if (!readsPostgresText())
+        return name;
+    // PostgreSQL folds the letters A to Z of an unquoted name, and no others.
+    QString folded = name;
+    std::transform(folded.begin(), folded.end(), folded.begin(),
+                   [](QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z') ? c.toLower() : c; });
+    return folded;
 }
 
 bool dvCriteriaParser::readsMysqlText() const
@@ -335,6 +352,8 @@ void dvCriteriaParser::readJoinCondition(const QStringList &tokens, const QStrin
                 failStatement(); // the condition names a table the FROM clause does not have
             if (left && right && left != right && ResolveColumnReference(RestorePlaceholders(t[0]), true)
                 && ResolveColumnReference(RestorePlaceholders(t[2]), true)) {
+                noteColumnSpelling(left->Caption(), t[0]);
+                noteColumnSpelling(right->Caption(), t[2]);
                 addJoinCondition(t[0], t[2], kind, joined);
                 continue;
             }
@@ -370,9 +389,7 @@ bool dvCriteriaParser::splitItemAlias(const QString &item, QString &expression, 
     if (alias.size() >= 2 && alias.startsWith(QLatin1Char('\'')) && alias.endsWith(QLatin1Char('\'')))
         alias = alias.mid(1, alias.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
     else if (!isQuotedName(alias) && readsPostgresText())
-        std::transform(alias.begin(), alias.end(), alias.begin(), [](QChar c) {
-            return c >= QLatin1Char('A') && c <= QLatin1Char('Z') ? c.toLower() : c; // as PostgreSQL names the column
-        });
+        alias = bareNameAsRead(alias); // as PostgreSQL names the column
     else
         alias = unquoteName(alias);
     // A quoted name of no characters gives the item no name; what stands before it would then be

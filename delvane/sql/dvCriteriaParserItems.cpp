@@ -183,11 +183,12 @@ void dvCriteriaParser::noteColumnSpelling(const QString &table, const QString &r
 
 QString dvCriteriaParser::catalogTableName(const QString &typed, bool quoted) const
 {
-    // A quoted name is exact; an unquoted one is found as the database folds it, so the name the
-    // catalog holds is the one the designer reads the columns of.
-    if (quoted)
+    // A quoted name is exact where the database tells names apart by case (PostgreSQL, MariaDB
+    // keeping table names as given); an unquoted one is found as the database folds it, so the
+    // name the catalog holds is the one the designer reads the columns of.
+    if (quoted && (readsPostgresText() || readsMysqlText()))
         return typed;
-    const QString known = m_designer->TableColumnsCache().nameOf(typed);
+    const QString known = m_designer->TableColumnsCache().nameOf(bareNameAsRead(typed));
     return known.isEmpty() ? typed : known;
 }
 
@@ -308,10 +309,19 @@ QString dvCriteriaParser::readTableReference(const QStringList &tokens, qsizetyp
     }
     name = catalogTableName(name, isQuotedName(parts.last()));
     // A part holding the separator stays quoted, so "dot.ted" is one table.
-    dvEntity *table = m_designer->AddTable(owner.isEmpty() ? keptTableName({name}) : keptTableName({owner, name}));
+    const QString kept = owner.isEmpty() ? keptTableName({name}) : keptTableName({owner, name});
+    alias = unquoteName(RestorePlaceholders(alias));
+    // Two tables whose names differ only in case (disc and "Disc"), the second without an alias:
+    // the diagram finds its tables by name without regard to case and would read a column of
+    // either as the other's.
+    if (alias.isEmpty())
+        for (const dvEntity *other : *m_designer->Entities())
+            if (other->Caption() != kept && other->Caption().compare(kept, Qt::CaseInsensitive) == 0)
+                refuse(QStringLiteral("two tables whose names differ only in case, without an alias"),
+                       QStringLiteral("%1, %2").arg(other->Caption(), kept));
+    dvEntity *table = m_designer->AddTable(kept);
     if (!table)
         return QString();
-    alias = unquoteName(RestorePlaceholders(alias));
     if (!alias.isEmpty()) {
         if (const dvEntity *other = m_designer->Entities()->Item(Variant(alias)); other && other != table)
             refuse(QStringLiteral("a table name or alias used twice"), alias);

@@ -189,6 +189,16 @@ inline const Statement kStatements[] = {
      -1, Postgres},
     {"SELECT c.id, d.id AS did FROM Casing c, Cased d WHERE c.x = d.y ORDER BY c.id, d.id", "only in case", true, kAll, -1,
      Postgres},
+    {"SELECT id FROM Cased WHERE y IN (1, 2) ORDER BY id", "only in case", true, kAll, -1, Postgres},
+    {"SELECT id FROM Cased WHERE y BETWEEN 0 AND 5 ORDER BY id", "only in case", true, kAll, -1, Postgres},
+    {"SELECT id FROM Cased WHERE y IS NOT NULL AND NOT y = 10 ORDER BY id", "only in case", true, kAll, -1, Postgres},
+    {"SELECT COUNT(DISTINCT y) FROM Cased", "only in case", true, kAll, -1, Postgres},
+    {"SELECT id, y AS v FROM Cased ORDER BY v, id DESC", "only in case", true, kAll, -1, Postgres},
+    {"SELECT id FROM Cased GROUP BY id, y HAVING y < 5 ORDER BY id", "only in case", true, kAll, -1, Postgres},
+    {"SELECT DISTINCT y FROM Cased", "only in case", true, kAll, -1, Postgres},
+    // Inside an expression or a subquery the name stays as typed, and so reads the database's column.
+    {"SELECT y + 1 AS z, id FROM Cased WHERE y + 0 = 1 ORDER BY id", nullptr, true},
+    {"SELECT id FROM Cased WHERE id IN (SELECT y FROM Cased) ORDER BY id", nullptr, true},
     // Names that read as the box's own column beside a twin: read everywhere.
     {"SELECT x, COUNT(*) FROM Casing WHERE x > 0 GROUP BY x ORDER BY x", nullptr, true},
     {"SELECT c.x, d.id AS did FROM Casing c JOIN Cased d ON d.id = c.x ORDER BY c.id, d.id", nullptr, true},

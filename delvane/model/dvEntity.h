@@ -56,9 +56,8 @@ public:
     // The selected row's position (0: none), as the box's list shows it.
     void setSelectedRow(int position);
 
-    // The table's columns its box does not hold because a row of the box has the name without
-    // regard to case (a database that tells "Name" and name apart has both).
-    const QStringList &UnheldColumns() const { return m_unheldColumns; }
+    // Records a column of the table its box does not hold because a row of the box has the name
+    // without regard to case (a database that tells "Name" and name apart has both).
     void addUnheldColumn(const QString &column) { m_unheldColumns << column; }
     // Whether the table has a column the box does not hold whose name is the row's key in
     // another case.

@@ -183,9 +183,10 @@ void dvCriteriaParser::noteColumnSpelling(const QString &table, const QString &r
 
 QString dvCriteriaParser::catalogTableName(const QString &typed, bool quoted) const
 {
-    // A quoted name is exact where the database tells names apart by case (PostgreSQL, MariaDB
-    // keeping table names as given); an unquoted one is found as the database folds it, so the
-    // name the catalog holds is the one the designer reads the columns of.
+    // A quoted name is passed on as typed where the database may tell table names apart by case
+    // (PostgreSQL; MariaDB, whose server compares them by its own setting); elsewhere, and for an
+    // unquoted name, the catalog's name is found as the database reads the typed one, so the name
+    // the catalog holds is the one the designer reads the columns of.
     if (quoted && (readsPostgresText() || readsMysqlText()))
         return typed;
     const QString known = m_designer->TableColumnsCache().nameOf(bareNameAsRead(typed));

@@ -238,8 +238,11 @@ void dvDelvane::readTableColumns(dvEntity *entity, const QString &tableName)
         // A provider without the primary-keys rowset marks no key columns.
     }
     for (const Column &c : columns) {
-        if (entity->Items()->Item(Variant(c.name)))
+        if (const dvEntityItem *held = entity->Items()->Item(Variant(c.name))) {
+            if (held->Key() != c.name)
+                entity->addUnheldColumn(c.name);
             continue;
+        }
         dvEntityItem *row = entity->Items()->Add(Variant(c.name), Variant(c.name));
         row->Properties()->Add(Variant(c.type), Variant(QStringLiteral("data_type")));
         row->Properties()->Add(Variant(c.isLong), Variant(QStringLiteral("is_long")));

@@ -7,6 +7,7 @@
 #include "delvane/model/dvRelationships.h"
 
 #include <QObject>
+#include <QStringList>
 
 class dvEntities;
 
@@ -55,6 +56,13 @@ public:
     // The selected row's position (0: none), as the box's list shows it.
     void setSelectedRow(int position);
 
+    // Records a column of the table its box does not hold because a row of the box has the name
+    // without regard to case (a database that tells "Name" and name apart has both).
+    void addUnheldColumn(const QString &column) { m_unheldColumns << column; }
+    // Whether the table has a column the box does not hold whose name is the row's key in
+    // another case.
+    bool hasCaseTwin(const QString &key) const { return m_unheldColumns.contains(key, Qt::CaseInsensitive); }
+
     dvEntities *Entities() const { return m_list; }
     bool isOnDiagram() const { return m_list != nullptr; }
     // Library members: give the caption of a new box, and unlink from the diagram.
@@ -74,6 +82,7 @@ private:
     dvEntityItems m_items{this};
     dvRelationships m_relationships{this};
     Variant m_tag;
+    QStringList m_unheldColumns;
     QString m_caption;
     float m_left = 0, m_top = 0, m_width = 2000, m_height = 2000;
     int m_backColor = 0xFFFFFF;

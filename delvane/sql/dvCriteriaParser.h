@@ -201,6 +201,9 @@ private:
     // holds a table's columns without regard to case and would read another column.
     void noteColumnSpelling(const QString &table, const QString &reference) const;
     QString catalogTableName(const QString &typed, bool quoted) const;
+    // An unquoted name as the database reads it: PostgreSQL folds it to lower case; elsewhere the
+    // name stays as typed (the database compares it as it compares names).
+    QString bareNameAsRead(const QString &name) const;
     // The database the connection works in where databases own the tables (MariaDB, MySQL):
     // "chinook.Track" there is the table Track. Empty for other databases.
     QString ownerDatabase() const;

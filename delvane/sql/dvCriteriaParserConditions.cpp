@@ -497,6 +497,8 @@ bool dvCriteriaParser::readJoin(const std::vector<std::vector<TypedCondition>> &
                 if (std::none_of(alternative.begin(), alternative.end(),
                                  [&](const TypedCondition &c) { return c.text == cell; }))
                     refuse(QStringLiteral("a join condition as one of several alternatives"), cell);
+            noteColumnSpelling(canonicalTable(lt), leftName);
+            noteColumnSpelling(canonicalTable(rt), part);
             addJoin(lt, lc, rt, rc, allLeft, allRight);
             return true;
         }

@@ -167,7 +167,13 @@ void dvCriteriaParser::noteColumnSpelling(const QString &table, const QString &r
     if (quoted && name != item->Key() && name.compare(item->Key(), Qt::CaseInsensitive) == 0)
         refuse(QStringLiteral("a quoted column name that differs only in case from its table's column"),
                QStringLiteral("%1, %2").arg(typed, item->Key()));
-    const QString spelling = quoted ? name : name.toLower();
+    const QString spelling = quoted ? name : bareNameAsRead(name);
+    // The table also has the column of the folded spelling, or two columns of this name in other
+    // cases: the box holds one of them under a single row and would read the other.
+    if (!quoted && spelling != item->Key() && e->hasCaseTwin(item->Key()))
+        refuse(QStringLiteral("a column name the database reads as a column other than its table's box shows, "
+                              "whose name differs only in case"),
+               QStringLiteral("%1, %2").arg(typed, item->Key()));
     const auto key = std::make_pair(e->Caption().toUpper(), item->Key().toUpper());
     const auto [known, added] = m_columnSpellings.emplace(key, spelling);
     if (!added && known->second != spelling)
@@ -177,12 +183,25 @@ void dvCriteriaParser::noteColumnSpelling(const QString &table, const QString &r
 
 QString dvCriteriaParser::catalogTableName(const QString &typed, bool quoted) const
 {
-    // A quoted name is exact; an unquoted one is found as the database folds it, so the name the
-    // catalog holds is the one the designer reads the columns of.
-    if (quoted)
+    // A quoted name is passed on as typed where the database may tell table names apart by case
+    // (PostgreSQL; MariaDB, whose server compares them by its own setting); elsewhere, and for an
+    // unquoted name, the catalog's name is found as the database reads the typed one, so the name
+    // the catalog holds is the one the designer reads the columns of.
+    if (quoted && (readsPostgresText() || readsMysqlText()))
         return typed;
-    const QString known = m_designer->TableColumnsCache().nameOf(typed);
+    const QString known = m_designer->TableColumnsCache().nameOf(bareNameAsRead(typed));
     return known.isEmpty() ? typed : known;
+}
+
+QString dvCriteriaParser::bareNameAsRead(const QString &name) const
+{
+    if (!readsPostgresText())
+        return name;
+    // PostgreSQL folds the letters A to Z of an unquoted name, and no others.
+    QString folded = name;
+    std::transform(folded.begin(), folded.end(), folded.begin(),
+                   [](QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z') ? c.toLower() : c; });
+    return folded;
 }
 
 bool dvCriteriaParser::readsMysqlText() const
@@ -291,10 +310,19 @@ QString dvCriteriaParser::readTableReference(const QStringList &tokens, qsizetyp
     }
     name = catalogTableName(name, isQuotedName(parts.last()));
     // A part holding the separator stays quoted, so "dot.ted" is one table.
-    dvEntity *table = m_designer->AddTable(owner.isEmpty() ? keptTableName({name}) : keptTableName({owner, name}));
+    const QString kept = owner.isEmpty() ? keptTableName({name}) : keptTableName({owner, name});
+    alias = unquoteName(RestorePlaceholders(alias));
+    // Two tables whose names differ only in case (disc and "Disc"), the second without an alias:
+    // the diagram finds its tables by name without regard to case and would read a column of
+    // either as the other's.
+    if (alias.isEmpty())
+        for (const dvEntity *other : *m_designer->Entities())
+            if (other->Caption() != kept && other->Caption().compare(kept, Qt::CaseInsensitive) == 0)
+                refuse(QStringLiteral("two tables whose names differ only in case, without an alias"),
+                       QStringLiteral("%1, %2").arg(other->Caption(), kept));
+    dvEntity *table = m_designer->AddTable(kept);
     if (!table)
         return QString();
-    alias = unquoteName(RestorePlaceholders(alias));
     if (!alias.isEmpty()) {
         if (const dvEntity *other = m_designer->Entities()->Item(Variant(alias)); other && other != table)
             refuse(QStringLiteral("a table name or alias used twice"), alias);
@@ -335,6 +363,8 @@ void dvCriteriaParser::readJoinCondition(const QStringList &tokens, const QStrin
                 failStatement(); // the condition names a table the FROM clause does not have
             if (left && right && left != right && ResolveColumnReference(RestorePlaceholders(t[0]), true)
                 && ResolveColumnReference(RestorePlaceholders(t[2]), true)) {
+                noteColumnSpelling(left->Caption(), t[0]);
+                noteColumnSpelling(right->Caption(), t[2]);
                 addJoinCondition(t[0], t[2], kind, joined);
                 continue;
             }
@@ -370,9 +400,7 @@ bool dvCriteriaParser::splitItemAlias(const QString &item, QString &expression, 
     if (alias.size() >= 2 && alias.startsWith(QLatin1Char('\'')) && alias.endsWith(QLatin1Char('\'')))
         alias = alias.mid(1, alias.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
     else if (!isQuotedName(alias) && readsPostgresText())
-        std::transform(alias.begin(), alias.end(), alias.begin(), [](QChar c) {
-            return c >= QLatin1Char('A') && c <= QLatin1Char('Z') ? c.toLower() : c; // as PostgreSQL names the column
-        });
+        alias = bareNameAsRead(alias); // as PostgreSQL names the column
     else
         alias = unquoteName(alias);
     // A quoted name of no characters gives the item no name; what stands before it would then be

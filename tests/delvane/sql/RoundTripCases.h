@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <span>
 
 namespace roundtrip {
 
@@ -174,6 +175,34 @@ inline const Statement kStatements[] = {
     {"SELECT \"Y\", id FROM Cased WHERE y = 1 ORDER BY id", "only in case", true, kCasing, -1, Postgres, false, MariaDB},
     // Names PostgreSQL reads as the box's own column: read everywhere.
     {"SELECT X FROM Casing WHERE \"x\" = 1 GROUP BY \"x\", X ORDER BY X", nullptr, true, kCasing, -1, kAll, false, MariaDB},
+    // A bare name PostgreSQL folds to a column the box does not hold (Cased's box holds "Y"; y is
+    // its twin), in each clause and in a join: refused there, as the box would read "Y". Where
+    // the database compares column names without case, the one column, read as before.
+    {"SELECT y FROM Cased ORDER BY id", "only in case", true, kAll, -1, Postgres},
+    {"SELECT Y, id FROM Cased ORDER BY id", "only in case", true, kAll, -1, Postgres},
+    {"SELECT Cased.y FROM Cased ORDER BY Cased.id", "only in case", true, kAll, -1, Postgres},
+    {"SELECT id FROM Cased WHERE y = 1 ORDER BY id", "only in case", true, kAll, -1, Postgres},
+    {"SELECT y, COUNT(*) FROM Cased GROUP BY y", "only in case", false, kAll, -1, Postgres},
+    {"SELECT id, MAX(y) FROM Cased GROUP BY id HAVING MAX(y) > 0", "only in case", false, kAll, -1, Postgres},
+    {"SELECT id FROM Cased ORDER BY y, id DESC", "only in case", true, kAll, -1, Postgres},
+    {"SELECT c.id, d.id AS did FROM Casing c JOIN Cased d ON d.y = c.x ORDER BY c.id, d.id", "only in case", true, kAll,
+     -1, Postgres},
+    {"SELECT c.id, d.id AS did FROM Casing c, Cased d WHERE c.x = d.y ORDER BY c.id, d.id", "only in case", true, kAll, -1,
+     Postgres},
+    {"SELECT id FROM Cased WHERE y IN (1, 2) ORDER BY id", "only in case", true, kAll, -1, Postgres},
+    {"SELECT id FROM Cased WHERE y BETWEEN 0 AND 5 ORDER BY id", "only in case", true, kAll, -1, Postgres},
+    {"SELECT id FROM Cased WHERE y IS NOT NULL AND NOT y = 10 ORDER BY id", "only in case", true, kAll, -1, Postgres},
+    {"SELECT COUNT(DISTINCT y) FROM Cased", "only in case", true, kAll, -1, Postgres},
+    {"SELECT id, y AS v FROM Cased ORDER BY v, id DESC", "only in case", true, kAll, -1, Postgres},
+    {"SELECT id FROM Cased GROUP BY id, y HAVING y < 5 ORDER BY id", "only in case", true, kAll, -1, Postgres},
+    {"SELECT DISTINCT y FROM Cased", "only in case", true, kAll, -1, Postgres},
+    // Inside an expression or a subquery the name stays as typed, and so reads the database's column.
+    {"SELECT y + 1 AS z, id FROM Cased WHERE y + 0 = 1 ORDER BY id", nullptr, true},
+    {"SELECT id FROM Cased WHERE id IN (SELECT y FROM Cased) ORDER BY id", nullptr, true},
+    // Names that read as the box's own column beside a twin: read everywhere.
+    {"SELECT x, COUNT(*) FROM Casing WHERE x > 0 GROUP BY x ORDER BY x", nullptr, true},
+    {"SELECT c.x, d.id AS did FROM Casing c JOIN Cased d ON d.id = c.x ORDER BY c.id, d.id", nullptr, true},
+    {"SELECT \"Y\", id FROM Cased WHERE \"Y\" > 10 ORDER BY \"Y\"", nullptr, true, kCasing, -1, kAll, false, MariaDB},
     // A key given by the position of a column listed a second time groups by that column.
     {"SELECT Name, GenreId, Name AS again FROM Genre GROUP BY GenreId, 3 ORDER BY GenreId", nullptr, true},
     // A typed row limit (LIMIT read into the table name or glued to the sort item).
@@ -574,12 +603,12 @@ inline QString schemaOf(Server server, ado::Connection &cn)
     return rows && !rows->isEmpty() ? rows->first() : QString();
 }
 
-inline void checkStatements(Server server, const QString &connection)
+inline void checkStatements(Server server, const QString &connection, std::span<const Statement> statements = kStatements)
 {
     Designer d(connection);
     ado::Connection &cn = d.designer.Connection();
     const QString schema = schemaOf(server, cn);
-    for (const Statement &s : kStatements) {
+    for (const Statement &s : statements) {
         const QString typed = QString::fromUtf8(s.sql).replace(QStringLiteral("{schema}"), schema);
         SCOPED_TRACE(typed.toStdString());
         if (s.otherStatementOn & server)

@@ -10,6 +10,7 @@
 #include "generator/ui/query/frmSelectTop.h"
 #include "tests/generator/ui/query/QueryGridDriving.h"
 #include "tests/generator/ui/query/ResultsGridDriving.h"
+#include "tests/generator/ui/query/TypedStatementEngines.h"
 #include "tests/support/QueryWindowDesign.h"
 #include "tests/support/RawRows.h"
 #include "tests/support/ServerTestDatabase.h"
@@ -38,27 +39,7 @@ const QStringList kEveryRoadTables = {
     "(4, 'Coda', 100, 9), (5, 'Blue', 900, 1)",
 };
 
-// A database the window reaches, with the tables above, and its own client's rows in sorted order.
-struct RoadsEngine
-{
-    const char *name;
-    QString connection;
-    std::function<QStringList(const QString &)> rows;
-    std::shared_ptr<ServerTestDatabase> own;
-};
-
-// Opens a frame menu and chooses one of its items with the mouse.
-void chooseFrameMenuItem(mdiDVDemo *frame, const char *menuName, const QString &itemName)
-{
-    QMenu *menu = frame->menu(QLatin1String(menuName));
-    ASSERT_TRUE(menu);
-    menu->popup(QPoint(10, 10));
-    settleWindow();
-    QAction *item = frame->menuItem(itemName);
-    ASSERT_TRUE(item && item->isEnabled()) << itemName.toStdString();
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-    settleWindow();
-}
+using RoadsEngine = TypedEngine;
 
 // Opens Add Tables from the toolbar; `user` works the dialog.
 void workAddTables(frmDemo *child, const std::function<void(frmTables &)> &user)
@@ -117,27 +98,8 @@ protected:
     // A window whose designer shows its own query (the track and genre boxes, track's ms listed).
     std::vector<RoadsEngine> engines()
     {
-        std::vector<RoadsEngine> list;
-        const QString path = dir.filePath(QStringLiteral("roads.db"));
-        list.push_back({"SQLite", sqliteFile(path, kEveryRoadTables), [path](const QString &sql) { return rawSqliteRows(path, sql); },
-                        nullptr});
-        const struct { const char *name; QString server; bool postgres; } servers[] = {
-            {"PostgreSQL", postgresOdbcConnectionString(), true},
-            {"MariaDB", mariadbOdbcConnectionString(), false},
-        };
-        for (const auto &s : servers) {
-            if (missingServers.leftOut(QString::fromUtf8(s.name), s.server))
-                continue;
-            auto own = std::make_shared<ServerTestDatabase>(s.server, QStringLiteral("kavo_roads_"), s.postgres);
-            ado::Connection cn;
-            cn.open(own->connection());
-            for (const QString &statement : kEveryRoadTables)
-                cn.execute(statement);
-            cn.close();
-            const QString connection = own->connection();
-            list.push_back({s.name, connection, [connection](const QString &sql) { return rawOdbcRows(connection, sql); }, own});
-        }
-        return list;
+        return typedStatementEngines(dir.filePath(QStringLiteral("roads.db")), kEveryRoadTables, QStringLiteral("kavo_roads_"),
+                                     missingServers, false);
     }
     frmDemo *openDesigned(const RoadsEngine &engine)
     {

@@ -11,6 +11,7 @@
 #include "tests/generator/ui/query/QueryChildFixture.h"
 #include "tests/generator/ui/query/QueryGridDriving.h"
 #include "tests/generator/ui/query/ResultsGridDriving.h"
+#include "tests/generator/ui/query/TypedStatementEngines.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/MariadbRoads.h"
 #include "tests/support/QueryWindowDesign.h"
@@ -49,36 +50,7 @@ const QStringList kPlaylistTables = {
     "INSERT INTO artist VALUES (1, 'Abba'), (2, 'Cream'), (3, 'Abba'), (4, 'Blur'), (5, 'Doors')",
 };
 
-// A database reached by the window, with the track tables, and its own client's rows.
-struct Engine
-{
-    const char *name;
-    QString connection;
-    std::function<QStringList(const QString &)> rows;
-    std::shared_ptr<ServerTestDatabase> own;
-    QChar nameQuote = QLatin1Char('"'); // what quotes a name in the engine's session
-    bool ansiQuotes = false;            // MariaDB with ANSI_QUOTES in its sql_mode
-    bool isMariadb() const { return QLatin1String(name).startsWith(QLatin1String("MariaDB")); }
-    // The statement with each name quote written as the engine's session reads one.
-    QString quoted(const QString &statement) const
-    {
-        QString out = statement;
-        return out.replace(QLatin1Char('"'), nameQuote);
-    }
-};
-
-// Chooses an item of a frame menu with the mouse, the menu opened as its title's click opens it.
-void chooseMenuItem(mdiDVDemo *frame, const char *menuName, const QString &itemName)
-{
-    QMenu *menu = frame->menu(QLatin1String(menuName));
-    ASSERT_TRUE(menu);
-    menu->popup(QPoint(10, 10));
-    settleWindow();
-    QAction *item = frame->menuItem(itemName);
-    ASSERT_TRUE(item && item->isEnabled()) << itemName.toStdString();
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-    settleWindow();
-}
+using Engine = TypedEngine;
 
 } // namespace
 
@@ -87,34 +59,8 @@ class QueryTypedCommands : public MaximizedQueryFixture
 protected:
     std::vector<Engine> engines()
     {
-        std::vector<Engine> list;
-        const QString path = dir.filePath(QStringLiteral("tracks.db"));
-        list.push_back({"SQLite", sqliteFile(path, kTrackTables), [path](const QString &sql) { return rawSqliteRows(path, sql); },
-                        nullptr});
-        // MariaDB twice: in its default sql_mode "..." is a string and `...` a name; with
-        // ANSI_QUOTES, set by the connection for every session, "..." is a name.
-        const struct { const char *name; const char *family; QString server; bool postgres; bool ansiQuotes; } servers[] = {
-            {"PostgreSQL", "PostgreSQL", postgresOdbcConnectionString(), true, false},
-            {"MariaDB", "MariaDB", mariadbOdbcConnectionString(), false, false},
-            {"MariaDB ANSI_QUOTES", "MariaDB", mariadbOdbcConnectionString(), false, true},
-        };
-        for (const auto &s : servers) {
-            if (missingServers.leftOut(QString::fromUtf8(s.family), s.server))
-                continue;
-            auto own = std::make_shared<ServerTestDatabase>(s.server, QStringLiteral("kavo_typed_"), s.postgres);
-            ado::Connection cn;
-            cn.open(own->connection());
-            for (const QString &statement : kTrackTables)
-                cn.execute(statement);
-            cn.close();
-            const QString connection = s.ansiQuotes ? withSqlMode(own->connection(), QStringLiteral("ANSI_QUOTES")) : own->connection();
-            Engine engine{s.name, connection, [connection](const QString &sql) { return rawOdbcRows(connection, sql); }, own};
-            engine.ansiQuotes = s.ansiQuotes;
-            if (!s.postgres && !s.ansiQuotes)
-                engine.nameQuote = QLatin1Char('`');
-            list.push_back(engine);
-        }
-        return list;
+        return typedStatementEngines(dir.filePath(QStringLiteral("tracks.db")), kTrackTables, QStringLiteral("kavo_typed_"),
+                                     missingServers, true);
     }
 
     // A window whose designer shows its own query (track joined to genre, the ms column ticked)
@@ -242,7 +188,7 @@ std::vector<Command> settingsCommands()
 {
     return {
         {"Records > Distinct",
-         [](mdiDVDemo *frame, frmDemo *) { chooseMenuItem(frame, "mnuRecordSelection", "mnuRecordsDistinct"); },
+         [](mdiDVDemo *frame, frmDemo *) { chooseFrameMenuItem(frame, "mnuRecordSelection", "mnuRecordsDistinct"); },
          "SELECT DISTINCT t.name FROM track t INNER JOIN genre g ON g.id = t.genre_id WHERE t.name <> 'Coda' ORDER BY t.name"},
         {"Records > Top x",
          [](mdiDVDemo *frame, frmDemo *) {
@@ -253,13 +199,13 @@ std::vector<Command> settingsCommands()
                  QTest::mouseClick(top->cmdAccept, Qt::LeftButton);
                  return top->result();
              });
-             chooseMenuItem(frame, "mnuRecordSelection", "mnuRecordsTop");
+             chooseFrameMenuItem(frame, "mnuRecordSelection", "mnuRecordsTop");
          },
          "SELECT t.name FROM track t INNER JOIN genre g ON g.id = t.genre_id WHERE t.name <> 'Coda' ORDER BY t.name LIMIT 2"},
         {"the Group By button", [](mdiDVDemo *, frmDemo *child) { pressGroupBy(child); },
          "SELECT t.name FROM track t INNER JOIN genre g ON g.id = t.genre_id WHERE t.name <> 'Coda' GROUP BY t.name ORDER BY t.name"},
         {"SQL Syntax > Generic",
-         [](mdiDVDemo *frame, frmDemo *) { chooseMenuItem(frame, "mnuSyntaxMain", "mnuSyntax(0)"); },
+         [](mdiDVDemo *frame, frmDemo *) { chooseFrameMenuItem(frame, "mnuSyntaxMain", "mnuSyntax(0)"); },
          "SELECT t.name FROM track t, genre g WHERE g.id = t.genre_id AND t.name <> 'Coda' ORDER BY t.name"},
         {"the join properties", [](mdiDVDemo *, frmDemo *child) { keepEveryTrack(child); },
          "SELECT t.name FROM track t LEFT JOIN genre g ON g.id = t.genre_id WHERE t.name <> 'Coda' ORDER BY t.name"},
@@ -341,7 +287,7 @@ TEST_F(QueryTypedCommands, ASettingsCommandBesideAnEmptyDiagramChangesTheTypedSt
     commands.back() = {"SQL Syntax > another dialect",
                        [](mdiDVDemo *frame, frmDemo *child) {
                            const int other = child->SQLSyntax() == SQLSyntaxGeneric ? SQLSyntaxStandard : SQLSyntaxGeneric;
-                           chooseMenuItem(frame, "mnuSyntaxMain", QStringLiteral("mnuSyntax(%1)").arg(other));
+                           chooseFrameMenuItem(frame, "mnuSyntaxMain", QStringLiteral("mnuSyntax(%1)").arg(other));
                        },
                        "SELECT t.name FROM track t INNER JOIN genre g ON g.id = t.genre_id WHERE t.name <> 'Coda' ORDER BY t.name"};
     for (const Engine &engine : engines()) {
@@ -397,7 +343,7 @@ TEST_F(QueryTypedCommands, ACommandOnATypedStatementWithACommentAsksFirst)
     const QString typed = QStringLiteral("SELECT track.name FROM track WHERE track.name <> 'Coda' ORDER BY track.name -- by name");
     const Command commands[] = {
         {"Records > Distinct",
-         [](mdiDVDemo *frame, frmDemo *) { chooseMenuItem(frame, "mnuRecordSelection", "mnuRecordsDistinct"); },
+         [](mdiDVDemo *frame, frmDemo *) { chooseFrameMenuItem(frame, "mnuRecordSelection", "mnuRecordsDistinct"); },
          "SELECT DISTINCT track.name FROM track WHERE track.name <> 'Coda' ORDER BY track.name"},
         {"the Group By button", [](mdiDVDemo *, frmDemo *child) { pressGroupBy(child); },
          "SELECT track.name FROM track WHERE track.name <> 'Coda' GROUP BY track.name ORDER BY track.name"},
@@ -433,7 +379,7 @@ TEST_F(QueryTypedCommands, ACommandOnATypedStatementWithACommentAsksFirst)
                     EXPECT_FALSE(text.contains("--")) << text.toStdString();
                     EXPECT_EQ(run(child), engine.rows(QString::fromLatin1(command.changed))) << text.toStdString();
                     messages.clear();
-                    chooseMenuItem(frame.get(), "mnuRecordSelection", "mnuRecordsDistinct");
+                    chooseFrameMenuItem(frame.get(), "mnuRecordSelection", "mnuRecordsDistinct");
                     EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
                 }
                 closeAll();
@@ -455,7 +401,7 @@ TEST_F(QueryTypedCommands, DistinctOnATypedDistinctStatementTakesItsDistinctAway
         ASSERT_FALSE(child->designer()->DistinctRecords());
         typeStatement(child, typed);
         messages.clear();
-        chooseMenuItem(frame.get(), "mnuRecordSelection", "mnuRecordsDistinct");
+        chooseFrameMenuItem(frame.get(), "mnuRecordSelection", "mnuRecordsDistinct");
         EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
         const QString written = sqlPane(child)->SQLStatement();
         EXPECT_FALSE(written.contains("DISTINCT")) << written.toStdString();
@@ -673,7 +619,7 @@ TEST_F(QueryTypedCommands, ACommandTheDatabaseCannotRunIsRefusedBeforeAnythingIs
         before.clear();
         child->designer()->SaveQuery(before, true);
         messages.clear();
-        chooseMenuItem(frame.get(), "mnuRecordSelection", "mnuRecordsDistinct");
+        chooseFrameMenuItem(frame.get(), "mnuRecordSelection", "mnuRecordsDistinct");
         if (postgres) {
             ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
             EXPECT_TRUE(messages.lastPrompt().contains("DISTINCT")) << messages.lastPrompt().toStdString();

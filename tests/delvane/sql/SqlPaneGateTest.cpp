@@ -8,6 +8,7 @@
 #include "delvane/sql/dvSQLPane.h"
 #include "platform/com/ComError.h"
 #include "tests/support/TestSeams.h"
+#include "GateHost.h"
 #include "SqlFixture.h"
 
 #include <QCoreApplication>
@@ -18,46 +19,6 @@
 #include <map>
 
 namespace {
-
-// A designer with its SQL pane whose tables get their columns when added, as a host program
-// connected to a database gives them.
-struct GateHost
-{
-    QWidget window;
-    dvDelvane designer;
-    dvSQLPane *pane;
-
-    GateHost()
-    {
-        const std::map<QString, QStringList> columns = {{"Orders", {"ID", "CustomerID", "Qty"}}, {"Customers", {"ID", "Name"}}};
-        QObject::connect(designer.Entities(), &dvEntities::EntityAdd, &designer, [this, columns](QString &key) {
-            dvEntity *e = designer.Entities()->Item(Variant(key));
-            const auto it = e ? columns.find(e->TagVariant().toString()) : columns.end();
-            if (it == columns.end())
-                return;
-            e->Items()->Add(Variant("*"), Variant("*"));
-            for (const QString &c : it->second)
-                e->Items()->Add(Variant(c), Variant(c));
-        });
-        pane = new dvSQLPane(&window);
-        designer.setSQLPane(pane);
-    }
-    // The query as the designer saves it, the pane's statement with it.
-    QString saved()
-    {
-        QString text;
-        designer.SaveQuery(text, true);
-        return text;
-    }
-    void type(const QString &sql) { pane->textBox()->setPlainText(sql); }
-    // What the writer makes of a statement read into a designer of its own.
-    static QString writtenFor(const QString &sql)
-    {
-        GateHost other;
-        other.pane->ParseSQLStatement(sql);
-        return other.pane->SQLStatement();
-    }
-};
 
 // The host adds a table and the join to it through the model, then asks for the text anew.
 void addCustomersAndJoin(dvDelvane &designer)

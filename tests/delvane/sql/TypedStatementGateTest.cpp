@@ -7,6 +7,7 @@
 #include "delvane/model/dvRelationship.h"
 #include "delvane/sql/dvSQLPane.h"
 #include "tests/support/TestSeams.h"
+#include "GateHost.h"
 #include "SqlFixture.h"
 
 #include <QCoreApplication>
@@ -19,43 +20,8 @@
 
 namespace {
 
-// A designer whose tables get their columns when added, as a host connected to a database gives
-// them, and an SQL pane on a window that is never shown.
-struct UnshownPaneHost
-{
-    QWidget window;
-    dvDelvane designer;
-    dvSQLPane *pane = nullptr;
-
-    explicit UnshownPaneHost(bool withPane = true)
-    {
-        const std::map<QString, QStringList> columns = {{"Orders", {"ID", "CustomerID", "Qty"}}, {"Customers", {"ID", "Name"}}};
-        QObject::connect(designer.Entities(), &dvEntities::EntityAdd, &designer, [this, columns](QString &key) {
-            dvEntity *e = designer.Entities()->Item(Variant(key));
-            const auto it = e ? columns.find(e->TagVariant().toString()) : columns.end();
-            if (it == columns.end())
-                return;
-            e->Items()->Add(Variant("*"), Variant("*"));
-            for (const QString &c : it->second)
-                e->Items()->Add(Variant(c), Variant(c));
-        });
-        if (!withPane)
-            return;
-        pane = new dvSQLPane(&window);
-        designer.setSQLPane(pane);
-    }
-    QString saved()
-    {
-        QString text;
-        designer.SaveQuery(text, true);
-        return text;
-    }
-    // The pane's text as a user's typing leaves it.
-    void type(const QString &sql) { pane->textBox()->setPlainText(sql); }
-};
-
 // A change the host makes through the model; the host's code then runs to its end.
-using ModelChange = std::function<void(UnshownPaneHost &)>;
+using ModelChange = std::function<void(GateHost &)>;
 
 void settle() { QCoreApplication::processEvents(); }
 
@@ -63,14 +29,14 @@ void settle() { QCoreApplication::processEvents(); }
 // typed statement must become.
 QString readThenChanged(const QString &sql, const ModelChange &change)
 {
-    UnshownPaneHost other;
+    GateHost other;
     other.pane->ParseSQLStatement(sql);
     change(other);
     settle();
     return other.pane->SQLStatement();
 }
 
-void joinOrdersToCustomers(UnshownPaneHost &h, const Variant &source, const Variant &target)
+void joinOrdersToCustomers(GateHost &h, const Variant &source, const Variant &target)
 {
     dvEntity *customers = h.designer.Entities()->Item(Variant("Customers"));
     if (!customers)
@@ -96,34 +62,34 @@ TEST(TypedStatementGate, EveryModelCallOnAnUnreadTypedStatementChangesItOrIsRefu
         // Refused as it stands, before any typed statement is read.
         bool refusedAsItStands = false;
     } roads[] = {
-        {"DISTINCT", [](UnshownPaneHost &h) { h.designer.setDistinctRecords(true); }, true},
-        {"the row limit", [](UnshownPaneHost &h) { h.designer.setSelectTopRecords("2"); }, true},
+        {"DISTINCT", [](GateHost &h) { h.designer.setDistinctRecords(true); }, true},
+        {"the row limit", [](GateHost &h) { h.designer.setSelectTopRecords("2"); }, true},
         {"grouping",
-         [](UnshownPaneHost &h) {
+         [](GateHost &h) {
              h.designer.Grid()->setShowGroupBy(true);
              emit h.designer.RefreshSQL();
          },
          true},
         {"the dialect",
-         [](UnshownPaneHost &h) {
+         [](GateHost &h) {
              h.pane->setSQLSyntax(SQLSyntaxStandard);
              emit h.designer.RefreshSQL();
          },
          true},
-        {"a table", [](UnshownPaneHost &h) { h.designer.AddTable("Customers"); }, true},
-        {"a table and a join by keys", [](UnshownPaneHost &h) { joinOrdersToCustomers(h, Variant("CustomerID"), Variant("ID")); },
+        {"a table", [](GateHost &h) { h.designer.AddTable("Customers"); }, true},
+        {"a table and a join by keys", [](GateHost &h) { joinOrdersToCustomers(h, Variant("CustomerID"), Variant("ID")); },
          true},
-        {"a table and a join by positions", [](UnshownPaneHost &h) { joinOrdersToCustomers(h, Variant(3), Variant(2)); }, true},
+        {"a table and a join by positions", [](GateHost &h) { joinOrdersToCustomers(h, Variant(3), Variant(2)); }, true},
         {"a join by an absent key",
-         [](UnshownPaneHost &h) { joinOrdersToCustomers(h, Variant("NoSuchColumn"), Variant("ID")); }, false, true},
+         [](GateHost &h) { joinOrdersToCustomers(h, Variant("NoSuchColumn"), Variant("ID")); }, false, true},
         {"a column listed",
-         [](UnshownPaneHost &h) {
+         [](GateHost &h) {
              h.designer.Grid()->ColumnChecked("ID", "Orders");
              emit h.designer.RefreshSQL();
          },
          false},
         {"a criterion",
-         [](UnshownPaneHost &h) {
+         [](GateHost &h) {
              h.designer.Grid()->setValue(1, Variant("criteria"), Variant("> 5"));
              emit h.designer.RefreshSQL();
          },
@@ -134,7 +100,7 @@ TEST(TypedStatementGate, EveryModelCallOnAnUnreadTypedStatementChangesItOrIsRefu
             const bool readable = statement == typed;
             SCOPED_TRACE(std::string(road.name) + (readable ? ", a readable statement" : ", an unreadable statement"));
             ScriptedMessages messages;
-            UnshownPaneHost host;
+            GateHost host;
             host.pane->ParseSQLStatement(shownQuery);
             host.type(statement);
             const QString before = host.saved();
@@ -164,7 +130,7 @@ TEST(TypedStatementGate, EveryModelCallOnAnUnreadTypedStatementChangesItOrIsRefu
 TEST(TypedStatementGate, WithoutAnSqlPaneAChangeGoesAhead)
 {
     ScriptedMessages messages;
-    UnshownPaneHost host(false);
+    GateHost host(false);
     host.designer.AddTable("Orders");
     host.designer.Grid()->ColumnChecked("Qty", "Orders");
     host.designer.setDistinctRecords(true);
@@ -175,5 +141,5 @@ TEST(TypedStatementGate, WithoutAnSqlPaneAChangeGoesAhead)
     auto *pane = new dvSQLPane(&host.window);
     host.designer.setSQLPane(pane);
     pane->Refresh();
-    EXPECT_EQ(pane->SQLStatement(), readThenChanged("SELECT DISTINCT Orders.Qty FROM Orders", [](UnshownPaneHost &) {}));
+    EXPECT_EQ(pane->SQLStatement(), readThenChanged("SELECT DISTINCT Orders.Qty FROM Orders", [](GateHost &) {}));
 }

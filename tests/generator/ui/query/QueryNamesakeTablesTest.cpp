@@ -2,6 +2,7 @@
 // genre on PostgreSQL, genre beside genre on MariaDB): the statement written names each table
 // once, runs on the server without a message and lists the rows a user expects.
 #include "delvane/diagram/frmTables.h"
+#include "platform/forms/Screenshot.h"
 #include "tests/generator/ui/query/EngineDatabases.h"
 #include "tests/generator/ui/query/QueryGridDriving.h"
 #include "tests/generator/ui/query/ResultsGridDriving.h"
@@ -143,7 +144,10 @@ TEST_F(QueryNamesakeTables, ATableAddedBesideItsNamesakeGetsAnAliasAndTheStateme
                 const QStringList expected = namesakeRows(engine.connection, QString::fromLatin1(road.expected));
                 ASSERT_EQ(expected.size(), road.expectedRows);
                 EXPECT_EQ(namesakeRows(engine.connection, text), expected) << text.toStdString();
+                const QString shot = QStringLiteral("query-namesake-%1-%2-%3").arg(servers).arg(&road - roads).arg(&adder - adders);
+                screenshotIfAsked(*frame, shot + QStringLiteral("-design"));
                 EXPECT_EQ(runShown(child), expected) << text.toStdString();
+                screenshotIfAsked(*frame, shot + QStringLiteral("-results"));
                 closeAll();
             }
         }

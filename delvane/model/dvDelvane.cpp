@@ -228,7 +228,12 @@ QString dvDelvane::UniqueCaption(const QString &tableName) const
     QString name = tableName;
     if (static_cast<int>(LeadingNumber(m_properties->valueOf(QStringLiteral("_DVDSFLAGS")).toString())) & 1)
         name.replace(QLatin1Char('.'), QLatin1Char('_'));
-    if (!m_entities->Item(Variant(name)))
+    // A caption no table has, under which the table is known in the statement by a name no other
+    // table is known by: "public.genre" beside "genre" would name "genre" twice, so it gets an alias.
+    const auto free = [&](const QString &caption) {
+        return !m_entities->Item(Variant(caption)) && !m_entities->exposesName(ExposedTableName(this, caption, tableName));
+    };
+    if (free(name))
         return name;
     // The parts of the name without their quotes, joined by "_": "dbo.Orders" gives "dbo_Orders1".
     name = TableNameParts(this, name).join(QLatin1Char('_'));
@@ -237,7 +242,7 @@ QString dvDelvane::UniqueCaption(const QString &tableName) const
         name.replace(separator->Value().toString(), QStringLiteral("_"));
     for (int n = 1;; ++n) {
         const QString candidate = name + QString::number(n);
-        if (!m_entities->Item(Variant(candidate)))
+        if (free(candidate))
             return candidate;
     }
 }

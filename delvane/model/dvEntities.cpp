@@ -1,6 +1,7 @@
 #include "delvane/model/dvEntities.h"
 
 #include "delvane/model/dvDelvane.h"
+#include "delvane/model/modDelvane.h"
 #include "delvane/sql/TableRename.h"
 
 // ---- dvEntity ----
@@ -31,11 +32,27 @@ void dvEntity::setCaption(const QString &caption)
     }
     if (!old.isEmpty())
         m_list->ChangeKey(Variant(Index()), caption);
+    const bool counted = !m_countedExposedName.isEmpty();
+    if (counted)
+        m_list->uncountExposedName(this);
     m_caption = caption;
+    if (counted)
+        m_list->countExposedName(this);
     if (!old.isEmpty()) {
         emit CaptionChanged(old, caption);
         m_list->notifyCaptionChanged(old, caption);
     }
+}
+
+void dvEntity::setTagVariant(const Variant &v)
+{
+    // An alias caption becomes the table's own name, or the other way round.
+    const bool counted = m_list && !m_countedExposedName.isEmpty();
+    if (counted)
+        m_list->uncountExposedName(this);
+    m_tag = v;
+    if (counted)
+        m_list->countExposedName(this);
 }
 
 float dvEntity::Height() const { requireBox(); return m_height; }
@@ -79,6 +96,7 @@ dvEntity *dvEntities::Add(QString Key)
     entity->setInitialCaption(Key);
     entity->setTagVariant(Variant(Key));
     m_list.Add(entity, Key); // a caption in use fails here and the new table is discarded
+    countExposedName(entity);
     emit EntityAdd(Key);
     return entity;
 }
@@ -104,6 +122,7 @@ void dvEntities::Remove(const Variant &Index)
                 ++p;
         }
     }
+    uncountExposedName(entity);
     m_list.Remove(indexOf(entity));
     entity->detach();
     emit EntityRemove(caption);
@@ -133,6 +152,66 @@ void dvEntities::ChangeKey(const Variant &Index, const QString &NewKey)
         m_list.Reinsert(entity, oldKey, p > Count() ? Variant() : Variant(p));
         throw;
     }
+}
+
+namespace {
+
+// The key a table is counted under: never empty, so that a counted table is told from one that
+// is not also when it is known by no name.
+QString exposedNameKey(const dvDelvane *designer, const dvEntity *entity)
+{
+    return QLatin1Char('=') + ExposedTableName(designer, entity->Caption(), entity->TagVariant().toString()).toCaseFolded();
+}
+
+} // namespace
+
+QString dvEntities::namingRule() const
+{
+    if (!m_delvane)
+        return QString();
+    const dvProperty *separator = m_delvane->PropertiesList()->find(QStringLiteral("SCHEMA_SEPARATOR"));
+    return (separator ? separator->Value().toString() : QString()) + QChar(0) + m_delvane->QuotePrefix() + QChar(0)
+           + m_delvane->QuoteSuffix();
+}
+
+void dvEntities::recountExposedNamesIfRuleChanged() const
+{
+    const QString rule = namingRule();
+    if (rule == m_exposedNamesRule)
+        return;
+    m_exposedNamesRule = rule;
+    m_exposedNames.clear();
+    for (dvEntity *entity : m_list) {
+        if (entity->countedExposedName().isEmpty())
+            continue;
+        const QString name = exposedNameKey(m_delvane, entity);
+        entity->setCountedExposedName(name);
+        ++m_exposedNames[name];
+    }
+}
+
+bool dvEntities::exposesName(const QString &name) const
+{
+    recountExposedNamesIfRuleChanged();
+    return m_exposedNames.contains(QLatin1Char('=') + name.toCaseFolded());
+}
+
+void dvEntities::countExposedName(dvEntity *entity)
+{
+    recountExposedNamesIfRuleChanged();
+    const QString name = exposedNameKey(m_delvane, entity);
+    entity->setCountedExposedName(name);
+    ++m_exposedNames[name];
+}
+
+void dvEntities::uncountExposedName(dvEntity *entity)
+{
+    const QString name = entity->countedExposedName();
+    if (name.isEmpty())
+        return;
+    entity->setCountedExposedName(QString());
+    if (--m_exposedNames[name] <= 0)
+        m_exposedNames.remove(name);
 }
 
 void dvEntities::notifyRelationship(const QString &action, dvRelationship *relationship)

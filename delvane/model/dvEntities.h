@@ -6,6 +6,8 @@
 #include "delvane/model/ObjectList.h"
 #include "delvane/model/dvEntity.h"
 
+#include <QHash>
+
 class dvDelvane;
 
 class dvEntities : public QObject
@@ -30,6 +32,14 @@ public:
     // Removes every table, always the first.
     void Clear();
 
+    // Whether a table of the list is known in the statement by this name, without regard to case
+    // (ExposedTableName). Looked up in an index, as tables are added by the ten thousand.
+    bool exposesName(const QString &name) const;
+    // Library members: a table's name in the statement is counted while the table is in the list;
+    // the table leaves the count before its caption or table name changes and comes back after.
+    void countExposedName(dvEntity *entity);
+    void uncountExposedName(dvEntity *entity);
+
     dvDelvane *Delvane() const { return m_delvane; }
     void setDelvane(dvDelvane *designer) { m_delvane = designer; }
 
@@ -50,6 +60,13 @@ signals:
     void CaptionChanged(const QString &OldCaption, const QString &NewCaption);
 
 private:
+    // The schema separator and quotes the counted names were split with; the index is counted
+    // anew when they changed (another connection).
+    QString namingRule() const;
+    void recountExposedNamesIfRuleChanged() const;
+
     ObjectList<dvEntity> m_list{this};
     dvDelvane *m_delvane = nullptr;
+    mutable QHash<QString, int> m_exposedNames; // case-folded name: tables known by it
+    mutable QString m_exposedNamesRule;
 };

@@ -39,7 +39,7 @@ public:
     const dvRelationships *Relationships() const { return &m_relationships; }
     dvEntityItem *SelectedItem() const;
     Variant TagVariant() const { return m_tag; }
-    void setTagVariant(const Variant &v) { m_tag = v; }
+    void setTagVariant(const Variant &v);
     float Width() const;
     int BackColor() const;
     void setBackColor(int colour);
@@ -68,6 +68,9 @@ public:
     // Library members: give the caption of a new box, and unlink from the diagram.
     void setInitialCaption(const QString &caption) { m_caption = caption; }
     void detach();
+    // The case-folded name the list counts the table under; empty while it is not counted.
+    const QString &countedExposedName() const { return m_countedExposedName; }
+    void setCountedExposedName(const QString &name) { m_countedExposedName = name; }
 
 signals:
     // The box moved or changed size.
@@ -84,6 +87,7 @@ private:
     Variant m_tag;
     QStringList m_unheldColumns;
     QString m_caption;
+    QString m_countedExposedName;
     float m_left = 0, m_top = 0, m_width = 2000, m_height = 2000;
     int m_backColor = 0xFFFFFF;
     int m_selectedRow = 0;

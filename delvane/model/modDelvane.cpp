@@ -128,6 +128,14 @@ bool SameTableName(const dvDelvane *designer, const QString &a, const QString &b
     return pa.size() < 2 || pb.size() < 2 || pa.first().compare(pb.first(), Qt::CaseInsensitive) == 0;
 }
 
+QString ExposedTableName(const dvDelvane *designer, const QString &caption, const QString &tableName)
+{
+    if (caption != tableName)
+        return caption;
+    const QStringList parts = TableNameParts(designer, caption);
+    return parts.isEmpty() ? caption : parts.last();
+}
+
 QStringList TableNameParts(const dvDelvane *designer, const QString &name)
 {
     const QString separator = schemaSeparatorOf(designer);

@@ -33,6 +33,10 @@ QStringList TableNameParts(const dvDelvane *designer, const QString &name);
 // True when two such names name the same table: the table without quotes and without regard to
 // case, the schema compared only where both names give one.
 bool SameTableName(const dvDelvane *designer, const QString &a, const QString &b);
+// The name a table of the query is known by in the statement: its caption where that is an alias
+// (a caption other than the table's name, written after it), else the last part of the name, as
+// "public.genre" is known as "genre". No two tables of one statement may be known by one name.
+QString ExposedTableName(const dvDelvane *designer, const QString &caption, const QString &tableName);
 
 // True when the connected database reads the name written without quotes as this very name: a
 // letter or "_" first, then letters, digits and "_" only and, for a name in the database's own

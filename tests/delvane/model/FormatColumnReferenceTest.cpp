@@ -77,11 +77,11 @@ TEST(FormatColumnReference, OwnerPartsAndAliasesInTheFromClause)
         // The column of a table captioned with its owner is known, so a blank gets it quoted.
         EXPECT_EQ(owner.ref("dbo.Orders", Variant(true), "Order Date"), "dbo.Orders.<Order Date>");
     }
-    f.d.AddTable("dbo.Orders");
-
+    // Beside the fixture's Orders, dbo.Orders would name Orders twice: both copies get an alias.
+    EXPECT_EQ(f.d.AddTable("dbo.Orders")->Caption(), "dbo_Orders1");
     dvEntity *second = f.d.AddTable("dbo.Orders");
-    EXPECT_EQ(second->Caption(), "dbo_Orders1");
-    EXPECT_EQ(f.ref("dbo_Orders1", Variant(true), "", true), "dbo.Orders dbo_Orders1");
+    EXPECT_EQ(second->Caption(), "dbo_Orders2");
+    EXPECT_EQ(f.ref("dbo_Orders2", Variant(true), "", true), "dbo.Orders dbo_Orders2");
 
     dvEntity *details = f.d.AddTable("Order Details");
     details->setCaption("Order Details1");
@@ -136,7 +136,7 @@ TEST(FormatColumnReference, NamesThatCannotStandBareAreQuotedWithTheirQuotesDoub
         {"`", "`", "back`tick", "", "`back``tick`"},
         {"`", "`", "T", "a\"b", "T.`a\"b`"},
         {"[", "]", "close]bracket", "", "[close]]bracket]"},
-        {"\"", "\"", "o\"x.T", "", "\"o\"\"x\".T"},
+        {"\"", "\"", "o\"x.U", "", "\"o\"\"x\".U"},
         {"\"", "\"", "Or", "", "\"Or\""}, // words the reader takes for operators
         {"\"", "\"", "like", "", "\"like\""},
         {"\"", "\"", "T", "Not", "T.\"Not\""},

@@ -2,6 +2,8 @@
 #include "DelvaneTestSupport.h"
 #include "platform/com/ComRegistry.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 TEST(QueryTables, BeforeAddCanCancelOrRenameTheTable)
@@ -26,17 +28,76 @@ TEST(QueryTables, BeforeAddCanCancelOrRenameTheTable)
 
 TEST(QueryTables, UniqueCaptionsForATableAddedTwice)
 {
+    // A table written without an alias is known in the statement by the last part of its name, so
+    // a table whose name there is taken gets an alias caption as a second copy does.
+    struct Case { const char *name; QStringList added, captions; };
+    const Case cases[] = {
+        {"the same table again", {"Orders", "Orders", "orders"}, {"Orders", "Orders1", "orders2"}},
+        {"an owner's table beside its bare namesake", {"Orders", "dbo.Orders", "dbo.Orders"},
+         {"Orders", "dbo_Orders1", "dbo_Orders2"}},
+        {"the bare name beside an owner's table", {"public.genre", "genre"}, {"public.genre", "genre1"}},
+        {"namesakes of two owners in other case", {"dbo.Customers", "sales.customers"},
+         {"dbo.Customers", "sales_customers1"}},
+        {"a quoted owner", {"genre", "\"my.schema\".genre"}, {"genre", "my_schema_genre1"}},
+        {"an alias taken by a table's name", {"dbo.Orders1", "Orders", "Orders"}, {"dbo.Orders1", "Orders", "Orders2"}},
+        {"other names of one owner", {"dbo.Orders", "dbo.OrderLines", "OrderLines2"},
+         {"dbo.Orders", "dbo.OrderLines", "OrderLines2"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        dvDelvane d;
+        d.Properties()->Add(Variant("."), Variant("SCHEMA_SEPARATOR"));
+        QStringList captions;
+        for (const QString &table : c.added) {
+            dvEntity *e = d.AddTable(table);
+            EXPECT_EQ(e->TagVariant().toString(), table); // the table keeps its name under an alias
+            captions << e->Caption();
+        }
+        EXPECT_EQ(captions, c.captions);
+    }
     dvDelvane d;
-    d.Properties()->Add(Variant("."), Variant("SCHEMA_SEPARATOR"));
-    EXPECT_EQ(d.AddTable("Orders")->Caption(), "Orders");
-    EXPECT_EQ(d.AddTable("Orders")->Caption(), "Orders1");
-    EXPECT_EQ(d.AddTable("orders")->Caption(), "orders2");
-    EXPECT_EQ(d.AddTable("dbo.Orders")->Caption(), "dbo.Orders");
-    dvEntity *again = d.AddTable("dbo.Orders");
-    EXPECT_EQ(again->Caption(), "dbo_Orders1");
-    EXPECT_EQ(again->TagVariant().toString(), "dbo.Orders");
     d.Properties()->Add(Variant(1), Variant("_DVDSFLAGS"));
     EXPECT_EQ(d.AddTable("sales.Items")->Caption(), "sales_Items");
+}
+
+TEST(QueryTables, ANameFreedOrTakenByAnotherTableCountsForTheNextTable)
+{
+    // Each step changes the table "genre" or "public.genre" of the diagram, then adds public.genre.
+    struct Case { const char *name; std::function<void(dvDelvane &)> before; QString caption; };
+    const Case cases[] = {
+        {"genre on the diagram", [](dvDelvane &d) { d.AddTable("genre"); }, "public_genre1"},
+        {"genre renamed by an alias", [](dvDelvane &d) { d.AddTable("genre")->setCaption("g"); }, "public.genre"},
+        {"an alias renamed to genre", [](dvDelvane &d) { d.AddTable("music.track")->setCaption("Genre"); }, "public_genre1"},
+        {"genre removed", [](dvDelvane &d) { d.AddTable("genre"); d.Entities()->Remove(Variant("genre")); }, "public.genre"},
+        {"every table removed", [](dvDelvane &d) { d.AddTable("genre"); d.Entities()->Clear(); }, "public.genre"},
+        {"a table added by its list key", [](dvDelvane &d) { d.Entities()->Add("genre"); }, "public_genre1"},
+        {"a table's name changed under its caption", [](dvDelvane &d) {
+             d.AddTable("music.genre")->setTagVariant(Variant("music.genres"));
+         }, "public.genre"},
+        {"a table given back the name of its caption", [](dvDelvane &d) {
+             dvEntity *e = d.Entities()->Add("music.genre");
+             e->setTagVariant(Variant("music.genres"));
+             e->setTagVariant(Variant("music.genre"));
+         }, "public_genre1"},
+        {"a caption refused", [](dvDelvane &d) {
+             d.AddTable("genre");
+             d.AddTable("track");
+             EXPECT_EQ(errorNumberOf([&] { d.Entities()->Item(Variant("genre"))->setCaption("TRACK"); }), 457);
+         }, "public_genre1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        dvDelvane d;
+        d.Properties()->Add(Variant("."), Variant("SCHEMA_SEPARATOR"));
+        c.before(d);
+        EXPECT_EQ(d.AddTable("public.genre")->Caption(), c.caption);
+    }
+
+    // Names are split by the connection's separator: a table added before it was known counts too.
+    dvDelvane d;
+    d.AddTable("public.genre");
+    d.Properties()->Add(Variant("."), Variant("SCHEMA_SEPARATOR"));
+    EXPECT_EQ(d.AddTable("genre")->Caption(), "genre1");
 }
 
 TEST(QueryTables, RemovingATableRemovesItsJoinsAndReportsIt)

@@ -186,6 +186,33 @@ TEST(SavedQueryText, KeysInOtherCaseAndUnknownLines)
     EXPECT_FALSE(d.Sql()->Locked);
 }
 
+TEST(SavedQueryText, TablesKnownByOneNameLoadUnderTheirSavedCaptions)
+{
+    // Captions a file holds are kept, also for a pair that would get an alias when added now.
+    const QList<QStringList> orders{{"genre", "public.genre"}, {"public.genre", "genre"}, {"g1", "genre", "public.genre"}};
+    for (const QStringList &captions : orders) {
+        SCOPED_TRACE(captions.join(", ").toStdString());
+        QStringList lines{"Version=1.0.0"};
+        for (const QString &caption : captions)
+            lines << "Begin Entity" << "    Caption=" + caption
+                  << "    TagVariant=" + (caption == "g1" ? QStringLiteral("genre") : caption) << "End Entity";
+        lines << "";
+        dvDelvane d;
+        d.setConnectOnLoad(false);
+        d.Properties()->Add(Variant("."), Variant("SCHEMA_SEPARATOR"));
+        ASSERT_TRUE(d.LoadQuery(lines.join(kCrLf), true));
+        QStringList loaded;
+        for (const dvEntity *e : *d.Entities())
+            loaded << e->Caption();
+        EXPECT_EQ(loaded, captions);
+        EXPECT_EQ(d.Entities()->Item(Variant("public.genre"))->TagVariant().toString(), "public.genre");
+        EXPECT_EQ(d.Entities()->Item(Variant("genre"))->TagVariant().toString(), "genre");
+        const QString again = saved(d);
+        for (const QString &caption : captions)
+            EXPECT_TRUE(again.contains(kCrLf + "    Caption=" + caption + kCrLf)) << again.toStdString();
+    }
+}
+
 TEST(SavedQueryText, MalformedTextFailsWithTheLoadError)
 {
     struct Case { const char *name; QString text; long inner; };

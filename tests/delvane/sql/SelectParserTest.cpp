@@ -550,3 +550,33 @@ TEST(SelectParser, QuotedNamesWithBlanksReadBackInEveryDialect)
         EXPECT_EQ(describe(d).filter("|").size(), 2) << firstLines(describe(d)).toStdString();
     }
 }
+
+TEST(SelectParser, AMinusSignBeforeANumberGluedToAQuotedPartReadsBackTheSame)
+{
+    // Every database ends a number at a quote: "- 12'x'" is the number -12 and a quoted part, as
+    // "- 12 'x'" is, and the written text reads back to the same text. A minus sign after an
+    // operand stays a subtraction.
+    struct Case { const char *condition, *written; };
+    const Case cases[] = {
+        {"ID >- 12'0203-06'", "((ID > -12 '0203-06'))"},
+        {"ID > - 12 '0203-06'", "((ID > -12 '0203-06'))"},
+        {"ID > - 1.5'a' OR ID > 0", "((ID > -1.5 'a')) OR ((ID > 0))"},
+        {"ID IN (- 1'a', 2)", "((ID IN (-1 'a', 2)))"},
+        {"ID > - 12\"x\"", "((ID > -12 \"x\"))"},
+        {"ID - 12'a' > 0", "((ID - 12'a' > 0))"},
+        {"ID > -12", "((ID > -12))"},
+        {"ID >-12", "((ID > -12))"},
+        {"ID > - 12", "((ID > -12))"},
+        {"ID >- 12", "((ID > -12))"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.condition);
+        dvDelvane d;
+        readColumnsOnAdd(d, {{"Customers", {"ID", "Name", "City"}}});
+        dvCriteriaParser(&d).ParseSelectStatement(QStringLiteral("SELECT Name FROM Customers WHERE ") + c.condition);
+        const QString written = SqlWriter(&d).BuildSQLStatement();
+        EXPECT_EQ(written.simplified(), QStringLiteral("SELECT Name FROM Customers WHERE ") + c.written);
+        dvCriteriaParser(&d).ParseSelectStatement(written);
+        EXPECT_EQ(SqlWriter(&d).BuildSQLStatement(), written);
+    }
+}

@@ -551,11 +551,12 @@ TEST(SelectParser, QuotedNamesWithBlanksReadBackInEveryDialect)
     }
 }
 
-TEST(SelectParser, AMinusSignBeforeANumberGluedToAQuotedPartReadsBackTheSame)
+TEST(SelectParser, SignsGluedToAWordOrAQuotedPartReadBackTheSame)
 {
     // Every database ends a number at a quote: "- 12'x'" is the number -12 and a quoted part, as
-    // "- 12 'x'" is, and the written text reads back to the same text. A minus sign after an
-    // operand stays a subtraction.
+    // "- 12 'x'" is. A minus sign after an operand stays a subtraction. A backtick that quotes
+    // no name is a sign of the word it is glued to, in the statement and in its conditions alike.
+    // Each written text reads back to the same text.
     struct Case { const char *condition, *written; };
     const Case cases[] = {
         {"ID >- 12'0203-06'", "((ID > -12 '0203-06'))"},
@@ -568,6 +569,9 @@ TEST(SelectParser, AMinusSignBeforeANumberGluedToAQuotedPartReadsBackTheSame)
         {"ID >-12", "((ID > -12))"},
         {"ID > - 12", "((ID > -12))"},
         {"ID >- 12", "((ID > -12))"},
+        {"Name = 'a'`AND ID = 1", "((Name = 'a' `AND ID = 1))"},
+        {"City NOT LIKE 'a!_%' ESCAPE '!'`AND ID = 1`", "((City NOT LIKE 'a!_%' ESCAPE '!' `AND ID = 1`))"},
+        {"Name = 'a' ` AND ID = 1", "((Name = 'a' `) AND (ID = 1))"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.condition);
@@ -580,3 +584,4 @@ TEST(SelectParser, AMinusSignBeforeANumberGluedToAQuotedPartReadsBackTheSame)
         EXPECT_EQ(SqlWriter(&d).BuildSQLStatement(), written);
     }
 }
+

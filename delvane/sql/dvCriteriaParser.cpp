@@ -494,8 +494,11 @@ qsizetype dvCriteriaParser::scanWord(Scan &scan, qsizetype i) const
     const qsizetype n = text.size();
     const QChar c = text[i];
     qsizetype j = i;
-    while (j < n && (isWordChar(text[j]) || (text[j] == QLatin1Char('-') && j > i && text[j - 1].isDigit()
-                                               && j + 1 < n && text[j + 1].isLetterOrNumber()))) {
+    // A backtick that quotes no name is a sign of the word it stands in, as the statement's
+    // reading takes it ("`AND" is one word there, not a sign and the keyword AND).
+    while (j < n && (isWordChar(text[j]) || (text[j] == QLatin1Char('`') && !scan.quotedNameAt(j))
+                     || (text[j] == QLatin1Char('-') && j > i && text[j - 1].isDigit() && j + 1 < n
+                         && text[j + 1].isLetterOrNumber()))) {
         if (text[j] == QLatin1Char('[')) // a bracketed part of a qualified name
             break;
         if (j > i && scan.commentAt.count(j)) // a comment right after the word ("x/* c */")

@@ -44,6 +44,14 @@ bool looksNumeric(const QString &token)
     return ok;
 }
 
+// A number, or a number with a held quoted part glued to it ("12'x'"): every database ends the
+// number at the quote, so the number is an operand of its own either way.
+bool startsWithNumber(const QString &token)
+{
+    const qsizetype held = token.indexOf(kMarkOpen);
+    return looksNumeric(held < 0 ? token : token.left(held));
+}
+
 bool isCharacterType(int type) { return type == 129 || type == 130 || type == 200 || type == 201 || type == 202 || type == 203; }
 
 // The operators of several signs the databases have, longest first so that "->>" is not read as
@@ -430,7 +438,7 @@ QString dvCriteriaParser::joinSigns(const QStringList &tokens) const
     out.reserve(tokens.size());
     const QStringList &read = tokens;
     for (qsizetype k = 0; k < read.size(); ++k) {
-        if (read[k] == QLatin1String("-") && k + 1 < read.size() && looksNumeric(read[k + 1])) {
+        if (read[k] == QLatin1String("-") && k + 1 < read.size() && startsWithNumber(read[k + 1])) {
             const QString prev = out.isEmpty() ? QString() : std::as_const(out).back();
             if (prev.isEmpty() || prev == QLatin1String(",") || prev == QLatin1String("(") || isOperator(prev, 3)) {
                 out << QLatin1Char('-') + read[k + 1];

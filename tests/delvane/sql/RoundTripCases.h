@@ -205,6 +205,11 @@ inline const Statement kStatements[] = {
     {"SELECT \"Y\", id FROM Cased WHERE \"Y\" > 10 ORDER BY \"Y\"", nullptr, true, kCasing, -1, kAll, false, MariaDB},
     // A key given by the position of a column listed a second time groups by that column.
     {"SELECT Name, GenreId, Name AS again FROM Genre GROUP BY GenreId, 3 ORDER BY GenreId", nullptr, true},
+    // A minus sign before a number, with or without a blank, and before a number glued to a quoted
+    // alias: the number's sign, where a subtraction stays one.
+    {"SELECT Name FROM Track WHERE Milliseconds - 300000 >- 30000 OR TrackId <-1 ORDER BY TrackId", nullptr, true},
+    {"SELECT Name FROM Track WHERE Milliseconds - 300000 > - 30000 ORDER BY TrackId", nullptr, true},
+    {"SELECT - 12'x', Name FROM Genre ORDER BY GenreId", nullptr, true, SQLite | kMariaDB, -1, kAll, true},
     // A typed row limit (LIMIT read into the table name or glued to the sort item).
     {"SELECT Name FROM Artist ORDER BY Name LIMIT 2", nullptr, true},
     {"SELECT * FROM Artist ORDER BY ArtistId LIMIT 3", nullptr, true},

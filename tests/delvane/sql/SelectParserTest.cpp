@@ -550,3 +550,38 @@ TEST(SelectParser, QuotedNamesWithBlanksReadBackInEveryDialect)
         EXPECT_EQ(describe(d).filter("|").size(), 2) << firstLines(describe(d)).toStdString();
     }
 }
+
+TEST(SelectParser, SignsGluedToAWordOrAQuotedPartReadBackTheSame)
+{
+    // Every database ends a number at a quote: "- 12'x'" is the number -12 and a quoted part, as
+    // "- 12 'x'" is. A minus sign after an operand stays a subtraction. A backtick that quotes
+    // no name is a sign of the word it is glued to, in the statement and in its conditions alike.
+    // Each written text reads back to the same text.
+    struct Case { const char *condition, *written; };
+    const Case cases[] = {
+        {"ID >- 12'0203-06'", "((ID > -12 '0203-06'))"},
+        {"ID > - 12 '0203-06'", "((ID > -12 '0203-06'))"},
+        {"ID > - 1.5'a' OR ID > 0", "((ID > -1.5 'a')) OR ((ID > 0))"},
+        {"ID IN (- 1'a', 2)", "((ID IN (-1 'a', 2)))"},
+        {"ID > - 12\"x\"", "((ID > -12 \"x\"))"},
+        {"ID - 12'a' > 0", "((ID - 12'a' > 0))"},
+        {"ID > -12", "((ID > -12))"},
+        {"ID >-12", "((ID > -12))"},
+        {"ID > - 12", "((ID > -12))"},
+        {"ID >- 12", "((ID > -12))"},
+        {"Name = 'a'`AND ID = 1", "((Name = 'a' `AND ID = 1))"},
+        {"City NOT LIKE 'a!_%' ESCAPE '!'`AND ID = 1`", "((City NOT LIKE 'a!_%' ESCAPE '!' `AND ID = 1`))"},
+        {"Name = 'a' ` AND ID = 1", "((Name = 'a' `) AND (ID = 1))"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.condition);
+        dvDelvane d;
+        readColumnsOnAdd(d, {{"Customers", {"ID", "Name", "City"}}});
+        dvCriteriaParser(&d).ParseSelectStatement(QStringLiteral("SELECT Name FROM Customers WHERE ") + c.condition);
+        const QString written = SqlWriter(&d).BuildSQLStatement();
+        EXPECT_EQ(written.simplified(), QStringLiteral("SELECT Name FROM Customers WHERE ") + c.written);
+        dvCriteriaParser(&d).ParseSelectStatement(written);
+        EXPECT_EQ(SqlWriter(&d).BuildSQLStatement(), written);
+    }
+}
+

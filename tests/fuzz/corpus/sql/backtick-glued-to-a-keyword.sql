@@ -1,0 +1,1 @@
+SELECT Name FROM Customers WHERE City NOT LIKE 'a!_%' ESCAPE '!'`AND ID = 1`

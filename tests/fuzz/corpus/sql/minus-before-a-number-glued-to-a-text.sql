@@ -1,0 +1,1 @@
+SELECT Name FROM Customers WHERE ID >- 12'0203-06'

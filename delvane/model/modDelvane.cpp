@@ -4,6 +4,7 @@
 #include "delvane/model/modGeneralFunctions.h"
 #include "delvane/model/dvEnums.h"
 
+#include <algorithm>
 #include <cmath>
 
 bool ContainsAnyItem(const dvStringCollection &items, const QString &text)
@@ -158,6 +159,16 @@ QStringList TableNameParts(const dvDelvane *designer, const QString &name)
             return parts;
         at = end + separator.size();
     }
+}
+
+QString BareNameAsRead(const dvDelvane *designer, const QString &name)
+{
+    if (!designer || designer->Database() != ado::DatabaseKind::PostgreSQL)
+        return name;
+    QString folded = name;
+    std::transform(folded.begin(), folded.end(), folded.begin(),
+                   [](QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z') ? c.toLower() : c; });
+    return folded;
 }
 
 bool NameStandsBare(const dvDelvane *designer, const QString &name, bool databaseSpelling)

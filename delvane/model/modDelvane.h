@@ -38,6 +38,10 @@ bool SameTableName(const dvDelvane *designer, const QString &a, const QString &b
 // "public.genre" is known as "genre". No two tables of one statement may be known by one name.
 QString ExposedTableName(const dvDelvane *designer, const QString &caption, const QString &tableName);
 
+// An unquoted name as the connected database reads it: PostgreSQL folds its letters A to Z to lower
+// case (and no others); elsewhere the name stands as typed.
+QString BareNameAsRead(const dvDelvane *designer, const QString &name);
+
 // True when the connected database reads the name written without quotes as this very name: a
 // letter or "_" first, then letters, digits and "_" only and, for a name in the database's own
 // spelling (a table or column of its catalog), no letter that the database folds (PostgreSQL

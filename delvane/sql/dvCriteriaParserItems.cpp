@@ -195,13 +195,7 @@ QString dvCriteriaParser::catalogTableName(const QString &typed, bool quoted) co
 
 QString dvCriteriaParser::bareNameAsRead(const QString &name) const
 {
-    if (!readsPostgresText())
-        return name;
-    // PostgreSQL folds the letters A to Z of an unquoted name, and no others.
-    QString folded = name;
-    std::transform(folded.begin(), folded.end(), folded.begin(),
-                   [](QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z') ? c.toLower() : c; });
-    return folded;
+    return BareNameAsRead(m_designer, name);
 }
 
 bool dvCriteriaParser::readsMysqlText() const

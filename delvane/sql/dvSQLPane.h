@@ -175,7 +175,10 @@ private:
     void showDistinctValues(const QString &table, const QString &column);
     // The connection's name of a table the text names (found without regard to case among the
     // tables read at focus entry, then the designer's column cache); empty for any other word.
-    QString knownTableName(const QString &table) const;
+    QString knownTableName(const QString &typed) const;
+    // The connection's table a name typed in the box stands for, as the database reads the name: a
+    // quoted one as written, an unquoted one folded where the database folds it; empty for none.
+    QString tableAsRead(const QString &typed) const;
     QString tableNameAt(int index) const;
 
     dvSQLTextBox *txtSQL;

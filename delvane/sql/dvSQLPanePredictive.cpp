@@ -96,9 +96,10 @@ void dvSQLPane::showTableNames()
 void dvSQLPane::showColumnNames(const QString &table)
 {
     mList->Clear();
-    if (!mDelvane || !mDelvane->TableColumnsCache().hasTable(table))
+    const QString known = tableAsRead(table);
+    if (known.isEmpty())
         return; // an alias, or a table the cache does not hold
-    const QStringList columns = mDelvane->TableColumnsCache().columns(table);
+    const QStringList columns = mDelvane->TableColumnsCache().columns(known);
     if (!columns.isEmpty())
         mList->AddItem(QStringLiteral("*"));
     for (const QString &column : columns)
@@ -140,8 +141,26 @@ void dvSQLPane::showDistinctValues(const QString &table, const QString &column)
     mList->ShowPopup();
 }
 
-QString dvSQLPane::knownTableName(const QString &table) const
+QString dvSQLPane::tableAsRead(const QString &typed) const
 {
+    if (!mDelvane)
+        return {};
+    const TableColumnCache &cache = mDelvane->TableColumnsCache();
+    const QString prefix = mDelvane->QuotePrefix(), suffix = mDelvane->QuoteSuffix();
+    if (!prefix.isEmpty() && !suffix.isEmpty() && typed.size() > prefix.size() + suffix.size() && typed.startsWith(prefix)
+        && typed.endsWith(suffix)) {
+        // A quoted name is the table of that exact name, its doubled closing quotes read as one.
+        const QString name = typed.mid(prefix.size(), typed.size() - prefix.size() - suffix.size()).replace(suffix + suffix, suffix);
+        const QString known = cache.nameOf(name);
+        return mDelvane->Database() != ado::DatabaseKind::PostgreSQL || known == name ? known : QString();
+    }
+    return cache.nameOf(BareNameAsRead(mDelvane, typed));
+}
+
+QString dvSQLPane::knownTableName(const QString &typed) const
+{
+    const bool quoted = mDelvane && !mDelvane->QuotePrefix().isEmpty() && typed.startsWith(mDelvane->QuotePrefix());
+    const QString table = quoted ? typed : BareNameAsRead(mDelvane, typed);
     for (const QString &name : mTableNames)
         if (name == table)
             return name;

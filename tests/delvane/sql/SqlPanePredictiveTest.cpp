@@ -702,3 +702,39 @@ TEST(SqlPanePredictive, SignsAreTypedAsTheyAreWithTheListOpen)
         QTest::keyClick(host.box(), Qt::Key_Escape);
     }
 }
+
+// On PostgreSQL two tables may differ only in case: an unquoted name typed before "." is the one the
+// server reads (folded to lower case), a quoted one the table of exactly that name.
+TEST(SqlPanePredictive, TwinTablesOfPostgresListTheColumnsOfTheTableTheServerReads)
+{
+    const QString server = postgresOdbcConnectionString();
+    if (server.isEmpty())
+        GTEST_SKIP() << "no PostgreSQL server (KAVO_PG_ODBC is empty)";
+    const ServerTestDatabase database(server, QStringLiteral("kvt_"), true);
+    const QString &odbc = database.connection();
+    {
+        ado::Connection db;
+        db.open(odbc);
+        for (const char *statement : {"CREATE TABLE disc (id int PRIMARY KEY, folded_col int)",
+                                      "CREATE TABLE \"Disc\" (id int PRIMARY KEY, cased_col int)"})
+            db.execute(QString::fromLatin1(statement));
+        db.close();
+    }
+    auto host = std::make_unique<PredictiveHost>(odbc);
+    const struct { const char *typed; const char *listed; const char *absent; } cases[] = {
+        {"select disc.", "folded_col", "cased_col"},
+        {"select Disc.", "folded_col", "cased_col"},
+        {"select DISC.", "folded_col", "cased_col"},
+        {"select \"Disc\".", "cased_col", "folded_col"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        host->pane->textBox()->clear();
+        host->type(QString::fromLatin1(c.typed));
+        ASSERT_TRUE(host->shown());
+        EXPECT_TRUE(host->rows().contains(QString::fromLatin1(c.listed))) << host->rows().join(' ').toStdString();
+        EXPECT_FALSE(host->rows().contains(QString::fromLatin1(c.absent))) << host->rows().join(' ').toStdString();
+        QTest::keyClick(host->box(), Qt::Key_Escape);
+    }
+    host.reset(); // the designer lets go of the database before it is dropped
+}

@@ -75,6 +75,8 @@ protected:
 TEST_F(QueryNamesakeTables, ATableAddedBesideItsNamesakeGetsAnAliasAndTheStatementRuns)
 {
     EngineDatabases engines(QStringLiteral("kavo_namesake_"));
+    missingServers.leftOut(QStringLiteral("PostgreSQL"), postgresOdbcConnectionString());
+    missingServers.leftOut(QStringLiteral("MariaDB"), mariadbOdbcConnectionString());
     const struct Road
     {
         const char *name;
@@ -152,6 +154,4 @@ TEST_F(QueryNamesakeTables, ATableAddedBesideItsNamesakeGetsAnAliasAndTheStateme
             }
         }
     }
-    if (servers == 0)
-        GTEST_SKIP() << "no PostgreSQL or MariaDB server";
 }

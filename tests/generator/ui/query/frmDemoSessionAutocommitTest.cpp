@@ -50,7 +50,7 @@ TEST_F(QuerySessionAutocommit, AGridEditJoinsTheUsersTransactionAndLeavesTheSess
     };
     const QStringList untouched{"100", "x", "y", "y"};
     QList<Database> databases;
-    if (const QString my = mariadbOdbcConnectionString(); !my.isEmpty())
+    if (const QString my = mariadbOdbcConnectionString(); !missingServers.leftOut(QStringLiteral("MariaDB"), my))
         databases.append(
             {"MariaDB", my, false, QStringLiteral("SELECT @@autocommit, @@in_transaction"),
              {{"autocommit off, a change not committed", {"SET autocommit = 0", "UPDATE acct SET bal = 0 WHERE id = 1"},
@@ -63,13 +63,11 @@ TEST_F(QuerySessionAutocommit, AGridEditJoinsTheUsersTransactionAndLeavesTheSess
                {"0", "x", "y", "y"}, "0|1"},
               {"a transaction begun, a change not committed",
                {"START TRANSACTION", "UPDATE acct SET bal = 0 WHERE id = 1"}, untouched, "1|1"}}});
-    if (const QString pg = postgresOdbcConnectionString(); !pg.isEmpty())
+    if (const QString pg = postgresOdbcConnectionString(); !missingServers.leftOut(QStringLiteral("PostgreSQL"), pg))
         databases.append({"PostgreSQL", pg, true, QString(),
                           {{"BEGIN, nothing changed yet", {"BEGIN"}, untouched, QString()},
                            {"BEGIN, a change not committed", {"BEGIN", "UPDATE acct SET bal = 0 WHERE id = 1"}, untouched,
                             QString()}}});
-    if (databases.isEmpty())
-        GTEST_SKIP() << "no MariaDB or PostgreSQL server";
 
     for (const Database &db : databases) {
         ServerTestDatabase database(db.server, QStringLiteral("kavo_ac_"), db.postgres);

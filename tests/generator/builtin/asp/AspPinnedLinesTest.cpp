@@ -244,7 +244,11 @@ const Pinned pinned[] = {
     {E, OL, "", {"<%=DatePicker(\"OrderDate\", strReqOrderDate,Year(Date()) - 15, Year(Date()) + 15, True)%>"}},
     {E, OL, "",
      {"<input type=\"hidden\" name=\"ShipDateWas\" value=\"<%=Server.HTMLEncode(strWasShipDate)%>\">",
-      "<%=DatePicker(\"ShipDate\", strReqShipDate,Year(Date()) - 15, Year(Date()) + 15, False)%>"}},
+      "<%If blnTimeOnlyShipDate Then%>",
+      "<input type=\"text\" size=\"18\" maxlength=\"20\" name=\"ShipDateTime\" "
+      "value=\"<%=Server.HTMLEncode(strReqShipDate)%>\"> (hh:mm:ss)",
+      "<%Else%>", "<%=DatePicker(\"ShipDate\", strReqShipDate,Year(Date()) - 15, Year(Date()) + 15, False)%>",
+      "<%End If%>"}},
     {E, OL, "", {"<TEXTAREA cols=\"60\" name=\"Notes\" rows=\"5\"><%=Server.HTMLEncode(strReqNotes)%></TEXTAREA>"}},
     {E, OL, "", {"&lt;timestamp&gt;"}},
     {E, OL, "",

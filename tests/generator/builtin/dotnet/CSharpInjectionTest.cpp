@@ -37,6 +37,7 @@ namespace ShopWeb
 		public static string SafeReturnTo(string a, string h) { return Generated.KavoSharedFunctions.SafeReturnTo(a, h); }
 		public static string DateFieldKind(IDataRecord r, string f) { return Generated.KavoSharedFunctions.DateFieldKind(r, f); }
 		public static string DateFieldKind(DataRow r, string f) { return Generated.KavoSharedFunctions.DateFieldKind(r, f); }
+		public static string DateFieldKind(string c, string t, string f) { return "datetime"; }
 		public static string DateValueText(object v, string k) { return Generated.KavoSharedFunctions.DateValueText(v, k); }
 		public static void ShowDateField(Calendar d, Panel p, TextBox t, object v, string k) { Generated.KavoSharedFunctions.ShowDateField(d, p, t, v, k); }
 		public static string DateFieldText(DateTime d, string t) { return Generated.KavoSharedFunctions.DateFieldText(d, t); }

@@ -851,6 +851,40 @@ TEST_P(DotNetFixtureSites, EditPagesSaveDatesAndTimesAsTheyWereOrAsTyped)
     }
 }
 
+// A new rental on the Direct SQL site: each date control offers what its column holds, as for a
+// stored rental (the time column a time box alone, never a calendar; the date column a calendar
+// alone); the typed time, the picked day and the date-time are stored as given. SQLite numbers a
+// new rental itself, so the servers alone are asked for the key typed.
+TEST_P(DotNetFixtureSites, NewRecordTakesATimeColumnsTimeOfDayAlone)
+{
+    if (GetParam() == FixtureDatabase::Sqlite)
+        GTEST_SKIP() << "SQLite numbers a new rental itself";
+    const SiteRun run = siteRuns[1];
+    ASSERT_EQ(run.key(), QStringLiteral("C#_Direct SQL Sql"));
+    const EditPage page = buildEditPage(run, {});
+    ASSERT_TRUE(page.folder) << "the edit page does not compile";
+    const QStringList before = storedRentals();
+    const QStringList lines = runEditPage(page, "9",
+                                          {QStringLiteral("txtRentalID=9"), QStringLiteral("timOpens=11:22:33"),
+                                           QStringLiteral("dteDueOn=2005-06-03"), QStringLiteral("dteRentedAt=2005-05-26"),
+                                           QStringLiteral("timRentedAt=07:08:09")});
+    for (const char *line : {"SHOW|dteOpens|False|", "SHOW|pnlOpens|True|", "SHOW|dteDueOn|True|", "SHOW|pnlDueOn|False|",
+                             "SHOW|dteRentedAt|True|", "SHOW|pnlRentedAt|True|", "SAVED|True|"}) {
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line << "\n" << lines.join('\n').toStdString();
+    }
+    const QStringList after = storedRentals();
+    ASSERT_EQ(after.size(), before.size() + 1) << after.join('\n').toStdString();
+    const QStringList cells = after.last().split(QLatin1Char('|'));
+    EXPECT_EQ(cells.mid(0, 4).join(QLatin1Char('|')),
+              GetParam() == FixtureDatabase::Mariadb ? QStringLiteral("9|2005-05-26 07:08:09.000000|2005-06-03|11:22:33")
+                                                     : QStringLiteral("9|2005-05-26 07:08:09|2005-06-03|11:22:33"));
+    ado::Connection db;
+    db.open(fixture->connectionString);
+    db.execute(GetParam() == FixtureDatabase::Postgres ? QStringLiteral(R"(DELETE FROM shop."Rentals" WHERE "RentalID" = 9)")
+                                                       : QStringLiteral("DELETE FROM `Rentals` WHERE RentalID = 9"));
+    ASSERT_EQ(storedRentals(), before);
+}
+
 // The COM+ site's edit page gets its record from the business services, as a data set that
 // carries no database types: it shows a time column's time of day alone and every other date
 // column with its day and time of day, and hands the business services each value in the form

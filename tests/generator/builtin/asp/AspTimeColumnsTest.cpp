@@ -197,6 +197,13 @@ TEST_P(AspTimeColumns, EmptyOrUnreadableTimeIsRefusedByName)
             EXPECT_TRUE(posted.output.contains(QString::fromUtf8(c.message))) << posted.output.right(3000).toStdString();
             EXPECT_EQ(rawAlarms(), before);
         }
+        // A time with a time zone reads as text through PostgreSQL's driver: a text that is none is
+        // refused in the database's words, and nothing is written.
+        if (postgres()) {
+            const AspPageHost::Result zoned = postEdit(host, {{"alarm_id", "1"}}, {{"FormAction", "Update"}, {"zoned", "noon"}});
+            EXPECT_TRUE(zoned.output.contains(QStringLiteral("time with time zone"))) << zoned.output.right(3000).toStdString();
+            EXPECT_EQ(rawAlarms(), before);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "generator/engine/Generator.h"
 
 #include "generator/engine/GenerationMonitor.h"
+#include "generator/engine/OutputFileWriter.h"
 #include "generator/engine/ServerNameCheck.h"
 #include "generator/engine/XSLProcess.h"
 #include "generator/schema/Table.h"
@@ -19,6 +20,7 @@
 #include "tests/support/SqliteFile.h"
 #include "tests/support/TestSeams.h"
 
+#include <QDirIterator>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -40,10 +42,17 @@ class TestMonitor : public GenerationMonitor
 public:
     int cancelValue() const override { return m_cancel; }
     void setCancelValue(int value) override { m_cancel = value; }
-    void showFileTypeIcon(const QString &outputFileName) override { icons << outputFileName; }
+    void showFileTypeIcon(const QString &outputFileName) override
+    {
+        icons << outputFileName;
+        if (onIcon)
+            onIcon(outputFileName);
+    }
     OverwriteAnswer askOverwrite(const QString &path) override { return frmOverwritePrompt::askAboutFile(path); }
 
     QStringList icons;
+    // Called as each file's icon is shown, before the file is written.
+    std::function<void(const QString &)> onIcon;
 
 private:
     int m_cancel = 0;
@@ -771,25 +780,80 @@ TEST_F(GenerationRun, AProjectDocumentThatDoesNotParseFailsTheFirstFileWithItsRe
     }
 }
 
+// A killed run's temporary files go with the next run into the folder; the user's files that
+// merely end like one stay, and so does the work of another run writing into the same folder.
 TEST_F(GenerationRun, TheTemporaryFilesOfAKilledRunAreRemovedByTheNextRunIntoTheFolder)
 {
     selectTemplates({QStringLiteral("Asp_Default_css.kvt"), QStringLiteral("Asp_List.kvt")});
     const QDir folder(deployment.path());
-    const QStringList left = {QStringLiteral("kvOrders_List.asp.kavo-A1b2C3"), QStringLiteral("Default.css.kavo-zzzzzz")};
-    const QStringList kept = {QStringLiteral("notes.kavo-abc"), QStringLiteral("readme.txt")};
+    const QStringList left = {QStringLiteral("kvOrders_List.asp.kavogen-partial-A1b2C3"),
+                              QStringLiteral("Default.css.kavogen-partial-zzzzzz")};
+    const QStringList kept = {QStringLiteral("notes.kavo-backup"), QStringLiteral("site.css.kavo-2024v1"),
+                              QStringLiteral("my.kavo-README"), QStringLiteral("kvOrders_List.asp.kavo-A1b2C3"),
+                              QStringLiteral("readme.txt")};
     for (const QString &name : left + kept) {
         QFile file(folder.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("partial");
     }
+    // Another run, writing into the same folder while this one runs.
+    OutputFileBatch other;
+    other.add(folder.filePath(QStringLiteral("kvOrders_List.asp")), QStringLiteral("the other run's"), false);
     generate();
-    const QStringList files = deployedFiles().keys();
+    other.commit();
+    EXPECT_TRUE(other.takeFailures().isEmpty());
+    EXPECT_EQ(other.placedCount(), 1);
+
+    const QMap<QString, QByteArray> files = deployedFiles();
     for (const QString &name : left)
         EXPECT_FALSE(files.contains(name)) << name.toStdString();
     for (const QString &name : kept)
-        EXPECT_TRUE(files.contains(name)) << name.toStdString();
-    EXPECT_TRUE(files.contains(QStringLiteral("kvOrders_List.asp")));
+        EXPECT_EQ(files.value(name), QByteArray("partial")) << name.toStdString();
+    EXPECT_EQ(files.value(QStringLiteral("kvOrders_List.asp")), QByteArray("the other run's\r\n"));
     EXPECT_EQ(files.size(), 4 + kept.size());
+}
+
+// The user moves the deployment folder away while the run writes: the folder is not made again
+// at its old place, no temporary file stays in either place, and the run's words match what the
+// moved folder holds.
+TEST_F(GenerationRun, ADeploymentFolderMovedAwayDuringTheRunIsNotMadeAgainAndKeepsNoTemporaryFile)
+{
+    selectTemplates(aspGlobalTemplates + aspTableTemplates);
+    const QString original = deployment.path();
+    const QString moved = dir.filePath(QStringLiteral("moved away"));
+    int shown = 0;
+    monitor.onIcon = [&](const QString &) {
+        if (++shown == 6) {
+            ASSERT_TRUE(QDir().rename(original, moved));
+        }
+    };
+    Generator generator(&monitor);
+    generate(generator);
+    monitor.onIcon = nullptr;
+    ASSERT_GT(shown, 6);
+
+    EXPECT_FALSE(QFileInfo::exists(original));
+    QStringList onDisk, temporaries;
+    QDirIterator it(moved, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.contains(QLatin1String(".kavogen-partial-")) || path.contains(QLatin1String(".kavo-")))
+            temporaries << path;
+        else
+            onDisk << QDir(moved).relativeFilePath(path);
+    }
+    EXPECT_EQ(temporaries, QStringList());
+    const RunReport &report = generator.report();
+    EXPECT_EQ(report.filesWritten, onDisk.size()) << report.summary().toStdString();
+    EXPECT_EQ(report.filesWritten + report.refusals.size(), shown) << report.summary().toStdString();
+    EXPECT_FALSE(report.refusals.isEmpty());
+    for (const QString &line : report.refusals) {
+        EXPECT_TRUE(line.endsWith(QStringLiteral(": the deployment folder '%1' was moved or removed during the run.").arg(original)))
+            << line.toStdString();
+        EXPECT_FALSE(onDisk.contains(line.section(QStringLiteral(": "), 0, 0))) << line.toStdString();
+    }
+    EXPECT_TRUE(generator.Refused());
+    ASSERT_TRUE(QDir().rename(moved, original));
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "generator/engine/XSLProcess.h"
 #include "generator/schema/Table.h"
 #include "generator/ui/generate/frmOverwritePrompt.h"
+#include "platform/ado/ConnectionString.h"
 #include "platform/com/ComError.h"
 #include "platform/xml/Document.h"
 #include "tests/generator/engine/GenerationFixture.h"
@@ -16,6 +17,7 @@
 #include "tests/generator/engine/QStringPrinter.h"
 #include "tests/support/FileSystemFaults.h"
 #include "tests/support/HeldLock.h"
+#include "tests/support/PostgresServerLog.h"
 #include "tests/support/ServerTestDatabase.h"
 #include "tests/support/SqliteFile.h"
 #include "tests/support/TestSeams.h"
@@ -1134,16 +1136,18 @@ TEST_F(GenerationRun, ASelectedObjectWithNoStoredObjectIsNamedAndNotWritten)
         EXPECT_FALSE(file.key().contains(QStringLiteral("mood"), Qt::CaseInsensitive)) << file.key().toStdString();
 }
 
-// While another session holds a lock on the table a saved query reads, the check of its list
-// statement waits no longer than its bound, then says the statement was not checked and why; the
-// query and the other objects are generated. MariaDB prepares the statement from the table's
-// definition without waiting for the lock, so there the statement is checked at once. The holder
-// lets the lock go by itself after a long while, so that a check without a bound shows as a
-// failure rather than a hang.
-TEST_F(GenerationRun, AListStatementCheckWaitingOnAHeldLockEndsWithinItsBoundAndSaysSo)
+// While another session holds a lock on the table a hundred saved queries read, the checks of
+// their list statements wait for it no longer than the bound, once for the connection: the first
+// check waits the bound, the others give up at once, and one note names every statement not
+// checked and why. A query over a table nobody locks is still checked; every query is generated.
+// On PostgreSQL each query costs its session one statement, locked or not, and the session is
+// asked how it reads once. The holder lets the lock go by itself after a long while, so that a
+// check without a bound shows as a failure rather than a hang.
+TEST_F(GenerationRun, SavedQueriesOverALockedTableWaitForItOnceAndAreNamedAsNotChecked)
 {
     MissingServers missing;
-    selectTemplates({QStringLiteral("Asp_Index.kvt"), QStringLiteral("Asp_List.kvt")});
+    selectTemplates({QStringLiteral("Asp_Index.kvt")});
+    constexpr int count = 100;
     for (const LockServer &engine : lockServers(missing)) {
         SCOPED_TRACE(engine.name);
         ServerTestDatabase database(engine.server, QStringLiteral("kavo_held_"), engine.postgres);
@@ -1155,11 +1159,45 @@ TEST_F(GenerationRun, AListStatementCheckWaitingOnAHeldLockEndsWithinItsBoundAnd
             for (const char *table : {"kv_held", "kv_free"})
                 user.execute(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, label VARCHAR(20))").arg(QLatin1String(table)));
         }
-        ASSERT_TRUE(storeSavedQuery(QStringLiteral("Held"), QStringLiteral("SELECT id, label FROM kv_held")));
-        ASSERT_TRUE(storeSavedQuery(QStringLiteral("Free"), QStringLiteral("SELECT id, label FROM kv_free")));
-        selectTable(QStringLiteral("Held"));
-        selectTable(QStringLiteral("Free"));
+        QStringList held;
+        for (int i = 0; i < count; ++i) {
+            held << QStringLiteral("Held%1").arg(i, 3, 10, QLatin1Char('0'));
+            ASSERT_TRUE(storeSavedQuery(held.last(), QStringLiteral("SELECT id, label FROM kv_held ORDER BY label")));
+            selectTable(held.last());
+        }
+        // Checked after the held ones, by name.
+        ASSERT_TRUE(storeSavedQuery(QStringLiteral("Unlocked"), QStringLiteral("SELECT id, label FROM kv_free")));
+        selectTable(QStringLiteral("Unlocked"));
 
+        std::unique_ptr<PostgresServerLog> log;
+        if (engine.postgres)
+            log = std::make_unique<PostgresServerLog>(engine.server,
+                                                      ado::ConnectionString(database.connection()).value(QStringLiteral("Database")));
+        // The statements the run's sessions sent: at most one for each query beyond a few of each
+        // session's own, and the question how the session reads at most once per session.
+        const auto expectFewStatements = [&] {
+            if (!log || !log->available())
+                return;
+            const QStringList statements = log->statements();
+            const int sessions = int(log->sessions().size());
+            EXPECT_LE(statements.size(), count + 1 + 8 * sessions) << statements.join(QLatin1Char('\n')).toStdString();
+            EXPECT_LE(statements.count(QStringLiteral("SHOW standard_conforming_strings")), sessions)
+                << statements.join(QLatin1Char('\n')).toStdString();
+        };
+
+        if (log)
+            log->start();
+        {
+            Generator generator(&monitor);
+            generator.setListCheckLockWait(1);
+            generate(generator);
+            EXPECT_TRUE(generator.report().notes.isEmpty()) << generator.report().summary().toStdString();
+            EXPECT_TRUE(generator.report().refusals.isEmpty()) << generator.report().summary().toStdString();
+        }
+        expectFewStatements();
+
+        if (log)
+            log->start();
         Generator generator(&monitor);
         generator.setListCheckLockWait(1);
         {
@@ -1167,24 +1205,30 @@ TEST_F(GenerationRun, AListStatementCheckWaitingOnAHeldLockEndsWithinItsBoundAnd
             generate(generator);
             EXPECT_FALSE(lock.release()) << "the check waited until the lock was let go";
         }
+        expectFewStatements();
         const RunReport &report = generator.report();
         EXPECT_TRUE(report.refusals.isEmpty()) << report.summary().toStdString();
-        ASSERT_EQ(report.notes.size(), engine.preparingWaits ? 1 : 0) << report.summary().toStdString();
-        if (engine.preparingWaits) {
-            EXPECT_TRUE(report.notes.first().startsWith(
-                QStringLiteral("The list statement of the saved query 'Held' was not checked: its database did not give it "
-                               "the lock it needs within 1 second, as another session holds one on what it reads (")))
-                << report.notes.first().toStdString();
-        }
-        const QMap<QString, QByteArray> files = deployedFiles();
-        for (const char *page : {"kvHeld_List.asp", "kvFree_List.asp", "kvCustomers_List.asp", "default.asp"})
-            EXPECT_TRUE(files.contains(QString::fromLatin1(page))) << page;
-        EXPECT_EQ(report.filesWritten, files.size());
+        ASSERT_EQ(report.notes.size(), 1) << report.summary().toStdString();
+        const QString note = report.notes.first();
+        QStringList named;
+        for (const QString &name : held)
+            named << QLatin1Char('\'') + name + QLatin1Char('\'');
+        const QString last = named.takeLast();
+        EXPECT_TRUE(note.startsWith(QStringLiteral("The list statements of the saved queries ") + named.join(QStringLiteral(", "))
+                                    + QStringLiteral(" and ") + last
+                                    + QStringLiteral(" of the connection 'Main' were not checked: another session holds a "
+                                                     "lock on what they read, and the checks of the connection wait for "
+                                                     "locks no longer than 1 second in all (")))
+            << note.toStdString();
+        EXPECT_TRUE(note.endsWith(QStringLiteral("). Their pages are generated unchecked."))) << note.toStdString();
+        EXPECT_FALSE(note.contains(QStringLiteral("Unlocked"))) << note.toStdString();
+        EXPECT_TRUE(deployedFiles().contains(QStringLiteral("default.asp")));
+        EXPECT_EQ(report.filesWritten, 1);
         EXPECT_FALSE(generator.Refused());
 
-        run("DELETE FROM tblSelectedTable WHERE TableName IN ('Held', 'Free')");
-        run("DELETE FROM tblTable WHERE TableName IN ('Held', 'Free')");
-        run("DELETE FROM tblColumn WHERE TableName IN ('Held', 'Free')");
+        run("DELETE FROM tblSelectedTable WHERE TableName LIKE 'Held%' OR TableName = 'Unlocked'");
+        run("DELETE FROM tblTable WHERE TableName LIKE 'Held%' OR TableName = 'Unlocked'");
+        run("DELETE FROM tblColumn WHERE TableName LIKE 'Held%' OR TableName = 'Unlocked'");
         QDir(deployment.path()).removeRecursively();
         QDir().mkpath(deployment.path());
     }

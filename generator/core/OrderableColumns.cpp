@@ -91,10 +91,10 @@ QSet<QString> orderableColumns(ado::Connection &connection, const QString &owner
                          {table, owner, owner});
 }
 
-QSet<QString> orderableResultColumns(ado::Connection &connection, const QString &derivedTable,
-                                     const QStringList &names, const QStringList &quotedNames)
+QSet<QString> askOrderableResultColumns(ado::Connection &connection, const QString &derivedTable,
+                                        const QStringList &names, const QStringList &quotedNames)
 {
-    if (!connection.identity().isPostgres() || names.isEmpty() || names.size() != quotedNames.size())
+    if (names.isEmpty() || names.size() != quotedNames.size())
         return {};
     // Each column's type is the one pg_typeof tells of its value in the one row of an outer join
     // with a condition no row meets: the query's rows are never read, and its columns stand there
@@ -106,8 +106,16 @@ QSet<QString> orderableResultColumns(ado::Connection &connection, const QString 
     const QString cols = QStringLiteral("SELECT v.attname, v.atttypid FROM (SELECT) AS kavo_one LEFT JOIN ")
                          + derivedTable + QStringLiteral(" ON false CROSS JOIN LATERAL (VALUES ")
                          + typed.join(QStringLiteral(", ")) + QStringLiteral(") AS v(attname, atttypid)");
+    return answeredNames(connection, orderedColumnsOf(cols), names);
+}
+
+QSet<QString> orderableResultColumns(ado::Connection &connection, const QString &derivedTable,
+                                     const QStringList &names, const QStringList &quotedNames)
+{
+    if (!connection.identity().isPostgres())
+        return {};
     try {
-        return answeredNames(connection, orderedColumnsOf(cols), names);
+        return askOrderableResultColumns(connection, derivedTable, names, quotedNames);
     } catch (const ComError &) {
         // A query the server cannot describe so (a column of a pseudo-type) has its columns
         // ordered by their text form, as before its types were asked.

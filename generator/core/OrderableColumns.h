@@ -23,3 +23,9 @@ QSet<QString> orderableColumns(ado::Connection &connection, const QString &owner
 // server cannot so describe answers an empty set.
 QSet<QString> orderableResultColumns(ado::Connection &connection, const QString &derivedTable,
                                      const QStringList &names, const QStringList &quotedNames);
+// The same question put to a PostgreSQL connection whatever it is, raising the server's refusal
+// (a statement it does not take, a column of a type it cannot name, a lock it waited for too long)
+// instead of answering an empty set. Its one statement reads the derived table as a statement
+// would, so that it is also the check that the server takes the derived table's query.
+QSet<QString> askOrderableResultColumns(ado::Connection &connection, const QString &derivedTable,
+                                        const QStringList &names, const QStringList &quotedNames);

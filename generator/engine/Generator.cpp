@@ -228,6 +228,8 @@ void Generator::checkDeploymentFolder()
         throw ComError(vbErr::Unspecified, QStringLiteral("Generator"),
                        folderProblem + QStringLiteral(": the deployment folder '") + m_deploymentFolder
                            + QStringLiteral("' cannot take the generated files"));
+    // Held open from here on: a folder moved away or removed during the run is not made anew.
+    m_outputRoot = std::make_shared<OutputRoot>(m_deploymentFolder);
 }
 
 bool Generator::serverNamesKnown(const QString &projectName, QMap<QString, QString> &unreached)
@@ -338,7 +340,7 @@ void Generator::writePlannedFiles(const Plan &plan, int total)
     m_autoRunItems = std::make_unique<AutoRunItems>();
     // Files written before a cancel stay written; a failure keeps the old files of the
     // batch it happened in (the batch is dropped uncommitted).
-    m_outputBatch = std::make_unique<OutputFileBatch>();
+    m_outputBatch = std::make_unique<OutputFileBatch>(64, m_outputRoot);
     struct BatchEnd
     {
         std::unique_ptr<OutputFileBatch> &batch;
@@ -567,7 +569,9 @@ bool Generator::OkToWriteFile(const QString &Path)
         if (m_overwriteAll)
             return true;
         const qsizetype slash = Path.lastIndexOf(QLatin1Char('/'));
-        if (slash >= 0)
+        if (slash >= 0 && m_outputBatch)
+            m_outputBatch->makeFolder(Path.left(slash + 1));
+        else if (slash >= 0)
             CreatePath(Path.left(slash + 1));
         if (!FileExists(Path))
             return true;

@@ -190,6 +190,8 @@ private:
     std::unique_ptr<AutoRunItems> m_autoRunItems;
     // The files of the run, synced to disk and moved into place batch by batch.
     std::unique_ptr<OutputFileBatch> m_outputBatch;
+    // The deployment folder as the run found it (see checkDeploymentFolder).
+    std::shared_ptr<OutputRoot> m_outputRoot;
     bool m_overwriteAll = false;
     bool m_skipAll = false;
     bool m_refused = false;

@@ -1,11 +1,14 @@
 #include "generator/engine/OutputFileWriter.h"
 
+#include "generator/engine/OutputRoot.h"
+#include "generator/engine/modFolder.h"
 #include "platform/com/ComError.h"
 #include "platform/com/VbConstants.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -14,14 +17,16 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 constexpr long kPathFileAccessError = 75;
-// A temporary file is named after its target with this suffix; mkstemp replaces the six X by
-// letters and digits.
-constexpr char temporarySuffix[] = ".kavo-XXXXXX";
+// A temporary file is named after its target with this mark and six random letters or digits:
+// a name no file of the user's is likely to have.
+constexpr char temporaryMark[] = ".kavogen-partial-";
+constexpr qsizetype temporaryRandomLength = 6;
 
 [[noreturn]] void fail(const QString &path, const QString &reason)
 {
@@ -34,66 +39,121 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// The temporary file's path: the target's with the suffix. A name so long that the suffix would
-// take it past the longest name a folder entry can have is shortened first (never inside a
-// character), so that every name the file system takes can be written.
-QByteArray temporaryPath(const QByteArray &target)
+// A temporary file's name: the target's with the mark and random letters and digits. A name so
+// long that these would take it past the longest name a folder entry can have is shortened first
+// (never inside a character), so that every name the file system takes can be written.
+QByteArray temporaryName(const QByteArray &targetName)
 {
     constexpr qsizetype maxName = 255;
-    constexpr qsizetype suffixLength = sizeof(temporarySuffix) - 1;
-    const qsizetype slash = target.lastIndexOf('/');
-    QByteArray name = target.mid(slash + 1);
+    constexpr qsizetype suffixLength = sizeof(temporaryMark) - 1 + temporaryRandomLength;
+    QByteArray name = targetName;
     if (name.size() + suffixLength > maxName) {
         qsizetype keep = maxName - suffixLength;
         while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
             --keep;
         name.truncate(keep);
     }
-    return target.left(slash + 1) + name + temporarySuffix;
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    name += temporaryMark;
+    for (qsizetype i = 0; i < temporaryRandomLength; ++i)
+        name += letters[QRandomGenerator::global()->bounded(int(sizeof(letters) - 1))];
+    return name;
 }
 
-// Why the file at path may not be replaced, or empty text: a file whose mode gives nobody the
-// right to write it is read-only, whoever runs the program; one this user may not write (or
+// Why the file name in folder may not be replaced, or empty text: a file whose mode gives nobody
+// the right to write it is read-only, whoever runs the program; one this user may not write (or
 // that the file system keeps unchanged) gives the system's reason.
-QString readOnlyReason(const QByteArray &path)
+QString readOnlyReason(int folder, const QByteArray &name)
 {
     struct stat existing {};
-    if (::stat(path.constData(), &existing) != 0 || !S_ISREG(existing.st_mode))
+    if (::fstatat(folder, name.constData(), &existing, 0) != 0 || !S_ISREG(existing.st_mode))
         return QString();
     if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         return QStringLiteral("the file is read-only");
-    if (::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0)
+    if (::faccessat(folder, name.constData(), W_OK, AT_EACCESS) != 0)
         return systemReason(errno);
     return QString();
 }
 
 } // namespace
 
-// The batch's entries hold these, so the class has a name of its own rather than living in the
-// anonymous namespace.
+// The batch's entries hold these, so the classes have a name of their own rather than living in
+// the anonymous namespace.
 namespace outputfile {
 
+// An open folder the files of a batch are made in, by descriptor: should the folder be moved
+// away, what is made or removed in it stays inside it.
+class Folder
+{
+public:
+    explicit Folder(int fd) : m_fd(fd) {}
+    ~Folder()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Folder(const Folder &) = delete;
+    Folder &operator=(const Folder &) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
 // The temporary file beside the target. It is removed unless it has taken the target's place,
-// so a failed write leaves nothing behind.
+// so a failed write leaves nothing behind. While it exists it is locked, which tells another
+// run's clean-up that it is in use.
 class TemporaryFile
 {
 public:
-    explicit TemporaryFile(const QString &target)
-        : m_path(temporaryPath(QFile::encodeName(target)))
+    TemporaryFile(std::shared_ptr<Folder> folder, const QByteArray &targetName)
+        : m_folder(std::move(folder))
     {
-        m_fd = ::mkstemp(m_path.data());
+        if (!m_folder || m_folder->fd() < 0) {
+            m_error = ENOENT;
+            return;
+        }
+        for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+            m_name = temporaryName(targetName);
+            m_fd = ::openat(m_folder->fd(), m_name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (m_fd < 0) {
+                m_error = errno;
+                if (m_error != EEXIST)
+                    return;
+                continue;
+            }
+            // Locked before anything is written; a clean-up that removed the name in the moment
+            // between its making and the lock leaves it unlinked, and another name is taken.
+            ::flock(m_fd, LOCK_EX);
+            struct stat made {};
+            if (::fstat(m_fd, &made) == 0 && made.st_nlink == 0) {
+                ::close(m_fd);
+                m_fd = -1;
+                m_error = EEXIST;
+                continue;
+            }
+            m_lock = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+            m_made = true;
+            m_error = 0;
+        }
     }
     ~TemporaryFile()
     {
         closeFile();
-        if (!m_kept)
-            ::unlink(m_path.constData());
+        if (m_made && !m_kept)
+            ::unlinkat(m_folder->fd(), m_name.constData(), 0);
+        if (m_lock >= 0)
+            ::close(m_lock);
     }
     TemporaryFile(const TemporaryFile &) = delete;
     TemporaryFile &operator=(const TemporaryFile &) = delete;
 
     int fd() const { return m_fd; }
-    const QByteArray &path() const { return m_path; }
+    // Why the file could not be made (an errno value), or 0.
+    int error() const { return m_made ? 0 : m_error; }
+    int folder() const { return m_folder->fd(); }
+    const QByteArray &name() const { return m_name; }
+    // Closes the file for writing; the lock stays until the file is placed or removed.
     int closeFile()
     {
         const int result = m_fd >= 0 ? ::close(m_fd) : 0;
@@ -103,8 +163,12 @@ public:
     void keep() { m_kept = true; }
 
 private:
-    QByteArray m_path;
+    std::shared_ptr<Folder> m_folder;
+    QByteArray m_name;
     int m_fd = -1;
+    int m_lock = -1;
+    int m_error = 0;
+    bool m_made = false;
     bool m_kept = false;
 };
 
@@ -138,32 +202,78 @@ bool writeAll(int fd, const QByteArray &bytes)
 struct OutputFileBatch::Pending
 {
     QString path;
+    QByteArray targetName;
     qsizetype size = 0;
     bool recycleOld = false;
     outputfile::TemporaryFile temporary;
 
-    Pending(const QString &target, qsizetype bytes, bool recycle)
-        : path(target), size(bytes), recycleOld(recycle), temporary(target)
+    Pending(const QString &target, const QByteArray &name, qsizetype bytes, bool recycle,
+            std::shared_ptr<outputfile::Folder> folder)
+        : path(target), targetName(name), size(bytes), recycleOld(recycle), temporary(std::move(folder), name)
     {
     }
 };
 
-OutputFileBatch::OutputFileBatch(int maxFiles)
-    : m_maxFiles(maxFiles < 1 ? 1 : maxFiles)
+OutputFileBatch::OutputFileBatch(int maxFiles, std::shared_ptr<OutputRoot> root)
+    : m_maxFiles(maxFiles < 1 ? 1 : maxFiles), m_root(std::move(root))
 {
 }
 
 // What was not committed is removed by the temporary files' own clean-up.
 OutputFileBatch::~OutputFileBatch() = default;
 
+std::shared_ptr<outputfile::Folder> OutputFileBatch::folderOf(const QString &folder, QString *reason)
+{
+    std::shared_ptr<outputfile::Folder> &open = m_folders[folder];
+    // A folder removed (and perhaps made again) since it was opened is opened anew.
+    struct stat held {}, atPath {};
+    if (open && ::fstat(open->fd(), &held) == 0 && ::stat(QFile::encodeName(folder).constData(), &atPath) == 0
+        && held.st_dev == atPath.st_dev && held.st_ino == atPath.st_ino)
+        return open;
+    int fd = -1;
+    if (m_root && m_root->holds(folder)) {
+        fd = m_root->openFolder(folder, reason);
+    } else {
+        fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            *reason = systemReason(errno);
+    }
+    if (fd < 0) {
+        m_folders.erase(folder);
+        return nullptr;
+    }
+    open = std::make_shared<outputfile::Folder>(fd);
+    return open;
+}
+
+void OutputFileBatch::makeFolder(const QString &folder)
+{
+    if (m_root)
+        m_root->makeFolder(folder);
+    else
+        CreatePath(folder);
+}
+
 // The text is written now and its writeback started, so that the batch's files go to the disk
 // side by side; the sync at commit then mostly finds them there.
 void OutputFileBatch::add(const QString &path, const QString &text, bool recycleOld)
 {
+    const QFileInfo target(path);
+    QString reason;
+    std::shared_ptr<outputfile::Folder> folder = folderOf(target.absolutePath(), &reason);
+    if (!folder) {
+        noteFailure(path, reason);
+        return;
+    }
     const QByteArray bytes = (text + vbCrLf).toUtf8();
-    auto pending = std::make_shared<Pending>(path, bytes.size(), recycleOld);
+    auto pending = std::make_shared<Pending>(path, QFile::encodeName(target.fileName()), bytes.size(), recycleOld,
+                                             std::move(folder));
+    if (const int error = pending->temporary.error()) {
+        noteFailure(path, systemReason(error));
+        return;
+    }
     const int fd = pending->temporary.fd();
-    if (fd < 0 || !writeAll(fd, bytes)) {
+    if (!writeAll(fd, bytes)) {
         noteFailure(path, systemReason(errno));
         return;
     }
@@ -241,8 +351,14 @@ void OutputFileBatch::commit()
         if (!pending)
             continue;
         const QString &path = pending->path;
-        const QByteArray target = QFile::encodeName(path);
-        if (const QString readOnly = readOnlyReason(target); !readOnly.isEmpty()) {
+        const int folder = pending->temporary.folder();
+        // A deployment folder moved away takes no more files: what would land in it is dropped
+        // with its temporary file, so that the run's words say where each file is.
+        if (const QString moved = m_root && m_root->holds(path) ? m_root->problem() : QString(); !moved.isEmpty()) {
+            drop(pending, moved);
+            continue;
+        }
+        if (const QString readOnly = readOnlyReason(folder, pending->targetName); !readOnly.isEmpty()) {
             drop(pending, readOnly);
             continue;
         }
@@ -251,7 +367,7 @@ void OutputFileBatch::commit()
             drop(pending, QStringLiteral("the existing file could not be moved to the trash"));
             continue;
         }
-        if (::rename(pending->temporary.path().constData(), target.constData()) != 0) {
+        if (::renameat(folder, pending->temporary.name().constData(), folder, pending->targetName.constData()) != 0) {
             const int error = errno;
             // The old file goes back where it was rather than staying in the trash.
             if (!trashed.isEmpty())
@@ -262,22 +378,35 @@ void OutputFileBatch::commit()
         pending->temporary.keep();
         ++m_placed;
     }
+    batch.clear();
+    m_folders.clear();
 }
 
 void removeLeftTemporaryFiles(const QString &folder)
 {
-    static const QRegularExpression temporaryName(QStringLiteral("^.+\\.kavo-[A-Za-z0-9]{6}$"));
-    const QDir dir(folder);
-    const QStringList candidates = dir.entryList({QStringLiteral("*.kavo-??????")},
-                                                 QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &name : candidates) {
-        const QString path = dir.filePath(name);
-        struct stat entry {};
-        if (!temporaryName.match(name).hasMatch() || ::lstat(QFile::encodeName(path).constData(), &entry) != 0
-            || !S_ISREG(entry.st_mode))
+    static const QRegularExpression leftName(QStringLiteral("^.+\\.kavogen-partial-[A-Za-z0-9]{6}$"));
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return;
+    const QStringList candidates = QDir(folder).entryList({QStringLiteral("*.kavogen-partial-??????")},
+                                                          QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &candidate : candidates) {
+        if (!leftName.match(candidate).hasMatch())
             continue;
-        ::unlink(QFile::encodeName(path).constData());
+        const QByteArray name = QFile::encodeName(candidate);
+        const int fd = ::openat(dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // Only a regular file of this user's that no running writer holds locked is a leftover;
+        // a lock that cannot be asked for keeps the file.
+        struct stat opened {}, named {};
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid()
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(dir, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+            && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            ::unlinkat(dir, name.constData(), 0);
+        ::close(fd);
     }
+    ::close(dir);
 }
 
 void writeOutputFile(const QString &path, const QString &text, bool recycleOld)

@@ -3,10 +3,17 @@
 // then does each take its target's place (the old file moved to the trash first when asked).
 #pragma once
 
+#include "generator/engine/OutputRoot.h"
+
 #include <QList>
 #include <QString>
 
+#include <map>
 #include <memory>
+
+namespace outputfile {
+class Folder;
+}
 
 // Writes text followed by CR LF to path (its folder must exist). Failures raise error 75 with
 // the path and the reason; the old file then stays as it was. A read-only file is kept as it is:
@@ -21,25 +28,32 @@ struct OutputFileFailure
 };
 
 // Removes the temporary files that a run stopped mid-way (killed, or the machine lost power) left
-// in folder: regular files named like the writer's own, a name followed by ".kavo-" and six
-// letters or digits. Anything else, links and folders of that form included, stays.
+// in folder: regular files of this user named like the writer's own, a name followed by
+// ".kavogen-partial-" and six letters or digits, that no writer holds (a running one locks each of
+// its temporary files until it takes its place or is removed). Anything else, links and folders of
+// that form and the files of a run still writing included, stays.
 void removeLeftTemporaryFiles(const QString &folder);
 
 // Files written in batches: add() writes a temporary file and starts its way to the disk;
 // commit() (or an add() that fills the batch) waits until every temporary file of the batch is
 // on the disk and checked, then moves them into place. A file that fails at any step is left out
 // (its old file stays as it was) and noted with the reason, and the other files go on; a batch
-// destroyed uncommitted removes its temporary files and replaces nothing.
+// destroyed uncommitted removes its temporary files and replaces nothing. A batch given the run's
+// deployment folder makes its files and folders through it: once that folder is moved away or
+// removed, no file is placed below it (each is noted with that reason) and none of the batch's
+// temporary files stays behind, in the moved folder either.
 class OutputFileBatch
 {
 public:
-    explicit OutputFileBatch(int maxFiles = 64);
+    explicit OutputFileBatch(int maxFiles = 64, std::shared_ptr<OutputRoot> root = nullptr);
     ~OutputFileBatch();
     OutputFileBatch(const OutputFileBatch &) = delete;
     OutputFileBatch &operator=(const OutputFileBatch &) = delete;
 
     void add(const QString &path, const QString &text, bool recycleOld);
     void commit();
+    // Makes the folder of a file of the batch (see OutputRoot::makeFolder); raises error 75.
+    void makeFolder(const QString &folder);
     // Notes a file of the batch's run that was not written, for a reason found before writing.
     void noteFailure(const QString &path, const QString &reason);
     // The files moved into place so far.
@@ -49,8 +63,13 @@ public:
 
 private:
     struct Pending;
+    // The open folder of that path, shared by the batch's files in it; none, with the reason.
+    std::shared_ptr<outputfile::Folder> folderOf(const QString &folder, QString *reason);
+
     QList<std::shared_ptr<Pending>> m_pending;
     QList<OutputFileFailure> m_failures;
     int m_maxFiles;
+    std::shared_ptr<OutputRoot> m_root;
+    std::map<QString, std::shared_ptr<outputfile::Folder>> m_folders;
     int m_placed = 0;
 };

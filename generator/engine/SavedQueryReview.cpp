@@ -18,6 +18,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -38,6 +39,32 @@ QString reviewSentence(const QString &words)
     return sentence;
 }
 
+// One database of the run's saved queries: its connection, opened once, what it reaches as read
+// when it opened (its session is asked how it reads once, not for each query), and the queries
+// whose statements its held locks kept from being checked.
+struct ReviewDatabase
+{
+    QString connectionName;
+    std::unique_ptr<ado::Connection> connection;
+    ado::ConnectionIdentity identity;
+    // Once a check has waited the whole bound, the connection's other checks do not wait again.
+    bool boundSpent = false;
+    QString lockWords; // the database's words when the bound ran out
+    QStringList unchecked;
+};
+
+// "'A'", "'A' and 'B'", "'A', 'B' and 'C'".
+QString quotedNames(const QStringList &names)
+{
+    QStringList quoted;
+    for (const QString &name : names)
+        quoted << QLatin1Char('\'') + name + QLatin1Char('\'');
+    if (quoted.size() < 2)
+        return quoted.join(QString());
+    const QString last = quoted.takeLast();
+    return quoted.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
 // The databases of the run's saved queries, each connection string opened once, on first use.
 class ReviewDatabases
 {
@@ -48,12 +75,13 @@ public:
     }
 
     // The open database of the string; none (after noting why, once) when it cannot be opened.
-    ado::Connection *open(const QString &connectionName, const QString &connectionString)
+    ReviewDatabase *open(const QString &connectionName, const QString &connectionString)
     {
         auto found = m_open.find(connectionString);
         if (found != m_open.end())
-            return found->second.get();
-        std::unique_ptr<ado::Connection> &slot = m_open[connectionString];
+            return found->second.connection ? &found->second : nullptr;
+        ReviewDatabase &slot = m_open[connectionString];
+        slot.connectionName = connectionName;
         QString reason = m_unreached.value(connectionString);
         if (reason.isNull()) {
             try {
@@ -61,9 +89,10 @@ public:
                 database->setConnectionString(connectionString);
                 database->setConnectionTimeout(reviewOpenSeconds);
                 database->open(connectionString, QString(), QString());
-                boundLockWait(*database);
-                slot = std::move(database);
-                return slot.get();
+                slot.identity = database->identity();
+                slot.connection = std::move(database);
+                setLockWait(slot, slot.identity.lockWaitStatement(m_lockWaitSeconds));
+                return &slot;
             } catch (const ComError &e) {
                 reason = e.description();
             }
@@ -74,18 +103,53 @@ public:
         return nullptr;
     }
 
-    const QStringList &notes() const { return m_notes; }
+    // A check of the database's that gave up waiting for a lock another session holds: the
+    // query is noted, and the database's other checks give up at once on a held lock rather than
+    // wait the bound again.
+    void lockNotGiven(ReviewDatabase &database, const QString &queryName, const QString &words)
+    {
+        database.unchecked << queryName;
+        if (database.boundSpent)
+            return;
+        database.boundSpent = true;
+        database.lockWords = words.trimmed();
+        setLockWait(database, database.identity.lockNoWaitStatement());
+    }
+
+    // What could not be opened, then, for each database, the statements a held lock kept from
+    // being checked.
+    QStringList notes() const
+    {
+        QStringList notes = m_notes;
+        for (const auto &[string, database] : m_open) {
+            if (database.unchecked.isEmpty())
+                continue;
+            const bool one = database.unchecked.size() == 1;
+            const QString bound = m_lockWaitSeconds <= 1 ? QStringLiteral("1 second")
+                                                         : QStringLiteral("%1 seconds").arg(m_lockWaitSeconds);
+            notes << (one ? QStringLiteral("The list statement of the saved query ")
+                          : QStringLiteral("The list statements of the saved queries "))
+                         + quotedNames(database.unchecked) + QStringLiteral(" of the connection '")
+                         + database.connectionName
+                         + (one ? QStringLiteral("' was not checked: another session holds a lock on what it reads, ")
+                                : QStringLiteral("' were not checked: another session holds a lock on what they read, "))
+                         + QStringLiteral("and the checks of the connection wait for locks no longer than ") + bound
+                         + QStringLiteral(" in all (") + database.lockWords
+                         + (one ? QStringLiteral("). Its pages are generated unchecked.")
+                                : QStringLiteral("). Their pages are generated unchecked."));
+        }
+        return notes;
+    }
 
 private:
     // The checks run in a session of their own: a lock another session holds on what a statement
-    // reads makes it wait no longer than the bound, and then fail as a timeout.
-    void boundLockWait(ado::Connection &database) const
+    // reads makes it wait no longer than the session's setting, and then fail as a timeout.
+    static void setLockWait(ReviewDatabase &database, const QString &statement)
     {
-        const QString statement = database.identity().lockWaitStatement(m_lockWaitSeconds);
         if (statement.isEmpty())
             return;
         try {
-            database.execute(statement, ado::StatementsEnum::adStatementsOne);
+            database.connection->execute(statement, ado::StatementsEnum::adStatementsOne);
         } catch (const ComError &) {
             // A server without the setting checks as before; the checks themselves still run.
         }
@@ -93,7 +157,7 @@ private:
 
     QMap<QString, QString> m_unreached;
     int m_lockWaitSeconds;
-    std::map<QString, std::unique_ptr<ado::Connection>> m_open;
+    std::map<QString, ReviewDatabase> m_open;
     QStringList m_notes;
 };
 
@@ -154,24 +218,51 @@ QString withoutColumnsProblem(const QString &queryName, const QString &statement
            + QStringLiteral("Correct it in the query window and save it again.");
 }
 
-// Keeps with the query's stored columns whether the database orders each by its own type, as its
-// rows' description tells now, so that its list page sorts each as the database orders it (a
-// query stored before its types were asked, or whose tables changed since, is brought up to date).
-void recordOrderableColumns(ado::Connection &database, const QString &projectName, const QString &connection,
-                            Table &query, const SavedQueryListing &listing)
+// The names of the columns of the statement's rows, as the database takes it; raises its refusal.
+// MariaDB describes a statement from its tables' definitions without waiting for a lock another
+// session holds on them: its plan is asked for too, which takes those locks as running the
+// statement would, without running it.
+QStringList checkedColumnNames(ReviewDatabase &database, const QString &statement)
 {
-    if (!database.identity().isPostgres())
-        return;
+    const QStringList names = preparedColumnNames(*database.connection, statement);
+    if (database.identity.isMysqlFamily())
+        database.connection->execute(QStringLiteral("EXPLAIN ") + statement, ado::StatementsEnum::adStatementsOne);
+    return names;
+}
+
+// On PostgreSQL, the check of the list statement and the question which of the query's columns
+// the database orders by their own type are one statement: the question reads the list
+// statement's rows as a derived table, so that the database takes the statement, names each
+// stored column and answers in one go. None when it does not answer so (the statement is refused,
+// a stored column is named otherwise, a column's type cannot be asked): the plain check then tells
+// which. A lock waited for too long raises.
+std::optional<QSet<QString>> checkedOrderableColumns(ado::Connection &database, const QString &statement,
+                                                     Table &query)
+{
     const GeneratedSql sql = query.generatedSql();
     QStringList names, quoted;
     for (const std::shared_ptr<Column> &column : query.Columns()) {
         names << reviewText(column->ColumnName());
         quoted << sql.encodeName(column->ColumnName());
     }
-    const QSet<QString> ordered = orderableResultColumns(database, listing.source(), names, quoted);
-    qsizetype i = 0;
+    try {
+        return askOrderableResultColumns(database, QLatin1Char('(') + statement + QStringLiteral(") AS kavo_checked"),
+                                         names, quoted);
+    } catch (const ComError &e) {
+        if (e.number() == ado::adoErr::TimeoutExpired)
+            throw;
+        return std::nullopt;
+    }
+}
+
+// Keeps with the query's stored columns whether the database orders each by its own type, as its
+// rows' description tells now, so that its list page sorts each as the database orders it (a
+// query stored before its types were asked, or whose tables changed since, is brought up to date).
+void recordOrderableColumns(const QString &projectName, const QString &connection, Table &query,
+                            const QSet<QString> &ordered)
+{
     for (const std::shared_ptr<Column> &column : query.Columns()) {
-        const QString &name = names[i++];
+        const QString name = reviewText(column->ColumnName());
         if (column->orderable() != ordered.contains(name))
             KavoGenExecuteSQL({QStringLiteral("UPDATE tblColumn SET Orderable = ? WHERE ProjectName = ? AND [Connection] = ?"
                                               " AND TableName = ? AND ColumnName = ?"),
@@ -193,7 +284,6 @@ SavedQueryReview reviewSavedQueries(const QString &projectName, const QMap<QStri
                                     const ServerNameWatch &watch, int lockWaitSeconds)
 {
     SavedQueryReview review;
-    QStringList unchecked;
     ReviewDatabases databases(unreached, lockWaitSeconds);
     ado::Recordset queries = KavoGenGetRecordSet(
         {QStringLiteral("SELECT tblSelectedTable.[Connection], tblSelectedTable.TableName FROM tblSelectedTable "
@@ -212,9 +302,10 @@ SavedQueryReview reviewSavedQueries(const QString &projectName, const QMap<QStri
         auto query = std::make_shared<Table>();
         query->Load(projectName, connection, name);
         const QString connectionString = reviewText(query->ConnectionString());
-        ado::Connection *database = connectionString.isEmpty() ? nullptr : databases.open(connection, connectionString);
+        ReviewDatabase *database = connectionString.isEmpty() ? nullptr : databases.open(connection, connectionString);
         if (query->Columns().Count() == 0) {
-            review.refused.append({connection, name, withoutColumnsProblem(query->TableName(), query->SQLQueryText(), database)});
+            review.refused.append({connection, name, withoutColumnsProblem(query->TableName(), query->SQLQueryText(),
+                                                                           database ? database->connection.get() : nullptr)});
             continue;
         }
         const SavedQueryListing listing = query->savedQueryListing(query->savedQueryClauses());
@@ -226,31 +317,40 @@ SavedQueryReview reviewSavedQueries(const QString &projectName, const QMap<QStri
             continue;
         const QString named = QStringLiteral("The saved query '") + query->TableName() + QStringLiteral("' cannot be listed: ");
         const QString advice = QStringLiteral(" Correct it in the query window and save it again.");
+        const QString check = listStatementCheck(listing.source(), listing.orderBy());
+        const bool postgres = database->identity.isPostgres();
         try {
-            const QStringList listed = preparedColumnNames(*database, listStatementCheck(listing.source(), listing.orderBy()));
-            recordOrderableColumns(*database, projectName, connection, *query, listing);
-            // The pages read the query's stored columns by name: each must be one its rows have.
-            for (const std::shared_ptr<Column> &column : query->Columns()) {
-                const QString stored = reviewText(column->ColumnName());
-                if (!listed.contains(stored, Qt::CaseInsensitive)) {
-                    review.refused.append({connection, name,
-                                           named + QStringLiteral("its rows have no column '") + stored
-                                               + QStringLiteral("', which its pages show: its statement is not the one "
-                                                                "its columns were stored from.")
-                                               + advice});
-                    break;
+            std::optional<QSet<QString>> ordered;
+            if (postgres)
+                ordered = checkedOrderableColumns(*database->connection, check, *query);
+            if (!ordered) {
+                const QStringList listed = checkedColumnNames(*database, check);
+                // The pages read the query's stored columns by name: each must be one its rows have.
+                bool missing = false;
+                for (const std::shared_ptr<Column> &column : query->Columns()) {
+                    const QString stored = reviewText(column->ColumnName());
+                    if (!listed.contains(stored, Qt::CaseInsensitive)) {
+                        review.refused.append({connection, name,
+                                               named + QStringLiteral("its rows have no column '") + stored
+                                                   + QStringLiteral("', which its pages show: its statement is not the "
+                                                                    "one its columns were stored from.")
+                                                   + advice});
+                        missing = true;
+                        break;
+                    }
                 }
+                if (missing)
+                    continue;
+                // A column whose type the database cannot be asked about is ordered by its text form.
+                ordered = QSet<QString>();
             }
+            if (postgres)
+                recordOrderableColumns(projectName, connection, *query, *ordered);
         } catch (const ComError &e) {
             if (e.number() == ado::adoErr::TimeoutExpired) {
                 // Another session holds a lock on what the statement reads: the query is generated
                 // as stored, and the run's end says that its statement was not checked.
-                unchecked << QStringLiteral("The list statement of the saved query '") + query->TableName()
-                                 + QStringLiteral("' was not checked: its database did not give it the lock it needs "
-                                                  "within %1, as another session holds one on what it reads (")
-                                       .arg(lockWaitSeconds <= 1 ? QStringLiteral("1 second")
-                                                                 : QStringLiteral("%1 seconds").arg(lockWaitSeconds))
-                                 + e.description().trimmed() + QStringLiteral("). Its pages are generated unchecked.");
+                databases.lockNotGiven(*database, query->TableName(), e.description());
                 continue;
             }
             review.refused.append({connection, name,
@@ -258,6 +358,6 @@ SavedQueryReview reviewSavedQueries(const QString &projectName, const QMap<QStri
                                        + reviewSentence(e.description()) + advice});
         }
     }
-    review.notes = databases.notes() + unchecked;
+    review.notes = databases.notes();
     return review;
 }

@@ -23,19 +23,21 @@ struct RefusedObject
 struct SavedQueryReview
 {
     QList<RefusedObject> refused;
-    // What the run could not check (a database that could not be opened), in words.
+    // What the run could not check (a database that could not be opened, statements a held lock
+    // kept from being checked), in words.
     QStringList notes;
 };
 
-// How long the check of one list statement waits for a lock another session holds on what the
-// statement reads, of the order of the time opening its database may take.
+// How long the checks of one connection's list statements wait for a lock another session holds
+// on what they read, all of them together: of the order of the time opening its database may take.
 constexpr int ListCheckLockWaitSeconds = 10;
 
 // unreached: the connection strings whose database did not answer when the run asked it, with
 // the reason; they are not opened again. The watch is shown each query as it is checked, and a
 // cancel ends the review (what it found so far is given). A list statement whose check waits for
-// a lock longer than lockWaitSeconds is not checked: the query stays in the run, and a note says
-// why.
+// a lock longer than lockWaitSeconds is not checked, and the connection's later checks do not wait
+// for a lock at all: such queries stay in the run, and a note for each connection names them and
+// says why.
 SavedQueryReview reviewSavedQueries(const QString &projectName, const QMap<QString, QString> &unreached,
                                     const ServerNameWatch &watch = {},
                                     int lockWaitSeconds = ListCheckLockWaitSeconds);

@@ -231,7 +231,7 @@ void KavoGenGenerateOutput(const QString &qualifiedTableName, const Template &te
         if (prepared.batch) {
             // A folder that cannot be made costs the run this file, not the others.
             try {
-                CreatePath(target.absolutePath());
+                prepared.batch->makeFolder(target.absolutePath());
             } catch (const ComError &e) {
                 prepared.batch->noteFailure(OutputPath, e.description());
                 return;

@@ -116,6 +116,16 @@ QString ConnectionIdentity::lockWaitStatement(int seconds) const
     }
 }
 
+QString ConnectionIdentity::lockNoWaitStatement() const
+{
+    switch (database) {
+    // No wait at all is MariaDB's 0; PostgreSQL's 0 would mean waiting for ever.
+    case DatabaseKind::MariaDB: return QStringLiteral("SET SESSION lock_wait_timeout = 0");
+    case DatabaseKind::PostgreSQL: return QStringLiteral("SET lock_timeout = '1ms'");
+    default: return QString();
+    }
+}
+
 void ConnectionIdentity::takeServerVersion(const QString &reported)
 {
     const QString version = reported.trimmed().section(QLatin1Char(' '), 0, 0);

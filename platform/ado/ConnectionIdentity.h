@@ -69,6 +69,9 @@ struct ConnectionIdentity
     // another session after seconds (at least one), raising a timeout; empty where the database
     // has no such setting.
     QString lockWaitStatement(int seconds) const;
+    // The statement that makes the session's statements give up at once on a lock another
+    // session holds, raising the same timeout; empty where the database has no such setting.
+    QString lockNoWaitStatement() const;
     // The statement that reads the session setting of the database; empty where none matters.
     QString sessionSettingQuery() const;
     // Takes the value sessionSettingQuery returned.

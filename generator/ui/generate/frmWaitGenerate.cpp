@@ -18,8 +18,11 @@
 #include <QMimeDatabase>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTimer>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 const QString frmWaitGenerate::Caption = QStringLiteral("Code generation in progress");
@@ -47,13 +50,21 @@ frmWaitGenerate::frmWaitGenerate(const QString &projectName, QWidget *parent)
     picStart = picture(this, QStyle::SP_FileIcon);
     picEnd = picture(this, QStyle::SP_DialogApplyButton);
     picFail = picture(this, QStyle::SP_MessageBoxCritical);
+    picWarn = picture(this, QStyle::SP_MessageBoxWarning);
+    picWarn->hide();
     lblStatus = new QLabel(QStringLiteral("Code generation is progress......................."), this);
     lblStatus->setMinimumWidth(twipsToPixels(5400));
     lblSummary = new QLabel(this);
     lblSummary->setWordWrap(true);
     lblSummary->setTextFormat(Qt::PlainText);
     lblSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    lblSummary->hide();
+    lblSummary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    scrSummary = new QScrollArea(this);
+    scrSummary->setWidget(lblSummary);
+    scrSummary->setWidgetResizable(true);
+    scrSummary->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrSummary->setFrameShape(QFrame::NoFrame);
+    scrSummary->hide();
     pbrGenerate = new QProgressBar(this);
     pbrGenerate->setRange(0, 100);
     // The run's cancel request: ticked by the user or by the button, read by the run.
@@ -64,10 +75,11 @@ frmWaitGenerate::frmWaitGenerate(const QString &projectName, QWidget *parent)
     pictures->addWidget(picStart);
     pictures->addWidget(picEnd);
     pictures->addWidget(picFail);
+    pictures->addWidget(picWarn);
     pictures->addWidget(lblStatus, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(pictures);
-    layout->addWidget(lblSummary);
+    layout->addWidget(scrSummary, 1);
     layout->addWidget(pbrGenerate);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(chkCancel);
@@ -142,6 +154,7 @@ void frmWaitGenerate::Form_Activate()
         picStart->show();
         picEnd->hide();
         picFail->hide();
+        picWarn->hide();
         m_generator = std::make_unique<Generator>(this);
         // A failing progress handler shows its box and does not stop the run.
         connect(m_generator.get(), &Generator::PercentageChanged, this, [this](qint16 percentage) {
@@ -178,7 +191,8 @@ void frmWaitGenerate::Form_Activate()
         // Shown on the main window until it stores the time itself after this window closes.
         emit GenerationDateChanged(QLocale().toString(seams::clock().now(), QLocale::ShortFormat));
         picStart->hide();
-        picEnd->show();
+        // A run that left something out has not completed what was asked: it warns, it does not tick.
+        (report.refusals.isEmpty() ? picEnd : picWarn)->show();
         m_running = false;
         QApplication::beep();
     } catch (const ComError &error) {
@@ -209,6 +223,7 @@ void frmWaitGenerate::showFailedState()
 {
     picEnd->hide();
     picStart->hide();
+    picWarn->hide();
     picFail->show();
     lblStatus->setText(FailureText);
     showSummary();
@@ -224,9 +239,46 @@ void frmWaitGenerate::showSummary()
     if (!m_generator)
         return;
     lblSummary->setText(m_generator->report().summary());
-    lblSummary->show();
-    // The window grows to show all the words.
-    adjustSize();
+    scrSummary->show();
+    fitOnScreen();
+}
+
+void frmWaitGenerate::fitOnScreen()
+{
+    const QScreen *shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!shownOn) {
+        adjustSize();
+        return;
+    }
+    const QRect available = shownOn->availableGeometry();
+    // The title bar and borders the window system adds around the window.
+    const int frameWidth = frameGeometry().width() - width();
+    const int frameHeight = frameGeometry().height() - height();
+    const int maxWidth = available.width() - frameWidth;
+    const int maxHeight = available.height() - frameHeight;
+    // The words take the height they need at the window's width, up to what leaves the rest of the
+    // window on the screen; beyond that they scroll.
+    const int width = qMin(qMax(sizeHint().width(), this->width()), maxWidth);
+    const int wordsWidth = qMax(1, width - (layout() ? layout()->contentsMargins().left() + layout()->contentsMargins().right() : 0)
+                                       - scrSummary->verticalScrollBar()->sizeHint().width());
+    const int wordsHeight = lblSummary->heightForWidth(wordsWidth);
+    const int others = sizeHint().height() - scrSummary->sizeHint().height();
+    const int wordsRoom = qMax(lblSummary->fontMetrics().height() * 3, maxHeight - others);
+    scrSummary->setMinimumHeight(qMin(wordsHeight + 2, wordsRoom));
+    setMaximumHeight(qMax(maxHeight, minimumSizeHint().height()));
+    resize(width, qMin(sizeHint().height(), maxHeight));
+    // The frame's top left corner is placed so that the whole frame lies on the screen.
+    QRect frame = frameGeometry();
+    frame.setSize(QSize(this->width() + frameWidth, height() + frameHeight));
+    if (frame.right() > available.right())
+        frame.moveRight(available.right());
+    if (frame.bottom() > available.bottom())
+        frame.moveBottom(available.bottom());
+    if (frame.left() < available.left())
+        frame.moveLeft(available.left());
+    if (frame.top() < available.top())
+        frame.moveTop(available.top());
+    move(frame.topLeft());
 }
 
 void frmWaitGenerate::btnOK_Click()

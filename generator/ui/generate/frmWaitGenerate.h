@@ -13,6 +13,7 @@ class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 
 class frmWaitGenerate : public QDialog, public GenerationMonitor
 {
@@ -26,9 +27,13 @@ public:
     QLabel *picStart = nullptr;
     QLabel *picEnd = nullptr;
     QLabel *picFail = nullptr;
+    // Shown instead of picEnd after a run that wrote files but left some objects or files out.
+    QLabel *picWarn = nullptr;
     QLabel *lblStatus = nullptr;
     // What the run did, shown once it has ended: files written, what was not generated and why.
     QLabel *lblSummary = nullptr;
+    // Holds lblSummary: however many lines it has, the window stays on the screen and they scroll.
+    QScrollArea *scrSummary = nullptr;
     QProgressBar *pbrGenerate = nullptr;
     QCheckBox *chkCancel = nullptr;
     QPushButton *btnOK = nullptr;
@@ -69,6 +74,8 @@ private:
     void showFailedState();
     // The run's own words on what it did, under the status.
     void showSummary();
+    // Keeps the whole window, its buttons included, on the screen it is shown on.
+    void fitOnScreen();
 
     QString m_projectName;
     std::unique_ptr<Generator> m_generator;

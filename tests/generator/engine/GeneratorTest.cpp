@@ -4,10 +4,12 @@
 #include "generator/engine/Generator.h"
 
 #include "generator/engine/GenerationMonitor.h"
+#include "generator/engine/OutputFileWriter.h"
 #include "generator/engine/ServerNameCheck.h"
 #include "generator/engine/XSLProcess.h"
 #include "generator/schema/Table.h"
 #include "generator/ui/generate/frmOverwritePrompt.h"
+#include "platform/ado/ConnectionString.h"
 #include "platform/com/ComError.h"
 #include "platform/xml/Document.h"
 #include "tests/generator/engine/GenerationFixture.h"
@@ -15,10 +17,12 @@
 #include "tests/generator/engine/QStringPrinter.h"
 #include "tests/support/FileSystemFaults.h"
 #include "tests/support/HeldLock.h"
+#include "tests/support/PostgresServerLog.h"
 #include "tests/support/ServerTestDatabase.h"
 #include "tests/support/SqliteFile.h"
 #include "tests/support/TestSeams.h"
 
+#include <QDirIterator>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -40,10 +44,17 @@ class TestMonitor : public GenerationMonitor
 public:
     int cancelValue() const override { return m_cancel; }
     void setCancelValue(int value) override { m_cancel = value; }
-    void showFileTypeIcon(const QString &outputFileName) override { icons << outputFileName; }
+    void showFileTypeIcon(const QString &outputFileName) override
+    {
+        icons << outputFileName;
+        if (onIcon)
+            onIcon(outputFileName);
+    }
     OverwriteAnswer askOverwrite(const QString &path) override { return frmOverwritePrompt::askAboutFile(path); }
 
     QStringList icons;
+    // Called as each file's icon is shown, before the file is written.
+    std::function<void(const QString &)> onIcon;
 
 private:
     int m_cancel = 0;
@@ -771,25 +782,80 @@ TEST_F(GenerationRun, AProjectDocumentThatDoesNotParseFailsTheFirstFileWithItsRe
     }
 }
 
+// A killed run's temporary files go with the next run into the folder; the user's files that
+// merely end like one stay, and so does the work of another run writing into the same folder.
 TEST_F(GenerationRun, TheTemporaryFilesOfAKilledRunAreRemovedByTheNextRunIntoTheFolder)
 {
     selectTemplates({QStringLiteral("Asp_Default_css.kvt"), QStringLiteral("Asp_List.kvt")});
     const QDir folder(deployment.path());
-    const QStringList left = {QStringLiteral("kvOrders_List.asp.kavo-A1b2C3"), QStringLiteral("Default.css.kavo-zzzzzz")};
-    const QStringList kept = {QStringLiteral("notes.kavo-abc"), QStringLiteral("readme.txt")};
+    const QStringList left = {QStringLiteral("kvOrders_List.asp.kavogen-partial-A1b2C3"),
+                              QStringLiteral("Default.css.kavogen-partial-zzzzzz")};
+    const QStringList kept = {QStringLiteral("notes.kavo-backup"), QStringLiteral("site.css.kavo-2024v1"),
+                              QStringLiteral("my.kavo-README"), QStringLiteral("kvOrders_List.asp.kavo-A1b2C3"),
+                              QStringLiteral("readme.txt")};
     for (const QString &name : left + kept) {
         QFile file(folder.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("partial");
     }
+    // Another run, writing into the same folder while this one runs.
+    OutputFileBatch other;
+    other.add(folder.filePath(QStringLiteral("kvOrders_List.asp")), QStringLiteral("the other run's"), false);
     generate();
-    const QStringList files = deployedFiles().keys();
+    other.commit();
+    EXPECT_TRUE(other.takeFailures().isEmpty());
+    EXPECT_EQ(other.placedCount(), 1);
+
+    const QMap<QString, QByteArray> files = deployedFiles();
     for (const QString &name : left)
         EXPECT_FALSE(files.contains(name)) << name.toStdString();
     for (const QString &name : kept)
-        EXPECT_TRUE(files.contains(name)) << name.toStdString();
-    EXPECT_TRUE(files.contains(QStringLiteral("kvOrders_List.asp")));
+        EXPECT_EQ(files.value(name), QByteArray("partial")) << name.toStdString();
+    EXPECT_EQ(files.value(QStringLiteral("kvOrders_List.asp")), QByteArray("the other run's\r\n"));
     EXPECT_EQ(files.size(), 4 + kept.size());
+}
+
+// The user moves the deployment folder away while the run writes: the folder is not made again
+// at its old place, no temporary file stays in either place, and the run's words match what the
+// moved folder holds.
+TEST_F(GenerationRun, ADeploymentFolderMovedAwayDuringTheRunIsNotMadeAgainAndKeepsNoTemporaryFile)
+{
+    selectTemplates(aspGlobalTemplates + aspTableTemplates);
+    const QString original = deployment.path();
+    const QString moved = dir.filePath(QStringLiteral("moved away"));
+    int shown = 0;
+    monitor.onIcon = [&](const QString &) {
+        if (++shown == 6) {
+            ASSERT_TRUE(QDir().rename(original, moved));
+        }
+    };
+    Generator generator(&monitor);
+    generate(generator);
+    monitor.onIcon = nullptr;
+    ASSERT_GT(shown, 6);
+
+    EXPECT_FALSE(QFileInfo::exists(original));
+    QStringList onDisk, temporaries;
+    QDirIterator it(moved, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.contains(QLatin1String(".kavogen-partial-")) || path.contains(QLatin1String(".kavo-")))
+            temporaries << path;
+        else
+            onDisk << QDir(moved).relativeFilePath(path);
+    }
+    EXPECT_EQ(temporaries, QStringList());
+    const RunReport &report = generator.report();
+    EXPECT_EQ(report.filesWritten, onDisk.size()) << report.summary().toStdString();
+    EXPECT_EQ(report.filesWritten + report.refusals.size(), shown) << report.summary().toStdString();
+    EXPECT_FALSE(report.refusals.isEmpty());
+    for (const QString &line : report.refusals) {
+        EXPECT_TRUE(line.endsWith(QStringLiteral(": the deployment folder '%1' was moved or removed during the run.").arg(original)))
+            << line.toStdString();
+        EXPECT_FALSE(onDisk.contains(line.section(QStringLiteral(": "), 0, 0))) << line.toStdString();
+    }
+    EXPECT_TRUE(generator.Refused());
+    ASSERT_TRUE(QDir().rename(moved, original));
 }
 
 namespace {
@@ -1070,16 +1136,18 @@ TEST_F(GenerationRun, ASelectedObjectWithNoStoredObjectIsNamedAndNotWritten)
         EXPECT_FALSE(file.key().contains(QStringLiteral("mood"), Qt::CaseInsensitive)) << file.key().toStdString();
 }
 
-// While another session holds a lock on the table a saved query reads, the check of its list
-// statement waits no longer than its bound, then says the statement was not checked and why; the
-// query and the other objects are generated. MariaDB prepares the statement from the table's
-// definition without waiting for the lock, so there the statement is checked at once. The holder
-// lets the lock go by itself after a long while, so that a check without a bound shows as a
-// failure rather than a hang.
-TEST_F(GenerationRun, AListStatementCheckWaitingOnAHeldLockEndsWithinItsBoundAndSaysSo)
+// While another session holds a lock on the table a hundred saved queries read, the checks of
+// their list statements wait for it no longer than the bound, once for the connection: the first
+// check waits the bound, the others give up at once, and one note names every statement not
+// checked and why. A query over a table nobody locks is still checked; every query is generated.
+// On PostgreSQL each query costs its session one statement, locked or not, and the session is
+// asked how it reads once. The holder lets the lock go by itself after a long while, so that a
+// check without a bound shows as a failure rather than a hang.
+TEST_F(GenerationRun, SavedQueriesOverALockedTableWaitForItOnceAndAreNamedAsNotChecked)
 {
     MissingServers missing;
-    selectTemplates({QStringLiteral("Asp_Index.kvt"), QStringLiteral("Asp_List.kvt")});
+    selectTemplates({QStringLiteral("Asp_Index.kvt")});
+    constexpr int count = 100;
     for (const LockServer &engine : lockServers(missing)) {
         SCOPED_TRACE(engine.name);
         ServerTestDatabase database(engine.server, QStringLiteral("kavo_held_"), engine.postgres);
@@ -1091,11 +1159,45 @@ TEST_F(GenerationRun, AListStatementCheckWaitingOnAHeldLockEndsWithinItsBoundAnd
             for (const char *table : {"kv_held", "kv_free"})
                 user.execute(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, label VARCHAR(20))").arg(QLatin1String(table)));
         }
-        ASSERT_TRUE(storeSavedQuery(QStringLiteral("Held"), QStringLiteral("SELECT id, label FROM kv_held")));
-        ASSERT_TRUE(storeSavedQuery(QStringLiteral("Free"), QStringLiteral("SELECT id, label FROM kv_free")));
-        selectTable(QStringLiteral("Held"));
-        selectTable(QStringLiteral("Free"));
+        QStringList held;
+        for (int i = 0; i < count; ++i) {
+            held << QStringLiteral("Held%1").arg(i, 3, 10, QLatin1Char('0'));
+            ASSERT_TRUE(storeSavedQuery(held.last(), QStringLiteral("SELECT id, label FROM kv_held ORDER BY label")));
+            selectTable(held.last());
+        }
+        // Checked after the held ones, by name.
+        ASSERT_TRUE(storeSavedQuery(QStringLiteral("Unlocked"), QStringLiteral("SELECT id, label FROM kv_free")));
+        selectTable(QStringLiteral("Unlocked"));
 
+        std::unique_ptr<PostgresServerLog> log;
+        if (engine.postgres)
+            log = std::make_unique<PostgresServerLog>(engine.server,
+                                                      ado::ConnectionString(database.connection()).value(QStringLiteral("Database")));
+        // The statements the run's sessions sent: at most one for each query beyond a few of each
+        // session's own, and the question how the session reads at most once per session.
+        const auto expectFewStatements = [&] {
+            if (!log || !log->available())
+                return;
+            const QStringList statements = log->statements();
+            const int sessions = int(log->sessions().size());
+            EXPECT_LE(statements.size(), count + 1 + 8 * sessions) << statements.join(QLatin1Char('\n')).toStdString();
+            EXPECT_LE(statements.count(QStringLiteral("SHOW standard_conforming_strings")), sessions)
+                << statements.join(QLatin1Char('\n')).toStdString();
+        };
+
+        if (log)
+            log->start();
+        {
+            Generator generator(&monitor);
+            generator.setListCheckLockWait(1);
+            generate(generator);
+            EXPECT_TRUE(generator.report().notes.isEmpty()) << generator.report().summary().toStdString();
+            EXPECT_TRUE(generator.report().refusals.isEmpty()) << generator.report().summary().toStdString();
+        }
+        expectFewStatements();
+
+        if (log)
+            log->start();
         Generator generator(&monitor);
         generator.setListCheckLockWait(1);
         {
@@ -1103,24 +1205,30 @@ TEST_F(GenerationRun, AListStatementCheckWaitingOnAHeldLockEndsWithinItsBoundAnd
             generate(generator);
             EXPECT_FALSE(lock.release()) << "the check waited until the lock was let go";
         }
+        expectFewStatements();
         const RunReport &report = generator.report();
         EXPECT_TRUE(report.refusals.isEmpty()) << report.summary().toStdString();
-        ASSERT_EQ(report.notes.size(), engine.preparingWaits ? 1 : 0) << report.summary().toStdString();
-        if (engine.preparingWaits) {
-            EXPECT_TRUE(report.notes.first().startsWith(
-                QStringLiteral("The list statement of the saved query 'Held' was not checked: its database did not give it "
-                               "the lock it needs within 1 second, as another session holds one on what it reads (")))
-                << report.notes.first().toStdString();
-        }
-        const QMap<QString, QByteArray> files = deployedFiles();
-        for (const char *page : {"kvHeld_List.asp", "kvFree_List.asp", "kvCustomers_List.asp", "default.asp"})
-            EXPECT_TRUE(files.contains(QString::fromLatin1(page))) << page;
-        EXPECT_EQ(report.filesWritten, files.size());
+        ASSERT_EQ(report.notes.size(), 1) << report.summary().toStdString();
+        const QString note = report.notes.first();
+        QStringList named;
+        for (const QString &name : held)
+            named << QLatin1Char('\'') + name + QLatin1Char('\'');
+        const QString last = named.takeLast();
+        EXPECT_TRUE(note.startsWith(QStringLiteral("The list statements of the saved queries ") + named.join(QStringLiteral(", "))
+                                    + QStringLiteral(" and ") + last
+                                    + QStringLiteral(" of the connection 'Main' were not checked: another session holds a "
+                                                     "lock on what they read, and the checks of the connection wait for "
+                                                     "locks no longer than 1 second in all (")))
+            << note.toStdString();
+        EXPECT_TRUE(note.endsWith(QStringLiteral("). Their pages are generated unchecked."))) << note.toStdString();
+        EXPECT_FALSE(note.contains(QStringLiteral("Unlocked"))) << note.toStdString();
+        EXPECT_TRUE(deployedFiles().contains(QStringLiteral("default.asp")));
+        EXPECT_EQ(report.filesWritten, 1);
         EXPECT_FALSE(generator.Refused());
 
-        run("DELETE FROM tblSelectedTable WHERE TableName IN ('Held', 'Free')");
-        run("DELETE FROM tblTable WHERE TableName IN ('Held', 'Free')");
-        run("DELETE FROM tblColumn WHERE TableName IN ('Held', 'Free')");
+        run("DELETE FROM tblSelectedTable WHERE TableName LIKE 'Held%' OR TableName = 'Unlocked'");
+        run("DELETE FROM tblTable WHERE TableName LIKE 'Held%' OR TableName = 'Unlocked'");
+        run("DELETE FROM tblColumn WHERE TableName LIKE 'Held%' OR TableName = 'Unlocked'");
         QDir(deployment.path()).removeRecursively();
         QDir().mkpath(deployment.path());
     }

@@ -162,7 +162,7 @@ TEST(OutputFileWriter, AReadOnlyOrImmutableFileKeepsItsTextAndIsNamed)
     EXPECT_EQ(failures.value(readOnly), QStringLiteral("the file is read-only"));
     EXPECT_EQ(contents(free), QByteArray("new\r\n"));
     EXPECT_FALSE(failures.contains(free));
-    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.kavo-*")}, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.kavogen-*")}, QDir::Files | QDir::Hidden), QStringList());
     if (!madeImmutable)
         GTEST_SKIP() << "chattr +i is not permitted here: the immutable file was not tried";
     EXPECT_EQ(contents(immutable), QByteArray("old\r\n"));
@@ -191,20 +191,25 @@ TEST(OutputFileWriter, ANameOfTheLongestLengthIsWritten)
     }
 }
 
+// Only what is unmistakably a writer's own and no longer in use goes: the user's files that merely
+// end like a temporary file stay, and so do the temporary files of a run still writing.
 TEST(OutputFileWriter, TheTemporaryFilesOfAStoppedRunAreRemovedAndNothingElse)
 {
     QTemporaryDir dir;
     const QDir folder(dir.path());
     struct Case { const char *name; bool removed; };
     const Case cases[] = {
-        {"page.asp.kavo-Ab12Cd", true},
-        {".hidden.kavo-000000", true},
-        {"notes.kavo-zzzzzz", true},
-        {"page.asp.kavo-Ab12C", false},   // five characters
-        {"page.asp.kavo-Ab12Cd7", false}, // seven
-        {"page.asp.kavo-Ab_2Cd", false},  // not a letter or digit
-        {".kavo-Ab12Cd", false},          // no name before the suffix
-        {"page.asp.KAVO-Ab12Cd", false},
+        {"page.asp.kavogen-partial-Ab12Cd", true},
+        {".hidden.kavogen-partial-000000", true},
+        {"notes.kavo-backup", false},      // the user's own files
+        {"site.css.kavo-2024v1", false},
+        {"my.kavo-README", false},
+        {"page.asp.kavo-Ab12Cd", false},   // like a temporary of an older build, but not marked
+        {"page.asp.kavogen-partial-Ab12C", false},   // five characters
+        {"page.asp.kavogen-partial-Ab12Cd7", false}, // seven
+        {"page.asp.kavogen-partial-Ab_2Cd", false},  // not a letter or digit
+        {".kavogen-partial-Ab12Cd", false},          // no name before the mark
+        {"page.asp.KAVOGEN-partial-Ab12Cd", false},
         {"page.asp", false},
     };
     for (const Case &c : cases) {
@@ -212,26 +217,109 @@ TEST(OutputFileWriter, TheTemporaryFilesOfAStoppedRunAreRemovedAndNothingElse)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("x");
     }
-    ASSERT_TRUE(folder.mkdir(QStringLiteral("sub.kavo-abcdef")));
+    ASSERT_TRUE(folder.mkdir(QStringLiteral("sub.kavogen-partial-abcdef")));
     const QString target = folder.filePath(QStringLiteral("target.txt"));
     QFile(target).open(QIODevice::WriteOnly);
-    ASSERT_TRUE(QFile::link(target, folder.filePath(QStringLiteral("link.kavo-abcdef"))));
+    ASSERT_TRUE(QFile::link(target, folder.filePath(QStringLiteral("link.kavogen-partial-abcdef"))));
 
     removeLeftTemporaryFiles(dir.path());
     for (const Case &c : cases)
         EXPECT_EQ(QFileInfo::exists(folder.filePath(QString::fromUtf8(c.name))), !c.removed) << c.name;
-    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("sub.kavo-abcdef"))).isDir());
-    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("link.kavo-abcdef"))).isSymLink());
+    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("sub.kavogen-partial-abcdef"))).isDir());
+    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("link.kavogen-partial-abcdef"))).isSymLink());
     EXPECT_TRUE(QFileInfo::exists(target));
 
-    // The writer's own temporary file has that form: one left by a batch that never committed
-    // (as a killed run leaves it) goes too.
-    OutputFileBatch batch;
-    batch.add(folder.filePath(QStringLiteral("new.asp")), QStringLiteral("text"), false);
-    ASSERT_EQ(folder.entryList({QStringLiteral("new.asp.kavo-*")}, QDir::Files).size(), 1);
-    removeLeftTemporaryFiles(dir.path());
-    EXPECT_TRUE(folder.entryList({QStringLiteral("new.asp.kavo-*")}, QDir::Files).isEmpty());
+    // The temporary file of a batch still writing (another run into the same folder) stays, and
+    // the batch puts it in place afterwards; once a batch is gone without committing, nothing of
+    // it is left.
+    {
+        OutputFileBatch running;
+        running.add(folder.filePath(QStringLiteral("new.asp")), QStringLiteral("text"), false);
+        ASSERT_EQ(folder.entryList({QStringLiteral("new.asp.kavogen-partial-*")}, QDir::Files).size(), 1);
+        removeLeftTemporaryFiles(dir.path());
+        EXPECT_EQ(folder.entryList({QStringLiteral("new.asp.kavogen-partial-*")}, QDir::Files).size(), 1);
+        running.commit();
+        EXPECT_TRUE(running.takeFailures().isEmpty());
+        EXPECT_EQ(contents(folder.filePath(QStringLiteral("new.asp"))), QByteArray("text\r\n"));
+    }
+    {
+        OutputFileBatch dropped;
+        dropped.add(folder.filePath(QStringLiteral("other.asp")), QStringLiteral("text"), false);
+    }
+    EXPECT_TRUE(folder.entryList({QStringLiteral("new.asp.kavogen-partial-*"), QStringLiteral("other.asp.kavogen-partial-*")},
+                                 QDir::Files | QDir::Hidden)
+                    .isEmpty());
 
     // A folder that does not exist has nothing to remove.
     removeLeftTemporaryFiles(folder.filePath(QStringLiteral("missing")));
+}
+
+namespace {
+
+// Every entry below folder whose name carries a temporary file's mark, old or new.
+QStringList temporaryFilesBelow(const QString &folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.contains(QLatin1String(".kavogen-partial-")) || path.contains(QLatin1String(".kavo-")))
+            found << path;
+    }
+    return found;
+}
+
+} // namespace
+
+// A deployment folder moved away while a batch is open takes no more files and is not made anew:
+// the files not yet in place are named with the reason, and no temporary file stays anywhere,
+// in the moved folder either. The files placed before the move are where the folder went.
+TEST(OutputFileWriter, ADeploymentFolderMovedAwayTakesNoMoreFilesAndKeepsNoTemporaryFile)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("site"));
+    const QString moved = dir.filePath(QStringLiteral("moved"));
+    ASSERT_TRUE(QDir().mkpath(root));
+    OutputFileBatch batch(64, std::make_shared<OutputRoot>(root));
+    batch.makeFolder(root + QStringLiteral("/css"));
+    batch.add(root + QStringLiteral("/placed.asp"), QStringLiteral("placed"), false);
+    batch.commit();
+    batch.add(root + QStringLiteral("/pending.asp"), QStringLiteral("pending"), false);
+    batch.add(root + QStringLiteral("/css/site.css"), QStringLiteral("pending"), false);
+    ASSERT_EQ(temporaryFilesBelow(root).size(), 2);
+
+    ASSERT_TRUE(QDir().rename(root, moved));
+    // A folder of a later file is not made, neither at the old place nor in the moved folder.
+    try {
+        batch.makeFolder(root + QStringLiteral("/images"));
+        ADD_FAILURE() << "a folder was made below a deployment folder moved away";
+    } catch (const ComError &e) {
+        EXPECT_EQ(e.number(), 75);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("was moved or removed during the run"))) << e.description().toStdString();
+    }
+    batch.add(root + QStringLiteral("/late.asp"), QStringLiteral("late"), false);
+    batch.commit();
+
+    EXPECT_FALSE(QFileInfo::exists(root));
+    EXPECT_EQ(batch.placedCount(), 1);
+    QStringList failed;
+    for (const OutputFileFailure &failure : batch.takeFailures()) {
+        failed << QFileInfo(failure.path).fileName();
+        EXPECT_EQ(failure.reason, QStringLiteral("the deployment folder '%1' was moved or removed during the run").arg(root));
+    }
+    failed.sort();
+    EXPECT_EQ(failed, QStringList({QStringLiteral("late.asp"), QStringLiteral("pending.asp"), QStringLiteral("site.css")}));
+    EXPECT_EQ(temporaryFilesBelow(moved), QStringList());
+    EXPECT_EQ(contents(moved + QStringLiteral("/placed.asp")), QByteArray("placed\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(moved + QStringLiteral("/pending.asp")));
+    EXPECT_FALSE(QFileInfo::exists(moved + QStringLiteral("/images")));
+
+    // A deployment folder the run did not find is made by its first file's folder.
+    const QString fresh = dir.filePath(QStringLiteral("fresh"));
+    OutputFileBatch first(64, std::make_shared<OutputRoot>(fresh));
+    first.makeFolder(fresh + QStringLiteral("/sub"));
+    first.add(fresh + QStringLiteral("/sub/a.asp"), QStringLiteral("a"), false);
+    first.commit();
+    EXPECT_TRUE(first.takeFailures().isEmpty());
+    EXPECT_EQ(contents(fresh + QStringLiteral("/sub/a.asp")), QByteArray("a\r\n"));
 }

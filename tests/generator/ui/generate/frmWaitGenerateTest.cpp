@@ -18,6 +18,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -339,7 +342,9 @@ TEST_F(ProgressWindow, ARunThatLeavesSomethingOutSaysWhatItWroteAndWhatItLeftOut
             EXPECT_EQ(window.lblStatus->text(),
                       QStringLiteral("Code Generation completed: %1 written, 1 not generated.")
                           .arg(c.filesWritten == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(c.filesWritten)));
-            EXPECT_TRUE(window.picEnd->isVisible());
+            // What was asked was not all done: a warning, not the completed tick.
+            EXPECT_TRUE(window.picWarn->isVisible());
+            EXPECT_FALSE(window.picEnd->isVisible());
             EXPECT_FALSE(window.picFail->isVisible());
             EXPECT_EQ(window.btnOK->text(), QStringLiteral("Ok"));
             EXPECT_TRUE(window.Completed());
@@ -461,7 +466,8 @@ TEST_F(ProgressWindow, AFileThatCannotBeWrittenIsNamedWithTheSystemsReasonAndThe
                                                         .arg(c.notGenerated.size()));
                 EXPECT_TRUE(summary.startsWith(QStringLiteral("%1 files written.\n\nNot generated:\n").arg(written)))
                     << summary.toStdString();
-                EXPECT_TRUE(window.picEnd->isVisible());
+                EXPECT_TRUE(window.picWarn->isVisible());
+                EXPECT_FALSE(window.picEnd->isVisible());
                 EXPECT_TRUE(window.Completed());
             }
             screenshotIfAsked(window, QStringLiteral("generate-unwritable-") + QString::number(&c - cases));
@@ -488,6 +494,40 @@ TEST_F(ProgressWindow, ACompleteRunSaysHowManyFilesItWrote)
     EXPECT_EQ(window.lblStatus->text(), frmWaitGenerate::SuccessText);
     EXPECT_TRUE(window.lblSummary->isVisible());
     EXPECT_EQ(window.lblSummary->text(), QStringLiteral("4 files written."));
+}
+
+// However many objects a run leaves out, the window stays on the screen it is shown on: the
+// lines scroll, the Ok button can be clicked, and the run that wrote only some of its files
+// shows the warning, not the completed tick.
+TEST_F(ProgressWindow, ManyLinesLeftOutScrollInsideAWindowThatStaysOnTheScreen)
+{
+    selectTemplates({QStringLiteral("Asp_List.kvt")});
+    constexpr int leftOut = 48;
+    for (int i = 0; i < leftOut; ++i)
+        selectTable(QStringLiteral("public.gone_%1").arg(i, 2, 10, QLatin1Char('0')));
+    frmWaitGenerate window(QStringLiteral("Sales"));
+    showAndRun(window);
+
+    EXPECT_EQ(window.lblStatus->text(), QStringLiteral("Code Generation completed: 3 files written, %1 not generated.").arg(leftOut));
+    EXPECT_TRUE(window.picWarn->isVisible());
+    EXPECT_FALSE(window.picEnd->isVisible());
+    EXPECT_EQ(window.lblSummary->text().count(QStringLiteral("is not generated")), leftOut);
+    const QRect screen = window.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(window.frameGeometry())) << window.frameGeometry().height() << " on " << screen.height();
+    const QRect button(window.btnOK->mapToGlobal(QPoint(0, 0)), window.btnOK->size());
+    EXPECT_TRUE(screen.contains(button));
+    // The list is taller than its room: it scrolls to its last line.
+    QScrollBar *bar = window.scrSummary->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    const QPoint lastLine = window.lblSummary->mapTo(window.scrSummary->viewport(), QPoint(0, window.lblSummary->height() - 1));
+    EXPECT_TRUE(window.scrSummary->viewport()->rect().contains(lastLine));
+    screenshotIfAsked(window, QStringLiteral("generate-many-left-out"));
+    if (qEnvironmentVariableIsSet("KAVO_SCREENSHOTS"))
+        window.screen()->grabWindow(0).save(QDir(qEnvironmentVariable("KAVO_SCREENSHOTS")).filePath(QStringLiteral("generate-many-left-out-screen.png")));
+
+    QTest::mouseClick(window.btnOK, Qt::LeftButton);
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(ProgressWindow, WithoutAProjectTheWindowSaysSoAndRunsNothing)

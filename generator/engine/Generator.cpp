@@ -152,9 +152,15 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
             return;
         const int total = plannedFileCount();
         prepareScriptor();
+        // Every file's name is known before the first is written, so a run that would write
+        // two objects to one file, or a name the file system refuses, writes nothing. The plan is
+        // made before the document: the names it reads of every object are let go before the
+        // document's parse grows.
+        Plan plan;
+        planWrites(plan);
 
-        // The document is parsed on a worker thread while it is rendered and while the run plans
-        // its files; the first file that needs the tree waits for it. A run that stops before
+        // The document is parsed on a worker thread while it is rendered; the first file that
+        // needs the tree waits for it. A run that stops before
         // then drops the parse.
         std::optional<xml::ContentFilter> filter = globalDocumentFilter();
         m_documentFiltered = filter.has_value();
@@ -169,10 +175,6 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
             return;
         frmScriptor::unload();
 
-        // Every file's name is known before the first is written, so a run that would write
-        // two objects to one file, or a name the file system refuses, writes nothing.
-        Plan plan;
-        planWrites(plan);
         {
             // The outputs' names are checked as they are read back from the plan.
             const PlannedOutputs outputs = plannedOutputs(plan);

@@ -2,6 +2,7 @@
 #include "platform/ado/OdbcStatementWatch.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ado {
 

@@ -22,7 +22,7 @@ namespace {
 
 using Watch = ado::OdbcStatementWatch;
 
-// A clock that stands still until a test moves it; installed for its lifetime.
+// A clock that stands still until a test moves it.
 class HandClock : public Watch::Clock
 {
 public:
@@ -37,6 +37,7 @@ private:
     std::atomic<long long> m_ms{1000};
 };
 
+// The watcher reads a hand clock while this lives.
 struct InstalledHandClock
 {
     InstalledHandClock() : clock(std::make_shared<HandClock>()) { Watch::instance().setClock(clock); }

@@ -4,10 +4,11 @@
 // ASP.NET C# templates (10 files per table and 12 for the site), written to a temporary folder.
 // The time must grow linearly with the number of tables (the ASP group up to 800), and the C#
 // group's run of 200 tables must stay within twice the ASP group's. The CPU time per table must
-// stay flat up to 5,000 tables in both groups, and the memory bounded by one table's work and
-// the output rather than the project: the tables load in batches, the project document's text
-// goes to a temporary file as it is rendered, its parsed tree keeps of the objects only what the
-// global templates read, and each table's files are made from that table alone. The counters
+// stay flat up to 5,000 tables in both groups (the ASP group up to 50,000), and the memory
+// bounded by one table's work and the output rather than the project: the tables load in
+// batches, the project document's text goes to a temporary file as it is rendered, its parsed
+// tree keeps of the objects only what the global templates read, the planned files wait in a
+// temporary file, and each table's files are made from that table alone. The counters
 // show files per second, CPU milliseconds per table (the run's threads together) and the peak
 // memory of the process (the largest so far: run one size per process to read a size's own peak,
 // e.g. --benchmark_filter=BM_GenerateAspSite/2000/).
@@ -157,7 +158,7 @@ void BM_GenerateAspSite(benchmark::State &state)
 {
     generateSite(state, QStringLiteral("Asp_"));
 }
-BENCHMARK(BM_GenerateAspSite)->Arg(50)->Arg(100)->Arg(200)->Arg(800)->Arg(2000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1)
+BENCHMARK(BM_GenerateAspSite)->Arg(50)->Arg(100)->Arg(200)->Arg(800)->Arg(2000)->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1)
     ->Complexity(benchmark::oN)->UseRealTime();
 
 void BM_GenerateCSharpSite(benchmark::State &state)

@@ -152,9 +152,15 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
             return;
         const int total = plannedFileCount();
         prepareScriptor();
+        // Every file's name is known before the first is written, so a run that would write
+        // two objects to one file, or a name the file system refuses, writes nothing. The plan is
+        // made before the document: the names it reads of every object are let go before the
+        // document's parse grows.
+        Plan plan;
+        planWrites(plan);
 
-        // The document is parsed on a worker thread while it is rendered and while the run plans
-        // its files; the first file that needs the tree waits for it. A run that stops before
+        // The document is parsed on a worker thread while it is rendered; the first file that
+        // needs the tree waits for it. A run that stops before
         // then drops the parse.
         std::optional<xml::ContentFilter> filter = globalDocumentFilter();
         m_documentFiltered = filter.has_value();
@@ -169,12 +175,9 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
             return;
         frmScriptor::unload();
 
-        // Every file's name is known before the first is written, so a run that would write
-        // two objects to one file, or a name the file system refuses, writes nothing.
-        const Plan plan = planWrites();
         {
-            // The outputs' names are checked, then let go: the run holds only the plan.
-            const QList<PlannedOutput> outputs = plannedOutputs(plan);
+            // The outputs' names are checked as they are read back from the plan.
+            const PlannedOutputs outputs = plannedOutputs(plan);
             const QString problem = planProblem(outputs);
             if (!problem.isEmpty()) {
                 askUser(problem, vb::Information, UIDataLayerText::sameOutputTitle);
@@ -288,32 +291,23 @@ void Generator::buildProjectDocument()
     defaults.commit();
 }
 
-QString Generator::Plan::tableName(const PlannedWrite &write) const
+PlannedOutputs Generator::plannedOutputs(const Plan &plan) const
 {
-    return write.object < 0 ? GlobalTableName : objects[size_t(write.object)].tableName;
+    return [&plan](const std::function<bool(const PlannedOutput &)> &visit) {
+        plan.writes.forEach([&](const PlannedWrite &write) {
+            const SelectedTemplate &template_ = plan.templates[write.templateItem];
+            if (!staysInside(template_.subDir) || !staysInside(write.outputName) || write.outputName.isEmpty())
+                return true;
+            return visit({write.global ? QStringLiteral("(all objects)")
+                                                     : write.connection + QLatin1Char('.') + write.tableName,
+                          template_.templateFileName,
+                          template_.subDir.isEmpty() ? write.outputName
+                                                     : template_.subDir + QLatin1Char('/') + write.outputName});
+        });
+    };
 }
 
-QString Generator::Plan::connection(const PlannedWrite &write) const
-{
-    return write.object < 0 ? QString() : objects[size_t(write.object)].connection;
-}
-
-QList<PlannedOutput> Generator::plannedOutputs(const Plan &plan) const
-{
-    QList<PlannedOutput> outputs;
-    for (const PlannedWrite &write : plan.writes) {
-        const SelectedTemplate &template_ = plan.templates[write.templateItem];
-        if (staysInside(template_.subDir) && staysInside(write.outputName) && !write.outputName.isEmpty())
-            outputs.append({write.object < 0 ? QStringLiteral("(all objects)")
-                                             : plan.connection(write) + QLatin1Char('.') + plan.tableName(write),
-                            template_.templateFileName,
-                            template_.subDir.isEmpty() ? write.outputName
-                                                       : template_.subDir + QLatin1Char('/') + write.outputName});
-    }
-    return outputs;
-}
-
-QString Generator::planProblem(const QList<PlannedOutput> &outputs)
+QString Generator::planProblem(const PlannedOutputs &outputs)
 {
     QString problem = outputPathProblem(outputs, m_deploymentFolder);
     if (problem.isEmpty())
@@ -321,13 +315,15 @@ QString Generator::planProblem(const QList<PlannedOutput> &outputs)
     return problem;
 }
 
-void Generator::removeLeftTemporaryFilesBeside(const QList<PlannedOutput> &outputs) const
+void Generator::removeLeftTemporaryFilesBeside(const PlannedOutputs &outputs) const
 {
     // A run stopped mid-way (killed, or the machine lost power) leaves its temporary files
     // beside their targets; they go before this run writes into the same folders.
     QSet<QString> folders;
-    for (const PlannedOutput &output : outputs)
+    outputs([&](const PlannedOutput &output) {
         folders.insert(QFileInfo(m_deploymentFolder + QLatin1Char('/') + output.path).absolutePath());
+        return true;
+    });
     for (const QString &folder : folders)
         removeLeftTemporaryFiles(folder);
 }
@@ -346,18 +342,22 @@ void Generator::writePlannedFiles(const Plan &plan, int total)
         std::unique_ptr<OutputFileBatch> &batch;
         ~BatchEnd() { batch.reset(); }
     } batchEnd{m_outputBatch};
-    for (const PlannedWrite &write : plan.writes) {
+    bool stopped = false;
+    plan.writes.forEach([&](const PlannedWrite &write) {
         const SelectedTemplate &template_ = plan.templates[write.templateItem];
-        writeFile(write.outputName, plan.tableName(write), plan.connection(write), template_.templateFileName,
-                  template_.subDir, counter, total);
+        writeFile(write.outputName, write.tableName, write.connection, template_.templateFileName, template_.subDir,
+                  counter, total);
         takeWriteFailures();
-        if (cancelled()) {
-            m_outputBatch->commit();
-            takeWriteFailures();
+        stopped = cancelled();
+        if (!stopped)
             m_report.filesWritten = m_outputBatch->placedCount();
-            return;
-        }
+        return !stopped;
+    });
+    if (stopped) {
+        m_outputBatch->commit();
+        takeWriteFailures();
         m_report.filesWritten = m_outputBatch->placedCount();
+        return;
     }
     m_outputBatch->commit();
     takeWriteFailures();
@@ -390,9 +390,8 @@ void Generator::forgetAutoRunOfFailedFiles()
     m_autoRunItems = std::move(written);
 }
 
-Generator::Plan Generator::planWrites()
+void Generator::planWrites(Plan &plan)
 {
-    Plan plan;
     ado::Recordset tables = KavoGenGetRecordSet(
         {QStringLiteral("SELECT * From tblSelectedTable Where ProjectName = ?"), {m_projectName}});
     const QList<SelectedTemplate> globals = selectedTemplates(m_projectName, TemplateKinds::Global);
@@ -401,19 +400,17 @@ Generator::Plan Generator::planWrites()
     // The objects' names are read once for the whole plan, not once for each file.
     const DistinctObjectNames names = DistinctObjectNames::ofProject(m_projectName);
     for (qint32 i = 0; i < globals.size(); ++i)
-        plan.writes.append({ExpandGlobalFileNameMacros(globals[i].outputFileName, m_projectName), -1, i});
+        plan.writes.append({ExpandGlobalFileNameMacros(globals[i].outputFileName, m_projectName), GlobalTableName,
+                            QString(), i, true});
     for (; !tables.eof(); tables.moveNext()) {
         const QString tableName = text(tables.field(QStringLiteral("TableName")));
         const QString connection = text(tables.field(QStringLiteral("Connection")));
         if (refusedObject(connection, tableName))
             continue;
-        const auto object = qint32(plan.objects.size());
-        plan.objects.push_back({tableName, connection});
         for (qint32 i = 0; i < perObject.size(); ++i)
             plan.writes.append({ExpandTableFileNameMacros(perObject[i].outputFileName, tableName, m_projectName, &names),
-                                object, qint32(globals.size()) + i});
+                                tableName, connection, qint32(globals.size()) + i, false});
     }
-    return plan;
 }
 
 QString Generator::columnIdentifierProblem()

@@ -7,6 +7,8 @@
 #include "generator/engine/AutoRunItems.h"
 #include "generator/engine/DocumentSpool.h"
 #include "generator/engine/OutputFileWriter.h"
+#include "generator/engine/OutputPathCheck.h"
+#include "generator/engine/PlannedWrites.h"
 #include "generator/engine/RunReport.h"
 #include "generator/engine/SavedQueryReview.h"
 #include "generator/engine/Template.h"
@@ -108,30 +110,14 @@ private:
     // The path of an output file below the deployment folder; empty (after telling the user, and
     // noting it for the run's end) when the name or sub-folder would lead outside it.
     QString outputPath(const QString &subDir, const QString &outputName);
-    // The files of a run: the global files first, then each selected object's files. Each file
-    // names its object and template by number rather than holding their names, so that a plan of
-    // many thousand objects stays small for the whole run.
-    struct PlannedObject
-    {
-        QString tableName;
-        QString connection;
-    };
-    struct PlannedWrite
-    {
-        QString outputName;
-        qint32 object;       // in Plan::objects; -1 for a global file
-        qint32 templateItem; // in Plan::templates
-    };
+    // The files of a run: the global files first, then each selected object's files, kept in a
+    // temporary file, so that a plan of many thousand objects costs the run no memory.
     struct Plan
     {
-        std::vector<PlannedObject> objects;
         QList<SelectedTemplate> templates;
-        QList<PlannedWrite> writes;
-
-        QString tableName(const PlannedWrite &write) const;
-        QString connection(const PlannedWrite &write) const;
+        PlannedWrites writes;
     };
-    Plan planWrites();
+    void planWrites(Plan &plan);
 
     // The steps of a run, in order.
     void startRun(const QString &applicationFolder, const QString &deploymentFolder, const QString &projectName);
@@ -143,11 +129,11 @@ private:
     int plannedFileCount();
     void prepareScriptor();
     void buildProjectDocument();
-    // The files of the plan whose names stay inside the deployment folder.
-    QList<PlannedOutput> plannedOutputs(const Plan &plan) const;
+    // The files of the plan whose names stay inside the deployment folder, one after another.
+    PlannedOutputs plannedOutputs(const Plan &plan) const;
     // Why the planned files cannot be written (empty: they can).
-    QString planProblem(const QList<PlannedOutput> &outputs);
-    void removeLeftTemporaryFilesBeside(const QList<PlannedOutput> &outputs) const;
+    QString planProblem(const PlannedOutputs &outputs);
+    void removeLeftTemporaryFilesBeside(const PlannedOutputs &outputs) const;
     void writePlannedFiles(const Plan &plan, int total);
     // Lists the files the run's batch could not write, each with the system's reason.
     void takeWriteFailures();
@@ -213,13 +199,14 @@ private:
         qsizetype offset = 0;
         qsizetype length = 0;
     };
+    // An object's element in the parsed project document, found by the hash of the object's
+    // name: the names themselves are read from the tree when a file asks for the object, so that
+    // the index costs a few bytes an object.
     struct TableElement
     {
-        QString connection; // as encoded in the document
-        QString qualifiedName;
-        // In the parsed project document when it is whole, else as recorded.
+        size_t nameHash = 0;
         xml::CompactTree::Node element = xml::CompactTree::null;
-        RecordedRange recorded;
+        quint32 index = 0; // among the Tables' elements, and so among m_recordedRanges
     };
     bool m_documentParsed = false;
     xml::Document m_parsedDocument;
@@ -239,7 +226,7 @@ private:
     bool m_newLineEnds = false;                                         // the project's line ends, read once a run
     bool m_documentIndexed = false;
     xml::CompactTree::Node m_propertyElement = xml::CompactTree::null;
-    QHash<QString, QList<TableElement>> m_tableElements; // by object name
+    std::vector<TableElement> m_tableElements; // by the name's hash, then in document order
     // The last table document made: the templates of one object ask for it one after another.
     QString m_tableDocumentKey;
     xml::Document m_tableDocument;

@@ -489,29 +489,22 @@ void Generator::indexProjectDocument()
     const xml::CompactTree::Node tables = tree->firstElementNamed(QByteArrayLiteral("Tables"));
     if (tables == xml::CompactTree::null)
         return;
-    const auto childText = [&](xml::CompactTree::Node element, const QByteArray &name) {
-        const xml::CompactTree::Node child = tree->firstChildElement(element, name);
-        return child == xml::CompactTree::null ? QString() : QString::fromUtf8(tree->stringValue(child));
-    };
     // A cut document keeps of each object its names; the object's element is the one the parse
     // recorded in the same place.
-    size_t index = 0;
+    quint32 index = 0;
     for (xml::CompactTree::Node table = tree->firstChildElement(tables); table != xml::CompactTree::null;
          table = tree->nextSiblingElement(table), ++index) {
-        TableElement element{childText(table, QByteArrayLiteral("ConnectionName")),
-                             childText(table, QByteArrayLiteral("QualifiedTableName")), table, {}};
-        if (m_documentFiltered) {
-            if (index >= m_recordedRanges.size())
-                throw ComError(vbErr::Unspecified, QStringLiteral("Generator"),
-                               QStringLiteral("The project document holds an object its parse did not record"));
-            element.element = xml::CompactTree::null;
-            element.recorded = m_recordedRanges[index];
-        }
+        if (m_documentFiltered && index >= m_recordedRanges.size())
+            throw ComError(vbErr::Unspecified, QStringLiteral("Generator"),
+                           QStringLiteral("The project document holds an object its parse did not record"));
         const xml::CompactTree::Node first = tree->firstChildElement(table);
         if (first == xml::CompactTree::null)
             continue;
-        m_tableElements[QString::fromUtf8(tree->stringValue(first))].append(element);
+        m_tableElements.push_back({qHash(QString::fromUtf8(tree->stringValue(first))), table, index});
     }
+    std::stable_sort(m_tableElements.begin(), m_tableElements.end(),
+                     [](const TableElement &a, const TableElement &b) { return a.nameHash < b.nameHash; });
+    m_tableElements.shrink_to_fit();
 }
 
 const xml::Document &Generator::tableDocumentTree(const QString &storedTableName, const QString &connection)
@@ -522,7 +515,7 @@ const xml::Document &Generator::tableDocumentTree(const QString &storedTableName
     // its parse error instead of writing a file without the table.
     if (parsedProjectDocument().parseError().failed())
         return parsedProjectDocument();
-    if (m_propertyElement == xml::CompactTree::null && m_tableElements.isEmpty())
+    if (m_propertyElement == xml::CompactTree::null && m_tableElements.empty())
         throw ComError::standard(vbErr::ObjectVariableNotSet, QStringLiteral("Generator"));
     const QString key = storedTableName + QChar(0) + connection;
     if (key == m_tableDocumentKey)
@@ -531,16 +524,29 @@ const xml::Document &Generator::tableDocumentTree(const QString &storedTableName
     std::vector<QByteArray> recorded;
     const QString encodedConnection = doc::documentText(connection);
     const QString encodedName = doc::documentText(storedTableName);
-    // The document holds names in their encoded form ("&" as "%26"), and so does the index.
-    for (const TableElement &element : m_tableElements.value(doc::documentText(GetObjectName(storedTableName)))) {
-        if (!connection.isEmpty()
-            && (element.connection != encodedConnection || element.qualifiedName != encodedName))
+    // The document holds names in their encoded form ("&" as "%26").
+    const QString objectName = doc::documentText(GetObjectName(storedTableName));
+    const xml::CompactTree *tree = parsedProjectDocument().compactTree();
+    const auto childText = [&](xml::CompactTree::Node element, const QByteArray &name) {
+        const xml::CompactTree::Node child = tree->firstChildElement(element, name);
+        return child == xml::CompactTree::null ? QString() : QString::fromUtf8(tree->stringValue(child));
+    };
+    const auto [from, to] = std::equal_range(
+        m_tableElements.cbegin(), m_tableElements.cend(), TableElement{qHash(objectName)},
+        [](const TableElement &a, const TableElement &b) { return a.nameHash < b.nameHash; });
+    for (auto element = from; element != to; ++element) {
+        if (QString::fromUtf8(tree->stringValue(tree->firstChildElement(element->element))) != objectName)
             continue;
-        if (element.element != xml::CompactTree::null) {
-            nodes.push_back(element.element);
+        if (!connection.isEmpty()
+            && (childText(element->element, QByteArrayLiteral("ConnectionName")) != encodedConnection
+                || childText(element->element, QByteArrayLiteral("QualifiedTableName")) != encodedName))
+            continue;
+        if (!m_documentFiltered) {
+            nodes.push_back(element->element);
         } else {
+            const RecordedRange &range = m_recordedRanges[element->index];
             recorded.emplace_back();
-            m_recordedTables.appendPart(recorded.back(), element.recorded.offset, element.recorded.length);
+            m_recordedTables.appendPart(recorded.back(), range.offset, range.length);
         }
     }
     m_tableDocumentKey.clear();

@@ -6,6 +6,10 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 namespace {
 constexpr qsizetype kMaxNameBytes = 255;
 constexpr qsizetype kMaxPathBytes = 4095;
@@ -27,20 +31,50 @@ bool tooLong(const QString &path, const QString &deploymentFolder)
 }
 } // namespace
 
-QString outputPathProblem(const QList<PlannedOutput> &plan, const QString &deploymentFolder)
+QString outputPathProblem(const PlannedOutputs &plan, const QString &deploymentFolder)
 {
-    QHash<QString, const PlannedOutput *> byPath;
-    for (const PlannedOutput &output : plan) {
-        if (tooLong(output.path, deploymentFolder))
-            return OutputNameTooLongMessage + vbCrLf + vbCrLf + shown(output) + vbCrLf + QStringLiteral("File: ")
-                   + output.path + vbCrLf + vbCrLf + ChangeFileDetailsMessage;
-        const PlannedOutput *&first = byPath[output.path];
-        if (first)
-            return SameOutputObjectsMessage + vbCrLf + vbCrLf + shown(*first) + vbCrLf + shown(output) + vbCrLf
-                   + QStringLiteral("File: ") + output.path + vbCrLf + vbCrLf + DeselectObjectMessage;
-        first = &output;
+    // The paths are compared by a hash first, which is all that is kept of each; only the files
+    // whose hash is shared are compared by their text, in a second pass.
+    std::vector<size_t> hashes;
+    std::optional<PlannedOutput> tooLongOutput;
+    plan([&](const PlannedOutput &output) {
+        if (tooLong(output.path, deploymentFolder)) {
+            tooLongOutput = output;
+            return false;
+        }
+        hashes.push_back(qHash(output.path));
+        return true;
+    });
+    const size_t checked = hashes.size();
+    std::sort(hashes.begin(), hashes.end());
+    std::vector<size_t> shared;
+    for (size_t i = 1; i < hashes.size(); ++i)
+        if (hashes[i] == hashes[i - 1] && (shared.empty() || shared.back() != hashes[i]))
+            shared.push_back(hashes[i]);
+    hashes = std::vector<size_t>();
+    QString problem;
+    if (!shared.empty()) {
+        QHash<QString, PlannedOutput> byPath;
+        size_t index = 0;
+        plan([&](const PlannedOutput &output) {
+            if (index++ == checked)
+                return false;
+            if (!std::binary_search(shared.begin(), shared.end(), qHash(output.path)))
+                return true;
+            const auto first = byPath.constFind(output.path);
+            if (first == byPath.constEnd()) {
+                byPath.insert(output.path, output);
+                return true;
+            }
+            problem = SameOutputObjectsMessage + vbCrLf + vbCrLf + shown(*first) + vbCrLf + shown(output) + vbCrLf
+                      + QStringLiteral("File: ") + output.path + vbCrLf + vbCrLf + DeselectObjectMessage;
+            return false;
+        });
     }
-    return QString();
+    if (problem.isEmpty() && tooLongOutput)
+        problem = OutputNameTooLongMessage + vbCrLf + vbCrLf + shown(*tooLongOutput) + vbCrLf + QStringLiteral("File: ")
+                  + tooLongOutput->path + vbCrLf + vbCrLf + ChangeFileDetailsMessage;
+    return problem;
 }
 
 QString identifierClash(const QString &object, const QStringList &columns)

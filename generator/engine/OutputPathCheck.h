@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct PlannedOutput
 {
     QString object;       // the object shown to the user ("Main.Orders", or the run's global files)
@@ -20,10 +22,15 @@ inline const QString DeselectObjectMessage = QStringLiteral("Please deselect one
 inline const QString OutputNameTooLongMessage =
     QStringLiteral("The output file name is too long for the file system :");
 
+// A run's planned files: calls visit with each in order until it returns false. It may be
+// called more than once, and gives the same files each time.
+using PlannedOutputs = std::function<void(const std::function<bool(const PlannedOutput &)> &visit)>;
+
 // The message for the first problem of the plan, or empty text when every file can be written.
 // The longest name a folder entry can have and the longest path are those of the file systems
-// Linux uses (255 bytes per name, 4096 per path).
-QString outputPathProblem(const QList<PlannedOutput> &plan, const QString &deploymentFolder);
+// Linux uses (255 bytes per name, 4096 per path). What it keeps of the plan meanwhile is a number
+// for each file, whatever the length of the names.
+QString outputPathProblem(const PlannedOutputs &plan, const QString &deploymentFolder);
 
 inline const QString SameIdentifierColumnsMessage =
     QStringLiteral("The following columns would have the same name in the generated code :");

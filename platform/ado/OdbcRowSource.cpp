@@ -257,7 +257,10 @@ bool OdbcRowSource::fetch(ValueStore &out)
 {
     if (m_done)
         return false;
-    const SQLRETURN rc = SQLFetch(m_statement.get());
+    // A fetch may wait on the server (a driver reading the rows in batches runs the query on):
+    // it is under the session's limit as the statement's execution was.
+    SQLHSTMT st = m_statement.get();
+    const SQLRETURN rc = m_session ? m_session->execute(m_statement, [st] { return SQLFetch(st); }) : SQLFetch(st);
     if (rc == SQL_NO_DATA) {
         finish();
         return false;

@@ -25,9 +25,9 @@ public:
     const OdbcHandle &connection() const { return m_connection; }
     // A new statement. It carries no timeout attribute: the session's limit is kept by execute.
     OdbcHandle newStatement() const;
-    // Runs call (an execution on statement) under the session's limit on how long a statement may
-    // run: where the limit passes, the statement is cancelled and what the program did is raised,
-    // with the driver's SQLSTATE. Else call's return code.
+    // Runs call (an execution on statement, or a fetch of its rows) under the session's limit on
+    // how long a statement may run: where the limit passes, the statement is cancelled and what
+    // the program did is raised, with the driver's SQLSTATE. Else call's return code.
     SQLRETURN execute(const OdbcHandle &statement, const std::function<SQLRETURN()> &call) const;
     // SQLExecDirect of sql on statement, under the limit.
     SQLRETURN executeText(const OdbcHandle &statement, const QString &sql) const;

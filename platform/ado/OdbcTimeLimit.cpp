@@ -1,7 +1,9 @@
-// The program's time limit on a statement, by a watching thread and the driver's cancel.
+// The program's time limit on a statement, registered with the process's statement watcher.
 #include "platform/ado/OdbcTimeLimit.h"
 
-#include <chrono>
+#include "platform/ado/OdbcStatementWatch.h"
+
+#include <utility>
 
 namespace ado {
 
@@ -15,16 +17,8 @@ QString stoppedByLimitMessage(int seconds)
 
 OdbcTimeLimit::OdbcTimeLimit(SQLHSTMT statement, int seconds)
 {
-    if (seconds <= 0)
-        return;
-    m_watch = std::thread([this, statement, seconds] {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        if (m_finishing.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_finished; }))
-            return;
-        // Cancelled under the lock: finish() waits for it, so the statement outlives the cancel.
-        m_stopped = true;
-        SQLCancel(statement);
-    });
+    if (seconds > 0)
+        m_registration = OdbcStatementWatch::instance().watch(statement, seconds);
 }
 
 OdbcTimeLimit::~OdbcTimeLimit()
@@ -34,13 +28,8 @@ OdbcTimeLimit::~OdbcTimeLimit()
 
 bool OdbcTimeLimit::finish()
 {
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_finished = true;
-    }
-    m_finishing.notify_all();
-    if (m_watch.joinable())
-        m_watch.join();
+    if (const std::uint64_t registration = std::exchange(m_registration, 0))
+        m_stopped = OdbcStatementWatch::instance().clear(registration);
     return m_stopped;
 }
 

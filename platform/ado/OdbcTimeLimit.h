@@ -1,14 +1,12 @@
 // The program's limit on how long one statement may run on an ODBC session, kept by the program
-// itself: where the limit passes, the driver's own cancel stops the statement from another thread.
-// No attribute of the driver carries it, since a driver may turn one into a setting of the user's
-// session (PostgreSQL's turns a query timeout into SET statement_timeout).
+// itself: where the limit passes, the process's statement watcher stops the statement with the
+// driver's cancel. No attribute of the driver carries it, since a driver may turn one into a
+// setting of the user's session (PostgreSQL's turns a query timeout into SET statement_timeout).
 #pragma once
 
 #include <QString>
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include <cstdint>
 
 #include <sql.h>
 
@@ -31,11 +29,8 @@ public:
     bool finish();
 
 private:
-    std::mutex m_mutex;
-    std::condition_variable m_finishing;
-    bool m_finished = false;
+    std::uint64_t m_registration = 0; // 0: not watched, or no longer
     bool m_stopped = false;
-    std::thread m_watch;
 };
 
 } // namespace ado

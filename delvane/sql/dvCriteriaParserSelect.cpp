@@ -6,6 +6,7 @@
 #include "delvane/model/QueryModelSnapshot.h"
 #include "delvane/model/dvDelvane.h"
 #include "platform/ado/SqlNameSigns.h"
+#include "platform/ado/SqlText.h"
 
 #include <algorithm>
 
@@ -120,11 +121,21 @@ void dvCriteriaParser::refuseUnknownSigns(const QString &text, bool placeholders
     // a blank the databases take into a name), and a control character glued to a word, would
     // make a name the user never meant to one database and an error to another, so the statement
     // is refused rather than written with another meaning.
+    const ado::SqlText sql(text, sqlReader());
     QString code = text;
-    for (const ado::SqlPiece &piece : sqlReader().read(text))
+    const auto blank = [&code](qsizetype begin, qsizetype end) {
+        code.replace(begin, end - begin, QString(end - begin, QLatin1Char(' ')));
+    };
+    for (const ado::SqlPiece &piece : sql.pieces())
         if (piece.part == ado::SqlPart::Comment || piece.part == ado::SqlPart::Text || piece.part == ado::SqlPart::Name
             || piece.part == ado::SqlPart::Parameter)
-            code.replace(piece.begin, piece.end - piece.begin, QString(piece.end - piece.begin, QLatin1Char(' ')));
+            blank(piece.begin, piece.end);
+    // Where brackets quote nothing to the reading they are held whole, and one that follows no
+    // operand ("[Größe ©]", "t.[Größe ©]") is read as a name in brackets; a subscript (x[1],
+    // ARRAY[...]) holds code.
+    for (const auto &[open, close] : sql.pairsInCode(QLatin1Char('['), QLatin1Char(']')))
+        if (open == 0 || !(ado::isNameUnit(text[open - 1]) || text[open - 1] == QLatin1Char(')') || text[open - 1] == QLatin1Char(']')))
+            blank(open, close + 1);
     if (placeholders)
         code.replace(QChar(0x00AB), QLatin1Char(' ')).replace(QChar(0x00BB), QLatin1Char(' '));
     const ado::RefusedSign refused = ado::firstRefusedSign(code);

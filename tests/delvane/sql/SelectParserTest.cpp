@@ -635,3 +635,19 @@ TEST(SelectParser, NamesOfEveryScriptAndSignsInCommentsAndLiteralsReadBackTheSam
         EXPECT_EQ(SqlWriter(&d).BuildSQLStatement(), written);
     }
 }
+
+TEST(SelectParser, ABracketedNameHoldingASymbolReadsBackTheSame)
+{
+    // Brackets around a name hold any sign, also where the reading takes brackets for no quotes.
+    for (int syntax : {SQLSyntaxGeneric, SQLSyntaxMSSQL, SQLSyntaxAccess}) {
+        SCOPED_TRACE(syntax);
+        dvDelvane d;
+        readColumnsOnAdd(d, {{"T", {"Größe ©", "ID"}}});
+        d.Sql()->SQLSyntax = syntax;
+        dvCriteriaParser(&d).ParseSelectStatement(QString::fromUtf8("SELECT [Größe ©] FROM T WHERE T.[Größe ©] = 'x'"));
+        EXPECT_EQ(describe(d), (QStringList{"table T", QString::fromUtf8("T|Größe ©||out|||= 'x'")}));
+        const QString written = SqlWriter(&d).BuildSQLStatement();
+        dvCriteriaParser(&d).ParseSelectStatement(written);
+        EXPECT_EQ(SqlWriter(&d).BuildSQLStatement(), written);
+    }
+}

@@ -126,10 +126,21 @@ void dvCriteriaParser::refuseUnknownSigns(const QString &text, bool placeholders
     const auto blank = [&code](qsizetype begin, qsizetype end) {
         code.replace(begin, end - begin, QString(end - begin, QLatin1Char(' ')));
     };
-    for (const ado::SqlPiece &piece : sql.pieces())
-        if (piece.part == ado::SqlPart::Comment || piece.part == ado::SqlPart::Text || piece.part == ado::SqlPart::Name
-            || piece.part == ado::SqlPart::Parameter)
+    // What MariaDB's executable comment holds is refused as such further on.
+    qsizetype executable = -1;
+    for (const ado::SqlPiece &piece : sql.pieces()) {
+        if (piece.part == ado::SqlPart::ExecutableOpen) {
+            executable = piece.begin;
+        } else if (piece.part == ado::SqlPart::ExecutableClose && executable >= 0) {
+            blank(executable, piece.end);
+            executable = -1;
+        } else if (piece.part == ado::SqlPart::Comment || piece.part == ado::SqlPart::Text
+                   || piece.part == ado::SqlPart::Name || piece.part == ado::SqlPart::Parameter) {
             blank(piece.begin, piece.end);
+        }
+    }
+    if (executable >= 0)
+        blank(executable, text.size());
     // Where brackets quote nothing to the reading they are held whole, and one that follows no
     // operand ("[Größe ©]", "t.[Größe ©]") is read as a name in brackets; a subscript (x[1],
     // ARRAY[...]) holds code.

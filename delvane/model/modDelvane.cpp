@@ -3,6 +3,7 @@
 #include "delvane/model/dvDelvane.h"
 #include "delvane/model/modGeneralFunctions.h"
 #include "delvane/model/dvEnums.h"
+#include "platform/ado/SqlNameSigns.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,7 +176,8 @@ bool NameStandsBare(const dvDelvane *designer, const QString &name, bool databas
 {
     if (name.isEmpty())
         return true;
-    if (!name[0].isLetter() && name[0] != QLatin1Char('_'))
+    // Letters, marks and digits of every script, as every reader of the designer takes a name.
+    if (!ado::isBareName(name))
         return false;
     // Nor is a word that shapes the statement ("FROM Genre LEFT" would start a join).
     if (IsStatementWord(name))
@@ -186,8 +188,6 @@ bool NameStandsBare(const dvDelvane *designer, const QString &name, bool databas
     const bool foldsToLower = databaseSpelling && designer && foldsUnquotedNamesToLowerCase(designer);
     for (const QChar c : name) {
         if (foldsToLower && c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            return false;
-        if (!c.isLetter() && c != QLatin1Char('_') && !(c >= QLatin1Char('0') && c <= QLatin1Char('9')))
             return false;
     }
     // Nor is a word the connected database reads as something else: one it reserves, or one it

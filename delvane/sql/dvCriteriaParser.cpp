@@ -5,6 +5,7 @@
 #include "delvane/sql/DatePicture.h"
 #include "delvane/sql/ParseCriteria.h"
 #include "platform/ado/AdoEnums.h"
+#include "platform/ado/SqlNameSigns.h"
 #include "platform/ado/SqlText.h"
 
 #include <QRegularExpression>
@@ -17,7 +18,7 @@ bool isDateType(int type) { return type == 7 || type == 64 || type == 133 || typ
 
 bool isWordChar(QChar c)
 {
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.') || c == QLatin1Char('?')
+    return ado::isNameUnit(c) || c == QLatin1Char('.') || c == QLatin1Char('?')
            || c == QLatin1Char('@') || c == QLatin1Char('$') || c == QLatin1Char('#') || c == QLatin1Char(':')
            || c == QLatin1Char('/') || c == QLatin1Char('\\');
 }
@@ -323,7 +324,7 @@ std::vector<dvCriteriaParser::Token> dvCriteriaParser::tokenize(const QString &t
             if (!comment->second.closed)
                 fail();
             i = comment->second.end;
-        } else if (c.isSpace()) {
+        } else if (ado::isAsciiBlank(c)) {
             ++i;
         } else if (c == QLatin1Char('"') && doubleQuotesDelimitText()) {
             // A text where the database reads double quotes so: written in single quotes.
@@ -493,12 +494,22 @@ qsizetype dvCriteriaParser::scanWord(Scan &scan, qsizetype i) const
     const QString &text = scan.text;
     const qsizetype n = text.size();
     const QChar c = text[i];
+    if (c == QLatin1Char('#')) {
+        // A #date# literal is one token, its blanks and dashes the date's own, as the statement's
+        // reading holds it.
+        const qsizetype close = text.indexOf(QLatin1Char('#'), i + 1);
+        QDateTime date;
+        if (close > i + 1 && close - i <= 40 && DatePicture::read(text.mid(i + 1, close - i - 1), date)) {
+            scan.push(Kind::Word, i, close + 1);
+            return close + 1;
+        }
+    }
     qsizetype j = i;
     // A backtick that quotes no name is a sign of the word it stands in, as the statement's
     // reading takes it ("`AND" is one word there, not a sign and the keyword AND).
-    while (j < n && (isWordChar(text[j]) || (text[j] == QLatin1Char('`') && !scan.quotedNameAt(j))
+    while (j < n && (isWordChar(text[j]) || (text[j] == QLatin1Char('`') && !scan.quotedNameAt(j)) || isExponentSign(text, i, j)
                      || (text[j] == QLatin1Char('-') && j > i && text[j - 1].isDigit() && j + 1 < n
-                         && text[j + 1].isLetterOrNumber()))) {
+                         && ado::isNameUnit(text[j + 1])))) {
         if (text[j] == QLatin1Char('[')) // a bracketed part of a qualified name
             break;
         if (j > i && scan.commentAt.count(j)) // a comment right after the word ("x/* c */")
@@ -911,6 +922,7 @@ QString dvCriteriaParser::ParseExpression(const QString &expression)
         throw ComError::standard(vbErr::ObjectVariableNotSet);
     if (expression.trimmed().isEmpty())
         return QString();
+    refuseUnknownSigns(expression, true);
     const std::vector<Token> tokens = tokenize(expression);
     std::vector<Token> processed = process(tokens, 0, tokens.size(), QStringList(), expression);
     applyLikeWildcards(processed);

@@ -72,6 +72,10 @@ public:
     // The length of the operator of several signs that starts at `at` ("<=>", "->>", "@>", "::",
     // "||" ...), 0 where none does: such an operator is one token, never split into its signs.
     static qsizetype operatorLength(QStringView text, qsizetype at);
+    // True where the sign at `at` is the sign of a number's exponent ("1e-5", "2.5E+3"): the
+    // text from `wordBegin` is a number up to its "e", and a digit follows the sign. The number
+    // is one token, as every database reads it.
+    static bool isExponentSign(QStringView text, qsizetype wordBegin, qsizetype at);
     // An operator of several signs that compares its two sides ("@>", "~*", "<=>", "==" ...) but
     // is no operator of the designer's lists: a condition splits at it as at "=".
     static bool isComparisonSign(const QString &token);
@@ -218,9 +222,10 @@ private:
     bool isKey(const QString &table, const QString &column) const;
     std::vector<int> outputPositions(std::vector<std::pair<QString, QString>> &starColumns) const;
     void setRowTag(int row, const QString &tag);
-    // Raises 40002 naming the first character outside quotes and comments beyond ASCII that is
-    // neither a letter, a digit nor blank space, or a control character glued to a word.
-    void refuseUnknownSigns(const QString &text) const;
+    // Refuses by name a sign in the code (outside comments, literals and quoted names) that no
+    // name holds and no operator is; `placeholders`: the parser's own marks « » stand for parts
+    // held aside and are passed over.
+    void refuseUnknownSigns(const QString &text, bool placeholders = false) const;
     // Raises 40002 "The designer cannot show " + what + ": " + the text it met.
     [[noreturn]] void refuse(const QString &what, const QString &text) const;
     static QString cannotShowPrefix() { return QStringLiteral("The designer cannot show "); }

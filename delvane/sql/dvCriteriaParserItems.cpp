@@ -5,6 +5,7 @@
 
 #include "delvane/model/dvDelvane.h"
 #include "delvane/model/modDelvane.h"
+#include "platform/ado/SqlNameSigns.h"
 
 #include <algorithm>
 
@@ -12,15 +13,7 @@ namespace {
 
 bool is(const QString &token, const char *word) { return token.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; }
 
-bool isIdentifier(const QString &token)
-{
-    if (token.isEmpty() || !(token[0].isLetter() || token[0] == QLatin1Char('_')))
-        return false;
-    for (const QChar c : token)
-        if (!(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$')))
-            return false;
-    return true;
-}
+bool isIdentifier(const QString &token) { return ado::isBareName(token, u"$"); }
 
 // Words that never stand for a name of their own in a select item or a table reference.
 bool isSqlWord(const QString &token) { return IsStatementWord(token); }

@@ -5,6 +5,8 @@
 
 #include "delvane/model/QueryModelSnapshot.h"
 #include "delvane/model/dvDelvane.h"
+#include "platform/ado/SqlNameSigns.h"
+#include "platform/ado/SqlText.h"
 
 #include <algorithm>
 
@@ -111,26 +113,45 @@ void dvCriteriaParser::refuseUnwrittenClauses(const QStringList &words) const
     }
 }
 
-void dvCriteriaParser::refuseUnknownSigns(const QString &text) const
+void dvCriteriaParser::refuseUnknownSigns(const QString &text, bool placeholders) const
 {
-    // Outside literals, quoted names and comments the reader knows letters, digits, blank space
-    // and the signs of ASCII. Any other character beyond ASCII (a symbol, an undecodable byte
-    // read as U+FFFD), and a control character glued to a word, is part of a name to one database
-    // and an error to another: where the name ends cannot be told, so the statement is refused
-    // rather than written with another meaning.
-    const auto inWord = [](uint c) { return c == '_' || QChar::isLetterOrNumber(c); };
-    changeOutsideQuotes(text, [this, &inWord](const QString &code) {
-        const QList<uint> signs = code.toUcs4();
-        for (qsizetype i = 0; i < signs.size(); ++i) {
-            const uint c = signs[i];
-            const bool unknown = c >= 0x80 && !QChar::isLetterOrNumber(c) && !QChar::isSpace(c);
-            const bool gluedControl = c < 0x20 && !QChar::isSpace(c)
-                                      && ((i > 0 && inWord(signs[i - 1])) || (i + 1 < signs.size() && inWord(signs[i + 1])));
-            if (unknown || gluedControl)
-                refuse(QStringLiteral("a sign it does not know"), QStringLiteral("U+%1").arg(c, 4, 16, QLatin1Char('0')).toUpper());
+    // Only the code is read for signs: comments, literals and quoted names hold any sign, and a
+    // comment is a blank to the database. In the code a name holds the signs the designer reads
+    // as a name's own; any other sign beyond ASCII (a symbol, an undecodable byte read as U+FFFD,
+    // a blank the databases take into a name), and a control character glued to a word, would
+    // make a name the user never meant to one database and an error to another, so the statement
+    // is refused rather than written with another meaning.
+    const ado::SqlText sql(text, sqlReader());
+    QString code = text;
+    const auto blank = [&code](qsizetype begin, qsizetype end) {
+        code.replace(begin, end - begin, QString(end - begin, QLatin1Char(' ')));
+    };
+    // What MariaDB's executable comment holds is refused as such further on.
+    qsizetype executable = -1;
+    for (const ado::SqlPiece &piece : sql.pieces()) {
+        if (piece.part == ado::SqlPart::ExecutableOpen) {
+            executable = piece.begin;
+        } else if (piece.part == ado::SqlPart::ExecutableClose && executable >= 0) {
+            blank(executable, piece.end);
+            executable = -1;
+        } else if (piece.part == ado::SqlPart::Comment || piece.part == ado::SqlPart::Text
+                   || piece.part == ado::SqlPart::Name || piece.part == ado::SqlPart::Parameter) {
+            blank(piece.begin, piece.end);
         }
-        return code;
-    });
+    }
+    if (executable >= 0)
+        blank(executable, text.size());
+    // Where brackets quote nothing to the reading they are held whole, and one that follows no
+    // operand ("[Größe ©]", "t.[Größe ©]") is read as a name in brackets; a subscript (x[1],
+    // ARRAY[...]) holds code.
+    for (const auto &[open, close] : sql.pairsInCode(QLatin1Char('['), QLatin1Char(']')))
+        if (open == 0 || !(ado::isNameUnit(text[open - 1]) || text[open - 1] == QLatin1Char(')') || text[open - 1] == QLatin1Char(']')))
+            blank(open, close + 1);
+    if (placeholders)
+        code.replace(QChar(0x00AB), QLatin1Char(' ')).replace(QChar(0x00BB), QLatin1Char(' '));
+    const ado::RefusedSign refused = ado::firstRefusedSign(code);
+    if (!refused.what.isEmpty())
+        refuse(refused.what, refused.sign);
 }
 
 void dvCriteriaParser::parseStatement(const QString &text)

@@ -5,6 +5,7 @@
 #include "delvane/model/dvDelvane.h"
 #include "delvane/sql/DatePicture.h"
 #include "delvane/sql/DesignerTextReading.h"
+#include "platform/ado/SqlNameSigns.h"
 #include "platform/ado/SqlText.h"
 
 namespace {
@@ -27,8 +28,8 @@ bool isTokenBreak(QChar c, bool dashInWords)
         return !dashInWords;
     default:
         // Any other sign stands alone, as the criteria reader takes it.
-        return c.isSpace()
-               || !(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.') || c == QLatin1Char('?')
+        return ado::isAsciiBlank(c)
+               || !(ado::isNameUnit(c) || c == QLatin1Char('.') || c == QLatin1Char('?')
                     || c == QLatin1Char('@') || c == QLatin1Char('$') || c == QLatin1Char('#') || c == QLatin1Char(':')
                     || c == QLatin1Char('\\') || c == QLatin1Char('`') || c == QLatin1Char('"') || c == QLatin1Char('\'')
                     || c == QLatin1Char('[') || c == QLatin1Char(']') || c == QChar(0x00AB) || c == QChar(0x00BB));
@@ -76,6 +77,24 @@ qsizetype dvCriteriaParser::operatorLength(QStringView text, qsizetype at)
         return sign.size();
     }
     return 0;
+}
+
+bool dvCriteriaParser::isExponentSign(QStringView text, qsizetype wordBegin, qsizetype at)
+{
+    const auto digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    if (at + 1 >= text.size() || (text[at] != QLatin1Char('-') && text[at] != QLatin1Char('+')) || !digit(text[at + 1])
+        || at - wordBegin < 2 || (text[at - 1] != QLatin1Char('e') && text[at - 1] != QLatin1Char('E')))
+        return false;
+    bool digits = false, point = false;
+    for (qsizetype k = wordBegin; k < at - 1; ++k) {
+        if (digit(text[k]))
+            digits = true;
+        else if (text[k] == QLatin1Char('.') && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
 }
 
 bool dvCriteriaParser::isComparisonSign(const QString &token)
@@ -238,8 +257,7 @@ void dvCriteriaParser::keywordApart(Holding &h) const
     qsizetype w = held.size();
     while (w > 0 && held[w - 1].isLetter())
         --w;
-    if (w < held.size() && (w == 0 || !(held[w - 1].isLetterOrNumber() || held[w - 1] == QLatin1Char('_')
-                                        || held[w - 1] == QLatin1Char('.')))) {
+    if (w < held.size() && (w == 0 || !(ado::isNameUnit(held[w - 1]) || held[w - 1] == QLatin1Char('.')))) {
         const QString word = held.mid(w);
         if (m_designer && (m_designer->IsReservedWord(word) || m_designer->DBOperators()->FindByName(word)))
             h.held += QLatin1Char(' ');
@@ -254,7 +272,7 @@ void dvCriteriaParser::keywordAfterApart(Holding &h, qsizetype at) const
     qsizetype w = at;
     while (w < n && text[w].isLetter())
         ++w;
-    if (w > at && (w == n || !(text[w].isLetterOrNumber() || text[w] == QLatin1Char('_') || text[w] == QLatin1Char('.')))) {
+    if (w > at && (w == n || !(ado::isNameUnit(text[w]) || text[w] == QLatin1Char('.')))) {
         const QString word = text.mid(at, w - at);
         if (m_designer && (m_designer->IsReservedWord(word) || m_designer->DBOperators()->FindByName(word)))
             h.held += QLatin1Char(' ');
@@ -378,7 +396,7 @@ QStringList dvCriteriaParser::heldTokens(const QString &held) const
     const QStringView view(held); // read only: no copy-on-write check per character
     for (qsizetype i = 0; i < m;) {
         const QChar c = view[i];
-        if (c.isSpace()) {
+        if (ado::isAsciiBlank(c)) {
             ++i;
             continue;
         }
@@ -416,7 +434,7 @@ QStringList dvCriteriaParser::heldTokens(const QString &held) const
             continue;
         }
         qsizetype j = i;
-        while (j < m && !isTokenBreak(view[j], dashInWords)) {
+        while (j < m && (!isTokenBreak(view[j], dashInWords) || isExponentSign(view, i, j))) {
             // An operator that starts with a sign names take ("Data#>'{a}'", "x::int") ends the word.
             if (j > i && (view[j] == QLatin1Char('#') || view[j] == QLatin1Char('@') || view[j] == QLatin1Char(':'))
                 && operatorLength(view, j) > 0)
@@ -554,7 +572,7 @@ QString dvCriteriaParser::joinCalls(const QString &text) const
             const QChar c = part[i];
             if (c == QLatin1Char(' ') && i + 1 < part.size() && part[i + 1] == QLatin1Char('(') && !out.isEmpty()) {
                 qsizetype w = out.size();
-                while (w > 0 && (out[w - 1].isLetterOrNumber() || out[w - 1] == QLatin1Char('_')))
+                while (w > 0 && ado::isNameUnit(out[w - 1]))
                     --w;
                 const QString word = out.mid(w);
                 if (!word.isEmpty() && !word[0].isDigit() && (w == 0 || out[w - 1] != QLatin1Char('?'))

@@ -12,10 +12,10 @@
 #include "delvane/sql/DesignerTextReading.h"
 #include "delvane/sql/dvIntelliList.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/SqlNameSigns.h"
 
 #include <QHash>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 
 namespace {
 
@@ -23,11 +23,7 @@ namespace {
 // first ones at once instead of holding the window while all of them are read.
 const int kPredictiveMaxValues = 1000;
 
-bool predictiveIsPlainColumnName(const QString &column)
-{
-    static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$#@]*$"));
-    return name.match(column).hasMatch();
-}
+bool predictiveIsPlainColumnName(const QString &column) { return ado::isBareName(column, u"$#@"); }
 
 } // namespace
 

@@ -279,3 +279,40 @@ TEST(CriteriaParser, ConstantsOfABracketedExpressionKeepTheirType)
         EXPECT_EQ(f.parse(c.text, "Name", false), c.grid);
     }
 }
+
+TEST(CriteriaParser, NumbersDatesAndNamesOfEveryScriptAreOneToken)
+{
+    // A number with an exponent and a #date# are each one token, written as typed; a name holds
+    // the letters and marks of its script; comments and literals hold any sign.
+    Fixture f;
+    table(f.d, "สินค้า", {"ชื่อ", "नाम"}, "s");
+    struct Case { const char *text, *column, *grid; };
+    const Case cases[] = {
+        {"> 1e-5", "Qty", "> 1e-5"},
+        {"> 2.5E+3 AND < .5e-2", "Qty", "> 2.5E+3 AND  < .5e-2"},
+        {"> 1e - 5", "Qty", "> 1e - 5"},
+        {"> #06-Jan-2001#", "Shipped", "> #06-Jan-2001#"},
+        {"= s.ชื่อ", "Name", "= s.ชื่อ"},
+        {"= s.नाम -- don’t", "Name", "= s.नाम"},
+        {"= 'caf\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x98\x80' /* \xE2\x9C\x93 */", "Name", "= 'caf\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x98\x80'"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(f.parse(QString::fromUtf8(c.text), c.column, false), QString::fromUtf8(c.grid));
+    }
+    // A sign no name holds, and a blank the databases take into a name, are refused by name.
+    const std::pair<const char *, const char *> refused[] = {
+        {">\xC2\xA0" "4", "a blank the databases do not take as a blank: U+00A0 (no-break space)"},
+        {"> 4 \xE2\x80\x94 1", "a sign it does not know: U+2014"},
+    };
+    for (const auto &[text, named] : refused) {
+        SCOPED_TRACE(text);
+        try {
+            f.parse(QString::fromUtf8(text), "Qty", false);
+            ADD_FAILURE() << "no error";
+        } catch (const ComError &e) {
+            EXPECT_EQ(e.number(), ErrorParsingText);
+            EXPECT_EQ(e.description(), QStringLiteral("The designer cannot show ") + QString::fromUtf8(named));
+        }
+    }
+}

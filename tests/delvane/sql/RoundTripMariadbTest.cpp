@@ -1,6 +1,6 @@
 // The round-trip table on MariaDB, in a database of the test's own; statements MariaDB itself
 // refuses are left out there.
-#include "RoundTripCases.h"
+#include "RoundTripScripts.h"
 
 using namespace roundtrip;
 
@@ -58,5 +58,21 @@ TEST(SqlRoundTripMariadb, CriteriaCellsInEachSqlMode)
         EXPECT_EQ(mode->first().contains(QLatin1String("NO_BACKSLASH_ESCAPES")), m.server == MariaDBNoBackslash);
         cn.close();
         checkCriteria(m.server, connection);
+    }
+}
+
+// In the default sql_mode and with ANSI_QUOTES, each set by the connection.
+TEST(SqlRoundTripMariadb, NamesOfEveryScriptAndSignsInCommentsInEachSqlMode)
+{
+    const QString server = mariadbOdbcConnectionString();
+    if (server.isEmpty())
+        GTEST_SKIP() << "no MariaDB server (KAVO_MY_ODBC is empty)";
+    for (const Server mode : {MariaDB, MariaDBAnsi}) {
+        SCOPED_TRACE(mode == MariaDB ? "default" : "ANSI_QUOTES");
+        ServerDatabase db(server, false);
+        fill(db.connection, mode);
+        const QString connection = mode == MariaDB ? db.connection
+                                                   : db.connection + QStringLiteral(";InitStmt={SET SESSION sql_mode = CONCAT(@@sql_mode, ',ANSI_QUOTES')}");
+        checkScripts(mode, connection);
     }
 }

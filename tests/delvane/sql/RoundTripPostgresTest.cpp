@@ -1,5 +1,5 @@
 // The round-trip table on the test PostgreSQL, in a database of the test's own.
-#include "RoundTripCases.h"
+#include "RoundTripScripts.h"
 
 using namespace roundtrip;
 
@@ -28,4 +28,14 @@ TEST(SqlRoundTripPostgres, CriteriaCellsOnPostgreSQL)
               QStringList{QStringLiteral("on")});
     cn.close();
     checkCriteria(Postgres, db.connection);
+}
+
+TEST(SqlRoundTripPostgres, NamesOfEveryScriptAndSignsInCommentsOnPostgreSQL)
+{
+    const QString server = postgresOdbcConnectionString();
+    if (server.isEmpty())
+        GTEST_SKIP() << "no PostgreSQL server (KAVO_PG_ODBC is empty)";
+    ServerDatabase db(server, true);
+    fill(db.connection, Postgres);
+    checkScripts(Postgres, db.connection);
 }

@@ -1,5 +1,5 @@
 // The round-trip table on SQLite: a database file made by the test from the table's fixture.
-#include "RoundTripCases.h"
+#include "RoundTripScripts.h"
 #include "tests/support/SqliteFile.h"
 
 #include <QTemporaryDir>
@@ -24,4 +24,14 @@ TEST(SqlRoundTrip, CriteriaCellsOnSQLite)
     const QString connection = QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("music.db"));
     fill(connection, SQLite);
     checkCriteria(SQLite, connection);
+}
+
+TEST(SqlRoundTrip, NamesOfEveryScriptAndSignsInCommentsOnSQLite)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ensureSqliteFile(dir.filePath(QStringLiteral("music.db")));
+    const QString connection = QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("music.db"));
+    fill(connection, SQLite);
+    checkScripts(SQLite, connection);
 }

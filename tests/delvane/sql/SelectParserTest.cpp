@@ -456,6 +456,15 @@ TEST(SelectParser, UnreadableStatementsFailAndLeaveTheModelAsItWas)
         {"SELECT \xEF\xBF\xBDR \"\" FROM Customers", cannot + "a sign it does not know: U+FFFD"},
         {"SELECT Name\x04 FROM Customers", cannot + "a sign it does not know: U+0004"},
         {"SELECT Name FROM Customers WHERE ID \xE2\x89\xA0 1", cannot + "a sign it does not know: U+2260"},
+        {"SELECT Name \xE2\x80\x94 x FROM Customers", cannot + "a sign it does not know: U+2014"},
+        {"SELECT Name \xC2\xA9 FROM Customers", cannot + "a sign it does not know: U+00A9"},
+        {"SELECT Name FROM Customers -- \xF0\x9F\x98\x80\nWHERE ID \xF0\x9F\x98\x80 1", cannot + "a sign it does not know: U+1F600"},
+        // Blanks the databases take into a name, not between tokens: WHERE ID <\u00A04 compares
+        // with a column named "\u00A04" there.
+        {"SELECT Name FROM Customers WHERE ID <\xC2\xA0" "4",
+         cannot + "a blank the databases do not take as a blank: U+00A0 (no-break space)"},
+        {"SELECT Name FROM Customers WHERE ID\xE3\x80\x80< 4",
+         cannot + "a blank the databases do not take as a blank: U+3000 (ideographic space)"},
         // An item named by a quoted name of no characters: without it, what stands before would
         // read as an item and its alias.
         {"SELECT Name City \"\" FROM Customers", cannot + "an item named by a quoted name of no characters: Name City \"\""},
@@ -585,3 +594,60 @@ TEST(SelectParser, SignsGluedToAWordOrAQuotedPartReadBackTheSame)
     }
 }
 
+
+TEST(SelectParser, NamesOfEveryScriptAndSignsInCommentsAndLiteralsReadBackTheSame)
+{
+    // Comments and literals hold any sign; a name holds the letters, marks and digits of every
+    // script, the joiners and the signs that join letters within a word. Each statement is read,
+    // written with its names and literals as typed (no quotes added, no blank inside a token), and
+    // the written text reads back to the same text.
+    const QString cafe = QStringLiteral("cafe\u0301");
+    struct Case { QString typed, written; };
+    const Case cases[] = {
+        {"SELECT ชื่อ FROM สินค้า WHERE ราคา < 4 /* top — three */ ORDER BY ราคา",
+         "SELECT ชื่อ FROM สินค้า WHERE ((ราคา < 4)) ORDER BY ราคา"},
+        {"SELECT नाम FROM สินค้า WHERE ราคา > 1 -- don’t", "SELECT नाम FROM สินค้า WHERE ((ราคา > 1))"},
+        {"SELECT Όνομα, Имя FROM สินค้า -- villes de l’année\nWHERE Имя <> 'рис'",
+         "SELECT Όνομα, Имя FROM สินค้า WHERE ((Имя <> 'рис'))"},
+        {"SELECT 名字 /* ✓ checked */ FROM สินค้า WHERE اسم = 'أرز' -- 😀", "SELECT 名字 FROM สินค้า WHERE ((اسم = 'أرز'))"},
+        {"SELECT " + cafe + " FROM สินค้า WHERE " + cafe + " LIKE 'caf%' /* ° € → */",
+         "SELECT " + cafe + " FROM สินค้า WHERE ((" + cafe + " LIKE 'caf%'))"},
+        {"SELECT l·l AS № FROM สินค้า WHERE l·l >= 2", "SELECT l·l AS № FROM สินค้า WHERE ((l·l >= 2))"},
+        {"SELECT نام\u200Cخانوادگی FROM สินค้า", "SELECT نام\u200Cخانوادگی FROM สินค้า"},
+        {"SELECT ชื่อ FROM สินค้า WHERE ชื่อ = '😀 ยิ้ม — ✓' OR ชื่อ = '° € →'",
+         "SELECT ชื่อ FROM สินค้า WHERE ((ชื่อ = '😀 ยิ้ม — ✓')) OR ((ชื่อ = '° € →'))"},
+        {"SELECT ชื่อ FROM สินค้า WHERE ราคา > 1e-5 AND ราคา < 2.5E+3", "SELECT ชื่อ FROM สินค้า WHERE ((ราคา > 1e-5) AND (ราคา < 2.5E+3))"},
+        {"SELECT s.ชื่อ FROM สินค้า s WHERE s.วันที่ > #06-Jan-2001#", "SELECT ชื่อ FROM สินค้า s WHERE ((วันที่ > #06-Jan-2001#))"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        dvDelvane d;
+        readColumnsOnAdd(d, {{"สินค้า", {"ชื่อ", "ราคา", "नाम", "Όνομα", "Имя", "名字", "اسم", cafe, "l·l", "نام\u200Cخانوادگی", "วันที่"}}});
+        try {
+            dvCriteriaParser(&d).ParseSelectStatement(c.typed);
+        } catch (const ComError &e) {
+            ADD_FAILURE() << "refused: " << e.description().toStdString();
+            continue;
+        }
+        const QString written = SqlWriter(&d).BuildSQLStatement();
+        EXPECT_EQ(written.simplified(), c.written);
+        dvCriteriaParser(&d).ParseSelectStatement(written);
+        EXPECT_EQ(SqlWriter(&d).BuildSQLStatement(), written);
+    }
+}
+
+TEST(SelectParser, ABracketedNameHoldingASymbolReadsBackTheSame)
+{
+    // Brackets around a name hold any sign, also where the reading takes brackets for no quotes.
+    for (int syntax : {SQLSyntaxGeneric, SQLSyntaxMSSQL, SQLSyntaxAccess}) {
+        SCOPED_TRACE(syntax);
+        dvDelvane d;
+        readColumnsOnAdd(d, {{"T", {"Größe ©", "ID"}}});
+        d.Sql()->SQLSyntax = syntax;
+        dvCriteriaParser(&d).ParseSelectStatement(QString::fromUtf8("SELECT [Größe ©] FROM T WHERE T.[Größe ©] = 'x'"));
+        EXPECT_EQ(describe(d), (QStringList{"table T", QString::fromUtf8("T|Größe ©||out|||= 'x'")}));
+        const QString written = SqlWriter(&d).BuildSQLStatement();
+        dvCriteriaParser(&d).ParseSelectStatement(written);
+        EXPECT_EQ(SqlWriter(&d).BuildSQLStatement(), written);
+    }
+}

@@ -252,6 +252,27 @@ TEST(SqlPanePredictive, DistinctValuesAfterAComparison)
     }
 }
 
+// A column named in a script whose letters carry marks is a name like any other: its values are
+// offered after a comparison, and one picked is inserted as it stands.
+TEST(SqlPanePredictive, DistinctValuesOfAColumnNamedInAnyScript)
+{
+    QTemporaryDir dir;
+    PredictiveHost host(sqliteFile(dir.filePath("thai.db"),
+                                   {QString::fromUtf8("CREATE TABLE สินค้า (ชื่อ VARCHAR(20), l·l INTEGER)"),
+                                    QString::fromUtf8("INSERT INTO สินค้า VALUES ('ข้าว', 1), ('น้ำ', 2)")}));
+    // Key clicks carry ASCII only: the name is put in as pasted, the comparison typed.
+    host.box()->insertPlainText(QString::fromUtf8("select * from สินค้า where สินค้า.ชื่อ"));
+    host.type(" = ");
+    ASSERT_TRUE(host.shown());
+    EXPECT_EQ(host.rows(), (QStringList{QString::fromUtf8("ข้าว"), QString::fromUtf8("น้ำ")}));
+    QTest::keyClick(host.box(), Qt::Key_Escape);
+    host.box()->clear();
+    host.box()->insertPlainText(QString::fromUtf8("where สินค้า.l·l"));
+    host.type(" > ");
+    ASSERT_TRUE(host.shown());
+    EXPECT_EQ(host.rows(), (QStringList{"1", "2"}));
+}
+
 // A word before the column that names no table of the connection (a keyword, an alias, a name in
 // another case than the server's) sends no statement bound to fail to the server: its log, which
 // records every failed statement, gains none.

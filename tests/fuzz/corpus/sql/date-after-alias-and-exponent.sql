@@ -1,0 +1,1 @@
+SELECT o.ID FROM Orders o WHERE o.Shipped > #06-Jan-2001# AND o.Qty > 1e-5 /* top — three ✓ */ -- don’t

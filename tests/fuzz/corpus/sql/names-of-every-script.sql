@@ -1,0 +1,1 @@
+SELECT ชื่อ AS №, l·l FROM Customers WHERE Name = '😀 ° € →' -- 😀

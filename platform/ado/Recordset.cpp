@@ -319,9 +319,12 @@ void Recordset::update()
         ++d.rows;
         ++d.live;
     } else if (d.editMode == adEditInProgress) {
-        RowWriter(d).update(d.position);
+        // The row as the database holds it after the write where it was read back, else as written.
+        const std::optional<std::vector<Variant>> stored = RowWriter(d).update(d.position);
         for (int i = 0; i < d.columnCount(); ++i)
-            if (d.changed[size_t(i)])
+            if (stored)
+                d.setAt(d.position, i, (*stored)[size_t(i)]);
+            else if (d.changed[size_t(i)])
                 d.setAt(d.position, i, d.edit[size_t(i)]);
     } else {
         return;
@@ -391,9 +394,24 @@ Connection Recordset::activeConnection() const
     return m_data->connection;
 }
 
+QString Recordset::writeNote() const
+{
+    return openData().writeNote;
+}
+
 QString Recordset::readOnlyReason() const
 {
     return RowWriter::unidentifiedReason(openData());
+}
+
+void Recordset::setTableIdentity(const QString &identity)
+{
+    m_data->tableIdentity = identity;
+}
+
+void Recordset::noteSessionRan()
+{
+    m_data->sessionRanSince = true;
 }
 
 void Recordset::setKeyLookUp(PrimaryKeyLookUp lookUp)

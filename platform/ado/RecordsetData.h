@@ -24,6 +24,7 @@ struct RecordsetData
 {
     Connection connection;
     QString source;
+    QString statement; // the statement that read the rows (a table's name made a SELECT)
     CursorTypeEnum cursorType = adOpenForwardOnly;
     LockTypeEnum lockType = adLockReadOnly;
     bool open = false;

@@ -124,6 +124,23 @@ QString RowWriter::unidentifiedReason(const RecordsetData &d)
     return reason;
 }
 
+bool RowWriter::sameValue(const Variant &a, const Variant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    try {
+        if (a.equals(b))
+            return true;
+    } catch (const ComError &) {
+        // Values of kinds that do not compare (bytes and a number) are compared as held.
+    }
+    try {
+        return a.type() == b.type() && a.toString() == b.toString();
+    } catch (const ComError &) {
+        return false;
+    }
+}
+
 void RowWriter::checkWritable(const RecordsetData &d)
 {
     if (!writable(d)) {
@@ -181,37 +198,40 @@ bool RowWriter::rowExists(qint64 row) const
     return count->fetch(values) && values.value(0).toLongLong() > 0;
 }
 
+void RowWriter::addTerm(int i, const Variant &value, const Variant &stored, QStringList &terms,
+                        QList<Parameter> &parameters) const
+{
+    const QString column = name(m_data.columns[i].baseColumnName);
+    if (value.isNull()) {
+        terms << column + QStringLiteral(" IS NULL");
+        return;
+    }
+    if (m_data.columns[i].readRounded) {
+        // Every stored value that reads as this one: the write then reaches one row only where
+        // the value read stands for that row alone.
+        terms << QStringLiteral("ABS(") + column + QStringLiteral(" - ?) <= ?");
+        const double read = value.toDouble();
+        parameters << Parameter(QString(), adDouble, adParamInput, 0, Variant(read))
+                   << Parameter(QString(), adDouble, adParamInput, 0, Variant(std::abs(read) * 1e-14));
+        return;
+    }
+    terms << column + QStringLiteral(" = ?");
+    parameters << (stored.isEmpty() ? bound(value, m_data.columns[i])
+                                    : Parameter(QString(), adVariant, adParamInput, 0, stored));
+}
+
 QString RowWriter::where(qint64 row, QList<Parameter> &parameters, bool asRead) const
 {
     QList<int> compared = identityColumns();
     // A changed value is looked for as it was read as well: a row another client changed since,
     // or a key that now finds another row, is not written over.
-    if (asRead)
+    if (asRead && m_compareRead)
         for (int i = 0; i < m_data.columnCount(); ++i)
             if (m_data.changed[size_t(i)] && !m_data.columns[i].baseColumnName.isEmpty() && !compared.contains(i))
                 compared << i;
     QStringList terms;
-    for (int i : compared) {
-        const QString column = name(m_data.columns[i].baseColumnName);
-        const Variant value = m_data.at(row, i);
-        if (value.isNull()) {
-            terms << column + QStringLiteral(" IS NULL");
-            continue;
-        }
-        if (m_data.columns[i].readRounded) {
-            // Every stored value that reads as this one: the write then reaches one row only where
-            // the value read stands for that row alone.
-            terms << QStringLiteral("ABS(") + column + QStringLiteral(" - ?) <= ?");
-            const double read = value.toDouble();
-            parameters << Parameter(QString(), adDouble, adParamInput, 0, Variant(read))
-                       << Parameter(QString(), adDouble, adParamInput, 0, Variant(std::abs(read) * 1e-14));
-            continue;
-        }
-        terms << column + QStringLiteral(" = ?");
-        const Variant stored = m_data.storedAt(row, i);
-        parameters << (stored.isEmpty() ? bound(value, m_data.columns[i])
-                                        : Parameter(QString(), adVariant, adParamInput, 0, stored));
-    }
+    for (int i : compared)
+        addTerm(i, m_data.at(row, i), m_data.storedAt(row, i), terms, parameters);
     return QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
 }
 
@@ -349,16 +369,59 @@ std::optional<std::vector<Variant>> RowWriter::readBack(qint64 row)
 {
     if (!m_target.byKey)
         return std::nullopt;
+    QStringList select, terms;
+    QList<int> read;
+    for (int i = 0; i < m_data.columnCount(); ++i) {
+        if (!m_data.columns[i].baseColumnName.isEmpty()) {
+            select << name(m_data.columns[i].baseColumnName);
+            read << i;
+        }
+    }
+    // The key as written, or, unchanged, as it was read (in the form it is stored in).
+    QList<Parameter> parameters;
+    for (int i : m_target.findBy) {
+        if (m_data.changed[size_t(i)])
+            addTerm(i, m_data.edit[size_t(i)], Variant(), terms, parameters);
+        else
+            addTerm(i, m_data.at(row, i), m_data.storedAt(row, i), terms, parameters);
+    }
+    auto rows = m_provider.run(QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
+                                   + tableName() + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")),
+                               adCmdText, parameters);
+    ValueStore values, more;
+    const bool found = rows->fetch(values) && values.size() == size_t(read.size());
+    bool alone = true;
+    while (rows->fetch(more))
+        alone = false;
+    if (!found || !alone)
+        return std::nullopt;
     std::vector<Variant> stored(size_t(m_data.columnCount()));
     for (int i = 0; i < m_data.columnCount(); ++i)
         stored[size_t(i)] = m_data.changed[size_t(i)] ? m_data.edit[size_t(i)] : m_data.at(row, i);
-    if (!rereadRow(m_target.findBy, stored))
-        return std::nullopt;
+    for (int k = 0; k < read.size(); ++k)
+        stored[size_t(read[k])] = values.value(size_t(k));
     return stored;
 }
 
-std::optional<std::vector<Variant>> RowWriter::write(const QString &statement, QList<Parameter> parameters, qint64 row,
-                                                     bool update)
+std::optional<std::vector<Variant>> RowWriter::write(const QString &statement, const QList<Parameter> &parameters,
+                                                     qint64 row, bool update)
+{
+    if (!update || !m_compareRead)
+        return writeOnce(statement, parameters, row, update);
+    try {
+        return writeOnce(statement, parameters, row, update);
+    } catch (const ComError &error) {
+        // A column whose values the database cannot compare (a document type, money against a
+        // number) is found by the key alone, as before the values read were compared.
+        if (error.number() == adoErr::RowNotFound || error.number() == adoErr::ProviderFailed)
+            throw;
+        m_compareRead = false;
+    }
+    return writeOnce(statement, parameters, row, update);
+}
+
+std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statement, QList<Parameter> parameters,
+                                                         qint64 row, bool update)
 {
     const QString sql = statement + where(row, parameters, update);
     GuardedWrite guard(m_provider);
@@ -385,30 +448,33 @@ std::optional<std::vector<Variant>> RowWriter::write(const QString &statement, Q
                                            "policy or a trigger of the table declined the change)."));
         }
     }
-    std::optional<std::vector<Variant>> stored;
-    if (update) {
-        stored = readBack(row);
-        if (stored) {
-            // A change that left every changed value as it was read was not stored.
-            bool meant = false, kept = true;
-            for (int i = 0; i < m_data.columnCount(); ++i) {
-                if (!m_data.changed[size_t(i)] || m_data.columns[i].baseColumnName.isEmpty())
-                    continue;
-                const Variant &read = m_data.at(row, i);
-                const Variant &given = m_data.edit[size_t(i)];
-                const Variant &now = (*stored)[size_t(i)];
-                const auto same = [](const Variant &a, const Variant &b) {
-                    return a.isNull() || b.isNull() ? a.isNull() && b.isNull() : a.equals(b);
-                };
-                meant = meant || !same(read, given);
-                kept = kept && same(read, now);
+    std::optional<std::vector<Variant>> stored = update ? readBack(row) : std::nullopt;
+    // MariaDB found the row and changed nothing: where every changed value reads back as it was
+    // read and another was given, the change was not stored (a trigger kept the old values).
+    if (stored && reached == 0) {
+        const auto same = [](const Variant &a, const Variant &b) {
+            if (sameValue(a, b))
+                return true;
+            try {
+                return !a.isNull() && !b.isNull() && a.toString() == b.toString();
+            } catch (const ComError &) {
+                return false;
             }
-            if (meant && kept) {
-                guard.undo();
-                refuseNotStored(warnings.isEmpty() ? QStringLiteral("the row kept the values it had (a trigger of the "
-                                                                    "table kept them).")
-                                                   : QStringLiteral("the row kept the values it had: ") + warnings);
-            }
+        };
+        bool meant = false, kept = true;
+        for (int i = 0; i < m_data.columnCount(); ++i) {
+            if (!m_data.changed[size_t(i)] || m_data.columns[i].baseColumnName.isEmpty())
+                continue;
+            const Variant &read = m_data.at(row, i);
+            const Variant &given = m_data.edit[size_t(i)];
+            meant = meant || !same(read, given);
+            kept = kept && same(read, (*stored)[size_t(i)]);
+        }
+        if (meant && kept) {
+            guard.undo();
+            refuseNotStored(warnings.isEmpty() ? QStringLiteral("the row kept the values it had (a trigger of the "
+                                                                "table kept them).")
+                                               : QStringLiteral("the row kept the values it had: ") + warnings);
         }
     }
     guard.keep();

@@ -22,6 +22,9 @@ public:
     // Why the rows of a one-table result cannot be written though its lock would let them: the
     // result does not identify their table for certain. Empty otherwise.
     static QString unidentifiedReason(const RecordsetData &data);
+    // Whether two values read or written stand for the same value (both NULL, or equal as values or
+    // as texts); false, never an error, for values that cannot be compared.
+    static bool sameValue(const Variant &a, const Variant &b);
     // Raises 3251 unless the record set can write.
     static void checkWritable(const RecordsetData &data);
 
@@ -65,8 +68,15 @@ private:
     // Runs the update or delete (statement, with the row's condition to come) so that it reaches
     // the one stored row meant: in a transaction of its own, or a savepoint inside the caller's,
     // undone and refused when it finds none or several.
-    std::optional<std::vector<Variant>> write(const QString &statement, QList<Parameter> parameters, qint64 row,
-                                              bool update);
+    // Where comparing a changed column's value as read fails (a type the database cannot compare
+    // with the value bound), the update is tried again finding the row by its key alone.
+    std::optional<std::vector<Variant>> write(const QString &statement, const QList<Parameter> &parameters,
+                                              qint64 row, bool update);
+    std::optional<std::vector<Variant>> writeOnce(const QString &statement, QList<Parameter> parameters, qint64 row,
+                                                  bool update);
+    // The condition that finds column i holding value (stored: the form it is stored in, or Empty).
+    void addTerm(int i, const Variant &value, const Variant &stored, QStringList &terms,
+                 QList<Parameter> &parameters) const;
     // The row as stored now, found by its key (changed key values as written); nullopt without a
     // whole key or where it finds no row alone.
     std::optional<std::vector<Variant>> readBack(qint64 row);
@@ -81,6 +91,7 @@ private:
     RecordsetData &m_data;
     ProviderConnection &m_provider;
     WriteTarget m_target;
+    bool m_compareRead = true; // an update compares the changed columns' values as read
 };
 
 } // namespace ado

@@ -203,6 +203,18 @@ QList<int> markedKey(const RecordsetData &d)
     return size > 0 && names.size() == size ? keys : QList<int>();
 }
 
+// The database's reading of statements in its default session modes: the session itself is not
+// asked (a question there would come between two of the user's statements). A name quoted in a
+// way the default mode reads otherwise is missed, which leaves the rows read-only.
+SqlReader readingOf(const ProviderConnection &provider)
+{
+    if (dynamic_cast<const SqliteConnection *>(&provider))
+        return SqlReader(SqlDialect::SQLite);
+    if (const auto *odbc = dynamic_cast<const OdbcConnection *>(&provider))
+        return SqlReader(odbc->dialect());
+    return SqlReader(SqlDialect::AnyDatabase);
+}
+
 } // namespace
 
 bool mariadbTemporary(ProviderConnection &provider, const QString &table)
@@ -295,7 +307,7 @@ std::optional<TableIdentity> identifiedTable(const RecordsetData &d, QString *re
     if (!id || !d.connection.isOpen())
         return id;
     if (!d.originDoubt)
-        d.originDoubt = uncertainOrigin(d.source, SqlReader::of(d.connection), id->table);
+        d.originDoubt = uncertainOrigin(d.statement, readingOf(d.connection.provider()), id->table);
     if (!d.originDoubt->isEmpty()) {
         if (reason)
             *reason = *d.originDoubt;

@@ -381,9 +381,10 @@ WriteTarget decideWriteTarget(RecordsetData &d, ProviderConnection &provider, bo
             if (!d.columns[i].baseColumnName.isEmpty())
                 target.findBy << i;
     // A key still to be looked up (its session could not answer) is asked again at the next write.
+    // (MariaDB's key is asked above, in the writing session.)
     bool settled = true;
     for (const ColumnInfo &c : d.columns)
-        settled = settled && !c.keyToLookUp;
+        settled = settled && (naming.mariadb || !c.keyToLookUp);
     if (settled)
         d.writeTarget = std::make_shared<const WriteTarget>(target);
     if (!adding && !target.refuseChange.isEmpty())

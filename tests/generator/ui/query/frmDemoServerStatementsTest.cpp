@@ -331,4 +331,15 @@ TEST_F(QueryServerStatements, OnMariadbOnlyTheUsersStatementsReachTheServer)
         }
     }
     EXPECT_TRUE(updated);
+
+    // The table's engine, key and views are asked once for the rows shown, not again per edit.
+    const qsizetype second = logged().size();
+    typeInCell(child->resultsGrid(), 0, 1, QStringLiteral("f"));
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    EXPECT_EQ(stored(), QStringList{"1|10|f"});
+    for (const QString &text : logged().mid(second)) {
+        EXPECT_FALSE(text.startsWith(QLatin1String("SHOW CREATE")) || text.startsWith(QLatin1String("SHOW KEYS"))
+                     || text.contains(QLatin1String("information_schema.VIEWS")))
+            << text.toStdString();
+    }
 }

@@ -234,6 +234,8 @@ TEST_F(QueryEditedRow, RowsOfUncertainOriginAreReadOnlyWithTheReason)
         {"a self-join through derived tables", Postgres | AnySqlite, {}, {},
          QStringLiteral("SELECT a.id, b.v FROM (SELECT id, v FROM t) a JOIN (SELECT id, v FROM t) b ON b.id = a.id + 1"),
          {}, {}, 0, 1, QStringLiteral("X"), Outcome::ReadOnly, twice, {}, {}, {}, {}},
+        {"a derived table", Mariadb, {}, {}, QStringLiteral("SELECT s.id, s.v FROM (SELECT id, v FROM t) s"), {}, {}, 0,
+         1, QStringLiteral("X"), Outcome::ReadOnly, QStringLiteral("rows of a subquery"), {}, {}, {}, {}},
         {"a lateral self-join", Postgres, {}, {},
          QStringLiteral("SELECT a.id, l.v FROM t a JOIN LATERAL (SELECT v FROM t b WHERE b.id = a.id + 1) l ON true"),
          {}, {}, 0, 1, QStringLiteral("X"), Outcome::ReadOnly, twice, {}, {}, {}, {}},

@@ -306,8 +306,11 @@ std::optional<TableIdentity> identifiedTable(const RecordsetData &d, QString *re
     }
     if (!id || !d.connection.isOpen())
         return id;
+    // Rows made by a caller without their statement's text are judged by their description alone.
     if (!d.originDoubt)
-        d.originDoubt = uncertainOrigin(d.statement, readingOf(d.connection.provider()), id->table);
+        d.originDoubt = d.statement.trimmed().isEmpty()
+                            ? QString()
+                            : uncertainOrigin(d.statement, readingOf(d.connection.provider()), id->table);
     if (!d.originDoubt->isEmpty()) {
         if (reason)
             *reason = *d.originDoubt;

@@ -87,7 +87,8 @@ void Recordset::open(const QString &sourceText, const Connection &connection, Cu
     ProviderConnection &provider = connection.provider();
     const bool table = options == adCmdTable || options == adCmdTableDirect
                     || ((options == adCmdUnspecified || options == adCmdUnknown) && isBareTableName(sourceText));
-    auto rows = table ? provider.run(tableStatement(sourceText, provider), adCmdText, none)
+    d->statement = table ? tableStatement(sourceText, provider) : sourceText;
+    auto rows = table ? provider.run(d->statement, adCmdText, none)
                       : provider.run(sourceText, adCmdText, none, statements);
     const qint64 affected = load(*d, std::move(rows));
     if (recordsAffected)
@@ -101,6 +102,7 @@ Recordset Recordset::fromSource(std::unique_ptr<RowSource> rows, const Connectio
     auto d = std::make_shared<RecordsetData>();
     d->connection = connection;
     d->source = sourceText;
+    d->statement = sourceText;
     d->cursorType = cursorType;
     d->lockType = lockType;
     load(*d, std::move(rows));
@@ -319,10 +321,21 @@ void Recordset::update()
         ++d.rows;
         ++d.live;
     } else if (d.editMode == adEditInProgress) {
-        RowWriter(d).update(d.position);
-        for (int i = 0; i < d.columnCount(); ++i)
-            if (d.changed[size_t(i)])
-                d.setAt(d.position, i, d.edit[size_t(i)]);
+        // The row as the database holds it after the write where it was read back, else as written.
+        const std::optional<std::vector<Variant>> stored = RowWriter(d).update(d.position);
+        for (int i = 0; i < d.columnCount(); ++i) {
+            const bool changed = d.changed[size_t(i)];
+            if (!stored) {
+                if (changed)
+                    d.setAt(d.position, i, d.edit[size_t(i)]);
+                continue;
+            }
+            // A value read back as it was held keeps the form it was read in (a date stored as text).
+            const Variant &now = (*stored)[size_t(i)];
+            const Variant held = d.at(d.position, i);
+            if (changed || !RowWriter::sameValue(now, held))
+                d.setAt(d.position, i, now);
+        }
     } else {
         return;
     }
@@ -391,9 +404,24 @@ Connection Recordset::activeConnection() const
     return m_data->connection;
 }
 
+QString Recordset::writeNote() const
+{
+    return openData().writeNote;
+}
+
 QString Recordset::readOnlyReason() const
 {
     return RowWriter::unidentifiedReason(openData());
+}
+
+void Recordset::setTableIdentity(const QString &identity)
+{
+    m_data->tableIdentity = identity;
+}
+
+void Recordset::noteSessionRan()
+{
+    m_data->sessionRanSince = true;
 }
 
 void Recordset::setKeyLookUp(PrimaryKeyLookUp lookUp)

@@ -70,6 +70,9 @@ public:
     // Why a one-table result with a writable lock cannot be written (its table is not identified
     // for certain), in the user's words; empty otherwise.
     QString readOnlyReason() const;
+    // What the last write of a row left to say although it was written (a warning of the server);
+    // empty where nothing.
+    QString writeNote() const;
 
     CursorTypeEnum cursorType() const;
     LockTypeEnum lockType() const;
@@ -79,6 +82,11 @@ public:
     // them, instead of in the record set's own session (a host keeping its own questions out of
     // the session that ran the statement).
     void setKeyLookUp(PrimaryKeyLookUp lookUp);
+    // The identity of the rows' table as it was when they were read (ado::tableIdentity): a write
+    // finds the name standing for another table now and is refused.
+    void setTableIdentity(const QString &identity);
+    // The record set's session ran another statement since the rows were read.
+    void noteSessionRan();
 
     // For providers and the schema rowsets: a record set over rows a RowSource yields.
     static Recordset fromSource(std::unique_ptr<RowSource> rows, const Connection &connection,

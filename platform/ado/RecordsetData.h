@@ -13,14 +13,18 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ado {
+
+struct WriteTarget;
 
 struct RecordsetData
 {
     Connection connection;
     QString source;
+    QString statement; // the statement that read the rows (a table's name made a SELECT)
     CursorTypeEnum cursorType = adOpenForwardOnly;
     LockTypeEnum lockType = adLockReadOnly;
     bool open = false;
@@ -61,6 +65,20 @@ struct RecordsetData
     void setAt(qint64 row, int column, const Variant &value) { values.set(size_t(row * columnCount() + column), value); }
     // The value as the database stored it where it was read as a date from another form, else Empty.
     Variant storedAt(qint64 row, int column) const { return values.storedValue(size_t(row * columnCount() + column)); }
+    // Why the statement's reading of its table leaves the rows' stored origin uncertain (empty where
+    // it does not), decided once per result; nullopt until asked.
+    mutable std::optional<QString> originDoubt;
+    // Where and by which columns the rows are written, decided at the first write of the result.
+    std::shared_ptr<const WriteTarget> writeTarget;
+    // The identity of the rows' table when they were read (tableIdentity), asked aside; empty
+    // where not known.
+    QString tableIdentity;
+    // The session ran another statement since the rows were read: it may have made a table that
+    // takes the name of theirs.
+    bool sessionRanSince = false;
+    // What the last write of a row left to say although it was written: a value stored other than
+    // it was given, a warning of the server. Empty where nothing.
+    QString writeNote;
     // Where set, the base tables' keys are asked here instead of in the record set's session.
     PrimaryKeyLookUp keyLookUp;
     // Asks the provider (or keyLookUp) for the key of each base table whose key is still to be

@@ -27,6 +27,11 @@ Parameter bound(const Variant &value, const ColumnInfo &column)
           QStringLiteral("Key column information is insufficient or incorrect. Too many rows were affected by update."));
 }
 
+[[noreturn]] void refuseNotStored(const QString &why)
+{
+    raise(adoErr::ProviderFailed, recordsetSource, QStringLiteral("The database did not store the change: ") + why);
+}
+
 [[noreturn]] void refuseMissingRow()
 {
     raise(adoErr::RowNotFound, recordsetSource,
@@ -41,7 +46,7 @@ Parameter bound(const Variant &value, const ColumnInfo &column)
 class GuardedWrite
 {
 public:
-    explicit GuardedWrite(ProviderConnection &provider) : m_provider(provider), m_savepoint(!provider.canBeginTrans())
+    explicit GuardedWrite(ProviderConnection &provider) : m_provider(provider), m_savepoint(needsSavepoint(provider))
     {
         if (m_savepoint)
             exec(QStringLiteral("SAVEPOINT kavo_one_row"));
@@ -80,6 +85,15 @@ public:
     }
 
 private:
+    // SQLite's ODBC driver cannot tell a transaction the user began with BEGIN: a transaction of
+    // its own would be refused inside it. A savepoint works inside a transaction and outside one.
+    static bool needsSavepoint(const ProviderConnection &provider)
+    {
+        if (!provider.canBeginTrans())
+            return true;
+        const auto *odbc = dynamic_cast<const OdbcConnection *>(&provider);
+        return odbc && odbc->dialect() == SqlDialect::SQLite;
+    }
     void exec(const QString &sql)
     {
         QList<Parameter> none;
@@ -110,6 +124,23 @@ QString RowWriter::unidentifiedReason(const RecordsetData &d)
     return reason;
 }
 
+bool RowWriter::sameValue(const Variant &a, const Variant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    try {
+        if (a.equals(b))
+            return true;
+    } catch (const ComError &) {
+        // Values of kinds that do not compare (bytes and a number) are compared as held.
+    }
+    try {
+        return a.type() == b.type() && a.toString() == b.toString();
+    } catch (const ComError &) {
+        return false;
+    }
+}
+
 void RowWriter::checkWritable(const RecordsetData &d)
 {
     if (!writable(d)) {
@@ -126,6 +157,32 @@ void RowWriter::target(bool adding)
     m_target = decideWriteTarget(m_data, m_provider, adding);
 }
 
+void RowWriter::checkSameTable()
+{
+    bool same = true;
+    if (!m_data.tableIdentity.isEmpty()) {
+        try {
+            same = tableIdentity(m_provider, m_target.place) == m_data.tableIdentity;
+        } catch (const ComError &) {
+            // A session that cannot answer leaves the write to the other checks.
+        }
+    }
+    // A temporary table the session made since the rows were read takes the name of theirs in it.
+    if (same && m_target.mariadb && m_data.sessionRanSince)
+        same = mariadbTemporary(m_provider, m_target.table) == (m_target.temporary && !m_target.askedAfterSessionRan);
+    if (!same)
+        raise(adoErr::RowNotFound, recordsetSource,
+              QStringLiteral("The change is not written: %1 is another table now than the one the rows were read "
+                             "from (it was renamed, dropped or hidden by a table of its name since). Run the query "
+                             "again.")
+                  .arg(m_target.shown));
+}
+
+QString RowWriter::name(const QString &column) const
+{
+    return writtenName(m_provider, column);
+}
+
 bool RowWriter::rowExists(qint64 row) const
 {
     // Inside a transaction MariaDB reads the snapshot its first read took, where a row another
@@ -134,43 +191,54 @@ bool RowWriter::rowExists(qint64 row) const
     const auto *odbc = dynamic_cast<const OdbcConnection *>(&m_provider);
     const bool locking = odbc && odbc->dialect() == SqlDialect::MariaDB;
     QList<Parameter> parameters;
-    auto count = m_provider.run(QStringLiteral("SELECT COUNT(*) FROM ") + tableName() + where(row, parameters)
+    auto count = m_provider.run(QStringLiteral("SELECT COUNT(*) FROM ") + tableName() + where(row, parameters, true)
                                     + (locking ? QStringLiteral(" FOR UPDATE") : QString()),
                                 adCmdText, parameters);
     ValueStore values;
     return count->fetch(values) && values.value(0).toLongLong() > 0;
 }
 
-QString RowWriter::where(qint64 row, QList<Parameter> &parameters) const
+void RowWriter::addTerm(int i, const Variant &value, const Variant &stored, QStringList &terms,
+                        QList<Parameter> &parameters) const
 {
-    QStringList terms;
-    for (int i : identityColumns()) {
-        const QString column = m_provider.quoteIdentifier(m_data.columns[i].baseColumnName);
-        const Variant value = m_data.at(row, i);
-        if (value.isNull()) {
-            terms << column + QStringLiteral(" IS NULL");
-            continue;
-        }
-        if (m_data.columns[i].readRounded) {
-            // Every stored value that reads as this one: the write then reaches one row only where
-            // the value read stands for that row alone.
-            terms << QStringLiteral("ABS(") + column + QStringLiteral(" - ?) <= ?");
-            const double read = value.toDouble();
-            parameters << Parameter(QString(), adDouble, adParamInput, 0, Variant(read))
-                       << Parameter(QString(), adDouble, adParamInput, 0, Variant(std::abs(read) * 1e-14));
-            continue;
-        }
-        terms << column + QStringLiteral(" = ?");
-        const Variant stored = m_data.storedAt(row, i);
-        parameters << (stored.isEmpty() ? bound(value, m_data.columns[i])
-                                        : Parameter(QString(), adVariant, adParamInput, 0, stored));
+    const QString column = name(m_data.columns[i].baseColumnName);
+    if (value.isNull()) {
+        terms << column + QStringLiteral(" IS NULL");
+        return;
     }
+    if (m_data.columns[i].readRounded) {
+        // Every stored value that reads as this one: the write then reaches one row only where
+        // the value read stands for that row alone.
+        terms << QStringLiteral("ABS(") + column + QStringLiteral(" - ?) <= ?");
+        const double read = value.toDouble();
+        parameters << Parameter(QString(), adDouble, adParamInput, 0, Variant(read))
+                   << Parameter(QString(), adDouble, adParamInput, 0, Variant(std::abs(read) * 1e-14));
+        return;
+    }
+    terms << column + QStringLiteral(" = ?");
+    parameters << (stored.isEmpty() ? bound(value, m_data.columns[i])
+                                    : Parameter(QString(), adVariant, adParamInput, 0, stored));
+}
+
+QString RowWriter::where(qint64 row, QList<Parameter> &parameters, bool asRead) const
+{
+    QList<int> compared = identityColumns();
+    // A changed value is looked for as it was read as well: a row another client changed since,
+    // or a key that now finds another row, is not written over.
+    if (asRead && m_compareRead)
+        for (int i = 0; i < m_data.columnCount(); ++i)
+            if (m_data.changed[size_t(i)] && !m_data.columns[i].baseColumnName.isEmpty() && !compared.contains(i))
+                compared << i;
+    QStringList terms;
+    for (int i : compared)
+        addTerm(i, m_data.at(row, i), m_data.storedAt(row, i), terms, parameters);
     return QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
 }
 
 RowWriter::Added RowWriter::insert()
 {
     target(true);
+    checkSameTable();
     QStringList columns, markers;
     QList<Parameter> parameters;
     QList<int> written;
@@ -178,7 +246,7 @@ RowWriter::Added RowWriter::insert()
         const ColumnInfo &c = m_data.columns[i];
         if (!m_data.changed[size_t(i)] || c.baseColumnName.isEmpty())
             continue;
-        columns << m_provider.quoteIdentifier(c.baseColumnName);
+        columns << name(c.baseColumnName);
         markers << QStringLiteral("?");
         parameters << bound(m_data.edit[size_t(i)], c);
         written << i;
@@ -217,12 +285,12 @@ bool RowWriter::rereadRow(const QList<int> &columns, std::vector<Variant> &row)
     QList<int> read;
     for (int i = 0; i < m_data.columnCount(); ++i) {
         if (!m_data.columns[i].baseColumnName.isEmpty()) {
-            select << m_provider.quoteIdentifier(m_data.columns[i].baseColumnName);
+            select << name(m_data.columns[i].baseColumnName);
             read << i;
         }
     }
     for (int i : columns) {
-        const QString column = m_provider.quoteIdentifier(m_data.columns[i].baseColumnName);
+        const QString column = name(m_data.columns[i].baseColumnName);
         if (row[size_t(i)].isNull()) {
             terms << column + QStringLiteral(" IS NULL");
             continue;
@@ -257,50 +325,161 @@ void RowWriter::refuseUnplaced(qint64 row) const
                              "itself, and other rows hold the same values: read the rows again to change it."));
 }
 
-void RowWriter::update(qint64 row)
+std::optional<std::vector<Variant>> RowWriter::update(qint64 row)
 {
+    m_data.writeNote.clear();
     QStringList sets;
     QList<Parameter> parameters;
     for (int i = 0; i < m_data.columnCount(); ++i) {
         const ColumnInfo &c = m_data.columns[i];
         if (!m_data.changed[size_t(i)] || c.baseColumnName.isEmpty())
             continue;
-        sets << m_provider.quoteIdentifier(c.baseColumnName) + QStringLiteral(" = ?");
+        sets << name(c.baseColumnName) + QStringLiteral(" = ?");
         parameters << bound(m_data.edit[size_t(i)], c);
     }
     if (sets.isEmpty())
-        return;
+        return std::nullopt;
     refuseUnplaced(row);
     target(false);
-    write(QStringLiteral("UPDATE ") + tableName() + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')), parameters,
-          row, true);
+    return write(QStringLiteral("UPDATE ") + tableName() + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')),
+                 parameters, row, true);
 }
 
 void RowWriter::remove(qint64 row)
 {
+    m_data.writeNote.clear();
     refuseUnplaced(row);
     target(false);
     write(QStringLiteral("DELETE FROM ") + tableName(), {}, row, false);
 }
 
-void RowWriter::write(const QString &statement, QList<Parameter> parameters, qint64 row, bool update)
+QString RowWriter::serverWarnings()
 {
-    const QString sql = statement + where(row, parameters);
-    // Some servers (MariaDB, MySQL) count the rows an update changed, not those it found: a row
-    // written back with its own values counts 0. Such a row is still there to be found.
-    const auto missing = [&](qint64 reached) { return reached == 0 && (!update || !rowExists(row)); };
+    QStringList said;
+    QList<Parameter> none;
+    auto warnings = m_provider.run(QStringLiteral("SHOW WARNINGS"), adCmdText, none);
+    ValueStore values;
+    while (warnings->fetch(values))
+        if (values.size() > 2)
+            said << values.value(2).toString();
+    return said.join(QStringLiteral("; "));
+}
+
+std::optional<std::vector<Variant>> RowWriter::readBack(qint64 row)
+{
+    if (!m_target.byKey)
+        return std::nullopt;
+    QStringList select, terms;
+    QList<int> read;
+    for (int i = 0; i < m_data.columnCount(); ++i) {
+        if (!m_data.columns[i].baseColumnName.isEmpty()) {
+            select << name(m_data.columns[i].baseColumnName);
+            read << i;
+        }
+    }
+    // The key as written, or, unchanged, as it was read (in the form it is stored in).
+    QList<Parameter> parameters;
+    for (int i : m_target.findBy) {
+        if (m_data.changed[size_t(i)])
+            addTerm(i, m_data.edit[size_t(i)], Variant(), terms, parameters);
+        else
+            addTerm(i, m_data.at(row, i), m_data.storedAt(row, i), terms, parameters);
+    }
+    auto rows = m_provider.run(QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
+                                   + tableName() + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")),
+                               adCmdText, parameters);
+    ValueStore values, more;
+    const bool found = rows->fetch(values) && values.size() == size_t(read.size());
+    bool alone = true;
+    while (rows->fetch(more))
+        alone = false;
+    if (!found || !alone)
+        return std::nullopt;
+    std::vector<Variant> stored(size_t(m_data.columnCount()));
+    for (int i = 0; i < m_data.columnCount(); ++i)
+        stored[size_t(i)] = m_data.changed[size_t(i)] ? m_data.edit[size_t(i)] : m_data.at(row, i);
+    for (int k = 0; k < read.size(); ++k)
+        stored[size_t(read[k])] = values.value(size_t(k));
+    return stored;
+}
+
+std::optional<std::vector<Variant>> RowWriter::write(const QString &statement, const QList<Parameter> &parameters,
+                                                     qint64 row, bool update)
+{
+    if (!update || !m_compareRead)
+        return writeOnce(statement, parameters, row, update);
+    try {
+        return writeOnce(statement, parameters, row, update);
+    } catch (const ComError &error) {
+        // A column whose values the database cannot compare (a document type, money against a
+        // number) is found by the key alone, as before the values read were compared.
+        if (error.number() == adoErr::RowNotFound || error.number() == adoErr::ProviderFailed)
+            throw;
+        m_compareRead = false;
+    }
+    return writeOnce(statement, parameters, row, update);
+}
+
+std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statement, QList<Parameter> parameters,
+                                                         qint64 row, bool update)
+{
+    const QString sql = statement + where(row, parameters, update);
     GuardedWrite guard(m_provider);
+    checkSameTable();
     runStatementHook(StatementHook::RowWrite, sql);
     const qint64 reached = m_provider.run(sql, adCmdText, parameters)->rowsAffected();
+    const QString warnings = update && m_target.mariadb ? serverWarnings() : QString();
     if (reached > 1) {
         guard.undo();
         refuseSeveralRows();
     }
-    if (missing(reached)) {
-        guard.undo();
-        refuseMissingRow();
+    if (reached == 0) {
+        // MariaDB counts the rows an update changed, not those it found: a row given its own values
+        // again (or kept as it was by a trigger) counts 0 and is still there. Elsewhere a row found
+        // and not written was declined by the database (a row-level security policy, a trigger).
+        const bool found = update && rowExists(row);
+        if (!found) {
+            guard.undo();
+            refuseMissingRow();
+        }
+        if (!m_target.mariadb) {
+            guard.undo();
+            refuseNotStored(QStringLiteral("the row was found, but the database wrote none (a row-level security "
+                                           "policy or a trigger of the table declined the change)."));
+        }
+    }
+    std::optional<std::vector<Variant>> stored = update ? readBack(row) : std::nullopt;
+    // MariaDB found the row and changed nothing: where every changed value reads back as it was
+    // read and another was given, the change was not stored (a trigger kept the old values).
+    if (stored && reached == 0) {
+        const auto same = [](const Variant &a, const Variant &b) {
+            if (sameValue(a, b))
+                return true;
+            try {
+                return !a.isNull() && !b.isNull() && a.toString() == b.toString();
+            } catch (const ComError &) {
+                return false;
+            }
+        };
+        bool meant = false, kept = true;
+        for (int i = 0; i < m_data.columnCount(); ++i) {
+            if (!m_data.changed[size_t(i)] || m_data.columns[i].baseColumnName.isEmpty())
+                continue;
+            const Variant &read = m_data.at(row, i);
+            const Variant &given = m_data.edit[size_t(i)];
+            meant = meant || !same(read, given);
+            kept = kept && same(read, (*stored)[size_t(i)]);
+        }
+        if (meant && kept) {
+            guard.undo();
+            refuseNotStored(warnings.isEmpty() ? QStringLiteral("the row kept the values it had (a trigger of the "
+                                                                "table kept them).")
+                                               : QStringLiteral("the row kept the values it had: ") + warnings);
+        }
     }
     guard.keep();
+    m_data.writeNote = warnings;
+    return stored;
 }
 
 } // namespace ado

@@ -7,6 +7,8 @@
 #include "platform/ado/RecordsetData.h"
 #include "platform/ado/WriteTarget.h"
 
+#include <optional>
+
 namespace ado {
 
 class RowWriter
@@ -20,6 +22,9 @@ public:
     // Why the rows of a one-table result cannot be written though its lock would let them: the
     // result does not identify their table for certain. Empty otherwise.
     static QString unidentifiedReason(const RecordsetData &data);
+    // Whether two values read or written stand for the same value (both NULL, or equal as values or
+    // as texts); false, never an error, for values that cannot be compared.
+    static bool sameValue(const Variant &a, const Variant &b);
     // Raises 3251 unless the record set can write.
     static void checkWritable(const RecordsetData &data);
 
@@ -31,21 +36,31 @@ public:
         bool placed = false;
     };
     Added insert();
-    // Writes the changed values of data.edit to the stored row `row`.
-    void update(qint64 row);
+    // Writes the changed values of data.edit to the stored row `row`, found by its key and the
+    // values of the changed columns as they were read; returns the row as the database then holds
+    // it, read back by its key in the same session, where the key finds it. Raises, having
+    // written nothing, where the row is no longer found or the database stored none of the
+    // change; a server warning is left in data.writeNote.
+    std::optional<std::vector<Variant>> update(qint64 row);
     void remove(qint64 row);
 
 private:
     // Decides the write's target afresh: nothing about the table is kept from one write to the next.
     void target(bool adding);
     const QString &tableName() const { return m_target.table; }
+    // Raises, as a row that cannot be located, where the table's name stands for another table
+    // now than when the rows were read.
+    void checkSameTable();
     // Refuses, as a row that cannot be located, a write to an added row whose stored values are
     // not known.
     void refuseUnplaced(qint64 row) const;
     // The condition that finds the stored row by the values it was read with, each as it is
     // stored: a date read from text (or a number) is looked for as that text, not as the form the
     // layer would write the date in, which may be another row's.
-    QString where(qint64 row, QList<Parameter> &parameters) const;
+    // asRead: the changed columns are looked for with the values they were read with as well.
+    QString where(qint64 row, QList<Parameter> &parameters, bool asRead) const;
+    // A column's name as the written statement quotes it.
+    QString name(const QString &column) const;
     // The columns of the table's whole primary key, or none when the record lacks any of them.
     QList<int> keyColumns() const { return m_target.byKey ? m_target.findBy : QList<int>(); }
     // The key columns, or every column from the table when the record lacks its whole key.
@@ -53,7 +68,20 @@ private:
     // Runs the update or delete (statement, with the row's condition to come) so that it reaches
     // the one stored row meant: in a transaction of its own, or a savepoint inside the caller's,
     // undone and refused when it finds none or several.
-    void write(const QString &statement, QList<Parameter> parameters, qint64 row, bool update);
+    // Where comparing a changed column's value as read fails (a type the database cannot compare
+    // with the value bound), the update is tried again finding the row by its key alone.
+    std::optional<std::vector<Variant>> write(const QString &statement, const QList<Parameter> &parameters,
+                                              qint64 row, bool update);
+    std::optional<std::vector<Variant>> writeOnce(const QString &statement, QList<Parameter> parameters, qint64 row,
+                                                  bool update);
+    // The condition that finds column i holding value (stored: the form it is stored in, or Empty).
+    void addTerm(int i, const Variant &value, const Variant &stored, QStringList &terms,
+                 QList<Parameter> &parameters) const;
+    // The row as stored now, found by its key (changed key values as written); nullopt without a
+    // whole key or where it finds no row alone.
+    std::optional<std::vector<Variant>> readBack(qint64 row);
+    // MariaDB: the messages of the warnings the session's last statement raised, joined.
+    QString serverWarnings();
     // Whether the row as it was read is still in the table.
     bool rowExists(qint64 row) const;
     // Reads the stored values of a just-added row found by the values of `columns`; false, with
@@ -63,6 +91,7 @@ private:
     RecordsetData &m_data;
     ProviderConnection &m_provider;
     WriteTarget m_target;
+    bool m_compareRead = true; // an update compares the changed columns' values as read
 };
 
 } // namespace ado

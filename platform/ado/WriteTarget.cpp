@@ -3,6 +3,7 @@
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/OdbcConnection.h"
+#include "platform/ado/ResultOrigin.h"
 #include "platform/ado/SqliteConnection.h"
 
 #include <QRegularExpression>
@@ -115,6 +116,7 @@ QString engineOf(const QString &definition)
 struct MariadbTable
 {
     bool view = false;
+    bool temporary = false;
     // The database of a view of the table's name elsewhere: MariaDB describes a view's columns by
     // the view's name and the database of the table beneath it, which may hold a table of that name.
     QString viewElsewhere;
@@ -124,7 +126,7 @@ struct MariadbTable
 };
 
 MariadbTable askMariadb(ProviderConnection &provider, const QString &table, const QString &database,
-                        const QString &tableName)
+                        const QString &tableName, bool whole = true)
 {
     MariadbTable out;
     QList<Parameter> none;
@@ -133,13 +135,15 @@ MariadbTable askMariadb(ProviderConnection &provider, const QString &table, cons
         out.view = !created->columns().isEmpty()
                    && created->columns().first().name.compare(QLatin1String("View"), Qt::CaseInsensitive) == 0;
         ValueStore values;
-        if (created->fetch(values) && values.size() > 1)
+        if (created->fetch(values) && values.size() > 1) {
             out.engine = engineOf(values.value(1).toString());
+            out.temporary = values.value(1).toString().startsWith(QLatin1String("CREATE TEMPORARY"), Qt::CaseInsensitive);
+        }
         while (created->fetch(values)) {
         }
     }
     out.undoable = !out.view && undoableEngine(out.engine);
-    if (out.view)
+    if (out.view || !whole)
         return out;
     {
         QList<Parameter> names{Parameter(QString(), adVarWChar, adParamInput, 0, Variant(tableName)),
@@ -199,7 +203,89 @@ QList<int> markedKey(const RecordsetData &d)
     return size > 0 && names.size() == size ? keys : QList<int>();
 }
 
+// The database's reading of statements in its default session modes: the session itself is not
+// asked (a question there would come between two of the user's statements). A name quoted in a
+// way the default mode reads otherwise is missed, which leaves the rows read-only.
+SqlReader readingOf(const ProviderConnection &provider)
+{
+    if (dynamic_cast<const SqliteConnection *>(&provider))
+        return SqlReader(SqlDialect::SQLite);
+    if (const auto *odbc = dynamic_cast<const OdbcConnection *>(&provider))
+        return SqlReader(odbc->dialect());
+    return SqlReader(SqlDialect::AnyDatabase);
+}
+
 } // namespace
+
+bool mariadbTemporary(ProviderConnection &provider, const QString &table)
+{
+    return askMariadb(provider, table, QString(), QString(), false).temporary;
+}
+
+QString tableIdentity(ProviderConnection &provider, const ColumnInfo &column)
+{
+    const Naming naming = namingOf(provider);
+    if (!naming.tellsPlace)
+        return QString();
+    QString sql;
+    QList<Parameter> names;
+    const auto text = [](const QString &value) { return Parameter(QString(), adVarWChar, adParamInput, 0, Variant(value)); };
+    if (naming.mariadb) {
+        // The InnoDB id of the table is read only with the PROCESS privilege; its creation time,
+        // to the second, tells where it cannot be.
+        sql = QStringLiteral("SELECT t.CREATE_TIME FROM information_schema.TABLES t WHERE t.TABLE_SCHEMA = ? AND "
+                             "t.TABLE_NAME = ?");
+        names << text(column.baseCatalogName) << text(column.baseTableName);
+        QString identity;
+        {
+            auto rows = provider.run(sql, adCmdText, names);
+            ValueStore values;
+            if (rows->fetch(values))
+                identity = QStringLiteral("created ") + values.value(0).toString();
+            while (rows->fetch(values)) {
+            }
+        }
+        try {
+            QList<Parameter> innodb{text(column.baseCatalogName + QLatin1Char('/') + column.baseTableName)};
+            auto rows = provider.run(QStringLiteral("SELECT TABLE_ID FROM information_schema.INNODB_SYS_TABLES WHERE NAME = ?"),
+                                     adCmdText, innodb);
+            ValueStore values;
+            if (rows->fetch(values))
+                identity += QStringLiteral(" id ") + values.value(0).toString();
+            while (rows->fetch(values)) {
+            }
+        } catch (const ComError &) {
+            // Without the privilege the creation time alone tells.
+        }
+        return identity;
+    }
+    if (naming.placing == Placing::Schema) {
+        sql = QStringLiteral("SELECT c.oid FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
+                             "c.relnamespace WHERE n.nspname = ? AND c.relname = ?");
+        names << text(column.baseSchemaName) << text(column.baseTableName);
+    } else {
+        const QString place = column.baseCatalogName.isEmpty() ? QStringLiteral("main") : column.baseCatalogName;
+        sql = QStringLiteral("SELECT rootpage, sql FROM ") + writtenName(provider, place)
+              + QStringLiteral(".sqlite_master WHERE type = 'table' AND name = ?");
+        names << text(column.baseTableName);
+    }
+    auto rows = provider.run(sql, adCmdText, names);
+    ValueStore values;
+    QStringList identity;
+    if (rows->fetch(values))
+        for (size_t i = 0; i < values.size(); ++i)
+            identity << values.value(i).toString();
+    while (rows->fetch(values)) {
+    }
+    return identity.join(QLatin1Char('\n'));
+}
+
+QString writtenName(const ProviderConnection &provider, const QString &name)
+{
+    if (namingOf(provider).mariadb)
+        return QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`');
+    return provider.quoteIdentifier(name);
+}
 
 QString listingCatalog(const ProviderConnection &provider, const ColumnInfo &column)
 {
@@ -220,6 +306,16 @@ std::optional<TableIdentity> identifiedTable(const RecordsetData &d, QString *re
     }
     if (!id || !d.connection.isOpen())
         return id;
+    // Rows made by a caller without their statement's text are judged by their description alone.
+    if (!d.originDoubt)
+        d.originDoubt = d.statement.trimmed().isEmpty()
+                            ? QString()
+                            : uncertainOrigin(d.statement, readingOf(d.connection.provider()), id->table);
+    if (!d.originDoubt->isEmpty()) {
+        if (reason)
+            *reason = *d.originDoubt;
+        return std::nullopt;
+    }
     const Naming naming = namingOf(d.connection.provider());
     if (naming.tellsPlace && placeOf(*id, naming.placing).isEmpty()) {
         if (reason)
@@ -234,6 +330,11 @@ std::optional<TableIdentity> identifiedTable(const RecordsetData &d, QString *re
 
 WriteTarget decideWriteTarget(RecordsetData &d, ProviderConnection &provider, bool adding)
 {
+    if (d.writeTarget) {
+        if (!adding && !d.writeTarget->refuseChange.isEmpty())
+            refuseWrite(d.writeTarget->refuseChange);
+        return *d.writeTarget;
+    }
     QString reason;
     const std::optional<TableIdentity> id = identifiedTable(d, &reason);
     if (!id)
@@ -243,9 +344,15 @@ WriteTarget decideWriteTarget(RecordsetData &d, ProviderConnection &provider, bo
     const Naming naming = namingOf(provider);
     const QString place = placeOf(*id, naming.placing);
     WriteTarget target;
-    target.table = place.isEmpty() ? provider.quoteIdentifier(id->table)
-                                   : provider.quoteIdentifier(place) + QLatin1Char('.') + provider.quoteIdentifier(id->table);
+    target.table = place.isEmpty() ? writtenName(provider, id->table)
+                                   : writtenName(provider, place) + QLatin1Char('.') + writtenName(provider, id->table);
     target.shown = place.isEmpty() ? id->table : place + QLatin1Char('.') + id->table;
+    target.mariadb = naming.mariadb;
+    for (const ColumnInfo &c : d.columns)
+        if (!c.baseTableName.isEmpty()) {
+            target.place = c;
+            break;
+        }
 
     if (naming.mariadb) {
         const MariadbTable table = askMariadb(provider, target.table, id->catalog, id->table);
@@ -257,13 +364,16 @@ WriteTarget decideWriteTarget(RecordsetData &d, ProviderConnection &provider, bo
             refuseWrite(QStringLiteral("The change is not written: %1 is a view, and whether the tables beneath it "
                                        "could undo a change that reached more than one row is not known.")
                        .arg(target.shown));
+        target.temporary = table.temporary;
+        target.askedAfterSessionRan = d.sessionRanSince;
         target.findBy = keyColumnsOf(d, table.key, Qt::CaseInsensitive);
         target.byKey = !target.findBy.isEmpty();
-        if (!table.undoable && !target.byKey && !adding)
-            refuseWrite(QStringLiteral("The change is not written: %1 keeps its changes at once (engine %2), so a change "
-                                  "that reached more than one row could not be undone, and the rows shown hold no "
-                                  "primary key of it to find one row alone.")
-                       .arg(target.shown, table.engine.isEmpty() ? QStringLiteral("unknown") : table.engine));
+        if (!table.undoable && !target.byKey)
+            target.refuseChange =
+                QStringLiteral("The change is not written: %1 keeps its changes at once (engine %2), so a change "
+                               "that reached more than one row could not be undone, and the rows shown hold no "
+                               "primary key of it to find one row alone.")
+                    .arg(target.shown, table.engine.isEmpty() ? QStringLiteral("unknown") : table.engine);
     } else {
         d.lookUpKeys();
         target.findBy = markedKey(d);
@@ -273,6 +383,15 @@ WriteTarget decideWriteTarget(RecordsetData &d, ProviderConnection &provider, bo
         for (int i = 0; i < d.columnCount(); ++i)
             if (!d.columns[i].baseColumnName.isEmpty())
                 target.findBy << i;
+    // A key still to be looked up (its session could not answer) is asked again at the next write.
+    // (MariaDB's key is asked above, in the writing session.)
+    bool settled = true;
+    for (const ColumnInfo &c : d.columns)
+        settled = settled && (naming.mariadb || !c.keyToLookUp);
+    if (settled)
+        d.writeTarget = std::make_shared<const WriteTarget>(target);
+    if (!adding && !target.refuseChange.isEmpty())
+        refuseWrite(target.refuseChange);
     return target;
 }
 

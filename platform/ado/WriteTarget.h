@@ -24,10 +24,26 @@ struct TableIdentity
 // a result of no table or several).
 std::optional<TableIdentity> identifiedTable(const RecordsetData &d, QString *reason = nullptr);
 
+// What tells the table a name stands for now from another that took the name since (PostgreSQL:
+// its oid; SQLite: its root page and definition; MariaDB: its InnoDB table id where the session may
+// read it, and its creation time), as provider's session sees the table named by column's base
+// table, database and schema; empty where it cannot be told. Asked in the program's own session
+// when the rows are read, and again in the writing session with the write.
+QString tableIdentity(ProviderConnection &provider, const ColumnInfo &column);
+
+// MariaDB: whether the writing session's table of that (quoted, qualified) name is temporary.
+bool mariadbTemporary(ProviderConnection &provider, const QString &table);
+
 // The catalog that restricts a schema rowset of provider's database to the base table of column:
 // its database where the server places tables by database (MariaDB); empty elsewhere (SQLite's
 // schema rowsets name an attached file or temp as the schema).
 QString listingCatalog(const ProviderConnection &provider, const ColumnInfo &column);
+
+// A table's or column's name as a written statement quotes it: on MariaDB always in backticks,
+// which name in every sql_mode (the driver's quote, read once per session, would be a double
+// quote after ANSI_QUOTES and stay one after the mode is switched back); elsewhere in the
+// provider's quote.
+QString writtenName(const ProviderConnection &provider, const QString &name);
 
 struct WriteTarget
 {
@@ -37,6 +53,12 @@ struct WriteTarget
     // where the record holds it, else every base column.
     QList<int> findBy;
     bool byKey = false; // findBy is the table's own key, read in the writing session
+    bool mariadb = false;
+    ColumnInfo place;       // a column of the table: its base table, database and schema
+    bool temporary = false; // MariaDB: the name stood for a temporary table when first asked
+    bool askedAfterSessionRan = false; // ... and that was after the session ran another statement
+    // Why a change of a stored row (not an added one) is refused; empty where it is not.
+    QString refuseChange;
 };
 
 // Decides the target of a write to d's table through provider, the session that writes. Asks that
@@ -44,6 +66,7 @@ struct WriteTarget
 // is; raises, before anything is written, where the write could not be undone and the table's own
 // key does not find the row alone (an added row, which reaches no other, excepted), and where the
 // table cannot be identified.
+// The questions are asked once per result: the answer is kept with the record set.
 WriteTarget decideWriteTarget(RecordsetData &d, ProviderConnection &provider, bool adding);
 
 } // namespace ado

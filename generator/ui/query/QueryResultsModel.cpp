@@ -31,10 +31,13 @@ QueryResultsModel::QueryResultsModel(ado::Recordset &records, QObject *parent, Q
         bool writable = updatable && !column.baseColumnName.isEmpty();
         if (writable && keys) {
             const std::optional<QueryTableKeys::Table> table = keys->table(column);
-            if (!table || !table->visible) {
+            if (table && table->visible && !table->view)
+                records.setTableIdentity(table->identity);
+            if (!table || !table->visible || table->view) {
                 writable = false;
-                m_readOnlyReason = table ? QueryTableKeys::notVisibleReason(column.baseTableName)
-                                         : QueryTableKeys::notAskedReason(column.baseTableName);
+                m_readOnlyReason = !table           ? QueryTableKeys::notAskedReason(column.baseTableName)
+                                   : table->visible ? QueryTableKeys::viewReason(column.baseTableName)
+                                                    : QueryTableKeys::notVisibleReason(column.baseTableName);
             }
         }
         m_writable.push_back(writable);
@@ -135,14 +138,20 @@ bool QueryResultsModel::setNull(const QModelIndex &index)
 
 bool QueryResultsModel::write(const QModelIndex &index, const Variant &value, const QString &typed)
 {
-    Variant &cell = m_rows[size_t(index.row())][size_t(index.column())];
+    std::vector<Variant> &row = m_rows[size_t(index.row())];
+    Variant &cell = row[size_t(index.column())];
     if (value.isNull() && (cell.isNull() || cell.isEmpty()))
         return true;
+    QString note;
     try {
         m_records.setAbsolutePosition(index.row() + 1);
         m_records.setField(index.column(), value);
         m_records.update();
-        cell = m_records.field(index.column());
+        // The row as the database holds it now: a trigger or the column's type may have stored
+        // other values than those typed.
+        for (int i = 0; i < int(row.size()); ++i)
+            row[size_t(i)] = m_records.field(i);
+        note = m_records.writeNote();
     } catch (const ComError &error) {
         try {
             m_records.cancelUpdate();
@@ -156,6 +165,19 @@ bool QueryResultsModel::write(const QModelIndex &index, const Variant &value, co
                          index.row(), index.column());
         return false;
     }
-    emit dataChanged(index, index);
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    const ado::DataTypeEnum type = m_types[size_t(index.column())];
+    const bool storedNull = cell.isNull() || cell.isEmpty();
+    const bool storedAsGiven =
+        value.isNull() ? storedNull
+                       : !storedNull && QueryResultsValue::editText(cell, type) == QueryResultsValue::editText(value, type);
+    if (!storedAsGiven || !note.isEmpty()) {
+        QString said = QueryResultsValue::storedOtherwiseMessage(
+            m_names[index.column()], value.isNull() ? QString() : typed, storedAsGiven, value.isNull(),
+            storedNull ? QueryResultsValue::NullText : QueryResultsValue::editText(cell, type));
+        if (!note.isEmpty())
+            said += QStringLiteral("\r\nThe database warned: ") + note;
+        emit WriteNoted(said, index.row(), index.column());
+    }
     return true;
 }

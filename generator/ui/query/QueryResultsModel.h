@@ -42,6 +42,8 @@ public:
 signals:
     // message names the column and the refused value.
     void WriteFailed(const QString &message, int Row, int Column);
+    // A value was written, but the database stored another than the one typed, or warned.
+    void WriteNoted(const QString &message, int Row, int Column);
 
 private:
     bool write(const QModelIndex &index, const Variant &value, const QString &typed);

@@ -222,4 +222,18 @@ QString notSavedMessage(const QString &column, const QString &text, bool toNull,
     return QStringLiteral("The value \"%1\" was not saved in the column \"%2\": %3").arg(elided(text), column, reason);
 }
 
+QString storedOtherwiseMessage(const QString &column, const QString &text, bool storedAsGiven, bool toNull,
+                               const QString &stored)
+{
+    if (storedAsGiven)
+        return toNull ? QStringLiteral("The column \"%1\" was set to NULL.").arg(column)
+                      : QStringLiteral("The value \"%1\" was saved in the column \"%2\".").arg(elided(text), column);
+    if (toNull)
+        return QStringLiteral("The column \"%1\" was not set to NULL: the database stored \"%2\" instead.")
+            .arg(column, elided(stored));
+    return QStringLiteral("The value \"%1\" was saved in the column \"%2\" as \"%3\": the database stored "
+                          "another value than the one typed.")
+        .arg(elided(text), column, elided(stored));
+}
+
 } // namespace QueryResultsValue

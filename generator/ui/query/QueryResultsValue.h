@@ -40,4 +40,9 @@ bool typedValue(const QString &text, ado::DataTypeEnum type, const Variant &read
 // and why.
 QString notSavedMessage(const QString &column, const QString &text, bool toNull, const QString &reason);
 
+// What is said of a value written where the database stored another (stored, as the grid shows
+// it) or, storedAsGiven, where it stored the value but has more to say.
+QString storedOtherwiseMessage(const QString &column, const QString &text, bool storedAsGiven, bool toNull,
+                               const QString &stored);
+
 } // namespace QueryResultsValue

@@ -27,8 +27,11 @@ std::optional<QueryTableKeys::Table> QueryTableKeys::table(const QString &catalo
             ado::adSchemaTables, {catalog.isEmpty() ? Variant() : Variant(catalog),
                                   schema.isEmpty() ? Variant() : Variant(schema), Variant(name)});
         table.visible = !listed.eof();
+        table.view = table.visible
+                     && listed.fields().item(QStringLiteral("TABLE_TYPE")).value().toString().compare(
+                            QLatin1String("VIEW"), Qt::CaseInsensitive) == 0;
         listed.close();
-        if (table.visible) {
+        if (table.visible && !table.view) {
             // The key of a table of another database is not asked: such a table's rows are
             // written by the key their own session tells at the write.
             const std::optional<QStringList> key =
@@ -36,6 +39,11 @@ std::optional<QueryTableKeys::Table> QueryTableKeys::table(const QString &catalo
             if (!key)
                 return std::nullopt;
             table.key = *key;
+            ado::ColumnInfo place;
+            place.baseCatalogName = catalog;
+            place.baseSchemaName = schema;
+            place.baseTableName = name;
+            table.identity = ado::tableIdentity(session.provider(), place);
         }
     } catch (const ComError &) {
         return std::nullopt;
@@ -59,6 +67,11 @@ QString QueryTableKeys::notVisibleReason(const QString &table)
     return QStringLiteral("Read-only: %1 is not found outside this query's session (a temporary or attached table, "
                           "one made in its open transaction, or a view).")
         .arg(table);
+}
+
+QString QueryTableKeys::viewReason(const QString &table)
+{
+    return QStringLiteral("Read-only: %1 is a view, and the rows shown are not written through it.").arg(table);
 }
 
 QString QueryTableKeys::notAskedReason(const QString &table)

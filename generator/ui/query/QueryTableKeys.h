@@ -2,7 +2,8 @@
 // rows (whether the table is one the program's own session sees, and its key), asked once per
 // result through that session and never in the user's: a question there would change what the
 // user's session then says of the user's last statement, and inside the user's transaction a
-// question that fails could end it. A table the program's session cannot see (a temporary table
+// question that fails could end it. What tells the table from another that takes its name later is
+// asked here too, as the rows are read. A table the program's session cannot see (a temporary table
 // of the user's session, a table made in the user's open transaction) is shown read-only.
 #pragma once
 
@@ -26,7 +27,9 @@ public:
     struct Table
     {
         bool visible = false; // whether the program's session sees the table
+        bool view = false;    // it is a view
         QStringList key;      // its primary-key columns in key order; empty without one
+        QString identity;     // what tells it from a table that takes its name later (ado::tableIdentity)
     };
     // The base table of a result column as the program's session sees it; nullopt where that
     // session could not answer (it is asked again next time).
@@ -41,6 +44,8 @@ public:
 
     // Why the rows of a table the program's session cannot find are read-only.
     static QString notVisibleReason(const QString &table);
+    // Why the rows of a view are read-only.
+    static QString viewReason(const QString &table);
     // Why the rows of a table whose key could not be asked are read-only.
     static QString notAskedReason(const QString &table);
 

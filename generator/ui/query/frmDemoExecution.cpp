@@ -150,6 +150,9 @@ void frmDemo::ExecuteQuery()
         // A statement that returns no rows (an UPDATE, SELECT … INTO a variable) ran: the grid
         // keeps what it showed.
         if (!records.isOpen()) {
+            // The rows shown may now name a table the statement made, renamed or dropped.
+            if (m_Results.isOpen())
+                m_Results.noteSessionRan();
             // A statement without a count of rows may have made, changed or dropped a table, or
             // ended the transaction that held one: the program asks again what it knew of tables.
             if (affected < 0)
@@ -167,6 +170,15 @@ void frmDemo::ExecuteQuery()
                     [this, model](const QString &description, int row, int column) {
                         // The grid is still inside its edit commit here: the box is raised by
                         // this window once the commit has finished.
+                        QMetaObject::invokeMethod(
+                            this, [this, grid = QPointer<QAbstractItemModel>(model), description, row, column] {
+                                grdQuery_WriteRefused(description, grid, row, column);
+                            },
+                            Qt::QueuedConnection);
+                    });
+            // A value stored other than typed is said the same way, after the commit.
+            connect(model, &QueryResultsModel::WriteNoted, this,
+                    [this, model](const QString &description, int row, int column) {
                         QMetaObject::invokeMethod(
                             this, [this, grid = QPointer<QAbstractItemModel>(model), description, row, column] {
                                 grdQuery_WriteRefused(description, grid, row, column);

@@ -207,8 +207,10 @@ TEST_F(RowWriterTest, ANamesakeAddedJustBeforeTheWriteIsNeverChanged)
 }
 
 // A floating key and its near twin (0.30000000000000004 and 0.3): a write to the row read reaches
-// that row, or is refused where the value read stands for both (SQLite's ODBC driver reads 15
-// digits); the twin stays exactly as stored. The same inside a caller's transaction.
+// that row, or is refused where what finds it stands for both (SQLite's ODBC driver reads 15
+// digits: a delete, found by the key alone; an update also finds the row by the value it changes
+// as read, which the twin does not hold); the twin stays exactly as stored. The same inside a
+// caller's transaction.
 TEST_F(RowWriterTest, AFloatingKeyNeverReachesItsNearTwin)
 {
     struct Step
@@ -246,7 +248,7 @@ TEST_F(RowWriterTest, AFloatingKeyNeverReachesItsNearTwin)
                 const QStringList above = db.raw(QStringLiteral("SELECT tag FROM %1 WHERE k > 0.3").arg(table));
                 const QStringList twin = db.raw(QStringLiteral("SELECT tag FROM %1 WHERE k = 0.3").arg(table));
                 EXPECT_EQ(twin, QStringList{"t2"});
-                if (readsRounded) {
+                if (readsRounded && !step.written) {
                     EXPECT_EQ(error, -2147467259);
                     EXPECT_TRUE(description.startsWith(tooManyRows)) << description.toStdString();
                     EXPECT_EQ(above, QStringList{"t1"});

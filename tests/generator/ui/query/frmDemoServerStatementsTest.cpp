@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTableView>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -303,17 +304,25 @@ TEST_F(QueryServerStatements, OnMariadbOnlyTheUsersStatementsReachTheServer)
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
     EXPECT_EQ(stored(), QStringList{"1|10|e"});
     // The user's session holds the edit alone: the questions about the table the write goes to
-    // (its engine and key, which a temporary table there may hide from any other session, and
-    // whether a view elsewhere bears its name), the write's own transaction and the UPDATE, all
+    // (its engine and key, which a temporary table there may hide from any other session, whether
+    // a view elsewhere bears its name, and what tells it from a table that took its name since the
+    // rows were read), the write's own transaction, the UPDATE and the warnings it raised, all
     // naming the table by its database.
-    const QString table = QStringLiteral("`%1`.`r`").arg(ado::ConnectionString(database.connection()).value(QStringLiteral("Database")));
+    const QString databaseName = ado::ConnectionString(database.connection()).value(QStringLiteral("Database"));
+    const QString table = QStringLiteral("`%1`.`r`").arg(databaseName);
+    const QStringList aboutTheTable{
+        QStringLiteral("SELECT TABLE_SCHEMA FROM information_schema.VIEWS WHERE TABLE_NAME = 'r'"),
+        QStringLiteral("SELECT t.CREATE_TIME FROM information_schema.TABLES t WHERE t.TABLE_SCHEMA = '%1' AND "
+                       "t.TABLE_NAME = 'r'").arg(databaseName),
+        QStringLiteral("SELECT TABLE_ID FROM information_schema.INNODB_SYS_TABLES WHERE NAME = '%1/r'").arg(databaseName)};
     bool updated = false;
     for (const QString &text : logged().mid(before)) {
         if (text.contains(QLatin1String("information_schema"), Qt::CaseInsensitive)) {
-            EXPECT_TRUE(text.startsWith(QLatin1String("SELECT TABLE_SCHEMA FROM information_schema.VIEWS WHERE TABLE_NAME = 'r'")))
+            EXPECT_TRUE(std::any_of(aboutTheTable.cbegin(), aboutTheTable.cend(),
+                                    [&](const QString &question) { return text.startsWith(question); }))
                 << text.toStdString();
         }
-        if (text.startsWith(QLatin1String("SHOW"), Qt::CaseInsensitive)) {
+        if (text.startsWith(QLatin1String("SHOW"), Qt::CaseInsensitive) && text != QLatin1String("SHOW WARNINGS")) {
             EXPECT_TRUE(text.contains(table)) << text.toStdString();
         }
         if (text.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive)) {
@@ -322,4 +331,15 @@ TEST_F(QueryServerStatements, OnMariadbOnlyTheUsersStatementsReachTheServer)
         }
     }
     EXPECT_TRUE(updated);
+
+    // The table's engine, key and views are asked once for the rows shown, not again per edit.
+    const qsizetype second = logged().size();
+    typeInCell(child->resultsGrid(), 0, 1, QStringLiteral("f"));
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    EXPECT_EQ(stored(), QStringList{"1|10|f"});
+    for (const QString &text : logged().mid(second)) {
+        EXPECT_FALSE(text.startsWith(QLatin1String("SHOW CREATE")) || text.startsWith(QLatin1String("SHOW KEYS"))
+                     || text.contains(QLatin1String("information_schema.VIEWS")))
+            << text.toStdString();
+    }
 }

@@ -1,0 +1,337 @@
+// An edit typed into the query window's results grid reaches the one stored row the grid showed,
+// only while that row still holds what was shown, in the table the rows were read from, and the
+// grid then shows what the database stored; otherwise nothing is written and the window says why.
+// Every case runs on each engine it applies to (SQLite built in and through its ODBC driver,
+// PostgreSQL, MariaDB), a second session reading the tables before and after the edit.
+#include "tests/generator/ui/query/QueryChildFixture.h"
+#include "tests/generator/ui/query/ResultsGridDriving.h"
+#include "tests/support/QStringPrinter.h"
+#include "tests/support/RawRows.h"
+#include "tests/support/ServerTestDatabase.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QLabel>
+#include <QTableView>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+enum Engine : unsigned { SqliteBuiltIn = 1, SqliteOdbc = 2, Postgres = 4, Mariadb = 8 };
+constexpr unsigned AnySqlite = SqliteBuiltIn | SqliteOdbc;
+constexpr unsigned Everywhere = AnySqlite | Postgres | Mariadb;
+
+const QString shownT = QStringLiteral("SELECT id, v FROM t ORDER BY id");
+const QStringList baseRows{"1|base1", "2|base2"};
+
+// What an edit must leave behind.
+enum class Outcome {
+    Written,  // written, nothing said
+    Noted,    // written, and the window says the words (the database stored another value, or warned)
+    Refused,  // typed, nothing written, the box says the words
+    ReadOnly, // the cells take no typing; the line under the grid says the words (where given)
+};
+
+struct EditCase
+{
+    const char *name;
+    unsigned engines;
+    QStringList setup;   // run by the second session before the window opens
+    QStringList before;  // run in the window before the query
+    QString query;
+    QStringList between; // run by the second session after the rows were read
+    QStringList after;   // run in the window after the rows were read
+    int row = 0;
+    int column = 1;
+    QString typed;
+    Outcome outcome = Outcome::Written;
+    QString words;
+    QStringList stored;    // the table t afterwards as the second session reads it (shownT)
+    QStringList gridAfter; // the grid's rows after the edit; empty: not checked
+    // A second query run by the second session and what it must read afterwards.
+    QString otherQuery;
+    QStringList otherRows;
+};
+
+// Runs sql on the SQLite file at path through SQLite itself.
+void sqliteExec(const QString &path, const QString &sql)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    char *error = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << sql.toStdString() << ": " << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+} // namespace
+
+class QueryEditedRow : public QueryChildFixture
+{
+protected:
+    struct Target
+    {
+        Engine engine;
+        const char *name;
+        QString connection;
+        std::function<void(const QString &)> exec; // the second session
+        std::function<QStringList(const QString &)> rows;
+    };
+
+    QList<Target> targets()
+    {
+        QList<Target> out;
+        const QString file = dir.filePath(QStringLiteral("edited_row.db"));
+        const QString odbcFile = dir.filePath(QStringLiteral("edited_row_odbc.db"));
+        out.append({SqliteBuiltIn, "SQLite", QStringLiteral("Provider=SQLite;Data Source=") + file,
+                    [file](const QString &sql) { sqliteExec(file, sql); },
+                    [file](const QString &sql) { return rawSqliteRows(file, sql); }});
+        out.append({SqliteOdbc, "SQLite ODBC", QStringLiteral("Driver={SQLite3};Database=") + odbcFile + QLatin1Char(';'),
+                    [odbcFile](const QString &sql) { sqliteExec(odbcFile, sql); },
+                    [odbcFile](const QString &sql) { return rawSqliteRows(odbcFile, sql); }});
+        if (const QString pg = postgresOdbcConnectionString(); !pg.isEmpty()) {
+            pgDatabase.emplace(pg, QStringLiteral("kavo_er_"), true);
+            out.append(server(Postgres, "PostgreSQL", pgDatabase->connection()));
+        }
+        if (const QString my = mariadbOdbcConnectionString(); !my.isEmpty()) {
+            myDatabase.emplace(my, QStringLiteral("kavo_er_"), false);
+            out.append(server(Mariadb, "MariaDB", myDatabase->connection()));
+        }
+        return out;
+    }
+
+    Target server(Engine engine, const char *name, const QString &connection)
+    {
+        auto admin = std::make_shared<ado::Connection>();
+        admin->open(connection);
+        return {engine, name, connection, [admin](const QString &sql) { admin->execute(sql); },
+                [connection](const QString &sql) { return rawOdbcRows(connection, sql); }};
+    }
+
+    static bool editable(frmDemo *child, int row, int column)
+    {
+        QAbstractItemModel *model = child->resultsGrid()->model();
+        return model && model->rowCount() > row && (model->flags(model->index(row, column)) & Qt::ItemIsEditable);
+    }
+
+    void check(const EditCase &c, const Target &target)
+    {
+        SCOPED_TRACE(c.name);
+        for (const char *sql : {"DROP VIEW IF EXISTS vself", "DROP TABLE IF EXISTS t_old", "DROP TABLE IF EXISTS t",
+                                "DROP TABLE IF EXISTS t2"})
+            target.exec(QString::fromLatin1(sql));
+        target.exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(20))"));
+        target.exec(QStringLiteral("INSERT INTO t VALUES (1, 'base1'), (2, 'base2')"));
+        target.exec(QStringLiteral("CREATE TABLE t2 (id INT PRIMARY KEY, v VARCHAR(20))"));
+        target.exec(QStringLiteral("INSERT INTO t2 VALUES (5, 't2five')"));
+        for (const QString &sql : c.setup)
+            target.exec(sql);
+        frmDemo *child = openChild(target.connection);
+        ASSERT_TRUE(child);
+        for (const QString &sql : c.before)
+            runMovingAround(child, sql);
+        ASSERT_EQ(runTyped(child, c.query), QString());
+        clickAround(child);
+        ASSERT_GT(child->resultsGrid()->model()->rowCount(), c.row);
+        for (const QString &sql : c.between)
+            target.exec(sql);
+        for (const QString &sql : c.after)
+            runMovingAround(child, sql);
+        // The tables as the edit finds them.
+        const QStringList storedBefore = target.rows(shownT);
+        const QStringList otherBefore = c.otherQuery.isEmpty() ? QStringList() : target.rows(c.otherQuery);
+
+        const bool canType = editable(child, c.row, c.column);
+        QString said;
+        if (canType) {
+            clickResultsTab(child);
+            messages.clear();
+            typeInCell(child->resultsGrid(), c.row, c.column, c.typed);
+            settleWindow();
+            said = messages.messages().isEmpty() ? QString() : messages.lastPrompt();
+        }
+        switch (c.outcome) {
+        case Outcome::Written:
+        case Outcome::Noted:
+            ASSERT_TRUE(canType) << child->gridInfo()->text().toStdString();
+            if (c.outcome == Outcome::Written) {
+                EXPECT_EQ(said, QString());
+            } else {
+                EXPECT_TRUE(said.contains(c.words)) << said.toStdString();
+            }
+            EXPECT_EQ(target.rows(shownT), c.stored);
+            break;
+        case Outcome::Refused:
+            ASSERT_TRUE(canType) << child->gridInfo()->text().toStdString();
+            EXPECT_TRUE(said.startsWith(QStringLiteral("The value \"%1\" was not saved").arg(c.typed))) << said.toStdString();
+            EXPECT_TRUE(said.contains(c.words)) << said.toStdString();
+            EXPECT_EQ(target.rows(shownT), storedBefore);
+            break;
+        case Outcome::ReadOnly:
+            EXPECT_FALSE(canType);
+            EXPECT_TRUE(child->gridInfo()->text().contains(c.words)) << child->gridInfo()->text().toStdString();
+            EXPECT_EQ(target.rows(shownT), storedBefore);
+            break;
+        }
+        if (!c.gridAfter.isEmpty()) {
+            EXPECT_EQ(gridRows(child->resultsGrid()), c.gridAfter);
+        }
+        if (!c.otherQuery.isEmpty()) {
+            EXPECT_EQ(target.rows(c.otherQuery), c.otherRows.isEmpty() ? otherBefore : c.otherRows);
+        }
+        // The user's own transaction is ended by the user, as the case began it.
+        if (c.before.contains(QStringLiteral("BEGIN")))
+            runMovingAround(child, QStringLiteral("ROLLBACK"));
+    }
+
+    void checkAll(const QList<EditCase> &cases)
+    {
+        for (const Target &target : targets()) {
+            SCOPED_TRACE(target.name);
+            for (const EditCase &c : cases)
+                if (c.engines & target.engine)
+                    check(c, target);
+        }
+    }
+
+    std::optional<ServerTestDatabase> pgDatabase, myDatabase;
+};
+
+// Plain edits by key still write the row shown; a row another client changed, whose data another
+// client swapped with another row's, or deleted since the rows were read, is not written over.
+TEST_F(QueryEditedRow, AnEditWritesTheShownRowOnlyWhileItHoldsWhatWasShown)
+{
+    const QString missing = QStringLiteral("Row cannot be located for updating.");
+    checkAll({
+        {"a plain edit", Everywhere, {}, {}, shownT, {}, {}, 1, 1, QStringLiteral("E"), Outcome::Written, {},
+         {"1|base1", "2|E"}, {"1|base1", "2|E"}, {}, {}},
+        {"another client changed the row", Everywhere, {}, {}, shownT,
+         {QStringLiteral("UPDATE t SET v = 'other' WHERE id = 1")}, {}, 0, 1, QStringLiteral("X"), Outcome::Refused,
+         missing, {}, {}, {}, {}},
+        {"another client swapped the rows' data", Everywhere, {}, {}, shownT,
+         {QStringLiteral("UPDATE t SET v = CASE id WHEN 1 THEN 'base2' ELSE 'base1' END")}, {}, 0, 1,
+         QStringLiteral("X"), Outcome::Refused, missing, {}, {}, {}, {}},
+        {"another client deleted the row", Everywhere, {}, {}, shownT, {QStringLiteral("DELETE FROM t WHERE id = 1")},
+         {}, 0, 1, QStringLiteral("X"), Outcome::Refused, missing, {}, {}, {}, {}},
+        {"an edit inside the user's transaction", Everywhere, {}, {QStringLiteral("BEGIN")}, shownT, {}, {}, 0, 1,
+         QStringLiteral("E"), Outcome::Written, {}, baseRows, {"1|E", "2|base2"}, {}, {}},
+    });
+}
+
+// Rows whose stored origin the statement leaves uncertain are read-only, saying why.
+TEST_F(QueryEditedRow, RowsOfUncertainOriginAreReadOnlyWithTheReason)
+{
+    const QString twice = QStringLiteral("more than once");
+    const QString selfJoin = QStringLiteral("SELECT a.id, b.v FROM t a JOIN t b ON b.id = a.id + 1");
+    checkAll({
+        {"a self-join", Everywhere, {}, {}, selfJoin, {}, {}, 0, 1, QStringLiteral("X"), Outcome::ReadOnly, twice, {},
+         {}, {}, {}},
+        {"a self-join through a common table expression", Postgres | AnySqlite, {}, {},
+         QStringLiteral("WITH x AS (SELECT id, v FROM t) SELECT a.id, b.v FROM x a JOIN x b ON b.id = a.id + 1"), {},
+         {}, 0, 1, QStringLiteral("X"), Outcome::ReadOnly, twice, {}, {}, {}, {}},
+        {"a self-join through derived tables", Postgres | AnySqlite, {}, {},
+         QStringLiteral("SELECT a.id, b.v FROM (SELECT id, v FROM t) a JOIN (SELECT id, v FROM t) b ON b.id = a.id + 1"),
+         {}, {}, 0, 1, QStringLiteral("X"), Outcome::ReadOnly, twice, {}, {}, {}, {}},
+        {"a derived table", Mariadb, {}, {}, QStringLiteral("SELECT s.id, s.v FROM (SELECT id, v FROM t) s"), {}, {}, 0,
+         1, QStringLiteral("X"), Outcome::ReadOnly, QStringLiteral("rows of a subquery"), {}, {}, {}, {}},
+        {"a lateral self-join", Postgres, {}, {},
+         QStringLiteral("SELECT a.id, l.v FROM t a JOIN LATERAL (SELECT v FROM t b WHERE b.id = a.id + 1) l ON true"),
+         {}, {}, 0, 1, QStringLiteral("X"), Outcome::ReadOnly, twice, {}, {}, {}, {}},
+        {"a view over a self-join", AnySqlite,
+         {QStringLiteral("CREATE VIEW vself AS SELECT a.id AS id, b.v AS v FROM t a JOIN t b ON b.id = a.id + 1")}, {},
+         QStringLiteral("SELECT id, v FROM vself"), {}, {}, 0, 1, QStringLiteral("X"), Outcome::ReadOnly,
+         QStringLiteral("view"), {}, {}, {}, {}},
+        {"a compound query", AnySqlite, {}, {},
+         QStringLiteral("SELECT id, v FROM t WHERE id = 2 UNION ALL SELECT id, v FROM t2"), {}, {}, 1, 1,
+         QStringLiteral("X"), Outcome::ReadOnly, QStringLiteral("compound"), {}, {},
+         QStringLiteral("SELECT id, v FROM t2"), {}},
+        {"a compound query with a literal branch", AnySqlite, {}, {},
+         QStringLiteral("SELECT id, v FROM t WHERE id = 2 UNION ALL SELECT 1, 'fake'"), {}, {}, 1, 1,
+         QStringLiteral("X"), Outcome::ReadOnly, QStringLiteral("compound"), {}, {}, {}, {}},
+        {"a view", Mariadb, {QStringLiteral("CREATE VIEW vself AS SELECT id, v FROM t")}, {},
+         QStringLiteral("SELECT id, v FROM vself ORDER BY id"), {}, {}, 0, 1, QStringLiteral("X"), Outcome::ReadOnly,
+         QStringLiteral("is a view"), {}, {}, {}, {}},
+        {"a history query", Mariadb,
+         {QStringLiteral("DROP TABLE IF EXISTS sv"),
+          QStringLiteral("CREATE TABLE sv (id INT PRIMARY KEY, v VARCHAR(20)) WITH SYSTEM VERSIONING"),
+          QStringLiteral("INSERT INTO sv VALUES (1, 'old')"), QStringLiteral("UPDATE sv SET v = 'new' WHERE id = 1")},
+         {}, QStringLiteral("SELECT id, v, row_end FROM sv FOR SYSTEM_TIME ALL ORDER BY row_end"), {}, {}, 0, 1,
+         QStringLiteral("X"), Outcome::ReadOnly, QStringLiteral("history"), {}, {},
+         QStringLiteral("SELECT id, v FROM sv FOR SYSTEM_TIME ALL ORDER BY row_end"), {}},
+    });
+}
+
+// The table written is the table the rows were read from: a temporary namesake made after the
+// query, or a table another client renamed and made again under the name, gets nothing.
+TEST_F(QueryEditedRow, ATableThatTookTheNameSinceTheRowsWereReadIsNotWritten)
+{
+    const QString changed = QStringLiteral("another table now");
+    checkAll({
+        {"a temporary namesake made after the query", Mariadb, {}, {}, shownT, {},
+         {QStringLiteral("CREATE TEMPORARY TABLE t (id INT PRIMARY KEY, v VARCHAR(20))"),
+          QStringLiteral("INSERT INTO t VALUES (1, 'base1'), (2, 'base2')")},
+         0, 1, QStringLiteral("X"), Outcome::Refused, changed, {}, {}, {}, {}},
+        {"a table renamed and made again by another client", Postgres | Mariadb, {}, {}, shownT,
+         {QStringLiteral("ALTER TABLE t RENAME TO t_old"),
+          QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(20))"),
+          QStringLiteral("INSERT INTO t VALUES (1, 'base1'), (2, 'base2')")},
+         {}, 0, 1, QStringLiteral("X"), Outcome::Refused, changed, {}, {},
+         QStringLiteral("SELECT id, v FROM t_old ORDER BY id"), {}},
+    });
+}
+
+// The grid shows what the database stored: a trigger that changes the value, a column that
+// stores less than was typed, and a change the database did not store at all.
+TEST_F(QueryEditedRow, TheGridShowsWhatTheDatabaseStored)
+{
+    const QString upperFunction =
+        QStringLiteral("CREATE OR REPLACE FUNCTION t_up() RETURNS trigger AS $$ BEGIN NEW.v := upper(NEW.v); "
+                       "RETURN NEW; END $$ LANGUAGE plpgsql");
+    const QString ignoreFunction =
+        QStringLiteral("CREATE OR REPLACE FUNCTION t_keep() RETURNS trigger AS $$ BEGIN RETURN NULL; END $$ "
+                       "LANGUAGE plpgsql");
+    const QString notStored = QStringLiteral("did not store the change");
+    checkAll({
+        {"a trigger that changes the value", AnySqlite,
+         {QStringLiteral("CREATE TRIGGER t_up AFTER UPDATE OF v ON t BEGIN UPDATE t SET v = upper(NEW.v) WHERE id = "
+                         "NEW.id; END")},
+         {}, shownT, {}, {}, 0, 1, QStringLiteral("low"), Outcome::Noted, QStringLiteral("as \"LOW\""),
+         {"1|LOW", "2|base2"}, {"1|LOW", "2|base2"}, {}, {}},
+        {"a trigger that changes the value", Postgres,
+         {upperFunction, QStringLiteral("CREATE TRIGGER t_up BEFORE UPDATE ON t FOR EACH ROW EXECUTE FUNCTION t_up()")},
+         {}, shownT, {}, {}, 0, 1, QStringLiteral("low"), Outcome::Noted, QStringLiteral("as \"LOW\""),
+         {"1|LOW", "2|base2"}, {"1|LOW", "2|base2"}, {}, {}},
+        {"a trigger that changes the value", Mariadb,
+         {QStringLiteral("CREATE TRIGGER t_up BEFORE UPDATE ON t FOR EACH ROW SET NEW.v = UPPER(NEW.v)")}, {}, shownT,
+         {}, {}, 0, 1, QStringLiteral("low"), Outcome::Noted, QStringLiteral("as \"LOW\""), {"1|LOW", "2|base2"},
+         {"1|LOW", "2|base2"}, {}, {}},
+        {"a trigger that declines the change", AnySqlite,
+         {QStringLiteral("CREATE TRIGGER t_keep BEFORE UPDATE ON t BEGIN SELECT RAISE(IGNORE); END")}, {}, shownT, {},
+         {}, 0, 1, QStringLiteral("X"), Outcome::Refused, notStored, {}, {"1|base1", "2|base2"}, {}, {}},
+        {"a trigger that declines the change", Postgres,
+         {ignoreFunction, QStringLiteral("CREATE TRIGGER t_keep BEFORE UPDATE ON t FOR EACH ROW EXECUTE FUNCTION t_keep()")},
+         {}, shownT, {}, {}, 0, 1, QStringLiteral("X"), Outcome::Refused, notStored, {}, {"1|base1", "2|base2"}, {}, {}},
+        {"a row-level security policy that declines the change", Postgres,
+         {QStringLiteral("DO $$ BEGIN CREATE ROLE kavo_er_policy; EXCEPTION WHEN duplicate_object THEN NULL; END $$"),
+          QStringLiteral("GRANT USAGE ON SCHEMA public TO kavo_er_policy"),
+          QStringLiteral("GRANT SELECT, UPDATE ON t TO kavo_er_policy"),
+          QStringLiteral("ALTER TABLE t ENABLE ROW LEVEL SECURITY"),
+          QStringLiteral("CREATE POLICY t_read ON t FOR SELECT USING (true)"),
+          QStringLiteral("CREATE POLICY t_write ON t FOR UPDATE USING (id <> 1)")},
+         {QStringLiteral("SET ROLE kavo_er_policy")}, shownT, {}, {}, 0, 1, QStringLiteral("X"), Outcome::Refused,
+         QStringLiteral("row-level security"), {}, {"1|base1", "2|base2"}, {}, {}},
+        {"a trigger that keeps the value", Mariadb,
+         {QStringLiteral("CREATE TRIGGER t_keep BEFORE UPDATE ON t FOR EACH ROW SET NEW.v = OLD.v")}, {}, shownT, {},
+         {}, 0, 1, QStringLiteral("X"), Outcome::Refused, notStored, {}, {"1|base1", "2|base2"}, {}, {}},
+        {"a value cut to the column's size", Mariadb, {}, {QStringLiteral("SET sql_mode = ''")}, shownT, {}, {}, 0, 1,
+         QStringLiteral("abcdefghijklmnopqrstuvwxyz"), Outcome::Noted, QStringLiteral("as \"abcdefghijklmnopqrst\""),
+         {"1|abcdefghijklmnopqrst", "2|base2"}, {"1|abcdefghijklmnopqrst", "2|base2"}, {}, {}},
+        {"names quoted in every sql_mode", Mariadb, {},
+         {QStringLiteral("SET sql_mode = 'ANSI_QUOTES'"), QStringLiteral("SELECT 1"),
+          QStringLiteral("SET sql_mode = DEFAULT")},
+         shownT, {}, {}, 1, 1, QStringLiteral("E"), Outcome::Written, {}, {"1|base1", "2|E"}, {"1|base1", "2|E"}, {},
+         {}},
+    });
+}

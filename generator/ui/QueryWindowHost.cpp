@@ -55,3 +55,9 @@ mdiDVDemo *openQueryFrame()
 {
     return queryWindowHostFrame();
 }
+
+bool closeQueryFrame()
+{
+    mdiDVDemo *frame = queryWindowHostFrame();
+    return !frame || !frame->isVisible() || frame->close();
+}

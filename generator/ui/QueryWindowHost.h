@@ -27,3 +27,8 @@ void openQueryWindow(QWidget *owner, const QString &connection, const QString &s
 
 // The query frame while it is open; nullptr when none is.
 mdiDVDemo *openQueryFrame();
+
+// Closes the query frame where one is open, each of its windows asking what closing it needs
+// answered (a changed query, an open transaction); true when none is left open, false when the
+// user cancelled or a transaction could not be ended as chosen (every window then stays open).
+bool closeQueryFrame();

@@ -14,6 +14,7 @@
 #include "generator/ui/extract/frmNewConnection.h"
 #include "generator/ui/MainWindowLayout.h"
 #include "generator/ui/MainWindowPictures.h"
+#include "generator/ui/QueryWindowHost.h"
 #include "generator/ui/frmNewRelationship.h"
 #include "generator/ui/frmNewValidator.h"
 #include "platform/forms/ImageList.h"
@@ -656,6 +657,12 @@ void frmNew::resizeToOpeningSize()
 
 void frmNew::closeEvent(QCloseEvent *event)
 {
+    // Closing the main window ends the program: the query windows close first, and one the user
+    // keeps open (or whose transaction the database did not end as chosen) keeps this one open.
+    if (!closeQueryFrame()) {
+        event->ignore();
+        return;
+    }
     // The size the user gave the window is where it opens next time.
     if (!isMaximized() && !isFullScreen()) {
         SaveSetting(MainWindowWidthKey, QString::number(pixelsToTwips(width())));

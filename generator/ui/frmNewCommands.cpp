@@ -225,6 +225,9 @@ void frmNew::btnReloadTemplates_Click()
 void frmNew::btnExit_Click()
 {
     guardHandler(QStringLiteral("btnExit_Click"), CommandsModule, [&] {
+        // The query windows are asked first: Cancel there leaves everything as it was.
+        if (!closeQueryFrame())
+            return;
         CompactAccessDB(gInternalDBPath, gInternalConnectionString);
         close();
         QApplication::exit(0);

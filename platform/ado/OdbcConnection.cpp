@@ -409,7 +409,28 @@ TransactionState OdbcConnection::askTransactionState()
             return *seen;
         return m_lastStatementFailed ? postgresStateAskedInSession() : TransactionState::Unknown;
     }
+    if (m_session->isSqlite() && m_transaction == Transaction::None)
+        return sqliteStateAsked();
     return m_transaction == Transaction::None ? TransactionState::None : TransactionState::Open;
+}
+
+TransactionState OdbcConnection::sqliteStateAsked()
+{
+    // SQLite tells whether a transaction is open only through its C interface, which the driver
+    // keeps to itself. A BEGIN is refused inside a transaction and leaves it as it was; outside one
+    // it begins a deferred transaction, which holds no lock and no change until a statement runs in
+    // it, and is rolled back at once.
+    OdbcHandle begin = m_session->newStatement();
+    try {
+        begin.check(m_session->executeText(begin, QStringLiteral("BEGIN")));
+    } catch (const ComError &error) {
+        return error.description().contains(QLatin1String("within a transaction"), Qt::CaseInsensitive)
+                   ? TransactionState::Open
+                   : TransactionState::Unknown;
+    }
+    OdbcHandle rollback = m_session->newStatement();
+    return SQL_SUCCEEDED(m_session->executeText(rollback, QStringLiteral("ROLLBACK"))) ? TransactionState::None
+                                                                                       : TransactionState::Unknown;
 }
 
 TransactionState OdbcConnection::postgresStateAskedInSession()

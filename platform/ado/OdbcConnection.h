@@ -74,9 +74,9 @@ public:
     bool asksDatabaseForTransaction() const override;
 
 protected:
-    // The database's answer for PostgreSQL and MariaDB (a transaction begun by a statement such as
-    // BEGIN or START TRANSACTION included); for another database, the transaction of this layer's
-    // own alone.
+    // The database's answer for PostgreSQL, MariaDB and SQLite (a transaction begun by a statement
+    // such as BEGIN or START TRANSACTION included); for another database, the transaction of this
+    // layer's own alone.
     TransactionState askTransactionState() override;
     // Known without asking after statements that neither begin nor end a transaction (a query, a
     // change of rows, a description), unless MariaDB's session no longer commits each statement.
@@ -126,6 +126,9 @@ private:
     // the driver's own savepoint must be forgotten (after a chained end), never in place of the
     // question asked aside.
     TransactionState postgresStateAskedInSession();
+    // SQLite: the session's transaction as its answer to a BEGIN says: refused inside one; one it
+    // began is rolled back at once.
+    TransactionState sqliteStateAsked();
     // How the watched statement ended the transaction it found open, from the session's answer
     // `now` and its counts before and after; nullopt where that transaction is still open.
     std::optional<TransactionEnd> serverEnd(TransactionState now) const;

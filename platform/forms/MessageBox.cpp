@@ -39,6 +39,10 @@ class QtMessagePresenter : public MessagePresenter
 public:
     int present(const QString &prompt, int style, const QString &title) override
     {
+        return presentCaptioned(prompt, style, title, QStringList());
+    }
+    int presentCaptioned(const QString &prompt, int style, const QString &title, const QStringList &captions) override
+    {
         QMessageBox box;
         box.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
         // Messages carry names and values from databases and files: they are shown as text, never
@@ -66,8 +70,11 @@ public:
         case vb::RetryCancel: buttons = {{QMessageBox::Retry, vb::Retry}, {QMessageBox::Cancel, vb::Cancel}}; break;
         default: buttons = {{QMessageBox::Ok, vb::OK}}; break;
         }
-        for (const Button &b : buttons)
-            box.addButton(b.button);
+        for (qsizetype i = 0; i < buttons.size(); ++i) {
+            QPushButton *button = box.addButton(buttons[i].button);
+            if (i < captions.size())
+                button->setText(captions[i]);
+        }
         const int defaultIndex = (style & 0x300) >> 8;
         if (defaultIndex < buttons.size())
             box.setDefaultButton(buttons[defaultIndex].button);
@@ -102,6 +109,11 @@ std::shared_ptr<MessagePresenter> setMessagePresenter(std::shared_ptr<MessagePre
 int MsgBox(const QString &prompt, int style, const QString &title)
 {
     return current()->present(prompt, style, title);
+}
+
+int MsgBox(const QString &prompt, int style, const QString &title, const QStringList &captions)
+{
+    return current()->presentCaptioned(prompt, style, title, captions);
 }
 
 void showErrorBox(const QString &function, const QString &module, const ComError &error)

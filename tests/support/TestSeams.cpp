@@ -9,7 +9,11 @@ public:
     explicit Presenter(std::shared_ptr<ScriptedMessages::State> s) : m_state(std::move(s)) {}
     int present(const QString &prompt, int style, const QString &title) override
     {
-        m_state->messages.append({prompt, style, title});
+        return presentCaptioned(prompt, style, title, QStringList());
+    }
+    int presentCaptioned(const QString &prompt, int style, const QString &title, const QStringList &captions) override
+    {
+        m_state->messages.append({prompt, style, title, captions});
         if (!m_state->answers.empty()) {
             const int a = m_state->answers.front();
             m_state->answers.pop_front();

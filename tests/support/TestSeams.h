@@ -18,6 +18,7 @@ struct RecordedMessage
     QString prompt;
     int style = 0;
     QString title;
+    QStringList captions; // the buttons' own captions, where the box names them
 };
 
 // Records every message box; answers from a queue, else with the box's first button.

@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QShortcut>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
@@ -376,12 +377,51 @@ void frmDemo::RefreshSQL()
 
 void frmDemo::closeEvent(QCloseEvent *event)
 {
-    if (!Form_QueryUnload()) {
-        event->ignore();
-        return;
+    if (!m_closeAnswered) {
+        QueryCloseTransaction::Choice choice = QueryCloseTransaction::Choice::Nothing;
+        if (!askToClose(choice) || !endTransactionAsChosen(choice)) {
+            event->ignore();
+            return;
+        }
     }
     Form_Unload();
     event->accept();
+}
+
+bool frmDemo::askToClose(QueryCloseTransaction::Choice &choice)
+{
+    choice = QueryCloseTransaction::Choice::Nothing;
+    if (!Form_QueryUnload())
+        return false;
+    // The session's transaction goes when the session closes: the user says whether it is
+    // committed or rolled back first. A session that cannot say is asked about as one that may
+    // hold a transaction.
+    const std::optional<QueryCloseTransaction::Choice> answer = QueryCloseTransaction::ask(windowTitle(), m_UserSession);
+    if (!answer)
+        return false;
+    choice = *answer;
+    return true;
+}
+
+bool frmDemo::endTransactionAsChosen(QueryCloseTransaction::Choice choice)
+{
+    try {
+        if (const QString note = QueryCloseTransaction::end(m_UserSession, choice); !note.isEmpty())
+            MsgBox(note, vb::Information);
+        return true;
+    } catch (const ComError &error) {
+        MsgBox(error.description(), vb::Exclamation);
+        return false;
+    }
+}
+
+void frmDemo::closeAnswered()
+{
+    m_closeAnswered = true;
+    if (auto *window = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        window->close();
+    else
+        close();
 }
 
 bool frmDemo::Form_QueryUnload()

@@ -4,6 +4,7 @@
 // by ProgID; a pane whose ProgID is not registered leaves its place empty.
 #pragma once
 
+#include "generator/ui/query/QueryCloseTransaction.h"
 #include "generator/ui/query/QueryCommandState.h"
 #include "generator/ui/query/QueryPaneLayout.h"
 #include "generator/ui/query/QueryTableKeys.h"
@@ -91,6 +92,15 @@ public:
     bool CheckQuery();
     // True once the window has released its controls (it is closing or closed).
     bool unloaded() const { return m_unloaded; }
+
+    // Closing, in two steps, so that the frame asks every window before any closes. askToClose
+    // asks what closing needs answered (saving a changed query, then ending an open transaction);
+    // false when the user cancelled, nothing ended. endTransactionAsChosen ends the transaction;
+    // false, the database's words shown, where the database did not end it so. closeAnswered then
+    // closes the window without asking again.
+    bool askToClose(QueryCloseTransaction::Choice &choice);
+    bool endTransactionAsChosen(QueryCloseTransaction::Choice choice);
+    void closeAnswered();
 
     // The SQL dialect of the SQL pane (0 Generic … 3 Access); -1 without an SQL pane.
     int SQLSyntax() const;
@@ -239,6 +249,8 @@ private:
     double m_BrowserRatio = 0.5;
     int m_BrowserWidth = 3015; // twips
     bool m_unloaded = false;
+    // Set once closing's questions are answered: the close that follows asks nothing.
+    bool m_closeAnswered = false;
     QueryPaneLayout::DesignArea m_lastArea;
     ado::Connection m_UserSession;
     // Whether the user's session has ever opened: until then no command can have lost it.

@@ -19,8 +19,6 @@
 #include "platform/com/ComError.h"
 #include "platform/forms/MessageBox.h"
 
-#include <QMdiSubWindow>
-
 namespace {
 
 dvSQLPane *frmDemoSavedSqlPane(QWidget *pane)
@@ -39,10 +37,7 @@ void frmDemo::setFileName(const QString &FileName)
 void frmDemo::closeWithoutAsking()
 {
     m_Changed = false;
-    if (auto *window = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        window->close();
-    else
-        close();
+    closeAnswered();
 }
 
 void frmDemo::LoadQuery(const QString &FileName)

@@ -515,6 +515,31 @@ void mdiDVDemo::activateChild(QMdiSubWindow *window)
 
 void mdiDVDemo::closeEvent(QCloseEvent *event)
 {
+    // Every window is asked before any closes or any transaction ends: Cancel at any one keeps
+    // every window open, and every transaction. Each question comes with its window in front.
+    const QList<frmDemo *> open = children();
+    QList<QueryCloseTransaction::Choice> choices;
+    for (frmDemo *child : open) {
+        if (auto *window = qobject_cast<QMdiSubWindow *>(child->parentWidget()))
+            m_area->setActiveSubWindow(window);
+        QueryCloseTransaction::Choice choice = QueryCloseTransaction::Choice::Nothing;
+        if (!child->askToClose(choice)) {
+            event->ignore();
+            return;
+        }
+        choices << choice;
+    }
+    // An end the database refuses keeps that window, and the frame, open; the user closes again
+    // once the transaction is dealt with.
+    for (qsizetype i = 0; i < open.size(); ++i)
+        if (!open[i]->endTransactionAsChosen(choices[i])) {
+            if (auto *window = qobject_cast<QMdiSubWindow *>(open[i]->parentWidget()))
+                m_area->setActiveSubWindow(window);
+            event->ignore();
+            return;
+        }
+    for (frmDemo *child : open)
+        child->closeAnswered();
     m_area->closeAllSubWindows();
     if (!m_area->subWindowList().isEmpty()) {
         event->ignore();

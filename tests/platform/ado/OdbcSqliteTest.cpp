@@ -1,6 +1,7 @@
 // The ODBC provider over the SQLite ODBC driver: reading a file the native provider wrote,
 // and the two providers describing the same file with the same rowset columns and kinds
 // of values.
+#include "platform/ado/ProviderConnection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 
@@ -181,4 +182,31 @@ TEST(OdbcSqliteMissingFile, IsRefusedAndLeavesNoFile)
         ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
         empty.close();
     }
+}
+
+// The session says whether the user's own BEGIN left a transaction open, which the driver does not
+// tell; asking leaves the session as it was: no transaction begun, nothing locked, the user's open
+// transaction with its change, and the rows the user's last change counted.
+TEST_F(OdbcSqliteTest, TheSessionSaysWhetherTheUsersTransactionIsOpen)
+{
+    ProviderConnection &session = odbc.provider();
+    EXPECT_EQ(session.transactionState(), TransactionState::None);
+    // Asked with no transaction open, another session still writes.
+    native.execute(QStringLiteral("UPDATE orders SET customer = 'Cy' WHERE order_id = 2"));
+
+    odbc.execute(QStringLiteral("BEGIN"));
+    EXPECT_EQ(odbc.execute(QStringLiteral("UPDATE orders SET total = 1 WHERE order_id IN (1, 2)")), 2);
+    EXPECT_EQ(session.transactionState(), TransactionState::Open);
+    EXPECT_EQ(session.transactionState(), TransactionState::Open);
+    Recordset changes;
+    changes.open(QStringLiteral("SELECT changes(), total FROM orders WHERE order_id = 1"), odbc);
+    EXPECT_EQ(changes.field(0).toString(), QStringLiteral("2"));
+    EXPECT_DOUBLE_EQ(changes.field(1).toDouble(), 1.0);
+    changes.close();
+
+    odbc.execute(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(session.transactionState(), TransactionState::None);
+    Recordset total;
+    total.open(QStringLiteral("SELECT total FROM orders WHERE order_id = 1"), native);
+    EXPECT_DOUBLE_EQ(total.field(0).toDouble(), 12.5);
 }

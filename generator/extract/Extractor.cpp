@@ -135,6 +135,9 @@ void namingFailures(const QString &object, Read read)
     }
 }
 
+// The procedures rowset's column of our providers' own that tells a routine among its namesakes.
+const QString specificNameField = QStringLiteral("SPECIFIC_NAME");
+
 const QString AnnotationsWithoutObjectText =
     QStringLiteral("What was written about this object (its description, selection, attribute or parameter values) "
                    "has no object any more: the database no longer has it.");
@@ -591,7 +594,9 @@ void Extractor::ProcessADOProceduresOS(ado::Connection &connection, const QStrin
                 const QString schema = rowset::text(procedures, QStringLiteral("PROCEDURE_SCHEMA"));
                 const QString procedure = rowset::text(procedures, QStringLiteral("PROCEDURE_NAME"));
                 const QString qualified = modADO::qualifiedName(schema, withoutProcedureNumber(procedure));
-                const QString specific = rowset::text(procedures, QStringLiteral("SPECIFIC_NAME"));
+                const QString specific = procedures.fields().contains(specificNameField)
+                                             ? rowset::text(procedures, specificNameField)
+                                             : QString();
                 const QString identity = specific.isEmpty() ? QString() : modADO::qualifiedName(schema, specific);
                 m_listedRoutines.insert(objectKey(connectionName, qualified));
                 if (!identity.isEmpty())

@@ -571,11 +571,19 @@ void Extractor::ProcessADOProceduresOS(ado::Connection &connection, const QStrin
             }
             const QString name = allObjects || !wanted.isEmpty() ? QString() : withoutProcedureNumber(GetObjectName(objectName));
             ado::Recordset procedures;
+            // A plain name stored without an identity that the database no longer lists stood
+            // for the lone routine of that name: it is looked for among the routines of that name.
+            bool wantedByOwnName = false;
             try {
                 procedures = connection.openSchema(
                     ado::adSchemaProcedures, owner.isEmpty() && name.isEmpty()
                                                  ? QList<Variant>()
                                                  : QList<Variant>{Variant(), restrictionOf(owner), restrictionOf(name)});
+                if (!allObjects && wanted.isEmpty() && procedures.eof()) {
+                    procedures = connection.openSchema(ado::adSchemaProcedures,
+                                                       QList<Variant>{Variant(), restrictionOf(owner), Variant()});
+                    wantedByOwnName = true;
+                }
             } catch (const ComError &e) {
                 // A database that knows no stored procedures has none to extract.
                 if (e.number() == 3251)
@@ -604,6 +612,10 @@ void Extractor::ProcessADOProceduresOS(ado::Connection &connection, const QStrin
                 if (!wanted.isEmpty()
                     && (identity.isEmpty() ? repositoryFolded(qualified) != repositoryFolded(objectName)
                                            : identity != wanted && !(wantedByName && isEarlierFormOf(wanted, identity))))
+                    continue;
+                if (wantedByOwnName
+                    && (specific.isEmpty() || listedRoutineSignature(specific).value_or(RoutineSignature()).ownName
+                                                  != GetObjectName(objectName)))
                     continue;
                 QString definition = rowset::text(procedures, QStringLiteral("PROCEDURE_DEFINITION"));
                 if (definition.isEmpty())

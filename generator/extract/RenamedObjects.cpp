@@ -110,6 +110,17 @@ QString objectKey(const QString &connectionName, const QString &name)
     return repositoryFolded(connectionName) + QChar(0) + repositoryFolded(name);
 }
 
+namespace {
+
+QString parameterText(const ado::Recordset &parameter)
+{
+    return rowset::text(parameter, QStringLiteral("ColumnName")) + QChar(0)
+           + rowset::text(parameter, QStringLiteral("ParameterType")) + QChar(0)
+           + rowset::text(parameter, QStringLiteral("Type")) + QChar(1);
+}
+
+} // namespace
+
 bool isEarlierFormOf(const QString &earlierName, const QString &name)
 {
     if (earlierName == name)
@@ -140,6 +151,17 @@ ObjectsBefore ObjectsBefore::of(const QString &projectName)
             out.identified.insert(key);
     }
     objects.close();
+    ado::Recordset parameters = KavoGenGetRecordSet(
+        {QStringLiteral("SELECT p.[Connection], p.TableName, p.ColumnName, p.ParameterType, p.Type FROM tblProcedureParameter p"
+                        " JOIN tblTable t ON t.ProjectName = p.ProjectName AND t.[Connection] = p.[Connection]"
+                        " AND t.TableName = p.TableName WHERE p.ProjectName = ? AND t.TableType = 'PROCEDURE'"
+                        " AND (t.SpecificName IS NULL OR t.SpecificName = '') ORDER BY p.[Connection], p.TableName, p.Sequence"),
+         {projectName}});
+    for (; !parameters.eof(); parameters.moveNext())
+        out.parameters[objectKey(rowset::text(parameters, QStringLiteral("Connection")),
+                                 rowset::text(parameters, QStringLiteral("TableName")))]
+            += parameterText(parameters);
+    parameters.close();
     return out;
 }
 
@@ -173,6 +195,20 @@ void moveAnnotations(const QString &projectName, const QString &connectionName, 
 }
 
 namespace {
+
+// The parameters of a routine now, as ObjectsBefore keeps them.
+QString parametersOf(const QString &projectName, const QString &connectionName, const QString &name)
+{
+    QString out;
+    ado::Recordset parameters = KavoGenGetRecordSet(
+        {QStringLiteral("SELECT ColumnName, ParameterType, Type FROM tblProcedureParameter WHERE ProjectName = ?"
+                        " AND [Connection] = ? AND TableName = ? ORDER BY Sequence"),
+         {projectName, connectionName, name}});
+    for (; !parameters.eof(); parameters.moveNext())
+        out += parameterText(parameters);
+    parameters.close();
+    return out;
+}
 
 // The objects of the project now: per connection (folded), each stored name with the name its
 // identity gives it (the identity where one is stored, else the name).
@@ -234,6 +270,16 @@ void carryAnnotationsToRenamedObjects(const QString &projectName, const ObjectsB
             for (const auto &[stored, identity] : objects.value(repositoryFolded(connection)))
                 if (!before.names.contains(objectKey(connection, stored)) && isEarlierFormOf(name, identity))
                     same << stored;
+            const auto parameters = before.parameters.constFind(objectKey(connection, name));
+            if (same.isEmpty() && parameters != before.parameters.cend()) {
+                for (const auto &[stored, identity] : objects.value(repositoryFolded(connection))) {
+                    const std::optional<RoutineSignature> signature = listedRoutineSignature(GetObjectName(identity));
+                    if (signature && !before.names.contains(objectKey(connection, stored))
+                        && GetOwnerName(identity) == GetOwnerName(name) && signature->ownName == GetObjectName(name)
+                        && parametersOf(projectName, connection, stored) == *parameters)
+                        same << stored;
+                }
+            }
             if (same.size() == 1)
                 moveAnnotations(projectName, connection, name, same.first());
         }

@@ -2,6 +2,7 @@
 // telling which of it has no object any more.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -21,6 +22,10 @@ struct ObjectsBefore
     QSet<QString> names;
     // Those stored with the identity the database knows them by: an extraction finds them by it.
     QSet<QString> identified;
+    // The parameters (name, direction, type, in order) of the routines stored without an
+    // identity, by key: a routine stored under its plain name while it had no namesakes is known
+    // by them among the namesakes it has now.
+    QHash<QString, QString> parameters;
 
     static ObjectsBefore of(const QString &projectName);
 };
@@ -37,7 +42,9 @@ void moveAnnotations(const QString &projectName, const QString &connectionName, 
 
 // Moves the rows the user wrote under a name no object of its connection has to the one object
 // that name is an earlier form of, so that nothing the user wrote is left under a form of a name
-// an earlier build stored. A name stored with its identity when the extraction began is no
+// an earlier build stored; or, for a routine stored under its plain name without an identity, to
+// the one routine of that name now listed with its argument types whose parameters are those
+// stored with it. A name stored with its identity when the extraction began is no
 // earlier form: its object is gone, and its rows stay. The object must be new in this extraction
 // (not in `before`), so no object is given rows of another. A name that is an earlier form of no
 // object or of several keeps its rows.

@@ -241,3 +241,34 @@ TEST_F(ExtractorMariadbRoutineIdentity, RoutinesKeepTheirAnnotationsAndADroppedO
     EXPECT_EQ(annotations(QStringLiteral("twice")), written("p", "twice"));
     EXPECT_EQ(withoutObject(), QStringList({"twice"}));
 }
+
+// A repository of the build before, which kept no identity with a routine: the lone routine stored
+// under its plain name is found among the namesakes it has now by its parameters, the connection
+// read whole or the name read alone.
+TEST_F(ExtractorRoutineIdentity, ALoneRoutineStoredWithoutItsIdentityIsFoundAmongItsNewNamesakes)
+{
+    const QString plain = QStringLiteral("public.plain_add");
+    const QString ints = QStringLiteral("public.plain_add(integer, integer)");
+    const QString texts = QStringLiteral("public.plain_add(text, text)");
+    for (const bool alone : {false, true}) {
+        SCOPED_TRACE(alone ? "read alone" : "read whole");
+        execute({"DROP FUNCTION IF EXISTS public.plain_add(text, text)",
+                 "CREATE OR REPLACE FUNCTION public.plain_add(a int, b int) RETURNS int LANGUAGE sql AS 'SELECT a + b'"});
+        run("DELETE FROM tblTable");
+        for (const char *table : {"tblTableAttributeValue", "tblSelectedTable", "tblProcedureParameterValue",
+                                  "tblTemplateTableAttributeValue"})
+            run(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        ASSERT_TRUE(extract()) << messages.lastPrompt().toStdString();
+        run("UPDATE tblTable SET SpecificName = NULL");
+        annotate(plain, QStringLiteral("a"), QStringLiteral("ints"));
+
+        execute({"CREATE FUNCTION public.plain_add(a text, b text) RETURNS text LANGUAGE sql AS 'SELECT a || b'"});
+        ASSERT_TRUE(alone ? extractAlone(plain) : extract()) << messages.lastPrompt().toStdString();
+        EXPECT_EQ(routines(), QStringList({ints + "|" + ints, texts + "|" + texts}));
+        EXPECT_EQ(annotations(ints), written("a", "ints"));
+        EXPECT_EQ(annotations(texts), QStringList({"0"}));
+        EXPECT_EQ(annotations(plain), QStringList({"0"}));
+        EXPECT_EQ(strandedSelections(), QStringList());
+        EXPECT_EQ(withoutObject(), QStringList());
+    }
+}

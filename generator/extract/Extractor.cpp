@@ -555,11 +555,10 @@ void Extractor::ProcessADOProceduresOS(ado::Connection &connection, const QStrin
             const bool allObjects = objectName.isEmpty();
             const QString owner = allObjects ? QString() : GetOwnerName(objectName);
             const StoredObjects &stored = storedObjects(connectionName);
-            // A routine read alone is looked for by what the database identifies it by, as it was
-            // stored or as its stored name tells (the name of an overload), among the routines of
-            // its owner: its listed name changes as namesakes come and go.
-            // A name an earlier build stored without the identity stands for the routines whose
-            // identity it is an earlier form of.
+            // A routine read alone is looked for by what the database identifies it by, among the
+            // routines of its owner: its listed name changes as namesakes come and go. That is
+            // the identity stored with it, or else the one its stored name tells (the name of an
+            // overload), which an earlier build may have written in an earlier form.
             QString wanted;
             bool wantedByName = false;
             if (!allObjects) {

@@ -60,9 +60,11 @@ QList<Column> typeColumns()
 QList<Table> extractedTables()
 {
     QList<Table> out;
+    // SpecificName: what the database identifies a routine by where its name alone does not (a
+    // PostgreSQL routine's schema, name and argument types); empty for every other object.
     out << Table{QStringLiteral("tblTable"),
                  texts({"ProjectName", "Connection", "TableName", "TableType"})
-                     << yesNo("RootObject") << longText("QueryText") << yesNo("Selected"),
+                     << yesNo("RootObject") << longText("QueryText") << yesNo("Selected") << text("SpecificName"),
                  keyOf({"ProjectName", "Connection", "TableName"})};
     QList<Column> columns = texts({"ProjectName", "Connection", "TableName"});
     columns << number("Sequence") << text("ColumnName") << typeColumns() << yesNo("PrimaryKeyField")

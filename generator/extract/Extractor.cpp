@@ -2,6 +2,7 @@
 #include "generator/extract/Extractor.h"
 
 #include "generator/core/RepositoryTransaction.h"
+#include "generator/core/RoutineSignature.h"
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/UILogicLayer.h"
 #include "generator/core/UserQuestions.h"
@@ -134,6 +135,13 @@ void namingFailures(const QString &object, Read read)
     }
 }
 
+// The procedures rowset's column of our providers' own that tells a routine among its namesakes.
+const QString specificNameField = QStringLiteral("SPECIFIC_NAME");
+
+const QString AnnotationsWithoutObjectText =
+    QStringLiteral("What was written about this object (its description, selection, attribute or parameter values) "
+                   "has no object any more: the database no longer has it.");
+
 QString nameClashText(const QString &skipped, const QString &kept)
 {
     if (skipped == kept)
@@ -213,6 +221,9 @@ void Extractor::run(const QString &selectedTables)
     m_stagedNames.clear();
     m_nameClashes.clear();
     m_serverNames.clear();
+    m_storedObjects.clear();
+    m_staleNames.clear();
+    m_listedRoutines.clear();
     const bool selected = !selectedTables.isEmpty();
     const QList<QStringList> objects = selected ? selectedObjects(selectedTables) : QList<QStringList>();
 
@@ -263,7 +274,8 @@ void Extractor::run(const QString &selectedTables)
     replaceSchema(objects);
 }
 
-bool Extractor::stageObject(const QString &connectionName, const QString &qualified, const QString &type)
+bool Extractor::stageObject(const QString &connectionName, const QString &qualified, const QString &type,
+                            const QString &specificName)
 {
     const QString key = repositoryKey(connectionName, qualified);
     const auto staged = m_stagedNames.constFind(key);
@@ -273,8 +285,20 @@ bool Extractor::stageObject(const QString &connectionName, const QString &qualif
     }
     m_stagedNames.insert(key, qualified);
     StagingRows(QStringLiteral("tblWorkTable"))
-        .add({{"ProjectName", m_project}, {"Connection", connectionName}, {"TableName", qualified}, {"TableType", type}});
+        .add({{"ProjectName", m_project},
+              {"Connection", connectionName},
+              {"TableName", qualified},
+              {"TableType", type},
+              {"SpecificName", specificName.isEmpty() ? Variant::null() : Variant(specificName)}});
     return true;
+}
+
+const StoredObjects &Extractor::storedObjects(const QString &connectionName)
+{
+    const auto found = m_storedObjects.constFind(connectionName);
+    if (found != m_storedObjects.cend())
+        return *found;
+    return *m_storedObjects.insert(connectionName, StoredObjects(m_project, connectionName));
 }
 
 void Extractor::replaceSchema(const QList<QStringList> &objects)
@@ -284,6 +308,7 @@ void Extractor::replaceSchema(const QList<QStringList> &objects)
     RepositoryTransaction replacement(gInternalConnectionString);
     setCurrentStatus(QStringLiteral("Clearing existing schema"));
     setPercentageComplete(93);
+    const ObjectsBefore before = ObjectsBefore::of(m_project);
     KavoGenExecuteSQL({QStringLiteral("DELETE FROM tblSchemaError WHERE ProjectName = ?"), {m_project}});
     for (const QStringList &clash : m_nameClashes)
         KavoGenExecuteSQL({QStringLiteral("INSERT INTO tblSchemaError (ProjectName, [Connection], TableName, "
@@ -293,15 +318,32 @@ void Extractor::replaceSchema(const QList<QStringList> &objects)
         KavoExtClearProjectFromMainTables(m_project, false, false, false, QString(), QString());
     for (const QStringList &object : objects)
         KavoExtClearProjectFromMainTables(m_project, false, false, false, object[0], object[2]);
-    if (!objects.isEmpty())
-        clearEarlierFormsOfStagedObjects(m_project);
+    if (!objects.isEmpty()) {
+        // A routine read alone may be staged under the name the repository holds it by, which
+        // need not be the name it was asked for by.
+        QList<std::pair<QString, QString>> staged;
+        ado::Recordset work = KavoGenGetRecordSet(
+            {QStringLiteral("SELECT [Connection], TableName FROM tblWorkTable WHERE ProjectName = ?"), {m_project}});
+        for (; !work.eof(); work.moveNext())
+            staged.append({rowset::text(work, QStringLiteral("Connection")), rowset::text(work, QStringLiteral("TableName"))});
+        work.close();
+        for (const auto &[connectionName, name] : staged)
+            KavoExtClearProjectFromMainTables(m_project, false, false, false, connectionName, name);
+        clearEarlierFormsOfStagedObjects(m_project, m_listedRoutines);
+    }
+    renameStagedRoutines();
     DoEvents();
 
     setCurrentStatus(QStringLiteral("Copying new schema in to database"));
     setPercentageComplete(95);
     KavoExtMergeWorkTables();
-    // What the user wrote about an object stored under an earlier form of its name goes with it.
-    carryAnnotationsToRenamedObjects(m_project);
+    // What the user wrote about an object stored under an earlier build's form of its name goes
+    // with it; what was written about an object the database no longer has stays, and is named.
+    carryAnnotationsToRenamedObjects(m_project, before);
+    for (const QStringList &orphan : annotationsWithoutObject(m_project))
+        KavoGenExecuteSQL({QStringLiteral("INSERT INTO tblSchemaError (ProjectName, [Connection], TableName, "
+                                          "ErrorType, ErrorDescription, Preserve) VALUES (?, ?, ?, 'Warning', ?, False)"),
+                           {m_project, orphan[0], orphan[1], AnnotationsWithoutObjectText}});
     DoEvents();
 
     setCurrentStatus(QStringLiteral("Clearing all work tables"));
@@ -314,6 +356,41 @@ void Extractor::replaceSchema(const QList<QStringList> &objects)
              {it.value(), m_project, it.key()}});
     replacement.commit();
     DoEvents();
+}
+
+void Extractor::renameStagedRoutines()
+{
+    const auto held = [&](const QString &connectionName, const QString &name, const QString &besides) {
+        for (const char *table : {"tblTable", "tblWorkTable"}) {
+            ado::Recordset found = KavoGenGetRecordSet(
+                {QStringLiteral("SELECT 1 FROM %1 WHERE ProjectName = ? AND [Connection] = ? AND TableName = ?"
+                                " AND TableName <> ?")
+                     .arg(QLatin1String(table)),
+                 {m_project, connectionName, name, besides}});
+            const bool any = !found.eof();
+            found.close();
+            if (any)
+                return true;
+        }
+        return false;
+    };
+    for (const QStringList &stale : m_staleNames) {
+        const QString &connectionName = stale[0];
+        const QString &storedName = stale[1];
+        // The name it is listed under, or its identity where another object holds that name;
+        // where both are held it keeps the name it has.
+        QString target = stale[2];
+        if (held(connectionName, target, storedName))
+            target = stale[3];
+        if (held(connectionName, target, storedName))
+            continue;
+        for (const char *table : {"tblWorkTable", "tblWorkColumn", "tblWorkProcedureParameter"})
+            KavoGenExecuteSQL({QStringLiteral("UPDATE %1 SET TableName = ? WHERE ProjectName = ? AND [Connection] = ?"
+                                              " AND TableName = ?")
+                                   .arg(QLatin1String(table)),
+                               {target, m_project, connectionName, storedName}});
+        moveAnnotations(m_project, connectionName, storedName, target);
+    }
 }
 
 void Extractor::LoadSelectedProject()
@@ -477,13 +554,35 @@ void Extractor::ProcessADOProceduresOS(ado::Connection &connection, const QStrin
         withTrail(QStringLiteral("Extractor.ProcessADOProceduresOS"), [&] {
             const bool allObjects = objectName.isEmpty();
             const QString owner = allObjects ? QString() : GetOwnerName(objectName);
-            const QString name = allObjects ? QString() : withoutProcedureNumber(GetObjectName(objectName));
+            const StoredObjects &stored = storedObjects(connectionName);
+            // A routine read alone is looked for by what the database identifies it by, among the
+            // routines of its owner: its listed name changes as namesakes come and go. That is
+            // the identity stored with it, or else the one its stored name tells (the name of an
+            // overload), which an earlier build may have written in an earlier form.
+            QString wanted;
+            bool wantedByName = false;
+            if (!allObjects) {
+                wanted = stored.identityOf(objectName);
+                if (wanted.isEmpty() && listedRoutineSignature(GetObjectName(objectName))) {
+                    wanted = objectName;
+                    wantedByName = true;
+                }
+            }
+            const QString name = allObjects || !wanted.isEmpty() ? QString() : withoutProcedureNumber(GetObjectName(objectName));
             ado::Recordset procedures;
+            // A plain name stored without an identity that the database no longer lists stood
+            // for the lone routine of that name: it is looked for among the routines of that name.
+            bool wantedByOwnName = false;
             try {
                 procedures = connection.openSchema(
                     ado::adSchemaProcedures, owner.isEmpty() && name.isEmpty()
                                                  ? QList<Variant>()
-                                                 : QList<Variant>{Variant(), restrictionOf(owner), Variant(name)});
+                                                 : QList<Variant>{Variant(), restrictionOf(owner), restrictionOf(name)});
+                if (!allObjects && wanted.isEmpty() && procedures.eof()) {
+                    procedures = connection.openSchema(ado::adSchemaProcedures,
+                                                       QList<Variant>{Variant(), restrictionOf(owner), Variant()});
+                    wantedByOwnName = true;
+                }
             } catch (const ComError &e) {
                 // A database that knows no stored procedures has none to extract.
                 if (e.number() == 3251)
@@ -499,22 +598,51 @@ void Extractor::ProcessADOProceduresOS(ado::Connection &connection, const QStrin
             qint64 k = 0;
             for (; !procedures.eof(); procedures.moveNext()) {
                 ++k;
-                QString definition = rowset::text(procedures, QStringLiteral("PROCEDURE_DEFINITION"));
                 const QString schema = rowset::text(procedures, QStringLiteral("PROCEDURE_SCHEMA"));
                 const QString procedure = rowset::text(procedures, QStringLiteral("PROCEDURE_NAME"));
+                const QString qualified = modADO::qualifiedName(schema, withoutProcedureNumber(procedure));
+                const QString specific = procedures.fields().contains(specificNameField)
+                                             ? rowset::text(procedures, specificNameField)
+                                             : QString();
+                const QString identity = specific.isEmpty() ? QString() : modADO::qualifiedName(schema, specific);
+                m_listedRoutines.insert(objectKey(connectionName, qualified));
+                if (!identity.isEmpty())
+                    m_listedRoutines.insert(objectKey(connectionName, identity));
+                if (!wanted.isEmpty()
+                    && (identity.isEmpty() ? repositoryFolded(qualified) != repositoryFolded(objectName)
+                                           : identity != wanted && !(wantedByName && isEarlierFormOf(wanted, identity))))
+                    continue;
+                if (wantedByOwnName
+                    && (specific.isEmpty() || listedRoutineSignature(specific).value_or(RoutineSignature()).ownName
+                                                  != GetObjectName(objectName)))
+                    continue;
+                QString definition = rowset::text(procedures, QStringLiteral("PROCEDURE_DEFINITION"));
                 if (definition.isEmpty())
                     definition = ProcedureText::CheckProcedureText(connection, procedure);
-                const QString qualified = modADO::qualifiedName(schema, withoutProcedureNumber(procedure));
-                setCurrentStatus(QStringLiteral("Processing '") + qualified + QStringLiteral("' Procedure"));
+                // The routine keeps the name the repository holds it by; a new one takes the name
+                // it is listed under, or its identity where an object of another identity holds that.
+                QString stagedName = qualified;
+                if (!identity.isEmpty()) {
+                    const QString storedName = stored.nameOf(identity, qualified);
+                    if (!storedName.isEmpty() && repositoryFolded(storedName) != repositoryFolded(qualified)) {
+                        stagedName = storedName;
+                        if (storedName != identity)
+                            m_staleNames << QStringList{connectionName, storedName, qualified, identity};
+                    } else if (storedName.isEmpty() && stored.heldByAnother(qualified, identity)) {
+                        stagedName = identity;
+                    }
+                }
+                setCurrentStatus(QStringLiteral("Processing '") + stagedName + QStringLiteral("' Procedure"));
                 if (allObjects)
                     setPercentageComplete(percentOf(k, count));
                 const bool skipped = procedure.startsWith(QLatin1String("~sq"))
                                      || (schema == QLatin1String("dbo") && procedure.startsWith(QLatin1String("dt_")));
-                if (!skipped && stageObject(connectionName, qualified, QStringLiteral("PROCEDURE"))) {
+                if (!skipped && stageObject(connectionName, stagedName, QStringLiteral("PROCEDURE"), identity)) {
                     bool goOn = true;
-                    namingFailures(qualified, [&] {
-                        modADO::ProcessProcedureParameterOS(catalog, m_project, connectionName, schema, procedure);
-                        goOn = extractProcedureColumns(catalog, connectionName, qualified, definition);
+                    namingFailures(stagedName, [&] {
+                        modADO::ProcessProcedureParameterOS(catalog, m_project, connectionName, schema, procedure,
+                                                            stagedName);
+                        goOn = extractProcedureColumns(catalog, connectionName, stagedName, qualified, definition);
                     });
                     if (!goOn)
                         return;
@@ -529,8 +657,10 @@ void Extractor::ProcessADOProceduresOS(ado::Connection &connection, const QStrin
 }
 
 bool Extractor::extractProcedureColumns(CatalogRowsets &catalog, const QString &connectionName,
-                                        const QString &procedureName, QString definition)
+                                        const QString &stagedName, const QString &listedName, QString definition)
 {
+    // What the user stored about the procedure is under the name it is staged under.
+    const QString &procedureName = stagedName;
     ado::Connection &connection = catalog.connection();
     UIDataLayer data = dataLayerFor(m_project);
     if (settingIsOn(gStoredProcNoUpdate) && (definition == QLatin1String("WARNING") || definition.isEmpty()))
@@ -539,8 +669,8 @@ bool Extractor::extractProcedureColumns(CatalogRowsets &catalog, const QString &
         definition = QStringLiteral("NOGO");
     if (definition == QLatin1String("NOGO") || !settingIsOn(gExtractStoredProcs)) {
         // Not run: the columns its catalog entry declares are all that is known of its result.
-        modADO::ProcessDeclaredProcedureColumnsOS(catalog, m_project, connectionName, GetOwnerName(procedureName),
-                                                  GetObjectName(procedureName));
+        modADO::ProcessDeclaredProcedureColumnsOS(catalog, m_project, connectionName, GetOwnerName(listedName),
+                                                  GetObjectName(listedName), stagedName);
         return true;
     }
 
@@ -570,7 +700,7 @@ bool Extractor::extractProcedureColumns(CatalogRowsets &catalog, const QString &
             if (procedurePrompts().enterParameters(connectionName, procedureName,
                                                    definition == QLatin1String("WARNING")))
                 break;
-            if (modADO::ProcessProcedureColumnsOS(connection, m_project, connectionName, procedureName))
+            if (modADO::ProcessProcedureColumnsOS(connection, m_project, connectionName, procedureName, listedName))
                 break;
             if (askUser(retryText(procedureName), vb::YesNo | vb::Question) != vb::Yes)
                 break;

@@ -14,12 +14,14 @@
 // them beforehand.
 #pragma once
 
+#include "generator/extract/StoredObjects.h"
 #include "platform/ado/Connection.h"
 #include "platform/com/Variant.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -95,12 +97,21 @@ private:
                                 const QString &objectName);
     // Decides whether the staged procedure is run and stages its result columns (or keeps
     // the ones stored); false when the user cancelled the procedures of this connection.
-    bool extractProcedureColumns(CatalogRowsets &catalog, const QString &connectionName,
-                                 const QString &procedureName, QString definition);
-    // Stages the object's tblWorkTable row; false (and the clash noted as a schema error for
-    // the end of the run) when the connection already staged an object whose name differs
-    // only in case, which the repository cannot tell apart.
-    bool stageObject(const QString &connectionName, const QString &qualified, const QString &type);
+    // The procedure is staged under stagedName and called as the database lists it (listedName).
+    bool extractProcedureColumns(CatalogRowsets &catalog, const QString &connectionName, const QString &stagedName,
+                                 const QString &listedName, QString definition);
+    // Stages the object's tblWorkTable row, with the identity the database knows a routine by
+    // where its name does not tell it; false (and the clash noted as a schema error for the end
+    // of the run) when the connection already staged an object whose name differs only in case,
+    // which the repository cannot tell apart.
+    bool stageObject(const QString &connectionName, const QString &qualified, const QString &type,
+                     const QString &specificName = QString());
+    // The objects the repository holds for the connection, read once per connection and run.
+    const StoredObjects &storedObjects(const QString &connectionName);
+    // Gives the routines staged under a stored name that no longer calls them (a lone routine's
+    // plain name once it has namesakes) the name they are listed under, with everything the
+    // user wrote about them.
+    void renameStagedRoutines();
     void replaceSchema(const QList<QStringList> &objects);
     void check();
     // Staging writes are batched in one repository transaction, committed before any question
@@ -122,6 +133,13 @@ private:
     // the schema errors of the objects skipped because of them.
     QHash<QString, QString> m_stagedNames;
     QList<QStringList> m_nameClashes;
+    QHash<QString, StoredObjects> m_storedObjects;
+    // Routines staged under the name the repository holds them by where that name no longer
+    // calls them: connection, stored name, listed name, identity.
+    QList<QStringList> m_staleNames;
+    // The routines the database listed in this run, by connection and name (objectKey), under
+    // their listed names and their identities.
+    QSet<QString> m_listedRoutines;
     // What the server of each connection read in this run called itself ("DBMS Name"), kept
     // with the connection when the new schema comes in.
     QHash<QString, QString> m_serverNames;

@@ -83,7 +83,8 @@ struct ResultColumn
 
 // The procedure's result fields, read while the procedure's work is still uncommitted.
 std::vector<ResultColumn> runForColumns(ado::Connection &connection, const QString &projectName,
-                                        const QString &connectionName, const QString &procedureName)
+                                        const QString &connectionName, const QString &procedureName,
+                                        const QString &listedName)
 {
     ado::Command command;
     command.setActiveConnection(connection);
@@ -105,11 +106,11 @@ std::vector<ResultColumn> runForColumns(ado::Connection &connection, const QStri
         ++inputs;
     }
     parameters.close();
-    if (const std::optional<QString> call = overloadCallText(connection, procedureName, inputs)) {
+    if (const std::optional<QString> call = overloadCallText(connection, listedName, inputs)) {
         command.setCommandText(*call);
         command.setCommandType(ado::adCmdText);
     } else {
-        command.setCommandText(procedureCommandText(connection, procedureName));
+        command.setCommandText(procedureCommandText(connection, listedName));
         command.setCommandType(ado::adCmdStoredProc);
     }
 
@@ -141,12 +142,13 @@ std::vector<ResultColumn> runForColumns(ado::Connection &connection, const QStri
 } // namespace
 
 void ProcessProcedureParameterOS(CatalogRowsets &catalog, const QString &projectName, const QString &connectionName,
-                                 const QString &owner, const QString &procedureName)
+                                 const QString &owner, const QString &procedureName, const QString &stagedName)
 {
     try {
         withTrail(QStringLiteral("ADO.ProcessProcedureParameterOS"), [&] {
             ado::Recordset parameters = catalog.procedureParameters(owner, procedureName);
-            const QString qualified = qualifiedName(owner, withoutProcedureNumber(procedureName));
+            const QString qualified =
+                stagedName.isEmpty() ? qualifiedName(owner, withoutProcedureNumber(procedureName)) : stagedName;
             StagingRows staging(QStringLiteral("tblWorkProcedureParameter"));
             qint32 counter = 0;
             QString direction;
@@ -187,12 +189,13 @@ void ProcessProcedureParameterOS(CatalogRowsets &catalog, const QString &project
 
 void ProcessDeclaredProcedureColumnsOS(CatalogRowsets &catalog, const QString &projectName,
                                        const QString &connectionName, const QString &owner,
-                                       const QString &procedureName)
+                                       const QString &procedureName, const QString &stagedName)
 {
     try {
         withTrail(QStringLiteral("ADO.ProcessDeclaredProcedureColumnsOS"), [&] {
             ado::Recordset columns = catalog.procedureColumns(owner, withoutProcedureNumber(procedureName));
-            const QString qualified = qualifiedName(owner, withoutProcedureNumber(procedureName));
+            const QString qualified =
+                stagedName.isEmpty() ? qualifiedName(owner, withoutProcedureNumber(procedureName)) : stagedName;
             WorkColumnRows staging(projectName, connectionName, qualified);
             qint32 counter = 0;
             for (; !columns.eof(); columns.moveNext()) {
@@ -234,13 +237,15 @@ void ProcessDeclaredProcedureColumnsOS(ado::Connection &connection, const QStrin
 }
 
 bool ProcessProcedureColumnsOS(ado::Connection &connection, const QString &projectName,
-                               const QString &connectionName, const QString &procedureName)
+                               const QString &connectionName, const QString &procedureName,
+                               const QString &listedName)
 {
     try {
         std::vector<ResultColumn> columns;
         connection.beginTrans();
         try {
-            columns = runForColumns(connection, projectName, connectionName, procedureName);
+            columns = runForColumns(connection, projectName, connectionName, procedureName,
+                                    listedName.isEmpty() ? procedureName : listedName);
         } catch (...) {
             connection.rollbackTrans();
             throw;

@@ -17,9 +17,10 @@ void ProcessProcedureParameterOS(ado::Connection &connection, const QString &pro
                                  const QString &connectionName, const QString &owner,
                                  const QString &procedureName);
 // The same through the catalog rowsets of a procedure pass (all procedures' parameters read at
-// once over a whole connection).
+// once over a whole connection); stagedName, where given, is the name they are staged under.
 void ProcessProcedureParameterOS(CatalogRowsets &catalog, const QString &projectName, const QString &connectionName,
-                                 const QString &owner, const QString &procedureName);
+                                 const QString &owner, const QString &procedureName,
+                                 const QString &stagedName = QString());
 
 // Stages the result columns the procedure's catalog entry declares (a PostgreSQL function that
 // returns a set declares its OUT parameters so) as the procedure's columns in tblWorkColumn,
@@ -30,13 +31,16 @@ void ProcessDeclaredProcedureColumnsOS(ado::Connection &connection, const QStrin
                                        const QString &procedureName);
 void ProcessDeclaredProcedureColumnsOS(CatalogRowsets &catalog, const QString &projectName,
                                        const QString &connectionName, const QString &owner,
-                                       const QString &procedureName);
+                                       const QString &procedureName, const QString &stagedName = QString());
 
 // Runs the procedure (owner-qualified, without a procedure number) with the stored parameter values,
 // inside a transaction of the user database that is always rolled back, and stages the
 // fields of its result as the procedure's columns in tblWorkColumn. True when it ran and
-// its columns were staged; false, with nothing staged, when anything failed.
+// its columns were staged; false, with nothing staged, when anything failed. procedureName is the
+// name the procedure is staged under; listedName, where given, the name the database lists it
+// under, by which it is called.
 bool ProcessProcedureColumnsOS(ado::Connection &connection, const QString &projectName,
-                               const QString &connectionName, const QString &procedureName);
+                               const QString &connectionName, const QString &procedureName,
+                               const QString &listedName = QString());
 
 } // namespace modADO

@@ -889,6 +889,8 @@ void addProcedures(const OdbcSession &session, SchemaTable &out)
         out.set(row, "PROCEDURE_NAME", at(r, 2));
         out.set(row, "PROCEDURE_TYPE", type);
         out.set(row, "DESCRIPTION", at(r, 6));
+        if (fromCatalog)
+            out.set(row, "SPECIFIC_NAME", at(r, 8));
         out.append(std::move(row));
     }
 }

@@ -47,9 +47,11 @@ QString routines(const QString &schema, const QString &name, QStringList &argume
         " WHERE n.nspname NOT IN ('pg_catalog', 'information_schema') AND p.prokind NOT IN ('a', 'w')"
         " AND p.prorettype::regtype::text NOT IN ('trigger', 'event_trigger', 'internal', 'language_handler',"
         " 'fdw_handler', 'table_am_handler', 'index_am_handler', 'tsm_handler')),"
-        " r AS (SELECT c.*, (CASE WHEN c.overloads > 1 OR strpos(c.proname, '(') > 0 THEN c.proname || '(' || ")
+        " named AS (SELECT c.*, (c.proname || '(' || ")
         + postgresArgumentTypes(QStringLiteral("c.proargtypes"))
-        + QStringLiteral(" || ')' ELSE c.proname::text END)::varchar AS shown FROM callable c");
+        + QStringLiteral(" || ')')::varchar AS specific FROM callable c),"
+                         " r AS (SELECT c.*, (CASE WHEN c.overloads > 1 OR strpos(c.proname, '(') > 0 THEN c.specific"
+                         " ELSE c.proname::varchar END)::varchar AS shown FROM named c");
     QStringList conditions;
     if (!schema.isEmpty()) {
         conditions << QStringLiteral("c.nspname = ?");
@@ -80,8 +82,8 @@ CatalogResult postgresProcedures(const OdbcSession &session, const QString &sche
                             " SELECT ''::varchar AS PROCEDURE_CAT, nspname::varchar AS PROCEDURE_SCHEM,"
                             " shown AS PROCEDURE_NAME, ''::varchar AS NUM_INPUT_PARAMS, ''::varchar AS NUM_OUTPUT_PARAMS,"
                             " ''::varchar AS NUM_RESULT_SETS, ''::varchar AS REMARKS,"
-                            " (CASE WHEN prokind = 'p' OR prorettype = 0 THEN 1 ELSE 2 END)::int2 AS PROCEDURE_TYPE"
-                            " FROM s ORDER BY 2, 3");
+                            " (CASE WHEN prokind = 'p' OR prorettype = 0 THEN 1 ELSE 2 END)::int2 AS PROCEDURE_TYPE,"
+                            " specific AS SPECIFIC_NAME FROM s ORDER BY 2, 3");
     return catalogQuery(session, sql, arguments);
 }
 

@@ -21,7 +21,9 @@ class OdbcSession;
 QString postgresArgumentTypes(const QString &argumentTypes);
 
 // SQLProcedures' rows: PROCEDURE_CAT, PROCEDURE_SCHEM, PROCEDURE_NAME, NUM_INPUT_PARAMS,
-// NUM_OUTPUT_PARAMS, NUM_RESULT_SETS, REMARKS and PROCEDURE_TYPE, by schema and name. `schema`
+// NUM_OUTPUT_PARAMS, NUM_RESULT_SETS, REMARKS and PROCEDURE_TYPE, by schema and name, then
+// SPECIFIC_NAME: the routine's name followed by its argument types, as an overload is listed, for
+// every routine, so that a routine is known by it whatever its namesakes. `schema`
 // and `name` (each empty: any) pick the routines by PROCEDURE_SCHEM and PROCEDURE_NAME exactly.
 CatalogResult postgresProcedures(const OdbcSession &session, const QString &schema, const QString &name);
 

@@ -76,7 +76,11 @@ const std::vector<RowsetSpec> &specs()
         {adSchemaProcedures,
          {{"PROCEDURE_CATALOG", text}, {"PROCEDURE_SCHEMA", text}, {"PROCEDURE_NAME", text},
           {"PROCEDURE_TYPE", i2}, {"PROCEDURE_DEFINITION", text}, {"DESCRIPTION", text}, {"DATE_CREATED", date},
-          {"DATE_MODIFIED", date}},
+          {"DATE_MODIFIED", date},
+          // A column of our providers' own: where the database tells routines of one name apart by
+          // their argument types, the routine's name followed by those types ("f(integer, text)"),
+          // whatever name it is listed under; Null where the name alone tells it.
+          {"SPECIFIC_NAME", text}},
          {"PROCEDURE_CATALOG", "PROCEDURE_SCHEMA", "PROCEDURE_NAME", "PROCEDURE_TYPE"}},
         {adSchemaProcedureParameters,
          {{"PROCEDURE_CATALOG", text}, {"PROCEDURE_SCHEMA", text}, {"PROCEDURE_NAME", text},

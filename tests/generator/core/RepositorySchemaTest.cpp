@@ -61,6 +61,8 @@ TEST_F(RepositorySchemaTest, AnOlderRepositoryGetsTheColumnsItLacks)
     const QStringList columns = columnsOf(connectionString, QStringLiteral("tblColumn"));
     const QStringList workColumns = columnsOf(connectionString, QStringLiteral("tblWorkColumn"));
     run(QStringLiteral("ALTER TABLE tblConnection DROP COLUMN DBMSName"));
+    run(QStringLiteral("ALTER TABLE tblTable DROP COLUMN SpecificName"));
+    run(QStringLiteral("ALTER TABLE tblWorkTable DROP COLUMN SpecificName"));
     run(QStringLiteral("ALTER TABLE tblTable DROP COLUMN Selected"));
     run(QStringLiteral("ALTER TABLE tblColumn DROP COLUMN Orderable"));
     run(QStringLiteral("ALTER TABLE tblWorkColumn DROP COLUMN Orderable"));
@@ -72,12 +74,14 @@ TEST_F(RepositorySchemaTest, AnOlderRepositoryGetsTheColumnsItLacks)
     RepositorySchema::addMissingColumns(connectionString); // nothing left to add is no error
     EXPECT_EQ(columnsOf(connectionString, QStringLiteral("tblConnection")), connections);
     EXPECT_EQ(columnsOf(connectionString, QStringLiteral("tblTable")), tables);
+    // The staging copy keeps the main table's columns in its order, for the copy of the staged rows.
+    EXPECT_EQ(columnsOf(connectionString, QStringLiteral("tblWorkTable")), tables);
     // A column's order fact, unknown in an older repository, reads as not orderable as it is.
     EXPECT_EQ(columnsOf(connectionString, QStringLiteral("tblColumn")), columns);
     EXPECT_EQ(columnsOf(connectionString, QStringLiteral("tblWorkColumn")), workColumns);
     EXPECT_EQ(rows(QStringLiteral("SELECT ColumnName, Orderable FROM tblColumn")), QStringList{"span|False"});
     EXPECT_EQ(rows(QStringLiteral("SELECT ConnectionString, DBMSName FROM tblConnection")), QStringList{"DSN=shop|<null>"});
-    EXPECT_EQ(rows(QStringLiteral("SELECT TableName, Selected FROM tblTable")), QStringList{"T|False"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT TableName, Selected, SpecificName FROM tblTable")), QStringList{"T|False|<null>"});
     EXPECT_TRUE(RepositorySchema::isRepository(path));
 }
 

@@ -320,6 +320,8 @@ TEST_F(ExtractorPostgresRoutines, AnnotationsUnderAnEarlierFormOfANameGoWithTheO
             run(QStringLiteral("UPDATE %1 SET TableName = '%2' WHERE TableName = '%3'")
                     .arg(QLatin1String(table), QLatin1String(r.earlier), QString(now).replace("'", "''")));
     }
+    // That build kept no identity with an object.
+    run(QStringLiteral("UPDATE tblTable SET SpecificName = NULL"));
     for (const QString &name : {QString::fromUtf8(renamed[0].earlier), QString::fromUtf8(renamed[1].earlier), kept, gone}) {
         data.SetTableAttributeValue(QStringLiteral("Pg"), name, QStringLiteral("Description"), QStringLiteral("About ") + name);
         data.SetSelectedTable(QStringLiteral("Pg"), name, true);
@@ -355,6 +357,7 @@ TEST_F(ExtractorPostgresRoutines, AnnotationsUnderAnEarlierFormOfANameGoWithTheO
                                           "tblSelectedTable", "tblColumnAttributeValue", "tblProcedureParameterValue"})
                     run(QStringLiteral("UPDATE %1 SET TableName = '%2' WHERE TableName = '%3'")
                             .arg(QLatin1String(table), QLatin1String(r.earlier), QString::fromUtf8(r.now).replace("'", "''")));
+            run(QStringLiteral("UPDATE tblTable SET SpecificName = NULL"));
             QStringList fields;
             for (const Renamed &r : renamed)
                 fields << "Pg" << "PROCEDURE" << QString::fromUtf8(r.now);
@@ -374,13 +377,15 @@ TEST_F(ExtractorPostgresRoutines, AnnotationsUnderAnEarlierFormOfANameGoWithTheO
     }
 }
 
-// The identity an object is recognised by under any form of its stored name.
-TEST(ObjectIdentity, EveryFormOfANameTellsTheSameObjectAndOnlyIt)
+// The forms an earlier build stored a routine's name in, and only those, stand for the routine:
+// a type's schema that the earlier form gives, and the letter case of every part, tell routines
+// apart.
+TEST(EarlierFormsOfNames, AnEarlierFormStandsForItsRoutineAndNoOther)
 {
     struct Case
     {
-        const char *first;
-        const char *second;
+        const char *earlier;
+        const char *now;
         bool same;
     };
     const Case cases[] = {
@@ -389,8 +394,11 @@ TEST(ObjectIdentity, EveryFormOfANameTellsTheSameObjectAndOnlyIt)
         {"public.mood_text(_mood)", "public.\"mood_text(app.mood[])\"", true},
         {"public.mood_text(mood[])", "public.\"mood_text(app.mood[])\"", true},
         {"public.f(integer, mood)", "public.\"f(integer, app.mood)\"", true},
-        {"public.F(Integer)", "public.f(integer)", true},
         {"public.orders", "public.orders", true},
+        {"public.\"f(a.t)\"", "public.\"f(b.t)\"", false},
+        {"public.\"f(a.t)\"", "public.f(t)", false},
+        {"public.f(\"Mood\")", "public.f(mood)", false},
+        {"public.F(integer)", "public.f(integer)", false},
         {"public.mood_text(mood)", "public.\"mood_text(app.mood, integer)\"", false},
         {"public.mood_text(mood)", "app.\"mood_text(app.mood)\"", false},
         {"public.mood_text(mood)", "public.\"mood_text(app.feeling)\"", false},
@@ -398,6 +406,6 @@ TEST(ObjectIdentity, EveryFormOfANameTellsTheSameObjectAndOnlyIt)
         {"public.orders", "public.orders2", false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(objectIdentity(QString::fromUtf8(c.first)) == objectIdentity(QString::fromUtf8(c.second)), c.same)
-            << c.first << " / " << c.second;
+        EXPECT_EQ(isEarlierFormOf(QString::fromUtf8(c.earlier), QString::fromUtf8(c.now)), c.same)
+            << c.earlier << " / " << c.now;
 }

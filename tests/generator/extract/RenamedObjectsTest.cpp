@@ -105,3 +105,28 @@ TEST_F(RenamedObjects, TheObjectsOwnRowWinsAndNamesTellingNoOneObjectKeepTheirRo
                            "public.g(mood)|Description|elsewhere", "public.gone(mood)|Caption|gone",
                            "public.gone(mood)|Description|gone"}));
 }
+
+// Rows under a name that was stored with its identity belong to an object the database no longer
+// has: they stay. Rows under an earlier form go only to an object new in this extraction, never to
+// one that was there already with rows of its own.
+TEST_F(RenamedObjects, RowsOfAGoneObjectStayAndNoObjectThatWasThereTakesOthersRows)
+{
+    run("INSERT INTO tblTable (ProjectName, [Connection], TableName, TableType, SpecificName)"
+        " VALUES ('Sales', 'Pg', 'public.\"f(b.t)\"', 'PROCEDURE', 'public.\"f(b.t)\"')");
+    object(QStringLiteral("public.\"g(a.t)\""));
+    const ObjectsBefore before = ObjectsBefore::of(QStringLiteral("Sales"));
+    // Now: f(b.t) is gone, f(a.t) and h(a.t) are new.
+    run("DELETE FROM tblTable WHERE TableName = 'public.\"f(b.t)\"'");
+    object(QStringLiteral("public.\"f(a.t)\""));
+    object(QStringLiteral("public.\"h(a.t)\""));
+    for (const char *name : {"public.\"f(b.t)\"", "public.f(t)", "public.g(t)", "public.h(t)"})
+        run(QStringLiteral("INSERT INTO tblTableAttributeValue (ProjectName, [Connection], TableName, AttributeName, Value)"
+                           " VALUES ('Sales', 'Pg', %1, 'Description', %1)")
+                .arg(quoted(QString::fromUtf8(name))));
+    carryAnnotationsToRenamedObjects(QStringLiteral("Sales"), before);
+    EXPECT_EQ(rows("SELECT TableName, Value FROM tblTableAttributeValue ORDER BY Value"),
+              QStringList({"public.\"f(b.t)\"|public.\"f(b.t)\"", "public.\"f(a.t)\"|public.f(t)", "public.g(t)|public.g(t)",
+                           "public.\"h(a.t)\"|public.h(t)"}));
+    EXPECT_EQ(annotationsWithoutObject(QStringLiteral("Sales")),
+              QList<QStringList>({{"Pg", "public.\"f(b.t)\""}, {"Pg", "public.g(t)"}}));
+}

@@ -329,3 +329,22 @@ TEST_F(frmWaitExtractTest, TheRunAsksWhetherToRunAProcedureAndForItsValuesInWind
     ado::registerProvider(QStringLiteral("SQLOLEDB"), nullptr);
     EXPECT_EQ(rows("SELECT ColumnName FROM tblColumn WHERE TableName = 'dbo.GetOrders'"), QStringList{"Total"});
 }
+
+// What the user wrote about an object the database no longer has is named at the run's end, in
+// the window, as having no object any more.
+TEST_F(frmWaitExtractTest, TheEndNamesWhatWasWrittenAboutAnObjectTheDatabaseNoLongerHas)
+{
+    addConnection("Local", fixtureDatabase());
+    data.SetTableAttributeValue(QStringLiteral("Local"), QStringLiteral("Invoices"), QStringLiteral("Description"),
+                                QStringLiteral("Gone since"));
+    frmWaitExtract window;
+    ASSERT_TRUE(window.Loaded());
+    window.Form_Activate();
+    EXPECT_EQ(rows("SELECT TableName, ErrorType FROM tblSchemaError ORDER BY ErrorType"),
+              (QStringList{"Orders|Error", "Invoices|Warning"}));
+    EXPECT_TRUE(window.lblStatus->text().contains(
+        "Invoices: What was written about this object (its description, selection, attribute or parameter values) "
+        "has no object any more: the database no longer has it."))
+        << window.lblStatus->text().toStdString();
+    EXPECT_TRUE(window.lblStatus->text().contains("1 Warning(s)")) << window.lblStatus->text().toStdString();
+}

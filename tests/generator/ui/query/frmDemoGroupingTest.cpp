@@ -1,8 +1,11 @@
-// Grouping turned on and off on the statement the SQL pane shows, typed or read by F6, through the
-// Group By button and through the grid pane's ShowGroupBy, on SQLite, PostgreSQL and MariaDB: the
-// statement with exactly the change, whose rows the database's own client gives for the statement
-// written by hand, or a refusal in words with the text, the query and the rows kept.
+// Commands on the statement the SQL pane shows, typed or read by F6, on SQLite, PostgreSQL and
+// MariaDB: grouping turned on and off through the Group By button and the grid pane's ShowGroupBy
+// (the statement with exactly the change, whose rows the database's own client gives for the
+// statement written by hand, or a refusal in words with the text, the query and the rows kept);
+// Add Tables cancelled at the comments question; a host's join by positions; the Distinct tick.
+#include "delvane/diagram/frmTables.h"
 #include "delvane/grid/dvGridPane.h"
+#include "delvane/model/dvRelationship.h"
 #include "delvane/model/QueryGrid.h"
 #include "platform/forms/Screenshot.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
@@ -11,6 +14,10 @@
 #include "tests/generator/ui/query/TypedStatementEngines.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/QueryWindowDesign.h"
+
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
 
 #include <functional>
 #include <optional>
@@ -276,4 +283,108 @@ TEST_F(QueryGrouping, PictureOfAReadGroupedStatement)
     readByF6(child);
     EXPECT_EQ(groupingShown(child), (QStringList{"width > 0", "AlbumId: Group By", "Milliseconds: Sum"}));
     screenshotIfAsked(*frame, QStringLiteral("query-window-read-grouped-statement"));
+}
+
+// Add Tables, a table chosen, Add, then Cancel at the question about the typed comment: the
+// command ends quietly, no error box, the typed text, the diagram and the rows as they were.
+TEST_F(QueryGrouping, CancelAtTheCommentsQuestionOfAddTablesIsQuiet)
+{
+    for (const TypedEngine &engine : engines()) {
+        SCOPED_TRACE(engine.name);
+        frmDemo *child = openMaximized(engine.connection);
+        ASSERT_TRUE(child);
+        const QString typed = QStringLiteral("SELECT Name FROM Track /* the names */ ORDER BY Name");
+        typeStatement(child, typed);
+        messages.clear();
+        messages.answer(vb::Cancel);
+        ScriptedModal modal([&](QDialog &dialog) {
+            auto &form = static_cast<frmTables &>(dialog);
+            QListWidget *list = form.lstTables[0];
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->text().compare("Genre", Qt::CaseInsensitive) == 0 || list->item(i)->text().endsWith(".genre"))
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(i)).center());
+            QTest::mouseClick(form.cmdAddClose, Qt::LeftButton);
+            return form.result();
+        });
+        clickDesignTab(child);
+        pressToolButton(child, "add_tables");
+        settleWindow();
+        EXPECT_EQ(messages.prompts(), QStringList{dvSQLPane::kTypedCommentsDropped});
+        EXPECT_EQ(sqlPane(child)->SQLStatement(), typed);
+        // The diagram as it was: the statement typed stays unread.
+        EXPECT_EQ(child->designer()->Entities()->Count(), 0);
+        EXPECT_EQ(run(child), engine.rows(typed));
+        closeAll();
+    }
+}
+
+// A host joins Track to Genre by column positions (GenreId is Track's fifth row, "*" first; Genre's
+// second): the statement reads the same whether the typed statement was read by F6 or not.
+TEST_F(QueryGrouping, AHostsJoinByPositionsReadsTheSameAfterF6)
+{
+    const QString typed = QStringLiteral("SELECT Track.Name FROM Track WHERE Track.Milliseconds > 300000 ORDER BY Track.Name");
+    const QString joined = QStringLiteral("SELECT Track.Name FROM Track INNER JOIN Genre ON Genre.GenreId = Track.GenreId "
+                                          "WHERE Track.Milliseconds > 300000 ORDER BY Track.Name");
+    for (const TypedEngine &engine : engines()) {
+        QStringList written;
+        for (const bool read : {false, true}) {
+            SCOPED_TRACE(std::string(engine.name) + (read ? ", read by F6" : ", typed"));
+            frmDemo *child = openMaximized(engine.connection);
+            ASSERT_TRUE(child);
+            typeStatement(child, typed);
+            if (read)
+                readByF6(child);
+            messages.clear();
+            dvDelvane *designer = child->designer();
+            // The name the database lists the table by (PostgreSQL folds the unquoted one).
+            designer->AddTable(QLatin1String(engine.name) == QLatin1String("PostgreSQL") ? QStringLiteral("genre") : QStringLiteral("Genre"));
+            settleWindow();
+            dvEntity *track = nullptr, *genre = nullptr;
+            for (dvEntity *e : *designer->Entities())
+                (e->Caption().compare("Track", Qt::CaseInsensitive) == 0 ? track : genre) = e;
+            ASSERT_TRUE(track && genre);
+            dvRelationship *join = track->Relationships()->Add(genre);
+            join->setSourceItemIndex(Variant(5));
+            join->setTargetItemIndex(Variant(2));
+            settleWindow();
+            EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+            written << sqlPane(child)->SQLStatement();
+            EXPECT_EQ(run(child), engine.rows(joined)) << written.last().toStdString();
+            closeAll();
+        }
+        EXPECT_EQ(written.value(0), written.value(1));
+    }
+}
+
+// Distinct on a typed statement, then Undo in the SQL pane: the text typed comes back and the
+// Distinct tick goes with it; Distinct again gives the DISTINCT back.
+TEST_F(QueryGrouping, TheDistinctTickFollowsUndo)
+{
+    const TypedEngine sqlite = engines().front();
+    frmDemo *child = openMaximized(sqlite.connection);
+    ASSERT_TRUE(child);
+    const QString typed = QStringLiteral("SELECT Name FROM Artist ORDER BY Name");
+    typeStatement(child, typed);
+    chooseFrameMenuItem(frame.get(), "mnuRecordSelection", "mnuRecordsDistinct");
+    ASSERT_TRUE(sqlPane(child)->SQLStatement().contains("DISTINCT"));
+    const auto tick = [&] {
+        QMenu *menu = frame->menu(QStringLiteral("mnuRecordSelection"));
+        menu->popup(QPoint(10, 10));
+        settleWindow();
+        const bool checked = frame->menuItem(QStringLiteral("mnuRecordsDistinct"))->isChecked();
+        menu->hide();
+        settleWindow();
+        return checked;
+    };
+    EXPECT_TRUE(tick());
+    clickDesignTab(child);
+    QPlainTextEdit *box = sqlPane(child)->textBox();
+    clickOnScreen(box->viewport(), QPoint(20, 10));
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    settleWindow();
+    ASSERT_EQ(sqlPane(child)->SQLStatement(), typed);
+    EXPECT_FALSE(tick());
+    chooseFrameMenuItem(frame.get(), "mnuRecordSelection", "mnuRecordsDistinct");
+    EXPECT_TRUE(sqlPane(child)->SQLStatement().contains("DISTINCT")) << sqlPane(child)->SQLStatement().toStdString();
+    EXPECT_EQ(run(child), sqlite.rows(QStringLiteral("SELECT DISTINCT Name FROM Artist ORDER BY Name")));
 }

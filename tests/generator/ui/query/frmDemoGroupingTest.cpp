@@ -6,6 +6,7 @@
 #include "delvane/diagram/frmTables.h"
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/model/dvRelationship.h"
+#include "generator/ui/query/frmSelectTop.h"
 #include "delvane/model/QueryGrid.h"
 #include "platform/forms/Screenshot.h"
 #include "tests/generator/ui/query/QueryChildFixture.h"
@@ -387,4 +388,30 @@ TEST_F(QueryGrouping, TheDistinctTickFollowsUndo)
     chooseFrameMenuItem(frame.get(), "mnuRecordSelection", "mnuRecordsDistinct");
     EXPECT_TRUE(sqlPane(child)->SQLStatement().contains("DISTINCT")) << sqlPane(child)->SQLStatement().toStdString();
     EXPECT_EQ(run(child), sqlite.rows(QStringLiteral("SELECT DISTINCT Name FROM Artist ORDER BY Name")));
+}
+
+// Records > Top x beside a typed statement with a row limit offers that limit, not the one of the
+// designer's earlier query; Cancel keeps the text.
+TEST_F(QueryGrouping, TheTopDialogOffersTheTypedLimit)
+{
+    const TypedEngine sqlite = engines().front();
+    frmDemo *child = openMaximized(sqlite.connection);
+    ASSERT_TRUE(child);
+    typeStatement(child, QStringLiteral("SELECT Name FROM Genre ORDER BY Name"));
+    chooseFrameMenuItem(frame.get(), "mnuRecordSelection", "mnuRecordsDistinct");
+    const QString typed = QStringLiteral("SELECT Name FROM Artist ORDER BY Name LIMIT 3");
+    typeStatement(child, typed);
+    QString offered;
+    ScriptedModal dialog([&](QDialog &d) {
+        auto *top = qobject_cast<frmSelectTop *>(&d);
+        offered = top->txtValue->text();
+        QTest::mouseClick(top->cmdCancel, Qt::LeftButton);
+        return top->result();
+    });
+    messages.clear();
+    chooseFrameMenuItem(frame.get(), "mnuRecordSelection", "mnuRecordsTop");
+    EXPECT_EQ(offered, "3");
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+    EXPECT_EQ(sqlPane(child)->SQLStatement(), typed);
+    EXPECT_EQ(run(child), sqlite.rows(typed));
 }

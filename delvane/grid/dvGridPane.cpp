@@ -141,6 +141,7 @@ void dvGridPane::setValue(const Variant &Row, const Variant &Column, const Varia
     struct Guard { int &n; ~Guard() { --n; } } guard{mOwnWrites};
     const auto row = grdPane->Rows()->Item(Row.isString() && Row.isNumeric() ? Variant(Row.toLong()) : Row);
     row->setValue(Column, NewValue);
+    forgetCountFilled(row.get());
     // The host's text replaces a refused one: it is what the query holds from now on.
     if (!mRefusedCells.empty())
         forgetRefusal(row.get(), grdPane->Columns()->Item(Column)->Index());
@@ -163,6 +164,41 @@ void dvGridPane::setDateFormatStyle(int v)
 }
 
 void dvGridPane::setShowGroupBy(bool v)
+{
+    ensureFresh();
+    if (mDelvane && !mSyncing) {
+        // The setting applies to the statement the SQL pane shows: one typed and not read since is
+        // read first, and the grid shows its grouping before it is changed.
+        TypedStatementGate *gate = mDelvane->typedStatementGate();
+        switch (gate->readFirst()) {
+        case TypedStatementGate::Outcome::Refused:
+            emit PropertyChanged(QStringLiteral("ShowGroupBy"));
+            return;
+        case TypedStatementGate::Outcome::Read:
+            showQueryNow();
+            break;
+        case TypedStatementGate::Outcome::None:
+            break;
+        }
+        // The statement groups as asked already: nothing to change or write.
+        if (v == mShowGroupBy) {
+            emit PropertyChanged(QStringLiteral("ShowGroupBy"));
+            return;
+        }
+        // Aggregates and conditions on the groups have no meaning without grouping: turning it
+        // off is refused in words rather than made into bare columns and conditions on rows.
+        if (!v) {
+            if (const QString refusal = mDelvane->Grid()->groupingOffRefusal(countsFilledRows()); !refusal.isEmpty()) {
+                designer::say(refusal, vb::Exclamation);
+                emit PropertyChanged(QStringLiteral("ShowGroupBy"));
+                return;
+            }
+        }
+    }
+    applyGrouping(v);
+}
+
+void dvGridPane::applyGrouping(bool v)
 {
     ensureFresh();
     mShowGroupBy = v;
@@ -224,20 +260,43 @@ void dvGridPane::ApplyShowGroupBy()
         if (groupBy->Width() > 0)
             mGroupByWidth = groupBy->Width();
         groupBy->setWidth(0);
+        mCountsFilled.clear();
     }
     const int g = groupBy->Index();
     const int count = RowCount();
     for (int r = 1; r <= count; ++r) {
         const QString column = text(r, "column");
         auto row = grdPane->Rows()->Item(r);
+        // Turning grouping on keeps what a row has already: its aggregate, expression or WHERE.
+        if (mShowGroupBy && (!text(r, "group_by").isEmpty() || !row->TagVariant(Variant(g)).toString().isEmpty()))
+            continue;
         if (mShowGroupBy && column == QLatin1String("*")) {
             setCell(r, "group_by", Variant(QStringLiteral("Count")));
             row->setTagVariant(Variant(g), Variant(QStringLiteral("COUNT")));
+            mCountsFilled.push_back(row);
         } else if (!column.isEmpty()) {
             setCell(r, "group_by", Variant(fillText));
             row->setTagVariant(Variant(g), fillTag);
         }
     }
+}
+
+std::vector<int> dvGridPane::countsFilledRows()
+{
+    std::vector<int> rows;
+    std::erase_if(mCountsFilled, [](const std::weak_ptr<qfGridRow> &row) { return row.expired(); });
+    for (const auto &filled : mCountsFilled)
+        if (const auto row = filled.lock(); row && row->TagVariant(Variant(col("group_by"))).toString() == QLatin1String("COUNT"))
+            rows.push_back(row->Index());
+    return rows;
+}
+
+void dvGridPane::forgetCountFilled(const qfGridRow *row)
+{
+    std::erase_if(mCountsFilled, [row](const std::weak_ptr<qfGridRow> &filled) {
+        const auto held = filled.lock();
+        return !held || held.get() == row;
+    });
 }
 
 void dvGridPane::RefreshTableList()
@@ -390,8 +449,11 @@ void dvGridPane::ColumnChecked(const QString &ColumnName, bool Checked, const QS
         setCell(row, "output", Variant(true));
         if (mShowGroupBy) {
             const bool star = ColumnName == QLatin1String("*");
-            if (text(row, "group_by").isEmpty())
+            if (text(row, "group_by").isEmpty()) {
                 setCell(row, "group_by", Variant(star ? QStringLiteral("Count") : QStringLiteral("Group By")));
+                if (star)
+                    mCountsFilled.push_back(grdPane->Rows()->Item(row));
+            }
             grdPane->Rows()->Item(row)->setTagVariant(Variant(col("group_by")),
                                                       Variant(star ? QStringLiteral("COUNT") : QStringLiteral("GROUP BY")));
         }
@@ -525,6 +587,7 @@ void dvGridPane::pullFromModel()
     // The model's cells replace the pane's, refused texts and edits not yet processed among them.
     mRefusedCells.clear();
     mEditedCells.clear();
+    mCountsFilled.clear();
     QueryGrid *model = mDelvane->Grid();
     const bool showedGroupBy = mShowGroupBy;
     mSyncing = true;

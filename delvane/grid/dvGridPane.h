@@ -47,7 +47,13 @@ public:
     QString DateFormat() const { return mDateFormat; }
     void setDateFormat(const QString &v);
     bool ShowGroupBy() const { return mShowGroupBy; }
+    // Turns grouping on or off on the statement the SQL pane shows (one typed is read first).
+    // Turning it on keeps each row's aggregate or expression; turning it off where a row totals
+    // the groups or a condition is on the groups is refused in words, the query kept.
     void setShowGroupBy(bool v);
+    // The grouping set as it is asked, without reading a typed statement or refusing: the
+    // designer's gate putting a query's settings back or carrying them over.
+    void applyGrouping(bool v);
     QFont Font() const { return mFont; }
     void setFont(const QFont &font);
     int DateFormatStyle() const { return mDateFormatStyle; }
@@ -188,4 +194,9 @@ private:
         int column = 0;
     };
     std::vector<EditedCell> mEditedCells;
+    // The "*" rows this pane gave "Count" when grouping came on, untouched since: turning grouping
+    // off takes that back, where a statement's own COUNT(*) keeps grouping on.
+    std::vector<std::weak_ptr<qfGridRow>> mCountsFilled;
+    std::vector<int> countsFilledRows();
+    void forgetCountFilled(const qfGridRow *row);
 };

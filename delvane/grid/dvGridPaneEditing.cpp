@@ -360,6 +360,7 @@ void dvGridPane::sortTypeEdited(int Row)
 void dvGridPane::groupByEdited(int Row)
 {
     auto row = grdPane->Rows()->Item(Row);
+    forgetCountFilled(row.get());
     const int g = col("group_by");
     const Variant tag = row->TagVariant(Variant(g));
     if (tag.isEmpty() || !tag.isNumeric())

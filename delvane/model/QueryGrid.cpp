@@ -2,6 +2,10 @@
 
 #include "platform/com/ComError.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 namespace {
 const QString kInvalidCell = QStringLiteral("Invalid Cell Reference.");
 }
@@ -112,6 +116,8 @@ void QueryGrid::setShowGroupBy(bool show)
         if (!show) {
             setValue(r, groupBy, Variant(QString()));
             setTagVariant(r, groupBy, Variant(QString()));
+        } else if (!Value(r, groupBy).toString().isEmpty() || !TagVariant(r, groupBy).toString().isEmpty()) {
+            continue; // the row's aggregate, expression or WHERE stays
         } else if (col == QLatin1String("*")) {
             setValue(r, groupBy, Variant(QStringLiteral("Count")));
             setTagVariant(r, groupBy, Variant(QStringLiteral("COUNT")));
@@ -121,6 +127,46 @@ void QueryGrid::setShowGroupBy(bool show)
         }
     }
     emit Changed();
+}
+
+const QString QueryGrid::kGroupingOffRefused =
+    QStringLiteral("Grouping was not turned off; the query is kept as it is. Without grouping it would return other "
+                   "rows: %1. Set the Group By cell of each such row to Group By, or remove the row, first.");
+
+QString QueryGrid::groupingOffRefusal(const std::vector<int> &passedOver) const
+{
+    if (!m_showGroupBy)
+        return {};
+    const Variant groupBy(QStringLiteral("group_by"));
+    const int firstCriteria = columnIndex(QStringLiteral("criteria"));
+    QStringList items;
+    bool having = false;
+    for (int r = 1; r <= RowCount(); ++r) {
+        const QString column = text(r, QStringLiteral("column"));
+        const QString tag = TagVariant(r, groupBy).toString().toUpper();
+        if (column.isEmpty() || tag.isEmpty() || tag == QLatin1String("GROUP BY") || tag == QLatin1String("WHERE")
+            || std::find(passedOver.begin(), passedOver.end(), r) != passedOver.end())
+            continue;
+        if (tag == QLatin1String("EXPRESSION")) {
+            items << column;
+        } else {
+            const QString table = text(r, QStringLiteral("table"));
+            items << tag + QLatin1Char('(') + (table.isEmpty() || column == QLatin1String("*") ? column : table + QLatin1Char('.') + column)
+                         + QLatin1Char(')');
+        }
+        for (int c = firstCriteria; c >= 1 && c <= ColumnCount() && !having; ++c)
+            having = !Value(r, Variant(c)).toString().trimmed().isEmpty();
+    }
+    if (items.isEmpty())
+        return {};
+    QString what = QStringLiteral("it totals its groups with ");
+    constexpr qsizetype named = 3;
+    what += QStringList(items.mid(0, named)).join(QStringLiteral(", "));
+    if (items.size() > named)
+        what += QStringLiteral(" and %1 more").arg(items.size() - named);
+    if (having)
+        what += QStringLiteral(" and keeps only the groups its HAVING conditions choose");
+    return kGroupingOffRefused.arg(what);
 }
 
 int QueryGrid::ColumnChecked(const QString &columnName, const QString &table)

@@ -67,9 +67,17 @@ public:
     int DateFormatStyle() const { return m_dateFormatStyle; }
     void setDateFormatStyle(int v) { m_dateFormatStyle = v; }
     bool ShowGroupBy() const { return m_showGroupBy; }
-    // Shows or hides grouping: every row with a column gets "Group By" ("Count" for a "*" row)
-    // or loses its grouping.
+    // Shows or hides grouping: every row with a column and no grouping yet gets "Group By"
+    // ("Count" for a "*" row), a row's aggregate or expression kept; hiding it clears every row's.
     void setShowGroupBy(bool show);
+    // Why turning grouping off would change what the query returns (empty when it would not): a
+    // row totals its groups with an aggregate or is an expression of them, and conditions on
+    // such rows are conditions on the groups (HAVING). Without grouping each would become a bare
+    // column or a condition on single rows.
+    // Rows in passedOver (the "*" rows the grid pane gave "Count" when grouping came on) are not
+    // the statement's own totals: taking them back restores the query as it was.
+    QString groupingOffRefusal(const std::vector<int> &passedOver = {}) const;
+    static const QString kGroupingOffRefused;
 
     // The tag of a criteria cell that shows one typed condition also shown in other Or columns
     // ("a AND (b OR c)" puts a in two): the cells with the same tag are one condition.

@@ -252,7 +252,9 @@ dvEntity *dvDelvane::AddTable(const QString &TableName)
     dvEntity *entity = nullptr;
     try {
         entity = m_entities->Add(UniqueCaption(TableName));
-        if (!entity)
+        // The gate put the query back as the table came (the user kept a typed statement, or the
+        // change was refused in words): the table is not added and nothing more is said.
+        if (!entity || !entity->isOnDiagram())
             return nullptr;
         // The table keeps the name the database knows, also when its caption is an alias.
         entity->setTagVariant(Variant(TableName));
@@ -268,6 +270,9 @@ dvEntity *dvDelvane::AddTable(const QString &TableName)
         // A table that could not be read whole leaves no half-filled box behind.
         if (entity && entity->isOnDiagram())
             m_entities->Remove(Variant(entity->Caption()));
+        // The command was ended by the user's Cancel or a refusal already said: no more words.
+        if (m_gate->holdsBackCommand())
+            return nullptr;
         throw ComError(ErrorAddingTable, QString(),
                        kAddingTable + TableName + QStringLiteral(".\r\n[") + QString::number(e.number())
                            + QStringLiteral("] ") + e.description());

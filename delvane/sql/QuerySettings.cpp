@@ -26,7 +26,7 @@ void setGroupBy(dvDelvane *designer, bool on)
 {
     // The grid pane fills its Group By cells; without one the query's grid keeps the setting.
     if (dvGridPane *grid = designer->GridPane())
-        grid->setShowGroupBy(on);
+        grid->applyGrouping(on);
     else
         designer->Grid()->setShowGroupBy(on);
 }
@@ -101,10 +101,17 @@ bool QuerySettingsChange::applyTo(dvDelvane *designer) const
         designer->setDistinctRecords(m_after.distinct);
     if (m_after.top != m_before.top)
         designer->setSelectTopRecords(m_after.top);
-    // A statement read grouped already keeps its grouping: turning it on again would group each
-    // of its aggregates too.
-    if (m_after.groupBy != m_before.groupBy && QuerySettings::of(designer).groupBy != m_after.groupBy)
-        setGroupBy(designer, m_after.groupBy);
+    // A statement read grouped already keeps its grouping; one whose aggregates or conditions on
+    // the groups would lose their meaning without grouping keeps it too, and the change fails.
+    bool groupingKept = false;
+    if (m_after.groupBy != m_before.groupBy && QuerySettings::of(designer).groupBy != m_after.groupBy) {
+        if (!m_after.groupBy && !designer->Grid()->groupingOffRefusal().isEmpty())
+            groupingKept = true;
+        else
+            setGroupBy(designer, m_after.groupBy);
+    }
+    if (groupingKept)
+        return false;
     if (!m_settingsOnly)
         return false;
     bool applied = true;

@@ -8,6 +8,7 @@
 #include "delvane/model/QueryModelSnapshot.h"
 #include "delvane/model/dvDelvane.h"
 #include "delvane/sql/DatabaseRefusals.h"
+#include "delvane/sql/DesignerTextReading.h"
 #include "delvane/sql/dvSQLPane.h"
 #include "platform/com/ComError.h"
 #include "platform/com/VbConstants.h"
@@ -61,6 +62,27 @@ bool TypedStatementGate::holdsUnreadStatement() const
     return sql && sql->holdsUnreadText();
 }
 
+bool TypedStatementGate::showsDistinct() const
+{
+    const dvSQLPane *sql = pane();
+    if (!sql || !sql->holdsUnreadText())
+        return mDesigner->DistinctRecords();
+    // The first two words of code, comments and blanks passed over: SELECT DISTINCT.
+    const QString text = sql->SQLStatement();
+    QStringList words;
+    for (const ado::SqlPiece &piece : designerTextReading(mDesigner).read(text)) {
+        if (piece.part == ado::SqlPart::Blank || piece.part == ado::SqlPart::Comment)
+            continue;
+        if (piece.part != ado::SqlPart::Code)
+            break;
+        words << text.mid(piece.begin, piece.end - piece.begin).toUpper();
+        if (words.size() == 2)
+            break;
+    }
+    return words.size() == 2 && words[0] == QLatin1String("SELECT")
+           && (words[1] == QLatin1String("DISTINCT") || words[1] == QLatin1String("DISTINCTROW"));
+}
+
 void TypedStatementGate::queryShown()
 {
     mBeforeRead.reset();
@@ -94,10 +116,40 @@ TypedStatementGate::Outcome TypedStatementGate::readFirst(QString *refusal)
             designer::say(words, vb::Exclamation);
         return Outcome::Refused;
     }
+    // The grid pane shows the statement read (its grouping among it) before the change is made,
+    // and the query shown is the one read.
+    if (dvGridPane *grid = mDesigner->GridPane()) {
+        grid->showQueryNow();
+        queryShown();
+    }
     // The change that asked for the read follows before control returns to the event loop.
     mBeforeRead = std::move(before);
     QTimer::singleShot(0, this, [this] { mBeforeRead.reset(); });
     return Outcome::Read;
+}
+
+void TypedStatementGate::refreshAsked()
+{
+    dvSQLPane *sql = pane();
+    if (!sql)
+        return;
+    switch (readFirst()) {
+    case Outcome::Refused:
+        return;
+    case Outcome::Read:
+        mBeforeRead.reset();
+        return;
+    case Outcome::None:
+        break;
+    }
+    if (sql->showsReadTypedText() && mShownModel && QuerySettings::of(mDesigner) == mShownSettings
+        && QueryModelSnapshot(mDesigner).sameQueryAs(*mShownModel))
+        return;
+    try {
+        writeQuery(true);
+    } catch (const TypedTextKept &) {
+        // The user keeps the typed statement and its comments.
+    }
 }
 
 void TypedStatementGate::sayChangeNotApplied() { designer::say(dvSQLPane::kTypedStatementReadFirst, vb::Exclamation); }

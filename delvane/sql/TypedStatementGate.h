@@ -44,7 +44,18 @@ public:
     void sayChangeNotApplied();
     // True while the SQL pane holds a statement typed and not read since.
     bool holdsUnreadStatement() const;
+    // Whether the statement the SQL pane shows selects distinct rows: the query's setting, or for
+    // a statement typed and not read (the user's Undo gave it back, say), its own SELECT DISTINCT.
+    bool showsDistinct() const;
+    // True from a refusal or a Cancel of the user until control returns to the event loop: the
+    // rest of that command is put back silently, and says nothing either.
+    bool holdsBackCommand() const { return mRefusing; }
 
+    // The SQL pane's Refresh, which shows the query. A statement typed and not read since is read
+    // into the query (or refused in words) and stays in the pane as typed, since it is the query
+    // now; a typed statement is written anew only where the query changed since it was read,
+    // asked first where its comments would go, Cancel keeping the text.
+    void refreshAsked();
     // The SQL pane shows the query as it stands now (written, read or just bound).
     void queryShown();
     // A dialect set while the pane holds no statement is the one it shows.

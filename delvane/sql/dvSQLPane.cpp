@@ -177,7 +177,16 @@ void dvSQLPane::setText(const QString &text, bool inQuery)
         mDelvane->typedStatementGate()->queryShown();
 }
 
-void dvSQLPane::Refresh() { writeQuery(); }
+void dvSQLPane::Refresh()
+{
+    // A host's Refresh passes the designer's gate like every change: a statement the user typed is
+    // kept, or the user is asked before its comments go.
+    if (mDelvane && mDelvane->SQLPane() == this) {
+        mDelvane->typedStatementGate()->refreshAsked();
+        return;
+    }
+    writeQuery();
+}
 
 bool dvSQLPane::parsing() const { return mWriter && mWriter->parsing(); }
 

@@ -51,7 +51,10 @@ public:
     // of the reader or the writer 51 "Internal error ..."; the model and the text stay as they
     // were.
     Q_INVOKABLE bool ParseSQLStatement(const QString &SQL);
-    // The text becomes the writer's statement (empty while unbound), whatever the box holds.
+    // The text becomes the writer's statement (empty while unbound). A statement typed in the box
+    // is the query's: one not read is read (or refused in words) and kept as typed; one read is
+    // written anew only where the query changed since, the user asked first where its comments
+    // would go (see TypedStatementGate::refreshAsked).
     Q_INVOKABLE void Refresh();
     // True while the box holds a statement the designer's query does not: text typed since the
     // pane last showed the writer's statement, not read since. A blank box holds nothing.

@@ -276,5 +276,8 @@ void frmDemo::DistinctRecords()
 
 void frmDemo::SelectTopRecords()
 {
+    // The dialog offers the row limit of the statement the SQL pane shows, typed or written.
+    if (designer()->typedStatementGate()->readFirst() == TypedStatementGate::Outcome::Refused)
+        return;
     designer()->setSelectTopRecords(modDVDemo::PromptTopRecords(designer()->SelectTopRecords()));
 }

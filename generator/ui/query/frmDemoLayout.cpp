@@ -1,7 +1,9 @@
 // The query child window's layout handlers and command state: QueryPaneLayout and
 // QueryCommandState decide, these handlers apply the result to the controls.
 #include "delvane/grid/dvGridPane.h"
+#include "delvane/model/dvDelvane.h"
 #include "delvane/model/dvRelationship.h"
+#include "delvane/sql/TypedStatementGate.h"
 #include "generator/ui/query/frmDemo.h"
 #include "generator/ui/query/mdiDVDemo.h"
 #include "platform/com/ComError.h"
@@ -256,8 +258,16 @@ void frmDemo::tbrQuery_ButtonClick(const QString &key)
                    || key == QLatin1String("sqlpane")) {
             picTab_Resize(0);
         } else if (key == QLatin1String("group_by")) {
-            if (auto *grid = qobject_cast<dvGridPane *>(m_PaneWidgets[QueryPaneLayout::Grid]))
-                grid->setShowGroupBy(button->isChecked());
+            if (auto *grid = qobject_cast<dvGridPane *>(m_PaneWidgets[QueryPaneLayout::Grid])) {
+                // The button turns over the grouping of the statement the SQL pane shows, typed or
+                // written: a typed one is read first, whatever the button showed before.
+                const TypedStatementGate::Outcome typed = designer()->typedStatementGate()->readFirst();
+                if (typed == TypedStatementGate::Outcome::Read)
+                    grid->showQueryNow();
+                if (typed != TypedStatementGate::Outcome::Refused)
+                    grid->setShowGroupBy(!grid->ShowGroupBy());
+                button->setChecked(grid->ShowGroupBy());
+            }
         } else if (key == QLatin1String("join_prop")) {
             if (auto *join = qobject_cast<dvRelationship *>(selectedDiagramObject()))
                 designer()->ShowJoinProperties(join);

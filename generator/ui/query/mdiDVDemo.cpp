@@ -8,6 +8,7 @@
 #include "platform/forms/Seams.h"
 #include "generator/ui/query/modDVDemo.h"
 #include "delvane/model/dvDelvane.h"
+#include "delvane/sql/TypedStatementGate.h"
 #include "platform/com/ComError.h"
 #include "platform/forms/MessageBox.h"
 
@@ -343,7 +344,8 @@ void mdiDVDemo::openMenu(const QString &name)
     if (name == QLatin1String("mnuEdit")) {
         child->UpdateEditMenu();
     } else if (name == QLatin1String("mnuRecordSelection")) {
-        m_items.value(QStringLiteral("mnuRecordsDistinct"))->setChecked(child->designer()->DistinctRecords());
+        // The tick shows the statement the SQL pane shows, also a typed one the user's Undo gave back.
+        m_items.value(QStringLiteral("mnuRecordsDistinct"))->setChecked(child->designer()->typedStatementGate()->showsDistinct());
     } else if (name == QLatin1String("mnuSyntaxMain")) {
         for (int i = 0; i < kSyntaxCount; ++i)
             m_items.value(QStringLiteral("mnuSyntax(%1)").arg(i))->setChecked(child->SQLSyntax() == i);

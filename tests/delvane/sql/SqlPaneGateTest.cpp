@@ -93,8 +93,7 @@ TEST(SqlPaneGate, AChangeThroughTheModelThatCannotReachTheTypedStatementIsRefuse
         EXPECT_EQ(host.pane->SQLStatement(), c.typed);
         EXPECT_EQ(host.saved(), before);
         // The query put back is the designer's own: written, it still sums.
-        host.pane->Refresh();
-        EXPECT_EQ(host.pane->SQLStatement(),
+        EXPECT_EQ(host.pane->AddWhereClause(),
                   GateHost::writtenFor("SELECT SUM(Orders.Qty), Orders.CustomerID FROM Orders GROUP BY Orders.CustomerID"));
     }
 }

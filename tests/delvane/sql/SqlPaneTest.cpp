@@ -121,8 +121,12 @@ TEST(SqlPane, FailedParseRaisesAndKeepsModelAndText)
         EXPECT_EQ(host.pane->SQLStatement(), typed) << bad.toStdString();
         EXPECT_EQ(host.tables(), QStringList{"Orders"});
     }
+    // The designer's query is still the one read first; Refresh keeps the typed statement, which
+    // it reads into the query.
+    EXPECT_EQ(host.pane->AddWhereClause(), before);
     host.pane->Refresh();
-    EXPECT_EQ(host.pane->SQLStatement(), before);
+    EXPECT_EQ(host.pane->SQLStatement(), typed);
+    EXPECT_EQ(host.tables(), QStringList{"Orders"});
 }
 
 TEST(SqlPane, AFaultOfTheReaderIsAnInternalErrorNotARefusal)

@@ -321,8 +321,13 @@ TEST_F(QueryEvents, SqlAndExpressionCommandsExplainWhatIsMissing)
     ASSERT_EQ(messages.messages().size(), 2);
     EXPECT_EQ(messages.lastPrompt(), "The designer cannot show an empty WHERE clause: SELECT ContactName FROM Customers WHERE");
     EXPECT_EQ(sqlPane(child)->SQLStatement(), "SELECT ContactName FROM Customers WHERE");
+    // Refresh keeps the typed text, which the designer cannot show, and says why; the design stays.
+    messages.clear();
     sqlPane(child)->Refresh();
-    EXPECT_EQ(sqlPane(child)->SQLStatement(), designed);
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.lastPrompt().startsWith(dvSQLPane::kTypedStatementUnreadable)) << messages.lastPrompt().toStdString();
+    EXPECT_EQ(sqlPane(child)->SQLStatement(), "SELECT ContactName FROM Customers WHERE");
+    EXPECT_EQ(sqlPane(child)->AddWhereClause(), designed);
     EXPECT_EQ(child->designer()->Entities()->Count(), 1);
 
     auto *grid = qobject_cast<dvGridPane *>(child->pane(1));

@@ -1,0 +1,417 @@
+// Commands on the statement the SQL pane shows, typed or read by F6, on SQLite, PostgreSQL and
+// MariaDB: grouping turned on and off through the Group By button and the grid pane's ShowGroupBy
+// (the statement with exactly the change, whose rows the database's own client gives for the
+// statement written by hand, or a refusal in words with the text, the query and the rows kept);
+// Add Tables cancelled at the comments question; a host's join by positions; the Distinct tick.
+#include "delvane/diagram/frmTables.h"
+#include "delvane/grid/dvGridPane.h"
+#include "delvane/model/dvRelationship.h"
+#include "generator/ui/query/frmSelectTop.h"
+#include "delvane/model/QueryGrid.h"
+#include "platform/forms/Screenshot.h"
+#include "tests/generator/ui/query/QueryChildFixture.h"
+#include "tests/generator/ui/query/QueryGridDriving.h"
+#include "tests/generator/ui/query/ResultsGridDriving.h"
+#include "tests/generator/ui/query/TypedStatementEngines.h"
+#include "tests/support/QStringPrinter.h"
+#include "tests/support/QueryWindowDesign.h"
+
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace {
+
+const QStringList kGroupingTables = {
+    "CREATE TABLE Genre (GenreId INTEGER PRIMARY KEY, Name VARCHAR(20))",
+    "INSERT INTO Genre VALUES (1, 'Rock'), (2, 'Jazz'), (3, 'Metal')",
+    "CREATE TABLE Artist (ArtistId INTEGER PRIMARY KEY, Name VARCHAR(20))",
+    "INSERT INTO Artist VALUES (1, 'Abba'), (2, 'Cream'), (3, 'Abba'), (4, 'Blur')",
+    "CREATE TABLE Track (TrackId INTEGER PRIMARY KEY, Name VARCHAR(20), AlbumId INTEGER, GenreId INTEGER, "
+    "Composer VARCHAR(20), Milliseconds INTEGER)",
+    "INSERT INTO Track VALUES (1, 'Intro', 1, 1, 'Ann', 300000), (2, 'Coda', 1, 1, NULL, 350000), "
+    "(3, 'Blue', 2, 2, 'Bo', 200000), (4, 'Red', 2, 3, 'Bo', 250000), (5, 'Gold', 3, 1, NULL, 400000), "
+    "(6, 'Rain', 3, 2, 'Cy', 700000), (7, 'Snow', 3, 3, 'Cy', 150000)",
+};
+
+// Grouped statements whose items total the groups: grouping cannot go without changing their rows.
+const char *const kTotallingStatements[] = {
+    "SELECT AlbumId, SUM(Milliseconds) AS total FROM Track GROUP BY AlbumId ORDER BY AlbumId",
+    "SELECT AlbumId, SUM(Milliseconds) AS total FROM Track GROUP BY AlbumId HAVING SUM(Milliseconds) > 600000 ORDER BY AlbumId",
+    "SELECT GenreId, COUNT(*) AS n FROM Track GROUP BY GenreId HAVING COUNT(*) > 2 ORDER BY GenreId",
+    "SELECT GenreId, COUNT(Composer) AS n FROM Track GROUP BY GenreId ORDER BY GenreId",
+    "SELECT GenreId, COUNT(*) AS n FROM Track GROUP BY GenreId HAVING AVG(Milliseconds) > 300000 ORDER BY GenreId",
+    "SELECT AlbumId, MAX(Milliseconds) AS longest FROM Track GROUP BY AlbumId HAVING MAX(Milliseconds) > 300000 ORDER BY AlbumId",
+};
+
+// How the grouping is asked for: the Group By button pressed as the user presses it (which turns
+// over the grouping the statement shows), or the grid pane's ShowGroupBy set by a host.
+struct GroupingRoad
+{
+    const char *name;
+    std::function<void(frmDemo *, bool on)> turn;
+};
+
+} // namespace
+
+class QueryGrouping : public MaximizedQueryFixture
+{
+protected:
+    std::vector<TypedEngine> engines()
+    {
+        return typedStatementEngines(dir.filePath(QStringLiteral("music.db")), kGroupingTables, QStringLiteral("kavo_grouping_"),
+                                     missingServers, false);
+    }
+    static std::vector<GroupingRoad> roads()
+    {
+        return {
+            {"the Group By button",
+             [](frmDemo *child, bool) {
+                 clickDesignTab(child);
+                 pressToolButton(child, QStringLiteral("group_by"));
+                 settleWindow();
+             }},
+            {"ShowGroupBy",
+             [](frmDemo *child, bool on) {
+                 gridPaneOf(child)->setShowGroupBy(on);
+                 settleWindow();
+             }},
+        };
+    }
+    // Reads the statement in the SQL pane as the user does with F6.
+    void readByF6(frmDemo *child)
+    {
+        clickSqlPane(child);
+        pressKey(Qt::Key_F6);
+    }
+    // The rows a run shows, or the message it raised.
+    QStringList run(frmDemo *child)
+    {
+        messages.clear();
+        clickDesignTab(child);
+        clickSqlPane(child);
+        pressKey(Qt::Key_F5);
+        if (!messages.messages().isEmpty())
+            return {QStringLiteral("message: ") + messages.lastPrompt()};
+        return child->resultsGrid()->model() ? gridRows(child->resultsGrid()) : QStringList();
+    }
+    // The grid pane's Group By column: its width and the cell of each row that names a column.
+    static QStringList groupingShown(frmDemo *child)
+    {
+        dvGridPane *grid = gridPaneOf(child);
+        qfGrid *cells = grid->Grid();
+        QStringList shown{QStringLiteral("width %1").arg(cells->Columns()->Item(Variant("group_by"))->Width() > 0 ? "> 0" : "0")};
+        for (int r = 1; r <= grid->RowCount(); ++r)
+            if (!grid->Value(Variant(r), Variant(gridColumn(cells, "column"))).toString().isEmpty())
+                shown << grid->Value(Variant(r), Variant(gridColumn(cells, "column"))).toString() + QStringLiteral(": ")
+                             + grid->Value(Variant(r), Variant(gridColumn(cells, "group_by"))).toString();
+        return shown;
+    }
+};
+
+// A grouped statement whose items total the groups (SUM, COUNT(*), COUNT(col), AVG, MAX, with and
+// without HAVING, sorted), typed or read by F6: the grid shows its grouping, each total in its
+// row. Turning grouping on changes nothing; turning it off is refused in words, twice, with the
+// text byte for byte, the grid and the rows as they were, by the button and by ShowGroupBy alike.
+TEST_F(QueryGrouping, GroupingOnATotallingStatementIsKeptOrRefusedInWords)
+{
+    for (const TypedEngine &engine : engines()) {
+        for (const char *statement : kTotallingStatements) {
+            const QString typed = QString::fromLatin1(statement);
+            const QStringList expected = engine.rows(typed);
+            ASSERT_FALSE(expected.isEmpty()) << statement;
+            for (const GroupingRoad &road : roads()) {
+                for (const bool read : {false, true}) {
+                    SCOPED_TRACE(std::string(engine.name) + ", " + road.name + (read ? ", read by F6, " : ", typed, ") + statement);
+                    frmDemo *child = openMaximized(engine.connection);
+                    ASSERT_TRUE(child);
+                    typeStatement(child, typed);
+                    if (read) {
+                        readByF6(child);
+                        ASSERT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+                        EXPECT_TRUE(child->toolButton("group_by")->isChecked());
+                        const QStringList shown = groupingShown(child);
+                        EXPECT_EQ(shown.value(0), "width > 0");
+                        // Each total shows in its row, never "Group By" in its place.
+                        const QString function = typed.section(QLatin1Char('('), 0, 0).section(QLatin1Char(' '), -1);
+                        const QString total = function == QLatin1String("AVG") ? QStringLiteral("Average")
+                                                                                : function.left(1) + function.mid(1).toLower();
+                        EXPECT_TRUE(shown.contains(QStringLiteral("GenreId: Group By"), Qt::CaseInsensitive)
+                                    || shown.contains(QStringLiteral("AlbumId: Group By"), Qt::CaseInsensitive))
+                            << shown.join(" / ").toStdString();
+                        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QString &s) { return s.endsWith(": " + total); }))
+                            << shown.join(" / ").toStdString();
+                    }
+                    const QString before = sqlPane(child)->SQLStatement();
+                    // The design the statement read shows (read by the first command where it was typed).
+                    std::optional<QueryWindowDesign> design;
+                    if (read)
+                        design = queryWindowDesignOf(child);
+                    for (int round = 0; round < 2; ++round) {
+                        SCOPED_TRACE(round);
+                        // On: the statement is grouped already; nothing changes, nothing is said.
+                        if (QLatin1String(road.name) == QLatin1String("ShowGroupBy")) {
+                            messages.clear();
+                            road.turn(child, true);
+                            EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+                            EXPECT_EQ(sqlPane(child)->SQLStatement(), before);
+                        }
+                        // Off: refused in words, everything kept.
+                        messages.clear();
+                        road.turn(child, false);
+                        ASSERT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
+                        EXPECT_TRUE(messages.lastPrompt().startsWith(QLatin1String("Grouping was not turned off")))
+                            << messages.lastPrompt().toStdString();
+                        EXPECT_EQ(sqlPane(child)->SQLStatement(), before);
+                        EXPECT_TRUE(gridPaneOf(child)->ShowGroupBy());
+                        EXPECT_TRUE(child->toolButton("group_by")->isChecked());
+                        if (!design)
+                            design = queryWindowDesignOf(child);
+                        else
+                            EXPECT_EQ(queryWindowDesignOf(child), *design);
+                    }
+                    EXPECT_EQ(run(child), expected) << sqlPane(child)->SQLStatement().toStdString();
+                    closeAll();
+                }
+            }
+        }
+    }
+}
+
+// A statement grouped by its keys alone, typed or read: grouping goes and comes back, twice, by
+// the button and by ShowGroupBy, each time the rows of the statement written with the change by
+// hand; the sort stays.
+TEST_F(QueryGrouping, GroupingByKeysAloneGoesAndComesBack)
+{
+    const QString grouped = QStringLiteral("SELECT GenreId, AlbumId FROM Track GROUP BY GenreId, AlbumId ORDER BY GenreId, AlbumId");
+    const QString ungrouped = QStringLiteral("SELECT GenreId, AlbumId FROM Track ORDER BY GenreId, AlbumId");
+    for (const TypedEngine &engine : engines()) {
+        const QStringList groupedRows = engine.rows(grouped), ungroupedRows = engine.rows(ungrouped);
+        ASSERT_NE(groupedRows, ungroupedRows);
+        for (const GroupingRoad &road : roads()) {
+            for (const bool read : {false, true}) {
+                SCOPED_TRACE(std::string(engine.name) + ", " + road.name + (read ? ", read by F6" : ", typed"));
+                frmDemo *child = openMaximized(engine.connection);
+                ASSERT_TRUE(child);
+                typeStatement(child, grouped);
+                if (read)
+                    readByF6(child);
+                for (int round = 0; round < 2; ++round) {
+                    SCOPED_TRACE(round);
+                    messages.clear();
+                    road.turn(child, false);
+                    EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+                    EXPECT_FALSE(child->toolButton("group_by")->isChecked());
+                    EXPECT_FALSE(sqlPane(child)->SQLStatement().contains("GROUP BY")) << sqlPane(child)->SQLStatement().toStdString();
+                    EXPECT_EQ(run(child), ungroupedRows) << sqlPane(child)->SQLStatement().toStdString();
+                    messages.clear();
+                    road.turn(child, true);
+                    EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+                    EXPECT_TRUE(child->toolButton("group_by")->isChecked());
+                    EXPECT_EQ(run(child), groupedRows) << sqlPane(child)->SQLStatement().toStdString();
+                }
+                closeAll();
+            }
+        }
+    }
+}
+
+// The button acts on the statement typed now, never on the designer's earlier query: after
+// Distinct and Group By on one statement, another typed in its place with a comment is grouped
+// (asked first, the comment going), and an ungrouped one typed beside a grouped query too.
+TEST_F(QueryGrouping, TheButtonGroupsTheStatementTypedNow)
+{
+    for (const TypedEngine &engine : engines()) {
+        for (const GroupingRoad &road : roads()) {
+            SCOPED_TRACE(std::string(engine.name) + ", " + road.name);
+            frmDemo *child = openMaximized(engine.connection);
+            ASSERT_TRUE(child);
+            typeStatement(child, QStringLiteral("SELECT Name FROM Genre ORDER BY Name"));
+            chooseFrameMenuItem(frame.get(), "mnuRecordSelection", "mnuRecordsDistinct");
+            road.turn(child, true);
+            ASSERT_TRUE(gridPaneOf(child)->ShowGroupBy());
+            ASSERT_TRUE(child->designer()->DistinctRecords());
+
+            const QString typed = QStringLiteral("SELECT Name FROM Artist -- c");
+            typeStatement(child, typed);
+            messages.clear();
+            messages.answer(vb::OK);
+            road.turn(child, true);
+            ASSERT_EQ(messages.prompts(), QStringList{dvSQLPane::kTypedCommentsDropped});
+            const QString written = sqlPane(child)->SQLStatement();
+            EXPECT_TRUE(written.contains("GROUP BY")) << written.toStdString();
+            EXPECT_FALSE(written.contains("DISTINCT")) << written.toStdString();
+            EXPECT_TRUE(child->toolButton("group_by")->isChecked());
+            EXPECT_EQ(run(child), engine.rows(QStringLiteral("SELECT Name FROM Artist GROUP BY Name"))) << written.toStdString();
+            closeAll();
+        }
+    }
+}
+
+// Cancel at the question about the comments keeps every byte typed, the grid and the rows.
+TEST_F(QueryGrouping, CancelAtTheCommentsQuestionKeepsTheTypedStatement)
+{
+    for (const TypedEngine &engine : engines()) {
+        for (const GroupingRoad &road : roads()) {
+            SCOPED_TRACE(std::string(engine.name) + ", " + road.name);
+            frmDemo *child = openMaximized(engine.connection);
+            ASSERT_TRUE(child);
+            const QString typed = QStringLiteral("SELECT Name FROM Artist /* who */ ORDER BY Name");
+            typeStatement(child, typed);
+            messages.clear();
+            messages.answer(vb::Cancel);
+            road.turn(child, true);
+            EXPECT_EQ(messages.prompts(), QStringList{dvSQLPane::kTypedCommentsDropped});
+            EXPECT_EQ(sqlPane(child)->SQLStatement(), typed);
+            EXPECT_FALSE(child->toolButton("group_by")->isChecked());
+            EXPECT_EQ(run(child), engine.rows(typed));
+            closeAll();
+        }
+    }
+}
+
+// A picture of the grid pane beside a grouped statement read by F6 (with KAVO_SCREENSHOTS set).
+TEST_F(QueryGrouping, PictureOfAReadGroupedStatement)
+{
+    const TypedEngine sqlite = engines().front();
+    frmDemo *child = openMaximized(sqlite.connection);
+    ASSERT_TRUE(child);
+    typeStatement(child, QString::fromLatin1(kTotallingStatements[1]));
+    readByF6(child);
+    EXPECT_EQ(groupingShown(child), (QStringList{"width > 0", "AlbumId: Group By", "Milliseconds: Sum"}));
+    screenshotIfAsked(*frame, QStringLiteral("query-window-read-grouped-statement"));
+}
+
+// Add Tables, a table chosen, Add, then Cancel at the question about the typed comment: the
+// command ends quietly, no error box, the typed text, the diagram and the rows as they were.
+TEST_F(QueryGrouping, CancelAtTheCommentsQuestionOfAddTablesIsQuiet)
+{
+    for (const TypedEngine &engine : engines()) {
+        SCOPED_TRACE(engine.name);
+        frmDemo *child = openMaximized(engine.connection);
+        ASSERT_TRUE(child);
+        const QString typed = QStringLiteral("SELECT Name FROM Track /* the names */ ORDER BY Name");
+        typeStatement(child, typed);
+        messages.clear();
+        messages.answer(vb::Cancel);
+        ScriptedModal modal([&](QDialog &dialog) {
+            auto &form = static_cast<frmTables &>(dialog);
+            QListWidget *list = form.lstTables[0];
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->text().compare("Genre", Qt::CaseInsensitive) == 0 || list->item(i)->text().endsWith(".genre"))
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(i)).center());
+            QTest::mouseClick(form.cmdAddClose, Qt::LeftButton);
+            return form.result();
+        });
+        clickDesignTab(child);
+        pressToolButton(child, "add_tables");
+        settleWindow();
+        EXPECT_EQ(messages.prompts(), QStringList{dvSQLPane::kTypedCommentsDropped});
+        EXPECT_EQ(sqlPane(child)->SQLStatement(), typed);
+        // The diagram as it was: the statement typed stays unread.
+        EXPECT_EQ(child->designer()->Entities()->Count(), 0);
+        EXPECT_EQ(run(child), engine.rows(typed));
+        closeAll();
+    }
+}
+
+// A host joins Track to Genre by column positions (GenreId is Track's fifth row, "*" first; Genre's
+// second): the statement reads the same whether the typed statement was read by F6 or not.
+TEST_F(QueryGrouping, AHostsJoinByPositionsReadsTheSameAfterF6)
+{
+    const QString typed = QStringLiteral("SELECT Track.Name FROM Track WHERE Track.Milliseconds > 300000 ORDER BY Track.Name");
+    const QString joined = QStringLiteral("SELECT Track.Name FROM Track INNER JOIN Genre ON Genre.GenreId = Track.GenreId "
+                                          "WHERE Track.Milliseconds > 300000 ORDER BY Track.Name");
+    for (const TypedEngine &engine : engines()) {
+        QStringList written;
+        for (const bool read : {false, true}) {
+            SCOPED_TRACE(std::string(engine.name) + (read ? ", read by F6" : ", typed"));
+            frmDemo *child = openMaximized(engine.connection);
+            ASSERT_TRUE(child);
+            typeStatement(child, typed);
+            if (read)
+                readByF6(child);
+            messages.clear();
+            dvDelvane *designer = child->designer();
+            // The name the database lists the table by (PostgreSQL folds the unquoted one).
+            designer->AddTable(QLatin1String(engine.name) == QLatin1String("PostgreSQL") ? QStringLiteral("genre") : QStringLiteral("Genre"));
+            settleWindow();
+            dvEntity *track = nullptr, *genre = nullptr;
+            for (dvEntity *e : *designer->Entities())
+                (e->Caption().compare("Track", Qt::CaseInsensitive) == 0 ? track : genre) = e;
+            ASSERT_TRUE(track && genre);
+            dvRelationship *join = track->Relationships()->Add(genre);
+            join->setSourceItemIndex(Variant(5));
+            join->setTargetItemIndex(Variant(2));
+            settleWindow();
+            EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+            written << sqlPane(child)->SQLStatement();
+            EXPECT_EQ(run(child), engine.rows(joined)) << written.last().toStdString();
+            closeAll();
+        }
+        EXPECT_EQ(written.value(0), written.value(1));
+    }
+}
+
+// Distinct on a typed statement, then Undo in the SQL pane: the text typed comes back and the
+// Distinct tick goes with it; Distinct again gives the DISTINCT back.
+TEST_F(QueryGrouping, TheDistinctTickFollowsUndo)
+{
+    const TypedEngine sqlite = engines().front();
+    frmDemo *child = openMaximized(sqlite.connection);
+    ASSERT_TRUE(child);
+    const QString typed = QStringLiteral("SELECT Name FROM Artist ORDER BY Name");
+    typeStatement(child, typed);
+    chooseFrameMenuItem(frame.get(), "mnuRecordSelection", "mnuRecordsDistinct");
+    ASSERT_TRUE(sqlPane(child)->SQLStatement().contains("DISTINCT"));
+    const auto tick = [&] {
+        QMenu *menu = frame->menu(QStringLiteral("mnuRecordSelection"));
+        menu->popup(QPoint(10, 10));
+        settleWindow();
+        const bool checked = frame->menuItem(QStringLiteral("mnuRecordsDistinct"))->isChecked();
+        menu->hide();
+        settleWindow();
+        return checked;
+    };
+    EXPECT_TRUE(tick());
+    clickDesignTab(child);
+    QPlainTextEdit *box = sqlPane(child)->textBox();
+    clickOnScreen(box->viewport(), QPoint(20, 10));
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    settleWindow();
+    ASSERT_EQ(sqlPane(child)->SQLStatement(), typed);
+    EXPECT_FALSE(tick());
+    chooseFrameMenuItem(frame.get(), "mnuRecordSelection", "mnuRecordsDistinct");
+    EXPECT_TRUE(sqlPane(child)->SQLStatement().contains("DISTINCT")) << sqlPane(child)->SQLStatement().toStdString();
+    EXPECT_EQ(run(child), sqlite.rows(QStringLiteral("SELECT DISTINCT Name FROM Artist ORDER BY Name")));
+}
+
+// Records > Top x beside a typed statement with a row limit offers that limit, not the one of the
+// designer's earlier query; Cancel keeps the text.
+TEST_F(QueryGrouping, TheTopDialogOffersTheTypedLimit)
+{
+    const TypedEngine sqlite = engines().front();
+    frmDemo *child = openMaximized(sqlite.connection);
+    ASSERT_TRUE(child);
+    typeStatement(child, QStringLiteral("SELECT Name FROM Genre ORDER BY Name"));
+    chooseFrameMenuItem(frame.get(), "mnuRecordSelection", "mnuRecordsDistinct");
+    const QString typed = QStringLiteral("SELECT Name FROM Artist ORDER BY Name LIMIT 3");
+    typeStatement(child, typed);
+    QString offered;
+    ScriptedModal dialog([&](QDialog &d) {
+        auto *top = qobject_cast<frmSelectTop *>(&d);
+        offered = top->txtValue->text();
+        QTest::mouseClick(top->cmdCancel, Qt::LeftButton);
+        return top->result();
+    });
+    messages.clear();
+    chooseFrameMenuItem(frame.get(), "mnuRecordSelection", "mnuRecordsTop");
+    EXPECT_EQ(offered, "3");
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+    EXPECT_EQ(sqlPane(child)->SQLStatement(), typed);
+    EXPECT_EQ(run(child), sqlite.rows(typed));
+}

@@ -170,13 +170,6 @@ protected:
         site.siteFolders = generateAspSites(site, {QStringLiteral("RecordSets"), QStringLiteral("Direct SQL")});
     }
 
-    void execute(const QString &sql) const
-    {
-        ado::Connection db;
-        db.open(fixture->connectionString);
-        db.execute(QString(sql).replace(QLatin1String("%1"), fixture->owner));
-    }
-
     // The rows "key|'key as stored'|'note'", in key order.
     QStringList rawRows(const KeyedTable &table) const
     {
@@ -251,8 +244,8 @@ TEST_P(AspEdgeRows, EveryListLinkOpensViewsChangesAndDeletesItsOwnRow)
                 expected[row - stored.begin()].replace(QLatin1Char('\'') + note + QLatin1Char('\''),
                                                        QLatin1Char('\'') + note + QStringLiteral("9'"));
                 EXPECT_EQ(rawRows(table), expected);
-                execute(QStringLiteral("UPDATE %1") + table.name + QStringLiteral(" SET note = '") + note
-                        + QStringLiteral("' WHERE note = '") + note + QStringLiteral("9'"));
+                executeOnFixture(*fixture, QStringLiteral("UPDATE %1") + table.name + QStringLiteral(" SET note = '") + note
+                                            + QStringLiteral("' WHERE note = '") + note + QStringLiteral("9'"));
                 ASSERT_EQ(rawRows(table), stored);
 
                 runPage(host, prefix + QStringLiteral("_Edit.asp"), {},
@@ -260,9 +253,9 @@ TEST_P(AspEdgeRows, EveryListLinkOpensViewsChangesAndDeletesItsOwnRow)
                 QStringList remaining = stored;
                 remaining.removeAt(row - stored.begin());
                 EXPECT_EQ(rawRows(table), remaining);
-                execute(QStringLiteral("INSERT INTO %1") + table.name + QStringLiteral(" (") + table.key
-                        + QStringLiteral(", note) VALUES (") + row->section(QLatin1Char('|'), 1, 1) + QStringLiteral(", '")
-                        + note + QStringLiteral("')"));
+                executeOnFixture(*fixture, QStringLiteral("INSERT INTO %1") + table.name + QStringLiteral(" (") + table.key
+                                            + QStringLiteral(", note) VALUES (") + row->section(QLatin1Char('|'), 1, 1) + QStringLiteral(", '")
+                                            + note + QStringLiteral("')"));
                 ASSERT_EQ(rawRows(table), stored);
             }
             opened.sort();

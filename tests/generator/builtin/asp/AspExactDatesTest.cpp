@@ -92,13 +92,6 @@ class AspExactDates : public ExtractedFixtureTest<ExactDateSite>
 protected:
     void make(ExactDateSite &site) override { makeAspSites(site, GetParam(), exactDateStatements(GetParam())); }
 
-    void execute(const QString &sql) const
-    {
-        ado::Connection db;
-        db.open(fixture->connectionString);
-        db.execute(QString(sql).replace(QLatin1String("%1"), fixture->owner));
-    }
-
     // Opens the edit page for the query and posts its own form back with some values changed.
     static AspPageHost::Result postEdit(AspPageHost &host, const QString &page, const AspPageHost::Values &query,
                                         const AspPageHost::Values &changes)
@@ -185,8 +178,8 @@ TEST_P(AspExactDates, EditingOneColumnChangesOnlyIt)
         expected[0].replace(storedTaken, typedTaken);
         EXPECT_EQ(rawMoments(), expected);
 
-        execute(QStringLiteral("UPDATE %1moments SET note = 'a', taken = ") + storedTaken
-                + QStringLiteral(" WHERE moment_id = 1"));
+        executeOnFixture(*fixture, QStringLiteral("UPDATE %1moments SET note = 'a', taken = ") + storedTaken
+                                    + QStringLiteral(" WHERE moment_id = 1"));
         ASSERT_EQ(rawMoments(), stored);
     }
 }
@@ -255,9 +248,9 @@ TEST_P(AspExactDates, EveryListLinkOpensViewsUpdatesAndDeletesItsOwnRow)
                         row.replace(row.lastIndexOf(value), value.size(), value + QStringLiteral("9"));
                 EXPECT_EQ(raw(), expected);
                 const QString literal = table.quoted ? QStringLiteral("'%1'") : QStringLiteral("%1");
-                execute(QStringLiteral("UPDATE %1") + name + QStringLiteral(" SET ") + column + QStringLiteral(" = ")
-                        + literal.arg(value) + QStringLiteral(" WHERE ") + column + QStringLiteral(" = ")
-                        + literal.arg(value + QStringLiteral("9")));
+                executeOnFixture(*fixture, QStringLiteral("UPDATE %1") + name + QStringLiteral(" SET ") + column + QStringLiteral(" = ")
+                                            + literal.arg(value) + QStringLiteral(" WHERE ") + column + QStringLiteral(" = ")
+                                            + literal.arg(value + QStringLiteral("9")));
                 ASSERT_EQ(raw(), stored);
 
                 // Deleting from the edit page removes that row alone; it then goes back as it was.
@@ -269,11 +262,11 @@ TEST_P(AspExactDates, EveryListLinkOpensViewsUpdatesAndDeletesItsOwnRow)
                 EXPECT_EQ(raw(), remaining);
                 const QString cells = *std::find_if(stored.begin(), stored.end(),
                                                         [&](const QString &row) { return holds(row, value); });
-                execute(table.quoted ? QStringLiteral("INSERT INTO %1readings (read_at, reading) VALUES (%2, %3)")
-                                           .arg(fixture->owner, cells.section(QLatin1Char('|'), 1, 1), cells.section(QLatin1Char('|'), 2, 2))
-                                     : QStringLiteral("INSERT INTO %1day_rates (rate_id, rate_day, amount) VALUES (%2, %3, %4)")
-                                           .arg(fixture->owner, cells.section(QLatin1Char('|'), 0, 0),
-                                                cells.section(QLatin1Char('|'), 2, 2), value));
+                executeOnFixture(*fixture, table.quoted ? QStringLiteral("INSERT INTO %1readings (read_at, reading) VALUES (%2, %3)")
+                                                               .arg(fixture->owner, cells.section(QLatin1Char('|'), 1, 1), cells.section(QLatin1Char('|'), 2, 2))
+                                                         : QStringLiteral("INSERT INTO %1day_rates (rate_id, rate_day, amount) VALUES (%2, %3, %4)")
+                                                               .arg(fixture->owner, cells.section(QLatin1Char('|'), 0, 0),
+                                                                    cells.section(QLatin1Char('|'), 2, 2), value));
                 ASSERT_EQ(raw(), stored);
             }
             std::sort(opened.begin(), opened.end());
@@ -304,7 +297,7 @@ TEST_P(AspExactDates, AddingRowsKeyedByDatesShowsTheDatabasesOwnMessage)
         EXPECT_FALSE(again.output.contains(QStringLiteral("3704")) || again.output.contains(QStringLiteral("closed")))
             << again.output.toStdString();
         EXPECT_EQ(rawDayRates().size(), 4);
-        execute(QStringLiteral("DELETE FROM %1day_rates WHERE rate_id = 3"));
+        executeOnFixture(*fixture, QStringLiteral("DELETE FROM %1day_rates WHERE rate_id = 3"));
 
         const AspPageHost::Result reading = postEdit(host, QStringLiteral("kv_readings_Edit.asp"), {},
                                                      {{"FormAction", "Update"}, {"read_atDay", "1"}, {"read_atMonth", "3"},
@@ -314,7 +307,7 @@ TEST_P(AspExactDates, AddingRowsKeyedByDatesShowsTheDatabasesOwnMessage)
         EXPECT_EQ(rawReadings().value(3).section(QLatin1Char('|'), 1),
                   GetParam() == FixtureDatabase::Mariadb ? QStringLiteral("'2024-03-01 10:00:02.125000'|'w'")
                                                          : QStringLiteral("'2024-03-01 10:00:02.125'|'w'"));
-        execute(QStringLiteral("DELETE FROM %1readings WHERE reading = 'w'"));
+        executeOnFixture(*fixture, QStringLiteral("DELETE FROM %1readings WHERE reading = 'w'"));
     }
 }
 
@@ -379,8 +372,8 @@ TEST_P(AspExactDates, ADateStoredInTwoFormsChangesTheRowOfTheLink)
                 expected[at] = reading + QStringLiteral("9|") + storedAt + QStringLiteral("|'") + reading + QStringLiteral("9'");
                 expected.sort();
                 EXPECT_EQ(raw(), expected);
-                execute(QStringLiteral("UPDATE %1") + name + QStringLiteral(" SET reading = '") + reading
-                        + QStringLiteral("' WHERE reading = '") + reading + QStringLiteral("9'"));
+                executeOnFixture(*fixture, QStringLiteral("UPDATE %1") + name + QStringLiteral(" SET reading = '") + reading
+                                            + QStringLiteral("' WHERE reading = '") + reading + QStringLiteral("9'"));
                 ASSERT_EQ(raw(), stored);
 
                 const AspPageHost::Result deleted
@@ -389,10 +382,10 @@ TEST_P(AspExactDates, ADateStoredInTwoFormsChangesTheRowOfTheLink)
                 QStringList remaining = stored;
                 remaining.removeAt(at);
                 EXPECT_EQ(raw(), remaining);
-                execute(QStringLiteral("DELETE FROM %1") + name + QStringLiteral(" WHERE reading = '") + reading
-                        + QStringLiteral("'"));
-                execute(QStringLiteral("INSERT INTO %1") + name + QStringLiteral(" VALUES (") + storedAt + QStringLiteral(", '")
-                        + reading + QStringLiteral("')"));
+                executeOnFixture(*fixture, QStringLiteral("DELETE FROM %1") + name + QStringLiteral(" WHERE reading = '") + reading
+                                            + QStringLiteral("'"));
+                executeOnFixture(*fixture, QStringLiteral("INSERT INTO %1") + name + QStringLiteral(" VALUES (") + storedAt + QStringLiteral(", '")
+                                            + reading + QStringLiteral("')"));
                 ASSERT_EQ(raw(), stored);
             }
             opened.sort();
@@ -461,12 +454,12 @@ TEST_P(AspExactDates, ARecordThatCannotBeFoundIsReportedAndNothingIsAdded)
                                           [&](const QString &row) { return row.endsWith(QLatin1Char('\'') + reading + QLatin1Char('\'')); })
                              - stored.begin();
         ASSERT_LT(at, stored.size()) << reading.toStdString();
-        execute(QStringLiteral("DELETE FROM %1readings WHERE reading = '") + reading + QLatin1Char('\''));
+        executeOnFixture(*fixture, QStringLiteral("DELETE FROM %1readings WHERE reading = '") + reading + QLatin1Char('\''));
         QStringList remaining = stored;
         remaining.removeAt(at);
         postingWritesNothing(edit.output, remaining);
-        execute(QStringLiteral("INSERT INTO %1readings (read_at, reading) VALUES (%2, %3)")
-                    .arg(fixture->owner, stored[at].section(QLatin1Char('|'), 1, 1), stored[at].section(QLatin1Char('|'), 2, 2)));
+        executeOnFixture(*fixture, QStringLiteral("INSERT INTO %1readings (read_at, reading) VALUES (%2, %3)")
+                                        .arg(fixture->owner, stored[at].section(QLatin1Char('|'), 1, 1), stored[at].section(QLatin1Char('|'), 2, 2)));
         ASSERT_EQ(rawReadings(), stored);
 
         // A new record without its date key is refused; nothing is added.
@@ -505,8 +498,8 @@ TEST_P(AspExactDates, DatePartsTakePlainDigitsOnly)
         EXPECT_FALSE(saved.output.contains(QStringLiteral("An error has been reported"))) << saved.output.toStdString();
         EXPECT_TRUE(storedMoment(QStringLiteral("taken")).startsWith(QStringLiteral("'2024-01-10 ")))
             << storedMoment(QStringLiteral("taken")).toStdString();
-        execute(QStringLiteral("UPDATE %1moments SET taken = ") + stored[0].section(QLatin1Char('|'), 2, 2)
-                + QStringLiteral(" WHERE moment_id = 1"));
+        executeOnFixture(*fixture, QStringLiteral("UPDATE %1moments SET taken = ") + stored[0].section(QLatin1Char('|'), 2, 2)
+                                    + QStringLiteral(" WHERE moment_id = 1"));
         ASSERT_EQ(rawMoments(), stored);
     }
 }
@@ -530,7 +523,7 @@ TEST_P(AspExactDates, APickedDayIsWrittenInOneFormByEveryMethod)
         expected[1].replace(QStringLiteral("'b'|'2024-06-30 23:59:59.999'|NULL|"),
                             QStringLiteral("'b'|'2024-06-30 23:59:59.999'|'2023-12-31 00:00:00'|"));
         EXPECT_EQ(rawMoments(), expected);
-        execute(QStringLiteral("UPDATE %1moments SET t_form = NULL WHERE moment_id = 2"));
+        executeOnFixture(*fixture, QStringLiteral("UPDATE %1moments SET t_form = NULL WHERE moment_id = 2"));
         ASSERT_EQ(rawMoments(), stored);
     }
 }

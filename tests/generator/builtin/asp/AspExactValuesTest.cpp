@@ -120,13 +120,6 @@ protected:
                                                      : rawOdbcRows(fixture->connectionString, sql);
     }
 
-    void execute(const QString &sql) const
-    {
-        ado::Connection db;
-        db.open(fixture->connectionString);
-        db.execute(QString(sql).replace(QLatin1String("%1"), fixture->owner));
-    }
-
     // Shows the edit page of a row and posts its form with some values changed, failing the test
     // where the page reports an error.
     static void saveRow(AspPageHost &host, int id, const AspPageHost::Values &changes)
@@ -201,8 +194,8 @@ TEST_P(AspExactValues, SavingUnchangedKeepsEveryValueAndAnEditChangesOnlyItsColu
         EXPECT_EQ(typed.value(1).section(QLatin1Char('|'), 4, 4),
                   sqlite ? QStringLiteral("9007199254740995") : QStringLiteral("'9007199254740995'"));
         EXPECT_EQ(typed.value(0), changed.value(0));
-        execute(QStringLiteral("UPDATE %1exact_values SET label = 'one' WHERE value_id = 1"));
-        execute(QStringLiteral("UPDATE %1exact_values SET fixed = -0.000001, big = -9223372036854775808 WHERE value_id = 2"));
+        executeOnFixture(*fixture, QStringLiteral("UPDATE %1exact_values SET label = 'one' WHERE value_id = 1"));
+        executeOnFixture(*fixture, QStringLiteral("UPDATE %1exact_values SET fixed = -0.000001, big = -9223372036854775808 WHERE value_id = 2"));
         ASSERT_EQ(text(rawRows()), text(stored));
     }
 }

@@ -213,13 +213,6 @@ protected:
         return out;
     }
 
-    void execute(const QString &sql) const
-    {
-        ado::Connection db;
-        db.open(fixture->connectionString);
-        db.execute(QString(sql).replace(QLatin1String("%1"), fixture->owner));
-    }
-
     static QString failure(const AspPageHost::Result &result)
     {
         return result.error + QLatin1Char('\n') + result.output.right(300);
@@ -353,7 +346,7 @@ TEST_P(AspFixtureSites, SavingUnchangedKeepsBlankTextsAndDateTimesByteForByte)
                                                     {"seen_atTime", "00:00:00"}});
         EXPECT_FALSE(added.output.contains(QStringLiteral("An error has been reported"))) << added.output.toStdString();
         EXPECT_EQ(rawKeepers().value(4), QStringLiteral("5|' '|NULL|NULL|'2026-03-01 00:00:00'"));
-        execute(QStringLiteral("DELETE FROM %1keepers WHERE keeper_id = 5"));
+        executeOnFixture(*fixture, QStringLiteral("DELETE FROM %1keepers WHERE keeper_id = 5"));
     }
 }
 
@@ -387,7 +380,7 @@ TEST_P(AspFixtureSites, SavingKeepsTheValuesOfColumnsTheUserCannotChange)
         QStringList changed = stored;
         changed.first().replace(QStringLiteral("1|'one'|"), QStringLiteral("1|'first'|"));
         EXPECT_EQ(rawAudits(), changed);
-        execute(QStringLiteral("UPDATE %1audits SET title = 'one' WHERE audit_id = 1"));
+        executeOnFixture(*fixture, QStringLiteral("UPDATE %1audits SET title = 'one' WHERE audit_id = 1"));
 
         if (method == QLatin1String("Stored Procedures"))
             continue; // the fixture has no procedure that adds a row
@@ -396,7 +389,7 @@ TEST_P(AspFixtureSites, SavingKeepsTheValuesOfColumnsTheUserCannotChange)
         EXPECT_FALSE(added.output.contains(QStringLiteral("An error has been reported"))) << added.output.toStdString();
         EXPECT_EQ(rows(QStringLiteral("SELECT title, checked_on, logged_at FROM %1audits WHERE audit_id = 4")),
                   QStringList({"four|<null>|<null>"}));
-        execute(QStringLiteral("DELETE FROM %1audits WHERE audit_id = 4"));
+        executeOnFixture(*fixture, QStringLiteral("DELETE FROM %1audits WHERE audit_id = 4"));
     }
 }
 
@@ -571,7 +564,7 @@ TEST_P(AspFixtureSites, TheEditPageAddsChangesAndDeletesRowsThatReadBackTheSame)
         QString otherExpected = otherBefore;
         otherExpected.replace(QStringLiteral("|pw2|yes|"), QStringLiteral("|pw2|no|"));
         EXPECT_EQ(customerRows(2).value(0), otherExpected);
-        execute(QStringLiteral("UPDATE %1customers SET public = 'yes' WHERE customer_id = 2"));
+        executeOnFixture(*fixture, QStringLiteral("UPDATE %1customers SET public = 'yes' WHERE customer_id = 2"));
 
         runPage(host, page, {}, {{"PostBack", "1"}, {"FormMode", "UPDATE"}, {"FormAction", "Delete"}, {"Keycustomer_id", id}});
         EXPECT_EQ(customerRows(), before);

@@ -62,6 +62,14 @@ struct AspSitesFixture : ExtractedFixture
     QMap<QString, QString> siteFolders; // by data access method
 };
 
+// Runs sql on the fixture's database, "%1" in it standing for the owner prefix.
+inline void executeOnFixture(const ExtractedFixture &site, const QString &sql)
+{
+    ado::Connection db;
+    db.open(site.connectionString);
+    db.execute(QString(sql).replace(QLatin1String("%1"), site.owner));
+}
+
 inline void makeAspSites(AspSitesFixture &site, FixtureDatabase database, const QStringList &statements)
 {
     extractFixture(site, database, statements);

@@ -87,13 +87,6 @@ protected:
         site.siteFolders = generateAspSites(site, checkedMethods);
     }
 
-    void execute(const QString &sql) const
-    {
-        ado::Connection db;
-        db.open(fixture->connectionString);
-        db.execute(QString(sql).replace(QLatin1String("%1"), fixture->owner));
-    }
-
     QStringList rawEvents() const
     {
         return rawFixtureRows(GetParam(), *fixture, QStringLiteral("events"), QStringLiteral("event_id"),
@@ -181,7 +174,7 @@ TEST_P(AspServerChecks, RefusesWhatAColumnCannotHoldAndWritesNothing)
         EXPECT_TRUE(saved(good)) << good.output.right(3000).toStdString();
         EXPECT_EQ(rawEvents().value(0).section(QLatin1Char('|'), 2, 3).remove(QLatin1Char('\'')),
                   GetParam() == FixtureDatabase::Sqlite ? QStringLiteral("-7|0.5") : QStringLiteral("-7|0.50"));
-        execute(QStringLiteral("UPDATE %1events SET seats = 100, price = 12.50 WHERE event_id = 1"));
+        executeOnFixture(*fixture, QStringLiteral("UPDATE %1events SET seats = 100, price = 12.50 WHERE event_id = 1"));
         ASSERT_EQ(rawEvents(), before);
     }
 }
@@ -207,7 +200,7 @@ TEST_P(AspServerChecks, AForgedShownDateIsNeverUsedOnANewRecord)
         if (events.size() == 3)
             events[2] = events[2].section(QLatin1Char('|'), 1);
         EXPECT_EQ(events, expected);
-        execute(QStringLiteral("DELETE FROM %1events WHERE title = 'Forged'"));
+        executeOnFixture(*fixture, QStringLiteral("DELETE FROM %1events WHERE title = 'Forged'"));
         ASSERT_EQ(rawEvents(), before);
     }
 }
@@ -257,7 +250,7 @@ TEST_P(AspServerChecks, ANewRecordKeyedByADateTimeGetsATimeOfDay)
             QStringLiteral("typed|'2024-03-02 23:59:59.5") + (sqlite ? "00" : mariadb ? "00000" : "") + QLatin1Char('\''),
         };
         EXPECT_EQ(rawStamps(), expected);
-        execute(QStringLiteral("DELETE FROM %1stamps WHERE note <> 'midnight'"));
+        executeOnFixture(*fixture, QStringLiteral("DELETE FROM %1stamps WHERE note <> 'midnight'"));
         ASSERT_EQ(rawStamps(), before);
     }
 }
@@ -366,7 +359,7 @@ TEST_P(AspServerChecks, ImpossibleAndMalformedDatesAreRefusedAndWriteNothing)
                                                     {"startsDay", ""}, {"startsTime", ""}});
         EXPECT_TRUE(saved(blank)) << blank.output.right(3000).toStdString();
         EXPECT_EQ(rawEvents().value(0).section(QLatin1Char('|'), 4, 4), QStringLiteral("NULL"));
-        execute(QStringLiteral("UPDATE %1events SET starts = '2024-03-01 19:30:00', held_on = '2024-03-01' WHERE event_id = 1"));
+        executeOnFixture(*fixture, QStringLiteral("UPDATE %1events SET starts = '2024-03-01 19:30:00', held_on = '2024-03-01' WHERE event_id = 1"));
         ASSERT_EQ(rawEvents(), events);
     }
 }
@@ -423,7 +416,7 @@ TEST_P(AspServerChecks, NumberFormsAreReadAlikeByBothDataAccessMethods)
                 stored = QString::number(stored.toDouble(), 'f', 2);
             EXPECT_EQ(rawEvents().value(0).section(QLatin1Char('|'), 3, 3).remove(QLatin1Char('\'')), stored);
         }
-        execute(QStringLiteral("UPDATE %1events SET price = 12.50 WHERE event_id = 1"));
+        executeOnFixture(*fixture, QStringLiteral("UPDATE %1events SET price = 12.50 WHERE event_id = 1"));
         ASSERT_EQ(rawEvents(), events);
 
         const AspPageHost::Result unchanged
@@ -495,7 +488,7 @@ TEST_P(AspServerChecks, AForgedDateKeyOpensAndChangesNothing)
             QStringList expected = before;
             expected[0] = QString(before[0]).replace(QStringLiteral("quarter"), QStringLiteral("renamed"));
             EXPECT_EQ(rawMarks(), expected);
-            execute(QStringLiteral("UPDATE %1marks SET note = 'quarter' WHERE note = 'renamed'"));
+            executeOnFixture(*fixture, QStringLiteral("UPDATE %1marks SET note = 'quarter' WHERE note = 'renamed'"));
             ASSERT_EQ(rawMarks(), before);
         }
     }

@@ -65,13 +65,6 @@ protected:
         site.siteFolders = generateAspSites(site, timeMethods);
     }
 
-    void execute(const QString &sql) const
-    {
-        ado::Connection db;
-        db.open(fixture->connectionString);
-        db.execute(QString(sql).replace(QLatin1String("%1"), fixture->owner));
-    }
-
     QStringList rawAlarms() const
     {
         return rawFixtureRows(GetParam(), *fixture, QStringLiteral("alarms"), QStringLiteral("alarm_id"),
@@ -156,7 +149,7 @@ TEST_P(AspTimeColumns, TypedTimeIsStoredAndShownAgain)
         after.replace(QStringLiteral("'11:22:33'|'07:08:09.125'"), QStringLiteral("'23:59:00'|NULL"));
         EXPECT_EQ(rawAlarms().value(1), after);
 
-        execute(QStringLiteral("DELETE FROM %1alarms WHERE alarm_id = ") + QString::number(id));
+        executeOnFixture(*fixture, QStringLiteral("DELETE FROM %1alarms WHERE alarm_id = ") + QString::number(id));
         ++id;
     }
 }

@@ -1,6 +1,10 @@
 // The project document's parse beside its rendering.
 #include "generator/engine/ProjectDocumentParse.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 ProjectDocumentParse::ProjectDocumentParse(std::optional<xml::ContentFilter> filter) : m_filter(std::move(filter))
 {
     // The worker fills m_document only; the run reads it after joining.
@@ -48,6 +52,12 @@ xml::Document ProjectDocumentParse::finish(std::function<QByteArray()> whole)
 {
     end(std::move(whole));
     m_worker.join();
+    // The worker's own allocator arena keeps what the parse freed (the pieces of text, the
+    // tree's growing buffers) for a thread that is gone; it goes back to the system here, before
+    // the run's files are made.
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
     if (m_failure)
         std::rethrow_exception(m_failure);
     return m_document;

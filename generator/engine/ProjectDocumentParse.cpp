@@ -5,7 +5,8 @@
 #include <malloc.h>
 #endif
 
-ProjectDocumentParse::ProjectDocumentParse(std::optional<xml::ContentFilter> filter) : m_filter(std::move(filter))
+ProjectDocumentParse::ProjectDocumentParse(std::optional<xml::ContentFilter> filter, qsizetype ahead)
+    : m_ahead(ahead), m_filter(std::move(filter))
 {
     // The worker fills m_document only; the run reads it after joining.
     m_worker = std::thread([this] {
@@ -17,7 +18,17 @@ ProjectDocumentParse::ProjectDocumentParse(std::optional<xml::ContentFilter> fil
         } catch (...) {
             m_failure = std::current_exception();
         }
+        stopReading();
     });
+}
+
+void ProjectDocumentParse::stopReading()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_reading = false;
+    }
+    m_room.notify_all();
 }
 
 ProjectDocumentParse::~ProjectDocumentParse()
@@ -26,6 +37,7 @@ ProjectDocumentParse::~ProjectDocumentParse()
         {
             const std::lock_guard lock(m_mutex);
             m_pieces.clear();
+            m_queued = 0;
         }
         end({});
         m_worker.join();
@@ -37,7 +49,9 @@ void ProjectDocumentParse::append(QByteArray piece)
     if (piece.isEmpty())
         return;
     {
-        const std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
+        m_room.wait(lock, [this] { return m_queued < m_ahead || !m_reading; });
+        m_queued += piece.size();
         m_pieces.push_back(std::move(piece));
     }
     m_changed.notify_one();
@@ -81,12 +95,17 @@ bool ProjectDocumentParse::nextPiece(QByteArray &piece)
         return false;
     piece = std::move(m_pieces.front());
     m_pieces.pop_front();
+    m_queued -= piece.size();
+    lock.unlock();
+    m_room.notify_one();
     return true;
 }
 
 QByteArray ProjectDocumentParse::wholeText()
 {
     std::function<QByteArray()> whole;
+    // The parse reads no more pieces: the run hands over the rest without waiting for room.
+    stopReading();
     {
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [this] { return m_ended; });

@@ -32,6 +32,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 const QString Generator::GlobalTableName = QStringLiteral("_GLOBAL");
 
 namespace {
@@ -78,6 +82,19 @@ int countOf(const RepositoryStatement &statement)
 {
     ado::Recordset rs = KavoGenGetRecordSet(statement);
     return rs.eof() ? 0 : static_cast<int>(rs.field(QStringLiteral("FileCount")).toDouble());
+}
+
+// A run's largest texts (a site-wide file of a large project, its passes) are made and freed a
+// few times over. The allocator would otherwise raise its threshold for a block of its own after
+// the first such block is freed and keep the later ones in its heap, where what they leave
+// between the smaller blocks of the run stays with the process; a fixed threshold has each
+// returned to the system when freed.
+void returnLargeBlocksWhenFreed()
+{
+#if defined(__GLIBC__)
+    constexpr int kLargeBlock = 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+#endif
 }
 
 } // namespace
@@ -139,6 +156,7 @@ void Generator::Generate(const QString &ApplicationFolder, const QString &Defaul
         });
         setCurrentStatus(QStringLiteral("Initializing Generator") + kDots);
         setPercentageComplete(1);
+        returnLargeBlocksWhenFreed();
         startRun(ApplicationFolder, DefaultDeploymentFolder, ProjectName);
         checkDeploymentFolder();
         QMap<QString, QString> unreached;

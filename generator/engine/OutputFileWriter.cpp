@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -196,6 +197,26 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
+// Writes text as UTF-8 a piece at a time, adding the bytes written to written: a site-wide file
+// as long as the project is large is never held a second time, encoded whole.
+bool writeUtf8(int fd, QStringView text, qsizetype &written)
+{
+    constexpr qsizetype kPiece = 64 * 1024;
+    QByteArray bytes;
+    while (!text.isEmpty()) {
+        qsizetype length = std::min(kPiece, text.size());
+        // A surrogate pair is encoded whole.
+        if (length < text.size() && text[length - 1].isHighSurrogate())
+            --length;
+        bytes = text.first(length).toUtf8();
+        if (!writeAll(fd, bytes))
+            return false;
+        written += bytes.size();
+        text = text.sliced(length);
+    }
+    return true;
+}
+
 } // namespace
 
 
@@ -265,15 +286,14 @@ void OutputFileBatch::add(const QString &path, const QString &text, bool recycle
         noteFailure(path, reason);
         return;
     }
-    const QByteArray bytes = (text + vbCrLf).toUtf8();
-    auto pending = std::make_shared<Pending>(path, QFile::encodeName(target.fileName()), bytes.size(), recycleOld,
+    auto pending = std::make_shared<Pending>(path, QFile::encodeName(target.fileName()), 0, recycleOld,
                                              std::move(folder));
     if (const int error = pending->temporary.error()) {
         noteFailure(path, systemReason(error));
         return;
     }
     const int fd = pending->temporary.fd();
-    if (!writeAll(fd, bytes)) {
+    if (!writeUtf8(fd, text, pending->size) || !writeUtf8(fd, vbCrLf, pending->size)) {
         noteFailure(path, systemReason(errno));
         return;
     }

@@ -1,7 +1,12 @@
 // The project document's parse beside its rendering.
 #include "generator/engine/ProjectDocumentParse.h"
 
-ProjectDocumentParse::ProjectDocumentParse(std::optional<xml::ContentFilter> filter) : m_filter(std::move(filter))
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+ProjectDocumentParse::ProjectDocumentParse(std::optional<xml::ContentFilter> filter, qsizetype ahead)
+    : m_ahead(ahead), m_filter(std::move(filter))
 {
     // The worker fills m_document only; the run reads it after joining.
     m_worker = std::thread([this] {
@@ -13,7 +18,17 @@ ProjectDocumentParse::ProjectDocumentParse(std::optional<xml::ContentFilter> fil
         } catch (...) {
             m_failure = std::current_exception();
         }
+        stopReading();
     });
+}
+
+void ProjectDocumentParse::stopReading()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_reading = false;
+    }
+    m_room.notify_all();
 }
 
 ProjectDocumentParse::~ProjectDocumentParse()
@@ -22,6 +37,7 @@ ProjectDocumentParse::~ProjectDocumentParse()
         {
             const std::lock_guard lock(m_mutex);
             m_pieces.clear();
+            m_queued = 0;
         }
         end({});
         m_worker.join();
@@ -33,7 +49,9 @@ void ProjectDocumentParse::append(QByteArray piece)
     if (piece.isEmpty())
         return;
     {
-        const std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
+        m_room.wait(lock, [this] { return m_queued < m_ahead || !m_reading; });
+        m_queued += piece.size();
         m_pieces.push_back(std::move(piece));
     }
     m_changed.notify_one();
@@ -48,6 +66,12 @@ xml::Document ProjectDocumentParse::finish(std::function<QByteArray()> whole)
 {
     end(std::move(whole));
     m_worker.join();
+    // The worker's own allocator arena keeps what the parse freed (the pieces of text, the
+    // tree's growing buffers) for a thread that is gone; it goes back to the system here, before
+    // the run's files are made.
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
     if (m_failure)
         std::rethrow_exception(m_failure);
     return m_document;
@@ -71,12 +95,17 @@ bool ProjectDocumentParse::nextPiece(QByteArray &piece)
         return false;
     piece = std::move(m_pieces.front());
     m_pieces.pop_front();
+    m_queued -= piece.size();
+    lock.unlock();
+    m_room.notify_one();
     return true;
 }
 
 QByteArray ProjectDocumentParse::wholeText()
 {
     std::function<QByteArray()> whole;
+    // The parse reads no more pieces: the run hands over the rest without waiting for room.
+    stopReading();
     {
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [this] { return m_ended; });

@@ -19,14 +19,21 @@
 class ProjectDocumentParse
 {
 public:
-    // filter: the part of the document the tree keeps; all of it when none.
-    explicit ProjectDocumentParse(std::optional<xml::ContentFilter> filter = std::nullopt);
+    // The text handed over and not yet parsed that the run may run ahead by.
+    static constexpr qsizetype DefaultAhead = 4 * 1024 * 1024;
+
+    // filter: the part of the document the tree keeps; all of it when none. ahead: the bytes of
+    // text handed over that may wait for the parse before append() waits for it in turn.
+    explicit ProjectDocumentParse(std::optional<xml::ContentFilter> filter = std::nullopt,
+                                  qsizetype ahead = DefaultAhead);
     // Ends the text where it stands (the tree is then dropped) and waits for the worker.
     ~ProjectDocumentParse();
     ProjectDocumentParse(const ProjectDocumentParse &) = delete;
     ProjectDocumentParse &operator=(const ProjectDocumentParse &) = delete;
 
-    // The next piece of the text; it ends on a whole character.
+    // The next piece of the text; it ends on a whole character. Waits while the parse is more
+    // than the bound behind, so that a parse slower than the rendering (a busy machine) does not
+    // leave the text piling up in memory; never once the parse has stopped reading.
     void append(QByteArray piece);
     // Ends the text, whole being all pieces together, and returns the tree. What the parse
     // threw on the worker is thrown here.
@@ -40,8 +47,14 @@ private:
     QByteArray wholeText();
 
     std::mutex m_mutex;
+    void stopReading();
+
     std::condition_variable m_changed;
+    std::condition_variable m_room;
     std::deque<QByteArray> m_pieces;
+    qsizetype m_queued = 0; // bytes in m_pieces
+    qsizetype m_ahead;
+    bool m_reading = true; // the worker still takes pieces
     bool m_ended = false;
     std::function<QByteArray()> m_whole;
     std::optional<xml::ContentFilter> m_filter;

@@ -46,6 +46,23 @@ TEST(OutputFileWriter, WritesTheTextWithAFinalLineEndAndReplacesInPlace)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("page.asp")}));
 }
 
+// A long file is encoded a piece at a time: characters of two, three and four bytes (a surrogate
+// pair) standing across every place a piece could end come out whole.
+TEST(OutputFileWriter, ALongTextIsWrittenWholeWhereverItsCharactersStand)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("default.asp"));
+    const QString pair = QString::fromUtf8("\xf0\x9f\x98\x80");
+    QString text;
+    for (int shift = 0; shift < 3; ++shift) {
+        text += QString(64 * 1024 - 1 - shift, QLatin1Char('a'));
+        text += pair + QString::fromUtf8("\xc3\xa9\xe2\x82\xac");
+    }
+    text += pair; // ends on the pair too
+    writeOutputFile(path, text, false);
+    EXPECT_EQ(contents(path), text.toUtf8() + "\r\n");
+}
+
 TEST(OutputFileWriter, RecyclingMovesTheOldFileToTheTrashBeforeTheNewOneTakesItsPlace)
 {
     PrivateTrash trash;

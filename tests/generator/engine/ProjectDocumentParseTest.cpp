@@ -62,11 +62,15 @@ TEST(ProjectDocumentParse, PiecesParseAsTheWholeText)
         {"unclosed", text.left(text.size() - 9)},
         {"bad markup in the middle", QByteArray(text).replace("<TableName>T150 ", "<TableName>T150 <")},
     };
+    // The run handing over text far ahead of the parse, or waiting for it after each piece.
+    const qsizetype aheads[] = {ProjectDocumentParse::DefaultAhead, 1};
     for (const Case &c : cases) {
-        for (const qsizetype size : {qsizetype(7), qsizetype(4096), c.text.size()}) {
+        for (const qsizetype size : {qsizetype(7), qsizetype(4096), c.text.size()})
+        for (const qsizetype ahead : aheads) {
             SCOPED_TRACE(c.name);
             SCOPED_TRACE(size);
-            ProjectDocumentParse parse;
+            SCOPED_TRACE(ahead);
+            ProjectDocumentParse parse(std::nullopt, ahead);
             for (const QByteArray &piece : projectDocumentPieces(c.text, size))
                 parse.append(piece);
             const xml::Document parsed = parse.finish(c.text);
@@ -119,4 +123,22 @@ TEST(ProjectDocumentParse, ADroppedParseEndsWithoutWaiting)
         EXPECT_FALSE(parsed.parseError().failed());
         EXPECT_EQ(parsed.toXml(), whole.toXml());
     }
+}
+
+// A parse that has met bad markup reads no more of the text: the run hands over the rest without
+// waiting for room, and the error is the one the whole text gives.
+TEST(ProjectDocumentParse, TheRunNeverWaitsForAParseThatStoppedReading)
+{
+    QByteArray text("<?xml version=\"1.0\"?>\r\n<Body><Tables></Body>\r\n<Tables>\r\n");
+    for (int t = 0; t < 2000; ++t)
+        text += "<Table><TableName>T" + QByteArray::number(t) + "</TableName></Table>\r\n";
+    ProjectDocumentParse parse(std::nullopt, 16);
+    for (const QByteArray &piece : projectDocumentPieces(text, 7))
+        parse.append(piece);
+    const xml::Document parsed = parse.finish(text);
+    xml::Document whole;
+    whole.loadUtf8(text);
+    ASSERT_TRUE(whole.parseError().failed());
+    EXPECT_EQ(parsed.parseError().errorCode, whole.parseError().errorCode);
+    EXPECT_EQ(parsed.parseError().reason, whole.parseError().reason);
 }

@@ -449,9 +449,10 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
         }
     }
     std::optional<std::vector<Variant>> stored = update ? readBack(row) : std::nullopt;
-    // MariaDB found the row and changed nothing: where every changed value reads back as it was
-    // read and another was given, the change was not stored (a trigger kept the old values).
-    if (stored && reached == 0) {
+    // MariaDB found the row: where every changed value reads back as it was read and another was
+    // given, the change was not stored (a trigger kept the old values). The count cannot tell: a
+    // driver set to count the rows found counts this row too.
+    if (stored && m_target.mariadb) {
         const auto same = [](const Variant &a, const Variant &b) {
             if (sameValue(a, b))
                 return true;

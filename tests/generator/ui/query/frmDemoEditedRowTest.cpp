@@ -5,6 +5,7 @@
 // PostgreSQL, MariaDB), a second session reading the tables before and after the edit.
 #include "tests/generator/ui/query/QueryChildFixture.h"
 #include "tests/generator/ui/query/ResultsGridDriving.h"
+#include "tests/support/MariadbRoads.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/RawRows.h"
 #include "tests/support/ServerTestDatabase.h"
@@ -18,8 +19,19 @@
 
 namespace {
 
-enum Engine : unsigned { SqliteBuiltIn = 1, SqliteOdbc = 2, Postgres = 4, Mariadb = 8 };
+// MariaDB is reached by its named driver, a data source (one that counts the rows an update found
+// rather than those it changed, too) and the path of the driver's library.
+enum Engine : unsigned {
+    SqliteBuiltIn = 1,
+    SqliteOdbc = 2,
+    Postgres = 4,
+    MariadbDriver = 8,
+    MariadbDataSource = 16,
+    MariadbFoundRows = 32,
+    MariadbDriverFile = 64,
+};
 constexpr unsigned AnySqlite = SqliteBuiltIn | SqliteOdbc;
+constexpr unsigned Mariadb = MariadbDriver | MariadbDataSource | MariadbFoundRows | MariadbDriverFile;
 constexpr unsigned Everywhere = AnySqlite | Postgres | Mariadb;
 
 const QString shownT = QStringLiteral("SELECT id, v FROM t ORDER BY id");
@@ -52,6 +64,12 @@ struct EditCase
     // A second query run by the second session and what it must read afterwards.
     QString otherQuery;
     QStringList otherRows;
+    // SQLite: the file otherQuery reads where it is not the table's own (an attached file).
+    QString otherFile{};
+    // Run in the window after the edit (the user's COMMIT or ROLLBACK), and the table t as the
+    // second session then reads it.
+    QStringList ending{};
+    QStringList storedAtEnd{};
 };
 
 // Runs sql on the SQLite file at path through SQLite itself.
@@ -97,7 +115,20 @@ protected:
         }
         if (const QString my = mariadbOdbcConnectionString(); !my.isEmpty()) {
             myDatabase.emplace(my, QStringLiteral("kavo_er_"), false);
-            out.append(server(Mariadb, "MariaDB", myDatabase->connection()));
+            // Each data source is named after the test's database: the driver manager keeps what it
+            // read of a data source's name.
+            const QString name = ado::ConnectionString(myDatabase->connection()).value(QStringLiteral("Database"));
+            out.append(server(MariadbDriver, "MariaDB", myDatabase->connection()));
+            out.append(server(MariadbDataSource, "MariaDB data source",
+                              mariadbDataSource(name + QStringLiteral("_plain"), QStringLiteral("0"), QString(), name)));
+            // The driver's option 2: an update counts the rows it found.
+            out.append(server(MariadbFoundRows, "MariaDB data source counting rows found",
+                              mariadbDataSource(name + QStringLiteral("_found"), QStringLiteral("2"), QString(),
+                                                name)));
+            out.append(server(MariadbDriverFile, "MariaDB driver file",
+                              withDatabase(QStringLiteral("Driver=") + mariadbDriverFile() + QLatin1Char(';')
+                                               + mariadbServerPairs(),
+                                           name)));
         }
         return out;
     }
@@ -141,7 +172,10 @@ protected:
             runMovingAround(child, sql);
         // The tables as the edit finds them.
         const QStringList storedBefore = target.rows(shownT);
-        const QStringList otherBefore = c.otherQuery.isEmpty() ? QStringList() : target.rows(c.otherQuery);
+        const auto otherRows = [&] {
+            return c.otherFile.isEmpty() ? target.rows(c.otherQuery) : rawSqliteRows(c.otherFile, c.otherQuery);
+        };
+        const QStringList otherBefore = c.otherQuery.isEmpty() ? QStringList() : otherRows();
 
         const bool canType = editable(child, c.row, c.column);
         QString said;
@@ -179,10 +213,15 @@ protected:
             EXPECT_EQ(gridRows(child->resultsGrid()), c.gridAfter);
         }
         if (!c.otherQuery.isEmpty()) {
-            EXPECT_EQ(target.rows(c.otherQuery), c.otherRows.isEmpty() ? otherBefore : c.otherRows);
+            EXPECT_EQ(otherRows(), c.otherRows.isEmpty() ? otherBefore : c.otherRows);
+        }
+        for (const QString &sql : c.ending)
+            runMovingAround(child, sql);
+        if (!c.ending.isEmpty()) {
+            EXPECT_EQ(target.rows(shownT), c.storedAtEnd);
         }
         // The user's own transaction is ended by the user, as the case began it.
-        if (c.before.contains(QStringLiteral("BEGIN")))
+        if (c.before.contains(QStringLiteral("BEGIN")) && c.ending.isEmpty())
             runMovingAround(child, QStringLiteral("ROLLBACK"));
     }
 
@@ -215,8 +254,67 @@ TEST_F(QueryEditedRow, AnEditWritesTheShownRowOnlyWhileItHoldsWhatWasShown)
          QStringLiteral("X"), Outcome::Refused, missing, {}, {}, {}, {}},
         {"another client deleted the row", Everywhere, {}, {}, shownT, {QStringLiteral("DELETE FROM t WHERE id = 1")},
          {}, 0, 1, QStringLiteral("X"), Outcome::Refused, missing, {}, {}, {}, {}},
-        {"an edit inside the user's transaction", Everywhere, {}, {QStringLiteral("BEGIN")}, shownT, {}, {}, 0, 1,
-         QStringLiteral("E"), Outcome::Written, {}, baseRows, {"1|E", "2|base2"}, {}, {}},
+        {"an edit inside the user's transaction, rolled back", Everywhere, {}, {QStringLiteral("BEGIN")}, shownT, {},
+         {}, 0, 1, QStringLiteral("E"), Outcome::Written, {}, baseRows, {"1|E", "2|base2"}, {}, {}, {},
+         {QStringLiteral("ROLLBACK")}, baseRows},
+        {"an edit inside the user's transaction, committed", Everywhere, {}, {QStringLiteral("BEGIN")}, shownT, {},
+         {}, 0, 1, QStringLiteral("E"), Outcome::Written, {}, baseRows, {"1|E", "2|base2"}, {}, {}, {},
+         {QStringLiteral("COMMIT")}, {"1|E", "2|base2"}},
+    });
+}
+
+// The row is found by the values the grid read, each compared as the database stores it: a text
+// with trailing blanks, a float that reads rounded, a date-time with fractions of a second. The
+// table without a key is found by every value of the row, another column being edited; with a
+// key, the changed column's value as read is compared.
+TEST_F(QueryEditedRow, ARowIsFoundByItsValuesAsStored)
+{
+    const auto keyless = [](const QString &type, const QString &value) {
+        return QStringList{QStringLiteral("DROP TABLE t"),
+                           QStringLiteral("CREATE TABLE t (id INT, v VARCHAR(20), x %1)").arg(type),
+                           QStringLiteral("INSERT INTO t VALUES (1, 'base1', %1), (2, 'base2', %1)").arg(value)};
+    };
+    const auto keyed = [](const QString &type, const QString &value) {
+        return QStringList{QStringLiteral("ALTER TABLE t ADD x %1").arg(type),
+                           QStringLiteral("UPDATE t SET x = %1").arg(value)};
+    };
+    const QString wide = QStringLiteral("SELECT id, v, x FROM t ORDER BY id");
+    const QString narrow = QStringLiteral("SELECT id, x FROM t ORDER BY id");
+    const QString blanks = QStringLiteral("'ab  '");
+    const QString fraction = QStringLiteral("'2024-01-02 03:04:05.123456'");
+    const QStringList edited{"1|E", "2|base2"};
+    checkAll({
+        {"a CHAR column, another column edited", Everywhere, keyless(QStringLiteral("CHAR(6)"), blanks), {}, wide, {},
+         {}, 0, 1, QStringLiteral("E"), Outcome::Written, {}, edited, {}, {}, {}},
+        {"a VARCHAR with trailing blanks, another column edited", Everywhere,
+         keyless(QStringLiteral("VARCHAR(6)"), blanks), {}, wide, {}, {}, 0, 1, QStringLiteral("E"), Outcome::Written,
+         {}, edited, {}, {}, {}},
+        {"a single-precision float, another column edited", Mariadb, keyless(QStringLiteral("FLOAT"), "0.1"), {}, wide,
+         {}, {}, 0, 1, QStringLiteral("E"), Outcome::Written, {}, edited, {}, {}, {}},
+        {"a single-precision float, another column edited", Postgres, keyless(QStringLiteral("REAL"), "0.1"), {}, wide,
+         {}, {}, 0, 1, QStringLiteral("E"), Outcome::Written, {}, edited, {}, {}, {}},
+        {"a double-precision float, another column edited", Everywhere,
+         keyless(QStringLiteral("DOUBLE PRECISION"), "0.1"), {}, wide, {}, {}, 0, 1, QStringLiteral("E"),
+         Outcome::Written, {}, edited, {}, {}, {}},
+        {"a date-time with fractions, another column edited", AnySqlite | Postgres,
+         keyless(QStringLiteral("TIMESTAMP"), fraction), {}, wide, {}, {}, 0, 1, QStringLiteral("E"), Outcome::Written,
+         {}, edited, {}, {}, {}},
+        {"a date-time with fractions, another column edited", Mariadb, keyless(QStringLiteral("DATETIME(6)"), fraction),
+         {}, wide, {}, {}, 0, 1, QStringLiteral("E"), Outcome::Written, {}, edited, {}, {}, {}},
+        {"a VARCHAR with trailing blanks edited", Everywhere, keyed(QStringLiteral("VARCHAR(6)"), blanks), {}, narrow,
+         {}, {}, 0, 1, QStringLiteral("cd"), Outcome::Written, {}, baseRows, {"1|cd", "2|ab  "}, narrow,
+         {"1|cd", "2|ab  "}},
+        {"a single-precision float edited", Mariadb, keyed(QStringLiteral("FLOAT"), "0.1"), {}, narrow, {}, {}, 0, 1,
+         QStringLiteral("0.5"), Outcome::Written, {}, baseRows, {"1|0.5", "2|0.1"}, narrow, {"1|0.5", "2|0.1"}},
+        {"a single-precision float edited", Postgres, keyed(QStringLiteral("REAL"), "0.1"), {}, narrow, {}, {}, 0, 1,
+         QStringLiteral("0.5"), Outcome::Written, {}, baseRows, {"1|0.5", "2|0.1"}, narrow, {"1|0.5", "2|0.1"}},
+        {"a double-precision float edited", Everywhere, keyed(QStringLiteral("DOUBLE PRECISION"), "0.1"), {}, narrow,
+         {}, {}, 0, 1, QStringLiteral("0.5"), Outcome::Written, {}, baseRows, {"1|0.5", "2|0.1"}, narrow,
+         {"1|0.5", "2|0.1"}},
+        // SQLite keeps a text whole whatever length its column's type names.
+        {"a text longer than its VARCHAR's length", AnySqlite, keyed(QStringLiteral("VARCHAR(3)"), "'x'"), {}, narrow,
+         {}, {}, 0, 1, QStringLiteral("abcdef"), Outcome::Written, {}, baseRows, {"1|abcdef", "2|x"}, narrow,
+         {"1|abcdef", "2|x"}},
     });
 }
 
@@ -225,6 +323,14 @@ TEST_F(QueryEditedRow, RowsOfUncertainOriginAreReadOnlyWithTheReason)
 {
     const QString twice = QStringLiteral("more than once");
     const QString selfJoin = QStringLiteral("SELECT a.id, b.v FROM t a JOIN t b ON b.id = a.id + 1");
+    // An attached file holding a table of the main file's name and another.
+    const QString attached = dir.filePath(QStringLiteral("edited_row_other.db"));
+    sqliteExec(attached, QStringLiteral("DROP TABLE IF EXISTS t; DROP TABLE IF EXISTS t2; "
+                                        "CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(20)); "
+                                        "INSERT INTO t VALUES (1, 'other1'); "
+                                        "CREATE TABLE t2 (id INT PRIMARY KEY, v VARCHAR(20)); "
+                                        "INSERT INTO t2 VALUES (7, 'other7')"));
+    const QString attachedRows = QStringLiteral("SELECT 't', id, v FROM t UNION ALL SELECT 't2', id, v FROM t2");
     checkAll({
         {"a self-join", Everywhere, {}, {}, selfJoin, {}, {}, 0, 1, QStringLiteral("X"), Outcome::ReadOnly, twice, {},
          {}, {}, {}},
@@ -250,6 +356,16 @@ TEST_F(QueryEditedRow, RowsOfUncertainOriginAreReadOnlyWithTheReason)
         {"a compound query with a literal branch", AnySqlite, {}, {},
          QStringLiteral("SELECT id, v FROM t WHERE id = 2 UNION ALL SELECT 1, 'fake'"), {}, {}, 1, 1,
          QStringLiteral("X"), Outcome::ReadOnly, QStringLiteral("compound"), {}, {}, {}, {}},
+        {"a compound query with an attached file's branch and a literal branch", AnySqlite, {},
+         {QStringLiteral("ATTACH DATABASE '%1' AS other").arg(attached)},
+         QStringLiteral("SELECT id, v FROM t WHERE id = 2 UNION ALL SELECT id, v FROM other.t2 UNION ALL SELECT 1, "
+                        "'fake'"),
+         {}, {}, 1, 1, QStringLiteral("X"), Outcome::ReadOnly, QStringLiteral("compound"), {}, {}, attachedRows, {},
+         attached},
+        {"a compound query with an attached namesake's branch", AnySqlite, {},
+         {QStringLiteral("ATTACH DATABASE '%1' AS other").arg(attached)},
+         QStringLiteral("SELECT id, v FROM t WHERE id = 2 UNION ALL SELECT id, v FROM other.t"), {}, {}, 1, 1,
+         QStringLiteral("X"), Outcome::ReadOnly, QStringLiteral("compound"), {}, {}, attachedRows, {}, attached},
         {"a view", Mariadb, {QStringLiteral("CREATE VIEW vself AS SELECT id, v FROM t")}, {},
          QStringLiteral("SELECT id, v FROM vself ORDER BY id"), {}, {}, 0, 1, QStringLiteral("X"), Outcome::ReadOnly,
          QStringLiteral("is a view"), {}, {}, {}, {}},
@@ -273,7 +389,7 @@ TEST_F(QueryEditedRow, ATableThatTookTheNameSinceTheRowsWereReadIsNotWritten)
          {QStringLiteral("CREATE TEMPORARY TABLE t (id INT PRIMARY KEY, v VARCHAR(20))"),
           QStringLiteral("INSERT INTO t VALUES (1, 'base1'), (2, 'base2')")},
          0, 1, QStringLiteral("X"), Outcome::Refused, changed, {}, {}, {}, {}},
-        {"a table renamed and made again by another client", Postgres | Mariadb, {}, {}, shownT,
+        {"a table renamed and made again by another client", Everywhere, {}, {}, shownT,
          {QStringLiteral("ALTER TABLE t RENAME TO t_old"),
           QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(20))"),
           QStringLiteral("INSERT INTO t VALUES (1, 'base1'), (2, 'base2')")},
@@ -293,6 +409,9 @@ TEST_F(QueryEditedRow, TheGridShowsWhatTheDatabaseStored)
         QStringLiteral("CREATE OR REPLACE FUNCTION t_keep() RETURNS trigger AS $$ BEGIN RETURN NULL; END $$ "
                        "LANGUAGE plpgsql");
     const QString notStored = QStringLiteral("did not store the change");
+    // Columns whose type keeps less than may be typed, written in a session without strict mode.
+    const QStringList modeColumns{QStringLiteral("ALTER TABLE t ADD n TINYINT DEFAULT 1, ADD w VARCHAR(3) DEFAULT 'x'")};
+    const QString modeQuery = QStringLiteral("SELECT id, n, w FROM t ORDER BY id");
     checkAll({
         {"a trigger that changes the value", AnySqlite,
          {QStringLiteral("CREATE TRIGGER t_up AFTER UPDATE OF v ON t BEGIN UPDATE t SET v = upper(NEW.v) WHERE id = "
@@ -328,6 +447,22 @@ TEST_F(QueryEditedRow, TheGridShowsWhatTheDatabaseStored)
         {"a value cut to the column's size", Mariadb, {}, {QStringLiteral("SET sql_mode = ''")}, shownT, {}, {}, 0, 1,
          QStringLiteral("abcdefghijklmnopqrstuvwxyz"), Outcome::Noted, QStringLiteral("as \"abcdefghijklmnopqrst\""),
          {"1|abcdefghijklmnopqrst", "2|base2"}, {"1|abcdefghijklmnopqrst", "2|base2"}, {}, {}},
+        {"a number out of a TINYINT's range", Mariadb, modeColumns, {QStringLiteral("SET SESSION sql_mode = ''")},
+         modeQuery, {}, {}, 0, 1, QStringLiteral("300"), Outcome::Noted,
+         QStringLiteral("as \"127\": the database stored another value than the one typed.\r\nThe database warned: "
+                        "Out of range value for column 'n'"),
+         baseRows, {"1|127|x", "2|1|x"}, modeQuery, {"1|127|x", "2|1|x"}},
+        {"a text longer than its VARCHAR", Mariadb, modeColumns, {QStringLiteral("SET SESSION sql_mode = ''")},
+         modeQuery, {}, {}, 0, 2, QStringLiteral("abcdef"), Outcome::Noted,
+         QStringLiteral("as \"abc\": the database stored another value than the one typed.\r\nThe database warned: "
+                        "Data truncated for column 'w'"),
+         baseRows, {"1|1|abc", "2|1|x"}, modeQuery, {"1|1|abc", "2|1|x"}},
+        {"rows read under ANSI_QUOTES, edited after the default mode is back", Mariadb, {},
+         {QStringLiteral("SET SESSION sql_mode = 'ANSI_QUOTES'")}, shownT, {},
+         {QStringLiteral("SET SESSION sql_mode = DEFAULT")}, 1, 1, QStringLiteral("E"), Outcome::Written, {},
+         {"1|base1", "2|E"}, {"1|base1", "2|E"}, {}, {}},
+        {"an edit under ANSI_QUOTES", Mariadb, {}, {QStringLiteral("SET SESSION sql_mode = 'ANSI_QUOTES'")}, shownT,
+         {}, {}, 1, 1, QStringLiteral("E"), Outcome::Written, {}, {"1|base1", "2|E"}, {"1|base1", "2|E"}, {}, {}},
         {"names quoted in every sql_mode", Mariadb, {},
          {QStringLiteral("SET sql_mode = 'ANSI_QUOTES'"), QStringLiteral("SELECT 1"),
           QStringLiteral("SET sql_mode = DEFAULT")},

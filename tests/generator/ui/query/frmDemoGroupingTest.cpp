@@ -1,8 +1,9 @@
 // Commands on the statement the SQL pane shows, typed or read by F6, on SQLite, PostgreSQL and
-// MariaDB: grouping turned on and off through the Group By button and the grid pane's ShowGroupBy
-// (the statement with exactly the change, whose rows the database's own client gives for the
-// statement written by hand, or a refusal in words with the text, the query and the rows kept);
-// Add Tables cancelled at the comments question; a host's join by positions; the Distinct tick.
+// MariaDB (its default sql_mode, ANSI_QUOTES, NO_BACKSLASH_ESCAPES, ANSI and ORACLE): grouping
+// turned on and off through the Group By button and the grid pane's ShowGroupBy (the statement
+// with exactly the change, whose rows the database's own client gives for the statement written
+// by hand, or a refusal in words with the text, the query and the rows kept); Add Tables
+// cancelled at the comments question; a host's join by positions; the Distinct tick.
 #include "delvane/diagram/frmTables.h"
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/model/dvRelationship.h"
@@ -46,6 +47,9 @@ const char *const kTotallingStatements[] = {
     "SELECT GenreId, COUNT(Composer) AS n FROM Track GROUP BY GenreId ORDER BY GenreId",
     "SELECT GenreId, COUNT(*) AS n FROM Track GROUP BY GenreId HAVING AVG(Milliseconds) > 300000 ORDER BY GenreId",
     "SELECT AlbumId, MAX(Milliseconds) AS longest FROM Track GROUP BY AlbumId HAVING MAX(Milliseconds) > 300000 ORDER BY AlbumId",
+    // 'B\o' is 'Bo' where a backslash escapes (MariaDB but with NO_BACKSLASH_ESCAPES), three
+    // signs elsewhere: the counts differ, and each database's own.
+    "SELECT GenreId, COUNT(*) AS n FROM Track WHERE Composer <> 'B\\o' GROUP BY GenreId HAVING COUNT(*) >= 1 ORDER BY GenreId",
 };
 
 // How the grouping is asked for: the Group By button pressed as the user presses it (which turns
@@ -64,7 +68,7 @@ protected:
     std::vector<TypedEngine> engines()
     {
         return typedStatementEngines(dir.filePath(QStringLiteral("music.db")), kGroupingTables, QStringLiteral("kavo_grouping_"),
-                                     missingServers, false);
+                                     missingServers, {kAnsiQuotesMode, kNoBackslashMode, kAnsiMode, kOracleMode});
     }
     static std::vector<GroupingRoad> roads()
     {
@@ -129,6 +133,11 @@ TEST_F(QueryGrouping, GroupingOnATotallingStatementIsKeptOrRefusedInWords)
                     SCOPED_TRACE(std::string(engine.name) + ", " + road.name + (read ? ", read by F6, " : ", typed, ") + statement);
                     frmDemo *child = openMaximized(engine.connection);
                     ASSERT_TRUE(child);
+                    // The window's session is in the engine's sql_mode.
+                    if (engine.sqlMode) {
+                        EXPECT_TRUE(child->designer()->SqlMode().split(QLatin1Char(',')).contains(QLatin1String(engine.sqlMode)))
+                            << child->designer()->SqlMode().toStdString();
+                    }
                     typeStatement(child, typed);
                     if (read) {
                         readByF6(child);

@@ -424,3 +424,42 @@ TEST_F(QueryGrouping, TheTopDialogOffersTheTypedLimit)
     EXPECT_EQ(sqlPane(child)->SQLStatement(), typed);
     EXPECT_EQ(run(child), sqlite.rows(typed));
 }
+
+// On PostgreSQL a quoted "Genre" names a table other than genre, which alone the database has: a
+// host's join by positions to it is refused, typed or read by F6 alike, in words that say the
+// database has no such table and name the one whose name differs only in case; the statement stays.
+TEST_F(QueryGrouping, AJoinToATableTheDatabaseLacksSaysSo)
+{
+    const QString typed = QStringLiteral("SELECT Track.Name FROM Track WHERE Track.Milliseconds > 300000 ORDER BY Track.Name");
+    for (const TypedEngine &engine : engines()) {
+        if (QLatin1String(engine.name) != QLatin1String("PostgreSQL"))
+            continue;
+        for (const bool read : {false, true}) {
+            SCOPED_TRACE(read ? "read by F6" : "typed");
+            frmDemo *child = openMaximized(engine.connection);
+            ASSERT_TRUE(child);
+            typeStatement(child, typed);
+            if (read)
+                readByF6(child);
+            dvDelvane *designer = child->designer();
+            designer->AddTable(QStringLiteral("\"Genre\""));
+            settleWindow();
+            dvEntity *track = nullptr, *genre = nullptr;
+            for (dvEntity *e : *designer->Entities())
+                (e->Caption().compare("Track", Qt::CaseInsensitive) == 0 ? track : genre) = e;
+            ASSERT_TRUE(track && genre);
+            const QString before = sqlPane(child)->SQLStatement();
+            messages.clear();
+            dvRelationship *join = track->Relationships()->Add(genre);
+            join->setSourceItemIndex(Variant(5));
+            join->setTargetItemIndex(Variant(2));
+            settleWindow();
+            EXPECT_EQ(messages.prompts().join(" / ").toStdString(),
+                      std::string("The change was not applied: the join of track and \"Genre\" names 2 as a column of \"Genre\", but "
+                                  "the connected database has no table named Genre, so none of its columns is known. It has genre, "
+                                  "whose name differs only in case: the database tells the names apart."));
+            EXPECT_EQ(sqlPane(child)->SQLStatement(), before);
+            closeAll();
+        }
+    }
+}

@@ -114,6 +114,7 @@ public:
 
     // The connection; LoadQuery connects through Connect when ConnectOnLoad is set.
     ado::Connection &Connection() { return m_connection; }
+    const ado::Connection &Connection() const { return m_connection; }
     // Holds the host's connection (shared, not copied) and reads the provider information from it.
     void setConnection(const ado::Connection &connection);
     // The session whose settings (its sql_mode, its quoting) decide how the designer reads SQL

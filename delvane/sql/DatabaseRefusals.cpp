@@ -2,6 +2,8 @@
 
 #include "delvane/model/dvDelvane.h"
 #include "delvane/model/dvRelationship.h"
+#include "delvane/model/modDelvane.h"
+#include "platform/ado/Catalog.h"
 #include "platform/com/ComError.h"
 
 namespace {
@@ -123,6 +125,48 @@ bool namesColumnOf(const dvEntity *table, const Variant &index)
     return index.toString() != QLatin1String("*") && table->Items()->Count() == 0;
 }
 
+// Whether the table's box holds no column the database listed, only its "*" row.
+bool holdsNoColumn(const dvEntity *table)
+{
+    for (int i = 1; i <= table->Items()->Count(); ++i)
+        if (table->Items()->Item(Variant(i))->Key() != QLatin1String("*"))
+            return false;
+    return true;
+}
+
+// Why a connected table's box holds no column: the words after "names 2 as a column of X,". A
+// table the database does not have is said so, with the tables whose names differ from it only in
+// case: where the database tells them apart (PostgreSQL: a quoted "Genre" beside genre) the name
+// given is another table's than the one the user may have meant. Empty where the catalog cannot be
+// read.
+QString noColumnReason(const dvDelvane *designer, const dvEntity *table)
+{
+    const QStringList parts = TableNameParts(designer, table->TagVariant().toString());
+    if (parts.isEmpty())
+        return {};
+    const QString name = parts.last();
+    const QString owner = parts.size() > 1 ? parts.first() : QString();
+    QStringList twins;
+    try {
+        for (const ado::CatalogTable &listed : ado::Catalog(designer->Connection()).tables()) {
+            if (!owner.isEmpty() && listed.schema.compare(owner, Qt::CaseInsensitive) != 0)
+                continue;
+            if (listed.name == name && (owner.isEmpty() || listed.schema == owner))
+                return QStringLiteral("but the connected database lists no column of it.");
+            if (listed.name.compare(name, Qt::CaseInsensitive) == 0 && !twins.contains(listed.name))
+                twins << listed.name;
+        }
+    } catch (const ComError &) {
+        return {};
+    }
+    const QString shown = parts.join(QLatin1Char('.'));
+    QString reason = QStringLiteral("but the connected database has no table named %1, so none of its columns is known.").arg(shown);
+    if (!twins.isEmpty())
+        reason += QStringLiteral(" It has %1, whose name differs only in case: the database tells the names apart.")
+                      .arg(twins.join(QStringLiteral(" and ")));
+    return reason;
+}
+
 } // namespace
 
 QString joinColumnRefusal(const dvDelvane *designer)
@@ -143,9 +187,14 @@ QString joinColumnRefusal(const dvDelvane *designer)
                 } catch (const ComError &) {
                     named = QStringLiteral("an object");
                 }
-                return QStringLiteral("The change was not applied: the join of %1 and %2 names %3 as a column of %4, "
-                                      "which has no such column.")
-                    .arg(join->Source()->Caption(), join->Target()->Caption(), named, side->Caption());
+                // A box without columns on a connected designer: the table is not the database's,
+                // or its columns are not listed; the words say which instead of blaming the column.
+                QString reason = designer->Connection().isOpen() && holdsNoColumn(side) ? noColumnReason(designer, side)
+                                                                                        : QString();
+                if (reason.isEmpty())
+                    reason = QStringLiteral("which has no such column.");
+                return QStringLiteral("The change was not applied: the join of %1 and %2 names %3 as a column of %4, %5")
+                    .arg(join->Source()->Caption(), join->Target()->Caption(), named, side->Caption(), reason);
             }
         }
     return {};

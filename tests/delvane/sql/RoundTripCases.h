@@ -27,14 +27,40 @@
 
 namespace roundtrip {
 
-// MariaDBAnsi: MariaDB with ANSI_QUOTES in the session's sql_mode, where "..." is a name;
-// MariaDBNoBackslash: with NO_BACKSLASH_ESCAPES, where a backslash in a text is an ordinary sign
-// (the typed-statement table is not run there).
-enum Server { SQLite = 1, Postgres = 2, MariaDB = 4, MariaDBAnsi = 8, MariaDBNoBackslash = 16 };
-constexpr int kAll = SQLite | Postgres | MariaDB | MariaDBAnsi;
-constexpr int kMariaDB = MariaDB | MariaDBAnsi;
-// The servers where a double-quoted word is a name.
-constexpr int kCasing = SQLite | Postgres | MariaDBAnsi;
+// MariaDB in the sql_modes the tests set: MariaDBAnsi with ANSI_QUOTES, where "..." is a name;
+// MariaDBNoBackslash with NO_BACKSLASH_ESCAPES, where a backslash in a text is an ordinary sign;
+// MariaDBAnsiMode with ANSI (ANSI_QUOTES, PIPES_AS_CONCAT, ONLY_FULL_GROUP_BY and more); and
+// MariaDBOracle with ORACLE (ANSI_QUOTES, PIPES_AS_CONCAT and the database's Oracle-like words).
+// The typed-statement table runs in the default mode and with ANSI_QUOTES only.
+enum Server {
+    SQLite = 1,
+    Postgres = 2,
+    MariaDB = 4,
+    MariaDBAnsi = 8,
+    MariaDBNoBackslash = 16,
+    MariaDBAnsiMode = 32,
+    MariaDBOracle = 64,
+};
+constexpr int kMariaDB = MariaDB | MariaDBAnsi | MariaDBNoBackslash | MariaDBAnsiMode | MariaDBOracle;
+constexpr int kAll = SQLite | Postgres | kMariaDB;
+// The servers where a double-quoted word is a name, and those where it is a text.
+constexpr int kCasing = SQLite | Postgres | MariaDBAnsi | MariaDBAnsiMode | MariaDBOracle;
+constexpr int kDoubleQuotedTexts = MariaDB | MariaDBNoBackslash;
+
+// Each sql_mode a MariaDB case runs in, with the word the session's sql_mode then holds (null:
+// the server's default).
+struct MariadbMode
+{
+    Server server;
+    const char *mode;
+};
+inline constexpr MariadbMode kMariadbModes[] = {
+    {MariaDB, nullptr},
+    {MariaDBAnsi, "ANSI_QUOTES"},
+    {MariaDBNoBackslash, "NO_BACKSLASH_ESCAPES"},
+    {MariaDBAnsiMode, "ANSI"},
+    {MariaDBOracle, "ORACLE"},
+};
 
 // What a row expects: the rule's first outcome, or a refusal whose description holds `refusal`.
 struct Statement
@@ -612,14 +638,18 @@ inline void checkStatements(Server server, const QString &connection, std::span<
 {
     Designer d(connection);
     ado::Connection &cn = d.designer.Connection();
-    const QString schema = schemaOf(server, cn);
+    // The database's own answer to the typed text, from a second session on the same connection
+    // (the same sql_mode), one the designer never touches.
+    ado::Connection own;
+    own.open(connection);
+    const QString schema = schemaOf(server, own);
     for (const Statement &s : statements) {
         const QString typed = QString::fromUtf8(s.sql).replace(QStringLiteral("{schema}"), schema);
         SCOPED_TRACE(typed.toStdString());
         if (s.otherStatementOn & server)
             continue;
         QString error;
-        const std::optional<QStringList> expected = rowsOf(cn, typed, error);
+        const std::optional<QStringList> expected = rowsOf(own, typed, error);
         if (!expected) {
             // The server's own parser refuses the text: nothing for the designer to keep, unless
             // no server takes it (incomplete text), which the designer must refuse by name too.
@@ -657,7 +687,7 @@ inline void checkStatements(Server server, const QString &connection, std::span<
         const QString written = d.pane->SQLStatement();
         QStringList typedNames, writtenNames;
         if (s.named)
-            rowsOf(cn, typed, error, &typedNames);
+            rowsOf(own, typed, error, &typedNames);
         const std::optional<QStringList> got = rowsOf(cn, written, error, &writtenNames);
         if (!got) {
             ADD_FAILURE() << "the written text does not run: " << error.toStdString() << "\n" << written.toStdString();
@@ -711,7 +741,7 @@ struct Criterion
     const char *ids = "";
 };
 
-constexpr int kBackslashEscapes = MariaDB | MariaDBAnsi;
+constexpr int kBackslashEscapes = MariaDB | MariaDBAnsi | MariaDBAnsiMode | MariaDBOracle;
 constexpr int kStandardTexts = SQLite | Postgres | MariaDBNoBackslash;
 
 inline const Criterion kCriteria[] = {

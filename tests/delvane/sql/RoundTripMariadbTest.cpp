@@ -1,6 +1,7 @@
 // The round-trip table on MariaDB, in a database of the test's own; statements MariaDB itself
 // refuses are left out there.
 #include "RoundTripScripts.h"
+#include "tests/support/MariadbRoads.h"
 
 using namespace roundtrip;
 
@@ -34,8 +35,33 @@ TEST(SqlRoundTripMariadb, TypedStatementsOnMariaDBWithAnsiQuotes)
     checkStatements(MariaDBAnsi, ansi);
 }
 
-// Criteria cells in the default sql_mode (a backslash escapes a quote), with ANSI_QUOTES, and with
-// NO_BACKSLASH_ESCAPES (a backslash is an ordinary sign), each mode set by the connection.
+namespace {
+
+// The connection with m's word added to the sql_mode of every session opened on it, once the
+// session is seen to hold it (and ANSI_QUOTES where "..." is then a name).
+QString connectionInMode(const QString &connection, const MariadbMode &m)
+{
+    const QString moded = m.mode ? withSqlMode(connection, QLatin1String(m.mode)) : connection;
+    ado::Connection cn;
+    cn.open(moded);
+    QString error;
+    const std::optional<QStringList> mode = roundtrip::rowsOf(cn, QStringLiteral("SELECT @@SESSION.sql_mode"), error);
+    cn.close();
+    EXPECT_TRUE(mode && mode->size() == 1) << error.toStdString();
+    const QStringList words = mode.value_or(QStringList{QString()}).value(0).split(QLatin1Char(','));
+    if (m.mode) {
+        EXPECT_TRUE(words.contains(QLatin1String(m.mode))) << words.join(QLatin1Char(',')).toStdString();
+    }
+    EXPECT_EQ(words.contains(QLatin1String("ANSI_QUOTES")), (m.server & kCasing) != 0);
+    EXPECT_EQ(words.contains(QLatin1String("NO_BACKSLASH_ESCAPES")), m.server == MariaDBNoBackslash);
+    EXPECT_EQ(Designer(moded).designer.SqlMode().contains(QLatin1String("ANSI_QUOTES")), (m.server & kCasing) != 0);
+    return moded;
+}
+
+} // namespace
+
+// Criteria cells in each sql_mode, set by the connection: a backslash escapes a quote unless
+// NO_BACKSLASH_ESCAPES makes it an ordinary sign.
 TEST(SqlRoundTripMariadb, CriteriaCellsInEachSqlMode)
 {
     const QString server = mariadbOdbcConnectionString();
@@ -43,36 +69,23 @@ TEST(SqlRoundTripMariadb, CriteriaCellsInEachSqlMode)
         GTEST_SKIP() << "no MariaDB server (KAVO_MY_ODBC is empty)";
     ServerDatabase db(server, false);
     fill(db.connection, MariaDB);
-    struct Mode { Server server; const char *mode; };
-    for (const Mode &m : {Mode{MariaDB, nullptr}, Mode{MariaDBAnsi, "ANSI_QUOTES"}, Mode{MariaDBNoBackslash, "NO_BACKSLASH_ESCAPES"}}) {
+    for (const MariadbMode &m : kMariadbModes) {
         SCOPED_TRACE(m.mode ? m.mode : "default");
-        QString connection = db.connection;
-        if (m.mode)
-            connection += QStringLiteral(";InitStmt={SET SESSION sql_mode = CONCAT(@@sql_mode, ',%1')}").arg(QLatin1String(m.mode));
-        ado::Connection cn;
-        cn.open(connection);
-        QString error;
-        const std::optional<QStringList> mode = rowsOf(cn, QStringLiteral("SELECT @@SESSION.sql_mode"), error);
-        ASSERT_TRUE(mode && mode->size() == 1) << error.toStdString();
-        EXPECT_EQ(mode->first().contains(QLatin1String("ANSI_QUOTES")), m.server == MariaDBAnsi);
-        EXPECT_EQ(mode->first().contains(QLatin1String("NO_BACKSLASH_ESCAPES")), m.server == MariaDBNoBackslash);
-        cn.close();
-        checkCriteria(m.server, connection);
+        checkCriteria(m.server, connectionInMode(db.connection, m));
     }
 }
 
-// In the default sql_mode and with ANSI_QUOTES, each set by the connection.
+// Names of every script and signs in comments and literals, in each sql_mode set by the
+// connection; the typed text's rows are those of a second session in the same mode.
 TEST(SqlRoundTripMariadb, NamesOfEveryScriptAndSignsInCommentsInEachSqlMode)
 {
     const QString server = mariadbOdbcConnectionString();
     if (server.isEmpty())
         GTEST_SKIP() << "no MariaDB server (KAVO_MY_ODBC is empty)";
-    for (const Server mode : {MariaDB, MariaDBAnsi}) {
-        SCOPED_TRACE(mode == MariaDB ? "default" : "ANSI_QUOTES");
+    for (const MariadbMode &m : kMariadbModes) {
+        SCOPED_TRACE(m.mode ? m.mode : "default");
         ServerDatabase db(server, false);
-        fill(db.connection, mode);
-        const QString connection = mode == MariaDB ? db.connection
-                                                   : db.connection + QStringLiteral(";InitStmt={SET SESSION sql_mode = CONCAT(@@sql_mode, ',ANSI_QUOTES')}");
-        checkScripts(mode, connection);
+        fill(db.connection, m.server);
+        checkScripts(m.server, connectionInMode(db.connection, m));
     }
 }

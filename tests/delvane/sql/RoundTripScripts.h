@@ -47,7 +47,8 @@ inline const Statement kScriptStatements[] = {
     {"SELECT ชื่อ FROM สินค้า WHERE ราคา > 1e-5 AND ราคา < 2.5E+0 ORDER BY รหัส", nullptr, true},
     // A quoted name holding a symbol, in each server's quotes.
     {"SELECT [Größe ©] FROM สินค้า WHERE [Größe ©] = 'M'", nullptr, false, SQLite},
-    {"SELECT \"Größe ©\" FROM สินค้า WHERE \"Größe ©\" IS NOT NULL", nullptr, false, kCasing, -1, kAll, false, MariaDB},
+    {"SELECT \"Größe ©\" FROM สินค้า WHERE \"Größe ©\" IS NOT NULL", nullptr, false, kCasing, -1, kAll, false,
+     kDoubleQuotedTexts},
     {"SELECT `Größe ©` FROM สินค้า WHERE `Größe ©` <> 'S'", nullptr, false, SQLite | kMariaDB},
     // Blanks every server takes into a name, and a sign no name of the designer holds: refused by
     // name. The last one runs on the servers as an alias made of a dash.

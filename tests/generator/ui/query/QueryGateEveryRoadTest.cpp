@@ -99,7 +99,7 @@ protected:
     std::vector<RoadsEngine> engines()
     {
         return typedStatementEngines(dir.filePath(QStringLiteral("roads.db")), kEveryRoadTables, QStringLiteral("kavo_roads_"),
-                                     missingServers, false);
+                                     missingServers);
     }
     frmDemo *openDesigned(const RoadsEngine &engine)
     {

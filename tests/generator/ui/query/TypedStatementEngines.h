@@ -1,6 +1,6 @@
 // The databases the typed-statement suites of the query window run on: a SQLite file, and a
-// database of the test's own on each test server that runs (MariaDB also in ANSI_QUOTES where a
-// suite asks), each filled with the suite's tables; with each its own client's rows, and the frame
+// database of the test's own on each test server that runs (MariaDB also in the sql_modes a suite
+// asks for), each filled with the suite's tables; with each its own client's rows, and the frame
 // menu a command is chosen from.
 #pragma once
 
@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -29,7 +30,8 @@ struct TypedEngine
     std::function<QStringList(const QString &)> rows;
     std::shared_ptr<ServerTestDatabase> own;
     QChar nameQuote = QLatin1Char('"'); // what quotes a name in the engine's session
-    bool ansiQuotes = false;            // MariaDB with ANSI_QUOTES in its sql_mode
+    bool ansiQuotes = false;            // MariaDB with ANSI_QUOTES in its sql_mode (or ANSI, ORACLE)
+    const char *sqlMode = nullptr;      // the word the connection adds to MariaDB's sql_mode
     bool isMariadb() const { return QLatin1String(name).startsWith(QLatin1String("MariaDB")); }
     // The statement with each name quote written as the engine's session reads one.
     QString quoted(const QString &statement) const
@@ -39,38 +41,61 @@ struct TypedEngine
     }
 };
 
+// A sql_mode beyond the server's default that a suite runs MariaDB in, set by the connection for
+// every session, and the engine's name there. With ANSI_QUOTES (also part of ANSI and ORACLE)
+// "..." is a name; otherwise it is a string and `...` a name.
+struct MariadbSessionMode
+{
+    const char *mode;
+    const char *name;
+    bool ansiQuotes;
+};
+inline constexpr MariadbSessionMode kAnsiQuotesMode{"ANSI_QUOTES", "MariaDB ANSI_QUOTES", true};
+inline constexpr MariadbSessionMode kNoBackslashMode{"NO_BACKSLASH_ESCAPES", "MariaDB NO_BACKSLASH_ESCAPES", false};
+inline constexpr MariadbSessionMode kAnsiMode{"ANSI", "MariaDB ANSI", true};
+inline constexpr MariadbSessionMode kOracleMode{"ORACLE", "MariaDB ORACLE", true};
+
 // SQLite at sqlitePath, then PostgreSQL and MariaDB where their servers run (a server not started
-// is noted in missing), each holding `tables`. MariaDB twice with withAnsiQuotes: in its default
-// sql_mode "..." is a string and `...` a name; with ANSI_QUOTES, set by the connection for every
-// session, "..." is a name.
+// is noted in missing), each holding `tables`; MariaDB in its default sql_mode and again in each
+// of `mariadbModes`, each engine on a database of its own.
 inline std::vector<TypedEngine> typedStatementEngines(const QString &sqlitePath, const QStringList &tables,
-                                                      const QString &prefix, MissingServers &missing, bool withAnsiQuotes)
+                                                      const QString &prefix, MissingServers &missing,
+                                                      std::initializer_list<MariadbSessionMode> mariadbModes = {})
 {
     std::vector<TypedEngine> list;
     list.push_back({"SQLite", sqliteFile(sqlitePath, tables), [sqlitePath](const QString &sql) { return rawSqliteRows(sqlitePath, sql); },
                     nullptr});
-    const struct { const char *name; const char *family; QString server; bool postgres; bool ansiQuotes; } servers[] = {
-        {"PostgreSQL", "PostgreSQL", postgresOdbcConnectionString(), true, false},
-        {"MariaDB", "MariaDB", mariadbOdbcConnectionString(), false, false},
-        {"MariaDB ANSI_QUOTES", "MariaDB", withAnsiQuotes ? mariadbOdbcConnectionString() : QString(), false, true},
-    };
-    for (const auto &s : servers) {
-        if (s.ansiQuotes && !withAnsiQuotes)
-            continue;
-        if (missing.leftOut(QString::fromUtf8(s.family), s.server))
-            continue;
-        auto own = std::make_shared<ServerTestDatabase>(s.server, prefix, s.postgres);
+    const auto filled = [&](const QString &server, bool postgres) {
+        auto own = std::make_shared<ServerTestDatabase>(server, prefix, postgres);
         ado::Connection cn;
         cn.open(own->connection());
         for (const QString &statement : tables)
             cn.execute(statement);
         cn.close();
-        const QString connection = s.ansiQuotes ? withSqlMode(own->connection(), QStringLiteral("ANSI_QUOTES")) : own->connection();
-        TypedEngine engine{s.name, connection, [connection](const QString &sql) { return rawOdbcRows(connection, sql); }, own};
-        engine.ansiQuotes = s.ansiQuotes;
-        if (!s.postgres && !s.ansiQuotes)
-            engine.nameQuote = QLatin1Char('`');
+        return own;
+    };
+    const QString postgres = postgresOdbcConnectionString(), mariadb = mariadbOdbcConnectionString();
+    if (!missing.leftOut(QStringLiteral("PostgreSQL"), postgres)) {
+        auto own = filled(postgres, true);
+        const QString connection = own->connection();
+        list.push_back({"PostgreSQL", connection, [connection](const QString &sql) { return rawOdbcRows(connection, sql); }, own});
+    }
+    if (!missing.leftOut(QStringLiteral("MariaDB"), mariadb)) {
+        auto own = filled(mariadb, false);
+        const QString connection = own->connection();
+        TypedEngine engine{"MariaDB", connection, [connection](const QString &sql) { return rawOdbcRows(connection, sql); }, own};
+        engine.nameQuote = QLatin1Char('`');
         list.push_back(engine);
+        for (const MariadbSessionMode &mode : mariadbModes) {
+            auto modeOwn = filled(mariadb, false);
+            const QString moded = withSqlMode(modeOwn->connection(), QLatin1String(mode.mode));
+            TypedEngine inMode{mode.name, moded, [moded](const QString &sql) { return rawOdbcRows(moded, sql); }, modeOwn};
+            inMode.ansiQuotes = mode.ansiQuotes;
+            inMode.sqlMode = mode.mode;
+            if (!mode.ansiQuotes)
+                inMode.nameQuote = QLatin1Char('`');
+            list.push_back(inMode);
+        }
     }
     return list;
 }

@@ -1,8 +1,9 @@
 // Commands on the statement the SQL pane shows, typed or read by F6, on SQLite, PostgreSQL and
-// MariaDB: grouping turned on and off through the Group By button and the grid pane's ShowGroupBy
-// (the statement with exactly the change, whose rows the database's own client gives for the
-// statement written by hand, or a refusal in words with the text, the query and the rows kept);
-// Add Tables cancelled at the comments question; a host's join by positions; the Distinct tick.
+// MariaDB (its default sql_mode, ANSI_QUOTES, NO_BACKSLASH_ESCAPES, ANSI and ORACLE): grouping
+// turned on and off through the Group By button and the grid pane's ShowGroupBy (the statement
+// with exactly the change, whose rows the database's own client gives for the statement written
+// by hand, or a refusal in words with the text, the query and the rows kept); Add Tables
+// cancelled at the comments question; a host's join by positions; the Distinct tick.
 #include "delvane/diagram/frmTables.h"
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/model/dvRelationship.h"
@@ -46,6 +47,9 @@ const char *const kTotallingStatements[] = {
     "SELECT GenreId, COUNT(Composer) AS n FROM Track GROUP BY GenreId ORDER BY GenreId",
     "SELECT GenreId, COUNT(*) AS n FROM Track GROUP BY GenreId HAVING AVG(Milliseconds) > 300000 ORDER BY GenreId",
     "SELECT AlbumId, MAX(Milliseconds) AS longest FROM Track GROUP BY AlbumId HAVING MAX(Milliseconds) > 300000 ORDER BY AlbumId",
+    // 'B\o' is 'Bo' where a backslash escapes (MariaDB but with NO_BACKSLASH_ESCAPES), three
+    // signs elsewhere: the counts differ, and each database's own.
+    "SELECT GenreId, COUNT(*) AS n FROM Track WHERE Composer <> 'B\\o' GROUP BY GenreId HAVING COUNT(*) >= 1 ORDER BY GenreId",
 };
 
 // How the grouping is asked for: the Group By button pressed as the user presses it (which turns
@@ -64,7 +68,7 @@ protected:
     std::vector<TypedEngine> engines()
     {
         return typedStatementEngines(dir.filePath(QStringLiteral("music.db")), kGroupingTables, QStringLiteral("kavo_grouping_"),
-                                     missingServers, false);
+                                     missingServers, {kAnsiQuotesMode, kNoBackslashMode, kAnsiMode, kOracleMode});
     }
     static std::vector<GroupingRoad> roads()
     {
@@ -129,6 +133,11 @@ TEST_F(QueryGrouping, GroupingOnATotallingStatementIsKeptOrRefusedInWords)
                     SCOPED_TRACE(std::string(engine.name) + ", " + road.name + (read ? ", read by F6, " : ", typed, ") + statement);
                     frmDemo *child = openMaximized(engine.connection);
                     ASSERT_TRUE(child);
+                    // The window's session is in the engine's sql_mode.
+                    if (engine.sqlMode) {
+                        EXPECT_TRUE(child->designer()->SqlMode().split(QLatin1Char(',')).contains(QLatin1String(engine.sqlMode)))
+                            << child->designer()->SqlMode().toStdString();
+                    }
                     typeStatement(child, typed);
                     if (read) {
                         readByF6(child);
@@ -414,4 +423,43 @@ TEST_F(QueryGrouping, TheTopDialogOffersTheTypedLimit)
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
     EXPECT_EQ(sqlPane(child)->SQLStatement(), typed);
     EXPECT_EQ(run(child), sqlite.rows(typed));
+}
+
+// On PostgreSQL a quoted "Genre" names a table other than genre, which alone the database has: a
+// host's join by positions to it is refused, typed or read by F6 alike, in words that say the
+// database has no such table and name the one whose name differs only in case; the statement stays.
+TEST_F(QueryGrouping, AJoinToATableTheDatabaseLacksSaysSo)
+{
+    const QString typed = QStringLiteral("SELECT Track.Name FROM Track WHERE Track.Milliseconds > 300000 ORDER BY Track.Name");
+    for (const TypedEngine &engine : engines()) {
+        if (QLatin1String(engine.name) != QLatin1String("PostgreSQL"))
+            continue;
+        for (const bool read : {false, true}) {
+            SCOPED_TRACE(read ? "read by F6" : "typed");
+            frmDemo *child = openMaximized(engine.connection);
+            ASSERT_TRUE(child);
+            typeStatement(child, typed);
+            if (read)
+                readByF6(child);
+            dvDelvane *designer = child->designer();
+            designer->AddTable(QStringLiteral("\"Genre\""));
+            settleWindow();
+            dvEntity *track = nullptr, *genre = nullptr;
+            for (dvEntity *e : *designer->Entities())
+                (e->Caption().compare("Track", Qt::CaseInsensitive) == 0 ? track : genre) = e;
+            ASSERT_TRUE(track && genre);
+            const QString before = sqlPane(child)->SQLStatement();
+            messages.clear();
+            dvRelationship *join = track->Relationships()->Add(genre);
+            join->setSourceItemIndex(Variant(5));
+            join->setTargetItemIndex(Variant(2));
+            settleWindow();
+            EXPECT_EQ(messages.prompts().join(" / ").toStdString(),
+                      std::string("The change was not applied: the join of track and \"Genre\" names 2 as a column of \"Genre\", but "
+                                  "the connected database has no table named Genre, so none of its columns is known. It has genre, "
+                                  "whose name differs only in case: the database tells the names apart."));
+            EXPECT_EQ(sqlPane(child)->SQLStatement(), before);
+            closeAll();
+        }
+    }
 }

@@ -60,7 +60,7 @@ protected:
     std::vector<Engine> engines()
     {
         return typedStatementEngines(dir.filePath(QStringLiteral("tracks.db")), kTrackTables, QStringLiteral("kavo_typed_"),
-                                     missingServers, true);
+                                     missingServers, {kAnsiQuotesMode});
     }
 
     // A window whose designer shows its own query (track joined to genre, the ms column ticked)

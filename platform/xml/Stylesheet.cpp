@@ -30,19 +30,29 @@ Stylesheet::Stylesheet(const Document &stylesheet)
 
 QString Stylesheet::transform(const Document &source) const
 {
+    QByteArray output;
+    transform(source, [&output](QByteArrayView piece) { output += piece; });
+    return QString::fromUtf8(output);
+}
+
+void Stylesheet::transform(const Document &source, const OutputSink &sink) const
+{
     // A compact tree is walked as it is; a pattern that needs the XPath engine sends the
-    // transform to the libxml2 tree of the same document, made from it.
+    // transform to the libxml2 tree of the same document, made from it. That run makes the same
+    // output again, so what the first one handed on already is not handed on twice.
+    qsizetype handedOn = 0;
     if (const CompactTree *tree = source.compactTree(); tree && m_program->allDirect) {
+        StylesheetRunner<CompactTree> runner(*m_program, *tree, sink);
         try {
-            StylesheetRunner<CompactTree> runner(*m_program, *tree);
-            return QString::fromUtf8(runner.run());
+            runner.run();
+            return;
         } catch (const NeedsXPathEngine &) {
-            // The pattern needs the XPath engine: the transform runs below on the full tree.
+            handedOn = runner.bytesHandedOn();
         }
     }
     const LibxmlTree tree(source.handle());
-    StylesheetRunner<LibxmlTree> runner(*m_program, tree);
-    return QString::fromUtf8(runner.run());
+    StylesheetRunner<LibxmlTree> runner(*m_program, tree, sink, handedOn);
+    runner.run();
 }
 
 namespace {

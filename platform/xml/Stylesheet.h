@@ -7,7 +7,9 @@
 #include "platform/xml/Document.h"
 #include "platform/xml/ElementNames.h"
 
+#include <QByteArrayView>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,6 +27,11 @@ public:
     // while it is evaluated raises a ComError naming it; output longer than maxOutputCharacters
     // raises 7, and a stop asked for at the work checkpoint raises 18, each with its reason.
     QString transform(const Document &source) const;
+    // The same output as UTF-8, handed to sink in pieces of about 64 KB as it is made, each
+    // ending on a whole character: a long output is never held whole. An error raised part way
+    // comes after the pieces made before it.
+    using OutputSink = std::function<void(QByteArrayView)>;
+    void transform(const Document &source, const OutputSink &sink) const;
 
     // The elements a transform can reach: what it walks to and tests, and what it reads the text
     // of. Nothing when a pattern needs the XPath engine or reads a node it cannot name.

@@ -39,16 +39,39 @@ QByteArray stringOf(const xmlXPathObject *object)
 } // namespace
 
 template<class Tree>
-StylesheetRunner<Tree>::StylesheetRunner(const StylesheetProgram &program, const Tree &source)
-    : m_program(program), m_source(source), m_rootResults(size_t(program.rootSlotCount))
+StylesheetRunner<Tree>::StylesheetRunner(const StylesheetProgram &program, const Tree &source, const Sink &sink,
+                                         qsizetype skip)
+    : m_program(program), m_source(source), m_rootResults(size_t(program.rootSlotCount)), m_sink(sink), m_skip(skip)
 {
 }
 
 template<class Tree>
-QByteArray StylesheetRunner<Tree>::run()
+void StylesheetRunner<Tree>::run()
 {
     runBlock(m_program.body, m_source.documentNode());
-    return std::move(m_output);
+    handOn(true);
+}
+
+// Every write adds whole characters, so the output gathered ends on one; a piece is cut
+// before a byte that starts a character.
+template<class Tree>
+void StylesheetRunner<Tree>::handOn(bool last)
+{
+    qsizetype at = 0;
+    while (m_output.size() - at >= pieceBytes || (last && at < m_output.size())) {
+        qsizetype cut = std::min(at + pieceBytes, m_output.size());
+        while (cut < m_output.size() && cut > at && (static_cast<unsigned char>(m_output[cut]) & 0xC0) == 0x80)
+            --cut;
+        if (cut == at)
+            cut = std::min(at + pieceBytes, m_output.size());
+        // What a repeated run has handed on already is left out.
+        const qsizetype skipped = std::clamp<qsizetype>(m_skip - m_handedOn, 0, cut - at);
+        if (at + skipped < cut)
+            m_sink(QByteArrayView(m_output).sliced(at + skipped, cut - at - skipped));
+        m_handedOn += cut - at;
+        at = cut;
+    }
+    m_output.remove(0, at);
 }
 
 template<class Tree>
@@ -95,6 +118,8 @@ void StylesheetRunner<Tree>::countWritten(qsizetype from)
     if (m_characters > Stylesheet::maxOutputCharacters)
         throw ComError(kOutOfMemory, QString::fromLatin1(kProcessorSource),
                        QString::fromLatin1(kOutputTooLong).arg(Stylesheet::maxOutputCharacters));
+    if (m_output.size() >= pieceBytes)
+        handOn(false);
 }
 
 template<class Tree>

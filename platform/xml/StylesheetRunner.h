@@ -12,7 +12,9 @@
 #include "platform/xml/XPathEvaluator.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -30,10 +32,17 @@ class StylesheetRunner
 public:
     using NodeRef = typename Tree::Node;
 
-    StylesheetRunner(const StylesheetProgram &program, const Tree &source);
+    // The output as UTF-8, handed to sink in pieces of about pieceBytes, each ending on a
+    // whole character; skip: the first bytes of the output are not handed on (a run that
+    // repeats the output of one stopped part way).
+    using Sink = std::function<void(QByteArrayView)>;
+    StylesheetRunner(const StylesheetProgram &program, const Tree &source, const Sink &sink, qsizetype skip = 0);
 
-    // The output as UTF-8.
-    QByteArray run();
+    void run();
+    // The bytes of output handed on so far, the skipped ones included.
+    qsizetype bytesHandedOn() const { return m_handedOn; }
+
+    static constexpr qsizetype pieceBytes = 64 * 1024;
 
 private:
     struct RootResult
@@ -57,6 +66,8 @@ private:
     // Adds UTF-8 text to the output, which may not grow past the longest output.
     void write(const QByteArray &text);
     void countWritten(qsizetype from);
+    // Hands on the output gathered so far once it fills a piece (all of it when last).
+    void handOn(bool last);
     void runChoose(const Instruction &choose, NodeRef context);
     void runForEach(const Instruction &loop, NodeRef context);
     // The result of a pattern: the cached one for root patterns, else a fresh one kept in
@@ -83,7 +94,10 @@ private:
     std::vector<NodeRef> m_scratch;
     std::deque<std::vector<NodeRef>> m_loopNodes;
     size_t m_loopDepth = 0;
-    QByteArray m_output;
+    const Sink &m_sink;
+    qsizetype m_skip;
+    qsizetype m_handedOn = 0;
+    QByteArray m_output; // not yet handed on
     qsizetype m_characters = 0;
     checkpoint::StepCounter m_steps;
 };

@@ -1,6 +1,7 @@
 // Shared functions of the windows and the repository code.
 #include "generator/core/UILogicLayer.h"
 
+#include "generator/core/LineEndFilter.h"
 #include "generator/core/SelectClauses.h"
 #include "generator/core/modKavoGenGeneral.h"
 #include "platform/ado/Connection.h"
@@ -122,46 +123,15 @@ QString MakeSafeName(const QString &name)
 
 QString ConvertToCrLf(const QString &text)
 {
-    return withTrail(QStringLiteral("UILogicLayer.ConvertToCrLf"), [&] {
-        // One pass: "\r\n" stays, a lone "\r" or "\n" becomes "\r\n". A text already in that
-        // form (the usual case) is handed back shared, without a copy.
-        const qsizetype size = text.size();
-        const QChar *in = text.constData();
-        qsizetype lone = 0;
-        for (qsizetype i = 0; i < size; ++i) {
-            if (in[i] == u'\r') {
-                if (i + 1 < size && in[i + 1] == u'\n')
-                    ++i;
-                else
-                    ++lone;
-            } else if (in[i] == u'\n') {
-                ++lone;
-            }
-        }
-        if (lone == 0)
-            return text;
-        QString out(size + lone, Qt::Uninitialized);
-        QChar *to = out.data();
-        for (qsizetype i = 0; i < size; ++i) {
-            if (in[i] == u'\r' || in[i] == u'\n') {
-                *to++ = u'\r';
-                *to++ = u'\n';
-                if (in[i] == u'\r' && i + 1 < size && in[i + 1] == u'\n')
-                    ++i;
-            } else {
-                *to++ = in[i];
-            }
-        }
-        return out;
-    });
+    // A text already in that form (the usual case) is handed back shared, without a copy.
+    return withTrail(QStringLiteral("UILogicLayer.ConvertToCrLf"),
+                     [&] { return filterWholeText<LineEndFilter>(text, false); });
 }
 
 QString ConvertToNewLine(const QString &text)
 {
-    return withTrail(QStringLiteral("UILogicLayer.ConvertToNewLine"), [&] {
-        QString out = text;
-        return out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    });
+    return withTrail(QStringLiteral("UILogicLayer.ConvertToNewLine"),
+                     [&] { return filterWholeText<LineEndFilter>(text, true); });
 }
 
 QString GetBlockText(const QString &text, const QString &blockName)

@@ -1,11 +1,9 @@
 // The literal-text store and its placeholders.
 #include "generator/engine/LiteralStore.h"
 
+#include "generator/engine/LiteralRestoreFilter.h"
 #include "platform/com/ComError.h"
 
-namespace {
-constexpr int numberDigits = 5;
-} // namespace
 
 QString LiteralStore::MakeTempTag(int entry)
 {
@@ -37,35 +35,18 @@ QString LiteralStore::entry(int number) const
 
 QString LiteralStore::restore(const QString &text, const QString &prefix, const QString &suffix) const
 {
-    // A text without placeholders stays as it is, without a copy.
-    if (!text.contains(prefix))
-        return text;
-    QString out;
-    out.reserve(text.size() * 2);
-    const qsizetype tagLength = prefix.size() + numberDigits + suffix.size();
-    qsizetype from = 0;
-    while (true) {
-        const qsizetype at = text.indexOf(prefix, from);
-        if (at < 0)
-            break;
-        int number = 0;
-        bool isTag = at + tagLength <= text.size();
-        for (int i = 0; isTag && i < numberDigits; ++i) {
-            const QChar c = text.at(at + prefix.size() + i);
-            isTag = c >= QLatin1Char('0') && c <= QLatin1Char('9');
-            number = number * 10 + (c.unicode() - '0');
-        }
-        isTag = isTag && QStringView(text).mid(at + prefix.size() + numberDigits, suffix.size()) == suffix
-                && number >= 1 && number <= count();
-        if (!isTag) {
-            out += QStringView(text).mid(from, at + prefix.size() - from);
-            from = at + prefix.size();
-            continue;
-        }
-        out += QStringView(text).mid(from, at - from);
-        out += m_entries.at(number - 1);
-        from = at + tagLength;
+    return filterWholeText<LiteralRestoreFilter>(text, *this, prefix, suffix);
+}
+
+int LiteralStore::placeholderNumber(QStringView tag, const QString &prefix, const QString &suffix) const
+{
+    if (tag.size() != prefix.size() + numberDigits + suffix.size() || !tag.startsWith(prefix) || !tag.endsWith(suffix))
+        return 0;
+    int number = 0;
+    for (const QChar c : tag.sliced(prefix.size(), numberDigits)) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+        number = number * 10 + (c.unicode() - '0');
     }
-    out += QStringView(text).mid(from);
-    return out;
+    return number >= 1 && number <= count() ? number : 0;
 }

@@ -6,6 +6,9 @@
 
 #include <QList>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 const QString removeFirst = QStringLiteral("{$RemoveFirst(");
 const QString removeLast = QStringLiteral("{$RemoveLast(");
@@ -42,41 +45,7 @@ namespace OutputPasses {
 
 QString ProcessLoopMarkers(const QString &text)
 {
-    // A text without loop markers stays as it is, without a copy.
-    if (!text.contains(OutputMarkers::loopStart) && !text.contains(OutputMarkers::loopEnd))
-        return text;
-    // The open frames, innermost last; each collects its text until its end marker.
-    QString outside;
-    QList<QString> open;
-    auto current = [&]() -> QString & { return open.isEmpty() ? outside : open.last(); };
-    qsizetype from = 0;
-    while (true) {
-        const qsizetype startAt = text.indexOf(OutputMarkers::loopStart, from);
-        const qsizetype endAt = text.indexOf(OutputMarkers::loopEnd, from);
-        if (startAt < 0 && endAt < 0)
-            break;
-        if (startAt >= 0 && (endAt < 0 || startAt < endAt)) {
-            current() += QStringView(text).mid(from, startAt - from);
-            open.append(QString());
-            from = startAt + OutputMarkers::loopStart.size();
-            continue;
-        }
-        current() += QStringView(text).mid(from, endAt - from);
-        from = endAt + OutputMarkers::loopEnd.size();
-        if (open.isEmpty()) {
-            outside += OutputMarkers::loopEnd;
-            continue;
-        }
-        const QString frame = ProcessRemoveFirstLast(open.takeLast());
-        current() += frame;
-    }
-    current() += QStringView(text).mid(from);
-    // A frame that never ends stays as written.
-    while (!open.isEmpty()) {
-        const QString frame = open.takeLast();
-        current() += OutputMarkers::loopStart + frame;
-    }
-    return outside;
+    return filterWholeText<LoopMarkerFilter>(text);
 }
 
 QString ProcessRemoveFirstLast(const QString &segment)
@@ -103,65 +72,22 @@ QString RemoveLastOccurrence(const QString &text, const QString &tag)
 
 QString DeleteWhiteSpaceBefore(const QString &text)
 {
-    if (!text.contains(OutputMarkers::whiteSpaceBefore))
-        return text;
-    QString out;
-    out.reserve(text.size());
-    // White space before an earlier marker's place is out of reach of the later markers.
-    qsizetype reach = 0;
-    qsizetype from = 0;
-    qsizetype at;
-    while ((at = text.indexOf(OutputMarkers::whiteSpaceBefore, from)) >= 0) {
-        out += QStringView(text).mid(from, at - from);
-        qsizetype keep = out.size();
-        while (keep > reach && isWhiteSpace(out.at(keep - 1)))
-            --keep;
-        out.truncate(keep);
-        reach = keep;
-        from = at + OutputMarkers::whiteSpaceBefore.size();
-    }
-    out += QStringView(text).mid(from);
-    return out;
+    return filterWholeText<WhiteSpaceBeforeFilter>(text);
 }
 
 QString DeleteWhiteSpaceAfter(const QString &text)
 {
-    if (!text.contains(OutputMarkers::whiteSpaceAfter))
-        return text;
-    QString out;
-    out.reserve(text.size());
-    qsizetype from = 0;
-    qsizetype at;
-    while ((at = text.indexOf(OutputMarkers::whiteSpaceAfter, from)) >= 0) {
-        out += QStringView(text).mid(from, at - from);
-        from = at + OutputMarkers::whiteSpaceAfter.size();
-        while (from < text.size() && (isWhiteSpace(text.at(from)) || text.at(from) == QLatin1Char('`')))
-            ++from;
-    }
-    out += QStringView(text).mid(from);
-    return out;
+    return filterWholeText<WhiteSpaceAfterFilter>(text);
 }
 
 QString HoldBlanks(const QString &text)
 {
-    // Lines that held only tags leave runs of line breaks: each run becomes one line break.
-    QString out;
-    out.reserve(text.size());
-    qsizetype from = 0;
-    qsizetype at;
-    while ((at = text.indexOf(vbCrLf, from)) >= 0) {
-        out += QStringView(text).mid(from, at + 2 - from);
-        from = at + 2;
-        while (QStringView(text).mid(from, 2) == vbCrLf)
-            from += 2;
-    }
-    out += QStringView(text).mid(from);
-
-    // The table and column elements pad names with backquotes.
-    out.replace(QLatin1Char('`'), QLatin1Char(' '));
-    // The blank lines written in the template were held by a marker between their line breaks.
-    out.remove(OutputMarkers::blankHold);
-    return out;
+    TextCollector out(text);
+    BlankHoldFilter blanks(out);
+    LineBreakRunFilter breaks(blanks);
+    breaks.write(text);
+    breaks.finish();
+    return out.take();
 }
 
 namespace {
@@ -216,24 +142,212 @@ QString TemplateTextForDecoding(const QString &text)
 
 QString DecodeEscapes(const QString &text)
 {
-    QString out;
+    return filterWholeText<EscapeDecodeFilter>(text);
+}
+
+// Lines that held only loop tags leave markers of frames that the next piece may close; a
+// marker cut by the end of a piece is held back whole.
+qsizetype LoopMarkerFilter::process(QStringView text, bool last)
+{
+    using OutputMarkers::loopEnd;
+    using OutputMarkers::loopStart;
+    static const QString head = QStringLiteral("{$Loop");
     qsizetype from = 0;
-    qsizetype at = text.indexOf(QLatin1Char('%'));
-    if (at < 0)
-        return text;
-    out.reserve(text.size());
-    for (; at >= 0 && at + 2 < text.size(); at = text.indexOf(QLatin1Char('%'), at + 1)) {
-        const char16_t c = decodedCode(QStringView(text).mid(at + 1, 2));
+    qsizetype search = 0;
+    qsizetype at;
+    while ((at = text.indexOf(head, search)) >= 0) {
+        const QStringView rest = text.sliced(at);
+        const bool opens = rest.startsWith(loopStart);
+        if (!opens && !rest.startsWith(loopEnd)) {
+            search = at + 1;
+            continue;
+        }
+        add(text.sliced(from, at - from), true);
+        if (opens) {
+            m_open.append(QString());
+            from = at + loopStart.size();
+        } else {
+            from = at + loopEnd.size();
+            // An end that closes no frame stays.
+            if (m_open.isEmpty())
+                add(loopEnd, true);
+            else
+                add(ProcessRemoveFirstLast(m_open.takeLast()), false);
+        }
+        search = from;
+    }
+    if (!last) {
+        const qsizetype held = std::min(markerPartAt(text, from, loopStart), markerPartAt(text, from, loopEnd));
+        add(text.sliced(from, held - from), true);
+        return held;
+    }
+    add(text.sliced(from), true);
+    // A frame that never ends stays as written.
+    while (!m_open.isEmpty()) {
+        const QString frame = m_open.takeLast();
+        add(loopStart + frame, false);
+    }
+    return text.size();
+}
+
+void LoopMarkerFilter::add(QStringView text, bool lasting)
+{
+    if (!m_open.isEmpty())
+        m_open.last() += text;
+    else if (lasting)
+        pass(text);
+    else
+        passNow(text);
+}
+
+// White space at the end of what is handed on is held until something else follows it: a
+// marker after it would take it back.
+qsizetype WhiteSpaceBeforeFilter::process(QStringView text, bool last)
+{
+    const QString &marker = OutputMarkers::whiteSpaceBefore;
+    // Hands on a stretch: the white space held, then the stretch less its white end, which is
+    // held in turn.
+    const auto handOn = [this](QStringView stretch) {
+        qsizetype keep = stretch.size();
+        while (keep > 0 && isWhiteSpace(stretch[keep - 1]))
+            --keep;
+        if (keep > 0) {
+            passNow(m_white);
+            m_white.clear();
+            pass(stretch.first(keep));
+        }
+        m_white += stretch.sliced(keep);
+    };
+    qsizetype from = 0;
+    qsizetype at;
+    while ((at = text.indexOf(marker, from)) >= 0) {
+        handOn(text.sliced(from, at - from));
+        m_white.clear();
+        from = at + marker.size();
+    }
+    if (last) {
+        passNow(m_white);
+        m_white.clear();
+        pass(text.sliced(from));
+        return text.size();
+    }
+    const qsizetype held = markerPartAt(text, from, marker);
+    handOn(text.sliced(from, held - from));
+    return held;
+}
+
+qsizetype WhiteSpaceAfterFilter::process(QStringView text, bool last)
+{
+    const QString &marker = OutputMarkers::whiteSpaceAfter;
+    const qsizetype size = text.size();
+    qsizetype from = 0;
+    // Eats from `from` on; false when the text ends first and more may follow.
+    const auto eat = [&] {
+        while (from < size && (isWhiteSpace(text[from]) || text[from] == QLatin1Char('`')))
+            ++from;
+        m_eating = from == size && !last;
+        return !m_eating;
+    };
+    if (m_eating && !eat())
+        return size;
+    qsizetype at;
+    while ((at = text.indexOf(marker, from)) >= 0) {
+        pass(text.sliced(from, at - from));
+        from = at + marker.size();
+        if (!eat())
+            return size;
+    }
+    const qsizetype held = last ? size : markerPartAt(text, from, marker);
+    pass(text.sliced(from, held - from));
+    return held;
+}
+
+qsizetype LineBreakRunFilter::process(QStringView text, bool last)
+{
+    const qsizetype size = text.size();
+    // Skips the line breaks from p on; false when the text ends before it can tell whether
+    // another follows.
+    const auto skipBreaks = [&](qsizetype &p) {
+        while (p + 2 <= size && text[p] == QLatin1Char('\r') && text[p + 1] == QLatin1Char('\n'))
+            p += 2;
+        return last || p + 1 < size || (p + 1 == size && text[p] != QLatin1Char('\r'));
+    };
+    qsizetype from = 0;
+    if (m_afterBreak) {
+        if (!skipBreaks(from))
+            return from;
+        m_afterBreak = false;
+    }
+    qsizetype at;
+    while ((at = text.indexOf(vbCrLf, from)) >= 0) {
+        pass(text.sliced(from, at + 2 - from));
+        from = at + 2;
+        if (!skipBreaks(from)) {
+            m_afterBreak = true;
+            return from;
+        }
+    }
+    const qsizetype held = !last && size > from && text[size - 1] == QLatin1Char('\r') ? size - 1 : size;
+    pass(text.sliced(from, held - from));
+    return held;
+}
+
+qsizetype BlankHoldFilter::process(QStringView text, bool last)
+{
+    static constexpr char16_t blank[] = u" ";
+    const QString &marker = OutputMarkers::blankHold;
+    const qsizetype size = text.size();
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('`')) {
+            pass(text.sliced(from, i - from));
+            pass(blank);
+            from = i + 1;
+        } else if (c == QLatin1Char('{')) {
+            const QStringView rest = text.sliced(i);
+            if (rest.startsWith(marker)) {
+                pass(text.sliced(from, i - from));
+                i += marker.size() - 1;
+                from = i + 1;
+            } else if (!last && marker.startsWith(rest)) {
+                pass(text.sliced(from, i - from));
+                return i;
+            }
+        }
+    }
+    pass(text.sliced(from));
+    return size;
+}
+
+qsizetype EscapeDecodeFilter::process(QStringView text, bool last)
+{
+    // The characters codes stand for, each of which is below 128, to be handed on in place.
+    static const auto characters = [] {
+        std::array<char16_t, 128> all{};
+        for (size_t i = 0; i < all.size(); ++i)
+            all[i] = char16_t(i);
+        return all;
+    }();
+    const qsizetype size = text.size();
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(QLatin1Char('%')); at >= 0; at = text.indexOf(QLatin1Char('%'), at + 1)) {
+        if (at + 2 >= size) {
+            if (last)
+                break;
+            pass(text.sliced(from, at - from));
+            return at;
+        }
+        const char16_t c = decodedCode(text.sliced(at + 1, 2));
         if (c == 0)
             continue;
-        const QChar decoded(c);
-        out += QStringView(text).mid(from, at - from);
-        out += decoded;
+        pass(text.sliced(from, at - from));
+        pass(QStringView(&characters[c], 1));
         from = at + 3;
         at += 2;
     }
-    out += QStringView(text).mid(from);
-    return out;
+    pass(text.sliced(from));
+    return size;
 }
 
 } // namespace OutputPasses

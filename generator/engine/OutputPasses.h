@@ -1,8 +1,12 @@
 // The passes that run over the transformed text of a template, after its literal text has
 // been put back: loop frames with their remove tags, white space at the markers, empty lines.
-// Each pass reads the text once or close to it.
+// Each pass is a stream filter that holds back only what the next piece may change; the
+// whole-text functions run it over the whole text.
 #pragma once
 
+#include "generator/core/TextSink.h"
+
+#include <QList>
 #include <QString>
 
 namespace OutputPasses {
@@ -31,5 +35,78 @@ QString DecodeEscapes(const QString &text);
 // only the four codes template text has always had decoded ("%3C", "%3E", "%26", "%60"): the "%"
 // of any other code is written as "%25".
 QString TemplateTextForDecoding(const QString &text);
+
+// The passes as stream filters, each handing on what its whole-text function above gives.
+// A loop frame is held until it closes: its remove tags act on all of it.
+class LoopMarkerFilter final : public TextFilter
+{
+public:
+    using TextFilter::TextFilter;
+
+protected:
+    qsizetype process(QStringView text, bool last) override;
+
+private:
+    // Adds text to the innermost open frame, or hands it on outside frames; lasting: the text
+    // stays as it is until process returns.
+    void add(QStringView text, bool lasting);
+    QList<QString> m_open; // innermost last
+};
+
+class WhiteSpaceBeforeFilter final : public TextFilter
+{
+public:
+    using TextFilter::TextFilter;
+
+protected:
+    qsizetype process(QStringView text, bool last) override;
+
+private:
+    QString m_white; // white space at the end of what was handed on, held for a marker
+};
+
+class WhiteSpaceAfterFilter final : public TextFilter
+{
+public:
+    using TextFilter::TextFilter;
+
+protected:
+    qsizetype process(QStringView text, bool last) override;
+
+private:
+    bool m_eating = false; // a marker was read and the white space after it is not yet over
+};
+
+// The first step of HoldBlanks: each run of line breaks becomes one.
+class LineBreakRunFilter final : public TextFilter
+{
+public:
+    using TextFilter::TextFilter;
+
+protected:
+    qsizetype process(QStringView text, bool last) override;
+
+private:
+    bool m_afterBreak = false; // the last thing handed on was a line break
+};
+
+// The rest of HoldBlanks: backquotes become blanks, the blank-line markers go.
+class BlankHoldFilter final : public TextFilter
+{
+public:
+    using TextFilter::TextFilter;
+
+protected:
+    qsizetype process(QStringView text, bool last) override;
+};
+
+class EscapeDecodeFilter final : public TextFilter
+{
+public:
+    using TextFilter::TextFilter;
+
+protected:
+    qsizetype process(QStringView text, bool last) override;
+};
 
 } // namespace OutputPasses

@@ -2,7 +2,9 @@
 #include "generator/engine/LiteralStore.h"
 
 #include "platform/com/ComError.h"
+#include "generator/engine/LiteralRestoreFilter.h"
 #include "tests/generator/engine/QStringPrinter.h"
+#include "tests/support/PiecewiseText.h"
 
 #include <gtest/gtest.h>
 
@@ -41,4 +43,20 @@ TEST(LiteralStore, RestoringPutsEachEntryBackOnceWithoutExpandingWhatItBrings)
     // Placeholders with another ending are left alone.
     EXPECT_EQ(store.restore(QStringLiteral("{$TempTag00001}{$TempTag00002:k}"), QStringLiteral("{$TempTag"), QStringLiteral(":k}")),
               QStringLiteral("{$TempTag00001}&amp;"));
+}
+
+// A placeholder cut by the end of a piece of a transform's output is restored as a whole one.
+TEST(LiteralStore, RestoringAsAStreamGivesTheWholeTextsResultWhereverAPieceEnds)
+{
+    LiteralStore store;
+    store.add(QStringLiteral("<a href=\"{$TempTag00002:k}\">"));
+    store.add(QStringLiteral("&amp;"));
+    const QString prefix = QStringLiteral("{$TempTag");
+    const QString suffix = QStringLiteral(":k}");
+    const QString text = QStringLiteral("{$TempTag00001:k}x{$TempTag00002:k}{$TempTag{$TempTag00002:k}{$TempTag00003:k}"
+                                        "{$TempTag0001:k}{$TempTag00001}{$TempTag0000");
+    const QString whole = store.restore(text, prefix, suffix);
+    EXPECT_EQ(whole, QStringLiteral("<a href=\"{$TempTag00002:k}\">x&amp;{$TempTag&amp;{$TempTag00003:k}{$TempTag0001:k}"
+                                    "{$TempTag00001}{$TempTag0000"));
+    piecewise::expectSameWhereverCut(text, whole, piecewise::oneFilter<LiteralRestoreFilter>(std::cref(store), prefix, suffix));
 }

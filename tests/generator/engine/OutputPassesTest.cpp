@@ -7,6 +7,7 @@
 #include "generator/schema/DocumentLines.h"
 #include "platform/com/VbConstants.h"
 #include "tests/generator/engine/QStringPrinter.h"
+#include "tests/support/PiecewiseText.h"
 
 #include <QRandomGenerator>
 
@@ -103,7 +104,82 @@ QString generatedFrame(QRandomGenerator &random, int depth)
     return text + LE;
 }
 
+// HoldBlanks as a stream: its two filters one after the other.
+class HoldBlanksChain final : public TextSink
+{
+public:
+    explicit HoldBlanksChain(TextSink &out) : m_blanks(out), m_breaks(m_blanks) {}
+    void write(QStringView piece) override { m_breaks.write(piece); }
+    void finish() override { m_breaks.finish(); }
+
+private:
+    BlankHoldFilter m_blanks;
+    LineBreakRunFilter m_breaks;
+};
+
+// Each pass: its whole-text function and the stream filter that does the same.
+struct StreamedPass
+{
+    const char *name;
+    QString (*whole)(const QString &);
+    std::function<std::unique_ptr<TextSink>(TextSink &)> make;
+};
+
+const std::vector<StreamedPass> &streamedPasses()
+{
+    static const std::vector<StreamedPass> passes = {
+        {"loop markers", ProcessLoopMarkers, piecewise::oneFilter<LoopMarkerFilter>()},
+        {"white space before", DeleteWhiteSpaceBefore, piecewise::oneFilter<WhiteSpaceBeforeFilter>()},
+        {"white space after", DeleteWhiteSpaceAfter, piecewise::oneFilter<WhiteSpaceAfterFilter>()},
+        {"blank lines", HoldBlanks, [](TextSink &out) -> std::unique_ptr<TextSink> {
+             return std::make_unique<HoldBlanksChain>(out);
+         }},
+        {"escapes", DecodeEscapes, piecewise::oneFilter<EscapeDecodeFilter>()},
+    };
+    return passes;
+}
+
 } // namespace
+
+// A marker, a frame, a code or a line break cut by the end of a piece comes out as whole.
+TEST(OutputPasses, EachPassGivesWhatTheWholeTextGivesWhereverAPieceEnds)
+{
+    const QString texts[] = {
+        "a {$LoopStart}x,{$RemoveLast(\",\")}{$LoopStart}in{$LoopEnd}y,{$LoopEnd}{$LoopEnd}b{$LoopStart}o{$LoopStart}",
+        "{$Loop{$LoopStart}{$LoopEn{$LoopEnd}{$Loo",
+        "x \t\r\n{$DeleteWhiteSpaceBefore}y  {$DeleteWhiteSpaceBefore}{$DeleteWhiteSpaceAfter} `\r\n z{$DeleteWhiteSpaceAfter}",
+        "{$DeleteWhiteSpace{$DeleteWhiteSpaceBefore}  {$DeleteWhiteSpaceAfter}  ",
+        "\r\n\r\n\r\nA\r\n{BlankHold}\r\n\r`b`{Blank{BlankHold}Hold}\r\n\r",
+        "%3C%3e%%253C%2%0A%1F%0D%60\U0001F600%",
+        "\U0001F600 {$TempTag%3C{BlankHold}{$Loop",
+    };
+    for (const StreamedPass &pass : streamedPasses()) {
+        SCOPED_TRACE(pass.name);
+        for (const QString &text : texts)
+            piecewise::expectSameWhereverCut(text, pass.whole(text), pass.make);
+    }
+}
+
+// Generated texts of every pass's markers, cut at a few places each.
+TEST(OutputPasses, GeneratedTextsCutAnywhereGiveWhatTheWholeTextGives)
+{
+    const QStringList tokens = {QStringLiteral("a"), QStringLiteral(" "), crlf, QStringLiteral("\r"), QStringLiteral("\n"),
+                                QStringLiteral("`"), before, after, held, LS, LE, QStringLiteral("{$RemoveLast(\",\")}"),
+                                QStringLiteral(","), QStringLiteral("%3C"), QStringLiteral("%"), QStringLiteral("60")};
+    QRandomGenerator random(99);
+    for (int i = 0; i < 2000; ++i) {
+        QString text;
+        for (int k = random.bounded(30); k >= 0; --k)
+            text += pick(random, tokens);
+        QList<qsizetype> cuts;
+        for (int k = random.bounded(4); k >= 0; --k)
+            cuts.append(random.bounded(int(text.size()) + 1));
+        std::sort(cuts.begin(), cuts.end());
+        SCOPED_TRACE(text.toStdString());
+        for (const StreamedPass &pass : streamedPasses())
+            ASSERT_EQ(piecewise::streamed(text, cuts, pass.make), pass.whole(text)) << pass.name;
+    }
+}
 
 TEST(OutputPasses, RemoveTagsActOnTheWholeOutputOfTheirLoop)
 {

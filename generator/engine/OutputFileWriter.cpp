@@ -197,26 +197,6 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
-// Writes text as UTF-8 a piece at a time, adding the bytes written to written: a site-wide file
-// as long as the project is large is never held a second time, encoded whole.
-bool writeUtf8(int fd, QStringView text, qsizetype &written)
-{
-    constexpr qsizetype kPiece = 64 * 1024;
-    QByteArray bytes;
-    while (!text.isEmpty()) {
-        qsizetype length = std::min(kPiece, text.size());
-        // A surrogate pair is encoded whole.
-        if (length < text.size() && text[length - 1].isHighSurrogate())
-            --length;
-        bytes = text.first(length).toUtf8();
-        if (!writeAll(fd, bytes))
-            return false;
-        written += bytes.size();
-        text = text.sliced(length);
-    }
-    return true;
-}
-
 } // namespace
 
 
@@ -279,28 +259,89 @@ void OutputFileBatch::makeFolder(const QString &folder)
 // side by side; the sync at commit then mostly finds them there.
 void OutputFileBatch::add(const QString &path, const QString &text, bool recycleOld)
 {
+    const std::unique_ptr<OutputFileStream> file = open(path, recycleOld);
+    file->write(text);
+    file->finish();
+}
+
+std::unique_ptr<OutputFileStream> OutputFileBatch::open(const QString &path, bool recycleOld)
+{
     const QFileInfo target(path);
     QString reason;
     std::shared_ptr<outputfile::Folder> folder = folderOf(target.absolutePath(), &reason);
-    if (!folder) {
-        noteFailure(path, reason);
-        return;
+    std::shared_ptr<Pending> pending;
+    if (folder) {
+        pending = std::make_shared<Pending>(path, QFile::encodeName(target.fileName()), 0, recycleOld, std::move(folder));
+        if (const int error = pending->temporary.error()) {
+            reason = systemReason(error);
+            pending.reset();
+        }
     }
-    auto pending = std::make_shared<Pending>(path, QFile::encodeName(target.fileName()), 0, recycleOld,
-                                             std::move(folder));
-    if (const int error = pending->temporary.error()) {
-        noteFailure(path, systemReason(error));
-        return;
-    }
-    const int fd = pending->temporary.fd();
-    if (!writeUtf8(fd, text, pending->size) || !writeUtf8(fd, vbCrLf, pending->size)) {
-        noteFailure(path, systemReason(errno));
-        return;
-    }
-    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    return std::unique_ptr<OutputFileStream>(new OutputFileStream(*this, std::move(pending), path, reason));
+}
+
+void OutputFileBatch::written(std::shared_ptr<Pending> pending)
+{
+    ::sync_file_range(pending->temporary.fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
     m_pending.append(std::move(pending));
     if (m_pending.size() >= m_maxFiles)
         commit();
+}
+
+OutputFileStream::OutputFileStream(OutputFileBatch &batch, std::shared_ptr<OutputFileBatch::Pending> pending,
+                                   const QString &path, const QString &failure)
+    : m_batch(batch), m_pending(std::move(pending)), m_path(path), m_failure(failure)
+{
+}
+
+// Unfinished, the temporary file goes with the pending entry.
+OutputFileStream::~OutputFileStream() = default;
+
+void OutputFileStream::write(QStringView piece)
+{
+    if (piece.isEmpty() || !m_failure.isEmpty())
+        return;
+    // A character cut in two is written whole, with the next piece.
+    if (!m_highSurrogate.isNull()) {
+        const QChar pair[2] = {m_highSurrogate, piece.front()};
+        m_highSurrogate = QChar();
+        writeBytes(QStringView(pair, 2));
+        piece = piece.sliced(1);
+    }
+    if (!piece.isEmpty() && piece.back().isHighSurrogate()) {
+        m_highSurrogate = piece.back();
+        piece.chop(1);
+    }
+    writeBytes(piece);
+}
+
+void OutputFileStream::writeBytes(QStringView text)
+{
+    if (text.isEmpty() || !m_failure.isEmpty())
+        return;
+    const QByteArray bytes = text.toUtf8();
+    if (!writeAll(m_pending->temporary.fd(), bytes)) {
+        m_failure = systemReason(errno);
+        return;
+    }
+    m_pending->size += bytes.size();
+}
+
+void OutputFileStream::finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    if (!m_highSurrogate.isNull()) {
+        const QChar lone = std::exchange(m_highSurrogate, QChar());
+        writeBytes(QStringView(&lone, 1));
+    }
+    writeBytes(vbCrLf);
+    if (m_failure.isEmpty())
+        m_batch.written(std::exchange(m_pending, nullptr));
+    else
+        m_batch.noteFailure(m_path, m_failure);
+    m_pending.reset();
 }
 
 void OutputFileBatch::noteFailure(const QString &path, const QString &reason)
@@ -431,8 +472,19 @@ void removeLeftTemporaryFiles(const QString &folder)
 
 void writeOutputFile(const QString &path, const QString &text, bool recycleOld)
 {
+    writeOutputFile(path, recycleOld, [&](TextSink &file) {
+        file.write(text);
+        file.finish();
+    });
+}
+
+void writeOutputFile(const QString &path, bool recycleOld, const std::function<void(TextSink &)> &produce)
+{
     OutputFileBatch batch(1);
-    batch.add(path, text, recycleOld);
+    {
+        const std::unique_ptr<OutputFileStream> file = batch.open(path, recycleOld);
+        produce(*file);
+    }
     batch.commit();
     const QList<OutputFileFailure> failures = batch.takeFailures();
     if (!failures.isEmpty())

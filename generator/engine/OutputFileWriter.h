@@ -3,11 +3,13 @@
 // then does each take its target's place (the old file moved to the trash first when asked).
 #pragma once
 
+#include "generator/core/TextSink.h"
 #include "generator/engine/OutputRoot.h"
 
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -19,6 +21,9 @@ class Folder;
 // the path and the reason; the old file then stays as it was. A read-only file is kept as it is:
 // its mode says it is not to be changed, whoever runs the program.
 void writeOutputFile(const QString &path, const QString &text, bool recycleOld);
+// The same for a text that produce writes to the sink it is given piece by piece, and then
+// finishes. Should produce raise an error, no file is written and the error comes through.
+void writeOutputFile(const QString &path, bool recycleOld, const std::function<void(TextSink &)> &produce);
 
 // A file of a batch that was not written, and the system's reason.
 struct OutputFileFailure
@@ -42,6 +47,8 @@ void removeLeftTemporaryFiles(const QString &folder);
 // deployment folder makes its files and folders through it: once that folder is moved away or
 // removed, no file is placed below it (each is noted with that reason) and none of the batch's
 // temporary files stays behind, in the moved folder either.
+class OutputFileStream;
+
 class OutputFileBatch
 {
 public:
@@ -51,6 +58,9 @@ public:
     OutputFileBatch &operator=(const OutputFileBatch &) = delete;
 
     void add(const QString &path, const QString &text, bool recycleOld);
+    // The same for a text written piece by piece to the stream returned, whose finish() adds the
+    // file to the batch; a stream destroyed unfinished writes nothing and notes nothing.
+    std::unique_ptr<OutputFileStream> open(const QString &path, bool recycleOld);
     void commit();
     // Makes the folder of a file of the batch (see OutputRoot::makeFolder); raises error 75.
     void makeFolder(const QString &folder);
@@ -62,7 +72,10 @@ public:
     QList<OutputFileFailure> takeFailures();
 
 private:
+    friend class OutputFileStream;
     struct Pending;
+    // Adds a file written whole.
+    void written(std::shared_ptr<Pending> pending);
     // The open folder of that path, shared by the batch's files in it; none, with the reason.
     std::shared_ptr<outputfile::Folder> folderOf(const QString &folder, QString *reason);
 
@@ -72,4 +85,30 @@ private:
     std::shared_ptr<OutputRoot> m_root;
     std::map<QString, std::shared_ptr<outputfile::Folder>> m_folders;
     int m_placed = 0;
+};
+
+// A file of a batch as its text comes: each piece goes to the temporary file at once as UTF-8.
+class OutputFileStream final : public TextSink
+{
+public:
+    ~OutputFileStream() override;
+    OutputFileStream(const OutputFileStream &) = delete;
+    OutputFileStream &operator=(const OutputFileStream &) = delete;
+
+    void write(QStringView piece) override;
+    // Adds the final CR LF and hands the file to its batch.
+    void finish() override;
+
+private:
+    friend class OutputFileBatch;
+    OutputFileStream(OutputFileBatch &batch, std::shared_ptr<OutputFileBatch::Pending> pending, const QString &path,
+                     const QString &failure);
+    void writeBytes(QStringView text);
+
+    OutputFileBatch &m_batch;
+    std::shared_ptr<OutputFileBatch::Pending> m_pending;
+    QString m_path;
+    QString m_failure; // why the file is not written; what comes then is dropped
+    QChar m_highSurrogate; // the first half of a character cut by the end of a piece
+    bool m_finished = false;
 };

@@ -5,6 +5,7 @@
 #include "generator/core/UILogicLayer.h"
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/engine/KavoGenFiles.h"
+#include "generator/engine/LiteralRestoreFilter.h"
 #include "generator/engine/OutputPasses.h"
 #include "platform/com/ComError.h"
 #include "platform/com/VbConstants.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+
+#include <exception>
 
 namespace {
 const QString includeTag = QStringLiteral("{$Include(");
@@ -23,6 +26,35 @@ const QString errorSource = QStringLiteral("XSLParser");
 const QString documentUnreadable = QStringLiteral("The project document could not be read: %1 (line %2, position %3).");
 const QString includeCycle = QStringLiteral("The include files include each other: %1.");
 const QString includeOutside = QStringLiteral("The include file name \"%1\" leads outside the templates folder.");
+
+// Raised through the transform in place of an error of the sink the output goes to, which is
+// then raised as it was rather than as the template's.
+struct OutsideError
+{
+};
+
+class OutsideErrorSink final : public TextSink
+{
+public:
+    explicit OutsideErrorSink(TextSink &out) : m_out(out) {}
+    void write(QStringView piece) override { guard([&] { m_out.write(piece); }); }
+    void finish() override { guard([&] { m_out.finish(); }); }
+    [[noreturn]] void rethrow() const { std::rethrow_exception(m_error); }
+
+private:
+    template<class Call>
+    void guard(Call &&call)
+    {
+        try {
+            call();
+        } catch (...) {
+            m_error = std::current_exception();
+            throw OutsideError();
+        }
+    }
+    TextSink &m_out;
+    std::exception_ptr m_error;
+};
 
 bool isInside(const QString &path, const QString &folder)
 {
@@ -128,22 +160,38 @@ std::optional<xml::ElementNames> XSLProcess::namesRead()
 
 QString XSLProcess::ApplyXSLStyleSheet()
 {
+    TextCollector out;
+    ApplyXSLStyleSheet(out);
+    return out.take();
+}
+
+void XSLProcess::ApplyXSLStyleSheet(TextSink &out)
+{
     if (m_source.parseError().failed()) {
         const xml::ParseError &error = m_source.parseError();
         raiseTemplateError(applyErrorNumber, documentUnreadable.arg(error.reason.trimmed()).arg(error.line).arg(error.linePos));
     }
+    OutsideErrorSink guarded(out);
     try {
         if (!m_stylesheet)
             m_stylesheet.emplace(m_stylesheetDocument);
-        QString text = m_stylesheet->transform(m_source);
-        text = m_compiler.store().restore(text, LiteralStore::tempTagPrefix, m_placeholderSuffix);
-        text = OutputPasses::ProcessLoopMarkers(text);
-        text = OutputPasses::DeleteWhiteSpaceBefore(text);
-        text = OutputPasses::DeleteWhiteSpaceAfter(text);
-        text = OutputPasses::HoldBlanks(text);
-        // Last, the escaped markup characters and the grave accents that values hold as "%60"
-        // (see doc::keptGraveAccents).
-        return OutputPasses::DecodeEscapes(text);
+        // The passes in their order; last, the escaped markup characters and the grave accents
+        // that values hold as "%60" (see doc::keptGraveAccents).
+        OutputPasses::EscapeDecodeFilter decode(guarded);
+        OutputPasses::BlankHoldFilter blanks(decode);
+        OutputPasses::LineBreakRunFilter breaks(blanks);
+        OutputPasses::WhiteSpaceAfterFilter whiteAfter(breaks);
+        OutputPasses::WhiteSpaceBeforeFilter whiteBefore(whiteAfter);
+        OutputPasses::LoopMarkerFilter loops(whiteBefore);
+        LiteralRestoreFilter literals(loops, m_compiler.store(), LiteralStore::tempTagPrefix, m_placeholderSuffix);
+        m_stylesheet->transform(m_source, [&](QByteArrayView piece) {
+            literals.write(QString::fromUtf8(piece));
+            if (m_afterEachPiece)
+                m_afterEachPiece();
+        });
+        literals.finish();
+    } catch (const OutsideError &) {
+        guarded.rethrow();
     } catch (const ComError &e) {
         // Output that grows without end and a stopped transform say so; a syntax check would not help.
         if (e.number() == outOfMemory || e.number() == userInterrupt)

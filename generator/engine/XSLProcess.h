@@ -3,6 +3,7 @@
 // applies that to the document and runs the output passes.
 #pragma once
 
+#include "generator/core/TextSink.h"
 #include "generator/engine/TemplateCompiler.h"
 #include "platform/xml/Document.h"
 #include "platform/xml/Stylesheet.h"
@@ -55,6 +56,12 @@ public:
     // The output text: the stylesheet applied to the document, then the output passes.
     // Failures raise 124, source "XSLParser". May be called again after a new document is given.
     QString ApplyXSLStyleSheet();
+    // The same text handed to out piece by piece as the transform makes it, never held whole.
+    // An error that out raises comes through as it is; out is finished once the text is whole.
+    void ApplyXSLStyleSheet(TextSink &out);
+    // Called after each piece of the transform's output has gone through the passes: where a
+    // run can give back what it no longer needs while a long output is made. Empty: nothing.
+    void setAfterEachPiece(std::function<void()> hook) { m_afterEachPiece = std::move(hook); }
 
     // Replaces every "{$Include("name")}" by the text of the include file, include files
     // within include files too. An include cycle raises an error.
@@ -89,4 +96,5 @@ private:
     // Placeholders in the loaded stylesheet carry this text, which no document value can
     // reproduce, so that only the stylesheet's own placeholders are restored.
     QString m_placeholderSuffix;
+    std::function<void()> m_afterEachPiece;
 };

@@ -1,6 +1,8 @@
 #include "generator/engine/modGenerateOutput.h"
 
 #include "generator/core/DistinctObjectName.h"
+#include "generator/core/LineEndFilter.h"
+#include "generator/core/ReplaceFilter.h"
 #include "generator/core/UILogicLayer.h"
 #include "generator/core/UserQuestions.h"
 #include "generator/core/modGlobals.h"
@@ -16,6 +18,8 @@
 #include "platform/com/VbConstants.h"
 
 #include <QFileInfo>
+
+#include <exception>
 
 namespace {
 
@@ -68,6 +72,15 @@ bool settingIsOne(const QString &value)
     bool ok = false;
     const double number = value.trimmed().toDouble(&ok);
     return ok && number == 1.0;
+}
+
+// The block of the referential-integrity tag, read when the text holds the tag.
+std::function<QString()> refIntegrityBlock(const QString &ProjectName, const QString &qualifiedTableName)
+{
+    return [=] {
+        return withTrail(kModule + QStringLiteral("KavoGenPostProcess"),
+                         [&] { return CheckRefIntegrityBS(ProjectName, qualifiedTableName); });
+    };
 }
 
 } // namespace
@@ -156,8 +169,11 @@ QString ExpandGlobalFileNameMacros(const QString &Name, const QString &ProjectNa
 void KavoGenPostProcess(const QString &ProjectName, const QString &qualifiedTableName, QString &Text)
 {
     withTrail(kModule + QStringLiteral("KavoGenPostProcess"), [&] {
-        if (Text.contains(RefIntegrityTag))
-            Text.replace(RefIntegrityTag, CheckRefIntegrityBS(ProjectName, qualifiedTableName));
+        TextCollector out(Text);
+        ReplaceFilter integrity(out, RefIntegrityTag, refIntegrityBlock(ProjectName, qualifiedTableName));
+        integrity.write(Text);
+        integrity.finish();
+        Text = out.take();
     });
 }
 
@@ -206,43 +222,65 @@ void KavoGenGenerateOutput(const QString &qualifiedTableName, const Template &te
             process->setXMLSourceDocument(Document, *prepared.parsedDocument);
         else
             process->setXMLSourceText(Document);
-        QString output = process->ApplyXSLStyleSheet();
-        own.reset();
+        const bool newLineEnds = prepared.newLineEnds ? *prepared.newLineEnds
+                                                      : withTrail(kModule + QStringLiteral("ApplyLineLineDelimiter"),
+                                                                  [&] { return ProjectUsesNewLineEnds(ProjectName); });
 
-        const bool autoRun = output.contains(AutorunTag);
-        if (autoRun) {
-            output.remove(AutorunTag + vbCrLf);
-            output.remove(AutorunTag);
-        }
-        KavoGenPostProcess(ProjectName, qualifiedTableName, output);
-        if (prepared.newLineEnds)
-            output = *prepared.newLineEnds ? ConvertToNewLine(output) : ConvertToCrLf(output);
-        else
-            output = ApplyLineLineDelimiter(output, ProjectName);
-
+        // The text goes from the transform through the passes to the file as it is made. What
+        // stops the file (a name the file system cannot take, a folder that cannot be made) is
+        // told only after the template has run, as its errors come first.
         const QFileInfo target(OutputPath);
-        if (!IsValidFileName(target.fileName())) {
-            askUser(InvalidFileNameMessage + OutputPath + vbCrLf + vbCrLf + ChangeFileDetailsMessage,
-                   vb::OKOnly | vb::Information);
-            if (prepared.batch)
-                prepared.batch->noteFailure(OutputPath, QStringLiteral("the name is not a valid file name"));
-            return;
+        const bool validName = IsValidFileName(target.fileName());
+        std::exception_ptr folderError;
+        if (validName) {
+            try {
+                if (prepared.batch)
+                    prepared.batch->makeFolder(target.absolutePath());
+                else
+                    CreatePath(target.absolutePath());
+            } catch (...) {
+                folderError = std::current_exception();
+            }
         }
-        if (prepared.batch) {
+        const bool recycle = settingIsOne(gGenRecycle);
+        bool autoRun = false;
+        // Runs the template into file: the auto-run tag is taken out (with the line end after it)
+        // and noted, the referential-integrity tag replaced, the line ends made the project's.
+        const auto generate = [&](TextSink &file) {
+            LineEndFilter lineEnds(file, newLineEnds);
+            ReplaceFilter integrity(lineEnds, RefIntegrityTag, refIntegrityBlock(ProjectName, qualifiedTableName));
+            ReplaceFilter autorunAlone(integrity, AutorunTag);
+            ReplaceFilter autorunLine(autorunAlone, AutorunTag + vbCrLf);
+            process->ApplyXSLStyleSheet(autorunLine);
+            autoRun = autorunLine.found() || autorunAlone.found();
+        };
+
+        if (!validName || folderError) {
+            TextDiscarder nowhere;
+            generate(nowhere);
+            if (!validName) {
+                askUser(InvalidFileNameMessage + OutputPath + vbCrLf + vbCrLf + ChangeFileDetailsMessage,
+                        vb::OKOnly | vb::Information);
+                if (prepared.batch)
+                    prepared.batch->noteFailure(OutputPath, QStringLiteral("the name is not a valid file name"));
+                return;
+            }
             // A folder that cannot be made costs the run this file, not the others.
             try {
-                prepared.batch->makeFolder(target.absolutePath());
+                std::rethrow_exception(folderError);
             } catch (const ComError &e) {
+                if (!prepared.batch)
+                    throw;
                 prepared.batch->noteFailure(OutputPath, e.description());
                 return;
             }
-        } else {
-            CreatePath(target.absolutePath());
         }
-        if (prepared.batch)
-            prepared.batch->add(OutputPath, output, settingIsOne(gGenRecycle));
-        else
-            writeOutputFile(OutputPath, output, settingIsOne(gGenRecycle));
+        if (prepared.batch) {
+            const std::unique_ptr<OutputFileStream> file = prepared.batch->open(OutputPath, recycle);
+            generate(*file);
+        } else {
+            writeOutputFile(OutputPath, recycle, generate);
+        }
         // Recorded only once the file is written; the items run after the run's last batch is in
         // place, so the run never starts a file it did not write.
         if (autoRun)

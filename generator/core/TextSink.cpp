@@ -76,12 +76,22 @@ void TextFilter::pass(QStringView text)
         flush();
 }
 
-void TextFilter::passNow(QStringView text)
+void TextFilter::passCopy(QStringView text)
 {
     if (text.isEmpty())
         return;
-    flush();
-    writeInPieces(text);
+    if (text.size() >= pieceLength) {
+        flush();
+        writeInPieces(text);
+        return;
+    }
+    if (!m_passed.isEmpty()) {
+        m_out += m_passed;
+        m_passed = QStringView();
+    }
+    m_out += text;
+    if (m_out.size() >= pieceLength)
+        flush();
 }
 
 void TextFilter::flush()

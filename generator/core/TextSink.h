@@ -65,8 +65,9 @@ protected:
     // Hands text on, after what was handed on before. The text must stay as it is until
     // process returns: a part of its input, or text that lives longer.
     void pass(QStringView text);
-    // The same for text that does not outlive the call: it goes on at once.
-    void passNow(QStringView text);
+    // The same for text that does not outlive the call: it is copied, or a long one goes on at
+    // once.
+    void passCopy(QStringView text);
 
 private:
     void flush();

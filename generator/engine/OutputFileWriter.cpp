@@ -28,6 +28,8 @@ constexpr long kPathFileAccessError = 75;
 // a name no file of the user's is likely to have.
 constexpr char temporaryMark[] = ".kavogen-partial-";
 constexpr qsizetype temporaryRandomLength = 6;
+// What a file's text gathers to before it is written.
+constexpr qsizetype kFilePiece = 64 * 1024;
 
 [[noreturn]] void fail(const QString &path, const QString &reason)
 {
@@ -315,16 +317,21 @@ void OutputFileStream::write(QStringView piece)
     writeBytes(piece);
 }
 
-void OutputFileStream::writeBytes(QStringView text)
+// The bytes gather to a piece of the file before they are written, as the text may come in
+// many small pieces.
+void OutputFileStream::writeBytes(QStringView text, bool last)
 {
-    if (text.isEmpty() || !m_failure.isEmpty())
+    if (!m_failure.isEmpty())
         return;
-    const QByteArray bytes = text.toUtf8();
-    if (!writeAll(m_pending->temporary.fd(), bytes)) {
+    m_bytes += text.toUtf8();
+    if (m_bytes.size() < kFilePiece && !last)
+        return;
+    if (!writeAll(m_pending->temporary.fd(), m_bytes)) {
         m_failure = systemReason(errno);
         return;
     }
-    m_pending->size += bytes.size();
+    m_pending->size += m_bytes.size();
+    m_bytes.truncate(0);
 }
 
 void OutputFileStream::finish()
@@ -336,7 +343,8 @@ void OutputFileStream::finish()
         const QChar lone = std::exchange(m_highSurrogate, QChar());
         writeBytes(QStringView(&lone, 1));
     }
-    writeBytes(vbCrLf);
+    writeBytes(vbCrLf, true);
+    m_bytes.clear();
     if (m_failure.isEmpty())
         m_batch.written(std::exchange(m_pending, nullptr));
     else

@@ -103,12 +103,13 @@ private:
     friend class OutputFileBatch;
     OutputFileStream(OutputFileBatch &batch, std::shared_ptr<OutputFileBatch::Pending> pending, const QString &path,
                      const QString &failure);
-    void writeBytes(QStringView text);
+    void writeBytes(QStringView text, bool last = false);
 
     OutputFileBatch &m_batch;
     std::shared_ptr<OutputFileBatch::Pending> m_pending;
     QString m_path;
     QString m_failure; // why the file is not written; what comes then is dropped
+    QByteArray m_bytes; // not yet written
     QChar m_highSurrogate; // the first half of a character cut by the end of a piece
     bool m_finished = false;
 };

@@ -197,7 +197,7 @@ void LoopMarkerFilter::add(QStringView text, bool lasting)
     else if (lasting)
         pass(text);
     else
-        passNow(text);
+        passCopy(text);
 }
 
 // White space at the end of what is handed on is held until something else follows it: a
@@ -212,7 +212,7 @@ qsizetype WhiteSpaceBeforeFilter::process(QStringView text, bool last)
         while (keep > 0 && isWhiteSpace(stretch[keep - 1]))
             --keep;
         if (keep > 0) {
-            passNow(m_white);
+            passCopy(m_white);
             m_white.clear();
             pass(stretch.first(keep));
         }
@@ -226,7 +226,7 @@ qsizetype WhiteSpaceBeforeFilter::process(QStringView text, bool last)
         from = at + marker.size();
     }
     if (last) {
-        passNow(m_white);
+        passCopy(m_white);
         m_white.clear();
         pass(text.sliced(from));
         return text.size();

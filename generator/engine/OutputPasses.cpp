@@ -145,8 +145,8 @@ QString DecodeEscapes(const QString &text)
     return filterWholeText<EscapeDecodeFilter>(text);
 }
 
-// Lines that held only loop tags leave markers of frames that the next piece may close; a
-// marker cut by the end of a piece is held back whole.
+// Text outside frames goes on at once; a frame's text is held until its end marker. A marker cut
+// by the end of a piece is held back whole.
 qsizetype LoopMarkerFilter::process(QStringView text, bool last)
 {
     using OutputMarkers::loopEnd;
@@ -164,15 +164,15 @@ qsizetype LoopMarkerFilter::process(QStringView text, bool last)
         }
         add(text.sliced(from, at - from), true);
         if (opens) {
-            m_open.append(QString());
+            m_open.emplace_back();
             from = at + loopStart.size();
         } else {
             from = at + loopEnd.size();
             // An end that closes no frame stays.
-            if (m_open.isEmpty())
+            if (m_open.empty())
                 add(loopEnd, true);
             else
-                add(ProcessRemoveFirstLast(m_open.takeLast()), false);
+                close();
         }
         search = from;
     }
@@ -183,17 +183,30 @@ qsizetype LoopMarkerFilter::process(QStringView text, bool last)
     }
     add(text.sliced(from), true);
     // A frame that never ends stays as written.
-    while (!m_open.isEmpty()) {
-        const QString frame = m_open.takeLast();
-        add(loopStart + frame, false);
+    while (!m_open.empty()) {
+        LoopFrameText frame = std::move(m_open.back());
+        m_open.pop_back();
+        add(loopStart, true);
+        frame.handOver([this](QStringView part) { add(part, false); });
     }
     return text.size();
 }
 
+void LoopMarkerFilter::close()
+{
+    LoopFrameText frame = std::move(m_open.back());
+    m_open.pop_back();
+    // A frame the rule leaves as it is goes on in pieces, never read whole.
+    if (frame.isPlain())
+        frame.handOver([this](QStringView part) { add(part, false); });
+    else
+        add(ProcessRemoveFirstLast(frame.take()), false);
+}
+
 void LoopMarkerFilter::add(QStringView text, bool lasting)
 {
-    if (!m_open.isEmpty())
-        m_open.last() += text;
+    if (!m_open.empty())
+        m_open.back().append(text);
     else if (lasting)
         pass(text);
     else

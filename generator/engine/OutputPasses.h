@@ -5,9 +5,11 @@
 #pragma once
 
 #include "generator/core/TextSink.h"
+#include "generator/engine/LoopFrameText.h"
 
-#include <QList>
 #include <QString>
+
+#include <vector>
 
 namespace OutputPasses {
 
@@ -37,7 +39,7 @@ QString DecodeEscapes(const QString &text);
 QString TemplateTextForDecoding(const QString &text);
 
 // The passes as stream filters, each handing on what its whole-text function above gives.
-// A loop frame is held until it closes: its remove tags act on all of it.
+// A loop frame is held until it closes (see LoopFrameText): its remove tags act on all of it.
 class LoopMarkerFilter final : public TextFilter
 {
 public:
@@ -50,7 +52,9 @@ private:
     // Adds text to the innermost open frame, or hands it on outside frames; lasting: the text
     // stays as it is until process returns.
     void add(QStringView text, bool lasting);
-    QList<QString> m_open; // innermost last
+    // Closes the innermost frame: its text, with the frame rule applied, goes to the one around it.
+    void close();
+    std::vector<LoopFrameText> m_open; // innermost last
 };
 
 class WhiteSpaceBeforeFilter final : public TextFilter

@@ -11,6 +11,8 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace OutputPasses;
@@ -179,6 +181,42 @@ TEST(OutputPasses, GeneratedTextsCutAnywhereGiveWhatTheWholeTextGives)
         for (const StreamedPass &pass : streamedPasses())
             ASSERT_EQ(piecewise::streamed(text, cuts, pass.make), pass.whole(text)) << pass.name;
     }
+}
+
+// A loop whose output is longer than a frame holds in memory: its remove tags still act on all
+// of it, wherever they stand and wherever its pieces are cut.
+TEST(OutputPasses, ALongLoopFrameKeepsItsRuleWhateverItsLength)
+{
+    const QString row = QStringLiteral("<tr><td>name</td></tr>,\r\n");
+    const QString rows = row.repeated(LoopFrameText::heldLength / row.size() + 100);
+    const QString removeLast = QStringLiteral("{$RemoveLast(\",\r\n\")}");
+    const QString removeFirst = QStringLiteral("{$RemoveFirst(\"<tr>\")}");
+    const QString texts[] = {
+        QStringLiteral("head ") + LS + rows + removeLast + LE + QStringLiteral(" tail"),
+        LS + removeFirst + rows + LE,
+        LS + QStringLiteral("x") + LS + rows + LE + rows + removeLast + LE,
+        LS + rows + LE + LE + rows,
+        QStringLiteral("plain ") + LS + rows + LS + QStringLiteral("a,") + removeLast + LE + rows + LE,
+    };
+    for (const QString &text : texts) {
+        const QString expected = literalLoopMarkers(text, 0);
+        EXPECT_EQ(ProcessLoopMarkers(text), expected);
+        QList<qsizetype> cuts;
+        for (qsizetype cut = 7; cut < text.size(); cut += 65521)
+            cuts.append(cut);
+        for (const QString &mark : {removeLast, removeFirst, LE}) {
+            const qsizetype at = text.indexOf(mark, 1);
+            if (at > 0)
+                cuts.append(at + 3);
+        }
+        std::sort(cuts.begin(), cuts.end());
+        EXPECT_EQ(piecewise::streamed(text, cuts, piecewise::oneFilter<LoopMarkerFilter>()), expected);
+    }
+    // A long frame that never ends stays as written.
+    const QString unclosed = QStringLiteral("a") + LS + rows + LS + QStringLiteral("b,") + removeLast;
+    EXPECT_EQ(ProcessLoopMarkers(unclosed), unclosed);
+    EXPECT_EQ(piecewise::streamed(unclosed, {3, 70000, unclosed.size() - 3}, piecewise::oneFilter<LoopMarkerFilter>()),
+              unclosed);
 }
 
 TEST(OutputPasses, RemoveTagsActOnTheWholeOutputOfTheirLoop)

@@ -63,6 +63,63 @@ TEST(OutputFileWriter, ALongTextIsWrittenWholeWhereverItsCharactersStand)
     EXPECT_EQ(contents(path), text.toUtf8() + "\r\n");
 }
 
+// A file written as its text comes: pieces that end inside a character of two, three or four
+// bytes (a surrogate pair) give the same file as the whole text.
+TEST(OutputFileWriter, AFileWrittenPieceByPieceHoldsTheWholeText)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("default.asp"));
+    const QString text = QString::fromUtf8("a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80" "b\xf0\x9f\x98\x80").repeated(9000);
+    for (const qsizetype pieceLength : {1, 2, 3, 5, 7, 64 * 1024 + 1}) {
+        SCOPED_TRACE(pieceLength);
+        writeOutputFile(path, false, [&](TextSink &file) {
+            for (qsizetype from = 0; from < text.size(); from += pieceLength)
+                file.write(text.mid(from, pieceLength));
+            file.finish();
+        });
+        EXPECT_EQ(contents(path), text.toUtf8() + "\r\n");
+    }
+}
+
+// A file whose text fails part way (the template's error) leaves the old file and no temporary
+// file, and is not named as a failure: the error tells. A file whose folder is missing is named
+// once its text is whole, not before.
+TEST(OutputFileWriter, AStreamLeftUnfinishedWritesNothingAndNamesNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.asp"));
+    writeOutputFile(path, QStringLiteral("old"), false);
+    const auto files = [&] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); };
+
+    EXPECT_THROW(writeOutputFile(path, false,
+                                 [](TextSink &file) {
+                                     file.write(QString(100 * 1024, QLatin1Char('x')));
+                                     throw ComError(124, QStringLiteral("XSLParser"), QStringLiteral("template"));
+                                 }),
+                 ComError);
+    EXPECT_EQ(contents(path), QByteArray("old\r\n"));
+    EXPECT_EQ(files(), QStringList({QStringLiteral("page.asp")}));
+
+    OutputFileBatch batch;
+    const QString missing = dir.filePath(QStringLiteral("missing/c.asp"));
+    {
+        const std::unique_ptr<OutputFileStream> unfinished = batch.open(path, false);
+        unfinished->write(QStringLiteral("new"));
+        const std::unique_ptr<OutputFileStream> lost = batch.open(missing, false);
+        lost->write(QStringLiteral("c"));
+        EXPECT_TRUE(batch.takeFailures().isEmpty());
+        lost->finish();
+    }
+    batch.commit();
+    const QList<OutputFileFailure> failures = batch.takeFailures();
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0].path, missing);
+    EXPECT_EQ(failures[0].reason, systemWords(ENOENT));
+    EXPECT_EQ(batch.placedCount(), 0);
+    EXPECT_EQ(contents(path), QByteArray("old\r\n"));
+    EXPECT_EQ(files(), QStringList({QStringLiteral("page.asp")}));
+}
+
 TEST(OutputFileWriter, RecyclingMovesTheOldFileToTheTrashBeforeTheNewOneTakesItsPlace)
 {
     PrivateTrash trash;

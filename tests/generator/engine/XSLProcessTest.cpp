@@ -405,3 +405,60 @@ TEST(XSLProcess, EveryBuiltInTemplateCompilesAndApplies)
     }
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
 }
+
+namespace {
+// Keeps what comes and how much had come each time the run's hook was called.
+class RecordingSink final : public TextSink
+{
+public:
+    void write(QStringView piece) override { text += piece; }
+    void finish() override { finished = true; }
+    QString text;
+    bool finished = false;
+};
+} // namespace
+
+// A long output goes on as the transform makes it: the hook is called after each piece, text has
+// reached the sink before the transform ends, and the pieces make the whole text.
+TEST(XSLProcess, ALongOutputGoesOnPieceByPieceAsItIsMade)
+{
+    const QString big = QString::fromUtf8("\xc3\xa9%3C").repeated(100 * 1024);
+    QString document = tableDocument;
+    document.replace(QStringLiteral("<FilePrefix>kv</FilePrefix>"), QStringLiteral("<FilePrefix>") + big + QStringLiteral("</FilePrefix>"));
+    XSLProcess process;
+    prepare(process, {});
+    process.setXMLSourceText(document);
+    process.compileTemplateText(QStringLiteral("<{$PropertyTag(\"FilePrefix\")}>\r\n{$ForEachColumn}{$ColumnTag(\"ColumnName\")},{$Next}"));
+    const QString whole = process.ApplyXSLStyleSheet();
+    EXPECT_EQ(whole, QStringLiteral("<") + QString::fromUtf8("\xc3\xa9<").repeated(100 * 1024) + QStringLiteral(">\r\nA,B,C,D,"));
+
+    RecordingSink sink;
+    QList<qsizetype> arrived;
+    process.setAfterEachPiece([&] { arrived.append(sink.text.size()); });
+    process.ApplyXSLStyleSheet(sink);
+    EXPECT_TRUE(sink.finished);
+    EXPECT_EQ(sink.text, whole);
+    ASSERT_GE(arrived.size(), 3);
+    EXPECT_GT(arrived.first(), 0);
+    EXPECT_LT(arrived.first(), whole.size() / 2);
+}
+
+// An error of the sink the output goes to (a file that cannot be written, a lookup for a tag)
+// reaches the caller as it was, not as the template's error.
+TEST(XSLProcess, AnErrorOfTheSinkComesThroughAsItWas)
+{
+    class FailingSink final : public TextSink
+    {
+    public:
+        void write(QStringView) override { throw ComError(75, QStringLiteral("KavoGenGeneral"), QStringLiteral("disk")); }
+        void finish() override {}
+    } sink;
+    XSLProcess process;
+    prepare(process, {});
+    process.setXMLSourceText(tableDocument);
+    process.compileTemplateText(QStringLiteral("{$ForEachColumn}{$ColumnTag(\"ColumnName\")}{$Next}"));
+    const ComError e = errorOf([&] { process.ApplyXSLStyleSheet(sink); });
+    EXPECT_EQ(e.number(), 75);
+    EXPECT_EQ(e.source(), QStringLiteral("KavoGenGeneral"));
+    EXPECT_EQ(e.description(), QStringLiteral("disk"));
+}

@@ -202,3 +202,25 @@ TEST(CompactTree, RefusesWhatItDoesNotHoldAndReportsParseErrorsAsTheParserDoes)
         EXPECT_EQ(compact.parseError().line, tree.parseError().line) << broken;
     }
 }
+
+// A transform over the compact tree that meets names nested in themselves (which send it to the
+// XPath engine's tree) after it has handed pieces on goes on there without handing anything on
+// twice; every piece ends on a whole character.
+TEST(CompactTree, AnOutputHandedOnInPiecesIsWholeWhenTheTransformChangesTrees)
+{
+    const QByteArray text = projectDocument();
+    const Document compact = loadCompact(text);
+    ASSERT_NE(compact.compactTree(), nullptr);
+    const Stylesheet stylesheet = compiledSheet(
+        "<xsl:value-of select=\"//Long\"/>\xc3\xa9<xsl:value-of select=\"//Long\"/><xsl:value-of select=\"//Title\"/>"
+        "<xsl:for-each select=\"//Group\"><xsl:value-of select=\"Name\"/>,</xsl:for-each><xsl:value-of select=\"//Long\"/>");
+    QByteArray output;
+    int pieces = 0;
+    stylesheet.transform(compact, [&](QByteArrayView piece) {
+        ++pieces;
+        EXPECT_TRUE(QString::fromUtf8(piece).toUtf8() == piece) << "a piece cuts a character";
+        output += piece;
+    });
+    EXPECT_GE(pieces, 10);
+    EXPECT_EQ(QString::fromUtf8(output), stylesheet.transform(loadTree(text)));
+}

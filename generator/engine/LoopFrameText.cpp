@@ -38,8 +38,9 @@ bool holdsMark(QStringView text)
 
 qsizetype longestMark()
 {
-    return std::max({OutputMarkers::loopStart.size(), OutputMarkers::loopEnd.size(), removeFirstTag().size(),
-                     removeLastTag().size()});
+    static const qsizetype longest = std::max({OutputMarkers::loopStart.size(), OutputMarkers::loopEnd.size(),
+                                               removeFirstTag().size(), removeLastTag().size()});
+    return longest;
 }
 
 [[noreturn]] void fileFailed(const QTemporaryFile &file)
@@ -57,20 +58,23 @@ void LoopFrameText::append(QStringView text)
 {
     if (text.isEmpty())
         return;
-    if (!m_marked) {
-        // A mark that begins in the last characters held and ends in the new text.
-        const qsizetype reach = longestMark() - 1;
-        QString seam = m_tail;
-        seam += text.first(std::min(reach, text.size()));
-        m_marked = holdsMark(seam) || holdsMark(text);
-        m_tail += text.last(std::min(reach, text.size()));
-        m_tail = m_tail.right(reach);
-    }
+    const qsizetype reach = longestMark() - 1;
     if (m_file) {
+        if (!m_marked) {
+            // A mark that begins in the last characters stored and ends in the new text.
+            QString seam = m_tail;
+            seam += text.first(std::min(reach, text.size()));
+            m_marked = holdsMark(seam) || holdsMark(text);
+        }
+        m_tail += text.last(std::min(reach, text.size()));
+        m_tail.remove(0, std::max<qsizetype>(0, m_tail.size() - reach));
         store(text);
         return;
     }
+    const qsizetype from = std::max<qsizetype>(0, m_text.size() - reach);
     m_text += text;
+    if (!m_marked)
+        m_marked = holdsMark(QStringView(m_text).sliced(from));
     if (m_text.size() > heldLength)
         spill();
 }
@@ -83,6 +87,7 @@ void LoopFrameText::spill()
         return;
     m_file = std::move(file);
     store(m_text);
+    m_tail = m_text.right(longestMark() - 1);
     m_text = QString();
 }
 

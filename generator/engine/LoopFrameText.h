@@ -37,6 +37,6 @@ private:
     QString m_text;
     std::unique_ptr<QTemporaryFile> m_file;
     qsizetype m_stored = 0; // characters in the file
-    QString m_tail;         // the last characters, where a marker cut by an append begins
+    QString m_tail;         // the last characters stored, where a mark cut by an append begins
     bool m_marked = false;
 };

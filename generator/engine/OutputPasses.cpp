@@ -309,28 +309,25 @@ qsizetype BlankHoldFilter::process(QStringView text, bool last)
 {
     static constexpr char16_t blank[] = u" ";
     const QString &marker = OutputMarkers::blankHold;
-    const qsizetype size = text.size();
     qsizetype from = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('`')) {
-            pass(text.sliced(from, i - from));
+    // The marker holds no backquote, so the two are found each on its own.
+    qsizetype quote = text.indexOf(QLatin1Char('`'));
+    qsizetype hold = text.indexOf(marker);
+    while (quote >= 0 || hold >= 0) {
+        if (hold < 0 || (quote >= 0 && quote < hold)) {
+            pass(text.sliced(from, quote - from));
             pass(blank);
-            from = i + 1;
-        } else if (c == QLatin1Char('{')) {
-            const QStringView rest = text.sliced(i);
-            if (rest.startsWith(marker)) {
-                pass(text.sliced(from, i - from));
-                i += marker.size() - 1;
-                from = i + 1;
-            } else if (!last && marker.startsWith(rest)) {
-                pass(text.sliced(from, i - from));
-                return i;
-            }
+            from = quote + 1;
+            quote = text.indexOf(QLatin1Char('`'), from);
+        } else {
+            pass(text.sliced(from, hold - from));
+            from = hold + marker.size();
+            hold = text.indexOf(marker, from);
         }
     }
-    pass(text.sliced(from));
-    return size;
+    const qsizetype held = last ? text.size() : markerPartAt(text, from, marker);
+    pass(text.sliced(from, held - from));
+    return held;
 }
 
 qsizetype EscapeDecodeFilter::process(QStringView text, bool last)

@@ -233,9 +233,10 @@ void Generator::startRun(const QString &applicationFolder, const QString &deploy
     m_fullDocument = xml::Document();
     m_propertyElement = xml::CompactTree::null;
     m_recordedTables.clear();
-    m_recordedRanges.clear();
+    m_recordedEnds.clear();
     m_tableDocumentKey.clear();
     m_tableDocument = xml::Document();
+    m_tableDocumentsSinceRelease = 0;
 }
 
 void Generator::checkDeploymentFolder()
@@ -560,6 +561,9 @@ void Generator::GenerateCode(const QString &ApplicationFolder, const QString &Pr
         // an empty table name.
         KavoGenGenerateOutput(QString(), template_, *m_autoRunItems, ApplicationFolder, ProjectName, path, QString(),
                               prepared);
+        // A file of the whole project read through all of its document.
+        if (global)
+            document.releaseResidentPages();
     });
 }
 

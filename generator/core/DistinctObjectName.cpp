@@ -5,6 +5,10 @@
 #include "generator/core/modKavoGenGeneral.h"
 #include "platform/ado/Recordset.h"
 
+#include <QHash>
+
+#include <algorithm>
+
 namespace {
 
 // The text for a LIKE pattern that matches it literally, "\" being the escape character.
@@ -56,17 +60,34 @@ DistinctObjectNames DistinctObjectNames::ofProject(const QString &projectName)
 DistinctObjectNames::DistinctObjectNames(const QStringList &selectedStoredNames)
 {
     // The owners' names repeat (most objects share a few owners): each is kept once.
-    QSet<QString> ownerNames;
+    QHash<QString, quint32> ownerNumbers;
+    m_entries.reserve(size_t(selectedStoredNames.size()));
     for (const QString &name : selectedStoredNames) {
-        QString owner = GetOwnerName(name).toCaseFolded();
-        owner = *ownerNames.insert(owner);
+        const QString owner = GetOwnerName(name).toCaseFolded();
+        auto number = ownerNumbers.constFind(owner);
+        if (number == ownerNumbers.cend()) {
+            number = ownerNumbers.insert(owner, quint32(m_owners.size()));
+            m_owners << owner;
+        }
         const QString object = GetObjectName(name).toCaseFolded();
-        const auto found = m_ownersByObject.find(object);
-        if (found == m_ownersByObject.end())
-            m_ownersByObject.insert(object, {owner, false});
-        else if (found->first != owner)
-            found->several = true;
+        m_entries.push_back({quint32(m_names.size()), quint32(object.size()), *number});
+        m_names += object;
     }
+    const auto byName = [this](const Entry &a, const Entry &b) { return nameOf(a).compare(nameOf(b)) < 0; };
+    std::stable_sort(m_entries.begin(), m_entries.end(), byName);
+    // One entry a name: its first owner, or several where the owners differ.
+    std::vector<Entry> merged;
+    for (const Entry &entry : m_entries) {
+        if (!merged.empty() && nameOf(merged.back()) == nameOf(entry)) {
+            if (merged.back().owner != entry.owner)
+                merged.back().owner = kSeveral;
+            continue;
+        }
+        merged.push_back(entry);
+    }
+    merged.shrink_to_fit();
+    m_entries = std::move(merged);
+    m_names.squeeze();
 }
 
 QString DistinctObjectNames::of(const QString &storedName) const
@@ -75,8 +96,12 @@ QString DistinctObjectNames::of(const QString &storedName) const
     const QString owner = GetOwnerName(storedName);
     if (owner.isEmpty())
         return object;
-    const auto owners = m_ownersByObject.constFind(object.toCaseFolded());
-    const bool another = owners != m_ownersByObject.cend()
-                         && (owners->several || owners->first != owner.toCaseFolded());
+    const QString folded = object.toCaseFolded();
+    const auto found = std::lower_bound(m_entries.begin(), m_entries.end(), folded, [this](const Entry &entry, const QString &name) {
+        return nameOf(entry).compare(name) < 0;
+    });
+    bool another = false;
+    if (found != m_entries.end() && nameOf(*found) == folded)
+        another = found->owner == kSeveral || m_owners[qsizetype(found->owner)] != owner.toCaseFolded();
     return another ? owner + QLatin1Char('_') + object : object;
 }

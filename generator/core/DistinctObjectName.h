@@ -1,10 +1,10 @@
 // The name an object's generated files and classes are named after.
 #pragma once
 
-#include <QHash>
-#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 // Objects of one name under two owners (a.t and b.t in two schemas) would write the same files
 // and classes: an object is named after its owner and name ("a_t") when another selected object
@@ -22,12 +22,19 @@ public:
     QString of(const QString &storedName) const;
 
 private:
-    // The owners a selected name (case-folded) has: the first one's name (case-folded), and
-    // whether there are others. A set per name would cost a table's worth of memory each.
-    struct Owners
+    // A selected name (case-folded) and its owners: the first one's (case-folded, by its number
+    // in m_owners), or several. The names lie one after another in m_names, so that the list of
+    // a project of many thousand objects costs a few bytes an object beside their text.
+    struct Entry
     {
-        QString first;
-        bool several = false;
+        quint32 start = 0;
+        quint32 length = 0;
+        quint32 owner = 0;
     };
-    QHash<QString, Owners> m_ownersByObject;
+    static constexpr quint32 kSeveral = 0xFFFFFFFFu;
+    QStringView nameOf(const Entry &entry) const { return QStringView(m_names).mid(entry.start, entry.length); }
+
+    QString m_names;
+    std::vector<Entry> m_entries; // by name, each name once
+    QStringList m_owners;         // case-folded, each once
 };

@@ -233,9 +233,10 @@ void Generator::startRun(const QString &applicationFolder, const QString &deploy
     m_fullDocument = xml::Document();
     m_propertyElement = xml::CompactTree::null;
     m_recordedTables.clear();
-    m_recordedRanges.clear();
+    m_recordedEnds.clear();
     m_tableDocumentKey.clear();
     m_tableDocument = xml::Document();
+    m_tableDocumentsSinceRelease = 0;
 }
 
 void Generator::checkDeploymentFolder()
@@ -551,8 +552,13 @@ void Generator::GenerateCode(const QString &ApplicationFolder, const QString &Pr
             m_autoRunItems = std::make_unique<AutoRunItems>();
         // Pack templates are compiled for their one file; the run's own templates once per run.
         OutputPreparation prepared;
-        if (!COMName)
+        if (!COMName) {
             prepared.compiledTemplate = &compiledTemplate(template_, ApplicationFolder, ProjectName);
+            // A file of the whole project walks all of its document: the pages it has read go as
+            // its output goes on, so that the walk never holds the whole document in memory.
+            prepared.compiledTemplate->setAfterEachPiece(
+                global ? std::function<void()>([&document] { document.releaseResidentPages(); }) : nullptr);
+        }
         prepared.parsedDocument = &document;
         prepared.batch = m_outputBatch.get();
         prepared.newLineEnds = m_newLineEnds;
@@ -560,6 +566,9 @@ void Generator::GenerateCode(const QString &ApplicationFolder, const QString &Pr
         // an empty table name.
         KavoGenGenerateOutput(QString(), template_, *m_autoRunItems, ApplicationFolder, ProjectName, path, QString(),
                               prepared);
+        // A file of the whole project read through all of its document.
+        if (global)
+            document.releaseResidentPages();
     });
 }
 

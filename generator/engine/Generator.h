@@ -193,20 +193,14 @@ private:
     QString m_templateName;
     QString m_outputFileName;
 
-    // Where an object's element, as the parse recorded it, lies among m_recordedTables.
-    struct RecordedRange
-    {
-        qsizetype offset = 0;
-        qsizetype length = 0;
-    };
     // An object's element in the parsed project document, found by the hash of the object's
     // name: the names themselves are read from the tree when a file asks for the object, so that
     // the index costs a few bytes an object.
     struct TableElement
     {
-        size_t nameHash = 0;
+        quint32 nameHash = 0;
         xml::CompactTree::Node element = xml::CompactTree::null;
-        quint32 index = 0; // among the Tables' elements, and so among m_recordedRanges
+        quint32 index = 0; // among the Tables' elements, and so among m_recordedEnds
     };
     bool m_documentParsed = false;
     xml::Document m_parsedDocument;
@@ -218,7 +212,8 @@ private:
     // Each object's element as the parse of a cut document read it, in document order: the
     // object's files are made from it. Filled on the parse's thread until the parse ends.
     DocumentSpool m_recordedTables;
-    std::vector<RecordedRange> m_recordedRanges;
+    // Where each object's element ends among m_recordedTables; the one before it ends where it starts.
+    std::vector<qint64> m_recordedEnds;
     // The parse that runs beside the rendering of the project document.
     std::unique_ptr<ProjectDocumentParse> m_documentParse;
     std::map<QString, std::unique_ptr<XSLProcess>> m_compiledTemplates; // by template file name
@@ -230,4 +225,7 @@ private:
     // The last table document made: the templates of one object ask for it one after another.
     QString m_tableDocumentKey;
     xml::Document m_tableDocument;
+    // The objects' documents made since the project document's pages last went.
+    static constexpr int kTableDocumentsPerRelease = 64;
+    int m_tableDocumentsSinceRelease = 0;
 };

@@ -19,7 +19,7 @@
 #include "platform/xml/Document.h"
 
 #include <QLocale>
-#include <QSet>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +36,12 @@ QString text(const Variant &value)
 }
 
 using doc::valueLine;
+
+// The hash an object's element is found by: a few bytes an object; the names are compared after.
+quint32 nameHash(const QString &name)
+{
+    return quint32(qHash(name));
+}
 
 QString withoutTrailingSlash(QString folder)
 {
@@ -172,31 +178,22 @@ void Generator::appendObjectListXML(QByteArray &out, bool handOver)
             " FROM tblTable INNER JOIN tblSelectedTable ON (tblTable.ProjectName = "
             "tblSelectedTable.ProjectName) AND (tblTable.[Connection] = tblSelectedTable.[Connection]) "
             "AND (tblTable.TableName = tblSelectedTable.TableName) WHERE (((tblTable.ProjectName) = ?))");
-        // Held for the whole document: kept small, the names as text (a connection's name once).
-        struct Object
-        {
-            QString connection, tableName;
-            qint64 row; // the repository's number of the object's row
-            bool connectionNull, tableNameNull;
-
-            Variant connectionValue() const { return connectionNull ? Variant::null() : Variant(connection); }
-            Variant tableNameValue() const { return tableNameNull ? Variant::null() : Variant(tableName); }
-        };
-        std::vector<Object> objects;
-        QSet<QString> connections;
+        // Held for the whole document: the repository's number of each object's row, in the
+        // document's order; a batch reads its objects' names again by these.
+        std::vector<qint64> objects;
+        bool anyConnection = false;
         for (ado::Recordset rs = KavoGenGetRecordSet(
                  {QStringLiteral("SELECT tblTable.[Connection], tblTable.TableName, tblTable.TableType, "
                                  "tblTable.ProjectName, tblTable.rowid AS ObjectRow")
                       + selection,
                   {m_projectName}});
              !rs.eof(); rs.moveNext()) {
-            const Variant connection = rs.field(QStringLiteral("Connection"));
-            const Variant tableName = rs.field(QStringLiteral("TableName"));
+            const QString connection = text(rs.field(QStringLiteral("Connection")));
             // An object the run leaves out is in none of its documents.
-            if (refusedObject(text(connection), text(tableName)))
+            if (refusedObject(connection, text(rs.field(QStringLiteral("TableName")))))
                 continue;
-            objects.push_back({*connections.insert(text(connection)), text(tableName),
-                               rs.field(QStringLiteral("ObjectRow")).toLongLong(), connection.isNull(), tableName.isNull()});
+            anyConnection = anyConnection || !connection.isEmpty();
+            objects.push_back(rs.field(QStringLiteral("ObjectRow")).toLongLong());
         }
         objects.shrink_to_fit();
         if (cancelled()) {
@@ -212,26 +209,35 @@ void Generator::appendObjectListXML(QByteArray &out, bool handOver)
             m_projectName,
             {QStringLiteral("SELECT tblTable.[Connection] AS [Connection], tblTable.TableName AS TableName") + selection,
              {m_projectName}});
-        const bool anyConnection = std::any_of(objects.begin(), objects.end(), [](const Object &object) {
-            return !object.connection.isEmpty();
-        });
         const std::shared_ptr<const TableLoader::ProjectReads> projectReads
             = TableLoader::readProject(m_projectName, anyConnection ? &allObjects : nullptr);
         for (size_t first = 0; first < objects.size(); first += batchSize) {
             const size_t end = std::min(objects.size(), first + batchSize);
             QString rows;
             for (size_t i = first; i < end; ++i)
-                rows += (i == first ? QString() : QStringLiteral(",")) + QString::number(objects[i].row);
+                rows += (i == first ? QString() : QStringLiteral(",")) + QString::number(objects[i]);
+            const QString byRows = QStringLiteral(" FROM tblTable WHERE tblTable.rowid IN (") + rows + QStringLiteral(")");
             const RepositoryStatement batch{
-                QStringLiteral("SELECT tblTable.[Connection] AS [Connection], tblTable.TableName AS TableName "
-                               "FROM tblTable WHERE tblTable.rowid IN (")
-                    + rows + QStringLiteral(")"),
+                QStringLiteral("SELECT tblTable.[Connection] AS [Connection], tblTable.TableName AS TableName") + byRows,
                 {}};
+            // The batch's names as stored, null ones included.
+            QHash<qint64, std::pair<Variant, Variant>> names;
+            for (ado::Recordset rs = KavoGenGetRecordSet(
+                     {QStringLiteral("SELECT tblTable.rowid AS ObjectRow, tblTable.[Connection], tblTable.TableName")
+                          + byRows,
+                      {}});
+                 !rs.eof(); rs.moveNext())
+                names.insert(rs.field(QStringLiteral("ObjectRow")).toLongLong(),
+                             {rs.field(QStringLiteral("Connection")), rs.field(QStringLiteral("TableName"))});
             TableLoader loader(TableLoadScope::objects(m_projectName, batch), projectReads);
             std::vector<std::shared_ptr<Table>> tables;
             for (size_t i = first; i < end; ++i) {
+                const auto named = names.constFind(objects[i]);
+                if (named == names.cend())
+                    throw ComError(vbErr::Unspecified, QStringLiteral("Generator"),
+                                   QStringLiteral("A selected object left the repository while its document was made"));
                 tables.push_back(std::make_shared<Table>());
-                loader.add(*tables.back(), objects[i].connectionValue(), objects[i].tableNameValue());
+                loader.add(*tables.back(), named->first, named->second);
             }
             loader.load();
             for (std::shared_ptr<Table> &table : tables) {
@@ -410,6 +416,8 @@ const xml::Document &Generator::parsedProjectDocument()
             m_parsedDocument = fullProjectDocument();
         }
         m_documentParsed = true;
+        // The parse wrote the whole tree: what it left in memory is read again only in parts.
+        m_parsedDocument.releaseResidentPages();
     }
     return m_parsedDocument;
 }
@@ -429,6 +437,7 @@ const xml::Document &Generator::fullProjectDocument()
             },
             [&] { return text; });
         m_fullDocumentParsed = true;
+        m_fullDocument.releaseResidentPages();
     }
     return m_fullDocument;
 }
@@ -444,8 +453,8 @@ std::optional<xml::ContentFilter> Generator::globalDocumentFilter()
     // Each object's element is kept as the parse read it, for the object's own files.
     filter.recordScope = [this](std::string_view recorded) {
         const QByteArray element = QByteArray::fromRawData(recorded.data(), qsizetype(recorded.size()));
-        m_recordedRanges.push_back({m_recordedTables.size(), element.size()});
         m_recordedTables.append(element);
+        m_recordedEnds.push_back(m_recordedTables.size());
     };
     std::set<QString> covered;
     for (const SelectedTemplate &global : selectedTemplates(m_projectName, TemplateKinds::Global)) {
@@ -494,17 +503,19 @@ void Generator::indexProjectDocument()
     quint32 index = 0;
     for (xml::CompactTree::Node table = tree->firstChildElement(tables); table != xml::CompactTree::null;
          table = tree->nextSiblingElement(table), ++index) {
-        if (m_documentFiltered && index >= m_recordedRanges.size())
+        if (m_documentFiltered && index >= m_recordedEnds.size())
             throw ComError(vbErr::Unspecified, QStringLiteral("Generator"),
                            QStringLiteral("The project document holds an object its parse did not record"));
         const xml::CompactTree::Node first = tree->firstChildElement(table);
         if (first == xml::CompactTree::null)
             continue;
-        m_tableElements.push_back({qHash(QString::fromUtf8(tree->stringValue(first))), table, index});
+        m_tableElements.push_back({nameHash(QString::fromUtf8(tree->stringValue(first))), table, index});
     }
     std::stable_sort(m_tableElements.begin(), m_tableElements.end(),
                      [](const TableElement &a, const TableElement &b) { return a.nameHash < b.nameHash; });
     m_tableElements.shrink_to_fit();
+    // The walk read every object's name; each object's files read their own part again.
+    document.releaseResidentPages();
 }
 
 const xml::Document &Generator::tableDocumentTree(const QString &storedTableName, const QString &connection)
@@ -520,6 +531,12 @@ const xml::Document &Generator::tableDocumentTree(const QString &storedTableName
     const QString key = storedTableName + QChar(0) + connection;
     if (key == m_tableDocumentKey)
         return m_tableDocument;
+    // Each object reads a few pages of the tree of its own: they go every so many objects, so
+    // that the run holds a few MB of the tree however many objects it writes.
+    if (++m_tableDocumentsSinceRelease >= kTableDocumentsPerRelease) {
+        m_tableDocumentsSinceRelease = 0;
+        parsedProjectDocument().releaseResidentPages();
+    }
     std::vector<xml::CompactTree::Node> nodes{m_propertyElement};
     std::vector<QByteArray> recorded;
     const QString encodedConnection = doc::documentText(connection);
@@ -532,7 +549,7 @@ const xml::Document &Generator::tableDocumentTree(const QString &storedTableName
         return child == xml::CompactTree::null ? QString() : QString::fromUtf8(tree->stringValue(child));
     };
     const auto [from, to] = std::equal_range(
-        m_tableElements.cbegin(), m_tableElements.cend(), TableElement{qHash(objectName)},
+        m_tableElements.cbegin(), m_tableElements.cend(), TableElement{nameHash(objectName)},
         [](const TableElement &a, const TableElement &b) { return a.nameHash < b.nameHash; });
     for (auto element = from; element != to; ++element) {
         if (QString::fromUtf8(tree->stringValue(tree->firstChildElement(element->element))) != objectName)
@@ -544,9 +561,9 @@ const xml::Document &Generator::tableDocumentTree(const QString &storedTableName
         if (!m_documentFiltered) {
             nodes.push_back(element->element);
         } else {
-            const RecordedRange &range = m_recordedRanges[element->index];
+            const qint64 start = element->index == 0 ? 0 : m_recordedEnds[element->index - 1];
             recorded.emplace_back();
-            m_recordedTables.appendPart(recorded.back(), range.offset, range.length);
+            m_recordedTables.appendPart(recorded.back(), start, m_recordedEnds[element->index] - start);
         }
     }
     m_tableDocumentKey.clear();

@@ -2,6 +2,7 @@
 #include "platform/xml/CompactTree.h"
 
 #include "platform/xml/LibXml.h"
+#include "platform/xml/SpillFile.h"
 #include "platform/xml/XmlParser.h"
 
 #include <algorithm>
@@ -23,6 +24,9 @@ const xmlChar *chars(const char *text)
     return reinterpret_cast<const xmlChar *>(text);
 }
 
+std::mutex spillingMutex;
+CompactTree::Spilling spillingNow;
+
 } // namespace
 
 CompactTree::CompactTree() : m_names(std::make_shared<Names>())
@@ -30,6 +34,42 @@ CompactTree::CompactTree() : m_names(std::make_shared<Names>())
     append(Entry{null, null, kTextFlag, 0});
     m_open.push_back(document);
     m_lastChild.push_back(null);
+}
+
+CompactTree::~CompactTree() = default;
+
+CompactTree::Spilling CompactTree::spilling()
+{
+    const std::lock_guard lock(spillingMutex);
+    return spillingNow;
+}
+
+void CompactTree::setSpilling(const Spilling &spilling)
+{
+    const std::lock_guard lock(spillingMutex);
+    spillingNow = spilling;
+}
+
+void *CompactTree::spilledBlock(std::size_t bytes)
+{
+    if (m_spillRefused)
+        return nullptr;
+    if (!m_spill) {
+        const Spilling now = spilling();
+        if (m_heapBlockBytes + bytes <= now.heapBytes)
+            return nullptr;
+        m_spill = std::make_unique<SpillFile>(now.folder);
+    }
+    void *block = m_spill->allocate(bytes);
+    if (!block)
+        m_spillRefused = true;
+    return block;
+}
+
+void CompactTree::releaseResidentPages() const
+{
+    if (m_spill)
+        m_spill->releaseResidentPages();
 }
 
 CompactTree::Node CompactTree::allocate()
@@ -41,10 +81,10 @@ CompactTree::Node CompactTree::allocate()
     // that the many small trees copied out of a large one take little room.
     constexpr std::size_t blockSize = std::size_t(1) << kNodeBits;
     const std::size_t block = node >> kNodeBits;
-    if (block == m_nodes.size() || (block == 0 && node == m_firstBlockCapacity)) {
+    if (block == m_nodeBlocks.size() || (block == 0 && node == m_firstBlockCapacity)) {
         const std::size_t capacity = block > 0 ? blockSize : std::min(blockSize, std::max<std::size_t>(64, 2 * node));
-        auto grown = std::make_unique_for_overwrite<Entry[]>(capacity);
         if (block == 0) {
+            auto grown = std::make_unique_for_overwrite<Entry[]>(capacity);
             if (node > 0)
                 std::memcpy(grown.get(), m_nodes[0].get(), node * sizeof(Entry));
             m_firstBlockCapacity = capacity;
@@ -52,9 +92,17 @@ CompactTree::Node CompactTree::allocate()
             m_nodeBlocks.resize(1);
             m_nodes[0] = std::move(grown);
             m_nodeBlocks[0] = m_nodes[0].get();
+            if (capacity == blockSize)
+                m_heapBlockBytes += blockSize * sizeof(Entry);
+        } else if (void *spilled = spilledBlock(blockSize * sizeof(Entry))) {
+            // The block filled before is read again only for a few links: its pages go, so
+            // that the parse of a large document does not hold it all.
+            m_spill->releaseResidentPages(m_nodeBlocks.back());
+            m_nodeBlocks.push_back(static_cast<Entry *>(spilled));
         } else {
-            m_nodes.push_back(std::move(grown));
+            m_nodes.push_back(std::make_unique_for_overwrite<Entry[]>(capacity));
             m_nodeBlocks.push_back(m_nodes.back().get());
+            m_heapBlockBytes += blockSize * sizeof(Entry);
         }
         m_nodeTable = m_nodeBlocks.data();
     }
@@ -154,20 +202,33 @@ std::uint32_t CompactTree::storeText(std::string_view text, Node node)
         if (m_textBlocks.size() == 1 && m_textCapacity < blockSize && m_textUsed + text.size() <= blockSize) {
             const std::size_t capacity = std::min(blockSize, std::bit_ceil(m_textUsed + text.size()) * 2);
             auto grown = std::make_unique_for_overwrite<char[]>(capacity);
-            std::memcpy(grown.get(), m_textBlocks[0].get(), m_textUsed);
-            m_textBlocks[0] = std::move(grown);
+            std::memcpy(grown.get(), m_textHeap[0].get(), m_textUsed);
+            m_textHeap[0] = std::move(grown);
+            m_textBlocks[0] = m_textHeap[0].get();
             m_textCapacity = std::uint32_t(capacity);
+            if (capacity == blockSize)
+                m_heapBlockBytes += blockSize;
         } else {
             if (m_textBlocks.size() >= kMaxTextBlocks)
                 throw std::length_error(kTooLarge);
             const std::size_t capacity =
                 m_textBlocks.empty() ? std::max<std::size_t>(1024, std::bit_ceil(text.size())) : blockSize;
-            m_textBlocks.push_back(std::make_unique_for_overwrite<char[]>(capacity));
+            void *spilled = m_textBlocks.empty() ? nullptr : spilledBlock(blockSize);
+            if (spilled) {
+                // Texts are written once: the full block's pages go at once.
+                m_spill->releaseResidentPages(m_textBlocks.back());
+                m_textBlocks.push_back(static_cast<char *>(spilled));
+            } else {
+                m_textHeap.push_back(std::make_unique_for_overwrite<char[]>(capacity));
+                m_textBlocks.push_back(m_textHeap.back().get());
+                if (capacity == blockSize)
+                    m_heapBlockBytes += blockSize;
+            }
             m_textCapacity = std::uint32_t(capacity);
             m_textUsed = 0;
         }
     }
-    std::memcpy(m_textBlocks.back().get() + m_textUsed, text.data(), text.size());
+    std::memcpy(m_textBlocks.back() + m_textUsed, text.data(), text.size());
     const std::uint32_t offset = std::uint32_t((m_textBlocks.size() - 1) << kTextBlockBits) | m_textUsed;
     m_textUsed += std::uint32_t(text.size());
     return offset;
@@ -194,7 +255,7 @@ std::string_view CompactTree::text(Node node) const
     const Entry &entry = at(node);
     if (entry.textOffset == kLongText)
         return m_longTexts.at(node);
-    const char *block = m_textBlocks[entry.textOffset >> kTextBlockBits].get();
+    const char *block = m_textBlocks[entry.textOffset >> kTextBlockBits];
     return std::string_view(block + (entry.textOffset & ((1u << kTextBlockBits) - 1)), entry.name & ~kTextFlag);
 }
 

@@ -3,10 +3,12 @@
 // that stylesheets read (a project document of thousands of tables), which hold elements without
 // namespaces or attributes, and text. The stylesheet processor walks it directly for the pattern
 // forms it walks; a libxml2 tree of the same document is built from it when another form needs
-// the XPath engine.
+// the XPath engine. A large tree keeps its blocks past the first few MB in a temporary file (see
+// SpillFile), whose pages the owner lets go once read through.
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstdint>
 #include <cstring>
@@ -23,6 +25,8 @@ struct _xmlNode;
 
 namespace xml {
 
+class SpillFile;
+
 class CompactTree
 {
 public:
@@ -31,8 +35,20 @@ public:
     static constexpr Node document = 0; // the document node, parent of the document element
 
     CompactTree();
+    ~CompactTree();
     CompactTree(const CompactTree &) = delete;
     CompactTree &operator=(const CompactTree &) = delete;
+
+    // Where the blocks of trees built from now on go: the heap up to heapBytes of blocks, then
+    // regions of one temporary file in folder (the system's temporary folder when empty); the
+    // heap again where no such file can be made.
+    struct Spilling
+    {
+        std::size_t heapBytes = std::size_t(2) << 20;
+        QString folder;
+    };
+    static Spilling spilling();
+    static void setSpilling(const Spilling &spilling);
 
     // Building, in document order. Text given in several parts between two tags is one node.
     // A tree that outgrows its 32-bit numbers throws std::length_error.
@@ -98,6 +114,11 @@ public:
     // names asked for next, found in the same pass. Kept with the tree; safe from any thread.
     const std::vector<Node> *namedElements(const QByteArray &name, const std::vector<QByteArray> &together) const;
 
+    // Drops from memory the pages of the blocks kept in the temporary file; the next read brings
+    // them back, nodes and texts unchanged. For the owner once it has read through a part of the
+    // tree; not while the tree is built.
+    void releaseResidentPages() const;
+
     // A libxml2 tree of the whole document, marked as a text read as UTF-8 is.
     std::shared_ptr<_xmlDoc> toLibxml() const;
     // A tree whose root element rootName holds copies of the given nodes in their order (null
@@ -141,6 +162,8 @@ private:
     };
     // Room for one more node, unlinked.
     Node allocate();
+    // A full-sized block in the temporary file once the heap holds enough of them, else null.
+    void *spilledBlock(std::size_t bytes);
     // A node added as the last child of the open element.
     Node append(Entry entry);
     void flushText();
@@ -151,11 +174,16 @@ private:
     // Builds the recorded events into the open element.
     void replay(const QByteArray &events);
 
+    // The blocks in the heap; those in m_spill belong to it.
     std::vector<std::unique_ptr<Entry[]>> m_nodes;
     std::vector<Entry *> m_nodeBlocks;
     Entry *const *m_nodeTable = nullptr; // m_nodeBlocks' array, read without a call
     std::uint32_t m_count = 0;
-    std::vector<std::unique_ptr<char[]>> m_textBlocks;
+    std::vector<std::unique_ptr<char[]>> m_textHeap;
+    std::vector<char *> m_textBlocks;
+    std::size_t m_heapBlockBytes = 0; // of full-sized blocks, which are all a block can spill as
+    std::unique_ptr<SpillFile> m_spill;
+    bool m_spillRefused = false; // no temporary file could be made
     std::uint32_t m_textUsed = 0;     // in the last block
     std::uint32_t m_textCapacity = 0; // of the last block
     std::size_t m_firstBlockCapacity = 0; // nodes the first node block has room for

@@ -41,6 +41,12 @@ const CompactTree *Document::compactTree() const
     return m_compact ? m_compact->tree.get() : nullptr;
 }
 
+void Document::releaseResidentPages() const
+{
+    if (const CompactTree *tree = compactTree())
+        tree->releaseResidentPages();
+}
+
 bool Document::loadCompactUtf8Pieces(const std::function<bool(QByteArray &)> &next,
                                      const std::function<QByteArray()> &whole, const ContentFilter *filter)
 {

@@ -63,6 +63,9 @@ public:
     _xmlDoc *handle() const { return shared().get(); }
     // The compact tree of a document loaded as one, else null.
     const CompactTree *compactTree() const;
+    // Lets go of the resident pages of a large compact tree (see CompactTree::releaseResidentPages):
+    // for the owner once it has read through a part of the document. Nothing for other documents.
+    void releaseResidentPages() const;
 
 private:
     struct Compact;

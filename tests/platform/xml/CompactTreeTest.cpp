@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <algorithm>
+#include <limits>
 
 using xml::CompactTree;
 using xml::Document;
@@ -68,6 +74,102 @@ QByteArray projectDocument()
     text += "</Tables>\r\n<Long>" + QByteArray(300 * 1024, 'x') + "</Long>\r\n<Tables><Table><TableName>Later</TableName>"
             "</Table></Tables>\r\n<Group><Group><Name>inner</Name></Group><Name>outer</Name></Group>\r\n</Body>\r\n";
     return text;
+}
+
+
+// Trees built while the guard lives keep their blocks past heapBytes in a temporary file in folder.
+class SpillingGuard
+{
+public:
+    SpillingGuard(std::size_t heapBytes, const QString &folder) : m_before(CompactTree::spilling())
+    {
+        CompactTree::setSpilling({heapBytes, folder});
+    }
+    ~SpillingGuard() { CompactTree::setSpilling(m_before); }
+
+private:
+    CompactTree::Spilling m_before;
+};
+
+// The process's mappings of removed files in folder: how many, and the kilobytes of them resident.
+struct FolderMappings
+{
+    int count = 0;
+    qint64 residentKB = 0;
+};
+FolderMappings mappingsOfRemovedFilesIn(const QString &folder)
+{
+    QFile maps(QStringLiteral("/proc/self/smaps"));
+    FolderMappings found;
+    if (!maps.open(QIODevice::ReadOnly))
+        return found;
+    const QByteArray prefix = QFile::encodeName(folder) + '/';
+    bool inside = false;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 5 && fields[0].contains('-') && !fields[0].endsWith(':')) {
+            inside = line.contains(prefix) && line.endsWith("(deleted)");
+            found.count += inside ? 1 : 0;
+        } else if (inside && fields.size() >= 2 && fields[0] == "Rss:") {
+            found.residentKB += fields[1].toLongLong();
+        }
+    }
+    return found;
+}
+
+// A document of many node blocks and text blocks, with a text too long for the blocks.
+QByteArray documentOfManyBlocks()
+{
+    QByteArray text = "<Body><Property><Title>Fish &amp; Chips \xe2\x82\xac</Title></Property><Tables>";
+    for (int t = 0; t < 12000; ++t) {
+        const QByteArray n = QByteArray::number(t);
+        text += "<Table><TableName>T" + n + "</TableName><Note>" + QByteArray(180 + t % 50, 'a' + t % 26) + n
+                + "</Note>";
+        for (int c = 0; c < 3; ++c)
+            text += "<Column><ColumnName>C" + QByteArray::number(c) + "</ColumnName><Size>" + n + "</Size></Column>";
+        text += "</Table>";
+    }
+    text += "</Tables><Long>" + QByteArray(300 * 1024, 'L') + "</Long></Body>";
+    return text;
+}
+
+// What a reader sees of a tree: every node walked by its links with its kind and text, each
+// Table's string value, and copies of some nodes under a new root written out.
+QByteArray readThrough(const CompactTree &tree)
+{
+    QByteArray seen;
+    std::vector<CompactTree::Node> path{tree.documentNode()};
+    std::vector<CompactTree::Node> copied;
+    for (CompactTree::Node node = tree.firstChild(tree.documentNode()); node != CompactTree::null;) {
+        seen += tree.isElement(node) ? (tree.isElementNamed(node, "Table") ? "T(" : "E(") : "";
+        if (tree.isText(node)) {
+            const std::string_view own = tree.text(node);
+            seen += QByteArray(own.data(), qsizetype(own.size())) + '|';
+        }
+        if (tree.isElementNamed(node, "Table")) {
+            seen += tree.stringValue(node) + '|';
+            QByteArray copy;
+            const std::string_view note = tree.stringValueView(tree.firstChildElement(node, "Note"), copy);
+            seen += QByteArray(note.data(), qsizetype(note.size())) + '|';
+            if (copied.size() < 50 && tree.parent(node) != CompactTree::null && node % 7 == 0)
+                copied.push_back(node);
+        }
+        if (const CompactTree::Node child = tree.firstChild(node); child != CompactTree::null) {
+            path.push_back(node);
+            node = child;
+            continue;
+        }
+        while (node != CompactTree::null && tree.nextSibling(node) == CompactTree::null) {
+            node = path.back() == tree.documentNode() ? CompactTree::null : path.back();
+            path.pop_back();
+            seen += ')';
+        }
+        if (node != CompactTree::null)
+            node = tree.nextSibling(node);
+    }
+    copied.push_back(tree.firstChildElement(tree.documentElement(), "Long"));
+    seen += Document::withCopies(QByteArrayLiteral("Copies"), tree, copied).toXml().toUtf8();
+    return seen;
 }
 
 } // namespace
@@ -223,4 +325,64 @@ TEST(CompactTree, AnOutputHandedOnInPiecesIsWholeWhenTheTransformChangesTrees)
     });
     EXPECT_GE(pieces, 10);
     EXPECT_EQ(QString::fromUtf8(output), stylesheet.transform(loadTree(text)));
+}
+
+// A tree past the heap's share keeps its further blocks in a removed temporary file: it reads
+// back exactly as a tree held in the heap, before and after its pages are let go (which takes
+// them out of memory), and the file goes with the tree.
+TEST(CompactTree, LargeTreesKeepTheirBlocksInATemporaryFileAndReadBackWhole)
+{
+    const QByteArray text = documentOfManyBlocks();
+    QByteArray expected;
+    {
+        const SpillingGuard inHeap(std::numeric_limits<std::size_t>::max(), QString());
+        const Document reference = loadCompact(text, 64 * 1024);
+        ASSERT_NE(reference.compactTree(), nullptr);
+        expected = readThrough(*reference.compactTree());
+    }
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    {
+        const SpillingGuard spilled(0, folder.path());
+        const Document compact = loadCompact(text, 64 * 1024);
+        ASSERT_FALSE(compact.parseError().failed());
+        const CompactTree &tree = *compact.compactTree();
+        EXPECT_GT(mappingsOfRemovedFilesIn(folder.path()).count, 0) << "the blocks are not in the file";
+        EXPECT_TRUE(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+
+        EXPECT_EQ(readThrough(tree), expected);
+        EXPECT_GT(mappingsOfRemovedFilesIn(folder.path()).residentKB, 1024);
+        compact.releaseResidentPages();
+        EXPECT_EQ(mappingsOfRemovedFilesIn(folder.path()).residentKB, 0);
+        EXPECT_EQ(readThrough(tree), expected);
+
+        const Stylesheet stylesheet = compiledSheet("<xsl:for-each select=\"/Body/Tables/Table[TableName='T11999']\">"
+                                                    "<xsl:value-of select=\"Note\"/>,<xsl:value-of select=\"Column\"/>"
+                                                    "</xsl:for-each>");
+        compact.releaseResidentPages();
+        EXPECT_EQ(stylesheet.transform(compact), stylesheet.transform(loadTree(text)));
+    }
+    EXPECT_EQ(mappingsOfRemovedFilesIn(folder.path()).count, 0);
+    EXPECT_TRUE(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+// Where no temporary file can be made, the tree keeps all its blocks in the heap and reads the same.
+TEST(CompactTree, LargeTreesStayInTheHeapWhereNoTemporaryFileCanBeMade)
+{
+    const QByteArray text = documentOfManyBlocks();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString missing = folder.filePath(QStringLiteral("missing"));
+    QByteArray expected;
+    {
+        const SpillingGuard inHeap(std::numeric_limits<std::size_t>::max(), QString());
+        expected = readThrough(*loadCompact(text, 64 * 1024).compactTree());
+    }
+    const SpillingGuard nowhere(0, missing);
+    const Document compact = loadCompact(text, 64 * 1024);
+    ASSERT_FALSE(compact.parseError().failed());
+    compact.releaseResidentPages();
+    EXPECT_EQ(readThrough(*compact.compactTree()), expected);
+    EXPECT_EQ(mappingsOfRemovedFilesIn(folder.path()).count, 0);
+    EXPECT_FALSE(QFileInfo::exists(missing));
 }

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 namespace xml {
 
@@ -377,17 +378,45 @@ bool DirectPath::holdsAll(const Tree &tree, const std::vector<Condition> &condit
     return true;
 }
 
+namespace {
+
+// A walk over many nodes of a compact tree kept in a temporary file lets the pages it has passed
+// go every so many nodes, so that a pattern over every object of a large project never holds the
+// whole document in memory. A libxml2 tree has nothing to let go.
+template<class Tree>
+class PassedPages
+{
+public:
+    explicit PassedPages(const Tree &tree) : m_tree(tree) {}
+    void step()
+    {
+        if constexpr (std::is_same_v<Tree, CompactTree>) {
+            if ((++m_count & (kInterval - 1)) == 0)
+                m_tree.releaseResidentPages();
+        }
+    }
+
+private:
+    static constexpr unsigned kInterval = 16384;
+    const Tree &m_tree;
+    unsigned m_count = 0;
+};
+
+} // namespace
+
 template<class Tree>
 void DirectPath::applyStep(const Tree &tree, const Step &step, const std::vector<typename Tree::Node> &from,
                            std::vector<typename Tree::Node> &to, bool firstOnly)
 {
     to.clear();
+    PassedPages passed(tree);
     for (const auto node : from) {
         if (firstOnly && !to.empty())
             return;
         switch (step.axis) {
         case Step::Axis::Child:
             for (auto child = tree.firstChild(node); child != Tree::null; child = tree.nextSibling(child)) {
+                passed.step();
                 if (tree.isElementNamed(child, step.name, step.nameHash) && holdsAll(tree, step.predicates, child)) {
                     to.push_back(child);
                     if (firstOnly)
@@ -423,8 +452,10 @@ void DirectPath::select(const Tree &tree, typename Tree::Node context,
     case Start::Document:
         out.push_back(tree.documentNode());
         break;
-    case Start::NamedElements:
+    case Start::NamedElements: {
+        PassedPages passed(tree);
         for (const auto node : *namedElements) {
+            passed.step();
             if (holdsAll(tree, m_steps.front().predicates, node)) {
                 out.push_back(node);
                 if (firstOnly && m_steps.size() == 1)
@@ -433,6 +464,7 @@ void DirectPath::select(const Tree &tree, typename Tree::Node context,
         }
         first = 1;
         break;
+    }
     }
     for (size_t i = first; i < m_steps.size() && !out.empty(); ++i) {
         // Every step keeps document order, so the first node of the last step is the first of all.

@@ -168,13 +168,12 @@ QString ExpandGlobalFileNameMacros(const QString &Name, const QString &ProjectNa
 
 void KavoGenPostProcess(const QString &ProjectName, const QString &qualifiedTableName, QString &Text)
 {
-    withTrail(kModule + QStringLiteral("KavoGenPostProcess"), [&] {
-        TextCollector out(Text);
-        ReplaceFilter integrity(out, RefIntegrityTag, refIntegrityBlock(ProjectName, qualifiedTableName));
-        integrity.write(Text);
-        integrity.finish();
-        Text = out.take();
-    });
+    // The block's errors carry this procedure's name, added where the block is read.
+    TextCollector out(Text);
+    ReplaceFilter integrity(out, RefIntegrityTag, refIntegrityBlock(ProjectName, qualifiedTableName));
+    integrity.write(Text);
+    integrity.finish();
+    Text = out.take();
 }
 
 QString ApplyLineLineDelimiter(const QString &Text, const QString &ProjectName)

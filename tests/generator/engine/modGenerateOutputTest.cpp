@@ -1,9 +1,18 @@
 #include "generator/engine/modGenerateOutput.h"
 
+#include "generator/core/UILogicLayer.h"
+#include "generator/engine/AutoRunItems.h"
+#include "generator/engine/OutputFileWriter.h"
+#include "generator/engine/Template.h"
+#include "generator/engine/XSLProcess.h"
 #include "generator/engine/modPostProcessing.h"
 #include "platform/com/ComError.h"
 #include "tests/generator/core/RepositoryFixture.h"
 #include "tests/support/TestSeams.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +193,113 @@ TEST_F(RefIntegrity, EachForeignKeyGetsAQuotedOrUnquotedLookup)
     EXPECT_TRUE(block == head + expectedCustomer + QStringLiteral("\r\n") + expectedEmpty + QStringLiteral("\r\n") + tail
                 || block == head + expectedEmpty + QStringLiteral("\r\n") + expectedCustomer + QStringLiteral("\r\n") + tail)
         << block.toStdString();
+}
+
+namespace {
+// A template for a table that writes a long page: the auto-run tag, a property longer than a
+// piece of the transform's output, the referential-integrity tag and lone line feeds.
+const QString kLongPageTemplate = QStringLiteral(
+    "{$Autorun}\r\n<{$PropertyTag(\"FilePrefix\")}>\nA{$CheckRefIntegrityBS}B\n"
+    "{$ForEachColumn}{$ColumnTag(\"ColumnName\")},{$Next}\r\n");
+
+QString longPageDocument()
+{
+    return QStringLiteral("<Body><Property><FilePrefix>") + QStringLiteral("x\xe9y").repeated(70 * 1024)
+           + QStringLiteral("</FilePrefix></Property><Table><TableName>Orders</TableName><Column><ColumnName>A</ColumnName>"
+                            "</Column><Column><ColumnName>B</ColumnName></Column></Table></Body>");
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+} // namespace
+
+// A page goes from the template to the disk piece by piece and comes out as the whole text would:
+// the auto-run tag taken out and noted, the block of the referential-integrity tag in place, CR
+// LF line ends, in a batch and on its own.
+TEST_F(RefIntegrity, AGeneratedFileIsWhatItsWholeTextGives)
+{
+    key(QStringLiteral("Orders"), QStringLiteral("FK_Customer"), QStringLiteral("Customers"));
+    keyColumn(QStringLiteral("Orders"), QStringLiteral("FK_Customer"), 1, QStringLiteral("CustomerID"),
+              QStringLiteral("Customers"), QStringLiteral("CustomerID"), QStringLiteral("int"));
+    XSLProcess process;
+    process.setTemplateFileName(QStringLiteral("Asp_Edit.kvt"));
+    process.setTemplateType(QStringLiteral("TABLE"));
+    process.compileTemplateText(kLongPageTemplate);
+    process.setXMLSourceText(longPageDocument());
+    QString whole = process.ApplyXSLStyleSheet();
+    ASSERT_TRUE(whole.startsWith(QStringLiteral("{$Autorun}\r\n<x")));
+    whole.remove(QStringLiteral("{$Autorun}\r\n"));
+    KavoGenPostProcess(QStringLiteral("P"), QStringLiteral("Orders"), whole);
+    ASSERT_TRUE(whole.contains(QStringLiteral("Customers table")));
+    const QByteArray expected = ConvertToCrLf(whole).toUtf8() + "\r\n";
+
+    QTemporaryDir dir;
+    const Template none;
+    OutputPreparation prepared;
+    prepared.compiledTemplate = &process;
+    prepared.newLineEnds = false;
+    AutoRunItems autoRun;
+    const QString alone = dir.filePath(QStringLiteral("alone/page.asp"));
+    KavoGenGenerateOutput(QStringLiteral("Orders"), none, autoRun, dir.path(), QStringLiteral("P"), alone,
+                          longPageDocument(), prepared);
+    EXPECT_EQ(fileBytes(alone), expected);
+
+    OutputFileBatch batch;
+    prepared.batch = &batch;
+    const QString inBatch = dir.filePath(QStringLiteral("batch/page.asp"));
+    KavoGenGenerateOutput(QStringLiteral("Orders"), none, autoRun, dir.path(), QStringLiteral("P"), inBatch,
+                          longPageDocument(), prepared);
+    batch.commit();
+    EXPECT_TRUE(batch.takeFailures().isEmpty());
+    EXPECT_EQ(fileBytes(inBatch), expected);
+    ASSERT_EQ(autoRun.Count(), 2);
+    EXPECT_EQ(autoRun.Item(1)->AutoRunPath(), alone);
+    EXPECT_EQ(autoRun.Item(2)->AutoRunPath(), inBatch);
+}
+
+// A template that fails is told before a file name the file system cannot take, as before; a
+// name that cannot be taken is then told and noted, and no file is written.
+TEST_F(RefIntegrity, ATemplateErrorComesBeforeABadFileNameAndABadNameWritesNothing)
+{
+    ScriptedMessages messages;
+    QTemporaryDir dir;
+    const Template none;
+    XSLProcess process;
+    process.setTemplateFileName(QStringLiteral("Asp_Edit.kvt"));
+    process.setTemplateType(QStringLiteral("TABLE"));
+    OutputFileBatch batch;
+    OutputPreparation prepared;
+    prepared.compiledTemplate = &process;
+    prepared.newLineEnds = false;
+    prepared.batch = &batch;
+    AutoRunItems autoRun;
+    const QString badName = dir.filePath(QStringLiteral("page|1.asp"));
+
+    process.compileTemplateText(QStringLiteral("{$ColumnTag(\"Column[[\")}"));
+    try {
+        KavoGenGenerateOutput(QStringLiteral("Orders"), none, autoRun, dir.path(), QStringLiteral("P"), badName,
+                              longPageDocument(), prepared);
+        ADD_FAILURE() << "no error";
+    } catch (const ComError &e) {
+        EXPECT_EQ(e.number(), 124);
+    }
+    EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_TRUE(batch.takeFailures().isEmpty());
+
+    process.compileTemplateText(kLongPageTemplate);
+    KavoGenGenerateOutput(QStringLiteral("Orders"), none, autoRun, dir.path(), QStringLiteral("P"), badName,
+                          longPageDocument(), prepared);
+    batch.commit();
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.lastPrompt().startsWith(InvalidFileNameMessage + badName));
+    const QList<OutputFileFailure> failures = batch.takeFailures();
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0].path, badName);
+    EXPECT_EQ(autoRun.Count(), 0);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST(SQLFiles, ConsolidationJoinsTheFolderSQLFilesIntoGlobalSql)

@@ -1,13 +1,16 @@
 // Output names of objects that share their name with an object of another owner.
 #include "generator/core/DistinctObjectName.h"
 
+#include "generator/core/RepositorySession.h"
 #include "generator/core/UILogicLayer.h"
+#include "generator/core/modGlobals.h"
 #include "generator/core/modKavoGenGeneral.h"
 #include "platform/ado/Recordset.h"
 
 #include <QHash>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -32,6 +35,15 @@ QStringList selectedStoredNames(const RepositoryStatement &statement)
     return names;
 }
 
+// The rows of statement one at a time, none kept: a project selects many thousand objects.
+void forEachSelectedStoredName(const RepositoryStatement &statement, const std::function<void(const QString &)> &visit)
+{
+    ado::Recordset rows = RepositorySession::open(gInternalConnectionString, statement.sql, statement.boundValues(),
+                                                  ado::adOpenForwardOnly, ado::adLockReadOnly);
+    for (; !rows.eof(); rows.moveNext())
+        visit(rows.field(QStringLiteral("TableName")).toString());
+}
+
 RepositoryStatement projectSelection(const QString &projectName)
 {
     return {QStringLiteral("SELECT TableName FROM tblSelectedTable WHERE ProjectName = ?"), {projectName}};
@@ -54,25 +66,39 @@ QString DistinctObjectName(const QString &projectName, const QString &storedName
 
 DistinctObjectNames DistinctObjectNames::ofProject(const QString &projectName)
 {
-    return DistinctObjectNames(selectedStoredNames(projectSelection(projectName)));
+    DistinctObjectNames names;
+    QHash<QString, quint32> ownerNumbers;
+    forEachSelectedStoredName(projectSelection(projectName),
+                              [&](const QString &name) { names.add(name, ownerNumbers); });
+    names.settle();
+    return names;
 }
 
 DistinctObjectNames::DistinctObjectNames(const QStringList &selectedStoredNames)
 {
-    // The owners' names repeat (most objects share a few owners): each is kept once.
     QHash<QString, quint32> ownerNumbers;
     m_entries.reserve(size_t(selectedStoredNames.size()));
-    for (const QString &name : selectedStoredNames) {
-        const QString owner = GetOwnerName(name).toCaseFolded();
-        auto number = ownerNumbers.constFind(owner);
-        if (number == ownerNumbers.cend()) {
-            number = ownerNumbers.insert(owner, quint32(m_owners.size()));
-            m_owners << owner;
-        }
-        const QString object = GetObjectName(name).toCaseFolded();
-        m_entries.push_back({quint32(m_names.size()), quint32(object.size()), *number});
-        m_names += object;
+    for (const QString &name : selectedStoredNames)
+        add(name, ownerNumbers);
+    settle();
+}
+
+void DistinctObjectNames::add(const QString &storedName, QHash<QString, quint32> &ownerNumbers)
+{
+    // The owners' names repeat (most objects share a few owners): each is kept once.
+    const QString owner = GetOwnerName(storedName).toCaseFolded();
+    auto number = ownerNumbers.constFind(owner);
+    if (number == ownerNumbers.cend()) {
+        number = ownerNumbers.insert(owner, quint32(m_owners.size()));
+        m_owners << owner;
     }
+    const QString object = GetObjectName(storedName).toCaseFolded();
+    m_entries.push_back({quint32(m_names.size()), quint32(object.size()), *number});
+    m_names += object;
+}
+
+void DistinctObjectNames::settle()
+{
     const auto byName = [this](const Entry &a, const Entry &b) { return nameOf(a).compare(nameOf(b)) < 0; };
     std::stable_sort(m_entries.begin(), m_entries.end(), byName);
     // One entry a name: its first owner, or several where the owners differ.

@@ -1,6 +1,7 @@
 // The name an object's generated files and classes are named after.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,11 @@ public:
     QString of(const QString &storedName) const;
 
 private:
+    DistinctObjectNames() = default;
+    // Takes one selected object's name; settle() then makes the list that of() reads.
+    void add(const QString &storedName, QHash<QString, quint32> &ownerNumbers);
+    void settle();
+
     // A selected name (case-folded) and its owners: the first one's (case-folded, by its number
     // in m_owners), or several. The names lie one after another in m_names, so that the list of
     // a project of many thousand objects costs a few bytes an object beside their text.

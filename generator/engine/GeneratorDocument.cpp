@@ -5,6 +5,7 @@
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/GeneratedSql.h"
 #include "generator/core/UILogicLayer.h"
+#include "generator/core/RepositorySession.h"
 #include "generator/core/modGlobals.h"
 #include "generator/core/modKavoGenGeneral.h"
 #include "generator/engine/GenerationMonitor.h"
@@ -182,11 +183,13 @@ void Generator::appendObjectListXML(QByteArray &out, bool handOver)
         // document's order; a batch reads its objects' names again by these.
         std::vector<qint64> objects;
         bool anyConnection = false;
-        for (ado::Recordset rs = KavoGenGetRecordSet(
-                 {QStringLiteral("SELECT tblTable.[Connection], tblTable.TableName, tblTable.TableType, "
-                                 "tblTable.ProjectName, tblTable.rowid AS ObjectRow")
-                      + selection,
-                  {m_projectName}});
+        // Read row by row, none of them kept.
+        for (ado::Recordset rs = RepositorySession::open(
+                 gInternalConnectionString,
+                 QStringLiteral("SELECT tblTable.[Connection], tblTable.TableName, tblTable.TableType, "
+                                "tblTable.ProjectName, tblTable.rowid AS ObjectRow")
+                     + selection,
+                 {m_projectName}, ado::adOpenForwardOnly, ado::adLockReadOnly);
              !rs.eof(); rs.moveNext()) {
             const QString connection = text(rs.field(QStringLiteral("Connection")));
             // An object the run leaves out is in none of its documents.

@@ -354,7 +354,7 @@ const std::vector<CompactTree::Node> *CompactTree::namedElements(const QByteArra
         std::vector<Named> lists(missing.size());
         for (Node node = 1; node < m_count; ++node) {
             // A document kept in a temporary file lets the pages passed go as the pass goes on.
-            if ((node & 0xFFFFu) == 0)
+            if ((node & 0x3FFFu) == 0)
                 releaseResidentPages();
             const std::uint32_t own = at(node).name;
             if (own & kTextFlag)

@@ -397,7 +397,7 @@ public:
     }
 
 private:
-    static constexpr unsigned kInterval = 16384;
+    static constexpr unsigned kInterval = 1024;
     const Tree &m_tree;
     unsigned m_count = 0;
 };

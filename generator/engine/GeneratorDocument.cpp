@@ -509,6 +509,9 @@ void Generator::indexProjectDocument()
         if (m_documentFiltered && index >= m_recordedEnds.size())
             throw ComError(vbErr::Unspecified, QStringLiteral("Generator"),
                            QStringLiteral("The project document holds an object its parse did not record"));
+        // The walk reads every object's name: the pages it passed go as it goes on.
+        if ((index & 1023u) == 1023u)
+            document.releaseResidentPages();
         const xml::CompactTree::Node first = tree->firstChildElement(table);
         if (first == xml::CompactTree::null)
             continue;
@@ -517,7 +520,7 @@ void Generator::indexProjectDocument()
     std::stable_sort(m_tableElements.begin(), m_tableElements.end(),
                      [](const TableElement &a, const TableElement &b) { return a.nameHash < b.nameHash; });
     m_tableElements.shrink_to_fit();
-    // The walk read every object's name; each object's files read their own part again.
+    // Each object's files read their own part again.
     document.releaseResidentPages();
 }
 

@@ -44,7 +44,7 @@ public:
     // heap again where no such file can be made.
     struct Spilling
     {
-        std::size_t heapBytes = std::size_t(2) << 20;
+        std::size_t heapBytes = std::size_t(1) << 20;
         QString folder;
     };
     static Spilling spilling();

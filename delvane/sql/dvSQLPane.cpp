@@ -17,9 +17,11 @@
 #include "platform/com/VbConstants.h"
 
 #include <QKeyEvent>
-#include <QTextDocument>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -158,23 +160,62 @@ QString dvSQLPane::SQLStatement() const
 
 void dvSQLPane::setText(const QString &text, bool inQuery)
 {
+    if (mHoldingBox)
+        return;
+    // A box that reads as the text already is left alone: the user's Undo history stays as it is.
+    const QString box = sqlPaneToBox(text);
+    const bool shown = SQLStatement() == text || txtSQL->typedText() == box;
     mShownText = text;
     mShownInQuery = inQuery;
     mShownTyped = false;
-    mSettingText = true;
-    const QString box = sqlPaneToBox(text);
-    if (txtSQL->document()->isEmpty()) {
-        txtSQL->setPlainText(box);
-    } else {
-        // Replaced as an edit, so that the user's Undo gives back what the box held before.
-        QTextCursor all(txtSQL->document());
-        all.select(QTextCursor::Document);
-        all.insertText(box);
+    if (!shown) {
+        mSettingText = true;
+        putInBox(box);
+        mSettingText = false;
     }
-    mSettingText = false;
     mShownBox = txtSQL->typedText();
     if (inQuery && mDelvane && !parsing())
         mDelvane->typedStatementGate()->queryShown();
+}
+
+void dvSQLPane::putInBox(const QString &box)
+{
+    QTextDocument *document = txtSQL->document();
+    // The first text of a fresh box is no step of the user's.
+    if (document->isEmpty() && document->availableUndoSteps() == 0 && document->availableRedoSteps() == 0) {
+        txtSQL->setPlainText(box);
+        return;
+    }
+    // A command writes the box more than once on its way (read, changed, put back): its earlier
+    // step is taken back first, so that the command is one step from the text before it.
+    if (mCommandOpen && mCommandStepOnTop && document->availableUndoSteps() == mCommandUndoDepth) {
+        document->undo();
+        mCommandStepOnTop = false;
+        if (txtSQL->typedText() == box) {
+            // Back where the command began: nothing of it stays in the history.
+            document->clearUndoRedoStacks(QTextDocument::RedoStack);
+            return;
+        }
+    }
+    QTextCursor all(document);
+    all.beginEditBlock();
+    all.select(QTextCursor::Document);
+    all.insertText(box);
+    all.endEditBlock();
+    // What the user types next is a step of its own: the document joins typing to the insert
+    // before it only while it counts itself modified.
+    document->setModified(false);
+    mCommandStepOnTop = true;
+    mCommandUndoDepth = document->availableUndoSteps();
+    if (!mCommandOpen) {
+        // The command ends when control returns to the event loop; a user's edit in between (in a
+        // question the command asks) changes the depth and keeps the command's steps apart.
+        mCommandOpen = true;
+        QTimer::singleShot(0, this, [this] {
+            mCommandOpen = false;
+            mCommandStepOnTop = false;
+        });
+    }
 }
 
 void dvSQLPane::Refresh()
@@ -229,7 +270,11 @@ void dvSQLPane::readTypedText()
 {
     const QString typed = SQLStatement();
     const int caret = txtSQL->textCursor().position();
-    ParseSQLStatement(typed);
+    {
+        // The box goes on showing the typed statement while it is read: no step of Undo.
+        const QScopedValueRollback<bool> hold(mHoldingBox, true);
+        ParseSQLStatement(typed);
+    }
     // The query holds the statement now; the box shows it as the user typed it.
     setText(typed, true);
     mShownTyped = true;
@@ -253,8 +298,12 @@ bool dvSQLPane::ParseSQLStatement(const QString &SQL)
     const bool beforeInQuery = showsQueryText();
     mWriter->setParsing(true);
     try {
-        dvCriteriaParser parser(mDelvane);
-        parser.ParseSelectStatement(SQL);
+        {
+            // The query is made anew table by table: the box shows the statement read once it is.
+            const QScopedValueRollback<bool> hold(mHoldingBox, true);
+            dvCriteriaParser parser(mDelvane);
+            parser.ParseSelectStatement(SQL);
+        }
         mWriter->setParsing(false);
         writeQuery();
         return true;

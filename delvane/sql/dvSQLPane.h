@@ -135,8 +135,14 @@ protected:
 private:
     QuerySql *settings() const;
     void requireOwner() const;
-    // inQuery: the designer's query holds the text.
+    // inQuery: the designer's query holds the text. The box takes it as one step of the user's
+    // Undo (see putInBox); while a statement is being read (mHoldingBox) the box keeps what it
+    // shows, and so does a box that already reads as the text.
     void setText(const QString &text, bool inQuery);
+    // Puts box in the text box as the current command's one Undo step: the text before the
+    // command is one Ctrl+Z away, whatever the command wrote on its way, and a command that ends
+    // where it began leaves the user's Undo history as it was.
+    void putInBox(const QString &box);
     // True while the box shows, unedited, the text last put in it and the query holds that text.
     bool showsQueryText() const;
     // What the designer's gate uses of the box: whether the writer is reading a statement into
@@ -201,4 +207,11 @@ private:
     bool mSettingText = false;
     // The box shows a statement the user typed (read into the query or not), not the writer's.
     bool mShownTyped = false;
+    // A statement is being read into the query: what the reading writes on its way is not shown.
+    bool mHoldingBox = false;
+    // The command that changes the box in this turn of the event loop: whether its step is on
+    // top of the box's Undo history, and the history's depth just after it was put there.
+    bool mCommandOpen = false;
+    bool mCommandStepOnTop = false;
+    int mCommandUndoDepth = 0;
 };

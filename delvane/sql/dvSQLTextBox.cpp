@@ -100,6 +100,13 @@ void dvSQLTextBox::insertFromMimeData(const QMimeData *source)
 
 void dvSQLTextBox::keyPressEvent(QKeyEvent *event)
 {
+    // Ctrl+Y redoes on every desktop, beside the desktop's own Redo keys.
+    if (event->key() == Qt::Key_Y && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        if (!isReadOnly())
+            redo();
+        event->accept();
+        return;
+    }
     // A sign typed right after a pasted line break takes the format without its mark.
     QTextCursor cursor = textCursor();
     if (!cursor.hasSelection() && cursor.charFormat().hasProperty(kPastedLineBreak)) {

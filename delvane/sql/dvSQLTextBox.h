@@ -2,6 +2,7 @@
 // box holds every line break as the same paragraph break, so a pasted CR LF is held as a line
 // separator marked as pasted, which the box gives back as CR LF; a no-break space or a line
 // separator the user typed or pasted is given back as that sign (see dvSQLPane::SQLStatement).
+// Ctrl+Z undoes and Ctrl+Y redoes, whatever the desktop's own keys for Redo.
 #pragma once
 
 #include <QPlainTextEdit>

@@ -307,7 +307,7 @@ void TypedStatementGate::writeQuery(bool askBeforeDroppingComments)
     const QString before = ask ? sql->SQLStatement() : QString();
     const QString text = sql->writtenStatement();
     if (ask && text != before && sql->holdsComments(before) && !sql->holdsComments(text)
-        && designer::say(dvSQLPane::kTypedCommentsDropped, vb::Question | vb::OKCancel) != vb::OK)
+        && designer::say(dvSQLPane::kTypedCommentsDropped, vb::Question | vb::OKCancel | vb::DefaultButton2) != vb::OK)
         throw TypedTextKept{};
     sql->writeQuery();
 }

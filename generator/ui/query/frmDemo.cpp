@@ -10,6 +10,7 @@
 #include "platform/forms/frmDataLink.h"
 #include "generator/ui/query/QueryImageLists.h"
 #include "generator/ui/query/QueryReconnect.h"
+#include "generator/ui/query/SavedQueryRules.h"
 #include "generator/ui/query/mdiDVDemo.h"
 #include "generator/ui/query/modDVDemo.h"
 #include "platform/com/ComError.h"
@@ -432,8 +433,12 @@ bool frmDemo::Form_QueryUnload()
         return true;
     // The prompt names the query, whatever the window's caption shows (the connection of a new one).
     const QString name = m_FileName.isEmpty() ? NewQueryName : m_FileName;
+    // Enter saves only a query; beside any other text (a BEGIN, an UPDATE) it keeps the window
+    // open with its text.
+    const auto *sql = qobject_cast<dvSQLPane *>(m_PaneWidgets[QueryPaneLayout::Sql]);
+    const bool holdsQuery = sql && (!sql->holdsUnreadText() || SavedQueryRules::isSelect(sql->SQLStatement()));
     const int answer = MsgBox(name + ChangedSuffix + QStringLiteral("\r\n") + SaveQuestion,
-                              vb::YesNoCancel | vb::Question);
+                              vb::YesNoCancel | vb::Question | (holdsQuery ? vb::DefaultButton1 : vb::DefaultButton3));
     if (answer == vb::Cancel)
         return false;
     if (answer == vb::Yes) {

@@ -407,7 +407,8 @@ void frmDemo::ClearTable(const QString &TableName)
 {
     auto *diagram = qobject_cast<dvDiagramPane *>(m_PaneWidgets[QueryPaneLayout::Diagram]);
     if (TableName.isEmpty()) {
-        if (MsgBox(frmDemoClearQuestion, vb::Question | vb::YesNo) == vb::No)
+        // Removing every table drops the statement the SQL pane shows: Enter keeps it.
+        if (MsgBox(frmDemoClearQuestion, vb::Question | vb::YesNo | vb::DefaultButton2) != vb::Yes)
             return;
         if (diagram)
             diagram->Clear();
@@ -481,8 +482,10 @@ void frmDemo::ParseSQL()
     auto *sql = qobject_cast<dvSQLPane *>(m_PaneWidgets[QueryPaneLayout::Sql]);
     if (!sql)
         return;
-    // Reading writes the statement anew: comments typed in it go only once the user agrees.
-    if (sql->holdsTypedComments() && MsgBox(dvSQLPane::kParseDropsComments, vb::Question | vb::OKCancel) != vb::OK)
+    // Reading writes the statement anew: comments typed in it go only once the user agrees (Enter
+    // keeps them).
+    if (sql->holdsTypedComments()
+        && MsgBox(dvSQLPane::kParseDropsComments, vb::Question | vb::OKCancel | vb::DefaultButton2) != vb::OK)
         return;
     try {
         sql->ParseSQLStatement(sql->SQLStatement());

@@ -287,11 +287,11 @@ TEST_F(QueryEvents, TableCommandsClearRemoveAndRename)
     child->RemoveCurrent();
     EXPECT_TRUE(messages.messages().isEmpty());
     EXPECT_EQ(tables->Count(), 2);
-    // Clearing asks; No keeps the tables, Yes removes them all.
+    // Clearing asks, No the default; No keeps the tables, Yes removes them all.
     messages.answer(vb::No);
     child->ClearTable();
     EXPECT_EQ(messages.lastPrompt(), "Are you sure you want to remove all the tables?");
-    EXPECT_EQ(messages.messages().last().style, vb::Question | vb::YesNo);
+    EXPECT_EQ(messages.messages().last().style, vb::Question | vb::YesNo | vb::DefaultButton2);
     EXPECT_EQ(tables->Count(), 2);
     messages.answer(vb::Yes);
     child->ClearTable();

@@ -38,11 +38,11 @@ QString ctrlInSqlPane(frmDemo *child, Qt::Key key)
     settleWindow();
     return pane->SQLStatement();
 }
-QString undo(frmDemo *child) { return ctrlInSqlPane(child, Qt::Key_Z); }
-QString redo(frmDemo *child) { return ctrlInSqlPane(child, Qt::Key_Y); }
+QString undoInSqlPane(frmDemo *child) { return ctrlInSqlPane(child, Qt::Key_Z); }
+QString redoInSqlPane(frmDemo *child) { return ctrlInSqlPane(child, Qt::Key_Y); }
 
 // Opens Add Tables from the toolbar; `user` works the dialog.
-void workAddTables(frmDemo *child, const std::function<void(frmTables &)> &user)
+void workAddTablesDialog(frmDemo *child, const std::function<void(frmTables &)> &user)
 {
     ScriptedModal modal([&](QDialog &dialog) {
         auto &form = static_cast<frmTables &>(dialog);
@@ -72,6 +72,15 @@ void chooseForTable(mdiDVDemo *frame, frmDemo *child, const char *caption, const
     frame->PreparePopupMenu();
     frame->menuItem(QLatin1String(item))->trigger();
     settleWindow();
+}
+
+// Types keys into a cell of the designer grid and confirms them with Return.
+void typeIntoDesignerGrid(frmDemo *child, int row, const char *column, const char *keys)
+{
+    qfGrid *cells = gridPaneOf(child)->Grid();
+    clickOnScreen(cells, gridCellPoint(cells, row, gridColumn(cells, column)));
+    QTest::keyClicks(QApplication::focusWidget(), keys);
+    pressKey(Qt::Key_Return);
 }
 
 } // namespace
@@ -104,9 +113,9 @@ protected:
     {
         typeStatement(child, typed);
         EXPECT_EQ(sqlPane(child)->SQLStatement(), typed);
-        const QString undone = undo(child);
+        const QString undone = undoInSqlPane(child);
         EXPECT_NE(undone, typed);
-        EXPECT_EQ(redo(child), typed);
+        EXPECT_EQ(redoInSqlPane(child), typed);
         return undone;
     }
 };
@@ -155,7 +164,7 @@ TEST_F(QueryUndo, EachCommandIsOneStepFromTheTypedTextOrNoneWhenItKeepsTheText)
          Outcome::Rewritten},
         {"Add Tables > Add",
          [](mdiDVDemo *, frmDemo *child) {
-             workAddTables(child, [](frmTables &form) {
+             workAddTablesDialog(child, [](frmTables &form) {
                  clickListedTable(form, "album");
                  QTest::mouseClick(form.cmdAddClose, Qt::LeftButton);
              });
@@ -163,7 +172,7 @@ TEST_F(QueryUndo, EachCommandIsOneStepFromTheTypedTextOrNoneWhenItKeepsTheText)
          Outcome::Rewritten},
         {"Add Tables closed",
          [](mdiDVDemo *, frmDemo *child) {
-             workAddTables(child, [](frmTables &form) { QTest::mouseClick(form.cmdClose, Qt::LeftButton); });
+             workAddTablesDialog(child, [](frmTables &form) { QTest::mouseClick(form.cmdClose, Qt::LeftButton); });
          },
          Outcome::Kept},
         {"a table dropped from the browser",
@@ -185,6 +194,10 @@ TEST_F(QueryUndo, EachCommandIsOneStepFromTheTypedTextOrNoneWhenItKeepsTheText)
              chooseForTable(frame, child, "track", "mnuTableAlias");
          },
          Outcome::Rewritten},
+        {"Remove Table", [](mdiDVDemo *frame, frmDemo *child) { chooseForTable(frame, child, "genre", "mnuRemove"); },
+         Outcome::Rewritten},
+        {"a criterion typed into the grid",
+         [](mdiDVDemo *, frmDemo *child) { typeIntoDesignerGrid(child, 1, "criteria", "<> 'Blue'"); }, Outcome::Rewritten},
         {"Clear All Tables, Yes",
          [this](mdiDVDemo *frame, frmDemo *) {
              messages.answer(vb::Yes);
@@ -223,15 +236,15 @@ TEST_F(QueryUndo, EachCommandIsOneStepFromTheTypedTextOrNoneWhenItKeepsTheText)
                 << messages.prompts().join(" / ").toStdString();
             if (command.outcome == Outcome::Rewritten) {
                 ASSERT_NE(after, typed);
-                EXPECT_EQ(undo(child), typed);
-                EXPECT_EQ(redo(child), after);
-                EXPECT_EQ(undo(child), typed);
+                EXPECT_EQ(undoInSqlPane(child), typed);
+                EXPECT_EQ(redoInSqlPane(child), after);
+                EXPECT_EQ(undoInSqlPane(child), typed);
                 // The command took nothing of the user's own history.
-                EXPECT_EQ(undo(child), undone);
+                EXPECT_EQ(undoInSqlPane(child), undone);
             } else {
                 ASSERT_EQ(after, typed);
-                EXPECT_EQ(undo(child), undone);
-                EXPECT_EQ(redo(child), typed);
+                EXPECT_EQ(undoInSqlPane(child), undone);
+                EXPECT_EQ(redoInSqlPane(child), typed);
             }
             closeAll();
         }
@@ -255,8 +268,8 @@ TEST_F(QueryUndo, ARefusedGroupByKeepsTheHistoryAndF6IsOneStep)
         settleWindow();
         EXPECT_EQ(messages.messages().size(), 1) << messages.prompts().join(" / ").toStdString();
         ASSERT_EQ(sqlPane(child)->SQLStatement(), typed);
-        EXPECT_EQ(undo(child), undone);
-        EXPECT_EQ(redo(child), typed);
+        EXPECT_EQ(undoInSqlPane(child), undone);
+        EXPECT_EQ(redoInSqlPane(child), typed);
 
         messages.clear();
         messages.answer(vb::OK);
@@ -264,10 +277,10 @@ TEST_F(QueryUndo, ARefusedGroupByKeepsTheHistoryAndF6IsOneStep)
         ASSERT_EQ(messages.prompts(), QStringList{dvSQLPane::kParseDropsComments});
         const QString read = sqlPane(child)->SQLStatement();
         ASSERT_FALSE(read.contains("per genre")) << read.toStdString();
-        EXPECT_EQ(undo(child), typed);
-        EXPECT_EQ(redo(child), read);
-        EXPECT_EQ(undo(child), typed);
-        EXPECT_EQ(undo(child), undone);
+        EXPECT_EQ(undoInSqlPane(child), typed);
+        EXPECT_EQ(redoInSqlPane(child), read);
+        EXPECT_EQ(undoInSqlPane(child), typed);
+        EXPECT_EQ(undoInSqlPane(child), undone);
         closeAll();
     }
 }

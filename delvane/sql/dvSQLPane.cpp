@@ -150,6 +150,11 @@ QString dvSQLPane::SQLStatement() const
     const QString box = txtSQL->typedText();
     if (mSettingText || box == mShownBox)
         return mShownText;
+    return typedStatement(box);
+}
+
+QString dvSQLPane::typedStatement(const QString &box) const
+{
     // Typed text, sign for sign: a line break between the parts of the statement is CR LF; one
     // inside a quoted literal or name stays the "\n" typed or the CR LF pasted, since there it
     // is data.
@@ -170,7 +175,7 @@ void dvSQLPane::setText(const QString &text, bool inQuery)
     mShownTyped = false;
     if (!shown) {
         mSettingText = true;
-        putInBox(box);
+        putInBox(box, text);
         mSettingText = false;
     }
     mShownBox = txtSQL->typedText();
@@ -178,7 +183,7 @@ void dvSQLPane::setText(const QString &text, bool inQuery)
         mDelvane->typedStatementGate()->queryShown();
 }
 
-void dvSQLPane::putInBox(const QString &box)
+void dvSQLPane::putInBox(const QString &box, const QString &text)
 {
     QTextDocument *document = txtSQL->document();
     // The first text of a fresh box is no step of the user's.
@@ -191,7 +196,8 @@ void dvSQLPane::putInBox(const QString &box)
     if (mCommandOpen && mCommandStepOnTop && document->availableUndoSteps() == mCommandUndoDepth) {
         document->undo();
         mCommandStepOnTop = false;
-        if (txtSQL->typedText() == box) {
+        const QString before = txtSQL->typedText();
+        if (before == box || typedStatement(before) == text) {
             // Back where the command began: nothing of it stays in the history.
             document->clearUndoRedoStacks(QTextDocument::RedoStack);
             return;

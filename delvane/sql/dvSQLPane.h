@@ -4,6 +4,9 @@
 // for each "?PARAM" value. With PredictiveText on, typing offers table names, column names and
 // column values in a completion list (dvSQLPanePredictive.cpp). What a change of the designer's
 // query does to a statement typed here is decided by the designer's TypedStatementGate.
+// Undo in the box is the user's: what the pane writes in one turn of the event loop (a command,
+// or a host's calls one after another) is one step from the text before it, and nothing when the
+// text ends as it began.
 #pragma once
 
 #include "delvane/model/QuerySql.h"
@@ -142,7 +145,10 @@ private:
     // Puts box in the text box as the current command's one Undo step: the text before the
     // command is one Ctrl+Z away, whatever the command wrote on its way, and a command that ends
     // where it began leaves the user's Undo history as it was.
-    void putInBox(const QString &box);
+    // text: the statement the box is to read as (a pasted CR LF in the box reads as CR LF).
+    void putInBox(const QString &box, const QString &text);
+    // The statement a box's text reads as, typed there.
+    QString typedStatement(const QString &box) const;
     // True while the box shows, unedited, the text last put in it and the query holds that text.
     bool showsQueryText() const;
     // What the designer's gate uses of the box: whether the writer is reading a statement into

@@ -3,23 +3,15 @@
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/OdbcConnection.h"
+#include "platform/ado/RowWriterTerms.h"
 #include "platform/ado/StatementHooks.h"
 #include "platform/ado/TypeTraits.h"
-
-#include <cmath>
 
 namespace ado {
 
 namespace {
 
 const QString recordsetSource = QStringLiteral("ADODB.Recordset");
-
-// A value bound for a column: a date keeps its column's kind (a day, a time of day or both), so
-// that it is written in the form the column holds.
-Parameter bound(const Variant &value, const ColumnInfo &column)
-{
-    return Parameter(QString(), isDateType(column.type) ? column.type : adVariant, adParamInput, 0, value);
-}
 
 [[noreturn]] void refuseSeveralRows()
 {
@@ -30,6 +22,18 @@ Parameter bound(const Variant &value, const ColumnInfo &column)
 [[noreturn]] void refuseNotStored(const QString &why)
 {
     raise(adoErr::ProviderFailed, recordsetSource, QStringLiteral("The database did not store the change: ") + why);
+}
+
+// A write stopped while it waited (for a row another session holds in its open transaction, past
+// the server's lock timeout or the program's time limit): undone, and never tried again, which
+// would overwrite what that session then stores.
+[[noreturn]] void refuseTimedOut(const QString &said)
+{
+    raise(adoErr::TimeoutExpired, recordsetSource,
+          QStringLiteral("The change is not written: the row is held by another session (a transaction not yet "
+                         "ended), and the wait for it ran out of time. Nothing was changed; read the row again "
+                         "before changing it. The database said: ")
+              + said);
 }
 
 [[noreturn]] void refuseMissingRow()
@@ -199,25 +203,18 @@ bool RowWriter::rowExists(qint64 row) const
 }
 
 void RowWriter::addTerm(int i, const Variant &value, const Variant &stored, QStringList &terms,
-                        QList<Parameter> &parameters) const
+                        QList<Parameter> &parameters, bool exact) const
 {
-    const QString column = name(m_data.columns[i].baseColumnName);
-    if (value.isNull()) {
-        terms << column + QStringLiteral(" IS NULL");
-        return;
+    const ColumnInfo &column = m_data.columns[i];
+    const ComparedColumn compared{name(column.baseColumnName), column, m_target.byKey && m_target.findBy.contains(i)};
+    if (exact) {
+        addValueTerm(writeEngineOf(m_provider), compared, value, stored, terms, parameters);
+    } else if (value.isNull()) {
+        terms << compared.name + QStringLiteral(" IS NULL");
+    } else {
+        terms << compared.name + QStringLiteral(" = ?");
+        parameters << boundValue(value, column);
     }
-    if (m_data.columns[i].readRounded) {
-        // Every stored value that reads as this one: the write then reaches one row only where
-        // the value read stands for that row alone.
-        terms << QStringLiteral("ABS(") + column + QStringLiteral(" - ?) <= ?");
-        const double read = value.toDouble();
-        parameters << Parameter(QString(), adDouble, adParamInput, 0, Variant(read))
-                   << Parameter(QString(), adDouble, adParamInput, 0, Variant(std::abs(read) * 1e-14));
-        return;
-    }
-    terms << column + QStringLiteral(" = ?");
-    parameters << (stored.isEmpty() ? bound(value, m_data.columns[i])
-                                    : Parameter(QString(), adVariant, adParamInput, 0, stored));
 }
 
 QString RowWriter::where(qint64 row, QList<Parameter> &parameters, bool asRead) const
@@ -225,7 +222,7 @@ QString RowWriter::where(qint64 row, QList<Parameter> &parameters, bool asRead) 
     QList<int> compared = identityColumns();
     // A changed value is looked for as it was read as well: a row another client changed since,
     // or a key that now finds another row, is not written over.
-    if (asRead && m_compareRead)
+    if (asRead)
         for (int i = 0; i < m_data.columnCount(); ++i)
             if (m_data.changed[size_t(i)] && !m_data.columns[i].baseColumnName.isEmpty() && !compared.contains(i))
                 compared << i;
@@ -248,7 +245,7 @@ RowWriter::Added RowWriter::insert()
             continue;
         columns << name(c.baseColumnName);
         markers << QStringLiteral("?");
-        parameters << bound(m_data.edit[size_t(i)], c);
+        parameters << boundValue(m_data.edit[size_t(i)], c);
         written << i;
     }
     const QString sql = columns.isEmpty()
@@ -296,7 +293,7 @@ bool RowWriter::rereadRow(const QList<int> &columns, std::vector<Variant> &row)
             continue;
         }
         terms << column + QStringLiteral(" = ?");
-        parameters << bound(row[size_t(i)], m_data.columns[i]);
+        parameters << boundValue(row[size_t(i)], m_data.columns[i]);
     }
     auto stored = m_provider.run(QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
                                      + tableName()
@@ -335,13 +332,13 @@ std::optional<std::vector<Variant>> RowWriter::update(qint64 row)
         if (!m_data.changed[size_t(i)] || c.baseColumnName.isEmpty())
             continue;
         sets << name(c.baseColumnName) + QStringLiteral(" = ?");
-        parameters << bound(m_data.edit[size_t(i)], c);
+        parameters << boundValue(m_data.edit[size_t(i)], c);
     }
     if (sets.isEmpty())
         return std::nullopt;
     refuseUnplaced(row);
     target(false);
-    return write(QStringLiteral("UPDATE ") + tableName() + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')),
+    return writeOnce(QStringLiteral("UPDATE ") + tableName() + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')),
                  parameters, row, true);
 }
 
@@ -350,7 +347,7 @@ void RowWriter::remove(qint64 row)
     m_data.writeNote.clear();
     refuseUnplaced(row);
     target(false);
-    write(QStringLiteral("DELETE FROM ") + tableName(), {}, row, false);
+    writeOnce(QStringLiteral("DELETE FROM ") + tableName(), {}, row, false);
 }
 
 QString RowWriter::serverWarnings()
@@ -381,7 +378,7 @@ std::optional<std::vector<Variant>> RowWriter::readBack(qint64 row)
     QList<Parameter> parameters;
     for (int i : m_target.findBy) {
         if (m_data.changed[size_t(i)])
-            addTerm(i, m_data.edit[size_t(i)], Variant(), terms, parameters);
+            addTerm(i, m_data.edit[size_t(i)], Variant(), terms, parameters, false);
         else
             addTerm(i, m_data.at(row, i), m_data.storedAt(row, i), terms, parameters);
     }
@@ -403,23 +400,6 @@ std::optional<std::vector<Variant>> RowWriter::readBack(qint64 row)
     return stored;
 }
 
-std::optional<std::vector<Variant>> RowWriter::write(const QString &statement, const QList<Parameter> &parameters,
-                                                     qint64 row, bool update)
-{
-    if (!update || !m_compareRead)
-        return writeOnce(statement, parameters, row, update);
-    try {
-        return writeOnce(statement, parameters, row, update);
-    } catch (const ComError &error) {
-        // A column whose values the database cannot compare (a document type, money against a
-        // number) is found by the key alone, as before the values read were compared.
-        if (error.number() == adoErr::RowNotFound || error.number() == adoErr::ProviderFailed)
-            throw;
-        m_compareRead = false;
-    }
-    return writeOnce(statement, parameters, row, update);
-}
-
 std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statement, QList<Parameter> parameters,
                                                          qint64 row, bool update)
 {
@@ -427,7 +407,15 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
     GuardedWrite guard(m_provider);
     checkSameTable();
     runStatementHook(StatementHook::RowWrite, sql);
-    const qint64 reached = m_provider.run(sql, adCmdText, parameters)->rowsAffected();
+    qint64 reached = 0;
+    try {
+        reached = m_provider.run(sql, adCmdText, parameters)->rowsAffected();
+    } catch (const ComError &error) {
+        if (error.number() != adoErr::TimeoutExpired)
+            throw;
+        guard.undo();
+        refuseTimedOut(error.description());
+    }
     const QString warnings = update && m_target.mariadb ? serverWarnings() : QString();
     if (reached > 1) {
         guard.undo();

@@ -163,23 +163,16 @@ void RowWriter::target(bool adding)
 
 void RowWriter::checkSameTable()
 {
-    bool same = true;
-    if (!m_data.tableIdentity.isEmpty()) {
-        try {
-            same = tableIdentity(m_provider, m_target.place) == m_data.tableIdentity;
-        } catch (const ComError &) {
-            // A session that cannot answer leaves the write to the other checks.
-        }
-    }
+    QString change = tableChange(m_provider, m_target.place, m_data.tableIdentity, m_target.shown);
     // A temporary table the session made since the rows were read takes the name of theirs in it.
-    if (same && m_target.mariadb && m_data.sessionRanSince)
-        same = mariadbTemporary(m_provider, m_target.table) == (m_target.temporary && !m_target.askedAfterSessionRan);
-    if (!same)
+    if (change.isEmpty() && m_target.mariadb && m_data.sessionRanSince
+        && mariadbTemporary(m_provider, m_target.table) != (m_target.temporary && !m_target.askedAfterSessionRan))
+        change = QStringLiteral("%1 is another table now than the one the rows were read from (a temporary table "
+                                "of its name hides it).")
+                     .arg(m_target.shown);
+    if (!change.isEmpty())
         raise(adoErr::RowNotFound, recordsetSource,
-              QStringLiteral("The change is not written: %1 is another table now than the one the rows were read "
-                             "from (it was renamed, dropped or hidden by a table of its name since). Run the query "
-                             "again.")
-                  .arg(m_target.shown));
+              QStringLiteral("The change is not written: ") + change + QStringLiteral(" Run the query again."));
 }
 
 QString RowWriter::name(const QString &column) const
@@ -195,7 +188,7 @@ bool RowWriter::rowExists(qint64 row) const
     const auto *odbc = dynamic_cast<const OdbcConnection *>(&m_provider);
     const bool locking = odbc && odbc->dialect() == SqlDialect::MariaDB;
     QList<Parameter> parameters;
-    auto count = m_provider.run(QStringLiteral("SELECT COUNT(*) FROM ") + tableName() + where(row, parameters, true)
+    auto count = m_provider.run(QStringLiteral("SELECT COUNT(*) FROM ") + m_target.rows + where(row, parameters, true)
                                     + (locking ? QStringLiteral(" FOR UPDATE") : QString()),
                                 adCmdText, parameters);
     ValueStore values;
@@ -249,8 +242,8 @@ RowWriter::Added RowWriter::insert()
         written << i;
     }
     const QString sql = columns.isEmpty()
-        ? QStringLiteral("INSERT INTO ") + tableName() + QStringLiteral(" DEFAULT VALUES")
-        : QStringLiteral("INSERT INTO ") + tableName() + QStringLiteral(" (") + columns.join(QLatin1Char(','))
+        ? QStringLiteral("INSERT INTO ") + m_target.table + QStringLiteral(" DEFAULT VALUES")
+        : QStringLiteral("INSERT INTO ") + m_target.table + QStringLiteral(" (") + columns.join(QLatin1Char(','))
               + QStringLiteral(") VALUES (") + markers.join(QLatin1Char(',')) + QLatin1Char(')');
     m_provider.run(sql, adCmdText, parameters);
 
@@ -296,7 +289,7 @@ bool RowWriter::rereadRow(const QList<int> &columns, std::vector<Variant> &row)
         parameters << boundValue(row[size_t(i)], m_data.columns[i]);
     }
     auto stored = m_provider.run(QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
-                                     + tableName()
+                                     + m_target.rows
                                      + (terms.isEmpty() ? QString()
                                                         : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "))),
                                  adCmdText, parameters);
@@ -338,7 +331,7 @@ std::optional<std::vector<Variant>> RowWriter::update(qint64 row)
         return std::nullopt;
     refuseUnplaced(row);
     target(false);
-    return writeOnce(QStringLiteral("UPDATE ") + tableName() + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')),
+    return writeOnce(QStringLiteral("UPDATE ") + m_target.rows + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')),
                  parameters, row, true);
 }
 
@@ -347,7 +340,7 @@ void RowWriter::remove(qint64 row)
     m_data.writeNote.clear();
     refuseUnplaced(row);
     target(false);
-    writeOnce(QStringLiteral("DELETE FROM ") + tableName(), {}, row, false);
+    writeOnce(QStringLiteral("DELETE FROM ") + m_target.rows, {}, row, false);
 }
 
 QString RowWriter::serverWarnings()
@@ -383,7 +376,7 @@ std::optional<std::vector<Variant>> RowWriter::readBack(qint64 row)
             addTerm(i, m_data.at(row, i), m_data.storedAt(row, i), terms, parameters);
     }
     auto rows = m_provider.run(QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
-                                   + tableName() + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")),
+                                   + m_target.rows + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")),
                                adCmdText, parameters);
     ValueStore values, more;
     const bool found = rows->fetch(values) && values.size() == size_t(read.size());

@@ -47,7 +47,6 @@ public:
 private:
     // Decides the write's target afresh: nothing about the table is kept from one write to the next.
     void target(bool adding);
-    const QString &tableName() const { return m_target.table; }
     // Raises, as a row that cannot be located, where the table's name stands for another table
     // now than when the rows were read.
     void checkSameTable();

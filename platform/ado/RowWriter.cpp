@@ -7,6 +7,8 @@
 #include "platform/ado/StatementHooks.h"
 #include "platform/ado/TypeTraits.h"
 
+#include <algorithm>
+
 namespace ado {
 
 namespace {
@@ -396,9 +398,17 @@ std::optional<std::vector<Variant>> RowWriter::readBack(qint64 row)
 std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statement, QList<Parameter> parameters,
                                                          qint64 row, bool update)
 {
-    const QString sql = statement + where(row, parameters, update);
+    // PostgreSQL: the statement itself reaches the rows of the table they were read from alone (by
+    // its oid), so the identity is asked only where it reaches none, to say why.
+    const QString &identity = m_data.tableIdentity;
+    const bool oidInStatement = writeEngineOf(m_provider) == WriteEngine::PostgreSQL && !identity.isEmpty()
+                                && std::all_of(identity.begin(), identity.end(), [](QChar c) { return c.isDigit(); });
+    QString sql = statement + where(row, parameters, update);
+    if (oidInStatement)
+        sql += QStringLiteral(" AND tableoid = ") + identity;
     GuardedWrite guard(m_provider);
-    checkSameTable();
+    if (!oidInStatement)
+        checkSameTable();
     runStatementHook(StatementHook::RowWrite, sql);
     qint64 reached = 0;
     try {
@@ -415,6 +425,8 @@ std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statemen
         refuseSeveralRows();
     }
     if (reached == 0) {
+        if (oidInStatement)
+            checkSameTable();
         // MariaDB counts the rows an update changed, not those it found: a row given its own values
         // again (or kept as it was by a trigger) counts 0 and is still there. Elsewhere a row found
         // and not written was declined by the database (a row-level security policy, a trigger).

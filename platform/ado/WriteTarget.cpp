@@ -339,16 +339,17 @@ QString sqliteChange(const SqliteIdentity &read, const SqliteIdentity &now, cons
     // it when the rows were read and still exists now precedes it.
     for (const QString &follower : read.after)
         if (now.before.contains(follower))
-            return QStringLiteral("%1 was dropped and made again since the rows were read (%2 was made after it "
-                                  "then, and is listed before it now).")
+            return QStringLiteral("%1 is another table now than the one the rows were read from: it was dropped or "
+                                  "renamed, and made again since (%2 was made after it then, and is listed before "
+                                  "it now).")
                 .arg(shown, follower);
     if (now.rootPage == read.rootPage)
         return QString();
     for (const QString &follower : read.after)
         if (now.after.contains(follower))
             return QString(); // rebuilt by VACUUM, which keeps the tables' order
-    return QStringLiteral("%1 was rebuilt (VACUUM) or dropped and made again since the rows were read, and the "
-                          "database cannot tell which.")
+    return QStringLiteral("%1 may be another table now than the one the rows were read from: it was rebuilt "
+                          "(VACUUM), or dropped and made again, since then, and the database cannot tell which.")
         .arg(shown);
 }
 

@@ -115,12 +115,12 @@ TEST_F(TableIdentityTest, AnEditReachesTheTableItWasReadFromOrNone)
         {"SQLite", "ALTER TABLE t ADD COLUMN w INT", "", nullptr},
         {"SQLite", "DROP TABLE t_twin;VACUUM", "", nullptr},
         {"SQLite", "DROP TABLE t;CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(10));INSERT INTO t VALUES (1, 'a')", "",
-         "dropped and made again"},
+         "renamed, and made again"},
         {"SQLite", "DROP TABLE t;ALTER TABLE t_twin RENAME TO t", "", "another table now"},
         // The last table dropped and made again on other pages: nothing tells it from a rebuild.
         {"SQLite", "DROP TABLE later;DROP TABLE t;CREATE TABLE big (x);INSERT INTO big VALUES (randomblob(9000));"
                    "CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(10));INSERT INTO t VALUES (1, 'a')", "",
-         "rebuilt (VACUUM) or dropped and made again"},
+         "rebuilt (VACUUM), or dropped and made again"},
         {"PostgreSQL", "ALTER TABLE %1t ADD COLUMN w INT;CREATE INDEX ON %1t (v);VACUUM FULL %1t", "", nullptr},
         {"PostgreSQL", "ALTER TABLE %1t RENAME TO t_old;ALTER TABLE %1t_twin RENAME TO t", "", "another table now"},
         {"MariaDB", "", "SET time_zone = '+05:30'", nullptr},

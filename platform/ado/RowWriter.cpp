@@ -177,6 +177,13 @@ void RowWriter::checkSameTable()
               QStringLiteral("The change is not written: ") + change + QStringLiteral(" Run the query again."));
 }
 
+QString RowWriter::conflictClause() const
+{
+    const WriteEngine engine = writeEngineOf(m_provider);
+    return engine == WriteEngine::SqliteNative || engine == WriteEngine::SqliteOdbc ? QStringLiteral(" OR ABORT")
+                                                                                    : QString();
+}
+
 QString RowWriter::name(const QString &column) const
 {
     return writtenName(m_provider, column);
@@ -244,8 +251,8 @@ RowWriter::Added RowWriter::insert()
         written << i;
     }
     const QString sql = columns.isEmpty()
-        ? QStringLiteral("INSERT INTO ") + m_target.table + QStringLiteral(" DEFAULT VALUES")
-        : QStringLiteral("INSERT INTO ") + m_target.table + QStringLiteral(" (") + columns.join(QLatin1Char(','))
+        ? QStringLiteral("INSERT") + conflictClause() + QStringLiteral(" INTO ") + m_target.table + QStringLiteral(" DEFAULT VALUES")
+        : QStringLiteral("INSERT") + conflictClause() + QStringLiteral(" INTO ") + m_target.table + QStringLiteral(" (") + columns.join(QLatin1Char(','))
               + QStringLiteral(") VALUES (") + markers.join(QLatin1Char(',')) + QLatin1Char(')');
     m_provider.run(sql, adCmdText, parameters);
 
@@ -333,7 +340,7 @@ std::optional<std::vector<Variant>> RowWriter::update(qint64 row)
         return std::nullopt;
     refuseUnplaced(row);
     target(false);
-    return writeOnce(QStringLiteral("UPDATE ") + m_target.rows + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')),
+    return writeOnce(QStringLiteral("UPDATE") + conflictClause() + QLatin1Char(' ') + m_target.rows + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')),
                  parameters, row, true);
 }
 

@@ -58,6 +58,10 @@ private:
     // layer would write the date in, which may be another row's.
     // asRead: the changed columns are looked for with the values they were read with as well.
     QString where(qint64 row, QList<Parameter> &parameters, bool asRead) const;
+    // SQLite: the conflict clause of an added or changed row. A table's ON CONFLICT REPLACE would
+    // delete another stored row that holds the key or unique value written, unseen; the write is
+    // refused instead, in the database's words.
+    QString conflictClause() const;
     // A column's name as the written statement quotes it.
     QString name(const QString &column) const;
     // The columns of the table's whole primary key, or none when the record lacks any of them.

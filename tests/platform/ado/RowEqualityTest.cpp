@@ -207,3 +207,43 @@ TEST_F(RowEqualityTest, ARowWithANullBooleanIsSavedWithEveryFieldSet)
                   (QStringList{QStringLiteral("1|uno|0"), QStringLiteral("2|two|1")}));
     }
 }
+
+// A table whose key or unique column resolves conflicts by REPLACE: an edit or an added row that
+// takes another row's key or unique value would delete that row unseen. It is refused, and both
+// rows stay as stored.
+TEST_F(RowEqualityTest, AWriteNeverDeletesAnotherRowByReplacingIt)
+{
+    struct Case
+    {
+        const char *column;
+        Variant value;
+    };
+    const Case cases[] = {{"id", Variant(2)}, {"v", Variant("b")}};
+    for (const Engine &e : engines) {
+        if (!QLatin1String(e.name).startsWith(QLatin1String("SQLite")))
+            continue;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(e.name, c.column).toStdString());
+            run(e, QStringLiteral("DROP TABLE IF EXISTS tr;CREATE TABLE tr (id INTEGER PRIMARY KEY ON CONFLICT REPLACE,"
+                                  " v TEXT UNIQUE ON CONFLICT REPLACE);INSERT INTO tr VALUES (1, 'a');INSERT INTO tr VALUES (2, 'b')"));
+            const QStringList before{QStringLiteral("1|a"), QStringLiteral("2|b")};
+            Connection cn;
+            cn.open(e.connection);
+            Recordset rs;
+            rs.open(QStringLiteral("SELECT id, v FROM tr ORDER BY id"), cn, adOpenKeyset, adLockOptimistic);
+            rs.setField(QString::fromLatin1(c.column), c.value);
+            QString description;
+            EXPECT_NE(errorNumber([&] { rs.update(); }, &description), 0);
+            EXPECT_TRUE(description.contains(QLatin1String("UNIQUE constraint failed"))) << description.toStdString();
+            EXPECT_EQ(e.raw(QStringLiteral("SELECT id, v FROM tr ORDER BY id")), before);
+
+            rs.cancelUpdate();
+            rs.addNew();
+            rs.setField("id", Variant(3));
+            rs.setField(QString::fromLatin1(c.column), c.value);
+            description.clear();
+            EXPECT_NE(errorNumber([&] { rs.update(); }, &description), 0);
+            EXPECT_EQ(e.raw(QStringLiteral("SELECT id, v FROM tr ORDER BY id")), before);
+        }
+    }
+}

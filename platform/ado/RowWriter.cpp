@@ -3,23 +3,17 @@
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/OdbcConnection.h"
+#include "platform/ado/RowWriterTerms.h"
 #include "platform/ado/StatementHooks.h"
 #include "platform/ado/TypeTraits.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace ado {
 
 namespace {
 
 const QString recordsetSource = QStringLiteral("ADODB.Recordset");
-
-// A value bound for a column: a date keeps its column's kind (a day, a time of day or both), so
-// that it is written in the form the column holds.
-Parameter bound(const Variant &value, const ColumnInfo &column)
-{
-    return Parameter(QString(), isDateType(column.type) ? column.type : adVariant, adParamInput, 0, value);
-}
 
 [[noreturn]] void refuseSeveralRows()
 {
@@ -30,6 +24,18 @@ Parameter bound(const Variant &value, const ColumnInfo &column)
 [[noreturn]] void refuseNotStored(const QString &why)
 {
     raise(adoErr::ProviderFailed, recordsetSource, QStringLiteral("The database did not store the change: ") + why);
+}
+
+// A write stopped while it waited (for a row another session holds in its open transaction, past
+// the server's lock timeout or the program's time limit): undone, and never tried again, which
+// would overwrite what that session then stores.
+[[noreturn]] void refuseTimedOut(const QString &said)
+{
+    raise(adoErr::TimeoutExpired, recordsetSource,
+          QStringLiteral("The change is not written: the row is held by another session (a transaction not yet "
+                         "ended), and the wait for it ran out of time. Nothing was changed; read the row again "
+                         "before changing it. The database said: ")
+              + said);
 }
 
 [[noreturn]] void refuseMissingRow()
@@ -159,23 +165,23 @@ void RowWriter::target(bool adding)
 
 void RowWriter::checkSameTable()
 {
-    bool same = true;
-    if (!m_data.tableIdentity.isEmpty()) {
-        try {
-            same = tableIdentity(m_provider, m_target.place) == m_data.tableIdentity;
-        } catch (const ComError &) {
-            // A session that cannot answer leaves the write to the other checks.
-        }
-    }
+    QString change = tableChange(m_provider, m_target.place, m_data.tableIdentity, m_target.shown);
     // A temporary table the session made since the rows were read takes the name of theirs in it.
-    if (same && m_target.mariadb && m_data.sessionRanSince)
-        same = mariadbTemporary(m_provider, m_target.table) == (m_target.temporary && !m_target.askedAfterSessionRan);
-    if (!same)
+    if (change.isEmpty() && m_target.mariadb && m_data.sessionRanSince
+        && mariadbTemporary(m_provider, m_target.table) != (m_target.temporary && !m_target.askedAfterSessionRan))
+        change = QStringLiteral("%1 is another table now than the one the rows were read from (a temporary table "
+                                "of its name hides it).")
+                     .arg(m_target.shown);
+    if (!change.isEmpty())
         raise(adoErr::RowNotFound, recordsetSource,
-              QStringLiteral("The change is not written: %1 is another table now than the one the rows were read "
-                             "from (it was renamed, dropped or hidden by a table of its name since). Run the query "
-                             "again.")
-                  .arg(m_target.shown));
+              QStringLiteral("The change is not written: ") + change + QStringLiteral(" Run the query again."));
+}
+
+QString RowWriter::conflictClause() const
+{
+    const WriteEngine engine = writeEngineOf(m_provider);
+    return engine == WriteEngine::SqliteNative || engine == WriteEngine::SqliteOdbc ? QStringLiteral(" OR ABORT")
+                                                                                    : QString();
 }
 
 QString RowWriter::name(const QString &column) const
@@ -191,7 +197,7 @@ bool RowWriter::rowExists(qint64 row) const
     const auto *odbc = dynamic_cast<const OdbcConnection *>(&m_provider);
     const bool locking = odbc && odbc->dialect() == SqlDialect::MariaDB;
     QList<Parameter> parameters;
-    auto count = m_provider.run(QStringLiteral("SELECT COUNT(*) FROM ") + tableName() + where(row, parameters, true)
+    auto count = m_provider.run(QStringLiteral("SELECT COUNT(*) FROM ") + m_target.rows + where(row, parameters, true)
                                     + (locking ? QStringLiteral(" FOR UPDATE") : QString()),
                                 adCmdText, parameters);
     ValueStore values;
@@ -199,25 +205,18 @@ bool RowWriter::rowExists(qint64 row) const
 }
 
 void RowWriter::addTerm(int i, const Variant &value, const Variant &stored, QStringList &terms,
-                        QList<Parameter> &parameters) const
+                        QList<Parameter> &parameters, bool exact) const
 {
-    const QString column = name(m_data.columns[i].baseColumnName);
-    if (value.isNull()) {
-        terms << column + QStringLiteral(" IS NULL");
-        return;
+    const ColumnInfo &column = m_data.columns[i];
+    const ComparedColumn compared{name(column.baseColumnName), column, m_target.byKey && m_target.findBy.contains(i)};
+    if (exact) {
+        addValueTerm(writeEngineOf(m_provider), compared, value, stored, terms, parameters);
+    } else if (value.isNull()) {
+        terms << compared.name + QStringLiteral(" IS NULL");
+    } else {
+        terms << compared.name + QStringLiteral(" = ?");
+        parameters << boundValue(value, column);
     }
-    if (m_data.columns[i].readRounded) {
-        // Every stored value that reads as this one: the write then reaches one row only where
-        // the value read stands for that row alone.
-        terms << QStringLiteral("ABS(") + column + QStringLiteral(" - ?) <= ?");
-        const double read = value.toDouble();
-        parameters << Parameter(QString(), adDouble, adParamInput, 0, Variant(read))
-                   << Parameter(QString(), adDouble, adParamInput, 0, Variant(std::abs(read) * 1e-14));
-        return;
-    }
-    terms << column + QStringLiteral(" = ?");
-    parameters << (stored.isEmpty() ? bound(value, m_data.columns[i])
-                                    : Parameter(QString(), adVariant, adParamInput, 0, stored));
 }
 
 QString RowWriter::where(qint64 row, QList<Parameter> &parameters, bool asRead) const
@@ -225,7 +224,7 @@ QString RowWriter::where(qint64 row, QList<Parameter> &parameters, bool asRead) 
     QList<int> compared = identityColumns();
     // A changed value is looked for as it was read as well: a row another client changed since,
     // or a key that now finds another row, is not written over.
-    if (asRead && m_compareRead)
+    if (asRead)
         for (int i = 0; i < m_data.columnCount(); ++i)
             if (m_data.changed[size_t(i)] && !m_data.columns[i].baseColumnName.isEmpty() && !compared.contains(i))
                 compared << i;
@@ -248,12 +247,12 @@ RowWriter::Added RowWriter::insert()
             continue;
         columns << name(c.baseColumnName);
         markers << QStringLiteral("?");
-        parameters << bound(m_data.edit[size_t(i)], c);
+        parameters << boundValue(m_data.edit[size_t(i)], c);
         written << i;
     }
     const QString sql = columns.isEmpty()
-        ? QStringLiteral("INSERT INTO ") + tableName() + QStringLiteral(" DEFAULT VALUES")
-        : QStringLiteral("INSERT INTO ") + tableName() + QStringLiteral(" (") + columns.join(QLatin1Char(','))
+        ? QStringLiteral("INSERT") + conflictClause() + QStringLiteral(" INTO ") + m_target.table + QStringLiteral(" DEFAULT VALUES")
+        : QStringLiteral("INSERT") + conflictClause() + QStringLiteral(" INTO ") + m_target.table + QStringLiteral(" (") + columns.join(QLatin1Char(','))
               + QStringLiteral(") VALUES (") + markers.join(QLatin1Char(',')) + QLatin1Char(')');
     m_provider.run(sql, adCmdText, parameters);
 
@@ -296,10 +295,10 @@ bool RowWriter::rereadRow(const QList<int> &columns, std::vector<Variant> &row)
             continue;
         }
         terms << column + QStringLiteral(" = ?");
-        parameters << bound(row[size_t(i)], m_data.columns[i]);
+        parameters << boundValue(row[size_t(i)], m_data.columns[i]);
     }
     auto stored = m_provider.run(QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
-                                     + tableName()
+                                     + m_target.rows
                                      + (terms.isEmpty() ? QString()
                                                         : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "))),
                                  adCmdText, parameters);
@@ -335,13 +334,13 @@ std::optional<std::vector<Variant>> RowWriter::update(qint64 row)
         if (!m_data.changed[size_t(i)] || c.baseColumnName.isEmpty())
             continue;
         sets << name(c.baseColumnName) + QStringLiteral(" = ?");
-        parameters << bound(m_data.edit[size_t(i)], c);
+        parameters << boundValue(m_data.edit[size_t(i)], c);
     }
     if (sets.isEmpty())
         return std::nullopt;
     refuseUnplaced(row);
     target(false);
-    return write(QStringLiteral("UPDATE ") + tableName() + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')),
+    return writeOnce(QStringLiteral("UPDATE") + conflictClause() + QLatin1Char(' ') + m_target.rows + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')),
                  parameters, row, true);
 }
 
@@ -350,7 +349,7 @@ void RowWriter::remove(qint64 row)
     m_data.writeNote.clear();
     refuseUnplaced(row);
     target(false);
-    write(QStringLiteral("DELETE FROM ") + tableName(), {}, row, false);
+    writeOnce(QStringLiteral("DELETE FROM ") + m_target.rows, {}, row, false);
 }
 
 QString RowWriter::serverWarnings()
@@ -381,12 +380,12 @@ std::optional<std::vector<Variant>> RowWriter::readBack(qint64 row)
     QList<Parameter> parameters;
     for (int i : m_target.findBy) {
         if (m_data.changed[size_t(i)])
-            addTerm(i, m_data.edit[size_t(i)], Variant(), terms, parameters);
+            addTerm(i, m_data.edit[size_t(i)], Variant(), terms, parameters, false);
         else
             addTerm(i, m_data.at(row, i), m_data.storedAt(row, i), terms, parameters);
     }
     auto rows = m_provider.run(QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
-                                   + tableName() + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")),
+                                   + m_target.rows + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")),
                                adCmdText, parameters);
     ValueStore values, more;
     const bool found = rows->fetch(values) && values.size() == size_t(read.size());
@@ -403,37 +402,38 @@ std::optional<std::vector<Variant>> RowWriter::readBack(qint64 row)
     return stored;
 }
 
-std::optional<std::vector<Variant>> RowWriter::write(const QString &statement, const QList<Parameter> &parameters,
-                                                     qint64 row, bool update)
-{
-    if (!update || !m_compareRead)
-        return writeOnce(statement, parameters, row, update);
-    try {
-        return writeOnce(statement, parameters, row, update);
-    } catch (const ComError &error) {
-        // A column whose values the database cannot compare (a document type, money against a
-        // number) is found by the key alone, as before the values read were compared.
-        if (error.number() == adoErr::RowNotFound || error.number() == adoErr::ProviderFailed)
-            throw;
-        m_compareRead = false;
-    }
-    return writeOnce(statement, parameters, row, update);
-}
-
 std::optional<std::vector<Variant>> RowWriter::writeOnce(const QString &statement, QList<Parameter> parameters,
                                                          qint64 row, bool update)
 {
-    const QString sql = statement + where(row, parameters, update);
+    // PostgreSQL: the statement itself reaches the rows of the table they were read from alone (by
+    // its oid), so the identity is asked only where it reaches none, to say why.
+    const QString &identity = m_data.tableIdentity;
+    const bool oidInStatement = writeEngineOf(m_provider) == WriteEngine::PostgreSQL && !identity.isEmpty()
+                                && std::all_of(identity.begin(), identity.end(), [](QChar c) { return c.isDigit(); });
+    QString sql = statement + where(row, parameters, update);
+    if (oidInStatement)
+        sql += QStringLiteral(" AND tableoid = ") + identity;
     GuardedWrite guard(m_provider);
-    checkSameTable();
+    if (!oidInStatement)
+        checkSameTable();
     runStatementHook(StatementHook::RowWrite, sql);
-    const qint64 reached = m_provider.run(sql, adCmdText, parameters)->rowsAffected();
+    qint64 reached = 0;
+    try {
+        reached = m_provider.run(sql, adCmdText, parameters)->rowsAffected();
+    } catch (const ComError &error) {
+        if (error.number() != adoErr::TimeoutExpired)
+            throw;
+        guard.undo();
+        refuseTimedOut(error.description());
+    }
     const QString warnings = update && m_target.mariadb ? serverWarnings() : QString();
     if (reached > 1) {
         guard.undo();
         refuseSeveralRows();
     }
     if (reached == 0) {
+        if (oidInStatement)
+            checkSameTable();
         // MariaDB counts the rows an update changed, not those it found: a row given its own values
         // again (or kept as it was by a trigger) counts 0 and is still there. Elsewhere a row found
         // and not written was declined by the database (a row-level security policy, a trigger).

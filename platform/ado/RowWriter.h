@@ -47,7 +47,6 @@ public:
 private:
     // Decides the write's target afresh: nothing about the table is kept from one write to the next.
     void target(bool adding);
-    const QString &tableName() const { return m_target.table; }
     // Raises, as a row that cannot be located, where the table's name stands for another table
     // now than when the rows were read.
     void checkSameTable();
@@ -59,6 +58,10 @@ private:
     // layer would write the date in, which may be another row's.
     // asRead: the changed columns are looked for with the values they were read with as well.
     QString where(qint64 row, QList<Parameter> &parameters, bool asRead) const;
+    // SQLite: the conflict clause of an added or changed row. A table's ON CONFLICT REPLACE would
+    // delete another stored row that holds the key or unique value written, unseen; the write is
+    // refused instead, in the database's words.
+    QString conflictClause() const;
     // A column's name as the written statement quotes it.
     QString name(const QString &column) const;
     // The columns of the table's whole primary key, or none when the record lacks any of them.
@@ -67,16 +70,16 @@ private:
     const QList<int> &identityColumns() const { return m_target.findBy; }
     // Runs the update or delete (statement, with the row's condition to come) so that it reaches
     // the one stored row meant: in a transaction of its own, or a savepoint inside the caller's,
-    // undone and refused when it finds none or several.
-    // Where comparing a changed column's value as read fails (a type the database cannot compare
-    // with the value bound), the update is tried again finding the row by its key alone.
-    std::optional<std::vector<Variant>> write(const QString &statement, const QList<Parameter> &parameters,
-                                              qint64 row, bool update);
+    // undone and refused when it finds none or several. It runs once: a write that fails (a lock
+    // another session holds past the time limit) has written nothing and says so, and is never
+    // tried again by a looser condition that would overwrite what the other session stored.
     std::optional<std::vector<Variant>> writeOnce(const QString &statement, QList<Parameter> parameters, qint64 row,
                                                   bool update);
-    // The condition that finds column i holding value (stored: the form it is stored in, or Empty).
+    // The condition that finds column i holding value (stored: the form it is stored in, or Empty):
+    // exact, byte for byte as the value was read; else by the database's own equality (a key
+    // just written, which the database may have stored in its own form).
     void addTerm(int i, const Variant &value, const Variant &stored, QStringList &terms,
-                 QList<Parameter> &parameters) const;
+                 QList<Parameter> &parameters, bool exact = true) const;
     // The row as stored now, found by its key (changed key values as written); nullopt without a
     // whole key or where it finds no row alone.
     std::optional<std::vector<Variant>> readBack(qint64 row);
@@ -91,7 +94,6 @@ private:
     RecordsetData &m_data;
     ProviderConnection &m_provider;
     WriteTarget m_target;
-    bool m_compareRead = true; // an update compares the changed columns' values as read
 };
 
 } // namespace ado

@@ -222,62 +222,203 @@ bool mariadbTemporary(ProviderConnection &provider, const QString &table)
     return askMariadb(provider, table, QString(), QString(), false).temporary;
 }
 
+namespace {
+
+Parameter nameParameter(const QString &value)
+{
+    return Parameter(QString(), adVarWChar, adParamInput, 0, Variant(value));
+}
+
+// The first values of the rows a question with parameters answers, as texts.
+QList<QStringList> askTexts(ProviderConnection &provider, const QString &sql, QList<Parameter> parameters)
+{
+    auto rows = provider.run(sql, adCmdText, parameters);
+    QList<QStringList> out;
+    ValueStore values;
+    while (rows->fetch(values)) {
+        QStringList row;
+        for (size_t i = 0; i < values.size(); ++i)
+            row << (values.isNull(i) ? QString() : values.value(i).toString());
+        out << row;
+        values.truncate();
+    }
+    return out;
+}
+
+const QString innodbPrefix = QStringLiteral("innodb ");
+const QString createdPrefix = QStringLiteral("created ");
+
+// MariaDB: the InnoDB id of the table where the session may read it (the PROCESS privilege), else
+// the second it was made, as a count of seconds (the same in every session's time zone).
+QString mariadbIdentity(ProviderConnection &provider, const ColumnInfo &column)
+{
+    try {
+        const QList<QStringList> id = askTexts(
+            provider, QStringLiteral("SELECT TABLE_ID FROM information_schema.INNODB_SYS_TABLES WHERE NAME = ?"),
+            {nameParameter(column.baseCatalogName + QLatin1Char('/') + column.baseTableName)});
+        if (!id.isEmpty() && !id.first().isEmpty())
+            return innodbPrefix + id.first().first();
+        if (!id.isEmpty())
+            return QString();
+    } catch (const ComError &) {
+        // Without the privilege the time it was made tells.
+    }
+    const QList<QStringList> created = askTexts(
+        provider,
+        QStringLiteral("SELECT UNIX_TIMESTAMP(CREATE_TIME) FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? AND "
+                       "TABLE_NAME = ?"),
+        {nameParameter(column.baseCatalogName), nameParameter(column.baseTableName)});
+    if (created.isEmpty() || created.first().isEmpty() || created.first().first().isEmpty())
+        return QString();
+    return createdPrefix + created.first().first();
+}
+
+// SQLite: the table's root page, the tables made before it and after it (in the order the schema
+// lists them: a table dropped and made again is listed after those made before), its definition.
+QString sqliteIdentity(ProviderConnection &provider, const ColumnInfo &column)
+{
+    const QString place = column.baseCatalogName.isEmpty() ? QStringLiteral("main") : column.baseCatalogName;
+    const QList<QStringList> tables =
+        askTexts(provider,
+                 QStringLiteral("SELECT name, rootpage, sql FROM ") + writtenName(provider, place)
+                     + QStringLiteral(".sqlite_master WHERE type = 'table' ORDER BY rowid"),
+                 {});
+    QStringList own, before, after;
+    for (const QStringList &table : tables) {
+        if (table.size() < 3)
+            continue;
+        if (own.isEmpty() && table[0] == column.baseTableName)
+            own = table;
+        else
+            (own.isEmpty() ? before : after) << table[0];
+    }
+    if (own.isEmpty())
+        return QString();
+    return QStringList{own[1], before.join(QLatin1Char('\t')), after.join(QLatin1Char('\t')), own[2]}.join(
+        QLatin1Char('\n'));
+}
+
+struct SqliteIdentity
+{
+    QString rootPage, definition;
+    QStringList before, after;
+};
+
+SqliteIdentity splitSqlite(const QString &identity)
+{
+    const QStringList parts = identity.split(QLatin1Char('\n'));
+    SqliteIdentity out;
+    if (parts.size() < 4)
+        return out;
+    out.rootPage = parts[0];
+    out.before = parts[1].split(QLatin1Char('\t'), Qt::SkipEmptyParts);
+    out.after = parts[2].split(QLatin1Char('\t'), Qt::SkipEmptyParts);
+    out.definition = parts.mid(3).join(QLatin1Char('\n'));
+    return out;
+}
+
+// Whether definition `now` is `read` with columns added at its end (ALTER TABLE ... ADD COLUMN
+// writes them before the closing parenthesis).
+bool addedColumnsOnly(const QString &read, const QString &now)
+{
+    const qsizetype close = read.lastIndexOf(QLatin1Char(')'));
+    if (close < 0 || !read.mid(close + 1).trimmed().isEmpty())
+        return false;
+    const QString head = read.left(close);
+    return now.startsWith(head) && now.mid(head.size()).trimmed().startsWith(QLatin1Char(','))
+           && now.trimmed().endsWith(QLatin1Char(')'));
+}
+
+QString sqliteChange(const SqliteIdentity &read, const SqliteIdentity &now, const QString &shown)
+{
+    if (now.definition != read.definition && !addedColumnsOnly(read.definition, now.definition))
+        return QStringLiteral("%1 is another table now than the one the rows were read from (it was dropped or "
+                              "renamed, and a table of another definition took its name).")
+            .arg(shown);
+    // A table dropped and made again is listed after every table made before: one that followed
+    // it when the rows were read and still exists now precedes it.
+    for (const QString &follower : read.after)
+        if (now.before.contains(follower))
+            return QStringLiteral("%1 is another table now than the one the rows were read from: it was dropped or "
+                                  "renamed, and made again since (%2 was made after it then, and is listed before "
+                                  "it now).")
+                .arg(shown, follower);
+    if (now.rootPage == read.rootPage)
+        return QString();
+    for (const QString &follower : read.after)
+        if (now.after.contains(follower))
+            return QString(); // rebuilt by VACUUM, which keeps the tables' order
+    return QStringLiteral("%1 may be another table now than the one the rows were read from: it was rebuilt "
+                          "(VACUUM), or dropped and made again, since then, and the database cannot tell which.")
+        .arg(shown);
+}
+
+} // namespace
+
 QString tableIdentity(ProviderConnection &provider, const ColumnInfo &column)
 {
     const Naming naming = namingOf(provider);
     if (!naming.tellsPlace)
         return QString();
-    QString sql;
-    QList<Parameter> names;
-    const auto text = [](const QString &value) { return Parameter(QString(), adVarWChar, adParamInput, 0, Variant(value)); };
+    if (naming.mariadb)
+        return mariadbIdentity(provider, column);
+    if (naming.placing == Placing::Catalog)
+        return sqliteIdentity(provider, column);
+    const QList<QStringList> oid = askTexts(
+        provider,
+        QStringLiteral("SELECT c.oid FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
+                       "c.relnamespace WHERE n.nspname = ? AND c.relname = ?"),
+        {nameParameter(column.baseSchemaName), nameParameter(column.baseTableName)});
+    return oid.isEmpty() || oid.first().isEmpty() ? QString() : oid.first().first();
+}
+
+QString tableChange(ProviderConnection &provider, const ColumnInfo &column, const QString &read, const QString &shown)
+{
+    if (read.isEmpty())
+        return QString();
+    QString now;
+    try {
+        now = tableIdentity(provider, column);
+    } catch (const ComError &error) {
+        return QStringLiteral("whether %1 is still the table the rows were read from could not be asked (%2).")
+            .arg(shown, error.description());
+    }
+    if (now == read)
+        return QString();
+    if (now.isEmpty())
+        return QStringLiteral("%1 is not found now (it was dropped or renamed since the rows were read).").arg(shown);
+    const Naming naming = namingOf(provider);
     if (naming.mariadb) {
-        // The InnoDB id of the table is read only with the PROCESS privilege; its creation time,
-        // to the second, tells where it cannot be.
-        sql = QStringLiteral("SELECT t.CREATE_TIME FROM information_schema.TABLES t WHERE t.TABLE_SCHEMA = ? AND "
-                             "t.TABLE_NAME = ?");
-        names << text(column.baseCatalogName) << text(column.baseTableName);
-        QString identity;
-        {
-            auto rows = provider.run(sql, adCmdText, names);
-            ValueStore values;
-            if (rows->fetch(values))
-                identity = QStringLiteral("created ") + values.value(0).toString();
-            while (rows->fetch(values)) {
-            }
-        }
+        // A table rebuilt (OPTIMIZE, an ALTER TABLE that copies it) has a new id and time of making,
+        // and its old ones are gone; a table renamed away keeps them under its new name.
+        if (read.startsWith(innodbPrefix) != now.startsWith(innodbPrefix))
+            return QString(); // asked with other privileges: the name is what can be told
+        QList<QStringList> holders;
         try {
-            QList<Parameter> innodb{text(column.baseCatalogName + QLatin1Char('/') + column.baseTableName)};
-            auto rows = provider.run(QStringLiteral("SELECT TABLE_ID FROM information_schema.INNODB_SYS_TABLES WHERE NAME = ?"),
-                                     adCmdText, innodb);
-            ValueStore values;
-            if (rows->fetch(values))
-                identity += QStringLiteral(" id ") + values.value(0).toString();
-            while (rows->fetch(values)) {
-            }
-        } catch (const ComError &) {
-            // Without the privilege the creation time alone tells.
+            holders = read.startsWith(innodbPrefix)
+                ? askTexts(provider,
+                           QStringLiteral("SELECT NAME FROM information_schema.INNODB_SYS_TABLES WHERE TABLE_ID = ?"),
+                           {nameParameter(read.mid(innodbPrefix.size()))})
+                : askTexts(provider,
+                           QStringLiteral("SELECT CONCAT(TABLE_SCHEMA, '.', TABLE_NAME) FROM information_schema.TABLES "
+                                          "WHERE TABLE_SCHEMA = ? AND TABLE_NAME <> ? AND UNIX_TIMESTAMP(CREATE_TIME) = ?"),
+                           {nameParameter(column.baseCatalogName), nameParameter(column.baseTableName),
+                            nameParameter(read.mid(createdPrefix.size()))});
+        } catch (const ComError &error) {
+            return QStringLiteral("whether %1 is still the table the rows were read from could not be asked (%2).")
+                .arg(shown, error.description());
         }
-        return identity;
+        if (holders.isEmpty())
+            return QString();
+        return QStringLiteral("%1 is another table now than the one the rows were read from: that one may be %2 "
+                              "now (renamed, and another table given its name).")
+            .arg(shown, holders.first().value(0).replace(QLatin1Char('/'), QLatin1Char('.')));
     }
-    if (naming.placing == Placing::Schema) {
-        sql = QStringLiteral("SELECT c.oid FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
-                             "c.relnamespace WHERE n.nspname = ? AND c.relname = ?");
-        names << text(column.baseSchemaName) << text(column.baseTableName);
-    } else {
-        const QString place = column.baseCatalogName.isEmpty() ? QStringLiteral("main") : column.baseCatalogName;
-        sql = QStringLiteral("SELECT rootpage, sql FROM ") + writtenName(provider, place)
-              + QStringLiteral(".sqlite_master WHERE type = 'table' AND name = ?");
-        names << text(column.baseTableName);
-    }
-    auto rows = provider.run(sql, adCmdText, names);
-    ValueStore values;
-    QStringList identity;
-    if (rows->fetch(values))
-        for (size_t i = 0; i < values.size(); ++i)
-            identity << values.value(i).toString();
-    while (rows->fetch(values)) {
-    }
-    return identity.join(QLatin1Char('\n'));
+    if (naming.placing == Placing::Catalog)
+        return sqliteChange(splitSqlite(read), splitSqlite(now), shown);
+    return QStringLiteral("%1 is another table now than the one the rows were read from (it was renamed, dropped or "
+                          "hidden by a table of its name since).")
+        .arg(shown);
 }
 
 QString writtenName(const ProviderConnection &provider, const QString &name)
@@ -348,6 +489,8 @@ WriteTarget decideWriteTarget(RecordsetData &d, ProviderConnection &provider, bo
                                    : writtenName(provider, place) + QLatin1Char('.') + writtenName(provider, id->table);
     target.shown = place.isEmpty() ? id->table : place + QLatin1Char('.') + id->table;
     target.mariadb = naming.mariadb;
+    target.rows = naming.tellsPlace && naming.placing == Placing::Schema ? QStringLiteral("ONLY ") + target.table
+                                                                         : target.table;
     for (const ColumnInfo &c : d.columns)
         if (!c.baseTableName.isEmpty()) {
             target.place = c;

@@ -25,11 +25,18 @@ struct TableIdentity
 std::optional<TableIdentity> identifiedTable(const RecordsetData &d, QString *reason = nullptr);
 
 // What tells the table a name stands for now from another that took the name since (PostgreSQL:
-// its oid; SQLite: its root page and definition; MariaDB: its InnoDB table id where the session may
-// read it, and its creation time), as provider's session sees the table named by column's base
-// table, database and schema; empty where it cannot be told. Asked in the program's own session
-// when the rows are read, and again in the writing session with the write.
+// its oid; SQLite: its root page, definition and the tables made after it; MariaDB: its InnoDB
+// table id where the session may read it, else the second it was made, in no time zone), as
+// provider's session sees the table named by column's base table, database and schema; empty where
+// it cannot be told. Asked in the program's own session when the rows are read, and again in the
+// writing session with the write.
 QString tableIdentity(ProviderConnection &provider, const ColumnInfo &column);
+
+// Why the table named by column (shown: its name as the user reads it) is not, in provider's
+// session, the table whose identity was `read`, in the user's words; empty where it is the same
+// table, also after changes that keep it (columns added, indexes, comments, a rebuild in place).
+// A question that fails is a reason too.
+QString tableChange(ProviderConnection &provider, const ColumnInfo &column, const QString &read, const QString &shown);
 
 // MariaDB: whether the writing session's table of that (quoted, qualified) name is temporary.
 bool mariadbTemporary(ProviderConnection &provider, const QString &table);
@@ -49,6 +56,9 @@ struct WriteTarget
 {
     QString table;   // quoted and qualified, for the written statement
     QString shown;   // the qualified name as the user reads it
+    // The table as the statements that find its stored rows name it: on PostgreSQL its own rows
+    // alone (ONLY), never those of a table that inherits from it, which the rows shown are not.
+    QString rows;
     // The columns the write finds the stored row by, in column order: the table's whole primary key
     // where the record holds it, else every base column.
     QList<int> findBy;

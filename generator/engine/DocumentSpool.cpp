@@ -8,6 +8,8 @@
 namespace {
 // Fast rather than small: a document's text compresses many times over even so.
 constexpr int kCompressionLevel = 1;
+// Blocks stay below the size from which the allocator maps and unmaps each buffer anew.
+static_assert(DocumentSpool::blockSize < 128 * 1024);
 } // namespace
 
 DocumentSpool::DocumentSpool(QString what) : m_what(std::move(what)) {}
@@ -48,8 +50,6 @@ void DocumentSpool::append(const QByteArray &piece)
     qsizetype from = 0;
     while (from < piece.size()) {
         const qsizetype take = std::min(piece.size() - from, blockSize - m_open.size());
-        if (m_open.capacity() < blockSize)
-            m_open.reserve(blockSize);
         m_open.append(piece.constData() + from, take);
         from += take;
         m_size += take;

@@ -34,7 +34,7 @@ public:
     void appendPart(QByteArray &to, qsizetype offset, qsizetype length) const;
 
     // The text's bytes before compression in each block but the last.
-    static constexpr qsizetype blockSize = 128 * 1024;
+    static constexpr qsizetype blockSize = 64 * 1024;
     // Whether the text is kept in a temporary file (part of it may be in memory).
     bool inFile() const { return m_file.isOpen(); }
     // The bytes the text takes in the temporary file and in memory.

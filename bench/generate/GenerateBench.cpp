@@ -9,9 +9,11 @@
 // batches, the project document's text goes to a temporary file as it is rendered, its parsed
 // tree keeps of the objects only what the global templates read, the planned files wait in a
 // temporary file, and each table's files are made from that table alone. The counters
-// show files per second, CPU milliseconds per table (the run's threads together) and the peak
+// show files per second, CPU milliseconds per table (the run's threads together), the peak
 // memory of the process (the largest so far: run one size per process to read a size's own peak,
-// e.g. --benchmark_filter=BM_GenerateAspSite/2000/).
+// e.g. --benchmark_filter=BM_GenerateAspSite/2000/) and the most the run's temporary files took
+// in the temporary folder at once (sampled). KAVO_BENCH_FOLDER, where set, holds the repository
+// and the output instead of the temporary folder, so that the temporary folder can be made small.
 #include "generator/builtin/LoadBuiltInTemplates.h"
 #include "generator/core/RepositorySchema.h"
 #include "generator/core/RepositorySession.h"
@@ -23,13 +25,19 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <dirent.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 namespace {
 
@@ -125,10 +133,59 @@ double peakMemoryMB()
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
+// Samples the room the process's temporary files take in the temporary folder (those without a
+// name there: the run names none) and keeps the most.
+class TemporaryFolderPeak
+{
+public:
+    TemporaryFolderPeak()
+    {
+        struct stat folder {};
+        if (::stat(QFile::encodeName(QDir::tempPath()).constData(), &folder) != 0)
+            return;
+        m_sampler = std::thread([this, device = folder.st_dev] {
+            while (!m_stop) {
+                qint64 bytes = 0;
+                if (DIR *fds = ::opendir("/proc/self/fd")) {
+                    while (const dirent *entry = ::readdir(fds)) {
+                        struct stat file {};
+                        if (::fstatat(::dirfd(fds), entry->d_name, &file, 0) == 0 && S_ISREG(file.st_mode)
+                            && file.st_dev == device && file.st_nlink == 0)
+                            bytes += qint64(file.st_blocks) * 512;
+                    }
+                    ::closedir(fds);
+                }
+                m_peak = std::max<qint64>(m_peak, bytes);
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+    }
+    ~TemporaryFolderPeak() { stop(); }
+    TemporaryFolderPeak(const TemporaryFolderPeak &) = delete;
+    TemporaryFolderPeak &operator=(const TemporaryFolderPeak &) = delete;
+    double stopAndTakeMB()
+    {
+        stop();
+        return double(m_peak) / 1e6;
+    }
+
+private:
+    void stop()
+    {
+        m_stop = true;
+        if (m_sampler.joinable())
+            m_sampler.join();
+    }
+    std::atomic<bool> m_stop = false;
+    std::atomic<qint64> m_peak = 0;
+    std::thread m_sampler;
+};
+
 void generateSite(benchmark::State &state, const QString &templatePrefix)
 {
     const int tables = int(state.range(0));
-    QTemporaryDir dir;
+    const QString work = qEnvironmentVariable("KAVO_BENCH_FOLDER", QDir::tempPath());
+    QTemporaryDir dir(work + QStringLiteral("/generate-XXXXXX"));
     const QString out = dir.filePath(QStringLiteral("out"));
     QDir().mkpath(out);
     fillRepository(dir.filePath(QStringLiteral("KavoTool.dat")), tables, out, templatePrefix);
@@ -136,6 +193,7 @@ void generateSite(benchmark::State &state, const QString &templatePrefix)
     gGenRecycle = QStringLiteral("0");
     qsizetype files = 0;
     const double cpuBefore = processCpuSeconds();
+    TemporaryFolderPeak temporaryPeak;
     for (auto _ : state) {
         Generator generator;
         generator.Generate(dir.path(), out, QStringLiteral("Shop"));
@@ -150,6 +208,7 @@ void generateSite(benchmark::State &state, const QString &templatePrefix)
     state.counters["files"] = double(files);
     state.counters["files_per_s"] = benchmark::Counter(double(files), benchmark::Counter::kIsRate);
     state.counters["peak_MB"] = peakMemoryMB();
+    state.counters["tmpdir_peak_MB"] = temporaryPeak.stopAndTakeMB();
     RepositorySession::closeAll();
     gUIDataLayer.reset();
 }

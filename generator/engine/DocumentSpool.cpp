@@ -1,91 +1,151 @@
-// A project document's text in a temporary file.
+// A run's long text, compressed block by block into an unnamed temporary file.
 #include "generator/engine/DocumentSpool.h"
 
 #include "platform/com/ComError.h"
 
-#include <QDir>
-#include <QFile>
+#include <algorithm>
 
 namespace {
-[[noreturn]] void readBackFailed(const QString &fileName, const QString &problem)
-{
-    throw ComError(vbErr::Unspecified, QStringLiteral("Generator"),
-                   QStringLiteral("The project document could not be read back from '") + fileName
-                       + QStringLiteral("': ") + problem);
-}
+// Fast rather than small: a document's text compresses many times over even so.
+constexpr int kCompressionLevel = 1;
+// Blocks stay below the size from which the allocator maps and unmaps each buffer anew.
+static_assert(DocumentSpool::blockSize < 128 * 1024);
 } // namespace
 
-DocumentSpool::DocumentSpool() = default;
+DocumentSpool::DocumentSpool(QString what) : m_what(std::move(what)) {}
 
 DocumentSpool::~DocumentSpool() = default;
 
-bool DocumentSpool::spooling()
+void DocumentSpool::readBackFailed(const QString &problem) const
 {
-    if (m_file)
-        return true;
-    if (m_fileFailed)
-        return false;
-    auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/kavogen-document-XXXXXX.xml"));
-    if (!file->open()) {
-        // The text is then kept in memory: the run still works, only with more of it.
-        m_fileFailed = true;
-        return false;
-    }
-    m_file = std::move(file);
-    return true;
+    throw ComError(vbErr::Unspecified, QStringLiteral("Generator"),
+                   QStringLiteral("%1 could not be read back from %2: %3")
+                       .arg(m_what.left(1).toUpper() + m_what.mid(1), m_file.description(), problem));
+}
+
+qint64 DocumentSpool::memoryBytes() const
+{
+    qint64 bytes = m_open.capacity() + m_cached.capacity()
+                   + qint64(m_blocks.capacity() * sizeof(Block) + m_held.capacity() * sizeof(QByteArray));
+    for (const QByteArray &held : m_held)
+        bytes += held.capacity();
+    return bytes;
 }
 
 void DocumentSpool::clear()
 {
-    truncate(0);
+    m_file.close();
+    m_fileFailed = false;
+    m_fileSize = 0;
+    m_blocks.clear();
+    m_held.clear();
+    m_open = QByteArray();
+    m_size = 0;
+    m_cachedIndex = -1;
+    m_cached = QByteArray();
 }
 
 void DocumentSpool::append(const QByteArray &piece)
 {
-    if (piece.isEmpty())
-        return;
-    if (spooling() && m_file->write(piece) == piece.size()) {
-        m_size += piece.size();
-        return;
+    qsizetype from = 0;
+    while (from < piece.size()) {
+        const qsizetype take = std::min(piece.size() - from, blockSize - m_open.size());
+        m_open.append(piece.constData() + from, take);
+        from += take;
+        m_size += take;
+        if (m_open.size() == blockSize)
+            seal();
     }
-    if (m_file) {
-        // A full disk: what the file holds moves to memory with the rest, so nothing is lost.
-        m_file->seek(0);
-        m_memory = m_file->read(m_size);
-        m_reader.reset();
-        m_file.reset();
+}
+
+void DocumentSpool::seal()
+{
+    const QByteArray packed = qCompress(m_open, kCompressionLevel);
+    Block block;
+    block.length = qint32(packed.size());
+    if (!m_file.isOpen() && !m_fileFailed)
+        m_fileFailed = !m_file.open();
+    // A write the folder has no room for leaves the block in memory; the blocks stored before
+    // stay where they are, and so do the later ones (the folder may not take them either).
+    if (m_file.isOpen() && !m_fileFailed && m_file.writeAt(m_fileSize, packed.constData(), packed.size())) {
+        block.at = m_fileSize;
+        m_fileSize += packed.size();
+    } else {
         m_fileFailed = true;
+        block.held = qint32(m_held.size());
+        m_held.push_back(packed);
     }
-    m_memory += piece;
-    m_size = m_memory.size();
+    m_blocks.push_back(block);
+    m_open.truncate(0);
+}
+
+QByteArray DocumentSpool::blockText(const Block &block) const
+{
+    QByteArray packed;
+    if (block.held >= 0) {
+        packed = m_held[std::size_t(block.held)];
+    } else {
+        packed.resize(block.length);
+        if (!m_file.readAt(block.at, packed.data(), block.length))
+            readBackFailed(m_file.errorString());
+    }
+    QByteArray text = qUncompress(packed);
+    if (text.size() != blockSize)
+        readBackFailed(QStringLiteral("a block of it does not read back whole"));
+    return text;
+}
+
+const QByteArray &DocumentSpool::cachedBlock(qsizetype index) const
+{
+    if (index != m_cachedIndex) {
+        m_cachedIndex = -1;
+        m_cached = blockText(m_blocks[std::size_t(index)]);
+        m_cachedIndex = index;
+    }
+    return m_cached;
 }
 
 void DocumentSpool::truncate(qsizetype size)
 {
-    if (size >= m_size)
+    if (size < 0 || size >= m_size)
         return;
-    m_size = size;
-    if (m_file) {
-        m_reader.reset();
-        m_file->resize(size);
-        m_file->seek(size);
-    } else {
-        m_memory.truncate(size);
+    const qsizetype sealed = qsizetype(m_blocks.size()) * blockSize;
+    if (size >= sealed) {
+        m_open.truncate(size - sealed);
+        m_size = size;
+        return;
     }
+    // The block the new end falls in becomes the open one again.
+    const auto index = std::size_t(size / blockSize);
+    QByteArray open = blockText(m_blocks[index]);
+    open.truncate(size - qsizetype(index) * blockSize);
+    for (std::size_t i = index; i < m_blocks.size(); ++i) {
+        if (m_blocks[i].held >= 0) {
+            m_held.resize(std::size_t(m_blocks[i].held));
+            break;
+        }
+    }
+    if (m_blocks[index].held < 0) {
+        m_fileSize = m_blocks[index].at;
+        // Room the file no longer needs goes back to the folder; where it cannot, later
+        // blocks are written over it all the same.
+        m_file.resize(m_fileSize);
+    }
+    m_blocks.resize(index);
+    m_open = std::move(open);
+    m_size = size;
+    m_cachedIndex = -1;
+    m_cached = QByteArray();
 }
 
 QByteArray DocumentSpool::text() const
 {
-    if (!m_file)
-        return m_memory;
-    m_file->flush();
-    // A reader of its own, so that the writer's place stays where it is.
-    QFile reader(m_file->fileName());
     QByteArray text;
-    if (reader.open(QIODevice::ReadOnly))
-        text = reader.read(m_size);
-    if (text.size() != m_size)
-        readBackFailed(m_file->fileName(), reader.errorString());
+    text.reserve(m_size);
+    // Read without the cache of appendPart: this may run on another thread.
+    for (const Block &block : m_blocks)
+        text += blockText(block);
+    text += m_open;
     return text;
 }
 
@@ -93,24 +153,21 @@ void DocumentSpool::appendPart(QByteArray &to, qsizetype offset, qsizetype lengt
 {
     if (offset < 0 || length < 0 || offset + length > m_size)
         throw ComError(vbErr::Unspecified, QStringLiteral("Generator"),
-                       QStringLiteral("A part of the project document was asked for beyond its end"));
-    if (!m_file) {
-        to += QByteArrayView(m_memory).sliced(offset, length);
-        return;
-    }
-    m_file->flush();
-    if (!m_reader) {
-        m_reader = std::make_unique<QFile>(m_file->fileName());
-        if (!m_reader->open(QIODevice::ReadOnly)) {
-            const QString problem = m_reader->errorString();
-            m_reader.reset();
-            readBackFailed(m_file->fileName(), problem);
+                       QStringLiteral("A part of %1 was asked for beyond its end").arg(m_what));
+    const qsizetype sealed = qsizetype(m_blocks.size()) * blockSize;
+    to.reserve(to.size() + length);
+    while (length > 0) {
+        qsizetype take;
+        if (offset >= sealed) {
+            take = length;
+            to.append(m_open.constData() + (offset - sealed), take);
+        } else {
+            const qsizetype index = offset / blockSize;
+            const qsizetype within = offset - index * blockSize;
+            take = std::min(length, blockSize - within);
+            to.append(cachedBlock(index).constData() + within, take);
         }
-    }
-    const qsizetype start = to.size();
-    to.resize(start + length);
-    if (!m_reader->seek(offset) || m_reader->read(to.data() + start, length) != length) {
-        to.truncate(start);
-        readBackFailed(m_file->fileName(), m_reader->errorString());
+        offset += take;
+        length -= take;
     }
 }

@@ -1,19 +1,23 @@
-// The text of a run's project document, kept in a temporary file rather than in memory: the
-// document grows with every selected table (about 100 KB each) while the run works from its
-// parsed tree, and reads the text again only to report a parse error or when asked for it. The
-// run keeps each table's element as its parse recorded it in one too, and reads back one
-// table's part at a time. Where no temporary file can be made the text stays in memory.
+// A long text a generation run writes once and reads back later (the project document, about
+// 100 KB for each selected table, the run's record of each table's element, its list of planned
+// files), kept compressed in an unnamed temporary file rather than in memory. The text goes in
+// blocks: each full block is compressed and written at once, and only what follows the last full
+// block is held as it is. A block the temporary folder has no room for (or every block, where no
+// file can be made there) is kept compressed in memory instead, so the run goes on either way.
 #pragma once
 
-#include <QByteArray>
-#include <QTemporaryFile>
+#include "platform/xml/UnnamedFile.h"
 
-#include <memory>
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
 
 class DocumentSpool
 {
 public:
-    DocumentSpool();
+    // what names the text in an error message ("the project document").
+    explicit DocumentSpool(QString what = QStringLiteral("the project document"));
     ~DocumentSpool();
     DocumentSpool(const DocumentSpool &) = delete;
     DocumentSpool &operator=(const DocumentSpool &) = delete;
@@ -29,12 +33,35 @@ public:
     // The length bytes at offset, appended to to.
     void appendPart(QByteArray &to, qsizetype offset, qsizetype length) const;
 
-private:
-    bool spooling();
+    // The text's bytes before compression in each block but the last.
+    static constexpr qsizetype blockSize = 64 * 1024;
+    // Whether the text is kept in a temporary file (part of it may be in memory).
+    bool inFile() const { return m_file.isOpen(); }
+    // The bytes the text takes in the temporary file and in memory.
+    qint64 fileBytes() const { return m_fileSize; }
+    qint64 memoryBytes() const;
 
-    std::unique_ptr<QTemporaryFile> m_file;
-    mutable std::unique_ptr<QFile> m_reader; // reads parts back, the writer's place left as it is
+private:
+    // A full block, compressed: in the file at `at`, or in m_held at `held`.
+    struct Block
+    {
+        qint64 at = 0;
+        qint32 length = 0;
+        qint32 held = -1;
+    };
+    void seal();
+    QByteArray blockText(const Block &block) const;
+    const QByteArray &cachedBlock(qsizetype index) const;
+    [[noreturn]] void readBackFailed(const QString &problem) const;
+
+    QString m_what;
+    xml::UnnamedFile m_file;
     bool m_fileFailed = false;
-    QByteArray m_memory; // the text where no file could be made
+    qint64 m_fileSize = 0;
+    std::vector<Block> m_blocks;
+    std::vector<QByteArray> m_held;
+    QByteArray m_open; // the text after the last full block
     qsizetype m_size = 0;
+    mutable qsizetype m_cachedIndex = -1; // the block last read back in parts, as text
+    mutable QByteArray m_cached;
 };

@@ -4,14 +4,11 @@
 #include "generator/engine/OutputMarkers.h"
 #include "platform/com/ComError.h"
 
-#include <QDir>
-#include <QTemporaryFile>
-
 #include <algorithm>
 
 namespace {
 constexpr long kFrameFileError = 75;
-const QString kFileFailed = QStringLiteral("A loop's output could not be held in a temporary file (%1): %2");
+const QString kFileFailed = QStringLiteral("A loop's output could not be read back from %1: %2");
 
 // What the frame rule acts on.
 const QString &removeFirstTag()
@@ -42,12 +39,13 @@ qsizetype longestMark()
                                                removeFirstTag().size(), removeLastTag().size()});
     return longest;
 }
-
-[[noreturn]] void fileFailed(const QTemporaryFile &file)
-{
-    throw ComError(kFrameFileError, QStringLiteral("KavoGenGeneral"), kFileFailed.arg(file.fileName(), file.errorString()));
-}
 } // namespace
+
+void LoopFrameText::fileFailed() const
+{
+    throw ComError(kFrameFileError, QStringLiteral("KavoGenGeneral"),
+                   kFileFailed.arg(m_file.description(), m_file.errorString()));
+}
 
 LoopFrameText::LoopFrameText() = default;
 LoopFrameText::~LoopFrameText() = default;
@@ -59,7 +57,7 @@ void LoopFrameText::append(QStringView text)
     if (text.isEmpty())
         return;
     const qsizetype reach = longestMark() - 1;
-    if (m_file) {
+    if (m_file.isOpen()) {
         if (!m_marked) {
             // A mark that begins in the last characters stored and ends in the new text.
             QString seam = m_tail;
@@ -69,24 +67,29 @@ void LoopFrameText::append(QStringView text)
         m_tail += text.last(std::min(reach, text.size()));
         m_tail.remove(0, std::max<qsizetype>(0, m_tail.size() - reach));
         store(text);
+        if (m_file.isOpen())
+            return;
+        m_text += text;
         return;
     }
     const qsizetype from = std::max<qsizetype>(0, m_text.size() - reach);
     m_text += text;
     if (!m_marked)
         m_marked = holdsMark(QStringView(m_text).sliced(from));
-    if (m_text.size() > heldLength)
+    if (m_text.size() > heldLength && !m_fileRefused)
         spill();
 }
 
 void LoopFrameText::spill()
 {
-    auto file = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("kavogen-loop-XXXXXX")));
     // Without a temporary file the text stays in memory, as it would for a short loop.
-    if (!file->open())
+    if (!m_file.open()) {
+        m_fileRefused = true;
         return;
-    m_file = std::move(file);
+    }
     store(m_text);
+    if (!m_file.isOpen())
+        return;
     m_tail = m_text.right(longestMark() - 1);
     m_text = QString();
 }
@@ -94,14 +97,29 @@ void LoopFrameText::spill()
 void LoopFrameText::store(QStringView text)
 {
     const qint64 bytes = text.size() * qint64(sizeof(char16_t));
-    if (m_file->write(reinterpret_cast<const char *>(text.data()), bytes) != bytes)
-        fileFailed(*m_file);
-    m_stored += text.size();
+    if (m_file.writeAt(m_stored * qint64(sizeof(char16_t)), reinterpret_cast<const char *>(text.data()), bytes)) {
+        m_stored += text.size();
+        return;
+    }
+    unspill();
+}
+
+void LoopFrameText::unspill()
+{
+    QString stored(m_stored, Qt::Uninitialized);
+    if (!m_file.readAt(0, reinterpret_cast<char *>(stored.data()), m_stored * qint64(sizeof(char16_t))))
+        fileFailed();
+    m_file.close();
+    m_fileRefused = true;
+    m_stored = 0;
+    m_tail.clear();
+    stored += m_text;
+    m_text = std::move(stored);
 }
 
 QString LoopFrameText::take()
 {
-    if (!m_file)
+    if (!m_file.isOpen())
         return std::exchange(m_text, QString());
     QString text;
     handOver([&text](QStringView piece) { text += piece; });
@@ -110,19 +128,17 @@ QString LoopFrameText::take()
 
 void LoopFrameText::handOver(const std::function<void(QStringView)> &out)
 {
-    if (!m_file) {
+    if (!m_file.isOpen()) {
         out(m_text);
         return;
     }
-    if (!m_file->flush() || !m_file->seek(0))
-        fileFailed(*m_file);
     QString piece(heldLength / 4, Qt::Uninitialized);
-    for (qsizetype left = m_stored; left > 0;) {
-        const qsizetype length = std::min(left, piece.size());
+    for (qsizetype done = 0; done < m_stored;) {
+        const qsizetype length = std::min(m_stored - done, piece.size());
         const qint64 bytes = length * qint64(sizeof(char16_t));
-        if (m_file->read(reinterpret_cast<char *>(piece.data()), bytes) != bytes)
-            fileFailed(*m_file);
+        if (!m_file.readAt(done * qint64(sizeof(char16_t)), reinterpret_cast<char *>(piece.data()), bytes))
+            fileFailed();
         out(QStringView(piece).first(length));
-        left -= length;
+        done += length;
     }
 }

@@ -17,6 +17,7 @@
 
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -28,6 +29,8 @@ constexpr long kPathFileAccessError = 75;
 // a name no file of the user's is likely to have.
 constexpr char temporaryMark[] = ".kavogen-partial-";
 constexpr qsizetype temporaryRandomLength = 6;
+// The sub-folder a run makes its temporary files in: this mark and six random letters or digits.
+constexpr char runFolderMark[] = ".kavogen-run-";
 // What a file's text gathers to before it is written.
 constexpr qsizetype kFilePiece = 64 * 1024;
 
@@ -40,6 +43,20 @@ constexpr qsizetype kFilePiece = 64 * 1024;
 QString systemReason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QByteArray randomLetters(qsizetype count)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray text;
+    for (qsizetype i = 0; i < count; ++i)
+        text += letters[QRandomGenerator::global()->bounded(int(sizeof(letters) - 1))];
+    return text;
+}
+
+QByteArray runFolderName()
+{
+    return runFolderMark + randomLetters(temporaryRandomLength);
 }
 
 // A temporary file's name: the target's with the mark and random letters and digits. A name so
@@ -56,11 +73,7 @@ QByteArray temporaryName(const QByteArray &targetName)
             --keep;
         name.truncate(keep);
     }
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    name += temporaryMark;
-    for (qsizetype i = 0; i < temporaryRandomLength; ++i)
-        name += letters[QRandomGenerator::global()->bounded(int(sizeof(letters) - 1))];
-    return name;
+    return name + temporaryMark + randomLetters(temporaryRandomLength);
 }
 
 // Why the file name in folder may not be replaced, or empty text: a file whose mode gives nobody
@@ -85,13 +98,19 @@ QString readOnlyReason(int folder, const QByteArray &name)
 namespace outputfile {
 
 // An open folder the files of a batch are made in, by descriptor: should the folder be moved
-// away, what is made or removed in it stays inside it.
+// away, what is made or removed in it stays inside it. The batch's temporary files go into a
+// sub-folder of the run's own, made when the first is asked for and locked while it exists: the
+// program's temporaries are never confused with a file of the user's, whatever its name.
 class Folder
 {
 public:
     explicit Folder(int fd) : m_fd(fd) {}
     ~Folder()
     {
+        if (m_own >= 0) {
+            ::close(m_own);
+            ::unlinkat(m_fd, m_ownName.constData(), AT_REMOVEDIR);
+        }
         if (m_fd >= 0)
             ::close(m_fd);
     }
@@ -99,13 +118,43 @@ public:
     Folder &operator=(const Folder &) = delete;
     int fd() const { return m_fd; }
 
+    // The run's own sub-folder (made now where there is none yet), or -1 with errno set.
+    int own()
+    {
+        for (int attempt = 0; attempt < 100 && m_own < 0; ++attempt) {
+            const QByteArray name = runFolderName();
+            if (::mkdirat(m_fd, name.constData(), 0700) != 0) {
+                if (errno == EEXIST)
+                    continue;
+                return -1;
+            }
+            const int fd = ::openat(m_fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0)
+                return -1;
+            // Locked before anything goes in; a clean-up that removed it in the moment between
+            // its making and the lock leaves it unlinked, and another is made.
+            ::flock(fd, LOCK_EX);
+            struct stat made {};
+            if (::fstat(fd, &made) != 0 || made.st_nlink == 0) {
+                ::close(fd);
+                continue;
+            }
+            m_own = fd;
+            m_ownName = name;
+        }
+        if (m_own < 0)
+            errno = EEXIST;
+        return m_own;
+    }
+
 private:
     int m_fd;
+    int m_own = -1;
+    QByteArray m_ownName;
 };
 
-// The temporary file beside the target. It is removed unless it has taken the target's place,
-// so a failed write leaves nothing behind. While it exists it is locked, which tells another
-// run's clean-up that it is in use.
+// The temporary file of a target, in the run's own sub-folder beside it. It is removed unless it
+// has taken the target's place, so a failed write leaves nothing behind.
 class TemporaryFile
 {
 public:
@@ -116,26 +165,20 @@ public:
             m_error = ENOENT;
             return;
         }
+        m_own = m_folder->own();
+        if (m_own < 0) {
+            m_error = errno;
+            return;
+        }
         for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
             m_name = temporaryName(targetName);
-            m_fd = ::openat(m_folder->fd(), m_name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            m_fd = ::openat(m_own, m_name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
             if (m_fd < 0) {
                 m_error = errno;
                 if (m_error != EEXIST)
                     return;
                 continue;
             }
-            // Locked before anything is written; a clean-up that removed the name in the moment
-            // between its making and the lock leaves it unlinked, and another name is taken.
-            ::flock(m_fd, LOCK_EX);
-            struct stat made {};
-            if (::fstat(m_fd, &made) == 0 && made.st_nlink == 0) {
-                ::close(m_fd);
-                m_fd = -1;
-                m_error = EEXIST;
-                continue;
-            }
-            m_lock = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
             m_made = true;
             m_error = 0;
         }
@@ -144,9 +187,7 @@ public:
     {
         closeFile();
         if (m_made && !m_kept)
-            ::unlinkat(m_folder->fd(), m_name.constData(), 0);
-        if (m_lock >= 0)
-            ::close(m_lock);
+            ::unlinkat(m_own, m_name.constData(), 0);
     }
     TemporaryFile(const TemporaryFile &) = delete;
     TemporaryFile &operator=(const TemporaryFile &) = delete;
@@ -154,9 +195,11 @@ public:
     int fd() const { return m_fd; }
     // Why the file could not be made (an errno value), or 0.
     int error() const { return m_made ? 0 : m_error; }
+    // The folder of the target, and the run's sub-folder in it that holds the file.
     int folder() const { return m_folder->fd(); }
+    int own() const { return m_own; }
     const QByteArray &name() const { return m_name; }
-    // Closes the file for writing; the lock stays until the file is placed or removed.
+    // Closes the file for writing.
     int closeFile()
     {
         const int result = m_fd >= 0 ? ::close(m_fd) : 0;
@@ -168,8 +211,8 @@ public:
 private:
     std::shared_ptr<Folder> m_folder;
     QByteArray m_name;
+    int m_own = -1;
     int m_fd = -1;
-    int m_lock = -1;
     int m_error = 0;
     bool m_made = false;
     bool m_kept = false;
@@ -436,7 +479,8 @@ void OutputFileBatch::commit()
             drop(pending, QStringLiteral("the existing file could not be moved to the trash"));
             continue;
         }
-        if (::renameat(folder, pending->temporary.name().constData(), folder, pending->targetName.constData()) != 0) {
+        if (::renameat(pending->temporary.own(), pending->temporary.name().constData(), folder,
+                       pending->targetName.constData()) != 0) {
             const int error = errno;
             // The old file goes back where it was rather than staying in the trash.
             if (!trashed.isEmpty())
@@ -451,29 +495,54 @@ void OutputFileBatch::commit()
     m_folders.clear();
 }
 
+namespace {
+
+// Empties and removes a run's sub-folder that no run holds: of what it holds, only the files the
+// run made go; anything else keeps the sub-folder where it is.
+void removeRunFolder(int dir, const QByteArray &name)
+{
+    static const QRegularExpression temporaryName(QStringLiteral("^.+\\.kavogen-partial-[A-Za-z0-9]{6}$"));
+    const int fd = ::openat(dir, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    // Only a folder of this user's that no running writer holds locked is a leftover; a lock
+    // that cannot be asked for keeps the folder.
+    struct stat opened {}, named {};
+    if (::fstat(fd, &opened) != 0 || opened.st_uid != ::geteuid() || ::flock(fd, LOCK_EX | LOCK_NB) != 0
+        || ::fstatat(dir, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != opened.st_dev
+        || named.st_ino != opened.st_ino) {
+        ::close(fd);
+        return;
+    }
+    const int listed = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (DIR *entries = listed >= 0 ? ::fdopendir(listed) : nullptr) {
+        while (const dirent *entry = ::readdir(entries)) {
+            struct stat file {};
+            if (temporaryName.match(QFile::decodeName(entry->d_name)).hasMatch()
+                && ::fstatat(fd, entry->d_name, &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode))
+                ::unlinkat(fd, entry->d_name, 0);
+        }
+        ::closedir(entries);
+    } else if (listed >= 0) {
+        ::close(listed);
+    }
+    ::unlinkat(dir, name.constData(), AT_REMOVEDIR);
+    ::close(fd);
+}
+
+} // namespace
+
 void removeLeftTemporaryFiles(const QString &folder)
 {
-    static const QRegularExpression leftName(QStringLiteral("^.+\\.kavogen-partial-[A-Za-z0-9]{6}$"));
+    static const QRegularExpression leftName(QStringLiteral("^\\.kavogen-run-[A-Za-z0-9]{6}$"));
     const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
         return;
-    const QStringList candidates = QDir(folder).entryList({QStringLiteral("*.kavogen-partial-??????")},
-                                                          QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList candidates = QDir(folder).entryList({QStringLiteral(".kavogen-run-??????")},
+                                                          QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &candidate : candidates) {
-        if (!leftName.match(candidate).hasMatch())
-            continue;
-        const QByteArray name = QFile::encodeName(candidate);
-        const int fd = ::openat(dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        // Only a regular file of this user's that no running writer holds locked is a leftover;
-        // a lock that cannot be asked for keeps the file.
-        struct stat opened {}, named {};
-        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid()
-            && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(dir, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
-            && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
-            ::unlinkat(dir, name.constData(), 0);
-        ::close(fd);
+        if (leftName.match(candidate).hasMatch())
+            removeRunFolder(dir, QFile::encodeName(candidate));
     }
     ::close(dir);
 }

@@ -1,6 +1,7 @@
 // Writes generated files so that an old one is never lost: each new text goes to a temporary
-// file beside its target, the temporary files of a batch are synced to disk together, and only
-// then does each take its target's place (the old file moved to the trash first when asked).
+// file in a sub-folder of the run's own beside its target, the temporary files of a batch are
+// synced to disk together, and only then does each take its target's place (the old file moved
+// to the trash first when asked).
 #pragma once
 
 #include "generator/core/TextSink.h"
@@ -32,11 +33,11 @@ struct OutputFileFailure
     QString reason;
 };
 
-// Removes the temporary files that a run stopped mid-way (killed, or the machine lost power) left
-// in folder: regular files of this user named like the writer's own, a name followed by
-// ".kavogen-partial-" and six letters or digits, that no writer holds (a running one locks each of
-// its temporary files until it takes its place or is removed). Anything else, links and folders of
-// that form and the files of a run still writing included, stays.
+// Removes what a run stopped mid-way (killed, or the machine lost power) left in folder: the
+// sub-folders a writer makes its temporary files in (".kavogen-run-" and six letters or digits,
+// this user's, that no writer holds: a running one keeps its own locked) with the temporary files
+// in them. Nothing else in folder is touched, whatever its name; a sub-folder that holds anything
+// but a writer's temporary files keeps that and stays.
 void removeLeftTemporaryFiles(const QString &folder);
 
 // Files written in batches: add() writes a temporary file and starts its way to the disk;

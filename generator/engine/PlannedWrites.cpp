@@ -4,6 +4,7 @@
 #include "platform/com/ComError.h"
 
 #include <QDataStream>
+#include <QIODevice>
 #include <QtEndian>
 
 namespace {

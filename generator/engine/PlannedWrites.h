@@ -27,6 +27,6 @@ public:
     void forEach(const std::function<bool(const PlannedWrite &)> &visit) const;
 
 private:
-    DocumentSpool m_spool;
+    DocumentSpool m_spool{QStringLiteral("the run's list of planned files")};
     qsizetype m_count = 0;
 };

@@ -15,6 +15,7 @@
 #include <QRandomGenerator>
 
 #include <exception>
+#include <new>
 
 namespace {
 const QString includeTag = QStringLiteral("{$Include(");
@@ -22,6 +23,7 @@ constexpr long compileErrorNumber = 123;
 constexpr long applyErrorNumber = 124;
 constexpr long outOfMemory = 7;
 constexpr long userInterrupt = 18;
+constexpr long pathFileAccessError = 75;
 const QString errorSource = QStringLiteral("XSLParser");
 const QString documentUnreadable = QStringLiteral("The project document could not be read: %1 (line %2, position %3).");
 const QString includeCycle = QStringLiteral("The include files include each other: %1.");
@@ -193,10 +195,16 @@ void XSLProcess::ApplyXSLStyleSheet(TextSink &out)
     } catch (const OutsideError &) {
         guarded.rethrow();
     } catch (const ComError &e) {
+        // A file the output passes could not use is the file system's fault, not the template's:
+        // it comes through as it is, naming the file.
+        if (e.number() == pathFileAccessError)
+            throw;
         // Output that grows without end and a stopped transform say so; a syntax check would not help.
         if (e.number() == outOfMemory || e.number() == userInterrupt)
             raiseTemplateError(applyErrorNumber, e.description());
         raiseTemplateError(applyErrorNumber, SyntaxCheckerHint);
+    } catch (const std::bad_alloc &) {
+        throw ComError::standard(outOfMemory, errorSource);
     } catch (const std::exception &) {
         raiseTemplateError(applyErrorNumber, SyntaxCheckerHint);
     }

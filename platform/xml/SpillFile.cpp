@@ -1,9 +1,6 @@
 // A temporary file whose regions are mapped shared into memory.
 #include "platform/xml/SpillFile.h"
 
-#include <QDir>
-#include <QFile>
-
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -17,30 +14,17 @@ SpillFile::~SpillFile()
 {
     for (const auto &[start, bytes] : m_regions)
         munmap(const_cast<void *>(start), bytes);
-    if (m_fd >= 0)
-        ::close(m_fd);
 }
 
 bool SpillFile::open()
 {
-    if (m_fd >= 0)
+    if (m_file.isOpen())
         return true;
     if (m_failed)
         return false;
-    m_failed = true;
-    const QString folder = m_folder.isEmpty() ? QDir::tempPath() : m_folder;
-    QByteArray pattern = QFile::encodeName(folder + QStringLiteral("/kavogen-tree-XXXXXX"));
-    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    // Unlinked at once: the file lives as long as the descriptor and its mappings.
-    if (::unlink(pattern.constData()) != 0) {
-        ::close(fd);
-        return false;
-    }
-    m_fd = fd;
-    m_failed = false;
-    return true;
+    // The file lives as long as its descriptor and its mappings.
+    m_failed = !m_file.open(m_folder);
+    return !m_failed;
 }
 
 void *SpillFile::allocate(std::size_t bytes)
@@ -53,14 +37,13 @@ void *SpillFile::allocate(std::size_t bytes)
     // that has no room for it would end the process rather than fail here.
     int reserved;
     do
-        reserved = posix_fallocate(m_fd, off_t(m_size), off_t(bytes));
+        reserved = posix_fallocate(m_file.descriptor(), off_t(m_size), off_t(bytes));
     while (reserved == EINTR);
-    void *start = reserved == 0 ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, off_t(m_size))
+    void *start = reserved == 0 ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, m_file.descriptor(), off_t(m_size))
                                 : MAP_FAILED;
     if (start == MAP_FAILED) {
         // No more regions: what is mapped stays, later data goes to the heap.
-        ::close(m_fd);
-        m_fd = -1;
+        m_file.close();
         m_failed = true;
         return nullptr;
     }
@@ -72,7 +55,7 @@ void *SpillFile::allocate(std::size_t bytes)
 bool SpillFile::usable() const
 {
     const std::lock_guard lock(m_mutex);
-    return m_fd >= 0;
+    return m_file.isOpen();
 }
 
 void SpillFile::releaseResidentPages() const

@@ -1,8 +1,10 @@
 // Memory for large, long-lived data kept in a temporary file mapped shared, not in the heap: the
 // data's pages may be dropped from memory at any time (the file keeps them) and come back when
 // next read, so what a process holds resident stays small however large the data grows. The file
-// is removed from its folder as soon as it is opened: nothing is left behind, even after a crash.
+// has no name in its folder: nothing is left behind, even after a crash.
 #pragma once
+
+#include "platform/xml/UnnamedFile.h"
 
 #include <QString>
 
@@ -37,7 +39,7 @@ private:
 
     QString m_folder;
     mutable std::mutex m_mutex;
-    int m_fd = -1;
+    UnnamedFile m_file;
     bool m_failed = false;
     std::size_t m_size = 0; // of the file
     std::map<const void *, std::size_t> m_regions;

@@ -55,9 +55,10 @@ private:
 class SmallFileSystem
 {
 public:
-    explicit SmallFileSystem(const QString &folder) : m_folder(QFile::encodeName(folder))
+    // size as tmpfs takes it: "256k", "2m".
+    explicit SmallFileSystem(const QString &folder, const QByteArray &size = "256k") : m_folder(QFile::encodeName(folder))
     {
-        m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, "size=256k") == 0;
+        m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, ("size=" + size).constData()) == 0;
     }
     ~SmallFileSystem()
     {

@@ -782,17 +782,20 @@ TEST_F(GenerationRun, AProjectDocumentThatDoesNotParseFailsTheFirstFileWithItsRe
     }
 }
 
-// A killed run's temporary files go with the next run into the folder; the user's files that
-// merely end like one stay, and so does the work of another run writing into the same folder.
+// A killed run's temporary files go with the next run into the folder; the user's files stay,
+// also those named exactly like a temporary file, and so does the work of another run writing
+// into the same folder.
 TEST_F(GenerationRun, TheTemporaryFilesOfAKilledRunAreRemovedByTheNextRunIntoTheFolder)
 {
     selectTemplates({QStringLiteral("Asp_Default_css.kvt"), QStringLiteral("Asp_List.kvt")});
     const QDir folder(deployment.path());
-    const QStringList left = {QStringLiteral("kvOrders_List.asp.kavogen-partial-A1b2C3"),
-                              QStringLiteral("Default.css.kavogen-partial-zzzzzz")};
-    const QStringList kept = {QStringLiteral("notes.kavo-backup"), QStringLiteral("site.css.kavo-2024v1"),
-                              QStringLiteral("my.kavo-README"), QStringLiteral("kvOrders_List.asp.kavo-A1b2C3"),
-                              QStringLiteral("readme.txt")};
+    const QString leftFolder = QStringLiteral(".kavogen-run-A1b2C3");
+    ASSERT_TRUE(folder.mkdir(leftFolder));
+    const QStringList left = {leftFolder + QStringLiteral("/kvOrders_List.asp.kavogen-partial-A1b2C3"),
+                              leftFolder + QStringLiteral("/Default.css.kavogen-partial-zzzzzz")};
+    const QStringList kept = {QStringLiteral("kvOrders_List.asp.kavogen-partial-A1b2C3"),
+                              QStringLiteral("Default.css.kavogen-partial-zzzzzz"), QStringLiteral("notes.kavo-backup"),
+                              QStringLiteral("my.kavo-README"), QStringLiteral("readme.txt")};
     for (const QString &name : left + kept) {
         QFile file(folder.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -807,12 +810,12 @@ TEST_F(GenerationRun, TheTemporaryFilesOfAKilledRunAreRemovedByTheNextRunIntoThe
     EXPECT_EQ(other.placedCount(), 1);
 
     const QMap<QString, QByteArray> files = deployedFiles();
-    for (const QString &name : left)
-        EXPECT_FALSE(files.contains(name)) << name.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(leftFolder)));
     for (const QString &name : kept)
         EXPECT_EQ(files.value(name), QByteArray("partial")) << name.toStdString();
     EXPECT_EQ(files.value(QStringLiteral("kvOrders_List.asp")), QByteArray("the other run's\r\n"));
-    EXPECT_EQ(files.size(), 4 + kept.size());
+    EXPECT_EQ(files.size(), 4 + kept.size()) << QStringList(files.keys()).join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(folder.entryList({QStringLiteral(".kavogen-run-*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
 }
 
 // The user moves the deployment folder away while the run writes: the folder is not made again

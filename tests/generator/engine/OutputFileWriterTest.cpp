@@ -265,53 +265,73 @@ TEST(OutputFileWriter, ANameOfTheLongestLengthIsWritten)
     }
 }
 
-// Only what is unmistakably a writer's own and no longer in use goes: the user's files that merely
-// end like a temporary file stay, and so do the temporary files of a run still writing.
-TEST(OutputFileWriter, TheTemporaryFilesOfAStoppedRunAreRemovedAndNothingElse)
+namespace {
+// The names of the entries of a folder, hidden ones included.
+QStringList entriesOf(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+void writeUserFile(const QString &path, const QByteArray &text = "x")
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+} // namespace
+
+// Only what is unmistakably a writer's own and no longer in use goes: a stopped run's sub-folder
+// with its temporary files. The user's files stay whatever their names (also one named exactly
+// like a temporary file), and so does the sub-folder of a run still writing.
+TEST(OutputFileWriter, WhatAStoppedRunLeftIsRemovedAndNothingElse)
 {
     QTemporaryDir dir;
     const QDir folder(dir.path());
-    struct Case { const char *name; bool removed; };
-    const Case cases[] = {
-        {"page.asp.kavogen-partial-Ab12Cd", true},
-        {".hidden.kavogen-partial-000000", true},
-        {"notes.kavo-backup", false},      // the user's own files
-        {"site.css.kavo-2024v1", false},
-        {"my.kavo-README", false},
-        {"page.asp.kavo-Ab12Cd", false},   // like a temporary of an older build, but not marked
-        {"page.asp.kavogen-partial-Ab12C", false},   // five characters
-        {"page.asp.kavogen-partial-Ab12Cd7", false}, // seven
-        {"page.asp.kavogen-partial-Ab_2Cd", false},  // not a letter or digit
-        {".kavogen-partial-Ab12Cd", false},          // no name before the mark
-        {"page.asp.KAVOGEN-partial-Ab12Cd", false},
-        {"page.asp", false},
+    const QStringList users = {QStringLiteral("page.asp.kavogen-partial-Ab12Cd"),
+                               QStringLiteral(".hidden.kavogen-partial-000000"), QStringLiteral("notes.kavo-backup"),
+                               QStringLiteral(".kavogen-run-Ab12Cd.txt"), QStringLiteral("page.asp")};
+    for (const QString &name : users)
+        writeUserFile(folder.filePath(name));
+    // Left by killed runs: one sub-folder as the run made it, one that also holds a file of the
+    // user's (which keeps it), one cut short before its first file.
+    struct Left { const char *folder; QStringList files; bool removed; };
+    const Left lefts[] = {
+        {".kavogen-run-Q1w2E3", {"page.asp.kavogen-partial-Zz9Yy8", "site.css.kavogen-partial-000000"}, true},
+        {".kavogen-run-R4t5Y6", {"page.asp.kavogen-partial-Zz9Yy8", "mine.txt"}, false},
+        {".kavogen-run-U7i8O9", {}, true},
+        {".kavogen-run-Ab12C", {"page.asp.kavogen-partial-Zz9Yy8"}, false}, // five characters: not a run's
     };
-    for (const Case &c : cases) {
-        QFile file(folder.filePath(QString::fromUtf8(c.name)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("x");
+    for (const Left &left : lefts) {
+        ASSERT_TRUE(folder.mkdir(QString::fromUtf8(left.folder)));
+        for (const QString &file : left.files)
+            writeUserFile(folder.filePath(QString::fromUtf8(left.folder) + QLatin1Char('/') + file));
     }
-    ASSERT_TRUE(folder.mkdir(QStringLiteral("sub.kavogen-partial-abcdef")));
-    const QString target = folder.filePath(QStringLiteral("target.txt"));
-    QFile(target).open(QIODevice::WriteOnly);
-    ASSERT_TRUE(QFile::link(target, folder.filePath(QStringLiteral("link.kavogen-partial-abcdef"))));
+    // A link named like a run's sub-folder is not followed.
+    ASSERT_TRUE(folder.mkdir(QStringLiteral("elsewhere")));
+    writeUserFile(folder.filePath(QStringLiteral("elsewhere/page.asp.kavogen-partial-Zz9Yy8")));
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("elsewhere")), folder.filePath(QStringLiteral(".kavogen-run-L1n2K3"))));
 
     removeLeftTemporaryFiles(dir.path());
-    for (const Case &c : cases)
-        EXPECT_EQ(QFileInfo::exists(folder.filePath(QString::fromUtf8(c.name))), !c.removed) << c.name;
-    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("sub.kavogen-partial-abcdef"))).isDir());
-    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("link.kavogen-partial-abcdef"))).isSymLink());
-    EXPECT_TRUE(QFileInfo::exists(target));
+    for (const QString &name : users)
+        EXPECT_EQ(contents(folder.filePath(name)), QByteArray("x")) << name.toStdString();
+    for (const Left &left : lefts)
+        EXPECT_EQ(QFileInfo::exists(folder.filePath(QString::fromUtf8(left.folder))), !left.removed) << left.folder;
+    EXPECT_EQ(entriesOf(folder.filePath(QStringLiteral(".kavogen-run-R4t5Y6"))), QStringList{QStringLiteral("mine.txt")});
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("elsewhere/page.asp.kavogen-partial-Zz9Yy8"))));
 
-    // The temporary file of a batch still writing (another run into the same folder) stays, and
-    // the batch puts it in place afterwards; once a batch is gone without committing, nothing of
+    // The sub-folder of a batch still writing (another run into the same folder) stays, and the
+    // batch puts its file in place afterwards; once a batch is gone, committed or not, nothing of
     // it is left.
+    const QStringList before = entriesOf(dir.path());
     {
         OutputFileBatch running;
         running.add(folder.filePath(QStringLiteral("new.asp")), QStringLiteral("text"), false);
-        ASSERT_EQ(folder.entryList({QStringLiteral("new.asp.kavogen-partial-*")}, QDir::Files).size(), 1);
+        const QStringList during = entriesOf(dir.path());
+        ASSERT_EQ(during.size(), before.size() + 1); // the batch's sub-folder
         removeLeftTemporaryFiles(dir.path());
-        EXPECT_EQ(folder.entryList({QStringLiteral("new.asp.kavogen-partial-*")}, QDir::Files).size(), 1);
+        EXPECT_EQ(entriesOf(dir.path()), during);
         running.commit();
         EXPECT_TRUE(running.takeFailures().isEmpty());
         EXPECT_EQ(contents(folder.filePath(QStringLiteral("new.asp"))), QByteArray("text\r\n"));
@@ -320,9 +340,9 @@ TEST(OutputFileWriter, TheTemporaryFilesOfAStoppedRunAreRemovedAndNothingElse)
         OutputFileBatch dropped;
         dropped.add(folder.filePath(QStringLiteral("other.asp")), QStringLiteral("text"), false);
     }
-    EXPECT_TRUE(folder.entryList({QStringLiteral("new.asp.kavogen-partial-*"), QStringLiteral("other.asp.kavogen-partial-*")},
-                                 QDir::Files | QDir::Hidden)
-                    .isEmpty());
+    QStringList after = QStringList(before) << QStringLiteral("new.asp");
+    after.sort();
+    EXPECT_EQ(entriesOf(dir.path()), after);
 
     // A folder that does not exist has nothing to remove.
     removeLeftTemporaryFiles(folder.filePath(QStringLiteral("missing")));

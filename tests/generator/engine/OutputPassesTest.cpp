@@ -7,9 +7,11 @@
 #include "generator/schema/DocumentLines.h"
 #include "platform/com/VbConstants.h"
 #include "tests/generator/engine/QStringPrinter.h"
+#include "tests/generator/engine/TemporaryFolderSwitch.h"
 #include "tests/support/PiecewiseText.h"
 
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -184,39 +186,65 @@ TEST(OutputPasses, GeneratedTextsCutAnywhereGiveWhatTheWholeTextGives)
 }
 
 // A loop whose output is longer than a frame holds in memory: its remove tags still act on all
-// of it, wherever they stand and wherever its pieces are cut.
-TEST(OutputPasses, ALongLoopFrameKeepsItsRuleWhateverItsLength)
+// of it, wherever they stand and wherever its pieces are cut, and whatever room the temporary
+// folder has for it (full, small or ample: what it does not take stays in memory).
+TEST(OutputPasses, ALongLoopFrameKeepsItsRuleWhateverItsLengthAndTheTemporaryFoldersRoom)
 {
-    const QString row = QStringLiteral("<tr><td>name</td></tr>,\r\n");
-    const QString rows = row.repeated(LoopFrameText::heldLength / row.size() + 100);
-    const QString removeLast = QStringLiteral("{$RemoveLast(\",\r\n\")}");
-    const QString removeFirst = QStringLiteral("{$RemoveFirst(\"<tr>\")}");
-    const QString texts[] = {
-        QStringLiteral("head ") + LS + rows + removeLast + LE + QStringLiteral(" tail"),
-        LS + removeFirst + rows + LE,
-        LS + QStringLiteral("x") + LS + rows + LE + rows + removeLast + LE,
-        LS + rows + LE + LE + rows,
-        QStringLiteral("plain ") + LS + rows + LS + QStringLiteral("a,") + removeLast + LE + rows + LE,
-    };
-    for (const QString &text : texts) {
-        const QString expected = literalLoopMarkers(text, 0);
-        EXPECT_EQ(ProcessLoopMarkers(text), expected);
-        QList<qsizetype> cuts;
-        for (qsizetype cut = 7; cut < text.size(); cut += 65521)
-            cuts.append(cut);
-        for (const QString &mark : {removeLast, removeFirst, LE}) {
-            const qsizetype at = text.indexOf(mark, 1);
-            if (at > 0)
-                cuts.append(at + 3);
+    const auto check = [] {
+        const QString row = QStringLiteral("<tr><td>name</td></tr>,\r\n");
+        const QString rows = row.repeated(LoopFrameText::heldLength / row.size() + 100);
+        const QString removeLast = QStringLiteral("{$RemoveLast(\",\r\n\")}");
+        const QString removeFirst = QStringLiteral("{$RemoveFirst(\"<tr>\")}");
+        const QString texts[] = {
+            QStringLiteral("head ") + LS + rows + removeLast + LE + QStringLiteral(" tail"),
+            LS + removeFirst + rows + LE,
+            LS + QStringLiteral("x") + LS + rows + LE + rows + removeLast + LE,
+            LS + rows + LE + LE + rows,
+            QStringLiteral("plain ") + LS + rows + LS + QStringLiteral("a,") + removeLast + LE + rows + LE,
+        };
+        for (const QString &text : texts) {
+            const QString expected = literalLoopMarkers(text, 0);
+            EXPECT_EQ(ProcessLoopMarkers(text), expected);
+            QList<qsizetype> cuts;
+            for (qsizetype cut = 7; cut < text.size(); cut += 65521)
+                cuts.append(cut);
+            for (const QString &mark : {removeLast, removeFirst, LE}) {
+                const qsizetype at = text.indexOf(mark, 1);
+                if (at > 0)
+                    cuts.append(at + 3);
+            }
+            std::sort(cuts.begin(), cuts.end());
+            EXPECT_EQ(piecewise::streamed(text, cuts, piecewise::oneFilter<LoopMarkerFilter>()), expected);
         }
-        std::sort(cuts.begin(), cuts.end());
-        EXPECT_EQ(piecewise::streamed(text, cuts, piecewise::oneFilter<LoopMarkerFilter>()), expected);
+        // A long frame that never ends stays as written.
+        const QString unclosed = QStringLiteral("a") + LS + rows + LS + QStringLiteral("b,") + removeLast;
+        EXPECT_EQ(ProcessLoopMarkers(unclosed), unclosed);
+        EXPECT_EQ(piecewise::streamed(unclosed, {3, 70000, unclosed.size() - 3}, piecewise::oneFilter<LoopMarkerFilter>()),
+                  unclosed);
+    };
+    {
+        SCOPED_TRACE("ample");
+        QTemporaryDir ample;
+        const TemporaryFolderSwitch switched(ample.path());
+        check();
+        EXPECT_TRUE(entriesBesideFiller(ample.path()).isEmpty());
     }
-    // A long frame that never ends stays as written.
-    const QString unclosed = QStringLiteral("a") + LS + rows + LS + QStringLiteral("b,") + removeLast;
-    EXPECT_EQ(ProcessLoopMarkers(unclosed), unclosed);
-    EXPECT_EQ(piecewise::streamed(unclosed, {3, 70000, unclosed.size() - 3}, piecewise::oneFilter<LoopMarkerFilter>()),
-              unclosed);
+    int mounted = 0;
+    for (const FolderRoom &room : kFolderRooms) {
+        SCOPED_TRACE(std::string(room.size) + (room.full ? " full" : ""));
+        QTemporaryDir dir;
+        const SmallFileSystem disk(dir.path(), room.size);
+        if (!disk.mounted())
+            continue;
+        ++mounted;
+        if (room.full)
+            disk.fill();
+        const TemporaryFolderSwitch switched(dir.path());
+        check();
+        EXPECT_TRUE(entriesBesideFiller(dir.path()).isEmpty());
+    }
+    if (mounted == 0)
+        GTEST_SKIP() << "no small file system could be mounted here (that needs the right to mount)";
 }
 
 TEST(OutputPasses, RemoveTagsActOnTheWholeOutputOfTheirLoop)

@@ -1,0 +1,136 @@
+#include "generator/engine/DocumentSpool.h"
+
+#include "platform/com/ComError.h"
+#include "tests/generator/engine/TemporaryFolderSwitch.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Bytes that do not compress, so that the file takes about as much room as the text.
+QByteArray noise(qsizetype size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char &byte : bytes) {
+        seed = seed * 1664525u + 1013904223u;
+        byte = char(seed >> 24);
+    }
+    return bytes;
+}
+
+// Appends text in uneven pieces, as a run hands over one table's text at a time.
+void appendInPieces(DocumentSpool &spool, const QByteArray &text)
+{
+    for (qsizetype at = 0, step = 1; at < text.size(); at += step, step = step * 3 % 70001 + 17)
+        spool.append(text.mid(at, step));
+}
+
+// Every way the text is read back gives what was written.
+void expectReadsBack(const DocumentSpool &spool, const QByteArray &expected)
+{
+    ASSERT_EQ(spool.size(), expected.size());
+    EXPECT_TRUE(spool.text() == expected);
+    const qsizetype block = DocumentSpool::blockSize;
+    const qsizetype offsets[] = {0, 1, block - 3, block, 2 * block + 5, expected.size() - block - 7, expected.size() - 2};
+    for (const qsizetype offset : offsets) {
+        for (const qsizetype length : {qsizetype(0), qsizetype(2), qsizetype(9), block + 11}) {
+            if (offset < 0 || offset + length > expected.size())
+                continue;
+            QByteArray part("before");
+            spool.appendPart(part, offset, length);
+            EXPECT_TRUE(part == "before" + expected.mid(offset, length)) << offset << " " << length;
+        }
+    }
+}
+
+} // namespace
+
+// A temporary folder that is full, small or missing never costs the text a byte: what the folder
+// does not take is kept in memory, what it took is read back from it, and nothing has a name
+// there at any time.
+TEST(DocumentSpool, TheTextReadsBackWholeWhateverRoomTheTemporaryFolderHas)
+{
+    const QByteArray text = noise(9 * DocumentSpool::blockSize + 1234, 7);
+    const QByteArray tail = noise(3 * DocumentSpool::blockSize + 99, 11);
+    const auto check = [&](const QString &folder) {
+        DocumentSpool spool;
+        appendInPieces(spool, text);
+        EXPECT_TRUE(entriesBesideFiller(folder).isEmpty()) << entriesBesideFiller(folder).join(' ').toStdString();
+        expectReadsBack(spool, text);
+        // A cancelled part goes (back into a block already stored, and past it), the next text follows.
+        spool.truncate(4 * DocumentSpool::blockSize + 77);
+        appendInPieces(spool, tail);
+        expectReadsBack(spool, text.first(4 * DocumentSpool::blockSize + 77) + tail);
+        spool.truncate(5);
+        expectReadsBack(spool, text.first(5));
+        spool.clear();
+        spool.append("after");
+        expectReadsBack(spool, "after");
+    };
+    {
+        SCOPED_TRACE("ample");
+        QTemporaryDir ample;
+        const TemporaryFolderSwitch switched(ample.path());
+        check(ample.path());
+        DocumentSpool spool;
+        appendInPieces(spool, text);
+        EXPECT_TRUE(spool.inFile());
+        EXPECT_LT(spool.memoryBytes(), 3 * DocumentSpool::blockSize);
+    }
+    {
+        SCOPED_TRACE("missing");
+        QTemporaryDir dir;
+        const TemporaryFolderSwitch switched(dir.filePath(QStringLiteral("missing")));
+        check(dir.path());
+    }
+    int mounted = 0;
+    for (const FolderRoom &room : kFolderRooms) {
+        SCOPED_TRACE(std::string(room.size) + (room.full ? " full" : ""));
+        QTemporaryDir dir;
+        const SmallFileSystem disk(dir.path(), room.size);
+        if (!disk.mounted())
+            continue;
+        ++mounted;
+        if (room.full)
+            disk.fill();
+        const TemporaryFolderSwitch switched(dir.path());
+        check(dir.path());
+    }
+    if (mounted == 0)
+        GTEST_SKIP() << "no small file system could be mounted here (that needs the right to mount)";
+}
+
+// A project document's text compresses many times over: the folder keeps a small part of it.
+TEST(DocumentSpool, ADocumentsTextTakesAFractionOfItsLengthInTheTemporaryFolder)
+{
+    QTemporaryDir dir;
+    const TemporaryFolderSwitch switched(dir.path());
+    DocumentSpool spool;
+    QByteArray text;
+    for (int table = 0; table < 400; ++table)
+        text += QStringLiteral("<Table><TableName>Table%1</TableName><Columns><Column><ColumnName>Column01</ColumnName>"
+                               "<Type>int</Type><AllowNull>False</AllowNull></Column></Columns></Table>\r\n")
+                    .arg(table)
+                    .toUtf8()
+                    .repeated(5);
+    appendInPieces(spool, text);
+    expectReadsBack(spool, text);
+    EXPECT_TRUE(spool.inFile());
+    EXPECT_LT(spool.fileBytes(), text.size() / 5);
+}
+
+// A part asked for past the end is refused in words rather than read from whatever follows.
+TEST(DocumentSpool, APartBeyondTheEndIsRefused)
+{
+    DocumentSpool spool(QStringLiteral("the run's list of planned files"));
+    spool.append("abc");
+    QByteArray part;
+    try {
+        spool.appendPart(part, 2, 2);
+        ADD_FAILURE() << "a part beyond the end was read";
+    } catch (const ComError &e) {
+        EXPECT_EQ(e.description(), QStringLiteral("A part of the run's list of planned files was asked for beyond its end"));
+    }
+}

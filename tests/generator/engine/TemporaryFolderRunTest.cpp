@@ -1,0 +1,95 @@
+// Generation runs whose temporary folder is full or small: every file is written as a run with
+// ample room writes it, and nothing of the run's stays in the folder.
+#include "generator/engine/GenerationMonitor.h"
+#include "platform/com/VbConstants.h"
+#include "generator/engine/Generator.h"
+
+#include "tests/generator/engine/GenerationFixture.h"
+#include "tests/generator/engine/TemporaryFolderSwitch.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class QuietRunMonitor : public GenerationMonitor
+{
+public:
+    int cancelValue() const override { return 0; }
+    void setCancelValue(int) override {}
+    void showFileTypeIcon(const QString &) override {}
+    OverwriteAnswer askOverwrite(const QString &) override { return {vb::No, false}; }
+};
+
+class TemporaryFolderRun : public GenerationTest
+{
+protected:
+    // Leaves the project with tables tables selected: Customers and as many more as needed, of
+    // fifteen columns each.
+    void useTables(int tables)
+    {
+        run("DELETE FROM tblSelectedTable WHERE TableName <> 'Customers'");
+        for (int t = 1; t < tables; ++t) {
+            const QString table = QStringLiteral("Extra%1").arg(t, 3, 10, QLatin1Char('0'));
+            addTable(table);
+            for (int c = 1; c <= 15; ++c)
+                addColumn(table, c,
+                          {QStringLiteral("Column%1").arg(c, 2, 10, QLatin1Char('0')),
+                           c == 1 ? QStringLiteral("int") : QStringLiteral("varchar"), c == 1 ? 4 : 40, c > 1, c == 1});
+            addPrimaryKey(table, {QStringLiteral("Column01")});
+            selectTable(table);
+        }
+    }
+
+    // Generates into an emptied deployment folder and returns what it then holds.
+    QMap<QString, QByteArray> generateAfresh()
+    {
+        QDir(deployment.path()).removeRecursively();
+        QDir().mkpath(deployment.path());
+        QuietRunMonitor monitor;
+        Generator generator(&monitor);
+        generator.Generate(dir.path(), deployment.path(), QStringLiteral("Sales"));
+        EXPECT_TRUE(generator.report().refusals.isEmpty()) << generator.report().summary().toStdString();
+        return deployedFiles();
+    }
+};
+
+} // namespace
+
+TEST_F(TemporaryFolderRun, EveryFileIsWrittenAsWithAmpleRoomWhateverRoomTheTemporaryFolderHas)
+{
+    selectTemplates(aspGlobalTemplates + aspTableTemplates);
+    for (const int tables : {1, 40}) {
+        SCOPED_TRACE(tables);
+        useTables(tables);
+        QMap<QString, QByteArray> ample;
+        {
+            QTemporaryDir folder;
+            const TemporaryFolderSwitch switched(folder.path());
+            ample = generateAfresh();
+            EXPECT_TRUE(entriesBesideFiller(folder.path()).isEmpty());
+        }
+        ASSERT_EQ(ample.size(), 4 * tables + 8);
+        int mounted = 0;
+        for (const FolderRoom &room : kFolderRooms) {
+            SCOPED_TRACE(std::string(room.size) + (room.full ? " full" : ""));
+            QTemporaryDir folder;
+            const SmallFileSystem disk(folder.path(), room.size);
+            if (!disk.mounted())
+                continue;
+            ++mounted;
+            if (room.full)
+                disk.fill();
+            const TemporaryFolderSwitch switched(folder.path());
+            const QMap<QString, QByteArray> written = generateAfresh();
+            EXPECT_EQ(written.keys(), ample.keys());
+            for (auto it = ample.cbegin(); it != ample.cend(); ++it)
+                EXPECT_TRUE(written.value(it.key()) == it.value()) << it.key().toStdString();
+            EXPECT_TRUE(entriesBesideFiller(folder.path()).isEmpty())
+                << entriesBesideFiller(folder.path()).join(QLatin1Char(' ')).toStdString();
+        }
+        if (mounted == 0)
+            GTEST_SKIP() << "no small file system could be mounted here (that needs the right to mount)";
+    }
+}

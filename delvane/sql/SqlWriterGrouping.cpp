@@ -206,12 +206,14 @@ GroupByCell groupByCellOn(dvDelvane *designer, const GroupingRow &row)
 {
     if (row.column == QLatin1String("*"))
         return cellOf(QStringLiteral("COUNT"));
-    // A row that only filters keeps its condition on single rows: grouping by it would repeat
-    // rows that look alike, and its text may be a part of a condition, no expression.
-    if (row.filtered && !row.output && !row.sorted)
-        return cellOf(kWhere);
+    // A column of a table is grouped by, also where it only filters.
     if (!row.table.isEmpty())
         return cellOf(kGroupBy);
+    // An expression row that only filters holds a piece of its condition ("NOT" before
+    // "EXISTS (…)", "20" before "< Total"), no expression to group by: the condition stays on
+    // single rows.
+    if (row.filtered && !row.output && !row.sorted)
+        return cellOf(kWhere);
     const ExpressionParts parts = readExpression(designer, row.column);
     // A total is computed over each group; a constant is one value for every group. Neither is
     // a key (a number there would name a place in the select list).

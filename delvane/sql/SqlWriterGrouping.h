@@ -1,6 +1,7 @@
 // What turning grouping on makes of the query's grid rows, so that the statement written groups
-// by each listed or sorted expression whole and never by a total, a window function or a
-// constant; a row that only filters keeps its condition on single rows (WHERE). A statement that
+// by each listed, sorted or filtered column and each listed or sorted expression whole, never by
+// a total, a window function or a constant; an expression row that only filters keeps its
+// condition on single rows (WHERE). A statement that
 // cannot be grouped so is refused in words naming the expression. The grid pane and the host's
 // Group By on the query's grid both take the rule from here.
 #pragma once

@@ -125,12 +125,8 @@ TypedStatementGate::Outcome TypedStatementGate::readFirst(QString *refusal)
         queryShown();
     }
     // The change that asked for the read follows before control returns to the event loop.
-    mReadForRoad = std::make_shared<QueryBeforeRead>(*before);
     mBeforeRead = std::move(before);
-    QTimer::singleShot(0, this, [this] {
-        mBeforeRead.reset();
-        mReadForRoad.reset();
-    });
+    QTimer::singleShot(0, this, [this] { mBeforeRead.reset(); });
     return Outcome::Read;
 }
 
@@ -171,15 +167,6 @@ bool TypedStatementGate::mayReplaceTypedText(const QString &statement)
 
 const QString TypedStatementGate::kTypedStatementReplaced =
     QStringLiteral("The SQL pane holds a statement typed and not read, which the statement given replaces. Replace it?");
-
-void TypedStatementGate::putBackBeforeRead()
-{
-    if (!mReadForRoad || !pane())
-        return;
-    mBeforeRead.reset();
-    const std::shared_ptr<QueryBeforeRead> before = std::move(mReadForRoad);
-    putBackShownQuery(before->query, before->settings, &before->typed);
-}
 
 void TypedStatementGate::sayChangeNotApplied() { designer::say(dvSQLPane::kTypedStatementReadFirst, vb::Exclamation); }
 

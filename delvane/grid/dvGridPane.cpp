@@ -7,6 +7,7 @@
 #include "delvane/model/dvDelvane.h"
 #include "delvane/model/modDelvane.h"
 #include "delvane/model/modGeneralFunctions.h"
+#include "delvane/sql/SqlWriterGrouping.h"
 #include "delvane/sql/TypedStatementGate.h"
 #include "delvane/sql/dvSQLPane.h"
 #include "platform/com/ComError.h"
@@ -193,6 +194,17 @@ void dvGridPane::setShowGroupBy(bool v)
                 emit PropertyChanged(QStringLiteral("ShowGroupBy"));
                 return;
             }
+        } else {
+            // A row the statement cannot be grouped by whole is refused in words naming it.
+            std::vector<GroupingRow> rows;
+            for (int r = 1; r <= RowCount(); ++r)
+                if (text(r, "group_by").isEmpty() && grdPane->Rows()->Item(r)->TagVariant(Variant(col("group_by"))).toString().isEmpty())
+                    rows.push_back(groupingRow(r));
+            if (const QString refusal = groupingOnRefusal(mDelvane, rows); !refusal.isEmpty()) {
+                designer::say(refusal, vb::Exclamation);
+                emit PropertyChanged(QStringLiteral("ShowGroupBy"));
+                return;
+            }
         }
     }
     applyGrouping(v);
@@ -270,10 +282,13 @@ void dvGridPane::ApplyShowGroupBy()
         // Turning grouping on keeps what a row has already: its aggregate, expression or WHERE.
         if (mShowGroupBy && (!text(r, "group_by").isEmpty() || !row->TagVariant(Variant(g)).toString().isEmpty()))
             continue;
-        if (mShowGroupBy && column == QLatin1String("*")) {
-            setCell(r, "group_by", Variant(QStringLiteral("Count")));
-            row->setTagVariant(Variant(g), Variant(QStringLiteral("COUNT")));
-            mCountsFilled.push_back(row);
+        if (mShowGroupBy && !column.isEmpty()) {
+            // Each row as its expression asks: a key, a total or constant, a condition on rows.
+            const GroupByCell filled = groupByCellOn(mDelvane, groupingRow(r));
+            setCell(r, "group_by", Variant(filled.text));
+            row->setTagVariant(Variant(g), Variant(filled.tag));
+            if (filled.tag == QLatin1String("COUNT") || filled.tag == QLatin1String("EXPRESSION"))
+                mCountsFilled.push_back(row);
         } else if (!column.isEmpty()) {
             setCell(r, "group_by", Variant(fillText));
             row->setTagVariant(Variant(g), fillTag);
@@ -286,9 +301,30 @@ std::vector<int> dvGridPane::countsFilledRows()
     std::vector<int> rows;
     std::erase_if(mCountsFilled, [](const std::weak_ptr<qfGridRow> &row) { return row.expired(); });
     for (const auto &filled : mCountsFilled)
-        if (const auto row = filled.lock(); row && row->TagVariant(Variant(col("group_by"))).toString() == QLatin1String("COUNT"))
-            rows.push_back(row->Index());
+        if (const auto row = filled.lock()) {
+            const QString tag = row->TagVariant(Variant(col("group_by"))).toString();
+            if (tag == QLatin1String("COUNT") || tag == QLatin1String("EXPRESSION"))
+                rows.push_back(row->Index());
+        }
     return rows;
+}
+
+GroupingRow dvGridPane::groupingRow(int r) const
+{
+    GroupingRow row;
+    row.column = text(r, "column");
+    row.table = text(r, "table");
+    const Variant output = cell(r, "output");
+    try {
+        row.output = !paneCellEmpty(output) && !output.isNull() && output.toBool();
+    } catch (const ComError &) {
+        row.output = false;
+    }
+    const Variant order = cell(r, "sort_order");
+    row.sorted = !text(r, "sort_type").isEmpty() && !paneCellEmpty(order) && order.isNumeric() && order.toDouble() >= 1;
+    for (int c = col("criteria"); c >= 1 && c <= ColumnCount() && !row.filtered; ++c)
+        row.filtered = !grdPane->Rows()->Item(r)->Value(Variant(c)).toString().trimmed().isEmpty();
+    return row;
 }
 
 void dvGridPane::forgetCountFilled(const qfGridRow *row)
@@ -556,7 +592,7 @@ void dvGridPane::setDelvane(dvDelvane *designer)
     model->setDateFormat(mDateFormat);
     model->setDateFormatStyle(mDateFormatStyle);
     if (model->ShowGroupBy() != mShowGroupBy)
-        model->setShowGroupBy(mShowGroupBy);
+        model->setGrouping(mShowGroupBy);
     mPushing = false;
     pullFromModel();
     ApplyColumnCaptions();
@@ -667,7 +703,7 @@ void dvGridPane::pushToModel()
         model->setDateFormat(mDateFormat);
         model->setDateFormatStyle(mDateFormatStyle);
         if (model->ShowGroupBy() != mShowGroupBy)
-            model->setShowGroupBy(mShowGroupBy);
+            model->setGrouping(mShowGroupBy);
         for (int c = model->ColumnCount() + 1; c <= ColumnCount(); ++c) {
             const auto column = grdPane->Columns()->Item(c);
             model->AddColumn(column->Caption(), column->Key(), static_cast<int>(column->Width()), column->Style());

@@ -15,6 +15,7 @@
 
 class dvDelvane;
 class PropertyBag;
+struct GroupingRow;
 class QMimeData;
 
 class dvGridPane : public QWidget
@@ -194,9 +195,12 @@ private:
         int column = 0;
     };
     std::vector<EditedCell> mEditedCells;
-    // The "*" rows this pane gave "Count" when grouping came on, untouched since: turning grouping
-    // off takes that back, where a statement's own COUNT(*) keeps grouping on.
+    // The rows this pane gave "Count" ("*") or "Expression" (a total or a constant of an
+    // ungrouped statement) when grouping came on, untouched since: turning grouping off takes
+    // that back, where a statement's own totals keep grouping on.
     std::vector<std::weak_ptr<qfGridRow>> mCountsFilled;
     std::vector<int> countsFilledRows();
     void forgetCountFilled(const qfGridRow *row);
+    // A row as grouping reads it.
+    GroupingRow groupingRow(int row) const;
 };

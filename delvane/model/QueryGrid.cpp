@@ -107,6 +107,14 @@ void QueryGrid::setTagVariant(int row, const Variant &column, const Variant &val
 
 void QueryGrid::setShowGroupBy(bool show)
 {
+    if (m_showGroupByRoad)
+        m_showGroupByRoad(show);
+    else
+        setGrouping(show);
+}
+
+void QueryGrid::setGrouping(bool show)
+{
     m_showGroupBy = show;
     const Variant groupBy(QStringLiteral("group_by"));
     for (int r = 1; r <= RowCount(); ++r) {
@@ -147,25 +155,44 @@ QString QueryGrid::groupingOffRefusal(const std::vector<int> &passedOver) const
         if (column.isEmpty() || tag.isEmpty() || tag == QLatin1String("GROUP BY") || tag == QLatin1String("WHERE")
             || std::find(passedOver.begin(), passedOver.end(), r) != passedOver.end())
             continue;
+        bool conditions = false;
+        for (int c = firstCriteria; c >= 1 && c <= ColumnCount() && !conditions; ++c)
+            conditions = !Value(r, Variant(c)).toString().trimmed().isEmpty();
+        having = having || conditions;
+        const QString table = text(r, QStringLiteral("table"));
+        const QString named = table.isEmpty() || column == QLatin1String("*") ? column : table + QLatin1Char('.') + column;
         if (tag == QLatin1String("EXPRESSION")) {
+            // A row not listed that only holds conditions on the groups is said as the HAVING.
+            const Variant output = Value(r, Variant(QStringLiteral("output")));
+            bool listed = false;
+            try {
+                listed = !output.isEmpty() && !output.isNull() && output.toBool();
+            } catch (const ComError &) {
+                listed = false;
+            }
+            if (conditions && !listed)
+                continue;
             items << column;
+        } else if (const qsizetype distinct = tag.indexOf(QLatin1String(" DISTINCT")); distinct > 0) {
+            items << tag.left(distinct) + QStringLiteral("(DISTINCT ") + named + QLatin1Char(')');
         } else {
-            const QString table = text(r, QStringLiteral("table"));
-            items << tag + QLatin1Char('(') + (table.isEmpty() || column == QLatin1String("*") ? column : table + QLatin1Char('.') + column)
-                         + QLatin1Char(')');
+            items << tag + QLatin1Char('(') + named + QLatin1Char(')');
         }
-        for (int c = firstCriteria; c >= 1 && c <= ColumnCount() && !having; ++c)
-            having = !Value(r, Variant(c)).toString().trimmed().isEmpty();
     }
-    if (items.isEmpty())
+    if (items.isEmpty() && !having)
         return {};
-    QString what = QStringLiteral("it totals its groups with ");
-    constexpr qsizetype named = 3;
-    what += QStringList(items.mid(0, named)).join(QStringLiteral(", "));
-    if (items.size() > named)
-        what += QStringLiteral(" and %1 more").arg(items.size() - named);
-    if (having)
-        what += QStringLiteral(" and keeps only the groups its HAVING conditions choose");
+    QString what;
+    if (!items.isEmpty()) {
+        what = QStringLiteral("it totals its groups with ");
+        constexpr qsizetype named = 3;
+        what += QStringList(items.mid(0, named)).join(QStringLiteral(", "));
+        if (items.size() > named)
+            what += QStringLiteral(" and %1 more").arg(items.size() - named);
+        if (having)
+            what += QStringLiteral(" and keeps only the groups its HAVING conditions choose");
+    } else {
+        what = QStringLiteral("it keeps only the groups its HAVING conditions choose");
+    }
     return kGroupingOffRefused.arg(what);
 }
 

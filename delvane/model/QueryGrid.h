@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class dvDBFunctions;
@@ -67,9 +68,16 @@ public:
     int DateFormatStyle() const { return m_dateFormatStyle; }
     void setDateFormatStyle(int v) { m_dateFormatStyle = v; }
     bool ShowGroupBy() const { return m_showGroupBy; }
-    // Shows or hides grouping: every row with a column and no grouping yet gets "Group By"
-    // ("Count" for a "*" row), a row's aggregate or expression kept; hiding it clears every row's.
+    // The host's Group By: it goes the way the designer routes it (routeShowGroupBy), which acts
+    // on the statement the SQL pane shows and refuses in words what would change its meaning;
+    // without a route it is setGrouping.
     void setShowGroupBy(bool show);
+    // The designer's road for the host's Group By.
+    void routeShowGroupBy(std::function<void(bool)> road) { m_showGroupByRoad = std::move(road); }
+    // Shows or hides grouping as it stands: every row with a column and no grouping yet gets
+    // "Group By" ("Count" for a "*" row), a row's aggregate or expression kept; hiding it clears
+    // every row's. The designer's own parts call it once they decided on the change.
+    void setGrouping(bool show);
     // Why turning grouping off would change what the query returns (empty when it would not): a
     // row totals its groups with an aggregate or is an expression of them, and conditions on
     // such rows are conditions on the groups (HAVING). Without grouping each would become a bare
@@ -108,4 +116,5 @@ private:
     QString m_dateFormat = QStringLiteral("dd-mmm-yyyy");
     int m_dateFormatStyle = DateFormatNative;
     bool m_showGroupBy = false;
+    std::function<void(bool)> m_showGroupByRoad;
 };

@@ -94,7 +94,7 @@ void QueryModelSnapshot::restore()
         r->setRightIndicator(j.rightIndicator);
     }
 
-    grid->setShowGroupBy(m_showGroupBy);
+    grid->setGrouping(m_showGroupBy);
     if (grid->ColumnCount() != static_cast<int>(m_columns.size())) {
         grid->reset();
         for (std::size_t c = static_cast<std::size_t>(grid->ColumnCount()); c < m_columns.size(); ++c)

@@ -2,6 +2,7 @@
 
 #include "delvane/model/modDelvane.h"
 #include "delvane/model/modGeneralFunctions.h"
+#include "delvane/sql/SqlWriterGrouping.h"
 #include "delvane/sql/TableRename.h"
 #include "delvane/sql/TypedStatementGate.h"
 #include "platform/com/PropertyBag.h"
@@ -54,6 +55,8 @@ dvDelvane::dvDelvane(QWidget *parent)
         renameTableInGrid(this, oldCaption, newCaption);
         emit RefreshSQL();
     });
+    // The host's Group By on the query's grid passes the designer's gate as the grid pane's does.
+    m_grid->routeShowGroupBy([this](bool on) { groupingAsked(this, on); });
     BuildDefaultLists();
     // The control keeps its icon's size whatever the host asks for.
     setFixedSize(32, 32);

@@ -383,7 +383,7 @@ void loadGridSettings(QueryGrid *grid, const dvProperties &b)
     if (has(b, "DateFormatStyle"))
         grid->setDateFormatStyle(optional(b, "DateFormatStyle").toInteger());
     if (has(b, "ShowGroupBy"))
-        grid->setShowGroupBy(toBoolean(optional(b, "ShowGroupBy")));
+        grid->setGrouping(toBoolean(optional(b, "ShowGroupBy")));
 }
 
 void loadSqlSettings(QuerySql *sql, const dvProperties &b)

@@ -3,6 +3,7 @@
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/model/dvDelvane.h"
 #include "delvane/model/modDelvane.h"
+#include "delvane/sql/SqlWriterGrouping.h"
 #include "delvane/sql/dvSQLPane.h"
 
 namespace {
@@ -28,7 +29,7 @@ void setGroupBy(dvDelvane *designer, bool on)
     if (dvGridPane *grid = designer->GridPane())
         grid->applyGrouping(on);
     else
-        designer->Grid()->setShowGroupBy(on);
+        setGroupingOfQuery(designer, on);
 }
 
 void setSyntax(dvDelvane *designer, int syntax)

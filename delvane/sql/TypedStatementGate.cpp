@@ -96,7 +96,9 @@ void TypedStatementGate::syntaxShown(int syntax) { mShownSettings.syntax = synta
 TypedStatementGate::Outcome TypedStatementGate::readFirst(QString *refusal)
 {
     dvSQLPane *sql = pane();
-    if (!sql || !sql->holdsUnreadText())
+    // While a statement is read, a query loaded or a change carried over to the typed statement,
+    // the roads those take are the gate's own.
+    if (!sql || !sql->holdsUnreadText() || sql->parsing() || mApplyingSettings || mDesigner->LoadingQuery())
         return Outcome::None;
     dvDiagramPane *diagram = mDesigner->DiagramPane();
     auto before = std::make_unique<QueryBeforeRead>(QueryBeforeRead{QueryModelSnapshot(mDesigner), QuerySettings::of(mDesigner),
@@ -142,15 +144,29 @@ void TypedStatementGate::refreshAsked()
     case Outcome::None:
         break;
     }
-    if (sql->showsReadTypedText() && mShownModel && QuerySettings::of(mDesigner) == mShownSettings
-        && QueryModelSnapshot(mDesigner).sameQueryAs(*mShownModel))
-        return;
-    try {
-        writeQuery(true);
-    } catch (const TypedTextKept &) {
-        // The user keeps the typed statement and its comments.
-    }
+    // What the host changed on the query's objects since the pane showed it passes as every
+    // change does: one the database would refuse is undone in words, and Cancel on the question
+    // about typed comments keeps the text and the query as they were.
+    passChange(true);
 }
+
+bool TypedStatementGate::mayReplaceTypedText(const QString &statement)
+{
+    const dvSQLPane *sql = pane();
+    if (!sql || sql->parsing() || !sql->holdsUnreadText())
+        return true;
+    // The same statement with other line breaks (a host passing the text with CR LF), or with the
+    // values of its parameters filled in (ParseParameters), replaces nothing of the user's.
+    const auto lines = [](QString text) {
+        return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    };
+    if (lines(statement) == lines(sql->SQLStatement()) || (!statement.isEmpty() && statement == sql->mParametersFilled))
+        return true;
+    return designer::say(kTypedStatementReplaced, vb::Question | vb::OKCancel | vb::DefaultButton2) == vb::OK;
+}
+
+const QString TypedStatementGate::kTypedStatementReplaced =
+    QStringLiteral("The SQL pane holds a statement typed and not read, which the statement given replaces. Replace it?");
 
 void TypedStatementGate::sayChangeNotApplied() { designer::say(dvSQLPane::kTypedStatementReadFirst, vb::Exclamation); }
 

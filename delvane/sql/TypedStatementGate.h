@@ -39,6 +39,11 @@ public:
     // the text and the query kept; given refusal, the words are put there instead, for a road
     // that puts its own display back before it says them (or only looks).
     Outcome readFirst(QString *refusal = nullptr);
+    // Whether a statement the host gives (ParseSQLStatement) may replace the SQL pane's text: yes
+    // where the pane holds no statement typed and not read, or that one; otherwise the user is
+    // asked, Cancel the default, and Cancel keeps the typed text and the query.
+    bool mayReplaceTypedText(const QString &statement);
+    static const QString kTypedStatementReplaced;
     // Said when a change aimed at the query shown before the typed statement was read has nothing
     // to apply to in the statement read.
     void sayChangeNotApplied();

@@ -6,6 +6,7 @@
 #include "delvane/model/dvDelvane.h"
 #include "delvane/model/modDelvane.h"
 #include "delvane/sql/ParseCriteria.h"
+#include "platform/ado/SqlNameSigns.h"
 
 #include <algorithm>
 #include <functional>
@@ -553,6 +554,10 @@ void dvCriteriaParser::findHavingRow(const QString &left, int alternative, const
         col = expressionText(left);
         group = QStringLiteral("EXPRESSION");
     }
+    // A condition on a grouping key chooses groups: it goes on a row of its own that stays in
+    // HAVING, so that the query is known to choose groups (and grouping is not turned off under it).
+    if (group == QLatin1String("GROUP BY"))
+        group = QStringLiteral("EXPRESSION");
     findGridRow(table, col, row, column, alternative, group, false);
     if (m_rowCreated)
         setRowTag(row, group);
@@ -570,9 +575,7 @@ void dvCriteriaParser::refuseUnreadCriteria(int row, const QString &criteria, co
     }
     if (tokens.size() >= 2 && isWord(tokens[0].text, "NOT") && tokens[1].kind == Kind::Word) {
         const QString &word = tokens[1].text;
-        const bool bare =
-            std::all_of(word.begin(), word.end(), [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); });
-        if (bare && word[0].isLetter() && IsVocabularyWord(word, 0) == 0 && !ResolveColumnReference(word, true))
+        if (ado::isBareName(word) && IsVocabularyWord(word, 0) == 0 && !ResolveColumnReference(word, true))
             refuse(QStringLiteral("the operator NOT ") + word.toUpper() + QStringLiteral(", which it does not know"),
                    condition); // NOT REGEXP, NOT RLIKE
     }

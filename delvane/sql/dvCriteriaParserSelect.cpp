@@ -183,7 +183,7 @@ void dvCriteriaParser::clearQuery()
     m_rowsByColumn.clear();
     m_columnOwnersValid = false;
     m_designer->setDistinctRecords(false);
-    grid->setShowGroupBy(false);
+    grid->setGrouping(false);
     m_designer->setSelectTopRecords(QString());
     m_subQueries.clear();
     m_aggregates.clear();
@@ -348,7 +348,7 @@ void dvCriteriaParser::readClauses(const QStringList &clauses, const QString &li
         // without output when not selected) and every other item is an expression; without
         // GROUP BY and HAVING the other items stay ungrouped.
         const bool grouped = !groupBy.isEmpty() || !having.isEmpty();
-        grid->setShowGroupBy(true);
+        grid->setGrouping(true);
         ParseGroupByClause(groupBy);
         for (int r = 1; r <= grid->RowCount(); ++r) {
             if (grid->text(r, QStringLiteral("column")).isEmpty())
@@ -640,7 +640,7 @@ void dvCriteriaParser::parseSelectList(const QString &text)
             }
         } else if (readAggregate(RestorePlaceholders(item), function, table, column)) {
             if (!grid->ShowGroupBy())
-                grid->setShowGroupBy(true);
+                grid->setGrouping(true);
             row = addGridRow(column, table);
             m_aggregateRows[row] = function;
             setRowTag(row, function);

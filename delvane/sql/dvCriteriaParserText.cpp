@@ -72,7 +72,7 @@ qsizetype dvCriteriaParser::operatorLength(QStringView text, qsizetype at)
             continue;
         const qsizetype end = at + sign.size();
         // "@@name" is a server variable, not the text-search operator.
-        if (sign == QLatin1String("@@") && end < text.size() && (text[end].isLetter() || text[end] == QLatin1Char('_')))
+        if (sign == QLatin1String("@@") && end < text.size() && ado::isNameUnit(text[end]) && !text[end].isDigit())
             return 0;
         return sign.size();
     }
@@ -255,7 +255,7 @@ void dvCriteriaParser::keywordApart(Holding &h) const
 {
     const QString &held = h.held;
     qsizetype w = held.size();
-    while (w > 0 && held[w - 1].isLetter())
+    while (w > 0 && ado::isNameUnit(held[w - 1]))
         --w;
     if (w < held.size() && (w == 0 || !(ado::isNameUnit(held[w - 1]) || held[w - 1] == QLatin1Char('.')))) {
         const QString word = held.mid(w);
@@ -270,7 +270,7 @@ void dvCriteriaParser::keywordAfterApart(Holding &h, qsizetype at) const
     const QString &text = h.text;
     const qsizetype n = text.size();
     qsizetype w = at;
-    while (w < n && text[w].isLetter())
+    while (w < n && ado::isNameUnit(text[w]))
         ++w;
     if (w > at && (w == n || !(ado::isNameUnit(text[w]) || text[w] == QLatin1Char('.')))) {
         const QString word = text.mid(at, w - at);

@@ -300,6 +300,9 @@ void dvSQLPane::AboutBox() { showDelvaneAboutBox(); }
 bool dvSQLPane::ParseSQLStatement(const QString &SQL)
 {
     requireOwner();
+    // A statement the user typed and has not had read is not replaced without asking.
+    if (!mDelvane->typedStatementGate()->mayReplaceTypedText(SQL))
+        return false;
     const QString before = SQLStatement();
     const bool beforeInQuery = showsQueryText();
     mWriter->setParsing(true);
@@ -347,6 +350,7 @@ QString dvSQLPane::ParseParameters()
                                       : value.toString();
         text.replace(QStringLiteral("?param:") + QString::number(n) + QLatin1Char('?'), valueText);
     }
+    mParametersFilled = text;
     return text;
 }
 

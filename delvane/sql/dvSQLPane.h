@@ -52,7 +52,8 @@ public:
     // A statement that cannot be read raises 40002 "Could not parse the specified SQL
     // statement.", one with a part the designer cannot show 40002 naming that part, and a fault
     // of the reader or the writer 51 "Internal error ..."; the model and the text stay as they
-    // were.
+    // were. Beside a statement typed and not read the user is asked first; Cancel returns false
+    // with nothing changed.
     Q_INVOKABLE bool ParseSQLStatement(const QString &SQL);
     // The text becomes the writer's statement (empty while unbound). A statement typed in the box
     // is the query's: one not read is read (or refused in words) and kept as typed; one read is
@@ -220,4 +221,7 @@ private:
     bool mCommandOpen = false;
     bool mCommandStepOnTop = false;
     int mCommandUndoDepth = 0;
+    // The statement ParseParameters last made of the box's text: the typed statement with its
+    // parameters' values, which a host reads in its place without being asked.
+    QString mParametersFilled;
 };

@@ -3,7 +3,6 @@
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/model/dvDelvane.h"
 #include "delvane/model/dvRelationship.h"
-#include "delvane/sql/TypedStatementGate.h"
 #include "generator/ui/query/frmDemo.h"
 #include "generator/ui/query/mdiDVDemo.h"
 #include "platform/com/ComError.h"
@@ -259,13 +258,10 @@ void frmDemo::tbrQuery_ButtonClick(const QString &key)
             picTab_Resize(0);
         } else if (key == QLatin1String("group_by")) {
             if (auto *grid = qobject_cast<dvGridPane *>(m_PaneWidgets[QueryPaneLayout::Grid])) {
-                // The button turns over the grouping of the statement the SQL pane shows, typed or
-                // written: a typed one is read first, whatever the button showed before.
-                const TypedStatementGate::Outcome typed = designer()->typedStatementGate()->readFirst();
-                if (typed == TypedStatementGate::Outcome::Read)
-                    grid->showQueryNow();
-                if (typed != TypedStatementGate::Outcome::Refused)
-                    grid->setShowGroupBy(!grid->ShowGroupBy());
+                // The button asks for the grouping other than the one it showed, on the statement
+                // the SQL pane shows: the grid pane reads a typed one first, and a statement read
+                // that groups as asked already stays as it is.
+                grid->setShowGroupBy(!grid->ShowGroupBy());
                 button->setChecked(grid->ShowGroupBy());
             }
         } else if (key == QLatin1String("join_prop")) {

@@ -659,7 +659,10 @@ inline void checkStatements(Server server, const QString &connection, std::span<
                 continue;
         }
         d.pane->setSQLSyntax(s.syntax >= 0 ? s.syntax : syntaxForServer());
-        // A previous design that a refusal must leave in place.
+        // A previous design that a refusal must leave in place. The text the last case typed (kept
+        // where it was refused) is the user's: it is cleared, as the user would, before the host
+        // reads its own statement beside it.
+        d.pane->textBox()->clear();
         d.pane->ParseSQLStatement(QStringLiteral("SELECT Name FROM Genre WHERE GenreId = 1"));
         const QString previous = d.written();
         d.pane->textBox()->setPlainText(typed);

@@ -192,7 +192,7 @@ TEST(SqlPaneGate, AJoinLeftWithoutColumnsIsRefusedAndOneGivenThemIsWritten)
     }
 }
 
-// Grouping turned on while the typed statement is grouped already leaves its grouping as typed.
+// Grouping turned on while the typed statement is grouped already leaves it as typed, byte for byte.
 TEST(SqlPaneGate, GroupingATypedGroupedStatementKeepsItsGrouping)
 {
     ScriptedMessages messages;
@@ -204,5 +204,5 @@ TEST(SqlPaneGate, GroupingATypedGroupedStatementKeepsItsGrouping)
     emit host.designer.RefreshSQL();
     QCoreApplication::processEvents();
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
-    EXPECT_EQ(host.pane->SQLStatement(), GateHost::writtenFor(typed));
+    EXPECT_EQ(host.pane->SQLStatement(), typed);
 }

@@ -11,6 +11,7 @@
 #include "platform/com/PropertyBag.h"
 #include "platform/forms/Screenshot.h"
 #include "tests/support/SqliteFile.h"
+#include "tests/support/TestSeams.h"
 #include "SqlFixture.h"
 
 #include <QApplication>
@@ -101,6 +102,8 @@ TEST(SqlPane, ParseRebuildsTheModelAndRewritesTheText)
 
 TEST(SqlPane, FailedParseRaisesAndKeepsModelAndText)
 {
+    // The host's statements replace the typed one only once the user said so (OK here).
+    ScriptedMessages messages;
     SqlPaneHost host;
     host.pane->ParseSQLStatement("SELECT Orders.ID FROM Orders");
     const QString before = host.pane->SQLStatement();

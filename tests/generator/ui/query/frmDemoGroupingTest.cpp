@@ -160,6 +160,15 @@ TEST_F(QueryGrouping, GroupingOnATotallingStatementIsKeptOrRefusedInWords)
                     std::optional<QueryWindowDesign> design;
                     if (read)
                         design = queryWindowDesignOf(child);
+                    // The button showed no grouping before the typed statement was read: its first
+                    // press asks for grouping, which the statement has; nothing changes, nothing is said.
+                    if (!read && QLatin1String(road.name) != QLatin1String("ShowGroupBy")) {
+                        messages.clear();
+                        road.turn(child, true);
+                        EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+                        EXPECT_EQ(sqlPane(child)->SQLStatement(), before);
+                        EXPECT_TRUE(child->toolButton("group_by")->isChecked());
+                    }
                     for (int round = 0; round < 2; ++round) {
                         SCOPED_TRACE(round);
                         // On: the statement is grouped already; nothing changes, nothing is said.
@@ -209,6 +218,15 @@ TEST_F(QueryGrouping, GroupingByKeysAloneGoesAndComesBack)
                 typeStatement(child, grouped);
                 if (read)
                     readByF6(child);
+                // Typed beside the window's empty query, the button shows no grouping: its first
+                // press asks for grouping, which the statement has; it is read, nothing more.
+                if (!read && QLatin1String(road.name) != QLatin1String("ShowGroupBy")) {
+                    messages.clear();
+                    road.turn(child, true);
+                    EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+                    EXPECT_EQ(sqlPane(child)->SQLStatement(), grouped);
+                    EXPECT_TRUE(child->toolButton("group_by")->isChecked());
+                }
                 for (int round = 0; round < 2; ++round) {
                     SCOPED_TRACE(round);
                     messages.clear();
@@ -229,9 +247,10 @@ TEST_F(QueryGrouping, GroupingByKeysAloneGoesAndComesBack)
     }
 }
 
-// The button acts on the statement typed now, never on the designer's earlier query: after
-// Distinct and Group By on one statement, another typed in its place with a comment is grouped
-// (asked first, the comment going), and an ungrouped one typed beside a grouped query too.
+// The button acts on the statement typed now, never on the designer's earlier query, and asks for
+// the grouping other than the one it shows: after Distinct and Group By on one statement, a press
+// beside an ungrouped one typed in its place with a comment reads it and leaves it ungrouped; the
+// next press groups it (asked first, the comment going).
 TEST_F(QueryGrouping, TheButtonGroupsTheStatementTypedNow)
 {
     for (const TypedEngine &engine : engines()) {
@@ -247,6 +266,15 @@ TEST_F(QueryGrouping, TheButtonGroupsTheStatementTypedNow)
 
             const QString typed = QStringLiteral("SELECT Name FROM Artist -- c");
             typeStatement(child, typed);
+            // The button shows grouping: its press asks for none, which the statement typed has
+            // (it is read, nothing more); the next press groups it.
+            if (QLatin1String(road.name) != QLatin1String("ShowGroupBy")) {
+                messages.clear();
+                road.turn(child, false);
+                EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+                EXPECT_EQ(sqlPane(child)->SQLStatement(), typed);
+                EXPECT_FALSE(child->toolButton("group_by")->isChecked());
+            }
             messages.clear();
             messages.answer(vb::OK);
             road.turn(child, true);

@@ -1,0 +1,167 @@
+// Group By turned on over statements read ungrouped, through the grid pane's Group By and through
+// the host's Group By on the query's grid: the statement written runs on the database and gives
+// the rows of the grouped statement it describes (grouped by each listed or sorted expression
+// whole, never by a total, a window function or a constant, conditions kept whole in WHERE), or
+// grouping is refused in words naming the expression, the statement kept.
+#include "RoundTripCases.h"
+#include "delvane/grid/dvGridPane.h"
+#include "delvane/sql/SqlWriterGrouping.h"
+#include "tests/support/SqliteFile.h"
+#include "tests/support/TestSeams.h"
+
+#include <QTemporaryDir>
+
+using namespace roundtrip;
+
+namespace {
+
+struct GroupingCase
+{
+    const char *typed;
+    const char *grouped; // the statement whose rows grouping gives; null: grouping is refused
+    const char *named;   // the refusal names this
+    bool ordered = false;
+    int on = kAll;
+};
+
+const GroupingCase kGroupingCases[] = {
+    // Totals without a key: one group of every row, no GROUP BY of the total itself.
+    {"SELECT COUNT(1) AS n FROM Track", "SELECT COUNT(1) FROM Track", nullptr},
+    {"SELECT SUM(Milliseconds) / 60000 AS minutes FROM Track", "SELECT SUM(Milliseconds) / 60000 FROM Track", nullptr},
+    {"SELECT COUNT(*) FILTER (WHERE GenreId = 1) AS rock FROM Track", "SELECT COUNT(*) FILTER (WHERE GenreId = 1) FROM Track",
+     nullptr, false, SQLite | Postgres},
+    // Constants are one value for every group.
+    {"SELECT 'abc' AS x, GenreId FROM Track", "SELECT 'abc', GenreId FROM Track GROUP BY GenreId", nullptr},
+    {"SELECT InvoiceId FROM Invoice WHERE 5 < Total", "SELECT InvoiceId FROM Invoice WHERE 5 < Total GROUP BY InvoiceId", nullptr},
+    // Conditions stay whole, on single rows.
+    {"SELECT Name FROM Artist a WHERE NOT EXISTS (SELECT * FROM Album al WHERE al.ArtistId = a.ArtistId)",
+     "SELECT Name FROM Artist a WHERE NOT EXISTS (SELECT * FROM Album al WHERE al.ArtistId = a.ArtistId) GROUP BY Name", nullptr},
+    {"SELECT GenreId FROM Track WHERE NOT (GenreId = 1)", "SELECT GenreId FROM Track WHERE NOT (GenreId = 1) GROUP BY GenreId",
+     nullptr},
+    {"SELECT GenreId FROM Track WHERE CASE WHEN Composer IS NULL THEN 1 ELSE 0 END = 1",
+     "SELECT GenreId FROM Track WHERE CASE WHEN Composer IS NULL THEN 1 ELSE 0 END = 1 GROUP BY GenreId", nullptr},
+    {"SELECT Name FROM Artist WHERE Name SOUNDS LIKE 'Acdc'", "SELECT Name FROM Artist WHERE Name SOUNDS LIKE 'Acdc' GROUP BY Name",
+     nullptr, false, kMariaDB},
+    // A listed expression and a sorted column are keys, whole.
+    {"SELECT UPPER(Name) AS shout FROM Genre", "SELECT UPPER(Name) FROM Genre GROUP BY UPPER(Name)", nullptr},
+    {"SELECT GenreId FROM Track ORDER BY Milliseconds", "SELECT GenreId FROM Track GROUP BY GenreId, Milliseconds ORDER BY Milliseconds",
+     nullptr, true},
+    // What the designer cannot group by whole is refused, naming it.
+    {"SELECT Name, ROW_NUMBER() OVER (ORDER BY Milliseconds) AS n FROM Track", nullptr, "ROW_NUMBER"},
+    {"SELECT SUM(Milliseconds) + TrackId AS odd FROM Track", nullptr, "TrackId"},
+};
+
+// A designer with its SQL pane on the connection, and its grid pane where asked.
+struct GroupingDesigner
+{
+    QWidget window;
+    dvDelvane designer;
+    dvSQLPane *pane;
+    dvGridPane *grid = nullptr;
+    GroupingDesigner(const QString &connection, bool withGridPane)
+    {
+        pane = new dvSQLPane(&window);
+        designer.setSQLPane(pane);
+        if (withGridPane) {
+            grid = new dvGridPane(&window);
+            designer.setGridPane(grid);
+        }
+        designer.Connect(Variant(connection));
+        pane->setSQLSyntax(syntaxForServer());
+    }
+    void groupBy(bool on)
+    {
+        if (grid)
+            grid->setShowGroupBy(on);
+        else
+            designer.Grid()->setShowGroupBy(on);
+        QCoreApplication::processEvents();
+    }
+};
+
+void checkGroupingOn(Server server, const QString &connection)
+{
+    ado::Connection own;
+    own.open(connection);
+    for (const bool withGridPane : {true, false}) {
+        SCOPED_TRACE(withGridPane ? "the grid pane's Group By" : "the host's Group By on the query's grid");
+        for (const GroupingCase &c : kGroupingCases) {
+            if (!(c.on & server))
+                continue;
+            SCOPED_TRACE(c.typed);
+            ScriptedMessages messages;
+            GroupingDesigner d(connection, withGridPane);
+            ASSERT_TRUE(d.pane->ParseSQLStatement(QString::fromUtf8(c.typed)));
+            ASSERT_FALSE(d.designer.Grid()->ShowGroupBy());
+            const QString ungrouped = d.pane->SQLStatement();
+            d.groupBy(true);
+            if (!c.grouped) {
+                ASSERT_EQ(messages.messages().size(), 1);
+                EXPECT_TRUE(messages.lastPrompt().startsWith(kGroupingOnRefused.section(QLatin1Char('%'), 0, 0)))
+                    << messages.lastPrompt().toStdString();
+                EXPECT_TRUE(messages.lastPrompt().contains(QLatin1String(c.named))) << messages.lastPrompt().toStdString();
+                EXPECT_EQ(d.pane->SQLStatement(), ungrouped);
+                EXPECT_FALSE(d.designer.Grid()->ShowGroupBy());
+                if (d.grid) {
+                    EXPECT_FALSE(d.grid->ShowGroupBy());
+                }
+                continue;
+            }
+            EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+            EXPECT_TRUE(d.designer.Grid()->ShowGroupBy());
+            if (d.grid) {
+                EXPECT_TRUE(d.grid->ShowGroupBy());
+            }
+            const QString written = d.pane->SQLStatement();
+            QString error;
+            const std::optional<QStringList> want = rowsOf(own, QString::fromUtf8(c.grouped), error);
+            ASSERT_TRUE(want) << error.toStdString();
+            const std::optional<QStringList> got = rowsOf(own, written, error);
+            ASSERT_TRUE(got) << "the database refuses the grouped statement: " << error.toStdString() << "\n" << written.toStdString();
+            QStringList have = *got, expected = *want;
+            if (!c.ordered) {
+                have.sort();
+                expected.sort();
+            }
+            EXPECT_EQ(have, expected) << written.toStdString();
+            // Grouping the pane turned on goes off again to the statement read.
+            if (d.grid) {
+                d.groupBy(false);
+                EXPECT_TRUE(messages.messages().isEmpty()) << messages.prompts().join(" / ").toStdString();
+                EXPECT_EQ(d.pane->SQLStatement(), ungrouped);
+            }
+        }
+    }
+}
+
+} // namespace
+
+TEST(GroupingOn, GroupsByWholeListedExpressionsOnSQLite)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ensureSqliteFile(dir.filePath(QStringLiteral("music.db")));
+    const QString connection = QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("music.db"));
+    fill(connection, SQLite);
+    checkGroupingOn(SQLite, connection);
+}
+
+TEST(GroupingOn, GroupsByWholeListedExpressionsOnPostgreSQL)
+{
+    const QString server = postgresOdbcConnectionString();
+    if (server.isEmpty())
+        GTEST_SKIP() << "no PostgreSQL server (KAVO_PG_ODBC is empty)";
+    ServerDatabase db(server, true);
+    fill(db.connection, Postgres);
+    checkGroupingOn(Postgres, db.connection);
+}
+
+TEST(GroupingOn, GroupsByWholeListedExpressionsOnMariaDB)
+{
+    const QString server = mariadbOdbcConnectionString();
+    if (server.isEmpty())
+        GTEST_SKIP() << "no MariaDB server (KAVO_MY_ODBC is empty)";
+    ServerDatabase db(server, false);
+    fill(db.connection, MariaDB);
+    checkGroupingOn(MariaDB, db.connection);
+}

@@ -1,6 +1,8 @@
 // Reading an SQL expression into the words its database compares.
 #include "generator/core/ReadExpression.h"
 
+#include "platform/ado/SqlNameSigns.h"
+
 namespace {
 
 QString asciiLower(QStringView text)
@@ -19,11 +21,6 @@ QString unquoted(QStringView sql, const ado::SqlPiece &piece)
     const QStringView written = sql.mid(piece.begin, piece.end - piece.begin);
     const QChar close = written.back();
     return written.mid(piece.quote - piece.begin + 1, piece.end - piece.quote - 2).toString().replace(QString(2, close), QString(close));
-}
-
-bool isBareName(QStringView word)
-{
-    return !word.isEmpty() && (word.front().isLetter() || word.front() == QLatin1Char('_'));
 }
 
 } // namespace
@@ -47,7 +44,7 @@ ReadExpression::ReadExpression(const QString &text, const ado::SqlReader &readin
         Word word{piece.part, piece.begin, piece.end, QString(), QString(), false};
         if (piece.part == ado::SqlPart::Code) {
             word.compared = caseKept ? written.toString() : asciiLower(written);
-            if (isBareName(written))
+            if (ado::isBareNameWord(written))
                 word.name = written.toString();
         } else if (piece.part == ado::SqlPart::Name && piece.closed) {
             word.name = unquoted(m_text, piece);

@@ -31,6 +31,9 @@ RepositorySession::Entry &RepositorySession::entry(const QString &connectionStri
     if (slot && slot->connection.isOpen())
         return *slot;
     auto fresh = std::make_unique<Entry>();
+    // The repository's statements are the program's own work: none is stopped by the time limit
+    // meant for a user's statements, however many objects it covers or however busy the machine.
+    fresh->connection.setCommandTimeout(0);
     try {
         fresh->connection.open(connectionString);
     } catch (...) {

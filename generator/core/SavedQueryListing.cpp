@@ -139,6 +139,12 @@ SavedQueryListing::SavedQueryListing(const QString &queryName, const SelectClaus
             order << sql.encodeName(columns[at].name) + item.direction;
             continue;
         }
+        if (item.split) {
+            m_problem = named + QStringLiteral("its ORDER BY item '") + item.expression
+                        + QStringLiteral("' begins outside a comment the server runs (/*! … */) and ends inside it, or the "
+                                         "other way round. Write the item whole inside the comment or whole outside it.");
+            return;
+        }
         const std::vector<ReadExpression::Word> &words = read.words();
         if (!takesHidden && isCollatedName(read)) {
             // Compared in another collation: the listed column, collated outside as inside.
@@ -187,7 +193,10 @@ SavedQueryListing::SavedQueryListing(const QString &queryName, const SelectClaus
         qsizetype from = shape.orderBegin;
         if (const ado::SqlPiece *before = clauses.pieceBefore(shape.orderBegin); before && !clauses.isLineComment(*before))
             from = before->end;
-        statement.remove(from, shape.orderEnd - from);
+        // An ORDER BY that a comment the server runs opens or closes within stays where it is:
+        // cut out, it would take half the comment with it.
+        if (!clauses.crossesExecutableMark(from, shape.orderEnd))
+            statement.remove(from, shape.orderEnd - from);
     }
     if (!hidden.isEmpty())
         statement.insert(shape.listEnd, QStringLiteral(", ") + hidden.join(QStringLiteral(", ")));

@@ -1,6 +1,8 @@
 // Splitting a saved SELECT statement at its clause keywords.
 #include "generator/core/SelectClauses.h"
 
+#include "platform/ado/SqlNameSigns.h"
+
 #include <algorithm>
 #include <iterator>
 #include <vector>
@@ -15,9 +17,22 @@ const QLatin1String selectFrom(" FROM ");
 // The select list follows the six letters of "SELECT".
 constexpr qsizetype selectListStart = 6;
 
-bool isPassedOver(const ado::SqlPiece &piece)
+bool isBlankOrComment(const ado::SqlPiece &piece)
 {
     return piece.part == ado::SqlPart::Blank || piece.part == ado::SqlPart::Comment;
+}
+
+bool isExecutableMark(const ado::SqlPiece &piece)
+{
+    return piece.part == ado::SqlPart::ExecutableOpen || piece.part == ado::SqlPart::ExecutableClose;
+}
+
+// What the statement's words are read past: blanks, comments, and the marks of a comment whose
+// code the server runs ("/*!", "*/" of MariaDB's executable comments), whose code is read as the
+// server reads it, as if the marks were not there.
+bool isPassedOver(const ado::SqlPiece &piece)
+{
+    return isBlankOrComment(piece) || isExecutableMark(piece);
 }
 
 } // namespace
@@ -164,10 +179,26 @@ QString SelectClauses::statement() const
     const std::vector<ado::SqlPiece> &pieces = m_text.pieces();
     qsizetype end = 0;
     for (const ado::SqlPiece &piece : pieces) {
-        if (!isPassedOver(piece) && piece.part != ado::SqlPart::End)
+        if (!isBlankOrComment(piece) && piece.part != ado::SqlPart::End)
             end = piece.end;
     }
     return m_text.text().left(end);
+}
+
+bool SelectClauses::crossesExecutableMark(qsizetype begin, qsizetype end) const
+{
+    int open = 0;
+    for (const ado::SqlPiece &piece : m_text.pieces()) {
+        if (piece.end <= begin || !isExecutableMark(piece))
+            continue;
+        if (piece.begin >= end)
+            break;
+        if (piece.part == ado::SqlPart::ExecutableOpen)
+            ++open;
+        else if (--open < 0)
+            return true;
+    }
+    return open != 0;
 }
 
 namespace {
@@ -346,6 +377,7 @@ std::vector<SelectClauses::OrderItem> SelectClauses::orderItems() const
         if (last == 0)
             return;
         out.expression = sql.mid(item.front()->begin, item[last - 1]->end - item.front()->begin);
+        out.split = crossesExecutableMark(item.front()->begin, item[last - 1]->end);
         for (std::size_t i = directionFrom; i < item.size(); ++i)
             out.direction += QLatin1Char(' ') + textOf(*item[i]).toString();
         const ado::SqlPiece *named = nullptr;
@@ -360,7 +392,7 @@ std::vector<SelectClauses::OrderItem> SelectClauses::orderItems() const
             const int place = word.toInt(&number);
             if (number && last == 1) {
                 out.position = place;
-            } else if (!word.isEmpty() && (word.front().isLetter() || word.front() == QLatin1Char('_'))) {
+            } else if (ado::isBareNameWord(word)) {
                 out.name = word.toString();
                 out.bare = true;
             }

@@ -51,6 +51,9 @@ public:
         bool bare = false; // the name is written bare, so matched in any case
         bool qualified = false;
         int position = 0; // the column's place (1 for the first) when the expression is a number
+        // The expression begins outside a comment whose code the server runs ("/*! … */") and
+        // ends inside it, or the other way round: its text cannot be written elsewhere whole.
+        bool split = false;
     };
     // The items of the ORDER BY that orders the whole result (of a UNION too): the one standing
     // outside every bracket, up to LIMIT, OFFSET, FETCH, FOR or the end. Keywords in any case.
@@ -76,6 +79,10 @@ public:
         bool limitWithoutOffset = false;
     };
     Outline outline() const;
+    // Whether the text from `begin` to `end` holds the mark that opens or closes a comment whose
+    // code the server runs ("/*!", "*/") without its partner: cut out or copied, it would leave
+    // such a comment unclosed or close one that was never opened.
+    bool crossesExecutableMark(qsizetype begin, qsizetype end) const;
     // The last piece before the place `at` that is no blank; nullptr where only blanks come before.
     const ado::SqlPiece *pieceBefore(qsizetype at) const;
     // A comment that its line break ends ("-- …", "# …").

@@ -6,6 +6,7 @@
 #include "generator/core/MainWindowServices.h"
 #include "generator/core/RepositoryTransaction.h"
 #include "generator/core/SavedQueryColumns.h"
+#include "generator/core/SavedQueryLockWait.h"
 #include "generator/core/SelectClauses.h"
 #include "generator/core/SessionReadings.h"
 #include "generator/core/GeneratedSql.h"
@@ -68,6 +69,37 @@ private:
     bool m_inTransaction = false;
 };
 
+// The fields of the statement's result on the open database, told without running it where the
+// driver can, else run in a transaction that is rolled back.
+QList<ado::ColumnInfo> describeOpenQuery(ado::Connection &database, const QString &statement)
+{
+    // Preparing the statement tells its columns without running it: a statement that commits
+    // by itself or has effects outside transactions changes nothing.
+    if (std::optional<QList<ado::ColumnInfo>> described = ado::describeStatement(database, statement)) {
+        database.close();
+        // A statement without a result (an UPDATE, say) has no columns to store.
+        if (described->isEmpty())
+            ado::raise(ado::adoErr::ObjectClosed, QStringLiteral("ADODB.Recordset"));
+        return *described;
+    }
+    // A driver that can only tell by running: run it inside a transaction that is rolled back.
+    ReadOnlyRun run(database);
+    run.begin();
+
+    // Only the fields are wanted: a forward-only cursor does not read the whole result.
+    ado::Recordset records;
+    records.open(statement, database, ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdUnspecified,
+                 ado::StatementsEnum::adStatementsOne);
+    QList<ado::ColumnInfo> columns;
+    const ado::Fields fields = records.fields();
+    columns.reserve(fields.count());
+    for (int i = 0; i < fields.count(); ++i)
+        columns.append(fields.item(i).info());
+    records.close();
+    run.finish();
+    return columns;
+}
+
 } // namespace
 
 QString UIDataLayer::GetTableQuery(const QString &Connection, const QString &TableName)
@@ -91,31 +123,17 @@ QList<ado::ColumnInfo> UIDataLayer::describeQuery(const QString &Connection, con
     database.setConnectionTimeout(userDatabaseTimeoutSeconds);
     database.open(connectionString, QString(), QString());
     SessionReadings::remember(connectionString, database);
-    // Preparing the statement tells its columns without running it: a statement that commits
-    // by itself or has effects outside transactions changes nothing.
-    if (std::optional<QList<ado::ColumnInfo>> described = ado::describeStatement(database, statement)) {
-        database.close();
-        // A statement without a result (an UPDATE, say) has no columns to store.
-        if (described->isEmpty())
-            ado::raise(ado::adoErr::ObjectClosed, QStringLiteral("ADODB.Recordset"));
-        return *described;
+    // A lock another session holds on what the statement reads is waited for as long as
+    // generation's check of the query waits, and no longer: then the save says why it stopped.
+    boundSavedQueryLockWait(database, SavedQueryLockWaitSeconds);
+    const ado::ConnectionIdentity identity = database.identity();
+    try {
+        return describeOpenQuery(database, statement);
+    } catch (const ComError &e) {
+        if (!isSavedQueryLockWaitSpent(identity, e))
+            throw;
+        throw e.withDescription(savedQueryLockWaitProblem(e.description()));
     }
-    // A driver that can only tell by running: run it inside a transaction that is rolled back.
-    ReadOnlyRun run(database);
-    run.begin();
-
-    // Only the fields are wanted: a forward-only cursor does not read the whole result.
-    Recordset records;
-    records.open(statement, database, ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdUnspecified,
-                 ado::StatementsEnum::adStatementsOne);
-    QList<ado::ColumnInfo> columns;
-    const ado::Fields fields = records.fields();
-    columns.reserve(fields.count());
-    for (int i = 0; i < fields.count(); ++i)
-        columns.append(fields.item(i).info());
-    records.close();
-    run.finish();
-    return columns;
 }
 
 bool UIDataLayer::CheckHasDuplicates(const QString &Connection, const QString &QueryText)

@@ -88,10 +88,13 @@ public:
                 auto database = std::make_unique<ado::Connection>();
                 database->setConnectionString(connectionString);
                 database->setConnectionTimeout(reviewOpenSeconds);
+                // The run's own checks read no row: they are not stopped by the time limit of a
+                // user's statement, however large the query; their waits for locks are bounded.
+                database->setCommandTimeout(0);
                 database->open(connectionString, QString(), QString());
                 slot.identity = database->identity();
                 slot.connection = std::move(database);
-                setLockWait(slot, slot.identity.lockWaitStatement(m_lockWaitSeconds));
+                boundSavedQueryLockWait(*slot.connection, m_lockWaitSeconds);
                 return &slot;
             } catch (const ComError &e) {
                 reason = e.description();
@@ -113,7 +116,7 @@ public:
             return;
         database.boundSpent = true;
         database.lockWords = words.trimmed();
-        setLockWait(database, database.identity.lockNoWaitStatement());
+        boundSavedQueryLockWait(*database.connection, 0);
     }
 
     // What could not be opened, then, for each database, the statements a held lock kept from
@@ -125,8 +128,7 @@ public:
             if (database.unchecked.isEmpty())
                 continue;
             const bool one = database.unchecked.size() == 1;
-            const QString bound = m_lockWaitSeconds <= 1 ? QStringLiteral("1 second")
-                                                         : QStringLiteral("%1 seconds").arg(m_lockWaitSeconds);
+            const QString bound = savedQueryLockWaitText(m_lockWaitSeconds);
             notes << (one ? QStringLiteral("The list statement of the saved query ")
                           : QStringLiteral("The list statements of the saved queries "))
                          + quotedNames(database.unchecked) + QStringLiteral(" of the connection '")
@@ -142,19 +144,6 @@ public:
     }
 
 private:
-    // The checks run in a session of their own: a lock another session holds on what a statement
-    // reads makes it wait no longer than the session's setting, and then fail as a timeout.
-    static void setLockWait(ReviewDatabase &database, const QString &statement)
-    {
-        if (statement.isEmpty())
-            return;
-        try {
-            database.connection->execute(statement, ado::StatementsEnum::adStatementsOne);
-        } catch (const ComError &) {
-            // A server without the setting checks as before; the checks themselves still run.
-        }
-    }
-
     QMap<QString, QString> m_unreached;
     int m_lockWaitSeconds;
     std::map<QString, ReviewDatabase> m_open;
@@ -219,14 +208,22 @@ QString withoutColumnsProblem(const QString &queryName, const QString &statement
 }
 
 // The names of the columns of the statement's rows, as the database takes it; raises its refusal.
-// MariaDB describes a statement from its tables' definitions without waiting for a lock another
-// session holds on them: its plan is asked for too, which takes those locks as running the
-// statement would, without running it.
+// MariaDB describes a prepared statement from its tables' definitions without waiting for a lock
+// another session holds on them: there the statement is run, in one statement to the server,
+// which takes those locks as the list page's statement does, while its condition that no row
+// meets has the server read no row.
 QStringList checkedColumnNames(ReviewDatabase &database, const QString &statement)
 {
-    const QStringList names = preparedColumnNames(*database.connection, statement);
-    if (database.identity.isMysqlFamily())
-        database.connection->execute(QStringLiteral("EXPLAIN ") + statement, ado::StatementsEnum::adStatementsOne);
+    if (!database.identity.isMysqlFamily())
+        return preparedColumnNames(*database.connection, statement);
+    ado::Recordset rows;
+    rows.open(statement, *database.connection, ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText,
+              ado::StatementsEnum::adStatementsOne);
+    QStringList names;
+    const ado::Fields fields = rows.fields();
+    for (int i = 0; i < fields.count(); ++i)
+        names << fields.item(i).info().name;
+    rows.close();
     return names;
 }
 
@@ -347,7 +344,7 @@ SavedQueryReview reviewSavedQueries(const QString &projectName, const QMap<QStri
             if (postgres)
                 recordOrderableColumns(projectName, connection, *query, *ordered);
         } catch (const ComError &e) {
-            if (e.number() == ado::adoErr::TimeoutExpired) {
+            if (isSavedQueryLockWaitSpent(database->identity, e)) {
                 // Another session holds a lock on what the statement reads: the query is generated
                 // as stored, and the run's end says that its statement was not checked.
                 databases.lockNotGiven(*database, query->TableName(), e.description());

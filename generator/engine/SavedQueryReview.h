@@ -1,12 +1,14 @@
 // Which selected saved queries a generation run leaves out, and why, before it renders anything:
 // a query whose statement was refused when it was saved (it has no columns), a query its list
 // page cannot list, and, where the query's database can be opened, a query whose list statement
-// that database refuses or whose rows lack a stored column. The database is asked by preparing the statement the list pages run,
-// with a condition no row meets, so that nothing of the query is run. A query its database takes
+// that database refuses or whose rows lack a stored column. The database is asked with one
+// statement per query: the statement the list pages run, with a condition no row meets, prepared
+// or (on MariaDB) run, so that no row of the query is read. A query its database takes
 // has its stored columns marked with whether that database orders each by its own type, as the
 // query's rows are described now, so that its list page sorts them as the database does.
 #pragma once
 
+#include "generator/core/SavedQueryLockWait.h"
 #include "generator/engine/ServerNameCheck.h"
 
 #include <QList>
@@ -29,8 +31,8 @@ struct SavedQueryReview
 };
 
 // How long the checks of one connection's list statements wait for a lock another session holds
-// on what they read, all of them together: of the order of the time opening its database may take.
-constexpr int ListCheckLockWaitSeconds = 10;
+// on what they read, all of them together: as long as the check when a query is saved waits.
+constexpr int ListCheckLockWaitSeconds = SavedQueryLockWaitSeconds;
 
 // unreached: the connection strings whose database did not answer when the run asked it, with
 // the reason; they are not opened again. The watch is shown each query as it is checked, and a

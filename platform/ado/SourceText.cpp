@@ -3,6 +3,7 @@
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/ProviderConnection.h"
+#include "platform/ado/SqlNameSigns.h"
 #include "platform/ado/SqlReader.h"
 #include "platform/ado/SqlText.h"
 #include "platform/ado/StatementWords.h"
@@ -24,9 +25,14 @@ const SqlReader &nameReading()
     return reader;
 }
 
-bool isWordStart(QChar c)
+// A table name written bare: a name by the one rule, or a word that starts with a number or "$"
+// (MariaDB names a table `2019_sales` bare).
+bool isTableNameWord(QStringView word)
 {
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+    if (isBareNameWord(word))
+        return true;
+    const QChar first = word.front();
+    return first.isNumber() || first == QLatin1Char('$');
 }
 
 } // namespace
@@ -43,7 +49,7 @@ QStringList tableNameParts(const QString &text)
             // The quotes taken off; a closing quote doubled inside stands for itself.
             const QChar close = sign.back();
             parts << sign.mid(1, sign.size() - 2).toString().replace(QString(2, close), QString(close));
-        } else if (partDue && piece.part == SqlPart::Code && isWordStart(sign.front())) {
+        } else if (partDue && piece.part == SqlPart::Code && isTableNameWord(sign)) {
             parts << sign.toString();
         } else if (!partDue && piece.part == SqlPart::Code && sign == QLatin1String(".")) {
             partDue = true;

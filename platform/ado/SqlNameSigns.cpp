@@ -77,6 +77,17 @@ bool isBareName(QStringView text, QStringView alsoAfterFirst)
     return true;
 }
 
+bool isBareNameWord(QStringView word)
+{
+    if (word.isEmpty())
+        return false;
+    if (isBareName(word, u"$"))
+        return true;
+    const char32_t first = word.front().isHighSurrogate() && word.size() > 1 ? QChar::surrogateToUcs4(word[0], word[1])
+                                                                             : char32_t(word.front().unicode());
+    return QChar::isLetter(first) || first == U'_';
+}
+
 bool isAsciiBlank(QChar c)
 {
     switch (c.unicode()) {

@@ -27,6 +27,13 @@ bool isNameUnit(QChar c);
 // signs, surrogate pairs decoded).
 bool isBareName(QStringView text, QStringView alsoAfterFirst = {});
 
+// Whether a word of a statement's reading (letters, digits, "_", "$" and every sign beyond ASCII)
+// stands for a name written bare: a name by the rule above ("$" taken after the first sign: "№",
+// "℃", "名前", "l·l"), or a word that starts with a letter of any script, as every database takes
+// one. The readers of saved statements (their ORDER BY, their expressions, a bare table name) take
+// names by it.
+bool isBareNameWord(QStringView word);
+
 // The blanks between tokens: space, tab, line end, form feed, vertical tab. A sign beyond ASCII
 // that looks like one is part of a name to the databases (see isBlankLookalike).
 bool isAsciiBlank(QChar c);

@@ -5,7 +5,10 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <climits>
+#include <mutex>
+#include <utility>
 
 namespace ado {
 
@@ -119,10 +122,38 @@ void SqliteSession::setTimeout(int seconds)
     sqlite3_busy_timeout(m_db, seconds > 0 ? seconds * 1000 : INT_MAX);
 }
 
+namespace {
+
+// The clock a test installed; read only while `clockInstalled` says there is one, so that the
+// program's own steps never take the lock.
+std::mutex clockMutex;
+SqliteSession::Clock installedClock;
+std::atomic<bool> clockInstalled{false};
+
+} // namespace
+
+SqliteSession::Clock SqliteSession::setClock(Clock clock)
+{
+    const std::lock_guard lock(clockMutex);
+    Clock before = std::exchange(installedClock, std::move(clock));
+    clockInstalled = bool(installedClock);
+    return before;
+}
+
+std::chrono::steady_clock::time_point SqliteSession::now()
+{
+    if (clockInstalled) {
+        const std::lock_guard lock(clockMutex);
+        if (installedClock)
+            return installedClock();
+    }
+    return std::chrono::steady_clock::now();
+}
+
 int SqliteSession::progress(void *session)
 {
     auto *self = static_cast<SqliteSession *>(session);
-    if (self->m_deadline.hasExpired()) {
+    if (self->m_deadline != std::chrono::steady_clock::time_point::max() && now() >= self->m_deadline) {
         self->m_timedOut = true;
         return 1;
     }
@@ -132,9 +163,9 @@ int SqliteSession::progress(void *session)
 int SqliteSession::step(sqlite3_stmt *statement)
 {
     m_timedOut = false;
-    m_deadline = m_timeout > 0 ? QDeadlineTimer(qint64(m_timeout) * 1000) : QDeadlineTimer(QDeadlineTimer::Forever);
+    m_deadline = m_timeout > 0 ? now() + std::chrono::seconds(m_timeout) : std::chrono::steady_clock::time_point::max();
     const int rc = sqlite3_step(statement);
-    m_deadline = QDeadlineTimer(QDeadlineTimer::Forever);
+    m_deadline = std::chrono::steady_clock::time_point::max();
     return rc;
 }
 

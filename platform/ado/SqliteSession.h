@@ -3,12 +3,14 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QHash>
 #include <QSet>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <chrono>
+#include <functional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -28,6 +30,11 @@ public:
     void setTimeout(int seconds);
     // sqlite3_step, ended with an error when it runs longer than the timeout.
     int step(sqlite3_stmt *statement);
+
+    // Where the time of a statement's step is read for its limit: the steady clock, unless a test
+    // installs its own (empty: the steady clock again). Returns the one installed before.
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    static Clock setClock(Clock clock);
     // Raises the database's last error (number by kind, the database's message).
     [[noreturn]] void fail(int code) const;
 
@@ -62,9 +69,10 @@ public:
 
 private:
     static int progress(void *session);
+    static std::chrono::steady_clock::time_point now();
     sqlite3 *m_db;
     int m_timeout = 30;
-    QDeadlineTimer m_deadline = QDeadlineTimer(QDeadlineTimer::Forever);
+    std::chrono::steady_clock::time_point m_deadline = std::chrono::steady_clock::time_point::max();
     bool m_timedOut = false;
     QHash<QByteArray, sqlite3_stmt *> m_idle;
     QList<QByteArray> m_idleOrder; // oldest first

@@ -6,6 +6,7 @@
 #include "delvane/grid/dvGridPane.h"
 #include "delvane/model/dvDelvane.h"
 #include "delvane/sql/dvSQLPane.h"
+#include "generator/core/SavedQueryLockWait.h"
 #include "generator/core/UIDataLayer.h"
 #include "generator/core/modGlobals.h"
 #include "generator/core/modKavoGenGeneral.h"
@@ -127,8 +128,11 @@ bool frmDemo::CheckQuery()
         // The provider prepares and describes the statement: the test never changes the user's
         // data. A driver that cannot describe gets a SELECT opened and closed; any other
         // statement is then left to the repository's own check when it is stored.
+        // A lock another session holds on what it reads is waited for no longer than the save's
+        // own check and generation's check of the query wait.
         ado::Connection &connection = userSession();
         QueryReconnect::run(connection, [&] {
+            const SessionLockWaitBound bound(connection, SavedQueryLockWaitSeconds);
             if (!ado::describeStatement(connection, statement) && SavedQueryRules::isSelect(statement)) {
                 ado::Recordset records;
                 records.open(statement, connection, ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdUnspecified,
@@ -139,7 +143,9 @@ bool frmDemo::CheckQuery()
         result = true;
         modDVDemo::SetStatusText(QString(), true);
     } catch (const ComError &error) {
-        MsgBox(error.description(), vb::Information, SavedQueryRules::CheckErrorTitle);
+        const bool lockWaitSpent = m_UserSession.isOpen() && isSavedQueryLockWaitSpent(m_UserSession.identity(), error);
+        MsgBox(lockWaitSpent ? savedQueryLockWaitProblem(error.description()) : error.description(), vb::Information,
+               SavedQueryRules::CheckErrorTitle);
         modDVDemo::SetStatusText(QString(), true);
     }
     return result;

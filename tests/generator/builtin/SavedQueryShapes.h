@@ -54,7 +54,8 @@ inline QStringList statements(FixtureDatabase database)
 // the database's quotes around a name, "%c" for a collation clause of the database, "%j" for the
 // name as json where the database has a json type without LIKE, "%<" and "%>" for PostgreSQL's
 // USING < and USING > where ASC and DESC elsewhere, "%a" for an output name that SQLite and MariaDB
-// read in an ORDER BY expression, where PostgreSQL reads the table's column), whether its
+// read in an ORDER BY expression, where PostgreSQL reads the table's column, "%!" and "%/" for the
+// marks of a comment MariaDB runs, where nothing elsewhere), whether its
 // own order is total (a list then shows its rows in that order), and the column its searches try
 // (the place of its cell, the text a field search and a keyword search look for).
 struct Shape
@@ -78,6 +79,8 @@ struct Shape
             .replace(QLatin1String("%<"), database == FixtureDatabase::Postgres ? QStringLiteral(" USING <") : QStringLiteral(" ASC"))
             .replace(QLatin1String("%>"), database == FixtureDatabase::Postgres ? QStringLiteral(" USING >") : QStringLiteral(" DESC"))
             .replace(QLatin1String("%a"), database == FixtureDatabase::Postgres ? QStringLiteral("ms") : QStringLiteral("amount"))
+            .replace(QLatin1String("%!"), mariadb ? QStringLiteral("/*!") : QString())
+            .replace(QLatin1String("%/"), mariadb ? QStringLiteral("*/") : QString())
             .replace(QLatin1String("%c"), mariadb  ? QString()
                                           : sqlite ? QStringLiteral(" COLLATE NOCASE")
                                                    : QStringLiteral(" COLLATE \"C\""));
@@ -133,6 +136,8 @@ inline const Shape all[] = {
     // Expressions over output names: one only the output has, one the table has too (which is meant).
     {"Over Output Name", "SELECT name, ms * 2 AS amount FROM %1tracks ORDER BY -%a, id", true, "name", 0},
     {"Over Table Name", "SELECT id, name, -ms AS ms FROM %1tracks ORDER BY ms + 1 DESC, id", true},
+    // An order in a comment MariaDB runs, the order written plainly elsewhere.
+    {"Ordered In Comment", "SELECT id, name FROM %1tracks WHERE id < 15 %! ORDER BY id DESC %/", true},
 };
 
 // A search of a list page: a field's search (field set) or a keyword search (field empty), or

@@ -294,6 +294,66 @@ TEST_F(SavedQueryListingOrders, UsingAndAnExpressionOverAnOutputNameAreCarried)
     expectListings(cases);
 }
 
+// A name written bare is read by the designer's rule on every database: a letterlike symbol (№,
+// ℃), a letter of another script and a joined word name the output column of that name, where
+// they would otherwise be taken for an expression and listed as a hidden column the select list
+// cannot read.
+TEST_F(SavedQueryListingOrders, ANameOfSignsBeyondAsciiNamesItsOutputColumn)
+{
+    using ado::SqlDialect;
+    using Case = ListingCase;
+    const Columns numbered = {{"№", "actor_id"}, {"first_name", "first_name"}};
+    const Case cases[] = {
+        {"SELECT actor_id AS №, first_name FROM actor ORDER BY №", numbered, SqlDialect::SQLite,
+         "(SELECT actor_id AS №, first_name FROM actor) AS kavo_list", "[№]"},
+        {"SELECT actor_id AS №, first_name FROM actor ORDER BY № DESC", numbered, SqlDialect::PostgreSQL,
+         "(SELECT actor_id AS №, first_name FROM actor) AS kavo_list", "\"№\" DESC"},
+        {"SELECT actor_id AS №, first_name FROM actor ORDER BY №, first_name", numbered, SqlDialect::MariaDB,
+         "(SELECT actor_id AS №, first_name FROM actor) AS kavo_list", "`№`, `first_name`"},
+        {"SELECT actor_id AS ℃, first_name FROM actor ORDER BY ℃", {{"℃", "actor_id"}, {"first_name", "first_name"}},
+         SqlDialect::MariaDB, "(SELECT actor_id AS ℃, first_name FROM actor) AS kavo_list", "`℃`"},
+        {"SELECT actor_id AS №1, first_name FROM actor ORDER BY №1 DESC", {{"№1", "actor_id"}, {"first_name", "first_name"}},
+         SqlDialect::PostgreSQL, "(SELECT actor_id AS №1, first_name FROM actor) AS kavo_list", "\"№1\" DESC"},
+        {"SELECT nom AS col·lecció FROM t ORDER BY col·lecció", {{"col·lecció", "nom"}}, SqlDialect::SQLite,
+         "(SELECT nom AS col·lecció FROM t) AS kavo_list", "[col·lecció]"},
+        // An expression over such an output name is written over its source, as over any other.
+        {"SELECT ms * 2 AS №, name FROM t ORDER BY -№", {{"№", "ms * 2"}, {"name", "name"}}, SqlDialect::SQLite,
+         "(SELECT ms * 2 AS №, name, -(ms * 2) AS kavo_order_1 FROM t) AS kavo_list", "kavo_order_1"},
+    };
+    expectListings(cases);
+}
+
+// MariaDB runs the code of a comment "/*! … */": an ORDER BY there orders the query, read as the
+// server reads it. Cut out of the derived table, it leaves the comment whole; one that a comment
+// opens or closes within stays inside. Other databases read such a comment as a comment.
+TEST_F(SavedQueryListingOrders, AnOrderInACommentTheServerRunsIsReadAsTheServerReadsIt)
+{
+    using ado::SqlDialect;
+    using Case = ListingCase;
+    const Columns ids = {{"actor_id", "actor_id"}};
+    const Case cases[] = {
+        {"SELECT actor_id FROM actor WHERE actor_id < 15 /*! ORDER BY actor_id */", ids, SqlDialect::MariaDB,
+         "(SELECT actor_id FROM actor WHERE actor_id < 15 /*! */) AS kavo_list", "`actor_id`"},
+        {"SELECT actor_id FROM actor /*!50100 ORDER BY last_name DESC */", ids, SqlDialect::MariaDB,
+         "(SELECT actor_id, last_name AS `kavo_order_1` FROM actor /*!50100 */) AS kavo_list", "`kavo_order_1` DESC"},
+        {"SELECT actor_id FROM actor ORDER BY /*! actor_id DESC, */ last_name", ids, SqlDialect::MariaDB,
+         "(SELECT actor_id, last_name AS `kavo_order_1` FROM actor) AS kavo_list", "`actor_id` DESC, `kavo_order_1`"},
+        {"SELECT actor_id FROM actor /*! ORDER BY actor_id DESC, */ last_name", ids, SqlDialect::MariaDB,
+         "(SELECT actor_id, last_name AS `kavo_order_1` FROM actor /*! ORDER BY actor_id DESC, */ last_name) AS kavo_list",
+         "`actor_id` DESC, `kavo_order_1`"},
+        {"SELECT actor_id FROM actor /*! ORDER BY actor_id */ LIMIT 3", ids, SqlDialect::MariaDB,
+         "(SELECT actor_id FROM actor /*! ORDER BY actor_id */ LIMIT 3) AS kavo_list", "`actor_id`"},
+        {"SELECT actor_id FROM actor /*! ORDER BY last_name */", ids, SqlDialect::PostgreSQL,
+         "(SELECT actor_id FROM actor) AS kavo_list", ""},
+    };
+    expectListings(cases);
+    // An item half inside such a comment cannot be written elsewhere whole: refused in words.
+    const SavedQueryListing split = listing("SELECT actor_id FROM actor ORDER BY actor_id /*! + 1 */", ids, SqlDialect::MariaDB);
+    EXPECT_EQ(split.problem(), QStringLiteral("The saved query 'Top Tracks' cannot be listed: its ORDER BY item 'actor_id /*! + 1' "
+                                              "begins outside a comment the server runs (/*! … */) and ends inside it, or the "
+                                              "other way round. Write the item whole inside the comment or whole outside it."));
+}
+
 // A query whose rows the page cannot name or order outside it is refused, the query named.
 TEST(SavedQueryListing, AShapeThePageCannotListIsRefusedNamingTheQuery)
 {

@@ -1,6 +1,9 @@
 // Default values of template attributes and of a new project's required properties, and the
 // default descriptions of objects and columns.
 #include "RepositoryFixture.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/SqliteConnection.h"
+#include "tests/support/RacingStatementClock.h"
 
 #include <QFile>
 
@@ -122,6 +125,41 @@ TEST_F(UIDataLayerDefaultsTest, DefaultsOfManyObjectsAtOnceAreThoseOfEachObjectI
     // A second run adds nothing.
     data.SetDefaultAttributesForObjects("Code.kvt", "SELECT [Connection], TableName FROM tblTable");
     EXPECT_EQ(written(), oneByOne);
+}
+
+// The defaults of every object of a large project are filled by statements over all of them at
+// once, whose time grows with the project: the repository's statements are the program's own, and
+// no time limit stops them, however slow the machine. A user's statement on a database of the same
+// kind is still stopped at its limit under the same clock.
+TEST_F(UIDataLayerDefaultsTest, TheDefaultsOfALargeProjectAreNotStoppedByAUsersTimeLimit)
+{
+    run("INSERT INTO tblTemplate (TemplateFileName, AttributeReference) VALUES ('Page.kvt', '')");
+    data.SetTemplateTableAttribute("Page.kvt", "Level", "", false, "Editable|Hidden", true);
+    data.SetTemplateColumnAttribute("Page.kvt", "Show", "", true, "", false);
+    run("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+        "INSERT INTO tblTable (ProjectName, [Connection], TableName, TableType) SELECT 'Sales', 'C', 't' || i, 'TABLE' FROM n");
+    run("INSERT INTO tblColumn (ProjectName, [Connection], TableName, Sequence, ColumnName) "
+        "SELECT ProjectName, [Connection], TableName, 1, 'Id' FROM tblTable WHERE [Connection] = 'C'");
+
+    const QString userFile = dir.filePath(QStringLiteral("user.sqlite"));
+    ado::createSqliteDatabase(userFile);
+    RacingStatementClock clock;
+    ado::Connection user;
+    user.open(QStringLiteral("Provider=SQLite;Data Source=") + userFile);
+    QString stopped;
+    try {
+        user.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+                                    "SELECT count(*) FROM n"));
+    } catch (const ComError &e) {
+        stopped = e.description();
+    }
+    EXPECT_EQ(stopped, QStringLiteral("Query timeout expired"));
+    user.close();
+
+    data.SetDefaultAttributesForTemplate(QStringLiteral("Page.kvt"));
+    EXPECT_EQ(countOf("SELECT Count(*) FROM tblTemplateTableAttributeValue WHERE [Connection] = 'C' AND Value = 'Editable'"),
+              3000);
+    EXPECT_EQ(countOf("SELECT Count(*) FROM tblTemplateColumnAttributeValue WHERE [Connection] = 'C' AND Value = '0'"), 3000);
 }
 
 TEST_F(UIDataLayerDefaultsTest, FillsGlobalDefaults)

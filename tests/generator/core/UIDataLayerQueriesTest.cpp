@@ -6,7 +6,9 @@
 
 #include "generator/core/MainWindowServices.h"
 #include "platform/ado/Connection.h"
+#include "tests/support/HeldLock.h"
 #include "tests/support/KilledChild.h"
+#include "tests/support/ServerTestDatabase.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -351,6 +353,56 @@ TEST_F(StoredQueryTest, ABlankStatementNeedsNoConnection)
     EXPECT_FALSE(data.CheckHasDuplicates("No such connection", ""));
     EXPECT_FALSE(data.CheckHasDuplicates("No such connection", " \t "));
     EXPECT_THROW(data.CheckHasDuplicates("No such connection", "SELECT 1"), ComError);
+}
+
+// While another session holds a lock on the table a saved query reads, its save waits for the lock
+// no longer than generation's check of the query does, then keeps the text and says in words why
+// the statement was not checked. MariaDB describes the statement from the table's definition
+// without waiting: the query is saved with its columns at once. The holder lets the lock go by
+// itself after a long while, so that a save without a bound shows as a failure, not a hang.
+TEST_F(StoredQueryTest, ASaveWaitsForAHeldLockNoLongerThanGenerationsCheckAndSaysSo)
+{
+    MissingServers missing;
+    for (const LockServer &engine : lockServers(missing)) {
+        SCOPED_TRACE(engine.name);
+        ServerTestDatabase database(engine.server, QStringLiteral("kavo_save_"), engine.postgres);
+        {
+            ado::Connection owner;
+            owner.open(database.connection());
+            owner.execute(QStringLiteral("CREATE TABLE kv_held (id INTEGER PRIMARY KEY, label VARCHAR(20))"));
+        }
+        data.SetConnection(connection, database.connection(), QStringLiteral("ODBC"));
+        const QString text = savedQuery(QStringLiteral("SELECT id, label FROM kv_held"));
+        QString words;
+        {
+            HeldLock lock(database.connection(), QStringLiteral("kv_held"), engine.postgres);
+            try {
+                data.SetTableQuery(connection, QStringLiteral("Held"), text);
+            } catch (const ComError &e) {
+                words = e.description();
+            }
+            EXPECT_FALSE(lock.release()) << "the save waited until the lock was let go";
+        }
+        EXPECT_EQ(rows("SELECT QueryText FROM tblTable WHERE TableName = 'Held'"), QStringList{text});
+        if (engine.preparingWaits) {
+            EXPECT_TRUE(words.startsWith(QStringLiteral(
+                "The query's statement could not be checked: another session holds a lock on what it reads, and the check "
+                "waits for a lock no longer than 10 seconds (")))
+                << words.toStdString();
+            EXPECT_TRUE(words.endsWith(QStringLiteral("). Save the query again once the other session has let the lock go.")))
+                << words.toStdString();
+            // Once the lock is gone, the same save stores its columns.
+            data.SetTableQuery(connection, QStringLiteral("Held"), text);
+        } else {
+            EXPECT_EQ(words, QString());
+        }
+        EXPECT_EQ(rows("SELECT ColumnName FROM tblColumn WHERE TableName = 'Held' ORDER BY Sequence"),
+                  (QStringList{"id", "label"}));
+        run("DELETE FROM tblColumn WHERE TableName = 'Held'");
+        run("DELETE FROM tblTable WHERE TableName = 'Held'");
+    }
+    if (missing.any())
+        GTEST_SKIP() << missing.reason();
 }
 
 // The same store against a server database through ODBC.

@@ -18,6 +18,7 @@
 #include "tests/support/FileSystemFaults.h"
 #include "tests/support/HeldLock.h"
 #include "tests/support/PostgresServerLog.h"
+#include "tests/support/RacingStatementClock.h"
 #include "tests/support/ServerTestDatabase.h"
 #include "tests/support/SqliteFile.h"
 #include "tests/support/TestSeams.h"
@@ -171,6 +172,33 @@ TEST_F(GenerationRun, EveryAspTemplateWritesItsFilesUnderTheExpandedNames)
     // The file in hand keeps the last file's values.
     EXPECT_EQ(generator.TableName(), QStringLiteral("Orders"));
     EXPECT_EQ(generator.OutputFileName(), QStringLiteral("kvOrders_View.asp"));
+}
+
+// The run's own statements (the repository's, over every object of the project at once, and the
+// check of a saved query on its database) are never stopped by the time limit of a user's
+// statement, however slow the machine: with every statement's clock racing past that limit at its
+// first look, the run writes every file.
+TEST_F(GenerationRun, NoStatementOfTheRunIsStoppedByTheTimeLimitOfUsersStatements)
+{
+    selectTemplates(aspGlobalTemplates + aspTableTemplates);
+    useShopDatabase();
+    ASSERT_TRUE(storeSavedQuery(QStringLiteral("Named"), QStringLiteral("SELECT Name FROM Customers ORDER BY Name")));
+    selectTable(QStringLiteral("Named"));
+
+    RacingStatementClock clock;
+    ScriptedMessages messages;
+    Generator generator(&monitor);
+    generate(generator);
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastPrompt().toStdString();
+    EXPECT_FALSE(generator.Refused()) << generator.report().summary().toStdString();
+    EXPECT_TRUE(generator.report().refusals.isEmpty()) << generator.report().summary().toStdString();
+    EXPECT_TRUE(generator.report().notes.isEmpty()) << generator.report().summary().toStdString();
+    const QMap<QString, QByteArray> files = deployedFiles();
+    for (const QString &file : expectedAspFiles)
+        EXPECT_TRUE(files.contains(file)) << file.toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("kvNamed_List.asp")));
+    EXPECT_EQ(generator.report().filesWritten, files.size());
+    EXPECT_TRUE(files.value(QStringLiteral("kvOrders_Edit.asp")).contains("OrderDate"));
 }
 
 TEST_F(GenerationRun, WithoutRoomForTheDocumentsTemporaryFileTheRunWritesTheSameFiles)

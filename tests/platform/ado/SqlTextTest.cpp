@@ -130,6 +130,12 @@ TEST(SqlText, TableNamesAreReadInParts)
         {"[odd name].[t.x]", {"odd name", "t.x"}},
         {"\"a\"\"b\".`c`", {"a\"b", "c"}},
         {"db.sales.t$1", {"db", "sales", "t$1"}},
+        // Names by the designer's rule, and names of digits first as MariaDB takes them.
+        {"№1", {"№1"}},
+        {"sales.℃", {"sales", "℃"}},
+        {"名前.col·lecció", {"名前", "col·lecció"}},
+        {"2019_sales", {"2019_sales"}},
+        {"—items", {}},
         {"sales.", {}},
         {".items", {}},
         {"sales..items", {}},

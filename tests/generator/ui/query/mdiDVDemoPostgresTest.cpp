@@ -8,6 +8,7 @@
 #include "delvane/sql/dvSQLPane.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "tests/support/HeldLock.h"
 
 #include <QPlainTextEdit>
 
@@ -98,4 +99,35 @@ TEST_F(SavedQueryPostgres, SavesChecksAndReopensAQueryOnTheServer)
     EXPECT_EQ(again->designer()->Entities()->Count(), 2);
     EXPECT_EQ(qobject_cast<dvSQLPane *>(again->pane(2))->SQLStatement(), statement);
     EXPECT_EQ(again->windowTitle(), "CustomerOrders") << "a saved query is titled with its name";
+}
+
+// While another session holds a lock on a table the statement reads, the check before a save waits
+// for it no longer than generation's check of a saved query does, and says so in words; the user's
+// session is left with no bound of the check's own.
+TEST_F(SavedQueryPostgres, TheCheckBeforeASaveWaitsForAHeldLockNoLongerThanGenerationsCheck)
+{
+    if (server.isEmpty())
+        GTEST_SKIP() << "no PostgreSQL server";
+    frmDemo *child = open();
+    ASSERT_NE(child, nullptr);
+    auto *sql = qobject_cast<dvSQLPane *>(child->pane(2));
+    ASSERT_NE(sql, nullptr);
+    sql->textBox()->setPlainText("SELECT name FROM qwsave_customers");
+    messages.clear();
+    {
+        HeldLock lock(server, QStringLiteral("qwsave_customers"), true);
+        EXPECT_FALSE(child->CheckQuery());
+        EXPECT_FALSE(lock.release()) << "the check waited until the lock was let go";
+    }
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.lastPrompt().startsWith(
+        "The query's statement could not be checked: another session holds a lock on what it reads, and the check waits "
+        "for a lock no longer than 10 seconds ("))
+        << messages.lastPrompt().toStdString();
+    ado::Recordset setting;
+    setting.open("SHOW lock_timeout", child->userSession(), ado::adOpenStatic, ado::adLockReadOnly);
+    EXPECT_EQ(setting.field(0).toString(), "0");
+    setting.close();
+    messages.clear();
+    EXPECT_TRUE(child->CheckQuery()) << messages.lastPrompt().toStdString();
 }

@@ -419,6 +419,11 @@ void Recordset::setTableIdentity(const QString &identity)
     m_data->tableIdentity = identity;
 }
 
+void Recordset::setOriginDoubt(const QString &reason)
+{
+    m_data->originDoubt = reason;
+}
+
 void Recordset::noteSessionRan()
 {
     m_data->sessionRanSince = true;

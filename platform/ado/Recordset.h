@@ -85,6 +85,10 @@ public:
     // The identity of the rows' table as it was when they were read (ado::tableIdentity): a write
     // finds the name standing for another table now and is refused.
     void setTableIdentity(const QString &identity);
+    // Why the rows are not their table's stored rows one for one, as decided aside when they were
+    // read (ResultWritePlan: the statement's text read in its session's own way, and the database's
+    // plan of it); a reason makes the rows read-only, an empty one leaves that to the other checks.
+    void setOriginDoubt(const QString &reason);
     // The record set's session ran another statement since the rows were read.
     void noteSessionRan();
 

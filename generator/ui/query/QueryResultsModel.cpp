@@ -5,6 +5,7 @@
 #include "platform/ado/ColumnInfo.h"
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
+#include "platform/ado/ResultWritePlan.h"
 #include "platform/com/ComError.h"
 
 #include <QBrush>
@@ -12,35 +13,27 @@
 #include <QGuiApplication>
 #include <QPalette>
 
-QueryResultsModel::QueryResultsModel(ado::Recordset &records, QObject *parent, QueryTableKeys *keys)
+QueryResultsModel::QueryResultsModel(ado::Recordset &records, QObject *parent, ado::Connection *aside)
     : QAbstractTableModel(parent), m_records(records)
 {
     const ado::Fields fields = records.fields();
     const int count = fields.count();
-    const bool updatable = records.supports(ado::adUpdate);
-    if (keys && updatable)
-        records.setKeyLookUp(keys->keyLookUp());
-    if (!updatable)
-        m_readOnlyReason = records.readOnlyReason();
     for (int i = 0; i < count; ++i) {
         const ado::Field field = fields.item(i);
         m_names << field.name();
         m_types.push_back(field.type());
+    }
+    if (aside) {
+        const ado::ResultWritePlan plan = ado::decideResultWritePlan(records, *aside);
+        m_writable = plan.writable;
+        m_readOnlyReason = plan.reason;
+    } else {
+        const bool updatable = records.supports(ado::adUpdate);
+        if (!updatable)
+            m_readOnlyReason = records.readOnlyReason();
         // A computed column has no stored value to write to.
-        const ado::ColumnInfo &column = field.info();
-        bool writable = updatable && !column.baseColumnName.isEmpty();
-        if (writable && keys) {
-            const std::optional<QueryTableKeys::Table> table = keys->table(column);
-            if (table && table->visible && !table->view)
-                records.setTableIdentity(table->identity);
-            if (!table || !table->visible || table->view) {
-                writable = false;
-                m_readOnlyReason = !table           ? QueryTableKeys::notAskedReason(column.baseTableName)
-                                   : table->visible ? QueryTableKeys::viewReason(column.baseTableName)
-                                                    : QueryTableKeys::notVisibleReason(column.baseTableName);
-            }
-        }
-        m_writable.push_back(writable);
+        for (int i = 0; i < count; ++i)
+            m_writable.push_back(updatable && !fields.item(i).info().baseColumnName.isEmpty());
     }
     if (records.eof() && records.bof())
         return;

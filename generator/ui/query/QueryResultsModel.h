@@ -3,11 +3,11 @@
 // record set's cursor; the window moves it to the row the user selects. Only the cells of columns
 // the record set can write back (a one-table result, a column of that table) take typing; a value
 // the user changed is written back through the record set in its column's own type, and a cell
-// given the text it already shows writes nothing. Given the window's table keys, the key of the
-// base table is asked through them, and the rows of a table they cannot answer for stay read-only.
+// given the text it already shows writes nothing. Given a session of the window's own, which
+// columns take typing is the data layer's write plan of the result, asked through that session.
 #pragma once
 
-#include "generator/ui/query/QueryTableKeys.h"
+#include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/Variant.h"
 
@@ -21,7 +21,7 @@ class QueryResultsModel : public QAbstractTableModel
     Q_OBJECT
 public:
     // Reads every row of an open record set and leaves its cursor on the first row.
-    explicit QueryResultsModel(ado::Recordset &records, QObject *parent = nullptr, QueryTableKeys *keys = nullptr);
+    explicit QueryResultsModel(ado::Recordset &records, QObject *parent = nullptr, ado::Connection *aside = nullptr);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

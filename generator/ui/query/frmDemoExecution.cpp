@@ -162,10 +162,9 @@ void frmDemo::ExecuteQuery()
                                               : QString::number(affected) + QStringLiteral(" record(s) affected.");
             MsgBox(ended.isEmpty() ? done : done + QStringLiteral("\r\n") + ended, vb::Information);
         } else {
-            // What the program knew of tables is asked again for every result: another client may
-            // have dropped or changed a key since the last one.
-            m_TableKeys.forget();
-            auto *model = new QueryResultsModel(records, grdQuery, &m_TableKeys);
+            // What the rows allow is decided for every result, asked in the program's session:
+            // another client may have dropped or changed a key since the last one.
+            auto *model = new QueryResultsModel(records, grdQuery, &programSession());
             connect(model, &QueryResultsModel::WriteFailed, this,
                     [this, model](const QString &description, int row, int column) {
                         // The grid is still inside its edit commit here: the box is raised by
@@ -260,7 +259,6 @@ void frmDemo::grdQuery_RowColChange()
 
 void frmDemo::tablesMayHaveChanged()
 {
-    m_TableKeys.forget();
     // The browser's folders are read again when next opened.
     if (designer()->Connection().isOpen())
         FillBrowser();

@@ -1,0 +1,221 @@
+// Deciding, as a result's rows are read, which of its columns can be written back.
+#include "platform/ado/ResultWritePlan.h"
+
+#include "platform/ado/Field.h"
+#include "platform/ado/Fields.h"
+#include "platform/ado/ResultOrigin.h"
+#include "platform/ado/ResultPlan.h"
+#include "platform/ado/WriteTarget.h"
+#include "platform/com/ComError.h"
+
+#include <QStringList>
+
+#include <optional>
+
+namespace ado {
+
+namespace {
+
+// What the asking session says of the result's table.
+struct TableFacts
+{
+    bool visible = false;
+    bool view = false;
+    QString kind;        // what the table is where it holds no rows to edit ("a sequence"); empty otherwise
+    QStringList key;     // its primary-key columns in key order; empty without one
+    QString identity;    // what tells it from a table that takes its name later (tableIdentity)
+    QStringList generated; // its columns whose values the database computes and refuses to take
+};
+
+Parameter factText(const QString &value)
+{
+    return Parameter(QString(), adVarWChar, adParamInput, 0, Variant(value));
+}
+
+// The first value of each row a question answers.
+QStringList factValues(ProviderConnection &provider, const QString &sql, QList<Parameter> parameters)
+{
+    auto rows = provider.run(sql, adCmdText, parameters);
+    QStringList out;
+    ValueStore values;
+    while (rows->fetch(values)) {
+        if (values.size() > 0)
+            out << values.value(0).toString();
+        values.truncate();
+    }
+    return out;
+}
+
+// The columns of the table whose values the database computes: generated columns, and on
+// PostgreSQL identity columns GENERATED ALWAYS, which an UPDATE may not set. None where the
+// session cannot say.
+QStringList generatedColumns(ProviderConnection &provider, const ColumnInfo &place)
+{
+    try {
+        switch (provider.identity().database) {
+        case DatabaseKind::PostgreSQL:
+            return factValues(provider,
+                               QStringLiteral("SELECT a.attname FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON "
+                                              "c.oid = a.attrelid JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                                              "WHERE n.nspname = ? AND c.relname = ? AND a.attnum > 0 AND NOT a.attisdropped "
+                                              "AND (a.attgenerated <> '' OR a.attidentity = 'a')"),
+                               {factText(place.baseSchemaName), factText(place.baseTableName)});
+        case DatabaseKind::MariaDB:
+            return factValues(provider,
+                               QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ? "
+                                              "AND TABLE_NAME = ? AND IS_GENERATED = 'ALWAYS'"),
+                               {factText(place.baseCatalogName), factText(place.baseTableName)});
+        case DatabaseKind::SQLite:
+            return factValues(provider,
+                               QStringLiteral("SELECT name FROM pragma_table_xinfo(?, ?) WHERE hidden IN (2, 3)"),
+                               {factText(place.baseTableName),
+                                factText(place.baseCatalogName.isEmpty() ? QStringLiteral("main")
+                                                                              : place.baseCatalogName)});
+        default: return {};
+        }
+    } catch (const ComError &) {
+        return {};
+    }
+}
+
+// PostgreSQL: what a relation that is no table is (a sequence's rows are its state, not rows to
+// edit); empty for a table, and elsewhere.
+QString relationKind(ProviderConnection &provider, const ColumnInfo &place)
+{
+    if (provider.identity().database != DatabaseKind::PostgreSQL)
+        return QString();
+    const QStringList kind = factValues(
+        provider,
+        QStringLiteral("SELECT c.relkind FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
+                       "c.relnamespace WHERE n.nspname = ? AND c.relname = ?"),
+        {factText(place.baseSchemaName), factText(place.baseTableName)});
+    return kind.value(0) == QLatin1String("S") ? QStringLiteral("a sequence") : QString();
+}
+
+std::optional<TableFacts> askTable(Connection &aside, const ColumnInfo &place)
+{
+    TableFacts facts;
+    try {
+        ProviderConnection &provider = aside.provider();
+        const QString catalog = listingCatalog(provider, place);
+        facts.kind = relationKind(provider, place);
+        if (!facts.kind.isEmpty()) {
+            facts.visible = true;
+            return facts;
+        }
+        Recordset listed = aside.openSchema(
+            adSchemaTables, {catalog.isEmpty() ? Variant() : Variant(catalog),
+                             place.baseSchemaName.isEmpty() ? Variant() : Variant(place.baseSchemaName),
+                             Variant(place.baseTableName)});
+        facts.visible = !listed.eof();
+        facts.view = facts.visible
+                     && listed.fields().item(QStringLiteral("TABLE_TYPE")).value().toString().compare(
+                            QLatin1String("VIEW"), Qt::CaseInsensitive) == 0;
+        listed.close();
+        if (!facts.visible || facts.view)
+            return facts;
+        // The key of a table of another database is not asked: such a table's rows are written by
+        // the key their own session tells at the write.
+        if (catalog.isEmpty()) {
+            const std::optional<QStringList> key = provider.primaryKey(place.baseSchemaName, place.baseTableName);
+            if (!key)
+                return std::nullopt;
+            facts.key = *key;
+        }
+        facts.identity = tableIdentity(provider, place);
+        facts.generated = generatedColumns(provider, place);
+    } catch (const ComError &) {
+        return std::nullopt;
+    }
+    return facts;
+}
+
+} // namespace
+
+QString notVisibleReason(const QString &table)
+{
+    return QStringLiteral("Read-only: %1 is not found outside this query's session (a temporary or attached table, "
+                          "one made in its open transaction, or a view).")
+        .arg(table);
+}
+
+QString viewReason(const QString &table)
+{
+    return QStringLiteral("Read-only: %1 is a view, and the rows shown are not written through it.").arg(table);
+}
+
+QString notAskedReason(const QString &table)
+{
+    return QStringLiteral("Read-only: the key of %1 could not be read.").arg(table);
+}
+
+ResultWritePlan decideResultWritePlan(Recordset &records, Connection &aside)
+{
+    ResultWritePlan plan;
+    const Fields fields = records.fields();
+    const int count = fields.count();
+    plan.writable.assign(size_t(count), false);
+    QList<ColumnInfo> columns;
+    for (int i = 0; i < count; ++i)
+        columns << fields.item(i).info();
+    const Connection session = records.activeConnection();
+    const SqlReader reader = SqlReader::of(session);
+    if (!records.supports(adUpdate)) {
+        plan.reason = records.readOnlyReason();
+        if (plan.reason.isEmpty() && records.lockType() != adLockReadOnly)
+            plan.reason = readOnlyResultReason(records.source(), reader, columns);
+        return plan;
+    }
+    const auto place = std::find_if(columns.cbegin(), columns.cend(),
+                                    [](const ColumnInfo &c) { return !c.baseTableName.isEmpty(); });
+    if (place == columns.cend())
+        return plan;
+    const QString table = place->baseTableName;
+
+    // The rows are the table's stored rows one for one: the text, read as the session that ran it
+    // reads it, and the database's plan, asked aside in that session's setting, both agree.
+    QString doubt = uncertainOrigin(records.source(), reader, table);
+    if (doubt.isEmpty())
+        doubt = plannedDoubt(plannedReads(aside.provider(), records.source(), *place, session.identity().sessionSetting),
+                             table);
+    records.setOriginDoubt(doubt);
+    if (!doubt.isEmpty()) {
+        plan.reason = doubt;
+        return plan;
+    }
+
+    const std::optional<TableFacts> facts = askTable(aside, *place);
+    if (!facts || !facts->visible || facts->view || !facts->kind.isEmpty()) {
+        plan.reason = !facts                   ? notAskedReason(table)
+                      : !facts->kind.isEmpty() ? QStringLiteral("Read-only: %1 is %2, not a table of rows to edit.")
+                                                     .arg(table, facts->kind)
+                      : facts->visible         ? viewReason(table)
+                                               : notVisibleReason(table);
+        return plan;
+    }
+    records.setTableIdentity(facts->identity);
+    records.setKeyLookUp([key = facts->key, schema = place->baseSchemaName,
+                          name = place->baseTableName](const QString &s, const QString &n) -> std::optional<QStringList> {
+        if (s == schema && n == name)
+            return key;
+        return std::nullopt;
+    });
+    QStringList computed;
+    for (int i = 0; i < count; ++i) {
+        const ColumnInfo &c = columns[i];
+        // A computed column of the query has no stored value to write to.
+        bool writable = !c.baseColumnName.isEmpty();
+        if (writable && facts->generated.contains(c.baseColumnName, Qt::CaseInsensitive)) {
+            writable = false;
+            computed << c.name;
+        }
+        plan.writable[size_t(i)] = writable;
+    }
+    if (!computed.isEmpty())
+        plan.reason = QStringLiteral("Read-only: the database computes the values of %1 (generated), so they are not "
+                                     "typed.")
+                          .arg(computed.join(QStringLiteral(", ")));
+    return plan;
+}
+
+} // namespace ado

@@ -3,8 +3,10 @@
 
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
+#include "platform/ado/OdbcConnection.h"
 #include "platform/ado/ResultOrigin.h"
 #include "platform/ado/ResultPlan.h"
+#include "platform/ado/SourceText.h"
 #include "platform/ado/WriteTarget.h"
 #include "platform/com/ComError.h"
 
@@ -130,6 +132,26 @@ std::optional<TableFacts> askTable(Connection &aside, const ColumnInfo &place)
     return facts;
 }
 
+// How the session that ran the statement reads its text, known without asking it: PostgreSQL's
+// reading of a backslash may change with any statement, and a question about it would reach the
+// user's session, so there the text is read both ways (each reading only adds refusals).
+// MariaDB's sql_mode and SQLite's reading are known from the statement's own run.
+QList<SqlReader> readingsOf(const Connection &session)
+{
+    if (const auto *odbc = dynamic_cast<const OdbcConnection *>(&session.provider());
+        odbc && odbc->dialect() == SqlDialect::PostgreSQL)
+        return {SqlReader(SqlDialect::PostgreSQL, postgresQuoting(QStringLiteral("on"))),
+                SqlReader(SqlDialect::PostgreSQL, postgresQuoting(QStringLiteral("off")))};
+    return {SqlReader::of(session)};
+}
+
+// The session setting the plan is asked with: MariaDB's sql_mode, known from the statement's run.
+QString settingOf(const Connection &session)
+{
+    const auto *odbc = dynamic_cast<const OdbcConnection *>(&session.provider());
+    return odbc && odbc->dialect() == SqlDialect::MariaDB ? session.identity().sessionSetting : QString();
+}
+
 } // namespace
 
 QString notVisibleReason(const QString &table)
@@ -159,11 +181,12 @@ ResultWritePlan decideResultWritePlan(Recordset &records, Connection &aside)
     for (int i = 0; i < count; ++i)
         columns << fields.item(i).info();
     const Connection session = records.activeConnection();
-    const SqlReader reader = SqlReader::of(session);
+    const QList<SqlReader> readings = readingsOf(session);
     if (!records.supports(adUpdate)) {
         plan.reason = records.readOnlyReason();
-        if (plan.reason.isEmpty() && records.lockType() != adLockReadOnly)
-            plan.reason = readOnlyResultReason(records.source(), reader, columns);
+        for (const SqlReader &reader : readings)
+            if (plan.reason.isEmpty() && records.lockType() != adLockReadOnly)
+                plan.reason = readOnlyResultReason(records.source(), reader, columns);
         return plan;
     }
     const auto place = std::find_if(columns.cbegin(), columns.cend(),
@@ -174,10 +197,12 @@ ResultWritePlan decideResultWritePlan(Recordset &records, Connection &aside)
 
     // The rows are the table's stored rows one for one: the text, read as the session that ran it
     // reads it, and the database's plan, asked aside in that session's setting, both agree.
-    QString doubt = uncertainOrigin(records.source(), reader, table);
+    QString doubt;
+    for (const SqlReader &reader : readings)
+        if (doubt.isEmpty())
+            doubt = uncertainOrigin(records.source(), reader, table);
     if (doubt.isEmpty())
-        doubt = plannedDoubt(plannedReads(aside.provider(), records.source(), *place, session.identity().sessionSetting),
-                             table);
+        doubt = plannedDoubt(plannedReads(aside.provider(), records.source(), *place, settingOf(session)), table);
     records.setOriginDoubt(doubt);
     if (!doubt.isEmpty()) {
         plan.reason = doubt;

@@ -10,6 +10,7 @@
 #include "platform/ado/WriteTarget.h"
 #include "platform/com/ComError.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <optional>
@@ -26,7 +27,7 @@ struct TableFacts
     QString kind;        // what the table is where it holds no rows to edit ("a sequence"); empty otherwise
     QStringList key;     // its primary-key columns in key order; empty without one
     QString identity;    // what tells it from a table that takes its name later (tableIdentity)
-    QStringList generated; // its columns whose values the database computes and refuses to take
+    QHash<QString, bool> columns; // its columns, upper-cased, and whether the database computes each
 };
 
 Parameter factText(const QString &value)
@@ -48,36 +49,46 @@ QStringList factValues(ProviderConnection &provider, const QString &sql, QList<P
     return out;
 }
 
-// The columns of the table whose values the database computes: generated columns, and on
-// PostgreSQL identity columns GENERATED ALWAYS, which an UPDATE may not set. None where the
-// session cannot say.
-QStringList generatedColumns(ProviderConnection &provider, const ColumnInfo &place)
+// The columns of the table, upper-cased, each with whether the database computes its values and
+// refuses a value given (a generated column; on PostgreSQL an identity column GENERATED ALWAYS,
+// which an UPDATE may not set). Empty where the session cannot say.
+QHash<QString, bool> tableColumns(ProviderConnection &provider, const ColumnInfo &place)
 {
+    QString sql;
+    QList<Parameter> names;
+    switch (provider.identity().database) {
+    case DatabaseKind::PostgreSQL:
+        sql = QStringLiteral("SELECT a.attname, CASE WHEN a.attgenerated <> '' OR a.attidentity = 'a' THEN 1 ELSE 0 END "
+                             "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid JOIN "
+                             "pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = ? AND c.relname = ? "
+                             "AND a.attnum > 0 AND NOT a.attisdropped");
+        names << factText(place.baseSchemaName) << factText(place.baseTableName);
+        break;
+    case DatabaseKind::MariaDB:
+        sql = QStringLiteral("SELECT COLUMN_NAME, CASE WHEN IS_GENERATED = 'ALWAYS' THEN 1 ELSE 0 END FROM "
+                             "information_schema.COLUMNS WHERE TABLE_SCHEMA = ? AND TABLE_NAME = ?");
+        names << factText(place.baseCatalogName) << factText(place.baseTableName);
+        break;
+    case DatabaseKind::SQLite:
+        sql = QStringLiteral("SELECT name, CASE WHEN hidden IN (2, 3) THEN 1 ELSE 0 END FROM pragma_table_xinfo(?, ?)");
+        names << factText(place.baseTableName)
+              << factText(place.baseCatalogName.isEmpty() ? QStringLiteral("main") : place.baseCatalogName);
+        break;
+    default: return {};
+    }
+    QHash<QString, bool> out;
     try {
-        switch (provider.identity().database) {
-        case DatabaseKind::PostgreSQL:
-            return factValues(provider,
-                               QStringLiteral("SELECT a.attname FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON "
-                                              "c.oid = a.attrelid JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-                                              "WHERE n.nspname = ? AND c.relname = ? AND a.attnum > 0 AND NOT a.attisdropped "
-                                              "AND (a.attgenerated <> '' OR a.attidentity = 'a')"),
-                               {factText(place.baseSchemaName), factText(place.baseTableName)});
-        case DatabaseKind::MariaDB:
-            return factValues(provider,
-                               QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ? "
-                                              "AND TABLE_NAME = ? AND IS_GENERATED = 'ALWAYS'"),
-                               {factText(place.baseCatalogName), factText(place.baseTableName)});
-        case DatabaseKind::SQLite:
-            return factValues(provider,
-                               QStringLiteral("SELECT name FROM pragma_table_xinfo(?, ?) WHERE hidden IN (2, 3)"),
-                               {factText(place.baseTableName),
-                                factText(place.baseCatalogName.isEmpty() ? QStringLiteral("main")
-                                                                              : place.baseCatalogName)});
-        default: return {};
+        auto rows = provider.run(sql, adCmdText, names);
+        ValueStore values;
+        while (rows->fetch(values)) {
+            if (values.size() >= 2)
+                out.insert(values.value(0).toString().toUpper(), values.value(1).toString() == QLatin1String("1"));
+            values.truncate();
         }
     } catch (const ComError &) {
         return {};
     }
+    return out;
 }
 
 // PostgreSQL: what a relation that is no table is (a sequence's rows are its state, not rows to
@@ -125,7 +136,7 @@ std::optional<TableFacts> askTable(Connection &aside, const ColumnInfo &place)
             facts.key = *key;
         }
         facts.identity = tableIdentity(provider, place);
-        facts.generated = generatedColumns(provider, place);
+        facts.columns = tableColumns(provider, place);
     } catch (const ComError &) {
         return std::nullopt;
     }
@@ -225,12 +236,17 @@ ResultWritePlan decideResultWritePlan(Recordset &records, Connection &aside)
             return key;
         return std::nullopt;
     });
-    QStringList computed;
+    QStringList computed, unnamed;
     for (int i = 0; i < count; ++i) {
         const ColumnInfo &c = columns[i];
         // A computed column of the query has no stored value to write to.
         bool writable = !c.baseColumnName.isEmpty();
-        if (writable && facts->generated.contains(c.baseColumnName, Qt::CaseInsensitive)) {
+        const auto known = facts->columns.constFind(c.baseColumnName.toUpper());
+        if (writable && !facts->columns.isEmpty() && known == facts->columns.cend()) {
+            // The driver named the column by the query's name for it, not its table's.
+            writable = false;
+            unnamed << c.name;
+        } else if (writable && known != facts->columns.cend() && *known) {
             writable = false;
             computed << c.name;
         }
@@ -240,6 +256,11 @@ ResultWritePlan decideResultWritePlan(Recordset &records, Connection &aside)
         plan.reason = QStringLiteral("Read-only: the database computes the values of %1 (generated), so they are not "
                                      "typed.")
                           .arg(computed.join(QStringLiteral(", ")));
+    if (!unnamed.isEmpty())
+        plan.reason += (plan.reason.isEmpty() ? QString() : QStringLiteral(" "))
+                       + QStringLiteral("Read-only: the database's driver does not tell which column of %1 the "
+                                        "column %2 is (it gives the query's name for it).")
+                             .arg(table, unnamed.join(QStringLiteral(", ")));
     return plan;
 }
 

@@ -7,12 +7,14 @@
 #include "platform/ado/ResultOrigin.h"
 #include "platform/ado/ResultPlan.h"
 #include "platform/ado/SourceText.h"
+#include "platform/ado/TypeTraits.h"
 #include "platform/ado/WriteTarget.h"
 #include "platform/com/ComError.h"
 
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
 
 namespace ado {
@@ -28,6 +30,8 @@ struct TableFacts
     QStringList key;     // its primary-key columns in key order; empty without one
     QString identity;    // what tells it from a table that takes its name later (tableIdentity)
     QHash<QString, bool> columns; // its columns, upper-cased, and whether the database computes each
+    QString othersMayChange;      // see ResultWritePlan
+    QStringList rowKey;           // its primary key, to read a shown row again by
 };
 
 Parameter factText(const QString &value)
@@ -105,6 +109,55 @@ QString relationKind(ProviderConnection &provider, const ColumnInfo &place)
     return kind.value(0) == QLatin1String("S") ? QStringLiteral("a sequence") : QString();
 }
 
+// Whether a write to one row of the table may change others of it, said in words; empty where
+// nothing tells so (or the session cannot say).
+QString othersMayChange(ProviderConnection &provider, const ColumnInfo &place)
+{
+    QString sql;
+    QList<Parameter> names;
+    switch (provider.identity().database) {
+    case DatabaseKind::PostgreSQL:
+        sql = QStringLiteral("SELECT c.oid FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
+                             "c.relnamespace WHERE n.nspname = ? AND c.relname = ? AND (EXISTS (SELECT 1 FROM "
+                             "pg_catalog.pg_trigger g WHERE g.tgrelid = c.oid AND NOT g.tgisinternal) OR EXISTS (SELECT 1 "
+                             "FROM pg_catalog.pg_constraint k WHERE k.contype = 'f' AND k.conrelid = c.oid AND k.confrelid "
+                             "= c.oid AND (k.confupdtype IN ('c', 'n', 'd') OR k.confdeltype IN ('c', 'n', 'd'))))");
+        names << factText(place.baseSchemaName) << factText(place.baseTableName);
+        break;
+    case DatabaseKind::MariaDB:
+        sql = QStringLiteral("SELECT 1 FROM information_schema.TRIGGERS WHERE EVENT_OBJECT_SCHEMA = ? AND "
+                             "EVENT_OBJECT_TABLE = ? UNION ALL SELECT 1 FROM information_schema.REFERENTIAL_CONSTRAINTS "
+                             "WHERE CONSTRAINT_SCHEMA = ? AND TABLE_NAME = ? AND REFERENCED_TABLE_NAME = TABLE_NAME AND "
+                             "UNIQUE_CONSTRAINT_SCHEMA = CONSTRAINT_SCHEMA AND UPDATE_RULE IN ('CASCADE', 'SET NULL', "
+                             "'SET DEFAULT')");
+        names << factText(place.baseCatalogName) << factText(place.baseTableName) << factText(place.baseCatalogName)
+              << factText(place.baseTableName);
+        break;
+    case DatabaseKind::SQLite: {
+        const QString file = place.baseCatalogName.isEmpty() ? QStringLiteral("main") : place.baseCatalogName;
+        sql = QStringLiteral("SELECT 1 FROM ") + writtenName(provider, file)
+              + QStringLiteral(".sqlite_master WHERE tbl_name = ? COLLATE NOCASE AND (type = 'trigger' OR (type = "
+                               "'table' AND (upper(sql) LIKE '%REPLACE%' OR EXISTS (SELECT 1 FROM "
+                               "pragma_foreign_key_list(?, ?) f WHERE f.\"table\" = ? COLLATE NOCASE AND f.on_update IN "
+                               "('CASCADE', 'SET NULL', 'SET DEFAULT')))))");
+        names << factText(place.baseTableName) << factText(place.baseTableName) << factText(file)
+              << factText(place.baseTableName);
+        break;
+    }
+    default: return QString();
+    }
+    try {
+        if (factValues(provider, sql, names).isEmpty())
+            return QString();
+    } catch (const ComError &) {
+        return QString();
+    }
+    return QStringLiteral("The database may have changed other rows of %1 with this one (its triggers, a key of it "
+                          "that cascades, or a conflict that replaces a row): run the query again to see them as "
+                          "stored.")
+        .arg(place.baseTableName);
+}
+
 std::optional<TableFacts> askTable(Connection &aside, const ColumnInfo &place)
 {
     TableFacts facts;
@@ -137,6 +190,14 @@ std::optional<TableFacts> askTable(Connection &aside, const ColumnInfo &place)
         }
         facts.identity = tableIdentity(provider, place);
         facts.columns = tableColumns(provider, place);
+        facts.othersMayChange = othersMayChange(provider, place);
+        facts.rowKey = facts.key;
+        if (!catalog.isEmpty())
+            facts.rowKey = factValues(provider,
+                                      QStringLiteral("SELECT COLUMN_NAME FROM information_schema.KEY_COLUMN_USAGE WHERE "
+                                                     "TABLE_SCHEMA = ? AND TABLE_NAME = ? AND CONSTRAINT_NAME = 'PRIMARY' "
+                                                     "ORDER BY ORDINAL_POSITION"),
+                                      {factText(place.baseCatalogName), factText(place.baseTableName)});
     } catch (const ComError &) {
         return std::nullopt;
     }
@@ -256,12 +317,88 @@ ResultWritePlan decideResultWritePlan(Recordset &records, Connection &aside)
         plan.reason = QStringLiteral("Read-only: the database computes the values of %1 (generated), so they are not "
                                      "typed.")
                           .arg(computed.join(QStringLiteral(", ")));
+    plan.othersMayChange = facts->othersMayChange;
+    // The shown row is read again, where the result holds the table's whole key, by the key (as
+    // the asking session tells it, or as the record set's own description marks it).
+    QStringList rowKey = facts->rowKey;
+    if (rowKey.isEmpty())
+        for (const ColumnInfo &c : columns)
+            if (c.keyColumn && c.baseTableName == table && !rowKey.contains(c.baseColumnName)
+                && c.baseKeySize > 0)
+                rowKey << c.baseColumnName;
+    if (!rowKey.isEmpty() && std::any_of(columns.cbegin(), columns.cend(), [&](const ColumnInfo &c) {
+            return c.keyColumn && c.baseKeySize != rowKey.size() && c.baseTableName == table;
+        }))
+        rowKey.clear();
+    for (const QString &part : rowKey) {
+        const auto at = std::find_if(columns.cbegin(), columns.cend(), [&](const ColumnInfo &c) {
+            return c.baseColumnName.compare(part, Qt::CaseInsensitive) == 0;
+        });
+        if (at == columns.cend()) {
+            plan.key.clear();
+            break;
+        }
+        plan.key << int(at - columns.cbegin());
+    }
+    if (!plan.key.isEmpty()) {
+        ProviderConnection &own = session.provider();
+        const QString placeName =
+            own.identity().database == DatabaseKind::PostgreSQL ? place->baseSchemaName : place->baseCatalogName;
+        plan.table = (placeName.isEmpty() ? QString() : writtenName(own, placeName) + QLatin1Char('.'))
+                     + writtenName(own, table);
+    }
     if (!unnamed.isEmpty())
         plan.reason += (plan.reason.isEmpty() ? QString() : QStringLiteral(" "))
                        + QStringLiteral("Read-only: the database's driver does not tell which column of %1 the "
                                         "column %2 is (it gives the query's name for it).")
                              .arg(table, unnamed.join(QStringLiteral(", ")));
     return plan;
+}
+
+std::optional<std::vector<Variant>> readShownRow(Recordset &records, const ResultWritePlan &plan,
+                                                 const std::vector<Variant> &shown, bool *asked)
+{
+    if (asked)
+        *asked = false;
+    if (plan.key.isEmpty() || plan.table.isEmpty())
+        return std::nullopt;
+    const Fields fields = records.fields();
+    ProviderConnection &session = records.activeConnection().provider();
+    QStringList select, terms;
+    QList<int> read;
+    QList<Parameter> parameters;
+    for (int i = 0; i < fields.count(); ++i) {
+        const ColumnInfo &c = fields.item(i).info();
+        if (!c.baseColumnName.isEmpty() && c.baseTableName == fields.item(plan.key.first()).info().baseTableName) {
+            select << writtenName(session, c.baseColumnName);
+            read << i;
+        }
+    }
+    for (int i : plan.key) {
+        const ColumnInfo &c = fields.item(i).info();
+        const Variant &value = shown[size_t(i)];
+        // A key read as a date from another stored form is not looked for by the date.
+        if (value.isNull() || value.isEmpty() || isDateType(c.type))
+            return std::nullopt;
+        terms << writtenName(session, c.baseColumnName) + QStringLiteral(" = ?");
+        parameters << Parameter(QString(), adVariant, adParamInput, 0, value);
+    }
+    if (asked)
+        *asked = true;
+    auto rows = session.run(QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
+                                + plan.table + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")),
+                            adCmdText, parameters);
+    ValueStore values, more;
+    const bool found = rows->fetch(values) && values.size() == size_t(read.size());
+    bool alone = true;
+    while (rows->fetch(more))
+        alone = false;
+    if (!found || !alone)
+        return std::nullopt;
+    std::vector<Variant> stored = shown;
+    for (int k = 0; k < read.size(); ++k)
+        stored[size_t(read[k])] = values.value(size_t(k));
+    return stored;
 }
 
 } // namespace ado

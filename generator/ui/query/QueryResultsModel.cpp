@@ -6,6 +6,7 @@
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
 #include "platform/ado/ResultWritePlan.h"
+#include "platform/ado/RowWriter.h"
 #include "platform/com/ComError.h"
 
 #include <QBrush>
@@ -24,9 +25,9 @@ QueryResultsModel::QueryResultsModel(ado::Recordset &records, QObject *parent, a
         m_types.push_back(field.type());
     }
     if (aside) {
-        const ado::ResultWritePlan plan = ado::decideResultWritePlan(records, *aside);
-        m_writable = plan.writable;
-        m_readOnlyReason = plan.reason;
+        m_plan = ado::decideResultWritePlan(records, *aside);
+        m_writable = m_plan.writable;
+        m_readOnlyReason = m_plan.reason;
     } else {
         const bool updatable = records.supports(ado::adUpdate);
         if (!updatable)
@@ -153,12 +154,38 @@ bool QueryResultsModel::write(const QModelIndex &index, const Variant &value, co
         }
         // A lost session is said so, in the words of the window's other commands.
         ado::Connection connection = m_records.activeConnection();
-        emit WriteFailed(QueryResultsValue::notSavedMessage(m_names[index.column()], typed, value.isNull(),
-                                                            QueryReconnect::writeFailureReason(connection, error)),
-                         index.row(), index.column());
+        QString said = QueryResultsValue::notSavedMessage(m_names[index.column()], typed, value.isNull(),
+                                                          QueryReconnect::writeFailureReason(connection, error));
+        // The row is shown as the database holds it now, where its key finds it.
+        if (connection.isOpen()) {
+            bool asked = false;
+            try {
+                if (const auto stored = ado::readShownRow(m_records, m_plan, row, &asked)) {
+                    bool same = true;
+                    for (size_t i = 0; i < row.size(); ++i)
+                        same = same && ado::RowWriter::sameValue((*stored)[i], row[i]);
+                    if (!same) {
+                        row = *stored;
+                        m_records.takeStoredRow(index.row() + 1, row);
+                        emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+                        said += QStringLiteral("\r\nThe row was read again: the grid shows it as it is stored now.");
+                    }
+                } else if (asked) {
+                    said += QStringLiteral("\r\nThe row is no longer stored with the key shown: another client deleted "
+                                           "it or changed its key. Run the query again.");
+                }
+            } catch (const ComError &) {
+                // The refusal's own words stand; the row stays as read.
+            }
+        }
+        emit WriteFailed(said, index.row(), index.column());
         return false;
     }
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    if (!m_written && !m_plan.othersMayChange.isEmpty()) {
+        m_written = true;
+        emit NoteChanged();
+    }
     const ado::DataTypeEnum type = m_types[size_t(index.column())];
     const bool storedNull = cell.isNull() || cell.isEmpty();
     const bool storedAsGiven =
@@ -173,4 +200,11 @@ bool QueryResultsModel::write(const QModelIndex &index, const Variant &value, co
         emit WriteNoted(said, index.row(), index.column());
     }
     return true;
+}
+
+QString QueryResultsModel::gridNote() const
+{
+    if (!m_written || m_plan.othersMayChange.isEmpty())
+        return m_readOnlyReason;
+    return m_readOnlyReason.isEmpty() ? m_plan.othersMayChange : m_readOnlyReason + QLatin1Char(' ') + m_plan.othersMayChange;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/ado/Connection.h"
+#include "platform/ado/ResultWritePlan.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/Variant.h"
 
@@ -38,12 +39,17 @@ public:
     // Why the columns of a table are read-only although the record set could write them; empty
     // where none is.
     QString readOnlyReason() const { return m_readOnlyReason; }
+    // What the line under the grid says of the rows: why they are read-only, and after a write
+    // that other rows shown may have changed with it. Empty where nothing.
+    QString gridNote() const;
 
 signals:
     // message names the column and the refused value.
     void WriteFailed(const QString &message, int Row, int Column);
     // A value was written, but the database stored another than the one typed, or warned.
     void WriteNoted(const QString &message, int Row, int Column);
+    // What gridNote says changed.
+    void NoteChanged();
 
 private:
     bool write(const QModelIndex &index, const Variant &value, const QString &typed);
@@ -54,4 +60,6 @@ private:
     std::vector<bool> m_writable; // per column: whether an edited value can be written back
     std::vector<std::vector<Variant>> m_rows;
     QString m_readOnlyReason;
+    ado::ResultWritePlan m_plan;
+    bool m_written = false; // a value was written since the rows were read
 };

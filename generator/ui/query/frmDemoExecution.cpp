@@ -175,6 +175,7 @@ void frmDemo::ExecuteQuery()
                             },
                             Qt::QueuedConnection);
                     });
+            connect(model, &QueryResultsModel::NoteChanged, this, [this] { grdQuery_RowColChange(); });
             // A value stored other than typed is said the same way, after the commit.
             connect(model, &QueryResultsModel::WriteNoted, this,
                     [this, model](const QString &description, int row, int column) {
@@ -247,7 +248,7 @@ void frmDemo::grdQuery_RowColChange()
         info = QStringLiteral("Record ") + QString::number(m_Results.absolutePosition());
     // Rows the grid cannot write say why.
     if (const auto *model = qobject_cast<const QueryResultsModel *>(grdQuery->model()))
-        if (const QString reason = model->readOnlyReason(); !reason.isEmpty())
+        if (const QString reason = model->gridNote(); !reason.isEmpty())
             info += QStringLiteral("  ") + reason;
     if (lblGridInfo->text() == info)
         return;

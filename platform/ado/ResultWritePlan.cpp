@@ -342,8 +342,10 @@ ResultWritePlan decideResultWritePlan(Recordset &records, Connection &aside)
     }
     if (!plan.key.isEmpty()) {
         ProviderConnection &own = session.provider();
-        const QString placeName =
-            own.identity().database == DatabaseKind::PostgreSQL ? place->baseSchemaName : place->baseCatalogName;
+        // (Told without a question in that session: PostgreSQL's identity asks its setting.)
+        const auto *odbc = dynamic_cast<const OdbcConnection *>(&own);
+        const QString placeName = odbc && odbc->dialect() == SqlDialect::PostgreSQL ? place->baseSchemaName
+                                                                                   : place->baseCatalogName;
         plan.table = (placeName.isEmpty() ? QString() : writtenName(own, placeName) + QLatin1Char('.'))
                      + writtenName(own, table);
     }
